@@ -1,0 +1,103 @@
+// Minimal stand-in: every label is served by the system heap. Replaced by
+// the labelled allocators of the memory manager.
+#include "Runtime/Core/Allocator/MemoryManager.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+struct StubHeader
+{
+    void* block;
+    size_t size;
+};
+
+size_t RoundAlignment(size_t alignment)
+{
+    return ((alignment - 1) | 15) + 1;
+}
+}
+
+void* SystemMalloc(size_t size) { return std::malloc(size); }
+void* SystemCalloc(size_t count, size_t size) { return std::calloc(count, size); }
+void* SystemRealloc(void* ptr, size_t size) { return std::realloc(ptr, size); }
+void SystemFree(void* ptr) { if (ptr) std::free(ptr); }
+
+void* AllocateWithLabel(size_t size, size_t alignment, MemLabelIdentifier, int, const char*, int)
+{
+    if (size == 0)
+        size = 1;
+    alignment = RoundAlignment(alignment == 0 ? 1 : alignment);
+    char* block = static_cast<char*>(std::malloc(size + alignment + sizeof(StubHeader)));
+    if (!block)
+        return nullptr;
+    uintptr_t p = (reinterpret_cast<uintptr_t>(block) + sizeof(StubHeader) + alignment - 1) & ~(uintptr_t)(alignment - 1);
+    StubHeader* h = reinterpret_cast<StubHeader*>(p) - 1;
+    h->block = block;
+    h->size = size;
+    return reinterpret_cast<void*>(p);
+}
+
+void* AllocateWithLabelDefaultOptions(size_t size, MemLabelIdentifier label, bool, size_t alignment, const char* file, int line)
+{
+    return AllocateWithLabel(size, alignment, label, kAllocateOptionsNone, file, line);
+}
+
+void FreeWithLabel(void* ptr, MemLabelIdentifier)
+{
+    if (!ptr)
+        return;
+    std::free((static_cast<StubHeader*>(ptr) - 1)->block);
+}
+
+void FreeWithLabelNoThrow(void* ptr, MemLabelIdentifier label) noexcept
+{
+    FreeWithLabel(ptr, label);
+}
+
+void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line)
+{
+    if (!ptr)
+        return AllocateWithLabel(size, alignment, label, options, file, line);
+    if (size == 0)
+    {
+        FreeWithLabel(ptr, label);
+        return nullptr;
+    }
+    void* result = AllocateWithLabel(size, alignment, label, options, file, line);
+    if (!result)
+        return nullptr;
+    size_t old = (static_cast<StubHeader*>(ptr) - 1)->size;
+    std::memcpy(result, ptr, old < size ? old : size);
+    FreeWithLabel(ptr, label);
+    return result;
+}
+
+void MemoryManager::ThreadInitialize(size_t) { m_Initialized = true; }
+void MemoryManager::ThreadCleanup() {}
+void MemoryManager::ThreadInitializeDefault() { GetMemoryManager().ThreadInitialize(0); }
+void MemoryManager::ThreadCleanupDefault() { GetMemoryManager().ThreadCleanup(); }
+void MemoryManager::FrameMaintenance(bool) {}
+void MemoryManager::ThreadTempAllocatorFrameMaintenance() {}
+void MemoryManager::SetTempAllocatorSize(size_t) {}
+BaseAllocator* MemoryManager::GetAllocator(MemLabelIdentifier) { return nullptr; }
+BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void*) { return nullptr; }
+void MemoryManager::GetMemoryOverview(TempString&) {}
+
+MemoryManager& GetMemoryManager()
+{
+    static MemoryManager manager;
+    return manager;
+}
+
+void* operator new(size_t size, MemLabelIdentifier label, bool flag, size_t alignment, const char* file, int line)
+{
+    return AllocateWithLabelDefaultOptions(size, label, flag, alignment, file, line);
+}
+
+void operator delete(void* ptr, MemLabelIdentifier label, bool, size_t, const char*, int) noexcept
+{
+    FreeWithLabel(ptr, label);
+}

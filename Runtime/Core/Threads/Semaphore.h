@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+
+// Platform semaphore holder; created with count 0.
+struct PlatformSemaphore;
+void SemaphoreCreate(PlatformSemaphore*& holder);
+void SemaphoreWait(PlatformSemaphore* semaphore);
+void SemaphoreSignal(PlatformSemaphore* semaphore);
+void SemaphoreDestroy(PlatformSemaphore*& holder);
+
+class Semaphore : public NonCopyable
+{
+public:
+    Semaphore() { SemaphoreCreate(m_Semaphore); }
+    ~Semaphore() { SemaphoreDestroy(m_Semaphore); }
+
+    void WaitForSignal() { SemaphoreWait(m_Semaphore); }
+    void Signal() { SemaphoreSignal(m_Semaphore); }
+
+private:
+    PlatformSemaphore* m_Semaphore = nullptr;
+};

@@ -1,0 +1,25 @@
+# velko_area_library(<target> [DEPENDS <libs>...])
+# One static library per area, built from every source under the calling
+# folder. Sources are found by glob so that areas grow without edits here.
+function(velko_area_library target)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+# velko_test(<target> <folder> [DEPENDS <libs>...])
+# One test binary per area, from every test source under tests/<folder>.
+function(velko_test target folder)
+    cmake_parse_arguments(ARG "" "" "DEPENDS;LABELS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE velko_test_main ${ARG_DEPENDS})
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS "${folder};${ARG_LABELS}")
+endfunction()

@@ -1,0 +1,13 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/Misc/RuntimeInitialize.h"
+
+// Tests run inside an initialised runtime, as the player does.
+int main(int argc, char** argv)
+{
+    RuntimeInitialize();
+    testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    RuntimeCleanup();
+    return result;
+}
