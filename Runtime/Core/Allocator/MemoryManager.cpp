@@ -2,6 +2,8 @@
 // the labelled allocators of the memory manager.
 #include "Runtime/Core/Allocator/MemoryManager.h"
 
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -82,8 +84,30 @@ void MemoryManager::ThreadCleanupDefault() { GetMemoryManager().ThreadCleanup();
 void MemoryManager::FrameMaintenance(bool) {}
 void MemoryManager::ThreadTempAllocatorFrameMaintenance() {}
 void MemoryManager::SetTempAllocatorSize(size_t) {}
-BaseAllocator* MemoryManager::GetAllocator(MemLabelIdentifier) { return nullptr; }
-BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void*) { return nullptr; }
+namespace
+{
+// Serves every label through the entry points above, so that allocators
+// which overflow into another label's allocator work with this stand-in.
+class StubSystemAllocator : public BaseAllocator
+{
+public:
+    StubSystemAllocator() : BaseAllocator("ALLOC_STUB") {}
+    void* Allocate(size_t size, int align) override { return AllocateWithLabel(size, align, kMemDefault, 0, __FILE__, __LINE__); }
+    void* Reallocate(void* p, size_t size, int align) override { return ReallocateWithLabel(p, size, align, kMemDefault, 0, __FILE__, __LINE__); }
+    void Deallocate(void* p) override { FreeWithLabel(p, kMemDefault); }
+    bool Contains(const void* p) const override { return p != nullptr; }
+    size_t GetPtrSize(const void* p) const override { return (static_cast<const StubHeader*>(p) - 1)->size; }
+};
+
+StubSystemAllocator& GetStubAllocator()
+{
+    static StubSystemAllocator allocator;
+    return allocator;
+}
+}
+
+BaseAllocator* MemoryManager::GetAllocator(MemLabelIdentifier) { return &GetStubAllocator(); }
+BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* p) { return p ? &GetStubAllocator() : nullptr; }
 void MemoryManager::GetMemoryOverview(TempString&) {}
 
 MemoryManager& GetMemoryManager()
