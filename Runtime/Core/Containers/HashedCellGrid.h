@@ -34,8 +34,7 @@ public:
 
     // Stores the record, replacing the one under the same key; false when
     // nothing was stored.
-    bool Insert(const float position[3], const float direction[3], const float payload[4], int32_t value0, int32_t value1,
-                float cellSize);
+    bool Insert(const float position[3], const float direction[3], const float payload[4], int32_t value0, int32_t value1, float cellSize);
     bool Lookup(const float position[3], const float direction[3], float payload[4], int32_t& value0, int32_t& value1,
                 float cellSize) const;
 
@@ -53,8 +52,7 @@ public:
 private:
     // The bucket array comes from the "STL" label, 16-byte aligned; the
     // hash map wants the classic allocator typedefs.
-    template<class T>
-    struct BucketAllocator : stl_allocator<T, kMemSTL, 16>
+    template <class T> struct BucketAllocator : stl_allocator<T, kMemSTL, 16>
     {
         typedef size_t size_type;
         typedef ptrdiff_t difference_type;
@@ -62,16 +60,12 @@ private:
         typedef const T* const_pointer;
         typedef T& reference;
         typedef const T& const_reference;
-        template<class U>
-        struct rebind
+        template <class U> struct rebind
         {
             typedef BucketAllocator<U> other;
         };
         BucketAllocator() noexcept = default;
-        template<class U>
-        BucketAllocator(const BucketAllocator<U>&) noexcept
-        {
-        }
+        template <class U> BucketAllocator(const BucketAllocator<U>&) noexcept {}
         size_type max_size() const { return static_cast<size_type>(-1) / sizeof(T); }
     };
 

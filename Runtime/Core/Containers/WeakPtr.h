@@ -23,8 +23,7 @@ private:
     MemLabelIdentifier m_Label;
 };
 
-template<class T>
-class WeakPtr
+template <class T> class WeakPtr
 {
 public:
     class SharedData : public WeakPtrSharedData

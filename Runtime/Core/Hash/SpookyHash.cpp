@@ -5,7 +5,7 @@
 namespace
 {
 const size_t kNumVars = 12;
-const size_t kBlockSize = kNumVars * 8; // 96
+const size_t kBlockSize = kNumVars * 8;    // 96
 const size_t kShortLimit = 2 * kBlockSize; // 192: shorter inputs take the short path
 const uint64_t kSpookyConst = 0xdeadbeefdeadbeefull;
 

@@ -56,10 +56,9 @@ TEST(CellGridKeys, DirectionIndexFollowsDominantAxisAndSign)
         Vec3 direction;
         uint32_t index;
     } cases[] = {
-        {{1, 0, 0}, 0},         {{-1, 0, 0}, 1},      {{0, 2, 0}, 2},       {{0, -2, 0}, 3},
-        {{0, 0, 3}, 4},         {{0, 0, -3}, 5},      {{1, 1, 0}, 0},       {{-1, 1, 1}, 1},
-        {{0, 1, 1}, 2},         {{0, -1, 1}, 3},      {{0.1f, 0.2f, -0.3f}, 5},
-        {{0, 0, 0}, 1}, // zero vector: x wins the tie, and 0 is not positive
+        {{1, 0, 0}, 0},  {{-1, 0, 0}, 1}, {{0, 2, 0}, 2},  {{0, -2, 0}, 3},          {{0, 0, 3}, 4}, {{0, 0, -3}, 5}, {{1, 1, 0}, 0},
+        {{-1, 1, 1}, 1}, {{0, 1, 1}, 2},  {{0, -1, 1}, 3}, {{0.1f, 0.2f, -0.3f}, 5}, {{0, 0, 0}, 1}, // zero vector: x wins the tie, and 0
+                                                                                                     // is not positive
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.index, CellGrid::GetDirectionIndex(c.direction.v))
