@@ -61,7 +61,12 @@ void* StackAllocator::Allocate(size_t size, int align)
             header->sizeAndFreed = static_cast<uint32_t>(size << 1);
             header->unused = 0;
             m_LastAlloc = result;
-            RegisterAllocationStats(size, kHeaderSize);
+            // The statistics inline: this is the hot path of every temporary.
+            m_TotalRequestedBytes += size;
+            m_BookKeepingMemoryUsage += kHeaderSize;
+            if (m_TotalRequestedBytes > m_PeakRequestedBytes)
+                m_PeakRequestedBytes = m_TotalRequestedBytes;
+            m_NumAllocations++;
             return result;
         }
     }
@@ -95,9 +100,12 @@ bool StackAllocator::TryDeallocate(void* p)
     char* ptr = static_cast<char*>(p);
     if (ptr == m_LastAlloc)
     {
-        UnregisterAllocationStats(GetSize(ptr), kHeaderSize);
+        const Header* header = GetHeader(ptr);
+        m_TotalRequestedBytes -= header->sizeAndFreed >> 1;
+        m_BookKeepingMemoryUsage -= kHeaderSize;
+        m_NumAllocations--;
         // Pop the top, then every allocation below it that was freed out of order.
-        m_LastAlloc = GetHeader(ptr)->previous;
+        m_LastAlloc = header->previous;
         while (m_LastAlloc != nullptr && IsFreed(m_LastAlloc))
             m_LastAlloc = GetHeader(m_LastAlloc)->previous;
         return true;
