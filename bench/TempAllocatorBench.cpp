@@ -14,8 +14,7 @@ namespace
 const size_t kSizes[16] = {16, 48, 512, 96, 200, 32, 384, 64, 128, 24, 320, 80, 256, 160, 448, 40};
 const int kDepth = 4;
 
-template<class Allocate, class Free>
-void RunShortLived(benchmark::State& state, Allocate allocate, Free free)
+template <class Allocate, class Free> void RunShortLived(benchmark::State& state, Allocate allocate, Free free)
 {
     void* live[kDepth];
     size_t round = 0;
@@ -39,14 +38,16 @@ void RunShortLived(benchmark::State& state, Allocate allocate, Free free)
 
 void BM_TempShortLived_Malloc(benchmark::State& state)
 {
-    RunShortLived(state, [](size_t size) { return std::malloc(size); }, [](void* p) { std::free(p); });
+    RunShortLived(
+        state, [](size_t size) { return std::malloc(size); }, [](void* p) { std::free(p); });
 }
 BENCHMARK(BM_TempShortLived_Malloc);
 
 void BM_TempShortLived_StackAllocator(benchmark::State& state)
 {
     StackAllocator stack(65536, "ALLOC_TEMP_THREAD");
-    RunShortLived(state, [&](size_t size) { return stack.Allocate(size, 16); }, [&](void* p) { stack.Deallocate(p); });
+    RunShortLived(
+        state, [&](size_t size) { return stack.Allocate(size, 16); }, [&](void* p) { stack.Deallocate(p); });
 }
 BENCHMARK(BM_TempShortLived_StackAllocator);
 
@@ -59,7 +60,8 @@ void BM_TempShortLived_TLSAllocator(benchmark::State& state)
     const bool ownStack = tls.GetCurrentAllocator() == nullptr;
     if (ownStack)
         tls.ThreadInitialize(VELKO_NEW(StackAllocator, kMemManager)(65536, "ALLOC_TEMP_THREAD"));
-    RunShortLived(state, [&](size_t size) { return allocator->Allocate(size, 16); }, [&](void* p) { allocator->Deallocate(p); });
+    RunShortLived(
+        state, [&](size_t size) { return allocator->Allocate(size, 16); }, [&](void* p) { allocator->Deallocate(p); });
     if (ownStack)
         tls.ThreadCleanup();
 }
@@ -68,7 +70,8 @@ BENCHMARK(BM_TempShortLived_TLSAllocator);
 // The whole labelled path for label 94 (memory manager included).
 void BM_TempShortLived_TempAllocLabel(benchmark::State& state)
 {
-    RunShortLived(state, [](size_t size) { return VELKO_MALLOC(kMemTempAlloc, size); }, [](void* p) { VELKO_FREE(kMemTempAlloc, p); });
+    RunShortLived(
+        state, [](size_t size) { return VELKO_MALLOC(kMemTempAlloc, size); }, [](void* p) { VELKO_FREE(kMemTempAlloc, p); });
 }
 BENCHMARK(BM_TempShortLived_TempAllocLabel);
-}
+} // namespace

@@ -17,15 +17,12 @@ struct FreeBlock
 {
     FreeBlock* next;
 };
-}
+} // namespace
 
 MemoryPool::MemoryPool(const char*, int blockSize, int bubbleSize, MemLabelIdentifier label, int alignment)
-    : m_BlockSize(std::max(blockSize, kMinBlockSize))
-    , m_BubbleSize((std::max(bubbleSize, 0) + kBubbleGranularity - 1) / kBubbleGranularity * kBubbleGranularity)
-    , m_BlocksPerBubble(m_BubbleSize / m_BlockSize)
-    , m_Bubbles(label)
-    , m_Alignment(alignment)
-    , m_Label(label)
+    : m_BlockSize(std::max(blockSize, kMinBlockSize)),
+      m_BubbleSize((std::max(bubbleSize, 0) + kBubbleGranularity - 1) / kBubbleGranularity * kBubbleGranularity),
+      m_BlocksPerBubble(m_BubbleSize / m_BlockSize), m_Bubbles(label), m_Alignment(alignment), m_Label(label)
 {
 }
 
@@ -39,7 +36,8 @@ void* MemoryPool::Allocate(int amount)
     if (amount > m_BlockSize)
     {
         char message[128];
-        std::snprintf(message, sizeof(message), "requested larger amount than block size! requested: %d, blocksize: %d", amount, m_BlockSize);
+        std::snprintf(message, sizeof(message), "requested larger amount than block size! requested: %d, blocksize: %d", amount,
+                      m_BlockSize);
         ErrorString(message);
         return nullptr;
     }
@@ -113,7 +111,7 @@ void CleanupStaticPoolList(void*)
 }
 
 const int s_StaticPoolListRegistration = RegisterStaticInitCallback(0, CreateStaticPoolList, CleanupStaticPoolList, 0, nullptr);
-}
+} // namespace
 
 void RegisterStaticMemoryPool(MemoryPool* pool)
 {

@@ -27,10 +27,9 @@ BaseAllocator* GetOverflowAllocator()
 {
     return GetMemoryManager().GetAllocator(kMemTempJobAlloc);
 }
-}
+} // namespace
 
-StackAllocator::StackAllocator(size_t blockSize, const char* name)
-    : BaseAllocator(name)
+StackAllocator::StackAllocator(size_t blockSize, const char* name) : BaseAllocator(name)
 {
     m_Block = static_cast<char*>(SystemMalloc(blockSize));
     // Without a block every request overflows.

@@ -25,81 +25,69 @@ Mutex& GetTableMutex()
     static Mutex* mutex = new (storage) Mutex();
     return *mutex;
 }
-}
+} // namespace
 
-template<class T>
-TLSAllocator<T>::TLSAllocator(const char* name)
-    : BaseAllocator(name)
+template <class T> TLSAllocator<T>::TLSAllocator(const char* name) : BaseAllocator(name)
 {
     if (s_InstanceCount.fetch_add(1) > 0)
         ErrorString("Only one instance of the TLS allocator is allowed because of TLS implementation");
 }
 
-template<class T>
-TLSAllocator<T>::~TLSAllocator()
+template <class T> TLSAllocator<T>::~TLSAllocator()
 {
     s_InstanceCount.fetch_sub(1);
 }
 
-template<class T>
-T* TLSAllocator<T>::GetCurrentAllocator()
+template <class T> T* TLSAllocator<T>::GetCurrentAllocator()
 {
     return static_cast<T*>(t_ThreadTempAllocator);
 }
 
-template<class T>
-void* TLSAllocator<T>::Allocate(size_t size, int align)
+template <class T> void* TLSAllocator<T>::Allocate(size_t size, int align)
 {
     T* allocator = GetCurrentAllocator();
     return allocator != nullptr ? allocator->Allocate(size, align) : nullptr;
 }
 
-template<class T>
-void* TLSAllocator<T>::Reallocate(void* p, size_t size, int align)
+template <class T> void* TLSAllocator<T>::Reallocate(void* p, size_t size, int align)
 {
     T* allocator = GetCurrentAllocator();
     return allocator != nullptr ? allocator->Reallocate(p, size, align) : nullptr;
 }
 
-template<class T>
-void TLSAllocator<T>::Deallocate(void* p)
+template <class T> void TLSAllocator<T>::Deallocate(void* p)
 {
     T* allocator = GetCurrentAllocator();
     if (allocator != nullptr)
         allocator->TryDeallocate(p);
 }
 
-template<class T>
-bool TLSAllocator<T>::TryDeallocate(void* p)
+template <class T> bool TLSAllocator<T>::TryDeallocate(void* p)
 {
     T* allocator = GetCurrentAllocator();
     return allocator != nullptr && allocator->TryDeallocate(p);
 }
 
-template<class T>
-bool TLSAllocator<T>::Contains(const void* p) const
+template <class T> bool TLSAllocator<T>::Contains(const void* p) const
 {
     const T* allocator = static_cast<const T*>(t_ThreadTempAllocator);
     return allocator != nullptr && allocator->Contains(p);
 }
 
-template<class T>
-size_t TLSAllocator<T>::GetPtrSize(const void* p) const
+template <class T> size_t TLSAllocator<T>::GetPtrSize(const void* p) const
 {
     const T* allocator = static_cast<const T*>(t_ThreadTempAllocator);
     return allocator != nullptr ? allocator->GetPtrSize(p) : 0;
 }
 
-template<class T>
-bool TLSAllocator<T>::IsActive() const
+template <class T> bool TLSAllocator<T>::IsActive() const
 {
     return t_ThreadTempAllocator != nullptr;
 }
 
 // The sums hold the mutex so that a thread ending meanwhile cannot destroy
 // the allocator being read.
-template<class T>
-size_t TLSAllocator<T>::GetAllocatedMemorySize() const
+template <class T> size_t TLSAllocator<T>::GetAllocatedMemorySize() const
 {
     MutexAutoLock lock(GetTableMutex());
     size_t total = 0;
@@ -108,8 +96,7 @@ size_t TLSAllocator<T>::GetAllocatedMemorySize() const
     return total;
 }
 
-template<class T>
-size_t TLSAllocator<T>::GetReservedMemorySize() const
+template <class T> size_t TLSAllocator<T>::GetReservedMemorySize() const
 {
     MutexAutoLock lock(GetTableMutex());
     size_t total = 0;
@@ -118,8 +105,7 @@ size_t TLSAllocator<T>::GetReservedMemorySize() const
     return total;
 }
 
-template<class T>
-size_t TLSAllocator<T>::GetBookKeepingMemorySize() const
+template <class T> size_t TLSAllocator<T>::GetBookKeepingMemorySize() const
 {
     MutexAutoLock lock(GetTableMutex());
     size_t total = 0;
@@ -128,8 +114,7 @@ size_t TLSAllocator<T>::GetBookKeepingMemorySize() const
     return total;
 }
 
-template<class T>
-void TLSAllocator<T>::ThreadInitialize(BaseAllocator* allocator)
+template <class T> void TLSAllocator<T>::ThreadInitialize(BaseAllocator* allocator)
 {
     t_ThreadTempAllocator = allocator;
 
@@ -146,8 +131,7 @@ void TLSAllocator<T>::ThreadInitialize(BaseAllocator* allocator)
     }
 }
 
-template<class T>
-void TLSAllocator<T>::ThreadCleanup()
+template <class T> void TLSAllocator<T>::ThreadCleanup()
 {
     T* allocator = static_cast<T*>(t_ThreadTempAllocator);
     t_ThreadTempAllocator = nullptr;
@@ -166,8 +150,7 @@ void TLSAllocator<T>::ThreadCleanup()
     DeleteWithLabel(allocator, kMemManager);
 }
 
-template<class T>
-void TLSAllocator<T>::FrameMaintenance(bool cleanup)
+template <class T> void TLSAllocator<T>::FrameMaintenance(bool cleanup)
 {
     T* allocator = GetCurrentAllocator();
     if (allocator != nullptr)

@@ -5,11 +5,13 @@
 // Routes temporary allocations to the calling thread's own allocator, kept
 // in one process-wide thread-local slot. A thread without one gets null, and
 // the memory manager then serves the request from the default label.
-template<class T>
-class TLSAllocator : public BaseAllocator
+template <class T> class TLSAllocator : public BaseAllocator
 {
 public:
-    enum { kMaxThreadTempAllocators = 128 };
+    enum
+    {
+        kMaxThreadTempAllocators = 128
+    };
 
     explicit TLSAllocator(const char* name);
     ~TLSAllocator() override;

@@ -17,12 +17,10 @@ size_t NormalizeAlignment(int align)
     size_t alignment = align > 0 ? static_cast<size_t>(align) : 1;
     return ((alignment - 1) | 15) + 1;
 }
-}
+} // namespace
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name)
-    : BaseAllocator(name)
-    , m_BlockSize(std::max(blockSize, 0))
-    , m_MaxBlocks(std::clamp(maxBlocks, 0, static_cast<int>(kMaxBlockCount)))
+    : BaseAllocator(name), m_BlockSize(std::max(blockSize, 0)), m_MaxBlocks(std::clamp(maxBlocks, 0, static_cast<int>(kMaxBlockCount)))
 {
     m_Blocks = static_cast<Block*>(SystemMalloc(sizeof(Block) * std::max(m_MaxBlocks, 1)));
     if (m_Blocks == nullptr)

@@ -11,7 +11,10 @@ class ThreadsafeLinearAllocator : public BaseAllocator
 {
 public:
     // Block indexes are kept in 8 bits of the allocation header.
-    enum { kMaxBlockCount = 256 };
+    enum
+    {
+        kMaxBlockCount = 256
+    };
 
     ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name);
     ~ThreadsafeLinearAllocator() override;

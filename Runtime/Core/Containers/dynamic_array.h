@@ -19,8 +19,7 @@
 // assign_external); such storage is never freed by the array and is copied
 // into owned storage before it grows. Adding elements doubles the capacity
 // (first capacity 1); resize and reserve grow it to exactly what is asked.
-template<class T>
-class dynamic_array
+template <class T> class dynamic_array
 {
 public:
     typedef T value_type;
@@ -114,8 +113,7 @@ public:
     void push_back(const T& value) { emplace_back(value); }
     void push_back(T&& value) { emplace_back(std::move(value)); }
 
-    template<class... Args>
-    T& emplace_back(Args&&... args)
+    template <class... Args> T& emplace_back(Args&&... args)
     {
         if (m_Size == capacity() || !owns_data())
         {
@@ -172,8 +170,7 @@ public:
     iterator insert(const_iterator position, const T& value) { return emplace(position, value); }
     iterator insert(const_iterator position, T&& value) { return emplace(position, std::move(value)); }
 
-    template<class... Args>
-    iterator emplace(const_iterator position, Args&&... args)
+    template <class... Args> iterator emplace(const_iterator position, Args&&... args)
     {
         const size_t index = position - m_Data;
         emplace_back(std::forward<Args>(args)...);
@@ -195,7 +192,7 @@ public:
         return m_Data + index;
     }
 
-    template<class ForwardIt, class = typename std::iterator_traits<ForwardIt>::iterator_category>
+    template <class ForwardIt, class = typename std::iterator_traits<ForwardIt>::iterator_category>
     iterator insert(const_iterator position, ForwardIt first, ForwardIt last)
     {
         const size_t index = position - m_Data;
@@ -231,7 +228,7 @@ public:
         return from;
     }
 
-    template<class ForwardIt, class = typename std::iterator_traits<ForwardIt>::iterator_category>
+    template <class ForwardIt, class = typename std::iterator_traits<ForwardIt>::iterator_category>
     void assign(ForwardIt first, ForwardIt last)
     {
         if (points_into_this(first))
@@ -294,7 +291,7 @@ private:
     static constexpr size_t kNotOwnedBit = size_t(1) << (sizeof(size_t) * 8 - 1);
     static constexpr size_t kAlignment = alignof(T);
 
-    template<class ForwardIt, class = typename std::iterator_traits<ForwardIt>::iterator_category>
+    template <class ForwardIt, class = typename std::iterator_traits<ForwardIt>::iterator_category>
     dynamic_array(ForwardIt first, ForwardIt last, MemLabelIdentifier label) : m_Label(label)
     {
         const size_t count = static_cast<size_t>(std::distance(first, last));
@@ -303,8 +300,7 @@ private:
         m_Size = count;
     }
 
-    template<class It>
-    bool points_into_this(const It& it) const
+    template <class It> bool points_into_this(const It& it) const
     {
         if constexpr (std::is_pointer<It>::value)
         {
@@ -333,8 +329,7 @@ private:
         swap(other);
     }
 
-    template<class Construct>
-    void resize_with(size_t count, Construct construct)
+    template <class Construct> void resize_with(size_t count, Construct construct)
     {
         if (count > capacity() || (count > m_Size && !owns_data()))
             reallocate(std::max(count, capacity()));

@@ -13,7 +13,7 @@ class StackAllocatorTest : public ::testing::Test
 protected:
     StackAllocator m_Stack{k64KB, "TestStack"};
 };
-}
+} // namespace
 
 TEST_F(StackAllocatorTest, AllocationsAreAlignedAndCounted)
 {

@@ -30,7 +30,7 @@ int BlockIndex(const void* p)
 {
     return static_cast<int>((HeaderInfo(p) >> 1) & 0xFF);
 }
-}
+} // namespace
 
 TEST(ThreadsafeLinearAllocator, AllocatesAlignedWithHeader)
 {
@@ -67,11 +67,7 @@ TEST(ThreadsafeLinearAllocator, RequestReachingBlockSizeGoesToOverflow)
     };
     // size + alignment + 15 against the 262,144-byte block.
     const Case cases[] = {
-        {262112, 16, false},
-        {262113, 16, true},
-        {262064, 64, false},
-        {262065, 64, true},
-        {1000000, 16, true},
+        {262112, 16, false}, {262113, 16, true}, {262064, 64, false}, {262065, 64, true}, {1000000, 16, true},
     };
     for (const Case& c : cases)
     {
@@ -188,11 +184,13 @@ TEST(ThreadsafeLinearAllocator, ConcurrentAllocationsNeverOverlap)
     std::vector<char*> shared;
     std::atomic<int> failures{0};
 
-    auto fill = [](char* p, size_t size) {
+    auto fill = [](char* p, size_t size)
+    {
         const char value = static_cast<char>(reinterpret_cast<uintptr_t>(p) >> 4);
         std::memset(p, value, size);
     };
-    auto check = [&](char* p) {
+    auto check = [&](char* p)
+    {
         const size_t size = allocator.GetPtrSize(p);
         const char value = static_cast<char>(reinterpret_cast<uintptr_t>(p) >> 4);
         for (size_t i = 0; i < size; ++i)
@@ -205,7 +203,8 @@ TEST(ThreadsafeLinearAllocator, ConcurrentAllocationsNeverOverlap)
         }
     };
 
-    auto body = [&](int seed) {
+    auto body = [&](int seed)
+    {
         std::mt19937 random(seed);
         std::vector<char*> live;
         for (int i = 0; i < kIterations; ++i)

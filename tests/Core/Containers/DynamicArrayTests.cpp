@@ -23,8 +23,7 @@ struct Tracked
 };
 int Tracked::s_Live = 0;
 
-template<class T>
-std::vector<int> ToVector(const dynamic_array<T>& array)
+template <class T> std::vector<int> ToVector(const dynamic_array<T>& array)
 {
     return std::vector<int>(array.begin(), array.end());
 }
@@ -36,7 +35,7 @@ std::vector<std::string> Values(const dynamic_array<Tracked>& array)
         values.push_back(t.value);
     return values;
 }
-}
+} // namespace
 
 TEST(DynamicArray, StartsEmptyWithDefaultLabel)
 {
@@ -109,7 +108,13 @@ TEST(DynamicArray, InsertAndErase)
         {"insert middle", [](dynamic_array<int>& a) { a.insert(a.begin() + 2, 9); }, {0, 1, 9, 2, 3}},
         {"insert end", [](dynamic_array<int>& a) { a.insert(a.end(), 9); }, {0, 1, 2, 3, 9}},
         {"insert count", [](dynamic_array<int>& a) { a.insert(a.begin() + 1, 3, 7); }, {0, 7, 7, 7, 1, 2, 3}},
-        {"insert range", [](dynamic_array<int>& a) { const int v[] = {5, 6}; a.insert(a.begin() + 3, v, v + 2); }, {0, 1, 2, 5, 6, 3}},
+        {"insert range",
+         [](dynamic_array<int>& a)
+         {
+             const int v[] = {5, 6};
+             a.insert(a.begin() + 3, v, v + 2);
+         },
+         {0, 1, 2, 5, 6, 3}},
         {"insert own range", [](dynamic_array<int>& a) { a.insert(a.begin() + 1, a.begin(), a.end()); }, {0, 0, 1, 2, 3, 1, 2, 3}},
         {"insert own element", [](dynamic_array<int>& a) { a.insert(a.begin(), a[3]); }, {3, 0, 1, 2, 3}},
         {"erase one", [](dynamic_array<int>& a) { a.erase(a.begin() + 1); }, {0, 2, 3}},
