@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/Allocator/STLAllocator.h"
-#include "Runtime/Core/Files/DateTime.h"
+#include "Runtime/Core/Utilities/DateTime.h"
 
 class FileSystemEntry;
 

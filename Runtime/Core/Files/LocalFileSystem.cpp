@@ -309,7 +309,7 @@ DateTime LocalFileSystemPosix::LastModified(const FileSystemEntry& entry) const
     struct stat status;
     if (!StatPath(path.c_str(), status))
         return DateTime();
-    return DateTime::FromSeconds(status.st_mtime);
+    return DateTime::FromSeconds(static_cast<uint32_t>(status.st_mtime));
 }
 
 bool LocalFileSystemPosix::IsLocked(const FileSystemEntry& entry) const
@@ -456,7 +456,7 @@ bool LocalFileSystemPosix::Enumerate(const FileSystemEntry& entry, FileEntryInfo
         if (StatPath(resolvedItem.c_str(), status))
         {
             info.isDirectory = S_ISDIR(status.st_mode);
-            info.lastModified = DateTime::FromSeconds(status.st_mtime);
+            info.lastModified = DateTime::FromSeconds(static_cast<uint32_t>(status.st_mtime));
         }
         struct stat linkStatus;
         info.isSymLink = LstatPath(resolvedItem.c_str(), linkStatus) && S_ISLNK(linkStatus.st_mode);

@@ -7,10 +7,14 @@
 
 #include "Runtime/Core/Files/FileSystemHandler.h"
 #include "Runtime/Core/Strings/PathUtilities.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 
 namespace
 {
 const char kApplicationFolderName[] = "velko";
+const char kDataPathSwitch[] = "dataPath";
+const char kPersistentDataPathSwitch[] = "persistentDataPath";
+const char kCachePathSwitch[] = "cachePath";
 
 struct KeptFolder
 {
@@ -34,6 +38,19 @@ std::string LookUpExecutableFolder()
     buffer[length] = '\0';
     std::string folder = DeleteLastPathNameComponent(buffer);
     return folder.empty() ? std::string("/") : folder;
+}
+
+// A folder given on the command line wins over the platform's.
+std::string LookUpDocumentsFolder()
+{
+    const std::string given = GetFirstCommandLineValue(kPersistentDataPathSwitch);
+    return !given.empty() ? given : LookUpDocumentsPath();
+}
+
+std::string LookUpCachesFolder()
+{
+    const std::string given = GetFirstCommandLineValue(kCachePathSwitch);
+    return !given.empty() ? given : LookUpCachesPath();
 }
 
 std::string GetKept(KeptFolder& folder, std::string (*lookUp)())
@@ -84,12 +101,12 @@ std::string GetBundlePath()
 
 std::string GetDocumentsPath()
 {
-    return GetKept(s_Documents, LookUpDocumentsPath);
+    return GetKept(s_Documents, LookUpDocumentsFolder);
 }
 
 std::string GetCachesPath()
 {
-    return GetKept(s_Caches, LookUpCachesPath);
+    return GetKept(s_Caches, LookUpCachesFolder);
 }
 
 void SetBundlePathOverride(const char* path)
@@ -115,8 +132,12 @@ void SetDataPathOverride(const char* path)
 
 std::string GetDataPathOverride()
 {
-    std::lock_guard<std::mutex> lock(s_FoldersLock);
-    return s_DataOverride;
+    {
+        std::lock_guard<std::mutex> lock(s_FoldersLock);
+        if (!s_DataOverride.empty())
+            return s_DataOverride;
+    }
+    return GetFirstCommandLineValue(kDataPathSwitch);
 }
 
 bool SetFileNoBackupIfNeeded(const char* path, uint32_t mask, uint32_t value)

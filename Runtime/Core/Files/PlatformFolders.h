@@ -7,7 +7,9 @@
 // (application contents) folder is the folder of the running executable; the
 // documents and caches folders follow XDG ($XDG_DATA_HOME/velko, default
 // ~/.local/share/velko; $XDG_CACHE_HOME/velko, default ~/.cache/velko).
-// Each is looked up once and kept for the process; an override replaces it.
+// Each is looked up once and kept for the process. The command-line switches
+// -persistentDataPath, -cachePath and -dataPath (read when the folder is looked
+// up) give a folder of their own; an override set here wins over both.
 std::string GetBundlePath();
 std::string GetDocumentsPath();
 std::string GetCachesPath();
@@ -18,7 +20,7 @@ void SetBundlePathOverride(const char* path);
 void SetDataPathOverride(const char* path);
 void SetDocumentsPathOverride(const char* path);
 void SetCachesPathOverride(const char* path);
-// The data folder override; empty when none is set.
+// The data folder override, else the -dataPath switch; empty when neither.
 std::string GetDataPathOverride();
 
 // The XDG rule: `xdgValue` when it is an absolute path, else `home` joined

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Files/FileOperations.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Files/StreamedResource.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "TempFolderFixture.h"
 
 namespace
@@ -100,6 +101,27 @@ TEST(PlatformFolders, EnvironmentDecidesDocumentsAndCaches)
     // ... and then kept, whatever the environment says later.
     setenv("XDG_DATA_HOME", "/changed", 1);
     EXPECT_EQ(GetDocumentsPath(), "/data/home/velko");
+}
+
+TEST(PlatformFolders, CommandLineSwitchesGiveTheFolders)
+{
+    SavedEnvironment saved({});
+    static const char* const kArguments[] = {"velko",     "-persistentDataPath", "/cl/docs", "-cachePath",
+                                             "/cl/cache", "-dataPath",           "/cl/data"};
+    SaveCommandLine(7, kArguments);
+    SetDocumentsPathOverride(""); // look the kept folders up again
+    SetCachesPathOverride("");
+    EXPECT_EQ(GetDocumentsPath(), "/cl/docs");
+    EXPECT_EQ(GetCachesPath(), "/cl/cache");
+    EXPECT_EQ(GetDataPath(), "/cl/data");
+    // An override set in code wins over the switch.
+    SetDataPathOverride("/code/data");
+    EXPECT_EQ(GetDataPath(), "/code/data");
+
+    static const char* const kNoArguments[] = {"velko"};
+    SaveCommandLine(1, kNoArguments);
+    SetDataPathOverride("");
+    EXPECT_EQ(GetDataPath(), GetBundlePath() + "/Data");
 }
 
 TEST(PlatformFolders, NoBackupCallsSucceedWithoutEffect)

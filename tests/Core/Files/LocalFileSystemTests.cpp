@@ -18,9 +18,7 @@ namespace
 {
 uint64_t RawValue(const DateTime& time)
 {
-    uint64_t value = 0;
-    std::memcpy(&value, &time, sizeof(value));
-    return value;
+    return time.GetValue();
 }
 
 std::vector<std::string> Names(const FileEntryInfoList& items, const std::string& root)
@@ -348,7 +346,7 @@ TEST_F(LocalFileSystem, LastModifiedKeepsSecondsInTheUpperHalf)
     const FileSystemEntry entry(Path("f").c_str());
     const DateTime modified = entry.Handler()->LastModified(entry);
     EXPECT_EQ(RawValue(modified), static_cast<uint64_t>(seconds) << 32);
-    EXPECT_EQ(modified, DateTime::FromSeconds(seconds));
+    EXPECT_EQ(modified.GetSeconds(), static_cast<uint32_t>(seconds));
 
     const FileSystemEntry missing(Path("missing").c_str());
     EXPECT_EQ(RawValue(missing.Handler()->LastModified(missing)), 0u);
