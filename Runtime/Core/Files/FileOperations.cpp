@@ -52,9 +52,8 @@ bool MoveEntry(const char* from, const char* to)
     {
         // On a case-sensitive disk the other spelling may be a different item:
         // only a destination that is missing or is the source itself counts.
-        renameOfItself = !target.Exists() ||
-                         (source.Handler() != nullptr && source.Handler() == target.Handler() &&
-                          source.Handler()->EntriesOverlap(source, target));
+        renameOfItself = !target.Exists() || (source.Handler() != nullptr && source.Handler() == target.Handler() &&
+                                              source.Handler()->EntriesOverlap(source, target));
     }
     if (!renameOfItself && IsDirectoryCreated(to))
         return false;

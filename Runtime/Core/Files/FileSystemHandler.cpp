@@ -101,9 +101,7 @@ void FileSystemHandler::BindEntry(FileSystemEntry& entry)
     entry.SetHandlers(this, this);
 }
 
-void FileSystemHandler::ReleaseEntry(FileSystemEntry&)
-{
-}
+void FileSystemHandler::ReleaseEntry(FileSystemEntry&) {}
 
 bool FileSystemHandler::GetParent(const char*, std::string&) const
 {

@@ -72,7 +72,8 @@ bool ReadStringFromFile(std::string* output, const char* path)
     {
         output->clear();
         return false;
-    } catch (const std::length_error&)
+    }
+    catch (const std::length_error&)
     {
         output->clear();
         return false;

@@ -18,8 +18,7 @@ struct StreamedResource
 
     // One template for every transfer kind. The string aligns itself after
     // its characters, so no explicit Align is needed before the numbers.
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Source, "m_Source", kFieldMetaFlags);
         transfer.Transfer(m_Offset, "m_Offset", kFieldMetaFlags);

@@ -63,7 +63,7 @@ TEST(PlatformFolders, XDGResolution)
         {"/xdg/data", "/home/u", "/xdg/data/velko"},
         {"/xdg/data/", "/home/u", "/xdg/data/velko"},
         {nullptr, "/home/u", "/home/u/.local/share/velko"},
-        {"", "/home/u", "/home/u/.local/share/velko"},         // empty: the default
+        {"", "/home/u", "/home/u/.local/share/velko"},             // empty: the default
         {"relative/dir", "/home/u", "/home/u/.local/share/velko"}, // relative values are ignored
         {nullptr, nullptr, ""},
         {nullptr, "", ""},
@@ -181,9 +181,9 @@ TEST_F(ApplicationFolderCreation, CreateDirectoryRecursive)
         const char* createdFolder; // null: nothing to look at
     };
     const Case cases[] = {
-        {Path("a/b/c"), true, "a/b/c"},  // missing levels, parent first
-        {Path("a/b/c"), true, "a/b/c"},  // exists already
-        {Path("file"), false, nullptr},   // a file in the way
+        {Path("a/b/c"), true, "a/b/c"}, // missing levels, parent first
+        {Path("a/b/c"), true, "a/b/c"}, // exists already
+        {Path("file"), false, nullptr}, // a file in the way
         {Path("file/sub"), false, nullptr},
         {"single-relative-name", true, nullptr},
         {"missing-first-level/x", false, nullptr},
@@ -221,11 +221,7 @@ struct RecordingTransfer
         size_t size;
     };
 
-    template<class T>
-    void Transfer(T& value, const char* name, uint32_t flags)
-    {
-        fields.push_back({name, flags, sizeof(value)});
-    }
+    template <class T> void Transfer(T& value, const char* name, uint32_t flags) { fields.push_back({name, flags, sizeof(value)}); }
     std::vector<Field> fields;
 };
 } // namespace

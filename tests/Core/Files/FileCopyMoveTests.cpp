@@ -88,100 +88,117 @@ TEST_F(FileCopyMove, CopyAndMoveCases)
     const TransferCase cases[] = {
         {"copy file onto itself", kCopy, SourceFile, "src", "src", false, ExpectSourceFileIntact},
         {"copy file onto itself by another spelling", kCopy,
-         [](const TempFolderTest& t, const std::string& b) {
+         [](const TempFolderTest& t, const std::string& b)
+         {
              SourceFile(t, b);
              Fixture(t).MakeFolder(b + "d");
          },
          "src", "d/../src", false, ExpectSourceFileIntact},
         {"copy file onto itself through a link", kCopy,
-         [](const TempFolderTest& t, const std::string& b) {
+         [](const TempFolderTest& t, const std::string& b)
+         {
              SourceFile(t, b);
              ASSERT_EQ(symlink(".", Fixture(t).Path(b + "here").c_str()), 0);
          },
          "src", "here/src", false, ExpectSourceFileIntact},
         {"copy from a missing source", kCopy,
-         [](const TempFolderTest& t, const std::string& b) { Fixture(t).WriteText(b + "dst", "keep"); }, "missing", "dst",
-         false, [](const TempFolderTest& t, const std::string& b) { EXPECT_EQ(Fixture(t).ReadText(b + "dst"), "keep"); }},
+         [](const TempFolderTest& t, const std::string& b) { Fixture(t).WriteText(b + "dst", "keep"); }, "missing", "dst", false,
+         [](const TempFolderTest& t, const std::string& b) { EXPECT_EQ(Fixture(t).ReadText(b + "dst"), "keep"); }},
         {"copy file to a new name", kCopy, SourceFile, "src", "dst", true,
-         [](const TempFolderTest& t, const std::string& b) {
+         [](const TempFolderTest& t, const std::string& b)
+         {
              ExpectSourceFileIntact(t, b);
              EXPECT_EQ(Fixture(t).ReadText(b + "dst"), "source");
          }},
         {"copy file over a longer file", kCopy,
-         [](const TempFolderTest& t, const std::string& b) {
+         [](const TempFolderTest& t, const std::string& b)
+         {
              SourceFile(t, b);
              Fixture(t).WriteText(b + "dst", "a much longer old content");
          },
          "src", "dst", true, [](const TempFolderTest& t, const std::string& b) { EXPECT_EQ(Fixture(t).ReadText(b + "dst"), "source"); }},
-        {"copy an empty file", kCopy, [](const TempFolderTest& t, const std::string& b) { Fixture(t).WriteText(b + "empty", ""); },
-         "empty", "dst", true,
-         [](const TempFolderTest& t, const std::string& b) {
+        {"copy an empty file", kCopy, [](const TempFolderTest& t, const std::string& b) { Fixture(t).WriteText(b + "empty", ""); }, "empty",
+         "dst", true,
+         [](const TempFolderTest& t, const std::string& b)
+         {
              EXPECT_TRUE(Fixture(t).IsFile(b + "dst"));
              EXPECT_EQ(Fixture(t).ReadText(b + "dst"), "");
          }},
         {"copy folder onto a file", kCopy,
-         [](const TempFolderTest& t, const std::string& b) {
+         [](const TempFolderTest& t, const std::string& b)
+         {
              SourceTree(t, b);
              Fixture(t).WriteText(b + "dst", "old file");
          },
          "tree", "dst", true,
-         [](const TempFolderTest& t, const std::string& b) {
+         [](const TempFolderTest& t, const std::string& b)
+         {
              ExpectSourceTreeIntact(t, b);
              ExpectTreeCopiedTo(t, b + "dst");
          }},
         {"copy folder onto a folder replaces it", kCopy,
-         [](const TempFolderTest& t, const std::string& b) {
+         [](const TempFolderTest& t, const std::string& b)
+         {
              SourceTree(t, b);
              Fixture(t).MakeFolder(b + "dst/old");
              Fixture(t).WriteText(b + "dst/old/x", "x");
          },
          "tree", "dst", true,
-         [](const TempFolderTest& t, const std::string& b) {
+         [](const TempFolderTest& t, const std::string& b)
+         {
              ExpectTreeCopiedTo(t, b + "dst");
              EXPECT_FALSE(Fixture(t).ExistsAtAll(b + "dst/old"));
          }},
         {"copy folder into itself", kCopy, SourceTree, "tree", "tree/sub/copy", false,
-         [](const TempFolderTest& t, const std::string& b) {
+         [](const TempFolderTest& t, const std::string& b)
+         {
              ExpectSourceTreeIntact(t, b);
              EXPECT_FALSE(Fixture(t).ExistsAtAll(b + "tree/sub/copy"));
          }},
         {"copy folder onto the folder holding it", kCopy, SourceTree, "tree/sub", "tree", false, ExpectSourceTreeIntact},
         {"move file onto itself", kMove, SourceFile, "src", "src", true, ExpectSourceFileIntact},
         {"move from a missing source", kMove,
-         [](const TempFolderTest& t, const std::string& b) { Fixture(t).WriteText(b + "dst", "keep"); }, "missing", "dst",
-         false, [](const TempFolderTest& t, const std::string& b) { EXPECT_EQ(Fixture(t).ReadText(b + "dst"), "keep"); }},
+         [](const TempFolderTest& t, const std::string& b) { Fixture(t).WriteText(b + "dst", "keep"); }, "missing", "dst", false,
+         [](const TempFolderTest& t, const std::string& b) { EXPECT_EQ(Fixture(t).ReadText(b + "dst"), "keep"); }},
         {"move file to a new name", kMove, SourceFile, "src", "dst", true,
-         [](const TempFolderTest& t, const std::string& b) {
+         [](const TempFolderTest& t, const std::string& b)
+         {
              EXPECT_FALSE(Fixture(t).ExistsAtAll(b + "src"));
              EXPECT_EQ(Fixture(t).ReadText(b + "dst"), "source");
          }},
         {"move file over a file", kMove,
-         [](const TempFolderTest& t, const std::string& b) {
+         [](const TempFolderTest& t, const std::string& b)
+         {
              SourceFile(t, b);
              Fixture(t).WriteText(b + "dst", "old");
          },
          "src", "dst", true,
-         [](const TempFolderTest& t, const std::string& b) {
+         [](const TempFolderTest& t, const std::string& b)
+         {
              EXPECT_FALSE(Fixture(t).ExistsAtAll(b + "src"));
              EXPECT_EQ(Fixture(t).ReadText(b + "dst"), "source");
          }},
         {"move that changes only case", kMove, SourceFile, "src", "SRC", true,
-         [](const TempFolderTest& t, const std::string& b) {
+         [](const TempFolderTest& t, const std::string& b)
+         {
              EXPECT_FALSE(Fixture(t).ExistsAtAll(b + "src"));
              EXPECT_EQ(Fixture(t).ReadText(b + "SRC"), "source");
          }},
         {"move folder into itself", kMove, SourceTree, "tree", "tree/sub/moved", false,
-         [](const TempFolderTest& t, const std::string& b) {
+         [](const TempFolderTest& t, const std::string& b)
+         {
              ExpectSourceTreeIntact(t, b);
              EXPECT_FALSE(Fixture(t).ExistsAtAll(b + "tree/sub/moved"));
          }},
         {"move folder onto a folder", kMove,
-         [](const TempFolderTest& t, const std::string& b) {
+         [](const TempFolderTest& t, const std::string& b)
+         {
              SourceTree(t, b);
              Fixture(t).MakeFolder(b + "dst/old");
          },
          "tree", "dst", true,
-         [](const TempFolderTest& t, const std::string& b) {
+         [](const TempFolderTest& t, const std::string& b)
+         {
              EXPECT_FALSE(Fixture(t).ExistsAtAll(b + "tree"));
              ExpectTreeCopiedTo(t, b + "dst");
              EXPECT_FALSE(Fixture(t).ExistsAtAll(b + "dst/old"));
@@ -236,10 +253,8 @@ TEST_F(FileCopyMove, DeleteCases)
         bool existsAfter;
     };
     const Case cases[] = {
-        {"tree", false, false, true}, // not empty
-        {"tree/a/g", false, true, false},
-        {"tree", true, true, false},
-        {"tree", true, false, false}, // gone already
+        {"tree", false, false, true},                                                                // not empty
+        {"tree/a/g", false, true, false}, {"tree", true, true, false}, {"tree", true, false, false}, // gone already
         {"file", true, true, false},
     };
     for (const Case& c : cases)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -195,4 +196,43 @@ TEST_F(FilePathFunctions, FlagsAndLocks)
     EXPECT_TRUE(SetFileFlags(Path("f").c_str(), 0x1, 0x1));
     EXPECT_TRUE(SetFileFlags(Path("f").c_str(), 0x4, 0));
     EXPECT_FALSE(IsFileLocked(Path("f").c_str()));
+}
+
+namespace
+{
+// Opens anything under "failclose:" and fails every close.
+class FailingCloseHandler : public FileSystemHandler
+{
+public:
+    bool HandlesPath(const char* path) const override { return std::strncmp(path, "failclose:", 10) == 0; }
+    const char* Name() const override { return "FailingClose"; }
+    bool Open(FileSystemEntry& entry, int, int) override
+    {
+        entry.SetHandlers(this, this);
+        entry.SetOpenFile(this);
+        return true;
+    }
+    bool Close(FileSystemEntry& entry) override
+    {
+        entry.SetOpenFile(nullptr);
+        return false;
+    }
+};
+} // namespace
+
+TEST(FileObjectReports, FailingCloseIsReported)
+{
+    FailingCloseHandler handler;
+    GetFileSystem().Mount(&handler);
+    {
+        File file;
+        ASSERT_TRUE(file.Open("failclose:x", kFileOpenRead));
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(file.Close());
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find("Closing file failclose:x"), std::string::npos) << printed;
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_TRUE(file.Close()); // nothing held any more
+    }
+    GetFileSystem().Unmount(&handler);
 }

@@ -43,11 +43,16 @@ TEST_F(LocalFileSystem, OpenModes)
         const char* afterWritingXY; // content after writing "XY" at the current position; null: nothing there
     };
     const Case cases[] = {
-        {kFileOpenRead, false, false, nullptr}, {kFileOpenRead, true, true, "abc"},     // read only: the write fails
-        {kFileOpenWrite, false, true, "XY"},    {kFileOpenWrite, true, true, "XY"},     // truncates
-        {kFileOpenReadWrite, false, true, "XY"}, {kFileOpenReadWrite, true, true, "XYc"}, // keeps, starts at 0
-        {kFileOpenAppend, false, true, "XY"},   {kFileOpenAppend, true, true, "abcXY"}, // starts at the end
-        {4, false, false, nullptr},             {-1, true, false, "abc"},
+        {kFileOpenRead, false, false, nullptr},
+        {kFileOpenRead, true, true, "abc"}, // read only: the write fails
+        {kFileOpenWrite, false, true, "XY"},
+        {kFileOpenWrite, true, true, "XY"}, // truncates
+        {kFileOpenReadWrite, false, true, "XY"},
+        {kFileOpenReadWrite, true, true, "XYc"}, // keeps, starts at 0
+        {kFileOpenAppend, false, true, "XY"},
+        {kFileOpenAppend, true, true, "abcXY"}, // starts at the end
+        {4, false, false, nullptr},
+        {-1, true, false, "abc"},
     };
     int index = 0;
     for (const Case& c : cases)
@@ -178,8 +183,8 @@ TEST(LocalFileSystemPaths, GetParent)
         const char* parent;
     };
     const Case cases[] = {
-        {"a/b/", true, "a"}, {"/a", true, ""}, {"file", false, "untouched"}, {"a\\b\\c", true, "a/b"},
-        {"/a/b//", true, "/a"}, {"///", false, "untouched"},
+        {"a/b/", true, "a"},      {"/a", true, ""},       {"file", false, "untouched"},
+        {"a\\b\\c", true, "a/b"}, {"/a/b//", true, "/a"}, {"///", false, "untouched"},
     };
     const LocalFileSystemiPhone* local = GetFileSystem().GetLocalFileSystem();
     for (const Case& c : cases)
@@ -254,7 +259,7 @@ TEST_F(LocalFileSystem, EnumerationFlags)
     };
     const Case cases[] = {
         {false, 0, {".hiddendir", ".hiddenfile", "dir", "file"}},
-        {false, 0x0A, {".hiddendir", "dir"}},  // only directories
+        {false, 0x0A, {".hiddendir", "dir"}},   // only directories
         {false, 0x14, {".hiddenfile", "file"}}, // only files
         {false, 0x20, {"dir", "file"}},
         {false, 0x02 | 0x04, {"dir", "file"}},

@@ -25,9 +25,8 @@ struct Single
 TEST(PathUtilities, AppendPathNameJoinsWithExactlyOneSlash)
 {
     const Pair cases[] = {
-        {"a/", "/b", "a/b"}, {"a", "b", "a/b"},     {"a/", "b", "a/b"},   {"a", "/b", "a/b"},
-        {"", "b", "b"},      {"a", "", "a"},        {"", "", ""},         {"a/", "//b", "a//b"},
-        {"/", "/", "/"},     {"/root", "x/y", "/root/x/y"},
+        {"a/", "/b", "a/b"}, {"a", "b", "a/b"}, {"a/", "b", "a/b"},    {"a", "/b", "a/b"}, {"", "b", "b"},
+        {"a", "", "a"},      {"", "", ""},      {"a/", "//b", "a//b"}, {"/", "/", "/"},    {"/root", "x/y", "/root/x/y"},
     };
     for (const Pair& c : cases)
         EXPECT_EQ(AppendPathName(c.a, c.b), c.expected) << c.a << " + " << c.b;
@@ -43,8 +42,7 @@ TEST(PathUtilities, AppendPathNameExtension)
 TEST(PathUtilities, GetPathNameExtensionLooksOnlyAtTheLastComponent)
 {
     const Single cases[] = {
-        {"dir.x/file", ""}, {"file.tar.gz", "gz"}, {"file.", ""}, {".hidden", "hidden"},
-        {"", ""},           {"a/b.txt", "txt"},    {"noext", ""},
+        {"dir.x/file", ""}, {"file.tar.gz", "gz"}, {"file.", ""}, {".hidden", "hidden"}, {"", ""}, {"a/b.txt", "txt"}, {"noext", ""},
     };
     for (const Single& c : cases)
         EXPECT_EQ(GetPathNameExtension(c.input), c.expected) << c.input;
@@ -53,8 +51,7 @@ TEST(PathUtilities, GetPathNameExtensionLooksOnlyAtTheLastComponent)
 TEST(PathUtilities, DeletePathNameExtension)
 {
     const Single cases[] = {
-        {"dir.x/file", "dir.x/file"}, {"a/b.txt", "a/b"}, {"file.tar.gz", "file.tar"},
-        {"noext", "noext"},           {"dir.x/", "dir.x/"}, {"", ""},
+        {"dir.x/file", "dir.x/file"}, {"a/b.txt", "a/b"}, {"file.tar.gz", "file.tar"}, {"noext", "noext"}, {"dir.x/", "dir.x/"}, {"", ""},
     };
     for (const Single& c : cases)
         EXPECT_EQ(DeletePathNameExtension(c.input), c.expected) << c.input;
@@ -123,9 +120,9 @@ TEST(PathUtilities, StripRootPrefix)
 TEST(PathUtilities, CanonicalizeRelativePath)
 {
     const Single cases[] = {
-        {"/a/./b/../c", "a/c"}, {"../a", "a"},        {"a/b/", "a/b/"},    {"/", ""},
-        {"a/../../b", "b"},     {"a//b", "a/b"},      {"", ""},            {"./", ""},
-        {"..", ""},             {"C:\\x\\..\\y", "y"}, {"a/b/../../..", ""}, {"./a/./", "a/"},
+        {"/a/./b/../c", "a/c"}, {"../a", "a"},    {"a/b/", "a/b/"}, {"/", ""},  {"a/../../b", "b"},
+        {"a//b", "a/b"},        {"", ""},         {"./", ""},       {"..", ""}, {"C:\\x\\..\\y", "y"},
+        {"a/b/../../..", ""},   {"./a/./", "a/"},
     };
     for (const Single& c : cases)
         EXPECT_EQ(CanonicalizeRelativePath(c.input), c.expected) << c.input;
