@@ -5,9 +5,11 @@
 #include <sparsehash/dense_hash_map>
 
 #include "Runtime/BaseClasses/PersistentManager.h"
+#include "Runtime/Core/Allocator/MemoryPool.h"
 #include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/StaticInitialize.h"
+#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
@@ -90,75 +92,19 @@ struct ObjectTable
 constinit StaticGlobal<ObjectTable> s_ObjectTable("InstanceIDTable", kMemBaseObject);
 int s_ObjectTableRegistered = s_ObjectTable.Register(kStaticGlobalCreateOnInitialize);
 
-// Fixed-size blocks for event nodes, carved from 4,096-byte bubbles and kept
-// on a free list. Main thread only; no lock.
-class EventNodePool
+// Event nodes come from their own pool, never from the general heap. Main
+// thread only; no lock.
+enum
 {
-public:
-    enum
-    {
-        kBlockSize = 24,
-        kBubbleSize = 4096,
-        kAlignment = 16,
-    };
+    kEventNodeSize = 24,
+};
 
-    EventNodePool() = default;
-    ~EventNodePool() { DeallocateAll(); }
-    EventNodePool(const EventNodePool&) = delete;
-    EventNodePool& operator=(const EventNodePool&) = delete;
+struct EventNodePool
+{
+    MemoryPool pool{"EventManager", kEventNodeSize, 4096, kMemPoolAlloc, 16};
 
-    void* Allocate()
-    {
-        if (m_FreeList == nullptr)
-            AddBubble();
-        if (m_FreeList == nullptr)
-            return nullptr;
-        Block* block = m_FreeList;
-        m_FreeList = block->next;
-        return block;
-    }
-
-    void Deallocate(void* pointer)
-    {
-        if (pointer == nullptr)
-            return;
-        Block* block = static_cast<Block*>(pointer);
-        block->next = m_FreeList;
-        m_FreeList = block;
-    }
-
-    void DeallocateAll()
-    {
-        for (void* bubble : m_Bubbles)
-            VELKO_FREE(kMemBaseObject, bubble);
-        m_Bubbles.clear();
-        m_Bubbles.shrink_to_fit();
-        m_FreeList = nullptr;
-    }
-
-private:
-    struct Block
-    {
-        Block* next;
-    };
-
-    void AddBubble()
-    {
-        char* bubble = static_cast<char*>(VELKO_MALLOC_ALIGNED(kMemBaseObject, kBubbleSize, kAlignment));
-        if (bubble == nullptr)
-            return;
-        m_Bubbles.push_back(bubble);
-        const int blockCount = kBubbleSize / kBlockSize;
-        for (int i = 0; i < blockCount; ++i)
-        {
-            Block* block = reinterpret_cast<Block*>(bubble + i * kBlockSize);
-            block->next = i + 1 < blockCount ? reinterpret_cast<Block*>(bubble + (i + 1) * kBlockSize) : m_FreeList;
-        }
-        m_FreeList = reinterpret_cast<Block*>(bubble);
-    }
-
-    std::vector<void*, stl_allocator<void*, kMemBaseObject>> m_Bubbles;
-    Block* m_FreeList = nullptr;
+    void* Allocate() { return pool.Allocate(); }
+    void Deallocate(void* block) { pool.Deallocate(block); }
 };
 
 constinit StaticGlobal<EventNodePool> s_EventPool("EventManager", kMemBaseObject);
@@ -272,17 +218,21 @@ void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper)
 }
 
 void Object::VirtualRedirectTransfer(StreamedBinaryWrite&) {}
-void Object::VirtualRedirectTransfer(StreamedBinaryRead&) {}
+void Object::VirtualRedirectTransfer(StreamedBinaryRead<false>&) {}
 void Object::VirtualRedirectTransfer(RemapPPtrTransfer&) {}
-void Object::VirtualRedirectTransfer(GenerateTypeTreeTransfer&) {}
-void Object::VirtualRedirectTransfer(StreamedBinaryReadSwapped&) {}
+void Object::VirtualRedirectTransfer(StreamedBinaryRead<true>&) {}
 void Object::VirtualRedirectTransfer(SafeBinaryRead&) {}
+
+void Object::VirtualRedirectTransfer(GenerateTypeTreeTransfer& transfer)
+{
+    transfer.TransferRoot(*this, ClassIDToString(GetClassID()).c_str());
+}
 
 // --- Event callbacks ---
 
 void Object::AddEvent(ObjectEventCallback callback, void* userData)
 {
-    static_assert(sizeof(void*) != 8 || sizeof(EventEntry) == EventNodePool::kBlockSize, "event nodes fill the pool's blocks");
+    static_assert(sizeof(void*) != 8 || sizeof(EventEntry) == kEventNodeSize, "event nodes fill the pool's blocks");
     EventEntry* entry = static_cast<EventEntry*>(s_EventPool->Allocate());
     if (entry == nullptr)
         return;

@@ -8,9 +8,9 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectScriptingHooks.h"
-#include "Runtime/BaseClasses/ObjectTransferFwd.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Serialize/SerializeFwd.h"
 
 // Modes passed to Object::AwakeAfterLoad. A bit set owned by the loading
 // code; these are the values the object model itself passes.
@@ -84,13 +84,17 @@ public:
     virtual bool HasPerInstanceTypeTree() const { return false; }
 
     // Transfer slots: each class runs its one Transfer template with the
-    // given kind. Object transfers no fields.
+    // given kind (VELKO_IMPLEMENT_OBJECT_SERIALIZE). Object transfers no
+    // fields; its type-tree slot still opens the "Base" node.
     virtual void VirtualRedirectTransfer(StreamedBinaryWrite& transfer);
-    virtual void VirtualRedirectTransfer(StreamedBinaryRead& transfer);
+    virtual void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer);
     virtual void VirtualRedirectTransfer(RemapPPtrTransfer& transfer);
     virtual void VirtualRedirectTransfer(GenerateTypeTreeTransfer& transfer);
-    virtual void VirtualRedirectTransfer(StreamedBinaryReadSwapped& transfer);
+    virtual void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer);
     virtual void VirtualRedirectTransfer(SafeBinaryRead& transfer);
+
+    // Object's template: the root of every class's template, no fields.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { (void)transfer; }
 
     // --- Identity and flags ---
 
@@ -293,6 +297,24 @@ public:                                                                         
     void RegisterClassCallbacks_##ClassName()                                                                                              \
     {                                                                                                                                      \
         Object::RegisterClassCallbacks(ClassName::GetClassIDStatic(), &ClassName::RegisterThisClass, initialize, postInitialize, cleanup); \
+    }
+
+// In the class body of a class with its own Transfer template (defined in
+// its source file, starting with Super::Transfer): the transfer slots that
+// run it.
+#define VELKO_DECLARE_OBJECT_SERIALIZE(ClassName)                                                                                          \
+public:                                                                                                                                    \
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);                                                           \
+    using Super::VirtualRedirectTransfer;                                                                                                  \
+    void VirtualRedirectTransfer(GenerateTypeTreeTransfer& transfer) override;
+
+// In the class's source file, after its Transfer template: the type-tree
+// slot opens "Base" named after the object's registered class. The streamed,
+// remapping and safe-read slots join here as those transfer kinds arrive.
+#define VELKO_IMPLEMENT_OBJECT_SERIALIZE(ClassName)                                                                                        \
+    void ClassName::VirtualRedirectTransfer(GenerateTypeTreeTransfer& transfer)                                                            \
+    {                                                                                                                                      \
+        transfer.TransferRoot(*this, Object::ClassIDToString(GetClassID()).c_str());                                                       \
     }
 
 #define VELKO_IMPLEMENT_CLASS(ClassName)                                                                                                   \

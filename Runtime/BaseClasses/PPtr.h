@@ -4,6 +4,9 @@
 #include <string>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/PersistentManager.h"
+#include "Runtime/Core/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Serialize/TransferBase.h"
 
 // A persistent reference: the instance ID of the referenced object, 0 for
 // none. Dereferencing finds the object in the instance-ID table, or loads it
@@ -65,4 +68,72 @@ public:
 
 private:
     T* m_Target = nullptr;
+};
+
+// The stored form of a reference: "m_FileID" (int) then "m_PathID" (SInt64),
+// 12 bytes with no padding. With kReadWriteFromSerializedFile the pair is the
+// object's file location, converted through the persistent manager; without
+// it (in-memory copies) the file ID carries the instance ID and the path ID
+// is 0.
+template <class TransferFunction> void TransferPPtrInstanceID(int32_t& instanceID, TransferFunction& transfer)
+{
+    static_assert(!TransferFunction::IsRemapPPtrTransfer(), "reference remapping joins with RemapPPtrTransfer");
+
+    PersistentFileLocation location;
+    if constexpr (TransferFunction::IsWriting())
+    {
+        if (!transfer.NeedsInstanceIDRemapping())
+            location.fileID = instanceID;
+        else if (instanceID != 0)
+        {
+            if (PersistentManager* manager = GetPersistentManagerPtr())
+                location = manager->InstanceIDToFileLocation(instanceID);
+        }
+    }
+
+    transfer.Transfer(location.fileID, "m_FileID");
+    transfer.Transfer(location.pathID, "m_PathID");
+
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (!transfer.NeedsInstanceIDRemapping())
+            instanceID = location.fileID;
+        else
+        {
+            PersistentManager* manager = GetPersistentManagerPtr();
+            instanceID = manager ? manager->FileLocationToInstanceID(location) : 0;
+        }
+    }
+}
+
+template <class T> struct SerializeTraits<PPtr<T>> : SerializeTraitsBase<PPtr<T>>
+{
+    static const char* GetTypeString()
+    {
+        static const std::string typeName = PPtr<T>::GetTypeString();
+        return typeName.c_str();
+    }
+
+    template <class TransferFunction> static void Transfer(PPtr<T>& data, TransferFunction& transfer)
+    {
+        int32_t instanceID = data.GetInstanceID();
+        TransferPPtrInstanceID(instanceID, transfer);
+        if constexpr (TransferFunction::IsReading())
+            data.SetInstanceID(instanceID);
+    }
+};
+
+// Stored like PPtr<T>; reading resolves the pointer at once, loading the
+// object if needed (on the loading thread through the threaded read).
+template <class T> struct SerializeTraits<ImmediatePtr<T>> : SerializeTraitsBase<ImmediatePtr<T>>
+{
+    static const char* GetTypeString() { return SerializeTraits<PPtr<T>>::GetTypeString(); }
+
+    template <class TransferFunction> static void Transfer(ImmediatePtr<T>& data, TransferFunction& transfer)
+    {
+        int32_t instanceID = data.GetInstanceID();
+        TransferPPtrInstanceID(instanceID, transfer);
+        if constexpr (TransferFunction::IsReading())
+            data.SetInstanceID(instanceID, transfer.IsThreadedReferenceRead());
+    }
 };

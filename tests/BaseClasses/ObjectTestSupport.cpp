@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
+
 #include "Runtime/Core/Logging/LogAssert.h"
 
 // --- Test classes ---
@@ -29,6 +31,8 @@ void TestAsset::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     m_AwakeModes.push_back(int(mode));
 }
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(TestAsset)
 
 TestDerivedAsset::TestDerivedAsset(MemLabelIdentifier label, ObjectCreationMode mode) : TestAsset(label, mode) {}
 TestDerivedAsset::~TestDerivedAsset() = default;

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/PPtr.h"
 
 // Test classes on IDs that no engine class uses.
 enum
@@ -20,6 +21,7 @@ enum
 class TestAsset : public EditorExtension
 {
     VELKO_DECLARE_OBJECT_CLASS_WITH_ID(TestAsset, EditorExtension, kTestAssetClassID)
+    VELKO_DECLARE_OBJECT_SERIALIZE(TestAsset)
 
     TestAsset(MemLabelIdentifier label, ObjectCreationMode mode);
     ~TestAsset() override;
@@ -27,6 +29,11 @@ class TestAsset : public EditorExtension
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void AwakeAfterThreadedLoad() override { ++m_ThreadedAwakeCount; }
+
+    // Serialized: a value, a reference and an owner-style immediate reference.
+    int32_t m_Value = 0;
+    PPtr<EditorExtension> m_Reference;
+    ImmediatePtr<TestAsset> m_Owner;
 
     std::vector<int> m_AwakeModes;
     int m_ThreadedAwakeCount = 0;
@@ -37,6 +44,15 @@ class TestAsset : public EditorExtension
     static bool s_LastCleanupStillInTable;
     static int s_DestructorCount;
 };
+
+// In the header so tests can run it with transfer kinds of their own.
+template <class TransferFunction> void TestAsset::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TRANSFER(m_Value);
+    TRANSFER(m_Reference);
+    transfer.Transfer(m_Owner, "m_Owner", TransferMetaFlags(0x10041));
+}
 
 class TestDerivedAsset : public TestAsset
 {
