@@ -1,11 +1,17 @@
 // The global allocation operators, routed through the memory manager with
-// label "NewDelete". The core library's link options keep this file in every
-// executable that links the core (see CMakeLists.txt), so that libraries'
-// own allocations, including those made by static constructors before the
-// runtime starts, share one heap with the engine.
+// label "NewDelete", so that libraries' own allocations, including those made
+// by static constructors before the runtime starts, share one heap with the
+// engine.
 #include <new>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+
+// Named by the core library's link options: asking for it pulls this file into
+// every executable, ahead of any other definition of the operators (a
+// sanitizer runtime brings its own).
+extern "C" void VelkoLinkGlobalNewDelete()
+{
+}
 
 namespace
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +20,8 @@ struct OffsetSystemLayer
 {
     static size_t s_Offset;
     static bool s_FailRealloc;
-    static void* s_LastBlock;
-    static void* s_LastFreed;
+    static std::atomic<void*> s_LastBlock;
+    static std::atomic<void*> s_LastFreed;
 
     static void* Malloc(size_t size)
     {
@@ -56,8 +57,8 @@ struct OffsetSystemLayer
 };
 size_t OffsetSystemLayer::s_Offset = 0;
 bool OffsetSystemLayer::s_FailRealloc = false;
-void* OffsetSystemLayer::s_LastBlock = nullptr;
-void* OffsetSystemLayer::s_LastFreed = nullptr;
+std::atomic<void*> OffsetSystemLayer::s_LastBlock{nullptr};
+std::atomic<void*> OffsetSystemLayer::s_LastFreed{nullptr};
 
 typedef VelkoDefaultAllocator<OffsetSystemLayer> TestAllocator;
 
@@ -96,7 +97,7 @@ TEST_F(DefaultAllocatorTest, PaddingAndHeader)
         SCOPED_TRACE(testing::Message() << "offset " << c.offset << " align " << c.align);
         OffsetSystemLayer::s_Offset = c.offset;
         char* p = static_cast<char*>(m_Allocator.Allocate(100, c.align));
-        char* block = static_cast<char*>(OffsetSystemLayer::s_LastBlock);
+        char* block = static_cast<char*>(OffsetSystemLayer::s_LastBlock.load());
         ASSERT_NE(nullptr, p);
         EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % c.align);
         EXPECT_EQ(block + c.padding + 8, p);
@@ -112,7 +113,7 @@ TEST_F(DefaultAllocatorTest, PaddingAndHeader)
         EXPECT_EQ(100u, m_Allocator.GetPtrSize(p));
         m_Allocator.Deallocate(p);
         // The very block obtained goes back to the system.
-        EXPECT_EQ(block, OffsetSystemLayer::s_LastFreed);
+        EXPECT_EQ(block, OffsetSystemLayer::s_LastFreed.load());
     }
 }
 
@@ -131,22 +132,26 @@ TEST_F(DefaultAllocatorTest, ContainsOnlyLivePointers)
 
 TEST_F(DefaultAllocatorTest, Counters)
 {
+    // The first allocation creates every table level down to its leaf.
     const size_t tables = AllocationBitmap<>::kUpperTableBytes * 2 + AllocationBitmap<>::kLowerTableBytes;
     void* p = m_Allocator.Allocate(1000, 16);
     EXPECT_EQ(1, m_Allocator.GetNumberOfAllocations());
     EXPECT_EQ(1000u, m_Allocator.GetAllocatedMemorySize());
     EXPECT_EQ(1023u, m_Allocator.GetReservedMemorySize());
     EXPECT_EQ(23u + tables + AllocationBitmap<>::kLeafBytes, m_Allocator.GetBookKeepingMemorySize());
-    void* q = m_Allocator.Allocate(500, 16);
-    EXPECT_EQ(1500u, m_Allocator.GetPeakAllocatedMemorySize());
     m_Allocator.Deallocate(p);
-    m_Allocator.Deallocate(q);
     EXPECT_EQ(0, m_Allocator.GetNumberOfAllocations());
     EXPECT_EQ(0u, m_Allocator.GetAllocatedMemorySize());
     EXPECT_EQ(0u, m_Allocator.GetReservedMemorySize());
-    EXPECT_EQ(1500u, m_Allocator.GetPeakAllocatedMemorySize());
     // The emptied leaf is gone; the tables above it stay.
     EXPECT_EQ(tables, m_Allocator.GetBookKeepingMemorySize());
+
+    void* a = m_Allocator.Allocate(700, 16);
+    void* b = m_Allocator.Allocate(500, 16);
+    m_Allocator.Deallocate(a);
+    m_Allocator.Deallocate(b);
+    EXPECT_EQ(1200u, m_Allocator.GetPeakAllocatedMemorySize());
+    EXPECT_EQ(0u, m_Allocator.GetAllocatedMemorySize());
 }
 
 TEST_F(DefaultAllocatorTest, ReallocateThatChangesPaddingKeepsData)
