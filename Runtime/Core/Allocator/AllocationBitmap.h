@@ -80,7 +80,13 @@ public:
         Leaf*& leaf = reinterpret_cast<Leaf*&>(level3[(low >> 13) & 31]);
         if (leaf == nullptr)
         {
-            leaf = static_cast<Leaf*>(SystemCalloc(17, 8));
+            if (m_SpareLeaf != nullptr)
+            {
+                leaf = m_SpareLeaf;
+                m_SpareLeaf = nullptr;
+            }
+            else
+                leaf = static_cast<Leaf*>(SystemCalloc(17, 8));
             if (leaf == nullptr)
                 return kOutOfMemory;
             bookKeeping += kLeafBytes;
@@ -111,7 +117,13 @@ public:
         word &= ~bit;
         if (--leaf->count == 0)
         {
-            SystemFree(leaf);
+            // An empty leaf is all zeros: one is kept for the next new leaf,
+            // so that a lone block allocated and freed in a loop does not
+            // take a leaf from the system every time.
+            if (m_SpareLeaf == nullptr)
+                m_SpareLeaf = leaf;
+            else
+                SystemFree(leaf);
             *slot = nullptr;
             bookKeeping -= kLeafBytes;
         }
@@ -131,6 +143,8 @@ public:
     // Frees every table.
     void Release()
     {
+        SystemFree(m_SpareLeaf);
+        m_SpareLeaf = nullptr;
         for (Region& region : m_Regions)
         {
             void** level1 = region.table;
@@ -212,4 +226,5 @@ private:
     }
 
     Region m_Regions[RegionCount] = {};
+    Leaf* m_SpareLeaf = nullptr;
 };
