@@ -19,7 +19,13 @@ function(velko_test target folder)
         ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE velko_test_main ${ARG_DEPENDS})
+    # gtest_discover_tests flattens its PROPERTIES, so each binary carries one
+    # label: the first of LABELS when given (e.g. tsan), else its folder.
+    set(label ${folder})
+    if(ARG_LABELS)
+        list(GET ARG_LABELS 0 label)
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS "${folder};${ARG_LABELS}")
+        PROPERTIES LABELS ${label})
 endfunction()

@@ -40,25 +40,34 @@ enum LogMessageFlags : int32_t
 void ReportMessage(const char* message, int errorNum, const char* file, int line, int mode, int32_t contextInstanceID);
 
 // Output stage; the scripting bridge calls it directly with script traces.
-// A null rawStackTrace means "no trace given".
-void PrintReportedMessage(const char* message, const char* processedStackTrace, const char* rawStackTrace,
-                          int errorNum, const char* file, int line, int mode, int32_t contextInstanceID);
+// A given raw trace (even an empty one) follows the message on its own line;
+// a null rawStackTrace means "no trace given". A report raised while the same
+// thread is already in here is dropped.
+void PrintReportedMessage(const char* message, const char* processedStackTrace, const char* rawStackTrace, int errorNum, const char* file,
+                          int line, int mode, int32_t contextInstanceID);
 
-// Reports once per {message, mode, context instance ID} until cleared.
+// Reports once per {message, mode, context instance ID} until cleared. Before
+// the static initialisation has created the set it reports every time.
 void ReportMessageOnce(const std::string& message, int mode, int32_t contextInstanceID);
 void ClearReportMessageOnce();
 
-// Console type handed to the console hook for a mode (0, 1, 2 or 3).
+// Console type handed to the console hook for a mode (0, 1, 2 or 3);
+// PrintConsole uses 5.
 int GetConsoleTypeForMode(int mode);
 
-// Returns 0 when the hook has consumed the text.
+// Sees every console text before standard output does; returns 0 when it has
+// consumed the text, nonzero to let it through. The arguments are only valid
+// during the call.
 typedef int (*ConsoleHookFunction)(int consoleType, const char* format, va_list args);
 void SetConsoleHook(ConsoleHookFunction hook);
 
-typedef void (*ReportPreprocessHook)(const char* message, std::string& processedStackTrace, std::string& rawStackTrace,
-                                     int errorNum, std::string& file, int& line, int mode, int32_t contextInstanceID);
+// Runs first in ReportMessage: may fill both stack traces and change the file
+// and line the report shows. Null removes it.
+typedef void (*ReportPreprocessHook)(const char* message, std::string& processedStackTrace, std::string& rawStackTrace, int errorNum,
+                                     std::string& file, int& line, int mode, int32_t contextInstanceID);
 void SetReportPreprocessHook(ReportPreprocessHook hook);
 
+// Console output: the console hook first, then standard output, flushed.
 void PrintConsoleV(int consoleType, const char* format, va_list args);
 void PrintConsole(const char* format, ...)
 #if defined(__GNUC__)
