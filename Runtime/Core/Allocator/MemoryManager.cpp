@@ -12,6 +12,9 @@
 #include "Runtime/Core/Allocator/DefaultAllocator.h"
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Core/Allocator/IphoneNewLabelAllocator.h"
+#include "Runtime/Core/Allocator/StackAllocator.h"
+#include "Runtime/Core/Allocator/TLSAllocator.h"
+#include "Runtime/Core/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/TempString.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -86,7 +89,11 @@ thread_local bool t_ReportingOutOfMemory = false;
 typedef VelkoDefaultAllocator<LowLevelAllocator> DefaultAllocator;
 typedef DynamicHeapAllocator<LowLevelAllocator> FallbackAllocator;
 
+typedef TLSAllocator<StackAllocator> TempAllocator;
+
 const size_t kFallbackChunkSize = 1048576;
+const int kTempJobBlockSize = 262144;
+const int kTempJobMaxBlocks = 64;
 const size_t kMainThreadStackSize = 1048576;
 const size_t kWorkerThreadStackSize = 65536;
 }
@@ -139,8 +146,12 @@ void MemoryManager::InitializeDefaultAllocators()
     for (LabelEntry& entry : m_Labels)
         entry = LabelEntry{defaultAllocator, 0};
 
-    // Temporary labels stay on "ALLOC_DEFAULT" until the temporary allocators
-    // are wired in; the overflow label frees directly either way.
+    TempAllocator* temp = StaticNew<TempAllocator>("ALLOC_TEMP_THREAD");
+    m_TempAllocator = temp;
+    m_Labels[kMemTempAlloc] = LabelEntry{temp, kLabelDirectFree};
+
+    BaseAllocator* tempJob = StaticNew<ThreadsafeLinearAllocator>(kTempJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_JOB");
+    m_Labels[kMemTempJobAlloc] = LabelEntry{tempJob, kLabelDirectFree};
     m_Labels[kMemTempOverflow].flags |= kLabelDirectFree;
 
     BaseAllocator* newDelete = StaticNew<IphoneNewLabelAllocator>("IOS new_delete");
@@ -159,6 +170,7 @@ void MemoryManager::InitializeDefaultAllocators()
         m_Labels[label].allocator = profiler;
 
     RegisterAllocator(defaultAllocator);
+    RegisterAllocator(tempJob);
     RegisterAllocator(newDelete);
     RegisterAllocator(gameObject);
     RegisterAllocator(gfx);
@@ -350,7 +362,12 @@ void MemoryManager::ThreadInitialize(size_t stackSize)
     }
     if (stackSize != 0)
         size = stackSize;
-    (void)size;
+    if (m_TempAllocator == nullptr)
+        return;
+    void* storage = Allocate(sizeof(StackAllocator), 16, kMemManager, kAllocateOptionsNone, __FILE__, __LINE__);
+    if (storage == nullptr)
+        return;
+    m_TempAllocator->ThreadInitialize(new (storage) StackAllocator(size, "ALLOC_TEMP_THREAD"));
 }
 
 void MemoryManager::ThreadCleanup()
@@ -405,7 +422,10 @@ void MemoryManager::ThreadTempAllocatorFrameMaintenance()
 
 void MemoryManager::SetTempAllocatorSize(size_t size)
 {
-    (void)size;
+    if (m_TempAllocator == nullptr)
+        return;
+    if (StackAllocator* stack = m_TempAllocator->GetCurrentAllocator())
+        stack->SetBlockSize(size);
 }
 
 void MemoryManager::GetMemoryOverview(TempString& out)

@@ -10,6 +10,9 @@
 
 class BaseAllocator;
 class Mutex;
+class StackAllocator;
+template<class T>
+class TLSAllocator;
 template<MemLabelIdentifier Label>
 class BasicLabelString;
 typedef BasicLabelString<kMemTempAlloc> TempString;
@@ -100,8 +103,8 @@ private:
     int m_NumAllocators = 0;
     bool m_DefaultAllocatorsCreated = false;
     std::atomic<bool> m_Initialized{false};
-    // The one TLSAllocator<StackAllocator>; not in the registered list.
-    BaseAllocator* m_TempAllocator = nullptr;
+    // Not in the registered list.
+    TLSAllocator<StackAllocator>* m_TempAllocator = nullptr;
     BaseAllocator* m_FallbackAllocator = nullptr;
     BaseAllocator* m_Allocators[kMaxAllocators] = {};
     Mutex* m_CustomLock = nullptr;

@@ -10,6 +10,8 @@
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Allocator/StackAllocator.h"
+#include "Runtime/Core/Allocator/TLSAllocator.h"
 #include "Runtime/Core/Strings/TempString.h"
 
 namespace
@@ -65,8 +67,8 @@ TEST(MemoryManager, IsInitializedWithStandardAllocators)
     std::vector<std::string> names;
     for (int i = 0; i < MM().GetRegisteredAllocatorCount(); ++i)
         names.push_back(MM().GetRegisteredAllocator(i)->GetName());
-    std::vector<std::string> expected = {"ALLOC_DEFAULT", "IOS new_delete", "ALLOC_GAMEOBJECT", "ALLOC_GFX",
-                                         "ALLOC_PROFILER"};
+    std::vector<std::string> expected = {"ALLOC_DEFAULT",    "ALLOC_TEMP_JOB", "IOS new_delete",
+                                         "ALLOC_GAMEOBJECT", "ALLOC_GFX",      "ALLOC_PROFILER"};
     EXPECT_EQ(expected, names);
 }
 
@@ -83,6 +85,7 @@ TEST(MemoryManager, LabelsMapToTheirAllocators)
         {kMemGeometry, "ALLOC_GFX"},          {kMemBatchedGeometry, "ALLOC_GFX"},   {kMemTexture, "ALLOC_GFX"},
         {kMemParticles, "ALLOC_DEFAULT"},     {kMemProfiler, "ALLOC_PROFILER"},     {kMemMemoryProfiler, "ALLOC_PROFILER"},
         {kMemMemoryProfilerString, "ALLOC_PROFILER"},
+        {kMemTempAlloc, "ALLOC_TEMP_THREAD"}, {kMemTempJobAlloc, "ALLOC_TEMP_JOB"},
         {kMemTempOverflow, "ALLOC_DEFAULT"},  {kMemString, "ALLOC_DEFAULT"},        {kMemSketchUp, "ALLOC_DEFAULT"},
         // A custom label without an allocator is served like "Default".
         {static_cast<MemLabelIdentifier>(kMemLabelCount + 5), "ALLOC_DEFAULT"},
@@ -321,6 +324,69 @@ TEST(MemoryManager, FrameMaintenanceRuns)
 {
     MM().FrameMaintenance(false);
     MM().ThreadTempAllocatorFrameMaintenance();
+}
+
+TEST(MemoryManager, TemporaryLabelsUseTheTemporaryAllocators)
+{
+    BaseAllocator* temp = MM().GetAllocator(kMemTempAlloc);
+    void* a = VELKO_MALLOC(kMemTempAlloc, 100);
+    void* b = VELKO_MALLOC_ALIGNED(kMemTempAlloc, 10, 64);
+    EXPECT_TRUE(IsAligned(b, 64));
+    EXPECT_EQ(temp, MM().GetAllocatorContainingPtr(b));
+    EXPECT_EQ(100u, temp->GetPtrSize(a));
+    // Out of order: the stack keeps working.
+    VELKO_FREE(kMemTempAlloc, a);
+    VELKO_FREE(kMemTempAlloc, b);
+
+    BaseAllocator* job = MM().GetAllocator(kMemTempJobAlloc);
+    void* c = VELKO_MALLOC(kMemTempJobAlloc, 1000);
+    EXPECT_TRUE(job->Contains(c));
+    c = VELKO_REALLOC(kMemTempJobAlloc, c, 3000);
+    EXPECT_TRUE(job->Contains(c));
+    VELKO_FREE(kMemTempJobAlloc, c);
+
+    // A block that does not fit a job block overflows into "TempOverflow".
+    BaseAllocator* overflow = MM().GetAllocator(kMemTempOverflow);
+    int count = overflow->GetNumberOfAllocations();
+    void* d = VELKO_MALLOC(kMemTempJobAlloc, 300000);
+    EXPECT_EQ(count + 1, overflow->GetNumberOfAllocations());
+    VELKO_FREE(kMemTempJobAlloc, d);
+    EXPECT_EQ(count, overflow->GetNumberOfAllocations());
+}
+
+TEST(MemoryManager, ThreadStackSizes)
+{
+    struct Case
+    {
+        size_t requested;
+        size_t resized;
+        size_t expectedStart;
+    };
+    const Case cases[] = {{0, 262144, 65536}, {4096, 0, 4096}};
+    for (const Case& c : cases)
+    {
+        size_t start = 0;
+        size_t after = 0;
+        bool ownTemp = false;
+        std::thread worker([&] {
+            MM().ThreadInitialize(c.requested);
+            TLSAllocator<StackAllocator>* temp = static_cast<TLSAllocator<StackAllocator>*>(MM().GetAllocator(kMemTempAlloc));
+            start = temp->GetCurrentAllocator()->GetBlockSize();
+            if (c.resized)
+                MM().SetTempAllocatorSize(c.resized);
+            after = temp->GetCurrentAllocator()->GetBlockSize();
+            void* p = VELKO_MALLOC(kMemTempAlloc, 64);
+            ownTemp = temp->Contains(p);
+            VELKO_FREE(kMemTempAlloc, p);
+            MM().ThreadCleanup();
+        });
+        worker.join();
+        EXPECT_EQ(c.expectedStart, start);
+        EXPECT_EQ(c.resized ? c.resized : c.expectedStart, after);
+        EXPECT_TRUE(ownTemp);
+    }
+    TLSAllocator<StackAllocator>* temp = static_cast<TLSAllocator<StackAllocator>*>(MM().GetAllocator(kMemTempAlloc));
+    EXPECT_EQ(1048576u, temp->GetCurrentAllocator()->GetBlockSize());
 }
 
 TEST(MemoryManager, ThreadWithoutThreadInitializeGetsDefaultForTempLabel)
