@@ -299,8 +299,8 @@ public:                                                                         
         Object::RegisterClassCallbacks(ClassName::GetClassIDStatic(), &ClassName::RegisterThisClass, initialize, postInitialize, cleanup); \
     }
 
-// In the class body of a class with its own Transfer template (defined in
-// its source file, starting with Super::Transfer): the transfer slots that
+// In the class body of a class with its own Transfer template (defined in a
+// header or source file, starting with Super::Transfer): the transfer slots that
 // run it.
 #define VELKO_DECLARE_OBJECT_SERIALIZE(ClassName)                                                                                          \
 public:                                                                                                                                    \
