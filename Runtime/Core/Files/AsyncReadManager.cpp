@@ -38,6 +38,12 @@ AsyncReadManager::~AsyncReadManager()
 
 void AsyncReadManager::QueueRequest(AsyncReadCommand& request)
 {
+    // No reader thread could be started: nothing would ever complete it.
+    if (!m_Thread.IsRunning())
+    {
+        Complete(request, kAsyncReadFailed);
+        return;
+    }
     {
         MutexAutoLock lock(m_Lock);
         request.status.store(kAsyncReadQueued);
@@ -59,8 +65,9 @@ void AsyncReadManager::WaitForRequest(AsyncReadCommand& request)
     request.waiting = true;
     m_Lock.Unlock();
     request.completion.WaitForSignal();
-    // The completing side read the flag before it signalled and touches the
-    // request no more, so this needs no lock (and no live manager).
+    // The completing side read the flag before it signalled and does not
+    // touch the request after the signal, so this needs no lock (and no live
+    // manager); the request may be destroyed once this returns.
     request.waiting = false;
 }
 
