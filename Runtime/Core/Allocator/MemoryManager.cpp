@@ -77,7 +77,9 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemLabelIden
     return result;
 }
 
-void MemoryManager::ThreadInitialize(size_t) { m_Initialized = true; }
+// Set once by the main thread before any other thread starts; later
+// threads only read it.
+void MemoryManager::ThreadInitialize(size_t) { if (!m_Initialized) m_Initialized = true; }
 void MemoryManager::ThreadCleanup() {}
 void MemoryManager::ThreadInitializeDefault() { GetMemoryManager().ThreadInitialize(0); }
 void MemoryManager::ThreadCleanupDefault() { GetMemoryManager().ThreadCleanup(); }

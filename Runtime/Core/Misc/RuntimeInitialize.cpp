@@ -1,6 +1,7 @@
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Misc/StaticInitialize.h"
 #include "Runtime/Core/Threads/Thread.h"
 
@@ -17,6 +18,7 @@ void RuntimeInitialize()
     CurrentThread::SetMainThreadID(Thread::GetCurrentThreadID());
     MemoryManager::ThreadInitializeDefault();
     ExecuteStaticInitializers();
+    CreateFileSystem();
 }
 
 void RuntimeCleanup()
@@ -25,6 +27,9 @@ void RuntimeCleanup()
         return;
     s_RuntimeInitialized = false;
     ExecuteStaticCleanup();
+    if (FileSystem* fileSystem = GetFileSystemPtr())
+        fileSystem->SetCurrentDirectory("");
+    DestroyFileSystem();
     GetMemoryManager().FrameMaintenance(true);
     MemoryManager::ThreadCleanupDefault();
 }

@@ -20,7 +20,6 @@ private:
     pthread_mutex_t m_Mutex;
 };
 
-
 // Scoped lock used throughout the engine.
 class MutexAutoLock : public NonCopyable
 {

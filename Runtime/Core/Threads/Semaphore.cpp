@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <semaphore.h>
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
+
 struct PlatformSemaphore
 {
     sem_t sem;
@@ -10,12 +12,13 @@ struct PlatformSemaphore
 
 void SemaphoreCreate(PlatformSemaphore*& holder)
 {
-    holder = new PlatformSemaphore;
+    holder = VELKO_NEW(PlatformSemaphore, kMemThread);
     sem_init(&holder->sem, 0, 0);
 }
 
 void SemaphoreWait(PlatformSemaphore* semaphore)
 {
+    // No time-out: a signal delivered to the thread only restarts the wait.
     while (sem_wait(&semaphore->sem) == -1 && errno == EINTR)
     {
     }
@@ -31,6 +34,5 @@ void SemaphoreDestroy(PlatformSemaphore*& holder)
     if (!holder)
         return;
     sem_destroy(&holder->sem);
-    delete holder;
-    holder = nullptr;
+    VELKO_DELETE(holder, kMemThread);
 }

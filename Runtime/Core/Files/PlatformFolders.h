@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The application's folders as the platform gives them. On Linux: the bundle
+// (application contents) folder is the folder of the running executable; the
+// documents and caches folders follow XDG ($XDG_DATA_HOME/velko, default
+// ~/.local/share/velko; $XDG_CACHE_HOME/velko, default ~/.cache/velko).
+// Each is looked up once and kept for the process. The command-line switches
+// -persistentDataPath, -cachePath and -dataPath (read when the folder is looked
+// up) give a folder of their own; an override set here wins over both.
+std::string GetBundlePath();
+std::string GetDocumentsPath();
+std::string GetCachesPath();
+
+// Overrides for tests and for the player's command-line switches. An empty
+// text removes the override, and the folder is looked up again on next use.
+void SetBundlePathOverride(const char* path);
+void SetDataPathOverride(const char* path);
+void SetDocumentsPathOverride(const char* path);
+void SetCachesPathOverride(const char* path);
+// The data folder override, else the -dataPath switch; empty when neither.
+std::string GetDataPathOverride();
+
+// The XDG rule: `xdgValue` when it is an absolute path, else `home` joined
+// with `homeDefault`; then joined with "velko". Empty when neither is usable.
+std::string ResolveXDGApplicationFolder(const char* xdgValue, const char* home, const char* homeDefault);
+// The folders as the environment gives them now, without keeping them.
+std::string LookUpDocumentsPath();
+std::string LookUpCachesPath();
+
+// The do-not-back-up attribute: with bit 0x1 or 0x8 in the mask it is set
+// (value has either bit) or removed; otherwise nothing is done. Linux has no
+// such attribute, so both calls succeed without effect.
+bool SetFileNoBackupIfNeeded(const char* path, uint32_t mask, uint32_t value);
+bool SetNoBackupFlag(const char* path, bool on);
