@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Serialize/TransferFlags.h"
+
 // Colour of four floats.
 struct ColorRGBAf
 {
@@ -46,6 +48,27 @@ struct ColorRGBA32
     uint8_t& operator[](int i) { return (&r)[i]; }
     const uint8_t& operator[](int i) const { return (&r)[i]; }
 
+    // Stored as one 32-bit value, so byte-swapped reads swap it whole.
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.AddMetaFlag(kCompoundValueMetaFlag);
+        if constexpr (TransferFunction::IsGeneratingTypeTree())
+        {
+            // Only the field's address is recorded; nothing is accessed through it.
+            transfer.Transfer(*reinterpret_cast<uint32_t*>(this), "rgba");
+        }
+        else
+        {
+            uint32_t rgba = GetUInt32();
+            transfer.Transfer(rgba, "rgba");
+            if constexpr (TransferFunction::IsReading())
+                *this = ColorRGBA32(rgba);
+        }
+    }
+
     bool operator==(const ColorRGBA32& c) const { return GetUInt32() == c.GetUInt32(); }
     bool operator!=(const ColorRGBA32& c) const { return !(*this == c); }
 };
+static_assert(sizeof(ColorRGBA32) == 4, "ColorRGBA32 is stored as one 32-bit value");

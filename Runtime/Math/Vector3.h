@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Core/Serialize/TransferFlags.h"
 #include "Runtime/Math/FloatMath.h"
 
 struct Vector3f
@@ -58,6 +59,15 @@ struct Vector3f
 
     bool operator==(const Vector3f& v) const { return x == v.x && y == v.y && z == v.z; }
     bool operator!=(const Vector3f& v) const { return !(*this == v); }
+
+    static const char* GetTypeString() { return "Vector3f"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(kCompoundValueMetaFlag);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+    }
 
     static const Vector3f zero;
     static const Vector3f one;
