@@ -468,3 +468,17 @@ TEST(MemoryManagerDeathTest, AfterMainThreadCleanupTheFallbackServes)
     VELKO_FREE(kMemDefault, beforeCleanup);
     delete viaNew;
 }
+
+// A temporary block too large for both the thread stack and a job block ends
+// up in "TempOverflow"; it must still be found and freed through label 94.
+TEST(MemoryManager, TemporaryBlockSpillingToOverflowIsFreedThroughItsLabel)
+{
+    BaseAllocator* job = MM().GetAllocator(kMemTempJobAlloc);
+    void* p = VELKO_MALLOC(kMemTempAlloc, 4 * 1024 * 1024);
+    ASSERT_NE(nullptr, p);
+    std::memset(p, 0x5A, 4 * 1024 * 1024);
+    EXPECT_TRUE(job->Contains(p));
+    EXPECT_EQ(job, MM().GetAllocatorContainingPtr(p));
+    VELKO_FREE(kMemTempAlloc, p);
+    EXPECT_FALSE(job->Contains(p));
+}
