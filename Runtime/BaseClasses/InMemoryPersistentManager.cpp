@@ -281,3 +281,22 @@ void InMemoryPersistentManager::RaiseInstanceIDCounter()
     }
     Object::ResetInstanceIDCounter();
 }
+
+void InMemoryPersistentManager::GetFileObjects(const std::string& filePath, std::vector<PersistentFileObject>& outObjects)
+{
+    MutexAutoLock lock(m_Mutex);
+    const int index = FindFile(filePath);
+    if (index < 0)
+        return;
+    for (const auto& entry : m_FileObjects[size_t(index)])
+        outObjects.push_back(PersistentFileObject{entry.first, entry.second});
+}
+
+int32_t InMemoryPersistentManager::GetInstanceIDForFileLocation(const std::string& filePath, int64_t localIdentifier)
+{
+    MutexAutoLock lock(m_Mutex);
+    const int index = FindFile(filePath);
+    if (index < 0)
+        return 0;
+    return InstanceIDForLocation(Location{index, localIdentifier});
+}

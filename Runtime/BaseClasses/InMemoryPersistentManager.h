@@ -51,6 +51,8 @@ public:
     bool IsObjectLoadable(int32_t instanceID) override;
     void MakeObjectUnpersistent(int32_t instanceID, MakeUnpersistentMode mode) override;
     void RaiseInstanceIDCounter() override;
+    void GetFileObjects(const std::string& filePath, std::vector<PersistentFileObject>& outObjects) override;
+    int32_t GetInstanceIDForFileLocation(const std::string& filePath, int64_t localIdentifier) override;
 
 private:
     struct Location

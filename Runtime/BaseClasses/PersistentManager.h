@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class Object;
 
@@ -13,6 +15,13 @@ struct PersistentFileLocation
     int64_t pathID = 0;
 
     bool operator==(const PersistentFileLocation&) const = default;
+};
+
+// One object of a file's object list.
+struct PersistentFileObject
+{
+    int64_t localIdentifier = 0;
+    int32_t classID = 0;
 };
 
 enum MakeUnpersistentMode
@@ -57,6 +66,23 @@ public:
     // 10000 when it is 9999 or lower, then lowers the run-time counter
     // (Object::ResetInstanceIDCounter).
     virtual void RaiseInstanceIDCounter() = 0;
+
+    // Every object stored in the file, appended to the output; nothing when
+    // the manager has no such file. Under the manager's lock.
+    virtual void GetFileObjects(const std::string& filePath, std::vector<PersistentFileObject>& outObjects)
+    {
+        (void)filePath;
+        (void)outObjects;
+    }
+    // The instance ID of the object at (file, local identifier), assigned
+    // when the location has none yet; 0 when the manager has no such file.
+    // Under the manager's lock.
+    virtual int32_t GetInstanceIDForFileLocation(const std::string& filePath, int64_t localIdentifier)
+    {
+        (void)filePath;
+        (void)localIdentifier;
+        return 0;
+    }
 };
 
 // The one persistent manager, or null before the serialized-file layer (or a

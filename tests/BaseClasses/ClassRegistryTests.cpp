@@ -313,7 +313,7 @@ TEST(ProcessClassRegistry, RegisteredClassesMatchTheTable)
     }
     // Object registered through the class derived from it.
     EXPECT_EQ(Object::GetSuperClassID(ClassID::EditorExtension), ClassID::Object);
-    EXPECT_EQ(Object::ClassIDToRTTI(ClassID::GameManager), nullptr);
+    EXPECT_EQ(Object::ClassIDToRTTI(ClassID::Camera), nullptr);
 }
 
 TEST(ProcessClassRegistry, TestClassesDeriveAsDeclared)
