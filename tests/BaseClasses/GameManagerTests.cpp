@@ -245,13 +245,13 @@ TEST_F(GlobalManagerLoadTest, AManagerCreatedFromCodeIsResetAndWokenPlainly)
 TEST_F(GlobalManagerLoadTest, TwoManagersOfOneClassFailTheStartUp)
 {
     StoreGlobalManagers();
-    Object* extra = Object::Produce(ClassID::InputManager);
+    Object* extra = Object::Produce(ClassID::TimeManager);
     ASSERT_NE(extra, nullptr);
 
     OutputCapture capture;
     const std::string result = PlayerLoadGlobalManagers(kMainData);
-    EXPECT_EQ(result, "PlayerLoadGlobalManagers:  Too many instances of InputManager\n");
-    EXPECT_EQ(GetManagerFromContext(ManagerContext::kInputManager), nullptr);
+    EXPECT_EQ(result, "PlayerLoadGlobalManagers:  Too many instances of TimeManager\n");
+    EXPECT_EQ(GetManagerFromContext(ManagerContext::kTimeManager), nullptr);
     // The others are in place; the counters were not touched.
     EXPECT_NE(GetManagerFromContext(ManagerContext::kTagManager), nullptr);
     EXPECT_LT(m_Persistent->GetInstanceIDCounter(), 10000);

@@ -4,8 +4,10 @@
 #include <cstdarg>
 #include <mutex>
 
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 
@@ -73,6 +75,8 @@ public:
         RegisterClassCallbacks_LevelGameManager();
         RegisterClassCallbacks_NamedObject();
         RegisterClassCallbacks_TagManager();
+        RegisterClassCallbacks_TimeManager();
+        RegisterClassCallbacks_DelayedCallManager();
         // Any unused ID: the callback registers every stand-in.
         Object::RegisterClassCallbacks(ClassID::PlayerSettings, &RegisterStandIns, nullptr, nullptr, nullptr);
         Object::InitializeAllClasses();
@@ -104,14 +108,11 @@ int CaptureConsole(int, const char* format, va_list args)
 
 const std::vector<int>& GetRegisteredGlobalSlots()
 {
-    static const std::vector<int> slots = {ManagerContext::kPlayerSettings,
-                                           ManagerContext::kInputManager,
-                                           ManagerContext::kTagManager,
-                                           ManagerContext::kGraphicsSettings,
-                                           ManagerContext::kBuildSettings,
-                                           ManagerContext::kQualitySettings,
-                                           ManagerContext::kRuntimeInitializeOnLoadManager,
-                                           ManagerContext::kCloudWebServicesManager};
+    static const std::vector<int> slots = {
+        ManagerContext::kPlayerSettings,         ManagerContext::kInputManager,    ManagerContext::kTagManager,
+        ManagerContext::kGraphicsSettings,       ManagerContext::kTimeManager,     ManagerContext::kDelayedCallManager,
+        ManagerContext::kBuildSettings,          ManagerContext::kQualitySettings, ManagerContext::kRuntimeInitializeOnLoadManager,
+        ManagerContext::kCloudWebServicesManager};
     return slots;
 }
 
