@@ -93,6 +93,23 @@ template <class T, class Alloc> struct SerializeTraits<std::vector<T, Alloc>> : 
     }
 };
 
+// The engine's own array is a vector too; the definition is in
+// Runtime/Core/Containers/dynamic_array.h, needed only where it is transferred.
+template <class T> class dynamic_array;
+
+template <class T> struct SerializeTraits<dynamic_array<T>> : SerializeTraitsBase<dynamic_array<T>>
+{
+    static constexpr bool MightContainPPtr() { return SerializeTraits<T>::MightContainPPtr(); }
+    static const char* GetTypeString() { return "vector"; }
+
+    template <class TransferFunction> static void Transfer(dynamic_array<T>& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(data);
+        if constexpr (std::is_same_v<T, unsigned char>)
+            transfer.Align();
+    }
+};
+
 // Sets: (name, "set") > "Array"; elements in the set's order.
 template <class T, class Compare, class Alloc>
 struct SerializeTraits<std::set<T, Compare, Alloc>> : SerializeTraitsBase<std::set<T, Compare, Alloc>>
