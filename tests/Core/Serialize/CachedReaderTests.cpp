@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <numeric>
 #include <vector>
 
+#include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Serialize/CachedReader.h"
 #include "Runtime/Core/Serialize/CachedWriter.h"
+#include "Runtime/Core/Serialize/FileCacherRead.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/MemoryCacheWriter.h"
 #include "tests/Core/Serialize/SerializeTestFixtures.h"
@@ -377,4 +380,112 @@ TEST(CacheBackEnds, AddressOfMemoryIsRefusedWhereThereIsNone)
     EXPECT_EQ(nullptr, writer.GetAddressOfMemory());
     ASSERT_EQ(1u, recorder.GetMessages().size());
     EXPECT_EQ("GetAddressOfMemory called on CacheWriterBase which does not support it", recorder.GetMessages()[0]);
+}
+
+namespace
+{
+// A pattern file on disk for the file back-end, removed afterwards.
+class PatternFile
+{
+public:
+    explicit PatternFile(size_t size) : m_Bytes(PatternBytes(size))
+    {
+        m_Path = "/tmp/velko_cached_reader_" + std::to_string(getpid()) + ".bin";
+        EXPECT_TRUE(WriteBytesToFile(m_Bytes.data(), m_Bytes.size(), m_Path.c_str()));
+    }
+    ~PatternFile() { DeleteFileOrDirectory(m_Path.c_str()); }
+    const char* Path() const { return m_Path.c_str(); }
+    const dynamic_array<uint8_t>& Bytes() const { return m_Bytes; }
+
+private:
+    dynamic_array<uint8_t> m_Bytes;
+    std::string m_Path;
+};
+} // namespace
+
+TEST(FileCacherRead, ReadsAheadTheNextBlock)
+{
+    const size_t kBlock = FileCacherRead::kSerializedFileCacheSize;
+    PatternFile file(6 * kBlock + 10);
+    FileCacherRead cacher(file.Path(), kBlock);
+    EXPECT_EQ(file.Bytes().size(), cacher.GetFileLength());
+
+    const uint8_t* begin = nullptr;
+    const uint8_t* end = nullptr;
+    cacher.LockCacheBlock(3, &begin, &end);
+    EXPECT_EQ(2, cacher.GetIssuedBlockReadCount());
+    ASSERT_EQ(kBlock, size_t(end - begin));
+    EXPECT_EQ(0, std::memcmp(begin, file.Bytes().data() + 3 * kBlock, kBlock));
+    cacher.UnlockCacheBlock(3);
+
+    // Block 4 is already there; only block 5 is read ahead.
+    cacher.LockCacheBlock(4, &begin, &end);
+    EXPECT_EQ(3, cacher.GetIssuedBlockReadCount());
+    EXPECT_EQ(0, std::memcmp(begin, file.Bytes().data() + 4 * kBlock, kBlock));
+    cacher.UnlockCacheBlock(4);
+
+    // The short last block, and nothing past the end.
+    cacher.LockCacheBlock(6, &begin, &end);
+    EXPECT_EQ(10, end - begin);
+    cacher.UnlockCacheBlock(6);
+    cacher.LockCacheBlock(7, &begin, &end);
+    EXPECT_EQ(begin, end);
+    cacher.UnlockCacheBlock(7);
+}
+
+TEST(FileCacherRead, CachedReaderAcrossFileBlocks)
+{
+    ReportRecorder recorder;
+    const size_t kBlock = FileCacherRead::kSerializedFileCacheSize;
+    PatternFile file(5 * kBlock + 123);
+    FileCacherRead cacher(file.Path(), kBlock);
+    CachedReader reader;
+    reader.InitRead(cacher, 0, cacher.GetFileLength());
+    for (size_t boundary = kBlock; boundary < cacher.GetFileLength(); boundary += kBlock)
+    {
+        for (size_t start = boundary - 7; start <= boundary; ++start)
+        {
+            uint64_t value = 0;
+            reader.ReadAt(value, start);
+            ASSERT_EQ(PatternValue<uint64_t>(start), value) << start;
+        }
+    }
+    // A long read: part of a block, whole blocks directly, the rest cached.
+    std::vector<uint8_t> output(3 * kBlock + 500);
+    reader.SetPosition(kBlock - 100);
+    reader.Read(output.data(), output.size());
+    EXPECT_EQ(0, std::memcmp(output.data(), file.Bytes().data() + kBlock - 100, output.size()));
+    EXPECT_TRUE(recorder.GetMessages().empty());
+
+    // Past the end: reported once, with the file's path.
+    uint32_t value = 1;
+    reader.ReadAt(value, cacher.GetFileLength() - 2);
+    EXPECT_EQ(0u, value);
+    ASSERT_EQ(1u, recorder.GetMessages().size());
+    EXPECT_NE(std::string::npos, recorder.GetMessages()[0].find(std::string("The file '") + cacher.GetPathName() + "' is corrupted!"));
+    reader.End();
+}
+
+TEST(FileCacherRead, DirectReadPastTheEndReportsAndZeroFills)
+{
+    ReportRecorder recorder;
+    PatternFile file(1000);
+    FileCacherRead cacher(file.Path(), 256);
+    uint8_t buffer[64];
+    std::memset(buffer, 0xAA, sizeof(buffer));
+    cacher.DirectRead(buffer, 980, sizeof(buffer));
+    EXPECT_EQ(PatternValue<uint8_t>(980), buffer[0]);
+    EXPECT_EQ(0, buffer[20]);
+    EXPECT_EQ(0, buffer[63]);
+    ASSERT_EQ(1u, recorder.GetMessages().size());
+    EXPECT_EQ("m_FileSize - position < size", recorder.GetMessages()[0]);
+
+    FileCacherRead missing("/tmp/velko_no_such_file_for_cacher.bin", 256);
+    EXPECT_EQ(0u, missing.GetFileLength());
+    CachedReader reader;
+    reader.InitRead(missing, 0, 16);
+    uint32_t value = 5;
+    reader.Read(value);
+    EXPECT_EQ(0u, value);
+    reader.End();
 }
