@@ -3,10 +3,19 @@
 #include <cstddef>
 #include <new>
 
+#include <atomic>
+#include <cstdint>
+
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 
 class BaseAllocator;
-class TempString;
+class Mutex;
+class StackAllocator;
+template<class T>
+class TLSAllocator;
+template<MemLabelIdentifier Label>
+class BasicLabelString;
+typedef BasicLabelString<kMemTempAlloc> TempString;
 
 enum AllocateOptions
 {
@@ -32,9 +41,21 @@ void SystemFree(void* ptr);
 class MemoryManager
 {
 public:
+    MemoryManager();
+
+    // The labelled entry points above land here. Alignments are raised to at
+    // least 16 and to a power of two.
+    void* Allocate(size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line);
+    void* Reallocate(void* ptr, size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file,
+                     int line);
+    void Deallocate(void* ptr, MemLabelIdentifier label);
+
     // Gives the calling thread its temporary stack allocator; 0 picks the
-    // default size (1 MB on the main thread, 64 KB elsewhere).
+    // default size (1 MB on the main thread, 64 KB elsewhere). On the main
+    // thread the first call also creates the standard allocators.
     void ThreadInitialize(size_t stackSize = 0);
+    // The reverse, called last by every thread. On the main thread it ends
+    // the manager's initialised state: later requests go to the fallback.
     void ThreadCleanup();
     static void ThreadInitializeDefault();
     static void ThreadCleanupDefault();
@@ -45,16 +66,52 @@ public:
 
     BaseAllocator* GetAllocator(MemLabelIdentifier label);
     BaseAllocator* GetAllocatorContainingPtr(const void* ptr);
+    // Appends "Memory overview" and one line per registered allocator.
     void GetMemoryOverview(TempString& out);
 
-    bool IsInitialized() const { return m_Initialized; }
+    bool IsInitialized() const { return m_Initialized.load(std::memory_order_relaxed); }
+    BaseAllocator* GetFallbackAllocator() const { return m_FallbackAllocator; }
+    int GetRegisteredAllocatorCount() const { return m_NumAllocators; }
+    BaseAllocator* GetRegisteredAllocator(int index) const { return m_Allocators[index]; }
 
     // Hooks around the unused-asset sweep's marking phase; they do nothing.
     void BeginUnusedAssetMarking() {}
     void EndUnusedAssetMarking() {}
 
+    enum
+    {
+        kMaxAllocators = 16,
+        kMaxCustomAllocators = 512,
+        // The label's allocator owns every pointer of the label, so frees
+        // skip the ownership test.
+        kLabelDirectFree = 2,
+    };
+
 private:
-    bool m_Initialized = false;
+    struct LabelEntry
+    {
+        BaseAllocator* allocator;
+        uint32_t flags;
+    };
+
+    void InitializeDefaultAllocators();
+    void RegisterAllocator(BaseAllocator* allocator);
+    BaseAllocator* LabelAllocator(MemLabelIdentifier label);
+    void FreeThroughOwnershipSearch(void* ptr);
+    void OutOfMemoryError(size_t size, size_t alignment, MemLabelIdentifier label, int line, const char* file);
+
+    int m_NumAllocators = 0;
+    bool m_DefaultAllocatorsCreated = false;
+    std::atomic<bool> m_Initialized{false};
+    // Not in the registered list.
+    TLSAllocator<StackAllocator>* m_TempAllocator = nullptr;
+    BaseAllocator* m_FallbackAllocator = nullptr;
+    BaseAllocator* m_Allocators[kMaxAllocators] = {};
+    Mutex* m_CustomLock = nullptr;
+    // While free a slot holds the index of the next free slot; values above
+    // kMaxCustomAllocators are allocators.
+    uintptr_t m_CustomAllocators[kMaxCustomAllocators];
+    LabelEntry m_Labels[kMemLabelCount];
 };
 
 // The process-wide manager, created on first use before any static

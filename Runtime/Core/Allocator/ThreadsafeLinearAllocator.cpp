@@ -111,6 +111,8 @@ void* ThreadsafeLinearAllocator::AllocateOverflow(size_t needed, size_t size, si
     }
     char* result = AlignResult(reserved, alignment);
     WriteHeader(result, size, static_cast<uint32_t>(result - reserved) << 9 | kOverflowBit);
+    MutexAutoLock lock(m_OverflowMutex);
+    m_OverflowPointers.insert(result);
     return result;
 }
 
@@ -177,6 +179,10 @@ void ThreadsafeLinearAllocator::Deallocate(void* p)
     const uint32_t info = header->info;
     if (info & kOverflowBit)
     {
+        {
+            MutexAutoLock lock(m_OverflowMutex);
+            m_OverflowPointers.erase(p);
+        }
         FreeWithLabel(static_cast<char*>(p) - (info >> 9), kMemTempOverflow);
         m_OverflowCount.fetch_sub(1);
         return;
@@ -231,8 +237,8 @@ bool ThreadsafeLinearAllocator::Contains(const void* p) const
     }
     if (m_OverflowCount.load() > 0)
     {
-        const BaseAllocator* overflow = GetMemoryManager().GetAllocator(kMemTempOverflow);
-        return overflow != nullptr && overflow->Contains(p);
+        MutexAutoLock lock(m_OverflowMutex);
+        return m_OverflowPointers.count(p) != 0;
     }
     return false;
 }

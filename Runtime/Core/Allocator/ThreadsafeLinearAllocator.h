@@ -1,6 +1,9 @@
 #pragma once
 
+#include <set>
+
 #include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 // Temporary memory that any thread may allocate and free. Allocation bumps
@@ -68,4 +71,9 @@ private:
     int m_BlockSize;
     int m_MaxBlocks;
     Mutex m_Mutex;
+
+    // Live overflow allocations by the pointer handed out: ownership tests must
+    // not read a header in front of a pointer that may belong to someone else.
+    mutable Mutex m_OverflowMutex;
+    std::set<const void*, std::less<const void*>, stl_allocator<const void*, kMemNewDelete>> m_OverflowPointers;
 };

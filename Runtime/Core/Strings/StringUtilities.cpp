@@ -298,3 +298,12 @@ uint32_t ParseVersionNumber(const char* version)
         build = build * 10 + DigitOf(*p++);
     return PackVersion(major, minor, fix, stage, build);
 }
+
+TempString JoinWithSeparator(std::string_view a, std::string_view separator, std::string_view b)
+{
+    TempString result(a);
+    if (!a.empty() && !b.empty())
+        result.append(separator);
+    result.append(b);
+    return result;
+}

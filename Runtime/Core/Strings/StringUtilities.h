@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "Runtime/Core/Strings/TempString.h"
 
 // Small text helpers on C strings and plain std::string (global operators,
 // label "NewDelete").
@@ -52,6 +55,9 @@ std::string ConcatStringAndCString(const std::string& a, const char* b);
 
 // `s` without the leading and trailing characters that occur in `set`.
 std::string TrimChars(const std::string& s, const std::string& set);
+
+// a, then the separator only when both a and b are non-empty, then b.
+TempString JoinWithSeparator(std::string_view a, std::string_view separator, std::string_view b);
 
 // Splits on `separator` into at most `maxCount` pieces, skipping empty ones;
 // the last piece is the rest of `s`, separators included. `maxCount` <= 0

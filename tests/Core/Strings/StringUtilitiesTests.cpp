@@ -156,6 +156,29 @@ TEST(StringUtilities, Concatenation)
     EXPECT_EQ("path/file", ConcatStringAndCString(std::string("path/"), "file"));
 }
 
+TEST(StringUtilities, JoinWithSeparator)
+{
+    struct Case
+    {
+        const char* a;
+        const char* separator;
+        const char* b;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "/", "x", "x"},
+        {"w", "/", "", "w"},
+        {"", "/", "", ""},
+        {"Data", "/", "mainData", "Data/mainData"},
+        {"a long text that does not fit inline", ", ", "b", "a long text that does not fit inline, b"},
+    };
+    for (const Case& c : cases)
+    {
+        TempString joined = JoinWithSeparator(c.a, c.separator, c.b);
+        EXPECT_EQ(std::string(c.expected), std::string(joined.c_str(), joined.size()));
+    }
+}
+
 TEST(StringUtilities, TrimChars)
 {
     struct Case

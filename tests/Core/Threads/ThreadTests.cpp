@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <pthread.h>
 #include <sched.h>
@@ -216,9 +218,10 @@ TEST(Thread, NameIsVisibleToThePlatformAndCutToFifteenCharacters)
     }
 }
 
-TEST(Thread, JoiningItselfIsReportedAndDoesNotHang)
+// The self-joining thread detaches and finishes on its own, possibly after
+// the test ends; run it in a child process so it cannot outlive the runtime.
+void JoinItselfScenario()
 {
-    // Outlives the test: the thread releases itself when it ends.
     static Thread thread;
     thread.SetName("SelfJoiner");
     Semaphore go;
@@ -236,12 +239,19 @@ TEST(Thread, JoiningItselfIsReportedAndDoesNotHang)
     go.Signal();
     done.WaitForSignal();
     std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(returned);
-    EXPECT_NE(output.find("***Thread 'SelfJoiner' tried to join itself!***"), std::string::npos) << output;
-    EXPECT_EQ(output.find("Error joining threads"), std::string::npos) << output;
+    bool ok = returned && output.find("***Thread 'SelfJoiner' tried to join itself!***") != std::string::npos &&
+              output.find("Error joining threads") == std::string::npos;
     // The handle was given up: the owner's join has nothing left to do.
     thread.WaitForExit(false);
-    EXPECT_FALSE(thread.IsRunning());
+    ok = ok && !thread.IsRunning();
+    std::fprintf(stderr, ok ? "self-join handled\n" : "self-join mishandled: %s\n", output.c_str());
+    std::_Exit(ok ? 0 : 1);
+}
+
+TEST(Thread, JoiningItselfIsReportedAndDoesNotHang)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(JoinItselfScenario(), testing::ExitedWithCode(0), "self-join handled");
 }
 
 // Scheduling priority of a live thread, read from outside.

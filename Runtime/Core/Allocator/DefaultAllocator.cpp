@@ -1,0 +1,3 @@
+#include "Runtime/Core/Allocator/DefaultAllocatorImpl.h"
+
+template class VelkoDefaultAllocator<LowLevelAllocator>;

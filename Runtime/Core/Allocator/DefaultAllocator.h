@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Runtime/Core/Allocator/AllocationBitmap.h"
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/LowLevelDefaultAllocator.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+// General allocator over the system layer. Each block carries an 8-byte
+// header right before the returned pointer: bit 0 says that padding precedes
+// it, bits 1 to 63 hold the requested size. Padding bytes are 0xAA and the
+// 32-bit word before the header holds the padding length. Live pointers are
+// tracked in a page bitmap, which answers Contains without searching.
+//
+// When the bitmap cannot take an address (every region is claimed by other
+// upper address bits) the allocation is served untracked: a plain system
+// block without header, which Contains denies and the memory manager then
+// frees as a system block.
+template<class LLAllocator>
+class VelkoDefaultAllocator : public BaseAllocator
+{
+public:
+    explicit VelkoDefaultAllocator(const char* name);
+    ~VelkoDefaultAllocator() override;
+
+    void* Allocate(size_t size, int align) override;
+    void* Reallocate(void* p, size_t size, int align) override;
+    void Deallocate(void* p) override;
+    bool TryDeallocate(void* p) override;
+    bool Contains(const void* p) const override;
+    size_t GetPtrSize(const void* p) const override;
+
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetReservedMemorySize() const override;
+    size_t GetPeakAllocatedMemorySize() const override;
+    size_t GetBookKeepingMemorySize() const override;
+    int GetNumberOfAllocations() const override;
+
+    // Per-allocation overhead counted as book-keeping.
+    enum { kHeaderBookKeeping = 23 };
+
+private:
+    // Both under the mutex; false when the bitmap refused the pointer.
+    bool RegisterAllocation(const void* p, size_t size);
+    void UnregisterAllocation(const void* p, size_t size);
+    void* AllocateUntracked(size_t size, size_t align);
+    void ReportUntracked();
+
+    mutable Mutex m_Mutex;
+    AllocationBitmap<> m_Bitmap;
+};
+
+extern template class VelkoDefaultAllocator<LowLevelAllocator>;
