@@ -25,6 +25,10 @@ function(velko_test target folder)
     if(ARG_LABELS)
         list(GET ARG_LABELS 0 label)
     endif()
+    # The sanitizer run builds only the binaries it runs.
+    if("tsan" IN_LIST ARG_LABELS)
+        add_dependencies(velko_tsan_tests ${target})
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS ${label})

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileSystemEntry.h"
 #include "Runtime/Core/Files/LocalFileSystem.h"
+#include "Runtime/Core/Files/MemoryFileSystem.h"
 #include "Runtime/Core/Strings/PathUtilities.h"
 
 namespace
@@ -17,18 +18,18 @@ char s_CurrentDirectory[kFileSystemPathBufferSize] = {};
 // The in-memory handler plugs in through these three points.
 FileSystemHandler* CreateMemoryHandler()
 {
-    return nullptr;
+    return VELKO_NEW(MemoryFileSystem, kMemFile)("mem:/");
 }
 
 void DestroyMemoryHandler(FileSystemHandler* handler)
 {
-    (void)handler;
+    MemoryFileSystem* memory = static_cast<MemoryFileSystem*>(handler);
+    VELKO_DELETE(memory, kMemFile);
 }
 
 bool MemoryHandlerIsEmpty(FileSystemHandler* handler)
 {
-    (void)handler;
-    return false;
+    return static_cast<MemoryFileSystem*>(handler)->IsEmpty();
 }
 } // namespace
 

@@ -46,7 +46,7 @@ public:
     std::string GetApplicationContentsPath() const;
     std::string LastErrorText() const;
     LocalFileSystemiPhone* GetLocalFileSystem() const { return m_Local; }
-    // Null until the in-memory handler is part of the build.
+    // The in-memory handler (a MemoryFileSystem); routed only while mounted.
     FileSystemHandler* GetMemoryFileSystem() const { return m_Memory; }
 
     // Called after an entry of the in-memory handler was deleted: unmounts it

@@ -1,0 +1,205 @@
+#include <cstdint>
+
+#include "Platform/Trellis/TrellisException.h"
+#include "Platform/Trellis/TrellisInternal.h"
+#include "Platform/Trellis/TrellisRegistration.h"
+
+// The runtime's own class library ("mscorlib"): the classes the engine and the
+// scripts rely on by name.
+namespace Trellis
+{
+namespace
+{
+const char* const kCoreLibrary = "mscorlib";
+
+struct ValueTypeTag : ScriptObject
+{
+};
+struct EnumTag : ValueTypeTag
+{
+};
+struct SystemTypeTag : ScriptObject
+{
+};
+struct RuntimeTypeTag : ScriptSystemType
+{
+};
+struct AttributeTag : ScriptObject
+{
+};
+struct IntPtrValue
+{
+    void* m_value;
+};
+struct SystemExceptionObject : ScriptExceptionObject
+{
+};
+struct NullReferenceExceptionObject : SystemExceptionObject
+{
+};
+struct IndexOutOfRangeExceptionObject : SystemExceptionObject
+{
+};
+struct InvalidCastExceptionObject : SystemExceptionObject
+{
+};
+struct ArgumentExceptionObject : SystemExceptionObject
+{
+};
+struct ArithmeticExceptionObject : SystemExceptionObject
+{
+};
+struct OverflowExceptionObject : ArithmeticExceptionObject
+{
+};
+struct SecurityExceptionObject : SystemExceptionObject
+{
+};
+
+int32_t s_ListDefaultCapacity = 4;
+
+template <class T> using Reg = ClassRegistrationOf<T>;
+
+const Reg<ScriptObject> s_Object(kCoreLibrary, "System", "Object");
+const Reg<ValueTypeTag> s_ValueType(kCoreLibrary, "System", "ValueType", [](auto& c) { c.Abstract(); });
+const Reg<EnumTag> s_Enum(kCoreLibrary, "System", "Enum",
+                          [](auto& c)
+                          {
+                              c.template Parent<ValueTypeTag>();
+                              c.Abstract();
+                          });
+const Reg<ScriptVoid> s_Void(kCoreLibrary, "System", "Void");
+const Reg<bool> s_Boolean(kCoreLibrary, "System", "Boolean");
+const Reg<char16_t> s_Char(kCoreLibrary, "System", "Char");
+const Reg<int8_t> s_SByte(kCoreLibrary, "System", "SByte");
+const Reg<uint8_t> s_Byte(kCoreLibrary, "System", "Byte");
+const Reg<int16_t> s_Int16(kCoreLibrary, "System", "Int16");
+const Reg<uint16_t> s_UInt16(kCoreLibrary, "System", "UInt16");
+const Reg<int32_t> s_Int32(kCoreLibrary, "System", "Int32");
+const Reg<uint32_t> s_UInt32(kCoreLibrary, "System", "UInt32");
+const Reg<int64_t> s_Int64(kCoreLibrary, "System", "Int64");
+const Reg<uint64_t> s_UInt64(kCoreLibrary, "System", "UInt64");
+const Reg<float> s_Single(kCoreLibrary, "System", "Single");
+const Reg<double> s_Double(kCoreLibrary, "System", "Double");
+const Reg<IntPtrValue> s_IntPtr(kCoreLibrary, "System", "IntPtr");
+const Reg<ScriptString> s_String(kCoreLibrary, "System", "String", [](auto& c) { c.Sealed(); });
+const Reg<ScriptArray> s_Array(kCoreLibrary, "System", "Array", [](auto& c) { c.Abstract(); });
+const Reg<SystemTypeTag> s_Type(kCoreLibrary, "System", "Type", [](auto& c) { c.Abstract(); });
+const Reg<RuntimeTypeTag> s_RuntimeType(kCoreLibrary, "System", "RuntimeType", [](auto& c) { c.SetParent(ClassOf<SystemTypeTag>()); });
+const Reg<AttributeTag> s_Attribute(kCoreLibrary, "System", "Attribute", [](auto& c) { c.Abstract(); });
+const Reg<ScriptList> s_List(kCoreLibrary, "System.Collections.Generic", "List`1",
+                             [](auto& c)
+                             {
+                                 c.Generic();
+                                 c.Serializable();
+                                 c.StaticField("DefaultCapacity", &s_ListDefaultCapacity,
+                                               kFieldAttrPrivate | kFieldAttrLiteral | kFieldAttrHasDefault);
+                                 c.AddField("_items", GetArrayClass(GetSystemObjectClass())->GetType(),
+                                            Detail::MemberOffset<ScriptList>(&ScriptList::_items), kFieldAttrPrivate);
+                                 c.Field("_size", &ScriptList::_size, kFieldAttrPrivate);
+                                 c.Field("_version", &ScriptList::_version, kFieldAttrPrivate);
+                             });
+
+const Reg<ScriptExceptionObject> s_Exception(kCoreLibrary, "System", "Exception",
+                                             [](auto& c)
+                                             {
+                                                 c.Serializable();
+                                                 c.template Throws<ScriptException>();
+                                                 c.Field("_message", &ScriptExceptionObject::_message, kFieldAttrPrivate);
+                                                 c.Field("_innerException", &ScriptExceptionObject::_innerException, kFieldAttrPrivate);
+                                                 c.Field("_stackTraceString", &ScriptExceptionObject::_stackTraceString, kFieldAttrPrivate);
+                                             });
+const Reg<SystemExceptionObject> s_SystemException(kCoreLibrary, "System", "SystemException",
+                                                   [](auto& c)
+                                                   {
+                                                       c.template Parent<ScriptExceptionObject>();
+                                                       c.Serializable();
+                                                   });
+const Reg<NullReferenceExceptionObject> s_NullReference(kCoreLibrary, "System", "NullReferenceException",
+                                                        [](auto& c)
+                                                        {
+                                                            c.template Parent<SystemExceptionObject>();
+                                                            c.template Throws<NullReferenceException>();
+                                                        });
+const Reg<IndexOutOfRangeExceptionObject> s_IndexOutOfRange(kCoreLibrary, "System", "IndexOutOfRangeException",
+                                                            [](auto& c)
+                                                            {
+                                                                c.template Parent<SystemExceptionObject>();
+                                                                c.template Throws<IndexOutOfRangeException>();
+                                                            });
+const Reg<InvalidCastExceptionObject> s_InvalidCast(kCoreLibrary, "System", "InvalidCastException",
+                                                    [](auto& c)
+                                                    {
+                                                        c.template Parent<SystemExceptionObject>();
+                                                        c.template Throws<InvalidCastException>();
+                                                    });
+const Reg<ArgumentExceptionObject> s_Argument(kCoreLibrary, "System", "ArgumentException",
+                                              [](auto& c)
+                                              {
+                                                  c.template Parent<SystemExceptionObject>();
+                                                  c.template Throws<ArgumentException>();
+                                              });
+const Reg<ArithmeticExceptionObject> s_Arithmetic(kCoreLibrary, "System", "ArithmeticException",
+                                                  [](auto& c) { c.template Parent<SystemExceptionObject>(); });
+const Reg<OverflowExceptionObject> s_Overflow(kCoreLibrary, "System", "OverflowException",
+                                              [](auto& c)
+                                              {
+                                                  c.template Parent<ArithmeticExceptionObject>();
+                                                  c.template Throws<OverflowException>();
+                                              });
+const Reg<SecurityExceptionObject> s_Security(kCoreLibrary, "System.Security", "SecurityException",
+                                              [](auto& c) { c.template Parent<SystemExceptionObject>(); });
+} // namespace
+
+void PrepareCoreLibrary()
+{
+    // Referenced by Initialize, so this unit (and its registrations) is
+    // always linked.
+}
+
+void FinishCoreLibrary()
+{
+    Registry::SetTypeCode(ClassOf<IntPtrValue>(), kTypeI);
+}
+
+ScriptClass* GetSystemObjectClass()
+{
+    return ClassSlot<ScriptObject>::s_Class;
+}
+ScriptClass* GetStringClass()
+{
+    return ClassSlot<ScriptString>::s_Class;
+}
+ScriptClass* GetValueTypeClass()
+{
+    return ClassSlot<ValueTypeTag>::s_Class;
+}
+ScriptClass* GetEnumClass()
+{
+    return ClassSlot<EnumTag>::s_Class;
+}
+ScriptClass* GetArrayBaseClass()
+{
+    return ClassSlot<ScriptArray>::s_Class;
+}
+ScriptClass* GetExceptionClass()
+{
+    return ClassSlot<ScriptExceptionObject>::s_Class;
+}
+ScriptClass* GetVoidClass()
+{
+    return ClassSlot<ScriptVoid>::s_Class;
+}
+ScriptClass* GetSystemTypeClass()
+{
+    return ClassSlot<RuntimeTypeTag>::s_Class;
+}
+ScriptClass* GetOpenListClass()
+{
+    return ClassSlot<ScriptList>::s_Class;
+}
+ScriptClass* GetIntPtrClass()
+{
+    return ClassSlot<IntPtrValue>::s_Class;
+}
+} // namespace Trellis

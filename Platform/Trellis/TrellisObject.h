@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Memory layout of script objects. These layouts are relied on by engine code
+// (wrappers, serialization), so they are part of the runtime's contract.
+namespace Trellis
+{
+class ScriptClass;
+
+// The 16-byte header every script object starts with. Script classes derive
+// from it (directly or through other script classes); value types do not.
+// Script classes must not be polymorphic: a vtable pointer would displace the
+// header.
+struct ScriptObject
+{
+    ScriptClass* m_Class;
+    // Reserved for the runtime (monitor word); always 0 today.
+    uintptr_t m_Reserved;
+};
+static_assert(sizeof(ScriptObject) == 16, "the object header is 16 bytes");
+
+constexpr size_t kObjectHeaderSize = 16;
+// Elements of an array begin this many bytes after its start.
+constexpr size_t kArrayHeaderSize = 32;
+
+// UTF-16 text: the unit count, then the units and a terminating 0 unit.
+struct ScriptString : ScriptObject
+{
+    int32_t m_Length;
+    char16_t m_Chars[1];
+};
+constexpr size_t kStringCharsOffset = 20;
+
+// One-dimensional, zero-based array. The element type is the array class's
+// element class; references are 8-byte elements.
+struct ScriptArray : ScriptObject
+{
+    void* m_Bounds;
+    uintptr_t m_Length;
+};
+
+[[noreturn]] void RaiseIndexOutOfRange();
+
+// A typed view used in C++ script fields and signatures: `ScriptArrayOf<float>*`
+// or `ScriptArrayOf<ScriptString*>*`. Same layout as ScriptArray.
+template <class T> struct ScriptArrayOf : ScriptArray
+{
+    T* Data() { return reinterpret_cast<T*>(reinterpret_cast<char*>(this) + kArrayHeaderSize); }
+    const T* Data() const { return reinterpret_cast<const T*>(reinterpret_cast<const char*>(this) + kArrayHeaderSize); }
+    size_t Length() const { return static_cast<size_t>(m_Length); }
+    // Bounds-checked: an index past the end raises System.IndexOutOfRangeException.
+    T& At(size_t index)
+    {
+        if (index >= m_Length)
+            RaiseIndexOutOfRange();
+        return Data()[index];
+    }
+};
+
+// System.Collections.Generic.List`1: the backing array is the second declared
+// field (after the static "DefaultCapacity").
+struct ScriptList : ScriptObject
+{
+    ScriptArray* _items;
+    int32_t _size;
+    int32_t _version;
+};
+
+template <class T> struct ScriptListOf : ScriptList
+{
+};
+
+// System.Exception and every exception class of the runtime.
+struct ScriptExceptionObject : ScriptObject
+{
+    ScriptString* _message;
+    ScriptExceptionObject* _innerException;
+    ScriptString* _stackTraceString;
+};
+
+// The reflection type object (System.RuntimeType) of one class.
+struct ScriptSystemType : ScriptObject
+{
+    ScriptClass* m_NativeClass;
+};
+
+// System.Void, the return type of methods without a result.
+struct ScriptVoid
+{
+};
+
+inline size_t ScriptArrayLength(const ScriptArray* array)
+{
+    return array != nullptr ? static_cast<size_t>(array->m_Length) : 0;
+}
+
+inline void* ScriptArrayData(ScriptArray* array)
+{
+    return reinterpret_cast<char*>(array) + kArrayHeaderSize;
+}
+} // namespace Trellis

@@ -1,0 +1,263 @@
+#include "Platform/Trellis/TrellisRuntime.h"
+
+#include <atomic>
+#include <clocale>
+#include <cstring>
+#include <mutex>
+#include <pthread.h>
+
+#include "Platform/Trellis/TrellisInternal.h"
+
+namespace Trellis
+{
+class ScriptDomain
+{
+public:
+    std::string m_Name;
+};
+
+class ScriptThread
+{
+public:
+    pthread_t m_ID = 0;
+    ScriptDomain* m_Domain = nullptr;
+    // False when the collector knew the thread already (the starting thread).
+    bool m_RegisteredHere = false;
+};
+
+namespace
+{
+const char* const kRuntimeVersion = "v2.0.50727";
+
+std::mutex s_InitMutex;
+std::atomic<ScriptDomain*> s_RootDomain{nullptr};
+std::atomic<int> s_DebugLevel{0};
+
+std::mutex s_CommandLineMutex;
+std::vector<std::string> s_CommandLineArgs;
+std::string s_BaseFolder;
+
+thread_local ScriptThread* t_CurrentThread = nullptr;
+
+void DetachRecord(ScriptThread* thread)
+{
+    if (thread->m_RegisteredHere)
+        GC_unregister_my_thread();
+    delete thread;
+}
+
+// Detaches a thread that ends while still attached, so the collector never
+// tries to stop a thread that is gone.
+struct ThreadExitGuard
+{
+    ~ThreadExitGuard()
+    {
+        if (t_CurrentThread != nullptr)
+        {
+            DetachRecord(t_CurrentThread);
+            t_CurrentThread = nullptr;
+        }
+    }
+    bool armed = false;
+};
+thread_local ThreadExitGuard t_ExitGuard;
+} // namespace
+
+// ---- Start ---------------------------------------------------------------
+
+ScriptDomain* Initialize(const char* rootDomainName)
+{
+    std::lock_guard<std::mutex> lock(s_InitMutex);
+    if (ScriptDomain* domain = s_RootDomain.load())
+        return domain;
+
+    std::setlocale(LC_ALL, "");
+    // Numbers keep the "C" form: text formats must read the same everywhere.
+    std::setlocale(LC_NUMERIC, "C");
+
+    GC_INIT();
+    GC_allow_register_threads();
+
+    ScriptDomain* domain = new ScriptDomain();
+    domain->m_Name = rootDomainName != nullptr ? rootDomainName : "";
+
+    PrepareCoreLibrary();
+    Registry::Get().BuildPending();
+    FinishCoreLibrary();
+
+    s_RootDomain.store(domain);
+    AttachCurrentThread(domain);
+    return domain;
+}
+
+bool IsInitialized()
+{
+    return s_RootDomain.load() != nullptr;
+}
+
+const char* GetRuntimeVersion()
+{
+    return kRuntimeVersion;
+}
+
+const char* GetDomainName(const ScriptDomain* domain)
+{
+    return domain != nullptr ? domain->m_Name.c_str() : "";
+}
+
+ScriptDomain* GetCurrentDomain()
+{
+    return s_RootDomain.load();
+}
+
+void SetDebugLevel(int level)
+{
+    s_DebugLevel.store(level);
+}
+
+int GetDebugLevel()
+{
+    return s_DebugLevel.load();
+}
+
+void SetCommandLine(int argc, const char* const* argv, const char* baseFolder)
+{
+    std::lock_guard<std::mutex> lock(s_CommandLineMutex);
+    s_CommandLineArgs.clear();
+    for (int i = 0; i < argc && argv != nullptr; ++i)
+        s_CommandLineArgs.push_back(argv[i] != nullptr ? argv[i] : "");
+    s_BaseFolder = baseFolder != nullptr ? baseFolder : "";
+}
+
+const std::vector<std::string>& GetCommandLineArgs()
+{
+    return s_CommandLineArgs;
+}
+
+const std::string& GetBaseFolder()
+{
+    return s_BaseFolder;
+}
+
+// ---- Threads -------------------------------------------------------------
+
+ScriptThread* GetCurrentThread()
+{
+    return t_CurrentThread;
+}
+
+ScriptThread* AttachCurrentThread(ScriptDomain* domain)
+{
+    if (t_CurrentThread != nullptr)
+        return t_CurrentThread;
+    ScriptThread* thread = new ScriptThread();
+    thread->m_ID = pthread_self();
+    thread->m_Domain = domain != nullptr ? domain : GetCurrentDomain();
+    if (!GC_thread_is_registered())
+    {
+        GC_stack_base stackBase;
+        if (GC_get_stack_base(&stackBase) == GC_SUCCESS && GC_register_my_thread(&stackBase) == GC_SUCCESS)
+            thread->m_RegisteredHere = true;
+    }
+    t_CurrentThread = thread;
+    t_ExitGuard.armed = true;
+    return thread;
+}
+
+void DetachThread(ScriptThread* thread)
+{
+    if (thread == nullptr || thread != t_CurrentThread)
+        return;
+    t_CurrentThread = nullptr;
+    DetachRecord(thread);
+}
+
+// ---- Collector -----------------------------------------------------------
+
+void CollectGarbage()
+{
+    GC_gcollect();
+}
+
+size_t GetHeapSize()
+{
+    return GC_get_heap_size();
+}
+
+void* AllocateTraced(size_t bytes)
+{
+    return GC_MALLOC_UNCOLLECTABLE(bytes);
+}
+
+void FreeTraced(void* memory)
+{
+    if (memory != nullptr)
+        GC_FREE(memory);
+}
+
+// ---- Objects -------------------------------------------------------------
+
+namespace
+{
+bool IsPointerFree(const ScriptClass* klass)
+{
+    switch (klass->GetType()->GetTypeCode())
+    {
+    case kTypeBoolean:
+    case kTypeChar:
+    case kTypeI1:
+    case kTypeU1:
+    case kTypeI2:
+    case kTypeU2:
+    case kTypeI4:
+    case kTypeU4:
+    case kTypeI8:
+    case kTypeU8:
+    case kTypeR4:
+    case kTypeR8:
+    case kTypeVoid:
+        return true;
+    default:
+        return klass->IsEnum();
+    }
+}
+} // namespace
+
+ScriptObject* NewObject(ScriptClass* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    size_t size = static_cast<size_t>(klass->GetInstanceSize());
+    if (size < kObjectHeaderSize)
+        size = kObjectHeaderSize;
+    ScriptObject* object;
+    if (klass->IsValueType() && IsPointerFree(klass))
+    {
+        object = static_cast<ScriptObject*>(GC_MALLOC_ATOMIC(size));
+        std::memset(object, 0, size);
+    }
+    else
+    {
+        object = static_cast<ScriptObject*>(GC_MALLOC(size));
+    }
+    object->m_Class = klass;
+    object->m_Reserved = 0;
+    return object;
+}
+
+bool IsInstanceOf(const ScriptObject* object, const ScriptClass* klass)
+{
+    return object != nullptr && object->m_Class->IsSubclassOf(klass);
+}
+
+ScriptObject* Box(ScriptClass* valueClass, const void* value)
+{
+    if (valueClass == nullptr)
+        return nullptr;
+    if (!valueClass->IsValueType())
+        return *static_cast<ScriptObject* const*>(value);
+    ScriptObject* boxed = NewObject(valueClass);
+    std::memcpy(Unbox(boxed), value, static_cast<size_t>(valueClass->GetValueSize()));
+    return boxed;
+}
+} // namespace Trellis
