@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Files/AsyncReadManager.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Serialize/CachedReader.h"
 #include "Runtime/Core/Serialize/FileCacherRead.h"
@@ -23,7 +24,8 @@ const size_t kChunk = 64u << 10;
 // The file is written once per run and read once so it sits in the page cache.
 const std::string& BenchFile()
 {
-    static const std::string path = [] {
+    static const std::string path = []
+    {
         std::string p = "/tmp/velko_cached_reader_bench_" + std::to_string(getpid()) + ".bin";
         std::vector<uint8_t> bytes(kFileSize);
         for (size_t i = 0; i < kFileSize; ++i)
@@ -37,9 +39,27 @@ const std::string& BenchFile()
     return path;
 }
 
+// Argument 1: the blocks are read on the asynchronous reader thread, as the
+// serialized-file layer does; 0: read on the calling thread.
+struct ReadManagerScope
+{
+    explicit ReadManagerScope(bool create) : created(create)
+    {
+        if (created)
+            CreateAsyncReadManager();
+    }
+    ~ReadManagerScope()
+    {
+        if (created)
+            DestroyAsyncReadManager();
+    }
+    bool created;
+};
+
 void BM_CachedReader_FileValues(benchmark::State& state)
 {
     const std::string& path = BenchFile();
+    ReadManagerScope manager(state.range(0) != 0);
     for (auto _ : state)
     {
         FileCacherRead cacher(path.c_str(), FileCacherRead::kSerializedFileCacheSize);
@@ -57,11 +77,12 @@ void BM_CachedReader_FileValues(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
 }
-BENCHMARK(BM_CachedReader_FileValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CachedReader_FileValues)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_CachedReader_FileChunks(benchmark::State& state)
 {
     const std::string& path = BenchFile();
+    ReadManagerScope manager(state.range(0) != 0);
     std::vector<uint8_t> buffer(kChunk);
     for (auto _ : state)
     {
@@ -75,7 +96,7 @@ void BM_CachedReader_FileChunks(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
 }
-BENCHMARK(BM_CachedReader_FileChunks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CachedReader_FileChunks)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Fread_FileChunks(benchmark::State& state)
 {
@@ -92,7 +113,7 @@ void BM_Fread_FileChunks(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
 }
-BENCHMARK(BM_Fread_FileChunks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fread_FileChunks)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // fread value by value, the plain way to stream small values from a file.
 void BM_Fread_FileValues(benchmark::State& state)
@@ -110,7 +131,7 @@ void BM_Fread_FileValues(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
 }
-BENCHMARK(BM_Fread_FileValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fread_FileValues)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Memcpy_SameBytes(benchmark::State& state)
 {
@@ -126,5 +147,5 @@ void BM_Memcpy_SameBytes(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
 }
-BENCHMARK(BM_Memcpy_SameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy_SameBytes)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace

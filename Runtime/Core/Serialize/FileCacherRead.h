@@ -4,12 +4,17 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/Core/Files/AsyncReadManager.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Serialize/CacheReaderBase.h"
 
 // A file read in blocks through two cache slots: locking block b also starts
 // loading block b + 1 into the other slot, so parsing one block overlaps
 // loading the next. Serialized files use blocks of 7,168 bytes.
+//
+// The reads go to the asynchronous read manager when it exists at
+// construction; without it they are carried out on the calling thread when
+// they are waited for, with the same slot logic.
 class FileCacherRead : public CacheReaderBase
 {
 public:
@@ -34,15 +39,13 @@ public:
     int GetIssuedBlockReadCount() const { return m_IssuedBlockReads; }
 
 private:
-    // One read of a byte range into a buffer. Issued requests are carried out
-    // by the time they are waited for.
+    // One read of a byte range into a buffer.
     struct ReadRequest
     {
-        uint64_t offset = 0;
-        size_t size = 0;
-        void* buffer = nullptr;
+        AsyncReadCommand command;
+        // Without the manager: issued, to be read when waited for.
+        bool pending = false;
         size_t bytesRead = 0;
-        bool queued = false;
     };
     struct CacheSlot
     {
@@ -53,12 +56,15 @@ private:
     };
 
     void IssueRead(size_t block, int slot);
-    void QueueRequest(ReadRequest& request);
+    void QueueRequest(ReadRequest& request, uint64_t offset, size_t size, void* buffer);
+    bool IsQueued(const ReadRequest& request) const;
     void WaitForRequest(ReadRequest& request);
 
     std::string m_Path;
     size_t m_FileSize = 0;
     size_t m_CacheSize;
+    AsyncReadManager* m_Manager;
+    // Only without the manager.
     File m_File;
     bool m_Opened = false;
     CacheSlot m_Slots[2];

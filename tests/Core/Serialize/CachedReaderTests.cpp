@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include "Runtime/Core/Files/AsyncReadManager.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Serialize/CachedReader.h"
 #include "Runtime/Core/Serialize/CachedWriter.h"
@@ -403,7 +404,23 @@ private:
 };
 } // namespace
 
-TEST(FileCacherRead, ReadsAheadTheNextBlock)
+// The file back-end with the asynchronous read manager and without it.
+class FileCacherReadTest : public testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam())
+            CreateAsyncReadManager();
+    }
+    void TearDown() override
+    {
+        if (GetParam())
+            DestroyAsyncReadManager();
+    }
+};
+
+TEST_P(FileCacherReadTest, ReadsAheadTheNextBlock)
 {
     const size_t kBlock = FileCacherRead::kSerializedFileCacheSize;
     PatternFile file(6 * kBlock + 10);
@@ -433,7 +450,7 @@ TEST(FileCacherRead, ReadsAheadTheNextBlock)
     cacher.UnlockCacheBlock(7);
 }
 
-TEST(FileCacherRead, CachedReaderAcrossFileBlocks)
+TEST_P(FileCacherReadTest, CachedReaderAcrossFileBlocks)
 {
     ReportRecorder recorder;
     const size_t kBlock = FileCacherRead::kSerializedFileCacheSize;
@@ -466,7 +483,7 @@ TEST(FileCacherRead, CachedReaderAcrossFileBlocks)
     reader.End();
 }
 
-TEST(FileCacherRead, DirectReadPastTheEndReportsAndZeroFills)
+TEST_P(FileCacherReadTest, DirectReadPastTheEndReportsAndZeroFills)
 {
     ReportRecorder recorder;
     PatternFile file(1000);
@@ -489,3 +506,27 @@ TEST(FileCacherRead, DirectReadPastTheEndReportsAndZeroFills)
     EXPECT_EQ(0u, value);
     reader.End();
 }
+
+TEST_P(FileCacherReadTest, FileShrunkAfterOpeningReadsAsCorrupted)
+{
+    ReportRecorder recorder;
+    const size_t kBlock = 256;
+    PatternFile file(4 * kBlock);
+    FileCacherRead cacher(file.Path(), kBlock);
+    // The file loses its second half behind the back-end's back.
+    ASSERT_TRUE(WriteBytesToFile(file.Bytes().data(), 2 * kBlock, file.Path()));
+    CachedReader reader;
+    reader.InitRead(cacher, 0, cacher.GetFileLength());
+    uint64_t value = 0;
+    reader.ReadAt(value, 8);
+    EXPECT_EQ(PatternValue<uint64_t>(8), value);
+    value = 1;
+    reader.ReadAt(value, 3 * kBlock + 8);
+    EXPECT_EQ(0u, value);
+    EXPECT_TRUE(reader.IsOutOfBounds());
+    EXPECT_EQ(1u, recorder.GetMessages().size());
+    reader.End();
+}
+
+INSTANTIATE_TEST_SUITE_P(FileCacherRead, FileCacherReadTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "AsyncReads" : "SynchronousReads"; });
