@@ -1,0 +1,639 @@
+#include "Runtime/BaseClasses/BaseObject.h"
+
+#include <algorithm>
+#include <atomic>
+#include <sparsehash/dense_hash_map>
+
+#include "Runtime/BaseClasses/PersistentManager.h"
+#include "Runtime/Core/Allocator/MemoryPool.h"
+#include "Runtime/Core/Allocator/STLAllocator.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/StaticInitialize.h"
+#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+struct Object::EventEntry
+{
+    void* userData;
+    EventEntry* next;
+    ObjectEventCallback callback;
+};
+
+namespace
+{
+// Robert Jenkins' 32-bit integer hash.
+struct InstanceIDHash
+{
+    size_t operator()(int32_t key) const
+    {
+        uint32_t a = static_cast<uint32_t>(key);
+        a = (a + 0x7ed55d16u) + (a << 12);
+        a = (a ^ 0xc761c23cu) ^ (a >> 19);
+        a = (a + 0x165667b1u) + (a << 5);
+        a = (a + 0xd3a2646cu) ^ (a << 9);
+        a = (a + 0xfd7046c5u) + (a << 3);
+        a = (a ^ 0xb55a4f09u) ^ (a >> 16);
+        return a;
+    }
+};
+
+// The labelled container allocator with the member types the hash map asks
+// for.
+template <class T> struct InstanceIDTableAllocator : stl_allocator<T, kMemSTL>
+{
+    typedef T* pointer;
+    typedef const T* const_pointer;
+    typedef T& reference;
+    typedef const T& const_reference;
+    typedef size_t size_type;
+    typedef ptrdiff_t difference_type;
+
+    template <class U> struct rebind
+    {
+        typedef InstanceIDTableAllocator<U> other;
+    };
+
+    InstanceIDTableAllocator() noexcept = default;
+    template <class U> InstanceIDTableAllocator(const InstanceIDTableAllocator<U>&) noexcept {}
+    size_type max_size() const noexcept { return size_type(-1) / sizeof(T); }
+};
+
+typedef google::dense_hash_map<int32_t, Object*, InstanceIDHash, std::equal_to<int32_t>,
+                               InstanceIDTableAllocator<std::pair<const int32_t, Object*>>>
+    InstanceIDTable;
+
+enum : int32_t
+{
+    kEmptyInstanceIDKey = -1,
+    kDeletedInstanceIDKey = -2,
+    kInitialInstanceIDCounter = -10,
+    kInstanceIDTableBuckets = 131072,
+};
+
+// The table, the run-time ID counter and the lock that guards both.
+struct ObjectTable
+{
+    Mutex lock;
+    InstanceIDTable table;
+    int32_t counter = kInitialInstanceIDCounter;
+
+    // The map sizes itself for an expected element count at half load:
+    // this count gives exactly the starting bucket count.
+    ObjectTable() : table(kInstanceIDTableBuckets / 2 - 1)
+    {
+        table.set_empty_key(kEmptyInstanceIDKey);
+        table.set_deleted_key(kDeletedInstanceIDKey);
+        // Never shrink below the starting room: objects come and go in waves.
+        table.min_load_factor(0.0f);
+    }
+};
+
+constinit StaticGlobal<ObjectTable> s_ObjectTable("InstanceIDTable", kMemBaseObject);
+int s_ObjectTableRegistered = s_ObjectTable.Register(kStaticGlobalCreateOnInitialize);
+
+// Event nodes come from their own pool, never from the general heap. Main
+// thread only; no lock.
+enum
+{
+    kEventNodeSize = 24,
+};
+
+struct EventNodePool
+{
+    MemoryPool pool{"EventManager", kEventNodeSize, 4096, kMemPoolAlloc, 16};
+
+    void* Allocate() { return pool.Allocate(); }
+    void Deallocate(void* block) { pool.Deallocate(block); }
+};
+
+constinit StaticGlobal<EventNodePool> s_EventPool("EventManager", kMemBaseObject);
+int s_EventPoolRegistered = s_EventPool.Register(kStaticGlobalCreateOnInitialize);
+
+bool s_DisableImmediateDestruction = false;
+
+bool IsReservedInstanceID(int32_t instanceID)
+{
+    return instanceID == 0 || instanceID == kEmptyInstanceIDKey || instanceID == kDeletedInstanceIDKey;
+}
+
+Object* FindInTable(int32_t instanceID)
+{
+    if (IsReservedInstanceID(instanceID))
+        return nullptr;
+    const InstanceIDTable& table = s_ObjectTable->table;
+    InstanceIDTable::const_iterator it = table.find(instanceID);
+    return it == table.end() ? nullptr : it->second;
+}
+
+// Steps the run-time counter; the caller holds the lock. Skips IDs that an
+// object registered by hand has already taken.
+int32_t NextRunTimeInstanceID()
+{
+    ObjectTable& state = *s_ObjectTable;
+    do
+        state.counter -= 2;
+    while (FindInTable(state.counter) != nullptr);
+    return state.counter;
+}
+
+int32_t InstanceIDOf(Object* object)
+{
+    return object->GetInstanceID();
+}
+int32_t InstanceIDOf(int32_t instanceID)
+{
+    return instanceID;
+}
+
+template <class Output, class Convert> int CollectObjectsOfType(int32_t classID, std::vector<Output>* output, bool sorted, Convert convert)
+{
+    ObjectTable& state = *s_ObjectTable;
+    MutexAutoLock lock(state.lock);
+    const ClassRegistry& registry = GetClassRegistry();
+    const size_t firstAppended = output ? output->size() : 0;
+    int count = 0;
+    for (const auto& entry : state.table)
+    {
+        Object* object = entry.second;
+        if (object == nullptr || !registry.IsDerivedFrom(object->GetCachedClassID(), classID))
+            continue;
+        ++count;
+        if (output)
+            output->push_back(convert(object));
+    }
+    if (output && sorted)
+    {
+        std::sort(output->begin() + ptrdiff_t(firstAppended), output->end(),
+                  [&](const Output& a, const Output& b) { return InstanceIDOf(a) < InstanceIDOf(b); });
+    }
+    return count;
+}
+} // namespace
+
+// --- Object ---
+
+Object::Object(MemLabelIdentifier label)
+    : m_InstanceID(0), m_Flags(static_cast<uint32_t>(label) & kLabelMask), m_EventIndex(nullptr), m_ScriptingObjectHandle(0),
+      m_CachedScriptingObject(nullptr)
+{
+}
+
+Object::~Object() = default;
+
+void Object::SetHideFlags(int flags)
+{
+    m_Flags = (m_Flags & ~(kHideFlagsMask << kHideFlagsShift)) | ((static_cast<uint32_t>(flags) & kHideFlagsMask) << kHideFlagsShift);
+}
+
+void Object::SetIsPersistent(bool persistent)
+{
+    if (persistent)
+        m_Flags |= kPersistentBit;
+    else
+        m_Flags &= ~kPersistentBit;
+}
+
+const char* Object::GetClassName() const
+{
+    return ClassIDToString(GetCachedClassID()).c_str();
+}
+
+void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper)
+{
+    const ObjectScriptingHooks& hooks = GetObjectScriptingHooks();
+    if (wrapper != nullptr)
+    {
+        m_ScriptingObjectHandle = hooks.gcHandleNewPinned(wrapper);
+        m_CachedScriptingObject = wrapper;
+        return;
+    }
+    if (m_CachedScriptingObject != nullptr)
+    {
+        hooks.setCachedPtr(m_CachedScriptingObject, nullptr);
+        hooks.gcHandleFree(m_ScriptingObjectHandle);
+        m_ScriptingObjectHandle = 0;
+        m_CachedScriptingObject = nullptr;
+    }
+}
+
+void Object::VirtualRedirectTransfer(StreamedBinaryWrite&) {}
+void Object::VirtualRedirectTransfer(StreamedBinaryRead<false>&) {}
+void Object::VirtualRedirectTransfer(RemapPPtrTransfer&) {}
+void Object::VirtualRedirectTransfer(StreamedBinaryRead<true>&) {}
+void Object::VirtualRedirectTransfer(SafeBinaryRead&) {}
+
+void Object::VirtualRedirectTransfer(GenerateTypeTreeTransfer& transfer)
+{
+    transfer.TransferRoot(*this, ClassIDToString(GetClassID()).c_str());
+}
+
+// --- Event callbacks ---
+
+void Object::AddEvent(ObjectEventCallback callback, void* userData)
+{
+    static_assert(sizeof(void*) != 8 || sizeof(EventEntry) == kEventNodeSize, "event nodes fill the pool's blocks");
+    EventEntry* entry = static_cast<EventEntry*>(s_EventPool->Allocate());
+    if (entry == nullptr)
+        return;
+    entry->userData = userData;
+    entry->callback = callback;
+    entry->next = m_EventIndex;
+    m_EventIndex = entry;
+}
+
+bool Object::RemoveEvent(ObjectEventCallback callback, void* userData)
+{
+    for (EventEntry** link = &m_EventIndex; *link != nullptr; link = &(*link)->next)
+    {
+        EventEntry* entry = *link;
+        if (entry->callback == callback && entry->userData == userData)
+        {
+            *link = entry->next;
+            s_EventPool->Deallocate(entry);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Object::HasEvent(ObjectEventCallback callback, void* userData) const
+{
+    for (const EventEntry* entry = m_EventIndex; entry != nullptr; entry = entry->next)
+    {
+        if (entry->callback == callback && entry->userData == userData)
+            return true;
+    }
+    return false;
+}
+
+void Object::InvokeEvent(int eventCode)
+{
+    EventEntry* entry = m_EventIndex;
+    while (entry != nullptr)
+    {
+        EventEntry* next = entry->next;
+        entry->callback(entry->userData, this, eventCode);
+        entry = next;
+    }
+}
+
+void Object::FreeAllEvents()
+{
+    EventEntry* entry = m_EventIndex;
+    m_EventIndex = nullptr;
+    while (entry != nullptr)
+    {
+        EventEntry* next = entry->next;
+        s_EventPool->Deallocate(entry);
+        entry = next;
+    }
+}
+
+// --- Creation and registration ---
+
+Object* Object::Produce(int32_t classID, int32_t instanceID, MemLabelIdentifier label, ObjectCreationMode mode)
+{
+    const RTTI* rtti = ClassIDToRTTI(classID);
+    if (rtti == nullptr || rtti->factory == nullptr || rtti->isAbstract)
+        return nullptr;
+    Object* object = rtti->factory(label, mode);
+    if (object == nullptr)
+        return nullptr;
+
+    if (instanceID != 0)
+    {
+        object->m_InstanceID = instanceID;
+        SetClassIDFromType(object);
+        bool registered = true;
+        if (mode == kCreateObjectDefault)
+            registered = RegisterInstanceID(object);
+        else if (mode == kCreateObjectDefaultNoLock)
+            registered = RegisterInstanceIDNoLock(object);
+        if (!registered)
+        {
+            // The ID belongs to another object: this one never enters the
+            // table and must not take that object's entry with it later.
+            object->m_InstanceID = 0;
+            DeleteObject(object);
+            return nullptr;
+        }
+        return object;
+    }
+
+    if (mode == kCreateObjectDefaultNoLock)
+    {
+        object->m_InstanceID = NextRunTimeInstanceID();
+        SetClassIDAndRegister(object);
+    }
+    else
+    {
+        AllocateInstanceID(object);
+    }
+    return object;
+}
+
+void Object::AllocateInstanceID(Object* object)
+{
+    MutexAutoLock lock(s_ObjectTable->lock);
+    object->m_InstanceID = NextRunTimeInstanceID();
+    SetClassIDAndRegister(object);
+}
+
+bool Object::RegisterInstanceID(Object* object)
+{
+    MutexAutoLock lock(s_ObjectTable->lock);
+    return RegisterInstanceIDNoLock(object);
+}
+
+bool Object::RegisterInstanceIDNoLock(Object* object)
+{
+    const int32_t instanceID = object->m_InstanceID;
+    if (IsReservedInstanceID(instanceID))
+    {
+        const std::string message = FormatString("Cannot register object of class '%s' with the reserved instance ID %d",
+                                                 ClassIDToString(object->GetClassID()).c_str(), instanceID);
+        ErrorString(message.c_str());
+        return false;
+    }
+    std::pair<InstanceIDTable::iterator, bool> result = s_ObjectTable->table.insert(std::make_pair(instanceID, object));
+    if (result.second || result.first->second == object)
+        return true;
+    const std::string message =
+        FormatString("Instance ID %d is already registered to an object of class '%s'; the object of class '%s' is not registered",
+                     instanceID, result.first->second->GetClassName(), ClassIDToString(object->GetClassID()).c_str());
+    ErrorStringObject(message.c_str(), instanceID);
+    return false;
+}
+
+bool Object::SetClassIDAndRegister(Object* object)
+{
+    SetClassIDFromType(object);
+    return RegisterInstanceIDNoLock(object);
+}
+
+void Object::SetClassIDFromType(Object* object)
+{
+    const uint32_t classID = static_cast<uint32_t>(object->GetClassID()) & ((1u << kMaxClassIDBits) - 1);
+    object->m_Flags = (object->m_Flags & ((1u << kClassIDShift) - 1)) | (classID << kClassIDShift);
+}
+
+void Object::ResetInstanceIDCounter()
+{
+    ObjectTable& state = *s_ObjectTable;
+    MutexAutoLock lock(state.lock);
+    if (state.counter >= -9999)
+        state.counter = -10000;
+}
+
+void Object::DeleteObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    const MemLabelIdentifier label = object->GetMemoryLabel();
+    object->~Object();
+    FreeWithLabel(object, label);
+}
+
+// --- Lookup ---
+
+Object* Object::IDToPointer(int32_t instanceID)
+{
+    return FindInTable(instanceID);
+}
+
+Object* Object::IDToPointerLocked(int32_t instanceID, int flags)
+{
+    if ((flags & 1) == 0)
+        return InstanceIDToObject(instanceID);
+    if (instanceID == 0)
+        return nullptr;
+    {
+        MutexAutoLock lock(s_ObjectTable->lock);
+        if (Object* object = FindInTable(instanceID))
+            return object;
+    }
+    // Asked after the object lock is released: the persistent manager takes
+    // the object lock under its own lock when it registers what it loads.
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager ? manager->FindProducedObject(instanceID) : nullptr;
+}
+
+bool Object::IsInstanceIDAvailable(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return false;
+    {
+        MutexAutoLock lock(s_ObjectTable->lock);
+        if (FindInTable(instanceID) != nullptr)
+            return true;
+    }
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr && manager->IsObjectLoadable(instanceID);
+}
+
+int Object::FindObjectsOfTypeCount(int32_t classID, std::vector<Object*>* outObjects, bool sorted)
+{
+    return CollectObjectsOfType(classID, outObjects, sorted, [](Object* object) { return object; });
+}
+
+int Object::FindAllObjectsOfType(int32_t classID, std::vector<Object*>* outObjects, bool sorted)
+{
+    return FindObjectsOfTypeCount(classID, outObjects, sorted);
+}
+
+int Object::FindAllObjectsOfTypeIDs(int32_t classID, std::vector<int32_t>* outInstanceIDs, bool sorted)
+{
+    return CollectObjectsOfType(classID, outInstanceIDs, sorted, [](Object* object) { return object->GetInstanceID(); });
+}
+
+void Object::ClearRegisteredInstanceIDs(int32_t* instanceIDs, size_t count)
+{
+    MutexAutoLock lock(s_ObjectTable->lock);
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (FindInTable(instanceIDs[i]) != nullptr)
+            instanceIDs[i] = 0;
+    }
+}
+
+// --- Class registry ---
+
+void Object::RegisterClassCallbacks(int32_t classID, ClassCallback* registerClass, ClassCallback* initialize, ClassCallback* postInitialize,
+                                    ClassCallback* cleanup)
+{
+    GetClassRegistry().RegisterClassCallbacks(classID, registerClass, initialize, postInitialize, cleanup);
+}
+
+bool Object::RegisterClass(int32_t classID, int32_t baseClassID, const char* name, int32_t size, FactoryFunction* factory, bool isAbstract)
+{
+    return GetClassRegistry().RegisterClass(classID, baseClassID, name, size, factory, isAbstract);
+}
+
+void Object::InitializeAllClasses()
+{
+    GetClassRegistry().InitializeAllClasses();
+}
+
+void Object::CallInitializeClassCallbacks()
+{
+    GetClassRegistry().CallInitializeClassCallbacks();
+}
+
+void Object::CallPostInitializeClassCallbacks()
+{
+    GetClassRegistry().CallPostInitializeClassCallbacks();
+}
+
+void Object::CallCleanupClassCallbacks()
+{
+    GetClassRegistry().CallCleanupClassCallbacks();
+}
+
+const Object::RTTI* Object::ClassIDToRTTI(int32_t classID)
+{
+    return GetClassRegistry().ClassIDToRTTI(classID);
+}
+
+const std::string& Object::ClassIDToString(int32_t classID)
+{
+    return GetClassRegistry().ClassIDToString(classID);
+}
+
+int32_t Object::StringToClassID(const char* name)
+{
+    return GetClassRegistry().StringToClassID(name);
+}
+
+int32_t Object::GetSuperClassID(int32_t classID)
+{
+    return GetClassRegistry().GetSuperClassID(classID);
+}
+
+bool Object::IsDerivedFrom(int32_t classID, int32_t baseClassID)
+{
+    return GetClassRegistry().IsDerivedFrom(classID, baseClassID);
+}
+
+void Object::FindAllDerivedClasses(int32_t classID, std::vector<int32_t>& outClassIDs, bool onlyNonAbstract)
+{
+    GetClassRegistry().FindAllDerivedClasses(classID, outClassIDs, onlyNonAbstract);
+}
+
+void Object::RegisterThisClass()
+{
+    Object::RegisterClass(ClassID::Object, -1, "Object", int32_t(sizeof(Object)), nullptr, true);
+}
+
+// --- Lock and deletion ---
+
+void LockObjectCreation()
+{
+    s_ObjectTable->lock.Lock();
+}
+
+void UnlockObjectCreation()
+{
+    s_ObjectTable->lock.Unlock();
+}
+
+void DeleteObjectInternal(Object* object)
+{
+    if (object->m_EventIndex != nullptr)
+    {
+        object->InvokeEvent(kObjectWillBeDestroyed);
+        object->FreeAllEvents();
+    }
+
+    // Only the object's own entry leaves the table.
+    InstanceIDTable& table = s_ObjectTable->table;
+    const int32_t instanceID = object->m_InstanceID;
+    if (!IsReservedInstanceID(instanceID))
+    {
+        InstanceIDTable::iterator it = table.find(instanceID);
+        if (it != table.end() && it->second == object)
+            table.erase(it);
+    }
+
+    object->CleanupBeforeDestroy();
+    object->m_InstanceID = 0;
+
+    if (object->m_CachedScriptingObject != nullptr)
+    {
+        GetObjectScriptingHooks().setInstanceID(object->m_CachedScriptingObject, 0);
+        object->SetCachedScriptingObject(nullptr);
+    }
+
+    Object::DeleteObject(object);
+}
+
+void DeleteObjectUnderLock(Object* object)
+{
+    if (object == nullptr)
+        return;
+    MutexAutoLock lock(s_ObjectTable->lock);
+    DeleteObjectInternal(object);
+}
+
+void ObjectDestroyAndUnregister(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+    {
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            manager->MakeObjectUnpersistent(object->GetInstanceID(), kRemoveFromFileObjectList);
+    }
+    DeleteObjectUnderLock(object);
+}
+
+void UnloadObjectByInstanceID(int32_t instanceID)
+{
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->MakeObjectUnpersistent(instanceID, kKeepInFileObjectList);
+    MutexAutoLock lock(s_ObjectTable->lock);
+    if (Object* object = FindInTable(instanceID))
+        DeleteObjectInternal(object);
+}
+
+Object* LoadObjectByInstanceID(int32_t instanceID)
+{
+    if (instanceID <= 0)
+        return nullptr;
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager ? manager->LoadObject(instanceID) : nullptr;
+}
+
+Object* InstanceIDToObject(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (Object* object = FindInTable(instanceID))
+        return object;
+    return LoadObjectByInstanceID(instanceID);
+}
+
+Object* InstanceIDToObjectThreadSafe(int32_t instanceID, bool threaded)
+{
+    if (!threaded)
+        return InstanceIDToObject(instanceID);
+    if (instanceID == 0)
+        return nullptr;
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager ? manager->ReadObject(instanceID) : nullptr;
+}
+
+void SetDisableImmediateDestruction(bool disable)
+{
+    s_DisableImmediateDestruction = disable;
+}
+
+bool GetDisableImmediateDestruction()
+{
+    return s_DisableImmediateDestruction;
+}
+
+bool IsWorldPlaying()
+{
+    return true;
+}

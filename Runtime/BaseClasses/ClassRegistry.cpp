@@ -1,0 +1,229 @@
+#include "Runtime/BaseClasses/ClassRegistry.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/StaticInitialize.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+
+namespace
+{
+constinit StaticGlobal<ClassRegistry> s_ClassRegistry("ClassRegistry", kMemBaseObject);
+int s_ClassRegistryRegistered = s_ClassRegistry.Register(kStaticGlobalCreateOnInitialize);
+
+const std::string& EmptyString()
+{
+    static const std::string empty;
+    return empty;
+}
+
+constexpr size_t BitWordCount(size_t bitCount)
+{
+    return (bitCount + 31) / 32;
+}
+
+void SetBit(std::vector<uint32_t, stl_allocator<uint32_t, kMemBaseObject>>& words, size_t bit, bool value)
+{
+    if (value)
+        words[bit >> 5] |= 1u << (bit & 31);
+    else
+        words[bit >> 5] &= ~(1u << (bit & 31));
+}
+} // namespace
+
+ClassRegistry& GetClassRegistry()
+{
+    return *s_ClassRegistry;
+}
+
+bool ClassRegistry::CStringLess::operator()(const char* a, const char* b) const
+{
+    return std::strcmp(a, b) < 0;
+}
+
+ClassRegistry::ClassRegistry() = default;
+
+ClassRegistry::~ClassRegistry()
+{
+    for (auto& entry : m_Classes)
+        VELKO_DELETE(entry.second, kMemBaseObject);
+    VELKO_DELETE(m_Callbacks, kMemBaseObject);
+}
+
+void ClassRegistry::RegisterClassCallbacks(int32_t classID, ClassCallback* registerClass, ClassCallback* initialize,
+                                           ClassCallback* postInitialize, ClassCallback* cleanup)
+{
+    if (classID < 0)
+        return;
+    if (m_Callbacks == nullptr)
+        m_Callbacks = VELKO_NEW(CallbackList, kMemBaseObject)();
+    if (m_Callbacks->size() < static_cast<size_t>(classID) + 1)
+        m_Callbacks->resize(static_cast<size_t>(classID) + 1);
+
+    ClassCallbacks& entry = (*m_Callbacks)[static_cast<size_t>(classID)];
+    if (entry.registerClass != nullptr || entry.initialize != nullptr || entry.postInitialize != nullptr || entry.cleanup != nullptr)
+    {
+        const std::string message = FormatString("ClassID: %d is already registered. ClassID's have to be unique", classID);
+        ReportMessage(message.c_str(), 0, __FILE__, __LINE__, kOutOfMemoryMode, 0);
+    }
+    entry.registerClass = registerClass;
+    entry.initialize = initialize;
+    entry.postInitialize = postInitialize;
+    entry.cleanup = cleanup;
+}
+
+bool ClassRegistry::RegisterClass(int32_t classID, int32_t baseClassID, const char* name, int32_t size, ObjectFactoryFunction* factory,
+                                  bool isAbstract)
+{
+    // The bit sets cover exactly the IDs below the bound; a record outside
+    // them would make every derivation test read past the matrix.
+    if (classID < 0 || classID >= kClassIDBound)
+    {
+        const std::string message =
+            FormatString("Class '%s' cannot be registered: class ID %d is outside 0..%d", name ? name : "", classID, kClassIDBound - 1);
+        ErrorString(message.c_str());
+        return false;
+    }
+    if (m_Classes.find(classID) != m_Classes.end())
+        return false;
+
+    ClassRTTI* record = VELKO_NEW(ClassRTTI, kMemBaseObject)();
+    record->base = ClassIDToRTTI(baseClassID);
+    record->factory = factory;
+    record->classID = classID;
+    record->className = name ? name : "";
+    record->size = size;
+    record->isAbstract = isAbstract;
+    m_Classes.emplace(classID, record);
+    m_Names.emplace(record->className.c_str(), classID);
+    return true;
+}
+
+void ClassRegistry::InitializeAllClasses()
+{
+    if (m_Callbacks != nullptr)
+    {
+        // Indexed: a callback may register more callbacks and grow the list.
+        for (size_t id = 0; id < m_Callbacks->size(); ++id)
+        {
+            ClassCallback* registerClass = (*m_Callbacks)[id].registerClass;
+            if (registerClass != nullptr)
+                registerClass();
+        }
+    }
+
+    m_ClassIDBound = kClassIDBound;
+    m_DerivationMatrix.resize(BitWordCount(size_t(kClassIDBound) * kClassIDBound), 0);
+    m_ExistenceSet.resize(BitWordCount(kClassIDBound), 0);
+
+    for (int32_t c = 0; c < kClassIDBound; ++c)
+    {
+        const ClassRTTI* derived = ClassIDToRTTI(c);
+        SetBit(m_ExistenceSet, size_t(c), derived != nullptr);
+        if (derived == nullptr)
+            continue;
+        for (int32_t b = 0; b < kClassIDBound; ++b)
+        {
+            const ClassRTTI* base = ClassIDToRTTI(b);
+            if (base == nullptr)
+                continue;
+            bool derives = false;
+            for (const ClassRTTI* walk = derived; walk != nullptr; walk = walk->base)
+            {
+                if (walk == base)
+                {
+                    derives = true;
+                    break;
+                }
+            }
+            SetBit(m_DerivationMatrix, size_t(c) * kClassIDBound + size_t(b), derives);
+        }
+    }
+}
+
+void ClassRegistry::CallInitializeClassCallbacks()
+{
+    if (m_Callbacks == nullptr)
+        return;
+    for (size_t id = 0; id < m_Callbacks->size(); ++id)
+    {
+        if ((*m_Callbacks)[id].initialize != nullptr)
+            (*m_Callbacks)[id].initialize();
+    }
+}
+
+void ClassRegistry::CallPostInitializeClassCallbacks()
+{
+    if (m_Callbacks == nullptr)
+        return;
+    for (size_t id = 0; id < m_Callbacks->size(); ++id)
+    {
+        if ((*m_Callbacks)[id].postInitialize != nullptr)
+            (*m_Callbacks)[id].postInitialize();
+    }
+}
+
+void ClassRegistry::CallCleanupClassCallbacks()
+{
+    if (m_Callbacks == nullptr)
+        return;
+    for (size_t id = 0; id < m_Callbacks->size(); ++id)
+    {
+        if ((*m_Callbacks)[id].cleanup != nullptr)
+            (*m_Callbacks)[id].cleanup();
+    }
+    VELKO_DELETE(m_Callbacks, kMemBaseObject);
+}
+
+const ClassRTTI* ClassRegistry::ClassIDToRTTI(int32_t classID) const
+{
+    ClassMap::const_iterator it = m_Classes.find(classID);
+    return it == m_Classes.end() ? nullptr : it->second;
+}
+
+const std::string& ClassRegistry::ClassIDToString(int32_t classID) const
+{
+    const ClassRTTI* record = ClassIDToRTTI(classID);
+    return record ? record->className : EmptyString();
+}
+
+int32_t ClassRegistry::StringToClassID(const char* name) const
+{
+    if (name == nullptr)
+        return -1;
+    NameMap::const_iterator it = m_Names.find(name);
+    return it == m_Names.end() ? -1 : it->second;
+}
+
+int32_t ClassRegistry::GetSuperClassID(int32_t classID) const
+{
+    const ClassRTTI* record = ClassIDToRTTI(classID);
+    if (record == nullptr || record->base == nullptr)
+        return 0;
+    return record->base->classID;
+}
+
+bool ClassRegistry::IsClassRegistered(int32_t classID) const
+{
+    if (static_cast<uint32_t>(classID) >= static_cast<uint32_t>(m_ClassIDBound))
+        return false;
+    return (m_ExistenceSet[uint32_t(classID) >> 5] >> (uint32_t(classID) & 31)) & 1u;
+}
+
+void ClassRegistry::FindAllDerivedClasses(int32_t classID, std::vector<int32_t>& outClassIDs, bool onlyNonAbstract) const
+{
+    for (const auto& entry : m_Classes)
+    {
+        if (!IsDerivedFrom(entry.first, classID))
+            continue;
+        if (onlyNonAbstract && entry.second->isAbstract)
+            continue;
+        outClassIDs.push_back(entry.first);
+    }
+}
+
+size_t ClassRegistry::GetClassCallbackCount() const
+{
+    return m_Callbacks ? m_Callbacks->size() : 0;
+}

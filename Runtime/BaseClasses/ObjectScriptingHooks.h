@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+class Object;
+
+// The script-side wrapper of an engine object; opaque to the object model.
+struct ScriptingObject;
+typedef ScriptingObject* ScriptingObjectPtr;
+
+// What the object model asks of the scripting bridge for an object's cached
+// wrapper. The bridge installs its functions when the script runtime starts;
+// until then every hook does nothing (handle 0).
+struct ObjectScriptingHooks
+{
+    // A handle that keeps the wrapper alive and unmoved until freed.
+    uint32_t (*gcHandleNewPinned)(ScriptingObjectPtr wrapper);
+    void (*gcHandleFree)(uint32_t handle);
+    // The native object the wrapper refers to; null makes it compare equal
+    // to null in script code.
+    void (*setCachedPtr)(ScriptingObjectPtr wrapper, Object* object);
+    void (*setInstanceID)(ScriptingObjectPtr wrapper, int32_t instanceID);
+};
+
+// Null restores the no-op hooks. Set on the main thread before objects get
+// wrappers.
+void SetObjectScriptingHooks(const ObjectScriptingHooks* hooks);
+const ObjectScriptingHooks& GetObjectScriptingHooks();

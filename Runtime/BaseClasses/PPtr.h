@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/PersistentManager.h"
+#include "Runtime/Core/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Serialize/TransferBase.h"
+
+// A persistent reference: the instance ID of the referenced object, 0 for
+// none. Dereferencing finds the object in the instance-ID table, or loads it
+// from its file; the class in the type documents what is expected and is not
+// checked. Main thread only.
+template <class T> class PPtr
+{
+public:
+    PPtr() = default;
+    PPtr(const T* object) : m_InstanceID(object ? object->GetInstanceID() : 0) {}
+
+    static PPtr FromInstanceID(int32_t instanceID)
+    {
+        PPtr reference;
+        reference.m_InstanceID = instanceID;
+        return reference;
+    }
+
+    int32_t GetInstanceID() const { return m_InstanceID; }
+    void SetInstanceID(int32_t instanceID) { m_InstanceID = instanceID; }
+
+    T* Get() const { return static_cast<T*>(InstanceIDToObject(m_InstanceID)); }
+    operator T*() const { return Get(); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+
+    bool operator==(const PPtr& other) const { return m_InstanceID == other.m_InstanceID; }
+    bool operator!=(const PPtr& other) const { return m_InstanceID != other.m_InstanceID; }
+
+    // The type name of the reference in type trees, e.g. "PPtr<GameObject>".
+    static std::string GetTypeString() { return std::string("PPtr<") + T::GetClassStringStatic() + ">"; }
+
+private:
+    int32_t m_InstanceID = 0;
+};
+
+// A reference kept as a plain pointer (a component's game object, a
+// transform's children) and stored exactly like a PPtr<T>.
+template <class T> class ImmediatePtr
+{
+public:
+    ImmediatePtr() = default;
+    ImmediatePtr(T* object) : m_Target(object) {}
+
+    T* Get() const { return m_Target; }
+    void Set(T* object) { m_Target = object; }
+    operator T*() const { return m_Target; }
+    T* operator->() const { return m_Target; }
+    T& operator*() const { return *m_Target; }
+
+    int32_t GetInstanceID() const { return m_Target ? m_Target->GetInstanceID() : 0; }
+    // Resolves an instance ID to the pointer (loading thread: threaded).
+    void SetInstanceID(int32_t instanceID, bool threaded)
+    {
+        m_Target = static_cast<T*>(InstanceIDToObjectThreadSafe(instanceID, threaded));
+    }
+
+    static std::string GetTypeString() { return PPtr<T>::GetTypeString(); }
+
+private:
+    T* m_Target = nullptr;
+};
+
+// The stored form of a reference: "m_FileID" (int) then "m_PathID" (SInt64),
+// 12 bytes with no padding. With kReadWriteFromSerializedFile the pair is the
+// object's file location, converted through the persistent manager; without
+// it (in-memory copies) the file ID carries the instance ID and the path ID
+// is 0.
+template <class TransferFunction> void TransferPPtrInstanceID(int32_t& instanceID, TransferFunction& transfer)
+{
+    static_assert(!TransferFunction::IsRemapPPtrTransfer(), "reference remapping joins with RemapPPtrTransfer");
+
+    PersistentFileLocation location;
+    if constexpr (TransferFunction::IsWriting())
+    {
+        if (!transfer.NeedsInstanceIDRemapping())
+            location.fileID = instanceID;
+        else if (instanceID != 0)
+        {
+            if (PersistentManager* manager = GetPersistentManagerPtr())
+                location = manager->InstanceIDToFileLocation(instanceID);
+        }
+    }
+
+    transfer.Transfer(location.fileID, "m_FileID");
+    transfer.Transfer(location.pathID, "m_PathID");
+
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (!transfer.NeedsInstanceIDRemapping())
+            instanceID = location.fileID;
+        else
+        {
+            PersistentManager* manager = GetPersistentManagerPtr();
+            instanceID = manager ? manager->FileLocationToInstanceID(location) : 0;
+        }
+    }
+}
+
+template <class T> struct SerializeTraits<PPtr<T>> : SerializeTraitsBase<PPtr<T>>
+{
+    static const char* GetTypeString()
+    {
+        static const std::string typeName = PPtr<T>::GetTypeString();
+        return typeName.c_str();
+    }
+
+    template <class TransferFunction> static void Transfer(PPtr<T>& data, TransferFunction& transfer)
+    {
+        int32_t instanceID = data.GetInstanceID();
+        TransferPPtrInstanceID(instanceID, transfer);
+        if constexpr (TransferFunction::IsReading())
+            data.SetInstanceID(instanceID);
+    }
+};
+
+// Stored like PPtr<T>; reading resolves the pointer at once, loading the
+// object if needed (on the loading thread through the threaded read).
+template <class T> struct SerializeTraits<ImmediatePtr<T>> : SerializeTraitsBase<ImmediatePtr<T>>
+{
+    static const char* GetTypeString() { return SerializeTraits<PPtr<T>>::GetTypeString(); }
+
+    template <class TransferFunction> static void Transfer(ImmediatePtr<T>& data, TransferFunction& transfer)
+    {
+        int32_t instanceID = data.GetInstanceID();
+        TransferPPtrInstanceID(instanceID, transfer);
+        if constexpr (TransferFunction::IsReading())
+            data.SetInstanceID(instanceID, transfer.IsThreadedReferenceRead());
+    }
+};
