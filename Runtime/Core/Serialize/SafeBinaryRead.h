@@ -16,13 +16,6 @@
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 
-// A field whose stored type name may differ from the requested one and still
-// be read by its own template (references to a derived class, for example).
-// The object model specialises it where that holds.
-template <class T> struct SafeBinaryReadAcceptsAnyType : std::false_type
-{
-};
-
 // Reads data whose stored layout, described by the stored type tree, may
 // differ from the current template. Each field the template asks for is
 // looked up by name among the stored fields (renamed fields through the

@@ -155,6 +155,13 @@ template <class First, class Second> struct SerializeTraits<std::pair<First, Sec
     }
 };
 
+// A field whose stored type name may differ from the requested one and still
+// be read by its own template under SafeBinaryRead (a reference stored with
+// another class in its type name, for example). Specialised where that holds.
+template <class T> struct SafeBinaryReadAcceptsAnyType : std::false_type
+{
+};
+
 // Declares the type name and the transfer template of a class or structure
 // used as a field; the template is defined next to the class.
 #define DECLARE_SERIALIZE(TypeName)                                                                                                        \

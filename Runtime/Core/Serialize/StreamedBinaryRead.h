@@ -337,7 +337,11 @@ bool ReadObjectFromBuffer(T& object, const dynamic_array<uint8_t>& buffer, uint3
     MemoryCacheReader cacher(buffer);
     StreamedBinaryRead<false> transfer(flags, label);
     transfer.GetCachedReader().InitRead(cacher, 0, buffer.size());
-    transfer.TransferRoot(object, nullptr);
+    // Engine objects run their class's template through their transfer slot.
+    if constexpr (requires { object.VirtualRedirectTransfer(transfer); })
+        object.VirtualRedirectTransfer(transfer);
+    else
+        transfer.TransferRoot(object, nullptr);
     const size_t end = transfer.GetCachedReader().End();
     if (end > buffer.size() || transfer.HasReadError())
     {

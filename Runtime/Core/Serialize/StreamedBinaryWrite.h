@@ -152,7 +152,11 @@ template <class T> bool WriteObjectToBuffer(T& object, dynamic_array<uint8_t>& b
     MemoryCacheWriter cacher(buffer);
     StreamedBinaryWrite transfer(flags, StreamedBinaryWrite::kRunningPlatform);
     transfer.GetCachedWriter().InitWrite(cacher);
-    transfer.TransferRoot(object, nullptr);
+    // Engine objects run their class's template through their transfer slot.
+    if constexpr (requires { object.VirtualRedirectTransfer(transfer); })
+        object.VirtualRedirectTransfer(transfer);
+    else
+        transfer.TransferRoot(object, nullptr);
     const size_t end = transfer.GetCachedWriter().GetPosition();
     if (!transfer.GetCachedWriter().CompleteWriting() || end != buffer.size())
     {
