@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
 
 namespace
 {

@@ -6,7 +6,8 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
 #include "tests/BaseClasses/ManagerTestSupport.h"
 #include "tests/BaseClasses/ManagerTransferFakes.h"
 
@@ -372,6 +373,101 @@ TEST_F(TagManagerTest, VersionOneReadsOneFieldPerLayer)
     EXPECT_EQ(m_Manager->LayerToString(8), "Wrong");
 }
 
+// The stored form of the first version: one string field per layer.
+struct TagManagerVersionOne
+{
+    std::vector<std::string> tags;
+    std::string layerNames[32];
+    std::vector<SortingLayerEntry> sortingLayers;
+
+    static const char* GetTypeString() { return "TagManager"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(tags, "tags", kMetaFlag0x800);
+        for (int i = 0; i < 32; ++i)
+        {
+            char name[32];
+            std::snprintf(name, sizeof(name), i < 8 ? "Builtin Layer %d" : "User Layer %d", i);
+            transfer.Transfer(layerNames[i], name);
+        }
+        transfer.Transfer(sortingLayers, "m_SortingLayers");
+    }
+};
+
+TEST_F(TagManagerTest, StreamedRoundTripThroughTheTransferSlots)
+{
+    std::vector<std::string> layers = AllUserLayersNamed();
+    layers[12].clear();
+    m_Manager->ApplyStoredVocabulary({"Enemy", "", "Pickup"}, layers, {{"Back", 5}, {"Default", 0}});
+
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(*m_Manager), bytes, 0));
+    // The same layout as the plain stream: count, strings, padding.
+    FakeStreamWrite plain;
+    m_Manager->Transfer(plain);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), plain.m_Bytes);
+
+    TagManager* copy = static_cast<TagManager*>(Object::Produce(ClassID::TagManager));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(*copy), bytes, 0));
+    EXPECT_EQ(copy->StringToTag("Enemy"), 20000u);
+    EXPECT_EQ(copy->StringToTag("Pickup"), 20001u);
+    EXPECT_EQ(copy->StringToLayer(""), 12);
+    EXPECT_EQ(copy->LayerToString(31), "User31");
+    EXPECT_EQ(copy->SortingLayerIDToIndex(5), -1);
+
+    // The checked read of data of the current version.
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
+    static_cast<Object*>(m_Manager)->VirtualRedirectTransfer(generate);
+    TagManager* checked = static_cast<TagManager*>(Object::Produce(ClassID::TagManager));
+    MemoryCacheReader cacher(bytes);
+    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, checked->GetMemoryLabel());
+    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    static_cast<Object*>(checked)->VirtualRedirectTransfer(read);
+    read.GetCachedReader().End();
+    EXPECT_FALSE(read.HasReadError());
+    EXPECT_EQ(checked->StringToTag("Pickup"), 20001u);
+    EXPECT_EQ(checked->LayerToString(31), "User31");
+    EXPECT_EQ(checked->GetDefaultSortingLayerIndex(), 1);
+
+    DeleteObjectUnderLock(copy);
+    DeleteObjectUnderLock(checked);
+}
+
+TEST_F(TagManagerTest, CheckedReadOfTheFirstVersionTakesTheLayerFields)
+{
+    TagManagerVersionOne stored;
+    stored.tags = {"Enemy"};
+    stored.layerNames[0] = "Ground";
+    stored.layerNames[8] = "Enemies";
+    stored.layerNames[31] = "Last";
+    stored.sortingLayers = {{"Back", 4}};
+
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
+    generate.TransferRoot(stored, "TagManager");
+    EXPECT_EQ(tree.GetNodes()[0].m_Version, 1);
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(stored, bytes, 0));
+
+    MemoryCacheReader cacher(bytes);
+    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, m_Manager->GetMemoryLabel());
+    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    static_cast<Object*>(m_Manager)->VirtualRedirectTransfer(read);
+    read.GetCachedReader().End();
+    EXPECT_FALSE(read.HasReadError());
+
+    EXPECT_EQ(m_Manager->StringToTag("Enemy"), 20000u);
+    EXPECT_EQ(m_Manager->LayerToString(0), "Default");
+    EXPECT_EQ(m_Manager->LayerToString(8), "Enemies");
+    EXPECT_EQ(m_Manager->LayerToString(31), "Last");
+    EXPECT_EQ(m_Manager->StringToLayer(""), 9);
+    ASSERT_EQ(m_Manager->GetSortingLayers().size(), 2u);
+    EXPECT_EQ(m_Manager->GetSortingLayers()[0].name, "Default");
+    EXPECT_EQ(m_Manager->SortingLayerIDToIndex(4), 1);
+}
+
 struct ExpectedNode
 {
     const char* type;
@@ -484,6 +580,14 @@ TEST(NamedObject, NameTransfersAsAStringWithMetaFlagOne)
     NamedObject* copy = VELKO_NEW(NamedObject, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     FakeStreamRead reader(writer.m_Bytes);
     copy->Transfer(reader);
+    EXPECT_STREQ(copy->GetName(), "Level Music");
+
+    // Through the transfer slots.
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(*object), bytes, 0));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), writer.m_Bytes);
+    copy->SetName("Other");
+    EXPECT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(*copy), bytes, 0));
     EXPECT_STREQ(copy->GetName(), "Level Music");
 
     TypeTree tree;
