@@ -6,47 +6,9 @@
 
 namespace
 {
-std::atomic<IUmbra*> s_Umbra{nullptr};
-std::atomic<IParticleSystem*> s_ParticleSystem{nullptr};
-std::atomic<IVRDevice*> s_VRDevice{nullptr};
 std::atomic<PlayerSettingsColorSpaceAccessor*> s_ColorSpaceAccessor{nullptr};
 RenderBufferManager* s_RenderBufferManager = nullptr;
 } // namespace
-
-IUmbra* GetIUmbra()
-{
-    return s_Umbra.load();
-}
-
-void SetIUmbra(IUmbra* umbra)
-{
-    s_Umbra.store(umbra);
-}
-
-IParticleSystem* GetIParticleSystem()
-{
-    return s_ParticleSystem.load();
-}
-
-void SetIParticleSystem(IParticleSystem* particleSystem)
-{
-    s_ParticleSystem.store(particleSystem);
-}
-
-IVRDevice* GetIVRDevice()
-{
-    return s_VRDevice.load();
-}
-
-void SetIVRDevice(IVRDevice* device)
-{
-    s_VRDevice.store(device);
-}
-
-PlayerLoopFrameOverride* GetPlayerLoopFrameOverride()
-{
-    return nullptr;
-}
 
 int32_t GetActiveColorSpace()
 {

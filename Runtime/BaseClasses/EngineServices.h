@@ -10,28 +10,10 @@
 #include "Runtime/Core/Allocator/MemoryPool.h"
 
 class Object;
-// The optional modules' interfaces; each module defines its own.
-class IUmbra;
-class IParticleSystem;
-class IVRDevice;
 
-// --- Module interface slots ---
-// Each optional module fills its slot with its service object at start-up
-// and empties it at clean-up; code that needs the module asks the slot. A
-// slot does not own its object and its setter stores without any test.
-// Written on the main thread only; the render thread may read the VR device.
-
-IUmbra* GetIUmbra();
-void SetIUmbra(IUmbra* umbra);
-IParticleSystem* GetIParticleSystem();
-void SetIParticleSystem(IParticleSystem* particleSystem);
-IVRDevice* GetIVRDevice();
-void SetIVRDevice(IVRDevice* device);
-
-// Nothing fills the frame override: the player loop always runs its own
-// frame timing.
-typedef void PlayerLoopFrameOverride();
-PlayerLoopFrameOverride* GetPlayerLoopFrameOverride();
+// The module interface slots (GetIUmbra, GetIParticleSystem, GetIVRDevice
+// and the frame override) live with the player's module records
+// (Runtime/Player/ModuleInterfaces.h).
 
 // --- Active colour space ---
 

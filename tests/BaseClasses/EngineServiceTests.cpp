@@ -5,39 +5,6 @@
 
 namespace
 {
-// The module interfaces are opaque here: any object address stands in.
-template <class Interface> Interface* FakeService(int& storage)
-{
-    return reinterpret_cast<Interface*>(&storage);
-}
-
-TEST(EngineServiceSlots, EmptyUntilAModuleFillsThemAndEmptyAgainAfter)
-{
-    int umbra = 0, particles = 0, device = 0;
-    EXPECT_EQ(GetIUmbra(), nullptr);
-    EXPECT_EQ(GetIParticleSystem(), nullptr);
-    EXPECT_EQ(GetIVRDevice(), nullptr);
-
-    SetIUmbra(FakeService<IUmbra>(umbra));
-    SetIParticleSystem(FakeService<IParticleSystem>(particles));
-    SetIVRDevice(FakeService<IVRDevice>(device));
-    EXPECT_EQ(GetIUmbra(), FakeService<IUmbra>(umbra));
-    EXPECT_EQ(GetIParticleSystem(), FakeService<IParticleSystem>(particles));
-    EXPECT_EQ(GetIVRDevice(), FakeService<IVRDevice>(device));
-
-    SetIUmbra(nullptr);
-    SetIParticleSystem(nullptr);
-    SetIVRDevice(nullptr);
-    EXPECT_EQ(GetIUmbra(), nullptr);
-    EXPECT_EQ(GetIParticleSystem(), nullptr);
-    EXPECT_EQ(GetIVRDevice(), nullptr);
-}
-
-TEST(EngineServiceSlots, TheFrameOverrideIsAlwaysEmpty)
-{
-    EXPECT_EQ(GetPlayerLoopFrameOverride(), nullptr);
-}
-
 // ---------------------------------------------------------------------------
 // Active colour space
 
