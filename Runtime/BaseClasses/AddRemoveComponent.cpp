@@ -277,10 +277,7 @@ bool CollectComponentsToAdd(GameObject& gameObject, int32_t classID, ScriptingCl
 
     pendingList.push_back(ComponentToAdd{classID, scriptClass});
 
-    // Copied: the recursion below may rebuild nothing, but keep the walk
-    // independent of the table's storage.
-    const ComponentClassList required = GetRequiredComponentClasses(classID);
-    for (int32_t requiredClass : required)
+    for (int32_t requiredClass : GetRequiredComponentClasses(classID))
     {
         if (gameObject.QueryComponentDerived(requiredClass) != nullptr || PendingCoversClass(pendingList, requiredClass))
             continue;
