@@ -306,13 +306,38 @@ public:                                                                         
 public:                                                                                                                                    \
     template <class TransferFunction> void Transfer(TransferFunction& transfer);                                                           \
     using Super::VirtualRedirectTransfer;                                                                                                  \
-    void VirtualRedirectTransfer(GenerateTypeTreeTransfer& transfer) override;
+    void VirtualRedirectTransfer(StreamedBinaryWrite& transfer) override;                                                                  \
+    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;                                                            \
+    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;                                                                    \
+    void VirtualRedirectTransfer(GenerateTypeTreeTransfer& transfer) override;                                                             \
+    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;                                                             \
+    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
 
-// In the class's source file, after its Transfer template: the type-tree
-// slot opens "Base" named after the object's registered class. The streamed,
-// remapping and safe-read slots join here as those transfer kinds arrive.
+// In the class's source file, after its Transfer template and an include of
+// "Runtime/Core/Serialize/TransferKinds.h": the transfer slots. The type-tree
+// and safe-read slots open "Base" named after the object's registered class.
 #define VELKO_IMPLEMENT_OBJECT_SERIALIZE(ClassName)                                                                                        \
+    void ClassName::VirtualRedirectTransfer(StreamedBinaryWrite& transfer)                                                                 \
+    {                                                                                                                                      \
+        transfer.TransferRoot(*this, nullptr);                                                                                             \
+    }                                                                                                                                      \
+    void ClassName::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)                                                           \
+    {                                                                                                                                      \
+        transfer.TransferRoot(*this, nullptr);                                                                                             \
+    }                                                                                                                                      \
+    void ClassName::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)                                                                   \
+    {                                                                                                                                      \
+        transfer.TransferRoot(*this, nullptr);                                                                                             \
+    }                                                                                                                                      \
     void ClassName::VirtualRedirectTransfer(GenerateTypeTreeTransfer& transfer)                                                            \
+    {                                                                                                                                      \
+        transfer.TransferRoot(*this, Object::ClassIDToString(GetClassID()).c_str());                                                       \
+    }                                                                                                                                      \
+    void ClassName::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)                                                            \
+    {                                                                                                                                      \
+        transfer.TransferRoot(*this, nullptr);                                                                                             \
+    }                                                                                                                                      \
+    void ClassName::VirtualRedirectTransfer(SafeBinaryRead& transfer)                                                                      \
     {                                                                                                                                      \
         transfer.TransferRoot(*this, Object::ClassIDToString(GetClassID()).c_str());                                                       \
     }

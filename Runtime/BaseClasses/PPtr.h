@@ -124,10 +124,19 @@ template <class T> struct SerializeTraits<PPtr<T>> : SerializeTraitsBase<PPtr<T>
 
     template <class TransferFunction> static void Transfer(PPtr<T>& data, TransferFunction& transfer)
     {
-        int32_t instanceID = data.GetInstanceID();
-        TransferPPtrInstanceID(instanceID, transfer);
-        if constexpr (TransferFunction::IsReading())
-            data.SetInstanceID(instanceID);
+        if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        {
+            const int32_t remapped = transfer.GenerateInstanceID(data.GetInstanceID());
+            if (transfer.IsReadingPPtr())
+                data.SetInstanceID(remapped);
+        }
+        else
+        {
+            int32_t instanceID = data.GetInstanceID();
+            TransferPPtrInstanceID(instanceID, transfer);
+            if constexpr (TransferFunction::IsReading())
+                data.SetInstanceID(instanceID);
+        }
     }
 };
 
@@ -139,9 +148,29 @@ template <class T> struct SerializeTraits<ImmediatePtr<T>> : SerializeTraitsBase
 
     template <class TransferFunction> static void Transfer(ImmediatePtr<T>& data, TransferFunction& transfer)
     {
-        int32_t instanceID = data.GetInstanceID();
-        TransferPPtrInstanceID(instanceID, transfer);
-        if constexpr (TransferFunction::IsReading())
-            data.SetInstanceID(instanceID, transfer.IsThreadedReferenceRead());
+        // Remapping an object pointer looks the new ID's object up in the
+        // object table, the thread-safe way.
+        if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        {
+            const int32_t remapped = transfer.GenerateInstanceID(data.GetInstanceID());
+            if (transfer.IsReadingPPtr())
+                data.SetInstanceID(remapped, false);
+        }
+        else
+        {
+            int32_t instanceID = data.GetInstanceID();
+            TransferPPtrInstanceID(instanceID, transfer);
+            if constexpr (TransferFunction::IsReading())
+                data.SetInstanceID(instanceID, transfer.IsThreadedReferenceRead());
+        }
     }
+};
+
+// References are read whatever class their stored type name carries: the
+// stored shape is the same.
+template <class T> struct SafeBinaryReadAcceptsAnyType<PPtr<T>> : std::true_type
+{
+};
+template <class T> struct SafeBinaryReadAcceptsAnyType<ImmediatePtr<T>> : std::true_type
+{
 };

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
 

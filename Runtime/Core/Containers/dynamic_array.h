@@ -141,6 +141,13 @@ public:
             reallocate(count);
     }
 
+    // Owned storage shrinks to exactly the size.
+    void shrink_to_fit()
+    {
+        if (owns_data() && capacity() > m_Size)
+            reallocate(m_Size);
+    }
+
     void resize(size_t count)
     {
         resize_with(count, [](T* p) { ::new (static_cast<void*>(p)) T(); });

@@ -93,6 +93,23 @@ template <class T, class Alloc> struct SerializeTraits<std::vector<T, Alloc>> : 
     }
 };
 
+// The engine's own array is a vector too; the definition is in
+// Runtime/Core/Containers/dynamic_array.h, needed only where it is transferred.
+template <class T> class dynamic_array;
+
+template <class T> struct SerializeTraits<dynamic_array<T>> : SerializeTraitsBase<dynamic_array<T>>
+{
+    static constexpr bool MightContainPPtr() { return SerializeTraits<T>::MightContainPPtr(); }
+    static const char* GetTypeString() { return "vector"; }
+
+    template <class TransferFunction> static void Transfer(dynamic_array<T>& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(data);
+        if constexpr (std::is_same_v<T, unsigned char>)
+            transfer.Align();
+    }
+};
+
 // Sets: (name, "set") > "Array"; elements in the set's order.
 template <class T, class Compare, class Alloc>
 struct SerializeTraits<std::set<T, Compare, Alloc>> : SerializeTraitsBase<std::set<T, Compare, Alloc>>
@@ -136,6 +153,13 @@ template <class First, class Second> struct SerializeTraits<std::pair<First, Sec
         transfer.Transfer(data.first, "first");
         transfer.Transfer(data.second, "second");
     }
+};
+
+// A field whose stored type name may differ from the requested one and still
+// be read by its own template under SafeBinaryRead (a reference stored with
+// another class in its type name, for example). Specialised where that holds.
+template <class T> struct SafeBinaryReadAcceptsAnyType : std::false_type
+{
 };
 
 // Declares the type name and the transfer template of a class or structure

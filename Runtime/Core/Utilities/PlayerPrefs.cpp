@@ -1,31 +1,85 @@
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 
-#include <cstdint>
 #include <cstring>
 #include <map>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Misc/StaticInitialize.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Utilities/PlayerPrefsBackend.h"
+
+PlayerPrefsValue PlayerPrefsValue::Integer(int64_t value)
+{
+    PlayerPrefsValue result;
+    result.typeCode = "q";
+    result.integer = value;
+    return result;
+}
+
+PlayerPrefsValue PlayerPrefsValue::Float(float value)
+{
+    PlayerPrefsValue result;
+    result.typeCode = "f";
+    result.real = value;
+    return result;
+}
+
+PlayerPrefsValue PlayerPrefsValue::Double(double value)
+{
+    PlayerPrefsValue result;
+    result.typeCode = "d";
+    result.real = value;
+    return result;
+}
+
+PlayerPrefsValue PlayerPrefsValue::Text(std::string value)
+{
+    PlayerPrefsValue result;
+    result.kind = kText;
+    result.text = std::move(value);
+    return result;
+}
+
+bool operator==(const PlayerPrefsValue& a, const PlayerPrefsValue& b)
+{
+    return a.kind == b.kind && a.typeCode == b.typeCode && a.integer == b.integer && a.real == b.real && a.text == b.text;
+}
 
 namespace
 {
-// A stored value carries the type code the platform store reports for it:
-// "q" for integers, "f" or "d" for floats; text has none.
-struct PrefValue
+// Used until the platform installs its store, and in tools and tests.
+class MemoryPlayerPrefsBackend final : public PlayerPrefsBackend
 {
-    bool isText = false;
-    std::string typeCode;
-    int64_t integer = 0;
-    double real = 0.0;
-    std::string text;
+public:
+    bool GetValue(const std::string& key, PlayerPrefsValue& value) override
+    {
+        auto it = m_Values.find(key);
+        if (it == m_Values.end())
+            return false;
+        value = it->second;
+        return true;
+    }
+    bool SetValue(const std::string& key, const PlayerPrefsValue& value) override
+    {
+        m_Values[key] = value;
+        return true;
+    }
+    void RemoveValue(const std::string& key) override { m_Values.erase(key); }
+    bool Synchronize() override { return true; }
+
+private:
+    std::map<std::string, PlayerPrefsValue> m_Values;
 };
 
-// Kept in memory until the platform store exists.
+// The lock covers every call into the active store, so a store can be
+// swapped while other threads use the preferences.
 struct PlayerPrefsStore
 {
     Mutex mutex;
-    std::map<std::string, PrefValue> values;
+    MemoryPlayerPrefsBackend memory;
+    PlayerPrefsBackend* installed = nullptr;
+
+    PlayerPrefsBackend& Active() { return installed != nullptr ? *installed : memory; }
 };
 
 PlayerPrefsStore* s_Store = nullptr;
@@ -42,7 +96,26 @@ void CleanupPlayerPrefs(void*)
 
 [[maybe_unused]] const bool s_Registered = RegisterStaticInitCallback(true, InitializePlayerPrefs, CleanupPlayerPrefs, 0, nullptr);
 
-std::string MakeKey(const std::string& key)
+bool Store(const std::string& key, const PlayerPrefsValue& value)
+{
+    if (s_Store == nullptr)
+        return false;
+    const std::string mapped = PlayerPrefsMakeKey(key);
+    MutexAutoLock lock(s_Store->mutex);
+    return s_Store->Active().SetValue(mapped, value);
+}
+
+bool Fetch(const std::string& key, PlayerPrefsValue& value)
+{
+    if (s_Store == nullptr)
+        return false;
+    const std::string mapped = PlayerPrefsMakeKey(key);
+    MutexAutoLock lock(s_Store->mutex);
+    return s_Store->Active().GetValue(mapped, value);
+}
+} // namespace
+
+std::string PlayerPrefsMakeKey(const std::string& key)
 {
     std::string result(key);
     for (char& c : result)
@@ -53,106 +126,83 @@ std::string MakeKey(const std::string& key)
     return result;
 }
 
-bool Store(const std::string& key, const PrefValue& value)
+bool SetPlayerPrefsBackend(PlayerPrefsBackend* backend)
 {
     if (s_Store == nullptr)
         return false;
-    std::string mapped = MakeKey(key);
     MutexAutoLock lock(s_Store->mutex);
-    s_Store->values[mapped] = value;
+    s_Store->installed = backend;
     return true;
 }
 
-// Runs `read` on the value under the key when there is one; false otherwise.
-template <class Reader> bool Read(const std::string& key, Reader read)
+PlayerPrefsBackend* GetPlayerPrefsBackend()
 {
     if (s_Store == nullptr)
-        return false;
-    std::string mapped = MakeKey(key);
+        return nullptr;
     MutexAutoLock lock(s_Store->mutex);
-    auto it = s_Store->values.find(mapped);
-    if (it == s_Store->values.end())
-        return false;
-    return read(it->second);
+    return s_Store->installed;
 }
-} // namespace
 
 bool PlayerPrefsSetInt(const std::string& key, int value)
 {
-    PrefValue stored;
-    stored.typeCode = "q";
-    stored.integer = value;
-    return Store(key, stored);
+    return Store(key, PlayerPrefsValue::Integer(value));
 }
 
 bool PlayerPrefsSetFloat(const std::string& key, float value)
 {
-    PrefValue stored;
-    stored.typeCode = "f";
-    stored.real = value;
-    return Store(key, stored);
+    return Store(key, PlayerPrefsValue::Float(value));
 }
 
 bool PlayerPrefsSetString(const std::string& key, const std::string& value)
 {
-    PrefValue stored;
-    stored.isText = true;
-    stored.text = value;
-    return Store(key, stored);
+    return Store(key, PlayerPrefsValue::Text(value));
 }
 
 int PlayerPrefsGetInt(const std::string& key, int defaultValue)
 {
-    int result = defaultValue;
-    Read(key,
-         [&](const PrefValue& value)
-         {
-             if (value.isText || value.typeCode.empty() || std::strchr("cCiIsSlLqQ", value.typeCode[0]) == nullptr)
-                 return false;
-             result = static_cast<int>(value.integer);
-             return true;
-         });
-    return result;
+    PlayerPrefsValue value;
+    if (!Fetch(key, value) || value.kind != PlayerPrefsValue::kNumber || value.typeCode.empty() ||
+        std::strchr("cCiIsSlLqQ", value.typeCode[0]) == nullptr)
+        return defaultValue;
+    // Wider stored values keep their low 32 bits.
+    return static_cast<int>(value.integer);
 }
 
 float PlayerPrefsGetFloat(const std::string& key, float defaultValue)
 {
-    float result = defaultValue;
-    Read(key,
-         [&](const PrefValue& value)
-         {
-             if (value.isText || (value.typeCode != "f" && value.typeCode != "d"))
-                 return false;
-             result = static_cast<float>(value.real);
-             return true;
-         });
-    return result;
+    PlayerPrefsValue value;
+    if (!Fetch(key, value) || value.kind != PlayerPrefsValue::kNumber || (value.typeCode != "f" && value.typeCode != "d"))
+        return defaultValue;
+    return static_cast<float>(value.real);
 }
 
 std::string PlayerPrefsGetString(const std::string& key, const std::string& defaultValue)
 {
-    std::string result;
-    bool found = Read(key,
-                      [&](const PrefValue& value)
-                      {
-                          if (!value.isText)
-                              return false;
-                          result = value.text;
-                          return true;
-                      });
-    return found ? result : defaultValue;
+    PlayerPrefsValue value;
+    if (!Fetch(key, value) || value.kind != PlayerPrefsValue::kText)
+        return defaultValue;
+    return value.text;
 }
 
 bool PlayerPrefsHasKey(const std::string& key)
 {
-    return Read(key, [](const PrefValue&) { return true; });
+    PlayerPrefsValue value;
+    return Fetch(key, value);
 }
 
 void PlayerPrefsDeleteKey(const std::string& key)
 {
     if (s_Store == nullptr)
         return;
-    std::string mapped = MakeKey(key);
+    const std::string mapped = PlayerPrefsMakeKey(key);
     MutexAutoLock lock(s_Store->mutex);
-    s_Store->values.erase(mapped);
+    s_Store->Active().RemoveValue(mapped);
+}
+
+void PlayerPrefsSync()
+{
+    if (s_Store == nullptr)
+        return;
+    MutexAutoLock lock(s_Store->mutex);
+    s_Store->Active().Synchronize();
 }

@@ -7,9 +7,10 @@
 // getter of its own kind: an integer key gives the default to
 // PlayerPrefsGetFloat, a float key to PlayerPrefsGetInt, and a number to
 // PlayerPrefsGetString.
-// Values are kept in memory until the platform's user-defaults store exists.
-// The store lives from runtime initialisation to runtime clean-up; outside
-// that span the setters answer false and the getters the default.
+// Values live in the store installed with SetPlayerPrefsBackend
+// (PlayerPrefsBackend.h), the platform's user defaults in the player, else in
+// memory. The store lives from runtime initialisation to runtime clean-up;
+// outside that span the setters answer false and the getters the default.
 bool PlayerPrefsSetInt(const std::string& key, int value);
 bool PlayerPrefsSetFloat(const std::string& key, float value);
 bool PlayerPrefsSetString(const std::string& key, const std::string& value);
@@ -20,3 +21,10 @@ std::string PlayerPrefsGetString(const std::string& key, const std::string& defa
 
 bool PlayerPrefsHasKey(const std::string& key);
 void PlayerPrefsDeleteKey(const std::string& key);
+
+// Writes the values to storage now. The setters never write by themselves:
+// the player calls this whenever it pauses or resumes and at clean-up.
+void PlayerPrefsSync();
+
+// The key as the store sees it: every "@" replaced by "_".
+std::string PlayerPrefsMakeKey(const std::string& key);

@@ -1,0 +1,146 @@
+#include "Platform/Shell/DeviceInfo.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include "Platform/Shell/AtomicFile.h"
+#include "Platform/Shell/UserDefaults.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/PathUtilities.h"
+#include "Runtime/Core/Utilities/GUID.h"
+
+namespace
+{
+const char kVendorIdentifierFileName[] = "vendor-id";
+const size_t kUUIDLength = 36;
+
+std::mutex s_AnswersLock;
+std::string s_DeviceModel;
+std::string s_SystemName;
+std::string s_SystemVersion;
+std::string s_VendorIdentifier;
+
+enum UnameField
+{
+    kUnameMachine,
+    kUnameSystem,
+    kUnameRelease,
+};
+
+std::string AskUname(UnameField field)
+{
+    struct utsname names;
+    if (::uname(&names) != 0)
+        return std::string();
+    switch (field)
+    {
+    case kUnameMachine:
+        return names.machine;
+    case kUnameSystem:
+        return names.sysname;
+    case kUnameRelease:
+        return names.release;
+    }
+    return std::string();
+}
+
+// Keeps the first non-empty answer.
+std::string Kept(std::string& kept, std::string (*ask)())
+{
+    std::lock_guard<std::mutex> lock(s_AnswersLock);
+    if (kept.empty())
+        kept = ask();
+    return kept;
+}
+
+std::string NewVendorIdentifier()
+{
+    unsigned char bytes[16];
+    GenerateGUID(bytes);
+    // A version 4 (random) UUID of the RFC 4122 variant.
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    char text[kUUIDLength + 1];
+    std::snprintf(text, sizeof(text), "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", bytes[0], bytes[1], bytes[2],
+                  bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13],
+                  bytes[14], bytes[15]);
+    return text;
+}
+
+std::string LookUpVendorIdentifier()
+{
+    const std::string folder = GetUserConfigPath();
+    if (folder.empty())
+        return std::string();
+    return LoadOrCreateVendorIdentifier(AppendPathName(folder, kVendorIdentifierFileName));
+}
+} // namespace
+
+std::string GetDeviceModel()
+{
+    return Kept(s_DeviceModel, [] { return AskUname(kUnameMachine); });
+}
+
+std::string GetSystemName()
+{
+    return Kept(s_SystemName, [] { return AskUname(kUnameSystem); });
+}
+
+std::string GetSystemVersion()
+{
+    return Kept(s_SystemVersion, [] { return AskUname(kUnameRelease); });
+}
+
+std::string GetVendorIdentifier()
+{
+    return Kept(s_VendorIdentifier, LookUpVendorIdentifier);
+}
+
+std::string QueryDeviceUniqueIdentifier()
+{
+    return GetVendorIdentifier();
+}
+
+bool IsVendorIdentifierText(const std::string& text)
+{
+    if (text.size() != kUUIDLength)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23)
+        {
+            if (c != '-')
+                return false;
+        }
+        else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+std::string LoadOrCreateVendorIdentifier(const std::string& path)
+{
+    std::string contents;
+    std::string error;
+    const ReadWholeFileResult result = ReadWholeFile(path, contents, &error);
+    if (result == kReadWholeFileOK)
+    {
+        while (!contents.empty() && (contents.back() == '\n' || contents.back() == '\r' || contents.back() == ' '))
+            contents.pop_back();
+        if (IsVendorIdentifierText(contents))
+            return contents;
+        WarningString(("The vendor identifier file '" + path + "' is damaged; a new identifier replaces it.").c_str());
+    }
+    else if (result == kReadWholeFileFailed)
+        WarningString(("The vendor identifier could not be read (" + error + "); a new identifier replaces it.").c_str());
+
+    const std::string identifier = NewVendorIdentifier();
+    const std::string line = identifier + "\n";
+    if (!WriteFileAtomically(path, line.data(), line.size(), &error))
+        WarningString(("The vendor identifier could not be stored (" + error + "); it holds for this run only.").c_str());
+    return identifier;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// What the shell knows about the device. Each answer is looked up on first
+// use and kept for the life of the process; an answer the system does not
+// give (an empty text) is asked for again on the next call.
+
+// The machine's hardware name as the kernel gives it (uname), e.g. "x86_64".
+std::string GetDeviceModel();
+// The kernel's name and release (uname), e.g. "Linux" and "6.1.0-18-amd64".
+std::string GetSystemName();
+std::string GetSystemVersion();
+
+// An identifier of this user on this machine for the application's maker: an
+// upper-case UUID text, generated once and kept in the file "vendor-id" of
+// the user's config folder (GetUserConfigPath). It is random rather than
+// derived from /etc/machine-id, which must not leave the machine.
+std::string GetVendorIdentifier();
+// The device identifier the engine reports: the vendor identifier.
+std::string QueryDeviceUniqueIdentifier();
+
+// The identifier kept at `path`: read when the file holds one, otherwise
+// generated and written there. A damaged file is reported and replaced; when
+// the file cannot be written the new identifier is still returned.
+std::string LoadOrCreateVendorIdentifier(const std::string& path);
+// Whether the text has the form of an upper-case UUID
+// (XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX).
+bool IsVendorIdentifierText(const std::string& text);

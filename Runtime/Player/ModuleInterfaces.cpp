@@ -1,0 +1,3 @@
+#include "Runtime/Player/ModuleInterfaces.h"
+
+constinit ModuleInterfaces g_ModuleInterfaces{};

@@ -1,0 +1,3 @@
+#include "Runtime/Player/PlayerLoopHooks.h"
+
+constinit PlayerLoopHooks g_PlayerLoopHooks{};

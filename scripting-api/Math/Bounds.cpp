@@ -1,0 +1,90 @@
+#include "scripting-api/Math/Bounds.h"
+
+#include "Runtime/Math/MathScriptBindings.h"
+#include "scripting-api/Math/MathBoxing.h"
+#include "scripting-api/Math/MathCallSlot.h"
+#include "scripting-api/Math/MathText.h"
+
+namespace VelkoEngine
+{
+namespace
+{
+using Detail::AsNative;
+using Detail::MathCallSlot;
+
+typedef bool (*ContainsCall)(const BoundsValue&, const Vector3f&);
+typedef float (*SqrDistanceCall)(const BoundsValue&, const Vector3f&);
+typedef bool (*IntersectRayCall)(const RayValue&, const BoundsValue&, float&);
+typedef Vector3f (*ClosestPointCall)(const BoundsValue&, const Vector3f&);
+
+constinit MathCallSlot<ContainsCall>
+    s_Contains("VelkoEngine.Bounds::INTERNAL_CALL_Internal_Contains(VelkoEngine.Bounds&,VelkoEngine.Vector3&)");
+constinit MathCallSlot<SqrDistanceCall>
+    s_SqrDistance("VelkoEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance(VelkoEngine.Bounds&,VelkoEngine.Vector3&)");
+constinit MathCallSlot<IntersectRayCall>
+    s_IntersectRay("VelkoEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay(VelkoEngine.Ray&,VelkoEngine.Bounds&,System.Single&)");
+constinit MathCallSlot<ClosestPointCall>
+    s_ClosestPoint("VelkoEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint(VelkoEngine.Bounds&,VelkoEngine.Vector3&)");
+} // namespace
+
+bool Bounds::Contains(const Vector3& point) const
+{
+    return s_Contains.Get()(AsNative<BoundsValue>(*this), AsNative<Vector3f>(point));
+}
+
+float Bounds::SqrDistance(const Vector3& point) const
+{
+    return s_SqrDistance.Get()(AsNative<BoundsValue>(*this), AsNative<Vector3f>(point));
+}
+
+bool Bounds::IntersectRay(const Ray& ray) const
+{
+    float distance = 0.0f;
+    return IntersectRay(ray, distance);
+}
+
+bool Bounds::IntersectRay(const Ray& ray, float& distance) const
+{
+    distance = 0.0f;
+    return s_IntersectRay.Get()(AsNative<RayValue>(ray), AsNative<BoundsValue>(*this), distance);
+}
+
+Vector3 Bounds::ClosestPoint(const Vector3& point) const
+{
+    return AsNative<Vector3>(s_ClosestPoint.Get()(AsNative<BoundsValue>(*this), AsNative<Vector3f>(point)));
+}
+
+bool Bounds::Equals(ScriptingObjectPtr other) const
+{
+    const Bounds* b = Detail::UnboxAs<Bounds>(other);
+    if (b == nullptr)
+        return false;
+    const Vector3* mine[] = {&m_Center, &m_Extents};
+    const Vector3* theirs[] = {&b->m_Center, &b->m_Extents};
+    for (int i = 0; i < 2; ++i)
+        if (!(Detail::FloatEquals(mine[i]->x, theirs[i]->x) && Detail::FloatEquals(mine[i]->y, theirs[i]->y) &&
+              Detail::FloatEquals(mine[i]->z, theirs[i]->z)))
+            return false;
+    return true;
+}
+
+int32_t Bounds::GetHashCode() const
+{
+    return m_Center.GetHashCode() ^ Detail::ShiftLeft(m_Extents.GetHashCode(), 2);
+}
+
+ScriptingStringPtr Bounds::ToString() const
+{
+    const float center[] = {m_Center.x, m_Center.y, m_Center.z};
+    const float extents[] = {m_Extents.x, m_Extents.y, m_Extents.z};
+    return Detail::ToScriptString("Center: " + Detail::VectorText(center, 3) + ", Extents: " + Detail::VectorText(extents, 3));
+}
+
+ScriptingStringPtr Bounds::ToString(ScriptingStringPtr format) const
+{
+    const float center[] = {m_Center.x, m_Center.y, m_Center.z};
+    const float extents[] = {m_Extents.x, m_Extents.y, m_Extents.z};
+    return Detail::ToScriptString("Center: " + Detail::VectorText(center, 3, format) +
+                                  ", Extents: " + Detail::VectorText(extents, 3, format));
+}
+} // namespace VelkoEngine
