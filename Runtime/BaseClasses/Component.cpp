@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 
 Component::Component(MemLabelIdentifier label, ObjectCreationMode mode) : EditorExtension(label, mode) {}

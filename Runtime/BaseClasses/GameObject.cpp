@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/StaticInitialize.h"
-#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 
 // --- The lists of active game objects ---

@@ -3,11 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "tests/BaseClasses/ObjectTestSupport.h"
 #include "tests/BaseClasses/SceneTestSupport.h"
-#include "tests/Math/FakeStreamTransfer.h"
 
 namespace
 {
@@ -23,14 +22,7 @@ protected:
         return *component;
     }
 
-    // The stored game object reference, read as the loader would.
-    static void LoadGameObjectReference(Component& component, int32_t instanceID)
-    {
-        MathTests::FakeStreamWrite writer;
-        PPtr<Object> reference = PPtr<Object>::FromInstanceID(instanceID);
-        writer.Transfer(reference, "m_GameObject");
-        MathTests::ReadFromBytes(component, writer.m_Bytes);
-    }
+    static void LoadGameObjectReference(Component& component, int32_t instanceID) { ReadStoredGameObjectReference(component, instanceID); }
 };
 
 TEST_F(ComponentTest, NameIsTheGameObjectsOrWithoutOneTheClassName)
@@ -126,7 +118,8 @@ TEST_F(ComponentTest, WrittenReferenceIsTheGameObjectsInstanceID)
 {
     GameObject& gameObject = MakeGameObject("Written");
     RecordingComponent& component = Attach(gameObject, kRecordingComponentClassID);
-    const std::vector<uint8_t> bytes = MathTests::WriteToBytes(static_cast<Component&>(component));
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(component), bytes, 0));
     ASSERT_EQ(bytes.size(), 12u);
     int32_t fileID = 0;
     std::memcpy(&fileID, bytes.data(), sizeof(fileID));

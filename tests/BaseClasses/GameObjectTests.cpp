@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ObjectLoadQueue.h"
-#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "tests/BaseClasses/ObjectTestSupport.h"
 #include "tests/BaseClasses/SceneTestSupport.h"
-#include "tests/Math/FakeStreamTransfer.h"
 
 namespace
 {
@@ -534,9 +534,10 @@ TEST_F(GameObjectTest, AwakeAfterLoadComputesMaskAndListMembership)
     gameObject->AddComponentEntry(component);
 
     // As if loaded with the switch on.
-    std::vector<uint8_t> bytes = MathTests::WriteToBytes(*gameObject);
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(*gameObject), bytes, 0));
     bytes[bytes.size() - 1] = 1;
-    MathTests::ReadFromBytes(*gameObject, bytes);
+    ASSERT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(*gameObject), bytes, 0));
     EXPECT_TRUE(gameObject->IsSelfActive());
     EXPECT_FALSE(gameObject->IsInActiveList());
 
@@ -655,10 +656,11 @@ TEST_F(GameObjectTest, WrittenAndReadBackTheGameObjectKeepsItsComponentsAndSetti
     Component& body = Attach(source, ClassID::Rigidbody);
     source.SetLayer(9);
     source.SetTag(2);
-    const std::vector<uint8_t> bytes = MathTests::WriteToBytes(source);
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(source), bytes, 0));
 
     GameObject& copy = MakeGameObject("", false);
-    MathTests::ReadFromBytes(copy, bytes);
+    ASSERT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(copy), bytes, 0));
     ASSERT_EQ(copy.GetComponentCount(), 2);
     EXPECT_EQ(&copy.GetComponentAtIndex(0), &transform);
     EXPECT_EQ(copy.GetComponentClassIDAtIndex(1), ClassID::Rigidbody);
@@ -673,6 +675,96 @@ TEST_F(GameObjectTest, WrittenAndReadBackTheGameObjectKeepsItsComponentsAndSetti
     EXPECT_EQ(transform.GetGameObjectPtr(), nullptr);
 }
 
+// Maps one instance ID to another and records what it was asked.
+class ReplaceID : public GenerateIDFunctor
+{
+public:
+    ReplaceID(int32_t from, int32_t to) : m_From(from), m_To(to) {}
+    int32_t GenerateID(int32_t instanceID, TransferMetaFlags metaFlags) override
+    {
+        asked.emplace_back(instanceID, uint32_t(metaFlags));
+        return instanceID == m_From ? m_To : instanceID;
+    }
+    std::vector<std::pair<int32_t, uint32_t>> asked;
+
+private:
+    int32_t m_From;
+    int32_t m_To;
+};
+
+TEST_F(GameObjectTest, RemappingReplacesComponentsAndGameObjectReferences)
+{
+    GameObject& gameObject = MakeGameObject("Remapped");
+    Component& kept = Attach(gameObject, ClassID::Transform);
+    Component& replaced = Attach(gameObject, kRecordingComponentClassID);
+    Component* replacement = static_cast<Component*>(Object::Produce(kRecordingComponentClassID));
+    Own(replacement);
+
+    ReplaceID functor(replaced.GetInstanceID(), replacement->GetInstanceID());
+    RemapPPtrTransfer remap(kNoTransferInstructionFlags, true);
+    remap.SetGenerateIDFunctor(&functor);
+    static_cast<Object&>(gameObject).VirtualRedirectTransfer(remap);
+    // Component references are strong.
+    const std::vector<std::pair<int32_t, uint32_t>> asked = {{kept.GetInstanceID(), 65601u}, {replaced.GetInstanceID(), 65601u}};
+    EXPECT_EQ(functor.asked, asked);
+    ASSERT_EQ(gameObject.GetComponentCount(), 2);
+    EXPECT_EQ(&gameObject.GetComponentAtIndex(0), &kept);
+    EXPECT_EQ(&gameObject.GetComponentAtIndex(1), replacement);
+    // Put the list back for the clean-up.
+    ReplaceID back(replacement->GetInstanceID(), replaced.GetInstanceID());
+    RemapPPtrTransfer restore(kNoTransferInstructionFlags, true);
+    restore.SetGenerateIDFunctor(&back);
+    static_cast<Object&>(gameObject).VirtualRedirectTransfer(restore);
+    EXPECT_EQ(&gameObject.GetComponentAtIndex(1), &replaced);
+
+    GameObject& other = MakeGameObject("Other");
+    ReplaceID owner(gameObject.GetInstanceID(), other.GetInstanceID());
+    RemapPPtrTransfer ownerRemap(kNoTransferInstructionFlags, true);
+    ownerRemap.SetGenerateIDFunctor(&owner);
+    static_cast<Object*>(replacement)->VirtualRedirectTransfer(ownerRemap);
+    EXPECT_EQ(replacement->GetGameObjectPtr(), nullptr);
+    static_cast<Object&>(replaced).VirtualRedirectTransfer(ownerRemap);
+    EXPECT_EQ(replaced.GetGameObjectPtr(), &other);
+    ReplaceID ownerBack(other.GetInstanceID(), gameObject.GetInstanceID());
+    RemapPPtrTransfer ownerRestore(kNoTransferInstructionFlags, true);
+    ownerRestore.SetGenerateIDFunctor(&ownerBack);
+    static_cast<Object&>(replaced).VirtualRedirectTransfer(ownerRestore);
+    EXPECT_EQ(replaced.GetGameObjectPtr(), &gameObject);
+}
+
+TEST_F(GameObjectTest, SafeReadOfOldDataSwitchesPersistentGameObjectsOn)
+{
+    GameObject& source = MakeGameObject("Old", false);
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
+    static_cast<Object&>(source).VirtualRedirectTransfer(generate);
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(source), bytes, 0));
+
+    struct Case
+    {
+        int storedVersion;
+        bool persistent;
+        bool active;
+    };
+    const Case cases[] = {{3, true, true}, {2, true, true}, {3, false, false}, {4, true, false}};
+    for (const Case& c : cases)
+    {
+        tree.EditNode(tree.Root()).m_Version = int16_t(c.storedVersion);
+        GameObject& copy = MakeGameObject("", false);
+        copy.SetIsPersistent(c.persistent);
+        MemoryCacheReader cacher(bytes);
+        SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, copy.GetMemoryLabel());
+        read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+        static_cast<Object&>(copy).VirtualRedirectTransfer(read);
+        read.GetCachedReader().End();
+        copy.SetIsPersistent(false);
+        EXPECT_FALSE(read.HasReadError());
+        EXPECT_STREQ(copy.GetName(), "Old");
+        EXPECT_EQ(copy.IsSelfActive(), c.active) << c.storedVersion << " " << c.persistent;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Load-time repair
 
@@ -681,34 +773,16 @@ TEST_F(GameObjectTest, WrittenAndReadBackTheGameObjectKeepsItsComponentsAndSetti
 class GameObjectRepairTest : public GameObjectTest
 {
 protected:
-    GameObject& Load(const std::vector<std::pair<int32_t, int32_t>>& entries, const char* name = "Loaded")
+    GameObject& Load(const std::vector<std::pair<int32_t, int32_t>>& entries)
     {
-        MathTests::FakeStreamWrite writer;
-        std::vector<std::pair<int32_t, PPtr<Object>>> stored;
-        for (const auto& entry : entries)
-            stored.emplace_back(entry.first, PPtr<Object>::FromInstanceID(entry.second));
-        writer.Transfer(stored, "m_Component");
-        uint32_t layer = 0;
-        std::string storedName = name;
-        uint16_t tag = 0;
-        bool active = true;
-        writer.Transfer(layer, "m_Layer");
-        writer.Transfer(storedName, "m_Name");
-        writer.Transfer(tag, "m_Tag");
-        writer.Transfer(active, "m_IsActive");
-
         GameObject& gameObject = MakeGameObject("", false);
-        MathTests::ReadFromBytes(gameObject, writer.m_Bytes);
+        ReadStoredGameObject(gameObject, entries, "Loaded");
         return gameObject;
     }
 
-    // The component's stored game object reference, read as the loader would.
     static void LoadGameObjectReference(Component& component, const Object* gameObject)
     {
-        MathTests::FakeStreamWrite writer;
-        PPtr<Object> reference(gameObject);
-        writer.Transfer(reference, "m_GameObject");
-        MathTests::ReadFromBytes(component, writer.m_Bytes);
+        ReadStoredGameObjectReference(component, gameObject ? gameObject->GetInstanceID() : 0);
     }
 
     RecordingComponent& Make(int32_t classID, const char* label)

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
 
 // --- The log ---
 
@@ -230,6 +231,61 @@ const std::vector<int32_t>& GetStandInComponentClassIDs()
 #undef VELKO_STAND_IN_ID
     };
     return ids;
+}
+
+// --- Stored data ---
+
+namespace
+{
+struct StoredGameObject
+{
+    DECLARE_SERIALIZE(StoredGameObject)
+    std::vector<std::pair<int32_t, PPtr<Object>>> m_Component;
+    uint32_t m_Layer = 0;
+    std::string m_Name;
+    uint16_t m_Tag = 0;
+    bool m_IsActive = true;
+};
+
+template <class TransferFunction> void StoredGameObject::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Component);
+    TRANSFER(m_Layer);
+    TRANSFER(m_Name);
+    TRANSFER(m_Tag);
+    TRANSFER(m_IsActive);
+}
+
+struct StoredComponent
+{
+    DECLARE_SERIALIZE(StoredComponent)
+    PPtr<Object> m_GameObject;
+};
+
+template <class TransferFunction> void StoredComponent::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_GameObject);
+}
+} // namespace
+
+void ReadStoredGameObject(GameObject& gameObject, const std::vector<std::pair<int32_t, int32_t>>& entries, const char* name)
+{
+    StoredGameObject stored;
+    for (const auto& entry : entries)
+        stored.m_Component.emplace_back(entry.first, PPtr<Object>::FromInstanceID(entry.second));
+    stored.m_Name = name;
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(stored, bytes, 0));
+    ASSERT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(gameObject), bytes, 0));
+}
+
+void ReadStoredGameObjectReference(Component& component, int32_t gameObjectInstanceID)
+{
+    StoredComponent stored;
+    stored.m_GameObject = PPtr<Object>::FromInstanceID(gameObjectInstanceID);
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(stored, bytes, 0));
+    ASSERT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(component), bytes, 0));
 }
 
 // --- Fixture ---

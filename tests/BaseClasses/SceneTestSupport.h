@@ -90,6 +90,12 @@ public:
 // is registered already.
 const std::vector<int32_t>& GetStandInComponentClassIDs();
 
+// Stored data read through the object's transfer slot, as the loader would:
+// a game object's component list as (class ID, instance ID) entries with the
+// other fields, and a component's game object reference.
+void ReadStoredGameObject(GameObject& gameObject, const std::vector<std::pair<int32_t, int32_t>>& entries, const char* name);
+void ReadStoredGameObjectReference(Component& component, int32_t gameObjectInstanceID);
+
 // Deletes what a test made: components first, then their game objects.
 class SceneTest : public testing::Test
 {
