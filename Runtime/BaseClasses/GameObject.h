@@ -207,7 +207,6 @@ public:
     static GameObjectList& GetActiveUntaggedGameObjects();
 
 private:
-    friend class ObjectLoadQueue;
     // The component an instance ID names, or null when it names anything else.
     static Component* ResolveComponentReference(int32_t instanceID, bool threaded);
     static void ActivateStep(GameObject& gameObject, DeactivateOperation operation, ObjectLoadQueue& queue);
