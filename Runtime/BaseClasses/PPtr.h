@@ -37,7 +37,15 @@ public:
     bool operator!=(const PPtr& other) const { return m_InstanceID != other.m_InstanceID; }
 
     // The type name of the reference in type trees, e.g. "PPtr<GameObject>".
-    static std::string GetTypeString() { return std::string("PPtr<") + T::GetClassStringStatic() + ">"; }
+    // Appended in place: g++ 12 warns falsely on the operator+ chain when the
+    // name ends exactly at the short-string limit (e.g. "GameObject").
+    static std::string GetTypeString()
+    {
+        std::string name("PPtr<");
+        name += T::GetClassStringStatic();
+        name += '>';
+        return name;
+    }
 
 private:
     int32_t m_InstanceID = 0;

@@ -326,9 +326,17 @@ TEST(ProcessClassRegistry, TestClassesDeriveAsDeclared)
     EXPECT_EQ(Object::ClassIDToString(kTestDerivedAssetClassID), "TestDerivedAsset");
     EXPECT_EQ(Object::StringToClassID("TestAbstractAsset"), kTestAbstractAssetClassID);
 
+    // Engine classes registered by the other tests' start-up (game objects,
+    // components) derive from EditorExtension too; only the test assets count here.
     std::vector<int32_t> derived;
     Object::FindAllDerivedClasses(ClassID::EditorExtension, derived, true);
-    EXPECT_EQ(derived,
+    std::vector<int32_t> assets;
+    for (int32_t id : derived)
+    {
+        if (id == ClassID::EditorExtension || (id >= kTestAssetClassID && id <= kTestSiblingAssetClassID))
+            assets.push_back(id);
+    }
+    EXPECT_EQ(assets,
               (std::vector<int32_t>{ClassID::EditorExtension, kTestAssetClassID, kTestDerivedAssetClassID, kTestSiblingAssetClassID}));
 }
 

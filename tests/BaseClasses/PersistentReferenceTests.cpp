@@ -140,7 +140,9 @@ TEST_F(PersistentTest, DereferenceLoadsAStoredObjectOnce)
 TEST_F(PersistentTest, StoredObjectsOfAbstractOrUnknownClassesAreNotAvailable)
 {
     const int32_t abstractID = m_Manager->AddStoredObject("mainData", 1, kTestAbstractAssetClassID);
-    const int32_t unknownID = m_Manager->AddStoredObject("mainData", 2, ClassID::Transform);
+    // 7 is no class: engine classes such as Transform are registered by the
+    // game object tests in this process.
+    const int32_t unknownID = m_Manager->AddStoredObject("mainData", 2, 7);
     EXPECT_FALSE(Object::IsInstanceIDAvailable(abstractID));
     EXPECT_FALSE(Object::IsInstanceIDAvailable(unknownID));
     EXPECT_EQ(LoadObjectByInstanceID(abstractID), nullptr);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+
+// Objects waiting to be woken, in nine groups by class. Waking goes group by
+// group, so that for example rigid bodies are awake before the colliders
+// that attach to them, and script behaviours come last. Objects are kept by
+// instance ID: one destroyed by an earlier wake-up is skipped.
+class ObjectLoadQueue
+{
+public:
+    enum Group
+    {
+        kGameManagerGroup = 0,
+        kOtherObjectGroup = 1,
+        kRigidbodyGroup = 2,
+        kCollider2DGroup = 3,
+        kCanvasGroup = 4,
+        kGameObjectAndComponentGroup = 5,
+        kAnimatorGroup = 6,
+        kTerrainDataGroup = 7,
+        kScriptBehaviourGroup = 8,
+        kGroupCount = 9,
+    };
+
+    // The script execution order of a script behaviour; the scripting layer
+    // installs it. Without it every behaviour has order 0.
+    typedef int (*ScriptExecutionOrderFunction)(Object& behaviour);
+    static void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function);
+
+    explicit ObjectLoadQueue(MemLabelIdentifier label = kMemTempAlloc);
+    ObjectLoadQueue(const ObjectLoadQueue&) = delete;
+    ObjectLoadQueue& operator=(const ObjectLoadQueue&) = delete;
+
+    void Reserve(size_t count);
+    void Add(Object& object);
+    // Every group in order; each object that still exists is optionally
+    // checked for consistency, then woken with the mode. Empties the queue.
+    void AwakeAll(AwakeFromLoadMode mode, bool checkConsistency);
+    void AwakeGroup(Group group, AwakeFromLoadMode mode, bool checkConsistency);
+    void ClearGroup(Group group) { m_Queues[group].clear(); }
+    size_t GetGroupSize(Group group) const { return m_Queues[group].size(); }
+
+    static Group GetGroupForClass(int32_t classID);
+
+private:
+    dynamic_array<int32_t> m_Queues[kGroupCount];
+};
