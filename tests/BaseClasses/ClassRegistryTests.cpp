@@ -313,7 +313,7 @@ TEST(ProcessClassRegistry, RegisteredClassesMatchTheTable)
     }
     // Object registered through the class derived from it.
     EXPECT_EQ(Object::GetSuperClassID(ClassID::EditorExtension), ClassID::Object);
-    EXPECT_EQ(Object::ClassIDToRTTI(ClassID::Camera), nullptr);
+    EXPECT_EQ(Object::ClassIDToRTTI(ClassID::WindZone), nullptr);
 }
 
 TEST(ProcessClassRegistry, TestClassesDeriveAsDeclared)
