@@ -164,40 +164,59 @@ struct WalkChangeCase
 };
 
 const WalkChangeCase kWalkChangeCases[] = {
-    {"enabled during the walk runs from the next walk, after the others", "A",
+    {"enabled during the walk runs from the next walk, after the others",
+     "A",
      [](TestBehaviour&, TestBehaviour&, TestBehaviour&, TestBehaviour& d) { d.SetEnabled(true); },
-     {"A", "+D", "B", "C"}, {"A", "B", "C", "D"}},
-    {"enabled into a key not yet reached waits for the next walk", "A",
-     [](TestBehaviour&, TestBehaviour&, TestBehaviour&, TestBehaviour& d) {
+     {"A", "+D", "B", "C"},
+     {"A", "B", "C", "D"}},
+    {"enabled into a key not yet reached waits for the next walk",
+     "A",
+     [](TestBehaviour&, TestBehaviour&, TestBehaviour&, TestBehaviour& d)
+     {
          d.m_Key = 7;
          d.SetEnabled(true);
      },
-     {"A", "+D", "B", "C"}, {"A", "B", "C", "D"}},
-    {"disabled by an earlier behaviour is skipped at once", "A",
+     {"A", "+D", "B", "C"},
+     {"A", "B", "C", "D"}},
+    {"disabled by an earlier behaviour is skipped at once",
+     "A",
      [](TestBehaviour&, TestBehaviour& b, TestBehaviour&, TestBehaviour&) { b.SetEnabled(false); },
-     {"A", "-B", "C"}, {"A", "C"}},
-    {"disabling itself does not stop the walk", "B",
+     {"A", "-B", "C"},
+     {"A", "C"}},
+    {"disabling itself does not stop the walk",
+     "B",
      [](TestBehaviour&, TestBehaviour& b, TestBehaviour&, TestBehaviour&) { b.SetEnabled(false); },
-     {"A", "B", "-B", "C"}, {"A", "C"}},
-    {"disabling one that already ran leaves the rest", "B",
+     {"A", "B", "-B", "C"},
+     {"A", "C"}},
+    {"disabling one that already ran leaves the rest",
+     "B",
      [](TestBehaviour& a, TestBehaviour&, TestBehaviour&, TestBehaviour&) { a.SetEnabled(false); },
-     {"A", "B", "-A", "C"}, {"B", "C"}},
-    {"the last one disabling the first", "C",
+     {"A", "B", "-A", "C"},
+     {"B", "C"}},
+    {"the last one disabling the first",
+     "C",
      [](TestBehaviour& a, TestBehaviour&, TestBehaviour&, TestBehaviour&) { a.SetEnabled(false); },
-     {"A", "B", "C", "-A"}, {"B", "C"}},
-    {"removed and added again before its turn waits for the next walk", "A",
-     [](TestBehaviour&, TestBehaviour&, TestBehaviour& c, TestBehaviour&) {
+     {"A", "B", "C", "-A"},
+     {"B", "C"}},
+    {"removed and added again before its turn waits for the next walk",
+     "A",
+     [](TestBehaviour&, TestBehaviour&, TestBehaviour& c, TestBehaviour&)
+     {
          c.SetEnabled(false);
          c.SetEnabled(true);
      },
-     {"A", "-C", "+C", "B"}, {"A", "B", "C"}},
-    {"all others disabled at once", "A",
-     [](TestBehaviour& a, TestBehaviour& b, TestBehaviour& c, TestBehaviour&) {
+     {"A", "-C", "+C", "B"},
+     {"A", "B", "C"}},
+    {"all others disabled at once",
+     "A",
+     [](TestBehaviour& a, TestBehaviour& b, TestBehaviour& c, TestBehaviour&)
+     {
          c.SetEnabled(false);
          b.SetEnabled(false);
          a.SetEnabled(false);
      },
-     {"A", "-C", "-B", "-A"}, {}},
+     {"A", "-C", "-B", "-A"},
+     {}},
 };
 
 TEST_F(BehaviourTest, ChangesDuringAWalk)
