@@ -4,8 +4,12 @@
 
 #include <map>
 
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+
+// The behaviour test classes (BehaviourTests.cpp).
+void RegisterBehaviourTestClasses();
 
 // --- The log ---
 
@@ -96,7 +100,7 @@ template <int32_t kClassID> Object* ProduceStandIn(MemLabelIdentifier label, Obj
 
 // clang-format off
 #define VELKO_STAND_IN_LIST(X) \
-    X(Transform) X(RectTransform) X(Behaviour) X(Renderer) X(MeshRenderer) X(TrailRenderer) X(SpriteRenderer) \
+    X(Transform) X(RectTransform) X(Renderer) X(MeshRenderer) X(TrailRenderer) X(SpriteRenderer) \
     X(MeshFilter) X(TextMesh) X(Camera) X(Rigidbody) X(Rigidbody2D) X(Collider) X(BoxCollider) X(SphereCollider) \
     X(Collider2D) X(BoxCollider2D) X(CircleCollider2D) X(Joint) X(HingeJoint) X(ConstantForce) X(Joint2D) \
     X(AnchoredJoint2D) X(HingeJoint2D) X(AudioBehaviour) X(AudioSource) X(AudioListener) X(AudioFilter) \
@@ -204,6 +208,8 @@ class SceneEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
+        Behaviour::RegisterThisClass();
+        RegisterBehaviourTestClasses();
         GameObject::RegisterThisClass();
         Component::RegisterThisClass();
         RecordingComponent::RegisterThisClass();
