@@ -1,0 +1,825 @@
+#include "Runtime/BaseClasses/Transform.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Math/Rotation.h"
+
+namespace
+{
+const float kScaleKindEpsilon = 1e-4f;
+const float kQuaternionEpsilon = 1e-5f;
+const float kInverseScaleEpsilon = 1e-5f;
+const float kSilentSetterEpsilon = 1e-10f;
+
+// Length below 1e-5 gives the identity.
+Quaternionf NormalizeSafe(const Quaternionf& q)
+{
+    const float length = Magnitude(q);
+    if (length < kQuaternionEpsilon)
+        return Quaternionf::identity;
+    return q / length;
+}
+
+bool ExactlyEqual(const Quaternionf& a, const Quaternionf& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+Vector3f RotateVector(const Quaternionf& q, const Vector3f& v)
+{
+    Matrix3x3f m;
+    QuaternionToMatrix3x3(q, m);
+    return m.MultiplyVector3(v);
+}
+
+Matrix3x3f Multiply(const Matrix3x3f& a, const Matrix3x3f& b)
+{
+    Matrix3x3f out;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out.Get(r, c) = a.Get(r, 0) * b.Get(0, c) + a.Get(r, 1) * b.Get(1, c) + a.Get(r, 2) * b.Get(2, c);
+    return out;
+}
+
+Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    Matrix4x4f out;
+    MultiplyMatrices4x4(a, b, out);
+    return out;
+}
+
+float InverseScaleAxis(float s)
+{
+    return std::fabs(s) > kInverseScaleEpsilon ? 1.0f / s : 0.0f;
+}
+
+// --- The game object's hierarchy questions ---
+
+Component* HookGetParent(Component& transform)
+{
+    return static_cast<Transform&>(transform).GetParent();
+}
+int HookGetChildCount(Component& transform)
+{
+    return static_cast<Transform&>(transform).GetChildrenCount();
+}
+Component* HookGetChild(Component& transform, int index)
+{
+    return &static_cast<Transform&>(transform).GetChild(index);
+}
+void HookMergeTransforms(Component& sourceComponent, Component& destinationComponent, bool copyLocalValues)
+{
+    Transform& source = static_cast<Transform&>(sourceComponent);
+    Transform& destination = static_cast<Transform&>(destinationComponent);
+    if (copyLocalValues)
+        destination.CopyLocalTransform(source);
+    Transform* parent = source.GetParent();
+    source.SetParent(nullptr, kDisableTransformMessage);
+    if (parent != nullptr && destination.GetParent() != parent)
+        destination.SetParent(parent, kDisableTransformMessage);
+    while (source.GetChildrenCount() > 0)
+    {
+        Transform& child = source.GetChild(0);
+        if (!child.SetParent(&destination, kDisableTransformMessage))
+            source.RemoveChild(&child);
+    }
+}
+
+const TransformHierarchyHooks kTransformHooks = {&HookGetParent, &HookGetChildCount, &HookGetChild, &HookMergeTransforms};
+
+void InitializeTransformClass()
+{
+    Transform::InstallHierarchyHooks();
+}
+} // namespace
+
+uint8_t ComputeScaleKind(const Vector3f& s)
+{
+    if (std::fabs(s.x - s.y) > kScaleKindEpsilon || std::fabs(s.y - s.z) > kScaleKindEpsilon)
+        return uint8_t(kNonUniformScale | (s.x * s.y * s.z < 0.0f ? kOddNegativeScale : 0));
+    if (std::fabs(s.x - 1.0f) > kScaleKindEpsilon)
+        return s.x < 0.0f ? uint8_t(kNonUniformScale | kOddNegativeScale) : uint8_t(kUniformScale);
+    return kNoScale;
+}
+
+uint8_t CombineScaleKind(uint8_t parentKind, uint8_t localKind)
+{
+    uint8_t bits = uint8_t(parentKind | localKind);
+    // Mirroring is the parity of the mirrored nodes along the chain.
+    bits = uint8_t((bits & ~kOddNegativeScale) | ((parentKind ^ localKind) & kOddNegativeScale));
+    if (bits & kNonUniformScale)
+        bits = uint8_t(bits & ~kUniformScale);
+    return bits;
+}
+
+Transform::Transform(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Component(label, mode), m_CachedWorldScaleKind(0), m_CacheValid(0), m_HasChanged(1), m_PendingChangeMask(kTRSChanged),
+      m_LocalScaleKind(0), m_WantsChangedMessages(0), m_Children(label), m_Father(nullptr)
+{
+}
+
+Transform::~Transform() = default;
+
+VELKO_IMPLEMENT_CLASS_FULL(Transform, &ProduceObjectHelper<Transform>, false, &InitializeTransformClass, nullptr, nullptr)
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(Transform)
+
+void Transform::InstallHierarchyHooks()
+{
+    SetTransformHierarchyHooks(&kTransformHooks);
+}
+
+// --- Object and component operations ---
+
+void Transform::Reset()
+{
+    Super::Reset();
+    m_LocalRotation = Quaternionf::identity;
+    m_LocalPosition = Vector3f::zero;
+    m_LocalScale = Vector3f::one;
+    m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
+    m_CacheValid = 0;
+    m_HasChanged = 1;
+    if (GetGameObjectPtr() != nullptr)
+        SendTransformChanged(kTRSChanged);
+}
+
+void Transform::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (mode != AwakeFromLoadMode(0))
+        return;
+    InvalidateSubtree();
+    m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
+    SendTransformChanged(kAwakeRefreshChanged);
+}
+
+void Transform::CheckConsistency()
+{
+    Super::CheckConsistency();
+
+    float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w, &m_LocalPosition.x,
+                       &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x,    &m_LocalScale.y,    &m_LocalScale.z};
+    for (float* value : values)
+    {
+        if (!std::isfinite(*value))
+            *value = 0.0f;
+    }
+    m_LocalRotation = NormalizeSafe(m_LocalRotation);
+    m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
+
+    if (m_Father != nullptr && m_Father->FindChild(this) == m_Father->GetChildrenCount())
+        m_Father->m_Children.push_back(this);
+
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        Transform* child = m_Children[i];
+        if (child == nullptr)
+        {
+            ErrorStringObject("CheckConsistency: Transform child can't be loaded", GetInstanceID());
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        if (child->m_Father != this)
+        {
+            m_Children.erase(m_Children.begin() + i);
+            ErrorStringObject("CheckConsistency: Transform child has another parent", child->GetInstanceID());
+            continue;
+        }
+        bool erased = false;
+        for (size_t j = i + 1; j < m_Children.size();)
+        {
+            if (m_Children[j] == child)
+            {
+                m_Children.erase(m_Children.begin() + j);
+                erased = true;
+            }
+            else
+                ++j;
+        }
+        if (erased)
+            ErrorStringObject("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
+                              child->GetInstanceID());
+        ++i;
+    }
+}
+
+uint32_t Transform::GetSupportedMessages()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return 0;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        if (GetMessageHandler().HasMessageCallback(gameObject->GetComponentClassIDAtIndex(i), kOnTransformChanged.messageID))
+            return kSupportsTransformChanged;
+    }
+    return 0;
+}
+
+void Transform::SupportedMessagesDidChange(uint32_t mask)
+{
+    m_WantsChangedMessages = uint8_t(mask & kSupportsTransformChanged);
+}
+
+// --- Hierarchy ---
+
+bool Transform::SetParent(Transform* newParent, int options)
+{
+    if (newParent == m_Father)
+        return true;
+
+    GameObject* gameObject = GetGameObjectPtr();
+    GameObject* newParentGameObject = newParent ? newParent->GetGameObjectPtr() : nullptr;
+    GameObject* oldParentGameObject = m_Father ? m_Father->GetGameObjectPtr() : nullptr;
+    if ((gameObject && gameObject->IsDestroying()) || (newParentGameObject && newParentGameObject->IsDestroying()))
+        return false;
+    if ((oldParentGameObject && oldParentGameObject->IsActivating()) || (newParentGameObject && newParentGameObject->IsActivating()))
+    {
+        ErrorStringObject("Cannot change GameObject hierarchy while activating or deactivating the parent.", GetInstanceID());
+        return false;
+    }
+    if (newParent != nullptr && IsChildOrSameTransform(*newParent, *this))
+        return false;
+
+    const bool messages = (options & kDisableTransformMessage) == 0;
+    const bool keepWorldPose = messages && (options & kWorldPositionStays) != 0;
+    if (messages)
+        SendBeforeParentChangedToSubtree();
+
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    Matrix3x3f worldRotationAndScale;
+    if (keepWorldPose)
+    {
+        GetPositionAndRotation(worldPosition, worldRotation);
+        worldRotationAndScale = GetWorldRotationAndScale();
+    }
+
+    Transform* oldParent = m_Father;
+    if (oldParent != nullptr)
+        oldParent->RemoveChild(this);
+    if (newParent != nullptr)
+        newParent->m_Children.push_back(this);
+    m_Father = newParent;
+
+    if (messages)
+    {
+        int mask = kReparentedChanged;
+        if (keepWorldPose)
+        {
+            SetPositionAndRotationWithoutNotification(worldPosition, worldRotation);
+            SetWorldRotationAndScale(worldRotationAndScale);
+            mask = kParentChanged;
+        }
+        SendTransformChanged(mask);
+        if (oldParent != nullptr)
+        {
+            MessageData data;
+            oldParent->SendMessageAny(kOnTransformChildrenChanged, data);
+        }
+        if (newParent != nullptr)
+        {
+            MessageData data;
+            newParent->SendMessageAny(kOnTransformChildrenChanged, data);
+        }
+    }
+    InvalidateSubtree();
+    return true;
+}
+
+void Transform::RemoveFromParent(bool notify)
+{
+    if (m_Father == nullptr)
+        return;
+    const bool tell = notify && GetGameObjectPtr() != nullptr;
+    if (tell)
+        SendBeforeParentChangedToSubtree();
+    m_Father->RemoveChild(this);
+    if (tell)
+    {
+        SendTransformChanged(kParentChanged);
+        MessageData data;
+        m_Father->SendMessageAny(kOnTransformChildrenChanged, data);
+    }
+}
+
+int Transform::FindChild(const Transform* child) const
+{
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (m_Children[i] == child)
+            return int(i);
+    }
+    return int(m_Children.size());
+}
+
+void Transform::RemoveChild(const Transform* child)
+{
+    const int index = FindChild(child);
+    if (index < GetChildrenCount())
+        m_Children.erase(m_Children.begin() + index);
+}
+
+Transform& Transform::GetRoot()
+{
+    Transform* node = this;
+    while (node->m_Father != nullptr)
+        node = node->m_Father;
+    return *node;
+}
+
+bool Transform::IsChildOrSameTransform(const Transform& transform, const Transform& ancestor)
+{
+    for (const Transform* node = &transform; node != nullptr; node = node->m_Father)
+    {
+        if (node == &ancestor)
+            return true;
+    }
+    return false;
+}
+
+int Transform::GetDepth() const
+{
+    int depth = 0;
+    for (const Transform* node = m_Father; node != nullptr; node = node->m_Father)
+        ++depth;
+    return depth;
+}
+
+void Transform::CopyLocalTransform(const Transform& source)
+{
+    m_LocalRotation = source.m_LocalRotation;
+    m_LocalPosition = source.m_LocalPosition;
+    m_LocalScale = source.m_LocalScale;
+    m_LocalScaleKind = source.m_LocalScaleKind;
+}
+
+// --- Change notification ---
+
+void Transform::SendTransformChanged(int mask)
+{
+    const int merged = m_PendingChangeMask | mask;
+    m_PendingChangeMask = 0;
+    m_CacheValid = 0;
+    m_HasChanged = 1;
+
+    GameObject* gameObject = GetGameObjectPtr();
+    if (m_WantsChangedMessages && gameObject != nullptr)
+    {
+        MessageData data;
+        data.SetInt(merged);
+        gameObject->SendMessageAny(kOnTransformChanged, data);
+    }
+    if ((merged & (kParentChanged | kExternalParentChanged)) != 0 && gameObject != nullptr)
+    {
+        if (gameObject->GetActiveInHierarchyCache() != 255)
+            gameObject->ActivateAwakeRecursively(kNormalDeactivate);
+        gameObject->SendMessage(kOnTransformParentChanged);
+    }
+    // A receiver may reparent: walk by index over the live list.
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        m_Children[i]->SendTransformChanged(merged | kPositionChanged);
+}
+
+void Transform::FlushPendingChanges()
+{
+    if (m_PendingChangeMask != 0)
+    {
+        SendTransformChanged(m_PendingChangeMask);
+        return;
+    }
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        m_Children[i]->FlushPendingChanges();
+}
+
+void Transform::InvalidateSubtree()
+{
+    m_CacheValid = 0;
+    m_HasChanged = 1;
+    for (Transform* child : m_Children)
+        child->InvalidateSubtree();
+}
+
+void Transform::SendBeforeParentChangedToSubtree()
+{
+    MessageData data;
+    BroadcastMessageToHierarchy(kOnBeforeTransformParentChanged, data);
+}
+
+void Transform::BroadcastMessageToHierarchy(const MessageIdentifier& message, MessageData& data)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SendMessageAny(message, data);
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        m_Children[i]->BroadcastMessageToHierarchy(message, data);
+}
+
+void Transform::SetLocalPositionWithoutNotification(const Vector3f& position)
+{
+    if (SqrMagnitude(position - m_LocalPosition) > kSilentSetterEpsilon)
+        m_PendingChangeMask |= kPositionChanged;
+    m_LocalPosition = position;
+}
+
+void Transform::SetLocalRotationWithoutNotification(const Quaternionf& rotation)
+{
+    if (SqrMagnitude(m_LocalRotation - rotation) > kSilentSetterEpsilon && SqrMagnitude(m_LocalRotation + rotation) > kSilentSetterEpsilon)
+        m_PendingChangeMask |= kRotationChanged;
+    m_LocalRotation = rotation;
+}
+
+void Transform::SetLocalScaleWithoutNotification(const Vector3f& scale)
+{
+    if (SqrMagnitude(scale - m_LocalScale) > kSilentSetterEpsilon)
+    {
+        m_PendingChangeMask |= kScaleChanged;
+        m_LocalScale = scale;
+        m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
+    }
+    else
+        m_LocalScale = scale;
+}
+
+// --- Local values ---
+
+void Transform::SetLocalPosition(const Vector3f& position)
+{
+    if (position == m_LocalPosition)
+        return;
+    m_LocalPosition = position;
+    SendTransformChanged(kPositionChanged);
+}
+
+void Transform::SetLocalRotation(const Quaternionf& rotation)
+{
+    SetLocalRotationRaw(NormalizeSafe(rotation));
+}
+
+void Transform::SetLocalRotationRaw(const Quaternionf& rotation)
+{
+    if (ExactlyEqual(rotation, m_LocalRotation))
+        return;
+    m_LocalRotation = rotation;
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::SetLocalScale(const Vector3f& scale)
+{
+    if (scale == m_LocalScale)
+        return;
+    m_LocalScale = scale;
+    m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
+    SendTransformChanged(kTRSChanged);
+}
+
+void Transform::SetLocalEulerAngles(const Vector3f& degrees)
+{
+    float degreesToRadians;
+    const uint32_t bits = 0x3C8EFA36u;
+    std::memcpy(&degreesToRadians, &bits, sizeof(float));
+    SetLocalRotation(EulerToQuaternion(degrees * degreesToRadians));
+}
+
+Vector3f Transform::GetLocalEulerAngles() const
+{
+    float radiansToDegrees;
+    const uint32_t bits = 0x42652EE0u;
+    std::memcpy(&radiansToDegrees, &bits, sizeof(float));
+    return QuaternionToEuler(NormalizeSafe(m_LocalRotation)) * radiansToDegrees;
+}
+
+void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    const Quaternionf normalized = NormalizeSafe(rotation);
+    const bool sameScale = scale == m_LocalScale;
+    if (ExactlyEqual(normalized, m_LocalRotation) && position == m_LocalPosition && sameScale)
+        return;
+    m_LocalRotation = normalized;
+    m_LocalPosition = position;
+    if (!sameScale)
+        m_LocalScale = scale;
+    m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
+    SendTransformChanged(sameScale ? kPositionAndRotationChanged : kTRSChanged);
+}
+
+// --- World values ---
+
+Vector3f Transform::GetPosition() const
+{
+    Vector3f position = m_LocalPosition;
+    for (const Transform* node = m_Father; node != nullptr; node = node->m_Father)
+        position = node->m_LocalPosition + RotateVector(node->m_LocalRotation, Scale(node->m_LocalScale, position));
+    return position;
+}
+
+Quaternionf Transform::GetRotation() const
+{
+    Quaternionf rotation = m_LocalRotation;
+    for (const Transform* node = m_Father; node != nullptr; node = node->m_Father)
+        rotation = node->m_LocalRotation * rotation;
+    return rotation;
+}
+
+void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const
+{
+    GetPositionRotationAndScaleKind(position, rotation);
+}
+
+uint8_t Transform::GetPositionRotationAndScaleKind(Vector3f& position, Quaternionf& rotation) const
+{
+    position = m_LocalPosition;
+    rotation = m_LocalRotation;
+    // Combined top-down in effect: parity and the clearing of 1 do not depend on order.
+    uint8_t kind = m_LocalScaleKind;
+    for (const Transform* node = m_Father; node != nullptr; node = node->m_Father)
+    {
+        position = node->m_LocalPosition + RotateVector(node->m_LocalRotation, Scale(node->m_LocalScale, position));
+        rotation = node->m_LocalRotation * rotation;
+        kind = CombineScaleKind(node->m_LocalScaleKind, kind);
+    }
+    return kind;
+}
+
+Matrix3x3f Transform::GetWorldRotationAndScale() const
+{
+    Matrix3x3f local;
+    QuaternionToMatrix3x3(m_LocalRotation, local);
+    Matrix3x3f scale;
+    scale.SetScale(m_LocalScale);
+    local = Multiply(local, scale);
+    if (m_Father == nullptr)
+        return local;
+    return Multiply(m_Father->GetWorldRotationAndScale(), local);
+}
+
+Matrix3x3f Transform::GetWorldScale() const
+{
+    Matrix3x3f inverseRotation;
+    QuaternionToMatrix3x3(Conjugate(GetRotation()), inverseRotation);
+    return Multiply(inverseRotation, GetWorldRotationAndScale());
+}
+
+Vector3f Transform::GetWorldScaleLossy() const
+{
+    const Matrix3x3f scale = GetWorldScale();
+    return Vector3f(scale.Get(0, 0), scale.Get(1, 1), scale.Get(2, 2));
+}
+
+Matrix4x4f Transform::GetLocalMatrix() const
+{
+    Matrix4x4f local;
+    if (m_LocalScaleKind != kNoScale)
+        local.SetTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+    else
+        local.SetTR(m_LocalPosition, m_LocalRotation);
+    return local;
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrix() const
+{
+    Matrix4x4f matrix;
+    CalculateTransformMatrix(matrix);
+    return matrix;
+}
+
+void Transform::ComputeCacheIteratively() const
+{
+    if (m_CacheValid)
+        return;
+    Matrix4x4f matrix = GetLocalMatrix();
+    uint8_t kind = m_LocalScaleKind;
+    for (const Transform* node = m_Father; node != nullptr; node = node->m_Father)
+    {
+        if (node->m_CacheValid)
+        {
+            matrix = Multiply(node->m_CachedWorldMatrix, matrix);
+            kind = CombineScaleKind(node->m_CachedWorldScaleKind, kind);
+            break;
+        }
+        matrix = Multiply(node->GetLocalMatrix(), matrix);
+        kind = CombineScaleKind(node->m_LocalScaleKind, kind);
+    }
+    m_CachedWorldMatrix = matrix;
+    m_CachedWorldScaleKind = kind;
+    m_CacheValid = 1;
+}
+
+uint8_t Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
+{
+    if (!m_CacheValid)
+    {
+        // This node and up to 30 invalid ancestors, computed top-down.
+        const int kMaxEntries = 32;
+        const Transform* chain[kMaxEntries];
+        int count = 0;
+        chain[count++] = this;
+        const Transform* top = m_Father;
+        while (top != nullptr && !top->m_CacheValid && count < 31)
+        {
+            chain[count++] = top;
+            top = top->m_Father;
+        }
+        if (top != nullptr && !top->m_CacheValid)
+            top->ComputeCacheIteratively();
+
+        for (int i = count - 1; i >= 0; --i)
+        {
+            const Transform& node = *chain[i];
+            const Matrix4x4f local = node.GetLocalMatrix();
+            if (top != nullptr)
+            {
+                node.m_CachedWorldMatrix = Multiply(top->m_CachedWorldMatrix, local);
+                node.m_CachedWorldScaleKind = CombineScaleKind(top->m_CachedWorldScaleKind, node.m_LocalScaleKind);
+            }
+            else
+            {
+                node.m_CachedWorldMatrix = local;
+                node.m_CachedWorldScaleKind = CombineScaleKind(0, node.m_LocalScaleKind);
+            }
+            node.m_CacheValid = 1;
+            top = &node;
+        }
+    }
+    matrix = m_CachedWorldMatrix;
+    return m_CachedWorldScaleKind;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrix() const
+{
+    Matrix4x4f local;
+    if (m_LocalScaleKind != kNoScale)
+    {
+        local.SetScale(Vector3f(InverseScaleAxis(m_LocalScale.x), InverseScaleAxis(m_LocalScale.y), InverseScaleAxis(m_LocalScale.z)));
+        Matrix4x4f rotation;
+        rotation.SetTRInverse(m_LocalPosition, m_LocalRotation);
+        local = Multiply(local, rotation);
+    }
+    else
+        local.SetTRInverse(m_LocalPosition, m_LocalRotation);
+    if (m_Father == nullptr)
+        return local;
+    return Multiply(local, m_Father->GetWorldToLocalMatrix());
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrixNoScale() const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(position, rotation);
+    Matrix4x4f matrix;
+    matrix.SetTR(position, rotation);
+    return matrix;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrixNoScale() const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(position, rotation);
+    Matrix4x4f matrix;
+    matrix.SetTRInverse(position, rotation);
+    return matrix;
+}
+
+uint8_t Transform::GetWorldScaleMatrix(Matrix4x4f& matrix) const
+{
+    Matrix4x4f world;
+    const uint8_t kind = CalculateTransformMatrix(world);
+    if ((kind & (kUniformScale | kNonUniformScale)) == 0)
+    {
+        matrix.SetIdentity();
+        return kind;
+    }
+    // The pose's rotation undone on the world matrix without its translation,
+    // so only scale and shear remain (the translation stays zero).
+    world(0, 3) = world(1, 3) = world(2, 3) = 0.0f;
+    Matrix4x4f inverseRotation;
+    inverseRotation.SetTRInverse(Vector3f::zero, GetRotation());
+    matrix = Multiply(inverseRotation, world);
+    return kind;
+}
+
+void Transform::SetPosition(const Vector3f& position)
+{
+    SetLocalPosition(m_Father ? m_Father->InverseTransformPoint(position) : position);
+}
+
+void Transform::SetRotation(const Quaternionf& rotation)
+{
+    SetLocalRotationRaw(m_Father ? Conjugate(m_Father->GetRotation()) * rotation : rotation);
+}
+
+void Transform::SetRotationNormalized(const Quaternionf& rotation)
+{
+    SetLocalRotationRaw(NormalizeSafe(m_Father ? Conjugate(m_Father->GetRotation()) * rotation : rotation));
+}
+
+void Transform::SetPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation)
+{
+    if (m_Father != nullptr)
+    {
+        m_LocalPosition = m_Father->InverseTransformPoint(position);
+        m_LocalRotation = NormalizeSafe(Conjugate(m_Father->GetRotation()) * rotation);
+    }
+    else
+    {
+        m_LocalPosition = position;
+        m_LocalRotation = NormalizeSafe(rotation);
+    }
+}
+
+void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
+{
+    SetPositionAndRotationWithoutNotification(position, rotation);
+    SendTransformChanged(kPositionAndRotationChanged);
+}
+
+void Transform::SetPositionWithoutNotification(const Vector3f& position)
+{
+    m_LocalPosition = m_Father ? m_Father->InverseTransformPoint(position) : position;
+}
+
+void Transform::SetRotationWithoutNotification(const Quaternionf& rotation)
+{
+    m_LocalRotation = m_Father ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
+}
+
+void Transform::SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale)
+{
+    m_LocalScale = Vector3f::one;
+    Matrix3x3f inverse = GetWorldRotationAndScale();
+    inverse.Invert();
+    const Matrix3x3f local = Multiply(inverse, worldRotationAndScale);
+    m_LocalScale = Vector3f(local.Get(0, 0), local.Get(1, 1), local.Get(2, 2));
+    m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
+}
+
+Vector3f Transform::GetPositionForMovedPoint(const Vector3f& target, const Vector3f& localPoint) const
+{
+    return target - TransformPoint(localPoint) + GetPosition();
+}
+
+void Transform::MovePointTo(const Vector3f& target, const Vector3f& localPoint)
+{
+    SetPosition(GetPositionForMovedPoint(target, localPoint));
+}
+
+// --- Points and directions ---
+
+Vector3f Transform::TransformPoint(const Vector3f& point) const
+{
+    Vector3f p = point;
+    for (const Transform* node = this; node != nullptr; node = node->m_Father)
+        p = node->m_LocalPosition + RotateVector(node->m_LocalRotation, Scale(node->m_LocalScale, p));
+    return p;
+}
+
+Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
+{
+    Vector3f p = m_Father ? m_Father->InverseTransformPoint(point) : point;
+    p = RotateVector(Conjugate(m_LocalRotation), p - m_LocalPosition);
+    if (m_LocalScaleKind != kNoScale)
+        p = Scale(p, Vector3f(InverseScaleAxis(m_LocalScale.x), InverseScaleAxis(m_LocalScale.y), InverseScaleAxis(m_LocalScale.z)));
+    return p;
+}
+
+Vector3f Transform::TransformDirection(const Vector3f& direction) const
+{
+    return RotateVector(GetRotation(), direction);
+}
+
+Vector3f Transform::InverseTransformDirection(const Vector3f& direction) const
+{
+    return RotateVector(Conjugate(GetRotation()), direction);
+}
+
+void Transform::RotateAroundLocal(const Vector3f& axis, float angle)
+{
+    if (SqrMagnitude(axis) <= 1e-5f)
+        return;
+    const Vector3f unit = Normalize(axis);
+    const float s = std::sin(angle * 0.5f);
+    const Quaternionf turn(unit.x * s, unit.y * s, unit.z * s, std::cos(angle * 0.5f));
+    const Quaternionf product = turn * m_LocalRotation;
+    m_LocalRotation = product / Magnitude(product);
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::LookAt(const Vector3f& target, const Vector3f& up)
+{
+    const Vector3f direction = target - GetPosition();
+    Quaternionf rotation;
+    if (!LookRotationToQuaternion(direction, up, rotation))
+    {
+        const float length = Magnitude(direction);
+        if (length <= 1e-5f)
+            return;
+        rotation = Matrix3x3ToQuaternion(FromToRotation(Vector3f::zAxis, direction / length));
+    }
+    SetRotationNormalized(rotation);
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+
+// The integer argument of "OnTransformChanged".
+enum TransformChangeMask : uint8_t
+{
+    kPositionChanged = 1,
+    kRotationChanged = 2,
+    kScaleChanged = 8,
+    kAnimatedChanged = 16,
+    kParentChanged = 32,
+    kLayoutChanged = 64,
+    kExternalParentChanged = 128,
+    kPositionAndRotationChanged = 3,
+    kTRSChanged = 11,
+    kReparentedChanged = 43,
+    kAwakeRefreshChanged = 75,
+};
+
+// Bits of a scale kind: of one local scale or combined along a chain.
+enum TransformScaleKind : uint8_t
+{
+    kNoScale = 0,
+    kUniformScale = 1,
+    kNonUniformScale = 2,
+    kOddNegativeScale = 4,
+};
+
+// Options of Transform::SetParent.
+enum SetParentOption
+{
+    kWorldPositionStays = 1,
+    // Relink only: no messages, no pose keeping, no change notification.
+    kDisableTransformMessage = 8,
+};
+
+uint8_t ComputeScaleKind(const Vector3f& scale);
+// The kind of a node whose parent chain has the kind parentKind.
+uint8_t CombineScaleKind(uint8_t parentKind, uint8_t localKind);
+
+// Places a game object: local rotation, position and scale relative to the
+// parent, the ordered children and the parent. Main thread only.
+class Transform : public Component
+{
+    VELKO_DECLARE_OBJECT_CLASS(Transform, Component)
+    VELKO_DECLARE_OBJECT_SERIALIZE(Transform)
+
+public:
+    typedef dynamic_array<Transform*> TransformList;
+
+    Transform(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~Transform() override;
+
+    // Installs this class's answers to the game object's hierarchy questions.
+    static void InstallHierarchyHooks();
+
+    // --- Object and component operations ---
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    uint32_t GetSupportedMessages() override;
+    void SupportedMessagesDidChange(uint32_t mask) override;
+
+    // --- Hierarchy ---
+
+    Transform* GetParent() const { return m_Father; }
+    int GetChildrenCount() const { return int(m_Children.size()); }
+    Transform& GetChild(int index) const { return *m_Children[size_t(index)]; }
+    const TransformList& GetChildren() const { return m_Children; }
+
+    // Returns whether the transform now has that parent; changes nothing when false.
+    bool SetParent(Transform* newParent, int options = kWorldPositionStays);
+    // Leaves the parent's children for destruction; the parent pointer stays.
+    void RemoveFromParent(bool notify);
+    // Position in the children, or the child count when absent.
+    int FindChild(const Transform* child) const;
+    void RemoveChild(const Transform* child);
+    Transform& GetRoot();
+    // True when ancestor is the transform or one of its ancestors.
+    static bool IsChildOrSameTransform(const Transform& transform, const Transform& ancestor);
+    int GetDepth() const;
+    // Local values only, no notification (clones).
+    void CopyLocalTransform(const Transform& source);
+
+    // --- Change notification ---
+
+    void SendTransformChanged(int mask);
+    void FlushPendingChanges();
+    void InvalidateSubtree();
+    void SendBeforeParentChangedToSubtree();
+    void BroadcastMessageToHierarchy(const MessageIdentifier& message, MessageData& data);
+    bool GetHasChanged() const { return m_HasChanged != 0; }
+    void SetHasChanged(bool value) { m_HasChanged = value ? 1 : 0; }
+    uint8_t GetPendingChangeMask() const { return m_PendingChangeMask; }
+
+    // Silent setters: record pending bits, no notification, cache untouched.
+    void SetLocalPositionWithoutNotification(const Vector3f& position);
+    void SetLocalRotationWithoutNotification(const Quaternionf& rotation);
+    void SetLocalScaleWithoutNotification(const Vector3f& scale);
+
+    // --- Local values ---
+
+    const Vector3f& GetLocalPosition() const { return m_LocalPosition; }
+    const Quaternionf& GetLocalRotation() const { return m_LocalRotation; }
+    const Vector3f& GetLocalScale() const { return m_LocalScale; }
+    uint8_t GetLocalScaleKind() const { return m_LocalScaleKind; }
+    Vector3f GetLocalEulerAngles() const;
+
+    void SetLocalPosition(const Vector3f& position);
+    void SetLocalRotation(const Quaternionf& rotation);
+    void SetLocalRotationRaw(const Quaternionf& rotation);
+    void SetLocalScale(const Vector3f& scale);
+    void SetLocalEulerAngles(const Vector3f& degrees);
+    void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+
+    // --- World values ---
+
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
+    uint8_t GetPositionRotationAndScaleKind(Vector3f& position, Quaternionf& rotation) const;
+    Matrix3x3f GetWorldRotationAndScale() const;
+    Matrix3x3f GetWorldScale() const;
+    Vector3f GetWorldScaleLossy() const;
+
+    Matrix4x4f GetLocalToWorldMatrix() const;
+    // The cached world matrix; returns the combined world scale kind.
+    uint8_t CalculateTransformMatrix(Matrix4x4f& matrix) const;
+    Matrix4x4f GetWorldToLocalMatrix() const;
+    Matrix4x4f GetLocalToWorldMatrixNoScale() const;
+    Matrix4x4f GetWorldToLocalMatrixNoScale() const;
+    uint8_t GetWorldScaleMatrix(Matrix4x4f& matrix) const;
+    bool IsCacheValid() const { return m_CacheValid != 0; }
+
+    void SetPosition(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
+    void SetRotationNormalized(const Quaternionf& rotation);
+    void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
+    void SetPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation);
+    void SetPositionWithoutNotification(const Vector3f& position);
+    void SetRotationWithoutNotification(const Quaternionf& rotation);
+    // Local scale from a recorded world rotation-and-scale matrix; no notification.
+    void SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale);
+    void MovePointTo(const Vector3f& target, const Vector3f& localPoint);
+    Vector3f GetPositionForMovedPoint(const Vector3f& target, const Vector3f& localPoint) const;
+
+    // --- Points and directions ---
+
+    Vector3f TransformPoint(const Vector3f& point) const;
+    Vector3f InverseTransformPoint(const Vector3f& point) const;
+    Vector3f TransformDirection(const Vector3f& direction) const;
+    Vector3f InverseTransformDirection(const Vector3f& direction) const;
+    void RotateAroundLocal(const Vector3f& axis, float angle);
+    void LookAt(const Vector3f& target, const Vector3f& up);
+
+private:
+    Matrix4x4f GetLocalMatrix() const;
+    void ComputeCacheIteratively() const;
+
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalPosition;
+    Vector3f m_LocalScale;
+    mutable Matrix4x4f m_CachedWorldMatrix;
+    mutable uint8_t m_CachedWorldScaleKind;
+    mutable uint8_t m_CacheValid;
+    uint8_t m_HasChanged;
+    uint8_t m_PendingChangeMask;
+    uint8_t m_LocalScaleKind;
+    uint8_t m_WantsChangedMessages;
+    TransformList m_Children;
+    Transform* m_Father;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(Transform)
+
+template <class TransferFunction> void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", TransferMetaFlags(2048));
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", TransferMetaFlags(2048));
+    transfer.Transfer(m_LocalScale, "m_LocalScale", TransferMetaFlags(2048));
+    if constexpr (TransferFunction::IsReading())
+        m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
+
+    if (transfer.IsLeavingOutOwnerReferences())
+        return;
+
+    // Stored as references; one naming anything but a transform reads as none.
+    std::vector<PPtr<Transform>> children;
+    PPtr<Transform> father;
+    if constexpr (!TransferFunction::IsReading())
+    {
+        children.reserve(m_Children.size());
+        for (Transform* child : m_Children)
+            children.emplace_back(child);
+        father = PPtr<Transform>(m_Father);
+    }
+    transfer.Transfer(children, "m_Children", TransferMetaFlags(65601));
+    transfer.Transfer(father, "m_Father", TransferMetaFlags(65537));
+    if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
+    {
+        const bool threaded = transfer.IsThreadedReferenceRead();
+        m_Children.clear();
+        for (const PPtr<Transform>& child : children)
+            m_Children.push_back(dynamic_cast<Transform*>(InstanceIDToObjectThreadSafe(child.GetInstanceID(), threaded)));
+        m_Father = dynamic_cast<Transform*>(InstanceIDToObjectThreadSafe(father.GetInstanceID(), threaded));
+    }
+}
