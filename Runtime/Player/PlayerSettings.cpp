@@ -1,0 +1,117 @@
+#include "Runtime/Player/PlayerSettings.h"
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/EngineServices.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Core/Serialize/TypeTreeConversion.h"
+#include "Runtime/Player/SettingsServices.h"
+
+namespace
+{
+int32_t ColorSpaceOfLoadedSettings(Object& settings)
+{
+    if (!settings.IsDerivedFrom<PlayerSettings>())
+        return kGammaColorSpace;
+    return static_cast<PlayerSettings&>(settings).GetDesiredColorSpace();
+}
+} // namespace
+
+PlayerSettings::PlayerSettings(MemLabelIdentifier label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_BundleIdentifier("com.Company.ProductName"), m_BundleVersion("1.0")
+{
+}
+
+PlayerSettings::~PlayerSettings() = default;
+
+int PlayerSettings::ConvertTargetResolution(int stored)
+{
+    if (stored == 2)
+        return 0;
+    if (stored == 1)
+        return 6;
+    return stored;
+}
+
+void PlayerSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    // Settings created from code are awoken with mode 0 and keep the cursor
+    // state as it is.
+    if ((int(mode) & 3) == 0)
+        return;
+    const SettingsServices& services = GetSettingsServices();
+    if (services.isGfxDevice != nullptr && services.isGfxDevice())
+        ApplyDefaultCursor();
+}
+
+void PlayerSettings::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_RenderingPath = std::clamp(m_RenderingPath, int(kRenderPathVertexLit), int(kRenderPathDeferredShading));
+    m_ActiveColorSpace = std::clamp(m_ActiveColorSpace, int(kGammaColorSpace), int(kLinearColorSpace));
+}
+
+bool PlayerSettings::GetAutorotationAllowed(int orientation) const
+{
+    if (orientation < kPortrait || orientation > kLandscapeLeft)
+    {
+        ErrorStringObject("orientation out of range", GetInstanceID());
+        return false;
+    }
+    return m_AutorotationAllowed[orientation];
+}
+
+int PlayerSettings::GetDesiredColorSpace() const
+{
+    const SettingsServices& services = GetSettingsServices();
+    if (services.supportsLinearColorSpace != nullptr && services.supportsLinearColorSpace())
+        return m_ActiveColorSpace;
+    return kGammaColorSpace;
+}
+
+void PlayerSettings::ApplyDefaultCursor() const
+{
+    const SettingsServices& services = GetSettingsServices();
+    if (services.setDefaultCursor == nullptr)
+        return;
+    Object* texture = InstanceIDToObject(m_DefaultCursor.GetInstanceID());
+    if (texture == nullptr || !Object::IsDerivedFrom(texture->GetClassID(), ClassID::Texture2D))
+        return;
+    services.setDefaultCursor(*texture, m_CursorHotspot.x, m_CursorHotspot.y);
+}
+
+void PlayerSettings::InitializeClass()
+{
+    // Data written before these fields were renamed still reads into them.
+    RegisterAllowNameConversion("PlayerSettings", "defaultWebScreenWidth", "defaultScreenWidthWeb");
+    RegisterAllowNameConversion("PlayerSettings", "defaultWebScreenHeight", "defaultScreenHeightWeb");
+    RegisterAllowNameConversion("PlayerSettings", "iPhoneBundleIdentifier", "bundleIdentifier");
+    RegisterAllowNameConversion("PlayerSettings", "iPhoneBundleVersion", "bundleVersion");
+    RegisterAllowNameConversion("PlayerSettings", "enableHWStatistics", "submitAnalytics");
+    RegisterAllowNameConversion("PlayerSettings", "firstStreamedLevelWithResources", "firstStreamedSceneWithResources");
+    SetPlayerSettingsColorSpaceAccessor(&ColorSpaceOfLoadedSettings);
+}
+
+void PlayerSettings::PostInitializeClass()
+{
+    if (PlayerSettings* settings = GetPlayerSettingsPtr())
+        settings->ApplyDefaultCursor();
+}
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(PlayerSettings)
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(PlayerSettings, &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, nullptr)
+
+PlayerSettings* GetPlayerSettingsPtr()
+{
+    Object* manager = GetManagerFromContext(ManagerContext::kPlayerSettings);
+    if (manager == nullptr || !manager->IsDerivedFrom<PlayerSettings>())
+        return nullptr;
+    return static_cast<PlayerSettings*>(manager);
+}
+
+PlayerSettings& GetPlayerSettings()
+{
+    return *GetPlayerSettingsPtr();
+}

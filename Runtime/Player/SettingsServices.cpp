@@ -1,0 +1,7 @@
+#include "Runtime/Player/SettingsServices.h"
+
+SettingsServices& GetSettingsServices()
+{
+    static SettingsServices services;
+    return services;
+}
