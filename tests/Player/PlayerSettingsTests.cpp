@@ -157,7 +157,7 @@ protected:
 
 TEST_F(PlayerSettingsTest, EmptyStoredDataLeavesEveryFieldAtItsDefault)
 {
-    ASSERT_TRUE(SafeReadEmpty(*m_Settings, "PlayerSettings"));
+    ASSERT_TRUE(SafeReadEmpty(*m_Settings, "PlayerSettings", 7));
     const std::vector<StoredField> fields = DecodeObject(*m_Settings);
     EXPECT_EQ(fields, std::vector<StoredField>(std::begin(kDefaultFields), std::end(kDefaultFields)));
 

@@ -218,12 +218,26 @@ bool SafeReadObject(Object& object, const TypeTree& tree, const dynamic_array<ui
     return !read.HasReadError();
 }
 
-bool SafeReadEmpty(Object& object, const char* className)
+bool SafeReadEmpty(Object& object, const char* className, int version)
 {
     TypeTree tree;
     tree.SetFieldName(tree.Root(), "Base");
     tree.SetTypeName(tree.Root(), className);
+    tree.EditNode(tree.Root()).m_Version = int16_t(version);
     return SafeReadObject(object, tree, dynamic_array<uint8_t>());
+}
+
+bool SwappedRoundTrip(Object& source, Object& destination)
+{
+    dynamic_array<uint8_t> bytes;
+    if (!WriteObjectToBuffer(source, bytes, kSwapEndianess))
+        return false;
+    MemoryCacheReader cacher(bytes);
+    StreamedBinaryRead<true> read(kSwapEndianess, destination.GetMemoryLabel());
+    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    destination.VirtualRedirectTransfer(read);
+    const size_t end = read.GetCachedReader().End();
+    return !read.HasReadError() && end == bytes.size();
 }
 
 ReportRecorder::ReportRecorder()

@@ -72,8 +72,10 @@ std::string StoredValue(const std::vector<StoredField>& fields, const std::strin
 // The checked read of `bytes` whose layout is `tree` into the object; false on
 // a read error.
 bool SafeReadObject(Object& object, const TypeTree& tree, const dynamic_array<uint8_t>& bytes);
-// The checked read of stored data that holds none of the fields.
-bool SafeReadEmpty(Object& object, const char* className);
+// The checked read of stored data of that class version holding none of the fields.
+bool SafeReadEmpty(Object& object, const char* className, int version);
+// The object written in the other byte order and read back by the byte-swapping reader.
+bool SwappedRoundTrip(Object& source, Object& destination);
 
 // Collects the reports made while it lives and keeps them off the console.
 class ReportRecorder
