@@ -270,6 +270,7 @@ void SettingsTest::SetUp()
     context.InitializeClassIDs();
     m_SavedServices = GetSettingsServices();
     GetSettingsServices() = SettingsServices();
+    m_SavedCallbackLists = GetGlobalCallbackLists();
     PlayerPrefsDeleteKey("VelkoGraphicsQuality");
 }
 
@@ -280,6 +281,7 @@ void SettingsTest::TearDown()
     m_Produced.clear();
     GetManagerContext() = m_SavedContext;
     GetSettingsServices() = m_SavedServices;
+    GetGlobalCallbackLists() = m_SavedCallbackLists;
     PlayerPrefsDeleteKey("VelkoGraphicsQuality");
 }
 

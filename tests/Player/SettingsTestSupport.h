@@ -15,6 +15,7 @@
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferBase.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/SettingsServices.h"
 
 class Object;
@@ -90,8 +91,9 @@ public:
     std::vector<std::pair<std::string, int>> Take();
 };
 
-// An empty manager table, the services and the quality preference as the test
-// found them afterwards; every settings manager the test produced is destroyed.
+// An empty manager table; the table, the services, the engine's callback lists
+// and the quality preference as the test found them afterwards; every object
+// the test produced is destroyed.
 class SettingsTest : public testing::Test
 {
 protected:
@@ -104,6 +106,7 @@ protected:
 private:
     ManagerContext m_SavedContext;
     SettingsServices m_SavedServices;
+    GlobalCallbackLists m_SavedCallbackLists;
     std::vector<Object*> m_Produced;
 };
 
