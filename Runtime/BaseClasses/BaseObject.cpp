@@ -4,6 +4,7 @@
 #include <atomic>
 #include <sparsehash/dense_hash_map>
 
+#include "Runtime/BaseClasses/InstanceIDHash.h"
 #include "Runtime/BaseClasses/PersistentManager.h"
 #include "Runtime/Core/Allocator/MemoryPool.h"
 #include "Runtime/Core/Allocator/STLAllocator.h"
@@ -22,22 +23,6 @@ struct Object::EventEntry
 
 namespace
 {
-// Robert Jenkins' 32-bit integer hash.
-struct InstanceIDHash
-{
-    size_t operator()(int32_t key) const
-    {
-        uint32_t a = static_cast<uint32_t>(key);
-        a = (a + 0x7ed55d16u) + (a << 12);
-        a = (a ^ 0xc761c23cu) ^ (a >> 19);
-        a = (a + 0x165667b1u) + (a << 5);
-        a = (a + 0xd3a2646cu) ^ (a << 9);
-        a = (a + 0xfd7046c5u) + (a << 3);
-        a = (a ^ 0xb55a4f09u) ^ (a >> 16);
-        return a;
-    }
-};
-
 // The labelled container allocator with the member types the hash map asks
 // for.
 template <class T> struct InstanceIDTableAllocator : stl_allocator<T, kMemSTL>
@@ -539,6 +524,12 @@ void UnlockObjectCreation()
 
 void DeleteObjectInternal(Object* object)
 {
+    PrepareObjectForDeletion(object);
+    Object::DeleteObject(object);
+}
+
+void PrepareObjectForDeletion(Object* object)
+{
     if (object->m_EventIndex != nullptr)
     {
         object->InvokeEvent(kObjectWillBeDestroyed);
@@ -563,8 +554,6 @@ void DeleteObjectInternal(Object* object)
         GetObjectScriptingHooks().setInstanceID(object->m_CachedScriptingObject, 0);
         object->SetCachedScriptingObject(nullptr);
     }
-
-    Object::DeleteObject(object);
 }
 
 void DeleteObjectUnderLock(Object* object)

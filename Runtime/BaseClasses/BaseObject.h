@@ -188,6 +188,7 @@ public:
 
 private:
     friend void DeleteObjectInternal(Object* object);
+    friend void PrepareObjectForDeletion(Object* object);
 
     struct EventEntry;
 
@@ -236,6 +237,10 @@ public:
 // The one way out of memory: event code 2, leave the table, clean up, detach
 // the script wrapper, destroy and free. The caller holds the object lock.
 void DeleteObjectInternal(Object* object);
+// The deletion path up to, not including, the destructor: the object leaves
+// the table, is cleaned up and loses its wrapper; Object::DeleteObject
+// finishes it (possibly on another thread). The caller holds the object lock.
+void PrepareObjectForDeletion(Object* object);
 // Takes the lock and runs DeleteObjectInternal; null is ignored.
 void DeleteObjectUnderLock(Object* object);
 // A persistent object first leaves its file, then DeleteObjectUnderLock.

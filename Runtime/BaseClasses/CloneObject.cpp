@@ -1,0 +1,198 @@
+#include "Runtime/BaseClasses/CloneObject.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectLifetimeScriptingHooks.h"
+#include "Runtime/BaseClasses/ObjectLoadQueue.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+
+namespace
+{
+bool SourceLess(const std::pair<int32_t, int32_t>& a, const std::pair<int32_t, int32_t>& b)
+{
+    return a.first < b.first;
+}
+
+// A new object of the source's class, registered without taking the object
+// lock (the caller holds it); a script component also gets the source's
+// script.
+Object* ProduceClone(Object& source, TempRemapTable& remapTable)
+{
+    const int32_t classID = source.GetClassID();
+    Object* clone = Object::Produce(classID, 0, source.GetMemoryLabel(), kCreateObjectDefaultNoLock);
+    if (clone == nullptr)
+        return nullptr;
+    const ObjectLifetimeScriptingHooks& hooks = GetObjectLifetimeScriptingHooks();
+    if (hooks.rebuildScriptInstanceFrom != nullptr && Object::IsDerivedFrom(classID, ClassID::TrellisBehaviour))
+        hooks.rebuildScriptInstanceFrom(static_cast<Component&>(*clone), static_cast<Component&>(source));
+    remapTable.emplace_back(source.GetInstanceID(), clone->GetInstanceID());
+    return clone;
+}
+
+// The game object, its components at the same positions and its children
+// under the clone transform, recursively. Game objects and transforms are
+// built here, never serialized.
+GameObject* CloneGameObjectHierarchy(GameObject& source, Transform* cloneParent, TempRemapTable& remapTable)
+{
+    GameObject* clone = dynamic_cast<GameObject*>(ProduceClone(source, remapTable));
+    if (clone == nullptr)
+        return nullptr;
+    GameObject::CopyPropertiesForClone(source, *clone);
+    for (int i = 0; i < source.GetComponentCount(); ++i)
+    {
+        Component* component = source.GetComponentPtrAtIndex(i);
+        if (component == nullptr)
+            continue;
+        if (Component* componentClone = dynamic_cast<Component*>(ProduceClone(*component, remapTable)))
+            clone->AddComponentEntry(componentClone);
+    }
+
+    Transform* sourceTransform = dynamic_cast<Transform*>(source.GetTransform());
+    Transform* cloneTransform = dynamic_cast<Transform*>(clone->GetTransform());
+    if (sourceTransform == nullptr || cloneTransform == nullptr)
+        return clone;
+    cloneTransform->CopyLocalTransform(*sourceTransform);
+    if (cloneParent != nullptr)
+        cloneTransform->SetParent(cloneParent, kDisableTransformMessage);
+    for (int i = 0; i < sourceTransform->GetChildrenCount(); ++i)
+    {
+        if (GameObject* child = sourceTransform->GetChild(i).GetGameObjectPtr())
+            CloneGameObjectHierarchy(*child, cloneTransform, remapTable);
+    }
+    return clone;
+}
+
+// The source's serialized state (owner references left out) read into the
+// clone, then every reference into the cloned set moved onto the clones.
+void CopyCloneData(Object& source, Object& clone, BlockMemoryCacheWriter& blocks, RemapFunctorTempRemapTable& remapFunctor)
+{
+    StreamedBinaryWrite write(kLeaveOutOwnerReferences);
+    write.GetCachedWriter().InitWrite(blocks);
+    source.VirtualRedirectTransfer(write);
+    const size_t length = write.GetCachedWriter().GetPosition();
+    write.GetCachedWriter().CompleteWriting();
+
+    MemoryCacherReadBlocks reader(blocks.GetBlocks(), length, BlockMemoryCacheWriter::kCacheSize);
+    StreamedBinaryRead<false> read(kLeaveOutOwnerReferences | kCloneReadPass, clone.GetMemoryLabel());
+    read.GetCachedReader().InitRead(reader, 0, length);
+    clone.VirtualRedirectTransfer(read);
+    read.GetCachedReader().End();
+
+    RemapPPtrTransfer remap(kLeaveOutOwnerReferences, true);
+    remap.SetGenerateIDFunctor(&remapFunctor);
+    clone.VirtualRedirectTransfer(remap);
+}
+
+Object* CloneAndName(Object& source, TempRemapTable& remapTable)
+{
+    Object* clone = CloneObjectImpl(source, remapTable);
+    if (clone != nullptr)
+    {
+        const std::string name = std::string(clone->GetName()) + "(Clone)";
+        clone->SetName(name.c_str());
+    }
+    return clone;
+}
+} // namespace
+
+int32_t RemapFunctorTempRemapTable::GenerateID(int32_t instanceID, TransferMetaFlags)
+{
+    const int32_t cloneID = FindClonedInstanceID(m_Table, instanceID);
+    return cloneID != 0 ? cloneID : instanceID;
+}
+
+int32_t FindClonedInstanceID(const TempRemapTable& table, int32_t sourceInstanceID)
+{
+    const std::pair<int32_t, int32_t> key(sourceInstanceID, 0);
+    TempRemapTable::const_iterator it = std::lower_bound(table.begin(), table.end(), key, &SourceLess);
+    return it != table.end() && it->first == sourceInstanceID ? it->second : 0;
+}
+
+Object* CloneObjectImpl(Object& source, TempRemapTable& remapTable)
+{
+    Object* root = &source;
+    if (Component* component = dynamic_cast<Component*>(&source))
+    {
+        if (GameObject* gameObject = component->GetGameObjectPtr())
+            root = gameObject;
+    }
+
+    {
+        ObjectCreationAutoLock lock;
+        if (GameObject* gameObject = dynamic_cast<GameObject*>(root))
+            CloneGameObjectHierarchy(*gameObject, nullptr, remapTable);
+        else
+            ProduceClone(*root, remapTable);
+    }
+    std::sort(remapTable.begin(), remapTable.end(), &SourceLess);
+
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    RemapFunctorTempRemapTable remapFunctor(remapTable);
+    for (const std::pair<int32_t, int32_t>& pair : remapTable)
+    {
+        Object* sourceObject = Object::IDToPointer(pair.first);
+        Object* clone = Object::IDToPointer(pair.second);
+        if (sourceObject == nullptr || clone == nullptr)
+            continue;
+        const int32_t classID = sourceObject->GetClassID();
+        if (classID == ClassID::GameObject || classID == ClassID::Transform)
+            continue;
+        CopyCloneData(*sourceObject, *clone, blocks, remapFunctor);
+    }
+    return Object::IDToPointer(FindClonedInstanceID(remapTable, source.GetInstanceID()));
+}
+
+void AwakeClonedObjects(TempRemapTable& remapTable)
+{
+    ObjectLoadQueue queue(kMemTempAlloc);
+    queue.Reserve(remapTable.size());
+    for (const std::pair<int32_t, int32_t>& pair : remapTable)
+    {
+        Object* clone = Object::IDToPointer(pair.second);
+        if (clone == nullptr)
+            continue;
+        clone->SetHideFlags(0);
+        queue.Add(*clone);
+    }
+    queue.AwakeAll(kAwakeCreatedFromCode, false);
+}
+
+Object* CloneObject(Object& source)
+{
+    TempRemapTable remapTable;
+    remapTable.reserve(64);
+    Object* clone = CloneAndName(source, remapTable);
+    const int32_t cloneID = clone ? clone->GetInstanceID() : 0;
+    AwakeClonedObjects(remapTable);
+    // A wake-up may destroy the clone.
+    return Object::IDToPointer(cloneID);
+}
+
+Object* InstantiateObject(Object& source, const Vector3f& position, const Quaternionf& rotation)
+{
+    TempRemapTable remapTable;
+    remapTable.reserve(64);
+    Object* clone = CloneAndName(source, remapTable);
+    if (clone == nullptr)
+        return nullptr;
+    const int32_t cloneID = clone->GetInstanceID();
+
+    GameObject* gameObject = dynamic_cast<GameObject*>(clone);
+    if (Component* component = dynamic_cast<Component*>(clone))
+        gameObject = component->GetGameObjectPtr();
+    if (Transform* transform = gameObject ? dynamic_cast<Transform*>(gameObject->GetTransform()) : nullptr)
+    {
+        if (transform->GetClassID() == ClassID::RectTransform)
+            transform->AwakeAfterLoad(kAwakeDefault);
+        transform->SetPosition(position);
+        transform->SetRotationNormalized(rotation);
+    }
+    AwakeClonedObjects(remapTable);
+    return Object::IDToPointer(cloneID);
+}

@@ -1,0 +1,438 @@
+#include "Runtime/BaseClasses/DestroyObject.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectLifetimeScriptingHooks.h"
+#include "Runtime/BaseClasses/PersistentManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Threads/ThreadedCommandStream.h"
+
+namespace
+{
+const uint32_t kBatchDeleteStreamSize = 1048576;
+
+const char kDestroyedMultipleTimes[] =
+    "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+const char kGameObjectActivating[] = "Cannot destroy GameObject while it is being activated or deactivated.";
+
+// --- The deleter thread ---
+
+struct BatchDeleter
+{
+    Thread thread;
+    ThreadedCommandStream stream;
+};
+
+// Started and stopped on the main thread, which alone writes the stream.
+BatchDeleter* s_Deleter = nullptr;
+DeleteBatchObserver* s_Observer = nullptr;
+
+// Each batch: a 32-bit count, then (8-byte aligned) that many object
+// pointers, some null. A count of 0 ends the thread.
+void* BatchDeleteObjectsThread(void* userData)
+{
+    ThreadedCommandStream& stream = *static_cast<ThreadedCommandStream*>(userData);
+    for (;;)
+    {
+        const uint32_t count = stream.ReadValueType<uint32_t>();
+        if (count == 0)
+        {
+            stream.ReadReleaseData();
+            break;
+        }
+        Object* const* objects = static_cast<Object* const*>(stream.GetReadDataPointer(count * sizeof(Object*), alignof(Object*)));
+        if (objects != nullptr)
+        {
+            for (uint32_t i = 0; i < count; ++i)
+                Object::DeleteObject(objects[i]);
+        }
+        stream.ReadReleaseData();
+    }
+    return nullptr;
+}
+
+// Objects collected for deletion. Entries live in the deleter's stream while
+// the thread runs, so flushing only publishes them; without the thread they
+// are deleted here.
+class DeleteBatch
+{
+public:
+    DeleteBatch() = default;
+    DeleteBatch(const DeleteBatch&) = delete;
+    DeleteBatch& operator=(const DeleteBatch&) = delete;
+
+    void Open(uint32_t capacity)
+    {
+        m_Capacity = std::min<uint32_t>(capacity, kMaxDeleteBatchSize);
+        m_Used = 0;
+        m_Entries = nullptr;
+        if (s_Deleter != nullptr)
+        {
+            ThreadedCommandStream& stream = s_Deleter->stream;
+            stream.WriteValueType<uint32_t>(m_Capacity);
+            m_Entries = static_cast<Object**>(stream.GetWriteDataPointer(m_Capacity * sizeof(Object*), alignof(Object*)));
+            m_InStream = m_Entries != nullptr;
+        }
+        if (m_Entries == nullptr)
+        {
+            m_Entries = m_Local;
+            m_InStream = false;
+        }
+    }
+
+    // A null object takes an entry too.
+    void Add(Object* object)
+    {
+        if (m_Used == m_Capacity)
+        {
+            Flush();
+            Open(kMaxDeleteBatchSize);
+        }
+        m_Entries[m_Used++] = object;
+    }
+
+    // Unregisters every entry under the object lock, then hands the batch to
+    // the deleter thread (or deletes it here).
+    void Flush()
+    {
+        if (m_Entries == nullptr)
+            return;
+        uint32_t objectCount = 0;
+        {
+            ObjectCreationAutoLock lock;
+            for (uint32_t i = 0; i < m_Used; ++i)
+            {
+                if (m_Entries[i] == nullptr)
+                    continue;
+                PrepareObjectForDeletion(m_Entries[i]);
+                ++objectCount;
+            }
+        }
+        for (uint32_t i = m_Used; i < m_Capacity; ++i)
+            m_Entries[i] = nullptr;
+        if (s_Observer != nullptr)
+            s_Observer(m_Capacity, objectCount);
+
+        if (m_InStream)
+        {
+            s_Deleter->stream.WriteSubmitData();
+        }
+        else
+        {
+            for (uint32_t i = 0; i < m_Used; ++i)
+                Object::DeleteObject(m_Entries[i]);
+        }
+        m_Entries = nullptr;
+        m_Used = 0;
+        m_Capacity = 0;
+    }
+
+private:
+    Object** m_Entries = nullptr;
+    uint32_t m_Capacity = 0;
+    uint32_t m_Used = 0;
+    bool m_InStream = false;
+    Object* m_Local[kMaxDeleteBatchSize] = {};
+};
+
+// --- Refusals ---
+
+// Errors without a source file, with the context object's instance ID.
+void ReportRefusal(const char* message, int32_t contextInstanceID)
+{
+    ReportMessage(message, 0, "", 0, kErrorMode, contextInstanceID);
+}
+
+bool StillExists(int32_t instanceID, const Object* object)
+{
+    return Object::IDToPointer(instanceID) == object;
+}
+
+GameObject* ParentGameObject(const GameObject& gameObject)
+{
+    Component* transform = gameObject.GetTransform();
+    if (transform == nullptr)
+        return nullptr;
+    Component* parent = GetTransformHierarchyHooks().getParent(*transform);
+    return parent ? parent->GetGameObjectPtr() : nullptr;
+}
+
+// The game objects of the transform's children, in child order.
+void GetChildGameObjects(const GameObject& gameObject, std::vector<GameObject*>& outChildren)
+{
+    outChildren.clear();
+    Component* transform = gameObject.GetTransform();
+    if (transform == nullptr)
+        return;
+    const TransformHierarchyHooks& hooks = GetTransformHierarchyHooks();
+    const int count = hooks.getChildCount(*transform);
+    for (int i = 0; i < count; ++i)
+    {
+        Component* child = hooks.getChild(*transform, i);
+        if (GameObject* childGameObject = child ? child->GetGameObjectPtr() : nullptr)
+            outChildren.push_back(childGameObject);
+    }
+}
+
+void DetachFromParent(GameObject& gameObject)
+{
+    if (Transform* transform = dynamic_cast<Transform*>(gameObject.GetTransform()))
+        transform->RemoveFromParent(true);
+}
+
+// --- Hierarchy destruction ---
+
+// Tells every game object below (and its components) that it is going away;
+// counts what will be deleted.
+void WillDestroyHierarchy(GameObject& gameObject, uint32_t& count)
+{
+    if (gameObject.IsActivating())
+    {
+        ReportRefusal(kGameObjectActivating, gameObject.GetInstanceID());
+        return;
+    }
+    gameObject.WillDestroyGameObject();
+    count += 1 + uint32_t(gameObject.GetComponentCount());
+
+    std::vector<GameObject*> children;
+    GetChildGameObjects(gameObject, children);
+    for (GameObject* child : children)
+        WillDestroyHierarchy(*child, count);
+}
+
+void AddToBatch(Object* object, DeleteBatch& batch)
+{
+    if (object->IsPersistent())
+    {
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            manager->MakeObjectUnpersistent(object->GetInstanceID(), kRemoveFromFileObjectList);
+    }
+    batch.Add(object);
+}
+
+// Children first, then the components in order, then the game object. A game
+// object that is being activated stays, detached, with everything below it.
+void CollectHierarchy(GameObject& gameObject, DeleteBatch& batch)
+{
+    if (gameObject.IsActivating())
+    {
+        DetachFromParent(gameObject);
+        ReportRefusal(kGameObjectActivating, gameObject.GetInstanceID());
+        return;
+    }
+    std::vector<GameObject*> children;
+    GetChildGameObjects(gameObject, children);
+    for (GameObject* child : children)
+        CollectHierarchy(*child, batch);
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (Component* component = gameObject.GetComponentPtrAtIndex(i))
+            AddToBatch(component, batch);
+    }
+    AddToBatch(&gameObject, batch);
+}
+
+void DestroyComponentWithChecks(Component& component, bool force)
+{
+    const int32_t instanceID = component.GetInstanceID();
+    const int32_t classID = component.GetClassID();
+
+    const ObjectLifetimeScriptingHooks& hooks = GetObjectLifetimeScriptingHooks();
+    if (Object::IsDerivedFrom(classID, ClassID::TrellisBehaviour) && hooks.isBeingDestroyed != nullptr && hooks.isBeingDestroyed(component))
+    {
+        ReportRefusal(kDestroyedMultipleTimes, 0);
+        return;
+    }
+
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr)
+    {
+        component.WillDestroyComponent();
+        if (StillExists(instanceID, &component))
+            ObjectDestroyAndUnregister(&component);
+        return;
+    }
+    if (GetDisableImmediateDestruction())
+    {
+        ReportRefusal("Destroying components immediately is not permitted during physics trigger/contact, animation event callbacks or "
+                      "OnValidate. You must use Destroy instead.",
+                      instanceID);
+        return;
+    }
+    if (gameObject->IsDestroying())
+    {
+        ReportRefusal(kDestroyedMultipleTimes, 0);
+        return;
+    }
+    if (gameObject->IsActivating())
+    {
+        ReportRefusal("Cannot destroy Component while GameObject is being activated or deactivated.", gameObject->GetInstanceID());
+        return;
+    }
+    if (!force)
+    {
+        // A refusal without a message is a component its game object does not
+        // list: the removal below reports that and destroys it anyway.
+        std::string error;
+        if (!CanRemoveComponent(component, &error) && !error.empty())
+        {
+            ReportRefusal(error.c_str(), instanceID);
+            return;
+        }
+    }
+    if (Object::IsDerivedFrom(classID, ClassID::RectTransform))
+    {
+        const std::string message =
+            FormatString("Can't destroy RectTransform component of '%s'. If you want to destroy the game object, please call 'Destroy' on "
+                         "the game object instead. Destroying the RectTransform component is not allowed.",
+                         gameObject->GetName());
+        ReportRefusal(message.c_str(), instanceID);
+        return;
+    }
+
+    // The component's own callbacks may destroy it: then the work is done.
+    if (gameObject->IsActiveInHierarchy())
+    {
+        component.Deactivate(kWillDestroySingleComponentDeactivate);
+        if (!StillExists(instanceID, &component))
+            return;
+    }
+    component.WillDestroyComponent();
+    if (!StillExists(instanceID, &component))
+        return;
+
+    GameObject* owner = component.GetGameObjectPtr();
+    const int index = owner ? owner->GetComponentIndex(&component) : -1;
+    if (index < 0)
+        ReportRefusal("Component Removing internal failure", 0);
+    else
+        owner->RemoveComponentAtIndex(index);
+    ObjectDestroyAndUnregister(&component);
+}
+
+void DestroyGameObjectWithChecks(GameObject& gameObject)
+{
+    const int32_t instanceID = gameObject.GetInstanceID();
+    if (GetDisableImmediateDestruction())
+    {
+        ReportRefusal("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event callbacks or "
+                      "OnValidate. You must use Destroy instead.",
+                      instanceID);
+        return;
+    }
+    if (gameObject.IsDestroying())
+    {
+        ReportRefusal(kDestroyedMultipleTimes, 0);
+        return;
+    }
+    GameObject* parent = ParentGameObject(gameObject);
+    if (gameObject.IsActivating() || (parent != nullptr && parent->IsActivating()))
+    {
+        ReportRefusal(kGameObjectActivating, instanceID);
+        return;
+    }
+    DestroyGameObjectHierarchy(gameObject);
+}
+} // namespace
+
+void DestroyObjectWithChecks(Object* object, bool force)
+{
+    if (object == nullptr)
+        return;
+    if (Component* component = dynamic_cast<Component*>(object))
+    {
+        DestroyComponentWithChecks(*component, force);
+        return;
+    }
+    if (GameObject* gameObject = dynamic_cast<GameObject*>(object))
+    {
+        DestroyGameObjectWithChecks(*gameObject);
+        return;
+    }
+    if (Object::IsDerivedFrom(object->GetClassID(), ClassID::AssetBundle))
+    {
+        ReportRefusal("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy an AssetBundle.",
+                      object->GetInstanceID());
+        return;
+    }
+    ObjectDestroyAndUnregister(object);
+}
+
+void DestroyGameObjectHierarchy(GameObject& gameObject)
+{
+    gameObject.Deactivate(kWillDestroyGameObjectDeactivate);
+
+    uint32_t count = 0;
+    WillDestroyHierarchy(gameObject, count);
+    DetachFromParent(gameObject);
+    if (count == 0)
+        return;
+
+    DeleteBatch batch;
+    batch.Open(count);
+    CollectHierarchy(gameObject, batch);
+    batch.Flush();
+}
+
+void DestroyDelayedCallback(Object* object, void*)
+{
+    DestroyObjectWithChecks(object, false);
+}
+
+void ScheduleDestroyDelayed(int32_t instanceID, float delay)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->CallDelayed(&DestroyDelayedCallback, instanceID, nullptr, nullptr, kDestroyDelayedCallMode, delay, 0.0f);
+}
+
+void DeleteObjectsByInstanceID(const int32_t* instanceIDs, size_t count)
+{
+    if (count == 0)
+        return;
+    DeleteBatch batch;
+    batch.Open(uint32_t(std::min<size_t>(count, kMaxDeleteBatchSize)));
+    for (size_t i = 0; i < count; ++i)
+        batch.Add(Object::IDToPointer(instanceIDs[i]));
+    batch.Flush();
+}
+
+void StartBatchDelete()
+{
+    if (s_Deleter != nullptr)
+        return;
+    s_Deleter = VELKO_NEW(BatchDeleter, kMemBaseObject)();
+    s_Deleter->stream.Create(ThreadedCommandStream::kModeThreaded, kBatchDeleteStreamSize);
+    s_Deleter->thread.SetName("BatchDeleteObjects");
+    s_Deleter->thread.SetPriority(kBelowNormalPriority);
+    s_Deleter->thread.Run(&BatchDeleteObjectsThread, &s_Deleter->stream);
+}
+
+void StopBatchDelete()
+{
+    if (s_Deleter == nullptr)
+        return;
+    s_Deleter->stream.WriteValueType<uint32_t>(0);
+    s_Deleter->stream.WriteSubmitData();
+    s_Deleter->thread.WaitForExit(false);
+    s_Deleter->stream.Destroy();
+    VELKO_DELETE(s_Deleter, kMemBaseObject);
+}
+
+bool IsBatchDeleteRunning()
+{
+    return s_Deleter != nullptr;
+}
+
+void SetDeleteBatchObserver(DeleteBatchObserver* observer)
+{
+    s_Observer = observer;
+}
