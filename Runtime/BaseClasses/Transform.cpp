@@ -111,19 +111,13 @@ struct PathSearchDepthScope
     bool TooDeep() const { return s_PathSearchDepth > kMaxPathSearchDepth; }
 };
 
-// Game objects whose first component is not a real transform count as having none.
-Transform* TransformOf(const GameObject& gameObject)
-{
-    return dynamic_cast<Transform*>(gameObject.GetTransform());
-}
-
 Transform* FindInActiveList(const GameObjectList& list, std::string_view segment, std::string_view rest, bool last, bool absolute)
 {
     for (GameObjectList::const_iterator it = list.begin(); it != list.end(); ++it)
     {
         if (segment != it->GetName())
             continue;
-        Transform* transform = TransformOf(*it);
+        Transform* transform = GetTransformOf(*it);
         if (transform == nullptr || (absolute && transform->GetParent() != nullptr))
             continue;
         if (last)
