@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Math/Rotation.h"
@@ -95,6 +96,36 @@ const TransformHierarchyHooks kTransformHooks = {&HookGetParent, &HookGetChildCo
 void InitializeTransformClass()
 {
     Transform::InstallHierarchyHooks();
+}
+
+// --- Path search ---
+
+// Process-wide, like the searches it bounds (main thread only).
+int s_PathSearchDepth = 0;
+const int kMaxPathSearchDepth = 2000;
+
+struct PathSearchDepthScope
+{
+    PathSearchDepthScope() { ++s_PathSearchDepth; }
+    ~PathSearchDepthScope() { --s_PathSearchDepth; }
+    bool TooDeep() const { return s_PathSearchDepth > kMaxPathSearchDepth; }
+};
+
+Transform* FindInActiveList(const GameObjectList& list, std::string_view segment, std::string_view rest, bool last, bool absolute)
+{
+    for (GameObjectList::const_iterator it = list.begin(); it != list.end(); ++it)
+    {
+        if (segment != it->GetName())
+            continue;
+        Transform* transform = GetTransformOf(*it);
+        if (transform == nullptr || (absolute && transform->GetParent() != nullptr))
+            continue;
+        if (last)
+            return transform;
+        if (Transform* found = transform->FindRelativeTransformWithPath(rest, true))
+            return found;
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -259,6 +290,11 @@ bool Transform::SetParent(Transform* newParent, int options)
         GetPositionAndRotation(worldPosition, worldRotation);
         worldRotationAndScale = GetWorldRotationAndScale();
     }
+    // Exactly the rectangle class: its rect and world position survive the move.
+    RectTransform* rectTransform = GetClassID() == ClassID::RectTransform ? static_cast<RectTransform*>(this) : nullptr;
+    RectTransform::ReparentRecord rectRecord;
+    if (rectTransform != nullptr && messages)
+        rectRecord = rectTransform->RecordBeforeReparent();
 
     Transform* oldParent = m_Father;
     if (oldParent != nullptr)
@@ -274,6 +310,8 @@ bool Transform::SetParent(Transform* newParent, int options)
         {
             SetPositionAndRotationWithoutNotification(worldPosition, worldRotation);
             SetWorldRotationAndScale(worldRotationAndScale);
+            if (rectTransform != nullptr)
+                rectTransform->RefitAfterReparent(rectRecord);
             mask = kParentChanged;
         }
         SendTransformChanged(mask);
@@ -357,6 +395,78 @@ void Transform::CopyLocalTransform(const Transform& source)
     m_LocalPosition = source.m_LocalPosition;
     m_LocalScale = source.m_LocalScale;
     m_LocalScaleKind = source.m_LocalScaleKind;
+}
+
+// --- Path search ---
+
+std::string Transform::GetTransformPath(const Transform* stopAt) const
+{
+    std::string path;
+    for (const Transform* node = this; node != nullptr && node != stopAt; node = node->m_Father)
+    {
+        const char* name = node->GetName();
+        if (node != this)
+            path.insert(0, 1, '/');
+        path.insert(0, name);
+    }
+    return path;
+}
+
+Transform* Transform::FindRelativeTransformWithPath(std::string_view path, bool onlyActive)
+{
+    PathSearchDepthScope depth;
+    if (depth.TooDeep())
+        return nullptr;
+    if (path.empty())
+        return this;
+
+    if (path.size() >= 2 && path[0] == '.' && path[1] == '.')
+    {
+        if (path.size() == 2)
+            return m_Father;
+        if (path[2] == '/')
+            return m_Father ? m_Father->FindRelativeTransformWithPath(path.substr(3), false) : nullptr;
+    }
+    if (path[0] == '/')
+        return FindTransformWithPath(path);
+
+    const size_t slash = path.find('/');
+    const std::string_view segment = path.substr(0, slash);
+    const bool last = slash == std::string_view::npos;
+    // A receiver cannot run during the search, so the list is stable.
+    for (Transform* child : m_Children)
+    {
+        if (onlyActive)
+        {
+            const GameObject* gameObject = child->GetGameObjectPtr();
+            if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+                continue;
+        }
+        if (segment != child->GetName())
+            continue;
+        if (last)
+            return child;
+        if (Transform* found = child->FindRelativeTransformWithPath(path.substr(slash + 1), false))
+            return found;
+    }
+    return nullptr;
+}
+
+Transform* Transform::FindTransformWithPath(std::string_view path)
+{
+    const bool absolute = !path.empty() && path[0] == '/';
+    if (absolute)
+        path.remove_prefix(1);
+    if (path.empty())
+        return nullptr;
+
+    const size_t slash = path.find('/');
+    const std::string_view segment = path.substr(0, slash);
+    const bool last = slash == std::string_view::npos;
+    const std::string_view rest = last ? std::string_view() : path.substr(slash + 1);
+    if (Transform* found = FindInActiveList(GameObject::GetActiveTaggedGameObjects(), segment, rest, last, absolute))
+        return found;
+    return FindInActiveList(GameObject::GetActiveUntaggedGameObjects(), segment, rest, last, absolute);
 }
 
 // --- Change notification ---

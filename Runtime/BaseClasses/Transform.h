@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/BaseClasses/Component.h"
@@ -94,6 +96,18 @@ public:
     // Local values only, no notification (clones).
     void CopyLocalTransform(const Transform& source);
 
+    // --- Path search ---
+
+    // The game object names from this transform up to, not including,
+    // stopAt (or the root), joined top-down with "/"; empty when this is stopAt.
+    std::string GetTransformPath(const Transform* stopAt = nullptr) const;
+    // "a/b" below this transform, ".." its parent, "/a" from the roots; an
+    // empty path is this transform. Null when nothing matches.
+    Transform* FindRelativeTransformWithPath(std::string_view path, bool onlyActive);
+    // The first segment among the active game objects, the rest below it; a
+    // leading "/" accepts only root game objects.
+    static Transform* FindTransformWithPath(std::string_view path);
+
     // --- Change notification ---
 
     void SendTransformChanged(int mask);
@@ -169,6 +183,7 @@ private:
     Matrix4x4f GetLocalMatrix() const;
     void ComputeCacheIteratively() const;
 
+protected:
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
@@ -184,6 +199,13 @@ private:
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Transform)
+
+// The game object's transform; null when it has none or its transform entry
+// is not a Transform object.
+inline Transform* GetTransformOf(const GameObject& gameObject)
+{
+    return dynamic_cast<Transform*>(gameObject.GetTransform());
+}
 
 template <class TransferFunction> void Transform::Transfer(TransferFunction& transfer)
 {

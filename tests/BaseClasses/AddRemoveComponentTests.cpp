@@ -613,8 +613,8 @@ TEST_F(ScriptComponentTest, ScriptRequirementsAreCheckedLikeNativeOnes)
     };
     const Case cases[] = {
         {{m_Collider},
-         "Adding component failed. Add required component of type 'BoxCollider' or 'SphereCollider' to the game object "
-         "'Holder' first."},
+         "Adding component failed. Add required component of type 'MeshCollider' or 'BoxCollider' or 'SphereCollider' or "
+         "'CapsuleCollider' to the game object 'Holder' first."},
         {{m_Rigidbody, m_Rigidbody2D},
          "Can't add component 'Rigidbody2D' to Holder because it conflicts with the 'Rigidbody' derived component!"},
     };

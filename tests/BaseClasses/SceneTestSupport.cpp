@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 
 // The behaviour test classes (BehaviourTests.cpp).
@@ -102,6 +103,7 @@ template <int32_t kClassID> Object* ProduceStandIn(MemLabelIdentifier label, Obj
 #define VELKO_STAND_IN_LIST(X) \
     X(Transform) X(RectTransform) X(Renderer) X(MeshRenderer) X(TrailRenderer) X(SpriteRenderer) \
     X(MeshFilter) X(TextMesh) X(Camera) X(Rigidbody) X(Rigidbody2D) X(Collider) X(BoxCollider) X(SphereCollider) \
+    X(CapsuleCollider) X(MeshCollider) \
     X(Collider2D) X(BoxCollider2D) X(CircleCollider2D) X(Joint) X(HingeJoint) X(ConstantForce) X(Joint2D) \
     X(AnchoredJoint2D) X(HingeJoint2D) X(AudioBehaviour) X(AudioSource) X(AudioListener) X(AudioFilter) \
     X(AudioLowPassFilter) X(Effector2D) X(AreaEffector2D) X(PointEffector2D) X(Animator) X(Canvas) X(TrellisBehaviour)
@@ -199,6 +201,7 @@ void RegisterTestMessageHandlers()
     RegisterMessageHandler(ClassID::Renderer, kOnLayersChanged, &PlainHandler, 0);
     RegisterMessageHandler(ClassID::TrailRenderer, kOnTransformChanged, &DerivedHandler, kMessageParameterInt);
     RegisterAllMessagesHandler(ClassID::TrellisBehaviour, &ScriptHandler, &ScriptCanHandle);
+    RectTransform::InitializeClass();
 }
 
 // Registers the game object model and the test classes, then builds the

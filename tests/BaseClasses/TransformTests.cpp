@@ -8,83 +8,10 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Math/Rotation.h"
 #include "tests/BaseClasses/SceneTestSupport.h"
+#include "tests/BaseClasses/TransformTestSupport.h"
 
 namespace
 {
-typedef std::vector<std::string> Lines;
-
-void ExpectNear(const Vector3f& a, const Vector3f& b, float tolerance = 1e-4f)
-{
-    EXPECT_TRUE(CompareApproximately(a, b, tolerance)) << a.x << " " << a.y << " " << a.z << " vs " << b.x << " " << b.y << " " << b.z;
-}
-
-void ExpectSameRotation(const Quaternionf& a, const Quaternionf& b)
-{
-    EXPECT_NEAR(std::fabs(Dot(a, b)), 1.0f, 1e-4f);
-}
-
-void ExpectNear(const Matrix4x4f& a, const Matrix4x4f& b, float tolerance = 1e-4f)
-{
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(a[i], b[i], tolerance) << "element " << i;
-}
-
-Quaternionf AxisAngle(Vector3f axis, float angle)
-{
-    axis = Normalize(axis);
-    const float s = std::sin(angle * 0.5f);
-    return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f));
-}
-
-// The game object of each node carries a real Transform first, a component
-// that logs "OnTransformChanged" and a script stand-in that logs the other
-// hierarchy messages, all labelled with the node's name.
-class TransformTest : public SceneTest
-{
-protected:
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        Transform::InstallHierarchyHooks();
-    }
-
-    Transform& MakeNode(const char* name, Transform* parent = nullptr)
-    {
-        GameObject& gameObject = MakeGameObject(name);
-        Transform* transform = static_cast<Transform*>(ProduceObjectHelper<Transform>(kMemBaseObject, kCreateObjectDefault));
-        Object::AllocateInstanceID(transform);
-        Own(transform);
-        transform->Reset();
-        gameObject.AddComponentInternal(transform);
-        Attach(gameObject, kRecordingComponentClassID, name);
-        Attach(gameObject, ClassID::TrellisBehaviour, name);
-        // Delivers the pending bits of construction now that someone listens.
-        transform->Reset();
-        if (parent != nullptr)
-        {
-            EXPECT_TRUE(transform->SetParent(parent, kWorldPositionStays));
-        }
-        SceneLog().clear();
-        return *transform;
-    }
-
-    static Lines ChildNames(const Transform& transform)
-    {
-        Lines names;
-        for (Transform* child : transform.GetChildren())
-            names.push_back(child->GetName());
-        return names;
-    }
-    Lines FilterContaining(const std::string& text) const
-    {
-        Lines lines;
-        for (const std::string& line : SceneLog())
-            if (line.find(text) != std::string::npos)
-                lines.push_back(line);
-        return lines;
-    }
-};
-
 TEST_F(TransformTest, ResetGivesIdentityLocalValuesAndTheClassIsATransform)
 {
     Transform& node = MakeNode("a");

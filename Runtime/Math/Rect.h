@@ -1,0 +1,20 @@
+#pragma once
+
+// An axis-aligned rectangle: the lower-left corner and the size.
+struct Rectf
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+
+    constexpr Rectf() = default;
+    constexpr Rectf(float inX, float inY, float inWidth, float inHeight) : x(inX), y(inY), width(inWidth), height(inHeight) {}
+
+    float GetXMax() const { return x + width; }
+    float GetYMax() const { return y + height; }
+
+    // Exact comparison: a NaN never equals anything.
+    bool operator==(const Rectf& r) const { return x == r.x && y == r.y && width == r.width && height == r.height; }
+    bool operator!=(const Rectf& r) const { return !(*this == r); }
+};
