@@ -81,7 +81,7 @@ TEST_F(BuildSettingsTest, WrittenSettingsReadBackUnchangedInEveryReader)
     dynamic_array<int32_t> apis;
     apis.push_back(16);
     apis.push_back(8);
-    values.Set("scenes", std::vector<std::string>{"Assets/Title.unity", "Assets/Game.unity"})
+    values.Set("scenes", std::vector<std::string>{"Assets/Title.scene", "Assets/Game.scene"})
         .Set("preloadedPlugins", std::vector<std::string>{"libsocial"})
         .Set("enableDynamicBatching", false)
         .Set("usesOnMouseEvents", false)
@@ -154,7 +154,7 @@ TEST_F(BuildSettingsTest, HashMapsAreStoredAsMapsOfPairs)
 
 TEST_F(BuildSettingsTest, LevelFilesAndSceneQueries)
 {
-    LoadScenes(*m_Settings, {"Assets/Scenes/Title.unity", "Assets/Scenes/Game.unity", "Assets/Scenes/End.unity"});
+    LoadScenes(*m_Settings, {"Assets/Scenes/Title.scene", "Assets/Scenes/Game.scene", "Assets/Scenes/End.scene"});
     EXPECT_EQ(m_Settings->GetLevelFileNames(), (std::vector<std::string>{"mainData", "level0", "level1"}));
 
     const struct
@@ -174,14 +174,14 @@ TEST_F(BuildSettingsTest, LevelFilesAndSceneQueries)
         const char* name;
         int index;
     } kNameCases[] = {{"game", 1}, {"GAME", 1}, {"Game", 1}, {"title", 0}, {"End", 2},
-                      {"Missing", -1}, {"Game.unity", -1}, {"Scenes/Game", -1}, {"", -1}};
+                      {"Missing", -1}, {"Game.scene", -1}, {"Scenes/Game", -1}, {"", -1}};
     for (const auto& c : kNameCases)
         EXPECT_EQ(m_Settings->GetSceneIndex(c.name), c.index) << c.name;
 }
 
 TEST_F(BuildSettingsTest, SceneNamesInDifferentFoldersFindTheFirst)
 {
-    LoadScenes(*m_Settings, {"Assets/Intro.unity", "Assets/A/Level.unity", "Assets/B/Level.unity"});
+    LoadScenes(*m_Settings, {"Assets/Intro.scene", "Assets/A/Level.scene", "Assets/B/Level.scene"});
     EXPECT_EQ(m_Settings->GetSceneIndex("level"), 1);
     EXPECT_EQ(m_Settings->GetSceneName(2), "Level");
 }
