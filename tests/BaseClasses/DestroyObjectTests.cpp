@@ -129,6 +129,35 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DestroyBatchTest,
                                          BatchCase{128, {{256, 256}, {256, 128}}}, BatchCase{200, {{256, 256}, {256, 256}, {256, 88}}}),
                          [](const testing::TestParamInfo<BatchCase>& info) { return std::to_string(info.param.gameObjects) + "GameObjects"; });
 
+void DestroyOtherOnDestroyed(void* userData, Object*, int eventCode)
+{
+    if (eventCode == kObjectWillBeDestroyed)
+        DestroyObjectWithChecks(static_cast<GameObject*>(userData), false);
+}
+
+// A destruction that starts while a batch is being flushed sends its own
+// batch first; the deleter thread never sees a batch before it is complete.
+TEST_F(DestroyTest, DestructionStartedWhileABatchIsFlushedTravelsSafely)
+{
+    GameObject& first = MakeNode("first");
+    MakeNode("first child", &first);
+    GameObject& second = MakeNode("second");
+    LinkOf(first).AddEvent(&DestroyOtherOnDestroyed, &second);
+    std::vector<int32_t> ids = HierarchyIDs(first);
+    const std::vector<int32_t> secondIDs = HierarchyIDs(second);
+    ids.insert(ids.end(), secondIDs.begin(), secondIDs.end());
+
+    const int destructedBefore = LinkComponent::s_Destructed.load();
+    StartBatchDelete();
+    DestroyObjectWithChecks(&first, false);
+    StopBatchDelete();
+
+    for (int32_t id : ids)
+        EXPECT_FALSE(Exists(id)) << id;
+    EXPECT_EQ(LinkComponent::s_Destructed.load() - destructedBefore, 3);
+    EXPECT_EQ(s_Batches, (std::vector<Batch>{{3, 3}, {6, 6}}));
+}
+
 TEST_F(DestroyTest, InstanceIDsAreDeletedInBatchesWithNullEntriesForMissingObjects)
 {
     std::vector<int32_t> ids;
