@@ -127,7 +127,8 @@ TEST_P(DestroyBatchTest, HierarchyTravelsInBatchesOfAtMost256)
 INSTANTIATE_TEST_SUITE_P(Sizes, DestroyBatchTest,
                          testing::Values(BatchCase{1, {{3, 3}}}, BatchCase{100, {{256, 256}, {256, 44}}},
                                          BatchCase{128, {{256, 256}, {256, 128}}}, BatchCase{200, {{256, 256}, {256, 256}, {256, 88}}}),
-                         [](const testing::TestParamInfo<BatchCase>& info) { return std::to_string(info.param.gameObjects) + "GameObjects"; });
+                         [](const testing::TestParamInfo<BatchCase>& info)
+                         { return std::to_string(info.param.gameObjects) + "GameObjects"; });
 
 void DestroyOtherOnDestroyed(void* userData, Object*, int eventCode)
 {
@@ -283,8 +284,9 @@ TEST_P(DestroyRefusalTest, ComponentIsKeptAndTheMessageNamesIt)
     EXPECT_GE(node.GetComponentIndex(component), 0);
 }
 
-const char kTransformMessage[] = "Can't destroy Transform component of '%s'. If you want to destroy the game object, please call 'Destroy' on "
-                                 "the game object instead. Destroying the transform component is not allowed.";
+const char kTransformMessage[] =
+    "Can't destroy Transform component of '%s'. If you want to destroy the game object, please call 'Destroy' on "
+    "the game object instead. Destroying the transform component is not allowed.";
 const char kRectTransformMessage[] = "Can't destroy RectTransform component of '%s'. If you want to destroy the game object, please call "
                                      "'Destroy' on the game object instead. Destroying the RectTransform component is not allowed.";
 
@@ -381,9 +383,9 @@ TEST_F(DestroyTest, NothingIsDestroyedWhileTheGameObjectIsBeingDeactivated)
     ReportCapture capture;
     node.Deactivate(kNormalDeactivate);
 
-    EXPECT_EQ(Messages(capture.Take()),
-              (Lines{"Cannot destroy Component while GameObject is being activated or deactivated. @" + std::to_string(node.GetInstanceID()),
-                     std::string(kGameObjectActivating) + " @" + std::to_string(child.GetInstanceID())}));
+    EXPECT_EQ(Messages(capture.Take()), (Lines{"Cannot destroy Component while GameObject is being activated or deactivated. @" +
+                                                   std::to_string(node.GetInstanceID()),
+                                               std::string(kGameObjectActivating) + " @" + std::to_string(child.GetInstanceID())}));
     EXPECT_TRUE(Exists(s_TargetComponent->GetInstanceID()));
     EXPECT_TRUE(Exists(child.GetInstanceID()));
 }
