@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,10 @@ void* BatchDeleteObjectsThread(void* userData)
     return nullptr;
 }
 
-// Objects collected for deletion. Entries live in the deleter's stream while
-// the thread runs, so flushing only publishes them; without the thread they
-// are deleted here.
+// Objects collected for deletion, at most 256 at a time. The entries are
+// written into the deleter's stream only when the batch is flushed, after
+// every object has left the table: callbacks that run meanwhile may destroy
+// (and flush) other objects without publishing a half-made batch.
 class DeleteBatch
 {
 public:
@@ -74,19 +76,6 @@ public:
     {
         m_Capacity = std::min<uint32_t>(capacity, kMaxDeleteBatchSize);
         m_Used = 0;
-        m_Entries = nullptr;
-        if (s_Deleter != nullptr)
-        {
-            ThreadedCommandStream& stream = s_Deleter->stream;
-            stream.WriteValueType<uint32_t>(m_Capacity);
-            m_Entries = static_cast<Object**>(stream.GetWriteDataPointer(m_Capacity * sizeof(Object*), alignof(Object*)));
-            m_InStream = m_Entries != nullptr;
-        }
-        if (m_Entries == nullptr)
-        {
-            m_Entries = m_Local;
-            m_InStream = false;
-        }
     }
 
     // A null object takes an entry too.
@@ -104,7 +93,7 @@ public:
     // the deleter thread (or deletes it here).
     void Flush()
     {
-        if (m_Entries == nullptr)
+        if (m_Capacity == 0)
             return;
         uint32_t objectCount = 0;
         {
@@ -122,26 +111,31 @@ public:
         if (s_Observer != nullptr)
             s_Observer(m_Capacity, objectCount);
 
-        if (m_InStream)
+        Object** streamed = nullptr;
+        if (s_Deleter != nullptr)
         {
-            s_Deleter->stream.WriteSubmitData();
+            ThreadedCommandStream& stream = s_Deleter->stream;
+            stream.WriteValueType<uint32_t>(m_Capacity);
+            streamed = static_cast<Object**>(stream.GetWriteDataPointer(m_Capacity * sizeof(Object*), alignof(Object*)));
+            // Null only for a block larger than the stream; the reader skips
+            // it the same way and the objects are deleted here.
+            if (streamed != nullptr)
+                std::memcpy(streamed, m_Entries, m_Capacity * sizeof(Object*));
+            stream.WriteSubmitData();
         }
-        else
+        if (streamed == nullptr)
         {
             for (uint32_t i = 0; i < m_Used; ++i)
                 Object::DeleteObject(m_Entries[i]);
         }
-        m_Entries = nullptr;
         m_Used = 0;
         m_Capacity = 0;
     }
 
 private:
-    Object** m_Entries = nullptr;
     uint32_t m_Capacity = 0;
     uint32_t m_Used = 0;
-    bool m_InStream = false;
-    Object* m_Local[kMaxDeleteBatchSize] = {};
+    Object* m_Entries[kMaxDeleteBatchSize] = {};
 };
 
 // --- Refusals ---

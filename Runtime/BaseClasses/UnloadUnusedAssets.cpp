@@ -356,7 +356,8 @@ void UnloadUnusedAssets(bool includeScriptReferences)
     const double deleteTime = MillisecondsSince(step);
     const int loadedNow = LoadedObjectCount();
 
-    PrintConsole("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n", loadedBeforeDelete - loadedNow, loadedNow);
+    PrintConsole("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n", loadedBeforeDelete - loadedNow,
+                 loadedNow);
     PrintConsole("Total: %f ms (FindLiveObjects: %f ms CreateObjectMapping: %f ms MarkObjects: %f ms  DeleteObjects: %f ms)\n\n",
                  MillisecondsSince(start), findTime, mappingTime, markTime, deleteTime);
 }

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/InMemoryPersistentManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "tests/BaseClasses/LifetimeTestSupport.h"
 #include "tests/BaseClasses/ObjectTestSupport.h"
@@ -67,6 +68,24 @@ TEST_F(DestroyTest, GameObjectTakesItsWholeHierarchyAndLeavesItsParent)
     EXPECT_EQ(s_Batches, (std::vector<Batch>{{12, 12}}));
 }
 
+TEST_F(DestroyTest, PersistentObjectsOfADestroyedHierarchyLeaveTheirFile)
+{
+    InMemoryPersistentManager manager;
+    PersistentManager* saved = GetPersistentManagerPtr();
+    SetPersistentManager(&manager);
+    const int32_t id = manager.AddStoredObject("level0", 7, LinkComponent::GetClassIDStatic());
+    Component* stored = dynamic_cast<Component*>(InstanceIDToObject(id));
+    ASSERT_NE(stored, nullptr);
+    GameObject& node = MakeNode("node");
+    node.AddComponentInternal(stored);
+
+    DestroyObjectWithChecks(&node, false);
+
+    EXPECT_FALSE(Exists(id));
+    EXPECT_FALSE(manager.IsInFileObjectList("level0", 7));
+    SetPersistentManager(saved);
+}
+
 struct BatchCase
 {
     int gameObjects;
@@ -108,7 +127,37 @@ TEST_P(DestroyBatchTest, HierarchyTravelsInBatchesOfAtMost256)
 INSTANTIATE_TEST_SUITE_P(Sizes, DestroyBatchTest,
                          testing::Values(BatchCase{1, {{3, 3}}}, BatchCase{100, {{256, 256}, {256, 44}}},
                                          BatchCase{128, {{256, 256}, {256, 128}}}, BatchCase{200, {{256, 256}, {256, 256}, {256, 88}}}),
-                         [](const testing::TestParamInfo<BatchCase>& info) { return std::to_string(info.param.gameObjects) + "GameObjects"; });
+                         [](const testing::TestParamInfo<BatchCase>& info)
+                         { return std::to_string(info.param.gameObjects) + "GameObjects"; });
+
+void DestroyOtherOnDestroyed(void* userData, Object*, int eventCode)
+{
+    if (eventCode == kObjectWillBeDestroyed)
+        DestroyObjectWithChecks(static_cast<GameObject*>(userData), false);
+}
+
+// A destruction that starts while a batch is being flushed sends its own
+// batch first; the deleter thread never sees a batch before it is complete.
+TEST_F(DestroyTest, DestructionStartedWhileABatchIsFlushedTravelsSafely)
+{
+    GameObject& first = MakeNode("first");
+    MakeNode("first child", &first);
+    GameObject& second = MakeNode("second");
+    LinkOf(first).AddEvent(&DestroyOtherOnDestroyed, &second);
+    std::vector<int32_t> ids = HierarchyIDs(first);
+    const std::vector<int32_t> secondIDs = HierarchyIDs(second);
+    ids.insert(ids.end(), secondIDs.begin(), secondIDs.end());
+
+    const int destructedBefore = LinkComponent::s_Destructed.load();
+    StartBatchDelete();
+    DestroyObjectWithChecks(&first, false);
+    StopBatchDelete();
+
+    for (int32_t id : ids)
+        EXPECT_FALSE(Exists(id)) << id;
+    EXPECT_EQ(LinkComponent::s_Destructed.load() - destructedBefore, 3);
+    EXPECT_EQ(s_Batches, (std::vector<Batch>{{3, 3}, {6, 6}}));
+}
 
 TEST_F(DestroyTest, InstanceIDsAreDeletedInBatchesWithNullEntriesForMissingObjects)
 {
@@ -127,20 +176,42 @@ TEST_F(DestroyTest, InstanceIDsAreDeletedInBatchesWithNullEntriesForMissingObjec
     EXPECT_EQ(s_Batches, (std::vector<Batch>{{256, 256}, {256, 44}}));
 }
 
-TEST_F(DestroyTest, ComponentLeavesItsGameObjectAfterItIsToldAndDeactivated)
+void DestroySelf(RecordingComponent& self)
 {
-    GameObject& node = MakeNode("node");
-    RecordingComponent& extra = Attach(node, kRecordingComponentClassID, "extra");
-    const int32_t id = extra.GetInstanceID();
-    SceneLog().clear();
+    DestroyObjectWithChecks(&self, false);
+}
 
-    ReportCapture capture;
-    DestroyObjectWithChecks(&extra, false);
+// The component is deactivated and told, then leaves its game object; one
+// that destroys itself while deactivated ends the outer destruction silently.
+TEST_F(DestroyTest, ComponentLeavesItsGameObjectAfterItIsDeactivatedAndTold)
+{
+    struct Case
+    {
+        bool destroysItself;
+        Lines log;
+    };
+    const Case cases[] = {
+        {false, {"extra deactivate 1", "extra destroy"}},
+        {true, {"extra deactivate 1", "extra deactivate 1", "extra destroy"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.destroysItself);
+        GameObject& node = MakeNode("node");
+        RecordingComponent& extra = Attach(node, kRecordingComponentClassID, "extra");
+        if (c.destroysItself)
+            extra.m_OnDeactivate = &DestroySelf;
+        const int32_t id = extra.GetInstanceID();
+        SceneLog().clear();
 
-    EXPECT_TRUE(capture.Take().empty());
-    EXPECT_FALSE(Exists(id));
-    EXPECT_EQ(node.GetComponentCount(), 2);
-    EXPECT_EQ(SceneLog(), (Lines{"extra deactivate 1", "extra destroy"}));
+        ReportCapture capture;
+        DestroyObjectWithChecks(&extra, false);
+
+        EXPECT_TRUE(capture.Take().empty());
+        EXPECT_FALSE(Exists(id));
+        EXPECT_EQ(node.GetComponentCount(), 2);
+        EXPECT_EQ(SceneLog(), c.log);
+    }
 }
 
 TEST_F(DestroyTest, ComponentWithoutGameObjectAndAssetsAreDestroyedDirectly)
@@ -158,6 +229,23 @@ TEST_F(DestroyTest, ComponentWithoutGameObjectAndAssetsAreDestroyedDirectly)
     EXPECT_FALSE(Exists(looseID));
     EXPECT_FALSE(Exists(materialID));
     EXPECT_EQ(SceneLog(), (Lines{"RecordingComponent destroy"}));
+}
+
+TEST_F(DestroyTest, ComponentItsGameObjectDoesNotListIsReportedAndDestroyedAnyway)
+{
+    GameObject& node = MakeNode("node");
+    RecordingComponent& stray = MakeObject<RecordingComponent>();
+    stray.SetLabel("stray");
+    ReadStoredGameObjectReference(stray, node.GetInstanceID());
+    ASSERT_EQ(stray.GetGameObjectPtr(), &node);
+    const int32_t id = stray.GetInstanceID();
+
+    ReportCapture capture;
+    DestroyObjectWithChecks(&stray, false);
+
+    EXPECT_EQ(Messages(capture.Take()), (Lines{"Component Removing internal failure @0"}));
+    EXPECT_FALSE(Exists(id));
+    EXPECT_EQ(node.GetComponentCount(), 2);
 }
 
 // --- Refusals ---
@@ -196,8 +284,9 @@ TEST_P(DestroyRefusalTest, ComponentIsKeptAndTheMessageNamesIt)
     EXPECT_GE(node.GetComponentIndex(component), 0);
 }
 
-const char kTransformMessage[] = "Can't destroy Transform component of '%s'. If you want to destroy the game object, please call 'Destroy' on "
-                                 "the game object instead. Destroying the transform component is not allowed.";
+const char kTransformMessage[] =
+    "Can't destroy Transform component of '%s'. If you want to destroy the game object, please call 'Destroy' on "
+    "the game object instead. Destroying the transform component is not allowed.";
 const char kRectTransformMessage[] = "Can't destroy RectTransform component of '%s'. If you want to destroy the game object, please call "
                                      "'Destroy' on the game object instead. Destroying the RectTransform component is not allowed.";
 
@@ -276,29 +365,6 @@ TEST_F(DestroyTest, DestroyingTheSameGameObjectFromItsComponentsCallbackIsReport
     EXPECT_EQ(s_Batches, (std::vector<Batch>{{6, 6}}));
 }
 
-void DestroySelf(RecordingComponent& self)
-{
-    DestroyObjectWithChecks(&self, false);
-}
-
-TEST_F(DestroyTest, ComponentThatDestroysItselfWhileDeactivatedEndsTheDestructionSilently)
-{
-    GameObject& node = MakeNode("node");
-    RecordingComponent& extra = Attach(node, kRecordingComponentClassID, "extra");
-    extra.m_OnDeactivate = &DestroySelf;
-    const int32_t id = extra.GetInstanceID();
-    SceneLog().clear();
-
-    ReportCapture capture;
-    DestroyObjectWithChecks(&extra, false);
-
-    EXPECT_TRUE(capture.Take().empty());
-    EXPECT_FALSE(Exists(id));
-    EXPECT_EQ(node.GetComponentCount(), 2);
-    // The inner destruction told it once; the outer one stopped.
-    EXPECT_EQ(LogWith(" destroy"), (Lines{"extra"}));
-}
-
 void DestroyWhileActivating(RecordingComponent&)
 {
     DestroyObjectWithChecks(s_TargetComponent, false);
@@ -317,9 +383,9 @@ TEST_F(DestroyTest, NothingIsDestroyedWhileTheGameObjectIsBeingDeactivated)
     ReportCapture capture;
     node.Deactivate(kNormalDeactivate);
 
-    EXPECT_EQ(Messages(capture.Take()),
-              (Lines{"Cannot destroy Component while GameObject is being activated or deactivated. @" + std::to_string(node.GetInstanceID()),
-                     std::string(kGameObjectActivating) + " @" + std::to_string(child.GetInstanceID())}));
+    EXPECT_EQ(Messages(capture.Take()), (Lines{"Cannot destroy Component while GameObject is being activated or deactivated. @" +
+                                                   std::to_string(node.GetInstanceID()),
+                                               std::string(kGameObjectActivating) + " @" + std::to_string(child.GetInstanceID())}));
     EXPECT_TRUE(Exists(s_TargetComponent->GetInstanceID()));
     EXPECT_TRUE(Exists(child.GetInstanceID()));
 }

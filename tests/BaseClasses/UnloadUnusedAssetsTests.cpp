@@ -141,6 +141,8 @@ TEST_F(UnloadTest, ObjectReachableOnlyThroughTheResourceTableIsUnloaded)
     TestResourceManager& resources = MakeObject<TestResourceManager>();
     TestMaterial& material = MakeObject<TestMaterial>("material");
     resources.m_Resources.push_back(PPtr<Object>(&material));
+    const int32_t resourcesID = resources.GetInstanceID();
+    const int32_t materialID = material.GetInstanceID();
     ManagerContext& context = GetManagerContext();
     Object* saved = context.GetManager(ManagerContext::kResourceManager);
     context.SetManager(ManagerContext::kResourceManager, &resources);
@@ -148,8 +150,8 @@ TEST_F(UnloadTest, ObjectReachableOnlyThroughTheResourceTableIsUnloaded)
     Unload();
     context.SetManager(ManagerContext::kResourceManager, saved);
 
-    EXPECT_TRUE(Exists(resources.GetInstanceID()));
-    EXPECT_FALSE(Exists(material.GetInstanceID()));
+    EXPECT_TRUE(Exists(resourcesID));
+    EXPECT_FALSE(Exists(materialID));
 }
 
 TEST_F(UnloadTest, UnloadedPersistentObjectKeepsItsFileIdentityAndLoadsAgain)
