@@ -167,6 +167,37 @@ const ClassRegistrationOf<Speaker> s_Speaker(kImage, "Tests", "Speaker",
                                                  c.template Method<&Speaker::OnBeforeSerialize>("OnBeforeSerialize");
                                                  c.template Method<&Speaker::OnAfterDeserialize>("OnAfterDeserialize");
                                              });
+
+const char* const kEngineImage = "VelkoEngine";
+const ClassRegistrationOf<Vector3> s_Vector3(kEngineImage, "VelkoEngine", "Vector3",
+                                             [](auto& c)
+                                             {
+                                                 c.Field("x", &Vector3::x);
+                                                 c.Field("y", &Vector3::y);
+                                                 c.Field("z", &Vector3::z);
+                                             });
+const ClassRegistrationOf<Matrix4x4> s_Matrix4x4(kEngineImage, "VelkoEngine", "Matrix4x4");
+const ClassRegistrationOf<Color32> s_Color32(kEngineImage, "VelkoEngine", "Color32");
+const ClassRegistrationOf<Rect> s_Rect(kEngineImage, "VelkoEngine", "Rect");
+const ClassRegistrationOf<Bounds> s_Bounds(kEngineImage, "VelkoEngine", "Bounds");
+
+const ClassRegistrationOf<Values> s_Values(kImage, "Tests", "Values",
+                                           [](auto& c)
+                                           {
+                                               c.Field("m_Position", &Values::m_Position);
+                                               c.Field("m_Matrix", &Values::m_Matrix);
+                                               c.Field("m_Tint", &Values::m_Tint);
+                                               c.Field("m_Area", &Values::m_Area);
+                                               c.Field("m_Box", &Values::m_Box);
+                                               c.Field("m_Path", &Values::m_Path);
+                                           });
+
+const ClassRegistrationOf<SpecialItem> s_SpecialItem(kImage, "Tests", "SpecialItem",
+                                                     [](auto& c)
+                                                     {
+                                                         c.template Parent<Item>();
+                                                         c.Field("m_Bonus", &SpecialItem::m_Bonus);
+                                                     });
 } // namespace
 
 ScriptingClassPtr ClassNamed(const char* name)

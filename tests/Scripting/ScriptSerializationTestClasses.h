@@ -137,3 +137,46 @@ extern char g_CallbackLog[64];
 
 ScriptingClassPtr ClassNamed(const char* name);
 } // namespace FieldTests
+
+// Stand-ins for the engine value types of the scripting API, with their
+// names and layouts.
+namespace FieldTests
+{
+struct Vector3
+{
+    float x, y, z;
+};
+struct Matrix4x4
+{
+    // Column by column, as the script matrix keeps them.
+    float m[16];
+};
+struct Color32
+{
+    uint8_t r, g, b, a;
+};
+struct Rect
+{
+    float m_XMin, m_YMin, m_Width, m_Height;
+};
+struct Bounds
+{
+    Vector3 m_Center;
+    Vector3 m_Extents;
+};
+
+struct Values : ScriptObject
+{
+    Vector3 m_Position;
+    Matrix4x4 m_Matrix;
+    Color32 m_Tint;
+    Rect m_Area;
+    Bounds m_Box;
+    ScriptArrayOf<Vector3>* m_Path;
+};
+
+struct SpecialItem : Item
+{
+    int32_t m_Bonus;
+};
+} // namespace FieldTests

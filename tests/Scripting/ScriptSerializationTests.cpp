@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Trellis/TrellisRegistration.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Core/Serialize/SafeBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Core/Serialize/SwapEndianBytes.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
@@ -573,6 +575,109 @@ TEST(ScriptFieldSelection, DepthLimitStopsACycleWithOneError)
     for (Ring* level = ring; level != nullptr && level->m_Next != nullptr; level = level->m_Next->m_Next)
         depth += 2;
     EXPECT_EQ(8, depth);
+}
+
+// ---- Engine value types -------------------------------------------------------------
+
+TEST_F(ScriptFieldTest, EngineValueTypesUseTheEngineForms)
+{
+    auto* values = Trellis::New<Values>();
+    values->m_Position = Vector3{1, 2, 3};
+    for (int i = 0; i < 16; ++i)
+        values->m_Matrix.m[i] = float(i);
+    values->m_Tint = Color32{1, 2, 3, 4};
+    values->m_Area = Rect{5, 6, 7, 8};
+    values->m_Box = Bounds{{1, 1, 1}, {2, 2, 2}};
+    values->m_Path = NewArray<Vector3>(Trellis::ClassOf<Vector3>(), {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+
+    for (uint32_t flags : {0u, uint32_t(kSwapEndianess)})
+    {
+        SCOPED_TRACE(flags != 0 ? "byte-swapped" : "native");
+        const Bytes data = Write(values, flags);
+        ASSERT_EQ(12u + 64 + 4 + 16 + 24 + 4 + 36, data.size());
+        float second;
+        std::memcpy(&second, &data[16], 4);
+        if (flags != 0)
+            second = SwapEndianBytesCopy(second);
+        EXPECT_EQ(4.0f, second); // row 0, column 1 follows row 0, column 0
+        EXPECT_EQ((ByteList{1, 2, 3, 4}), ByteList(data.begin() + 76, data.begin() + 80));
+
+        auto* copy = static_cast<Values*>(ScriptingObjectNew(values->m_Class));
+        ASSERT_TRUE(flags != 0 ? Read<true>(copy, data, flags) : Read(copy, data, flags));
+        const size_t valueBytes = size_t(reinterpret_cast<char*>(&values->m_Path) - reinterpret_cast<char*>(&values->m_Position));
+        EXPECT_EQ(0, std::memcmp(&values->m_Position, &copy->m_Position, valueBytes));
+        ASSERT_EQ(3u, copy->m_Path->Length());
+        EXPECT_EQ(8.0f, copy->m_Path->Data()[2].y);
+    }
+
+    TypeTree tree;
+    GenerateTree(values->m_Class, tree);
+    TypeTreeIterator position = tree.Root().Children();
+    EXPECT_STREQ("Vector3f", position.Type());
+    EXPECT_EQ(0x200800u, position.GetNode().m_MetaFlag);
+    EXPECT_EQ(12, position.GetNode().m_ByteSize);
+    TypeTreeIterator matrix = position.Next();
+    EXPECT_STREQ("Matrix4x4f", matrix.Type());
+    EXPECT_STREQ("e01", matrix.Children().Next().Name());
+    TypeTreeIterator tint = matrix.Next();
+    EXPECT_STREQ("ColorRGBA", tint.Type());
+    EXPECT_EQ(2, tint.GetNode().m_Version);
+    EXPECT_STREQ("rgba", tint.Children().Name());
+    TypeTreeIterator area = tint.Next();
+    EXPECT_STREQ("Rectf", area.Type());
+    EXPECT_EQ(2, area.GetNode().m_Version);
+    EXPECT_STREQ("height", area.Children().Last().Name());
+    TypeTreeIterator box = area.Next();
+    EXPECT_STREQ("AABB", box.Type());
+    EXPECT_EQ(24, box.GetNode().m_ByteSize);
+    EXPECT_STREQ("m_Extent", box.Children().Next().Name());
+    EXPECT_STREQ("Vector3f", box.Next().Children().Children().Next().Type());
+
+    // The safe read of the same data through its tree gives the same values.
+    const Bytes data = Write(values);
+    auto* copy = static_cast<Values*>(ScriptingObjectNew(values->m_Class));
+    MemoryCacheReader cacher(data);
+    SafeBinaryRead transfer(tree.Root(), 0, data.size(), 0, kMemTempAlloc);
+    transfer.GetCachedReader().InitRead(cacher, 0, data.size());
+    ASSERT_EQ(1, transfer.BeginTransfer("Base", "Values", nullptr, true));
+    TransferScriptInstance(transfer, copy, copy->m_Class, nullptr);
+    transfer.EndTransfer();
+    EXPECT_EQ(ToList(data), ToList(Write(copy)));
+}
+
+TEST(ScriptFieldSelection, BaseClassFieldsComeFirst)
+{
+    TypeTree tree;
+    GenerateTree(ClassNamed("SpecialItem"), tree);
+    EXPECT_EQ((std::vector<std::string>{"m_Count", "m_Name", "m_Target", "m_Weights", "m_Bonus"}), ChildNames(tree));
+}
+
+TEST_F(ScriptFieldTest, ThreadsBuildingTheCacheTogetherShareIt)
+{
+    ScriptSerializationCache cache;
+    auto* item = Trellis::New<Item>();
+    item->m_Count = 9;
+    item->m_Name = ScriptingStringNew("shared");
+    const ScriptingGCHandle keep = ScriptingGCHandleNewPinned(item);
+    const ByteList expected = ToList(Write(item));
+    ByteList results[4];
+    std::vector<std::thread> threads;
+    for (ByteList& result : results)
+    {
+        threads.emplace_back(
+            [&]
+            {
+                ScriptingThreadPtr thread = ScriptingThreadAttach(ScriptingDomainGet());
+                result = ToList(Write(item, 0, &cache));
+                ScriptingThreadDetach(thread);
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const ByteList& result : results)
+        EXPECT_EQ(expected, result);
+    EXPECT_NE(nullptr, cache.m_Commands.load());
+    ScriptingGCHandleFree(keep);
 }
 
 // ---- Callbacks and remapping ----------------------------------------------------------
