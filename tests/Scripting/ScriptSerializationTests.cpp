@@ -76,6 +76,18 @@ void GenerateTree(ScriptingClassPtr klass, TypeTree& tree, ScriptObject* instanc
     transfer.EndTransfer();
 }
 
+// Reads `data`, stored with the layout `tree`, into the object by field names.
+void SafeRead(ScriptObject* object, const TypeTree& tree, const Bytes& data)
+{
+    MemoryCacheReader cacher(data);
+    SafeBinaryRead transfer(tree.Root(), 0, data.size(), 0, kMemTempAlloc);
+    transfer.GetCachedReader().InitRead(cacher, 0, data.size());
+    ASSERT_EQ(1, transfer.BeginTransfer("Base", ScriptingClassGetName(object->m_Class), nullptr, true));
+    TransferScriptInstance(transfer, object, object->m_Class, nullptr);
+    transfer.EndTransfer();
+    EXPECT_FALSE(transfer.HasReadError());
+}
+
 std::vector<std::string> ChildNames(const TypeTree& tree)
 {
     std::vector<std::string> names;
@@ -419,15 +431,7 @@ TEST_F(ScriptFieldTest, SafeReadMatchesFieldsByNameAndType)
     auto* after = Trellis::New<After>();
     after->m_Speed = ScriptingStringNew("fast");
     after->m_Values = NewArray<int32_t>(Trellis::ClassOf<int32_t>(), {0, 0, 0, 0, 0});
-    {
-        MemoryCacheReader cacher(data);
-        SafeBinaryRead transfer(tree.Root(), 0, data.size(), 0, kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cacher, 0, data.size());
-        ASSERT_EQ(1, transfer.BeginTransfer("Base", "After", nullptr, true));
-        TransferScriptInstance(transfer, after, after->m_Class, nullptr);
-        transfer.EndTransfer();
-        EXPECT_FALSE(transfer.HasReadError());
-    }
+    SafeRead(after, tree, data);
     EXPECT_EQ(42, after->m_Score);            // int stored, 64-bit asked: converted
     ASSERT_NE(nullptr, after->m_Speed);       // float stored, string asked: no converter
     EXPECT_EQ("", Utf8(after->m_Speed));      // so the string becomes empty
@@ -454,13 +458,7 @@ TEST_F(ScriptFieldTest, SafeReadOfUnchangedClassEqualsStreamedRead)
     const Bytes data = Write(source);
 
     auto* copy = static_cast<Inventory*>(ScriptingObjectNew(source->m_Class));
-    MemoryCacheReader cacher(data);
-    SafeBinaryRead transfer(tree.Root(), 0, data.size(), 0, kMemTempAlloc);
-    transfer.GetCachedReader().InitRead(cacher, 0, data.size());
-    ASSERT_EQ(1, transfer.BeginTransfer("Base", "Inventory", nullptr, true));
-    TransferScriptInstance(transfer, copy, copy->m_Class, nullptr);
-    transfer.EndTransfer();
-    EXPECT_FALSE(transfer.HasReadError());
+    SafeRead(copy, tree, data);
     EXPECT_EQ(ToList(data), ToList(Write(copy)));
     EXPECT_EQ(77, ListItem(copy->m_Items, 1)->m_Count);
 }
@@ -636,12 +634,7 @@ TEST_F(ScriptFieldTest, EngineValueTypesUseTheEngineForms)
     // The safe read of the same data through its tree gives the same values.
     const Bytes data = Write(values);
     auto* copy = static_cast<Values*>(ScriptingObjectNew(values->m_Class));
-    MemoryCacheReader cacher(data);
-    SafeBinaryRead transfer(tree.Root(), 0, data.size(), 0, kMemTempAlloc);
-    transfer.GetCachedReader().InitRead(cacher, 0, data.size());
-    ASSERT_EQ(1, transfer.BeginTransfer("Base", "Values", nullptr, true));
-    TransferScriptInstance(transfer, copy, copy->m_Class, nullptr);
-    transfer.EndTransfer();
+    SafeRead(copy, tree, data);
     EXPECT_EQ(ToList(data), ToList(Write(copy)));
 }
 

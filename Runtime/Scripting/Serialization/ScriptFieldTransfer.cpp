@@ -1036,6 +1036,23 @@ SerializationExecuteFunction ChooseTransferCommand(const FieldCommandChoice& cho
 template <class TF>
 void BuildSerializationCommands(const SerializationBuildContext& context, SerializationCommandList& list, bool baseClass);
 
+SerializationCommand MakeFieldCommand(const SerializationFieldInfo& info, ScriptingClassPtr commandClass, int32_t commandTypeCode)
+{
+    SerializationCommand command{};
+    InitFieldCommandData(command.data, info.field);
+    command.data.metaFlags = info.metaFlags;
+    command.data.commandClass = commandClass;
+    command.data.commandTypeCode = commandTypeCode;
+    command.valueKind = -1;
+    return command;
+}
+
+// Structs and classes that no command covers are walked as nested objects.
+bool IsNestedObjectCandidate(int32_t typeCode, ScriptingClassPtr klass)
+{
+    return (typeCode == Trellis::kTypeValueType || typeCode == Trellis::kTypeClass) && IsSerializableScriptClass(klass);
+}
+
 void AppendCommands(SerializationCommandList& list, const SerializationCommand& owner, const SerializationCommandList& nested)
 {
     list.commands.push_back(owner);
@@ -1054,13 +1071,8 @@ template <class TF> void AddArrayFieldSerializationCommands(const SerializationF
     element.typeCode = elementClass->GetType()->GetTypeCode();
     element.depth = info.depth + 1;
 
-    SerializationCommand command{};
-    InitFieldCommandData(command.data, info.field);
-    command.data.metaFlags = info.metaFlags;
-    command.data.commandClass = elementClass;
-    command.data.commandTypeCode = element.typeCode;
+    SerializationCommand command = MakeFieldCommand(info, elementClass, element.typeCode);
     command.execute = &TransferArrayFieldCommand<TF>;
-    command.valueKind = -1;
 
     bool references = false;
     if (SerializationExecuteFunction function = ChooseTransferCommand(ArrayElementCommands<TF>(), element, command, references))
@@ -1070,7 +1082,7 @@ template <class TF> void AddArrayFieldSerializationCommands(const SerializationF
             list.commands.push_back(command);
         return;
     }
-    if ((element.typeCode == Trellis::kTypeValueType || element.typeCode == Trellis::kTypeClass) && IsSerializableScriptClass(elementClass))
+    if (IsNestedObjectCandidate(element.typeCode, elementClass))
     {
         SerializationCommandList nested;
         const SerializationBuildContext context{elementClass, elementClass, info.classes, element.depth, info.key};
@@ -1092,12 +1104,7 @@ template <class TF> void AddFieldSerializationCommands(const SerializationFieldI
         AddArrayFieldSerializationCommands<TF>(info, list);
         return;
     }
-    SerializationCommand command{};
-    InitFieldCommandData(command.data, info.field);
-    command.data.metaFlags = info.metaFlags;
-    command.data.commandClass = info.fieldClass;
-    command.data.commandTypeCode = info.typeCode;
-    command.valueKind = -1;
+    SerializationCommand command = MakeFieldCommand(info, info.fieldClass, info.typeCode);
 
     bool references = false;
     if (SerializationExecuteFunction function = ChooseTransferCommand(SingleFieldCommands<TF>(), info, command, references))
@@ -1107,7 +1114,7 @@ template <class TF> void AddFieldSerializationCommands(const SerializationFieldI
             list.commands.push_back(command);
         return;
     }
-    if ((info.typeCode == Trellis::kTypeValueType || info.typeCode == Trellis::kTypeClass) && IsSerializableScriptClass(info.fieldClass))
+    if (IsNestedObjectCandidate(info.typeCode, info.fieldClass))
     {
         SerializationCommandList nested;
         nested.depthReported = list.depthReported;
