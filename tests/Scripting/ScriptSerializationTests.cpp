@@ -9,6 +9,7 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/MemoryCacheWriter.h"
@@ -556,12 +557,25 @@ TEST(ScriptFieldSelection, OnlySerializableFieldsTakePart)
               console.Text().find("Unsupported enum type 'System.Int64' used for field 'droppedWideEnum' in class 'Selection'"));
 }
 
+int32_t s_DepthErrorContext = -1;
+
+void CaptureDepthErrorContext(const char* message, std::string&, std::string&, int, std::string&, int&, int, int32_t contextInstanceID)
+{
+    if (std::strstr(message, "Serialization depth limit") != nullptr)
+        s_DepthErrorContext = contextInstanceID;
+}
+
 TEST(ScriptFieldSelection, DepthLimitStopsACycleWithOneError)
 {
     ConsoleCapture console;
     ScriptSerializationCache cache;
     auto* ring = Trellis::New<Ring>();
+    SetScriptFieldScriptAssetFinder([](ScriptingClassPtr klass) { return klass == ClassNamed("Ring") ? 77 : 0; });
+    SetReportPreprocessHook(&CaptureDepthErrorContext);
     Write(ring, 0, &cache);
+    SetReportPreprocessHook(&ScriptingPreprocessReport);
+    SetScriptFieldScriptAssetFinder(nullptr);
+    EXPECT_EQ(77, s_DepthErrorContext);
     const std::string message = "Serialization depth limit exceeded at 'Tests::Ring'. There may be an object composition cycle in one "
                                 "or more of your serialized classes.";
     const size_t first = console.Text().find(message);

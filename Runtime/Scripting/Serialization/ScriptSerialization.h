@@ -76,6 +76,12 @@ typedef ScriptingObjectPtr (*ScriptingObjectForInstanceIDFunction)(int32_t insta
 void SetScriptFieldObjectResolver(ScriptingObjectForInstanceIDFunction resolver);
 ScriptingObjectPtr ScriptFieldObjectForInstanceID(int32_t instanceID, uint32_t transferFlags);
 
+// The instance ID of the script asset of a script class, or 0: names the
+// context object of the serialization depth error. The script manager
+// installs it; it is asked on the main thread only.
+typedef int32_t (*ScriptAssetForClassFunction)(ScriptingClassPtr klass);
+void SetScriptFieldScriptAssetFinder(ScriptAssetForClassFunction finder);
+
 // Links the registrations of the serialization attribute and callback
 // classes ("VelkoEngine.SerializeField", "VelkoEngine.SerializePrivateVariables",
 // "VelkoEngine.ISerializationCallbackReceiver"); call before the runtime starts.

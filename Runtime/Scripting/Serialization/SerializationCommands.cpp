@@ -8,6 +8,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferFlags.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 
@@ -47,6 +48,7 @@ const Trellis::ClassRegistrationOf<SerializationCallbackReceiver>
 
 void* DefaultObjectLookup(int32_t, uint32_t);
 std::atomic<ScriptingObjectForInstanceIDFunction> s_ObjectResolver{nullptr};
+std::atomic<ScriptAssetForClassFunction> s_ScriptAssetFinder{nullptr};
 } // namespace
 
 // Defined apart from the scripting headers (ScriptFieldObjectLookup.cpp).
@@ -100,6 +102,11 @@ void* DefaultObjectLookup(int32_t instanceID, uint32_t transferFlags)
 }
 } // namespace
 
+void SetScriptFieldScriptAssetFinder(ScriptAssetForClassFunction finder)
+{
+    s_ScriptAssetFinder.store(finder);
+}
+
 void SetScriptFieldObjectResolver(ScriptingObjectForInstanceIDFunction resolver)
 {
     s_ObjectResolver.store(resolver);
@@ -148,8 +155,14 @@ void ReportDepthLimit(ScriptingClassPtr walkedClass)
     name += ScriptingClassGetName(walkedClass);
     std::string message = "Serialization depth limit exceeded at '" + name +
                           "'. There may be an object composition cycle in one or more of your serialized classes.";
-    // The script asset that would name the context object is not known here.
-    ReportMessage(message.c_str(), 0, "", 67, kErrorMode, 0);
+    // The script asset names the context object, looked up on the main thread only.
+    int32_t context = 0;
+    if (CurrentThread::IsMainThread())
+    {
+        if (ScriptAssetForClassFunction finder = s_ScriptAssetFinder.load())
+            context = finder(walkedClass);
+    }
+    ReportMessage(message.c_str(), 0, "", 67, kErrorMode, context);
 }
 } // namespace
 
