@@ -736,6 +736,17 @@ TEST_F(ScriptFieldTest, RemapVisitsEveryReferenceAndStoresWithReadBack)
     }
 }
 
+TEST_F(ScriptFieldTest, RemapSkipsClassesWithoutReferences)
+{
+    auto* numbers = Trellis::New<Before>();
+    ShiftIDs functor;
+    RemapPPtrTransfer transfer(0, true);
+    transfer.SetGenerateIDFunctor(&functor);
+    TransferScriptInstance(transfer, numbers, numbers->m_Class, nullptr);
+    EXPECT_EQ(0, functor.m_Calls);
+    EXPECT_EQ(nullptr, numbers->m_Values);
+}
+
 TEST_F(ScriptFieldTest, CachedListsServeEveryKind)
 {
     ScriptSerializationCache cache;
