@@ -1,0 +1,91 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+// Serialization of the fields of script objects. A script class is compiled
+// once per transfer kind into a flat list of commands (one per field, nested
+// serializable objects inlined) that then runs over each instance.
+
+class StreamedBinaryWrite;
+template <bool kSwapEndian> class StreamedBinaryRead;
+class SafeBinaryRead;
+class GenerateTypeTreeTransfer;
+class RemapPPtrTransfer;
+struct SerializationCommandCache;
+
+// The identity of a transfer kind: the transfer code and the references-only
+// byte (set only with the remap code).
+struct SerializationCommandKey
+{
+    uint8_t transferCode;
+    uint8_t referencesOnly;
+
+    bool operator==(const SerializationCommandKey&) const = default;
+};
+
+enum SerializationTransferCode : uint8_t
+{
+    kSerializeStreamedRead = 1,
+    kSerializeSwappedRead = 2,
+    kSerializeWrite = 3,
+    kSerializeSafeRead = 5,
+    kSerializeTypeTree = 6,
+    kSerializeRemap = 7,
+};
+
+// The per-script part of the script's cache record: the command lists of
+// every cached kind, built together on the first transfer of an instance,
+// published once and never changed afterwards.
+class ScriptSerializationCache
+{
+public:
+    ScriptSerializationCache() = default;
+    ~ScriptSerializationCache();
+    ScriptSerializationCache(const ScriptSerializationCache&) = delete;
+    ScriptSerializationCache& operator=(const ScriptSerializationCache&) = delete;
+
+    std::atomic<SerializationCommandCache*> m_Commands{nullptr};
+};
+
+// Transfers the serialized fields of a script instance (`instance`, an object
+// of `klass`) with the transfer. The script component calls these after its
+// own fields. `cache` is the script's cache record, or null to build a
+// temporary list for this call only (the byte-swapped read always does).
+void TransferScriptInstance(StreamedBinaryRead<false>& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                            ScriptSerializationCache* cache);
+void TransferScriptInstance(StreamedBinaryRead<true>& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                            ScriptSerializationCache* cache);
+void TransferScriptInstance(StreamedBinaryWrite& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                            ScriptSerializationCache* cache);
+void TransferScriptInstance(SafeBinaryRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                            ScriptSerializationCache* cache);
+// `instance` may be null: the tree then comes from the class alone.
+void TransferScriptInstance(GenerateTypeTreeTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                            ScriptSerializationCache* cache);
+void TransferScriptInstance(RemapPPtrTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                            ScriptSerializationCache* cache);
+
+// The script wrapper of an engine object, given the transfer's flags: null for
+// instance ID 0 or an object without a wrapper. The script object services
+// install the full lookup (which creates and loads); until then the object's
+// cached wrapper is used.
+typedef ScriptingObjectPtr (*ScriptingObjectForInstanceIDFunction)(int32_t instanceID, uint32_t transferFlags);
+void SetScriptFieldObjectResolver(ScriptingObjectForInstanceIDFunction resolver);
+ScriptingObjectPtr ScriptFieldObjectForInstanceID(int32_t instanceID, uint32_t transferFlags);
+
+// The instance ID of the script asset of a script class, or 0: names the
+// context object of the serialization depth error. The script manager
+// installs it; it is asked on the main thread only.
+typedef int32_t (*ScriptAssetForClassFunction)(ScriptingClassPtr klass);
+void SetScriptFieldScriptAssetFinder(ScriptAssetForClassFunction finder);
+
+// Links the registrations of the serialization attribute and callback
+// classes ("VelkoEngine.SerializeField", "VelkoEngine.SerializePrivateVariables",
+// "VelkoEngine.ISerializationCallbackReceiver"); call before the runtime starts.
+void LinkScriptSerializationClasses();
+ScriptingClassPtr GetSerializeFieldAttributeClass();
+ScriptingClassPtr GetSerializePrivateVariablesAttributeClass();
+ScriptingClassPtr GetSerializationCallbackReceiverClass();
