@@ -428,6 +428,9 @@ PersistentFileLocation PathNamePersistentManager::InstanceIDToPersistentIdentifi
     int64_t pathID;
     if (instanceID == 0 || m_ActiveWriteFile < 0 || !InstanceIDToLocation(instanceID, global, pathID))
         return PersistentFileLocation();
+    // The written file itself, also before it was ever opened.
+    if (global == m_ActiveWriteFile)
+        return PersistentFileLocation{0, pathID};
     RemapTable& globalToLocal = m_GlobalToLocal[size_t(m_ActiveWriteFile)];
     if (const int32_t* local = FindRemap(globalToLocal, global))
         return PersistentFileLocation{*local, pathID};
