@@ -122,6 +122,8 @@ public:
     // the file (`pathIDs` and `instanceIDs` are then filled here).
     bool LoadFileCompletelyThreaded(const std::string& path, std::vector<int64_t>& pathIDs, std::vector<int32_t>& instanceIDs, int count,
                                     bool preallocateIDs, LoadProgress* progress);
+    // Move queued objects into a load queue, out of the activation queue; the
+    // caller registers them (ObjectLoadQueue::RegisterAll) and wakes them.
     void IntegrateQueuedObjects(const int32_t* instanceIDs, int count, ObjectLoadQueue& loadQueue);
     void CopyAllQueuedObjectsToLoadQueue(ObjectLoadQueue& loadQueue);
     bool ReloadFromDisk(Object& object);
@@ -170,8 +172,6 @@ private:
     // Reads one queued object's data with the persistent mark as given.
     Object* ReadQueued(SerializedFile& file, int32_t fileIndex, int64_t pathID, int32_t instanceID, bool persistent);
     void FilterQueuedAndLoaded(std::vector<int32_t>& instanceIDs);
-    // Registers the objects and wakes them, group by group in instance-ID order.
-    void IntegrateLoadQueue(std::vector<std::pair<int32_t, Object*>>& objects);
 
     std::vector<StreamEntry> m_Streams;
     std::vector<std::vector<std::pair<int32_t, int32_t>>> m_GlobalToLocal;

@@ -52,12 +52,6 @@ bool IsBuiltinResourcesPath(const std::string& path)
 {
     return StrICmp(path.c_str(), "library/velko default resources") == 0 || StrICmp(path.c_str(), "library/velko editor resources") == 0;
 }
-
-Object* FindRegisteredObject(int32_t instanceID)
-{
-    ObjectCreationAutoLock lock;
-    return Object::IDToPointer(instanceID);
-}
 } // namespace
 
 PathNamePersistentManager* GetPersistentManager()

@@ -6,6 +6,14 @@
 
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/SerializedFile.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+
+// The object table's entry, looked up under the object lock.
+inline Object* FindRegisteredObject(int32_t instanceID)
+{
+    ObjectCreationAutoLock lock;
+    return Object::IDToPointer(instanceID);
+}
 
 struct PathNamePersistentManager::StreamEntry
 {

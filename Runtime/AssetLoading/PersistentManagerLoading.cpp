@@ -15,12 +15,6 @@ namespace
 const char kRecursiveSerializationMessage[] =
     "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# classes may not load "
     "objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See stacktrace.)";
-
-Object* FindRegisteredObject(int32_t instanceID)
-{
-    ObjectCreationAutoLock lock;
-    return Object::IDToPointer(instanceID);
-}
 } // namespace
 
 void PathNamePersistentManager::LockIntegration()
@@ -228,47 +222,18 @@ void PathNamePersistentManager::LoadRemainingQueuedObjects()
     }
 }
 
-void PathNamePersistentManager::IntegrateLoadQueue(std::vector<std::pair<int32_t, Object*>>& objects)
-{
-    std::sort(objects.begin(), objects.end(),
-              [](const std::pair<int32_t, Object*>& a, const std::pair<int32_t, Object*>& b) { return a.first < b.first; });
-    ObjectLoadQueue loadQueue(kMemTempAlloc);
-    {
-        ObjectCreationAutoLock lock;
-        for (std::pair<int32_t, Object*>& entry : objects)
-        {
-            if (entry.second != nullptr && !Object::RegisterInstanceIDNoLock(entry.second))
-            {
-                Object::DeleteObject(entry.second);
-                entry.second = nullptr;
-            }
-        }
-    }
-    for (const std::pair<int32_t, Object*>& entry : objects)
-    {
-        if (entry.second != nullptr)
-            loadQueue.Add(*entry.second);
-    }
-    loadQueue.AwakeAll(kAwakeLoadedFromFile, false);
-}
-
 void PathNamePersistentManager::IntegrateAllQueuedObjects()
 {
     MutexAutoLock lock(m_MainLock);
     for (;;)
     {
         LoadRemainingQueuedObjects();
-        std::vector<std::pair<int32_t, Object*>> objects;
-        {
-            MutexAutoLock integration(m_IntegrationLock);
-            if (m_ActivationQueue->map.empty())
-                return;
-            objects.reserve(m_ActivationQueue->map.size());
-            for (const auto& entry : m_ActivationQueue->map)
-                objects.emplace_back(entry.first, entry.second.object);
-            m_ActivationQueue->map.clear();
-        }
-        IntegrateLoadQueue(objects);
+        if (GetActivationQueueSize() == 0)
+            return;
+        ObjectLoadQueue loadQueue(kMemTempAlloc);
+        CopyAllQueuedObjectsToLoadQueue(loadQueue);
+        loadQueue.RegisterAll();
+        loadQueue.AwakeAllSortedByID();
     }
 }
 
@@ -376,42 +341,29 @@ bool PathNamePersistentManager::LoadFileCompletelyThreaded(const std::string& pa
 
 void PathNamePersistentManager::IntegrateQueuedObjects(const int32_t* instanceIDs, int count, ObjectLoadQueue& loadQueue)
 {
-    std::vector<std::pair<int32_t, Object*>> objects;
+    MutexAutoLock lock(m_IntegrationLock);
+    loadQueue.Reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
     {
-        MutexAutoLock lock(m_IntegrationLock);
-        objects.reserve(size_t(std::max(count, 0)));
-        for (int i = 0; i < count; ++i)
-        {
-            QueuedObject* queued = m_ActivationQueue->Find(instanceIDs[i]);
-            if (queued == nullptr)
-                continue;
-            objects.emplace_back(instanceIDs[i], queued->object);
-            m_ActivationQueue->map.erase(instanceIDs[i]);
-        }
-    }
-    // The queue finds its objects by instance ID: they enter the table here.
-    ObjectCreationAutoLock lock;
-    for (const std::pair<int32_t, Object*>& entry : objects)
-    {
-        if (entry.second == nullptr)
+        QueuedObject* queued = m_ActivationQueue->Find(instanceIDs[i]);
+        if (queued == nullptr)
             continue;
-        if (Object::RegisterInstanceIDNoLock(entry.second))
-            loadQueue.Add(*entry.second);
-        else
-            Object::DeleteObject(entry.second);
+        Object* object = queued->object;
+        m_ActivationQueue->map.erase(instanceIDs[i]);
+        if (object != nullptr)
+            loadQueue.Add(*object);
     }
 }
 
 void PathNamePersistentManager::CopyAllQueuedObjectsToLoadQueue(ObjectLoadQueue& loadQueue)
 {
-    std::vector<int32_t> ids;
+    MutexAutoLock lock(m_IntegrationLock);
+    for (const auto& entry : m_ActivationQueue->map)
     {
-        MutexAutoLock lock(m_IntegrationLock);
-        for (const auto& entry : m_ActivationQueue->map)
-            ids.push_back(entry.first);
+        if (entry.second.object != nullptr)
+            loadQueue.Add(*entry.second.object);
     }
-    std::sort(ids.begin(), ids.end());
-    IntegrateQueuedObjects(ids.data(), int(ids.size()), loadQueue);
+    m_ActivationQueue->map.clear();
 }
 
 bool PathNamePersistentManager::ReloadFromDisk(Object& object)

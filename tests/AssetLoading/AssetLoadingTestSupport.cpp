@@ -13,11 +13,13 @@ namespace
 {
 std::mutex s_EventsMutex;
 std::vector<int32_t> s_AwakeOrder;
+std::vector<std::string> s_Log;
 
 void RecordAwake(int32_t instanceID)
 {
     std::lock_guard<std::mutex> lock(s_EventsMutex);
     s_AwakeOrder.push_back(instanceID);
+    s_Log.push_back("awake " + std::to_string(instanceID));
 }
 } // namespace
 
@@ -26,10 +28,24 @@ std::vector<int32_t>& LoadEvents::AwakeOrder()
     return s_AwakeOrder;
 }
 
+std::vector<std::string>& LoadEvents::Log()
+{
+    return s_Log;
+}
+
 void LoadEvents::Clear()
 {
     std::lock_guard<std::mutex> lock(s_EventsMutex);
     s_AwakeOrder.clear();
+    s_Log.clear();
+}
+
+std::function<void(LoadTestAsset&)> LoadTestAsset::s_OnAwake;
+
+void LoadTestAsset::CheckConsistency()
+{
+    std::lock_guard<std::mutex> lock(s_EventsMutex);
+    s_Log.push_back("check " + std::to_string(GetInstanceID()));
 }
 
 LoadTestAsset::LoadTestAsset(MemLabelIdentifier label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
@@ -38,6 +54,8 @@ void LoadTestAsset::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     m_AwakeModes.push_back(int(mode));
     RecordAwake(GetInstanceID());
+    if (s_OnAwake)
+        s_OnAwake(*this);
 }
 
 LoadTestManager::LoadTestManager(MemLabelIdentifier label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct LoadEvents
 {
     // Instance IDs as they were woken (AwakeAfterLoad), any class.
     static std::vector<int32_t>& AwakeOrder();
+    // "check <id>" and "awake <id>" lines, in order.
+    static std::vector<std::string>& Log();
     static void Clear();
 };
 
@@ -39,6 +42,10 @@ class LoadTestAsset : public EditorExtension
     void Reset() override { m_ResetCount++; }
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void AwakeAfterThreadedLoad() override { ++m_ThreadedAwakeCount; }
+    void CheckConsistency() override;
+
+    // Runs inside every AwakeAfterLoad when set.
+    static std::function<void(LoadTestAsset&)> s_OnAwake;
 
     int32_t m_Value = 0;
     float m_Scale = 1.0f;

@@ -430,7 +430,9 @@ TEST_F(PersistentManagerTest, WholeFileLoadWithPreallocatedIDs)
     ObjectLoadQueue queue;
     m_Manager->CopyAllQueuedObjectsToLoadQueue(queue);
     EXPECT_EQ(0u, m_Manager->GetActivationQueueSize());
-    queue.AwakeAll(kAwakeLoadedFromFile, false);
+    EXPECT_EQ(nullptr, Object::IDToPointer(ids[2]));
+    queue.RegisterAll();
+    queue.AwakeAllSortedByID();
     LoadTestAsset* five = static_cast<LoadTestAsset*>(Object::IDToPointer(ids[2]));
     ASSERT_NE(nullptr, five);
     EXPECT_EQ(5, five->m_Value);
