@@ -200,6 +200,9 @@ TEST_P(SerializedFileRoundTrip, ObjectsTypeTreesAndExternalsReadBack)
     settings.version = GetParam().version;
     settings.bigEndian = GetParam().bigEndian;
     settings.userString = "user";
+    // Files with type trees are read whatever engine wrote them; the odd and
+    // even lengths move the object table off and on a 4-byte boundary.
+    settings.engineVersion = settings.version % 2 ? "odd" : "even";
     SerializedFileWriter writer(settings);
     ASSERT_TRUE(writer.AddObject(-3, *MakeAsset(-3)));
     ASSERT_TRUE(writer.AddObject(1, *MakeAsset(1)));
