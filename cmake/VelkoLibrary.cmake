@@ -1,11 +1,15 @@
-# velko_area_library(<target> [DEPENDS <libs>...])
+# velko_area_library(<target> [DEPENDS <libs>...] [EXCLUDE <subfolders>...])
 # One static library per area, built from every source under the calling
 # folder. Sources are found by glob so that areas grow without edits here.
+# EXCLUDE leaves out subfolders that build libraries of their own.
 function(velko_area_library target)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    foreach(folder ${ARG_EXCLUDE})
+        list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+    endforeach()
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})

@@ -22,72 +22,105 @@ void ObjectLoadQueue::SetScriptExecutionOrderFunction(ScriptExecutionOrderFuncti
 
 ObjectLoadQueue::ObjectLoadQueue(MemLabelIdentifier label)
 {
-    for (dynamic_array<int32_t>& queue : m_Queues)
+    for (dynamic_array<Entry>& queue : m_Queues)
         queue.set_memory_label(label);
 }
 
 void ObjectLoadQueue::Reserve(size_t count)
 {
-    m_Queues[kGameObjectAndComponentGroup].reserve(count);
+    // The managers' group grows on demand: few objects are managers.
+    for (int group = kOtherObjectGroup; group < kGroupCount; ++group)
+        m_Queues[group].reserve(count);
 }
 
 ObjectLoadQueue::Group ObjectLoadQueue::GetGroupForClass(int32_t classID)
 {
-    if (Object::IsDerivedFrom(classID, ClassID::GameManager))
-        return kGameManagerGroup;
-    if (Object::IsDerivedFrom(classID, ClassID::Rigidbody) || Object::IsDerivedFrom(classID, ClassID::Rigidbody2D))
+    // Decided in this order: the exact classes first, then by derivation.
+    if (classID == ClassID::Animator)
+        return kAnimatorGroup;
+    if (classID == ClassID::TrellisBehaviour)
+        return kScriptBehaviourGroup;
+    if (classID == ClassID::TerrainData)
+        return kTerrainDataGroup;
+    if (classID == ClassID::Rigidbody2D || classID == ClassID::Rigidbody)
         return kRigidbodyGroup;
     if (Object::IsDerivedFrom(classID, ClassID::Collider2D))
         return kCollider2DGroup;
-    if (Object::IsDerivedFrom(classID, ClassID::Canvas))
-        return kCanvasGroup;
-    if (Object::IsDerivedFrom(classID, ClassID::Animator))
-        return kAnimatorGroup;
-    if (Object::IsDerivedFrom(classID, ClassID::TerrainData))
-        return kTerrainDataGroup;
-    if (Object::IsDerivedFrom(classID, ClassID::TrellisBehaviour))
-        return kScriptBehaviourGroup;
-    if (Object::IsDerivedFrom(classID, ClassID::GameObject) || Object::IsDerivedFrom(classID, ClassID::Component))
+    if (classID == ClassID::GameObject)
         return kGameObjectAndComponentGroup;
+    if (classID == ClassID::Canvas)
+        return kCanvasGroup;
+    if (Object::IsDerivedFrom(classID, ClassID::Component))
+        return kGameObjectAndComponentGroup;
+    if (Object::IsDerivedFrom(classID, ClassID::GameManager))
+        return kGameManagerGroup;
     return kOtherObjectGroup;
 }
 
 void ObjectLoadQueue::Add(Object& object)
 {
-    m_Queues[GetGroupForClass(object.GetCachedClassID())].push_back(object.GetInstanceID());
+    const int32_t classID = object.GetCachedClassID();
+    m_Queues[GetGroupForClass(classID)].push_back(Entry{&object, object.GetInstanceID(), classID});
+}
+
+void ObjectLoadQueue::RegisterAll()
+{
+    ObjectCreationAutoLock lock;
+    for (dynamic_array<Entry>& queue : m_Queues)
+    {
+        for (const Entry& entry : queue)
+            Object::RegisterInstanceIDNoLock(entry.object);
+    }
+}
+
+void ObjectLoadQueue::SortGroupByInstanceID(Group group)
+{
+    std::stable_sort(m_Queues[group].begin(), m_Queues[group].end(),
+                     [](const Entry& a, const Entry& b) { return a.instanceID < b.instanceID; });
 }
 
 void ObjectLoadQueue::AwakeGroup(Group group, AwakeFromLoadMode mode, bool checkConsistency)
 {
-    dynamic_array<int32_t>& queue = m_Queues[group];
+    dynamic_array<Entry>& queue = m_Queues[group];
     if (group == kScriptBehaviourGroup)
     {
         // By execution order; equal orders by descending instance ID.
         std::stable_sort(queue.begin(), queue.end(),
-                         [](int32_t a, int32_t b)
+                         [](const Entry& a, const Entry& b)
                          {
-                             const int orderA = ExecutionOrderOf(a);
-                             const int orderB = ExecutionOrderOf(b);
+                             const int orderA = ExecutionOrderOf(a.instanceID);
+                             const int orderB = ExecutionOrderOf(b.instanceID);
                              if (orderA != orderB)
                                  return orderA < orderB;
-                             return a > b;
+                             return a.instanceID > b.instanceID;
                          });
     }
-    // Indexed: a wake-up may queue nothing here, but it may destroy objects
-    // further down the list, which the lookup then skips.
+    // All checks of the group before its wake-ups. Objects are fetched
+    // again by ID: an earlier call may have destroyed one, which is skipped.
+    if (checkConsistency)
+    {
+        for (size_t i = 0; i < queue.size(); ++i)
+        {
+            if (Object* object = Object::IDToPointer(queue[i].instanceID))
+                object->CheckConsistency();
+        }
+    }
     for (size_t i = 0; i < queue.size(); ++i)
     {
-        Object* object = Object::IDToPointer(queue[i]);
-        if (object == nullptr)
-            continue;
-        if (checkConsistency)
-        {
-            object->CheckConsistency();
-            object = Object::IDToPointer(queue[i]);
-            if (object == nullptr)
-                continue;
-        }
-        object->AwakeAfterLoad(mode);
+        if (Object* object = Object::IDToPointer(queue[i].instanceID))
+            object->AwakeAfterLoad(mode);
+    }
+    queue.clear();
+}
+
+void ObjectLoadQueue::AwakeQueue(Group group, AwakeFromLoadMode mode)
+{
+    SortGroupByInstanceID(group);
+    dynamic_array<Entry>& queue = m_Queues[group];
+    for (size_t i = 0; i < queue.size(); ++i)
+    {
+        if (Object* object = Object::IDToPointer(queue[i].instanceID))
+            object->AwakeAfterLoad(mode);
     }
     queue.clear();
 }
@@ -96,4 +129,16 @@ void ObjectLoadQueue::AwakeAll(AwakeFromLoadMode mode, bool checkConsistency)
 {
     for (int group = 0; group < kGroupCount; ++group)
         AwakeGroup(Group(group), mode, checkConsistency);
+}
+
+void ObjectLoadQueue::AwakeAllSortedByID()
+{
+    for (int group = 0; group < kGroupCount; ++group)
+        AwakeQueue(Group(group), kAwakeLoadedFromFile);
+}
+
+void ObjectLoadQueue::Clear()
+{
+    for (int group = 0; group < kGroupCount; ++group)
+        ClearGroup(Group(group));
 }

@@ -36,17 +36,37 @@ public:
     ObjectLoadQueue(const ObjectLoadQueue&) = delete;
     ObjectLoadQueue& operator=(const ObjectLoadQueue&) = delete;
 
+    // Room for `count` objects in every group but the managers'.
     void Reserve(size_t count);
     void Add(Object& object);
+    // Enters every queued object in the object table under its instance ID
+    // (one pass under the object lock): objects read on the loading thread
+    // become findable here.
+    void RegisterAll();
     // Every group in order; each object that still exists is optionally
     // checked for consistency, then woken with the mode. Empties the queue.
     void AwakeAll(AwakeFromLoadMode mode, bool checkConsistency);
+    // Every group in order, each sorted by instance ID, woken as loaded from a file.
+    void AwakeAllSortedByID();
+    // One group sorted by instance ID, woken with the mode.
+    void AwakeQueue(Group group, AwakeFromLoadMode mode);
     void AwakeGroup(Group group, AwakeFromLoadMode mode, bool checkConsistency);
-    void ClearGroup(Group group) { m_Queues[group].clear(); }
+    void ClearGroup(Group group) { m_Queues[group].clear_dealloc(); }
+    void ClearQueue(Group group) { ClearGroup(group); }
+    void Clear();
     size_t GetGroupSize(Group group) const { return m_Queues[group].size(); }
 
     static Group GetGroupForClass(int32_t classID);
 
 private:
-    dynamic_array<int32_t> m_Queues[kGroupCount];
+    struct Entry
+    {
+        Object* object;
+        int32_t instanceID;
+        int32_t classID;
+    };
+
+    void SortGroupByInstanceID(Group group);
+
+    dynamic_array<Entry> m_Queues[kGroupCount];
 };
