@@ -493,3 +493,20 @@ TEST_F(PlayerLoopTest, PresentingClearsTheTimesButKeepsTheFixedStepCount)
     EXPECT_EQ(stats.fixedStepCount, 2);
 }
 } // namespace
+
+namespace
+{
+bool s_QuitRequested = false;
+
+TEST_F(PlayerLoopTest, AQuitRequestEndsTheProcessWithCodeZero)
+{
+    g_PlayerLoopServices.IsQuitRequested = [] { return s_QuitRequested; };
+    s_QuitRequested = false;
+    PlayerLoopAndCheckQuit(true);
+    EXPECT_EQ(m_Time.GetFrameCount(), 1);
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    s_QuitRequested = true;
+    EXPECT_EXIT(PlayerLoopAndCheckQuit(true), testing::ExitedWithCode(0), "");
+}
+} // namespace
