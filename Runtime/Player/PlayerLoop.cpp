@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/IAudio.h"
 #include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Player/OptionalCall.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerStartup.h"
 
@@ -48,16 +49,10 @@ template <class Steps> inline void Timed(uint64_t& accumulator, bool active, Ste
     accumulator += Ticks() - start;
 }
 
-template <class... Args> inline void CallService(void (*service)(Args...), Args... args)
-{
-    if (service != nullptr)
-        service(args...);
-}
-
 inline void DelayedCalls(int mode)
 {
     PlayerLoopServices& services = g_PlayerLoopServices;
-    Timed(s_FrameStats.delayedCalls, services.UpdateDelayedCalls != nullptr, [&] { CallService(services.UpdateDelayedCalls, mode); });
+    Timed(s_FrameStats.delayedCalls, services.UpdateDelayedCalls != nullptr, [&] { CallIfSet(services.UpdateDelayedCalls, mode); });
 }
 
 inline bool IsDeviceValid(GfxDevice* device)
@@ -84,7 +79,7 @@ void FixedSteps(TimeManager& time)
             Timed(stats.physics, hooks.PhysicsFirstFixedStep != nullptr, [&] { CallPlayerLoopHook(hooks.PhysicsFirstFixedStep); });
         if (IAudio* audio = GetIAudio())
             audio->FixedUpdate();
-        Timed(stats.fixedBehaviours, services.UpdateFixedBehaviours != nullptr, [&] { CallService(services.UpdateFixedBehaviours); });
+        Timed(stats.fixedBehaviours, services.UpdateFixedBehaviours != nullptr, [&] { CallIfSet(services.UpdateFixedBehaviours); });
         Timed(stats.animation, hooks.AnimatorFixedUpdate != nullptr || hooks.AnimationFixedUpdate != nullptr,
               [&]
               {
@@ -187,7 +182,7 @@ int GetTargetFrameRate()
 void SetTargetFrameRate(int value)
 {
     s_TargetFrameRate = value;
-    CallService(g_PlayerLoopServices.FrameRateChanged, value);
+    CallIfSet(g_PlayerLoopServices.FrameRateChanged, value);
 }
 
 // --- The frame ---
@@ -229,26 +224,26 @@ void PlayerLoop(bool batchMode, bool performRendering)
         return;
     }
 
-    CallService(services.UpdateProceduralMaterials);
+    CallIfSet(services.UpdateProceduralMaterials);
     CallPlayerLoopHook(hooks.CloudServicesUpdate);
     if (!batchMode)
-        CallService(services.UpdateCursorInsideScreen);
+        CallIfSet(services.UpdateCursorInsideScreen);
     // Every device presents at the end of the loop: no frame begins here.
-    CallService(services.UpdateWebStreams);
-    CallService(services.IntegrateLoadedOperations);
+    CallIfSet(services.UpdateWebStreams);
+    CallIfSet(services.IntegrateLoadedOperations);
     if (performRendering)
-        CallService(services.ApplyPendingRendererChanges);
-    CallService(services.GarbageCollectRenderBuffers, kRenderBufferUnusedFrames);
+        CallIfSet(services.ApplyPendingRendererChanges);
+    CallIfSet(services.GarbageCollectRenderBuffers, kRenderBufferUnusedFrames);
     CallPlayerLoopHook(hooks.TextRenderingUpdate);
     CallPlayerLoopHook(hooks.CanvasUpdate);
-    CallService(services.ProcessInput);
+    CallIfSet(services.ProcessInput);
     DelayedCalls(kPlayerDelayedCallsFrameStart);
 
     TimeManager* time = GetTimeManagerPtr();
     if (time != nullptr && std::fabs(time->GetTimeScale()) <= 0.000001f)
         Timed(stats.physics, hooks.PhysicsPausedUpdate != nullptr, [&] { CallPlayerLoopHook(hooks.PhysicsPausedUpdate); });
 
-    CallService(services.DeliverPendingAppEvents);
+    CallIfSet(services.DeliverPendingAppEvents);
 
     if (time != nullptr)
         FixedSteps(*time);
@@ -263,13 +258,13 @@ void PlayerLoop(bool batchMode, bool performRendering)
           });
 
     const bool guiFlagBefore = services.GetInputGUIFlag != nullptr && services.GetInputGUIFlag();
-    CallService(services.ProcessGUIEvents);
-    CallService(services.SendMouseEvents);
+    CallIfSet(services.ProcessGUIEvents);
+    CallIfSet(services.SendMouseEvents);
 
     CallPlayerLoopHook(hooks.NavMeshUpdate);
     CallPlayerLoopHook(hooks.TreeWindUpdate);
 
-    Timed(stats.behaviours, services.UpdateBehaviours != nullptr, [&] { CallService(services.UpdateBehaviours); });
+    Timed(stats.behaviours, services.UpdateBehaviours != nullptr, [&] { CallIfSet(services.UpdateBehaviours); });
     DelayedCalls(kPlayerDelayedCallsAfterUpdate);
 
     CallPlayerLoopHook(hooks.NavMeshLateUpdate);
@@ -281,12 +276,12 @@ void PlayerLoop(bool batchMode, bool performRendering)
               CallPlayerLoopHook(hooks.AnimationFixedUpdate);
               CallPlayerLoopHook(hooks.AnimatorPostUpdate);
           });
-    CallService(services.UpdateNetworkManagers);
-    CallService(services.NetworkStaticUpdate);
+    CallIfSet(services.UpdateNetworkManagers);
+    CallIfSet(services.NetworkStaticUpdate);
 
     CallPlayerLoopHook(hooks.ParticleSystemUpdate);
 
-    Timed(stats.behaviours, services.UpdateLateBehaviours != nullptr, [&] { CallService(services.UpdateLateBehaviours); });
+    Timed(stats.behaviours, services.UpdateLateBehaviours != nullptr, [&] { CallIfSet(services.UpdateLateBehaviours); });
     CallPlayerLoopHook(hooks.VRLateUpdateBegin);
     CallPlayerLoopHook(hooks.VRLateUpdateEnd);
     DelayedCalls(kPlayerDelayedCallsAfterUpdate);
@@ -299,14 +294,14 @@ void PlayerLoop(bool batchMode, bool performRendering)
         Timed(stats.physics, hooks.PhysicsLateUpdate != nullptr, [&] { CallPlayerLoopHook(hooks.PhysicsLateUpdate); });
 
     CallPlayerLoopHook(hooks.ParticleSystemEndUpdate);
-    CallService(services.ProcessPendingRendererUpdates);
+    CallIfSet(services.ProcessPendingRendererUpdates);
     CallPlayerLoopHook(hooks.GIUpdate);
 
     if (performRendering && IsDeviceValid(device))
-        Timed(stats.skinning, services.UpdateAllSkinnedMeshes != nullptr, [&] { CallService(services.UpdateAllSkinnedMeshes); });
+        Timed(stats.skinning, services.UpdateAllSkinnedMeshes != nullptr, [&] { CallIfSet(services.UpdateAllSkinnedMeshes); });
 
-    CallService(services.DeliverPluginSendMessages);
-    CallService(services.UpdateManagerUpdate);
+    CallIfSet(services.DeliverPluginSendMessages);
+    CallIfSet(services.UpdateManagerUpdate);
 
     if (performRendering && IsDeviceValid(device))
     {
@@ -335,18 +330,18 @@ void PlayerLoop(bool batchMode, bool performRendering)
         }
     }
 
-    CallService(services.RendererSceneEndOfFrame);
-    CallService(services.ApplyPendingScreenResolution);
+    CallIfSet(services.RendererSceneEndOfFrame);
+    CallIfSet(services.ApplyPendingScreenResolution);
 
-    CallService(services.ClearKeysDownUp);
-    CallService(services.ClearGUIEventQueue);
-    CallService(services.UnloadPendingShaderPrograms);
+    CallIfSet(services.ClearKeysDownUp);
+    CallIfSet(services.ClearGUIEventQueue);
+    CallIfSet(services.UnloadPendingShaderPrograms);
     const bool guiFlagAfter = services.GetInputGUIFlag != nullptr && services.GetInputGUIFlag();
     if (guiFlagAfter && !guiFlagBefore)
-        CallService(services.ResetInputAxes);
+        CallIfSet(services.ResetInputAxes);
 
-    CallService(services.MemoryFrameMaintenance);
-    CallService(services.DeliverGameCenterCallback);
+    CallIfSet(services.MemoryFrameMaintenance);
+    CallIfSet(services.DeliverGameCenterCallback);
 
     if (device != nullptr)
         device->BeginFrameStats();
@@ -375,7 +370,7 @@ void PlayerRender(bool presentNow)
         ReportMessage("Skipped rendering frame because GfxDevice is in invalid state (device lost)", 0, "", 0, kWarningMode, 0);
         return;
     }
-    CallService(g_PlayerLoopServices.RenderCameras);
+    CallIfSet(g_PlayerLoopServices.RenderCameras);
     if (!device->IsInsideFrame())
         device->BeginFrame();
     CallPlayerLoopHook(g_PlayerLoopHooks.CanvasRenderOverlays);
@@ -393,12 +388,12 @@ void RenderImmediateGUI()
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
     {
-        CallService(g_PlayerLoopServices.RepaintImmediateGUI);
+        CallIfSet(g_PlayerLoopServices.RepaintImmediateGUI);
         return;
     }
     const bool sRGBWrite = device->GetSRGBWrite();
     device->SetSRGBWrite(false);
-    CallService(g_PlayerLoopServices.RepaintImmediateGUI);
+    CallIfSet(g_PlayerLoopServices.RepaintImmediateGUI);
     device->SetSRGBWrite(sRGBWrite);
 }
 

@@ -29,6 +29,7 @@
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/IAudio.h"
 #include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Player/OptionalCall.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RuntimeInitCallbacks.h"
 
@@ -196,8 +197,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         return false;
     }
 
-    if (s_Services.CreatePersistentManager != nullptr)
-        s_Services.CreatePersistentManager();
+    CallIfSet(s_Services.CreatePersistentManager);
     GetFileSystem().SetCurrentDirectory(dataFolder.c_str());
     RegisterBuiltinResourceFiles(applicationPath);
 
@@ -231,8 +231,7 @@ void InitApplicationNoGraphics(const std::string& applicationPath)
     if (!PlayerInitEngineNoGraphics(s_DataFolder, applicationPath))
         StartupFailed("engine intialization failed");
 
-    if (s_Services.SetupScreenOrientations != nullptr)
-        s_Services.SetupScreenOrientations();
+    CallIfSet(s_Services.SetupScreenOrientations);
     if (s_Services.SetRequestedScreenOrientation != nullptr && s_Services.GetDefaultScreenOrientation != nullptr)
         s_Services.SetRequestedScreenOrientation(ScreenOrientationFromSetting(s_Services.GetDefaultScreenOrientation()));
 }
@@ -255,8 +254,7 @@ bool PlayerInitEngineGraphics()
             return false;
         }
     }
-    if (s_Services.SendHardwareStats != nullptr)
-        s_Services.SendHardwareStats();
+    CallIfSet(s_Services.SendHardwareStats);
 
     const std::string error = PlayerLoadGlobalManagers(kMainDataFile);
     if (!error.empty())
@@ -265,8 +263,7 @@ bool PlayerInitEngineGraphics()
         return false;
     }
     // A negative time means the current time.
-    if (s_Services.SetShaderTimeValues != nullptr)
-        s_Services.SetShaderTimeValues(-1.0f);
+    CallIfSet(s_Services.SetShaderTimeValues, -1.0f);
     return true;
 }
 
@@ -275,14 +272,11 @@ void InitApplicationGraphics()
     if (!InitializeGfxDevice())
         StartupFailed("gfx device intialization failed");
     GetGlobalCallbackLists().gfxDeviceInitialized.Invoke();
-    if (s_Services.GfxInited != nullptr)
-        s_Services.GfxInited();
+    CallIfSet(s_Services.GfxInited);
     if (!PlayerInitEngineGraphics())
         StartupFailed("gfx intialization failed");
-    if (s_Services.StartMotionSensors != nullptr)
-        s_Services.StartMotionSensors();
-    if (s_Services.InitTouches != nullptr)
-        s_Services.InitTouches();
+    CallIfSet(s_Services.StartMotionSensors);
+    CallIfSet(s_Services.InitTouches);
 }
 
 // --- The first scene and level loads ---
@@ -296,8 +290,7 @@ void LoadFirstSceneFromMainData()
     }
     if (TimeManager* time = GetTimeManagerPtr())
         time->ResetTime(true);
-    if (s_Services.LoadSceneAndWait != nullptr)
-        s_Services.LoadSceneAndWait(kMainDataFile, kFirstSharedAssetsFile);
+    CallIfSet(s_Services.LoadSceneAndWait, kMainDataFile, kFirstSharedAssetsFile);
 }
 
 void PlayerLoadFirstScene()
@@ -305,8 +298,7 @@ void PlayerLoadFirstScene()
     // The managers loaded so far are already in their slots: the start-up
     // puts each one there as it is loaded.
     LoadFirstSceneFromMainData();
-    if (s_Services.ExecuteRuntimeInitializeOnLoadMethods != nullptr)
-        s_Services.ExecuteRuntimeInitializeOnLoadMethods(GetManagerFromContext(ManagerContext::kRuntimeInitializeOnLoadManager));
+    CallIfSet(s_Services.ExecuteRuntimeInitializeOnLoadMethods, GetManagerFromContext(ManagerContext::kRuntimeInitializeOnLoadManager));
 }
 
 void LoadApplication()
@@ -373,8 +365,7 @@ std::string GetLoadedLevelName()
 
 void PlayerFinishLevelLoad(int index, const std::string& name, ObjectLoadQueue* loadData)
 {
-    if (s_Services.HideKeyboard != nullptr)
-        s_Services.HideKeyboard();
+    CallIfSet(s_Services.HideKeyboard);
 
     LoadedLevelState* state = GetLoadedLevelState();
 
@@ -410,8 +401,7 @@ void PlayerFinishLevelLoad(int index, const std::string& name, ObjectLoadQueue* 
 
     if (IAudio* audio = GetIAudio())
         audio->PrepareLevelLoad();
-    if (s_Services.UnloadUnusedAssetsImmediate != nullptr)
-        s_Services.UnloadUnusedAssetsImmediate();
+    CallIfSet(s_Services.UnloadUnusedAssetsImmediate);
 
     for (int32_t instanceID : markedPersistent)
     {
@@ -432,15 +422,13 @@ void PlayerFinishLevelLoad(int index, const std::string& name, ObjectLoadQueue* 
         }
     }
 
-    if (s_Services.IntegrateLoadedObjects != nullptr)
-        s_Services.IntegrateLoadedObjects(loadData);
+    CallIfSet(s_Services.IntegrateLoadedObjects, loadData);
 
     MessageData levelIndex;
     levelIndex.SetInt(index);
     SendMessageToEveryActiveGameObject(kOnLevelWasLoaded, levelIndex);
 
-    if (s_Services.NotifyGISceneLoaded != nullptr)
-        s_Services.NotifyGISceneLoaded(name);
+    CallIfSet(s_Services.NotifyGISceneLoaded, name);
     GetGlobalCallbackLists().levelLoadFinished.Invoke();
     if (TimeManager* time = GetTimeManagerPtr())
         time->MarkLevelLoaded();
@@ -466,8 +454,7 @@ void SetPlayerPauseState(int state)
     if (state == kPlayerPaused && s_Services.ResetCursorState != nullptr)
         s_Services.ResetCursorState();
     s_PauseState = state;
-    if (s_Services.NotifyVRPause != nullptr)
-        s_Services.NotifyVRPause(state == kPlayerPaused);
+    CallIfSet(s_Services.NotifyVRPause, state == kPlayerPaused);
 }
 
 int GetPlayerPauseState()
@@ -504,22 +491,19 @@ void SetPlayerFocus(bool focused)
 
 void NotifyWillPause()
 {
-    if (s_Services.MarkApplicationPausePending != nullptr)
-        s_Services.MarkApplicationPausePending(true);
+    CallIfSet(s_Services.MarkApplicationPausePending, true);
 }
 
 void NotifyWillResume()
 {
-    if (s_Services.MarkApplicationPausePending != nullptr)
-        s_Services.MarkApplicationPausePending(false);
+    CallIfSet(s_Services.MarkApplicationPausePending, false);
 }
 
 bool PlayerQuit(bool force)
 {
     if (GetManagerFromContext(ManagerContext::kPlayerSettings) == nullptr)
         return true;
-    if (s_Services.SetQuitRequested != nullptr)
-        s_Services.SetQuitRequested(true);
+    CallIfSet(s_Services.SetQuitRequested, true);
     SendToEveryActiveGameObject(kOnApplicationQuit);
     // A script may cancel the quit by clearing the request.
     if (!force && s_Services.IsQuitRequested != nullptr && !s_Services.IsQuitRequested())
@@ -527,12 +511,9 @@ bool PlayerQuit(bool force)
 
     if (IAudio* audio = GetIAudio())
         audio->Quit();
-    if (s_Services.ShutdownNetworkConnections != nullptr)
-        s_Services.ShutdownNetworkConnections();
-    if (s_Services.ResetCursorState != nullptr)
-        s_Services.ResetCursorState();
-    if (s_Services.StopPreloadManager != nullptr)
-        s_Services.StopPreloadManager();
+    CallIfSet(s_Services.ShutdownNetworkConnections);
+    CallIfSet(s_Services.ResetCursorState);
+    CallIfSet(s_Services.StopPreloadManager);
     return true;
 }
 
@@ -545,20 +526,14 @@ bool PlayerCleanup(bool force)
         return false;
     }
     GetGlobalCallbackLists().playerCleanup.Invoke();
-    if (s_Services.ReleasePreloadManager != nullptr)
-        s_Services.ReleasePreloadManager();
+    CallIfSet(s_Services.ReleasePreloadManager);
     PlayerPrefsSync();
     CleanupEngine();
-    if (s_Services.CleanupScriptingLogHooks != nullptr)
-        s_Services.CleanupScriptingLogHooks();
-    if (s_Services.CleanupInput != nullptr)
-        s_Services.CleanupInput();
-    if (s_Services.DestroyPersistentManager != nullptr)
-        s_Services.DestroyPersistentManager();
-    if (s_Services.ReleaseHardwareStatsRequest != nullptr)
-        s_Services.ReleaseHardwareStatsRequest();
-    if (s_Services.ShellCleanup != nullptr)
-        s_Services.ShellCleanup();
+    CallIfSet(s_Services.CleanupScriptingLogHooks);
+    CallIfSet(s_Services.CleanupInput);
+    CallIfSet(s_Services.DestroyPersistentManager);
+    CallIfSet(s_Services.ReleaseHardwareStatsRequest);
+    CallIfSet(s_Services.ShellCleanup);
     return true;
 }
 

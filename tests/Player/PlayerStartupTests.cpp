@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -108,32 +107,18 @@ public:
     void PrepareLevelLoad() override { s_Log.push_back("Audio.PrepareLevelLoad"); }
 };
 
-// Counts the writes to storage.
+// Records the writes to storage; the tests store no values.
 class CountingPrefs : public PlayerPrefsBackend
 {
 public:
-    bool GetValue(const std::string& key, PlayerPrefsValue& value) override
-    {
-        auto it = m_Values.find(key);
-        if (it == m_Values.end())
-            return false;
-        value = it->second;
-        return true;
-    }
-    bool SetValue(const std::string& key, const PlayerPrefsValue& value) override
-    {
-        m_Values[key] = value;
-        return true;
-    }
-    void RemoveValue(const std::string& key) override { m_Values.erase(key); }
+    bool GetValue(const std::string&, PlayerPrefsValue&) override { return false; }
+    bool SetValue(const std::string&, const PlayerPrefsValue&) override { return false; }
+    void RemoveValue(const std::string&) override {}
     bool Synchronize() override
     {
         s_Log.push_back("Prefs.Sync");
         return true;
     }
-
-private:
-    std::map<std::string, PlayerPrefsValue> m_Values;
 };
 
 bool s_QuitRequested = false;
