@@ -42,7 +42,7 @@ void InstallEmptySteps()
     s.ApplyPendingScreenResolution = s.ClearKeysDownUp = s.ClearGUIEventQueue = s.UnloadPendingShaderPrograms = &EmptyStep;
     s.ResetInputAxes = s.MemoryFrameMaintenance = s.DeliverGameCenterCallback = &EmptyStep;
     s.GarbageCollectRenderBuffers = s.UpdateDelayedCalls = &EmptyModeStep;
-    s.GetInputGUIFlag = s.IsQuitRequested = &FalseQuery;
+    s.GetInputGUIFlag = &FalseQuery;
 }
 
 // A time manager in its slot and the device without output, for one run.

@@ -350,7 +350,8 @@ void PlayerLoop(bool batchMode, bool performRendering)
 void PlayerLoopAndCheckQuit(bool batchMode)
 {
     PlayerLoop(batchMode, !batchMode);
-    if (g_PlayerLoopServices.IsQuitRequested != nullptr && g_PlayerLoopServices.IsQuitRequested())
+    const PlayerStartupServices& startup = GetPlayerStartupServices();
+    if (startup.IsQuitRequested != nullptr && startup.IsQuitRequested())
     {
         PlayerCleanup(true);
         RuntimeCleanup();

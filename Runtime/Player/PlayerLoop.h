@@ -62,8 +62,6 @@ struct PlayerLoopServices
     void (*MemoryFrameMaintenance)();
     // The oldest Game Center callback queued by other threads, if any.
     void (*DeliverGameCenterCallback)();
-    // The input manager holds a quit request.
-    bool (*IsQuitRequested)();
 };
 
 extern PlayerLoopServices g_PlayerLoopServices;
@@ -104,7 +102,8 @@ enum
 
 // One frame of the engine.
 void PlayerLoop(bool batchMode, bool performRendering);
-// PlayerLoop (batchMode, !batchMode); then, on a quit request, the player's
+// PlayerLoop (batchMode, !batchMode); then, when the input manager holds a
+// quit request (PlayerStartupServices::IsQuitRequested), the player's
 // clean-up and the end of the process with code 0.
 void PlayerLoopAndCheckQuit(bool batchMode);
 // Whether a frame is running (the re-entry guard).

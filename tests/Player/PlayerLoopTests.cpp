@@ -11,6 +11,7 @@
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "tests/Player/PlayerTestSupport.h"
 
 namespace
@@ -500,7 +501,9 @@ bool s_QuitRequested = false;
 
 TEST_F(PlayerLoopTest, AQuitRequestEndsTheProcessWithCodeZero)
 {
-    g_PlayerLoopServices.IsQuitRequested = [] { return s_QuitRequested; };
+    PlayerStartupServices& startup = GetPlayerStartupServices();
+    const PlayerStartupServices saved = startup;
+    startup.IsQuitRequested = [] { return s_QuitRequested; };
     s_QuitRequested = false;
     PlayerLoopAndCheckQuit(true);
     EXPECT_EQ(m_Time.GetFrameCount(), 1);
@@ -508,5 +511,6 @@ TEST_F(PlayerLoopTest, AQuitRequestEndsTheProcessWithCodeZero)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     s_QuitRequested = true;
     EXPECT_EXIT(PlayerLoopAndCheckQuit(true), testing::ExitedWithCode(0), "");
+    startup = saved;
 }
 } // namespace
