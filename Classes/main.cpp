@@ -1,18 +1,52 @@
-#include <cstdio>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
 
 #include "Platform/Shell/UserDefaults.h"
+#include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "scripting-api/Math/MathScriptRegistration.h"
+
+namespace
+{
+// Until the display link drives the frames: one frame per refresh of a
+// 60 Hz display.
+const std::chrono::microseconds kFrameInterval(16667);
+} // namespace
 
 int main(int argc, char** argv)
 {
     SaveCommandLine(argc, argv);
     RuntimeInitialize();
-    // Preferences live in the user-defaults file from here on.
+    // Preferences live in the user-defaults file from here on; the player's
+    // clean-up closes them after their last write.
     InstallStandardUserDefaults();
-    // The player has no frame loop yet: it starts, says who it is and ends.
-    std::printf("Velko player %s\n", VELKO_VERSION);
-    RemoveUserDefaults();
-    RuntimeCleanup();
-    return 0;
+    GetPlayerStartupServices().ShellCleanup = &RemoveUserDefaults;
+
+    // Every internal call is registered before the script runtime starts.
+    RegisterMathInternalCalls();
+    InitializeScriptingRuntime();
+    // A write to a closed socket fails with an error instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    // Each of these ends the process with code 1 on failure.
+    InitApplicationNoGraphics(GetBundlePath());
+    InitApplicationGraphics();
+    LoadApplication();
+    SetPlayerFocus(true);
+
+    // A quit request ends the process with code 0 inside the loop.
+    const bool batchMode = HasCommandLineSwitch("batchmode");
+    for (;;)
+    {
+        const auto frameStart = std::chrono::steady_clock::now();
+        if (!IsPlayerPaused())
+            PlayerLoopAndCheckQuit(batchMode);
+        std::this_thread::sleep_until(frameStart + kFrameInterval);
+    }
 }

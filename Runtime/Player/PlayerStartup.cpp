@@ -1,0 +1,544 @@
+#include "Runtime/Player/PlayerStartup.h"
+
+#include <cstdlib>
+#include <set>
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/EngineServices.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/RuntimeInitialize.h"
+#include "Runtime/Core/Misc/StaticInitialize.h"
+#include "Runtime/Core/Serialize/RemapPPtrTransfer.h"
+#include "Runtime/Core/Strings/PathUtilities.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/IAudio.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Player/OptionalCall.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/RuntimeInitCallbacks.h"
+
+namespace
+{
+PlayerStartupServices s_Services;
+int s_PauseState = kPlayerRunning;
+std::string s_DataFolder;
+bool s_EngineInitialized = false;
+
+constinit StaticGlobal<LoadedLevelState> s_LoadedLevelState("LoadedLevelState", kMemManager);
+const int s_LoadedLevelStateRegistered = s_LoadedLevelState.Register(kStaticGlobalCreateOnInitialize);
+
+const char* const kMainDataFile = "mainData";
+const char* const kFirstSharedAssetsFile = "sharedassets0.assets";
+// Content made before this engine version receives no focus messages.
+const char* const kFirstVersionWithFocusMessages = "4.0.0f1";
+
+void StartupFailed(const char* what)
+{
+    PrintConsole("   %s\n", what);
+    std::exit(1);
+}
+
+bool IsBuildSettingsLoaded()
+{
+    return GetManagerFromContext(ManagerContext::kBuildSettings) != nullptr;
+}
+
+void SendToEveryActiveGameObject(const MessageIdentifier& message)
+{
+    MessageData data;
+    SendMessageToEveryActiveGameObject(message, data);
+}
+
+void SendBoolToEveryActiveGameObject(const MessageIdentifier& message, bool value)
+{
+    MessageData data;
+    data.SetBool(value);
+    SendMessageToEveryActiveGameObject(message, data);
+}
+} // namespace
+
+PlayerStartupServices& GetPlayerStartupServices()
+{
+    return s_Services;
+}
+
+LoadedLevelState* GetLoadedLevelState()
+{
+    return s_LoadedLevelState.Get();
+}
+
+const std::string& GetPlayerDataFolder()
+{
+    return s_DataFolder;
+}
+
+int ScreenOrientationFromSetting(int setting)
+{
+    switch (setting)
+    {
+    case 0:
+        return 1;
+    case 1:
+        return 2;
+    case 2:
+        return 4;
+    case 3:
+        return 3;
+    default:
+        return 5;
+    }
+}
+
+void SendMessageToEveryActiveGameObject(const MessageIdentifier& message, MessageData& data)
+{
+    if (GetMessageHandlerPtr() == nullptr)
+        return;
+    // By ID: a receiver may destroy game objects while the walk goes on.
+    std::vector<int32_t> gameObjects;
+    Object::FindAllObjectsOfTypeIDs(ClassID::GameObject, &gameObjects, false);
+    for (int32_t instanceID : gameObjects)
+    {
+        GameObject* gameObject = dynamic_cast<GameObject*>(Object::IDToPointer(instanceID));
+        if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
+            gameObject->SendMessageAny(message, data);
+    }
+}
+
+// --- Engine initialisation ---
+
+bool InitializeEngineNoGraphics()
+{
+    if (s_EngineInitialized)
+        return true;
+    RegisterClassCallbacks_GameManager();
+    RegisterClassCallbacks_GlobalGameManager();
+    RegisterClassCallbacks_LevelGameManager();
+    RegisterClassCallbacks_NamedObject();
+    RegisterClassCallbacks_EditorExtension();
+    RegisterClassCallbacks_TagManager();
+    RegisterClassCallbacks_TimeManager();
+    RegisterClassCallbacks_DelayedCallManager();
+    RegisterClassCallbacks_Component();
+    RegisterClassCallbacks_Transform();
+    RegisterClassCallbacks_GameObject();
+    RegisterClassCallbacks_Behaviour();
+    s_Services.registerClasses.Invoke();
+    Object::InitializeAllClasses();
+
+    // Messages are numbered before the classes' start-up registers handlers.
+    CreateMessageHandler();
+    Object::CallInitializeClassCallbacks();
+    InitializeMessageHandlers();
+    Object::CallPostInitializeClassCallbacks();
+    GetManagerContext().InitializeClassIDs();
+
+    RunModuleInitializeCallbacks();
+    InitRenderBufferManager();
+    InstallEnginePlayerLoopServices();
+    s_EngineInitialized = true;
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    GetGlobalCallbackLists().engineGraphicsInitialized.Invoke();
+    return true;
+}
+
+void CleanupEngine()
+{
+    if (!s_EngineInitialized)
+        return;
+    s_EngineInitialized = false;
+    RunModuleCleanupCallbacks();
+    GetPlayerLoopServices() = PlayerLoopServices();
+    CleanupRenderBufferManager();
+    CleanupGfxDevice();
+}
+
+// --- Launch ---
+
+void RegisterBuiltinResourceFiles(const std::string& applicationPath)
+{
+    if (s_Services.RegisterResourceFile == nullptr)
+        return;
+    s_Services.RegisterResourceFile("library/velko default resources", AppendPathName(applicationPath, "Data/velko default resources"));
+    const std::string extra = "Resources/velko_builtin_extra";
+    std::string name = extra;
+    for (char& c : name)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    s_Services.RegisterResourceFile(name, extra);
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationPath)
+{
+    if (!IsFileCreated(AppendPathName(dataFolder, kMainDataFile)))
+    {
+        PrintConsole("No mainData file was found, quitting player!\n");
+        return false;
+    }
+
+    CallIfSet(s_Services.CreatePersistentManager);
+    GetFileSystem().SetCurrentDirectory(dataFolder.c_str());
+    RegisterBuiltinResourceFiles(applicationPath);
+
+    if (!InitializeEngineNoGraphics())
+    {
+        PrintConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+
+    const std::string error = PreloadGlobalManagers(kMainDataFile);
+    if (!error.empty())
+    {
+        PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+
+    GetGlobalCallbackLists().initEngineNoGraphicsDone.Invoke();
+    return true;
+}
+
+void InitApplicationNoGraphics(const std::string& applicationPath)
+{
+    // The -dataPath switch (or a test's override) points at another data folder.
+    const std::string dataOverride = GetDataPathOverride();
+    s_DataFolder = dataOverride.empty() ? AppendPathName(applicationPath, "Data") : dataOverride;
+    const std::string managedFolder = AppendPathName(s_DataFolder, "Managed");
+
+    if (s_Services.SetScriptingRuntimeFolders != nullptr && !s_Services.SetScriptingRuntimeFolders(managedFolder, managedFolder))
+        StartupFailed("Trellis intialization failed");
+
+    if (!PlayerInitEngineNoGraphics(s_DataFolder, applicationPath))
+        StartupFailed("engine intialization failed");
+
+    CallIfSet(s_Services.SetupScreenOrientations);
+    if (s_Services.SetRequestedScreenOrientation != nullptr && s_Services.GetDefaultScreenOrientation != nullptr)
+        s_Services.SetRequestedScreenOrientation(ScreenOrientationFromSetting(s_Services.GetDefaultScreenOrientation()));
+}
+
+// --- Graphics ---
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    if (s_Services.CheckGpuRequirements != nullptr)
+    {
+        const std::string gpuError = s_Services.CheckGpuRequirements();
+        if (!gpuError.empty())
+        {
+            PrintConsole("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
+            return false;
+        }
+    }
+    CallIfSet(s_Services.SendHardwareStats);
+
+    const std::string error = PlayerLoadGlobalManagers(kMainDataFile);
+    if (!error.empty())
+    {
+        PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    // A negative time means the current time.
+    CallIfSet(s_Services.SetShaderTimeValues, -1.0f);
+    return true;
+}
+
+void InitApplicationGraphics()
+{
+    if (!InitializeGfxDevice())
+        StartupFailed("gfx device intialization failed");
+    GetGlobalCallbackLists().gfxDeviceInitialized.Invoke();
+    CallIfSet(s_Services.GfxInited);
+    if (!PlayerInitEngineGraphics())
+        StartupFailed("gfx intialization failed");
+    CallIfSet(s_Services.StartMotionSensors);
+    CallIfSet(s_Services.InitTouches);
+}
+
+// --- The first scene and level loads ---
+
+void LoadFirstSceneFromMainData()
+{
+    if (LoadedLevelState* state = GetLoadedLevelState())
+    {
+        *state = LoadedLevelState();
+        state->loadedLevelIndex = 0;
+    }
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->ResetTime(true);
+    CallIfSet(s_Services.LoadSceneAndWait, kMainDataFile, kFirstSharedAssetsFile);
+}
+
+void PlayerLoadFirstScene()
+{
+    // The managers loaded so far are already in their slots: the start-up
+    // puts each one there as it is loaded.
+    LoadFirstSceneFromMainData();
+    CallIfSet(s_Services.ExecuteRuntimeInitializeOnLoadMethods, GetManagerFromContext(ManagerContext::kRuntimeInitializeOnLoadManager));
+}
+
+void LoadApplication()
+{
+    PlayerLoadFirstScene();
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->ResetFrameStats();
+}
+
+bool ResolveLevelToLoad(const std::string& name, int index, std::string& outScenePath, std::string& outSharedAssetsPath, int& outIndex)
+{
+    outScenePath.clear();
+    outSharedAssetsPath.clear();
+    outIndex = -1;
+
+    if (index == -1)
+    {
+        std::string bundleScenePath;
+        if (s_Services.FindBundleScene != nullptr && s_Services.FindBundleScene(name, bundleScenePath))
+        {
+            outScenePath = bundleScenePath;
+            outSharedAssetsPath = bundleScenePath + ".sharedAssets";
+            if (LoadedLevelState* state = GetLoadedLevelState())
+                state->pendingBundleSceneName = name;
+            return true;
+        }
+        index = s_Services.GetSceneIndex != nullptr ? s_Services.GetSceneIndex(name) : -1;
+    }
+
+    const std::string scenePath = s_Services.GetLevelPathName != nullptr ? s_Services.GetLevelPathName(index) : std::string();
+    // The data folder is the file system's current directory.
+    if (!scenePath.empty() && IsFileCreated(scenePath))
+    {
+        outScenePath = scenePath;
+        outSharedAssetsPath = FormatString("sharedassets%d.assets", index);
+        outIndex = index;
+        return true;
+    }
+
+    const std::string message = FormatString("Level '%s' (%d) couldn't be loaded because it has not been added to the build settings.\n"
+                                             "To add a level to the build settings use the menu File->Build Settings...",
+                                             name.c_str(), index);
+    ReportMessage(message.c_str(), 0, "", 0, kErrorMode, 0);
+    return false;
+}
+
+void MarkDontDestroyOnLoad(Object* object)
+{
+    if (LoadedLevelState* state = GetLoadedLevelState())
+        state->keptObjects.push_back(object != nullptr ? object->GetInstanceID() : 0);
+}
+
+std::string GetLoadedLevelName()
+{
+    const LoadedLevelState* state = GetLoadedLevelState();
+    if (state == nullptr)
+        return std::string();
+    if (state->loadedLevelIndex >= 0)
+        return s_Services.GetSceneName != nullptr ? s_Services.GetSceneName(state->loadedLevelIndex) : std::string();
+    if (state->loadedFromBundle)
+        return state->bundleSceneName;
+    return std::string();
+}
+
+void PlayerFinishLevelLoad(int index, const std::string& name, ObjectLoadQueue* loadData)
+{
+    CallIfSet(s_Services.HideKeyboard);
+
+    LoadedLevelState* state = GetLoadedLevelState();
+
+    // The kept objects and everything they reference survive the unload.
+    InstanceIDSet kept;
+    if (state != nullptr)
+    {
+        std::vector<int32_t>& ids = state->keptObjects;
+        for (size_t i = 0; i < ids.size();)
+        {
+            if (Object::IDToPointer(ids[i]) == nullptr)
+            {
+                ids[i] = ids.back();
+                ids.pop_back();
+                continue;
+            }
+            CollectReferencedIDs(ids[i], kept);
+            // Itself even when the reference walk is not installed.
+            kept.insert(ids[i]);
+            ++i;
+        }
+    }
+    std::vector<int32_t> markedPersistent;
+    for (int32_t instanceID : kept)
+    {
+        Object* object = Object::IDToPointer(instanceID);
+        if (object != nullptr && !object->IsPersistent())
+        {
+            object->SetIsPersistent(true);
+            markedPersistent.push_back(instanceID);
+        }
+    }
+
+    if (IAudio* audio = GetIAudio())
+        audio->PrepareLevelLoad();
+    CallIfSet(s_Services.UnloadUnusedAssetsImmediate);
+
+    for (int32_t instanceID : markedPersistent)
+    {
+        if (Object* object = Object::IDToPointer(instanceID))
+            object->SetIsPersistent(false);
+    }
+
+    if (state != nullptr)
+    {
+        state->loadedLevelIndex = index;
+        state->loadedLevelName = name;
+        state->loadedFromBundle = false;
+        if (index < 0)
+        {
+            state->loadedFromBundle = true;
+            state->bundleSceneName = state->pendingBundleSceneName;
+            state->pendingBundleSceneName.clear();
+        }
+    }
+
+    CallIfSet(s_Services.IntegrateLoadedObjects, loadData);
+
+    MessageData levelIndex;
+    levelIndex.SetInt(index);
+    SendMessageToEveryActiveGameObject(kOnLevelWasLoaded, levelIndex);
+
+    CallIfSet(s_Services.NotifyGISceneLoaded, name);
+    GetGlobalCallbackLists().levelLoadFinished.Invoke();
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->MarkLevelLoaded();
+}
+
+// --- Pause, focus, quit and clean-up ---
+
+void SetPlayerPauseState(int state)
+{
+    if (state == s_PauseState || (s_PauseState == kPlayerPaused && state == kPlayerPausing) || !IsBuildSettingsLoaded())
+        return;
+
+    if (IAudio* audio = GetIAudio())
+        audio->SetPause(state != kPlayerRunning);
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->MarkPauseChange();
+
+    if (state == kPlayerPausing)
+    {
+        s_PauseState = kPlayerPausing;
+        return;
+    }
+    if (state == kPlayerPaused && s_Services.ResetCursorState != nullptr)
+        s_Services.ResetCursorState();
+    s_PauseState = state;
+    CallIfSet(s_Services.NotifyVRPause, state == kPlayerPaused);
+}
+
+int GetPlayerPauseState()
+{
+    return s_PauseState;
+}
+
+void SetPlayerPause(bool paused)
+{
+    SetPlayerPauseState(paused ? kPlayerPaused : kPlayerRunning);
+    PlayerPrefsSync();
+}
+
+bool IsPlayerPaused()
+{
+    return s_PauseState == kPlayerPaused;
+}
+
+void SendApplicationFocus(bool focused)
+{
+    if (!IsBuildSettingsLoaded())
+        return;
+    // Decided once, on the first call.
+    static const bool s_ContentWantsFocus =
+        s_Services.IsContentNewerThan == nullptr || s_Services.IsContentNewerThan(kFirstVersionWithFocusMessages);
+    if (s_ContentWantsFocus)
+        SendBoolToEveryActiveGameObject(kOnApplicationFocus, focused);
+}
+
+void SetPlayerFocus(bool focused)
+{
+    SendApplicationFocus(focused);
+}
+
+void NotifyWillPause()
+{
+    CallIfSet(s_Services.MarkApplicationPausePending, true);
+}
+
+void NotifyWillResume()
+{
+    CallIfSet(s_Services.MarkApplicationPausePending, false);
+}
+
+bool PlayerQuit(bool force)
+{
+    if (GetManagerFromContext(ManagerContext::kPlayerSettings) == nullptr)
+        return true;
+    CallIfSet(s_Services.SetQuitRequested, true);
+    SendToEveryActiveGameObject(kOnApplicationQuit);
+    // A script may cancel the quit by clearing the request.
+    if (!force && s_Services.IsQuitRequested != nullptr && !s_Services.IsQuitRequested())
+        return false;
+
+    if (IAudio* audio = GetIAudio())
+        audio->Quit();
+    CallIfSet(s_Services.ShutdownNetworkConnections);
+    CallIfSet(s_Services.ResetCursorState);
+    CallIfSet(s_Services.StopPreloadManager);
+    return true;
+}
+
+bool PlayerCleanup(bool force)
+{
+    s_PauseState = kPlayerPaused;
+    if (!PlayerQuit(force))
+    {
+        s_PauseState = kPlayerRunning;
+        return false;
+    }
+    GetGlobalCallbackLists().playerCleanup.Invoke();
+    CallIfSet(s_Services.ReleasePreloadManager);
+    PlayerPrefsSync();
+    CleanupEngine();
+    CallIfSet(s_Services.CleanupScriptingLogHooks);
+    CallIfSet(s_Services.CleanupInput);
+    CallIfSet(s_Services.DestroyPersistentManager);
+    CallIfSet(s_Services.ReleaseHardwareStatsRequest);
+    CallIfSet(s_Services.ShellCleanup);
+    return true;
+}
+
+void CleanupApplication()
+{
+    PlayerCleanup(true);
+    RuntimeCleanup();
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Player/CallbackArray.h"
+
+class Object;
+class ObjectLoadQueue;
+struct MessageIdentifier;
+struct MessageData;
+
+// The services of other subsystems that start-up, level loading and
+// shutdown use. Each owner stores its functions before start-up; an unset
+// field is skipped (a query answers as documented). Main thread only.
+struct PlayerStartupServices
+{
+    // --- Engine initialisation ---
+    // Class registrations beyond the object model's (settings, input, ...):
+    // each adds its classes' callbacks (Object::RegisterClassCallbacks).
+    CallbackArray<> registerClasses;
+    // The script manager's folders; false on failure. Unset: success.
+    bool (*SetScriptingRuntimeFolders)(const std::string& managedFolder, const std::string& configFolder);
+
+    // --- Serialized files and loading ---
+    void (*CreatePersistentManager)();
+    void (*RegisterResourceFile)(const std::string& name, const std::string& filePath);
+    void (*DestroyPersistentManager)();
+    // Whether a loaded scene bundle holds a scene of that name; its internal
+    // path out.
+    bool (*FindBundleScene)(const std::string& name, std::string& outScenePath);
+    // Queues a load-scene operation, waits until the preload manager has
+    // completed every queued operation (the integration calls
+    // PlayerFinishLevelLoad) and releases the operation.
+    void (*LoadSceneAndWait)(const std::string& scenePath, const std::string& sharedAssetsPath);
+    // Enters the load data's game managers, awakes the loaded objects, runs
+    // lists 3, 4 and 5 and releases the temporary render textures.
+    void (*IntegrateLoadedObjects)(ObjectLoadQueue* loadData);
+    void (*UnloadUnusedAssetsImmediate)();
+    void (*StopPreloadManager)();
+    void (*ReleasePreloadManager)();
+
+    // --- Graphics ---
+    // An empty text when the device meets the requirements, else why not.
+    std::string (*CheckGpuRequirements)();
+    void (*SetShaderTimeValues)(float time);
+    // The shell's callback once the device exists.
+    void (*GfxInited)();
+
+    // --- Settings ---
+    // The player setting defaultScreenOrientation (0..4).
+    int (*GetDefaultScreenOrientation)();
+    // Whether the build settings' content version ("m_Version") is newer
+    // than the engine version given. Unset: newer.
+    bool (*IsContentNewerThan)(const char* engineVersion);
+    std::string (*GetLevelPathName)(int index);
+    int (*GetSceneIndex)(const std::string& name);
+    std::string (*GetSceneName)(int index);
+
+    // --- Screen, input, shell ---
+    void (*SetupScreenOrientations)();
+    void (*SetRequestedScreenOrientation)(int orientation);
+    void (*ResetCursorState)();
+    void (*SetQuitRequested)(bool requested);
+    bool (*IsQuitRequested)();
+    void (*HideKeyboard)();
+    void (*MarkApplicationPausePending)(bool paused);
+    void (*StartMotionSensors)();
+    void (*InitTouches)();
+    void (*CleanupInput)();
+    void (*NotifyVRPause)(bool paused);
+
+    // --- Others ---
+    void (*ShutdownNetworkConnections)();
+    void (*NotifyGISceneLoaded)(const std::string& sceneName);
+    void (*ExecuteRuntimeInitializeOnLoadMethods)(Object* manager);
+    void (*SendHardwareStats)();
+    void (*ReleaseHardwareStatsRequest)();
+    void (*CleanupScriptingLogHooks)();
+    // The shell's own clean-up, last of the player's (the preference store
+    // is closed here, after its last write).
+    void (*ShellCleanup)();
+};
+
+PlayerStartupServices& GetPlayerStartupServices();
+
+// --- Shell entry points ---
+
+// Launch: the data and script folders, the engine without graphics, the
+// screen orientation. Ends the process with code 1 on failure.
+void InitApplicationNoGraphics(const std::string& applicationPath);
+// First activation: the graphics device and the engine's graphics. Ends the
+// process with code 1 on failure.
+void InitApplicationGraphics();
+void LoadApplication();
+void CleanupApplication();
+void SetPlayerPause(bool paused);
+bool IsPlayerPaused();
+void SetPlayerFocus(bool focused);
+void NotifyWillPause();
+void NotifyWillResume();
+
+// --- Player operations ---
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationPath);
+bool PlayerInitEngineGraphics();
+void RegisterBuiltinResourceFiles(const std::string& applicationPath);
+void PlayerLoadFirstScene();
+void LoadFirstSceneFromMainData();
+bool ResolveLevelToLoad(const std::string& name, int index, std::string& outScenePath, std::string& outSharedAssetsPath, int& outIndex);
+void MarkDontDestroyOnLoad(Object* object);
+std::string GetLoadedLevelName();
+void PlayerFinishLevelLoad(int index, const std::string& name, ObjectLoadQueue* loadData);
+
+enum PlayerPauseState
+{
+    kPlayerRunning = 0,
+    kPlayerPausing = 1,
+    kPlayerPaused = 2,
+};
+void SetPlayerPauseState(int state);
+int GetPlayerPauseState();
+void SendApplicationFocus(bool focused);
+bool PlayerQuit(bool force);
+bool PlayerCleanup(bool force);
+
+// The engine's own start-up and clean-up: class registry, messages, module
+// start-up and the engine's player-loop services.
+bool InitializeEngineNoGraphics();
+bool InitializeEngineGraphics();
+void CleanupEngine();
+
+// The player setting defaultScreenOrientation to a screen orientation:
+// 0 -> 1 (portrait), 1 -> 2, 2 -> 4, 3 -> 3, 4 -> 5 (auto-rotation).
+int ScreenOrientationFromSetting(int setting);
+
+// Delivers a built-in message to every game object active in the hierarchy.
+void SendMessageToEveryActiveGameObject(const MessageIdentifier& message, MessageData& data);
+
+// The state of the loaded level.
+struct LoadedLevelState
+{
+    int32_t loadedLevelIndex = -1;
+    std::string loadedLevelName;
+    bool loadedFromBundle = false;
+    std::vector<int32_t> keptObjects;
+    std::string bundleSceneName;
+    std::string pendingBundleSceneName;
+};
+// Null outside the runtime's initialise-to-cleanup span.
+LoadedLevelState* GetLoadedLevelState();
+
+// The data folder of the running player ("" before start-up).
+const std::string& GetPlayerDataFolder();
