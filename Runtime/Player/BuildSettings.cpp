@@ -6,6 +6,7 @@
 #include "Runtime/Core/Strings/PathUtilities.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/SettingsManagerSlot.h"
 
 namespace
 {
@@ -112,10 +113,7 @@ VELKO_IMPLEMENT_CLASS(BuildSettings)
 
 BuildSettings* GetBuildSettingsPtr()
 {
-    Object* manager = GetManagerFromContext(ManagerContext::kBuildSettings);
-    if (manager == nullptr || !manager->IsDerivedFrom<BuildSettings>())
-        return nullptr;
-    return static_cast<BuildSettings*>(manager);
+    return GetSettingsManagerInSlot<BuildSettings>(ManagerContext::kBuildSettings);
 }
 
 BuildSettings& GetBuildSettings()

@@ -19,8 +19,8 @@ struct BuildSettingsHash128
     static const char* GetTypeString() { return "Hash128"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        static const char* const kNames[16] = {"bytes[0]", "bytes[1]", "bytes[2]",  "bytes[3]",  "bytes[4]",  "bytes[5]",
-                                               "bytes[6]", "bytes[7]", "bytes[8]",  "bytes[9]",  "bytes[10]", "bytes[11]",
+        static const char* const kNames[16] = {"bytes[0]",  "bytes[1]",  "bytes[2]",  "bytes[3]", "bytes[4]",  "bytes[5]",
+                                               "bytes[6]",  "bytes[7]",  "bytes[8]",  "bytes[9]", "bytes[10]", "bytes[11]",
                                                "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
         for (int i = 0; i < 16; ++i)
             transfer.Transfer(bytes[i], kNames[i]);
@@ -132,8 +132,8 @@ template <class TransferFunction> void BuildSettings::Transfer(TransferFunction&
     transfer.SetVersion(2);
     transfer.Transfer(m_Scenes, "scenes");
     transfer.Transfer(m_PreloadedPlugins, "preloadedPlugins");
-    static const char* const kReservedNames[13] = {"m_Reserved0", "m_Reserved1", "m_Reserved2",  "m_Reserved3",  "m_Reserved4",
-                                                   "m_Reserved5", "m_Reserved6", "m_Reserved7",  "m_Reserved8",  "m_Reserved9",
+    static const char* const kReservedNames[13] = {"m_Reserved0",  "m_Reserved1",  "m_Reserved2", "m_Reserved3", "m_Reserved4",
+                                                   "m_Reserved5",  "m_Reserved6",  "m_Reserved7", "m_Reserved8", "m_Reserved9",
                                                    "m_Reserved10", "m_Reserved11", "m_Reserved12"};
     for (int i = 0; i < 11; ++i)
         transfer.Transfer(m_ReservedFlags[i], kReservedNames[i]);

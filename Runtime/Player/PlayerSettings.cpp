@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
+#include "Runtime/Player/SettingsManagerSlot.h"
 #include "Runtime/Player/SettingsServices.h"
 
 namespace
@@ -105,10 +106,7 @@ VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(PlayerSettings, &PlayerSettings::Initialize
 
 PlayerSettings* GetPlayerSettingsPtr()
 {
-    Object* manager = GetManagerFromContext(ManagerContext::kPlayerSettings);
-    if (manager == nullptr || !manager->IsDerivedFrom<PlayerSettings>())
-        return nullptr;
-    return static_cast<PlayerSettings*>(manager);
+    return GetSettingsManagerInSlot<PlayerSettings>(ManagerContext::kPlayerSettings);
 }
 
 PlayerSettings& GetPlayerSettings()

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Runtime/Player/SettingsManagerSlot.h"
 #include "Runtime/Player/SettingsServices.h"
 
 namespace
@@ -220,10 +221,7 @@ VELKO_IMPLEMENT_CLASS(QualitySettings)
 
 QualitySettings* GetQualitySettingsPtr()
 {
-    Object* manager = GetManagerFromContext(ManagerContext::kQualitySettings);
-    if (manager == nullptr || !manager->IsDerivedFrom<QualitySettings>())
-        return nullptr;
-    return static_cast<QualitySettings*>(manager);
+    return GetSettingsManagerInSlot<QualitySettings>(ManagerContext::kQualitySettings);
 }
 
 QualitySettings& GetQualitySettings()

@@ -13,18 +13,9 @@ using namespace SettingsTests;
 
 namespace
 {
-class BuildSettingsTest : public SettingsTest
+class BuildSettingsTest : public SettingsManagerTest<BuildSettings>
 {
 protected:
-    BuildSettings* m_Settings = nullptr;
-
-    void SetUp() override
-    {
-        SettingsTest::SetUp();
-        m_Settings = Produce<BuildSettings>();
-        ASSERT_NE(m_Settings, nullptr);
-    }
-
     void LoadScenes(BuildSettings& settings, const std::vector<std::string>& scenes)
     {
         FieldValueRead values;
@@ -173,7 +164,7 @@ TEST_F(BuildSettingsTest, LevelFilesAndSceneQueries)
     {
         const char* name;
         int index;
-    } kNameCases[] = {{"game", 1}, {"GAME", 1}, {"Game", 1}, {"title", 0}, {"End", 2},
+    } kNameCases[] = {{"game", 1},     {"GAME", 1},        {"Game", 1},         {"title", 0}, {"End", 2},
                       {"Missing", -1}, {"Game.scene", -1}, {"Scenes/Game", -1}, {"", -1}};
     for (const auto& c : kNameCases)
         EXPECT_EQ(m_Settings->GetSceneIndex(c.name), c.index) << c.name;
@@ -215,9 +206,8 @@ TEST_F(BuildSettingsTest, RenderingAPIsInPreferenceOrder)
         int maxCount;
         std::vector<int> selected;
     } kCases[] = {
-        {{16, 8}, 3, {4, 2}},        {{5, 6}, 3, {2}},   {{8, 11, 16, 8}, 3, {2, 3, 4}}, {{}, 3, {2}},
-        {{11}, 1, {3}},              {{16, 8}, 1, {4}},  {{5, 16}, 1, {2}},               {{8, 11, 16}, 0, {}},
-        {{8, 11, 16}, -2, {}},
+        {{16, 8}, 3, {4, 2}}, {{5, 6}, 3, {2}},  {{8, 11, 16, 8}, 3, {2, 3, 4}}, {{}, 3, {2}},          {{11}, 1, {3}},
+        {{16, 8}, 1, {4}},    {{5, 16}, 1, {2}}, {{8, 11, 16}, 0, {}},           {{8, 11, 16}, -2, {}},
     };
     for (const auto& c : kCases)
     {

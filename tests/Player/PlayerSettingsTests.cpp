@@ -12,33 +12,8 @@
 
 using namespace SettingsTests;
 
-namespace SettingsTests
-{
-// A texture for the cursor tests: registered under the texture class's ID.
-class TestTexture2D : public Object
-{
-    VELKO_DECLARE_OBJECT_CLASS_WITH_ID(TestTexture2D, Object, ClassID::Texture2D)
-public:
-    TestTexture2D(MemLabelIdentifier label, ObjectCreationMode) : Object(label) {}
-};
-VELKO_IMPLEMENT_CLASS(TestTexture2D)
-} // namespace SettingsTests
-
 namespace
 {
-
-class TextureEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (Object::ClassIDToRTTI(ClassID::Texture2D) == nullptr)
-            TestTexture2D::RegisterThisClass();
-        Object::InitializeAllClasses();
-    }
-};
-[[maybe_unused]] testing::Environment* const s_TextureEnvironment = testing::AddGlobalTestEnvironment(new TextureEnvironment);
-
 typedef PPtr<PlayerSettingsTexture2D> TextureReference;
 
 // Every stored field of settings that were never given a value.
@@ -139,17 +114,8 @@ int32_t ReadInt32At(const dynamic_array<uint8_t>& bytes, size_t offset)
 // flag, the orientation and the target device.
 constexpr size_t kTargetResolutionOffset = 12;
 
-class PlayerSettingsTest : public SettingsTest
+class PlayerSettingsTest : public SettingsManagerTest<PlayerSettings>
 {
-protected:
-    PlayerSettings* m_Settings = nullptr;
-
-    void SetUp() override
-    {
-        SettingsTest::SetUp();
-        m_Settings = Produce<PlayerSettings>();
-        ASSERT_NE(m_Settings, nullptr);
-    }
 };
 
 // ---------------------------------------------------------------------------
@@ -474,8 +440,9 @@ protected:
         s_HasGfxDevice = true;
         SettingsServices& services = GetSettingsServices();
         services.isGfxDevice = [] { return s_HasGfxDevice; };
-        services.setDefaultCursor = [](Object& texture, float x, float y)
-        { s_CursorCalls.push_back(CursorCall{texture.GetInstanceID(), x, y}); };
+        services.setDefaultCursor = [](Object& texture, float x, float y) {
+            s_CursorCalls.push_back(CursorCall{texture.GetInstanceID(), x, y});
+        };
         m_Texture = ProduceManager(ClassID::Texture2D);
         ASSERT_NE(m_Texture, nullptr);
     }

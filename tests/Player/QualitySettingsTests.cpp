@@ -15,18 +15,9 @@ using namespace SettingsTests;
 
 namespace
 {
-class QualitySettingsTest : public SettingsTest
+class QualitySettingsTest : public SettingsManagerTest<QualitySettings>
 {
 protected:
-    QualitySettings* m_Settings = nullptr;
-
-    void SetUp() override
-    {
-        SettingsTest::SetUp();
-        m_Settings = Produce<QualitySettings>();
-        ASSERT_NE(m_Settings, nullptr);
-    }
-
     void SetLevels(const std::vector<QualitySetting>& levels, int currentIndex)
     {
         FieldValueRead values;
@@ -39,6 +30,18 @@ protected:
         QualitySetting level;
         level.name = name;
         return level;
+    }
+
+    // The only level after a consistency check, with one field stored as given.
+    template <class T> const QualitySetting& CheckedLevel(const char* field, T stored)
+    {
+        QualitySetting level;
+        FieldValueRead values;
+        values.Set(field, stored);
+        level.Transfer(values);
+        SetLevels({level}, 0);
+        m_Settings->CheckConsistency();
+        return m_Settings->GetLevels()[0];
     }
 };
 
@@ -91,8 +94,8 @@ std::string LevelPath(int index, const char* field)
 TEST_F(QualitySettingsTest, EmptyStoredDataLeavesTheFactoryState)
 {
     ASSERT_TRUE(SafeReadEmpty(*m_Settings, "QualitySettings", 5));
-    EXPECT_EQ(DecodeObject(*m_Settings), (std::vector<StoredField>{
-                                             {"m_CurrentQuality", "0"}, {"m_QualitySettings.size", "0"}, {"m_StrippedMaximumLODLevel", "0"}}));
+    EXPECT_EQ(DecodeObject(*m_Settings),
+              (std::vector<StoredField>{{"m_CurrentQuality", "0"}, {"m_QualitySettings.size", "0"}, {"m_StrippedMaximumLODLevel", "0"}}));
 }
 
 TEST_F(QualitySettingsTest, ResetGivesTheSixDefaultLevelsAndFantastic)
@@ -386,22 +389,36 @@ TEST_F(QualitySettingsTest, ConsistencyCheckClampsEveryLevelField)
         int stored;
         const char* expected;
     } kCases[] = {
-        {"antiAliasing", 3, "2"},     {"antiAliasing", 5, "4"},     {"antiAliasing", 16, "8"},      {"antiAliasing", 1, "0"},
-        {"antiAliasing", -4, "0"},    {"antiAliasing", 8, "8"},     {"shadowCascades", 3, "2"},     {"shadowCascades", 0, "1"},
-        {"shadowCascades", 9, "4"},   {"shadowCascades", 4, "4"},   {"blendWeights", 3, "2"},       {"blendWeights", -1, "1"},
-        {"blendWeights", 5, "4"},     {"pixelLightCount", -3, "0"}, {"shadows", 5, "2"},            {"shadows", -1, "0"},
-        {"shadowResolution", 4, "3"}, {"shadowProjection", 2, "1"}, {"textureQuality", 11, "10"},   {"textureQuality", -1, "0"},
-        {"anisotropicTextures", 4, "3"}, {"vSyncCount", 3, "2"},    {"vSyncCount", -2, "0"},        {"maximumLODLevel", 8, "7"},
-        {"maximumLODLevel", -1, "0"}, {"particleRaycastBudget", -5, "-5"},
+        {"antiAliasing", 3, "2"},
+        {"antiAliasing", 5, "4"},
+        {"antiAliasing", 16, "8"},
+        {"antiAliasing", 1, "0"},
+        {"antiAliasing", -4, "0"},
+        {"antiAliasing", 8, "8"},
+        {"shadowCascades", 3, "2"},
+        {"shadowCascades", 0, "1"},
+        {"shadowCascades", 9, "4"},
+        {"shadowCascades", 4, "4"},
+        {"blendWeights", 3, "2"},
+        {"blendWeights", -1, "1"},
+        {"blendWeights", 5, "4"},
+        {"pixelLightCount", -3, "0"},
+        {"shadows", 5, "2"},
+        {"shadows", -1, "0"},
+        {"shadowResolution", 4, "3"},
+        {"shadowProjection", 2, "1"},
+        {"textureQuality", 11, "10"},
+        {"textureQuality", -1, "0"},
+        {"anisotropicTextures", 4, "3"},
+        {"vSyncCount", 3, "2"},
+        {"vSyncCount", -2, "0"},
+        {"maximumLODLevel", 8, "7"},
+        {"maximumLODLevel", -1, "0"},
+        {"particleRaycastBudget", -5, "-5"},
     };
     for (const auto& c : kCases)
     {
-        QualitySetting level;
-        FieldValueRead values;
-        values.Set(c.field, c.stored);
-        level.Transfer(values);
-        SetLevels({level}, 0);
-        m_Settings->CheckConsistency();
+        CheckedLevel(c.field, c.stored);
         EXPECT_EQ(StoredValue(DecodeObject(*m_Settings), LevelPath(0, c.field)), c.expected) << c.field << " " << c.stored;
     }
 
@@ -411,18 +428,13 @@ TEST_F(QualitySettingsTest, ConsistencyCheckClampsEveryLevelField)
         float stored;
         float expected;
     } kFloatCases[] = {
-        {"shadowDistance", -5.0f, 0.0f}, {"lodBias", -1.0f, 0.0f}, {"lodBias", 0.0f, 0.0f},
-        {"lodBias", std::numeric_limits<float>::quiet_NaN(), 0.0f}, {"lodBias", 0.5f, 0.5f},
+        {"shadowDistance", -5.0f, 0.0f}, {"lodBias", -1.0f, 0.0f},
+        {"lodBias", 0.0f, 0.0f},         {"lodBias", std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {"lodBias", 0.5f, 0.5f},
     };
     for (const auto& c : kFloatCases)
     {
-        QualitySetting level;
-        FieldValueRead values;
-        values.Set(c.field, c.stored);
-        level.Transfer(values);
-        SetLevels({level}, 0);
-        m_Settings->CheckConsistency();
-        const QualitySetting& checked = m_Settings->GetLevels()[0];
+        const QualitySetting& checked = CheckedLevel(c.field, c.stored);
         EXPECT_EQ(std::string(c.field) == "lodBias" ? checked.lodBias : checked.shadowDistance, c.expected) << c.field << " " << c.stored;
     }
 }
@@ -480,9 +492,9 @@ TEST_F(QualitySettingsTest, RememberedLevelIsClampedToTheList)
         SetLevels(std::vector<QualitySetting>(size_t(c.levelCount), Level("L")), c.storedIndex);
         m_Settings->AwakeAfterLoad(kAwakeLoadedFromFile);
         EXPECT_EQ(m_Settings->GetCurrentIndex(), c.selected);
-        EXPECT_EQ(QualitySettings::SelectLevelIndex(c.preference == kNoPreference ? c.storedIndex : c.preference,
-                                                    std::max(c.levelCount, 1)),
-                  c.selected);
+        EXPECT_EQ(
+            QualitySettings::SelectLevelIndex(c.preference == kNoPreference ? c.storedIndex : c.preference, std::max(c.levelCount, 1)),
+            c.selected);
     }
 }
 
@@ -534,8 +546,9 @@ protected:
             state = s_Applied.screen;
             return s_Applied.hasScreen;
         };
-        services.requestResolution = [](int width, int height, bool fullScreen, int refreshRate)
-        { s_Applied.resolutionRequests.push_back({width, height, fullScreen ? 1 : 0, refreshRate}); };
+        services.requestResolution = [](int width, int height, bool fullScreen, int refreshRate) {
+            s_Applied.resolutionRequests.push_back({width, height, fullScreen ? 1 : 0, refreshRate});
+        };
     }
 };
 
@@ -620,11 +633,8 @@ TEST_F(QualitySettingsApplyTest, RequestTakesPendingValuesOverTheScreens)
         int width, height, fullScreen, refreshRate;
         std::vector<int> request;
     } kCases[] = {
-        {-1, -1, -1, -1, {1024, 768, 1, 60}},
-        {800, -1, -1, -1, {800, 768, 1, 60}},
-        {-1, 600, 0, 30, {1024, 600, 0, 30}},
-        {-1, -1, 1, -1, {1024, 768, 1, 60}},
-        {-1, -1, 2, -1, {1024, 768, 0, 60}}, // only 1 means full screen
+        {-1, -1, -1, -1, {1024, 768, 1, 60}}, {800, -1, -1, -1, {800, 768, 1, 60}}, {-1, 600, 0, 30, {1024, 600, 0, 30}},
+        {-1, -1, 1, -1, {1024, 768, 1, 60}},  {-1, -1, 2, -1, {1024, 768, 0, 60}}, // only 1 means full screen
     };
     for (const auto& c : kCases)
     {

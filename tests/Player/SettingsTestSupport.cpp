@@ -16,16 +16,28 @@
 
 namespace SettingsTests
 {
+// A texture for the cursor tests: registered under the texture class's ID.
+class TestTexture2D : public Object
+{
+    VELKO_DECLARE_OBJECT_CLASS_WITH_ID(TestTexture2D, Object, ClassID::Texture2D)
+public:
+    TestTexture2D(MemLabelIdentifier label, ObjectCreationMode) : Object(label) {}
+};
+VELKO_IMPLEMENT_CLASS(TestTexture2D)
+
 namespace
 {
-// Registers the three settings classes (and their bases) unless another
-// environment of the binary already did, then rebuilds the derivation matrix;
-// the player settings' class start-up is safe to repeat.
+// Registers the three settings classes (and their bases) and the test
+// texture unless another environment of the binary already did, then
+// rebuilds the derivation matrix; the player settings' class start-up is
+// safe to repeat.
 class SettingsEnvironment : public testing::Environment
 {
 public:
     void SetUp() override
     {
+        if (Object::ClassIDToRTTI(ClassID::Texture2D) == nullptr)
+            TestTexture2D::RegisterThisClass();
         if (Object::ClassIDToRTTI(ClassID::PlayerSettings) == nullptr)
             PlayerSettings::RegisterThisClass();
         if (Object::ClassIDToRTTI(ClassID::QualitySettings) == nullptr)

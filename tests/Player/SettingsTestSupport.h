@@ -110,6 +110,20 @@ private:
     std::vector<Object*> m_Produced;
 };
 
+// The fixture with one produced manager of class T.
+template <class T> class SettingsManagerTest : public SettingsTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        m_Settings = Produce<T>();
+        ASSERT_NE(m_Settings, nullptr);
+    }
+
+    T* m_Settings = nullptr;
+};
+
 // Stored data of another layout: the tree and bytes of a record whose type
 // name is the class's.
 template <class Stored> void MakeStoredData(Stored& stored, const char* className, TypeTree& tree, dynamic_array<uint8_t>& bytes)
