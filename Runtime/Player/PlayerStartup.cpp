@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -32,6 +33,9 @@
 #include "Runtime/Player/OptionalCall.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RuntimeInitCallbacks.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 
 namespace
 {
@@ -136,8 +140,12 @@ bool InitializeEngineNoGraphics()
     RegisterClassCallbacks_DelayedCallManager();
     RegisterClassCallbacks_Component();
     RegisterClassCallbacks_Transform();
+    RegisterClassCallbacks_RectTransform();
     RegisterClassCallbacks_GameObject();
     RegisterClassCallbacks_Behaviour();
+    RegisterClassCallbacks_PlayerSettings();
+    RegisterClassCallbacks_QualitySettings();
+    RegisterClassCallbacks_BuildSettings();
     s_Services.registerClasses.Invoke();
     Object::InitializeAllClasses();
 
