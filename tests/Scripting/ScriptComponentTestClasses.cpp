@@ -106,6 +106,7 @@ struct receiver : TestScriptBase
     void TakeFloat(float value) { Log(this, "TakeFloat " + std::to_string(value)); }
     void TakeInt(int32_t value) { Log(this, "TakeInt " + std::to_string(value)); }
     void TakeDouble(double value) { Log(this, "TakeDouble " + std::to_string(value)); }
+    void TakeLong(int64_t value) { Log(this, "TakeLong " + std::to_string(value)); }
     void TakeString(Trellis::ScriptString* text) { Log(this, "TakeString " + ScriptingStringToUTF8(text)); }
     void TakeTwo(int32_t, int32_t) { Log(this, "TakeTwo"); }
     ScriptEnumerator* Routine()
@@ -119,6 +120,7 @@ struct receiver : TestScriptBase
     void OnWillRenderObject() { Log(this, "OnWillRenderObject"); }
     void Fail() { throw Trellis::ArgumentException("receiver failed"); }
     static void Tick() { ScriptLog().push_back("Tick"); }
+    void OnControllerColliderHit(VelkoEngine::Coroutine*) { Log(this, "OnControllerColliderHit"); }
 };
 
 struct coroutines : TestScriptBase
@@ -164,6 +166,10 @@ struct coroutines : TestScriptBase
             co_yield nullptr;
         }
     }
+};
+
+struct IDamageable : Trellis::ScriptObject
+{
 };
 
 struct baseScript : TestScriptBase
@@ -260,6 +266,7 @@ const ClassRegistrationOf<receiver> s_Receiver(kGameAssembly, "", "receiver",
                                                    c.template Method<&receiver::TakeFloat>("TakeFloat");
                                                    c.template Method<&receiver::TakeInt>("TakeInt");
                                                    c.template Method<&receiver::TakeDouble>("TakeDouble");
+                                                   c.template Method<&receiver::TakeLong>("TakeLong");
                                                    c.template Method<&receiver::TakeString>("TakeString");
                                                    c.template Method<&receiver::TakeTwo>("TakeTwo");
                                                    c.template Method<&receiver::Routine>("Routine");
@@ -268,6 +275,7 @@ const ClassRegistrationOf<receiver> s_Receiver(kGameAssembly, "", "receiver",
                                                    c.template Method<&receiver::OnWillRenderObject>("OnWillRenderObject");
                                                    c.template Method<&receiver::Fail>("Fail");
                                                    c.template Method<&receiver::Tick>("Tick");
+                                                   c.template Method<&receiver::OnControllerColliderHit>("OnControllerColliderHit");
                                                });
 const ClassRegistrationOf<coroutines> s_Coroutines(kGameAssembly, "", "coroutines",
                                                    [](auto& c)
@@ -283,8 +291,13 @@ const ClassRegistrationOf<coroutines> s_Coroutines(kGameAssembly, "", "coroutine
 const ClassRegistrationOf<baseScript> s_BaseScript(kGameAssembly, "", "baseScript", [](auto& c) { c.template Parent<TestScriptBase>(); });
 const ClassRegistrationOf<derivedScript> s_DerivedScript(kGameAssembly, "", "derivedScript",
                                                          [](auto& c) { c.template Parent<baseScript>(); });
+const ClassRegistrationOf<IDamageable> s_IDamageable(kGameAssembly, "", "IDamageable", [](auto& c) { c.Interface(); });
 const ClassRegistrationOf<otherScript> s_OtherScript(kGameAssembly, "", "otherScript",
-                                                     [](auto& c) { c.template Parent<TestScriptBase>(); });
+                                                     [](auto& c)
+                                                     {
+                                                         c.template Parent<TestScriptBase>();
+                                                         c.template Implements<IDamageable>();
+                                                     });
 } // namespace ScriptTests
 
 ScriptingClassPtr FindTestScriptClass(const char* name)
