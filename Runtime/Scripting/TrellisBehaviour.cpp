@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
@@ -177,6 +178,8 @@ void TrellisBehaviour::InitializeClass()
 {
     LinkScriptBehaviourClasses();
     RegisterAllMessagesHandler(ClassID::TrellisBehaviour, &TrellisBehaviourHandleMessage, &TrellisBehaviourCanHandleMessage);
+    RegisterAllowNameConversion("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterAllowNameConversion("TrellisBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
 
     static const ObjectScriptingHooks kObjectHooks = {&HookNewPinned, &HookFreeHandle, &HookSetCachedPtr, &HookSetInstanceID};
     SetObjectScriptingHooks(&kObjectHooks);

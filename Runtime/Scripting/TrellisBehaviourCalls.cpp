@@ -123,6 +123,13 @@ ScriptingObjectPtr GetOrCreateWrapperForObject(Object* object)
     return wrapper;
 }
 
+ScriptingObjectPtr InvokeWithNativeObjectArgument(ScriptingMethodPtr method, Object* object)
+{
+    ScriptingInvocation invocation(method);
+    invocation.Arguments().AddObject(GetOrCreateWrapperForObject(object));
+    return invocation.InvokeDefault();
+}
+
 ScriptingObjectPtr TrellisBehaviour::InvokeMethodWithArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument,
                                                               ScriptingExceptionPtr* exception)
 {

@@ -47,9 +47,38 @@ template <class TransferFunction> void TrellisScript::Transfer(TransferFunction&
     transfer.Transfer(m_Namespace, "m_Namespace");
     transfer.Transfer(m_AssemblyName, "m_AssemblyName");
     transfer.Transfer(m_IsEditorScript, "m_IsEditorScript");
+
+    // The first stored form named the assembly by an identifier.
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        if (transfer.IsOldVersion(1))
+        {
+            std::string identifier;
+            transfer.Transfer(identifier, "m_AssemblyIdentifier");
+            MapOldAssemblyIdentifier(identifier, m_AssemblyName, m_Namespace);
+        }
+    }
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(TrellisScript)
+
+void MapOldAssemblyIdentifier(const std::string& identifier, std::string& outAssemblyName, std::string& outNamespace)
+{
+    if (identifier == "Velko Engine Special")
+    {
+        outAssemblyName = "VelkoEngine.dll";
+        outNamespace = "VelkoEngine";
+    }
+    else if (identifier == "Velko Editor Special")
+    {
+        outAssemblyName = "VelkoEditor.dll";
+        outNamespace = "VelkoEditor";
+    }
+    else
+    {
+        outAssemblyName = "Assembly - " + identifier + ".dll";
+    }
+}
 
 void TrellisScript::AwakeAfterLoad(AwakeFromLoadMode mode)
 {

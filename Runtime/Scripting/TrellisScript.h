@@ -22,7 +22,10 @@ public:
     TrellisScript(MemLabelIdentifier label, ObjectCreationMode mode);
     ~TrellisScript() override;
 
+    // Rebuilds the cache, unless the mode has bit 2 (a load whose cache the
+    // threaded awake built).
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void AwakeAfterThreadedLoad() override { RebuildCache(); }
     void CleanupBeforeDestroy() override;
 
     // Fills the names, resets the properties hash and registers the asset
@@ -60,6 +63,10 @@ private:
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(TrellisScript)
+
+// The assembly and namespace that an identifier of the first stored form
+// stands for; other identifiers leave the namespace as it is.
+void MapOldAssemblyIdentifier(const std::string& identifier, std::string& outAssemblyName, std::string& outNamespace);
 
 // The scripting manager's set of runtime script assets. Walks drop the IDs
 // whose asset no longer exists.

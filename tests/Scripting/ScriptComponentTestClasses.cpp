@@ -120,6 +120,10 @@ struct receiver : TestScriptBase
     void OnWillRenderObject() { Log(this, "OnWillRenderObject"); }
     void Fail() { throw Trellis::ArgumentException("receiver failed"); }
     static void Tick() { ScriptLog().push_back("Tick"); }
+    static void Observe(VelkoEngine::Component* component)
+    {
+        ScriptLog().push_back(std::string("Observe ") + (ScriptingObjectGetCachedPtr(component) != nullptr ? "bound" : "unbound"));
+    }
     void OnControllerColliderHit(VelkoEngine::Coroutine*) { Log(this, "OnControllerColliderHit"); }
 };
 
@@ -275,6 +279,7 @@ const ClassRegistrationOf<receiver> s_Receiver(kGameAssembly, "", "receiver",
                                                    c.template Method<&receiver::OnWillRenderObject>("OnWillRenderObject");
                                                    c.template Method<&receiver::Fail>("Fail");
                                                    c.template Method<&receiver::Tick>("Tick");
+                                                   c.template Method<&receiver::Observe>("Observe");
                                                    c.template Method<&receiver::OnControllerColliderHit>("OnControllerColliderHit");
                                                });
 const ClassRegistrationOf<coroutines> s_Coroutines(kGameAssembly, "", "coroutines",

@@ -102,6 +102,11 @@ void LogScript(Trellis::ScriptObject* self, const char* what)
     ScriptLog().push_back(label + "." + what);
 }
 
+void SetNextScriptLabel(const char* label)
+{
+    s_NextLabel = label;
+}
+
 // Read by the test scripts' constructor (ScriptComponentTestClasses.cpp).
 const char* TakeNextScriptLabel()
 {

@@ -17,6 +17,9 @@ class Transform;
 std::vector<std::string>& ScriptLog();
 void LogScript(Trellis::ScriptObject* self, const char* what);
 
+// The label the next test script instance takes (instead of "?").
+void SetNextScriptLabel(const char* label);
+
 // The script classes of these tests (ScriptComponentTestClasses.cpp).
 ScriptingClassPtr FindTestScriptClass(const char* name);
 
