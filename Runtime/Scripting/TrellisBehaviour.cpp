@@ -291,6 +291,10 @@ void TrellisBehaviour::CreateScriptingObject(ScriptingClassPtr klass, ScriptingO
     {
         ScriptingExceptionPtr exception = nullptr;
         ScriptingObjectInvokeDefaultConstructor(instance, &exception);
+        // A C++ script class without a constructor of its own is
+        // value-initialised, which clears the binding: bind it again.
+        ScriptingObjectSetInstanceID(instance, GetInstanceID());
+        ScriptingObjectSetCachedPtr(instance, this);
         if (exception != nullptr)
             ScriptingLogException(exception, GetInstanceID());
     }
@@ -371,6 +375,26 @@ bool TrellisBehaviour::IsScriptableObjectKind() const
     return kind == kScriptKindScriptableObject || kind == kScriptKindScriptableObjectOther;
 }
 
+bool TrellisBehaviour::IsOutsideManagers() const
+{
+    return IsScriptableObjectKind() ||
+           (m_Cache != nullptr && m_Cache->IsStateMachineBehaviour() && (m_Cache->IsSharedBetweenAnimators() || !IsPersistent()));
+}
+
+bool TrellisBehaviour::CallEntry(int entry, ScriptingObjectPtr instance)
+{
+    ScriptingMethodPtr method = GetMethod(entry);
+    if (method == nullptr)
+        return true;
+    CallMethodInactive(method);
+    return IsAlive(instance);
+}
+
+bool TrellisBehaviour::CallDisableCallbacks(ScriptingObjectPtr instance)
+{
+    return CallEntry(kScriptOnDisable, instance) && CallEntry(kScriptOnDisableInternal, instance);
+}
+
 int32_t TrellisBehaviour::GetExecutionOrder() const
 {
     TrellisScript* script = ScriptAsset(m_Script);
@@ -405,35 +429,20 @@ void TrellisBehaviour::AwakeAfterLoad(AwakeFromLoadMode mode)
     ScriptingObjectPtr instance = GetInstance();
     if (instance != nullptr && !IsTemplateStateMachine())
     {
-        GameObject* gameObject = GetGameObjectPtr();
-        const bool active = gameObject != nullptr && gameObject->IsActiveInHierarchy();
-        if ((int(mode) & 16) != 0 && active)
-        {
-            if (ScriptingMethodPtr method = GetMethod(kScriptOnDidApplyAnimationProperties))
-            {
-                CallMethodInactive(method);
-                if (!IsAlive(instance))
-                    return;
-            }
-        }
+        const bool active = IsActive();
+        if ((int(mode) & 16) != 0 && active && !CallEntry(kScriptOnDidApplyAnimationProperties, instance))
+            return;
+        // Enabled and active: the managers deliver Awake and OnEnable.
         if (!(GetEnabled() && active) && !m_AwakeCalled)
         {
-            const bool free = IsScriptableObjectKind() ||
-                              (m_Cache->IsStateMachineBehaviour() && (m_Cache->IsSharedBetweenAnimators() || !IsPersistent()));
-            if (active || free)
+            const bool outside = IsOutsideManagers();
+            if (active || outside)
             {
                 CallAwake();
                 if (!IsAlive(instance))
                     return;
-                if (free)
-                {
-                    if (ScriptingMethodPtr onEnable = GetMethod(kScriptOnEnable))
-                    {
-                        CallMethodInactive(onEnable);
-                        if (!IsAlive(instance))
-                            return;
-                    }
-                }
+                if (outside && !CallEntry(kScriptOnEnable, instance))
+                    return;
             }
         }
     }
@@ -495,21 +504,8 @@ void TrellisBehaviour::RemoveFromManager()
     if (instance == nullptr || IsTemplateStateMachine())
         return;
     const int32_t instanceID = GetInstanceID();
-    if (m_AwakeCalled)
-    {
-        if (ScriptingMethodPtr onDisable = GetMethod(kScriptOnDisable))
-        {
-            CallMethodInactive(onDisable);
-            if (!IsAlive(instance))
-                return;
-        }
-        if (ScriptingMethodPtr onDisableInternal = GetMethod(kScriptOnDisableInternal))
-        {
-            CallMethodInactive(onDisableInternal);
-            if (!IsAlive(instance))
-                return;
-        }
-    }
+    if (m_AwakeCalled && !CallDisableCallbacks(instance))
+        return;
     if ((GetMethod(kScriptStart) != nullptr || GetMethod(kScriptMain) != nullptr) && DelayedCalls() != nullptr)
         DelayedCalls()->CancelCallDelayed(instanceID, &DelayedStartCallback, nullptr, nullptr);
 }
@@ -561,20 +557,11 @@ void TrellisBehaviour::WillDestroyComponent()
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || !m_AwakeCalled)
         return;
-    if (IsScriptableObjectKind())
-    {
-        for (int entry : {int(kScriptOnDisable), int(kScriptOnDisableInternal)})
-        {
-            if (ScriptingMethodPtr method = GetMethod(entry))
-            {
-                CallMethodInactive(method);
-                if (!IsAlive(instance))
-                    return;
-            }
-        }
-    }
-    if (ScriptingMethodPtr onDestroy = GetMethod(kScriptOnDestroy))
-        CallMethodInactive(onDestroy);
+    // Scriptable objects are never in the managers: their disable callbacks
+    // come here.
+    if (IsScriptableObjectKind() && !CallDisableCallbacks(instance))
+        return;
+    CallEntry(kScriptOnDestroy, instance);
 }
 
 bool TrellisBehaviour::DisableBeforeUnload()
@@ -582,18 +569,8 @@ bool TrellisBehaviour::DisableBeforeUnload()
     ScriptingObjectPtr instance = GetInstance();
     if (ScriptAsset(m_Script) == nullptr || instance == nullptr)
         return true;
-    const bool free =
-        IsScriptableObjectKind() || (m_Cache->IsStateMachineBehaviour() && (m_Cache->IsSharedBetweenAnimators() || !IsPersistent()));
-    if (free)
-    {
-        if (ScriptingMethodPtr onDisable = GetMethod(kScriptOnDisable))
-            CallMethodInactive(onDisable);
-        if (IsAlive(instance))
-        {
-            if (ScriptingMethodPtr onDisableInternal = GetMethod(kScriptOnDisableInternal))
-                CallMethodInactive(onDisableInternal);
-        }
-    }
+    if (IsOutsideManagers())
+        CallDisableCallbacks(instance);
     return IsAlive(instance);
 }
 

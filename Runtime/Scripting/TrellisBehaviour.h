@@ -115,6 +115,13 @@ private:
     void CallAwake();
     bool IsTemplateStateMachine() const;
     bool IsScriptableObjectKind() const;
+    // Scriptable objects and state-machine behaviours that are shared or not
+    // stored: they get Awake, OnEnable and OnDisable without the managers.
+    bool IsOutsideManagers() const;
+    // Calls the entry's method when the class has one; false when that call
+    // destroyed this behaviour (which must then not be touched).
+    bool CallEntry(int entry, ScriptingObjectPtr instance);
+    bool CallDisableCallbacks(ScriptingObjectPtr instance);
     void UnlinkAllNodes();
     int32_t GetExecutionOrder() const;
 

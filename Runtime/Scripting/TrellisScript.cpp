@@ -153,14 +153,15 @@ std::string TrellisScript::GetScriptFullClassName() const
 
 namespace
 {
-// The live assets of the set, dropping the IDs of assets that are gone.
-std::vector<TrellisScript*> LiveRuntimeScripts()
+// The first live asset of the set that the predicate accepts; the walk
+// drops the IDs of assets that are gone.
+template <class Predicate> TrellisScript* FindLiveRuntimeScript(Predicate predicate)
 {
-    std::vector<TrellisScript*> scripts;
     ScriptingManager* manager = GetScriptingManagerPtr();
     if (manager == nullptr)
-        return scripts;
+        return nullptr;
     std::set<int32_t>& ids = manager->GetRuntimeScripts();
+    TrellisScript* found = nullptr;
     for (auto it = ids.begin(); it != ids.end();)
     {
         TrellisScript* script = dynamic_cast<TrellisScript*>(Object::IDToPointer(*it));
@@ -169,10 +170,11 @@ std::vector<TrellisScript*> LiveRuntimeScripts()
             it = ids.erase(it);
             continue;
         }
-        scripts.push_back(script);
+        if (found == nullptr && predicate(*script))
+            found = script;
         ++it;
     }
-    return scripts;
+    return found;
 }
 } // namespace
 
@@ -186,22 +188,12 @@ TrellisScript* FindRuntimeScriptByName(const char* className)
 {
     if (className == nullptr)
         return nullptr;
-    for (TrellisScript* script : LiveRuntimeScripts())
-    {
-        if (script->GetScriptClassName() == className)
-            return script;
-    }
-    return nullptr;
+    return FindLiveRuntimeScript([className](const TrellisScript& script) { return script.GetScriptClassName() == className; });
 }
 
 TrellisScript* FindRuntimeScript(ScriptingClassPtr klass)
 {
     if (klass == nullptr)
         return nullptr;
-    for (TrellisScript* script : LiveRuntimeScripts())
-    {
-        if (script->GetClass() == klass)
-            return script;
-    }
-    return nullptr;
+    return FindLiveRuntimeScript([klass](const TrellisScript& script) { return script.GetClass() == klass; });
 }

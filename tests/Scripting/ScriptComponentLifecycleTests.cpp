@@ -218,4 +218,23 @@ TEST_F(ScriptLifecycleTest, MissingRequiredMethodNamesTheMethodFirst)
     EXPECT_EQ(FindRequiredScriptingClass("VelkoEngine.dll", "VelkoEngine", "Nothing"), nullptr);
     EXPECT_EQ(CountConsole("Unable to find type [VelkoEngine.dll]VelkoEngine.Nothing"), 1) << Console();
 }
+TEST_F(ScriptLifecycleTest, ObjectsWithoutGameObjectGetTheirCallbacksUnlessStoredTemplates)
+{
+    for (bool stored : {false, true})
+    {
+        ScriptLog().clear();
+        TrellisBehaviour* behaviour = static_cast<TrellisBehaviour*>(Object::Produce(ClassID::TrellisBehaviour));
+        m_Owned.push_back(behaviour->GetInstanceID());
+        behaviour->SetIsPersistent(stored);
+        behaviour->RebuildScriptInstance(FindTestScriptClass("machine"));
+        EXPECT_EQ(behaviour->GetScriptType(), kScriptKindScriptableObject);
+        ResetAndAwakeNewObject(*behaviour);
+        behaviour->WillDestroyComponent();
+        behaviour->SetIsPersistent(false);
+        if (stored)
+            EXPECT_TRUE(ScriptLog().empty()) << "a stored state-machine template gets nothing";
+        else
+            EXPECT_EQ(ScriptLog(), (Lines{"machine.Awake", "machine.OnEnable", "machine.OnDisable", "machine.OnDestroy"}));
+    }
+}
 } // namespace

@@ -172,6 +172,15 @@ struct coroutines : TestScriptBase
     }
 };
 
+// Lives without a game object; logs under its class name.
+struct machine : VelkoEngine::StateMachineBehaviour
+{
+    void Awake() { ScriptLog().push_back("machine.Awake"); }
+    void OnEnable() { ScriptLog().push_back("machine.OnEnable"); }
+    void OnDisable() { ScriptLog().push_back("machine.OnDisable"); }
+    void OnDestroy() { ScriptLog().push_back("machine.OnDestroy"); }
+};
+
 struct IDamageable : Trellis::ScriptObject
 {
 };
@@ -296,6 +305,15 @@ const ClassRegistrationOf<coroutines> s_Coroutines(kGameAssembly, "", "coroutine
 const ClassRegistrationOf<baseScript> s_BaseScript(kGameAssembly, "", "baseScript", [](auto& c) { c.template Parent<TestScriptBase>(); });
 const ClassRegistrationOf<derivedScript> s_DerivedScript(kGameAssembly, "", "derivedScript",
                                                          [](auto& c) { c.template Parent<baseScript>(); });
+const ClassRegistrationOf<machine> s_Machine(kGameAssembly, "", "machine",
+                                             [](auto& c)
+                                             {
+                                                 c.template Parent<VelkoEngine::StateMachineBehaviour>();
+                                                 c.template Method<&machine::Awake>("Awake");
+                                                 c.template Method<&machine::OnEnable>("OnEnable");
+                                                 c.template Method<&machine::OnDisable>("OnDisable");
+                                                 c.template Method<&machine::OnDestroy>("OnDestroy");
+                                             });
 const ClassRegistrationOf<IDamageable> s_IDamageable(kGameAssembly, "", "IDamageable", [](auto& c) { c.Interface(); });
 const ClassRegistrationOf<otherScript> s_OtherScript(kGameAssembly, "", "otherScript",
                                                      [](auto& c)
