@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Scripting/ScriptingEngineServices.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
@@ -66,6 +67,8 @@ struct CommonScriptingClasses
 class ScriptingManager : public GlobalGameManager
 {
 public:
+    typedef std::set<int32_t, std::less<int32_t>, stl_allocator<int32_t, kMemScriptManager>> RuntimeScriptSet;
+
     ScriptingManager(MemLabelIdentifier label, ObjectCreationMode mode);
     ~ScriptingManager() override;
 
@@ -95,16 +98,20 @@ public:
     size_t GetCacheCount() const { return m_Caches.size(); }
 
     // The runtime script assets, by instance ID.
-    std::set<int32_t>& GetRuntimeScripts() { return m_RuntimeScripts; }
+    RuntimeScriptSet& GetRuntimeScripts() { return m_RuntimeScripts; }
 
 private:
     class Services;
 
-    std::set<int32_t> m_RuntimeScripts;
+    typedef std::pair<ScriptingClassPtr, int32_t> ClassEntry;
+
+    RuntimeScriptSet m_RuntimeScripts;
     CommonScriptingClasses m_CommonClasses;
-    std::vector<ScriptingClassPtr> m_ClassIDToClass;
-    std::map<uint32_t, TrellisScriptCache*> m_Caches;
-    std::vector<std::pair<ScriptingClassPtr, int32_t>> m_ClassList;
+    std::vector<ScriptingClassPtr, stl_allocator<ScriptingClassPtr, kMemScriptManager>> m_ClassIDToClass;
+    std::map<uint32_t, TrellisScriptCache*, std::less<uint32_t>,
+             stl_allocator<std::pair<const uint32_t, TrellisScriptCache*>, kMemScriptManager>>
+        m_Caches;
+    std::vector<ClassEntry, stl_allocator<ClassEntry, kMemScriptManager>> m_ClassList;
     Services* m_Services;
 };
 

@@ -160,7 +160,7 @@ template <class Predicate> TrellisScript* FindLiveRuntimeScript(Predicate predic
     ScriptingManager* manager = GetScriptingManagerPtr();
     if (manager == nullptr)
         return nullptr;
-    std::set<int32_t>& ids = manager->GetRuntimeScripts();
+    ScriptingManager::RuntimeScriptSet& ids = manager->GetRuntimeScripts();
     TrellisScript* found = nullptr;
     for (auto it = ids.begin(); it != ids.end();)
     {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class Object;
@@ -60,6 +61,8 @@ enum ScriptKind
 class TrellisScriptCache
 {
 public:
+    typedef std::vector<ScriptingMethodPtr, stl_allocator<ScriptingMethodPtr, kMemScriptManager>> MethodArray;
+
     // The registry's cache of the class, or a new one built and validated
     // for it; messages name `requester` as context. The caller adds its own
     // reference with AddRef.
@@ -82,7 +85,7 @@ public:
     bool IsSharedBetweenAnimators() const { return m_SharedBetweenAnimators; }
     // Entry i: a callback (ScriptCallbackEntry) or kMessageMethodsStart + a
     // message ID. Empty for the error kinds.
-    const std::vector<ScriptingMethodPtr>& GetMethods() const { return m_Methods; }
+    const MethodArray& GetMethods() const { return m_Methods; }
     ScriptingMethodPtr GetMethod(int entry) const { return size_t(entry) < m_Methods.size() ? m_Methods[size_t(entry)] : nullptr; }
 
     // Only Release deletes a cache.
@@ -94,7 +97,7 @@ private:
 
     std::atomic<int> m_RefCount{1};
     ScriptingClassPtr m_Class;
-    std::vector<ScriptingMethodPtr> m_Methods;
+    MethodArray m_Methods;
     int m_ScriptKind = kScriptKindNotInitialized;
     uint32_t m_KeyHash;
     bool m_IsStateMachineBehaviour = false;
