@@ -64,6 +64,9 @@ public:
     TrellisScriptCache* GetMethodCache() const { return m_Cache; }
     ScriptingMethodPtr GetMethod(int entry) const;
     bool IsAwakeCalled() const { return m_AwakeCalled; }
+    // Handed to the immediate-mode GUI's begin and end calls.
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
     bool IsStartCalled() const { return m_StartCalled; }
 
     // A parameterless call with exceptions logged (context this behaviour);
