@@ -124,10 +124,10 @@ void CoroutineRecord::HandleYield(ScriptingObjectPtr value)
     {
         ScheduleContinue(DelayedCallManager::kEndOfFrame, -1.0f);
     }
-    else if (value != nullptr && IsA(klass, common.coroutine) && static_cast<VelkoEngine::Coroutine*>(value)->m_Ptr != nullptr)
+    else if (value != nullptr && IsA(klass, common.coroutine))
     {
         CoroutineRecord* other = static_cast<CoroutineRecord*>(static_cast<VelkoEngine::Coroutine*>(value)->m_Ptr);
-        if (other->m_Finished)
+        if (other == nullptr || other->m_Finished)
         {
             ContinueCoroutine(m_Behaviour, this);
         }
@@ -174,8 +174,15 @@ void CoroutineRecord::Release()
         m_EnumeratorHandle = 0;
     }
     m_Enumerator = nullptr;
-    if (!m_HeldByScript)
-        DeleteWithLabel(this, kMemScriptManager);
+    // The script's Coroutine object outlives the record as "finished".
+    if (m_ScriptObjectHandle != 0)
+    {
+        if (ScriptingObjectPtr object = ScriptingGCHandleGetTarget(m_ScriptObjectHandle))
+            static_cast<VelkoEngine::Coroutine*>(object)->m_Ptr = nullptr;
+        ScriptingGCHandleFree(m_ScriptObjectHandle);
+        m_ScriptObjectHandle = 0;
+    }
+    DeleteWithLabel(this, kMemScriptManager);
 }
 
 void CoroutineRecord::Stop()
@@ -209,9 +216,11 @@ ScriptingObjectPtr CreateScriptCoroutineObject(CoroutineRecord* record)
     ScriptingClassPtr coroutineClass = GetCommonScriptingClasses().coroutine;
     if (record == nullptr || coroutineClass == nullptr)
         return nullptr;
-    record->m_HeldByScript = true;
     VelkoEngine::Coroutine* object = static_cast<VelkoEngine::Coroutine*>(ScriptingObjectNew(coroutineClass));
     object->m_Ptr = record;
+    record->m_HeldByScript = true;
+    if (record->m_ScriptObjectHandle == 0)
+        record->m_ScriptObjectHandle = ScriptingGCHandleNewPinned(object);
     return object;
 }
 
@@ -219,14 +228,12 @@ void CoroutineReleaseFromScript(CoroutineRecord* record)
 {
     if (record == nullptr || !record->m_HeldByScript)
         return;
-    if (record->m_RefCount > 0)
+    record->m_HeldByScript = false;
+    if (record->m_ScriptObjectHandle != 0)
     {
-        record->m_HeldByScript = false;
-        return;
+        ScriptingGCHandleFree(record->m_ScriptObjectHandle);
+        record->m_ScriptObjectHandle = 0;
     }
-    if (record->IsInList())
-        ErrorString("coroutine->IsInList()");
-    VELKO_DELETE(record, kMemScriptManager);
 }
 
 // ---- The behaviour's side ------------------------------------------------------

@@ -11,7 +11,9 @@ class TrellisBehaviour;
 // holds it. Holders are the starter (during the start call), a step in
 // progress, and each pending continuation (a delayed call or a waiting
 // relation); the record ends when the last one lets go. A script Coroutine
-// object only keeps an ended record's memory. Main thread only.
+// object is no holder: it refers to the record while the record runs, and
+// its pointer is cleared when the record ends (a Coroutine object without
+// record stands for a finished coroutine). Main thread only.
 struct CoroutineRecord
 {
     // Runs one step: MoveNext, then the yielded value decides the next one.
@@ -34,6 +36,8 @@ struct CoroutineRecord
     TrellisBehaviour* m_Behaviour = nullptr;
     int32_t m_RefCount = 0;
     bool m_HeldByScript = false;
+    // Keeps the script Coroutine object while the record runs.
+    ScriptingGCHandle m_ScriptObjectHandle = 0;
     bool m_Finished = false;
     CoroutineRecord* m_Waiter = nullptr;
     CoroutineRecord* m_WaitingFor = nullptr;
@@ -52,5 +56,5 @@ void ContinueCoroutine(Object* target, void* record);
 void CoroutineCleanup(void* record);
 // A new script Coroutine object for the record (null for null).
 ScriptingObjectPtr CreateScriptCoroutineObject(CoroutineRecord* record);
-// The script Coroutine object lets go of an ended record.
+// The script Coroutine object lets go of its record.
 void CoroutineReleaseFromScript(CoroutineRecord* record);
