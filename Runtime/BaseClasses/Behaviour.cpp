@@ -45,6 +45,14 @@ template <class TransferFunction> void Behaviour::Transfer(TransferFunction& tra
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(Behaviour)
 
+// Subclasses in other areas run the base template from their own Transfer.
+template void Behaviour::Transfer(StreamedBinaryWrite&);
+template void Behaviour::Transfer(StreamedBinaryRead<false>&);
+template void Behaviour::Transfer(RemapPPtrTransfer&);
+template void Behaviour::Transfer(GenerateTypeTreeTransfer&);
+template void Behaviour::Transfer(StreamedBinaryRead<true>&);
+template void Behaviour::Transfer(SafeBinaryRead&);
+
 void Behaviour::InitializeClass()
 {
     s_BehaviourManager = new BehaviourManager();

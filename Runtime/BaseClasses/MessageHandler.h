@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectScriptingHooks.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -14,7 +15,6 @@
 class ClassRegistry;
 class Component;
 class Object;
-struct ScriptingObject;
 
 // The payload of a message, built by the sender on its stack.
 struct MessageData

@@ -5,7 +5,12 @@
 class Object;
 
 // The script-side wrapper of an engine object; opaque to the object model.
-struct ScriptingObject;
+// The same type the scripting layer names, so both headers can meet.
+namespace Trellis
+{
+struct ScriptObject;
+}
+typedef Trellis::ScriptObject ScriptingObject;
 typedef ScriptingObject* ScriptingObjectPtr;
 
 // What the object model asks of the scripting bridge for an object's cached

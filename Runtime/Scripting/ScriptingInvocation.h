@@ -32,6 +32,8 @@ protected:
     ScriptingObjectPtr InvokeWith(ScriptingArguments& arguments, ScriptingExceptionPtr* outException);
 };
 
+class Object;
+
 class ScriptingInvocation : public ScriptingInvocationNoArgs
 {
 public:
@@ -60,3 +62,7 @@ public:
 private:
     ScriptingArguments m_Arguments;
 };
+
+// Calls the method without target with the engine object's script wrapper as
+// its one argument (camera and display events).
+ScriptingObjectPtr InvokeWithNativeObjectArgument(ScriptingMethodPtr method, Object* object);

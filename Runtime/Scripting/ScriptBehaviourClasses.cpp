@@ -1,0 +1,213 @@
+#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+
+#include "Platform/Trellis/TrellisException.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+
+using Trellis::ScriptObject;
+using Trellis::ScriptString;
+
+namespace
+{
+const char* const kCoreLibrary = "mscorlib";
+
+const Trellis::ClassRegistrationOf<System::Collections::IEnumerator>
+    s_IEnumerator(kCoreLibrary, "System.Collections", "IEnumerator",
+                  [](auto& c)
+                  {
+                      c.Interface();
+                      c.AddMethod("MoveNext", {}, Trellis::ClassOf<bool>()->GetType(), false, nullptr);
+                      c.AddMethod("get_Current", {}, Trellis::ClassOf<ScriptObject>()->GetType(), false, nullptr);
+                      c.AddMethod("Reset", {}, Trellis::GetVoidClass()->GetType(), false, nullptr);
+                  });
+
+const Trellis::ClassRegistrationOf<ScriptEnumerator> s_Enumerator(kEngineImageName, "VelkoEngine", "ScriptEnumerator",
+                                                                  [](auto& c)
+                                                                  {
+                                                                      c.template Implements<System::Collections::IEnumerator>();
+                                                                      c.Sealed();
+                                                                      c.template Method<&ScriptEnumerator::MoveNext>("MoveNext");
+                                                                      c.template Method<&ScriptEnumerator::get_Current>("get_Current");
+                                                                      c.template Method<&ScriptEnumerator::Reset>("Reset");
+                                                                  });
+
+using namespace VelkoEngine;
+
+const Trellis::ClassRegistrationOf<VelkoEngine::Component> s_Component(kEngineImageName, "VelkoEngine", "Component",
+                                                                       [](auto& c) { c.template Parent<ScriptingObjectWrapper>(); });
+const Trellis::ClassRegistrationOf<VelkoEngine::Behaviour> s_Behaviour(kEngineImageName, "VelkoEngine", "Behaviour",
+                                                                       [](auto& c) { c.template Parent<VelkoEngine::Component>(); });
+const Trellis::ClassRegistrationOf<VelkoEngine::TrellisBehaviour>
+    s_TrellisBehaviour(kEngineImageName, "VelkoEngine", "TrellisBehaviour",
+                       [](auto& c)
+                       {
+                           c.template Parent<VelkoEngine::Behaviour>();
+                           c.template Method<&VelkoEngine::TrellisBehaviour::StartCoroutine>("StartCoroutine");
+                           c.template Method<&VelkoEngine::TrellisBehaviour::StopAllCoroutines>("StopAllCoroutines");
+                           c.template Method<&VelkoEngine::TrellisBehaviour::Invoke>("Invoke");
+                           c.template Method<&VelkoEngine::TrellisBehaviour::InvokeRepeating>("InvokeRepeating");
+                           c.template Method<&VelkoEngine::TrellisBehaviour::CancelInvoke>("CancelInvoke");
+                           c.template Method<&VelkoEngine::TrellisBehaviour::CancelAllInvokes>("CancelInvoke");
+                           c.template Method<&VelkoEngine::TrellisBehaviour::GetEnabled>("get_enabled");
+                           c.template Method<&VelkoEngine::TrellisBehaviour::SetEnabled>("set_enabled");
+                       });
+const Trellis::ClassRegistrationOf<ScriptableObject> s_ScriptableObject(kEngineImageName, "VelkoEngine", "ScriptableObject",
+                                                                        [](auto& c) { c.template Parent<ScriptingObjectWrapper>(); });
+const Trellis::ClassRegistrationOf<StateMachineBehaviour> s_StateMachineBehaviour(kEngineImageName, "VelkoEngine", "StateMachineBehaviour",
+                                                                                  [](auto& c)
+                                                                                  {
+                                                                                      c.template Parent<ScriptableObject>();
+                                                                                      c.Abstract();
+                                                                                  });
+const Trellis::ClassRegistrationOf<SharedBetweenAnimatorsAttribute> s_SharedBetweenAnimators(kEngineImageName, "VelkoEngine",
+                                                                                             "SharedBetweenAnimatorsAttribute");
+const Trellis::ClassRegistrationOf<YieldInstruction> s_YieldInstruction(kEngineImageName, "VelkoEngine", "YieldInstruction");
+const Trellis::ClassRegistrationOf<WaitForSeconds> s_WaitForSeconds(kEngineImageName, "VelkoEngine", "WaitForSeconds",
+                                                                    [](auto& c)
+                                                                    {
+                                                                        c.template Parent<YieldInstruction>();
+                                                                        c.Field("m_Seconds", &WaitForSeconds::m_Seconds,
+                                                                                Trellis::kFieldAttrFamily);
+                                                                    });
+const Trellis::ClassRegistrationOf<WaitForFixedUpdate> s_WaitForFixedUpdate(kEngineImageName, "VelkoEngine", "WaitForFixedUpdate",
+                                                                            [](auto& c) { c.template Parent<YieldInstruction>(); });
+const Trellis::ClassRegistrationOf<WaitForEndOfFrame> s_WaitForEndOfFrame(kEngineImageName, "VelkoEngine", "WaitForEndOfFrame",
+                                                                          [](auto& c) { c.template Parent<YieldInstruction>(); });
+const Trellis::ClassRegistrationOf<VelkoEngine::Coroutine> s_Coroutine(kEngineImageName, "VelkoEngine", "Coroutine",
+                                                                       [](auto& c)
+                                                                       {
+                                                                           c.template Parent<YieldInstruction>();
+                                                                           c.Sealed();
+                                                                           c.Field("m_Ptr", &VelkoEngine::Coroutine::m_Ptr,
+                                                                                   Trellis::kFieldAttrFamily);
+                                                                       });
+const Trellis::ClassRegistrationOf<SetupCoroutine> s_SetupCoroutine(kEngineImageName, "VelkoEngine", "SetupCoroutine",
+                                                                    [](auto& c)
+                                                                    { c.template Method<&SetupCoroutine::InvokeMember>("InvokeMember"); });
+
+// The engine side of the script instance, or the null-reference error.
+::TrellisBehaviour& Native(VelkoEngine::TrellisBehaviour* self)
+{
+    ::TrellisBehaviour* native = static_cast<::TrellisBehaviour*>(ScriptingObjectGetCachedPtr(self));
+    if (native == nullptr)
+        RaiseNullExceptionForObject(self);
+    return *native;
+}
+} // namespace
+
+// ---- Enumerators -----------------------------------------------------------------
+
+void* ScriptEnumerator::promise_type::operator new(size_t size)
+{
+    // A pointer array on the script heap: scanned by the collector and kept
+    // alive by the enumerator that refers to it.
+    ScriptingArrayPtr storage = Trellis::NewArray(Trellis::GetIntPtrClass(), intptr_t((size + sizeof(void*) - 1) / sizeof(void*)));
+    return Trellis::ScriptArrayData(storage);
+}
+
+ScriptEnumerator* ScriptEnumerator::promise_type::get_return_object()
+{
+    ScriptEnumerator* enumerator = static_cast<ScriptEnumerator*>(Trellis::NewObject(Trellis::ClassSlot<ScriptEnumerator>::s_Class));
+    enumerator->m_Frame = std::coroutine_handle<promise_type>::from_promise(*this).address();
+    enumerator->m_Current = nullptr;
+    m_Enumerator = enumerator;
+    return enumerator;
+}
+
+bool ScriptEnumerator::MoveNext()
+{
+    if (m_Frame == nullptr)
+        return false;
+    std::coroutine_handle<promise_type> handle = std::coroutine_handle<promise_type>::from_address(m_Frame);
+    if (handle.done())
+        return false;
+    m_Current = nullptr;
+    handle.resume();
+    return !handle.done();
+}
+
+ScriptingClassPtr GetScriptEnumeratorClass()
+{
+    return Trellis::ClassSlot<ScriptEnumerator>::s_Class;
+}
+
+void LinkScriptBehaviourClasses() {}
+
+// ---- Script-side members ---------------------------------------------------------
+
+namespace VelkoEngine
+{
+Coroutine* TrellisBehaviour::StartCoroutine(ScriptEnumerator* routine)
+{
+    return static_cast<Coroutine*>(Native(this).StartCoroutineFromEnumerator(routine));
+}
+
+void TrellisBehaviour::StopAllCoroutines()
+{
+    Native(this).StopAllCoroutines();
+}
+
+void TrellisBehaviour::Invoke(ScriptString* methodName, float time)
+{
+    Native(this).InvokeDelayed(ScriptingStringToUTF8(methodName).c_str(), time, 0.0f);
+}
+
+void TrellisBehaviour::InvokeRepeating(ScriptString* methodName, float time, float repeatRate)
+{
+    Native(this).InvokeDelayed(ScriptingStringToUTF8(methodName).c_str(), time, repeatRate);
+}
+
+void TrellisBehaviour::CancelInvoke(ScriptString* methodName)
+{
+    Native(this).CancelInvoke(ScriptingStringToUTF8(methodName).c_str());
+}
+
+void TrellisBehaviour::CancelAllInvokes()
+{
+    Native(this).CancelInvokeAll();
+}
+
+bool TrellisBehaviour::GetEnabled()
+{
+    return Native(this).GetEnabled();
+}
+
+void TrellisBehaviour::SetEnabled(bool enabled)
+{
+    Native(this).SetEnabled(enabled);
+}
+
+WaitForSeconds* WaitForSeconds::New(float seconds)
+{
+    WaitForSeconds* wait = Trellis::New<WaitForSeconds>();
+    wait->m_Seconds = seconds;
+    return wait;
+}
+
+WaitForFixedUpdate* WaitForFixedUpdate::New()
+{
+    return Trellis::New<WaitForFixedUpdate>();
+}
+
+WaitForEndOfFrame* WaitForEndOfFrame::New()
+{
+    return Trellis::New<WaitForEndOfFrame>();
+}
+
+ScriptObject* SetupCoroutine::InvokeMember(ScriptObject* target, ScriptString* name, ScriptObject* argument)
+{
+    if (target == nullptr)
+        throw Trellis::NullReferenceException();
+    ScriptingMethodPtr method = ScriptingClassFindMethod(ScriptingObjectGetClass(target), ScriptingStringToUTF8(name).c_str(), 1);
+    if (method == nullptr)
+        throw Trellis::ArgumentException("Method not found.");
+    ScriptingArrayPtr arguments = Trellis::NewArray(Trellis::GetSystemObjectClass(), 1);
+    *static_cast<ScriptObject**>(Trellis::ScriptArrayData(arguments)) = argument;
+    ScriptObject* exception = nullptr;
+    ScriptObject* result = Trellis::InvokeArray(method, target, arguments, &exception);
+    if (exception != nullptr)
+        Trellis::Raise(exception);
+    return result;
+}
+} // namespace VelkoEngine

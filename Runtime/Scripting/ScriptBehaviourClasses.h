@@ -1,0 +1,173 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <type_traits>
+
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+// The script-side classes that script components are written against, and
+// the C++ coroutine form of a script enumerator. A script class is a plain
+// struct deriving from VelkoEngine::TrellisBehaviour with one registration:
+//
+//   struct spinner : VelkoEngine::TrellisBehaviour
+//   {
+//       float speed;
+//       void Update();
+//       ScriptEnumerator* Start() { co_yield VelkoEngine::WaitForSeconds::New(1.0f); ... }
+//   };
+//   static const Trellis::ClassRegistrationOf<spinner> s_Spinner("Assembly-CSharp", "", "spinner", [](auto& c) {
+//       c.template Parent<VelkoEngine::TrellisBehaviour>();
+//       c.Field("speed", &spinner::speed);
+//       c.template Method<&spinner::Update>("Update");
+//       c.template Method<&spinner::Start>("Start");
+//   });
+//
+// The engine finds the callbacks and message handlers by name.
+
+namespace System::Collections
+{
+// The enumerator interface: MoveNext, get_Current, Reset.
+struct IEnumerator : Trellis::ScriptObject
+{
+};
+} // namespace System::Collections
+
+struct ScriptEnumerator;
+
+namespace VelkoEngine
+{
+struct Coroutine;
+
+struct Component : ScriptingObjectWrapper
+{
+};
+
+struct Behaviour : Component
+{
+};
+
+// The base of script components. The members call the engine side of the
+// component the script instance is bound to; on an instance without one
+// they raise the null-reference error.
+struct TrellisBehaviour : Behaviour
+{
+    // Starts the enumerator as a coroutine of this component; null when it
+    // finished in its first step or could not start.
+    Coroutine* StartCoroutine(ScriptEnumerator* routine);
+    void StopAllCoroutines();
+    void Invoke(Trellis::ScriptString* methodName, float time);
+    void InvokeRepeating(Trellis::ScriptString* methodName, float time, float repeatRate);
+    void CancelInvoke(Trellis::ScriptString* methodName);
+    void CancelAllInvokes();
+    bool GetEnabled();
+    void SetEnabled(bool enabled);
+};
+
+struct ScriptableObject : ScriptingObjectWrapper
+{
+};
+
+struct StateMachineBehaviour : ScriptableObject
+{
+};
+
+struct SharedBetweenAnimatorsAttribute : Trellis::ScriptObject
+{
+};
+
+struct YieldInstruction : Trellis::ScriptObject
+{
+};
+
+struct WaitForSeconds : YieldInstruction
+{
+    float m_Seconds;
+    static WaitForSeconds* New(float seconds);
+};
+
+struct WaitForFixedUpdate : YieldInstruction
+{
+    static WaitForFixedUpdate* New();
+};
+
+struct WaitForEndOfFrame : YieldInstruction
+{
+    static WaitForEndOfFrame* New();
+};
+
+// Refers to the engine's record of a running coroutine.
+struct Coroutine : YieldInstruction
+{
+    void* m_Ptr;
+};
+
+// Resolves a method by name and calls it with one argument converted by the
+// runtime (the path for arguments the engine cannot match itself).
+struct SetupCoroutine : Trellis::ScriptObject
+{
+    static Trellis::ScriptObject* InvokeMember(Trellis::ScriptObject* target, Trellis::ScriptString* name, Trellis::ScriptObject* argument);
+};
+} // namespace VelkoEngine
+
+// A script enumerator written as a C++20 coroutine: a function returning
+// ScriptEnumerator* may `co_yield` null, a yield instruction, a Coroutine or
+// any script object, and `co_return`. In signatures it stands for
+// System.Collections.IEnumerator. The coroutine frame lives on the script
+// heap, so script objects held in its locals stay alive; a coroutine that is
+// abandoned before it ends does not run its locals' destructors, so keep
+// only script objects and plain values in them.
+struct ScriptEnumerator : System::Collections::IEnumerator
+{
+    struct promise_type
+    {
+        static void* operator new(size_t size);
+        static void operator delete(void*) noexcept {}
+
+        ScriptEnumerator* get_return_object();
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        std::suspend_always yield_value(std::nullptr_t) noexcept
+        {
+            m_Enumerator->m_Current = nullptr;
+            return {};
+        }
+        template <class T> std::suspend_always yield_value(T* value) noexcept
+        {
+            static_assert(std::is_base_of_v<Trellis::ScriptObject, T>, "coroutines yield script objects");
+            m_Enumerator->m_Current = value;
+            return {};
+        }
+        void return_void() noexcept {}
+        // The exception leaves MoveNext; the coroutine counts as ended.
+        void unhandled_exception() { throw; }
+
+        ScriptEnumerator* m_Enumerator = nullptr;
+    };
+
+    bool MoveNext();
+    Trellis::ScriptObject* get_Current() { return m_Current; }
+    void Reset() {}
+
+    // The coroutine frame (on the script heap) and the last yielded value.
+    void* m_Frame;
+    Trellis::ScriptObject* m_Current;
+};
+
+template <class... Args> struct std::coroutine_traits<ScriptEnumerator*, Args...>
+{
+    typedef ScriptEnumerator::promise_type promise_type;
+};
+
+// Signatures that return ScriptEnumerator* declare IEnumerator, as a script
+// that returns an enumerator does.
+template <> struct Trellis::TypeOf<ScriptEnumerator>
+{
+    static ScriptClass* Class() { return TypeOf<System::Collections::IEnumerator>::Class(); }
+};
+
+// The class of the coroutine enumerators themselves.
+ScriptingClassPtr GetScriptEnumeratorClass();
+// Links these classes' registrations into the program.
+void LinkScriptBehaviourClasses();

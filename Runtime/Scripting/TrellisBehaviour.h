@@ -1,0 +1,180 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Serialize/SerializeFwd.h"
+#include "Runtime/Scripting/Coroutine.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/TrellisScript.h"
+
+class TrellisScriptCache;
+struct MessageData;
+
+// The component that carries a script: it owns one instance of the script
+// class (the object's cached script object), shares the class's method cache
+// and turns component events into calls of the script's callbacks. It joins
+// the update lists only for the callbacks the class defines. Main thread.
+class TrellisBehaviour : public Behaviour
+{
+    VELKO_DECLARE_OBJECT_CLASS(TrellisBehaviour, Behaviour)
+    VELKO_DECLARE_OBJECT_SERIALIZE(TrellisBehaviour)
+
+public:
+    TrellisBehaviour(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~TrellisBehaviour() override;
+
+    // Class start-up: message hooks, component hooks, wrapper hooks.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // --- Object and component operations ---
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    uint32_t GetSupportedMessages() override;
+    void WillDestroyComponent() override;
+    void Deactivate(DeactivateOperation operation) override;
+    void Update() override { CallUpdateMethod(0); }
+    void FixedUpdate() override { CallUpdateMethod(2); }
+    void LateUpdate() override { CallUpdateMethod(1); }
+
+    // --- Binding ---
+
+    // Assigns the script asset; rebuilds the instance when it changed.
+    void SetScript(const PPtr<TrellisScript>& script, ScriptingObjectPtr existingInstance = nullptr);
+    PPtr<TrellisScript> GetScript() const { return m_Script; }
+    // Binds a class given directly (through its asset when one names it).
+    void RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr existingInstance = nullptr);
+    // For a clone: the source's asset, else its bound class.
+    void RebuildScriptInstanceFrom(const TrellisBehaviour& source);
+
+    ScriptingObjectPtr GetInstance() const { return GetCachedScriptingObject(); }
+    ScriptingClassPtr GetClass() const;
+    // An instance method of the class or its bases; null without instance.
+    ScriptingMethodPtr FindMethod(const char* name) const;
+    std::string GetScriptClassName() const;
+    std::string GetScriptFullClassName() const;
+    // The cache's kind; -1 without cache.
+    int GetScriptType() const;
+    TrellisScriptCache* GetMethodCache() const { return m_Cache; }
+    ScriptingMethodPtr GetMethod(int entry) const;
+    bool IsAwakeCalled() const { return m_AwakeCalled; }
+    // Handed to the immediate-mode GUI's begin and end calls.
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
+    bool IsStartCalled() const { return m_StartCalled; }
+
+    // A parameterless call with exceptions logged (context this behaviour);
+    // a method that takes parameters is not called. True without exception.
+    bool CallMethodInactive(ScriptingMethodPtr method);
+    // Start and Main once, either possibly a coroutine.
+    void CallDelayedStart();
+    // For the update lists: entry 0 Update, 1 LateUpdate, 2 FixedUpdate.
+    void CallUpdateMethod(int entry);
+    // Called when unused assets are unloaded; answers whether it still exists.
+    bool DisableBeforeUnload();
+
+    // --- Calls by name and messages ---
+
+    // One call with the argument adapted to the method's parameter.
+    ScriptingObjectPtr InvokeMethodWithArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument, ScriptingExceptionPtr* exception);
+    // The same with the exception logged and an enumerator result started as
+    // a coroutine; answers that coroutine's record.
+    CoroutineRecord* InvokeMethodOrCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
+    CoroutineRecord* StartCoroutineIfEnumerator(ScriptingMethodPtr method, ScriptingObjectPtr result);
+    // A parameterless method of that name (static or instance) on the class
+    // or its bases; false when there is none.
+    bool CallMethodByName(const char* name);
+
+    // --- Coroutines and delayed calls ---
+
+    // The record while the coroutine still runs; null when it ended in its
+    // first step or could not start.
+    CoroutineRecord* CreateCoroutine(ScriptingObjectPtr enumerator, ScriptingMethodPtr producingMethod);
+    // The script start: a script Coroutine object or null.
+    ScriptingObjectPtr StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator);
+    void StopAllCoroutines();
+    bool HasCoroutines() const { return m_Coroutines != nullptr; }
+    // Raises the engine's script exception for a repeat rate that is neither
+    // 0 nor above 0.00001.
+    void InvokeDelayed(const char* methodName, float delay, float repeatRate);
+    void CancelInvoke(const char* methodName);
+    void CancelInvokeAll();
+
+protected:
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+private:
+    friend struct CoroutineRecord;
+
+    void CreateScriptingObject(ScriptingClassPtr klass, ScriptingObjectPtr existingInstance);
+    void ClearInstance();
+    void CallAwake();
+    bool IsTemplateStateMachine() const;
+    bool IsScriptableObjectKind() const;
+    // Scriptable objects and state-machine behaviours that are shared or not
+    // stored: they get Awake, OnEnable and OnDisable without the managers.
+    bool IsOutsideManagers() const;
+    // Calls the entry's method when the class has one; false when that call
+    // destroyed this behaviour (which must then not be touched).
+    bool CallEntry(int entry, ScriptingObjectPtr instance);
+    bool CallDisableCallbacks(ScriptingObjectPtr instance);
+    void UnlinkAllNodes();
+    int32_t GetExecutionOrder() const;
+
+    PPtr<TrellisScript> m_Script;
+    std::string m_Name;
+    TrellisScriptCache* m_Cache = nullptr;
+    CoroutineRecord* m_Coroutines = nullptr;
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    BehaviourListNode m_GUINode;
+    BehaviourListNode m_RenderObjectNode;
+    bool m_AwakeCalled = false;
+    bool m_StartCalled = false;
+    bool m_UseGUILayout = true;
+    bool m_Destroying = false;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(TrellisBehaviour)
+
+// The per-class message hooks of script behaviours.
+void TrellisBehaviourHandleMessage(Component* receiver, int messageID, MessageData& data);
+bool TrellisBehaviourCanHandleMessage(Component* receiver, int messageID, MessageData& data);
+// The delayed-call function of Invoke and InvokeRepeating.
+void TrellisBehaviourInvokeCallback(Object* behaviour, void* methodName);
+
+// Transfer of a script instance's fields, one function per transfer kind,
+// filled by the script field serialization. Without it a behaviour
+// transfers only its own fields.
+template <class TransferFunction>
+using TransferScriptFieldsFunction = void (*)(TransferFunction& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                                              TrellisScript* script);
+struct ScriptFieldTransferFunctions
+{
+    TransferScriptFieldsFunction<StreamedBinaryWrite> write;
+    TransferScriptFieldsFunction<StreamedBinaryRead<false>> read;
+    TransferScriptFieldsFunction<RemapPPtrTransfer> remap;
+    TransferScriptFieldsFunction<GenerateTypeTreeTransfer> typeTree;
+    TransferScriptFieldsFunction<StreamedBinaryRead<true>> readSwapped;
+    TransferScriptFieldsFunction<SafeBinaryRead> safeRead;
+};
+// Null removes them. Main thread, at start-up.
+void SetScriptFieldTransferFunctions(const ScriptFieldTransferFunctions* functions);
+const ScriptFieldTransferFunctions& GetScriptFieldTransferFunctions();
+
+// For objects created at run time by type: both resets, then awake with
+// mode 4.
+void ResetAndAwakeNewObject(Object& object);
+
+// The script wrapper an engine object already caches, else a new one bound
+// to it; null for null, for a script behaviour without instance and where no
+// script class maps.
+ScriptingObjectPtr GetOrCreateWrapperForObject(Object* object);
