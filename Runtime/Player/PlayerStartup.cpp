@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/EngineServices.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -130,6 +131,7 @@ bool InitializeEngineNoGraphics()
 {
     if (s_EngineInitialized)
         return true;
+    StartBatchDelete();
     RegisterClassCallbacks_GameManager();
     RegisterClassCallbacks_GlobalGameManager();
     RegisterClassCallbacks_LevelGameManager();
@@ -178,6 +180,7 @@ void CleanupEngine()
     GetPlayerLoopServices() = PlayerLoopServices();
     CleanupRenderBufferManager();
     CleanupGfxDevice();
+    StopBatchDelete();
 }
 
 // --- Launch ---
