@@ -133,23 +133,32 @@ template <class T> T* CreateInstance()
     return CastTo<T>(Detail::Require(GetGenericEngineCalls().CreateInstance)(Trellis::ClassOf<T>()));
 }
 
+namespace Detail
+{
+// The first T on the game objects of `parent` and its ancestors.
+template <class T> T* FindOnAncestors(Trellis::ScriptObject* parent)
+{
+    const GenericEngineCalls& calls = GetGenericEngineCalls();
+    T* found = nullptr;
+    while (found == nullptr && parent != nullptr)
+    {
+        found = GetComponent<T>(Require(calls.GetGameObject)(parent));
+        parent = calls.GetParent(parent);
+    }
+    return found;
+}
+} // namespace Detail
+
 // The UI kit's search upwards: the object itself first, then its ancestors'
 // game objects; null for a null object.
 template <class T> T* FindInParents(Trellis::ScriptObject* gameObject)
 {
     if (Detail::IsNullObject(gameObject))
         return nullptr;
-    T* found = GetComponent<T>(gameObject);
-    if (found != nullptr)
+    if (T* found = GetComponent<T>(gameObject))
         return found;
     const GenericEngineCalls& calls = GetGenericEngineCalls();
-    Trellis::ScriptObject* parent = Detail::Require(calls.GetParent)(Detail::Require(calls.GetTransform)(gameObject));
-    while (found == nullptr && parent != nullptr)
-    {
-        found = GetComponent<T>(Detail::Require(calls.GetGameObject)(parent));
-        parent = calls.GetParent(parent);
-    }
-    return found;
+    return Detail::FindOnAncestors<T>(Detail::Require(calls.GetParent)(Detail::Require(calls.GetTransform)(gameObject)));
 }
 
 // The same from a transform: the transform itself (as a component) first.
@@ -157,17 +166,9 @@ template <class T> T* FindInParentsOfTransform(Trellis::ScriptObject* transform)
 {
     if (Detail::IsNullObject(transform))
         return nullptr;
-    T* found = GetComponent<T>(transform);
-    if (found != nullptr)
+    if (T* found = GetComponent<T>(transform))
         return found;
-    const GenericEngineCalls& calls = GetGenericEngineCalls();
-    Trellis::ScriptObject* parent = Detail::Require(calls.GetParent)(transform);
-    while (found == nullptr && parent != nullptr)
-    {
-        found = GetComponent<T>(Detail::Require(calls.GetGameObject)(parent));
-        parent = calls.GetParent(parent);
-    }
-    return found;
+    return Detail::FindOnAncestors<T>(Detail::Require(GetGenericEngineCalls().GetParent)(transform));
 }
 
 // The UI kit's type name: a leading "UI" is dropped, else a leading
