@@ -5,7 +5,9 @@
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingEngineServices.h"
 #include "scripting-api/Diagnostics/StackTraceUtility.h"
 #include "scripting-api/Math/Vector.h"
 #include "tests/ScriptingAPI/ScriptMathTestSupport.h"
@@ -266,5 +268,50 @@ TEST(VelkoString, FormatsCompositeItems)
     EXPECT_EQ(Raised([&] { VelkoString::Format(Str("{0"), args({Str("a")})); }).first, "System.FormatException");
     EXPECT_EQ(Raised([&] { VelkoString::Format(Str("}"), args({})); }).first, "System.FormatException");
     EXPECT_EQ(Raised([&] { VelkoString::Format(nullptr, args({})); }).first, "System.ArgumentNullException");
+}
+} // namespace
+
+namespace
+{
+// The scripting manager's table of StackTraceUtility members, as it looks
+// them up at start.
+class TraceServices : public ScriptingEngineServices
+{
+public:
+    TraceServices()
+    {
+        Trellis::ScriptClass* utility = Trellis::FindClass(Trellis::FindImage(kEngineImageName), "VelkoEngine", "StackTraceUtility");
+        m_Methods[kCommonMethodExtractStringFromExceptionInternal] = utility->FindOwnMethod("ExtractStringFromExceptionInternal", 3);
+        m_Methods[kCommonMethodPostprocessStacktrace] = utility->FindOwnMethod("PostprocessStacktrace", 2);
+        m_Methods[kCommonMethodSetProjectFolder] = utility->FindOwnMethod("SetProjectFolder", 1);
+    }
+    ScriptingClassPtr GetScriptingClassForClassID(int) override { return nullptr; }
+    int GetBaseClassID(int) override { return 0; }
+    ScriptingImagePtr GetFirstAssemblyImage() override { return nullptr; }
+    ScriptingClassPtr FindScriptingClass(const char*, const char*, const char*) override { return nullptr; }
+    ScriptingMethodPtr GetCommonMethod(CommonScriptingMethod which) override { return m_Methods[which]; }
+
+private:
+    ScriptingMethodPtr m_Methods[kCommonScriptingMethodCount] = {};
+};
+
+TEST(StackTraceUtility, EngineExceptionReportUsesTheseTexts)
+{
+    TraceServices services;
+    SetScriptingEngineServices(&services);
+    Trellis::ScriptObject* exception = WithTrace(
+        NewVelkoException("boom"), "at VelkoEngine.Behaviour.Call () [0x00001] in Behaviour.cs:2\nat Game.Player.Jump () [0x00012] in "
+                                   "Player.cs:12");
+    ScriptingExceptionReport report;
+    ExtractExceptionStrings(exception, report);
+    SetScriptingEngineServices(nullptr);
+    StackTraceUtility::SetProjectFolder(Trellis::NewString(""));
+
+    EXPECT_EQ(report.message, "VelkoException: boom");
+    EXPECT_EQ(report.stackTrace, "at VelkoEngine.Behaviour.Call () [0x00001] in Behaviour.cs:2\nat Game.Player.Jump () [0x00012] in "
+                                 "Player.cs:12\n");
+    // Stripped, but native lines still start with "at " when the engine
+    // frames are recognised, so they keep their locations.
+    EXPECT_EQ(report.processedStackTrace, "VelkoEngine.Behaviour.Call () (at Behaviour.cs:2)\nGame.Player.Jump () (at Player.cs:12)\n");
 }
 } // namespace
