@@ -70,6 +70,15 @@ template <class T> T* CastTo(Trellis::ScriptObject* object)
     return static_cast<T*>(object);
 }
 
+// A cast to an array of T: null passes; an array of another element class
+// raises the invalid-cast error.
+template <class T> Trellis::ScriptArrayOf<T*>* CastToArrayOf(Trellis::ScriptArray* array)
+{
+    if (array != nullptr && !(array->m_Class->IsArray() && array->m_Class->GetElementClass()->IsSubclassOf(Trellis::ClassOf<T>())))
+        throw Trellis::InvalidCastException("Cannot cast from source type to destination type.");
+    return static_cast<Trellis::ScriptArrayOf<T*>*>(array);
+}
+
 // T when the object is one, else null.
 template <class T> T* As(Trellis::ScriptObject* object)
 {
@@ -90,7 +99,7 @@ template <class T> Trellis::ScriptArrayOf<T*>* GetComponents(Trellis::ScriptObje
 {
     Trellis::ScriptArray* found = Detail::Require(GetGenericEngineCalls().GetComponentsInternal)(gameObject, Trellis::ClassOf<T>(), true,
                                                                                                  false, true, false, nullptr);
-    return static_cast<Trellis::ScriptArrayOf<T*>*>(found);
+    return CastToArrayOf<T>(found);
 }
 
 // Of a component: through its game object (the null-reference error when it
@@ -107,7 +116,7 @@ template <class T> Trellis::ScriptArrayOf<T*>* GetComponentsInChildren(Trellis::
 {
     Trellis::ScriptArray* found = Detail::Require(GetGenericEngineCalls().GetComponentsInternal)(gameObject, Trellis::ClassOf<T>(), true,
                                                                                                  true, includeInactive, false, nullptr);
-    return static_cast<Trellis::ScriptArrayOf<T*>*>(found);
+    return CastToArrayOf<T>(found);
 }
 
 template <class T> T* GetComponentInChildren(Trellis::ScriptObject* self)

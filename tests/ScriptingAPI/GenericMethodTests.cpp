@@ -78,6 +78,28 @@ ScriptObject* Add(ScriptObject* gameObject, Trellis::ScriptClass* type)
     return added;
 }
 
+// The arguments of the last component-list search; the result holds the
+// node's components of the type in an array of `s_ListElementClass`.
+std::string s_ListArguments;
+Trellis::ScriptClass* s_ListElementClass = nullptr;
+Trellis::ScriptArray* ComponentList(ScriptObject* gameObject, Trellis::ScriptClass* type, bool useSearchType, bool recursive,
+                                    bool includeInactive, bool reverse, ScriptObject* resultList)
+{
+    s_ListArguments = std::string(useSearchType ? "T" : "F") + (recursive ? "T" : "F") + (includeInactive ? "T" : "F") +
+                      (reverse ? "T" : "F") + (resultList == nullptr ? "-" : "+");
+    Node* node = NodeOf(gameObject);
+    size_t count = 0;
+    for (size_t i = 0; i < node->components->Length(); ++i)
+        count += node->components->Data()[i] != nullptr && Trellis::IsInstanceOf(node->components->Data()[i], type);
+    auto* array = static_cast<Trellis::ScriptArrayOf<ScriptObject*>*>(
+        Trellis::NewArray(s_ListElementClass != nullptr ? s_ListElementClass : type, static_cast<intptr_t>(count)));
+    count = 0;
+    for (size_t i = 0; i < node->components->Length(); ++i)
+        if (node->components->Data()[i] != nullptr && Trellis::IsInstanceOf(node->components->Data()[i], type))
+            array->Data()[count++] = node->components->Data()[i];
+    return array;
+}
+
 ScriptObject* GameObjectOf(ScriptObject* component)
 {
     return NodeOf(component);
@@ -106,6 +128,8 @@ protected:
         m_Calls.GetTransform = &TransformOf;
         m_Calls.GetParent = &ParentOf;
         m_Calls.CloneSingle = &CloneSingle;
+        m_Calls.GetComponentsInternal = &ComponentList;
+        s_ListElementClass = nullptr;
         SetGenericEngineCalls(&m_Calls);
         s_AddedInstead = nullptr;
         s_SlotAfterTouched = false;
@@ -173,6 +197,20 @@ TEST_F(GenericMethods, InstantiateChecksNullAndCasts)
     EXPECT_EQ(Raised([&] { Instantiate<Button>(m_Root); }).first, "System.InvalidCastException");
     // Calls nobody installed raise the null-reference error.
     EXPECT_EQ(Raised([] { CreateInstance<Node>(); }).first, "System.NullReferenceException");
+}
+
+TEST_F(GenericMethods, ComponentListsPassTheirSearchAndCastTheArray)
+{
+    AddComponent<UILabel>(m_Child);
+    AddComponent<Button>(m_Child);
+    auto* widgets = GetComponents<Widget>(m_Child);
+    EXPECT_EQ(s_ListArguments, "TFTF-");
+    EXPECT_EQ(widgets->Length(), 2u);
+    EXPECT_EQ(GetComponentsOfComponent<UILabel>(widgets->Data()[1])->Length(), 1u);
+    GetComponentsInChildren<Button>(m_Child, false);
+    EXPECT_EQ(s_ListArguments, "TTFF-");
+    s_ListElementClass = Trellis::ClassOf<Node>();
+    EXPECT_EQ(Raised([&] { GetComponents<Widget>(m_Child); }).first, "System.InvalidCastException");
 }
 
 TEST(GenericTypeName, DropsTheKitOrEnginePrefix)
