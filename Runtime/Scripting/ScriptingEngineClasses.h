@@ -7,6 +7,16 @@
 // "VelkoEngine": the wrapper base "VelkoEngine.Object" (ScriptingObjectWrapper)
 // and the engine's exception "VelkoEngine.VelkoException".
 
+// The layout of VelkoEngine.VelkoException. The runtime's exception has no
+// result code, so the engine's exception carries its own; the parameterless
+// constructor sets the default message and that code.
+struct VelkoExceptionObject : Trellis::ScriptExceptionObject
+{
+    VelkoExceptionObject();
+    ScriptingStringPtr velkoStackTrace;
+    int32_t _HResult;
+};
+
 // What raising a VelkoEngine.VelkoException throws in C++.
 class VelkoException : public Trellis::ScriptException
 {

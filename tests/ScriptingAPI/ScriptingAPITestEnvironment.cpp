@@ -2,6 +2,7 @@
 
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
+#include "scripting-api/ScriptingAPIClasses.h"
 
 namespace
 {
@@ -13,6 +14,7 @@ public:
     void SetUp() override
     {
         RegisterMathInternalCalls();
+        LinkScriptingAPIClasses();
         InitializeScriptingRuntime();
     }
     void TearDown() override { CleanupScriptingRuntime(); }

@@ -1,0 +1,16 @@
+#include "scripting-api/ScriptingAPIClasses.h"
+
+#include "scripting-api/Attributes/Attributes.h"
+#include "scripting-api/Diagnostics/StackTraceUtility.h"
+#include "scripting-api/Lang/RuntimeErrors.h"
+#include "scripting-api/Lang/VelkoScriptLang.h"
+#include "scripting-api/Physics/CollisionConversion.h"
+
+void LinkScriptingAPIClasses()
+{
+    VelkoEngine::LinkRuntimeErrorClasses();
+    VelkoEngine::LinkStackTraceClasses();
+    VelkoEngine::LinkAttributeClasses();
+    VelkoScript::Lang::LinkLanguageClasses();
+    VelkoEngine::LinkCollisionClasses();
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// Links the script classes of the scripting API's core (stack traces,
+// attributes, the language library, the runtime errors it raises, the
+// script-side collision record) into the program, so that the runtime builds
+// them when it starts. Call before the runtime starts.
+void LinkScriptingAPIClasses();
