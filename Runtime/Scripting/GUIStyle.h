@@ -31,11 +31,11 @@ struct RectOffset
     }
 };
 
-// A reference to an engine object by instance ID, stored as "m_FileID" and
-// "m_PathID" under the type name of the referenced class. With
-// kReadWriteFromSerializedFile the pair is the object's file location,
-// otherwise the file ID carries the instance ID itself.
-// The remap transfer visits the instance ID itself.
+// A reference to an engine object by instance ID, stored like a PPtr but with
+// meta flag 1 on "m_FileID" and "m_PathID" (PPtr.h is not usable beside the
+// scripting types). With kReadWriteFromSerializedFile the pair is the
+// object's file location, otherwise the file ID carries the instance ID
+// itself; the remap transfer visits the instance ID alone.
 template <class TransferFunction> void TransferObjectReferenceID(TransferFunction& transfer, int32_t& instanceID)
 {
     if constexpr (TransferFunction::IsRemapPPtrTransfer())

@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
 #include "Runtime/Scripting/Serialization/ScriptSerialization.h"
+#include "tests/Scripting/ScriptSerializationTestSupport.h"
 
 // Fields of the script classes whose data lives in native values: curves,
 // gradients, rectangle offsets and GUI styles.
@@ -25,8 +26,7 @@ using Trellis::ScriptArrayOf;
 using Trellis::ScriptListOf;
 using Trellis::ScriptObject;
 
-typedef dynamic_array<uint8_t> Bytes;
-typedef std::vector<uint8_t> ByteList;
+using namespace ScriptSerializationTestSupport;
 
 struct Styled : ScriptObject
 {
@@ -189,46 +189,6 @@ template <class T> Bytes WriteNative(T& value)
     return buffer;
 }
 
-Bytes Write(ScriptObject* object, uint32_t flags = 0, ScriptSerializationCache* cache = nullptr)
-{
-    Bytes buffer(kMemTempAlloc);
-    MemoryCacheWriter cacher(buffer);
-    StreamedBinaryWrite transfer(flags);
-    transfer.GetCachedWriter().InitWrite(cacher);
-    TransferScriptInstance(transfer, object, object->m_Class, cache);
-    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    return buffer;
-}
-
-template <bool kSwap = false> bool Read(ScriptObject* object, const Bytes& buffer, uint32_t flags = 0)
-{
-    MemoryCacheReader cacher(buffer);
-    StreamedBinaryRead<kSwap> transfer(flags);
-    transfer.GetCachedReader().InitRead(cacher, 0, buffer.size());
-    TransferScriptInstance(transfer, object, object->m_Class, nullptr);
-    const size_t end = transfer.GetCachedReader().End();
-    return !transfer.HasReadError() && end == buffer.size();
-}
-
-void GenerateTree(ScriptingClassPtr klass, TypeTree& tree)
-{
-    GenerateTypeTreeTransfer transfer(tree, 0, nullptr, 0);
-    transfer.BeginTransfer("Base", ScriptingClassGetName(klass), nullptr, kNoTransferMetaFlags);
-    TransferScriptInstance(transfer, nullptr, klass, nullptr);
-    transfer.EndTransfer();
-}
-
-void SafeRead(ScriptObject* object, const TypeTree& tree, const Bytes& data)
-{
-    MemoryCacheReader cacher(data);
-    SafeBinaryRead transfer(tree.Root(), 0, data.size(), 0, kMemTempAlloc);
-    transfer.GetCachedReader().InitRead(cacher, 0, data.size());
-    ASSERT_EQ(1, transfer.BeginTransfer("Base", ScriptingClassGetName(object->m_Class), nullptr, true));
-    TransferScriptInstance(transfer, object, object->m_Class, nullptr);
-    transfer.EndTransfer();
-    EXPECT_FALSE(transfer.HasReadError());
-}
-
 TypeTreeIterator Child(TypeTreeIterator node, const char* name)
 {
     for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
@@ -338,10 +298,6 @@ Styled* NewFilledStyled()
     return object;
 }
 
-ByteList ToList(const Bytes& bytes)
-{
-    return ByteList(bytes.begin(), bytes.end());
-}
 } // namespace
 
 TEST(NativeBackedFields, ScriptClassesOwnANativeValue)
@@ -649,10 +605,7 @@ TEST(NativeBackedFields, CorruptArrayCountsAreRefused)
     data.I32(0x7fffffff); // curves: far more than the bytes left
     data.I32(0);
     auto* object = Trellis::New<StyledArrays>();
-    Bytes bytes(kMemTempAlloc);
-    for (uint8_t byte : data.bytes)
-        bytes.push_back(byte);
-    EXPECT_FALSE(Read(object, bytes));
+    EXPECT_FALSE(Read(object, FromList(data.bytes)));
     EXPECT_EQ(nullptr, object->m_Curves);
 }
 
