@@ -646,6 +646,27 @@ TEST(NativeBackedFields, RemapVisitsStyleReferencesOnly)
         TransferScriptInstance(transfer, empty, empty->m_Class, nullptr);
         EXPECT_NE(nullptr, empty->m_Style);
         EXPECT_EQ(nullptr, empty->m_Curve);
+
+        // Style lists: every element, each refreshed; other arrays untouched.
+        ScriptingClassPtr styleClass = GetNativeBackedScriptClass(kNativeGUIStyle);
+        auto* arrays = Trellis::New<StyledArrays>();
+        arrays->m_Styles = reinterpret_cast<ScriptListOf<ScriptObject*>*>(ScriptingObjectNew(Trellis::GetListClass(styleClass)));
+        arrays->m_Styles->_items = ScriptingArrayNew(styleClass, 8, 2);
+        arrays->m_Styles->_size = 2;
+        auto* styles = reinterpret_cast<ScriptArrayOf<ScriptObject*>*>(arrays->m_Styles->_items);
+        styles->Data()[0] = NewWrapper(kNativeGUIStyle);
+        FillStyle(Style(styles->Data()[0]));
+        FontCache(styles->Data()[0]) = styles->Data()[0];
+        ShiftIDs listFunctor;
+        RemapPPtrTransfer listTransfer(0, readBack);
+        listTransfer.SetGenerateIDFunctor(&listFunctor);
+        TransferScriptInstance(listTransfer, arrays, arrays->m_Class, nullptr);
+        EXPECT_EQ(18, listFunctor.m_Calls);
+        auto* remapped = reinterpret_cast<ScriptArrayOf<ScriptObject*>*>(arrays->m_Styles->_items);
+        EXPECT_EQ(readBack ? 112 : 12, Style(remapped->Data()[0]).m_Font.m_InstanceID);
+        EXPECT_EQ(nullptr, FontCache(remapped->Data()[0]));
+        EXPECT_NE(nullptr, remapped->Data()[1]);
+        EXPECT_EQ(nullptr, arrays->m_Curves);
     }
 }
 

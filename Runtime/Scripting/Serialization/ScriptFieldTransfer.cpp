@@ -751,15 +751,21 @@ template <class Native> void AfterNativeBackedRead(ScriptingObjectPtr wrapper)
         (void)wrapper;
 }
 
-// Only styles hold references; the other values are not visited by the remap.
-template <class TF, class Native> void RemapNativeValue(TF& transfer, Native& value, uint32_t metaFlags)
+// Only styles hold references; the other values are not visited by the
+// remap. The field's meta flags hold once around the value or all elements.
+template <class TF, class Native> void RemapNativeValues(TF& transfer, Native* values, size_t count, uint32_t metaFlags)
 {
     if (metaFlags != 0)
         transfer.PushMetaFlag(TransferMetaFlags(metaFlags));
     if constexpr (std::is_same_v<Native, GUIStyle>)
-        SerializeTraits<Native>::Transfer(value, transfer);
+    {
+        for (size_t i = 0; i < count; ++i)
+            SerializeTraits<Native>::Transfer(values[i], transfer);
+    }
     else
-        (void)value;
+    {
+        (void)values, (void)count;
+    }
     if (metaFlags != 0)
         transfer.PopMetaFlag();
 }
@@ -776,7 +782,7 @@ template <class TF, class Native> void TransferNativeBackedCommand(const Seriali
         CopyFromScriptWrapper(slot != nullptr ? *slot : nullptr, value);
     bool found = true;
     if constexpr (TF::IsRemapPPtrTransfer())
-        RemapNativeValue(transfer, value, data.metaFlags);
+        RemapNativeValues(transfer, &value, 1, data.metaFlags);
     else
         found = TransferNamedField(transfer, data.name, SerializeTraits<Native>::GetTypeString(), slot, data.metaFlags,
                                    SafeBinaryReadAcceptsAnyType<Native>::value, &value,
@@ -807,8 +813,7 @@ void TransferNativeBackedArrayCommand(const SerializationCommand& command, Seria
     bool found = true;
     if constexpr (TF::IsRemapPPtrTransfer())
     {
-        for (Native& value : vector)
-            RemapNativeValue(transfer, value, data.metaFlags);
+        RemapNativeValues(transfer, vector.data(), vector.size(), data.metaFlags);
     }
     else
     {
