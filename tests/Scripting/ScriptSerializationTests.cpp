@@ -23,72 +23,15 @@
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 #include "tests/Scripting/ScriptSerializationTestClasses.h"
+#include "tests/Scripting/ScriptSerializationTestSupport.h"
 #include "tests/Scripting/ScriptingTestSupport.h"
 
 using namespace FieldTests;
+using namespace ScriptSerializationTestSupport;
 using Trellis::ScriptList;
 
 namespace
 {
-typedef dynamic_array<uint8_t> Bytes;
-typedef std::vector<uint8_t> ByteList;
-
-ByteList ToList(const Bytes& bytes)
-{
-    return ByteList(bytes.begin(), bytes.end());
-}
-
-Bytes FromList(const ByteList& list)
-{
-    Bytes bytes(kMemTempAlloc);
-    for (uint8_t byte : list)
-        bytes.push_back(byte);
-    return bytes;
-}
-
-Bytes Write(ScriptObject* object, uint32_t flags = 0, ScriptSerializationCache* cache = nullptr)
-{
-    Bytes buffer(kMemTempAlloc);
-    MemoryCacheWriter cacher(buffer);
-    StreamedBinaryWrite transfer(flags);
-    transfer.GetCachedWriter().InitWrite(cacher);
-    TransferScriptInstance(transfer, object, object->m_Class, cache);
-    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    return buffer;
-}
-
-// True when the data was consistent and read to its end.
-template <bool kSwap = false>
-bool Read(ScriptObject* object, const Bytes& buffer, uint32_t flags = 0, ScriptSerializationCache* cache = nullptr)
-{
-    MemoryCacheReader cacher(buffer);
-    StreamedBinaryRead<kSwap> transfer(flags);
-    transfer.GetCachedReader().InitRead(cacher, 0, buffer.size());
-    TransferScriptInstance(transfer, object, object->m_Class, cache);
-    const size_t end = transfer.GetCachedReader().End();
-    return !transfer.HasReadError() && end == buffer.size();
-}
-
-void GenerateTree(ScriptingClassPtr klass, TypeTree& tree, ScriptObject* instance = nullptr)
-{
-    GenerateTypeTreeTransfer transfer(tree, 0, nullptr, 0);
-    transfer.BeginTransfer("Base", ScriptingClassGetName(klass), nullptr, kNoTransferMetaFlags);
-    TransferScriptInstance(transfer, instance, klass, nullptr);
-    transfer.EndTransfer();
-}
-
-// Reads `data`, stored with the layout `tree`, into the object by field names.
-void SafeRead(ScriptObject* object, const TypeTree& tree, const Bytes& data)
-{
-    MemoryCacheReader cacher(data);
-    SafeBinaryRead transfer(tree.Root(), 0, data.size(), 0, kMemTempAlloc);
-    transfer.GetCachedReader().InitRead(cacher, 0, data.size());
-    ASSERT_EQ(1, transfer.BeginTransfer("Base", ScriptingClassGetName(object->m_Class), nullptr, true));
-    TransferScriptInstance(transfer, object, object->m_Class, nullptr);
-    transfer.EndTransfer();
-    EXPECT_FALSE(transfer.HasReadError());
-}
-
 std::vector<std::string> ChildNames(const TypeTree& tree)
 {
     std::vector<std::string> names;

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
 #include "Runtime/Scripting/Serialization/ScriptValueTypes.h"
 #include "Runtime/Scripting/Serialization/SerializationCommands.h"
 
@@ -194,29 +195,7 @@ template <class TF> void TransferStringField(TF& transfer, std::string& text, co
 // the instance ID itself.
 template <class TF> void TransferReferenceID(TF& transfer, int32_t& instanceID)
 {
-    PersistentFileLocation location;
-    if constexpr (TF::IsWriting())
-    {
-        if (!transfer.NeedsInstanceIDRemapping())
-            location.fileID = instanceID;
-        else if (instanceID != 0)
-        {
-            if (PersistentManager* manager = GetPersistentManagerPtr())
-                location = manager->InstanceIDToFileLocation(instanceID);
-        }
-    }
-    transfer.Transfer(location.fileID, "m_FileID", kMetaFlag0x1);
-    transfer.Transfer(location.pathID, "m_PathID", kMetaFlag0x1);
-    if constexpr (TF::IsReading())
-    {
-        if (!transfer.NeedsInstanceIDRemapping())
-            instanceID = location.fileID;
-        else
-        {
-            PersistentManager* manager = GetPersistentManagerPtr();
-            instanceID = manager != nullptr ? manager->FileLocationToInstanceID(location) : 0;
-        }
-    }
+    TransferObjectReferenceID(transfer, instanceID);
 }
 
 std::string MakePPtrTypeName(ScriptingClassPtr klass)
@@ -746,6 +725,116 @@ template <class TF> void TransferValueArrayCommand(const SerializationCommand& c
     }
 }
 
+// ---- Native-backed classes (curves, gradients, offsets, styles) ---------------
+
+// A missing wrapper reads as a default one without being created.
+template <class Native> void CopyFromScriptWrapper(ScriptingObjectPtr wrapper, Native& value)
+{
+    if (wrapper != nullptr)
+        value = GetScriptWrapperNative<Native>(wrapper);
+    else
+        value = Native();
+}
+
+template <class Native> void CopyToScriptWrapper(ScriptingClassPtr klass, const Native& value, ScriptingObjectPtr& slot)
+{
+    if (slot == nullptr)
+        slot = NewConstructedObject(klass);
+    GetScriptWrapperNative<Native>(slot) = value;
+}
+
+template <class Native> void AfterNativeBackedRead(ScriptingObjectPtr wrapper)
+{
+    if constexpr (std::is_same_v<Native, GUIStyle>)
+        CallInternalOnAfterDeserialize(wrapper);
+    else
+        (void)wrapper;
+}
+
+// Only styles hold references; the other values are not visited by the
+// remap. The field's meta flags hold once around the value or all elements.
+template <class TF, class Native> void RemapNativeValues(TF& transfer, Native* values, size_t count, uint32_t metaFlags)
+{
+    if (metaFlags != 0)
+        transfer.PushMetaFlag(TransferMetaFlags(metaFlags));
+    if constexpr (std::is_same_v<Native, GUIStyle>)
+    {
+        for (size_t i = 0; i < count; ++i)
+            SerializeTraits<Native>::Transfer(values[i], transfer);
+    }
+    else
+    {
+        (void)values, (void)count;
+    }
+    if (metaFlags != 0)
+        transfer.PopMetaFlag();
+}
+
+// The field's wrapper goes through a local native value: converted out,
+// transferred, converted back (creating the wrapper when the field is null).
+template <class TF, class Native> void TransferNativeBackedCommand(const SerializationCommand& command, SerializationExecutionFrame& frame)
+{
+    TF& transfer = TransferOf<TF>(frame);
+    const SerializationFieldCommandData& data = command.data;
+    ScriptingObjectPtr* slot = static_cast<ScriptingObjectPtr*>(FieldAddress(frame.target, data.offset));
+    Native value;
+    if constexpr (TF::IsWriting() || TF::IsRemapPPtrTransfer())
+        CopyFromScriptWrapper(slot != nullptr ? *slot : nullptr, value);
+    bool found = true;
+    if constexpr (TF::IsRemapPPtrTransfer())
+        RemapNativeValues(transfer, &value, 1, data.metaFlags);
+    else
+        found = TransferNamedField(transfer, data.name, SerializeTraits<Native>::GetTypeString(), slot, data.metaFlags,
+                                   SafeBinaryReadAcceptsAnyType<Native>::value, &value,
+                                   [&] { SerializeTraits<Native>::Transfer(value, transfer); });
+    if constexpr (IsStreamReading<TF>() || TF::IsRemapPPtrTransfer())
+    {
+        if (!found || slot == nullptr || !IsReadIntact(transfer))
+            return;
+        CopyToScriptWrapper(data.fieldClass, value, *slot);
+        AfterNativeBackedRead<Native>(*slot);
+    }
+}
+
+// Arrays go element by element through a native vector.
+template <class TF, class Native>
+void TransferNativeBackedArrayCommand(const SerializationCommand& command, SerializationExecutionFrame& frame)
+{
+    TF& transfer = TransferOf<TF>(frame);
+    const SerializationFieldCommandData& data = command.data;
+    ScriptArrayHolder& holder = *frame.holder;
+    TempVector<Native> vector;
+    if constexpr (TF::IsWriting() || TF::IsRemapPPtrTransfer())
+    {
+        vector.resize(size_t(holder.length > 0 ? holder.length : 0));
+        for (size_t i = 0; i < vector.size(); ++i)
+            CopyFromScriptWrapper(ScriptingArrayGetObject(holder.array, int(i)), vector[i]);
+    }
+    bool found = true;
+    if constexpr (TF::IsRemapPPtrTransfer())
+    {
+        RemapNativeValues(transfer, vector.data(), vector.size(), data.metaFlags);
+    }
+    else
+    {
+        found = TransferNamedField(transfer, data.name, "vector", nullptr, data.metaFlags, true, nullptr,
+                                   [&] { transfer.TransferSTLStyleArray(vector); });
+    }
+    if constexpr (IsStreamReading<TF>() || TF::IsRemapPPtrTransfer())
+    {
+        if (!found || !IsReadIntact(transfer))
+            return;
+        ResizeScriptArray(holder, data.commandClass, int32_t(vector.size()));
+        for (size_t i = 0; i < vector.size(); ++i)
+        {
+            ScriptingObjectPtr element = ScriptingArrayGetObject(holder.array, int(i));
+            CopyToScriptWrapper(data.commandClass, vector[i], element);
+            ScriptingArraySetElement(holder.array, int(i), element);
+            AfterNativeBackedRead<Native>(element);
+        }
+    }
+}
+
 // ---- Arrays of nested objects ----------------------------------------------------
 
 struct NestedArrayElements
@@ -963,6 +1052,8 @@ struct FieldCommandChoice
     SerializationExecuteFunction scalar[15];
     SerializationExecuteFunction value;
     SerializationExecuteFunction reference;
+    // By NativeBackedKind.
+    SerializationExecuteFunction nativeBacked[kNativeBackedKindCount];
 };
 
 template <class TF> const FieldCommandChoice& SingleFieldCommands()
@@ -974,7 +1065,9 @@ template <class TF> const FieldCommandChoice& SingleFieldCommands()
          &TransferScalarCommand<TF, uint64_t>, &TransferScalarCommand<TF, float>, &TransferScalarCommand<TF, double>,
          &TransferStringCommand<TF>},
         &TransferValueCommand<TF>,
-        &TransferObjectReferenceCommand<TF>};
+        &TransferObjectReferenceCommand<TF>,
+        {&TransferNativeBackedCommand<TF, AnimationCurve>, &TransferNativeBackedCommand<TF, Gradient>,
+         &TransferNativeBackedCommand<TF, RectOffset>, &TransferNativeBackedCommand<TF, GUIStyle>}};
     return choice;
 }
 
@@ -987,7 +1080,9 @@ template <class TF> const FieldCommandChoice& ArrayElementCommands()
          &TransferScalarArrayCommand<TF, int64_t>, &TransferScalarArrayCommand<TF, uint64_t>, &TransferScalarArrayCommand<TF, float>,
          &TransferScalarArrayCommand<TF, double>, &TransferStringArrayCommand<TF>},
         &TransferValueArrayCommand<TF>,
-        &TransferObjectReferenceArrayCommand<TF>};
+        &TransferObjectReferenceArrayCommand<TF>,
+        {&TransferNativeBackedArrayCommand<TF, AnimationCurve>, &TransferNativeBackedArrayCommand<TF, Gradient>,
+         &TransferNativeBackedArrayCommand<TF, RectOffset>, &TransferNativeBackedArrayCommand<TF, GUIStyle>}};
     return choice;
 }
 
@@ -1022,6 +1117,12 @@ SerializationExecuteFunction ChooseTransferCommand(const FieldCommandChoice& cho
             return choice.scalar[underlyingCode];
         ReportUnsupportedEnum(info, klass);
         return nullptr;
+    }
+    const int nativeKind = FindNativeBackedKind(klass);
+    if (nativeKind >= 0)
+    {
+        references = nativeKind == kNativeGUIStyle;
+        return choice.nativeBacked[nativeKind];
     }
     if (typeCode == Trellis::kTypeClass && ScriptingClassIsSubclassOf(klass, info.classes->engineObject))
     {

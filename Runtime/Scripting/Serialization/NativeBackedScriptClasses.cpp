@@ -1,0 +1,141 @@
+#include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
+
+#define GC_THREADS 1
+#include <gc/gc.h>
+
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+
+namespace
+{
+template <class Native> constexpr MemLabelIdentifier NativeLabel()
+{
+    if constexpr (std::is_same_v<Native, AnimationCurve>)
+        return kMemAnimation;
+    else
+        return kMemScriptingNativeRuntime;
+}
+
+template <class Native> void FreeNative(void* object, void*);
+
+// The object starts at its allocation, so the collector can finalize it.
+template <class Native> struct NativeBacked : Trellis::ScriptObject
+{
+    void* m_Ptr;
+
+    NativeBacked() : m_Ptr(nullptr) { Init(); }
+
+    void Init()
+    {
+        m_Ptr = VELKO_NEW(Native, NativeLabel<Native>())();
+        GC_register_finalizer_no_order(this, &FreeNative<Native>, nullptr, nullptr, nullptr);
+    }
+};
+
+template <class Native> void FreeNative(void* object, void*)
+{
+    auto* self = static_cast<NativeBacked<Native>*>(object);
+    Native* native = static_cast<Native*>(self->m_Ptr);
+    self->m_Ptr = nullptr;
+    if (native != nullptr)
+        VELKO_DELETE(native, NativeLabel<Native>());
+}
+
+struct ScriptAnimationCurve : NativeBacked<AnimationCurve>
+{
+};
+struct ScriptGradient : NativeBacked<Gradient>
+{
+};
+struct ScriptRectOffset : NativeBacked<RectOffset>
+{
+};
+struct ScriptGUIStyle : NativeBacked<GUIStyle>
+{
+    // The font's wrapper as the font getter last handed it out; a read
+    // replaces the native style, so it is dropped then.
+    Trellis::ScriptObject* m_FontInternal;
+
+    void InternalOnAfterDeserialize() { m_FontInternal = nullptr; }
+};
+
+template <class T> void DescribeNativeBacked(Trellis::ClassBuilder<T>& c)
+{
+    c.Sealed();
+    c.Field("m_Ptr", &T::m_Ptr, Trellis::kFieldAttrPrivate);
+}
+
+const Trellis::ClassRegistrationOf<ScriptAnimationCurve> s_AnimationCurve(kEngineImageName, "VelkoEngine", "AnimationCurve",
+                                                                          [](auto& c) { DescribeNativeBacked(c); });
+const Trellis::ClassRegistrationOf<ScriptGradient> s_Gradient(kEngineImageName, "VelkoEngine", "Gradient",
+                                                              [](auto& c) { DescribeNativeBacked(c); });
+const Trellis::ClassRegistrationOf<ScriptRectOffset> s_RectOffset(kEngineImageName, "VelkoEngine", "RectOffset",
+                                                                  [](auto& c) { DescribeNativeBacked(c); });
+const Trellis::ClassRegistrationOf<ScriptGUIStyle>
+    s_GUIStyle(kEngineImageName, "VelkoEngine", "GUIStyle",
+               [](auto& c)
+               {
+                   DescribeNativeBacked(c);
+                   c.Field("m_FontInternal", &ScriptGUIStyle::m_FontInternal, Trellis::kFieldAttrPrivate);
+                   c.template Method<&ScriptGUIStyle::InternalOnAfterDeserialize>("InternalOnAfterDeserialize");
+               });
+} // namespace
+
+ScriptingClassPtr GetNativeBackedScriptClass(NativeBackedKind kind)
+{
+    switch (kind)
+    {
+    case kNativeAnimationCurve:
+        return Trellis::ClassOf<ScriptAnimationCurve>();
+    case kNativeGradient:
+        return Trellis::ClassOf<ScriptGradient>();
+    case kNativeRectOffset:
+        return Trellis::ClassOf<ScriptRectOffset>();
+    case kNativeGUIStyle:
+        return Trellis::ClassOf<ScriptGUIStyle>();
+    default:
+        return nullptr;
+    }
+}
+
+int FindNativeBackedKind(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return -1;
+    for (int kind = 0; kind < kNativeBackedKindCount; ++kind)
+    {
+        if (GetNativeBackedScriptClass(NativeBackedKind(kind)) == klass)
+            return kind;
+    }
+    return -1;
+}
+
+template <class Native> Native& GetScriptWrapperNative(ScriptingObjectPtr wrapper)
+{
+    auto* self = reinterpret_cast<NativeBacked<Native>*>(wrapper);
+    if (self->m_Ptr == nullptr)
+        self->Init();
+    return *static_cast<Native*>(self->m_Ptr);
+}
+
+template AnimationCurve& GetScriptWrapperNative<AnimationCurve>(ScriptingObjectPtr);
+template Gradient& GetScriptWrapperNative<Gradient>(ScriptingObjectPtr);
+template RectOffset& GetScriptWrapperNative<RectOffset>(ScriptingObjectPtr);
+template GUIStyle& GetScriptWrapperNative<GUIStyle>(ScriptingObjectPtr);
+
+void CallInternalOnAfterDeserialize(ScriptingObjectPtr style)
+{
+    if (style == nullptr)
+        return;
+    static ScriptingMethodPtr const method =
+        ScriptingClassFindMethodWithFlags(GetNativeBackedScriptClass(kNativeGUIStyle), "InternalOnAfterDeserialize", 0, 1);
+    if (method == nullptr)
+        return;
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.object = style;
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Scripting/GUIStyle.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+// Script classes whose data lives in a native value: the script object holds
+// only "m_Ptr", which owns the value; the constructor makes it, the
+// collector's finalizer frees it.
+enum NativeBackedKind
+{
+    kNativeAnimationCurve,
+    kNativeGradient,
+    kNativeRectOffset,
+    kNativeGUIStyle,
+    kNativeBackedKindCount
+};
+
+// "VelkoEngine.AnimationCurve", "VelkoEngine.Gradient",
+// "VelkoEngine.RectOffset", "VelkoEngine.GUIStyle".
+ScriptingClassPtr GetNativeBackedScriptClass(NativeBackedKind kind);
+// The kind of a script class, or -1.
+int FindNativeBackedKind(ScriptingClassPtr klass);
+
+// The native value behind a wrapper of the matching class; a wrapper made
+// without its constructor gets a default value first.
+template <class Native> Native& GetScriptWrapperNative(ScriptingObjectPtr wrapper);
+
+// Calls the style's "InternalOnAfterDeserialize" (an instance method of the
+// style class or a parent) without arguments; nothing when there is none.
+void CallInternalOnAfterDeserialize(ScriptingObjectPtr style);
