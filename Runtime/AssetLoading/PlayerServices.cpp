@@ -3,6 +3,9 @@
 #include "Runtime/AssetLoading/LoadOperations.h"
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/ResourceManager.h"
+#include "Runtime/AssetLoading/SceneLifetime.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/RuntimeInitCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
 
@@ -32,6 +35,13 @@ void RegisterAssetLoadingClasses()
     RegisterClassCallbacks_ResourceManager();
 }
 
+// The built-in resource files are opened where the application keeps them.
+void RegisterResourceFile(const std::string& name, const std::string& filePath)
+{
+    if (PathNamePersistentManager* manager = GetPersistentManager())
+        manager->SetPathRemap(name, filePath);
+}
+
 void StopPreloadManager()
 {
     if (PreloadManager* manager = GetPreloadManagerPtr())
@@ -53,9 +63,17 @@ void InstallAssetLoadingPlayerServices()
         startup.CreatePersistentManager = &InitPersistentManager;
     if (startup.DestroyPersistentManager == nullptr)
         startup.DestroyPersistentManager = &CleanupPersistentManager;
+    if (startup.RegisterResourceFile == nullptr)
+        startup.RegisterResourceFile = &RegisterResourceFile;
+    // The scene is destroyed there, between marking the kept objects and
+    // activating the new scene.
+    if (startup.UnloadUnusedAssetsImmediate == nullptr)
+        startup.UnloadUnusedAssetsImmediate = &DestroyCurrentScene;
     startup.LoadSceneAndWait = &LoadSceneAndWait;
     startup.IntegrateLoadedObjects = &IntegrateLoadedObjects;
     startup.StopPreloadManager = &StopPreloadManager;
     startup.ReleasePreloadManager = &ReleasePreloadManager;
     GetPlayerLoopServices().IntegrateLoadedOperations = &IntegrateLoadedOperations;
+    GetGlobalCallbackLists().engineGraphicsInitialized.Register(&InitializeAssetLayerGraphics);
+    GetRuntimeInitCallbacks().cleanup.Register(&CleanupAssetLayerGraphics);
 }
