@@ -6,70 +6,20 @@
 
 #include "Runtime/AssetLoading/LoadOperations.h"
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
-#include "Runtime/AssetLoading/Writer/SerializedFileWriter.h"
-#include "tests/AssetLoading/AssetLoadingTestSupport.h"
+#include "tests/AssetLoading/LoadingTestFixture.h"
 
 namespace
 {
-// The one persistent manager and preload manager, as the player has them.
-class LoadOperationTest : public testing::Test
+class LoadOperationTest : public GlobalPersistentManagerTest
 {
 protected:
-    void SetUp() override
-    {
-        LoadEvents::Clear();
-        InitPersistentManager();
-        m_Manager = GetPersistentManager();
-    }
-
-    void TearDown() override
-    {
-        ReleasePreloadManager();
-        for (int32_t classID : {int32_t(kLoadTestAssetClassID), int32_t(kLoadTestManagerClassID), int32_t(kLoadTestComponentClassID), int32_t(ClassID::PreloadData)})
-        {
-            std::vector<Object*> objects;
-            Object::FindAllObjectsOfType(classID, &objects, false);
-            for (Object* object : objects)
-            {
-                if (object->GetClassID() == classID)
-                    DeleteObjectUnderLock(object);
-            }
-        }
-        CleanupPersistentManager();
-    }
-
     template <class T> T* Make() { return static_cast<T*>(Object::Produce(T::GetClassIDStatic())); }
-
-    LoadTestAsset* MakeAsset(int32_t value)
-    {
-        LoadTestAsset* asset = Make<LoadTestAsset>();
-        asset->m_Value = value;
-        return asset;
-    }
-
-    void WriteFile(const std::string& path, const std::map<int64_t, Object*>& objects)
-    {
-        SerializedFileWriter writer;
-        m_Manager->SetActiveWriteFile(m_Manager->InsertPathName(path, true));
-        for (const auto& object : objects)
-        {
-            ASSERT_TRUE(writer.AddObject(object.first, *object.second));
-            DeleteObjectUnderLock(object.second);
-        }
-        for (const std::string& external : m_Manager->GetReferencedPaths(m_Manager->InsertPathName(path, false)))
-            writer.AddExternal(external);
-        m_Manager->SetActiveWriteFile(-1);
-        ASSERT_TRUE(writer.WriteToFile(path));
-    }
 
     static int32_t ClassOf(int32_t instanceID)
     {
         Object* object = Object::IDToPointer(instanceID);
         return object != nullptr ? object->GetClassID() : -1;
     }
-
-    TemporaryFolder m_Folder;
-    PathNamePersistentManager* m_Manager = nullptr;
 };
 } // namespace
 

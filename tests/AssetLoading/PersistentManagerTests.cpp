@@ -16,6 +16,7 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "tests/AssetLoading/AssetLoadingTestSupport.h"
+#include "tests/AssetLoading/LoadingTestFixture.h"
 
 namespace
 {
@@ -79,17 +80,7 @@ protected:
     void WriteFile(const std::string& path, const std::map<int64_t, Object*>& objects,
                    SerializedFileWriter::Settings settings = SerializedFileWriter::Settings())
     {
-        SerializedFileWriter writer(settings);
-        m_Manager->SetActiveWriteFile(m_Manager->InsertPathName(path, true));
-        for (const auto& object : objects)
-        {
-            ASSERT_TRUE(writer.AddObject(object.first, *object.second));
-            DeleteObjectUnderLock(object.second);
-        }
-        for (const std::string& external : m_Manager->GetReferencedPaths(m_Manager->InsertPathName(path, false)))
-            writer.AddExternal(external);
-        m_Manager->SetActiveWriteFile(-1);
-        ASSERT_TRUE(writer.WriteToFile(path));
+        WriteTestObjects(*m_Manager, path, objects, settings);
     }
 
     int32_t IDOf(const std::string& path, int64_t pathID) { return m_Manager->GetInstanceIDFromPathAndFileID(path, pathID); }

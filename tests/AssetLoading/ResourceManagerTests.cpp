@@ -6,63 +6,13 @@
 
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/ResourceManager.h"
-#include "Runtime/AssetLoading/Writer/SerializedFileWriter.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "tests/AssetLoading/AssetLoadingTestSupport.h"
+#include "tests/AssetLoading/LoadingTestFixture.h"
 
 namespace
 {
-class ResourceManagerTest : public testing::Test
+class ResourceManagerTest : public GlobalPersistentManagerTest
 {
-protected:
-    void SetUp() override
-    {
-        LoadEvents::Clear();
-        InitPersistentManager();
-        m_Manager = GetPersistentManager();
-    }
-
-    void TearDown() override
-    {
-        for (int32_t classID : {int32_t(kLoadTestAssetClassID), int32_t(ClassID::ResourceManager)})
-        {
-            std::vector<Object*> objects;
-            Object::FindAllObjectsOfType(classID, &objects, false);
-            for (Object* object : objects)
-            {
-                if (object->GetClassID() == classID)
-                    DeleteObjectUnderLock(object);
-            }
-        }
-        CleanupPersistentManager();
-    }
-
-    LoadTestAsset* MakeAsset(int32_t value)
-    {
-        LoadTestAsset* asset = static_cast<LoadTestAsset*>(Object::Produce(kLoadTestAssetClassID));
-        asset->m_Value = value;
-        return asset;
-    }
-
-    void WriteFile(const std::string& path, const std::map<int64_t, Object*>& objects)
-    {
-        SerializedFileWriter writer;
-        m_Manager->SetActiveWriteFile(m_Manager->InsertPathName(path, true));
-        for (const auto& object : objects)
-        {
-            ASSERT_TRUE(writer.AddObject(object.first, *object.second));
-            DeleteObjectUnderLock(object.second);
-        }
-        for (const std::string& external : m_Manager->GetReferencedPaths(m_Manager->InsertPathName(path, false)))
-            writer.AddExternal(external);
-        m_Manager->SetActiveWriteFile(-1);
-        ASSERT_TRUE(writer.WriteToFile(path));
-    }
-
-    int32_t IDOf(const std::string& path, int64_t pathID) { return m_Manager->GetInstanceIDFromPathAndFileID(path, pathID); }
-
-    TemporaryFolder m_Folder;
-    PathNamePersistentManager* m_Manager = nullptr;
 };
 
 ResourceManager_Dependency Dependency(int32_t object, std::vector<int32_t> dependencies)
