@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "Platform/Shell/UserDefaults.h"
+#include "Runtime/AssetLoading/PlayerServices.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     // clean-up closes them after their last write.
     InstallStandardUserDefaults();
     GetPlayerStartupServices().ShellCleanup = &RemoveUserDefaults;
+    InstallAssetLoadingPlayerServices();
 
     // Every internal call is registered before the script runtime starts.
     RegisterMathInternalCalls();

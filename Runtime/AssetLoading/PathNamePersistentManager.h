@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/AssetLoading/IntegrationQueue.h"
 #include "Runtime/AssetLoading/SerializedFileFormat.h"
 #include "Runtime/BaseClasses/PersistentManager.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -16,32 +17,6 @@
 class ObjectLoadQueue;
 class SerializedFile;
 class TypeTree;
-struct LoadProgress;
-
-// Progress of a threaded load: the loading operations pass one in and read
-// the done count and value; a callback, when set, sees every object read.
-struct LoadProgress
-{
-    typedef void (*ObjectCallback)(Object* object, void* userData);
-
-    int totalItems = 0;
-    int doneItems = 0;
-    // 0 to 0.9 while the loading thread reads.
-    float progress = 0.0f;
-    ObjectCallback callback = nullptr;
-    void* userData = nullptr;
-
-    void Step()
-    {
-        ++doneItems;
-        progress = totalItems > 0 ? 0.9f * float(doneItems) / float(totalItems) : 0.9f;
-    }
-    void ObjectRead(Object* object)
-    {
-        if (callback != nullptr)
-            callback(object, userData);
-    }
-};
 
 // The persistent manager: owns every open serialized file and the mapping
 // between instance IDs and stored objects. A stored object is named by (file
@@ -126,6 +101,9 @@ public:
     // caller registers them (ObjectLoadQueue::RegisterAll) and wakes them.
     void IntegrateQueuedObjects(const int32_t* instanceIDs, int count, ObjectLoadQueue& loadQueue);
     void CopyAllQueuedObjectsToLoadQueue(ObjectLoadQueue& loadQueue);
+    // Hands every object waiting in the activation queue to the main
+    // thread's time-sliced integration (loading thread).
+    void PushQueuedInstanceIDs(IntegrationQueue& queue);
     bool ReloadFromDisk(Object& object);
     size_t GetActivationQueueSize();
 

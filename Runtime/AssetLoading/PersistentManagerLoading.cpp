@@ -258,18 +258,14 @@ void PathNamePersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, 
     FilterQueuedAndLoaded(ids);
     for (int32_t instanceID : ids)
     {
-        if (progress != nullptr)
-            progress->Step();
-        if (instanceID == 0)
-            continue;
+        Object* object = nullptr;
         int32_t fileIndex;
         int64_t pathID;
-        SerializedFile* file = GetAvailableObject(instanceID, fileIndex, pathID);
-        if (file == nullptr)
-            continue;
-        Object* object = ReadQueued(*file, fileIndex, pathID, instanceID, true);
-        if (progress != nullptr && object != nullptr)
-            progress->ObjectRead(object);
+        SerializedFile* file = instanceID != 0 ? GetAvailableObject(instanceID, fileIndex, pathID) : nullptr;
+        if (file != nullptr)
+            object = ReadQueued(*file, fileIndex, pathID, instanceID, true);
+        if (progress != nullptr)
+            progress->Step(object);
     }
     LoadRemainingQueuedObjects();
 }
@@ -290,7 +286,7 @@ bool PathNamePersistentManager::LoadFileCompletelyThreaded(const std::string& pa
         file->GetAllFileIDs(pathIDs);
         count = int(pathIDs.size());
         if (progress != nullptr)
-            progress->totalItems += count;
+            progress->AddTotal(count);
     }
     count = std::max(0, std::min(count, int(pathIDs.size())));
     instanceIDs.assign(size_t(count), 0);
@@ -318,15 +314,11 @@ bool PathNamePersistentManager::LoadFileCompletelyThreaded(const std::string& pa
 
     for (int i = 0; i < count; ++i)
     {
-        if (progress != nullptr)
-            progress->Step();
         const int32_t instanceID = instanceIDs[size_t(i)];
-        if (instanceID == 0)
-            continue;
         // Scene objects are not persistent.
-        Object* object = ReadQueued(*file, fileIndex, pathIDs[size_t(i)], instanceID, !preallocate);
-        if (progress != nullptr && object != nullptr)
-            progress->ObjectRead(object);
+        Object* object = instanceID != 0 ? ReadQueued(*file, fileIndex, pathIDs[size_t(i)], instanceID, !preallocate) : nullptr;
+        if (progress != nullptr)
+            progress->Step(object);
     }
 
     LoadRemainingQueuedObjects();
@@ -364,6 +356,13 @@ void PathNamePersistentManager::CopyAllQueuedObjectsToLoadQueue(ObjectLoadQueue&
             loadQueue.Add(*entry.second.object);
     }
     m_ActivationQueue->map.clear();
+}
+
+void PathNamePersistentManager::PushQueuedInstanceIDs(IntegrationQueue& queue)
+{
+    MutexAutoLock lock(m_IntegrationLock);
+    for (const auto& entry : m_ActivationQueue->map)
+        queue.Push(entry.first);
 }
 
 bool PathNamePersistentManager::ReloadFromDisk(Object& object)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -55,6 +56,12 @@ public:
     void ClearQueue(Group group) { ClearGroup(group); }
     void Clear();
     size_t GetGroupSize(Group group) const { return m_Queues[group].size(); }
+    // The group's instance IDs in queue order, appended.
+    void GetGroupInstanceIDs(Group group, std::vector<int32_t>& outInstanceIDs) const
+    {
+        for (const Entry& entry : m_Queues[group])
+            outInstanceIDs.push_back(entry.instanceID);
+    }
 
     static Group GetGroupForClass(int32_t classID);
 

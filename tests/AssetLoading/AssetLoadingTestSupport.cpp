@@ -1,5 +1,8 @@
 #include "tests/AssetLoading/AssetLoadingTestSupport.h"
 
+#include "Runtime/AssetLoading/LoadOperations.h"
+#include "Runtime/AssetLoading/ResourceManager.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -100,6 +103,8 @@ public:
         RegisterClassCallbacks_LoadTestManager();
         RegisterClassCallbacks_LoadTestComponent();
         RegisterClassCallbacks_LoadTestDereferencing();
+        RegisterClassCallbacks_PreloadData();
+        RegisterClassCallbacks_ResourceManager();
         Object::InitializeAllClasses();
         Object::CallInitializeClassCallbacks();
         Object::CallPostInitializeClassCallbacks();

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "tests/AssetLoading/AssetLoadingTestSupport.h"
+#include "tests/AssetLoading/LoadingTestFixture.h"
 
 namespace
 {
@@ -79,17 +80,7 @@ protected:
     void WriteFile(const std::string& path, const std::map<int64_t, Object*>& objects,
                    SerializedFileWriter::Settings settings = SerializedFileWriter::Settings())
     {
-        SerializedFileWriter writer(settings);
-        m_Manager->SetActiveWriteFile(m_Manager->InsertPathName(path, true));
-        for (const auto& object : objects)
-        {
-            ASSERT_TRUE(writer.AddObject(object.first, *object.second));
-            DeleteObjectUnderLock(object.second);
-        }
-        for (const std::string& external : m_Manager->GetReferencedPaths(m_Manager->InsertPathName(path, false)))
-            writer.AddExternal(external);
-        m_Manager->SetActiveWriteFile(-1);
-        ASSERT_TRUE(writer.WriteToFile(path));
+        WriteTestObjects(*m_Manager, path, objects, settings);
     }
 
     int32_t IDOf(const std::string& path, int64_t pathID) { return m_Manager->GetInstanceIDFromPathAndFileID(path, pathID); }
@@ -408,7 +399,9 @@ TEST_F(PersistentManagerTest, WholeFileLoadWithPreallocatedIDs)
 
     std::vector<int64_t> pathIDs;
     std::vector<int32_t> ids;
+    std::atomic<float> value{0.0f};
     LoadProgress progress;
+    progress.progress = &value;
     std::vector<Object*> read;
     progress.userData = &read;
     progress.callback = [](Object* object, void* userData) { static_cast<std::vector<Object*>*>(userData)->push_back(object); };
@@ -416,9 +409,9 @@ TEST_F(PersistentManagerTest, WholeFileLoadWithPreallocatedIDs)
     EXPECT_EQ((std::vector<int64_t>{1, 2, 5}), pathIDs);
     const int32_t rangeStart = before + 2;
     EXPECT_EQ((std::vector<int32_t>{rangeStart + 2, rangeStart + 4, rangeStart + 10}), ids);
-    EXPECT_EQ(3, progress.totalItems);
-    EXPECT_EQ(3, progress.doneItems);
-    EXPECT_FLOAT_EQ(0.9f, progress.progress);
+    EXPECT_FLOAT_EQ(3.0f, progress.total);
+    EXPECT_FLOAT_EQ(3.0f, progress.done);
+    EXPECT_FLOAT_EQ(0.9f, value.load());
     EXPECT_EQ(3u, read.size());
 
     int32_t fileIndex;
@@ -453,13 +446,13 @@ TEST_F(PersistentManagerTest, ThreadedLoadSkipsLoadedObjectsButCountsThem)
 
     const int32_t ids[] = {IDOf(path, 1), 0, IDOf(path, 2)};
     LoadProgress progress;
-    progress.totalItems = 3;
+    progress.total = 3.0f;
     int callbacks = 0;
     progress.userData = &callbacks;
     progress.callback = [](Object*, void* userData) { ++*static_cast<int*>(userData); };
     PersistentManagerAutoLock lock(*m_Manager);
     m_Manager->LoadObjectsThreaded(ids, 3, &progress);
-    EXPECT_EQ(3, progress.doneItems);
+    EXPECT_FLOAT_EQ(3.0f, progress.done);
     EXPECT_EQ(1, callbacks);
     EXPECT_EQ(1, first->m_ThreadedAwakeCount);
     EXPECT_EQ(1u, m_Manager->GetActivationQueueSize());

@@ -1,0 +1,352 @@
+#include "Runtime/AssetLoading/LoadOperations.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "Runtime/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/UnloadUnusedAssets.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/QualitySettings.h"
+
+// --- PreloadData ---
+
+PreloadData::PreloadData(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+PreloadData::~PreloadData() = default;
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(PreloadData)
+VELKO_IMPLEMENT_CLASS(PreloadData)
+
+// --- Class tests ---
+
+bool IsSceneAssetClass(int32_t classID)
+{
+    return Object::IsDerivedFrom(classID, ClassID::Material) || Object::IsDerivedFrom(classID, ClassID::Sprite) ||
+           IsTimeSlicedIntegrationClass(classID);
+}
+
+// --- LoadOperation ---
+
+LoadOperation::LoadOperation() : m_IntegrationQueue(kMemSerialization) {}
+
+LoadOperation::~LoadOperation()
+{
+    m_IntegrationQueue.FreeChunks();
+}
+
+void LoadOperation::Perform()
+{
+    PathNamePersistentManager& manager = *GetPersistentManager();
+    LoadProgress progress(&ProgressTarget(), 0.9f, int(m_InstanceIDs.size()), &m_IntegrationQueue, &QueueForTimeSlicedIntegration);
+    {
+        PersistentManagerAutoLock lock(manager);
+        manager.LoadObjectsThreaded(m_InstanceIDs.data(), int(m_InstanceIDs.size()), &progress);
+        manager.PushQueuedInstanceIDs(m_IntegrationQueue);
+    }
+    std::vector<int32_t>().swap(m_InstanceIDs);
+    SetProgress(1.0f);
+}
+
+bool LoadOperation::IntegrateTimeSliced(int32_t budgetMilliseconds)
+{
+    if (m_IntegrationQueue.QueuedBytes() == 0)
+        return true;
+    PathNamePersistentManager& manager = *GetPersistentManager();
+    if (!manager.TryLockIntegration())
+        return false;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count() < budgetMilliseconds)
+    {
+        int32_t instanceID;
+        if (!m_IntegrationQueue.Pop(instanceID))
+            break;
+        // Releases the integration lock before the object's own awake work.
+        manager.FinishQueuedObject(instanceID);
+        if (!manager.TryLockIntegration())
+            return false;
+    }
+    manager.UnlockIntegration();
+    // Finished only once a later call finds the queue empty.
+    return false;
+}
+
+void LoadOperation::IntegrateMainThread()
+{
+    m_IntegrationQueue.FreeChunks();
+}
+
+// --- LoadSceneOperation ---
+
+LoadSceneOperation::LoadSceneOperation(const std::string& scenePath, const std::string& sharedAssetsPath, int32_t levelIndex,
+                                       int32_t mode, bool mustCompleteNextFrame)
+    : m_LevelIndex(levelIndex), m_ScenePath(scenePath), m_SharedAssetsPath(sharedAssetsPath), m_LoadMode(mode),
+      m_MustCompleteNextFrame(mustCompleteNextFrame), m_LoadQueue(kMemSerialization)
+{
+}
+
+LoadSceneOperation::~LoadSceneOperation() = default;
+
+void LoadSceneOperation::CollectPreloadList()
+{
+    PathNamePersistentManager& manager = *GetPersistentManager();
+    const int32_t preloadID = manager.GetInstanceIDFromPathAndFileID(m_SharedAssetsPath, 1);
+    Object* object = nullptr;
+    {
+        ObjectCreationAutoLock lock;
+        object = Object::IDToPointer(preloadID);
+    }
+    if (object == nullptr)
+        object = manager.ReadAndQueueObject(preloadID);
+    if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), ClassID::PreloadData))
+        return;
+    const PreloadData& preload = static_cast<const PreloadData&>(*object);
+    m_PreloadInstanceIDs.clear();
+    for (const PPtr<Object>& asset : preload.m_Assets)
+        m_PreloadInstanceIDs.push_back(asset.GetInstanceID());
+
+    // Script assets first, then by file, then by position in the file. No
+    // asset bundle is ever loaded, so the named dependencies add nothing.
+    struct Key
+    {
+        bool script;
+        int32_t fileIndex;
+        int64_t pathID;
+        int32_t instanceID;
+    };
+    std::vector<Key> keys;
+    keys.reserve(m_PreloadInstanceIDs.size());
+    for (int32_t instanceID : m_PreloadInstanceIDs)
+    {
+        Key key{false, -1, 0, instanceID};
+        manager.InstanceIDToSerializedObjectIdentifier(instanceID, key.fileIndex, key.pathID);
+        key.script = manager.GetSerializedClassID(instanceID) == ClassID::TrellisScript;
+        keys.push_back(key);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Key& a, const Key& b)
+                     {
+                         if (a.script != b.script)
+                             return a.script;
+                         if (a.fileIndex != b.fileIndex)
+                             return a.fileIndex < b.fileIndex;
+                         return a.pathID < b.pathID;
+                     });
+    if (!preload.m_Dependencies.empty())
+    {
+        auto last = std::unique(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.instanceID == b.instanceID; });
+        keys.erase(last, keys.end());
+    }
+    for (size_t i = 0; i < keys.size(); ++i)
+        m_PreloadInstanceIDs[i] = keys[i].instanceID;
+    m_PreloadInstanceIDs.resize(keys.size());
+}
+
+void LoadSceneOperation::Perform()
+{
+    PathNamePersistentManager& manager = *GetPersistentManager();
+    if (!m_SharedAssetsPath.empty())
+        CollectPreloadList();
+
+    if (!m_ScenePath.empty())
+    {
+        const std::string error = manager.GetLoadError(m_ScenePath);
+        if (!error.empty())
+            ErrorString(error.c_str());
+    }
+
+    std::vector<int64_t> loadList;
+    std::vector<size_t> awakePositions;
+    if (!m_ScenePath.empty())
+    {
+        PersistentManagerAutoLock lock(manager);
+        std::vector<int64_t> pathIDs;
+        std::vector<int32_t> classIDs;
+        manager.GetAllFileIDsAndClassIDs(m_ScenePath, pathIDs, classIDs);
+        const bool additive = m_LoadMode == kSceneLoadAdditive || m_LoadMode == kSceneLoadAdditiveOther;
+        for (size_t i = 0; i < pathIDs.size(); ++i)
+        {
+            const int32_t classID = classIDs[i];
+            if (Object::IsDerivedFrom(classID, ClassID::GlobalGameManager))
+                continue;
+            if (additive && Object::IsDerivedFrom(classID, ClassID::LevelGameManager) && classID != ClassID::LightmapSettings &&
+                classID != ClassID::NavMeshSettings)
+                continue;
+            if (!IsSceneAssetClass(classID))
+                awakePositions.push_back(loadList.size());
+            loadList.push_back(pathIDs[i]);
+        }
+    }
+
+    LoadProgress progress(&ProgressTarget(), 0.9f, int(loadList.size() + m_PreloadInstanceIDs.size()), &m_IntegrationQueue,
+                          &QueueForTimeSlicedIntegration);
+    manager.LoadObjectsThreaded(m_PreloadInstanceIDs.data(), int(m_PreloadInstanceIDs.size()), &progress);
+    if (!m_SharedAssetsPath.empty())
+    {
+        std::vector<int64_t> sharedPathIDs;
+        std::vector<int32_t> sharedInstanceIDs;
+        manager.LoadFileCompletelyThreaded(m_SharedAssetsPath, sharedPathIDs, sharedInstanceIDs, -1, false, &progress);
+    }
+    manager.PushQueuedInstanceIDs(m_IntegrationQueue);
+
+    if (!m_ScenePath.empty())
+    {
+        PersistentManagerAutoLock lock(manager);
+        manager.SetLoadOnResolve(false);
+        std::vector<int32_t> instanceIDs;
+        manager.LoadFileCompletelyThreaded(m_ScenePath, loadList, instanceIDs, int(loadList.size()), true, &progress);
+        manager.SetLoadOnResolve(false);
+        std::vector<int32_t> awakeIDs;
+        awakeIDs.reserve(awakePositions.size());
+        for (size_t position : awakePositions)
+        {
+            if (position < instanceIDs.size() && instanceIDs[position] != 0)
+                awakeIDs.push_back(instanceIDs[position]);
+        }
+        manager.IntegrateQueuedObjects(awakeIDs.data(), int(awakeIDs.size()), m_LoadQueue);
+        manager.PushQueuedInstanceIDs(m_IntegrationQueue);
+        for (const std::string* path : {&m_ScenePath, &m_SharedAssetsPath})
+        {
+            if (!path->empty() && !manager.IsFileLoaded(*path))
+                manager.UnloadStream(*path, true);
+        }
+    }
+    SetProgress(0.9f);
+}
+
+void LoadSceneOperation::IntegrateMainThread()
+{
+    LoadOperation::IntegrateMainThread();
+    switch (m_LoadMode)
+    {
+        case kSceneLoadReplace:
+            PlayerFinishLevelLoad(m_LevelIndex, m_ScenePath, &m_LoadQueue);
+            break;
+        case kSceneLoadAdditive:
+        case kSceneLoadAdditiveOther:
+            IntegrateAdditiveScene(m_ScenePath, m_LoadQueue, m_LoadMode);
+            break;
+        case kSceneLoadMainData:
+            IntegrateMainDataScene(m_LoadQueue);
+            break;
+        default:
+            break;
+    }
+    std::vector<int32_t>().swap(m_PreloadInstanceIDs);
+    m_LoadQueue.Clear();
+    m_IntegrationQueue.FreeChunks();
+    SetProgress(1.0f);
+}
+
+// --- UnloadUnusedAssetsOperation ---
+
+void UnloadUnusedAssetsOperation::Perform()
+{
+    GetPersistentManager()->UnloadNonDirtyStreams();
+}
+
+void UnloadUnusedAssetsOperation::IntegrateMainThread()
+{
+    (void)m_Argument;
+    UnloadUnusedAssets(true);
+    SetProgress(1.0f);
+}
+
+// --- Factories ---
+
+LoadSceneOperation* CreateLoadSceneOperation(const std::string& scenePath, const std::string& sharedAssetsPath, int32_t levelIndex,
+                                             int32_t mode, bool mustCompleteNextFrame)
+{
+    LoadSceneOperation* operation = new LoadSceneOperation(scenePath, sharedAssetsPath, levelIndex, mode, mustCompleteNextFrame);
+    GetPreloadManager().AddToQueue(operation);
+    if (mode == kSceneLoadReplace || mode == kSceneLoadNoActivation)
+        CreateUnloadUnusedAssetsOperation(1)->Release();
+    return operation;
+}
+
+UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation(int32_t argument)
+{
+    UnloadUnusedAssetsOperation* operation = new UnloadUnusedAssetsOperation(argument);
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
+}
+
+// --- Scene activation ---
+
+namespace
+{
+void RegisterLoadQueueManagers(ObjectLoadQueue& loadQueue)
+{
+    std::vector<int32_t> managers;
+    loadQueue.GetGroupInstanceIDs(ObjectLoadQueue::kGameManagerGroup, managers);
+    loadQueue.ClearGroup(ObjectLoadQueue::kGameManagerGroup);
+    RegisterLoadedGameManagers(managers);
+}
+
+void AwakePhysicsManager()
+{
+    if (Object* physics = GetManagerFromContext(ManagerContext::kPhysicsManager))
+        physics->AwakeAfterLoad(AwakeFromLoadMode(0));
+}
+
+void UpdateDelayedCallsAfterLoad()
+{
+    if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
+        delayed->Update(16);
+}
+
+void ApplyQualitySettings()
+{
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        quality->ApplySettings(-1, false);
+}
+} // namespace
+
+void RunSceneLoadCallbacks(const std::string& path, ObjectLoadQueue& loadQueue, int32_t mode)
+{
+    GetGlobalCallbackLists().sceneAwake.Invoke(path, loadQueue, mode);
+    loadQueue.AwakeAllSortedByID();
+    GetGlobalCallbackLists().sceneAwakeCompleted.Invoke(path, loadQueue, mode);
+}
+
+void IntegrateAdditiveScene(const std::string& path, ObjectLoadQueue& loadQueue, int32_t mode)
+{
+    loadQueue.RegisterAll();
+    RunSceneLoadCallbacks(path, loadQueue, mode);
+}
+
+void IntegrateLoadedScene(const std::string& path, ObjectLoadQueue& loadQueue)
+{
+    loadQueue.RegisterAll();
+    RegisterLoadQueueManagers(loadQueue);
+    RunSceneLoadCallbacks(path, loadQueue, kSceneLoadReplace);
+    FinishSceneLoad();
+}
+
+void FinishSceneLoad()
+{
+    GetGlobalCallbackLists().levelLoadEnd.Invoke();
+    PlayerLoopServices& loop = GetPlayerLoopServices();
+    if (loop.GarbageCollectRenderBuffers != nullptr)
+        loop.GarbageCollectRenderBuffers(0);
+    AwakePhysicsManager();
+    UpdateDelayedCallsAfterLoad();
+    ApplyQualitySettings();
+}
+
+void IntegrateMainDataScene(ObjectLoadQueue& loadQueue)
+{
+    DestroyLevelGameManagers();
+    loadQueue.RegisterAll();
+    RegisterLoadQueueManagers(loadQueue);
+    RunSceneLoadCallbacks("mainData", loadQueue, kSceneLoadMainData);
+    AwakePhysicsManager();
+    UpdateDelayedCallsAfterLoad();
+    ApplyQualitySettings();
+}

@@ -1,0 +1,58 @@
+#include "tests/AssetLoading/LoadingTestFixture.h"
+
+#include <vector>
+
+#include "Runtime/AssetLoading/LoadOperations.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+
+void WriteTestObjects(PathNamePersistentManager& manager, const std::string& path, const std::map<int64_t, Object*>& objects,
+                      SerializedFileWriter::Settings settings)
+{
+    SerializedFileWriter writer(settings);
+    manager.SetActiveWriteFile(manager.InsertPathName(path, true));
+    for (const auto& object : objects)
+    {
+        ASSERT_TRUE(writer.AddObject(object.first, *object.second));
+        DeleteObjectUnderLock(object.second);
+    }
+    for (const std::string& external : manager.GetReferencedPaths(manager.InsertPathName(path, false)))
+        writer.AddExternal(external);
+    manager.SetActiveWriteFile(-1);
+    ASSERT_TRUE(writer.WriteToFile(path));
+}
+
+void DeleteObjectsOfClasses(std::initializer_list<int32_t> classIDs)
+{
+    for (int32_t classID : classIDs)
+    {
+        std::vector<Object*> objects;
+        Object::FindAllObjectsOfType(classID, &objects, false);
+        for (Object* object : objects)
+        {
+            if (object->GetClassID() == classID)
+                DeleteObjectUnderLock(object);
+        }
+    }
+}
+
+void GlobalPersistentManagerTest::SetUp()
+{
+    LoadEvents::Clear();
+    InitPersistentManager();
+    m_Manager = GetPersistentManager();
+}
+
+void GlobalPersistentManagerTest::TearDown()
+{
+    ReleasePreloadManager();
+    DeleteObjectsOfClasses({kLoadTestAssetClassID, kLoadTestManagerClassID, kLoadTestComponentClassID, ClassID::PreloadData,
+                            ClassID::ResourceManager});
+    CleanupPersistentManager();
+}
+
+LoadTestAsset* GlobalPersistentManagerTest::MakeAsset(int32_t value)
+{
+    LoadTestAsset* asset = static_cast<LoadTestAsset*>(Object::Produce(kLoadTestAssetClassID));
+    asset->m_Value = value;
+    return asset;
+}
