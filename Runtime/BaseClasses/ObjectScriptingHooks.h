@@ -5,8 +5,12 @@
 class Object;
 
 // The script-side wrapper of an engine object; opaque to the object model.
-struct ScriptingObject;
-typedef ScriptingObject* ScriptingObjectPtr;
+// The same type the scripting bridge names, so both headers can meet.
+namespace Trellis
+{
+struct ScriptObject;
+}
+typedef Trellis::ScriptObject* ScriptingObjectPtr;
 
 // What the object model asks of the scripting bridge for an object's cached
 // wrapper. The bridge installs its functions when the script runtime starts;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+#include "tests/Scripting/ScriptingTestSupport.h"
+
+class TrellisManager;
+
+// Script images of these tests: two game assemblies that both hold
+// "Svc.Shared", and an engine-like image with wrapper classes named after
+// engine classes.
+extern const char* const kFirstAssembly;
+extern const char* const kSecondAssembly;
+extern const char* const kEngineLikeAssembly;
+
+namespace ScriptServicesTests
+{
+// What the run-on-load test methods did, in order.
+std::vector<std::string>& CallLog();
+// Run by the method "Second" after it logged itself; reset by each test.
+extern void (*g_OnSecond)();
+
+ScriptingClassPtr EngineLikeClass(const char* nameSpace, const char* name);
+} // namespace ScriptServicesTests
+
+// Stands in for the script component class (ID 114) where the real one is
+// not registered: a behaviour that records the messages it gets.
+class TestScriptBehaviour : public Behaviour
+{
+public:
+    TestScriptBehaviour(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    int32_t GetClassID() const override { return ClassID::TrellisBehaviour; }
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};
+
+// Objects made by a test are deleted after it; the manager table's slots 5
+// and 17 are restored.
+class ScriptServicesTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // An awake, registered manager in slot 5 that opens the given assemblies.
+    TrellisManager& InstallTrellisManager(const std::vector<std::string>& assemblyNames);
+    GameObject& MakeGameObject(const char* name, bool active = true);
+    // A script component stand-in (class 114) on the game object.
+    Component& AttachScript(GameObject& gameObject);
+    // Parents the game object's transform (each made one when needed).
+    void SetParent(GameObject& child, GameObject& parent);
+    template <class T> T& Make(int32_t classID)
+    {
+        T* object = static_cast<T*>(Object::Produce(classID));
+        Own(object);
+        return *object;
+    }
+    void Own(Object* object);
+
+    std::vector<int32_t> m_Owned;
+    Object* m_SavedManagers[2] = {};
+};
