@@ -171,18 +171,9 @@ TEST_F(RuntimeInitializeOnLoadTest, StoredFormRoundTripsAndNamesItsFields)
     {
         RuntimeInitializeOnLoadManager& copy = Make<RuntimeInitializeOnLoadManager>(ClassID::RuntimeInitializeOnLoadManager);
         if (safe)
-        {
-            MemoryCacheReader cacher(bytes);
-            SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, copy.GetMemoryLabel());
-            read.GetCachedReader().InitRead(cacher, 0, bytes.size());
-            static_cast<Object&>(copy).VirtualRedirectTransfer(read);
-            read.GetCachedReader().End();
-            EXPECT_FALSE(read.HasReadError());
-        }
+            EXPECT_TRUE(SafeReadObject(copy, tree, bytes));
         else
-        {
             ASSERT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(copy), bytes, 0));
-        }
         EXPECT_EQ(copy.m_AssemblyNames, m_Manager.m_AssemblyNames);
         EXPECT_EQ(copy.m_NamespaceNames, m_Manager.m_NamespaceNames);
         ASSERT_EQ(copy.m_ClassInfos.size(), 3u);

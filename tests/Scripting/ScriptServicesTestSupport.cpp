@@ -9,6 +9,9 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -182,6 +185,29 @@ public:
 testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new ScriptServicesEnvironment);
 } // namespace
 
+void DeleteGameObjectWithComponents(GameObject& gameObject)
+{
+    std::vector<int32_t> components;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (Component* component = gameObject.GetComponentPtrAtIndex(i))
+            components.push_back(component->GetInstanceID());
+    }
+    for (int32_t componentID : components)
+        DeleteObjectUnderLock(Object::IDToPointer(componentID));
+    DeleteObjectUnderLock(&gameObject);
+}
+
+bool SafeReadObject(Object& object, const TypeTree& tree, const dynamic_array<uint8_t>& bytes)
+{
+    MemoryCacheReader cacher(bytes);
+    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, object.GetMemoryLabel());
+    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    object.VirtualRedirectTransfer(read);
+    read.GetCachedReader().End();
+    return !read.HasReadError();
+}
+
 void ScriptServicesTest::SetUp()
 {
     ScriptServicesTests::CallLog().clear();
@@ -197,18 +223,8 @@ void ScriptServicesTest::TearDown()
     for (int32_t id : m_Owned)
     {
         Object* object = Object::IDToPointer(id);
-        if (object == nullptr || !object->IsDerivedFrom<GameObject>())
-            continue;
-        GameObject* gameObject = static_cast<GameObject*>(object);
-        std::vector<int32_t> components;
-        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-        {
-            if (Component* component = gameObject->GetComponentPtrAtIndex(i))
-                components.push_back(component->GetInstanceID());
-        }
-        for (int32_t componentID : components)
-            DeleteObjectUnderLock(Object::IDToPointer(componentID));
-        DeleteObjectUnderLock(gameObject);
+        if (object != nullptr && object->IsDerivedFrom<GameObject>())
+            DeleteGameObjectWithComponents(*static_cast<GameObject*>(object));
     }
     for (int32_t id : m_Owned)
         DeleteObjectUnderLock(Object::IDToPointer(id));

@@ -9,6 +9,14 @@
 #include "tests/Scripting/ScriptingTestSupport.h"
 
 class TrellisManager;
+class TypeTree;
+template <class T> class dynamic_array;
+
+// Its components first, then the game object.
+void DeleteGameObjectWithComponents(GameObject& gameObject);
+// Reads the object's fields through the checked reader from bytes stored
+// with the tree; false after a read error.
+bool SafeReadObject(Object& object, const TypeTree& tree, const dynamic_array<uint8_t>& bytes);
 
 // Script images of these tests: two game assemblies that both hold
 // "Svc.Shared", and an engine-like image with wrapper classes named after

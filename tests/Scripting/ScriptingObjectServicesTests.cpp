@@ -387,14 +387,7 @@ struct Delivery
                            methodName + " " + ScriptingStringToUTF8(static_cast<ScriptingStringPtr>(argument));
         Log().push_back(line);
         if (behaviour.GetInstanceID() == Destroyer())
-        {
-            std::vector<int32_t> components;
-            for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-                components.push_back(gameObject.GetComponentAtIndex(i).GetInstanceID());
-            for (int32_t id : components)
-                DeleteObjectUnderLock(Object::IDToPointer(id));
-            DeleteObjectUnderLock(&gameObject);
-        }
+            DeleteGameObjectWithComponents(gameObject);
         return true;
     }
 };

@@ -114,12 +114,7 @@ TEST_F(TextAssetTest, SafeReadOfDataWithoutPathNameKeepsThePathName)
 
     // Absent fields keep what the object had (a new asset: empty).
     TextAsset& asset = MakeAsset("new", "replaced", "Assets/kept.txt");
-    MemoryCacheReader cacher(bytes);
-    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, asset.GetMemoryLabel());
-    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    static_cast<Object&>(asset).VirtualRedirectTransfer(read);
-    read.GetCachedReader().End();
-    EXPECT_FALSE(read.HasReadError());
+    EXPECT_TRUE(SafeReadObject(asset, tree, bytes));
     EXPECT_STREQ(asset.GetName(), "old");
     EXPECT_EQ(asset.GetScript(), kBinary);
     EXPECT_EQ(asset.GetPathName(), "Assets/kept.txt");

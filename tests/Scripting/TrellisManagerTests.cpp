@@ -180,12 +180,7 @@ TEST_F(TrellisManagerTest, TypeTreeAndSafeReadUseTheStoredNames)
     dynamic_array<uint8_t> bytes;
     ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(source), bytes, 0));
     TrellisManager& copy = Make<TrellisManager>(ClassID::TrellisManager);
-    MemoryCacheReader cacher(bytes);
-    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, copy.GetMemoryLabel());
-    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    static_cast<Object&>(copy).VirtualRedirectTransfer(read);
-    read.GetCachedReader().End();
-    EXPECT_FALSE(read.HasReadError());
+    EXPECT_TRUE(SafeReadObject(copy, tree, bytes));
     EXPECT_EQ(ScriptIDs(copy), std::vector<int32_t>{scriptID});
     EXPECT_EQ(copy.GetAssemblyNames(), std::vector<std::string>{"VelkoEngine.dll"});
 }
