@@ -7,6 +7,7 @@
 
 #include "Platform/Trellis/TrellisGCAllocator.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -234,6 +235,84 @@ ScriptingArrayPtr FindAllObjectsOfType(ScriptingSystemTypeObjectPtr type, int mo
 void UnloadAssetImmediate(Object* object)
 {
     DeleteObjectUnderLock(object);
+}
+
+// ---- Destroying from scripts ---------------------------------------------
+
+namespace
+{
+std::atomic<const ScriptDestroyFunctions*> s_DestroyFunctions{nullptr};
+
+void DisableBehaviours(GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component != nullptr && component->IsDerivedFrom<Behaviour>())
+            static_cast<Behaviour*>(component)->SetEnabled(false);
+    }
+}
+} // namespace
+
+void SetScriptDestroyFunctions(const ScriptDestroyFunctions* functions)
+{
+    s_DestroyFunctions.store(functions);
+}
+
+void DestroyObjectDelayed(int32_t instanceID, float delay)
+{
+    if (!IsWorldPlaying())
+    {
+        ErrorString("Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if you really want to "
+                    "destroy something in edit mode. Since this will destroy objects permanently.");
+        return;
+    }
+    Object* object = InstanceIDToObject(instanceID);
+    if (object == nullptr)
+        return;
+    if (delay <= 0.0f)
+    {
+        if (object->IsDerivedFrom<Behaviour>())
+        {
+            static_cast<Behaviour*>(object)->SetEnabled(false);
+        }
+        else if (object->IsDerivedFrom<GameObject>())
+        {
+            // The object and its direct children, one level only. Disabling
+            // runs script callbacks, so the children are taken by ID first.
+            GameObject& gameObject = static_cast<GameObject&>(*object);
+            std::vector<int32_t> children;
+            if (Transform* transform = gameObject.QueryComponent<Transform>())
+            {
+                for (int i = 0; i < transform->GetChildrenCount(); ++i)
+                {
+                    if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                        children.push_back(child->GetInstanceID());
+                }
+            }
+            DisableBehaviours(gameObject);
+            for (int32_t childID : children)
+            {
+                Object* child = Object::IDToPointer(childID);
+                if (child != nullptr && child->IsDerivedFrom<GameObject>())
+                    DisableBehaviours(static_cast<GameObject&>(*child));
+            }
+        }
+        // A disable callback may have destroyed it already.
+        object = Object::IDToPointer(instanceID);
+        if (object == nullptr)
+            return;
+    }
+    if (const ScriptDestroyFunctions* functions = s_DestroyFunctions.load())
+        functions->scheduleDelayedDestroy(*object, delay);
+}
+
+void DestroyObjectImmediateChecked(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (const ScriptDestroyFunctions* functions = s_DestroyFunctions.load())
+        functions->destroyWithChecks(*object, false);
 }
 
 // ---- Messages by name ----------------------------------------------------

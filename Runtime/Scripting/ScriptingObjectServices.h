@@ -70,6 +70,26 @@ ScriptingArrayPtr FindAllObjectsOfType(ScriptingSystemTypeObjectPtr type, int mo
 // Deletes the object at once under the object lock; null does nothing.
 void UnloadAssetImmediate(Object* object);
 
+// ---- Destroying from scripts ---------------------------------------------
+
+// The object model's destruction: through the delayed-call manager after a
+// delay, and at once with the engine's refusals. Installed by the object
+// model; without them nothing is destroyed.
+struct ScriptDestroyFunctions
+{
+    void (*scheduleDelayedDestroy)(Object& object, float delay);
+    void (*destroyWithChecks)(Object& object, bool allowDestroyingAssets);
+};
+// Null removes them.
+void SetScriptDestroyFunctions(const ScriptDestroyFunctions* functions);
+
+// Object.Destroy: with no delay a behaviour stops at once (a game object's
+// behaviours and those of its direct children too); the object itself goes
+// at the delayed-call point. An unknown ID does nothing.
+void DestroyObjectDelayed(int32_t instanceID, float delay);
+// Object.DestroyImmediate: never destroys assets, whatever the script asked.
+void DestroyObjectImmediateChecked(Object* object);
+
 // ---- Messages by name ----------------------------------------------------
 
 // The per-component part of a message: on a script component with a script

@@ -475,3 +475,88 @@ TEST_F(ScriptMessageTest, BroadcastGoesDepthFirstAndUpwardsToTheRoot)
     EXPECT_EQ(Delivery::Log(), (Lines{"root/1 Ping hi", "left/1 Ping hi", "right/1 Ping hi"}));
 }
 } // namespace
+
+namespace
+{
+// ---- Destroying from scripts ---------------------------------------------
+
+struct DestroyCalls
+{
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> log;
+        return log;
+    }
+    static void Schedule(Object& object, float delay)
+    {
+        Log().push_back(std::string("schedule ") + object.GetClassName() + " " + std::to_string(delay));
+    }
+    static void Destroy(Object& object, bool allowDestroyingAssets)
+    {
+        Log().push_back(std::string("destroy ") + object.GetClassName() + (allowDestroyingAssets ? " assets" : ""));
+    }
+};
+
+const ScriptDestroyFunctions kDestroyFunctions = {&DestroyCalls::Schedule, &DestroyCalls::Destroy};
+
+class ScriptDestroyTest : public ScriptObjectServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptObjectServicesTest::SetUp();
+        DestroyCalls::Log().clear();
+        SetScriptDestroyFunctions(&kDestroyFunctions);
+    }
+    void TearDown() override
+    {
+        SetScriptDestroyFunctions(nullptr);
+        ScriptObjectServicesTest::TearDown();
+    }
+    static bool Enabled(Component& component) { return static_cast<Behaviour&>(component).GetEnabled(); }
+    typedef std::vector<std::string> Lines;
+};
+
+TEST_F(ScriptDestroyTest, BehaviourWithoutDelayStopsAtOnceAndGoesLater)
+{
+    GameObject& holder = MakeGameObject("holder");
+    Component& now = AttachScript(holder);
+    Component& later = AttachScript(holder);
+    ASSERT_TRUE(Enabled(now));
+    DestroyObjectDelayed(now.GetInstanceID(), 0.0f);
+    DestroyObjectDelayed(later.GetInstanceID(), 2.5f);
+    EXPECT_FALSE(Enabled(now));
+    EXPECT_TRUE(Enabled(later));
+    // Still there: the delayed-call point destroys them.
+    EXPECT_EQ(Object::IDToPointer(now.GetInstanceID()), &now);
+    EXPECT_EQ(DestroyCalls::Log(), (Lines{"schedule TrellisBehaviour 0.000000", "schedule TrellisBehaviour 2.500000"}));
+
+    DestroyCalls::Log().clear();
+    DestroyObjectDelayed(0, 0.0f);
+    DestroyObjectDelayed(987654, 0.0f);
+    EXPECT_EQ(DestroyCalls::Log(), Lines());
+}
+
+TEST_F(ScriptDestroyTest, GameObjectWithoutDelayStopsItsOwnAndItsChildrensBehaviours)
+{
+    GameObject& root = MakeGameObject("root");
+    GameObject& child = MakeGameObject("child");
+    GameObject& grandchild = MakeGameObject("grandchild");
+    SetParent(child, root);
+    SetParent(grandchild, child);
+    Component& onRoot = AttachScript(root);
+    Component& onChild = AttachScript(child);
+    Component& onGrandchild = AttachScript(grandchild);
+
+    DestroyObjectDelayed(root.GetInstanceID(), 0.0f);
+    EXPECT_FALSE(Enabled(onRoot));
+    EXPECT_FALSE(Enabled(onChild));
+    EXPECT_TRUE(Enabled(onGrandchild));
+    EXPECT_EQ(DestroyCalls::Log(), Lines{"schedule GameObject 0.000000"});
+
+    // Immediate destruction never destroys assets.
+    DestroyObjectImmediateChecked(&onGrandchild);
+    DestroyObjectImmediateChecked(nullptr);
+    EXPECT_EQ(DestroyCalls::Log(), (Lines{"schedule GameObject 0.000000", "destroy TrellisBehaviour"}));
+}
+} // namespace
