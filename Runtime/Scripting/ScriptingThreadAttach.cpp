@@ -32,18 +32,27 @@ AttachTable& GetAttachTable()
     return *table;
 }
 
-std::vector<AttachEntry>::iterator FindEntry(std::vector<AttachEntry>& entries, ThreadID thread)
+// The calling thread's entry. A thread that ends attached leaves its entry
+// behind (the runtime detaches it as it ends); a later thread may get the
+// same identifier, so an entry whose record is not the caller's is dropped.
+std::vector<AttachEntry>::iterator FindOwnEntry(std::vector<AttachEntry>& entries)
 {
-    return std::find_if(entries.begin(), entries.end(), [thread](const AttachEntry& entry) { return pthread_equal(entry.thread, thread); });
+    const ThreadID self = Thread::GetCurrentThreadID();
+    auto entry = std::find_if(entries.begin(), entries.end(), [self](const AttachEntry& e) { return pthread_equal(e.thread, self); });
+    if (entry != entries.end() && entry->handle != ScriptingThreadCurrent())
+    {
+        entries.erase(entry);
+        return entries.end();
+    }
+    return entry;
 }
 } // namespace
 
 ScriptingThreadPtr ScriptingThreadAttachCounted()
 {
     AttachTable& table = GetAttachTable();
-    const ThreadID self = Thread::GetCurrentThreadID();
     MutexAutoLock lock(table.mutex);
-    auto entry = FindEntry(table.entries, self);
+    auto entry = FindOwnEntry(table.entries);
     if (entry != table.entries.end())
     {
         ++entry->count;
@@ -51,7 +60,7 @@ ScriptingThreadPtr ScriptingThreadAttachCounted()
     }
     const bool alreadyAttached = ScriptingThreadCurrent() != nullptr;
     ScriptingThreadPtr handle = ScriptingThreadAttach(ScriptingDomainGet());
-    table.entries.push_back(AttachEntry{self, handle, 1, !alreadyAttached});
+    table.entries.push_back(AttachEntry{Thread::GetCurrentThreadID(), handle, 1, !alreadyAttached});
     return handle;
 }
 
@@ -59,7 +68,7 @@ bool ScriptingThreadDetachCounted()
 {
     AttachTable& table = GetAttachTable();
     MutexAutoLock lock(table.mutex);
-    auto entry = FindEntry(table.entries, Thread::GetCurrentThreadID());
+    auto entry = FindOwnEntry(table.entries);
     if (entry == table.entries.end())
         return false;
     if (--entry->count == 0)

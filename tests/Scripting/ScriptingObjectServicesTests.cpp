@@ -53,6 +53,7 @@ protected:
 TEST(ScriptingThreadAttach, EveryThreadThatAsksIsAttachedBeyondFour)
 {
     const int kThreads = 9;
+    const int before = GetScriptingCountedThreadCount();
     std::atomic<int> attachedTogether{0};
     std::atomic<int> failures{0};
     std::atomic<int> maxCounted{0};
@@ -94,8 +95,33 @@ TEST(ScriptingThreadAttach, EveryThreadThatAsksIsAttachedBeyondFour)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(maxCounted.load(), kThreads);
-    EXPECT_EQ(GetScriptingCountedThreadCount(), 0);
+    // Entries left by threads that ended attached may be dropped meanwhile.
+    EXPECT_GE(maxCounted.load(), kThreads);
+    EXPECT_LE(GetScriptingCountedThreadCount(), before);
+}
+
+TEST(ScriptingThreadAttach, ThreadThatEndedAttachedDoesNotHideALaterOne)
+{
+    // Ended threads' identifiers come back for new threads; each new one
+    // must still be attached, not handed the ended thread's record.
+    std::atomic<int> failures{0};
+    for (int i = 0; i < 24; ++i)
+    {
+        std::thread(
+            [&]
+            {
+                ScriptingThreadPtr thread = ScriptingThreadAttachCounted();
+                if (thread == nullptr || ScriptingThreadCurrent() != thread)
+                    failures.fetch_add(1);
+                ScriptingStringPtr text = ScriptingStringNew("alive");
+                ScriptingGCCollect();
+                if (ScriptingStringToUTF8(text) != "alive")
+                    failures.fetch_add(1);
+                // Ends without detaching.
+            })
+            .join();
+    }
+    EXPECT_EQ(failures.load(), 0);
 }
 
 TEST(ScriptingThreadAttach, MainThreadStaysAttachedAfterItsCountedDetach)
@@ -106,9 +132,10 @@ TEST(ScriptingThreadAttach, MainThreadStaysAttachedAfterItsCountedDetach)
     EXPECT_TRUE(ScriptingThreadDetachCounted());
     EXPECT_EQ(ScriptingThreadCurrent(), main);
     // The scope attaches only other threads.
+    const int before = GetScriptingCountedThreadCount();
     {
         ScriptingThreadAttachScope scope;
-        EXPECT_EQ(GetScriptingCountedThreadCount(), 0);
+        EXPECT_EQ(GetScriptingCountedThreadCount(), before);
     }
     EXPECT_EQ(ScriptingThreadCurrent(), main);
 
