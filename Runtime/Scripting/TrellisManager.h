@@ -95,7 +95,7 @@ TrellisManager* GetTrellisManagerPtr();
 ScriptingClassPtr FindScriptingClassOfManager(const char* assemblyName, const char* nameSpace, const char* className);
 
 // The runtime finds its assemblies among the images built into the program,
-// so the folders are only recorded. Always true.
+// so it needs no folders. Always true.
 bool SetScriptingRuntimeFolders(const char* assemblyFolder, const char* configFolder);
 // Removes the log system's script stack-trace hook.
 void CleanupScriptingLogHooks();
