@@ -16,6 +16,8 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 #include "Runtime/Scripting/TrellisScriptCache.h"
 
 namespace
@@ -111,22 +113,32 @@ const ScriptFieldTransferFunctions& GetScriptFieldTransferFunctions()
 
 namespace
 {
-uint32_t HookNewPinned(ScriptingObjectPtr wrapper)
+// The script instance's fields go through the script's shared cache record
+// when the script names the bound class.
+template <class TransferFunction>
+void TransferInstanceFields(TransferFunction& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass, TrellisScript* script)
 {
-    return ScriptingGCHandleNewPinned(wrapper);
+    TrellisScriptCache* cache = script != nullptr ? script->GetCache() : nullptr;
+    ScriptSerializationCache* commands = cache != nullptr && cache->GetClass() == klass ? &cache->GetSerializationCache() : nullptr;
+    TransferScriptInstance(transfer, instance, klass, commands);
 }
-void HookFreeHandle(uint32_t handle)
+
+const ScriptFieldTransferFunctions kFieldTransfer = {
+    &TransferInstanceFields<StreamedBinaryWrite>,     &TransferInstanceFields<StreamedBinaryRead<false>>,
+    &TransferInstanceFields<RemapPPtrTransfer>,       &TransferInstanceFields<GenerateTypeTreeTransfer>,
+    &TransferInstanceFields<StreamedBinaryRead<true>>, &TransferInstanceFields<SafeBinaryRead>,
+};
+
+// A message by name to one component: the instance method of that name,
+// called with the argument or started as a coroutine.
+bool DeliverMessageByName(Component& component, const char* methodName, ScriptingObjectPtr argument)
 {
-    if (handle != 0)
-        ScriptingGCHandleFree(handle);
-}
-void HookSetCachedPtr(ScriptingObjectPtr wrapper, Object* object)
-{
-    ScriptingObjectSetCachedPtr(wrapper, object);
-}
-void HookSetInstanceID(ScriptingObjectPtr wrapper, int32_t instanceID)
-{
-    ScriptingObjectSetInstanceID(wrapper, instanceID);
+    TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(&component);
+    ScriptingMethodPtr method = behaviour != nullptr ? behaviour->FindMethod(methodName) : nullptr;
+    if (method == nullptr)
+        return false;
+    behaviour->InvokeMethodOrCoroutine(method, argument);
+    return true;
 }
 
 ScriptingClassPtr ComponentScriptClass(Component& component)
@@ -181,8 +193,8 @@ void TrellisBehaviour::InitializeClass()
     RegisterAllowNameConversion("GUISkin", "customStyles", "m_CustomStyles");
     RegisterAllowNameConversion("TrellisBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
 
-    static const ObjectScriptingHooks kObjectHooks = {&HookNewPinned, &HookFreeHandle, &HookSetCachedPtr, &HookSetInstanceID};
-    SetObjectScriptingHooks(&kObjectHooks);
+    SetScriptFieldTransferFunctions(&kFieldTransfer);
+    SetScriptBehaviourMessageFunction(&DeliverMessageByName);
 
     ScriptComponentHooks hooks = {};
     hooks.getComponentScriptClass = &ComponentScriptClass;
@@ -203,7 +215,8 @@ void TrellisBehaviour::InitializeClass()
 void TrellisBehaviour::CleanupClass()
 {
     SetScriptComponentHooks(nullptr);
-    SetObjectScriptingHooks(nullptr);
+    SetScriptFieldTransferFunctions(nullptr);
+    SetScriptBehaviourMessageFunction(nullptr);
 }
 
 // ---- Binding -----------------------------------------------------------------

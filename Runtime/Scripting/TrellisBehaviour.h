@@ -26,7 +26,8 @@ public:
     TrellisBehaviour(MemLabelIdentifier label, ObjectCreationMode mode);
     ~TrellisBehaviour() override;
 
-    // Class start-up: message hooks, component hooks, wrapper hooks.
+    // Class start-up: message hooks, component hooks, the field transfer and
+    // the per-component part of messages by name.
     static void InitializeClass();
     static void CleanupClass();
 
@@ -173,8 +174,3 @@ const ScriptFieldTransferFunctions& GetScriptFieldTransferFunctions();
 // For objects created at run time by type: both resets, then awake with
 // mode 4.
 void ResetAndAwakeNewObject(Object& object);
-
-// The script wrapper an engine object already caches, else a new one bound
-// to it; null for null, for a script behaviour without instance and where no
-// script class maps.
-ScriptingObjectPtr GetOrCreateWrapperForObject(Object* object);
