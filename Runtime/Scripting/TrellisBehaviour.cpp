@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectLifetimeScriptingHooks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
@@ -184,6 +185,26 @@ void RebuildComponentInstance(Component& component, ScriptingClassPtr klass)
     if (TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(&component))
         behaviour->RebuildScriptInstance(klass);
 }
+
+// What destroying and cloning ask of script components. Unloading's
+// callbacks and the script heap walk are not joined yet.
+bool BehaviourIsBeingDestroyed(Component& component)
+{
+    TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(&component);
+    return behaviour != nullptr && behaviour->IsBeingDestroyed();
+}
+void RebuildCloneFrom(Component& clone, Component& source)
+{
+    TrellisBehaviour* cloned = dynamic_cast<TrellisBehaviour*>(&clone);
+    TrellisBehaviour* original = dynamic_cast<TrellisBehaviour*>(&source);
+    if (cloned != nullptr && original != nullptr)
+        cloned->RebuildScriptInstanceFrom(*original);
+}
+int32_t ScriptInstanceIDOf(Component& component)
+{
+    TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(&component);
+    return behaviour != nullptr ? behaviour->GetScript().GetInstanceID() : 0;
+}
 } // namespace
 
 void TrellisBehaviour::InitializeClass()
@@ -195,6 +216,12 @@ void TrellisBehaviour::InitializeClass()
 
     SetScriptFieldTransferFunctions(&kFieldTransfer);
     SetScriptBehaviourMessageFunction(&DeliverMessageByName);
+
+    ObjectLifetimeScriptingHooks lifetime = {};
+    lifetime.isBeingDestroyed = &BehaviourIsBeingDestroyed;
+    lifetime.rebuildScriptInstanceFrom = &RebuildCloneFrom;
+    lifetime.getScriptInstanceID = &ScriptInstanceIDOf;
+    SetObjectLifetimeScriptingHooks(&lifetime);
 
     ScriptComponentHooks hooks = {};
     hooks.getComponentScriptClass = &ComponentScriptClass;
@@ -217,6 +244,7 @@ void TrellisBehaviour::CleanupClass()
     SetScriptComponentHooks(nullptr);
     SetScriptFieldTransferFunctions(nullptr);
     SetScriptBehaviourMessageFunction(nullptr);
+    SetObjectLifetimeScriptingHooks(nullptr);
 }
 
 // ---- Binding -----------------------------------------------------------------

@@ -26,8 +26,8 @@ public:
     TrellisBehaviour(MemLabelIdentifier label, ObjectCreationMode mode);
     ~TrellisBehaviour() override;
 
-    // Class start-up: message hooks, component hooks, the field transfer and
-    // the per-component part of messages by name.
+    // Class start-up: message hooks, component and lifetime hooks, the field
+    // transfer and the per-component part of messages by name.
     static void InitializeClass();
     static void CleanupClass();
 
@@ -69,6 +69,8 @@ public:
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     bool IsStartCalled() const { return m_StartCalled; }
+    // Its destruction callbacks are running.
+    bool IsBeingDestroyed() const { return m_Destroying; }
 
     // A parameterless call with exceptions logged (context this behaviour);
     // a method that takes parameters is not called. True without exception.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -30,6 +31,23 @@ TEST_F(ScriptComponentTest, StoredBehaviourCarriesItsScriptFields)
     ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(*source), bytes, 0));
     ASSERT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(*target), bytes, 0));
     EXPECT_EQ(LabelOf(*target), "first");
+}
+
+TEST_F(ScriptComponentTest, CloneGetsTheScriptAndFieldsOfItsSource)
+{
+    GameObject& holder = MakeNode("holder");
+    TrellisBehaviour* source = AddScript(holder, "receiver", "original");
+    ASSERT_NE(source, nullptr);
+
+    GameObject* copy = dynamic_cast<GameObject*>(CloneObject(holder));
+    ASSERT_NE(copy, nullptr);
+    m_Owned.push_back(copy->GetInstanceID());
+    TrellisBehaviour* cloned = copy->QueryComponent<TrellisBehaviour>();
+    ASSERT_NE(cloned, nullptr);
+    ASSERT_NE(cloned->GetInstance(), nullptr);
+    EXPECT_NE(cloned->GetInstance(), source->GetInstance());
+    EXPECT_EQ(cloned->GetClass(), source->GetClass());
+    EXPECT_EQ(LabelOf(*cloned), "original");
 }
 
 TEST_F(ScriptComponentTest, MessagesByNameReachTheScriptMethods)
