@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 
 namespace
@@ -99,7 +100,7 @@ void FillResultList(Trellis::ScriptList& list, const std::vector<Component*>& ma
     }
     const size_t length = Trellis::ScriptArrayLength(list._items);
     for (size_t i = 0; i < length; ++i)
-        ScriptingArraySetElement(list._items, int(i), i < count ? GetOrCreateWrapperForObject(matches[i]) : nullptr);
+        ScriptingArraySetElement(list._items, int(i), i < count ? ScriptingWrapperFor(matches[i]) : nullptr);
     list._size = int32_t(count);
     ++list._version;
 }
@@ -118,7 +119,7 @@ ScriptingObjectPtr GetComponentsOfTypeImplementation(const ComponentQuery& query
         Visit(query, matcher, matches);
 
     if (query.firstOnly)
-        return matches.empty() ? nullptr : GetOrCreateWrapperForObject(matches.front());
+        return matches.empty() ? nullptr : ScriptingWrapperFor(matches.front());
     if (query.resultList != nullptr)
     {
         FillResultList(*query.resultList, matches);
@@ -127,7 +128,7 @@ ScriptingObjectPtr GetComponentsOfTypeImplementation(const ComponentQuery& query
     ScriptingClassPtr elementClass = query.searchTypeAsArrayType ? klass : GetCommonScriptingClasses().component;
     ScriptingArrayPtr array = ScriptingArrayNew(elementClass, 8, intptr_t(matches.size()));
     for (size_t i = 0; i < matches.size(); ++i)
-        ScriptingArraySetElement(array, int(i), GetOrCreateWrapperForObject(matches[i]));
+        ScriptingArraySetElement(array, int(i), ScriptingWrapperFor(matches[i]));
     return array;
 }
 
@@ -139,7 +140,7 @@ ScriptingObjectPtr GameObjectGetComponentOfSystemType(GameObject& gameObject, Sc
     const ScriptingManager* manager = GetScriptingManagerPtr();
     const int32_t classID = manager != nullptr ? manager->ClassIDForScriptingClass(klass) : -1;
     if (classID >= 0)
-        return GetOrCreateWrapperForObject(gameObject.QueryComponentDerived(classID));
+        return ScriptingWrapperFor(gameObject.QueryComponentDerived(classID));
     ComponentQuery query;
     query.gameObject = &gameObject;
     query.type = type;

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 
 namespace
 {
@@ -45,6 +46,7 @@ void InitializeScriptingRuntime()
     Trellis::Initialize("Trellis Root Domain");
     Trellis::SetDebugLevel(0);
     Trellis::SetCommandLine(GetCommandLineArgumentCount(), GetCommandLineArguments(), nullptr);
+    InstallScriptingObjectHooks();
     s_Running.store(true);
     SetReportPreprocessHook(&ScriptingPreprocessReport);
 }

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectLifetimeScriptingHooks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
@@ -16,6 +17,8 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 #include "Runtime/Scripting/TrellisScriptCache.h"
 
 namespace
@@ -111,22 +114,32 @@ const ScriptFieldTransferFunctions& GetScriptFieldTransferFunctions()
 
 namespace
 {
-uint32_t HookNewPinned(ScriptingObjectPtr wrapper)
+// The script instance's fields go through the script's shared cache record
+// when the script names the bound class.
+template <class TransferFunction>
+void TransferInstanceFields(TransferFunction& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass, TrellisScript* script)
 {
-    return ScriptingGCHandleNewPinned(wrapper);
+    TrellisScriptCache* cache = script != nullptr ? script->GetCache() : nullptr;
+    ScriptSerializationCache* commands = cache != nullptr && cache->GetClass() == klass ? &cache->GetSerializationCache() : nullptr;
+    TransferScriptInstance(transfer, instance, klass, commands);
 }
-void HookFreeHandle(uint32_t handle)
+
+const ScriptFieldTransferFunctions kFieldTransfer = {
+    &TransferInstanceFields<StreamedBinaryWrite>,     &TransferInstanceFields<StreamedBinaryRead<false>>,
+    &TransferInstanceFields<RemapPPtrTransfer>,       &TransferInstanceFields<GenerateTypeTreeTransfer>,
+    &TransferInstanceFields<StreamedBinaryRead<true>>, &TransferInstanceFields<SafeBinaryRead>,
+};
+
+// A message by name to one component: the instance method of that name,
+// called with the argument or started as a coroutine.
+bool DeliverMessageByName(Component& component, const char* methodName, ScriptingObjectPtr argument)
 {
-    if (handle != 0)
-        ScriptingGCHandleFree(handle);
-}
-void HookSetCachedPtr(ScriptingObjectPtr wrapper, Object* object)
-{
-    ScriptingObjectSetCachedPtr(wrapper, object);
-}
-void HookSetInstanceID(ScriptingObjectPtr wrapper, int32_t instanceID)
-{
-    ScriptingObjectSetInstanceID(wrapper, instanceID);
+    TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(&component);
+    ScriptingMethodPtr method = behaviour != nullptr ? behaviour->FindMethod(methodName) : nullptr;
+    if (method == nullptr)
+        return false;
+    behaviour->InvokeMethodOrCoroutine(method, argument);
+    return true;
 }
 
 ScriptingClassPtr ComponentScriptClass(Component& component)
@@ -172,6 +185,26 @@ void RebuildComponentInstance(Component& component, ScriptingClassPtr klass)
     if (TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(&component))
         behaviour->RebuildScriptInstance(klass);
 }
+
+// What destroying and cloning ask of script components. Unloading's
+// callbacks and the script heap walk are not joined yet.
+bool BehaviourIsBeingDestroyed(Component& component)
+{
+    TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(&component);
+    return behaviour != nullptr && behaviour->IsBeingDestroyed();
+}
+void RebuildCloneFrom(Component& clone, Component& source)
+{
+    TrellisBehaviour* cloned = dynamic_cast<TrellisBehaviour*>(&clone);
+    TrellisBehaviour* original = dynamic_cast<TrellisBehaviour*>(&source);
+    if (cloned != nullptr && original != nullptr)
+        cloned->RebuildScriptInstanceFrom(*original);
+}
+int32_t ScriptInstanceIDOf(Component& component)
+{
+    TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(&component);
+    return behaviour != nullptr ? behaviour->GetScript().GetInstanceID() : 0;
+}
 } // namespace
 
 void TrellisBehaviour::InitializeClass()
@@ -181,8 +214,14 @@ void TrellisBehaviour::InitializeClass()
     RegisterAllowNameConversion("GUISkin", "customStyles", "m_CustomStyles");
     RegisterAllowNameConversion("TrellisBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
 
-    static const ObjectScriptingHooks kObjectHooks = {&HookNewPinned, &HookFreeHandle, &HookSetCachedPtr, &HookSetInstanceID};
-    SetObjectScriptingHooks(&kObjectHooks);
+    SetScriptFieldTransferFunctions(&kFieldTransfer);
+    SetScriptBehaviourMessageFunction(&DeliverMessageByName);
+
+    ObjectLifetimeScriptingHooks lifetime = {};
+    lifetime.isBeingDestroyed = &BehaviourIsBeingDestroyed;
+    lifetime.rebuildScriptInstanceFrom = &RebuildCloneFrom;
+    lifetime.getScriptInstanceID = &ScriptInstanceIDOf;
+    SetObjectLifetimeScriptingHooks(&lifetime);
 
     ScriptComponentHooks hooks = {};
     hooks.getComponentScriptClass = &ComponentScriptClass;
@@ -203,7 +242,9 @@ void TrellisBehaviour::InitializeClass()
 void TrellisBehaviour::CleanupClass()
 {
     SetScriptComponentHooks(nullptr);
-    SetObjectScriptingHooks(nullptr);
+    SetScriptFieldTransferFunctions(nullptr);
+    SetScriptBehaviourMessageFunction(nullptr);
+    SetObjectLifetimeScriptingHooks(nullptr);
 }
 
 // ---- Binding -----------------------------------------------------------------

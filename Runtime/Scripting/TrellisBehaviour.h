@@ -26,7 +26,8 @@ public:
     TrellisBehaviour(MemLabelIdentifier label, ObjectCreationMode mode);
     ~TrellisBehaviour() override;
 
-    // Class start-up: message hooks, component hooks, wrapper hooks.
+    // Class start-up: message hooks, component and lifetime hooks, the field
+    // transfer and the per-component part of messages by name.
     static void InitializeClass();
     static void CleanupClass();
 
@@ -68,6 +69,8 @@ public:
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     bool IsStartCalled() const { return m_StartCalled; }
+    // Its destruction callbacks are running.
+    bool IsBeingDestroyed() const { return m_Destroying; }
 
     // A parameterless call with exceptions logged (context this behaviour);
     // a method that takes parameters is not called. True without exception.
@@ -173,8 +176,3 @@ const ScriptFieldTransferFunctions& GetScriptFieldTransferFunctions();
 // For objects created at run time by type: both resets, then awake with
 // mode 4.
 void ResetAndAwakeNewObject(Object& object);
-
-// The script wrapper an engine object already caches, else a new one bound
-// to it; null for null, for a script behaviour without instance and where no
-// script class maps.
-ScriptingObjectPtr GetOrCreateWrapperForObject(Object* object);

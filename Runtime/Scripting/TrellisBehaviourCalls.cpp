@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisScriptCache.h"
 
@@ -103,30 +104,10 @@ bool NameMatches(void* callName, void* wanted)
 
 } // namespace
 
-ScriptingObjectPtr GetOrCreateWrapperForObject(Object* object)
-{
-    if (object == nullptr)
-        return nullptr;
-    if (ScriptingObjectPtr cached = object->GetCachedScriptingObject())
-        return cached;
-    if (object->GetClassID() == ClassID::TrellisBehaviour)
-        return nullptr;
-    ScriptingObjectPtr wrapper = CreateScriptingWrapperForClassID(object->GetClassID());
-    if (wrapper == nullptr)
-        return nullptr;
-    ObjectCreationAutoLock lock;
-    if (ScriptingObjectPtr raced = object->GetCachedScriptingObject())
-        return raced;
-    ScriptingObjectSetInstanceID(wrapper, object->GetInstanceID());
-    ScriptingObjectSetCachedPtr(wrapper, object);
-    object->SetCachedScriptingObject(wrapper);
-    return wrapper;
-}
-
 ScriptingObjectPtr InvokeWithNativeObjectArgument(ScriptingMethodPtr method, Object* object)
 {
     ScriptingInvocation invocation(method);
-    invocation.Arguments().AddObject(GetOrCreateWrapperForObject(object));
+    invocation.Arguments().AddObject(ScriptingWrapperFor(object));
     return invocation.InvokeDefault();
 }
 
@@ -261,7 +242,7 @@ void TrellisBehaviourHandleMessage(Component* receiver, int messageID, MessageDa
         arguments.AddObject(nullptr);
         break;
     default:
-        arguments.AddObject(GetOrCreateWrapperForObject(data.GetPointer<Object>()));
+        arguments.AddObject(ScriptingWrapperFor(data.GetPointer<Object>()));
         break;
     }
     invocation.AdjustArgumentCount();

@@ -27,7 +27,7 @@ template <class TransferFunction> void PropertiesHash::Transfer(TransferFunction
 }
 } // namespace
 
-TrellisScript::TrellisScript(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+TrellisScript::TrellisScript(MemLabelIdentifier label, ObjectCreationMode mode) : TextAsset(label, mode) {}
 
 TrellisScript::~TrellisScript() = default;
 
@@ -35,7 +35,8 @@ VELKO_IMPLEMENT_CLASS(TrellisScript)
 
 template <class TransferFunction> void TrellisScript::Transfer(TransferFunction& transfer)
 {
-    Super::Transfer(transfer);
+    // The text asset's own fields are not stored with a script.
+    NamedObject::Transfer(transfer);
     transfer.SetVersion(4);
     transfer.Transfer(m_ExecutionOrder, "m_ExecutionOrder");
     PropertiesHash hash;

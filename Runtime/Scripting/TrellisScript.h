@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class TrellisScriptCache;
@@ -13,9 +13,9 @@ class TrellisScriptCache;
 // shares the class's method cache, rebuilt at each awake.
 // (Its stored form follows the named-object fields; the script text of a
 // text asset is not part of it.)
-class TrellisScript : public NamedObject
+class TrellisScript : public TextAsset
 {
-    VELKO_DECLARE_OBJECT_CLASS(TrellisScript, NamedObject)
+    VELKO_DECLARE_OBJECT_CLASS(TrellisScript, TextAsset)
     VELKO_DECLARE_OBJECT_SERIALIZE(TrellisScript)
 
 public:
@@ -43,7 +43,7 @@ public:
     TrellisScriptCache* GetCache() const { return m_Cache; }
     // "Namespace.Class", or "Class" with an empty namespace.
     std::string GetScriptFullClassName() const;
-    const std::string& GetScriptClassName() const { return m_ClassName; }
+    const std::string& GetScriptClassName() const override { return m_ClassName; }
     const std::string& GetNameSpace() const { return m_Namespace; }
     const std::string& GetAssemblyName() const { return m_AssemblyName; }
     int32_t GetExecutionOrder() const { return m_ExecutionOrder; }

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 
 class Object;
 
@@ -87,6 +88,8 @@ public:
     // message ID. Empty for the error kinds.
     const MethodArray& GetMethods() const { return m_Methods; }
     ScriptingMethodPtr GetMethod(int entry) const { return size_t(entry) < m_Methods.size() ? m_Methods[size_t(entry)] : nullptr; }
+    // The class's field serialization commands, built on first use.
+    ScriptSerializationCache& GetSerializationCache() { return m_Serialization; }
 
     // Only Release deletes a cache.
     ~TrellisScriptCache() = default;
@@ -102,4 +105,5 @@ private:
     uint32_t m_KeyHash;
     bool m_IsStateMachineBehaviour = false;
     bool m_SharedBetweenAnimators = false;
+    ScriptSerializationCache m_Serialization;
 };

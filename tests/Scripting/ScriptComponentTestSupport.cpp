@@ -5,31 +5,15 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Scripting/TrellisManager.h"
 #include "tests/Scripting/ScriptingTestSupport.h"
 
 namespace
 {
-// The script manager's stand-in in slot 5.
-class TestScriptingManager : public ScriptingManager
-{
-    VELKO_DECLARE_OBJECT_CLASS_WITH_ID(TestScriptingManager, ScriptingManager, ClassID::TrellisManager)
-
-public:
-    TestScriptingManager(MemLabelIdentifier label, ObjectCreationMode mode) : ScriptingManager(label, mode) {}
-    ~TestScriptingManager() override = default;
-
-    void AwakeAfterLoad(AwakeFromLoadMode mode) override
-    {
-        Super::AwakeAfterLoad(mode);
-        FillCommonScriptingClasses(GetCommonClasses());
-        RebuildClassIDMaps();
-    }
-};
-
-VELKO_IMPLEMENT_CLASS(TestScriptingManager)
-
 template <class T> T* ProduceManager(int slot)
 {
     T* manager = static_cast<T*>(Object::Produce(T::GetClassIDStatic()));
@@ -37,36 +21,8 @@ template <class T> T* ProduceManager(int slot)
     return manager;
 }
 
-void StartWorld()
-{
-    static bool s_Started = false;
-    if (s_Started)
-        return;
-    s_Started = true;
-
-    RegisterClassCallbacks_EditorExtension();
-    RegisterClassCallbacks_NamedObject();
-    RegisterClassCallbacks_GameManager();
-    RegisterClassCallbacks_GlobalGameManager();
-    RegisterClassCallbacks_TimeManager();
-    RegisterClassCallbacks_DelayedCallManager();
-    RegisterClassCallbacks_GameObject();
-    RegisterClassCallbacks_Component();
-    RegisterClassCallbacks_Transform();
-    RegisterClassCallbacks_Behaviour();
-    RegisterClassCallbacks_TrellisBehaviour();
-    RegisterClassCallbacks_TrellisScript();
-    RegisterClassCallbacks_TestScriptingManager();
-    Object::InitializeAllClasses();
-    CreateMessageHandler();
-    Object::CallInitializeClassCallbacks();
-    InitializeMessageHandlers();
-
-    ProduceManager<TimeManager>(ManagerContext::kTimeManager);
-    ProduceManager<DelayedCallManager>(ManagerContext::kDelayedCallManager);
-    ProduceManager<TestScriptingManager>(ManagerContext::kTrellisManager)->AwakeAfterLoad(kAwakeLoadedFromFile);
-    GetScriptingManager().SetAsEngineServices(false);
-}
+TrellisManager* s_WorldManager = nullptr;
+Object* s_SavedManager = nullptr;
 
 const char* s_NextLabel = nullptr;
 
@@ -89,6 +45,44 @@ void DeleteWithComponents(GameObject& gameObject)
     DeleteObjectUnderLock(&gameObject);
 }
 } // namespace
+
+void StartScriptTestWorld()
+{
+    static bool s_Started = false;
+    if (s_Started)
+        return;
+    s_Started = true;
+
+    RegisterClassCallbacks_EditorExtension();
+    RegisterClassCallbacks_NamedObject();
+    RegisterClassCallbacks_GameManager();
+    RegisterClassCallbacks_GlobalGameManager();
+    RegisterClassCallbacks_TimeManager();
+    RegisterClassCallbacks_DelayedCallManager();
+    RegisterClassCallbacks_GameObject();
+    RegisterClassCallbacks_Component();
+    RegisterClassCallbacks_Transform();
+    RegisterClassCallbacks_Behaviour();
+    RegisterClassCallbacks_TrellisBehaviour();
+    RegisterClassCallbacks_TrellisScript();
+    RegisterClassCallbacks_TextAsset();
+    RegisterClassCallbacks_TrellisManager();
+    RegisterClassCallbacks_RuntimeInitializeOnLoadManager();
+    Object::InitializeAllClasses();
+    CreateMessageHandler();
+    Object::CallInitializeClassCallbacks();
+    InitializeMessageHandlers();
+
+    ProduceManager<TimeManager>(ManagerContext::kTimeManager);
+    ProduceManager<DelayedCallManager>(ManagerContext::kDelayedCallManager);
+    GetManagerContext().InitializeClassIDs();
+
+    // The scripting manager is in its slot only while a script component
+    // test runs; the script service tests install their own.
+    s_WorldManager = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));
+    s_WorldManager->AwakeAfterLoad(kAwakeLoadedFromFile);
+    s_WorldManager->SetAsEngineServices(false);
+}
 
 std::vector<std::string>& ScriptLog()
 {
@@ -117,8 +111,10 @@ const char* TakeNextScriptLabel()
 
 void ScriptComponentTest::SetUp()
 {
-    StartWorld();
-    GetScriptingManager().SetAsEngineServices(true);
+    StartScriptTestWorld();
+    s_SavedManager = GetManagerFromContext(ManagerContext::kTrellisManager);
+    SetManagerPtrInContext(ManagerContext::kTrellisManager, s_WorldManager);
+    s_WorldManager->SetAsEngineServices(true);
     ScriptLog().clear();
     m_Capture.reset(new ConsoleCapture());
 }
@@ -136,7 +132,8 @@ void ScriptComponentTest::TearDown()
     // Calls left for deleted objects go with the next pass.
     GetDelayedCallManager().Update(~0);
     m_Capture.reset();
-    GetScriptingManager().SetAsEngineServices(false);
+    s_WorldManager->SetAsEngineServices(false);
+    SetManagerPtrInContext(ManagerContext::kTrellisManager, s_SavedManager);
 }
 
 GameObject& ScriptComponentTest::MakeGameObject(const char* name, bool active)

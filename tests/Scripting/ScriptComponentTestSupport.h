@@ -23,8 +23,13 @@ void SetNextScriptLabel(const char* label);
 // The script classes of these tests (ScriptComponentTestClasses.cpp).
 ScriptingClassPtr FindTestScriptClass(const char* name);
 
-// Starts the object world once: classes, message tables, the time,
-// delayed-call and scripting managers. Then gives every test an empty log,
+// Registers and starts every object class the scripting tests use (once, for
+// both test families), the message tables, the time and delayed-call
+// managers and the scripting manager that script component tests put in
+// slot 5.
+void StartScriptTestWorld();
+
+// Starts the object world once (StartScriptTestWorld). Then gives every test an empty log,
 // a console capture and a clean-up of the objects it made.
 class ScriptComponentTest : public testing::Test
 {
