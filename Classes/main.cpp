@@ -10,7 +10,13 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Scripting/TrellisManager.h"
+#include "Runtime/Scripting/TrellisScript.h"
+#include "scripting-api/ScriptingAPIClasses.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
 
 namespace
@@ -18,6 +24,17 @@ namespace
 // Until the display link drives the frames: one frame per refresh of a
 // 60 Hz display.
 const std::chrono::microseconds kFrameInterval(16667);
+
+// The scripting bridge's engine classes join the class registry at engine
+// start-up, with the other areas' classes.
+void RegisterScriptingClasses()
+{
+    RegisterClassCallbacks_TextAsset();
+    RegisterClassCallbacks_TrellisScript();
+    RegisterClassCallbacks_TrellisBehaviour();
+    RegisterClassCallbacks_TrellisManager();
+    RegisterClassCallbacks_RuntimeInitializeOnLoadManager();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -29,9 +46,11 @@ int main(int argc, char** argv)
     InstallStandardUserDefaults();
     GetPlayerStartupServices().ShellCleanup = &RemoveUserDefaults;
     InstallAssetLoadingPlayerServices();
+    GetPlayerStartupServices().registerClasses.Register(&RegisterScriptingClasses);
 
     // Every internal call is registered before the script runtime starts.
     RegisterMathInternalCalls();
+    LinkScriptingAPIClasses();
     InitializeScriptingRuntime();
     // A write to a closed socket fails with an error instead of ending the process.
     std::signal(SIGPIPE, SIG_IGN);

@@ -203,8 +203,6 @@ const Reg<SliderState> s_SliderState(kEngineImageName, kEngine, "SliderState",
                                      });
 
 #define VELKO_PLAIN_ATTRIBUTE(Name) const Reg<Name> s_##Name(kEngineImageName, kEngine, #Name, [](auto& c) { AttributeParent(c); });
-VELKO_PLAIN_ATTRIBUTE(SerializeField)
-VELKO_PLAIN_ATTRIBUTE(SerializePrivateVariables)
 VELKO_PLAIN_ATTRIBUTE(HideInInspector)
 VELKO_PLAIN_ATTRIBUTE(ExecuteInEditMode)
 VELKO_PLAIN_ATTRIBUTE(WritableAttribute)

@@ -104,13 +104,8 @@ struct SliderState : Trellis::ScriptObject
     bool isDragging;
 };
 
-// Attributes without fields.
-struct SerializeField : Attribute
-{
-};
-struct SerializePrivateVariables : Attribute
-{
-};
+// Attributes without fields. SerializeField and SerializePrivateVariables
+// belong to the field serialization in the scripting layer, which reads them.
 struct HideInInspector : Attribute
 {
 };

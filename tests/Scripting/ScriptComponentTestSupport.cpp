@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -58,6 +59,7 @@ void StartScriptTestWorld()
     RegisterClassCallbacks_GameManager();
     RegisterClassCallbacks_GlobalGameManager();
     RegisterClassCallbacks_TimeManager();
+    RegisterClassCallbacks_TagManager();
     RegisterClassCallbacks_DelayedCallManager();
     RegisterClassCallbacks_GameObject();
     RegisterClassCallbacks_Component();
