@@ -83,7 +83,8 @@ private:
 // object's file location, converted through the persistent manager; without
 // it (in-memory copies) the file ID carries the instance ID and the path ID
 // is 0.
-template <class TransferFunction> void TransferPPtrInstanceID(int32_t& instanceID, TransferFunction& transfer)
+template <class TransferFunction>
+void TransferPPtrInstanceID(int32_t& instanceID, TransferFunction& transfer, TransferMetaFlags metaFlags = kNoTransferMetaFlags)
 {
     static_assert(!TransferFunction::IsRemapPPtrTransfer(), "reference remapping joins with RemapPPtrTransfer");
 
@@ -99,8 +100,8 @@ template <class TransferFunction> void TransferPPtrInstanceID(int32_t& instanceI
         }
     }
 
-    transfer.Transfer(location.fileID, "m_FileID");
-    transfer.Transfer(location.pathID, "m_PathID");
+    transfer.Transfer(location.fileID, "m_FileID", metaFlags);
+    transfer.Transfer(location.pathID, "m_PathID", metaFlags);
 
     if constexpr (TransferFunction::IsReading())
     {

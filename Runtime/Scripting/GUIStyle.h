@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/BaseClasses/PersistentManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Core/Serialize/TransferFlags.h"
 #include "Runtime/Math/Color.h"
@@ -32,42 +32,14 @@ struct RectOffset
 };
 
 // A reference to an engine object by instance ID, stored like a PPtr but with
-// meta flag 1 on "m_FileID" and "m_PathID" (PPtr.h is not usable beside the
-// scripting types). With kReadWriteFromSerializedFile the pair is the
-// object's file location, otherwise the file ID carries the instance ID
-// itself; the remap transfer visits the instance ID alone.
+// meta flag 1 on "m_FileID" and "m_PathID"; the remap transfer visits the
+// instance ID alone.
 template <class TransferFunction> void TransferObjectReferenceID(TransferFunction& transfer, int32_t& instanceID)
 {
     if constexpr (TransferFunction::IsRemapPPtrTransfer())
-    {
         transfer.TransferInstanceID(instanceID);
-    }
     else
-    {
-        PersistentFileLocation location;
-        if constexpr (TransferFunction::IsWriting())
-        {
-            if (!transfer.NeedsInstanceIDRemapping())
-                location.fileID = instanceID;
-            else if (instanceID != 0)
-            {
-                if (PersistentManager* manager = GetPersistentManagerPtr())
-                    location = manager->InstanceIDToFileLocation(instanceID);
-            }
-        }
-        transfer.Transfer(location.fileID, "m_FileID", kMetaFlag0x1);
-        transfer.Transfer(location.pathID, "m_PathID", kMetaFlag0x1);
-        if constexpr (TransferFunction::IsReading())
-        {
-            if (!transfer.NeedsInstanceIDRemapping())
-                instanceID = location.fileID;
-            else
-            {
-                PersistentManager* manager = GetPersistentManagerPtr();
-                instanceID = manager != nullptr ? manager->FileLocationToInstanceID(location) : 0;
-            }
-        }
-    }
+        TransferPPtrInstanceID(instanceID, transfer, kMetaFlag0x1);
 }
 
 struct GUITextureReference
