@@ -23,6 +23,7 @@ function(velko_test target folder)
         ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE velko_test_main ${ARG_DEPENDS})
+    # A hung test fails after five minutes instead of stalling the whole run.
     # gtest_discover_tests flattens its PROPERTIES, so each binary carries one
     # label: the first of LABELS when given (e.g. tsan), else its folder.
     set(label ${folder})
@@ -35,5 +36,5 @@ function(velko_test target folder)
     endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS ${label})
+        PROPERTIES LABELS ${label} TIMEOUT 300)
 endfunction()

@@ -81,25 +81,40 @@ void IntegrationQueue::Push(int32_t instanceID)
 
 bool IntegrationQueue::Pop(int32_t& outInstanceID)
 {
-    Chunk* read = m_ReadChunk.load();
-    if (read == nullptr)
-        return false;
-    const uint32_t readPosition = read->readPosition.load();
-    const uint32_t offset = readPosition & (read->size - 1);
-    const uint32_t readable = std::min(read->size - offset, read->writePosition.load() - readPosition);
-    if (readable < kEntrySize)
-        return false;
-    std::memcpy(&outInstanceID, read->data + offset, kEntrySize);
-    read->readPosition.fetch_add(kEntrySize);
-    m_QueuedBytes.fetch_sub(int32_t(kEntrySize));
-
-    Chunk* next = read->next.load();
-    if (next != nullptr && read->writePosition.load() == read->readPosition.load())
+    for (;;)
     {
-        m_Capacity.fetch_sub(int32_t(read->size));
-        m_ReadChunk.store(next);
-        FreeChunk(read);
+        Chunk* read = m_ReadChunk.load();
+        if (read == nullptr)
+            return false;
+        const uint32_t readPosition = read->readPosition.load();
+        const uint32_t offset = readPosition & (read->size - 1);
+        const uint32_t readable = std::min(read->size - offset, read->writePosition.load() - readPosition);
+        if (readable >= kEntrySize)
+        {
+            std::memcpy(&outInstanceID, read->data + offset, kEntrySize);
+            read->readPosition.fetch_add(kEntrySize);
+            m_QueuedBytes.fetch_sub(int32_t(kEntrySize));
+            AdvanceIfDrained(read);
+            return true;
+        }
+        // The producer may link the successor only after we drained this
+        // chunk, so an empty chunk is checked again here; without it the
+        // consumer would wait on a chunk that never gets another entry.
+        if (!AdvanceIfDrained(read))
+            return false;
     }
+}
+
+bool IntegrationQueue::AdvanceIfDrained(Chunk* read)
+{
+    // The successor is read first: once it is linked the producer never
+    // writes this chunk again, so an equal read and write position is final.
+    Chunk* next = read->next.load();
+    if (next == nullptr || read->writePosition.load() != read->readPosition.load())
+        return false;
+    m_Capacity.fetch_sub(int32_t(read->size));
+    m_ReadChunk.store(next);
+    FreeChunk(read);
     return true;
 }
 

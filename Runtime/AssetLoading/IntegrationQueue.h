@@ -45,6 +45,8 @@ private:
 
     Chunk* CreateChunk(uint32_t size);
     void FreeChunk(Chunk* chunk);
+    // Consumer side: moves to the successor of a drained chunk and frees it.
+    bool AdvanceIfDrained(Chunk* read);
 
     uint32_t m_Limit = 0xFFFFFFFFu;
     uint32_t m_InitialChunkSize = 4096;

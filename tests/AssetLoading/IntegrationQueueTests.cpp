@@ -81,12 +81,6 @@ TEST(IntegrationQueue, FreeChunksLeavesAnInertQueue)
 
 TEST(IntegrationQueue, ProducerAndConsumerOnTwoThreadsKeepOrder)
 {
-#if defined(__SANITIZE_THREAD__)
-    // Under the thread sanitizer the consumer waits forever for an entry: a
-    // push is lost somewhere in the chunk hand-over. Open defect, tracked in
-    // the loading work; the plain build passes.
-    GTEST_SKIP() << "loses an entry under the thread sanitizer (open defect)";
-#endif
     IntegrationQueue queue;
     const int count = 20000;
     std::thread producer(

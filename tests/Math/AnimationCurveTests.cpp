@@ -66,6 +66,7 @@ const Sample kClampSamples[] = {{-5, 1},          {-1, 1},   {0, 1},         {0.
 
 struct WrapCase
 {
+    const char* name;
     int mode;
     const Sample* samples;
     int count;
@@ -99,9 +100,10 @@ TEST_P(CurveWrapTest, EvaluatesInAnyOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(WrapModes, CurveWrapTest,
-                         testing::Values(WrapCase{WrapPingPong, kPingPongSamples, int(std::size(kPingPongSamples))},
-                                         WrapCase{WrapRepeat, kRepeatSamples, int(std::size(kRepeatSamples))},
-                                         WrapCase{WrapClamp, kClampSamples, int(std::size(kClampSamples))}));
+                         testing::Values(WrapCase{"PingPong", WrapPingPong, kPingPongSamples, int(std::size(kPingPongSamples))},
+                                         WrapCase{"Repeat", WrapRepeat, kRepeatSamples, int(std::size(kRepeatSamples))},
+                                         WrapCase{"Clamp", WrapClamp, kClampSamples, int(std::size(kClampSamples))}),
+                         [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
 
 TEST(AnimationCurveTest, ClampedEvaluationHoldsTheEnds)
 {
