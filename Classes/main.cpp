@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/TrellisScript.h"
 #include "scripting-api/ScriptingAPIClasses.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
+#include "scripting-api/Transform/TransformBindings.h"
 
 namespace
 {
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
 
     // Every internal call is registered before the script runtime starts.
     RegisterMathInternalCalls();
+    RegisterTransformInternalCalls();
     LinkScriptingAPIClasses();
     InitializeScriptingRuntime();
     // A write to a closed socket fails with an error instead of ending the process.

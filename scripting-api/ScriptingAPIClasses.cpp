@@ -5,6 +5,7 @@
 #include "scripting-api/Lang/RuntimeErrors.h"
 #include "scripting-api/Lang/VelkoScriptLang.h"
 #include "scripting-api/Physics/CollisionConversion.h"
+#include "scripting-api/Transform/Transform.h"
 
 void LinkScriptingAPIClasses()
 {
@@ -13,4 +14,5 @@ void LinkScriptingAPIClasses()
     VelkoEngine::LinkAttributeClasses();
     VelkoScript::Lang::LinkLanguageClasses();
     VelkoEngine::LinkCollisionClasses();
+    VelkoEngine::LinkTransformClasses();
 }
