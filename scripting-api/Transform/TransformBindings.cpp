@@ -16,11 +16,6 @@ Transform& Self(ScriptingObjectPtr self)
         RaiseNullExceptionForObject(self);
     return *static_cast<Transform*>(object);
 }
-
-ScriptingObjectPtr WrapperOf(Transform* transform)
-{
-    return ScriptingWrapperFor(transform);
-}
 } // namespace
 
 namespace TransformBindings
@@ -87,7 +82,7 @@ void INTERNAL_set_localScale(ScriptingObjectPtr self, const Vector3f& value)
 
 ScriptingObjectPtr get_parentInternal(ScriptingObjectPtr self)
 {
-    return WrapperOf(Self(self).GetParent());
+    return ScriptingWrapperFor(Self(self).GetParent());
 }
 
 void set_parentInternal(ScriptingObjectPtr self, ScriptingObjectPtr parent)
@@ -134,7 +129,7 @@ Vector3f INTERNAL_CALL_InverseTransformPoint(ScriptingObjectPtr self, const Vect
 
 ScriptingObjectPtr get_root(ScriptingObjectPtr self)
 {
-    return WrapperOf(&Self(self).GetRoot());
+    return ScriptingWrapperFor(&Self(self).GetRoot());
 }
 
 int32_t get_childCount(ScriptingObjectPtr self)
@@ -146,7 +141,7 @@ ScriptingObjectPtr Find(ScriptingObjectPtr self, ICallString name)
 {
     Transform& transform = Self(self);
     const std::string path = ScriptingStringArgToUTF8(name);
-    return WrapperOf(transform.FindRelativeTransformWithPath(path, false));
+    return ScriptingWrapperFor(transform.FindRelativeTransformWithPath(path, false));
 }
 
 void INTERNAL_get_lossyScale(ScriptingObjectPtr self, Vector3f& value)
@@ -174,7 +169,7 @@ ScriptingObjectPtr GetChild(ScriptingObjectPtr self, int32_t index)
     Transform& transform = Self(self);
     if (index < 0 || index >= transform.GetChildrenCount())
         RaiseVelkoException("Transform child out of bounds");
-    return WrapperOf(&transform.GetChild(index));
+    return ScriptingWrapperFor(&transform.GetChild(index));
 }
 } // namespace TransformBindings
 
