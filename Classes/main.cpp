@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
+#include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/ScriptingAPIClasses.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
 
     // Every internal call is registered before the script runtime starts.
     RegisterMathInternalCalls();
+    RegisterApplicationInternalCalls();
     LinkScriptingAPIClasses();
     InitializeScriptingRuntime();
     // A write to a closed socket fails with an error instead of ending the process.

@@ -1,5 +1,6 @@
 #include "scripting-api/ScriptingAPIClasses.h"
 
+#include "scripting-api/Application/ApplicationScriptClasses.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Diagnostics/StackTraceUtility.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
@@ -13,4 +14,5 @@ void LinkScriptingAPIClasses()
     VelkoEngine::LinkAttributeClasses();
     VelkoScript::Lang::LinkLanguageClasses();
     VelkoEngine::LinkCollisionClasses();
+    LinkApplicationScriptClasses();
 }
