@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
+#include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/ScriptingAPIClasses.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
 #include "scripting-api/Transform/TransformBindings.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     // Every internal call is registered before the script runtime starts.
     RegisterMathInternalCalls();
     RegisterTransformInternalCalls();
+    RegisterApplicationInternalCalls();
     LinkScriptingAPIClasses();
     InitializeScriptingRuntime();
     // A write to a closed socket fails with an error instead of ending the process.

@@ -1,5 +1,6 @@
 #include "scripting-api/ScriptingAPIClasses.h"
 
+#include "scripting-api/Application/ApplicationScriptClasses.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Diagnostics/StackTraceUtility.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
@@ -15,4 +16,5 @@ void LinkScriptingAPIClasses()
     VelkoScript::Lang::LinkLanguageClasses();
     VelkoEngine::LinkCollisionClasses();
     VelkoEngine::LinkTransformClasses();
+    LinkApplicationScriptClasses();
 }

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Trellis/TrellisObject.h"
+
+namespace VelkoEngine
+{
+enum class LogType : int32_t
+{
+    Error = 0,
+    Assert = 1,
+    Warning = 2,
+    Log = 3,
+    Exception = 4,
+};
+
+enum class RuntimePlatform : int32_t
+{
+    OSXEditor = 0,
+    OSXPlayer = 1,
+    WindowsPlayer = 2,
+    OSXWebPlayer = 3,
+    OSXDashboardPlayer = 4,
+    WindowsWebPlayer = 5,
+    WindowsEditor = 7,
+    IPhonePlayer = 8,
+    PS3 = 9,
+    XBOX360 = 10,
+    Android = 11,
+    NaCl = 12,
+    LinuxPlayer = 13,
+    FlashPlayer = 15,
+    WebGLPlayer = 17,
+    MetroPlayerX86 = 18,
+    WSAPlayerX86 = 18,
+    MetroPlayerX64 = 19,
+    WSAPlayerX64 = 19,
+    MetroPlayerARM = 20,
+    WSAPlayerARM = 20,
+    WP8Player = 21,
+    BlackBerryPlayer = 22,
+    TizenPlayer = 23,
+    PSP2 = 24,
+    PS4 = 25,
+    PSM = 26,
+    XboxOne = 27,
+    SamsungTVPlayer = 28,
+};
+
+enum class NetworkReachability : int32_t
+{
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2,
+};
+
+// The log-callback delegate (condition, stack trace, type). Invoking it calls
+// every subscribed method in subscription order.
+struct LogCallback : Trellis::ScriptObject
+{
+    typedef void (*Method)(Trellis::ScriptObject* target, Trellis::ScriptString* condition, Trellis::ScriptString* stackTrace,
+                           LogType type);
+
+    Trellis::ScriptObject* m_Target;
+    Method m_Method;
+    // The methods subscribed after this one.
+    LogCallback* m_Next;
+
+    static LogCallback* New(Method method, Trellis::ScriptObject* target);
+    // A delegate calling a's methods, then b's; either may be null.
+    static LogCallback* Combine(LogCallback* a, LogCallback* b);
+    void Invoke(Trellis::ScriptString* condition, Trellis::ScriptString* stackTrace, LogType type);
+};
+
+// The application: quitting, levels, paths and platform facts.
+struct Application
+{
+    // The process ends (code 0) after the current frame.
+    static void Quit();
+    static Trellis::ScriptString* loadedLevelName();
+    // Index -1 looks the level up by name. The asynchronous operation of the
+    // load (an AsyncOperation), or null when no such level is in the build.
+    static Trellis::ScriptObject* LoadLevelAsync(Trellis::ScriptString* levelName, int32_t index, bool additive,
+                                                 bool mustCompleteNextFrame);
+    // By name, replacing the loaded level, completed in the next frame.
+    static void LoadLevel(Trellis::ScriptString* name);
+    static bool isPlaying();
+    static bool isEditor();
+    static RuntimePlatform platform();
+    static Trellis::ScriptString* dataPath();
+    static Trellis::ScriptString* persistentDataPath();
+    static void OpenURL(Trellis::ScriptString* url);
+    static void set_targetFrameRate(int32_t value);
+    static NetworkReachability internetReachability();
+
+    // Called from the engine's log path: the main-thread handler when the
+    // caller runs on the main thread, then the handler for every thread.
+    static void CallLogCallback(Trellis::ScriptString* logString, Trellis::ScriptString* stackTrace, LogType type,
+                                bool invokedOnMainThread);
+
+    // Nothing in this system subscribes; they stay empty.
+    static LogCallback* s_LogCallbackHandler;
+    static LogCallback* s_LogCallbackHandlerThreaded;
+};
+} // namespace VelkoEngine

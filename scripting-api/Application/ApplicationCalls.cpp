@@ -1,0 +1,110 @@
+#include <atomic>
+
+#include "Platform/Shell/Reachability.h"
+#include "Runtime/AssetLoading/LoadOperations.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Player/PlatformQueries.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Application/BindingText.h"
+
+namespace
+{
+std::atomic<OpenURLHandler> s_OpenURLHandler{nullptr};
+
+// Hands the operation's reference to a new script object of the
+// asynchronous-operation class; without that class the reference is
+// dropped (the load itself goes on) and scripts get null.
+ScriptingObjectPtr WrapAsyncOperation(AsyncOperation* operation)
+{
+    ScriptingClassPtr klass = GetCommonScriptingClasses().asyncOperation;
+    // Before the scripting manager is loaded: the engine image's class.
+    if (klass == nullptr)
+        klass = FindScriptingClass(kEngineImageName, "VelkoEngine", "AsyncOperation");
+    ScriptingFieldPtr pointerField = klass != nullptr ? ScriptingClassGetFieldFromName(klass, "m_Ptr") : nullptr;
+    ScriptingObjectPtr wrapper = pointerField != nullptr ? ScriptingObjectNew(klass) : nullptr;
+    if (wrapper == nullptr)
+    {
+        operation->Release();
+        return nullptr;
+    }
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + ScriptingFieldGetOffset(pointerField)) = operation;
+    return wrapper;
+}
+} // namespace
+
+void ScriptApplicationQuit()
+{
+    if (PlayerStartupServices& services = GetPlayerStartupServices(); services.SetQuitRequested != nullptr)
+        services.SetQuitRequested(true);
+}
+
+ScriptingStringPtr ScriptApplicationGetLoadedLevelName()
+{
+    return NewScriptText(GetLoadedLevelName());
+}
+
+ScriptingObjectPtr ScriptApplicationLoadLevelAsync(ICallString levelName, int32_t index, bool additive, bool mustCompleteNextFrame)
+{
+    std::string scenePath;
+    std::string sharedAssetsPath;
+    int resolvedIndex = -1;
+    if (!ResolveLevelToLoad(ScriptingStringArgToUTF8(levelName), index, scenePath, sharedAssetsPath, resolvedIndex))
+        return nullptr;
+    LoadSceneOperation* operation = CreateLoadSceneOperation(scenePath, sharedAssetsPath, resolvedIndex,
+                                                             additive ? kSceneLoadAdditive : kSceneLoadReplace, mustCompleteNextFrame);
+    if (operation == nullptr)
+        return nullptr;
+    return WrapAsyncOperation(operation);
+}
+
+bool ScriptApplicationGetIsPlaying()
+{
+    return IsWorldPlaying();
+}
+
+bool ScriptApplicationGetIsEditor()
+{
+    return false;
+}
+
+int32_t ScriptApplicationGetPlatform()
+{
+    return GetRuntimePlatform();
+}
+
+ScriptingStringPtr ScriptApplicationGetDataPath()
+{
+    return NewScriptText(GetDataPath());
+}
+
+ScriptingStringPtr ScriptApplicationGetPersistentDataPath()
+{
+    return NewScriptText(GetPersistentDataPath());
+}
+
+void SetOpenURLHandler(OpenURLHandler handler)
+{
+    s_OpenURLHandler.store(handler);
+}
+
+void ScriptApplicationOpenURL(ICallString url)
+{
+    if (OpenURLHandler handler = s_OpenURLHandler.load())
+        handler(ScriptingStringArgToUTF8(url));
+}
+
+void ScriptApplicationSetTargetFrameRate(int32_t framesPerSecond)
+{
+    SetTargetFrameRate(framesPerSecond);
+}
+
+int32_t ScriptApplicationGetInternetReachability()
+{
+    return GetInternetReachability();
+}

@@ -1,0 +1,27 @@
+#include "scripting-api/Application/LevelState.h"
+
+#include "Runtime/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/Player/PlayerStartup.h"
+
+void ResetLevelState(int levelIndex)
+{
+    LoadedLevelState* state = GetLoadedLevelState();
+    if (state == nullptr)
+        return;
+    state->keptObjects.clear();
+    state->loadedLevelIndex = levelIndex;
+    state->loadedLevelName.clear();
+    state->loadedFromBundle = false;
+    state->bundleSceneName.clear();
+    state->pendingBundleSceneName.clear();
+}
+
+bool IsStreamedSceneLoaded(const std::string& sceneName)
+{
+    const PlayerStartupServices& services = GetPlayerStartupServices();
+    std::string scenePath;
+    if (services.FindBundleScene == nullptr || !services.FindBundleScene(sceneName, scenePath))
+        return false;
+    PathNamePersistentManager* manager = GetPersistentManager();
+    return manager != nullptr && manager->IsStreamLoaded(scenePath);
+}
