@@ -31,20 +31,22 @@ public:
 
 testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new ContentEngineEnvironment);
 
-ContentValue Number(const char* text)
+ContentValue Value(ContentValue::Kind kind, const char* text)
 {
     ContentValue value;
-    value.kind = ContentValue::kNumber;
+    value.kind = kind;
     value.text = text;
     return value;
 }
 
+ContentValue Number(const char* text)
+{
+    return Value(ContentValue::kNumber, text);
+}
+
 ContentValue String(const char* text)
 {
-    ContentValue value;
-    value.kind = ContentValue::kString;
-    value.text = text;
-    return value;
+    return Value(ContentValue::kString, text);
 }
 
 ContentValue List(std::initializer_list<ContentValue> items)
@@ -57,10 +59,7 @@ ContentValue List(std::initializer_list<ContentValue> items)
 
 ContentValue Reference(const char* name)
 {
-    ContentValue value;
-    value.kind = ContentValue::kReference;
-    value.text = name;
-    return value;
+    return Value(ContentValue::kReference, name);
 }
 
 ContentField Field(const char* path, ContentValue value, int line = 7)

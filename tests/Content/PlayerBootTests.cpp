@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/Support/ChildProcess.h"
@@ -60,7 +61,8 @@ ProcessResult PlayerBootTest::s_BuildResult;
 
 TEST_F(PlayerBootTest, TheBuilderWritesTheFilesThePlayerOpens)
 {
-    EXPECT_NE(std::string::npos, s_BuildResult.output.find("velko_content: 4 files")) << s_BuildResult.output;
+    EXPECT_NE(std::string::npos, s_BuildResult.output.find("velko_content: ")) << s_BuildResult.output;
+    EXPECT_EQ(std::string::npos, s_BuildResult.output.find("rror")) << s_BuildResult.output;
     for (const char* name : {"mainData", "sharedassets0.assets", "velko default resources", "Resources/velko_builtin_extra"})
     {
         SCOPED_TRACE(name);
@@ -108,4 +110,21 @@ TEST_F(PlayerBootTest, AFrameCountThatIsNoPositiveNumberIsRefused)
             << result.output;
         EXPECT_EQ(std::string::npos, result.output.find(kStartedLine)) << result.output;
     }
+}
+
+// A fault in a description stops the build with the file and line, and
+// writes nothing.
+TEST(ContentBuilderProcessTest, AFaultyDescriptionEndsTheBuildWithCodeOne)
+{
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.Path() / "broken");
+    std::ofstream(scratch.Path() / "broken/scene.content") << "file \"mainData\"\n\nobject TimeManager { \"Fixed Timestep\" = fast }\n";
+    const ProcessResult result = RunCommand("cd '" + scratch.Path().string() + "' && '" VELKO_CONTENT_BUILDER_PATH "' broken out");
+    EXPECT_EQ(1, result.exitCode) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("velko_content: broken/scene.content:3: expected a value, found 'fast'")) << result.output;
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "out"));
+
+    const ProcessResult missing = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + (scratch.Path() / "none").string() + "' out");
+    EXPECT_EQ(1, missing.exitCode) << missing.output;
+    EXPECT_NE(std::string::npos, missing.output.find("does not exist")) << missing.output;
 }

@@ -295,7 +295,9 @@ void StopContentEngine()
 bool ReadContentDescriptions(const std::string& folder, ContentDescription& description, std::string& error)
 {
     std::error_code failure;
-    const std::filesystem::path root(folder);
+    std::filesystem::path root = std::filesystem::path(folder).lexically_normal();
+    if (!root.has_filename())
+        root = root.parent_path();
     if (!std::filesystem::is_directory(root, failure))
     {
         error = "the content folder \"" + folder + "\" does not exist";
@@ -313,7 +315,8 @@ bool ReadContentDescriptions(const std::string& folder, ContentDescription& desc
         return false;
     }
     std::sort(sources.begin(), sources.end());
-    const std::filesystem::path base = root.has_parent_path() && root.filename() != "" ? root.parent_path() : root;
+    // Sources are named from the folder's parent: "content/managers.content".
+    const std::filesystem::path base = root.has_parent_path() ? root.parent_path() : std::filesystem::path(".");
     for (const std::filesystem::path& path : sources)
     {
         std::ifstream stream(path, std::ios::binary);
