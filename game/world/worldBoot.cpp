@@ -12,7 +12,7 @@ namespace
 {
 struct worldBoot : VelkoEngine::TrellisBehaviour
 {
-    int32_t frames;
+    int32_t frames = 0;
 
     void Start() { LogString("worldBoot: the world started"); }
     void Update() { ++frames; }

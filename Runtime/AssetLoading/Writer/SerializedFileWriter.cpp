@@ -109,27 +109,26 @@ bool SerializedFileWriter::AddObject(int64_t pathID, Object& object, uint16_t sc
 
 int32_t SerializedFileWriter::TypeIDForLayout(int32_t classID, const TypeTree& tree)
 {
-    auto sameLayout = [&](int32_t typeID)
-    {
-        auto found = m_Types.find(typeID);
-        return found != m_Types.end() && found->second.tree != nullptr && TypeTreesEqual(found->second.tree->Root(), tree.Root());
-    };
     if (m_Types.count(classID) == 0)
     {
         AddType(classID, &tree);
         m_LayoutClasses[classID] = classID;
         return classID;
     }
-    if (sameLayout(classID))
+    // A type record the caller made stands for every object of its class.
+    if (m_LayoutClasses.count(classID) == 0)
         return classID;
+    for (const auto& type : m_LayoutClasses)
+    {
+        const TypeTree* stored = m_Types[type.first].tree.get();
+        if (type.second == classID && stored != nullptr && TypeTreesEqual(stored->Root(), tree.Root()))
+            return type.first;
+    }
     // Another layout of the class (a script component of another script):
     // a type of its own under a negative ID, read through its own tree.
-    for (const auto& variant : m_LayoutClasses)
-    {
-        if (variant.first < 0 && variant.second == classID && sameLayout(variant.first))
-            return variant.first;
-    }
-    const int32_t typeID = -int32_t(m_LayoutClasses.size());
+    int32_t typeID = -1;
+    while (m_Types.count(typeID) != 0)
+        --typeID;
     AddType(typeID, &tree);
     m_LayoutClasses[typeID] = classID;
     return typeID;
