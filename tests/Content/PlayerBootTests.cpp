@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/Support/ChildProcess.h"
@@ -127,4 +128,19 @@ TEST(ContentBuilderProcessTest, AFaultyDescriptionEndsTheBuildWithCodeOne)
     const ProcessResult missing = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + (scratch.Path() / "none").string() + "' out");
     EXPECT_EQ(1, missing.exitCode) << missing.output;
     EXPECT_NE(std::string::npos, missing.output.find("does not exist")) << missing.output;
+}
+
+// The player only reads serialized files: the writer is linked into the
+// builder and never into the player.
+TEST(ContentBuilderProcessTest, OnlyTheBuilderCarriesTheFileWriter)
+{
+    auto carriesWriter = [](const char* program)
+    {
+        std::ifstream stream(program, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(bytes.empty()) << program;
+        return bytes.find("SerializedFileWriter") != std::string::npos;
+    };
+    EXPECT_TRUE(carriesWriter(VELKO_CONTENT_BUILDER_PATH));
+    EXPECT_FALSE(carriesWriter(VELKO_PLAYER_PATH));
 }
