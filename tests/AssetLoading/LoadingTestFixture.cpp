@@ -8,17 +8,10 @@
 void WriteTestObjects(PathNamePersistentManager& manager, const std::string& path, const std::map<int64_t, Object*>& objects,
                       SerializedFileWriter::Settings settings)
 {
-    SerializedFileWriter writer(settings);
-    manager.SetActiveWriteFile(manager.InsertPathName(path, true));
+    const bool written = WriteObjectsToFile(manager, path, path, objects, settings);
     for (const auto& object : objects)
-    {
-        ASSERT_TRUE(writer.AddObject(object.first, *object.second));
         DeleteObjectUnderLock(object.second);
-    }
-    for (const std::string& external : manager.GetReferencedPaths(manager.InsertPathName(path, false)))
-        writer.AddExternal(external);
-    manager.SetActiveWriteFile(-1);
-    ASSERT_TRUE(writer.WriteToFile(path));
+    ASSERT_TRUE(written);
 }
 
 void DeleteObjectsOfClasses(std::initializer_list<int32_t> classIDs)

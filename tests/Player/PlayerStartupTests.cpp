@@ -1,5 +1,3 @@
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "tests/Player/PlayerTestSupport.h"
+#include "tests/Support/ChildProcess.h"
 
 namespace
 {
@@ -26,45 +25,11 @@ std::vector<std::string> s_Log;
 
 // --- The player process ---
 
-struct ProcessResult
-{
-    std::string output;
-    int exitCode = -1;
-};
-
 ProcessResult RunPlayer(const std::filesystem::path& dataFolder, const std::filesystem::path& home)
 {
     // Its preferences go to the scratch home, not the user's.
-    const std::string command = "HOME='" + home.string() + "' XDG_CONFIG_HOME='" + home.string() + "/config' XDG_DATA_HOME='" +
-                                home.string() + "/data' XDG_CACHE_HOME='" + home.string() +
-                                "/cache' '" VELKO_PLAYER_PATH "' -batchmode -dataPath '" + dataFolder.string() + "' 2>&1";
-    ProcessResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        result.output.append(buffer, count);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -batchmode -dataPath '" + dataFolder.string() + "'");
 }
-
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-    {
-        char pattern[] = "/tmp/velko_player_XXXXXX";
-        m_Path = mkdtemp(pattern);
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(m_Path); }
-    const std::filesystem::path& Path() const { return m_Path; }
-
-private:
-    std::filesystem::path m_Path;
-};
 
 TEST(PlayerProcessTest, AStartUpWithoutUsableMainDataEndsWithCodeOne)
 {

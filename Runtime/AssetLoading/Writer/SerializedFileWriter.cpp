@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/SerializedFile.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Core/Files/FileUtilities.h"
@@ -95,18 +96,42 @@ void SerializedFileWriter::AddRawObject(int64_t pathID, int32_t classID, int32_t
 bool SerializedFileWriter::AddObject(int64_t pathID, Object& object, uint16_t scriptTypeIndex)
 {
     const int32_t classID = object.GetClassID();
-    if (m_Types.count(classID) == 0)
-    {
-        TypeTree tree;
-        GenerateObjectTypeTree(object, tree, kReadWriteFromSerializedFile);
-        AddType(classID, &tree);
-    }
+    TypeTree tree;
+    GenerateObjectTypeTree(object, tree, kReadWriteFromSerializedFile);
+    const int32_t typeID = TypeIDForLayout(classID, tree);
     dynamic_array<uint8_t> data;
     const uint32_t flags = kReadWriteFromSerializedFile | (m_Settings.bigEndian ? kSwapEndianess : 0u);
     if (!WriteObjectToBuffer(object, data, flags))
         return false;
-    AddRawObject(pathID, classID, classID, data.data(), data.size(), scriptTypeIndex);
+    AddRawObject(pathID, classID, typeID, data.data(), data.size(), scriptTypeIndex);
     return true;
+}
+
+int32_t SerializedFileWriter::TypeIDForLayout(int32_t classID, const TypeTree& tree)
+{
+    if (m_Types.count(classID) == 0)
+    {
+        AddType(classID, &tree);
+        m_LayoutClasses[classID] = classID;
+        return classID;
+    }
+    // A type record the caller made stands for every object of its class.
+    if (m_LayoutClasses.count(classID) == 0)
+        return classID;
+    for (const auto& type : m_LayoutClasses)
+    {
+        const TypeTree* stored = m_Types[type.first].tree.get();
+        if (type.second == classID && stored != nullptr && TypeTreesEqual(stored->Root(), tree.Root()))
+            return type.first;
+    }
+    // Another layout of the class (a script component of another script):
+    // a type of its own under a negative ID, read through its own tree.
+    int32_t typeID = -1;
+    while (m_Types.count(typeID) != 0)
+        --typeID;
+    AddType(typeID, &tree);
+    m_LayoutClasses[typeID] = classID;
+    return typeID;
 }
 
 std::vector<uint8_t> SerializedFileWriter::WriteMetadata(const std::map<int64_t, uint32_t>& byteStarts) const
@@ -262,4 +287,19 @@ bool SerializedFileWriter::WriteToFile(const std::string& path) const
         return false;
     }
     return true;
+}
+
+bool WriteObjectsToFile(PathNamePersistentManager& manager, const std::string& path, const std::string& filePath,
+                        const std::map<int64_t, Object*>& objects, const SerializedFileWriter::Settings& settings)
+{
+    SerializedFileWriter writer(settings);
+    const int32_t fileIndex = manager.InsertPathName(path, true);
+    manager.SetActiveWriteFile(fileIndex);
+    bool written = true;
+    for (const auto& object : objects)
+        written = writer.AddObject(object.first, *object.second) && written;
+    for (const std::string& external : manager.GetReferencedPaths(fileIndex))
+        writer.AddExternal(external);
+    manager.SetActiveWriteFile(-1);
+    return written && writer.WriteToFile(filePath);
 }

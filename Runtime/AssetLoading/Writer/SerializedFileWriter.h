@@ -11,6 +11,7 @@
 #include "Runtime/Core/Serialize/TypeTree.h"
 
 class Object;
+class PathNamePersistentManager;
 
 // Builds a serialized file in memory and writes it out: the header, the
 // metadata (engine version, target platform, type trees, object table,
@@ -49,7 +50,9 @@ public:
     void AddRawObject(int64_t pathID, int32_t classID, int32_t typeID, const void* data, size_t size,
                       uint16_t scriptTypeIndex = kNoScriptTypeIndex);
     // Serializes the object; its class's tree is added as its type the first
-    // time. False when the object could not be written.
+    // time. An object of the class whose tree differs (a script component of
+    // another script) gets a type of its own under a negative ID. False when
+    // the object could not be written.
     bool AddObject(int64_t pathID, Object& object, uint16_t scriptTypeIndex = kNoScriptTypeIndex);
     void AddScriptType(const ScriptTypeReference& script) { m_ScriptTypes.push_back(script); }
     void AddExternal(const FileIdentifier& external) { m_Externals.push_back(external); }
@@ -76,11 +79,21 @@ private:
     };
 
     std::vector<uint8_t> WriteMetadata(const std::map<int64_t, uint32_t>& byteStarts) const;
+    int32_t TypeIDForLayout(int32_t classID, const TypeTree& tree);
 
     Settings m_Settings;
     std::map<int32_t, TypeEntry> m_Types;
     // Ordered by pathID, as the object table must be.
     std::map<int64_t, ObjectEntry> m_Objects;
     std::vector<ScriptTypeReference> m_ScriptTypes;
+    // The class of each type that AddObject made, by type ID.
+    std::map<int32_t, int32_t> m_LayoutClasses;
     std::vector<FileIdentifier> m_Externals;
 };
+
+// Writes the objects, by pathID, into a new serialized file at `filePath`
+// that the persistent manager knows as `path`: references inside them become
+// (file ID, pathID) against `path`, and the files they reach become its
+// externals. False when an object or the file could not be written.
+bool WriteObjectsToFile(PathNamePersistentManager& manager, const std::string& path, const std::string& filePath,
+                        const std::map<int64_t, Object*>& objects, const SerializedFileWriter::Settings& settings = SerializedFileWriter::Settings());

@@ -1,0 +1,6 @@
+#include "game/GameScripts.h"
+
+void LinkGameScripts()
+{
+    LinkWorldScripts();
+}

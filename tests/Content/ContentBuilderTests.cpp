@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "Runtime/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/AssetLoading/SerializedFile.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Scripting/TrellisScript.h"
+#include "game/GameScripts.h"
+#include "tests/Support/ChildProcess.h"
+#include "tools/content/ContentBuilder.h"
+#include "tools/content/ContentFields.h"
+
+namespace
+{
+// The builder's engine, once for the whole binary.
+class ContentEngineEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { StartContentEngine(); }
+    void TearDown() override { StopContentEngine(); }
+};
+
+testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new ContentEngineEnvironment);
+
+ContentValue Value(ContentValue::Kind kind, const char* text)
+{
+    ContentValue value;
+    value.kind = kind;
+    value.text = text;
+    return value;
+}
+
+ContentValue Number(const char* text)
+{
+    return Value(ContentValue::kNumber, text);
+}
+
+ContentValue String(const char* text)
+{
+    return Value(ContentValue::kString, text);
+}
+
+ContentValue List(std::initializer_list<ContentValue> items)
+{
+    ContentValue value;
+    value.kind = ContentValue::kList;
+    value.items = items;
+    return value;
+}
+
+ContentValue Reference(const char* name)
+{
+    return Value(ContentValue::kReference, name);
+}
+
+ContentField Field(const char* path, ContentValue value, int line = 7)
+{
+    ContentField field;
+    field.path = path;
+    field.value = value;
+    field.value.line = line;
+    field.line = line;
+    return field;
+}
+
+template <class T> T* Make()
+{
+    return static_cast<T*>(Object::Produce(T::GetClassIDStatic()));
+}
+
+class ContentFieldsTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (Object* object : m_Made)
+            DeleteObjectUnderLock(object);
+    }
+
+    template <class T> T& Own(T* object)
+    {
+        object->Reset();
+        m_Made.push_back(object);
+        return *object;
+    }
+
+    bool Apply(Object& object, const std::vector<ContentField>& fields)
+    {
+        const ContentReferenceResolver resolve = [this](const std::string& name, ContentReference& out)
+        {
+            auto found = m_Names.find(name);
+            if (found == m_Names.end())
+                return false;
+            out = ContentReference{found->second->GetInstanceID(), found->second->GetClassID()};
+            return true;
+        };
+        m_Error.clear();
+        return ApplyContentFields(object, fields, "test.content", resolve, m_Error);
+    }
+
+    std::vector<Object*> m_Made;
+    std::map<std::string, Object*> m_Names;
+    std::string m_Error;
+};
+} // namespace
+
+// A longer string moves every later field; each must still read back.
+TEST_F(ContentFieldsTest, NamedFieldsChangeAndEveryOtherFieldKeepsItsValue)
+{
+    PlayerSettings& settings = Own(Make<PlayerSettings>());
+    ASSERT_TRUE(Apply(settings, {Field("bundleIdentifier", String("org.example.a.longer.identifier")), Field("bundleVersion", String("Co"))}))
+        << m_Error;
+    EXPECT_EQ("org.example.a.longer.identifier", settings.GetBundleIdentifier());
+    EXPECT_EQ("Co", settings.GetBundleVersion());
+
+    // An earlier field of another length.
+    ASSERT_TRUE(Apply(settings, {Field("companyName", String("Velko"))})) << m_Error;
+    EXPECT_EQ("org.example.a.longer.identifier", settings.GetBundleIdentifier());
+    EXPECT_EQ("Co", settings.GetBundleVersion());
+
+    BuildSettings& build = Own(Make<BuildSettings>());
+    ASSERT_TRUE(Apply(build, {Field("scenes", List({String("Assets/a.scene"), String("Assets/b.scene")})), Field("m_Version", String("2.0.1"))}))
+        << m_Error;
+    EXPECT_EQ((std::vector<std::string>{"Assets/a.scene", "Assets/b.scene"}), build.GetScenes());
+    EXPECT_EQ("2.0.1", build.GetVersion());
+
+    EXPECT_FALSE(Apply(build, {Field("scenes", Number("1"))}));
+    EXPECT_EQ("test.content:7: scenes: wants a list of string, not a number", m_Error);
+    EXPECT_EQ(2u, build.GetScenes().size());
+}
+
+TEST_F(ContentFieldsTest, CompoundValuesTakeAListAndReferencesTakeANamedObject)
+{
+    GameObject& gameObject = Own(Make<GameObject>());
+    Transform& transform = Own(Make<Transform>());
+    gameObject.AddComponentEntry(&transform);
+    ASSERT_TRUE(Apply(transform, {Field("m_LocalPosition", List({Number("1"), Number("-2.5"), Number("3e1")})),
+                                  Field("m_LocalScale.y", Number("4"))}))
+        << m_Error;
+    EXPECT_FLOAT_EQ(1.0f, transform.GetLocalPosition().x);
+    EXPECT_FLOAT_EQ(-2.5f, transform.GetLocalPosition().y);
+    EXPECT_FLOAT_EQ(30.0f, transform.GetLocalPosition().z);
+    EXPECT_FLOAT_EQ(4.0f, transform.GetLocalScale().y);
+    EXPECT_FLOAT_EQ(1.0f, transform.GetLocalScale().x);
+    EXPECT_FALSE(Apply(transform, {Field("m_LocalPosition", List({Number("1"), Number("2")}))}));
+    EXPECT_EQ("test.content:7: m_LocalPosition: wants a list of 3 values (x, y, z)", m_Error);
+
+    ASSERT_TRUE(Apply(gameObject, {Field("m_Name", String("World")), Field("m_Layer", Number("5"))})) << m_Error;
+    EXPECT_STREQ("World", gameObject.GetName());
+    EXPECT_EQ(5u, gameObject.GetLayer());
+    EXPECT_EQ(&transform, gameObject.GetTransform());
+
+    // A child under the game object's transform, by reference.
+    Transform& child = Own(Make<Transform>());
+    m_Names["parent"] = &transform;
+    m_Names["world"] = &gameObject;
+    ASSERT_TRUE(Apply(child, {Field("m_Father", Reference("parent"))})) << m_Error;
+    EXPECT_EQ(&transform, child.GetParent());
+
+    EXPECT_FALSE(Apply(child, {Field("m_Father", Reference("world"))}));
+    EXPECT_EQ("test.content:7: m_Father: wants a Transform, and 'world' is a GameObject", m_Error);
+}
+
+TEST_F(ContentFieldsTest, AFieldOrValueThatDoesNotFitIsRefusedWithItsLine)
+{
+    struct Case
+    {
+        const char* name;
+        ContentField field;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"unknown field", Field("m_Nope", Number("1")), "test.content:7: a TrellisScript has no field 'm_Nope' (its fields: "},
+        {"string for a number", Field("m_ExecutionOrder", String("1")),
+         "test.content:7: m_ExecutionOrder: wants a number (int), not a string"},
+        {"number out of range", Field("m_ExecutionOrder", Number("3000000000")), "test.content:7: m_ExecutionOrder: '3000000000' does not fit a field of type int"},
+        {"not a number", Field("m_ExecutionOrder", Number("12abc")), "test.content:7: m_ExecutionOrder: '12abc' does not fit a field of type int"},
+        {"number for a bool", Field("m_IsEditorScript", Number("1")), "test.content:7: m_IsEditorScript: wants true or false, not a number"},
+        {"number for a string", Field("m_ClassName", Number("1")), "test.content:7: m_ClassName: wants a string, not a number"},
+        {"unknown reference", Field("m_Name", String("x")), nullptr},
+    };
+    TrellisScript& script = Own(Make<TrellisScript>());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const bool applied = Apply(script, {c.field});
+        if (c.error == nullptr)
+        {
+            EXPECT_TRUE(applied) << m_Error;
+            continue;
+        }
+        EXPECT_FALSE(applied);
+        EXPECT_EQ(0u, m_Error.find(c.error)) << m_Error;
+    }
+    // A refused value leaves the object as it was.
+    EXPECT_EQ("x", std::string(script.GetName()));
+    EXPECT_EQ(0, script.GetExecutionOrder());
+
+    EXPECT_FALSE(Apply(script, {Field("m_Name", String("a")), Field("m_Name", String("b"), 9)}));
+    EXPECT_EQ("test.content:9: m_Name is given twice", m_Error);
+}
+
+namespace
+{
+class ContentBuildTest : public testing::Test
+{
+protected:
+    bool Build(const std::string& text)
+    {
+        ContentDescription description;
+        m_Error.clear();
+        if (!ParseContentDescription(text, "test.content", description, m_Error))
+            return false;
+        ContentBuildSummary summary;
+        const bool built = BuildContent(description, m_Folder.Path().string(), summary, m_Error);
+        m_Summary = summary;
+        return built;
+    }
+
+    ScratchFolder m_Folder;
+    std::string m_Error;
+    ContentBuildSummary m_Summary;
+};
+} // namespace
+
+TEST_F(ContentBuildTest, DescribedFilesAreWrittenWhereTheySay)
+{
+    ASSERT_TRUE(Build(R"(
+file "built/first.assets"
+object TimeManager { "Fixed Timestep" = 0.05 }
+object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "Assembly-CSharp.dll"] }
+file "Library/velko default resources" as "velko default resources"
+file "second.assets"
+object TrellisScript script { m_ClassName = "worldBoot" m_AssemblyName = "Assembly-CSharp.dll" }
+gameobject "World" {
+    component Transform {}
+    component TrellisBehaviour { m_Script = @script }
+}
+)")) << m_Error;
+    EXPECT_EQ(3, m_Summary.files);
+    EXPECT_EQ(6, m_Summary.objects);
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_Folder.Path() / "built/first.assets"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_Folder.Path() / "velko default resources"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_Folder.Path() / "second.assets"));
+    // Everything the build made is gone again.
+    std::vector<Object*> left;
+    Object::FindAllObjectsOfType(ClassID::GameObject, &left, false);
+    Object::FindAllObjectsOfType(ClassID::TrellisScript, &left, false);
+    EXPECT_TRUE(left.empty());
+
+    // The stored values come back through the persistent manager.
+    PathNamePersistentManager& manager = *GetPersistentManager();
+    manager.SetPathRemap("built/first.assets", (m_Folder.Path() / "built/first.assets").string());
+    Object* time = PPtr<Object>::FromInstanceID(manager.GetInstanceIDFromPathAndFileID("built/first.assets", 1)).Get();
+    ASSERT_NE(nullptr, time);
+    EXPECT_EQ(ClassID::TimeManager, time->GetClassID());
+    EXPECT_FLOAT_EQ(0.05f, static_cast<TimeManager*>(time)->GetFixedDeltaTime());
+    DeleteObjectUnderLock(time);
+}
+
+TEST_F(ContentBuildTest, AnObjectThatCannotBeMadeIsRefusedWithItsLine)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"file \"a\"\nobject NoSuchClass {}", "test.content:2: no class is named 'NoSuchClass'"},
+        {"file \"a\"\nobject GameManager {}", "test.content:2: a GameManager cannot be made (an abstract class?)"},
+        {"file \"a\"\nobject Transform {}", "test.content:2: a Transform is a component: give it to a gameobject"},
+        {"file \"a\"\ngameobject \"W\" {\n component TimeManager {} }", "test.content:3: a TimeManager is not a component"},
+        {"file \"a\"\ngameobject \"W\" {\n component TrellisBehaviour {} }",
+         "test.content:3: the first component of game object \"W\" must be its Transform"},
+        {"file \"a\"\ngameobject \"W\" {}", "test.content:2: game object \"W\" needs a Transform component"},
+        {"file \"a\"\nobject TrellisScript { m_ClassName = \"noSuchScript\" m_AssemblyName = \"Assembly-CSharp.dll\" }",
+         "test.content:2: no script class 'noSuchScript' is in the assembly 'Assembly-CSharp.dll'"},
+        {"file \"a\"\ngameobject \"W\" {\n component Transform {\n m_Father = @nobody } }",
+         "test.content:4: m_Father: no object is named 'nobody'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_FALSE(Build(c.text));
+        EXPECT_EQ(c.error, m_Error);
+    }
+    std::vector<Object*> left;
+    Object::FindAllObjectsOfType(ClassID::GameObject, &left, false);
+    EXPECT_TRUE(left.empty());
+}
+
+namespace
+{
+// A script that stores a field, so its components' layout differs from a
+// script's without fields.
+struct contentTestCounter : VelkoEngine::TrellisBehaviour
+{
+    int32_t start;
+};
+
+const Trellis::ClassRegistrationOf<contentTestCounter> s_ContentTestCounter(kGameAssemblyName, "", "contentTestCounter",
+                                                                            [](auto& c)
+                                                                            {
+                                                                                c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                                                c.Field("start", &contentTestCounter::start);
+                                                                            });
+} // namespace
+
+// Script components of scripts with different fields cannot share one type:
+// each layout is stored with its own tree.
+TEST_F(ContentBuildTest, ScriptComponentsOfDifferentLayoutsGetATypeEach)
+{
+    ASSERT_TRUE(Build(R"(
+file "scripts.assets"
+object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "Assembly-CSharp.dll"] }
+object TrellisScript boot { m_ClassName = "worldBoot" m_AssemblyName = "Assembly-CSharp.dll" }
+object TrellisScript counter { m_ClassName = "contentTestCounter" m_AssemblyName = "Assembly-CSharp.dll" }
+gameobject "A" { component Transform {} component TrellisBehaviour at 10 { m_Script = @boot } }
+gameobject "B" { component Transform {} component TrellisBehaviour at 11 { m_Script = @counter start = 7 } }
+gameobject "C" { component Transform {} component TrellisBehaviour at 12 { m_Script = @boot } }
+)")) << m_Error;
+
+    SerializedFile* file = SerializedFile::Create();
+    ASSERT_EQ(kSerializedFileRead, file->Open((m_Folder.Path() / "scripts.assets").string(), ResourceImageGroup(), 7168, 0));
+    const int32_t first = file->FindEntry(10)->typeID;
+    const int32_t second = file->FindEntry(11)->typeID;
+    EXPECT_EQ(ClassID::TrellisBehaviour, first);
+    EXPECT_LT(second, 0);
+    EXPECT_EQ(first, file->FindEntry(12)->typeID);
+    EXPECT_EQ(ClassID::TrellisBehaviour, file->FindEntry(11)->classID);
+    const TypeTree* firstTree = file->GetTypeRecords().at(first).tree.get();
+    const TypeTree* secondTree = file->GetTypeRecords().at(second).tree.get();
+    ASSERT_NE(nullptr, firstTree);
+    ASSERT_NE(nullptr, secondTree);
+    EXPECT_TRUE(FindTypeTreeNodeByPath(firstTree->Root(), "start").IsNull());
+    EXPECT_FALSE(FindTypeTreeNodeByPath(secondTree->Root(), "start").IsNull());
+    file->Release();
+}

@@ -1,0 +1,146 @@
+// The whole engine: the content builder writes the game's data from
+// content/, and the player boots it as a separate process.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/Support/ChildProcess.h"
+
+namespace
+{
+const char* const kStartedLine = "worldBoot: the world started";
+
+class PlayerBootTest : public testing::Test
+{
+protected:
+    // One build of the content for every test; each test gets its own copy.
+    static void SetUpTestSuite()
+    {
+        s_Built = new ScratchFolder();
+        s_BuildResult = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + DataOf(*s_Built).string() + "'");
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Built;
+        s_Built = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(0, s_BuildResult.exitCode) << s_BuildResult.output;
+        std::filesystem::copy(DataOf(*s_Built), Data(), std::filesystem::copy_options::recursive);
+    }
+
+    static std::filesystem::path DataOf(const ScratchFolder& folder) { return folder.Path() / "Data"; }
+    std::filesystem::path Data() const { return DataOf(m_Scratch); }
+
+    ProcessResult RunPlayer(const std::string& arguments)
+    {
+        return RunCommand(ScratchHomeEnvironment(m_Scratch.Path()) + "'" VELKO_PLAYER_PATH "' -batchmode -dataPath '" + Data().string() +
+                          "' " + arguments);
+    }
+
+    static size_t Count(const std::string& text, const std::string& part)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+
+    static ScratchFolder* s_Built;
+    static ProcessResult s_BuildResult;
+    ScratchFolder m_Scratch;
+};
+
+ScratchFolder* PlayerBootTest::s_Built = nullptr;
+ProcessResult PlayerBootTest::s_BuildResult;
+} // namespace
+
+TEST_F(PlayerBootTest, TheBuilderWritesTheFilesThePlayerOpens)
+{
+    EXPECT_NE(std::string::npos, s_BuildResult.output.find("velko_content: ")) << s_BuildResult.output;
+    EXPECT_EQ(std::string::npos, s_BuildResult.output.find("rror")) << s_BuildResult.output;
+    for (const char* name : {"mainData", "sharedassets0.assets", "velko default resources", "Resources/velko_builtin_extra"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(std::filesystem::is_regular_file(Data() / name));
+    }
+}
+
+// The scene's script starts once and sees every frame the player ran.
+TEST_F(PlayerBootTest, ThePlayerBootsTheContentRunsTheFramesAskedAndExitsWithZero)
+{
+    const ProcessResult result = RunPlayer("-frames 12");
+    EXPECT_EQ(0, result.exitCode) << result.output;
+    EXPECT_EQ(1u, Count(result.output, kStartedLine)) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("worldBoot: 12 frames ran")) << result.output;
+    EXPECT_EQ(std::string::npos, result.output.find("creating from code")) << result.output;
+    EXPECT_EQ(std::string::npos, result.output.find("rror")) << result.output;
+    EXPECT_LT(result.output.find(kStartedLine), result.output.find("12 frames ran"));
+}
+
+TEST_F(PlayerBootTest, WithoutMainDataThePlayerPrintsTheStartUpMessagesAndExitsWithOne)
+{
+    std::filesystem::remove(Data() / "mainData");
+    const ProcessResult result = RunPlayer("-frames 3");
+    EXPECT_EQ(1, result.exitCode) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("No mainData file was found, quitting player!\n   engine intialization failed\n"))
+        << result.output;
+    EXPECT_EQ(std::string::npos, result.output.find(kStartedLine)) << result.output;
+}
+
+TEST_F(PlayerBootTest, AFrameCountThatIsNoPositiveNumberIsRefused)
+{
+    struct Case
+    {
+        const char* arguments;
+        const char* shown;
+    };
+    // A value that begins with "-" reads as the next switch: none was given.
+    const Case cases[] = {{"-frames 0", "0"}, {"-frames ten", "ten"}, {"-frames 5x", "5x"}, {"-frames -4", ""}, {"-frames", ""}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const ProcessResult result = RunPlayer(c.arguments);
+        EXPECT_EQ(1, result.exitCode) << result.output;
+        EXPECT_NE(std::string::npos, result.output.find(std::string("-frames wants a positive number of frames, not '") + c.shown + "'"))
+            << result.output;
+        EXPECT_EQ(std::string::npos, result.output.find(kStartedLine)) << result.output;
+    }
+}
+
+// A fault in a description stops the build with the file and line, and
+// writes nothing.
+TEST(ContentBuilderProcessTest, AFaultyDescriptionEndsTheBuildWithCodeOne)
+{
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.Path() / "broken");
+    std::ofstream(scratch.Path() / "broken/scene.content") << "file \"mainData\"\n\nobject TimeManager { \"Fixed Timestep\" = fast }\n";
+    const ProcessResult result = RunCommand("cd '" + scratch.Path().string() + "' && '" VELKO_CONTENT_BUILDER_PATH "' broken out");
+    EXPECT_EQ(1, result.exitCode) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("velko_content: broken/scene.content:3: expected a value, found 'fast'")) << result.output;
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "out"));
+
+    const ProcessResult missing = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + (scratch.Path() / "none").string() + "' out");
+    EXPECT_EQ(1, missing.exitCode) << missing.output;
+    EXPECT_NE(std::string::npos, missing.output.find("does not exist")) << missing.output;
+}
+
+// The player only reads serialized files: the writer is linked into the
+// builder and never into the player.
+TEST(ContentBuilderProcessTest, OnlyTheBuilderCarriesTheFileWriter)
+{
+    auto carriesWriter = [](const char* program)
+    {
+        std::ifstream stream(program, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(bytes.empty()) << program;
+        return bytes.find("SerializedFileWriter") != std::string::npos;
+    };
+    EXPECT_TRUE(carriesWriter(VELKO_CONTENT_BUILDER_PATH));
+    EXPECT_FALSE(carriesWriter(VELKO_PLAYER_PATH));
+}

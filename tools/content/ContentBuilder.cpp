@@ -1,0 +1,346 @@
+#include "tools/content/ContentBuilder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "Platform/Trellis/TrellisClass.h"
+#include "Runtime/AssetLoading/LoadOperations.h"
+#include "Runtime/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/AssetLoading/ResourceManager.h"
+#include "Runtime/AssetLoading/Writer/SerializedFileWriter.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Player/PlaceholderManagers.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Scripting/TrellisManager.h"
+#include "Runtime/Scripting/TrellisScript.h"
+#include "game/GameScripts.h"
+#include "tools/content/ContentFields.h"
+
+namespace
+{
+// The classes the player registers beyond the engine start-up's own.
+void RegisterContentClasses()
+{
+    RegisterClassCallbacks_PreloadData();
+    RegisterClassCallbacks_ResourceManager();
+    RegisterClassCallbacks_TextAsset();
+    RegisterClassCallbacks_TrellisScript();
+    RegisterClassCallbacks_TrellisBehaviour();
+    RegisterClassCallbacks_TrellisManager();
+    RegisterClassCallbacks_RuntimeInitializeOnLoadManager();
+    RegisterPlaceholderManagerClasses();
+}
+
+struct BuiltObject
+{
+    Object* object;
+    const ContentObject* description;
+};
+
+class Builder
+{
+public:
+    explicit Builder(ContentDescription& description) : m_Description(description) {}
+    ~Builder() { DestroyObjects(); }
+
+    bool Build(const std::string& outputFolder, ContentBuildSummary& summary, std::string& error)
+    {
+        if (!AssignContentPathIDs(m_Description, error) || !MakeObjects(error) || !SetFields(error) || !CheckScripts(error))
+            return false;
+        return WriteFiles(outputFolder, summary, error);
+    }
+
+private:
+    static std::string Where(const ContentObject& object) { return ContentLocation(object.source, object.line) + ": "; }
+
+    Object* Make(const std::string& path, const ContentObject& description, std::string& error)
+    {
+        const int32_t classID = Object::StringToClassID(description.className.c_str());
+        if (classID < 0)
+        {
+            error = Where(description) + "no class is named '" + description.className + "'";
+            return nullptr;
+        }
+        const bool isComponent = Object::IsDerivedFrom(classID, ClassID::Component);
+        if (isComponent != m_InGameObject)
+        {
+            error = Where(description) + (isComponent ? "a " + description.className + " is a component: give it to a gameobject"
+                                                      : "a " + description.className + " is not a component");
+            return nullptr;
+        }
+        PathNamePersistentManager& manager = *GetPersistentManager();
+        const int32_t instanceID = manager.GetInstanceIDFromPathAndFileID(path, description.pathID);
+        Object* object = Object::Produce(classID, instanceID, kMemBaseObject, kCreateObjectDefault);
+        if (object == nullptr)
+        {
+            error = Where(description) + "a " + description.className + " cannot be made (an abstract class?)";
+            return nullptr;
+        }
+        object->Reset();
+        m_Objects.push_back(BuiltObject{object, &description});
+        if (!description.name.empty())
+            m_Names[description.name] = ContentReference{instanceID, classID};
+        m_ByFile[path][description.pathID] = object;
+        return object;
+    }
+
+    bool MakeObjects(std::string& error)
+    {
+        for (const ContentFile& file : m_Description.files)
+        {
+            for (const ContentObject& description : file.objects)
+            {
+                m_InGameObject = false;
+                Object* object = Make(file.path, description, error);
+                if (object == nullptr)
+                    return false;
+                if (!description.isGameObject)
+                    continue;
+                GameObject& gameObject = static_cast<GameObject&>(*object);
+                m_InGameObject = true;
+                for (size_t i = 0; i < description.components.size(); ++i)
+                {
+                    const ContentObject& componentDescription = description.components[i];
+                    Object* component = Make(file.path, componentDescription, error);
+                    if (component == nullptr)
+                        return false;
+                    if (i == 0 && !Object::IsDerivedFrom(component->GetClassID(), ClassID::Transform))
+                    {
+                        error = Where(componentDescription) + "the first component of game object \"" + description.gameObjectName +
+                                "\" must be its Transform";
+                        return false;
+                    }
+                    gameObject.AddComponentEntry(static_cast<Component*>(component));
+                }
+                if (description.components.empty())
+                {
+                    error = Where(description) + "game object \"" + description.gameObjectName + "\" needs a Transform component";
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    bool SetFields(std::string& error)
+    {
+        const ContentReferenceResolver resolve = [this](const std::string& name, ContentReference& outReference)
+        {
+            auto found = m_Names.find(name);
+            if (found == m_Names.end())
+                return false;
+            outReference = found->second;
+            return true;
+        };
+        // A script component binds its script's class as its script
+        // reference is set: by then the scripting manager must be awake (it
+        // knows the engine's script classes) and the script asset must know
+        // its class. So the manager comes first, the other assets next and
+        // the components last.
+        auto passOf = [](const Object* object)
+        {
+            if (dynamic_cast<const TrellisManager*>(object) != nullptr)
+                return 0;
+            return dynamic_cast<const Component*>(object) != nullptr ? 2 : 1;
+        };
+        std::vector<const BuiltObject*> order;
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            for (const BuiltObject& built : m_Objects)
+            {
+                if (passOf(built.object) == pass)
+                    order.push_back(&built);
+            }
+        }
+        for (const BuiltObject* entry : order)
+        {
+            const BuiltObject& built = *entry;
+            const ContentObject& description = *built.description;
+            std::vector<ContentField> fields;
+            if (description.isGameObject)
+            {
+                // A game object is named by its header and stored active
+                // unless its fields say otherwise.
+                ContentField name;
+                name.path = "m_Name";
+                name.line = description.line;
+                name.value.kind = ContentValue::kString;
+                name.value.text = description.gameObjectName;
+                name.value.line = description.line;
+                ContentField active;
+                active.path = "m_IsActive";
+                active.line = description.line;
+                active.value.kind = ContentValue::kBool;
+                active.value.boolean = true;
+                active.value.line = description.line;
+                for (const ContentField& implicit : {name, active})
+                {
+                    const bool given = std::any_of(description.fields.begin(), description.fields.end(),
+                                                   [&](const ContentField& field) { return field.path == implicit.path; });
+                    if (!given)
+                        fields.push_back(implicit);
+                }
+            }
+            fields.insert(fields.end(), description.fields.begin(), description.fields.end());
+            if (!ApplyContentFields(*built.object, fields, description.source, resolve, error))
+                return false;
+            if (TrellisScript* script = dynamic_cast<TrellisScript*>(built.object))
+                script->RebuildCache();
+            if (TrellisManager* manager = dynamic_cast<TrellisManager*>(built.object))
+            {
+                SetManagerPtrInContext(ManagerContext::kTrellisManager, manager);
+                manager->AwakeAfterLoad(kAwakeLoadedFromFile);
+            }
+        }
+        return true;
+    }
+
+    // A script asset must name a class the player has.
+    bool CheckScripts(std::string& error)
+    {
+        for (const BuiltObject& built : m_Objects)
+        {
+            TrellisScript* script = dynamic_cast<TrellisScript*>(built.object);
+            if (script == nullptr || script->GetScriptClassName().empty())
+                continue;
+            const Trellis::ScriptImage* image = Trellis::FindImage(script->GetAssemblyName().c_str());
+            if (image == nullptr ||
+                Trellis::FindClass(image, script->GetNameSpace().c_str(), script->GetScriptClassName().c_str()) == nullptr)
+            {
+                error = Where(*built.description) + "no script class '" + script->GetScriptFullClassName() + "' is in the assembly '" +
+                        script->GetAssemblyName() + "'";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool WriteFiles(const std::string& outputFolder, ContentBuildSummary& summary, std::string& error)
+    {
+        PathNamePersistentManager& manager = *GetPersistentManager();
+        for (const ContentFile& file : m_Description.files)
+        {
+            const std::filesystem::path target = std::filesystem::path(outputFolder) / file.writtenAs;
+            std::error_code failure;
+            std::filesystem::create_directories(target.parent_path(), failure);
+            const std::map<int64_t, Object*>& objects = m_ByFile[file.path];
+            if (failure || !WriteObjectsToFile(manager, file.path, target.string(), objects))
+            {
+                error = ContentLocation(file.source, file.line) + ": \"" + target.string() + "\" could not be written";
+                return false;
+            }
+            summary.files += 1;
+            summary.objects += int(objects.size());
+        }
+        return true;
+    }
+
+    // Components before their game objects, so that nothing is left
+    // pointing at a deleted object while it is deleted.
+    void DestroyObjects()
+    {
+        SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            for (BuiltObject& built : m_Objects)
+            {
+                const bool isComponent = dynamic_cast<Component*>(built.object) != nullptr;
+                if (built.object != nullptr && isComponent == (pass == 0))
+                {
+                    DeleteObjectUnderLock(built.object);
+                    built.object = nullptr;
+                }
+            }
+        }
+        m_Objects.clear();
+    }
+
+    ContentDescription& m_Description;
+    std::vector<BuiltObject> m_Objects;
+    std::map<std::string, ContentReference> m_Names;
+    std::map<std::string, std::map<int64_t, Object*>> m_ByFile;
+    bool m_InGameObject = false;
+};
+} // namespace
+
+void StartContentEngine()
+{
+    GetPlayerStartupServices().registerClasses.Register(&RegisterContentClasses);
+    LinkGameScripts();
+    InitializeScriptingRuntime();
+    InitPersistentManager();
+    InitializeEngineNoGraphics();
+}
+
+void StopContentEngine()
+{
+    CleanupScriptingLogHooks();
+    CleanupPersistentManager();
+    CleanupEngine();
+    CleanupScriptingRuntime();
+}
+
+bool ReadContentDescriptions(const std::string& folder, ContentDescription& description, std::string& error)
+{
+    std::error_code failure;
+    std::filesystem::path root = std::filesystem::path(folder).lexically_normal();
+    if (!root.has_filename())
+        root = root.parent_path();
+    if (!std::filesystem::is_directory(root, failure))
+    {
+        error = "the content folder \"" + folder + "\" does not exist";
+        return false;
+    }
+    std::vector<std::filesystem::path> sources;
+    for (std::filesystem::recursive_directory_iterator it(root, failure), end; !failure && it != end; it.increment(failure))
+    {
+        if (it->is_regular_file() && it->path().extension() == ".content")
+            sources.push_back(it->path());
+    }
+    if (failure)
+    {
+        error = "the content folder \"" + folder + "\" could not be listed: " + failure.message();
+        return false;
+    }
+    std::sort(sources.begin(), sources.end());
+    // Sources are named from the folder's parent: "content/managers.content".
+    const std::filesystem::path base = root.has_parent_path() ? root.parent_path() : std::filesystem::path(".");
+    for (const std::filesystem::path& path : sources)
+    {
+        std::ifstream stream(path, std::ios::binary);
+        std::stringstream text;
+        text << stream.rdbuf();
+        if (!stream)
+        {
+            error = "\"" + path.string() + "\" could not be read";
+            return false;
+        }
+        const std::string source = std::filesystem::relative(path, base, failure).string();
+        if (!ParseContentDescription(text.str(), failure ? path.string() : source, description, error))
+            return false;
+    }
+    if (description.files.empty())
+    {
+        error = "the content folder \"" + folder + "\" describes no file";
+        return false;
+    }
+    return true;
+}
+
+bool BuildContent(ContentDescription& description, const std::string& outputFolder, ContentBuildSummary& summary, std::string& error)
+{
+    Builder builder(description);
+    return builder.Build(outputFolder, summary, error);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "tools/content/ContentDescription.h"
+
+// Brings up what the builder needs of the engine, after RuntimeInitialize:
+// every class the player registers, the script runtime with the game's
+// scripts (to check the script classes the content names) and the
+// persistent manager that turns references into file locations.
+void StartContentEngine();
+void StopContentEngine();
+
+// Parses every "*.content" file under the folder, in path order; sources
+// are named by their path relative to the folder's parent.
+bool ReadContentDescriptions(const std::string& folder, ContentDescription& description, std::string& error);
+
+// Makes the described objects, sets their fields and writes each file into
+// the output folder (created when missing) with the engine's transfers and
+// type trees. The objects are destroyed afterwards. Needs the engine started.
+// False with a message naming the description line at fault.
+struct ContentBuildSummary
+{
+    int files = 0;
+    int objects = 0;
+};
+bool BuildContent(ContentDescription& description, const std::string& outputFolder, ContentBuildSummary& summary, std::string& error);

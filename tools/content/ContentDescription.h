@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The descriptions under content/: which files to write and the objects in
+// them, with field values by serialized field name. The text form:
+//
+//   # a comment
+//   file "mainData"
+//   file "Library/velko default resources" as "velko default resources"
+//   object TimeManager { "Fixed Timestep" = 0.02 }
+//   object TrellisScript bootScript at 11 { m_ClassName = "worldBoot" }
+//   gameobject "Boot" {
+//       m_Layer = 0
+//       component Transform { m_LocalPosition = [0, 1, 0] }
+//       component TrellisBehaviour { m_Script = @bootScript }
+//   }
+//
+// Objects belong to the file named last. An object may carry a name (for
+// references, `@name`, from any file) and a pathID (`at N`); without one it
+// takes the next free pathID of its file. Values are numbers, "strings",
+// true, false, null (no reference), @name and [lists]: a list fills an array
+// element by element or a compound value field by field.
+
+struct ContentValue
+{
+    enum Kind
+    {
+        kNumber,
+        kString,
+        kBool,
+        kReference,
+        kNull,
+        kList,
+    };
+    Kind kind = kNull;
+    // The number as written, the string, or the referenced name.
+    std::string text;
+    bool boolean = false;
+    std::vector<ContentValue> items;
+    int line = 0;
+};
+
+struct ContentField
+{
+    // Dotted path from the object's root: "m_LocalPosition.x".
+    std::string path;
+    ContentValue value;
+    int line = 0;
+};
+
+struct ContentObject
+{
+    std::string className;
+    // Empty when nothing refers to it.
+    std::string name;
+    // 0 until given or assigned.
+    int64_t pathID = 0;
+    std::vector<ContentField> fields;
+    // A game object's components, in order; empty for other objects.
+    bool isGameObject = false;
+    std::string gameObjectName;
+    std::vector<ContentObject> components;
+    std::string source;
+    int line = 0;
+};
+
+struct ContentFile
+{
+    // The name the player opens it by (references between files use it).
+    std::string path;
+    // Where it is written, relative to the output folder.
+    std::string writtenAs;
+    std::vector<ContentObject> objects;
+    std::string source;
+    int line = 0;
+};
+
+struct ContentDescription
+{
+    std::vector<ContentFile> files;
+};
+
+// Parses one description text into `description`, adding to what is there
+// (a file named again gets the new objects appended). False with
+// "<source>:<line>: <what>" in `error` on the first fault.
+bool ParseContentDescription(const std::string& text, const std::string& source, ContentDescription& description, std::string& error);
+
+// Gives every object without a pathID the next one not taken in its file
+// (game objects before their components). False with an error when two
+// objects of a file share a pathID or two objects share a name.
+bool AssignContentPathIDs(ContentDescription& description, std::string& error);
+
+// "<source>:<line>", where messages about an object or field point.
+std::string ContentLocation(const std::string& source, int line);

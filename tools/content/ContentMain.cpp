@@ -1,0 +1,43 @@
+// velko_content <content folder> <output folder>: builds the player's data
+// files from the descriptions in the content folder.
+#include <cstdio>
+#include <string>
+
+#include "Runtime/Core/Misc/RuntimeInitialize.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "tools/content/ContentBuilder.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: velko_content <content folder> <output folder>\n");
+        return 2;
+    }
+    const std::string contentFolder = argv[1];
+    const std::string outputFolder = argv[2];
+
+    ContentDescription description;
+    std::string error;
+    if (!ReadContentDescriptions(contentFolder, description, error))
+    {
+        std::fprintf(stderr, "velko_content: %s\n", error.c_str());
+        return 1;
+    }
+
+    SaveCommandLine(argc, argv);
+    RuntimeInitialize();
+    StartContentEngine();
+    ContentBuildSummary summary;
+    const bool built = BuildContent(description, outputFolder, summary, error);
+    StopContentEngine();
+    RuntimeCleanup();
+
+    if (!built)
+    {
+        std::fprintf(stderr, "velko_content: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("velko_content: %d files, %d objects written to %s\n", summary.files, summary.objects, outputFolder.c_str());
+    return 0;
+}
