@@ -437,6 +437,58 @@ TEST_F(PersistentManagerTest, WholeFileLoadWithPreallocatedIDs)
     EXPECT_TRUE(m_Manager->LoadFileCompletelyThreaded(m_Folder.Path("missing"), pathIDs, ids, -1, false, nullptr));
 }
 
+// A scene object's reference to a pathID of its own file that the load does
+// not list (below 1 or above the highest listed) must not borrow an ID near
+// the range: below it sit the IDs of loaded objects, above it those handed
+// out after the load.
+TEST_F(PersistentManagerTest, PreallocatedLoadGivesUnlistedPathIDsIDsOfTheirOwn)
+{
+    const std::string other = m_Folder.Path("other.assets");
+    WriteFile(other, {{1, MakeAsset(100)}});
+    LoadTestAsset* existing = Load<LoadTestAsset>(IDOf(other, 1));
+    ASSERT_NE(nullptr, existing);
+
+    const std::string scene = m_Folder.Path("level0");
+    WriteFile(scene, {{1, MakeAsset(1, IDOf(scene, -1))}, {2, MakeAsset(2, IDOf(scene, 7))}, {3, MakeAsset(3, IDOf(scene, 2))}});
+
+    std::vector<int64_t> pathIDs;
+    std::vector<int32_t> ids;
+    {
+        PersistentManagerAutoLock lock(*m_Manager);
+        ASSERT_FALSE(m_Manager->LoadFileCompletelyThreaded(scene, pathIDs, ids, -1, true, nullptr));
+        ObjectLoadQueue queue;
+        m_Manager->CopyAllQueuedObjectsToLoadQueue(queue);
+        queue.RegisterAll();
+        queue.AwakeAllSortedByID();
+    }
+    ASSERT_EQ(3u, ids.size());
+    auto referenceOf = [](int32_t id) { return static_cast<LoadTestAsset*>(Object::IDToPointer(id))->m_Reference.GetInstanceID(); };
+    // A listed pathID takes its place in the range.
+    EXPECT_EQ(ids[1], referenceOf(ids[2]));
+
+    // The unlisted ones map back to the file and to nothing loaded, now and
+    // after more IDs are handed out.
+    for (int i = 2; i <= 8; ++i)
+        IDOf(other, i);
+    const struct
+    {
+        int32_t reference;
+        int64_t pathID;
+    } unlisted[] = {{referenceOf(ids[0]), -1}, {referenceOf(ids[1]), 7}};
+    for (const auto& entry : unlisted)
+    {
+        SCOPED_TRACE(entry.pathID);
+        EXPECT_NE(0, entry.reference);
+        EXPECT_NE(existing->GetInstanceID(), entry.reference);
+        int32_t fileIndex;
+        int64_t pathID;
+        ASSERT_TRUE(m_Manager->InstanceIDToSerializedObjectIdentifier(entry.reference, fileIndex, pathID));
+        EXPECT_EQ(m_Manager->InsertPathName(scene, false), fileIndex);
+        EXPECT_EQ(entry.pathID, pathID);
+        EXPECT_EQ(nullptr, Load<Object>(entry.reference));
+    }
+}
+
 TEST_F(PersistentManagerTest, ThreadedLoadSkipsLoadedObjectsButCountsThem)
 {
     const std::string path = m_Folder.Path("a.assets");
