@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/SerializedFile.h"
 #include "Runtime/AssetLoading/Writer/SerializedFileWriter.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -175,16 +176,25 @@ class SerializedFileRoundTrip : public SerializedFileTest, public testing::WithP
 {
 };
 
+class SerializedFileObjectArea : public SerializedFileRoundTrip
+{
+};
+
 std::string FormatCaseName(const testing::TestParamInfo<FormatCase>& info)
 {
     return "Version" + std::to_string(info.param.version) + (info.param.bigEndian ? "BigEndian" : "LittleEndian");
 }
 
-std::vector<FormatCase> AllFormats()
+// Every version and byte order from `first` on. Version 3 trees carry no
+// meta flags, so they cannot describe the aligned data the writer produces:
+// only tests that do not read object data take it.
+std::vector<FormatCase> AllFormats(uint32_t first = 2, bool withVersion3 = false)
 {
     std::vector<FormatCase> cases;
-    for (uint32_t version = 5; version <= kCurrentSerializeVersion; ++version)
+    for (uint32_t version = first; version <= kCurrentSerializeVersion; ++version)
     {
+        if (version == 3 && !withVersion3)
+            continue;
         cases.push_back(FormatCase{version, false});
         cases.push_back(FormatCase{version, true});
     }
@@ -264,7 +274,165 @@ TEST_P(SerializedFileRoundTrip, ObjectsTypeTreesAndExternalsReadBack)
     }
 }
 
+namespace
+{
+// LoadTestAsset as an older build stored it: the value narrower, the scale in
+// double precision, a field since removed, and no reference.
+struct OlderAssetLayout
+{
+    int16_t m_Value = -2;
+    double m_Scale = 2.5;
+    int32_t m_Removed = 99;
+    std::string m_Text = "older";
+    std::vector<int32_t> m_Numbers = {4, 5};
+    static const char* GetTypeString() { return "LoadTestAsset"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Value);
+        TRANSFER(m_Scale);
+        TRANSFER(m_Removed);
+        TRANSFER(m_Text);
+        transfer.Align();
+        TRANSFER(m_Numbers);
+    }
+};
+
+// Bytes of a 32-bit value in the file's byte order.
+void PutInFileOrder32(std::vector<uint8_t>& bytes, size_t position, uint32_t value, bool bigEndian)
+{
+    if (bigEndian)
+        PutBigEndian32(bytes, position, value);
+    else
+        PutLittleEndian32(bytes, position, value);
+}
+
+uint32_t GetInFileOrder32(const std::vector<uint8_t>& bytes, size_t position, bool bigEndian)
+{
+    if (bigEndian)
+        return GetBigEndian32(bytes, position);
+    uint32_t value;
+    std::memcpy(&value, &bytes[position], 4);
+    return value;
+}
+
+// A pathID whose bytes occur nowhere else in the test files.
+const int64_t kMarkerPathID = 0x5A5A5A5A;
+
+// Position of the byteStart field of the marker object's table entry.
+size_t MarkerByteStartPosition(const std::vector<uint8_t>& bytes, const FormatCase& format)
+{
+    const uint8_t marker[4] = {0x5A, 0x5A, 0x5A, 0x5A};
+    const size_t found = size_t(std::search(bytes.begin(), bytes.end(), marker, marker + 4) - bytes.begin());
+    EXPECT_LT(found, bytes.size());
+    if (!SerializedFileLayout::HasWidePathIDs(format.version))
+        return found + 4;
+    // The 64-bit pathID's high half is zero: before the marker in big-endian.
+    return format.bigEndian ? found + 4 : found + 8;
+}
+} // namespace
+
+// The builder's file read back through the stored type tree: every version's
+// tree form and byte order feeds the safe reader, which converts the fields
+// whose type changed and skips the one removed.
+TEST_P(SerializedFileRoundTrip, OlderLayoutTakesTheSafeReadWithConversions)
+{
+    SerializedFileWriter::Settings settings;
+    settings.version = GetParam().version;
+    settings.bigEndian = GetParam().bigEndian;
+    SerializedFileWriter writer(settings);
+    OlderAssetLayout older;
+    const TypeTree tree = TreeOf(older);
+    writer.AddType(kLoadTestAssetClassID, &tree);
+    const std::vector<uint8_t> data = BytesOf(older, settings.bigEndian);
+    // The persistent manager owns the reader's converters.
+    PathNamePersistentManager converters;
+    writer.AddRawObject(1, kLoadTestAssetClassID, kLoadTestAssetClassID, data.data(), data.size());
+    writer.AddRawObject(2, kLoadTestAssetClassID, kLoadTestAssetClassID, data.data(), data.size());
+
+    SerializedFileOpenResult result;
+    SerializedFile* file = Open(writer.WriteToBuffer(), result);
+    ASSERT_EQ(kSerializedFileRead, result);
+    ReportCapture reports;
+    for (int64_t pathID : {1, 2})
+    {
+        SCOPED_TRACE(pathID);
+        LoadTestAsset* copy = MakeUnregisteredAsset();
+        copy->m_Text = "before";
+        const TypeTree* storedTree = nullptr;
+        bool changed = false;
+        file->ReadObject(pathID, true, true, &storedTree, &changed, *copy);
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(file->GetTypeRecord(kLoadTestAssetClassID).tree.get(), storedTree);
+        EXPECT_EQ(1, copy->m_ResetCount);
+        EXPECT_EQ(-2, copy->m_Value);
+        // Stored as a double: a big-endian file swaps all 8 bytes first.
+        EXPECT_EQ(2.5f, copy->m_Scale);
+        EXPECT_EQ("older", copy->m_Text);
+        EXPECT_EQ((std::vector<int32_t>{4, 5}), copy->m_Numbers);
+        EXPECT_EQ(0, copy->m_Reference.GetInstanceID());
+    }
+    EXPECT_EQ(int32_t(SerializedTypeRecord::kDiffersFromRunningLayout), file->GetTypeRecord(kLoadTestAssetClassID).compareState);
+    EXPECT_TRUE(reports.Take().empty());
+}
+
+// Every version form bounds an object's bytes by its object area (the file
+// before version 9, where the metadata closes the file, the file's end from
+// then on): an object ending there opens, one a byte longer or whose start
+// wraps around with the data offset refuses the whole file.
+TEST_P(SerializedFileObjectArea, ObjectsMustLieInsideIt)
+{
+    const FormatCase format = GetParam();
+    SerializedFileWriter::Settings settings;
+    settings.version = format.version;
+    settings.bigEndian = format.bigEndian;
+    SerializedFileWriter writer(settings);
+    // With a tree: a file without one is refused on its version string.
+    OlderAssetLayout layout;
+    const TypeTree tree = TreeOf(layout);
+    writer.AddType(kLoadTestAssetClassID, &tree);
+    const uint8_t data[16] = {};
+    writer.AddRawObject(kMarkerPathID, kLoadTestAssetClassID, kLoadTestAssetClassID, data, sizeof(data));
+    const std::vector<uint8_t> bytes = writer.WriteToBuffer();
+
+    const size_t byteStart = MarkerByteStartPosition(bytes, format);
+    const uint32_t fileSize = GetBigEndian32(bytes, 4);
+    const uint32_t objectArea = format.version >= 9 ? fileSize : fileSize - GetBigEndian32(bytes, 0);
+    const uint32_t dataOffset = format.version >= 9 ? GetBigEndian32(bytes, 12) : 0;
+    const uint32_t start = GetInFileOrder32(bytes, byteStart, format.bigEndian);
+    ASSERT_EQ(uint32_t(sizeof(data)), GetInFileOrder32(bytes, byteStart + 4, format.bigEndian));
+
+    const struct
+    {
+        const char* name;
+        uint32_t start;
+        uint32_t size;
+        SerializedFileOpenResult result;
+    } cases[] = {
+        {"ending at the area's end", start, objectArea - dataOffset - start, kSerializedFileRead},
+        {"one byte longer", start, objectArea - dataOffset - start + 1, kSerializedFileFailed},
+        {"start wrapping with the data offset", 0xFFFFFFF8u, 16, kSerializedFileFailed},
+        {"size wrapping", start, 0xFFFFFFFFu - dataOffset - start + 2, kSerializedFileFailed},
+    };
+    ReportCapture reports;
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        std::vector<uint8_t> patched = bytes;
+        PutInFileOrder32(patched, byteStart, test.start, format.bigEndian);
+        PutInFileOrder32(patched, byteStart + 4, test.size, format.bigEndian);
+        SerializedFileOpenResult result;
+        SerializedFile* file = Open(patched, result);
+        EXPECT_EQ(test.result, result);
+        if (result == kSerializedFileRead)
+        {
+            EXPECT_EQ(test.size, file->FindEntry(kMarkerPathID)->byteSize);
+        }
+        EXPECT_TRUE(reports.Take().empty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllVersions, SerializedFileRoundTrip, testing::ValuesIn(AllFormats()), FormatCaseName);
+INSTANTIATE_TEST_SUITE_P(AllVersions, SerializedFileObjectArea, testing::ValuesIn(AllFormats(2, true)), FormatCaseName);
 
 namespace
 {
