@@ -10,11 +10,11 @@ void WriteTestObjects(PathNamePersistentManager& manager, const std::string& pat
 {
     SerializedFileWriter writer(settings);
     manager.SetActiveWriteFile(manager.InsertPathName(path, true));
+    // All written before any is deleted: objects refer to each other.
     for (const auto& object : objects)
-    {
-        ASSERT_TRUE(writer.AddObject(object.first, *object.second));
+        EXPECT_TRUE(writer.AddObject(object.first, *object.second));
+    for (const auto& object : objects)
         DeleteObjectUnderLock(object.second);
-    }
     for (const std::string& external : manager.GetReferencedPaths(manager.InsertPathName(path, false)))
         writer.AddExternal(external);
     manager.SetActiveWriteFile(-1);
