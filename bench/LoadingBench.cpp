@@ -20,7 +20,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
-#include "tests/AssetLoading/StoredGameObject.h"
+#include "tests/AssetLoading/SceneObjectHelpers.h"
 
 // A component with a few serialized fields (outside the unnamed namespace:
 // its class registration routine is external).
@@ -72,16 +72,7 @@ void SetUpLoadingClasses()
 
 void DeleteLoadedScene()
 {
-    for (int32_t classID : {int32_t(ClassID::GameObject), int32_t(ClassID::Transform), BenchLoadedComponent::GetClassIDStatic()})
-    {
-        std::vector<Object*> objects;
-        Object::FindAllObjectsOfType(classID, &objects, false);
-        for (Object* object : objects)
-        {
-            if (object->GetClassID() == classID)
-                DeleteObjectUnderLock(object);
-        }
-    }
+    DeleteObjectsOfClasses({ClassID::GameObject, ClassID::Transform, BenchLoadedComponent::GetClassIDStatic()});
 }
 
 // The persistent manager and a scene file in a temporary folder, for one

@@ -52,16 +52,7 @@ protected:
 
     void TearDown() override
     {
-        for (int32_t classID : {kLoadTestAssetClassID, kLoadTestManagerClassID, kLoadTestComponentClassID, kLoadTestDereferencingClassID})
-        {
-            std::vector<Object*> objects;
-            Object::FindAllObjectsOfType(classID, &objects, false);
-            for (Object* object : objects)
-            {
-                if (object->GetClassID() == classID)
-                    DeleteObjectUnderLock(object);
-            }
-        }
+        DeleteObjectsOfClasses({kLoadTestAssetClassID, kLoadTestManagerClassID, kLoadTestComponentClassID, kLoadTestDereferencingClassID});
         SetPersistentManager(nullptr);
         delete m_Manager;
     }

@@ -15,7 +15,7 @@
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "tests/AssetLoading/LoadingTestFixture.h"
-#include "tests/AssetLoading/StoredGameObject.h"
+#include "tests/AssetLoading/SceneObjectHelpers.h"
 
 enum
 {

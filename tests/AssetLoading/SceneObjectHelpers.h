@@ -1,8 +1,10 @@
 #pragma once
 
-// Header-only: the loading benchmark builds its scene with it too.
+// Header-only: the loading benchmark builds and clears its scene with these
+// too.
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,4 +36,19 @@ inline GameObject& MakeStoredGameObject(PathNamePersistentManager& manager, cons
     // Stored active, as a scene keeps its game objects.
     gameObject.SetActive(true);
     return gameObject;
+}
+
+// Deletes every loaded object of exactly these classes.
+inline void DeleteObjectsOfClasses(std::initializer_list<int32_t> classIDs)
+{
+    for (int32_t classID : classIDs)
+    {
+        std::vector<Object*> objects;
+        Object::FindAllObjectsOfType(classID, &objects, false);
+        for (Object* object : objects)
+        {
+            if (object->GetClassID() == classID)
+                DeleteObjectUnderLock(object);
+        }
+    }
 }
