@@ -88,6 +88,59 @@ void PutLittleEndian32(std::vector<uint8_t>& bytes, size_t position, uint32_t va
     std::memcpy(&bytes[position], &value, 4);
 }
 
+// The bytes of a file inside guard bytes, as a container holds it; notes any
+// direct read that reaches outside the file's own bytes.
+class GuardedReader : public CacheReaderBase
+{
+public:
+    static const size_t kGuard = 64;
+
+    explicit GuardedReader(const std::vector<uint8_t>& file, bool& readOutside) : m_ReadOutside(readOutside)
+    {
+        m_Data.assign(kGuard, 0xEE);
+        m_Data.insert(m_Data.end(), file.begin(), file.end());
+        m_Data.insert(m_Data.end(), kGuard, 0xEE);
+        m_FileEnd = kGuard + file.size();
+    }
+
+    void DirectRead(void* destination, size_t position, size_t size) override
+    {
+        if (position < kGuard || position > m_FileEnd || size > m_FileEnd - position)
+            m_ReadOutside = true;
+        std::memset(destination, 0, size);
+        if (position < m_Data.size())
+            std::memcpy(destination, &m_Data[position], std::min(size, m_Data.size() - position));
+    }
+    void LockCacheBlock(size_t block, const uint8_t** begin, const uint8_t** end) override
+    {
+        const size_t start = std::min(block * kBlockSize, m_Data.size());
+        *begin = m_Data.data() + start;
+        *end = m_Data.data() + std::min(start + kBlockSize, m_Data.size());
+    }
+    void UnlockCacheBlock(size_t) override {}
+    size_t GetCacheSize() const override { return kBlockSize; }
+    std::string GetPathName() const override { return "guarded"; }
+    size_t GetFileLength() const override { return m_Data.size(); }
+
+private:
+    static const size_t kBlockSize = 256;
+    std::vector<uint8_t> m_Data;
+    size_t m_FileEnd = 0;
+    bool& m_ReadOutside;
+};
+
+// Opens the bytes from memory inside guard bytes; true when every read stayed
+// within the file.
+bool OpensWithinItsBytes(const std::vector<uint8_t>& bytes, SerializedFileOpenResult& result)
+{
+    bool readOutside = false;
+    SerializedFile* file = SerializedFile::Create();
+    result = file->Open(std::unique_ptr<CacheReaderBase>(new GuardedReader(bytes, readOutside)), ResourceImageGroup(), 0,
+                        uint32_t(GuardedReader::kGuard), int64_t(GuardedReader::kGuard + bytes.size()));
+    file->Release();
+    return !readOutside;
+}
+
 const char kPlatformMessage[] = "The file can not be loaded because it was created for another build target that is not compatible with this "
                                 "platform.\nPlease make sure to build AssetBundles using the build target platform that it is used by.\n"
                                 "File's Build target is: 13\n";
@@ -427,6 +480,9 @@ TEST_P(SerializedFileObjectArea, ObjectsMustLieInsideIt)
         {
             EXPECT_EQ(test.size, file->FindEntry(kMarkerPathID)->byteSize);
         }
+        SerializedFileOpenResult embedded;
+        EXPECT_TRUE(OpensWithinItsBytes(patched, embedded));
+        EXPECT_EQ(test.result, embedded);
         EXPECT_TRUE(reports.Take().empty());
     }
 }
@@ -587,14 +643,22 @@ TEST_F(SerializedFileRefusal, BadFilesAreRefusedWithTheirMessage)
     for (const RefusalCase& refusal : cases)
     {
         SCOPED_TRACE(refusal.name);
+        const std::vector<uint8_t> bytes = refusal.makeFile(*this);
         SerializedFileOpenResult result;
-        Open(refusal.makeFile(*this), result);
+        Open(bytes, result);
         EXPECT_EQ(refusal.result, result);
         const std::vector<std::string> messages = reports.Take();
         if (refusal.message.empty())
             EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0]);
         else
             EXPECT_EQ(std::vector<std::string>{refusal.message}, messages);
+
+        // Embedded in a container, the same bytes give the same answer
+        // without a read outside them.
+        SerializedFileOpenResult embedded;
+        EXPECT_TRUE(OpensWithinItsBytes(bytes, embedded));
+        EXPECT_EQ(refusal.result, embedded);
+        reports.Take();
     }
 }
 
@@ -669,17 +733,23 @@ TEST_F(SerializedFileTest, LegacyScriptExtraction)
                 writer.AddType(ClassID::TrellisBehaviour, &tree);
                 data = BytesOf(layout, bigEndian);
             }
-            if (test.keptBytes != 0)
-                data.resize(test.keptBytes);
             writer.AddRawObject(1, ClassID::TrellisBehaviour, ClassID::TrellisBehaviour, data.data(), data.size());
             // A second behaviour with the same script shares its reference.
+            // Cut, it ends the file: its reference would lie past the end.
+            if (test.keptBytes != 0)
+                data.resize(test.keptBytes);
             writer.AddRawObject(2, ClassID::TrellisBehaviour, ClassID::TrellisBehaviour, data.data(), data.size());
             writer.AddExternal("library/velko default resources");
 
+            const std::vector<uint8_t> bytes = writer.WriteToBuffer();
             SerializedFileOpenResult result;
-            SerializedFile* file = Open(writer.WriteToBuffer(), result);
+            SerializedFile* file = Open(bytes, result);
             EXPECT_EQ(test.result, result);
             const std::vector<std::string> messages = reports.Take();
+            SerializedFileOpenResult embedded;
+            EXPECT_TRUE(OpensWithinItsBytes(bytes, embedded));
+            EXPECT_EQ(test.result, embedded);
+            reports.Take();
             if (test.result != kSerializedFileRead)
             {
                 EXPECT_EQ(std::vector<std::string>{"Script extraction failure"}, messages);
