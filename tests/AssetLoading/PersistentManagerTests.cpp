@@ -480,6 +480,30 @@ TEST_F(PersistentManagerTest, PreallocatedLoadGivesUnlistedPathIDsIDsOfTheirOwn)
     }
 }
 
+// An object stored below pathID 1 has no place in the preallocated range: it
+// is loaded under an ID of its own, the one references to it resolve to.
+TEST_F(PersistentManagerTest, PreallocatedLoadKeepsObjectsBelowPathIDOne)
+{
+    const std::string scene = m_Folder.Path("level0");
+    WriteFile(scene, {{-4, MakeAsset(-4)}, {1, MakeAsset(1, IDOf(scene, -4))}, {2, MakeAsset(2)}});
+
+    std::vector<int64_t> pathIDs;
+    std::vector<int32_t> ids;
+    PersistentManagerAutoLock lock(*m_Manager);
+    ASSERT_FALSE(m_Manager->LoadFileCompletelyThreaded(scene, pathIDs, ids, -1, true, nullptr));
+    m_Manager->IntegrateAllQueuedObjects();
+    ASSERT_EQ((std::vector<int64_t>{-4, 1, 2}), pathIDs);
+    for (int32_t id : ids)
+        EXPECT_NE(0, id);
+    LoadTestAsset* below = static_cast<LoadTestAsset*>(Object::IDToPointer(ids[0]));
+    ASSERT_NE(nullptr, below);
+    EXPECT_EQ(-4, below->m_Value);
+    EXPECT_FALSE(below->IsPersistent());
+    LoadTestAsset* referring = static_cast<LoadTestAsset*>(Object::IDToPointer(ids[1]));
+    ASSERT_NE(nullptr, referring);
+    EXPECT_EQ(below, referring->m_Reference.Get());
+}
+
 TEST_F(PersistentManagerTest, ThreadedLoadSkipsLoadedObjectsButCountsThem)
 {
     const std::string path = m_Folder.Path("a.assets");
