@@ -115,7 +115,7 @@ protected:
 
     // A scene file: its level manager (pathID 1), an asset (2), a global
     // manager that no scene load takes (3), and game objects of a transform
-    // and a component each (from pathID 10, three pathIDs apiece); the
+    // and a component each (from pathID 10, three pathIDs each); the
     // components' weights are 1, 2, ...
     std::string WriteScene(const char* name, int gameObjects)
     {
