@@ -343,7 +343,10 @@ int32_t PathNamePersistentManager::LocationToInstanceID(int32_t fileIndex, int64
     if (fileIndex == -1)
         return 0;
     InstanceIDMap& ids = *m_InstanceIDs;
-    if (fileIndex == ids.rangeFile)
+    // Only the range's own pathIDs take its IDs: any other one (a reference to
+    // an object the load does not list) would land on an ID that belongs, or
+    // will belong, to another object.
+    if (fileIndex == ids.rangeFile && pathID > 0 && pathID <= (int64_t(ids.rangeEnd) - ids.rangeStart) / 2)
         return int32_t(int64_t(ids.rangeStart) + 2 * pathID);
     const std::pair<int32_t, int64_t> location(fileIndex, pathID);
     auto it = ids.locationToID.find(location);

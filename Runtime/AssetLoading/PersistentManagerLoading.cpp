@@ -302,8 +302,16 @@ bool PathNamePersistentManager::LoadFileCompletelyThreaded(const std::string& pa
         ids.rangeStart = ids.highestInstanceID + 2;
         ids.highestInstanceID = ids.rangeEnd = int32_t(ids.rangeStart + 2 * highestPathID);
         ids.rangeFile = fileIndex;
+        // A pathID below 1 has no place in the range: its object gets an ID of
+        // its own (as references to it do) instead of being left out.
+        bool ownIDs = false;
         for (int i = 0; i < count; ++i)
-            instanceIDs[size_t(i)] = pathIDs[size_t(i)] > 0 ? int32_t(ids.rangeStart + 2 * pathIDs[size_t(i)]) : 0;
+        {
+            ownIDs |= pathIDs[size_t(i)] <= 0;
+            instanceIDs[size_t(i)] = LocationToInstanceID(fileIndex, pathIDs[size_t(i)]);
+        }
+        if (ownIDs)
+            FilterQueuedAndLoaded(instanceIDs);
     }
     else
     {

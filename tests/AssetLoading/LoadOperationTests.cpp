@@ -162,3 +162,80 @@ TEST_F(LoadOperationTest, ReplacingLoadQueuesTheUnloadBehindIt)
     EXPECT_FALSE(GetPreloadManager().HasPendingOperations());
     operation->Release();
 }
+
+// The loading thread's objects are finished within the frame's budget while
+// the scene is still loading: no time, nothing done; the call that drains
+// the queue still reports work left, the next one none.
+TEST_F(LoadOperationTest, TimeSlicedIntegrationDrainsTheQueueWithinTheBudget)
+{
+    const std::string shared = m_Folder.Path("sharedassets2.assets");
+    // The first object is no preload list: the file is simply loaded whole.
+    WriteFile(shared, {{1, MakeAsset(10)}, {2, MakeAsset(20)}, {3, MakeAsset(30)}});
+    const int32_t ids[] = {IDOf(shared, 1), IDOf(shared, 2), IDOf(shared, 3)};
+
+    LoadSceneOperation* operation = new LoadSceneOperation("", shared, 2, kSceneLoadAdditive, false);
+    operation->Perform();
+    EXPECT_FLOAT_EQ(0.9f, operation->GetProgress());
+    for (int32_t id : ids)
+        EXPECT_EQ(nullptr, Object::IDToPointer(id));
+
+    EXPECT_FALSE(operation->IntegrateTimeSliced(0));
+    for (int32_t id : ids)
+        EXPECT_EQ(nullptr, Object::IDToPointer(id));
+
+    EXPECT_FALSE(operation->IntegrateTimeSliced(60000));
+    for (int32_t id : ids)
+    {
+        LoadTestAsset* asset = static_cast<LoadTestAsset*>(Object::IDToPointer(id));
+        ASSERT_NE(nullptr, asset);
+        EXPECT_EQ(std::vector<int>{kAwakeLoadedFromFile}, asset->m_AwakeModes);
+        EXPECT_TRUE(asset->IsPersistent());
+    }
+    EXPECT_EQ(0u, m_Manager->GetActivationQueueSize());
+    EXPECT_TRUE(operation->IntegrateTimeSliced(0));
+
+    operation->IntegrateMainThread();
+    EXPECT_FLOAT_EQ(1.0f, operation->GetProgress());
+    EXPECT_EQ(3u, LoadEvents::AwakeOrder().size());
+    operation->Release();
+}
+
+// A scene file that cannot be opened is reported with the persistent
+// manager's text for its result; the load still completes, without objects.
+// A missing file has no text.
+TEST_F(LoadOperationTest, SceneFileThatCannotBeOpenedIsReportedWithItsLoadError)
+{
+    std::vector<uint8_t> newer = SerializedFileWriter().WriteToBuffer();
+    newer[11] = 16;
+    std::vector<uint8_t> corrupt = newer;
+    corrupt[11] = 15;
+    corrupt[16] = 7;
+    const struct
+    {
+        const char* name;
+        const std::vector<uint8_t>* bytes;
+        std::string message;
+    } cases[] = {
+        {"newer", &newer,
+         "Failed to load '" + m_Folder.Path("newer") + "' because its serialized file version is higher than what this version of Velko supports."},
+        {"corrupt", &corrupt, "Unknown error occurred while loading '" + m_Folder.Path("corrupt") + "'."},
+        {"missing", nullptr, ""},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const std::string path = m_Folder.Path(test.name);
+        if (test.bytes != nullptr)
+        {
+            ASSERT_TRUE(WriteTestFile(path, *test.bytes));
+        }
+        ReportCapture reports;
+        LoadSceneOperation* operation = CreateLoadSceneOperation(path, "", 1, kSceneLoadAdditive, false);
+        GetPreloadManager().WaitForAllOperations();
+        EXPECT_TRUE(operation->IsDone());
+        EXPECT_FLOAT_EQ(1.0f, operation->GetProgress());
+        EXPECT_EQ(test.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{test.message}, reports.Take());
+        EXPECT_TRUE(LoadEvents::AwakeOrder().empty());
+        operation->Release();
+    }
+}

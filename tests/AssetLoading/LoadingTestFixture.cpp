@@ -14,20 +14,6 @@ void WriteTestObjects(PathNamePersistentManager& manager, const std::string& pat
     ASSERT_TRUE(written);
 }
 
-void DeleteObjectsOfClasses(std::initializer_list<int32_t> classIDs)
-{
-    for (int32_t classID : classIDs)
-    {
-        std::vector<Object*> objects;
-        Object::FindAllObjectsOfType(classID, &objects, false);
-        for (Object* object : objects)
-        {
-            if (object->GetClassID() == classID)
-                DeleteObjectUnderLock(object);
-        }
-    }
-}
-
 void GlobalPersistentManagerTest::SetUp()
 {
     LoadEvents::Clear();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -10,15 +9,13 @@
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/Writer/SerializedFileWriter.h"
 #include "tests/AssetLoading/AssetLoadingTestSupport.h"
+#include "tests/AssetLoading/SceneObjectHelpers.h"
 
 // Writes the objects into the file at `path` (deleting them); references
 // inside them become (file ID, pathID) against it and its externals are
 // listed. Fails the test when the file cannot be written.
 void WriteTestObjects(PathNamePersistentManager& manager, const std::string& path, const std::map<int64_t, Object*>& objects,
                       SerializedFileWriter::Settings settings = SerializedFileWriter::Settings());
-
-// Deletes every loaded object of exactly these classes.
-void DeleteObjectsOfClasses(std::initializer_list<int32_t> classIDs);
 
 // The process's persistent manager, as the player has it, for one test.
 class GlobalPersistentManagerTest : public testing::Test

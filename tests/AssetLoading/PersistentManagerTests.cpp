@@ -52,16 +52,7 @@ protected:
 
     void TearDown() override
     {
-        for (int32_t classID : {kLoadTestAssetClassID, kLoadTestManagerClassID, kLoadTestComponentClassID, kLoadTestDereferencingClassID})
-        {
-            std::vector<Object*> objects;
-            Object::FindAllObjectsOfType(classID, &objects, false);
-            for (Object* object : objects)
-            {
-                if (object->GetClassID() == classID)
-                    DeleteObjectUnderLock(object);
-            }
-        }
+        DeleteObjectsOfClasses({kLoadTestAssetClassID, kLoadTestManagerClassID, kLoadTestComponentClassID, kLoadTestDereferencingClassID});
         SetPersistentManager(nullptr);
         delete m_Manager;
     }
@@ -435,6 +426,82 @@ TEST_F(PersistentManagerTest, WholeFileLoadWithPreallocatedIDs)
 
     // A missing file cannot be opened.
     EXPECT_TRUE(m_Manager->LoadFileCompletelyThreaded(m_Folder.Path("missing"), pathIDs, ids, -1, false, nullptr));
+}
+
+// A scene object's reference to a pathID of its own file that the load does
+// not list (below 1 or above the highest listed) must not borrow an ID near
+// the range: below it sit the IDs of loaded objects, above it those handed
+// out after the load.
+TEST_F(PersistentManagerTest, PreallocatedLoadGivesUnlistedPathIDsIDsOfTheirOwn)
+{
+    const std::string other = m_Folder.Path("other.assets");
+    WriteFile(other, {{1, MakeAsset(100)}});
+    LoadTestAsset* existing = Load<LoadTestAsset>(IDOf(other, 1));
+    ASSERT_NE(nullptr, existing);
+
+    const std::string scene = m_Folder.Path("level0");
+    WriteFile(scene, {{1, MakeAsset(1, IDOf(scene, -1))}, {2, MakeAsset(2, IDOf(scene, 7))}, {3, MakeAsset(3, IDOf(scene, 2))}});
+
+    std::vector<int64_t> pathIDs;
+    std::vector<int32_t> ids;
+    {
+        PersistentManagerAutoLock lock(*m_Manager);
+        ASSERT_FALSE(m_Manager->LoadFileCompletelyThreaded(scene, pathIDs, ids, -1, true, nullptr));
+        ObjectLoadQueue queue;
+        m_Manager->CopyAllQueuedObjectsToLoadQueue(queue);
+        queue.RegisterAll();
+        queue.AwakeAllSortedByID();
+    }
+    ASSERT_EQ(3u, ids.size());
+    auto referenceOf = [](int32_t id) { return static_cast<LoadTestAsset*>(Object::IDToPointer(id))->m_Reference.GetInstanceID(); };
+    // A listed pathID takes its place in the range.
+    EXPECT_EQ(ids[1], referenceOf(ids[2]));
+
+    // The unlisted ones map back to the file and to nothing loaded, now and
+    // after more IDs are handed out.
+    for (int i = 2; i <= 8; ++i)
+        IDOf(other, i);
+    const struct
+    {
+        int32_t reference;
+        int64_t pathID;
+    } unlisted[] = {{referenceOf(ids[0]), -1}, {referenceOf(ids[1]), 7}};
+    for (const auto& entry : unlisted)
+    {
+        SCOPED_TRACE(entry.pathID);
+        EXPECT_NE(0, entry.reference);
+        EXPECT_NE(existing->GetInstanceID(), entry.reference);
+        int32_t fileIndex;
+        int64_t pathID;
+        ASSERT_TRUE(m_Manager->InstanceIDToSerializedObjectIdentifier(entry.reference, fileIndex, pathID));
+        EXPECT_EQ(m_Manager->InsertPathName(scene, false), fileIndex);
+        EXPECT_EQ(entry.pathID, pathID);
+        EXPECT_EQ(nullptr, Load<Object>(entry.reference));
+    }
+}
+
+// An object stored below pathID 1 has no place in the preallocated range: it
+// is loaded under an ID of its own, the one references to it resolve to.
+TEST_F(PersistentManagerTest, PreallocatedLoadKeepsObjectsBelowPathIDOne)
+{
+    const std::string scene = m_Folder.Path("level0");
+    WriteFile(scene, {{-4, MakeAsset(-4)}, {1, MakeAsset(1, IDOf(scene, -4))}, {2, MakeAsset(2)}});
+
+    std::vector<int64_t> pathIDs;
+    std::vector<int32_t> ids;
+    PersistentManagerAutoLock lock(*m_Manager);
+    ASSERT_FALSE(m_Manager->LoadFileCompletelyThreaded(scene, pathIDs, ids, -1, true, nullptr));
+    m_Manager->IntegrateAllQueuedObjects();
+    ASSERT_EQ((std::vector<int64_t>{-4, 1, 2}), pathIDs);
+    for (int32_t id : ids)
+        EXPECT_NE(0, id);
+    LoadTestAsset* below = static_cast<LoadTestAsset*>(Object::IDToPointer(ids[0]));
+    ASSERT_NE(nullptr, below);
+    EXPECT_EQ(-4, below->m_Value);
+    EXPECT_FALSE(below->IsPersistent());
+    LoadTestAsset* referring = static_cast<LoadTestAsset*>(Object::IDToPointer(ids[1]));
+    ASSERT_NE(nullptr, referring);
+    EXPECT_EQ(below, referring->m_Reference.Get());
 }
 
 TEST_F(PersistentManagerTest, ThreadedLoadSkipsLoadedObjectsButCountsThem)

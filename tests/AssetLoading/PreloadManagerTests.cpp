@@ -162,6 +162,7 @@ TEST(PreloadManager, CoroutineCallbackAndCleanup)
 
 TEST(PreloadManager, StopReleasesUnperformedOperationsWithTheirCleanup)
 {
+    TakeOrder();
     int deletions = 0;
     CallbackRecord record;
     {

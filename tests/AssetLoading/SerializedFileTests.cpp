@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/SerializedFile.h"
 #include "Runtime/AssetLoading/Writer/SerializedFileWriter.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -85,6 +86,59 @@ uint32_t GetBigEndian32(const std::vector<uint8_t>& bytes, size_t position)
 void PutLittleEndian32(std::vector<uint8_t>& bytes, size_t position, uint32_t value)
 {
     std::memcpy(&bytes[position], &value, 4);
+}
+
+// The bytes of a file inside guard bytes, as a container holds it; notes any
+// direct read that reaches outside the file's own bytes.
+class GuardedReader : public CacheReaderBase
+{
+public:
+    static const size_t kGuard = 64;
+
+    explicit GuardedReader(const std::vector<uint8_t>& file, bool& readOutside) : m_ReadOutside(readOutside)
+    {
+        m_Data.assign(kGuard, 0xEE);
+        m_Data.insert(m_Data.end(), file.begin(), file.end());
+        m_Data.insert(m_Data.end(), kGuard, 0xEE);
+        m_FileEnd = kGuard + file.size();
+    }
+
+    void DirectRead(void* destination, size_t position, size_t size) override
+    {
+        if (position < kGuard || position > m_FileEnd || size > m_FileEnd - position)
+            m_ReadOutside = true;
+        std::memset(destination, 0, size);
+        if (position < m_Data.size())
+            std::memcpy(destination, &m_Data[position], std::min(size, m_Data.size() - position));
+    }
+    void LockCacheBlock(size_t block, const uint8_t** begin, const uint8_t** end) override
+    {
+        const size_t start = std::min(block * kBlockSize, m_Data.size());
+        *begin = m_Data.data() + start;
+        *end = m_Data.data() + std::min(start + kBlockSize, m_Data.size());
+    }
+    void UnlockCacheBlock(size_t) override {}
+    size_t GetCacheSize() const override { return kBlockSize; }
+    std::string GetPathName() const override { return "guarded"; }
+    size_t GetFileLength() const override { return m_Data.size(); }
+
+private:
+    static const size_t kBlockSize = 256;
+    std::vector<uint8_t> m_Data;
+    size_t m_FileEnd = 0;
+    bool& m_ReadOutside;
+};
+
+// Opens the bytes from memory inside guard bytes; true when every read stayed
+// within the file.
+bool OpensWithinItsBytes(const std::vector<uint8_t>& bytes, SerializedFileOpenResult& result)
+{
+    bool readOutside = false;
+    SerializedFile* file = SerializedFile::Create();
+    result = file->Open(std::unique_ptr<CacheReaderBase>(new GuardedReader(bytes, readOutside)), ResourceImageGroup(), 0,
+                        uint32_t(GuardedReader::kGuard), int64_t(GuardedReader::kGuard + bytes.size()));
+    file->Release();
+    return !readOutside;
 }
 
 const char kPlatformMessage[] = "The file can not be loaded because it was created for another build target that is not compatible with this "
@@ -175,16 +229,25 @@ class SerializedFileRoundTrip : public SerializedFileTest, public testing::WithP
 {
 };
 
+class SerializedFileObjectArea : public SerializedFileRoundTrip
+{
+};
+
 std::string FormatCaseName(const testing::TestParamInfo<FormatCase>& info)
 {
     return "Version" + std::to_string(info.param.version) + (info.param.bigEndian ? "BigEndian" : "LittleEndian");
 }
 
-std::vector<FormatCase> AllFormats()
+// Every version and byte order from `first` on. Version 3 trees carry no
+// meta flags, so they cannot describe the aligned data the writer produces:
+// only tests that do not read object data take it.
+std::vector<FormatCase> AllFormats(uint32_t first = 2, bool withVersion3 = false)
 {
     std::vector<FormatCase> cases;
-    for (uint32_t version = 5; version <= kCurrentSerializeVersion; ++version)
+    for (uint32_t version = first; version <= kCurrentSerializeVersion; ++version)
     {
+        if (version == 3 && !withVersion3)
+            continue;
         cases.push_back(FormatCase{version, false});
         cases.push_back(FormatCase{version, true});
     }
@@ -264,7 +327,168 @@ TEST_P(SerializedFileRoundTrip, ObjectsTypeTreesAndExternalsReadBack)
     }
 }
 
+namespace
+{
+// LoadTestAsset as an older build stored it: the value narrower, the scale in
+// double precision, a field since removed, and no reference.
+struct OlderAssetLayout
+{
+    int16_t m_Value = -2;
+    double m_Scale = 2.5;
+    int32_t m_Removed = 99;
+    std::string m_Text = "older";
+    std::vector<int32_t> m_Numbers = {4, 5};
+    static const char* GetTypeString() { return "LoadTestAsset"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Value);
+        TRANSFER(m_Scale);
+        TRANSFER(m_Removed);
+        TRANSFER(m_Text);
+        transfer.Align();
+        TRANSFER(m_Numbers);
+    }
+};
+
+// Bytes of a 32-bit value in the file's byte order.
+void PutInFileOrder32(std::vector<uint8_t>& bytes, size_t position, uint32_t value, bool bigEndian)
+{
+    if (bigEndian)
+        PutBigEndian32(bytes, position, value);
+    else
+        PutLittleEndian32(bytes, position, value);
+}
+
+uint32_t GetInFileOrder32(const std::vector<uint8_t>& bytes, size_t position, bool bigEndian)
+{
+    if (bigEndian)
+        return GetBigEndian32(bytes, position);
+    uint32_t value;
+    std::memcpy(&value, &bytes[position], 4);
+    return value;
+}
+
+// A pathID whose bytes occur nowhere else in the test files.
+const int64_t kMarkerPathID = 0x5A5A5A5A;
+
+// Position of the byteStart field of the marker object's table entry.
+size_t MarkerByteStartPosition(const std::vector<uint8_t>& bytes, const FormatCase& format)
+{
+    const uint8_t marker[4] = {0x5A, 0x5A, 0x5A, 0x5A};
+    const size_t found = size_t(std::search(bytes.begin(), bytes.end(), marker, marker + 4) - bytes.begin());
+    EXPECT_LT(found, bytes.size());
+    if (!SerializedFileLayout::HasWidePathIDs(format.version))
+        return found + 4;
+    // The 64-bit pathID's high half is zero: before the marker in big-endian.
+    return format.bigEndian ? found + 4 : found + 8;
+}
+} // namespace
+
+// The builder's file read back through the stored type tree: every version's
+// tree form and byte order feeds the safe reader, which converts the fields
+// whose type changed and skips the one removed.
+TEST_P(SerializedFileRoundTrip, OlderLayoutTakesTheSafeReadWithConversions)
+{
+    SerializedFileWriter::Settings settings;
+    settings.version = GetParam().version;
+    settings.bigEndian = GetParam().bigEndian;
+    SerializedFileWriter writer(settings);
+    OlderAssetLayout older;
+    const TypeTree tree = TreeOf(older);
+    writer.AddType(kLoadTestAssetClassID, &tree);
+    const std::vector<uint8_t> data = BytesOf(older, settings.bigEndian);
+    // The persistent manager owns the reader's converters.
+    PathNamePersistentManager converters;
+    writer.AddRawObject(1, kLoadTestAssetClassID, kLoadTestAssetClassID, data.data(), data.size());
+    writer.AddRawObject(2, kLoadTestAssetClassID, kLoadTestAssetClassID, data.data(), data.size());
+
+    SerializedFileOpenResult result;
+    SerializedFile* file = Open(writer.WriteToBuffer(), result);
+    ASSERT_EQ(kSerializedFileRead, result);
+    ReportCapture reports;
+    for (int64_t pathID : {1, 2})
+    {
+        SCOPED_TRACE(pathID);
+        LoadTestAsset* copy = MakeUnregisteredAsset();
+        copy->m_Text = "before";
+        const TypeTree* storedTree = nullptr;
+        bool changed = false;
+        file->ReadObject(pathID, true, true, &storedTree, &changed, *copy);
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(file->GetTypeRecord(kLoadTestAssetClassID).tree.get(), storedTree);
+        EXPECT_EQ(1, copy->m_ResetCount);
+        EXPECT_EQ(-2, copy->m_Value);
+        // Stored as a double: a big-endian file swaps all 8 bytes first.
+        EXPECT_EQ(2.5f, copy->m_Scale);
+        EXPECT_EQ("older", copy->m_Text);
+        EXPECT_EQ((std::vector<int32_t>{4, 5}), copy->m_Numbers);
+        EXPECT_EQ(0, copy->m_Reference.GetInstanceID());
+    }
+    EXPECT_EQ(int32_t(SerializedTypeRecord::kDiffersFromRunningLayout), file->GetTypeRecord(kLoadTestAssetClassID).compareState);
+    EXPECT_TRUE(reports.Take().empty());
+}
+
+// Every version form bounds an object's bytes by its object area (the file
+// before version 9, where the metadata closes the file, the file's end from
+// then on): an object ending there opens, one a byte longer or whose start
+// wraps around with the data offset refuses the whole file.
+TEST_P(SerializedFileObjectArea, ObjectsMustLieInsideIt)
+{
+    const FormatCase format = GetParam();
+    SerializedFileWriter::Settings settings;
+    settings.version = format.version;
+    settings.bigEndian = format.bigEndian;
+    SerializedFileWriter writer(settings);
+    // With a tree: a file without one is refused on its version string.
+    OlderAssetLayout layout;
+    const TypeTree tree = TreeOf(layout);
+    writer.AddType(kLoadTestAssetClassID, &tree);
+    const uint8_t data[16] = {};
+    writer.AddRawObject(kMarkerPathID, kLoadTestAssetClassID, kLoadTestAssetClassID, data, sizeof(data));
+    const std::vector<uint8_t> bytes = writer.WriteToBuffer();
+
+    const size_t byteStart = MarkerByteStartPosition(bytes, format);
+    const uint32_t fileSize = GetBigEndian32(bytes, 4);
+    const uint32_t objectArea = format.version >= 9 ? fileSize : fileSize - GetBigEndian32(bytes, 0);
+    const uint32_t dataOffset = format.version >= 9 ? GetBigEndian32(bytes, 12) : 0;
+    const uint32_t start = GetInFileOrder32(bytes, byteStart, format.bigEndian);
+    ASSERT_EQ(uint32_t(sizeof(data)), GetInFileOrder32(bytes, byteStart + 4, format.bigEndian));
+
+    const struct
+    {
+        const char* name;
+        uint32_t start;
+        uint32_t size;
+        SerializedFileOpenResult result;
+    } cases[] = {
+        {"ending at the area's end", start, objectArea - dataOffset - start, kSerializedFileRead},
+        {"one byte longer", start, objectArea - dataOffset - start + 1, kSerializedFileFailed},
+        {"start wrapping with the data offset", 0xFFFFFFF8u, 16, kSerializedFileFailed},
+        {"size wrapping", start, 0xFFFFFFFFu - dataOffset - start + 2, kSerializedFileFailed},
+    };
+    ReportCapture reports;
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        std::vector<uint8_t> patched = bytes;
+        PutInFileOrder32(patched, byteStart, test.start, format.bigEndian);
+        PutInFileOrder32(patched, byteStart + 4, test.size, format.bigEndian);
+        SerializedFileOpenResult result;
+        SerializedFile* file = Open(patched, result);
+        EXPECT_EQ(test.result, result);
+        if (result == kSerializedFileRead)
+        {
+            EXPECT_EQ(test.size, file->FindEntry(kMarkerPathID)->byteSize);
+        }
+        SerializedFileOpenResult embedded;
+        EXPECT_TRUE(OpensWithinItsBytes(patched, embedded));
+        EXPECT_EQ(test.result, embedded);
+        EXPECT_TRUE(reports.Take().empty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllVersions, SerializedFileRoundTrip, testing::ValuesIn(AllFormats()), FormatCaseName);
+INSTANTIATE_TEST_SUITE_P(AllVersions, SerializedFileObjectArea, testing::ValuesIn(AllFormats(2, true)), FormatCaseName);
 
 namespace
 {
@@ -419,14 +643,22 @@ TEST_F(SerializedFileRefusal, BadFilesAreRefusedWithTheirMessage)
     for (const RefusalCase& refusal : cases)
     {
         SCOPED_TRACE(refusal.name);
+        const std::vector<uint8_t> bytes = refusal.makeFile(*this);
         SerializedFileOpenResult result;
-        Open(refusal.makeFile(*this), result);
+        Open(bytes, result);
         EXPECT_EQ(refusal.result, result);
         const std::vector<std::string> messages = reports.Take();
         if (refusal.message.empty())
             EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0]);
         else
             EXPECT_EQ(std::vector<std::string>{refusal.message}, messages);
+
+        // Embedded in a container, the same bytes give the same answer
+        // without a read outside them.
+        SerializedFileOpenResult embedded;
+        EXPECT_TRUE(OpensWithinItsBytes(bytes, embedded));
+        EXPECT_EQ(refusal.result, embedded);
+        reports.Take();
     }
 }
 
@@ -501,17 +733,23 @@ TEST_F(SerializedFileTest, LegacyScriptExtraction)
                 writer.AddType(ClassID::TrellisBehaviour, &tree);
                 data = BytesOf(layout, bigEndian);
             }
-            if (test.keptBytes != 0)
-                data.resize(test.keptBytes);
             writer.AddRawObject(1, ClassID::TrellisBehaviour, ClassID::TrellisBehaviour, data.data(), data.size());
             // A second behaviour with the same script shares its reference.
+            // Cut, it ends the file: its reference would lie past the end.
+            if (test.keptBytes != 0)
+                data.resize(test.keptBytes);
             writer.AddRawObject(2, ClassID::TrellisBehaviour, ClassID::TrellisBehaviour, data.data(), data.size());
             writer.AddExternal("library/velko default resources");
 
+            const std::vector<uint8_t> bytes = writer.WriteToBuffer();
             SerializedFileOpenResult result;
-            SerializedFile* file = Open(writer.WriteToBuffer(), result);
+            SerializedFile* file = Open(bytes, result);
             EXPECT_EQ(test.result, result);
             const std::vector<std::string> messages = reports.Take();
+            SerializedFileOpenResult embedded;
+            EXPECT_TRUE(OpensWithinItsBytes(bytes, embedded));
+            EXPECT_EQ(test.result, embedded);
+            reports.Take();
             if (test.result != kSerializedFileRead)
             {
                 EXPECT_EQ(std::vector<std::string>{"Script extraction failure"}, messages);

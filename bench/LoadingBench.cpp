@@ -1,0 +1,232 @@
+// Loading a scene file of 10,000 game objects with a transform and one more
+// component each (30,000 objects): through a scene-load operation on the
+// loading thread with the main thread's activation, the loading thread's
+// reading alone, and the same file's bytes read with fread, for MB/s against
+// the plain read. The file is written once per benchmark run into a
+// temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/AssetLoading/LoadOperations.h"
+#include "Runtime/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/AssetLoading/Writer/SerializedFileWriter.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectLoadQueue.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "tests/AssetLoading/SceneObjectHelpers.h"
+
+// A component with a few serialized fields (outside the unnamed namespace:
+// its class registration routine is external).
+class BenchLoadedComponent : public Component
+{
+    VELKO_DECLARE_OBJECT_CLASS_WITH_ID(BenchLoadedComponent, Component, 298)
+    VELKO_DECLARE_OBJECT_SERIALIZE(BenchLoadedComponent)
+
+public:
+    BenchLoadedComponent(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
+    ~BenchLoadedComponent() override = default;
+
+    float m_Speed = 1.0f;
+    int32_t m_Count = 0;
+    std::string m_Label;
+};
+
+template <class TransferFunction> void BenchLoadedComponent::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TRANSFER(m_Speed);
+    TRANSFER(m_Count);
+    TRANSFER(m_Label);
+    transfer.Align();
+}
+
+VELKO_IMPLEMENT_CLASS(BenchLoadedComponent)
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(BenchLoadedComponent)
+
+namespace
+{
+const int kGameObjectCount = 10000;
+const int kObjectsPerGameObject = 3;
+
+void SetUpLoadingClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    GameObject::RegisterThisClass();
+    Transform::RegisterThisClass();
+    BenchLoadedComponent::RegisterThisClass();
+    Object::InitializeAllClasses();
+    CreateMessageHandler();
+    InitializeMessageHandlers();
+    Transform::InstallHierarchyHooks();
+}
+
+void DeleteLoadedScene()
+{
+    DeleteObjectsOfClasses({ClassID::GameObject, ClassID::Transform, BenchLoadedComponent::GetClassIDStatic()});
+}
+
+// The persistent manager and a scene file in a temporary folder, for one
+// benchmark run.
+class SceneFile
+{
+public:
+    SceneFile()
+    {
+        SetUpLoadingClasses();
+        InitPersistentManager();
+        char pattern[] = "/tmp/velko-loadingbench-XXXXXX";
+        const char* folder = mkdtemp(pattern);
+        m_Folder = folder != nullptr ? folder : "/tmp";
+        m_Path = m_Folder + "/level1";
+
+        PathNamePersistentManager& manager = *GetPersistentManager();
+        std::map<int64_t, Object*> objects;
+        for (int i = 0; i < kGameObjectCount; ++i)
+        {
+            GameObject& gameObject = MakeStoredGameObject(manager, m_Path, 1 + kObjectsPerGameObject * int64_t(i), "bench object",
+                                                          {ClassID::Transform, BenchLoadedComponent::GetClassIDStatic()}, objects);
+            BenchLoadedComponent& component = static_cast<BenchLoadedComponent&>(gameObject.GetComponentAtIndex(1));
+            component.m_Count = i;
+            component.m_Label = "component";
+        }
+        SerializedFileWriter writer;
+        manager.SetActiveWriteFile(manager.InsertPathName(m_Path, true));
+        for (const auto& object : objects)
+            m_Written &= writer.AddObject(object.first, *object.second);
+        manager.SetActiveWriteFile(-1);
+        for (const auto& object : objects)
+            DeleteObjectUnderLock(object.second);
+        const std::vector<uint8_t> bytes = writer.WriteToBuffer();
+        m_Size = bytes.size();
+        m_Written &= WriteBytesToFile(bytes.data(), bytes.size(), m_Path.c_str());
+    }
+
+    ~SceneFile()
+    {
+        ReleasePreloadManager();
+        DeleteLoadedScene();
+        CleanupPersistentManager();
+        DeleteFileOrDirectory(m_Folder.c_str());
+    }
+
+    bool IsWritten() const { return m_Written; }
+    const std::string& Path() const { return m_Path; }
+    size_t Size() const { return m_Size; }
+
+private:
+    std::string m_Folder;
+    std::string m_Path;
+    size_t m_Size = 0;
+    bool m_Written = true;
+};
+
+void SetLoadCounters(benchmark::State& state, size_t fileSize)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fileSize));
+    state.counters["gameObjects/s"] = benchmark::Counter(kGameObjectCount, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["objects/s"] =
+        benchmark::Counter(kGameObjectCount * kObjectsPerGameObject, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The scene-load operation as a script's additive load runs it: read on the
+// loading thread, activated on this (main) thread. The main thread polls
+// with short sleeps, as a frame loop would.
+void BM_LoadSceneOf10000GameObjects(benchmark::State& state)
+{
+    SceneFile file;
+    if (!file.IsWritten())
+    {
+        state.SkipWithError("the scene file could not be written");
+        return;
+    }
+    for (auto _ : state)
+    {
+        LoadSceneOperation* operation = CreateLoadSceneOperation(file.Path(), "", 1, kSceneLoadAdditive, false);
+        while (!operation->IsDone())
+        {
+            GetPreloadManager().UpdatePreloadingSingleStep(2);
+            if (!operation->IsDone())
+                Thread::Sleep(0.0002);
+        }
+        operation->Release();
+
+        state.PauseTiming();
+        std::vector<Object*> loaded;
+        Object::FindAllObjectsOfType(ClassID::GameObject, &loaded, false);
+        if (loaded.size() != size_t(kGameObjectCount))
+            state.SkipWithError("the scene did not load whole");
+        DeleteLoadedScene();
+        state.ResumeTiming();
+    }
+    SetLoadCounters(state, file.Size());
+}
+BENCHMARK(BM_LoadSceneOf10000GameObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The loading thread's share alone, on this thread: every object of the file
+// produced and read (with preallocated IDs, as a scene load does), without
+// the main thread's registration and wake-up.
+void BM_ReadSceneFileObjects(benchmark::State& state)
+{
+    SceneFile file;
+    if (!file.IsWritten())
+    {
+        state.SkipWithError("the scene file could not be written");
+        return;
+    }
+    PathNamePersistentManager& manager = *GetPersistentManager();
+    for (auto _ : state)
+    {
+        std::vector<int64_t> pathIDs;
+        std::vector<int32_t> instanceIDs;
+        {
+            PersistentManagerAutoLock lock(manager);
+            manager.LoadFileCompletelyThreaded(file.Path(), pathIDs, instanceIDs, -1, true, nullptr);
+            manager.UnloadStream(file.Path(), true);
+        }
+
+        state.PauseTiming();
+        if (instanceIDs.size() != size_t(kGameObjectCount * kObjectsPerGameObject))
+            state.SkipWithError("the scene was not read whole");
+        ObjectLoadQueue queue(kMemTempAlloc);
+        manager.CopyAllQueuedObjectsToLoadQueue(queue);
+        queue.RegisterAll();
+        DeleteLoadedScene();
+        state.ResumeTiming();
+    }
+    SetLoadCounters(state, file.Size());
+}
+BENCHMARK(BM_ReadSceneFileObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same file's bytes with fread: the floor any loader stands on.
+void BM_FreadSceneFile(benchmark::State& state)
+{
+    SceneFile file;
+    std::vector<char> buffer(file.Size());
+    for (auto _ : state)
+    {
+        FILE* handle = std::fopen(file.Path().c_str(), "rb");
+        if (handle == nullptr)
+        {
+            state.SkipWithError("the scene file could not be opened");
+            break;
+        }
+        const size_t read = std::fread(buffer.data(), 1, buffer.size(), handle);
+        std::fclose(handle);
+        benchmark::DoNotOptimize(buffer.data());
+        if (read != buffer.size())
+            state.SkipWithError("the scene file was read short");
+    }
+    SetLoadCounters(state, file.Size());
+}
+BENCHMARK(BM_FreadSceneFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
