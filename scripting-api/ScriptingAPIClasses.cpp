@@ -1,10 +1,12 @@
 #include "scripting-api/ScriptingAPIClasses.h"
 
+#include "scripting-api/Async/AsyncOperation.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Diagnostics/StackTraceUtility.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
 #include "scripting-api/Lang/VelkoScriptLang.h"
 #include "scripting-api/Physics/CollisionConversion.h"
+#include "scripting-api/Resources/Resources.h"
 
 void LinkScriptingAPIClasses()
 {
@@ -13,4 +15,6 @@ void LinkScriptingAPIClasses()
     VelkoEngine::LinkAttributeClasses();
     VelkoScript::Lang::LinkLanguageClasses();
     VelkoEngine::LinkCollisionClasses();
+    LinkAsyncOperationClasses();
+    LinkResourcesClasses();
 }
