@@ -112,7 +112,7 @@ void RecordScriptEvent(const std::string& what)
     ScriptEvents().push_back(what + "@" + s_Phase);
 }
 
-void ScriptAPIWorldTest::SetUp()
+ScriptAPIWorld::ScriptAPIWorld()
 {
     StartScriptAPITestWorld();
     s_SavedScriptingManager = GetManagerFromContext(ManagerContext::kTrellisManager);
@@ -122,7 +122,7 @@ void ScriptAPIWorldTest::SetUp()
     m_Reports.reset(new ReportCapture());
 }
 
-void ScriptAPIWorldTest::TearDown()
+ScriptAPIWorld::~ScriptAPIWorld()
 {
     for (int32_t id : m_Owned)
     {
@@ -137,7 +137,7 @@ void ScriptAPIWorldTest::TearDown()
     SetManagerPtrInContext(ManagerContext::kTrellisManager, s_SavedScriptingManager);
 }
 
-GameObject& ScriptAPIWorldTest::MakeGameObject(const char* name)
+GameObject& ScriptAPIWorld::MakeGameObject(const char* name)
 {
     GameObject* gameObject = static_cast<GameObject*>(Object::Produce(ClassID::GameObject));
     m_Owned.push_back(gameObject->GetInstanceID());
@@ -148,7 +148,7 @@ GameObject& ScriptAPIWorldTest::MakeGameObject(const char* name)
     return *gameObject;
 }
 
-TrellisBehaviour* ScriptAPIWorldTest::AddScript(GameObject& gameObject, const char* className)
+TrellisBehaviour* ScriptAPIWorld::AddScript(GameObject& gameObject, const char* className)
 {
     ScriptingClassPtr klass = FindScriptingClass("Assembly-CSharp", "", className);
     EXPECT_NE(klass, nullptr) << className;
@@ -158,7 +158,7 @@ TrellisBehaviour* ScriptAPIWorldTest::AddScript(GameObject& gameObject, const ch
     return dynamic_cast<TrellisBehaviour*>(component);
 }
 
-void ScriptAPIWorldTest::RunFrame(double deltaTime)
+void ScriptAPIWorld::RunFrame(double deltaTime)
 {
     TimeManager& time = GetTimeManager();
     DelayedCallManager& calls = GetDelayedCallManager();

@@ -25,12 +25,15 @@ void StartScriptAPITestWorld();
 std::vector<std::string>& ScriptEvents();
 void RecordScriptEvent(const std::string& what);
 
-// Installs the scripting manager for each test and cleans up what it made.
-class ScriptAPIWorldTest : public testing::Test
+// The world for one test: installs the scripting manager and cleans up the
+// game objects the test made.
+class ScriptAPIWorld
 {
-protected:
-    void SetUp() override;
-    void TearDown() override;
+public:
+    ScriptAPIWorld();
+    ~ScriptAPIWorld();
+    ScriptAPIWorld(const ScriptAPIWorld&) = delete;
+    ScriptAPIWorld& operator=(const ScriptAPIWorld&) = delete;
 
     GameObject& MakeGameObject(const char* name);
     // A script component of the named class (image "Assembly-CSharp") on the
@@ -43,8 +46,23 @@ protected:
     // The reports raised since the test began.
     std::vector<std::string> TakeReports() { return m_Reports->Take(); }
 
+private:
     std::vector<int32_t> m_Owned;
     std::unique_ptr<ReportCapture> m_Reports;
+};
+
+class ScriptAPIWorldTest : public testing::Test
+{
+protected:
+    void SetUp() override { m_World.reset(new ScriptAPIWorld()); }
+    void TearDown() override { m_World.reset(); }
+
+    GameObject& MakeGameObject(const char* name) { return m_World->MakeGameObject(name); }
+    TrellisBehaviour* AddScript(GameObject& gameObject, const char* className) { return m_World->AddScript(gameObject, className); }
+    void RunFrame(double deltaTime = 0.25) { m_World->RunFrame(deltaTime); }
+    std::vector<std::string> TakeReports() { return m_World->TakeReports(); }
+
+    std::unique_ptr<ScriptAPIWorld> m_World;
 };
 
 // An operation whose state the test sets. Counts its deletions.
