@@ -5,6 +5,7 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/AssetLoading/LoadOperations.h"
 #include "Runtime/AssetLoading/ResourceManager.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -29,6 +30,7 @@ template <class Function> const void* Address(Function function)
 const char kLoad[] = "VelkoEngine.Resources::Load(System.String,System.Type)";
 const char kFindObjectsOfTypeAll[] = "VelkoEngine.Resources::FindObjectsOfTypeAll(System.Type)";
 const char kUnloadAsset[] = "VelkoEngine.Resources::UnloadAsset(VelkoEngine.Object)";
+const char kUnloadUnusedAssets[] = "VelkoEngine.Resources::UnloadUnusedAssets()";
 const char kGetText[] = "VelkoEngine.TextAsset::get_text()";
 const char kGetBytes[] = "VelkoEngine.TextAsset::get_bytes()";
 
@@ -36,6 +38,7 @@ const ScriptInternalCall kInternalCalls[] = {
     {kLoad, Address(&ScriptResourcesLoad)},
     {kFindObjectsOfTypeAll, Address(&ScriptResourcesFindObjectsOfTypeAll)},
     {kUnloadAsset, Address(&ScriptResourcesUnloadAsset)},
+    {kUnloadUnusedAssets, Address(&ScriptResourcesUnloadUnusedAssets)},
     {kGetText, Address(&ScriptTextAssetGetText)},
     {kGetBytes, Address(&ScriptTextAssetGetBytes)},
     {kAssetBundleLoadAssetSignature, Address(&ScriptAssetBundleLoadAsset)},
@@ -47,6 +50,7 @@ const ScriptInternalCall kInternalCalls[] = {
 constinit MathCallSlot<ScriptingObjectPtr (*)(ICallString, ScriptingSystemTypeObjectPtr)> s_Load(kLoad);
 constinit MathCallSlot<ScriptingArrayPtr (*)(ScriptingSystemTypeObjectPtr)> s_FindObjectsOfTypeAll(kFindObjectsOfTypeAll);
 constinit MathCallSlot<void (*)(ScriptingObjectPtr)> s_UnloadAsset(kUnloadAsset);
+constinit MathCallSlot<ScriptingObjectPtr (*)()> s_UnloadUnusedAssets(kUnloadUnusedAssets);
 constinit MathCallSlot<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_GetText(kGetText);
 constinit MathCallSlot<ScriptingArrayPtr (*)(ScriptingObjectPtr)> s_GetBytes(kGetBytes);
 
@@ -90,6 +94,7 @@ const Trellis::ClassRegistrationOf<Resources> s_Resources(
         c.template Method<&LoadAny>("Load");
         AddMethod<&Resources::FindObjectsOfTypeAll, Resources>(c, "FindObjectsOfTypeAll", {type}, Trellis::GetArrayClass(object));
         c.template Method<&Resources::UnloadAsset>("UnloadAsset");
+        c.template Method<&Resources::UnloadUnusedAssets>("UnloadUnusedAssets");
     });
 
 const Trellis::ClassRegistrationOf<VelkoEngine::TextAsset> s_TextAsset(kEngineImageName, "VelkoEngine", "TextAsset",
@@ -157,6 +162,12 @@ void ScriptResourcesUnloadAsset(ScriptingObjectPtr assetToUnload)
     UnloadAssetImmediate(object);
 }
 
+ScriptingObjectPtr ScriptResourcesUnloadUnusedAssets()
+{
+    // The collection follows script references too.
+    return CreateScriptAsyncOperation(CreateUnloadUnusedAssetsOperation(1), Trellis::ClassOf<VelkoEngine::AsyncOperation>());
+}
+
 ScriptingStringPtr ScriptTextAssetGetText(ScriptingObjectPtr self)
 {
     return ScriptingStringNew(GetTextAsset(self).GetScript().c_str());
@@ -206,6 +217,11 @@ Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* Resources::FindObjectsOfTypeAll
 void Resources::UnloadAsset(ScriptingObjectWrapper* assetToUnload)
 {
     s_UnloadAsset.Get()(assetToUnload);
+}
+
+AsyncOperation* Resources::UnloadUnusedAssets()
+{
+    return static_cast<AsyncOperation*>(s_UnloadUnusedAssets.Get()());
 }
 
 Trellis::ScriptString* TextAsset::get_text()

@@ -24,6 +24,9 @@ struct Resources : Trellis::ScriptObject
     // Deletes the loaded asset; a later reference to it loads it again from
     // its file. Null and destroyed objects are ignored.
     static void UnloadAsset(ScriptingObjectWrapper* assetToUnload);
+    // Queues the collection of every asset nothing refers to; the operation
+    // completes once it ran on the main thread.
+    static AsyncOperation* UnloadUnusedAssets();
 };
 
 struct TextAsset : ScriptingObjectWrapper
@@ -41,6 +44,7 @@ struct TextAsset : ScriptingObjectWrapper
 ScriptingObjectPtr ScriptResourcesLoad(ICallString path, ScriptingSystemTypeObjectPtr type);
 ScriptingArrayPtr ScriptResourcesFindObjectsOfTypeAll(ScriptingSystemTypeObjectPtr type);
 void ScriptResourcesUnloadAsset(ScriptingObjectPtr assetToUnload);
+ScriptingObjectPtr ScriptResourcesUnloadUnusedAssets();
 ScriptingStringPtr ScriptTextAssetGetText(ScriptingObjectPtr self);
 ScriptingArrayPtr ScriptTextAssetGetBytes(ScriptingObjectPtr self);
 

@@ -166,6 +166,7 @@ const struct
     {"VelkoEngine.Resources::Load(System.String,System.Type)", Address(&ScriptResourcesLoad)},
     {"VelkoEngine.Resources::FindObjectsOfTypeAll(System.Type)", Address(&ScriptResourcesFindObjectsOfTypeAll)},
     {"VelkoEngine.Resources::UnloadAsset(VelkoEngine.Object)", Address(&ScriptResourcesUnloadAsset)},
+    {"VelkoEngine.Resources::UnloadUnusedAssets()", Address(&ScriptResourcesUnloadUnusedAssets)},
     {"VelkoEngine.TextAsset::get_text()", Address(&ScriptTextAssetGetText)},
     {"VelkoEngine.TextAsset::get_bytes()", Address(&ScriptTextAssetGetBytes)},
     {"VelkoEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)", Address(&ScriptAssetBundleLoadAsset)},

@@ -5,10 +5,12 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/AssetLoading/PreloadManager.h"
 #include "Runtime/AssetLoading/ResourceManager.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -18,6 +20,18 @@
 
 namespace
 {
+// A script that waits for an operation.
+struct resourceWaiter : VelkoEngine::TrellisBehaviour
+{
+    ScriptEnumerator* WaitsFor(VelkoEngine::AsyncOperation* operation)
+    {
+        co_yield operation;
+        RecordScriptEvent("resumed");
+    }
+};
+const Trellis::ClassRegistrationOf<resourceWaiter> s_ResourceWaiter("Assembly-CSharp", "", "resourceWaiter",
+                                                                    [](auto& c) { c.template Parent<VelkoEngine::TrellisBehaviour>(); });
+
 template <class T> Trellis::ScriptSystemType* TypeOf()
 {
     return Trellis::GetSystemType(Trellis::ClassOf<T>());
@@ -209,5 +223,29 @@ TEST_F(ScriptResourcesAPITest, FindObjectsOfTypeAllListsLoadedAssetsHiddenOnesTo
     for (size_t i = 0; i < found->Length(); ++i)
         foundIDs.push_back(found->Data()[i]->m_InstanceID);
     EXPECT_EQ(foundIDs, (std::vector<int32_t>{hidden->GetInstanceID(), ids[1]}));
+}
+
+TEST_F(ScriptResourcesAPITest, UnloadUnusedAssetsIsAnOperationACoroutineWaitsFor)
+{
+    const std::vector<int32_t> ids = WriteResources();
+    ASSERT_NE(PPtr<Object>::FromInstanceID(ids[2]).Get(), nullptr);
+    TrellisBehaviour* behaviour = m_World->AddScript(m_World->MakeGameObject("waiter"), "resourceWaiter");
+    ASSERT_NE(behaviour, nullptr);
+    resourceWaiter& script = *static_cast<resourceWaiter*>(behaviour->GetInstance());
+
+    VelkoEngine::AsyncOperation* operation = VelkoEngine::Resources::UnloadUnusedAssets();
+    ASSERT_NE(operation, nullptr);
+    ASSERT_NE(script.StartCoroutine_Auto(script.WaitsFor(operation)), nullptr);
+    while (!operation->get_isDone())
+    {
+        GetPreloadManager().UpdatePreloadingSingleStep(0);
+        Thread::Sleep(0.001);
+    }
+    // Completed on the main thread, which resumed the coroutine there.
+    EXPECT_EQ(ScriptEvents(), std::vector<std::string>{"resumed@outside"});
+    EXPECT_EQ(operation->get_progress(), 1.0f);
+    // Nothing referred to the test asset.
+    EXPECT_EQ(Object::IDToPointer(ids[2]), nullptr);
+    operation->InternalDestroy();
 }
 } // namespace
