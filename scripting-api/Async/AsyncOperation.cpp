@@ -110,11 +110,6 @@ void ScriptTrellisBehaviourSetUseGUILayout(ScriptingObjectPtr self, bool value)
 
 // ---- The table ---------------------------------------------------------------
 
-template <class Function> const void* Address(Function function)
-{
-    return reinterpret_cast<const void*>(function);
-}
-
 const char kInternalDestroy[] = "VelkoEngine.AsyncOperation::InternalDestroy()";
 const char kGetIsDone[] = "VelkoEngine.AsyncOperation::get_isDone()";
 const char kGetProgress[] = "VelkoEngine.AsyncOperation::get_progress()";
@@ -124,23 +119,23 @@ const char kGetAllowSceneActivation[] = "VelkoEngine.AsyncOperation::get_allowSc
 const char kSetAllowSceneActivation[] = "VelkoEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)";
 
 const ScriptInternalCall kInternalCalls[] = {
-    {kInternalDestroy, Address(&ScriptAsyncOperationInternalDestroy)},
-    {kGetIsDone, Address(&ScriptAsyncOperationGetIsDone)},
-    {kGetProgress, Address(&ScriptAsyncOperationGetProgress)},
-    {kGetPriority, Address(&ScriptAsyncOperationGetPriority)},
-    {kSetPriority, Address(&ScriptAsyncOperationSetPriority)},
-    {kGetAllowSceneActivation, Address(&ScriptAsyncOperationGetAllowSceneActivation)},
-    {kSetAllowSceneActivation, Address(&ScriptAsyncOperationSetAllowSceneActivation)},
-    {"VelkoEngine.Coroutine::ReleaseCoroutine()", Address(&ScriptCoroutineReleaseCoroutine)},
-    {"VelkoEngine.TrellisBehaviour::Invoke(System.String,System.Single)", Address(&ScriptTrellisBehaviourInvoke)},
+    {kInternalDestroy, InternalCallAddress(&ScriptAsyncOperationInternalDestroy)},
+    {kGetIsDone, InternalCallAddress(&ScriptAsyncOperationGetIsDone)},
+    {kGetProgress, InternalCallAddress(&ScriptAsyncOperationGetProgress)},
+    {kGetPriority, InternalCallAddress(&ScriptAsyncOperationGetPriority)},
+    {kSetPriority, InternalCallAddress(&ScriptAsyncOperationSetPriority)},
+    {kGetAllowSceneActivation, InternalCallAddress(&ScriptAsyncOperationGetAllowSceneActivation)},
+    {kSetAllowSceneActivation, InternalCallAddress(&ScriptAsyncOperationSetAllowSceneActivation)},
+    {"VelkoEngine.Coroutine::ReleaseCoroutine()", InternalCallAddress(&ScriptCoroutineReleaseCoroutine)},
+    {"VelkoEngine.TrellisBehaviour::Invoke(System.String,System.Single)", InternalCallAddress(&ScriptTrellisBehaviourInvoke)},
     {"VelkoEngine.TrellisBehaviour::InvokeRepeating(System.String,System.Single,System.Single)",
-     Address(&ScriptTrellisBehaviourInvokeRepeating)},
-    {"VelkoEngine.TrellisBehaviour::Internal_CancelInvokeAll()", Address(&ScriptTrellisBehaviourCancelInvokeAll)},
-    {"VelkoEngine.TrellisBehaviour::CancelInvoke(System.String)", Address(&ScriptTrellisBehaviourCancelInvoke)},
+     InternalCallAddress(&ScriptTrellisBehaviourInvokeRepeating)},
+    {"VelkoEngine.TrellisBehaviour::Internal_CancelInvokeAll()", InternalCallAddress(&ScriptTrellisBehaviourCancelInvokeAll)},
+    {"VelkoEngine.TrellisBehaviour::CancelInvoke(System.String)", InternalCallAddress(&ScriptTrellisBehaviourCancelInvoke)},
     {"VelkoEngine.TrellisBehaviour::StartCoroutine_Auto(System.Collections.IEnumerator)",
-     Address(&ScriptTrellisBehaviourStartCoroutineAuto)},
-    {"VelkoEngine.TrellisBehaviour::StopAllCoroutines()", Address(&ScriptTrellisBehaviourStopAllCoroutines)},
-    {"VelkoEngine.TrellisBehaviour::set_useGUILayout(System.Boolean)", Address(&ScriptTrellisBehaviourSetUseGUILayout)},
+     InternalCallAddress(&ScriptTrellisBehaviourStartCoroutineAuto)},
+    {"VelkoEngine.TrellisBehaviour::StopAllCoroutines()", InternalCallAddress(&ScriptTrellisBehaviourStopAllCoroutines)},
+    {"VelkoEngine.TrellisBehaviour::set_useGUILayout(System.Boolean)", InternalCallAddress(&ScriptTrellisBehaviourSetUseGUILayout)},
 };
 
 constinit MathCallSlot<void (*)(ScriptingObjectPtr)> s_InternalDestroy(kInternalDestroy);

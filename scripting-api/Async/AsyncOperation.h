@@ -95,6 +95,10 @@ struct ScriptInternalCall
     const char* signature;
     const void* function;
 };
+template <class Function> const void* InternalCallAddress(Function function)
+{
+    return reinterpret_cast<const void*>(function);
+}
 // Registers each under its name without the parameter list.
 void AddScriptInternalCalls(const ScriptInternalCall* calls, int count);
 // The internal calls of Coroutine, TrellisBehaviour's coroutine and delayed

@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Async/AsyncOperation.h"
 #include "scripting-api/Math/MathCallSlot.h"
+#include "scripting-api/Resources/Resources.h"
 
 using Trellis::ScriptString;
 using Trellis::ScriptSystemType;
@@ -57,11 +58,10 @@ ScriptingObjectWrapper* AsWrapper(ScriptingObjectPtr object)
 
 using VelkoEngine::AssetBundle;
 
-// LoadAsset's parameters include System.Type, which is no C++ script type.
+// Every load takes a name and a System.Type.
 template <auto Fn> void AddLoadMethod(Trellis::ClassBuilderBase& c, const char* name, Trellis::ScriptClass* result)
 {
-    c.AddMethod(name, {Trellis::GetStringClass()->GetType(), Trellis::GetSystemTypeClass()->GetType()}, result->GetType(), false,
-                &Trellis::Detail::MethodThunk<Fn, AssetBundle>);
+    AddMethodWithClasses<Fn, AssetBundle>(c, name, {Trellis::GetStringClass(), Trellis::GetSystemTypeClass()}, result);
 }
 
 const Trellis::ClassRegistrationOf<AssetBundle> s_AssetBundle(kEngineImageName, "VelkoEngine", "AssetBundle",

@@ -22,11 +22,6 @@ using VelkoEngine::Detail::MathCallSlot;
 
 namespace
 {
-template <class Function> const void* Address(Function function)
-{
-    return reinterpret_cast<const void*>(function);
-}
-
 const char kLoad[] = "VelkoEngine.Resources::Load(System.String,System.Type)";
 const char kFindObjectsOfTypeAll[] = "VelkoEngine.Resources::FindObjectsOfTypeAll(System.Type)";
 const char kUnloadAsset[] = "VelkoEngine.Resources::UnloadAsset(VelkoEngine.Object)";
@@ -35,16 +30,17 @@ const char kGetText[] = "VelkoEngine.TextAsset::get_text()";
 const char kGetBytes[] = "VelkoEngine.TextAsset::get_bytes()";
 
 const ScriptInternalCall kInternalCalls[] = {
-    {kLoad, Address(&ScriptResourcesLoad)},
-    {kFindObjectsOfTypeAll, Address(&ScriptResourcesFindObjectsOfTypeAll)},
-    {kUnloadAsset, Address(&ScriptResourcesUnloadAsset)},
-    {kUnloadUnusedAssets, Address(&ScriptResourcesUnloadUnusedAssets)},
-    {kGetText, Address(&ScriptTextAssetGetText)},
-    {kGetBytes, Address(&ScriptTextAssetGetBytes)},
-    {kAssetBundleLoadAssetSignature, Address(&ScriptAssetBundleLoadAsset)},
-    {kAssetBundleLoadAssetWithSubAssetsSignature, Address(&ScriptAssetBundleLoadAssetWithSubAssets)},
-    {kAssetBundleCreateRequestGetAssetBundleSignature, Address(&ScriptAssetBundleCreateRequestGetAssetBundle)},
-    {kAssetBundleCreateRequestDisableCompatibilityChecksSignature, Address(&ScriptAssetBundleCreateRequestDisableCompatibilityChecks)},
+    {kLoad, InternalCallAddress(&ScriptResourcesLoad)},
+    {kFindObjectsOfTypeAll, InternalCallAddress(&ScriptResourcesFindObjectsOfTypeAll)},
+    {kUnloadAsset, InternalCallAddress(&ScriptResourcesUnloadAsset)},
+    {kUnloadUnusedAssets, InternalCallAddress(&ScriptResourcesUnloadUnusedAssets)},
+    {kGetText, InternalCallAddress(&ScriptTextAssetGetText)},
+    {kGetBytes, InternalCallAddress(&ScriptTextAssetGetBytes)},
+    {kAssetBundleLoadAssetSignature, InternalCallAddress(&ScriptAssetBundleLoadAsset)},
+    {kAssetBundleLoadAssetWithSubAssetsSignature, InternalCallAddress(&ScriptAssetBundleLoadAssetWithSubAssets)},
+    {kAssetBundleCreateRequestGetAssetBundleSignature, InternalCallAddress(&ScriptAssetBundleCreateRequestGetAssetBundle)},
+    {kAssetBundleCreateRequestDisableCompatibilityChecksSignature,
+     InternalCallAddress(&ScriptAssetBundleCreateRequestDisableCompatibilityChecks)},
 };
 
 constinit MathCallSlot<ScriptingObjectPtr (*)(ICallString, ScriptingSystemTypeObjectPtr)> s_Load(kLoad);
@@ -63,17 +59,6 @@ constinit MathCallSlot<ScriptingArrayPtr (*)(ScriptingObjectPtr)> s_GetBytes(kGe
     return *asset;
 }
 
-// Signatures with System.Type are described by hand: it is no C++ script type.
-template <auto Fn, class Self>
-void AddMethod(Trellis::ClassBuilderBase& c, const char* name, std::initializer_list<Trellis::ScriptClass*> params,
-               Trellis::ScriptClass* result)
-{
-    std::vector<const Trellis::ScriptType*> types;
-    for (Trellis::ScriptClass* param : params)
-        types.push_back(param->GetType());
-    c.AddMethod(name, types, result->GetType(), true, &Trellis::Detail::MethodThunk<Fn, Self>);
-}
-
 using namespace VelkoEngine;
 
 ScriptingObjectWrapper* LoadAny(Trellis::ScriptString* path)
@@ -89,10 +74,11 @@ const Trellis::ClassRegistrationOf<Resources> s_Resources(
         Trellis::ScriptClass* object = Trellis::ClassOf<ScriptingObjectWrapper>();
         Trellis::ScriptClass* type = Trellis::GetSystemTypeClass();
         Trellis::ScriptClass* string = Trellis::GetStringClass();
-        AddMethod<static_cast<ScriptingObjectWrapper* (*)(Trellis::ScriptString*, Trellis::ScriptSystemType*)>(&Resources::Load),
-                  Resources>(c, "Load", {string, type}, object);
+        AddMethodWithClasses<static_cast<ScriptingObjectWrapper* (*)(Trellis::ScriptString*, Trellis::ScriptSystemType*)>(&Resources::Load),
+                             Resources>(c, "Load", {string, type}, object);
         c.template Method<&LoadAny>("Load");
-        AddMethod<&Resources::FindObjectsOfTypeAll, Resources>(c, "FindObjectsOfTypeAll", {type}, Trellis::GetArrayClass(object));
+        AddMethodWithClasses<&Resources::FindObjectsOfTypeAll, Resources>(c, "FindObjectsOfTypeAll", {type},
+                                                                          Trellis::GetArrayClass(object));
         c.template Method<&Resources::UnloadAsset>("UnloadAsset");
         c.template Method<&Resources::UnloadUnusedAssets>("UnloadUnusedAssets");
     });

@@ -2,7 +2,11 @@
 
 #include <cstdint>
 
+#include <initializer_list>
+#include <vector>
+
 #include "Platform/Trellis/TrellisObject.h"
+#include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "scripting-api/Async/AsyncOperation.h"
 
@@ -38,6 +42,19 @@ struct TextAsset : ScriptingObjectWrapper
     Trellis::ScriptString* ToString() { return get_text(); }
 };
 } // namespace VelkoEngine
+
+// Registers a method whose signature names System.Type, which is no C++
+// script type: the parameter and result classes are given by hand.
+template <auto Fn, class Self>
+void AddMethodWithClasses(Trellis::ClassBuilderBase& builder, const char* name, std::initializer_list<Trellis::ScriptClass*> parameters,
+                          Trellis::ScriptClass* result)
+{
+    std::vector<const Trellis::ScriptType*> types;
+    for (Trellis::ScriptClass* parameter : parameters)
+        types.push_back(parameter->GetType());
+    builder.AddMethod(name, types, result->GetType(), Trellis::Detail::FunctionTraits<decltype(Fn)>::kStatic,
+                      &Trellis::Detail::MethodThunk<Fn, Self>);
+}
 
 // ---- Native side -----------------------------------------------------------
 

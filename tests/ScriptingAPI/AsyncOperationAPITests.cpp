@@ -136,11 +136,6 @@ TEST_F(ScriptAsyncOperationAPITest, AssetBundleCreateRequestReadsItsOperation)
 
 // ---- The internal-call table ---------------------------------------------------
 
-template <class Function> const void* Address(Function function)
-{
-    return reinterpret_cast<const void*>(function);
-}
-
 // Every internal call these classes resolve, as the script side spells it.
 // Those with a native function in a header name it.
 const struct
@@ -148,13 +143,14 @@ const struct
     const char* signature;
     const void* function;
 } kSignatures[] = {
-    {"VelkoEngine.AsyncOperation::InternalDestroy()", Address(&ScriptAsyncOperationInternalDestroy)},
-    {"VelkoEngine.AsyncOperation::get_isDone()", Address(&ScriptAsyncOperationGetIsDone)},
-    {"VelkoEngine.AsyncOperation::get_progress()", Address(&ScriptAsyncOperationGetProgress)},
-    {"VelkoEngine.AsyncOperation::get_priority()", Address(&ScriptAsyncOperationGetPriority)},
-    {"VelkoEngine.AsyncOperation::set_priority(System.Int32)", Address(&ScriptAsyncOperationSetPriority)},
-    {"VelkoEngine.AsyncOperation::get_allowSceneActivation()", Address(&ScriptAsyncOperationGetAllowSceneActivation)},
-    {"VelkoEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)", Address(&ScriptAsyncOperationSetAllowSceneActivation)},
+    {"VelkoEngine.AsyncOperation::InternalDestroy()", InternalCallAddress(&ScriptAsyncOperationInternalDestroy)},
+    {"VelkoEngine.AsyncOperation::get_isDone()", InternalCallAddress(&ScriptAsyncOperationGetIsDone)},
+    {"VelkoEngine.AsyncOperation::get_progress()", InternalCallAddress(&ScriptAsyncOperationGetProgress)},
+    {"VelkoEngine.AsyncOperation::get_priority()", InternalCallAddress(&ScriptAsyncOperationGetPriority)},
+    {"VelkoEngine.AsyncOperation::set_priority(System.Int32)", InternalCallAddress(&ScriptAsyncOperationSetPriority)},
+    {"VelkoEngine.AsyncOperation::get_allowSceneActivation()", InternalCallAddress(&ScriptAsyncOperationGetAllowSceneActivation)},
+    {"VelkoEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)",
+     InternalCallAddress(&ScriptAsyncOperationSetAllowSceneActivation)},
     {"VelkoEngine.Coroutine::ReleaseCoroutine()", nullptr},
     {"VelkoEngine.TrellisBehaviour::Invoke(System.String,System.Single)", nullptr},
     {"VelkoEngine.TrellisBehaviour::InvokeRepeating(System.String,System.Single,System.Single)", nullptr},
@@ -163,18 +159,18 @@ const struct
     {"VelkoEngine.TrellisBehaviour::StartCoroutine_Auto(System.Collections.IEnumerator)", nullptr},
     {"VelkoEngine.TrellisBehaviour::StopAllCoroutines()", nullptr},
     {"VelkoEngine.TrellisBehaviour::set_useGUILayout(System.Boolean)", nullptr},
-    {"VelkoEngine.Resources::Load(System.String,System.Type)", Address(&ScriptResourcesLoad)},
-    {"VelkoEngine.Resources::FindObjectsOfTypeAll(System.Type)", Address(&ScriptResourcesFindObjectsOfTypeAll)},
-    {"VelkoEngine.Resources::UnloadAsset(VelkoEngine.Object)", Address(&ScriptResourcesUnloadAsset)},
-    {"VelkoEngine.Resources::UnloadUnusedAssets()", Address(&ScriptResourcesUnloadUnusedAssets)},
-    {"VelkoEngine.TextAsset::get_text()", Address(&ScriptTextAssetGetText)},
-    {"VelkoEngine.TextAsset::get_bytes()", Address(&ScriptTextAssetGetBytes)},
-    {"VelkoEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)", Address(&ScriptAssetBundleLoadAsset)},
+    {"VelkoEngine.Resources::Load(System.String,System.Type)", InternalCallAddress(&ScriptResourcesLoad)},
+    {"VelkoEngine.Resources::FindObjectsOfTypeAll(System.Type)", InternalCallAddress(&ScriptResourcesFindObjectsOfTypeAll)},
+    {"VelkoEngine.Resources::UnloadAsset(VelkoEngine.Object)", InternalCallAddress(&ScriptResourcesUnloadAsset)},
+    {"VelkoEngine.Resources::UnloadUnusedAssets()", InternalCallAddress(&ScriptResourcesUnloadUnusedAssets)},
+    {"VelkoEngine.TextAsset::get_text()", InternalCallAddress(&ScriptTextAssetGetText)},
+    {"VelkoEngine.TextAsset::get_bytes()", InternalCallAddress(&ScriptTextAssetGetBytes)},
+    {"VelkoEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)", InternalCallAddress(&ScriptAssetBundleLoadAsset)},
     {"VelkoEngine.AssetBundle::LoadAssetWithSubAssets_Internal(System.String,System.Type)",
-     Address(&ScriptAssetBundleLoadAssetWithSubAssets)},
-    {"VelkoEngine.AssetBundleCreateRequest::get_assetBundle()", Address(&ScriptAssetBundleCreateRequestGetAssetBundle)},
+     InternalCallAddress(&ScriptAssetBundleLoadAssetWithSubAssets)},
+    {"VelkoEngine.AssetBundleCreateRequest::get_assetBundle()", InternalCallAddress(&ScriptAssetBundleCreateRequestGetAssetBundle)},
     {"VelkoEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()",
-     Address(&ScriptAssetBundleCreateRequestDisableCompatibilityChecks)},
+     InternalCallAddress(&ScriptAssetBundleCreateRequestDisableCompatibilityChecks)},
 };
 
 std::vector<ScriptInternalCall> AllTables()
