@@ -1,12 +1,14 @@
 #include "scripting-api/ScriptingAPIClasses.h"
 
 #include "scripting-api/Application/ApplicationScriptClasses.h"
+#include "scripting-api/Async/AsyncOperation.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Diagnostics/StackTraceUtility.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
 #include "scripting-api/Lang/VelkoScriptLang.h"
 #include "scripting-api/Physics/CollisionConversion.h"
 #include "scripting-api/Transform/Transform.h"
+#include "scripting-api/Resources/Resources.h"
 
 void LinkScriptingAPIClasses()
 {
@@ -17,4 +19,6 @@ void LinkScriptingAPIClasses()
     VelkoEngine::LinkCollisionClasses();
     VelkoEngine::LinkTransformClasses();
     LinkApplicationScriptClasses();
+    LinkAsyncOperationClasses();
+    LinkResourcesClasses();
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/Coroutine.h"
 
+#include <atomic>
+
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -21,7 +23,21 @@ bool IsA(ScriptingClassPtr klass, ScriptingClassPtr base)
 {
     return base != nullptr && ScriptingClassIsSubclassOf(klass, base);
 }
+
+std::atomic<const CoroutineOperationCalls*> s_OperationCalls{nullptr};
+
+// The script AsyncOperation's layout: the object header, then the native
+// operation (null for one a script built itself).
+struct ScriptAsyncOperationLayout : Trellis::ScriptObject
+{
+    void* m_Ptr;
+};
 } // namespace
+
+void SetCoroutineOperationCalls(const CoroutineOperationCalls* calls)
+{
+    s_OperationCalls.store(calls);
+}
 
 // ---- The record's list ---------------------------------------------------------
 
@@ -144,11 +160,56 @@ void CoroutineRecord::HandleYield(ScriptingObjectPtr value)
             m_WaitingFor = other;
         }
     }
+    else if (value != nullptr && IsA(klass, common.asyncOperation) && s_OperationCalls.load() != nullptr &&
+             static_cast<ScriptAsyncOperationLayout*>(value)->m_Ptr != nullptr)
+    {
+        const CoroutineOperationCalls& calls = *s_OperationCalls.load();
+        void* operation = static_cast<ScriptAsyncOperationLayout*>(value)->m_Ptr;
+        if (calls.isDone(operation))
+        {
+            ScheduleContinue(kNextFrame, 0.0f);
+        }
+        else if (calls.hasCoroutineCallback(operation))
+        {
+            ErrorStringObject("This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can "
+                              "only be yielded once.",
+                              m_Behaviour->GetInstanceID());
+            ScheduleContinue(kNextFrame, 0.0f);
+        }
+        else
+        {
+            WaitForOperation(operation);
+        }
+    }
     else
     {
         // Null, and everything without a wait of its own, resume next frame.
         ScheduleContinue(kNextFrame, 0.0f);
     }
+}
+
+void CoroutineRecord::WaitForOperation(void* operation)
+{
+    const CoroutineOperationCalls& calls = *s_OperationCalls.load();
+    ForgetOperation(true);
+    ++m_RefCount;
+    calls.retain(operation);
+    m_Operation = operation;
+    calls.setCoroutineCallback(operation, &ContinueCoroutineAfterOperation, m_Behaviour, this, &CoroutineCleanup);
+}
+
+void CoroutineRecord::ForgetOperation(bool detach)
+{
+    void* operation = m_Operation;
+    if (operation == nullptr)
+        return;
+    m_Operation = nullptr;
+    const CoroutineOperationCalls* calls = s_OperationCalls.load();
+    if (calls == nullptr)
+        return;
+    if (detach)
+        calls->setCoroutineCallback(operation, nullptr, nullptr, nullptr, nullptr);
+    calls->release(operation);
 }
 
 void CoroutineRecord::Release()
@@ -168,6 +229,8 @@ void CoroutineRecord::Release()
         m_WaitingFor = nullptr;
     }
     Unlink();
+    // Still parked on an operation: it must not call back into a freed record.
+    ForgetOperation(true);
     if (m_EnumeratorHandle != 0)
     {
         ScriptingGCHandleFree(m_EnumeratorHandle);
@@ -195,6 +258,13 @@ void CoroutineRecord::Stop()
         m_WaitingFor = nullptr;
         Release();
     }
+    else if (m_Operation != nullptr)
+    {
+        // Detached before the wait's reference goes, so the operation can
+        // neither resume the record nor drop that reference a second time.
+        ForgetOperation(true);
+        Release();
+    }
 }
 
 void ContinueCoroutine(Object* target, void* userData)
@@ -204,6 +274,14 @@ void ContinueCoroutine(Object* target, void* userData)
         record->Run();
     else
         ErrorString("Coroutine continue failure");
+}
+
+void ContinueCoroutineAfterOperation(Object* target, void* userData)
+{
+    CoroutineRecord* record = static_cast<CoroutineRecord*>(userData);
+    // The operation's own clean-up drops the wait's reference afterwards.
+    record->ForgetOperation(false);
+    ContinueCoroutine(target, record);
 }
 
 void CoroutineCleanup(void* userData)

@@ -41,6 +41,8 @@ struct CoroutineRecord
     bool m_Finished = false;
     CoroutineRecord* m_Waiter = nullptr;
     CoroutineRecord* m_WaitingFor = nullptr;
+    // The asynchronous operation this one waits for; holds a reference on it.
+    void* m_Operation = nullptr;
 
     void LinkInto(CoroutineRecord** list);
     void Unlink();
@@ -48,6 +50,12 @@ struct CoroutineRecord
 private:
     void HandleYield(ScriptingObjectPtr value);
     void ScheduleContinue(int mode, float delay);
+    void WaitForOperation(void* operation);
+    // Lets go of the remembered operation: detaches from it when asked, then
+    // drops the reference on it.
+    void ForgetOperation(bool detach);
+
+    friend void ContinueCoroutineAfterOperation(Object* target, void* record);
 };
 
 // The delayed-call function of every coroutine continuation.
@@ -58,3 +66,23 @@ void CoroutineCleanup(void* record);
 ScriptingObjectPtr CreateScriptCoroutineObject(CoroutineRecord* record);
 // The script Coroutine object lets go of its record.
 void CoroutineReleaseFromScript(CoroutineRecord* record);
+
+// The loading area's asynchronous operations as a coroutine waits on them
+// (done query, the one coroutine callback, the counted reference). The
+// scripting API installs them; this library does not link the loader, and
+// without them a yielded operation resumes the next frame like any object.
+struct CoroutineOperationCalls
+{
+    bool (*isDone)(void* operation);
+    bool (*hasCoroutineCallback)(void* operation);
+    // Null callback and cleanup detach the waiter.
+    void (*setCoroutineCallback)(void* operation, void (*callback)(Object* behaviour, void* userData), Object* behaviour, void* userData,
+                                 void (*cleanup)(void* userData));
+    void (*retain)(void* operation);
+    void (*release)(void* operation);
+};
+// Not owned; null removes them.
+void SetCoroutineOperationCalls(const CoroutineOperationCalls* calls);
+// The callback a waiting coroutine sets on its operation: forgets the
+// operation, then continues as ContinueCoroutine.
+void ContinueCoroutineAfterOperation(Object* target, void* record);

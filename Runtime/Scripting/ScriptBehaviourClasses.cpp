@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 
 #include "Platform/Trellis/TrellisException.h"
+#include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
@@ -51,6 +52,9 @@ const Trellis::ClassRegistrationOf<VelkoEngine::TrellisBehaviour>
                            c.template Method<&VelkoEngine::TrellisBehaviour::CancelAllInvokes>("CancelInvoke");
                            c.template Method<&VelkoEngine::TrellisBehaviour::GetEnabled>("get_enabled");
                            c.template Method<&VelkoEngine::TrellisBehaviour::SetEnabled>("set_enabled");
+                           c.template Method<&VelkoEngine::TrellisBehaviour::StartCoroutine_Auto>("StartCoroutine_Auto");
+                           c.template Method<&VelkoEngine::TrellisBehaviour::Internal_CancelInvokeAll>("Internal_CancelInvokeAll");
+                           c.template Method<&VelkoEngine::TrellisBehaviour::set_useGUILayout>("set_useGUILayout");
                        });
 const Trellis::ClassRegistrationOf<ScriptableObject> s_ScriptableObject(kEngineImageName, "VelkoEngine", "ScriptableObject",
                                                                         [](auto& c) { c.template Parent<ScriptingObjectWrapper>(); });
@@ -69,22 +73,35 @@ const Trellis::ClassRegistrationOf<WaitForSeconds> s_WaitForSeconds(kEngineImage
                                                                         c.template Parent<YieldInstruction>();
                                                                         c.Field("m_Seconds", &WaitForSeconds::m_Seconds,
                                                                                 Trellis::kFieldAttrFamily);
+                                                                        c.template Method<&WaitForSeconds::Construct>(".ctor");
                                                                     });
 const Trellis::ClassRegistrationOf<WaitForFixedUpdate> s_WaitForFixedUpdate(kEngineImageName, "VelkoEngine", "WaitForFixedUpdate",
                                                                             [](auto& c) { c.template Parent<YieldInstruction>(); });
 const Trellis::ClassRegistrationOf<WaitForEndOfFrame> s_WaitForEndOfFrame(kEngineImageName, "VelkoEngine", "WaitForEndOfFrame",
                                                                           [](auto& c) { c.template Parent<YieldInstruction>(); });
-const Trellis::ClassRegistrationOf<VelkoEngine::Coroutine> s_Coroutine(kEngineImageName, "VelkoEngine", "Coroutine",
-                                                                       [](auto& c)
-                                                                       {
-                                                                           c.template Parent<YieldInstruction>();
-                                                                           c.Sealed();
-                                                                           c.Field("m_Ptr", &VelkoEngine::Coroutine::m_Ptr,
-                                                                                   Trellis::kFieldAttrFamily);
-                                                                       });
-const Trellis::ClassRegistrationOf<SetupCoroutine> s_SetupCoroutine(kEngineImageName, "VelkoEngine", "SetupCoroutine",
-                                                                    [](auto& c)
-                                                                    { c.template Method<&SetupCoroutine::InvokeMember>("InvokeMember"); });
+const Trellis::ClassRegistrationOf<VelkoEngine::Coroutine>
+    s_Coroutine(kEngineImageName, "VelkoEngine", "Coroutine",
+                [](auto& c)
+                {
+                    c.template Parent<YieldInstruction>();
+                    c.Sealed();
+                    c.Field("m_Ptr", &VelkoEngine::Coroutine::m_Ptr, Trellis::kFieldAttrFamily);
+                    c.template Method<&VelkoEngine::Coroutine::ReleaseCoroutine>("ReleaseCoroutine");
+                    c.template Method<&VelkoEngine::Coroutine::Finalize>("Finalize");
+                });
+const Trellis::ClassRegistrationOf<SetupCoroutine>
+    s_SetupCoroutine(kEngineImageName, "VelkoEngine", "SetupCoroutine",
+                     [](auto& c)
+                     {
+                         c.template Method<&SetupCoroutine::InvokeMember>("InvokeMember");
+                         // System.Type is no C++ script type: its
+                         // parameter is described by hand.
+                         c.AddMethod("InvokeStatic",
+                                     {Trellis::GetSystemTypeClass()->GetType(), Trellis::GetStringClass()->GetType(),
+                                      Trellis::GetSystemObjectClass()->GetType()},
+                                     Trellis::GetSystemObjectClass()->GetType(), true,
+                                     &Trellis::Detail::MethodThunk<&SetupCoroutine::InvokeStatic, SetupCoroutine>);
+                     });
 
 // The engine side of the script instance, or the null-reference error.
 ::TrellisBehaviour& Native(VelkoEngine::TrellisBehaviour* self)
@@ -140,7 +157,31 @@ namespace VelkoEngine
 {
 Coroutine* TrellisBehaviour::StartCoroutine(ScriptEnumerator* routine)
 {
-    return static_cast<Coroutine*>(Native(this).StartCoroutineFromEnumerator(routine));
+    return StartCoroutine_Auto(routine);
+}
+
+Coroutine* TrellisBehaviour::StartCoroutine_Auto(ScriptEnumerator* routine)
+{
+    if (routine == nullptr)
+        RaiseNullReferenceException("(null)");
+    ::TrellisBehaviour* native = static_cast<::TrellisBehaviour*>(ScriptingObjectGetCachedPtr(this));
+    if (native == nullptr || ScriptingObjectGetInstanceID(this) == 0)
+        RaiseArgumentException("Coroutines can only be started from a TrellisBehaviour");
+    return static_cast<Coroutine*>(native->StartCoroutineFromEnumerator(routine));
+}
+
+void TrellisBehaviour::set_useGUILayout(bool value)
+{
+    Native(this).SetUseGUILayout(value);
+}
+
+void Coroutine::ReleaseCoroutine()
+{
+    // Cleared first, so a second release (or the finaliser after an explicit
+    // release) never reaches a record that may be gone by then.
+    CoroutineRecord* record = static_cast<CoroutineRecord*>(m_Ptr);
+    m_Ptr = nullptr;
+    CoroutineReleaseFromScript(record);
 }
 
 void TrellisBehaviour::StopAllCoroutines()
@@ -195,19 +236,38 @@ WaitForEndOfFrame* WaitForEndOfFrame::New()
     return Trellis::New<WaitForEndOfFrame>();
 }
 
-ScriptObject* SetupCoroutine::InvokeMember(ScriptObject* target, ScriptString* name, ScriptObject* argument)
+namespace
 {
-    if (target == nullptr)
-        throw Trellis::NullReferenceException();
-    ScriptingMethodPtr method = ScriptingClassFindMethod(ScriptingObjectGetClass(target), ScriptingStringToUTF8(name).c_str(), 1);
+// The reflection call by name: no arguments for a null value, else one.
+ScriptObject* InvokeByName(ScriptingClassPtr klass, ScriptObject* target, ScriptString* name, ScriptObject* argument, int searchFlags)
+{
+    const int count = argument != nullptr ? 1 : 0;
+    ScriptingMethodPtr method = ScriptingClassFindMethodWithFlags(klass, ScriptingStringToUTF8(name).c_str(), count, searchFlags);
     if (method == nullptr)
         throw Trellis::ArgumentException("Method not found.");
-    ScriptingArrayPtr arguments = Trellis::NewArray(Trellis::GetSystemObjectClass(), 1);
-    *static_cast<ScriptObject**>(Trellis::ScriptArrayData(arguments)) = argument;
+    ScriptingArrayPtr arguments = Trellis::NewArray(Trellis::GetSystemObjectClass(), count);
+    if (count == 1)
+        *static_cast<ScriptObject**>(Trellis::ScriptArrayData(arguments)) = argument;
     ScriptObject* exception = nullptr;
     ScriptObject* result = Trellis::InvokeArray(method, target, arguments, &exception);
     if (exception != nullptr)
         Trellis::Raise(exception);
     return result;
+}
+} // namespace
+
+ScriptObject* SetupCoroutine::InvokeMember(ScriptObject* target, ScriptString* name, ScriptObject* argument)
+{
+    if (target == nullptr)
+        throw Trellis::NullReferenceException();
+    return InvokeByName(ScriptingObjectGetClass(target), target, name, argument, kScriptingMethodInstanceOnly);
+}
+
+ScriptObject* SetupCoroutine::InvokeStatic(Trellis::ScriptSystemType* klass, ScriptString* name, ScriptObject* argument)
+{
+    ScriptingClassPtr scriptClass = ScriptingClassFromSystemType(klass);
+    if (scriptClass == nullptr)
+        throw Trellis::NullReferenceException();
+    return InvokeByName(scriptClass, nullptr, name, argument, kScriptingMethodStaticOnly);
 }
 } // namespace VelkoEngine

@@ -63,6 +63,13 @@ struct TrellisBehaviour : Behaviour
     void CancelAllInvokes();
     bool GetEnabled();
     void SetEnabled(bool enabled);
+
+    // The script API's start: a null routine raises the null-reference
+    // error "(null)", an instance without a live script component the
+    // argument error; StartCoroutine is the same call.
+    Coroutine* StartCoroutine_Auto(ScriptEnumerator* routine);
+    void Internal_CancelInvokeAll() { CancelAllInvokes(); }
+    void set_useGUILayout(bool value);
 };
 
 struct ScriptableObject : ScriptingObjectWrapper
@@ -85,6 +92,8 @@ struct WaitForSeconds : YieldInstruction
 {
     float m_Seconds;
     static WaitForSeconds* New(float seconds);
+    // The script constructor (seconds).
+    void Construct(float seconds) { m_Seconds = seconds; }
 };
 
 struct WaitForFixedUpdate : YieldInstruction
@@ -101,13 +110,23 @@ struct WaitForEndOfFrame : YieldInstruction
 struct Coroutine : YieldInstruction
 {
     void* m_Ptr;
+
+    // Lets the engine's record go; the object then stands for a finished
+    // coroutine. The finaliser does the same.
+    void ReleaseCoroutine();
+    void Finalize() { ReleaseCoroutine(); }
 };
 
 // Resolves a method by name and calls it with one argument converted by the
 // runtime (the path for arguments the engine cannot match itself).
 struct SetupCoroutine : Trellis::ScriptObject
 {
+    // A null argument calls a method without parameters, any other one of
+    // one parameter; private methods and those of base classes count.
     static Trellis::ScriptObject* InvokeMember(Trellis::ScriptObject* target, Trellis::ScriptString* name, Trellis::ScriptObject* argument);
+    // The same for a static method of the class of the type object `klass`.
+    static Trellis::ScriptObject* InvokeStatic(Trellis::ScriptSystemType* klass, Trellis::ScriptString* name,
+                                               Trellis::ScriptObject* argument);
 };
 } // namespace VelkoEngine
 

@@ -1,0 +1,344 @@
+#include "scripting-api/Async/AsyncOperation.h"
+
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "Platform/Trellis/TrellisException.h"
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/AssetLoading/AsyncOperation.h"
+#include "Runtime/Scripting/Coroutine.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "scripting-api/Math/MathCallSlot.h"
+#include "scripting-api/Resources/AssetBundle.h"
+#include "scripting-api/Resources/Resources.h"
+
+using Trellis::ScriptObject;
+using VelkoEngine::Detail::MathCallSlot;
+
+namespace
+{
+// ---- Native side -------------------------------------------------------------
+
+// The operation of a script object, or the null-reference error "GetRef".
+::AsyncOperation& GetRef(ScriptingObjectPtr self)
+{
+    void* operation = self != nullptr ? static_cast<VelkoEngine::AsyncOperation*>(self)->m_Ptr : nullptr;
+    if (operation == nullptr)
+        RaiseNullReferenceException("GetRef");
+    return *static_cast<::AsyncOperation*>(operation);
+}
+
+// What coroutines need of an operation they wait on.
+bool OperationIsDone(void* operation)
+{
+    return static_cast<::AsyncOperation*>(operation)->IsDone();
+}
+bool OperationHasCoroutineCallback(void* operation)
+{
+    return static_cast<::AsyncOperation*>(operation)->HasCoroutineCallback();
+}
+void OperationSetCoroutineCallback(void* operation, void (*callback)(Object*, void*), Object* behaviour, void* userData,
+                                   void (*cleanup)(void*))
+{
+    static_cast<::AsyncOperation*>(operation)->SetCoroutineCallback(callback, behaviour, userData, cleanup);
+}
+void OperationRetain(void* operation)
+{
+    static_cast<::AsyncOperation*>(operation)->Retain();
+}
+void OperationRelease(void* operation)
+{
+    static_cast<::AsyncOperation*>(operation)->Release();
+}
+const CoroutineOperationCalls kOperationCalls = {&OperationIsDone, &OperationHasCoroutineCallback, &OperationSetCoroutineCallback,
+                                                 &OperationRetain, &OperationRelease};
+
+// ---- Coroutine and behaviour calls -------------------------------------------
+
+void ScriptCoroutineReleaseCoroutine(ScriptingObjectPtr self)
+{
+    if (self != nullptr)
+        static_cast<VelkoEngine::Coroutine*>(self)->ReleaseCoroutine();
+    else
+        CoroutineReleaseFromScript(nullptr);
+}
+
+// The script component of `self`, or the null-reference error.
+VelkoEngine::TrellisBehaviour& Behaviour(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        RaiseNullExceptionForObject(self);
+    return *static_cast<VelkoEngine::TrellisBehaviour*>(self);
+}
+
+void ScriptTrellisBehaviourInvoke(ScriptingObjectPtr self, ICallString methodName, float time)
+{
+    Behaviour(self).Invoke(methodName.str, time);
+}
+void ScriptTrellisBehaviourInvokeRepeating(ScriptingObjectPtr self, ICallString methodName, float time, float repeatRate)
+{
+    Behaviour(self).InvokeRepeating(methodName.str, time, repeatRate);
+}
+void ScriptTrellisBehaviourCancelInvokeAll(ScriptingObjectPtr self)
+{
+    Behaviour(self).Internal_CancelInvokeAll();
+}
+void ScriptTrellisBehaviourCancelInvoke(ScriptingObjectPtr self, ICallString methodName)
+{
+    Behaviour(self).CancelInvoke(methodName.str);
+}
+ScriptingObjectPtr ScriptTrellisBehaviourStartCoroutineAuto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
+{
+    // The routine is checked first: a null one is the same error on any object.
+    if (routine == nullptr)
+        RaiseNullReferenceException("(null)");
+    if (self == nullptr)
+        RaiseArgumentException("Coroutines can only be started from a TrellisBehaviour");
+    return static_cast<VelkoEngine::TrellisBehaviour*>(self)->StartCoroutine_Auto(static_cast<ScriptEnumerator*>(routine));
+}
+void ScriptTrellisBehaviourStopAllCoroutines(ScriptingObjectPtr self)
+{
+    Behaviour(self).StopAllCoroutines();
+}
+void ScriptTrellisBehaviourSetUseGUILayout(ScriptingObjectPtr self, bool value)
+{
+    Behaviour(self).set_useGUILayout(value);
+}
+
+// ---- The table ---------------------------------------------------------------
+
+const char kInternalDestroy[] = "VelkoEngine.AsyncOperation::InternalDestroy()";
+const char kGetIsDone[] = "VelkoEngine.AsyncOperation::get_isDone()";
+const char kGetProgress[] = "VelkoEngine.AsyncOperation::get_progress()";
+const char kGetPriority[] = "VelkoEngine.AsyncOperation::get_priority()";
+const char kSetPriority[] = "VelkoEngine.AsyncOperation::set_priority(System.Int32)";
+const char kGetAllowSceneActivation[] = "VelkoEngine.AsyncOperation::get_allowSceneActivation()";
+const char kSetAllowSceneActivation[] = "VelkoEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)";
+
+const ScriptInternalCall kInternalCalls[] = {
+    {kInternalDestroy, InternalCallAddress(&ScriptAsyncOperationInternalDestroy)},
+    {kGetIsDone, InternalCallAddress(&ScriptAsyncOperationGetIsDone)},
+    {kGetProgress, InternalCallAddress(&ScriptAsyncOperationGetProgress)},
+    {kGetPriority, InternalCallAddress(&ScriptAsyncOperationGetPriority)},
+    {kSetPriority, InternalCallAddress(&ScriptAsyncOperationSetPriority)},
+    {kGetAllowSceneActivation, InternalCallAddress(&ScriptAsyncOperationGetAllowSceneActivation)},
+    {kSetAllowSceneActivation, InternalCallAddress(&ScriptAsyncOperationSetAllowSceneActivation)},
+    {"VelkoEngine.Coroutine::ReleaseCoroutine()", InternalCallAddress(&ScriptCoroutineReleaseCoroutine)},
+    {"VelkoEngine.TrellisBehaviour::Invoke(System.String,System.Single)", InternalCallAddress(&ScriptTrellisBehaviourInvoke)},
+    {"VelkoEngine.TrellisBehaviour::InvokeRepeating(System.String,System.Single,System.Single)",
+     InternalCallAddress(&ScriptTrellisBehaviourInvokeRepeating)},
+    {"VelkoEngine.TrellisBehaviour::Internal_CancelInvokeAll()", InternalCallAddress(&ScriptTrellisBehaviourCancelInvokeAll)},
+    {"VelkoEngine.TrellisBehaviour::CancelInvoke(System.String)", InternalCallAddress(&ScriptTrellisBehaviourCancelInvoke)},
+    {"VelkoEngine.TrellisBehaviour::StartCoroutine_Auto(System.Collections.IEnumerator)",
+     InternalCallAddress(&ScriptTrellisBehaviourStartCoroutineAuto)},
+    {"VelkoEngine.TrellisBehaviour::StopAllCoroutines()", InternalCallAddress(&ScriptTrellisBehaviourStopAllCoroutines)},
+    {"VelkoEngine.TrellisBehaviour::set_useGUILayout(System.Boolean)", InternalCallAddress(&ScriptTrellisBehaviourSetUseGUILayout)},
+};
+
+constinit MathCallSlot<void (*)(ScriptingObjectPtr)> s_InternalDestroy(kInternalDestroy);
+constinit MathCallSlot<bool (*)(ScriptingObjectPtr)> s_GetIsDone(kGetIsDone);
+constinit MathCallSlot<float (*)(ScriptingObjectPtr)> s_GetProgress(kGetProgress);
+constinit MathCallSlot<int32_t (*)(ScriptingObjectPtr)> s_GetPriority(kGetPriority);
+constinit MathCallSlot<void (*)(ScriptingObjectPtr, int32_t)> s_SetPriority(kSetPriority);
+constinit MathCallSlot<bool (*)(ScriptingObjectPtr)> s_GetAllowSceneActivation(kGetAllowSceneActivation);
+constinit MathCallSlot<void (*)(ScriptingObjectPtr, bool)> s_SetAllowSceneActivation(kSetAllowSceneActivation);
+
+// ---- Script classes ----------------------------------------------------------
+
+using namespace VelkoEngine;
+
+template <class T> using Reg = Trellis::ClassRegistrationOf<T>;
+const char* const kEngine = "VelkoEngine";
+// Assembly access (ECMA-335 FieldAttributes), which the runtime's flags do
+// not name.
+const uint32_t kFieldAttrInternal = 0x0003;
+
+template <class T> void TypeField(Trellis::ClassBuilder<T>& c, const char* name, Trellis::ScriptSystemType* T::*member)
+{
+    // System.Type is no C++ script type: the field is described by hand.
+    c.AddField(name, Trellis::GetSystemTypeClass()->GetType(), Trellis::Detail::MemberOffset<T>(member), kFieldAttrInternal);
+}
+
+const Reg<VelkoEngine::AsyncOperation>
+    s_AsyncOperation(kEngineImageName, kEngine, "AsyncOperation",
+                     [](auto& c)
+                     {
+                         c.template Parent<YieldInstruction>();
+                         c.Field("m_Ptr", &VelkoEngine::AsyncOperation::m_Ptr, kFieldAttrInternal);
+                         c.template Method<&VelkoEngine::AsyncOperation::get_isDone>("get_isDone");
+                         c.template Method<&VelkoEngine::AsyncOperation::get_progress>("get_progress");
+                         c.template Method<&VelkoEngine::AsyncOperation::get_priority>("get_priority");
+                         c.template Method<&VelkoEngine::AsyncOperation::set_priority>("set_priority");
+                         c.template Method<&VelkoEngine::AsyncOperation::get_allowSceneActivation>("get_allowSceneActivation");
+                         c.template Method<&VelkoEngine::AsyncOperation::set_allowSceneActivation>("set_allowSceneActivation");
+                         c.template Method<&VelkoEngine::AsyncOperation::InternalDestroy>("InternalDestroy");
+                         c.template Method<&VelkoEngine::AsyncOperation::Finalize>("Finalize");
+                     });
+const Reg<ResourceRequest> s_ResourceRequest(kEngineImageName, kEngine, "ResourceRequest",
+                                             [](auto& c)
+                                             {
+                                                 c.template Parent<VelkoEngine::AsyncOperation>();
+                                                 c.Field("m_Path", &ResourceRequest::m_Path, kFieldAttrInternal);
+                                                 TypeField<ResourceRequest>(c, "m_Type", &ResourceRequest::m_Type);
+                                                 c.template Method<&ResourceRequest::get_asset>("get_asset");
+                                             });
+const Reg<AssetBundleRequest> s_AssetBundleRequest(kEngineImageName, kEngine, "AssetBundleRequest",
+                                                   [](auto& c)
+                                                   {
+                                                       c.template Parent<VelkoEngine::AsyncOperation>();
+                                                       c.Field("m_AssetBundle", &AssetBundleRequest::m_AssetBundle, kFieldAttrInternal);
+                                                       c.Field("m_Path", &AssetBundleRequest::m_Path, kFieldAttrInternal);
+                                                       TypeField<AssetBundleRequest>(c, "m_Type", &AssetBundleRequest::m_Type);
+                                                       c.template Method<&AssetBundleRequest::get_asset>("get_asset");
+                                                       c.template Method<&AssetBundleRequest::get_allAssets>("get_allAssets");
+                                                   });
+const Reg<AssetBundleCreateRequest>
+    s_AssetBundleCreateRequest(kEngineImageName, kEngine, "AssetBundleCreateRequest",
+                               [](auto& c)
+                               {
+                                   c.template Parent<VelkoEngine::AsyncOperation>();
+                                   c.template Method<&AssetBundleCreateRequest::get_assetBundle>("get_assetBundle");
+                                   c.template Method<&AssetBundleCreateRequest::DisableCompatibilityChecks>("DisableCompatibilityChecks");
+                               });
+} // namespace
+
+// ---- Native entry points -----------------------------------------------------
+
+ScriptingObjectPtr CreateScriptAsyncOperation(::AsyncOperation* operation, ScriptingClassPtr klass)
+{
+    if (operation == nullptr || klass == nullptr)
+        return nullptr;
+    ScriptingObjectPtr object = ScriptingObjectNew(klass);
+    static_cast<VelkoEngine::AsyncOperation*>(object)->m_Ptr = operation;
+    return object;
+}
+
+void ScriptAsyncOperationInternalDestroy(ScriptingObjectPtr self)
+{
+    ::AsyncOperation& operation = GetRef(self);
+    // Cleared before the release: a second destroy raises instead of
+    // releasing twice.
+    static_cast<VelkoEngine::AsyncOperation*>(self)->m_Ptr = nullptr;
+    operation.Release();
+}
+
+bool ScriptAsyncOperationGetIsDone(ScriptingObjectPtr self)
+{
+    return GetRef(self).IsDone();
+}
+
+float ScriptAsyncOperationGetProgress(ScriptingObjectPtr self)
+{
+    return GetRef(self).GetProgress();
+}
+
+int32_t ScriptAsyncOperationGetPriority(ScriptingObjectPtr self)
+{
+    return GetRef(self).GetPriority();
+}
+
+void ScriptAsyncOperationSetPriority(ScriptingObjectPtr self, int32_t priority)
+{
+    GetRef(self).SetPriority(priority);
+}
+
+bool ScriptAsyncOperationGetAllowSceneActivation(ScriptingObjectPtr self)
+{
+    return GetRef(self).GetAllowSceneActivation();
+}
+
+void ScriptAsyncOperationSetAllowSceneActivation(ScriptingObjectPtr self, bool allow)
+{
+    GetRef(self).SetAllowSceneActivation(allow);
+}
+
+void AddScriptInternalCalls(const ScriptInternalCall* calls, int count)
+{
+    // The table keeps names for the life of the process.
+    static std::mutex s_Mutex;
+    static std::deque<std::string>* s_Names = new std::deque<std::string>();
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string signature = calls[i].signature;
+        s_Names->push_back(signature.substr(0, signature.find('(')));
+        ScriptingAddInternalCall(s_Names->back().c_str(), calls[i].function);
+    }
+}
+
+const ScriptInternalCall* GetAsyncOperationInternalCalls(int& outCount)
+{
+    outCount = int(sizeof(kInternalCalls) / sizeof(kInternalCalls[0]));
+    return kInternalCalls;
+}
+
+void LinkAsyncOperationClasses()
+{
+    LinkScriptBehaviourClasses();
+    int count = 0;
+    const ScriptInternalCall* calls = GetAsyncOperationInternalCalls(count);
+    AddScriptInternalCalls(calls, count);
+    SetCoroutineOperationCalls(&kOperationCalls);
+}
+
+// ---- Script side ---------------------------------------------------------------
+
+namespace VelkoEngine
+{
+bool AsyncOperation::get_isDone()
+{
+    return s_GetIsDone.Get()(this);
+}
+
+float AsyncOperation::get_progress()
+{
+    return s_GetProgress.Get()(this);
+}
+
+int32_t AsyncOperation::get_priority()
+{
+    return s_GetPriority.Get()(this);
+}
+
+void AsyncOperation::set_priority(int32_t priority)
+{
+    s_SetPriority.Get()(this, priority);
+}
+
+bool AsyncOperation::get_allowSceneActivation()
+{
+    return s_GetAllowSceneActivation.Get()(this);
+}
+
+void AsyncOperation::set_allowSceneActivation(bool allow)
+{
+    s_SetAllowSceneActivation.Get()(this, allow);
+}
+
+void AsyncOperation::InternalDestroy()
+{
+    s_InternalDestroy.Get()(this);
+}
+
+ScriptingObjectWrapper* ResourceRequest::get_asset()
+{
+    return Resources::Load(m_Path, m_Type);
+}
+
+ScriptingObjectWrapper* AssetBundleRequest::get_asset()
+{
+    if (m_AssetBundle == nullptr)
+        throw Trellis::NullReferenceException();
+    return m_AssetBundle->LoadAsset(m_Path, m_Type);
+}
+
+Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* AssetBundleRequest::get_allAssets()
+{
+    if (m_AssetBundle == nullptr)
+        throw Trellis::NullReferenceException();
+    return m_AssetBundle->LoadAssetWithSubAssets_Internal(m_Path, m_Type);
+}
+} // namespace VelkoEngine

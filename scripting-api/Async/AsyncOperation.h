@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Trellis/TrellisObject.h"
+#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+class AsyncOperation;
+
+// The script side of the engine's asynchronous operations: objects a script
+// polls or yields from a coroutine, which then resumes when the operation
+// completes. The engine fills m_Ptr of the objects it hands out; one built by
+// a plain script constructor keeps a null pointer.
+namespace VelkoEngine
+{
+struct AssetBundle;
+
+struct AsyncOperation : YieldInstruction
+{
+    // The engine's operation; the script object owns one counted reference.
+    void* m_Ptr;
+
+    // Each raises the null-reference error "GetRef" on an object without
+    // operation.
+    bool get_isDone();
+    float get_progress();
+    int32_t get_priority();
+    void set_priority(int32_t priority);
+    bool get_allowSceneActivation();
+    void set_allowSceneActivation(bool allow);
+    // Drops the script's reference; a second call raises "GetRef".
+    void InternalDestroy();
+    // The finaliser; the runtime's own finaliser does nothing more.
+    void Finalize() { InternalDestroy(); }
+};
+
+// A resource load by path and type.
+struct ResourceRequest : AsyncOperation
+{
+    Trellis::ScriptString* m_Path;
+    Trellis::ScriptSystemType* m_Type;
+
+    // Loads afresh on every read; nothing is kept.
+    ScriptingObjectWrapper* get_asset();
+};
+
+// A load of one asset from a bundle.
+struct AssetBundleRequest : AsyncOperation
+{
+    AssetBundle* m_AssetBundle;
+    Trellis::ScriptString* m_Path;
+    Trellis::ScriptSystemType* m_Type;
+
+    // LoadAsset of the bundle with its argument checks; the null-reference
+    // error without bundle.
+    ScriptingObjectWrapper* get_asset();
+    // The asset and its sub-assets of the type, without argument checks.
+    Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* get_allAssets();
+};
+
+// The creation of a bundle.
+struct AssetBundleCreateRequest : AsyncOperation
+{
+    AssetBundle* get_assetBundle();
+    void DisableCompatibilityChecks();
+};
+} // namespace VelkoEngine
+
+// ---- Native side -----------------------------------------------------------
+
+// A new script object of `klass` (AsyncOperation or a class derived from it)
+// that takes over the caller's reference on the operation. Null for a null
+// operation or class.
+ScriptingObjectPtr CreateScriptAsyncOperation(::AsyncOperation* operation, ScriptingClassPtr klass);
+
+// The internal calls behind the members above.
+void ScriptAsyncOperationInternalDestroy(ScriptingObjectPtr self);
+bool ScriptAsyncOperationGetIsDone(ScriptingObjectPtr self);
+float ScriptAsyncOperationGetProgress(ScriptingObjectPtr self);
+int32_t ScriptAsyncOperationGetPriority(ScriptingObjectPtr self);
+void ScriptAsyncOperationSetPriority(ScriptingObjectPtr self, int32_t priority);
+bool ScriptAsyncOperationGetAllowSceneActivation(ScriptingObjectPtr self);
+void ScriptAsyncOperationSetAllowSceneActivation(ScriptingObjectPtr self, bool allow);
+
+// Links the classes, registers the internal calls of the coroutine and
+// asynchronous-operation classes and lets coroutines wait on operations.
+// Before the runtime starts.
+void LinkAsyncOperationClasses();
+
+// One internal call: its full signature name, as the script side resolves it,
+// and its native function.
+struct ScriptInternalCall
+{
+    const char* signature;
+    const void* function;
+};
+template <class Function> const void* InternalCallAddress(Function function)
+{
+    return reinterpret_cast<const void*>(function);
+}
+// Registers each under its name without the parameter list.
+void AddScriptInternalCalls(const ScriptInternalCall* calls, int count);
+// The internal calls of Coroutine, TrellisBehaviour's coroutine and delayed
+// calls, and the asynchronous operations.
+const ScriptInternalCall* GetAsyncOperationInternalCalls(int& outCount);

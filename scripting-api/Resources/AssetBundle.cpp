@@ -1,0 +1,165 @@
+#include "scripting-api/Resources/AssetBundle.h"
+
+#include <atomic>
+
+#include "Platform/Trellis/TrellisException.h"
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "scripting-api/Async/AsyncOperation.h"
+#include "scripting-api/Math/MathCallSlot.h"
+#include "scripting-api/Resources/Resources.h"
+
+using Trellis::ScriptString;
+using Trellis::ScriptSystemType;
+using VelkoEngine::Detail::MathCallSlot;
+
+const char kAssetBundleLoadAssetSignature[] = "VelkoEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)";
+const char kAssetBundleLoadAssetWithSubAssetsSignature[] =
+    "VelkoEngine.AssetBundle::LoadAssetWithSubAssets_Internal(System.String,System.Type)";
+const char kAssetBundleCreateRequestGetAssetBundleSignature[] = "VelkoEngine.AssetBundleCreateRequest::get_assetBundle()";
+const char kAssetBundleCreateRequestDisableCompatibilityChecksSignature[] =
+    "VelkoEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()";
+
+namespace
+{
+std::atomic<const AssetBundleLoadFunctions*> s_LoadFunctions{nullptr};
+
+constinit MathCallSlot<ScriptingObjectPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr)>
+    s_LoadAsset(kAssetBundleLoadAssetSignature);
+constinit MathCallSlot<ScriptingArrayPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr)>
+    s_LoadAssetWithSubAssets(kAssetBundleLoadAssetWithSubAssetsSignature);
+constinit MathCallSlot<ScriptingObjectPtr (*)(ScriptingObjectPtr)> s_GetAssetBundle(kAssetBundleCreateRequestGetAssetBundleSignature);
+constinit MathCallSlot<void (*)(ScriptingObjectPtr)>
+    s_DisableCompatibilityChecks(kAssetBundleCreateRequestDisableCompatibilityChecksSignature);
+
+// The native bundle of a wrapper, or the null-reference error.
+Object& GetAssetBundleFromScripting(ScriptingObjectPtr self)
+{
+    Object* bundle = static_cast<Object*>(ScriptingObjectGetCachedPtr(self));
+    if (bundle == nullptr)
+        RaiseNullExceptionForObject(self);
+    return *bundle;
+}
+
+AssetBundleCreateRequestOperation* GetCreateRequest(ScriptingObjectPtr self)
+{
+    void* operation = self != nullptr ? static_cast<VelkoEngine::AsyncOperation*>(self)->m_Ptr : nullptr;
+    return dynamic_cast<AssetBundleCreateRequestOperation*>(static_cast<AsyncOperation*>(operation));
+}
+
+ScriptingObjectWrapper* AsWrapper(ScriptingObjectPtr object)
+{
+    return static_cast<ScriptingObjectWrapper*>(object);
+}
+
+using VelkoEngine::AssetBundle;
+
+// Every load takes a name and a System.Type.
+template <auto Fn> void AddLoadMethod(Trellis::ClassBuilderBase& c, const char* name, Trellis::ScriptClass* result)
+{
+    AddMethodWithClasses<Fn, AssetBundle>(c, name, {Trellis::GetStringClass(), Trellis::GetSystemTypeClass()}, result);
+}
+
+const Trellis::ClassRegistrationOf<AssetBundle> s_AssetBundle(kEngineImageName, "VelkoEngine", "AssetBundle",
+                                                              [](auto& c)
+                                                              {
+                                                                  c.template Parent<ScriptingObjectWrapper>();
+                                                                  c.Sealed();
+                                                                  Trellis::ScriptClass* object = Trellis::ClassOf<ScriptingObjectWrapper>();
+                                                                  AddLoadMethod<&AssetBundle::LoadAsset>(c, "LoadAsset", object);
+                                                                  AddLoadMethod<&AssetBundle::LoadAsset_Internal>(c, "LoadAsset_Internal",
+                                                                                                                  object);
+                                                                  AddLoadMethod<&AssetBundle::LoadAssetWithSubAssets_Internal>(
+                                                                      c, "LoadAssetWithSubAssets_Internal", Trellis::GetArrayClass(object));
+                                                              });
+} // namespace
+
+void SetAssetBundleLoadFunctions(const AssetBundleLoadFunctions* functions)
+{
+    s_LoadFunctions.store(functions);
+}
+
+// ---- Native entry points -----------------------------------------------------
+
+ScriptingObjectPtr ScriptAssetBundleLoadAsset(ScriptingObjectPtr self, ICallString name, ScriptingSystemTypeObjectPtr type)
+{
+    Object& bundle = GetAssetBundleFromScripting(self);
+    const AssetBundleLoadFunctions* functions = s_LoadFunctions.load();
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
+    // Without a type nothing can match.
+    if (functions == nullptr || klass == nullptr)
+        return nullptr;
+    return ScriptingWrapperFor(functions->loadAsset(bundle, ScriptingStringArgToUTF8(name), klass));
+}
+
+ScriptingArrayPtr ScriptAssetBundleLoadAssetWithSubAssets(ScriptingObjectPtr self, ICallString name, ScriptingSystemTypeObjectPtr type)
+{
+    Object& bundle = GetAssetBundleFromScripting(self);
+    const AssetBundleLoadFunctions* functions = s_LoadFunctions.load();
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
+    std::vector<Object*> assets;
+    if (functions != nullptr && klass != nullptr)
+        functions->loadAllAssets(bundle, ScriptingStringArgToUTF8(name), klass, assets);
+
+    ScriptingClassPtr elementClass = ScriptingClassForClassIDOfManager(0);
+    if (elementClass == nullptr)
+        elementClass = GetScriptingObjectWrapperClass();
+    ScriptingArrayPtr array = ScriptingArrayNew(elementClass, int(sizeof(ScriptingObjectPtr)), intptr_t(assets.size()));
+    for (size_t i = 0; i < assets.size(); ++i)
+        ScriptingArraySetElement(array, int(i), ScriptingWrapperFor(assets[i]));
+    return array;
+}
+
+ScriptingObjectPtr ScriptAssetBundleCreateRequestGetAssetBundle(ScriptingObjectPtr self)
+{
+    AssetBundleCreateRequestOperation* request = GetCreateRequest(self);
+    if (request == nullptr)
+        return nullptr;
+    return ScriptingWrapperFor(request->m_AssetBundle.Get());
+}
+
+void ScriptAssetBundleCreateRequestDisableCompatibilityChecks(ScriptingObjectPtr self)
+{
+    if (AssetBundleCreateRequestOperation* request = GetCreateRequest(self))
+        request->m_CompatibilityChecks = false;
+}
+
+// ---- Script side ---------------------------------------------------------------
+
+namespace VelkoEngine
+{
+ScriptingObjectWrapper* AssetBundle::LoadAsset(ScriptString* name, ScriptSystemType* type)
+{
+    if (name == nullptr)
+        throw Trellis::NullReferenceException("The input asset name cannot be null.");
+    if (Trellis::GetStringLength(name) == 0)
+        throw Trellis::ArgumentException("The input asset name cannot be empty.");
+    if (type == nullptr)
+        throw Trellis::NullReferenceException("The input type cannot be null.");
+    return LoadAsset_Internal(name, type);
+}
+
+ScriptingObjectWrapper* AssetBundle::LoadAsset_Internal(ScriptString* name, ScriptSystemType* type)
+{
+    return AsWrapper(s_LoadAsset.Get()(this, ICallString{name}, type));
+}
+
+Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* AssetBundle::LoadAssetWithSubAssets_Internal(ScriptString* name, ScriptSystemType* type)
+{
+    return static_cast<Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*>(s_LoadAssetWithSubAssets.Get()(this, ICallString{name}, type));
+}
+
+AssetBundle* AssetBundleCreateRequest::get_assetBundle()
+{
+    return static_cast<AssetBundle*>(s_GetAssetBundle.Get()(this));
+}
+
+void AssetBundleCreateRequest::DisableCompatibilityChecks()
+{
+    s_DisableCompatibilityChecks.Get()(this);
+}
+} // namespace VelkoEngine
