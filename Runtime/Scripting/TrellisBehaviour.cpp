@@ -248,7 +248,7 @@ void* HeapWalkBegin(ScriptingLivenessReportFunction* report, void* userData)
     ScriptingClassPtr wrapperClass = GetScriptingObjectWrapperClass();
     if (report == nullptr || wrapperClass == nullptr)
         return nullptr;
-    HeapWalk* heapWalk = new HeapWalk{report, userData, nullptr, {}};
+    HeapWalk* heapWalk = VELKO_NEW(HeapWalk, kMemScriptManager){report, userData, nullptr, {}};
     heapWalk->walk = ScriptingLivenessCalculationBegin(wrapperClass, Object::FindObjectsOfTypeCount(ClassID::Object, nullptr, false),
                                                        &ReportWrappers, heapWalk);
     return heapWalk;
@@ -266,7 +266,7 @@ void HeapWalkEnd(void* walk)
 {
     HeapWalk* heapWalk = static_cast<HeapWalk*>(walk);
     ScriptingLivenessCalculationEnd(heapWalk->walk);
-    delete heapWalk;
+    VELKO_DELETE(heapWalk, kMemScriptManager);
 }
 } // namespace
 
