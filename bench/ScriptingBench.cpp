@@ -113,40 +113,44 @@ void BM_CppVirtualCall(benchmark::State& state)
 }
 BENCHMARK(BM_CppVirtualCall);
 
-// The runtime's own invoke with a method handle looked up by name once.
-void BM_ScriptCachedMethodRawInvoke(benchmark::State& state)
+// Runs `call` (method, target) per iteration on a counter whose "Tick" was
+// looked up by name once.
+template <class Call> void RunCachedTick(benchmark::State& state, Call call)
 {
     StartScripting();
     ScriptingClassPtr klass = Trellis::ClassOf<benchCounter>();
     ScriptingMethodPtr method = ScriptingClassFindMethod(klass, "Tick", 0);
     benchCounter* counter = static_cast<benchCounter*>(ScriptingObjectNew(klass));
     for (auto _ : state)
-    {
-        ScriptingExceptionPtr exception = nullptr;
-        Trellis::Invoke(method, counter, nullptr, &exception);
-        benchmark::DoNotOptimize(exception);
-    }
+        call(method, counter);
     benchmark::DoNotOptimize(counter->m_Count);
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
+
+// The runtime's own invoke.
+void BM_ScriptCachedMethodRawInvoke(benchmark::State& state)
+{
+    RunCachedTick(state,
+                  [](ScriptingMethodPtr method, benchCounter* counter)
+                  {
+                      ScriptingExceptionPtr exception = nullptr;
+                      Trellis::Invoke(method, counter, nullptr, &exception);
+                      benchmark::DoNotOptimize(exception);
+                  });
+}
 BENCHMARK(BM_ScriptCachedMethodRawInvoke);
 
-// What a script callback costs the engine: a checked invocation with the
-// cached handle, exceptions caught and logged.
+// What a script callback costs the engine: a checked invocation, exceptions
+// caught and logged.
 void BM_ScriptCachedMethodInvocation(benchmark::State& state)
 {
-    StartScripting();
-    ScriptingClassPtr klass = Trellis::ClassOf<benchCounter>();
-    ScriptingMethodPtr method = ScriptingClassFindMethod(klass, "Tick", 0);
-    benchCounter* counter = static_cast<benchCounter*>(ScriptingObjectNew(klass));
-    for (auto _ : state)
-    {
-        ScriptingInvocation invocation(method);
-        invocation.object = counter;
-        benchmark::DoNotOptimize(invocation.InvokeChecked());
-    }
-    benchmark::DoNotOptimize(counter->m_Count);
-    state.SetItemsProcessed(int64_t(state.iterations()));
+    RunCachedTick(state,
+                  [](ScriptingMethodPtr method, benchCounter* counter)
+                  {
+                      ScriptingInvocation invocation(method);
+                      invocation.object = counter;
+                      benchmark::DoNotOptimize(invocation.InvokeChecked());
+                  });
 }
 BENCHMARK(BM_ScriptCachedMethodInvocation);
 
