@@ -18,6 +18,7 @@ public:
     size_t batchSize = 0;
     // Pointers held here are safe: collection is off during the walk.
     std::unordered_set<ScriptObject*> visited;
+    std::unordered_set<const ScriptClass*> knownClasses;
     std::vector<ScriptObject*> pending;
     std::vector<ScriptObject*> batch;
 
@@ -57,9 +58,28 @@ public:
                     ScanSlot(field->GetType(), static_cast<const char*>(value) + field->GetOffset() - kObjectHeaderSize);
     }
 
+    // A word that may point at a script object (a native pointer array, such
+    // as a coroutine's frame): followed only when it is the start of a
+    // collector block whose header names a known class.
+    void ScanWord(void* word)
+    {
+        if (word == nullptr || GC_base(word) != word)
+            return;
+        if (knownClasses.count(static_cast<ScriptObject*>(word)->m_Class) != 0)
+            Reach(static_cast<ScriptObject*>(word));
+    }
+
     void ScanObject(ScriptObject* object)
     {
         ScriptClass* klass = object->m_Class;
+        if (klass->IsArray() && klass->GetElementClass() == GetIntPtrClass())
+        {
+            ScriptArray* array = static_cast<ScriptArray*>(object);
+            void* const* words = static_cast<void* const*>(ScriptArrayData(array));
+            for (size_t i = 0; i < array->m_Length; ++i)
+                ScanWord(words[i]);
+            return;
+        }
         if (klass->IsArray())
         {
             ScriptArray* array = static_cast<ScriptArray*>(object);
@@ -108,6 +128,8 @@ LivenessWalk* LivenessBegin(ScriptClass* filter, int expectedCount, LivenessCall
     walk->userData = userData;
     walk->batchSize = expectedCount > 64 ? (expectedCount < 4096 ? static_cast<size_t>(expectedCount) : 4096) : 64;
     walk->batch.reserve(walk->batchSize);
+    for (ScriptClass* klass : Registry::Get().GetAllClasses())
+        walk->knownClasses.insert(klass);
     return walk;
 }
 
@@ -117,6 +139,8 @@ void LivenessFromRoot(ScriptObject* root, LivenessWalk* walk)
         return;
     walk->Reach(root);
     walk->Drain();
+    // The caller follows what this root reaches before it goes on.
+    walk->Flush();
 }
 
 void LivenessFromStatics(LivenessWalk* walk)
@@ -133,6 +157,7 @@ void LivenessFromStatics(LivenessWalk* walk)
             walk->Drain();
         }
     }
+    walk->Flush();
 }
 
 void LivenessEnd(LivenessWalk* walk)

@@ -207,11 +207,14 @@ template <auto Fn, class Self> ScriptObject* MethodThunk(const ScriptMethod*, vo
 }
 
 // Runs T's constructor in place, keeping the header that allocation wrote.
+// Default-initialisation, as a script constructor does: members with an
+// initialiser get it, the others keep what the object holds (zero from
+// allocation, or what the engine bound before the constructor ran).
 template <class T> ScriptObject* ConstructorThunk(const ScriptMethod*, void* self, void**)
 {
     ScriptObject header;
     std::memcpy(&header, self, sizeof(header));
-    new (self) T();
+    new (self) T;
     std::memcpy(self, &header, sizeof(header));
     return nullptr;
 }
@@ -485,12 +488,13 @@ template <class T> ScriptClass* ClassOf()
     return TypeOf<T>::Class();
 }
 
-// A new object of T with its constructor run.
+// A new object of T with its constructor run. The header stays in place
+// while the constructor runs, so the constructor may ask for the class.
 template <class T> T* New()
 {
     ScriptObject* object = NewObject(ClassOf<T>());
     ScriptObject header = *object;
-    new (object) T();
+    new (object) T;
     *object = header;
     return static_cast<T*>(object);
 }

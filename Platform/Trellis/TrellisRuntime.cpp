@@ -65,6 +65,8 @@ thread_local ThreadExitGuard t_ExitGuard;
 
 // ---- Start ---------------------------------------------------------------
 
+constexpr size_t kInitialHeapBytes = size_t(16) << 20;
+
 ScriptDomain* Initialize(const char* rootDomainName)
 {
     std::lock_guard<std::mutex> lock(s_InitMutex);
@@ -77,6 +79,10 @@ ScriptDomain* Initialize(const char* rootDomainName)
 
     GC_INIT();
     GC_allow_register_threads();
+    // Scripts make much short-lived garbage: a heap of a few megabytes to
+    // start with spares the many small collections (each scanning every
+    // root) that a heap grown from its minimal size would run.
+    GC_expand_hp(kInitialHeapBytes);
 
     ScriptDomain* domain = new ScriptDomain();
     domain->m_Name = rootDomainName != nullptr ? rootDomainName : "";

@@ -118,9 +118,12 @@ void* AllocateTraced(size_t bytes);
 void FreeTraced(void* memory);
 
 // Liveness walk: from given roots and from the static fields of all classes,
-// follows the fields and elements the classes declare and reports, in
-// batches, every reachable object whose class derives from the filter class
-// (null: every object). Collection is held off from Begin to End.
+// follows the fields and elements the classes declare (and the words of
+// native-pointer arrays, such as coroutine frames, that point at the start
+// of a script object) and reports, in batches, every reachable object whose
+// class derives from the filter class (null: every object). What a root (or
+// the statics) reaches is reported before that call returns. Collection is
+// held off from Begin to End.
 typedef void (*LivenessCallback)(ScriptObject** objects, int count, void* userData);
 class LivenessWalk;
 LivenessWalk* LivenessBegin(ScriptClass* filter, int expectedCount, LivenessCallback callback, void* userData);

@@ -15,7 +15,10 @@ RuntimeInitializeOnLoadManager::~RuntimeInitializeOnLoadManager() = default;
 
 RuntimeInitializeOnLoadManager* GetRuntimeInitializeOnLoadManager()
 {
-    return static_cast<RuntimeInitializeOnLoadManager*>(GetManagerFromContext(ManagerContext::kRuntimeInitializeOnLoadManager));
+    // Null, not a wrong cast, when the slot holds another class.
+    RuntimeInitializeOnLoadManager* manager =
+        dynamic_cast<RuntimeInitializeOnLoadManager*>(GetManagerFromContext(ManagerContext::kRuntimeInitializeOnLoadManager));
+    return manager != nullptr ? manager->GetManagerItself() : nullptr;
 }
 
 namespace

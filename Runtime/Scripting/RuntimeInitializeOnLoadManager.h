@@ -40,6 +40,9 @@ class RuntimeInitializeOnLoadManager : public GlobalGameManager
     RuntimeInitializeOnLoadManager(MemLabelIdentifier label, ObjectCreationMode mode);
     ~RuntimeInitializeOnLoadManager() override;
 
+    // Answers the manager itself: the typed view of the object in its slot.
+    virtual RuntimeInitializeOnLoadManager* GetManagerItself() { return this; }
+
     std::vector<std::string> m_AssemblyNames;
     std::vector<std::string> m_NamespaceNames;
     std::vector<ClassInfo> m_ClassInfos;

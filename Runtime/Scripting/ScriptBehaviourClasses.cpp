@@ -4,6 +4,7 @@
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 
 using Trellis::ScriptObject;
@@ -23,15 +24,18 @@ const Trellis::ClassRegistrationOf<System::Collections::IEnumerator>
                       c.AddMethod("Reset", {}, Trellis::GetVoidClass()->GetType(), false, nullptr);
                   });
 
-const Trellis::ClassRegistrationOf<ScriptEnumerator> s_Enumerator(kEngineImageName, "VelkoEngine", "ScriptEnumerator",
-                                                                  [](auto& c)
-                                                                  {
-                                                                      c.template Implements<System::Collections::IEnumerator>();
-                                                                      c.Sealed();
-                                                                      c.template Method<&ScriptEnumerator::MoveNext>("MoveNext");
-                                                                      c.template Method<&ScriptEnumerator::get_Current>("get_Current");
-                                                                      c.template Method<&ScriptEnumerator::Reset>("Reset");
-                                                                  });
+const Trellis::ClassRegistrationOf<ScriptEnumerator>
+    s_Enumerator(kEngineImageName, "VelkoEngine", "ScriptEnumerator",
+                 [](auto& c)
+                 {
+                     c.template Implements<System::Collections::IEnumerator>();
+                     c.Sealed();
+                     c.Field("m_Current", &ScriptEnumerator::m_Current, Trellis::kFieldAttrPrivate);
+                     c.Field("m_FrameStorage", &ScriptEnumerator::m_FrameStorage, Trellis::kFieldAttrPrivate);
+                     c.template Method<&ScriptEnumerator::MoveNext>("MoveNext");
+                     c.template Method<&ScriptEnumerator::get_Current>("get_Current");
+                     c.template Method<&ScriptEnumerator::Reset>("Reset");
+                 });
 
 using namespace VelkoEngine;
 
@@ -56,8 +60,16 @@ const Trellis::ClassRegistrationOf<VelkoEngine::TrellisBehaviour>
                            c.template Method<&VelkoEngine::TrellisBehaviour::Internal_CancelInvokeAll>("Internal_CancelInvokeAll");
                            c.template Method<&VelkoEngine::TrellisBehaviour::set_useGUILayout>("set_useGUILayout");
                        });
-const Trellis::ClassRegistrationOf<ScriptableObject> s_ScriptableObject(kEngineImageName, "VelkoEngine", "ScriptableObject",
-                                                                        [](auto& c) { c.template Parent<ScriptingObjectWrapper>(); });
+const Trellis::ClassRegistrationOf<ScriptableObject>
+    s_ScriptableObject(kEngineImageName, "VelkoEngine", "ScriptableObject",
+                       [](auto& c)
+                       {
+                           c.template Parent<ScriptingObjectWrapper>();
+                           c.template Method<&ScriptableObject::Internal_CreateScriptableObject>("Internal_CreateScriptableObject");
+                           c.template Method<&ScriptableObject::CreateInstance>("CreateInstance");
+                           c.template Method<&ScriptableObject::CreateInstanceFromType>("CreateInstance");
+                           c.template Method<&ScriptableObject::CreateInstanceFromType>("CreateInstanceFromType");
+                       });
 const Trellis::ClassRegistrationOf<StateMachineBehaviour> s_StateMachineBehaviour(kEngineImageName, "VelkoEngine", "StateMachineBehaviour",
                                                                                   [](auto& c)
                                                                                   {
@@ -128,6 +140,8 @@ ScriptEnumerator* ScriptEnumerator::promise_type::get_return_object()
     ScriptEnumerator* enumerator = static_cast<ScriptEnumerator*>(Trellis::NewObject(Trellis::ClassSlot<ScriptEnumerator>::s_Class));
     enumerator->m_Frame = std::coroutine_handle<promise_type>::from_promise(*this).address();
     enumerator->m_Current = nullptr;
+    enumerator->m_FrameStorage =
+        reinterpret_cast<Trellis::ScriptArrayOf<void*>*>(static_cast<char*>(enumerator->m_Frame) - Trellis::kArrayHeaderSize);
     m_Enumerator = enumerator;
     return enumerator;
 }
@@ -217,6 +231,26 @@ bool TrellisBehaviour::GetEnabled()
 void TrellisBehaviour::SetEnabled(bool enabled)
 {
     Native(this).SetEnabled(enabled);
+}
+
+ScriptableObject::ScriptableObject()
+{
+    Internal_CreateScriptableObject(this);
+}
+
+void ScriptableObject::Internal_CreateScriptableObject(ScriptableObject* self)
+{
+    CreateScriptableObjectForInstance(self);
+}
+
+ScriptableObject* ScriptableObject::CreateInstance(ScriptString* className)
+{
+    return static_cast<ScriptableObject*>(CreateScriptableObjectByName(ScriptingStringToUTF8(className).c_str()));
+}
+
+ScriptableObject* ScriptableObject::CreateInstanceFromType(ScriptObject* type)
+{
+    return static_cast<ScriptableObject*>(CreateScriptableObjectFromType(type));
 }
 
 WaitForSeconds* WaitForSeconds::New(float seconds)

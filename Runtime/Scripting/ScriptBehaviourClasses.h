@@ -72,8 +72,18 @@ struct TrellisBehaviour : Behaviour
     void set_useGUILayout(bool value);
 };
 
+// The base of script data objects (their engine part is a script component
+// without game object). The constructor gives an object made with a plain
+// `Trellis::New` its engine part, with a warning; objects the engine makes
+// are bound before their constructor runs and keep the one they have.
 struct ScriptableObject : ScriptingObjectWrapper
 {
+    ScriptableObject();
+    static void Internal_CreateScriptableObject(ScriptableObject* self);
+    // By script class name; null after an error.
+    static ScriptableObject* CreateInstance(Trellis::ScriptString* className);
+    // By reflection type; null for a type without class.
+    static ScriptableObject* CreateInstanceFromType(Trellis::ScriptObject* type);
 };
 
 struct StateMachineBehaviour : ScriptableObject
@@ -172,6 +182,9 @@ struct ScriptEnumerator : System::Collections::IEnumerator
     // The coroutine frame (on the script heap) and the last yielded value.
     void* m_Frame;
     Trellis::ScriptObject* m_Current;
+    // The array that holds the frame: walks of the script heap reach the
+    // frame's script objects through it.
+    Trellis::ScriptArrayOf<void*>* m_FrameStorage;
 };
 
 template <class... Args> struct std::coroutine_traits<ScriptEnumerator*, Args...>

@@ -4,10 +4,10 @@
 
 #include "Platform/Trellis/TrellisRuntime.h"
 
-ScriptingArguments::ScriptingArguments()
-{
-    std::memset(static_cast<void*>(this), 0, sizeof(*this));
-}
+// Only what a call reads before anything is added: the count and the
+// argument pointers (null for a parameter a caller did not fill). The value
+// slots are written by each Add.
+ScriptingArguments::ScriptingArguments() : m_Arguments(), m_Types(), m_Count(0) {}
 
 void ScriptingArguments::AddBoolean(bool value)
 {

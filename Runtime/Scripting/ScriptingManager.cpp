@@ -8,6 +8,7 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 
 // The manager as the backend's view of the class maps and common methods.
 class ScriptingManager::Services : public ScriptingEngineServices
@@ -295,4 +296,32 @@ void FillCommonScriptingClasses(CommonScriptingClasses& classes)
     classes.animatorStateInfo = EngineClass("AnimatorStateInfo", kOptional);
     classes.sharedBetweenAnimatorsAttribute = EngineClass("SharedBetweenAnimatorsAttribute", kRequired);
     classes.stateMachineBehaviour = EngineClass("StateMachineBehaviour", kRequired);
+    // The attribute helper belongs to the scripting API, which a build of the
+    // bridge alone does not have.
+    classes.getRequiredComponents = EngineMethod("AttributeHelperEngine", "GetRequiredComponents", kOptional);
+    classes.getParentTypeDisallowingMultipleInclusion =
+        EngineMethod("AttributeHelperEngine", "GetParentTypeDisallowingMultipleInclusion", kOptional);
+}
+
+namespace
+{
+// A static helper taking the class's reflection type; exceptions are logged.
+ScriptingObjectPtr CallWithSystemType(ScriptingMethodPtr method, ScriptingClassPtr klass)
+{
+    if (method == nullptr || klass == nullptr)
+        return nullptr;
+    ScriptingInvocation invocation(method);
+    invocation.Arguments().AddObject(ScriptingClassGetSystemType(klass));
+    return invocation.InvokeDefault();
+}
+} // namespace
+
+ScriptingArrayPtr GetRequiredComponentTypes(ScriptingClassPtr klass)
+{
+    return static_cast<ScriptingArrayPtr>(CallWithSystemType(GetCommonScriptingClasses().getRequiredComponents, klass));
+}
+
+ScriptingClassPtr GetDisallowingScriptClass(ScriptingClassPtr klass)
+{
+    return ScriptingClassFromSystemType(CallWithSystemType(GetCommonScriptingClasses().getParentTypeDisallowingMultipleInclusion, klass));
 }

@@ -57,6 +57,8 @@ struct CommonScriptingClasses
     ScriptingClassPtr animatorStateInfo;
     ScriptingClassPtr sharedBetweenAnimatorsAttribute;
     ScriptingClassPtr stateMachineBehaviour;
+    ScriptingMethodPtr getRequiredComponents;
+    ScriptingMethodPtr getParentTypeDisallowingMultipleInclusion;
 };
 
 // The global game manager of manager slot 5 (its concrete class is the
@@ -130,3 +132,11 @@ ScriptingMethodPtr FindScriptingMethodByNames(const char* assembly, const char* 
 ScriptingMethodPtr FindRequiredScriptingMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName);
 // Fills the table in its fixed lookup order.
 void FillCommonScriptingClasses(CommonScriptingClasses& classes);
+
+// The types the class's required-component attributes name, through the
+// script-side attribute helper: a script array of types (entries may be
+// null), or null when there are none or the helper is missing.
+ScriptingArrayPtr GetRequiredComponentTypes(ScriptingClassPtr klass);
+// The base-most class of the chain that allows one instance per game
+// object, through the script-side attribute helper; null when none.
+ScriptingClassPtr GetDisallowingScriptClass(ScriptingClassPtr klass);

@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingEngineServices.h"
 #include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 #include "Runtime/Scripting/TrellisManager.h"
+#include "Runtime/Scripting/TrellisScript.h"
 
 // ---- Object model hooks ------------------------------------------------
 
@@ -66,12 +67,20 @@ void DestroyChecked(Object& object, bool)
 }
 
 const ScriptDestroyFunctions kDestroyFunctions = {&ScheduleDestroy, &DestroyChecked};
+
+// The depth error of field serialization names the class's script asset.
+int32_t ScriptAssetInstanceID(ScriptingClassPtr klass)
+{
+    TrellisScript* script = FindRuntimeScript(klass);
+    return script != nullptr ? script->GetInstanceID() : 0;
+}
 } // namespace
 
 void InstallScriptingObjectHooks()
 {
     SetObjectScriptingHooks(&kObjectHooks);
     SetScriptFieldObjectResolver(&ResolveFieldReference);
+    SetScriptFieldScriptAssetFinder(&ScriptAssetInstanceID);
     SetScriptDestroyFunctions(&kDestroyFunctions);
 }
 

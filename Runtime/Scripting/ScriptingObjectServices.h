@@ -70,6 +70,27 @@ ScriptingArrayPtr FindAllObjectsOfType(ScriptingSystemTypeObjectPtr type, int mo
 // Deletes the object at once under the object lock; null does nothing.
 void UnloadAssetImmediate(Object* object);
 
+// ---- Scriptable objects ----------------------------------------------------
+
+// A scriptable object is a script component without game object. Each of
+// these makes its native part, binds the script instance, resets it and
+// wakes it (Awake and OnEnable), and answers the script instance, or null
+// after reporting why.
+// The class of the reflection type; null for a type without class.
+ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingSystemTypeObjectPtr type);
+// The script asset of that class name; it must be of the scriptable-object
+// kind and compiled.
+ScriptingObjectPtr CreateScriptableObjectByName(const char* className);
+// Called by the scriptable object's script constructor: an object that the
+// engine made already has its native part; one made with a plain script
+// `new` gets one now (with a warning), bound to this very object.
+void CreateScriptableObjectForInstance(ScriptingObjectPtr instance);
+// The internal calls of VelkoEngine.ScriptableObject, one registration
+// function per call, in the class's order.
+void RegisterScriptableObjectInternalCreateScriptableObject();
+void RegisterScriptableObjectCreateInstance();
+void RegisterScriptableObjectCreateInstanceFromType();
+
 // ---- Destroying from scripts ---------------------------------------------
 
 // The object model's destruction: through the delayed-call manager after a

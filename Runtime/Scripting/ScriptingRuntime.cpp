@@ -17,9 +17,11 @@ std::atomic<bool> s_Running{false};
 // managed class name, compared without regard to case. The owning areas add
 // their entries as they come.
 const InternalCallRegistration kInternalCallRegistrations[] = {
-    {nullptr, nullptr},
+    {"ScriptableObject", &RegisterScriptableObjectInternalCreateScriptableObject},
+    {"ScriptableObject", &RegisterScriptableObjectCreateInstance},
+    {"ScriptableObject", &RegisterScriptableObjectCreateInstanceFromType},
 };
-const int kInternalCallRegistrationCount = 0;
+const int kInternalCallRegistrationCount = int(sizeof(kInternalCallRegistrations) / sizeof(kInternalCallRegistrations[0]));
 } // namespace
 
 void ScriptingAddInternalCall(const char* name, const void* function)

@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/TrellisBehaviour.h"
 
 #include <cstring>
+#include <vector>
 
 #include "Platform/Trellis/TrellisClass.h"
 #include "Platform/Trellis/TrellisRuntime.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
@@ -125,8 +127,8 @@ void TransferInstanceFields(TransferFunction& transfer, ScriptingObjectPtr insta
 }
 
 const ScriptFieldTransferFunctions kFieldTransfer = {
-    &TransferInstanceFields<StreamedBinaryWrite>,     &TransferInstanceFields<StreamedBinaryRead<false>>,
-    &TransferInstanceFields<RemapPPtrTransfer>,       &TransferInstanceFields<GenerateTypeTreeTransfer>,
+    &TransferInstanceFields<StreamedBinaryWrite>,      &TransferInstanceFields<StreamedBinaryRead<false>>,
+    &TransferInstanceFields<RemapPPtrTransfer>,        &TransferInstanceFields<GenerateTypeTreeTransfer>,
     &TransferInstanceFields<StreamedBinaryRead<true>>, &TransferInstanceFields<SafeBinaryRead>,
 };
 
@@ -186,8 +188,16 @@ void RebuildComponentInstance(Component& component, ScriptingClassPtr klass)
         behaviour->RebuildScriptInstance(klass);
 }
 
-// What destroying and cloning ask of script components. Unloading's
-// callbacks and the script heap walk are not joined yet.
+void RequiredComponentClasses(ScriptingClassPtr klass, std::vector<ScriptingClassPtr>& outTypes)
+{
+    outTypes.clear();
+    ScriptingArrayPtr types = GetRequiredComponentTypes(klass);
+    const int count = int(ScriptingArraySize(types));
+    for (int i = 0; i < count; ++i)
+        outTypes.push_back(ScriptingClassFromSystemType(ScriptingArrayGetObject(types, i)));
+}
+
+// What destroying and cloning ask of script components.
 bool BehaviourIsBeingDestroyed(Component& component)
 {
     TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(&component);
@@ -205,6 +215,59 @@ int32_t ScriptInstanceIDOf(Component& component)
     TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(&component);
     return behaviour != nullptr ? behaviour->GetScript().GetInstanceID() : 0;
 }
+void WillUnload(Component& component)
+{
+    if (TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(&component))
+        behaviour->WillUnloadScriptInstance();
+}
+
+// The unused-asset sweep's walk of the script heap: the wrappers of engine
+// objects that script data reaches, reported as instance IDs.
+struct HeapWalk
+{
+    ScriptingLivenessReportFunction* report;
+    void* userData;
+    ScriptingLivenessWalkPtr walk;
+    std::vector<int32_t> instanceIDs;
+};
+void ReportWrappers(ScriptingObjectPtr* wrappers, int count, void* userData)
+{
+    HeapWalk& heapWalk = *static_cast<HeapWalk*>(userData);
+    heapWalk.instanceIDs.clear();
+    for (int i = 0; i < count; ++i)
+    {
+        const int32_t instanceID = ScriptingObjectGetInstanceID(wrappers[i]);
+        if (instanceID != 0)
+            heapWalk.instanceIDs.push_back(instanceID);
+    }
+    if (!heapWalk.instanceIDs.empty())
+        heapWalk.report(heapWalk.instanceIDs.data(), heapWalk.instanceIDs.size(), heapWalk.userData);
+}
+void* HeapWalkBegin(ScriptingLivenessReportFunction* report, void* userData)
+{
+    ScriptingClassPtr wrapperClass = GetScriptingObjectWrapperClass();
+    if (report == nullptr || wrapperClass == nullptr)
+        return nullptr;
+    HeapWalk* heapWalk = VELKO_NEW(HeapWalk, kMemScriptManager){report, userData, nullptr, {}};
+    heapWalk->walk = ScriptingLivenessCalculationBegin(wrapperClass, Object::FindObjectsOfTypeCount(ClassID::Object, nullptr, false),
+                                                       &ReportWrappers, heapWalk);
+    return heapWalk;
+}
+void HeapWalkFromStatics(void* walk)
+{
+    ScriptingLivenessCalculationFromStatics(static_cast<HeapWalk*>(walk)->walk);
+}
+void HeapWalkFromBehaviour(void* walk, Component& component)
+{
+    if (const TrellisBehaviour* behaviour = dynamic_cast<const TrellisBehaviour*>(&component))
+        behaviour->ContinueLivenessWalk(static_cast<HeapWalk*>(walk)->walk);
+}
+void HeapWalkEnd(void* walk)
+{
+    HeapWalk* heapWalk = static_cast<HeapWalk*>(walk);
+    ScriptingLivenessCalculationEnd(heapWalk->walk);
+    VELKO_DELETE(heapWalk, kMemScriptManager);
+}
 } // namespace
 
 void TrellisBehaviour::InitializeClass()
@@ -221,6 +284,11 @@ void TrellisBehaviour::InitializeClass()
     lifetime.isBeingDestroyed = &BehaviourIsBeingDestroyed;
     lifetime.rebuildScriptInstanceFrom = &RebuildCloneFrom;
     lifetime.getScriptInstanceID = &ScriptInstanceIDOf;
+    lifetime.willUnloadScriptInstance = &WillUnload;
+    lifetime.livenessBegin = &HeapWalkBegin;
+    lifetime.livenessFromStatics = &HeapWalkFromStatics;
+    lifetime.livenessFromBehaviour = &HeapWalkFromBehaviour;
+    lifetime.livenessEnd = &HeapWalkEnd;
     SetObjectLifetimeScriptingHooks(&lifetime);
 
     ScriptComponentHooks hooks = {};
@@ -236,6 +304,8 @@ void TrellisBehaviour::InitializeClass()
     hooks.isEditorScript = &ScriptIsEditorScript;
     hooks.setScript = &SetComponentScript;
     hooks.rebuildScriptInstance = &RebuildComponentInstance;
+    hooks.getDisallowingScriptClass = &GetDisallowingScriptClass;
+    hooks.getRequiredComponentTypes = &RequiredComponentClasses;
     SetScriptComponentHooks(&hooks);
 }
 
@@ -331,11 +401,9 @@ void TrellisBehaviour::CreateScriptingObject(ScriptingClassPtr klass, ScriptingO
     if (existingInstance == nullptr)
     {
         ScriptingExceptionPtr exception = nullptr;
+        // Bound first: the constructor sees its engine object (a scriptable
+        // object's constructor then knows it needs no other).
         ScriptingObjectInvokeDefaultConstructor(instance, &exception);
-        // A C++ script class without a constructor of its own is
-        // value-initialised, which clears the binding: bind it again.
-        ScriptingObjectSetInstanceID(instance, GetInstanceID());
-        ScriptingObjectSetCachedPtr(instance, this);
         if (exception != nullptr)
             ScriptingLogException(exception, GetInstanceID());
     }
@@ -613,6 +681,25 @@ bool TrellisBehaviour::DisableBeforeUnload()
     if (IsOutsideManagers())
         CallDisableCallbacks(instance);
     return IsAlive(instance);
+}
+
+void TrellisBehaviour::WillUnloadScriptInstance()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (ScriptAsset(m_Script) == nullptr || instance == nullptr)
+        return;
+    if (!DisableBeforeUnload() || !m_AwakeCalled || m_Destroying)
+        return;
+    m_Destroying = true;
+    CallEntry(kScriptOnDestroy, instance);
+}
+
+void TrellisBehaviour::ContinueLivenessWalk(ScriptingLivenessWalkPtr walk) const
+{
+    if (ScriptingObjectPtr instance = GetInstance())
+        ScriptingLivenessCalculationFromRoot(instance, walk);
+    for (const CoroutineRecord* record = m_Coroutines; record != nullptr; record = record->m_Next)
+        ScriptingLivenessCalculationFromRoot(record->m_Enumerator, walk);
 }
 
 void TrellisBehaviour::CleanupBeforeDestroy()

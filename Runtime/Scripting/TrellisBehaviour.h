@@ -81,6 +81,13 @@ public:
     void CallUpdateMethod(int entry);
     // Called when unused assets are unloaded; answers whether it still exists.
     bool DisableBeforeUnload();
+    // Before an unreferenced behaviour is unloaded: with a script asset and an
+    // instance, its disable callbacks (as DisableBeforeUnload) and then, once
+    // Awake ran, OnDestroy.
+    void WillUnloadScriptInstance();
+    // Continues a walk of the script heap from the script instance and the
+    // enumerators of the running coroutines.
+    void ContinueLivenessWalk(ScriptingLivenessWalkPtr walk) const;
 
     // --- Calls by name and messages ---
 

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Scripting/TrellisManager.h"
 #include "tests/Scripting/ScriptServicesTestSupport.h"
 
 using ScriptServicesTests::CallLog;
@@ -87,6 +88,18 @@ TEST_F(RuntimeInitializeOnLoadTest, EmptyOrdersRunNothingAndLookNothingUp)
     EXPECT_EQ(services.lookups, 0);
     EXPECT_EQ(CallLog(), Lines());
     ExecuteRuntimeInitializeOnLoadMethods(nullptr);
+}
+
+TEST_F(RuntimeInitializeOnLoadTest, SlotAnswersTheManagerItselfOrNothing)
+{
+    EXPECT_EQ(m_Manager.GetManagerItself(), &m_Manager);
+    SetManagerPtrInContext(ManagerContext::kRuntimeInitializeOnLoadManager, &m_Manager);
+    EXPECT_EQ(GetRuntimeInitializeOnLoadManager(), &m_Manager);
+    // Another class in the slot is no manager of this kind.
+    SetManagerPtrInContext(ManagerContext::kRuntimeInitializeOnLoadManager, &InstallTrellisManager({}));
+    EXPECT_EQ(GetRuntimeInitializeOnLoadManager(), nullptr);
+    SetManagerPtrInContext(ManagerContext::kRuntimeInitializeOnLoadManager, nullptr);
+    EXPECT_EQ(GetRuntimeInitializeOnLoadManager(), nullptr);
 }
 
 TEST_F(RuntimeInitializeOnLoadTest, EngineOrderFirstThenGameOrderEachAsListed)

@@ -162,6 +162,24 @@ struct coroutines : TestScriptBase
         co_yield other;
         Log(this, "waited");
     }
+    ScriptEnumerator* EndOfFrame()
+    {
+        Log(this, "frame");
+        co_yield VelkoEngine::WaitForEndOfFrame::New();
+        Log(this, "end of frame");
+    }
+    ScriptEnumerator* WaitsForThrowing()
+    {
+        Log(this, "outer");
+        co_yield StartCoroutine(InnerThrows());
+        Log(this, "outer resumed");
+    }
+    ScriptEnumerator* InnerThrows()
+    {
+        Log(this, "inner");
+        co_yield nullptr;
+        throw Trellis::InvalidCastException("inner failed");
+    }
     ScriptEnumerator* Ticks()
     {
         for (int i = 0;; ++i)
@@ -301,6 +319,9 @@ const ClassRegistrationOf<coroutines> s_Coroutines(kGameAssembly, "", "coroutine
                                                        c.template Method<&coroutines::Throws>("Throws");
                                                        c.template Method<&coroutines::Waits>("Waits");
                                                        c.template Method<&coroutines::Ticks>("Ticks");
+                                                       c.template Method<&coroutines::EndOfFrame>("EndOfFrame");
+                                                       c.template Method<&coroutines::WaitsForThrowing>("WaitsForThrowing");
+                                                       c.template Method<&coroutines::InnerThrows>("InnerThrows");
                                                    });
 const ClassRegistrationOf<baseScript> s_BaseScript(kGameAssembly, "", "baseScript", [](auto& c) { c.template Parent<TestScriptBase>(); });
 const ClassRegistrationOf<derivedScript> s_DerivedScript(kGameAssembly, "", "derivedScript",

@@ -9,19 +9,13 @@
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "tests/Scripting/ScriptingTestSupport.h"
 
 namespace
 {
-template <class T> T* ProduceManager(int slot)
-{
-    T* manager = static_cast<T*>(Object::Produce(T::GetClassIDStatic()));
-    SetManagerPtrInContext(slot, manager);
-    return manager;
-}
-
 TrellisManager* s_WorldManager = nullptr;
 Object* s_SavedManager = nullptr;
 
@@ -54,30 +48,7 @@ void StartScriptTestWorld()
         return;
     s_Started = true;
 
-    RegisterClassCallbacks_EditorExtension();
-    RegisterClassCallbacks_NamedObject();
-    RegisterClassCallbacks_GameManager();
-    RegisterClassCallbacks_GlobalGameManager();
-    RegisterClassCallbacks_TimeManager();
-    RegisterClassCallbacks_TagManager();
-    RegisterClassCallbacks_DelayedCallManager();
-    RegisterClassCallbacks_GameObject();
-    RegisterClassCallbacks_Component();
-    RegisterClassCallbacks_Transform();
-    RegisterClassCallbacks_Behaviour();
-    RegisterClassCallbacks_TrellisBehaviour();
-    RegisterClassCallbacks_TrellisScript();
-    RegisterClassCallbacks_TextAsset();
-    RegisterClassCallbacks_TrellisManager();
-    RegisterClassCallbacks_RuntimeInitializeOnLoadManager();
-    Object::InitializeAllClasses();
-    CreateMessageHandler();
-    Object::CallInitializeClassCallbacks();
-    InitializeMessageHandlers();
-
-    ProduceManager<TimeManager>(ManagerContext::kTimeManager);
-    ProduceManager<DelayedCallManager>(ManagerContext::kDelayedCallManager);
-    GetManagerContext().InitializeClassIDs();
+    StartScriptComponentWorld();
 
     // The scripting manager is in its slot only while a script component
     // test runs; the script service tests install their own.

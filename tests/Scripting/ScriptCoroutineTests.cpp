@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "tests/Scripting/ScriptComponentTestSupport.h"
@@ -102,6 +103,40 @@ TEST_F(ScriptCoroutineTest, ExceptionInAStepEndsTheCoroutine)
     RunFrame();
     EXPECT_EQ(ScriptLog(), Lines{"c.throws 1"});
     EXPECT_EQ(CountConsole("step failed"), 1) << Console();
+    EXPECT_FALSE(behaviour->HasCoroutines());
+}
+
+TEST_F(ScriptCoroutineTest, WaitForEndOfFrameResumesAtTheEndOfTheSameFrame)
+{
+    GameObject& gameObject = MakeGameObject("hero");
+    TrellisBehaviour* behaviour = AddScript(gameObject, "coroutines", "c");
+    RunFrame();
+    behaviour->StopAllCoroutines();
+    ScriptLog().clear();
+    // Started from within the frame, as an Update would.
+    EXPECT_NE(Start(*behaviour, "EndOfFrame"), nullptr);
+    DelayedCallManager& calls = GetDelayedCallManager();
+    calls.Update(DelayedCallManager::kRunDynamicFrameRate);
+    calls.Update(DelayedCallManager::kRunFixedFrameRate);
+    EXPECT_EQ(ScriptLog(), Lines{"c.frame"});
+    calls.Update(DelayedCallManager::kEndOfFrame);
+    EXPECT_EQ(ScriptLog(), (Lines{"c.frame", "c.end of frame"}));
+    EXPECT_FALSE(behaviour->HasCoroutines());
+}
+
+TEST_F(ScriptCoroutineTest, ExceptionInANestedCoroutineEndsItAndItsWaiterNeverResumes)
+{
+    GameObject& gameObject = MakeGameObject("hero");
+    TrellisBehaviour* behaviour = AddScript(gameObject, "coroutines", "c");
+    RunFrame();
+    behaviour->StopAllCoroutines();
+    ScriptLog().clear();
+    EXPECT_NE(Start(*behaviour, "WaitsForThrowing"), nullptr);
+    EXPECT_EQ(ScriptLog(), (Lines{"c.outer", "c.inner"}));
+    for (int frame = 0; frame < 3; ++frame)
+        RunFrame();
+    EXPECT_EQ(ScriptLog(), (Lines{"c.outer", "c.inner"}));
+    EXPECT_EQ(CountConsole("inner failed"), 1) << Console();
     EXPECT_FALSE(behaviour->HasCoroutines());
 }
 

@@ -21,6 +21,7 @@
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 #include "tests/Scripting/ScriptSerializationTestClasses.h"
 #include "tests/Scripting/ScriptSerializationTestSupport.h"
@@ -517,7 +518,8 @@ TEST(ScriptFieldSelection, DepthLimitStopsACycleWithOneError)
     SetReportPreprocessHook(&CaptureDepthErrorContext);
     Write(ring, 0, &cache);
     SetReportPreprocessHook(&ScriptingPreprocessReport);
-    SetScriptFieldScriptAssetFinder(nullptr);
+    // Back to the finder the runtime installs.
+    InstallScriptingObjectHooks();
     EXPECT_EQ(77, s_DepthErrorContext);
     const std::string message = "Serialization depth limit exceeded at 'Tests::Ring'. There may be an object composition cycle in one "
                                 "or more of your serialized classes.";

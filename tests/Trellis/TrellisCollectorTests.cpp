@@ -268,3 +268,27 @@ TEST(TrellisLiveness, ReportsInBatches)
     EXPECT_EQ(static_cast<int>(result.objects.size()), kCount);
     EXPECT_EQ(result.batches, 3);
 }
+
+TEST(TrellisLiveness, NativePointerArraysAreFollowedOnlyToScriptObjects)
+{
+    // A coroutine frame lives in such an array: script pointers among plain
+    // words, native pointers and pointers into the middle of objects.
+    Base* held = static_cast<Base*>(NewObject(ClassOf<Base>()));
+    Base* inner = static_cast<Base*>(NewObject(ClassOf<Base>()));
+    ScriptArrayOf<void*>* frame = static_cast<ScriptArrayOf<void*>*>(NewArray(GetIntPtrClass(), 6));
+    int32_t local = 5;
+    void* traced = AllocateTraced(64);
+    frame->At(0) = held;
+    frame->At(1) = reinterpret_cast<void*>(uintptr_t(0x1234));
+    frame->At(2) = &local;
+    frame->At(3) = reinterpret_cast<char*>(inner) + 8;
+    frame->At(4) = traced;
+    frame->At(5) = nullptr;
+
+    LivenessResult result;
+    LivenessWalk* walk = LivenessBegin(ClassOf<Base>(), 0, &CollectReported, &result);
+    LivenessFromRoot(frame, walk);
+    LivenessEnd(walk);
+    EXPECT_EQ(result.objects, std::vector<ScriptObject*>{held});
+    FreeTraced(traced);
+}

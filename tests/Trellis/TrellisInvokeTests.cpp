@@ -166,11 +166,15 @@ TEST_F(TrellisInvoke, DefaultConstructorRunsInPlaceAndKeepsTheHeader)
 {
     ScriptObject* object = NewObject(ClassOf<Derived>());
     EXPECT_EQ(static_cast<Derived*>(object)->m_Constructed, 0);
+    // What the engine stores before the constructor runs (a wrapper's
+    // binding) stays: only members with an initialiser are set.
+    static_cast<Derived*>(object)->m_Count = 41;
     ScriptObject* exception = nullptr;
     EXPECT_TRUE(RunDefaultConstructor(object, &exception));
     EXPECT_EQ(exception, nullptr);
     EXPECT_EQ(object->m_Class, ClassOf<Derived>());
     EXPECT_EQ(static_cast<Derived*>(object)->m_Constructed, 7);
+    EXPECT_EQ(static_cast<Derived*>(object)->m_Count, 41);
 
     ScriptObject* throwing = NewObject(ClassOf<TrellisTests::ThrowingConstructor>());
     EXPECT_FALSE(RunDefaultConstructor(throwing, &exception));
