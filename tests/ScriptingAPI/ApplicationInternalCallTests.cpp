@@ -8,101 +8,81 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "scripting-api/Application/ApplicationBindings.h"
+#include "tests/ScriptingAPI/InternalCallTableChecks.h"
 
 namespace
 {
-template <class Function> const void* Address(Function function)
-{
-    return reinterpret_cast<const void*>(function);
-}
-
 // Every signature name the script side resolves, as it spells it, with the
 // native function it must reach.
-struct Expected
-{
-    const char* signature;
-    const void* function;
-};
-
-const Expected kSignatures[] = {
-    {"VelkoEngine.Application::Quit()", Address(&ScriptApplicationQuit)},
-    {"VelkoEngine.Application::get_loadedLevelName()", Address(&ScriptApplicationGetLoadedLevelName)},
+const ExpectedInternalCall kSignatures[] = {
+    {"VelkoEngine.Application::Quit()", InternalCallFunctionAddress(&ScriptApplicationQuit)},
+    {"VelkoEngine.Application::get_loadedLevelName()", InternalCallFunctionAddress(&ScriptApplicationGetLoadedLevelName)},
     {"VelkoEngine.Application::LoadLevelAsync(System.String,System.Int32,System.Boolean,System.Boolean)",
-     Address(&ScriptApplicationLoadLevelAsync)},
-    {"VelkoEngine.Application::get_isPlaying()", Address(&ScriptApplicationGetIsPlaying)},
-    {"VelkoEngine.Application::get_isEditor()", Address(&ScriptApplicationGetIsEditor)},
-    {"VelkoEngine.Application::get_platform()", Address(&ScriptApplicationGetPlatform)},
-    {"VelkoEngine.Application::get_dataPath()", Address(&ScriptApplicationGetDataPath)},
-    {"VelkoEngine.Application::get_persistentDataPath()", Address(&ScriptApplicationGetPersistentDataPath)},
-    {"VelkoEngine.Application::OpenURL(System.String)", Address(&ScriptApplicationOpenURL)},
-    {"VelkoEngine.Application::set_targetFrameRate(System.Int32)", Address(&ScriptApplicationSetTargetFrameRate)},
-    {"VelkoEngine.Application::get_internetReachability()", Address(&ScriptApplicationGetInternetReachability)},
-    {"VelkoEngine.Cursor::set_visible(System.Boolean)", Address(&ScriptCursorSetVisible)},
+     InternalCallFunctionAddress(&ScriptApplicationLoadLevelAsync)},
+    {"VelkoEngine.Application::get_isPlaying()", InternalCallFunctionAddress(&ScriptApplicationGetIsPlaying)},
+    {"VelkoEngine.Application::get_isEditor()", InternalCallFunctionAddress(&ScriptApplicationGetIsEditor)},
+    {"VelkoEngine.Application::get_platform()", InternalCallFunctionAddress(&ScriptApplicationGetPlatform)},
+    {"VelkoEngine.Application::get_dataPath()", InternalCallFunctionAddress(&ScriptApplicationGetDataPath)},
+    {"VelkoEngine.Application::get_persistentDataPath()", InternalCallFunctionAddress(&ScriptApplicationGetPersistentDataPath)},
+    {"VelkoEngine.Application::OpenURL(System.String)", InternalCallFunctionAddress(&ScriptApplicationOpenURL)},
+    {"VelkoEngine.Application::set_targetFrameRate(System.Int32)", InternalCallFunctionAddress(&ScriptApplicationSetTargetFrameRate)},
+    {"VelkoEngine.Application::get_internetReachability()", InternalCallFunctionAddress(&ScriptApplicationGetInternetReachability)},
+    {"VelkoEngine.Cursor::set_visible(System.Boolean)", InternalCallFunctionAddress(&ScriptCursorSetVisible)},
     {"VelkoEngine.Debug::INTERNAL_CALL_DrawLine(VelkoEngine.Vector3&,VelkoEngine.Vector3&,VelkoEngine.Color&,System.Single,System.Boolean)",
-     Address(&ScriptDebugDrawLine)},
-    {"VelkoEngine.Debug::Internal_Log(System.Int32,System.String,VelkoEngine.Object)", Address(&ScriptDebugInternalLog)},
-    {"VelkoEngine.Debug::get_isDebugBuild()", Address(&ScriptDebugGetIsDebugBuild)},
-    {"VelkoEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)", Address(&ScriptPlayerPrefsTrySetInt)},
-    {"VelkoEngine.PlayerPrefs::TrySetFloat(System.String,System.Single)", Address(&ScriptPlayerPrefsTrySetFloat)},
-    {"VelkoEngine.PlayerPrefs::TrySetSetString(System.String,System.String)", Address(&ScriptPlayerPrefsTrySetSetString)},
-    {"VelkoEngine.PlayerPrefs::GetInt(System.String,System.Int32)", Address(&ScriptPlayerPrefsGetInt)},
-    {"VelkoEngine.PlayerPrefs::GetFloat(System.String,System.Single)", Address(&ScriptPlayerPrefsGetFloat)},
-    {"VelkoEngine.PlayerPrefs::GetString(System.String,System.String)", Address(&ScriptPlayerPrefsGetString)},
-    {"VelkoEngine.PlayerPrefs::HasKey(System.String)", Address(&ScriptPlayerPrefsHasKey)},
-    {"VelkoEngine.PlayerPrefs::DeleteKey(System.String)", Address(&ScriptPlayerPrefsDeleteKey)},
-    {"VelkoEngine.QualitySettings::GetQualityLevel()", Address(&ScriptQualitySettingsGetQualityLevel)},
-    {"VelkoEngine.QualitySettings::get_pixelLightCount()", Address(&ScriptQualitySettingsGetPixelLightCount)},
-    {"VelkoEngine.QualitySettings::set_pixelLightCount(System.Int32)", Address(&ScriptQualitySettingsSetPixelLightCount)},
-    {"VelkoEngine.QualitySettings::set_shadowDistance(System.Single)", Address(&ScriptQualitySettingsSetShadowDistance)},
-    {"VelkoEngine.QualitySettings::get_activeColorSpace()", Address(&ScriptQualitySettingsGetActiveColorSpace)},
-    {"VelkoEngine.SystemInfo::get_graphicsShaderLevel()", Address(&ScriptSystemInfoGetGraphicsShaderLevel)},
-    {"VelkoEngine.SystemInfo::get_supportsRenderTextures()", Address(&ScriptSystemInfoGetSupportsRenderTextures)},
-    {"VelkoEngine.SystemInfo::get_supportsImageEffects()", Address(&ScriptSystemInfoGetSupportsImageEffects)},
-    {"VelkoEngine.SystemInfo::get_supports3DTextures()", Address(&ScriptSystemInfoGetSupports3DTextures)},
-    {"VelkoEngine.SystemInfo::get_supportsComputeShaders()", Address(&ScriptSystemInfoGetSupportsComputeShaders)},
+     InternalCallFunctionAddress(&ScriptDebugDrawLine)},
+    {"VelkoEngine.Debug::Internal_Log(System.Int32,System.String,VelkoEngine.Object)",
+     InternalCallFunctionAddress(&ScriptDebugInternalLog)},
+    {"VelkoEngine.Debug::get_isDebugBuild()", InternalCallFunctionAddress(&ScriptDebugGetIsDebugBuild)},
+    {"VelkoEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)", InternalCallFunctionAddress(&ScriptPlayerPrefsTrySetInt)},
+    {"VelkoEngine.PlayerPrefs::TrySetFloat(System.String,System.Single)", InternalCallFunctionAddress(&ScriptPlayerPrefsTrySetFloat)},
+    {"VelkoEngine.PlayerPrefs::TrySetSetString(System.String,System.String)",
+     InternalCallFunctionAddress(&ScriptPlayerPrefsTrySetSetString)},
+    {"VelkoEngine.PlayerPrefs::GetInt(System.String,System.Int32)", InternalCallFunctionAddress(&ScriptPlayerPrefsGetInt)},
+    {"VelkoEngine.PlayerPrefs::GetFloat(System.String,System.Single)", InternalCallFunctionAddress(&ScriptPlayerPrefsGetFloat)},
+    {"VelkoEngine.PlayerPrefs::GetString(System.String,System.String)", InternalCallFunctionAddress(&ScriptPlayerPrefsGetString)},
+    {"VelkoEngine.PlayerPrefs::HasKey(System.String)", InternalCallFunctionAddress(&ScriptPlayerPrefsHasKey)},
+    {"VelkoEngine.PlayerPrefs::DeleteKey(System.String)", InternalCallFunctionAddress(&ScriptPlayerPrefsDeleteKey)},
+    {"VelkoEngine.QualitySettings::GetQualityLevel()", InternalCallFunctionAddress(&ScriptQualitySettingsGetQualityLevel)},
+    {"VelkoEngine.QualitySettings::get_pixelLightCount()", InternalCallFunctionAddress(&ScriptQualitySettingsGetPixelLightCount)},
+    {"VelkoEngine.QualitySettings::set_pixelLightCount(System.Int32)",
+     InternalCallFunctionAddress(&ScriptQualitySettingsSetPixelLightCount)},
+    {"VelkoEngine.QualitySettings::set_shadowDistance(System.Single)",
+     InternalCallFunctionAddress(&ScriptQualitySettingsSetShadowDistance)},
+    {"VelkoEngine.QualitySettings::get_activeColorSpace()", InternalCallFunctionAddress(&ScriptQualitySettingsGetActiveColorSpace)},
+    {"VelkoEngine.SystemInfo::get_graphicsShaderLevel()", InternalCallFunctionAddress(&ScriptSystemInfoGetGraphicsShaderLevel)},
+    {"VelkoEngine.SystemInfo::get_supportsRenderTextures()", InternalCallFunctionAddress(&ScriptSystemInfoGetSupportsRenderTextures)},
+    {"VelkoEngine.SystemInfo::get_supportsImageEffects()", InternalCallFunctionAddress(&ScriptSystemInfoGetSupportsImageEffects)},
+    {"VelkoEngine.SystemInfo::get_supports3DTextures()", InternalCallFunctionAddress(&ScriptSystemInfoGetSupports3DTextures)},
+    {"VelkoEngine.SystemInfo::get_supportsComputeShaders()", InternalCallFunctionAddress(&ScriptSystemInfoGetSupportsComputeShaders)},
     {"VelkoEngine.SystemInfo::SupportsRenderTextureFormat(VelkoEngine.RenderTextureFormat)",
-     Address(&ScriptSystemInfoSupportsRenderTextureFormat)},
-    {"VelkoEngine.SystemInfo::get_deviceUniqueIdentifier()", Address(&ScriptSystemInfoGetDeviceUniqueIdentifier)},
-    {"VelkoEngine.Time::get_time()", Address(&ScriptTimeGetTime)},
-    {"VelkoEngine.Time::get_timeSinceLevelLoad()", Address(&ScriptTimeGetTimeSinceLevelLoad)},
-    {"VelkoEngine.Time::get_deltaTime()", Address(&ScriptTimeGetDeltaTime)},
-    {"VelkoEngine.Time::get_unscaledDeltaTime()", Address(&ScriptTimeGetUnscaledDeltaTime)},
-    {"VelkoEngine.Time::get_maximumDeltaTime()", Address(&ScriptTimeGetMaximumDeltaTime)},
-    {"VelkoEngine.Time::get_smoothDeltaTime()", Address(&ScriptTimeGetSmoothDeltaTime)},
-    {"VelkoEngine.Time::get_timeScale()", Address(&ScriptTimeGetTimeScale)},
-    {"VelkoEngine.Time::set_timeScale(System.Single)", Address(&ScriptTimeSetTimeScale)},
-    {"VelkoEngine.Time::get_frameCount()", Address(&ScriptTimeGetFrameCount)},
-    {"VelkoEngine.Time::get_realtimeSinceStartup()", Address(&ScriptTimeGetRealtimeSinceStartup)},
+     InternalCallFunctionAddress(&ScriptSystemInfoSupportsRenderTextureFormat)},
+    {"VelkoEngine.SystemInfo::get_deviceUniqueIdentifier()", InternalCallFunctionAddress(&ScriptSystemInfoGetDeviceUniqueIdentifier)},
+    {"VelkoEngine.Time::get_time()", InternalCallFunctionAddress(&ScriptTimeGetTime)},
+    {"VelkoEngine.Time::get_timeSinceLevelLoad()", InternalCallFunctionAddress(&ScriptTimeGetTimeSinceLevelLoad)},
+    {"VelkoEngine.Time::get_deltaTime()", InternalCallFunctionAddress(&ScriptTimeGetDeltaTime)},
+    {"VelkoEngine.Time::get_unscaledDeltaTime()", InternalCallFunctionAddress(&ScriptTimeGetUnscaledDeltaTime)},
+    {"VelkoEngine.Time::get_maximumDeltaTime()", InternalCallFunctionAddress(&ScriptTimeGetMaximumDeltaTime)},
+    {"VelkoEngine.Time::get_smoothDeltaTime()", InternalCallFunctionAddress(&ScriptTimeGetSmoothDeltaTime)},
+    {"VelkoEngine.Time::get_timeScale()", InternalCallFunctionAddress(&ScriptTimeGetTimeScale)},
+    {"VelkoEngine.Time::set_timeScale(System.Single)", InternalCallFunctionAddress(&ScriptTimeSetTimeScale)},
+    {"VelkoEngine.Time::get_frameCount()", InternalCallFunctionAddress(&ScriptTimeGetFrameCount)},
+    {"VelkoEngine.Time::get_realtimeSinceStartup()", InternalCallFunctionAddress(&ScriptTimeGetRealtimeSinceStartup)},
 };
 
 TEST(ApplicationInternalCalls, EverySignatureResolves)
 {
-    for (const Expected& e : kSignatures)
-        EXPECT_EQ(Trellis::LookupInternalCall(e.signature), e.function) << e.signature;
+    ExpectEverySignatureResolves(kSignatures);
 }
 
 TEST(ApplicationInternalCalls, OneRegistrationFunctionPerCallInClassOrder)
 {
     int count = 0;
     const InternalCallRegistration* list = GetApplicationInternalCallRegistrations(count);
-    EXPECT_EQ(count, static_cast<int>(sizeof(kSignatures) / sizeof(kSignatures[0])));
-    std::set<void (*)()> functions;
-    for (int i = 0; i < count; ++i)
-    {
-        ASSERT_NE(list[i].registerCalls, nullptr);
-        functions.insert(list[i].registerCalls);
-        EXPECT_EQ(std::strncmp(list[i].managedClassName, "VelkoEngine.", 12), 0) << list[i].managedClassName;
-        if (i > 0)
-        {
-            EXPECT_LE(StrICmp(list[i - 1].managedClassName, list[i].managedClassName), 0) << list[i].managedClassName;
-        }
-    }
-    EXPECT_EQ(functions.size(), static_cast<size_t>(count));
+    ExpectOneRegistrationPerCall(list, count, std::size(kSignatures));
 
     // Running them again registers the same functions.
     RegisterApplicationInternalCalls();
-    for (const Expected& e : kSignatures)
-        EXPECT_EQ(Trellis::LookupInternalCall(e.signature), e.function) << e.signature;
+    ExpectEverySignatureResolves(kSignatures);
 }
 
 TEST(ApplicationInternalCalls, ScriptClassesCarryTheirMembers)

@@ -11,84 +11,65 @@
 #include "Runtime/Math/Rotation.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
 #include "scripting-api/Math/Vector.h"
+#include "tests/ScriptingAPI/InternalCallTableChecks.h"
 #include "tests/ScriptingAPI/ScriptMathTestSupport.h"
 
 namespace
 {
-template <class Function> const void* Address(Function function)
-{
-    return reinterpret_cast<const void*>(function);
-}
-
-// Every signature name the script math types resolve, as the script side
-// spells it, with the native function it must reach.
-struct Expected
-{
-    const char* signature;
-    const void* function;
-};
-
-const Expected kSignatures[] = {
-    {"VelkoEngine.Vector3::INTERNAL_CALL_Slerp(VelkoEngine.Vector3&,VelkoEngine.Vector3&,System.Single)", Address(&ScriptVector3Slerp)},
+const ExpectedInternalCall kSignatures[] = {
+    {"VelkoEngine.Vector3::INTERNAL_CALL_Slerp(VelkoEngine.Vector3&,VelkoEngine.Vector3&,System.Single)",
+     InternalCallFunctionAddress(&ScriptVector3Slerp)},
     {"VelkoEngine.Quaternion::INTERNAL_CALL_LookRotation(VelkoEngine.Vector3&,VelkoEngine.Vector3&)",
-     Address(&ScriptQuaternionLookRotation)},
+     InternalCallFunctionAddress(&ScriptQuaternionLookRotation)},
     {"VelkoEngine.Quaternion::INTERNAL_CALL_Slerp(VelkoEngine.Quaternion&,VelkoEngine.Quaternion&,System.Single)",
-     Address(&ScriptQuaternionSlerp)},
+     InternalCallFunctionAddress(&ScriptQuaternionSlerp)},
     {"VelkoEngine.Quaternion::INTERNAL_CALL_Lerp(VelkoEngine.Quaternion&,VelkoEngine.Quaternion&,System.Single)",
-     Address(&ScriptQuaternionLerp)},
-    {"VelkoEngine.Quaternion::INTERNAL_CALL_Inverse(VelkoEngine.Quaternion&)", Address(&ScriptQuaternionInverse)},
-    {"VelkoEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(VelkoEngine.Quaternion&)", Address(&ScriptQuaternionToEulerRad)},
-    {"VelkoEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(VelkoEngine.Vector3&)", Address(&ScriptQuaternionFromEulerRad)},
-    {"VelkoEngine.Matrix4x4::INTERNAL_CALL_Inverse(VelkoEngine.Matrix4x4&)", Address(&ScriptMatrixInverse)},
-    {"VelkoEngine.Matrix4x4::INTERNAL_CALL_Transpose(VelkoEngine.Matrix4x4&)", Address(&ScriptMatrixTranspose)},
-    {"VelkoEngine.Matrix4x4::INTERNAL_CALL_Invert(VelkoEngine.Matrix4x4&,VelkoEngine.Matrix4x4&)", Address(&ScriptMatrixInvert)},
-    {"VelkoEngine.Matrix4x4::get_isIdentity()", Address(&ScriptMatrixIsIdentity)},
+     InternalCallFunctionAddress(&ScriptQuaternionLerp)},
+    {"VelkoEngine.Quaternion::INTERNAL_CALL_Inverse(VelkoEngine.Quaternion&)", InternalCallFunctionAddress(&ScriptQuaternionInverse)},
+    {"VelkoEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(VelkoEngine.Quaternion&)",
+     InternalCallFunctionAddress(&ScriptQuaternionToEulerRad)},
+    {"VelkoEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(VelkoEngine.Vector3&)",
+     InternalCallFunctionAddress(&ScriptQuaternionFromEulerRad)},
+    {"VelkoEngine.Matrix4x4::INTERNAL_CALL_Inverse(VelkoEngine.Matrix4x4&)", InternalCallFunctionAddress(&ScriptMatrixInverse)},
+    {"VelkoEngine.Matrix4x4::INTERNAL_CALL_Transpose(VelkoEngine.Matrix4x4&)", InternalCallFunctionAddress(&ScriptMatrixTranspose)},
+    {"VelkoEngine.Matrix4x4::INTERNAL_CALL_Invert(VelkoEngine.Matrix4x4&,VelkoEngine.Matrix4x4&)",
+     InternalCallFunctionAddress(&ScriptMatrixInvert)},
+    {"VelkoEngine.Matrix4x4::get_isIdentity()", InternalCallFunctionAddress(&ScriptMatrixIsIdentity)},
     {"VelkoEngine.Matrix4x4::INTERNAL_CALL_TRS(VelkoEngine.Vector3&,VelkoEngine.Quaternion&,VelkoEngine.Vector3&)",
-     Address(&ScriptMatrixTRS)},
+     InternalCallFunctionAddress(&ScriptMatrixTRS)},
     {"VelkoEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,System.Single,System.Single,System.Single)",
-     Address(&ScriptMatrixOrtho)},
-    {"VelkoEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,System.Single)", Address(&ScriptMatrixPerspective)},
-    {"VelkoEngine.Bounds::INTERNAL_CALL_Internal_Contains(VelkoEngine.Bounds&,VelkoEngine.Vector3&)", Address(&ScriptBoundsContains)},
-    {"VelkoEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance(VelkoEngine.Bounds&,VelkoEngine.Vector3&)", Address(&ScriptBoundsSqrDistance)},
+     InternalCallFunctionAddress(&ScriptMatrixOrtho)},
+    {"VelkoEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,System.Single)",
+     InternalCallFunctionAddress(&ScriptMatrixPerspective)},
+    {"VelkoEngine.Bounds::INTERNAL_CALL_Internal_Contains(VelkoEngine.Bounds&,VelkoEngine.Vector3&)",
+     InternalCallFunctionAddress(&ScriptBoundsContains)},
+    {"VelkoEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance(VelkoEngine.Bounds&,VelkoEngine.Vector3&)",
+     InternalCallFunctionAddress(&ScriptBoundsSqrDistance)},
     {"VelkoEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay(VelkoEngine.Ray&,VelkoEngine.Bounds&,System.Single&)",
-     Address(&ScriptBoundsIntersectRay)},
+     InternalCallFunctionAddress(&ScriptBoundsIntersectRay)},
     {"VelkoEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint(VelkoEngine.Bounds&,VelkoEngine.Vector3&)",
-     Address(&ScriptBoundsClosestPoint)},
-    {"VelkoEngine.Random::RandomRangeInt(System.Int32,System.Int32)", Address(&ScriptRandomRangeInt)},
-    {"VelkoEngine.Random::Range(System.Single,System.Single)", Address(&ScriptRandomRange)},
-    {"VelkoEngine.Random::get_value()", Address(&ScriptRandomValue)},
-    {"VelkoEngine.Random::get_insideUnitSphere()", Address(&ScriptRandomInsideUnitSphere)},
+     InternalCallFunctionAddress(&ScriptBoundsClosestPoint)},
+    {"VelkoEngine.Random::RandomRangeInt(System.Int32,System.Int32)", InternalCallFunctionAddress(&ScriptRandomRangeInt)},
+    {"VelkoEngine.Random::Range(System.Single,System.Single)", InternalCallFunctionAddress(&ScriptRandomRange)},
+    {"VelkoEngine.Random::get_value()", InternalCallFunctionAddress(&ScriptRandomValue)},
+    {"VelkoEngine.Random::get_insideUnitSphere()", InternalCallFunctionAddress(&ScriptRandomInsideUnitSphere)},
 };
 } // namespace
 
 TEST(ScriptMathInternalCalls, EverySignatureResolves)
 {
-    for (const Expected& e : kSignatures)
-        EXPECT_EQ(Trellis::LookupInternalCall(e.signature), e.function) << e.signature;
+    ExpectEverySignatureResolves(kSignatures);
 }
 
 TEST(ScriptMathInternalCalls, OneRegistrationFunctionPerCallInClassOrder)
 {
     int count = 0;
     const InternalCallRegistration* list = GetMathInternalCallRegistrations(count);
-    EXPECT_EQ(count, static_cast<int>(sizeof(kSignatures) / sizeof(kSignatures[0])));
-    std::set<void (*)()> functions;
-    for (int i = 0; i < count; ++i)
-    {
-        ASSERT_NE(list[i].registerCalls, nullptr);
-        functions.insert(list[i].registerCalls);
-        EXPECT_EQ(std::strncmp(list[i].managedClassName, "VelkoEngine.", 12), 0) << list[i].managedClassName;
-        if (i > 0)
-        {
-            EXPECT_LE(StrICmp(list[i - 1].managedClassName, list[i].managedClassName), 0) << list[i].managedClassName;
-        }
-    }
-    EXPECT_EQ(functions.size(), static_cast<size_t>(count));
+    ExpectOneRegistrationPerCall(list, count, std::size(kSignatures));
 
     // Running them again registers the same functions: the table resolves as before.
     RegisterMathInternalCalls();
-    for (const Expected& e : kSignatures)
-        EXPECT_EQ(Trellis::LookupInternalCall(e.signature), e.function) << e.signature;
+    ExpectEverySignatureResolves(kSignatures);
 }
 
 TEST(ScriptMathInternalCalls, ValueTypesAreRegisteredWithTheirFieldsInLayoutOrder)

@@ -11,6 +11,7 @@
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "scripting-api/Transform/TransformBindings.h"
+#include "tests/ScriptingAPI/InternalCallTableChecks.h"
 #include "tests/ScriptingAPI/ScriptMathTestSupport.h"
 #include "tests/ScriptingAPI/TransformTestSupport.h"
 
@@ -18,52 +19,43 @@ using namespace TransformBindings;
 
 namespace
 {
-template <class Function> const void* Address(Function function)
-{
-    return reinterpret_cast<const void*>(function);
-}
-
-// Every signature name the script class resolves, as it spells it, with the
-// engine function it must reach.
-struct Expected
-{
-    const char* signature;
-    const void* function;
-};
-
 #define T "VelkoEngine.Transform::"
-const Expected kSignatures[] = {
-    {T "INTERNAL_get_position(VelkoEngine.Vector3&)", Address(&INTERNAL_get_position)},
-    {T "INTERNAL_set_position(VelkoEngine.Vector3&)", Address(&INTERNAL_set_position)},
-    {T "INTERNAL_get_localPosition(VelkoEngine.Vector3&)", Address(&INTERNAL_get_localPosition)},
-    {T "INTERNAL_set_localPosition(VelkoEngine.Vector3&)", Address(&INTERNAL_set_localPosition)},
-    {T "INTERNAL_get_localEulerAngles(VelkoEngine.Vector3&)", Address(&INTERNAL_get_localEulerAngles)},
-    {T "INTERNAL_set_localEulerAngles(VelkoEngine.Vector3&)", Address(&INTERNAL_set_localEulerAngles)},
-    {T "INTERNAL_get_rotation(VelkoEngine.Quaternion&)", Address(&INTERNAL_get_rotation)},
-    {T "INTERNAL_set_rotation(VelkoEngine.Quaternion&)", Address(&INTERNAL_set_rotation)},
-    {T "INTERNAL_get_localRotation(VelkoEngine.Quaternion&)", Address(&INTERNAL_get_localRotation)},
-    {T "INTERNAL_set_localRotation(VelkoEngine.Quaternion&)", Address(&INTERNAL_set_localRotation)},
-    {T "INTERNAL_get_localScale(VelkoEngine.Vector3&)", Address(&INTERNAL_get_localScale)},
-    {T "INTERNAL_set_localScale(VelkoEngine.Vector3&)", Address(&INTERNAL_set_localScale)},
-    {T "get_parentInternal()", Address(&get_parentInternal)},
-    {T "set_parentInternal(VelkoEngine.Transform)", Address(&set_parentInternal)},
-    {T "INTERNAL_get_worldToLocalMatrix(VelkoEngine.Matrix4x4&)", Address(&INTERNAL_get_worldToLocalMatrix)},
-    {T "INTERNAL_get_localToWorldMatrix(VelkoEngine.Matrix4x4&)", Address(&INTERNAL_get_localToWorldMatrix)},
-    {T "INTERNAL_CALL_LookAt(VelkoEngine.Transform,VelkoEngine.Vector3&,VelkoEngine.Vector3&)", Address(&INTERNAL_CALL_LookAt)},
-    {T "INTERNAL_CALL_TransformDirection(VelkoEngine.Transform,VelkoEngine.Vector3&)", Address(&INTERNAL_CALL_TransformDirection)},
+const ExpectedInternalCall kSignatures[] = {
+    {T "INTERNAL_get_position(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_get_position)},
+    {T "INTERNAL_set_position(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_set_position)},
+    {T "INTERNAL_get_localPosition(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_get_localPosition)},
+    {T "INTERNAL_set_localPosition(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_set_localPosition)},
+    {T "INTERNAL_get_localEulerAngles(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_get_localEulerAngles)},
+    {T "INTERNAL_set_localEulerAngles(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_set_localEulerAngles)},
+    {T "INTERNAL_get_rotation(VelkoEngine.Quaternion&)", InternalCallFunctionAddress(&INTERNAL_get_rotation)},
+    {T "INTERNAL_set_rotation(VelkoEngine.Quaternion&)", InternalCallFunctionAddress(&INTERNAL_set_rotation)},
+    {T "INTERNAL_get_localRotation(VelkoEngine.Quaternion&)", InternalCallFunctionAddress(&INTERNAL_get_localRotation)},
+    {T "INTERNAL_set_localRotation(VelkoEngine.Quaternion&)", InternalCallFunctionAddress(&INTERNAL_set_localRotation)},
+    {T "INTERNAL_get_localScale(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_get_localScale)},
+    {T "INTERNAL_set_localScale(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_set_localScale)},
+    {T "get_parentInternal()", InternalCallFunctionAddress(&get_parentInternal)},
+    {T "set_parentInternal(VelkoEngine.Transform)", InternalCallFunctionAddress(&set_parentInternal)},
+    {T "INTERNAL_get_worldToLocalMatrix(VelkoEngine.Matrix4x4&)", InternalCallFunctionAddress(&INTERNAL_get_worldToLocalMatrix)},
+    {T "INTERNAL_get_localToWorldMatrix(VelkoEngine.Matrix4x4&)", InternalCallFunctionAddress(&INTERNAL_get_localToWorldMatrix)},
+    {T "INTERNAL_CALL_LookAt(VelkoEngine.Transform,VelkoEngine.Vector3&,VelkoEngine.Vector3&)",
+     InternalCallFunctionAddress(&INTERNAL_CALL_LookAt)},
+    {T "INTERNAL_CALL_TransformDirection(VelkoEngine.Transform,VelkoEngine.Vector3&)",
+     InternalCallFunctionAddress(&INTERNAL_CALL_TransformDirection)},
     {T "INTERNAL_CALL_InverseTransformDirection(VelkoEngine.Transform,VelkoEngine.Vector3&)",
-     Address(&INTERNAL_CALL_InverseTransformDirection)},
-    {T "INTERNAL_CALL_TransformPoint(VelkoEngine.Transform,VelkoEngine.Vector3&)", Address(&INTERNAL_CALL_TransformPoint)},
-    {T "INTERNAL_CALL_InverseTransformPoint(VelkoEngine.Transform,VelkoEngine.Vector3&)", Address(&INTERNAL_CALL_InverseTransformPoint)},
-    {T "get_root()", Address(&get_root)},
-    {T "get_childCount()", Address(&get_childCount)},
-    {T "Find(System.String)", Address(&Find)},
-    {T "INTERNAL_get_lossyScale(VelkoEngine.Vector3&)", Address(&INTERNAL_get_lossyScale)},
-    {T "get_hasChanged()", Address(&get_hasChanged)},
-    {T "set_hasChanged(System.Boolean)", Address(&set_hasChanged)},
+     InternalCallFunctionAddress(&INTERNAL_CALL_InverseTransformDirection)},
+    {T "INTERNAL_CALL_TransformPoint(VelkoEngine.Transform,VelkoEngine.Vector3&)",
+     InternalCallFunctionAddress(&INTERNAL_CALL_TransformPoint)},
+    {T "INTERNAL_CALL_InverseTransformPoint(VelkoEngine.Transform,VelkoEngine.Vector3&)",
+     InternalCallFunctionAddress(&INTERNAL_CALL_InverseTransformPoint)},
+    {T "get_root()", InternalCallFunctionAddress(&get_root)},
+    {T "get_childCount()", InternalCallFunctionAddress(&get_childCount)},
+    {T "Find(System.String)", InternalCallFunctionAddress(&Find)},
+    {T "INTERNAL_get_lossyScale(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_get_lossyScale)},
+    {T "get_hasChanged()", InternalCallFunctionAddress(&get_hasChanged)},
+    {T "set_hasChanged(System.Boolean)", InternalCallFunctionAddress(&set_hasChanged)},
     {T "INTERNAL_CALL_RotateAroundLocal(VelkoEngine.Transform,VelkoEngine.Vector3&,System.Single)",
-     Address(&INTERNAL_CALL_RotateAroundLocal)},
-    {T "GetChild(System.Int32)", Address(&GetChild)},
+     InternalCallFunctionAddress(&INTERNAL_CALL_RotateAroundLocal)},
+    {T "GetChild(System.Int32)", InternalCallFunctionAddress(&GetChild)},
 };
 #undef T
 
@@ -171,23 +163,14 @@ class TransformBindingTest : public TransformScriptTest
 
 TEST_F(TransformBindingTest, EverySignatureResolvesToItsEngineFunction)
 {
-    for (const Expected& e : kSignatures)
-        EXPECT_EQ(Trellis::LookupInternalCall(e.signature), e.function) << e.signature;
+    ExpectEverySignatureResolves(kSignatures);
 }
 
 TEST_F(TransformBindingTest, OneRegistrationFunctionPerCall)
 {
     int count = 0;
     const InternalCallRegistration* list = GetTransformInternalCallRegistrations(count);
-    EXPECT_EQ(count, static_cast<int>(sizeof(kSignatures) / sizeof(kSignatures[0])));
-    std::set<void (*)()> functions;
-    for (int i = 0; i < count; ++i)
-    {
-        ASSERT_NE(list[i].registerCalls, nullptr);
-        functions.insert(list[i].registerCalls);
-        EXPECT_STREQ(list[i].managedClassName, "VelkoEngine.Transform");
-    }
-    EXPECT_EQ(functions.size(), static_cast<size_t>(count));
+    ExpectOneRegistrationPerCall(list, count, std::size(kSignatures), "VelkoEngine.Transform");
 }
 
 // A null wrapper and one whose transform was destroyed: the null-reference
