@@ -269,9 +269,7 @@ Component* Component::GetComponentInChildren(Trellis::ScriptSystemType* t)
 {
     ScriptingObjectWrapper* gameObject = RequireGameObject(this);
     // The game object's own member, as a call on the script object.
-    ScriptingMethodPtr method = nullptr;
-    for (ScriptingClassPtr klass = gameObject->m_Class; klass != nullptr && method == nullptr; klass = klass->GetParent())
-        method = klass->FindOwnMethod("GetComponentInChildren", 1);
+    ScriptingMethodPtr method = ScriptingClassFindMethod(gameObject->m_Class, "GetComponentInChildren", 1);
     if (method == nullptr)
         RaiseMissingInternalCall("VelkoEngine.GameObject::GetComponentInChildren(System.Type)");
     void* arguments[] = {t};

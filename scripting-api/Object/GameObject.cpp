@@ -4,6 +4,7 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/Object/ObjectBindings.h"
 
 namespace VelkoEngine
@@ -72,11 +73,6 @@ const Trellis::ClassRegistrationOf<GameObject> s_GameObject(
         c.template Method<static_cast<void (G::*)(Text, SendMessageOptions)>(&G::BroadcastMessage)>("BroadcastMessage");
         c.template Method<&G::get_gameObject>("get_gameObject");
     });
-
-bool IsAlive(const ScriptingObjectPtr object)
-{
-    return object != nullptr && static_cast<const ScriptingObjectWrapper*>(object)->m_CachedPtr != nullptr;
-}
 
 // The children of a transform, through the Transform class's own calls.
 int32_t ChildCount(ScriptingObjectPtr transform)
@@ -172,11 +168,11 @@ Component* GameObject::GetComponentInChildren(SystemType type)
     if (get_activeInHierarchy())
     {
         Component* own = GetComponent(type);
-        if (IsAlive(own))
+        if (Object::op_Implicit(own))
             return own;
     }
     ScriptingObjectPtr transform = reinterpret_cast<ScriptingObjectPtr>(get_transform());
-    if (!IsAlive(transform))
+    if (!Object::op_Implicit(static_cast<Object*>(transform)))
         return nullptr;
     // The child count is read each step, as an enumerator over the children
     // does, so a search that changes the hierarchy does not read past it.
@@ -186,7 +182,7 @@ Component* GameObject::GetComponentInChildren(SystemType type)
         if (child == nullptr)
             throw Trellis::NullReferenceException();
         Component* found = static_cast<GameObject*>(child)->GetComponentInChildren(type);
-        if (IsAlive(found))
+        if (Object::op_Implicit(found))
             return found;
     }
     return nullptr;
@@ -199,10 +195,7 @@ Trellis::ScriptArrayOf<Component*>* GameObject::GetComponentsInChildren(SystemTy
 
 Trellis::ScriptArrayOf<Component*>* GameObject::GetComponentsInChildren(SystemType type, bool includeInactive)
 {
-    Trellis::ScriptArray* found = GetComponentsInternal(type, false, true, includeInactive, false, nullptr);
-    if (found != nullptr && !(found->m_Class->IsArray() && found->m_Class->GetElementClass()->IsSubclassOf(Trellis::ClassOf<Component>())))
-        throw Trellis::InvalidCastException("Cannot cast from source type to destination type.");
-    return static_cast<Trellis::ScriptArrayOf<Component*>*>(found);
+    return CastToArrayOf<Component>(GetComponentsInternal(type, false, true, includeInactive, false, nullptr));
 }
 
 Trellis::ScriptArray* GameObject::GetComponentsInternal(SystemType type, bool useSearchTypeAsArrayReturnType, bool recursive,
