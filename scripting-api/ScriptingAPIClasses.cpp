@@ -6,6 +6,7 @@
 #include "scripting-api/Diagnostics/StackTraceUtility.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
 #include "scripting-api/Lang/VelkoScriptLang.h"
+#include "scripting-api/Object/ObjectBindings.h"
 #include "scripting-api/Physics/CollisionConversion.h"
 #include "scripting-api/Transform/Transform.h"
 #include "scripting-api/Resources/Resources.h"
@@ -21,4 +22,5 @@ void LinkScriptingAPIClasses()
     LinkApplicationScriptClasses();
     LinkAsyncOperationClasses();
     LinkResourcesClasses();
+    RegisterObjectInternalCalls();
 }

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/EngineServices.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HierarchyQueries.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -107,21 +108,6 @@ int ScreenOrientationFromSetting(int setting)
         return 3;
     default:
         return 5;
-    }
-}
-
-void SendMessageToEveryActiveGameObject(const MessageIdentifier& message, MessageData& data)
-{
-    if (GetMessageHandlerPtr() == nullptr)
-        return;
-    // By ID: a receiver may destroy game objects while the walk goes on.
-    std::vector<int32_t> gameObjects;
-    Object::FindAllObjectsOfTypeIDs(ClassID::GameObject, &gameObjects, false);
-    for (int32_t instanceID : gameObjects)
-    {
-        GameObject* gameObject = dynamic_cast<GameObject*>(Object::IDToPointer(instanceID));
-        if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
-            gameObject->SendMessageAny(message, data);
     }
 }
 

@@ -135,7 +135,8 @@ void CleanupEngine();
 // 0 -> 1 (portrait), 1 -> 2, 2 -> 4, 3 -> 3, 4 -> 5 (auto-rotation).
 int ScreenOrientationFromSetting(int setting);
 
-// Delivers a built-in message to every game object active in the hierarchy.
+// Delivers a built-in message to every game object active in the hierarchy
+// (defined with the hierarchy queries).
 void SendMessageToEveryActiveGameObject(const MessageIdentifier& message, MessageData& data);
 
 // The state of the loaded level.

@@ -39,10 +39,54 @@ const Trellis::ClassRegistrationOf<ScriptEnumerator>
 
 using namespace VelkoEngine;
 
-const Trellis::ClassRegistrationOf<VelkoEngine::Component> s_Component(kEngineImageName, "VelkoEngine", "Component",
-                                                                       [](auto& c) { c.template Parent<ScriptingObjectWrapper>(); });
-const Trellis::ClassRegistrationOf<VelkoEngine::Behaviour> s_Behaviour(kEngineImageName, "VelkoEngine", "Behaviour",
-                                                                       [](auto& c) { c.template Parent<VelkoEngine::Component>(); });
+const Trellis::ClassRegistrationOf<SendMessageOptions>
+    s_SendMessageOptions(kEngineImageName, "VelkoEngine", "SendMessageOptions",
+                         [](auto& c)
+                         {
+                             c.EnumValue("RequireReceiver", SendMessageOptions::RequireReceiver);
+                             c.EnumValue("DontRequireReceiver", SendMessageOptions::DontRequireReceiver);
+                         });
+
+typedef Trellis::ScriptString* MessageName;
+typedef Trellis::ScriptSystemType* SystemType;
+
+const Trellis::ClassRegistrationOf<VelkoEngine::Component> s_Component(
+    kEngineImageName, "VelkoEngine", "Component",
+    [](auto& c)
+    {
+        typedef VelkoEngine::Component C;
+        c.template Parent<ScriptingObjectWrapper>();
+        AddIncompleteResultMethod<VelkoEngine::Transform, C, &C::get_transform>(c, "get_transform", Trellis::ClassOf<C>());
+        AddIncompleteResultMethod<VelkoEngine::GameObject, C, &C::get_gameObject>(c, "get_gameObject",
+                                                                                  Trellis::ClassOf<ScriptingObjectWrapper>());
+        c.template Method<&C::GetComponent>("GetComponent");
+        c.template Method<&C::GetComponentFastPath>("GetComponentFastPath");
+        c.template Method<&C::GetComponentInChildren>("GetComponentInChildren");
+        c.template Method<&C::get_tag>("get_tag");
+        c.template Method<&C::set_tag>("set_tag");
+        c.template Method<&C::CompareTag>("CompareTag");
+        c.template Method<static_cast<void (C::*)(MessageName, ScriptObject*, SendMessageOptions)>(&C::SendMessageUpwards)>(
+            "SendMessageUpwards");
+        c.template Method<static_cast<void (C::*)(MessageName, ScriptObject*)>(&C::SendMessageUpwards)>("SendMessageUpwards");
+        c.template Method<static_cast<void (C::*)(MessageName, SendMessageOptions)>(&C::SendMessageUpwards)>("SendMessageUpwards");
+        c.template Method<static_cast<void (C::*)(MessageName, ScriptObject*, SendMessageOptions)>(&C::SendMessage)>("SendMessage");
+        c.template Method<static_cast<void (C::*)(MessageName, ScriptObject*)>(&C::SendMessage)>("SendMessage");
+        c.template Method<static_cast<void (C::*)(MessageName)>(&C::SendMessage)>("SendMessage");
+        c.template Method<static_cast<void (C::*)(MessageName, SendMessageOptions)>(&C::SendMessage)>("SendMessage");
+        c.template Method<static_cast<void (C::*)(MessageName, ScriptObject*, SendMessageOptions)>(&C::BroadcastMessage)>(
+            "BroadcastMessage");
+        c.template Method<static_cast<void (C::*)(MessageName, ScriptObject*)>(&C::BroadcastMessage)>("BroadcastMessage");
+        c.template Method<static_cast<void (C::*)(MessageName)>(&C::BroadcastMessage)>("BroadcastMessage");
+        c.template Method<static_cast<void (C::*)(MessageName, SendMessageOptions)>(&C::BroadcastMessage)>("BroadcastMessage");
+    });
+const Trellis::ClassRegistrationOf<VelkoEngine::Behaviour>
+    s_Behaviour(kEngineImageName, "VelkoEngine", "Behaviour",
+                [](auto& c)
+                {
+                    c.template Parent<VelkoEngine::Component>();
+                    c.template Method<&VelkoEngine::Behaviour::get_enabled>("get_enabled");
+                    c.template Method<&VelkoEngine::Behaviour::set_enabled>("set_enabled");
+                });
 const Trellis::ClassRegistrationOf<VelkoEngine::TrellisBehaviour>
     s_TrellisBehaviour(kEngineImageName, "VelkoEngine", "TrellisBehaviour",
                        [](auto& c)
@@ -251,6 +295,158 @@ ScriptableObject* ScriptableObject::CreateInstance(ScriptString* className)
 ScriptableObject* ScriptableObject::CreateInstanceFromType(ScriptObject* type)
 {
     return static_cast<ScriptableObject*>(CreateScriptableObjectFromType(type));
+}
+
+// ---- Component and Behaviour ---------------------------------------------------
+
+namespace
+{
+typedef ScriptingObjectPtr (*SelfToObjectCall)(ScriptingObjectPtr);
+typedef void (*MessageCall)(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr, int32_t);
+
+ScriptingObjectWrapper* RequireGameObject(Component* component)
+{
+    ScriptingObjectPtr gameObject = reinterpret_cast<ScriptingObjectPtr>(component->get_gameObject());
+    if (gameObject == nullptr)
+        throw Trellis::NullReferenceException();
+    return static_cast<ScriptingObjectWrapper*>(gameObject);
+}
+} // namespace
+
+Transform* Component::get_transform()
+{
+    static ScriptingInternalCall<SelfToObjectCall> s_Call("VelkoEngine.Component::get_transform()");
+    return reinterpret_cast<Transform*>(s_Call.Get()(this));
+}
+
+GameObject* Component::get_gameObject()
+{
+    static ScriptingInternalCall<SelfToObjectCall> s_Call("VelkoEngine.Component::get_gameObject()");
+    return reinterpret_cast<GameObject*>(s_Call.Get()(this));
+}
+
+Component* Component::GetComponent(Trellis::ScriptSystemType* type)
+{
+    ScriptingObjectWrapper* gameObject = RequireGameObject(this);
+    static ScriptingInternalCall<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr)> s_Call(
+        "VelkoEngine.GameObject::GetComponent(System.Type)");
+    return static_cast<Component*>(s_Call.Get()(gameObject, type));
+}
+
+void Component::GetComponentFastPath(Trellis::ScriptSystemType* type, void* oneFurtherThanResultValue)
+{
+    static ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr, void*)> s_Call(
+        "VelkoEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)");
+    s_Call.Get()(this, type, oneFurtherThanResultValue);
+}
+
+Component* Component::GetComponentInChildren(Trellis::ScriptSystemType* t)
+{
+    ScriptingObjectWrapper* gameObject = RequireGameObject(this);
+    // The game object's own member, as a call on the script object.
+    ScriptingMethodPtr method = ScriptingClassFindMethod(gameObject->m_Class, "GetComponentInChildren", 1);
+    if (method == nullptr)
+        RaiseMissingInternalCall("VelkoEngine.GameObject::GetComponentInChildren(System.Type)");
+    void* arguments[] = {t};
+    ScriptObject* exception = nullptr;
+    ScriptObject* found = Trellis::Invoke(method, gameObject, arguments, &exception);
+    if (exception != nullptr)
+        Trellis::Raise(exception);
+    return static_cast<Component*>(found);
+}
+
+Trellis::ScriptString* Component::get_tag()
+{
+    ScriptingObjectWrapper* gameObject = RequireGameObject(this);
+    static ScriptingInternalCall<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_Call("VelkoEngine.GameObject::get_tag()");
+    return s_Call.Get()(gameObject);
+}
+
+void Component::set_tag(Trellis::ScriptString* value)
+{
+    ScriptingObjectWrapper* gameObject = RequireGameObject(this);
+    static ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingStringPtr)> s_Call("VelkoEngine.GameObject::set_tag(System.String)");
+    s_Call.Get()(gameObject, value);
+}
+
+bool Component::CompareTag(Trellis::ScriptString* tag)
+{
+    static ScriptingInternalCall<bool (*)(ScriptingObjectPtr, ScriptingStringPtr)> s_Call(
+        "VelkoEngine.Component::CompareTag(System.String)");
+    return s_Call.Get()(this, tag);
+}
+
+void Component::SendMessageUpwards(ScriptString* methodName, ScriptObject* value, SendMessageOptions options)
+{
+    static ScriptingInternalCall<MessageCall> s_Call(
+        "VelkoEngine.Component::SendMessageUpwards(System.String,System.Object,VelkoEngine.SendMessageOptions)");
+    s_Call.Get()(this, methodName, value, static_cast<int32_t>(options));
+}
+
+void Component::SendMessageUpwards(ScriptString* methodName, ScriptObject* value)
+{
+    SendMessageUpwards(methodName, value, SendMessageOptions::RequireReceiver);
+}
+
+void Component::SendMessageUpwards(ScriptString* methodName, SendMessageOptions options)
+{
+    SendMessageUpwards(methodName, nullptr, options);
+}
+
+void Component::SendMessage(ScriptString* methodName, ScriptObject* value, SendMessageOptions options)
+{
+    static ScriptingInternalCall<MessageCall> s_Call(
+        "VelkoEngine.Component::SendMessage(System.String,System.Object,VelkoEngine.SendMessageOptions)");
+    s_Call.Get()(this, methodName, value, static_cast<int32_t>(options));
+}
+
+void Component::SendMessage(ScriptString* methodName, ScriptObject* value)
+{
+    SendMessage(methodName, value, SendMessageOptions::RequireReceiver);
+}
+
+void Component::SendMessage(ScriptString* methodName)
+{
+    SendMessage(methodName, nullptr, SendMessageOptions::RequireReceiver);
+}
+
+void Component::SendMessage(ScriptString* methodName, SendMessageOptions options)
+{
+    SendMessage(methodName, nullptr, options);
+}
+
+void Component::BroadcastMessage(ScriptString* methodName, ScriptObject* parameter, SendMessageOptions options)
+{
+    static ScriptingInternalCall<MessageCall> s_Call(
+        "VelkoEngine.Component::BroadcastMessage(System.String,System.Object,VelkoEngine.SendMessageOptions)");
+    s_Call.Get()(this, methodName, parameter, static_cast<int32_t>(options));
+}
+
+void Component::BroadcastMessage(ScriptString* methodName, ScriptObject* parameter)
+{
+    BroadcastMessage(methodName, parameter, SendMessageOptions::RequireReceiver);
+}
+
+void Component::BroadcastMessage(ScriptString* methodName)
+{
+    BroadcastMessage(methodName, nullptr, SendMessageOptions::RequireReceiver);
+}
+
+void Component::BroadcastMessage(ScriptString* methodName, SendMessageOptions options)
+{
+    BroadcastMessage(methodName, nullptr, options);
+}
+
+bool Behaviour::get_enabled()
+{
+    static ScriptingInternalCall<bool (*)(ScriptingObjectPtr)> s_Call("VelkoEngine.Behaviour::get_enabled()");
+    return s_Call.Get()(this);
+}
+
+void Behaviour::set_enabled(bool value)
+{
+    static ScriptingInternalCall<void (*)(ScriptingObjectPtr, bool)> s_Call("VelkoEngine.Behaviour::set_enabled(System.Boolean)");
+    s_Call.Get()(this, value);
 }
 
 WaitForSeconds* WaitForSeconds::New(float seconds)

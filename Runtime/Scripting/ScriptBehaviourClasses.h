@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // The script-side classes that script components are written against, and
@@ -39,13 +40,53 @@ struct ScriptEnumerator;
 namespace VelkoEngine
 {
 struct Coroutine;
+struct GameObject;
+struct Transform;
 
-struct Component : ScriptingObjectWrapper
+// Whether a message must find a receiver; the engine accepts both and reports
+// nothing either way.
+enum class SendMessageOptions : int32_t
 {
+    RequireReceiver = 0,
+    DontRequireReceiver = 1,
+};
+
+// Members marked "via the game object" read gameObject first and raise the
+// null-reference error when the component has none. The shorter message
+// overloads send a null value and RequireReceiver.
+struct Component : Object
+{
+    Transform* get_transform();
+    GameObject* get_gameObject();
+    // Via the game object.
+    Component* GetComponent(Trellis::ScriptSystemType* type);
+    // Writes the component found (or null) into the pointer-sized slot that
+    // ends at `oneFurtherThanResultValue`; for the generic getter.
+    void GetComponentFastPath(Trellis::ScriptSystemType* type, void* oneFurtherThanResultValue);
+    // Via the game object's GetComponentInChildren.
+    Component* GetComponentInChildren(Trellis::ScriptSystemType* t);
+    // Via the game object.
+    Trellis::ScriptString* get_tag();
+    void set_tag(Trellis::ScriptString* value);
+    bool CompareTag(Trellis::ScriptString* tag);
+
+    void SendMessageUpwards(Trellis::ScriptString* methodName, Trellis::ScriptObject* value, SendMessageOptions options);
+    void SendMessageUpwards(Trellis::ScriptString* methodName, Trellis::ScriptObject* value);
+    void SendMessageUpwards(Trellis::ScriptString* methodName, SendMessageOptions options);
+    void SendMessage(Trellis::ScriptString* methodName, Trellis::ScriptObject* value, SendMessageOptions options);
+    void SendMessage(Trellis::ScriptString* methodName, Trellis::ScriptObject* value);
+    void SendMessage(Trellis::ScriptString* methodName);
+    void SendMessage(Trellis::ScriptString* methodName, SendMessageOptions options);
+    void BroadcastMessage(Trellis::ScriptString* methodName, Trellis::ScriptObject* parameter, SendMessageOptions options);
+    void BroadcastMessage(Trellis::ScriptString* methodName, Trellis::ScriptObject* parameter);
+    void BroadcastMessage(Trellis::ScriptString* methodName);
+    void BroadcastMessage(Trellis::ScriptString* methodName, SendMessageOptions options);
 };
 
 struct Behaviour : Component
 {
+    bool get_enabled();
+    void set_enabled(bool value);
 };
 
 // The base of script components. The members call the engine side of the
@@ -76,7 +117,7 @@ struct TrellisBehaviour : Behaviour
 // without game object). The constructor gives an object made with a plain
 // `Trellis::New` its engine part, with a warning; objects the engine makes
 // are bound before their constructor runs and keep the one they have.
-struct ScriptableObject : ScriptingObjectWrapper
+struct ScriptableObject : Object
 {
     ScriptableObject();
     static void Internal_CreateScriptableObject(ScriptableObject* self);

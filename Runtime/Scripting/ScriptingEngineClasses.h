@@ -1,6 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <type_traits>
+
 #include "Platform/Trellis/TrellisException.h"
+#include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // Script classes the bridge itself relies on, in the engine image
@@ -30,3 +34,138 @@ extern const char* const kEngineImageName;
 // the runtime starts.
 void LinkScriptingEngineClasses();
 ScriptingClassPtr GetScriptingObjectWrapperClass();
+
+// ---- Internal calls from script members --------------------------------------
+
+// A missing internal call: the runtime's MissingMethodException with the
+// signature name.
+[[noreturn]] void RaiseMissingInternalCall(const char* signature);
+
+// The process-wide slot of one internal call used by script-side members:
+// empty at start, resolved by its full signature name on first use (the
+// runtime falls back to the name before "(") and kept for the life of the
+// process. Two threads racing on the first use store the same pointer.
+template <class Function> class ScriptingInternalCall
+{
+    static_assert(std::is_pointer_v<Function> && std::is_function_v<std::remove_pointer_t<Function>>, "a function pointer type");
+
+public:
+    constexpr explicit ScriptingInternalCall(const char* signature) : m_Signature(signature) {}
+    ScriptingInternalCall(const ScriptingInternalCall&) = delete;
+    ScriptingInternalCall& operator=(const ScriptingInternalCall&) = delete;
+
+    Function Get()
+    {
+        Function function = m_Function.load(std::memory_order_acquire);
+        if (function == nullptr)
+        {
+            function = reinterpret_cast<Function>(const_cast<void*>(Trellis::LookupInternalCall(m_Signature)));
+            if (function == nullptr)
+                RaiseMissingInternalCall(m_Signature);
+            m_Function.store(function, std::memory_order_release);
+        }
+        return function;
+    }
+
+    const char* GetSignature() const { return m_Signature; }
+
+private:
+    const char* m_Signature;
+    std::atomic<Function> m_Function{nullptr};
+};
+
+// Registers a parameterless script member whose result is a script class the
+// registering unit only declares (its class may live in a library linked
+// later): the result type is that class when it is registered, else
+// `fallback`.
+template <class Result, class Self, Result* (Self::*Member)()>
+Trellis::ScriptObject* IncompleteResultThunk(const Trellis::ScriptMethod*, void* self, void**)
+{
+    return reinterpret_cast<Trellis::ScriptObject*>((static_cast<Self*>(static_cast<Trellis::ScriptObject*>(self))->*Member)());
+}
+template <class Result, class Self, Result* (Self::*Member)()>
+void AddIncompleteResultMethod(Trellis::ClassBuilderBase& builder, const char* name, Trellis::ScriptClass* fallback)
+{
+    Trellis::ScriptClass* result = Trellis::ClassSlot<Result>::s_Class != nullptr ? Trellis::ClassSlot<Result>::s_Class : fallback;
+    builder.AddMethod(name, {}, result->GetType(), false, &IncompleteResultThunk<Result, Self, Member>);
+}
+
+// ---- The script class VelkoEngine.Object --------------------------------------
+
+namespace VelkoEngine
+{
+struct Vector3;
+struct Quaternion;
+
+// Which tools see and keep an object; a bit set.
+enum class HideFlags : int32_t
+{
+    None = 0,
+    HideInHierarchy = 1,
+    HideInInspector = 2,
+    DontSaveInEditor = 4,
+    NotEditable = 8,
+    DontUnloadUnusedAsset = 16,
+    DontSaveInBuild = 32,
+    DontSave = 52,
+    HideAndDontSave = 61,
+};
+
+// The script side of every engine object: the members of
+// VelkoEngine.Object. The layout is ScriptingObjectWrapper's; the engine
+// fills both fields. Identity and truth are decided here, without a call into
+// the engine; the rest forwards to internal calls, which raise the
+// null-reference error for a null or destroyed object.
+//
+// C++ compares pointers with its own ==, so scripts ask op_Equality or
+// op_Implicit (or CompareBaseObjects) where a destroyed object must count as
+// null.
+struct Object : ScriptingObjectWrapper
+{
+    static Object* Internal_CloneSingle(Object* data);
+    static Object* Internal_InstantiateSingle(Object* data, const Vector3& pos, const Quaternion& rot);
+    static Object* INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3& pos, Quaternion& rot);
+    static Object* Instantiate(Object* original, const Vector3& position, const Quaternion& rotation);
+
+    static void Destroy(Object* obj, float t);
+    static void Destroy(Object* obj);
+    static void DestroyImmediate(Object* obj, bool allowDestroyingAssets);
+    static void DestroyImmediate(Object* obj);
+    static Trellis::ScriptArrayOf<Object*>* FindObjectsOfType(Trellis::ScriptSystemType* type);
+    static Object* FindObjectOfType(Trellis::ScriptSystemType* type);
+    static void DontDestroyOnLoad(Object* target);
+
+    Trellis::ScriptString* get_name();
+    void set_name(Trellis::ScriptString* value);
+    void set_hideFlags(HideFlags value);
+    Trellis::ScriptString* ToString();
+
+    int32_t GetInstanceID() const { return m_InstanceID; }
+    int32_t GetHashCode() const { return m_InstanceID; }
+    void* GetCachedPtr() const { return m_CachedPtr; }
+    // Null raises the null-reference error.
+    static bool IsNativeObjectAlive(Object* o);
+    static bool CompareBaseObjects(Object* lhs, Object* rhs);
+    // An argument that is not an Object counts as null.
+    bool Equals(Trellis::ScriptObject* o);
+    static bool op_Equality(Object* x, Object* y) { return CompareBaseObjects(x, y); }
+    static bool op_Inequality(Object* x, Object* y) { return !CompareBaseObjects(x, y); }
+    // The truth of an object: not null and not destroyed.
+    static bool op_Implicit(Object* exists) { return !CompareBaseObjects(exists, nullptr); }
+    // Null raises the argument error with the message.
+    static void CheckNullArgument(Trellis::ScriptObject* arg, Trellis::ScriptString* message);
+};
+static_assert(sizeof(Object) == sizeof(ScriptingObjectWrapper), "VelkoEngine.Object adds no fields");
+} // namespace VelkoEngine
+
+// VelkoEngine.Object is registered for ScriptingObjectWrapper; the script
+// class of both C++ types is the same.
+template <> struct Trellis::TypeOf<VelkoEngine::Object>
+{
+    static ScriptClass* Class() { return TypeOf<ScriptingObjectWrapper>::Class(); }
+};
+// System.Type in script signatures.
+template <> struct Trellis::TypeOf<Trellis::ScriptSystemType>
+{
+    static ScriptClass* Class() { return GetSystemTypeClass(); }
+};

@@ -66,48 +66,6 @@ void ScriptCoroutineReleaseCoroutine(ScriptingObjectPtr self)
         CoroutineReleaseFromScript(nullptr);
 }
 
-// The script component of `self`, or the null-reference error.
-VelkoEngine::TrellisBehaviour& Behaviour(ScriptingObjectPtr self)
-{
-    if (self == nullptr)
-        RaiseNullExceptionForObject(self);
-    return *static_cast<VelkoEngine::TrellisBehaviour*>(self);
-}
-
-void ScriptTrellisBehaviourInvoke(ScriptingObjectPtr self, ICallString methodName, float time)
-{
-    Behaviour(self).Invoke(methodName.str, time);
-}
-void ScriptTrellisBehaviourInvokeRepeating(ScriptingObjectPtr self, ICallString methodName, float time, float repeatRate)
-{
-    Behaviour(self).InvokeRepeating(methodName.str, time, repeatRate);
-}
-void ScriptTrellisBehaviourCancelInvokeAll(ScriptingObjectPtr self)
-{
-    Behaviour(self).Internal_CancelInvokeAll();
-}
-void ScriptTrellisBehaviourCancelInvoke(ScriptingObjectPtr self, ICallString methodName)
-{
-    Behaviour(self).CancelInvoke(methodName.str);
-}
-ScriptingObjectPtr ScriptTrellisBehaviourStartCoroutineAuto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
-{
-    // The routine is checked first: a null one is the same error on any object.
-    if (routine == nullptr)
-        RaiseNullReferenceException("(null)");
-    if (self == nullptr)
-        RaiseArgumentException("Coroutines can only be started from a TrellisBehaviour");
-    return static_cast<VelkoEngine::TrellisBehaviour*>(self)->StartCoroutine_Auto(static_cast<ScriptEnumerator*>(routine));
-}
-void ScriptTrellisBehaviourStopAllCoroutines(ScriptingObjectPtr self)
-{
-    Behaviour(self).StopAllCoroutines();
-}
-void ScriptTrellisBehaviourSetUseGUILayout(ScriptingObjectPtr self, bool value)
-{
-    Behaviour(self).set_useGUILayout(value);
-}
-
 // ---- The table ---------------------------------------------------------------
 
 const char kInternalDestroy[] = "VelkoEngine.AsyncOperation::InternalDestroy()";
@@ -127,15 +85,6 @@ const ScriptInternalCall kInternalCalls[] = {
     {kGetAllowSceneActivation, InternalCallAddress(&ScriptAsyncOperationGetAllowSceneActivation)},
     {kSetAllowSceneActivation, InternalCallAddress(&ScriptAsyncOperationSetAllowSceneActivation)},
     {"VelkoEngine.Coroutine::ReleaseCoroutine()", InternalCallAddress(&ScriptCoroutineReleaseCoroutine)},
-    {"VelkoEngine.TrellisBehaviour::Invoke(System.String,System.Single)", InternalCallAddress(&ScriptTrellisBehaviourInvoke)},
-    {"VelkoEngine.TrellisBehaviour::InvokeRepeating(System.String,System.Single,System.Single)",
-     InternalCallAddress(&ScriptTrellisBehaviourInvokeRepeating)},
-    {"VelkoEngine.TrellisBehaviour::Internal_CancelInvokeAll()", InternalCallAddress(&ScriptTrellisBehaviourCancelInvokeAll)},
-    {"VelkoEngine.TrellisBehaviour::CancelInvoke(System.String)", InternalCallAddress(&ScriptTrellisBehaviourCancelInvoke)},
-    {"VelkoEngine.TrellisBehaviour::StartCoroutine_Auto(System.Collections.IEnumerator)",
-     InternalCallAddress(&ScriptTrellisBehaviourStartCoroutineAuto)},
-    {"VelkoEngine.TrellisBehaviour::StopAllCoroutines()", InternalCallAddress(&ScriptTrellisBehaviourStopAllCoroutines)},
-    {"VelkoEngine.TrellisBehaviour::set_useGUILayout(System.Boolean)", InternalCallAddress(&ScriptTrellisBehaviourSetUseGUILayout)},
 };
 
 constinit MathCallSlot<void (*)(ScriptingObjectPtr)> s_InternalDestroy(kInternalDestroy);

@@ -11,7 +11,7 @@ namespace
 {
 std::atomic<ObjectWrapperFunction> s_Wrapper{nullptr};
 
-ScriptingObjectPtr WrapperOf(Object* object)
+ScriptingObjectPtr WrapperOf(::Object* object)
 {
     ObjectWrapperFunction wrapper = s_Wrapper.load();
     return object != nullptr && wrapper != nullptr ? wrapper(object) : nullptr;

@@ -40,15 +40,15 @@ struct CollisionReport
         Vector3 normal{};
     };
     bool flipped = false;
-    Object* rigidbodies[2] = {nullptr, nullptr};
-    Object* colliders[2] = {nullptr, nullptr};
+    ::Object* rigidbodies[2] = {nullptr, nullptr};
+    ::Object* colliders[2] = {nullptr, nullptr};
     Vector3 relativeVelocity{};
     std::vector<Contact> contacts;
 };
 
 // The script wrapper of an engine object (null for null). The script object
 // services install it; without it objects convert to null.
-typedef ScriptingObjectPtr (*ObjectWrapperFunction)(Object* object);
+typedef ScriptingObjectPtr (*ObjectWrapperFunction)(::Object* object);
 void SetObjectWrapperFunction(ObjectWrapperFunction function);
 
 // Not flipped: the second body and collider, the negated velocity, contact

@@ -112,7 +112,7 @@ ScriptingObjectPtr ScriptResourcesLoad(ICallString path, ScriptingSystemTypeObje
         if (entry->second.Get() == nullptr)
             continue;
         manager->PreloadDependencies(instanceID);
-        Object* object = PPtr<Object>::FromInstanceID(instanceID).Get();
+        ::Object* object = PPtr<::Object>::FromInstanceID(instanceID).Get();
         ScriptingObjectPtr wrapper = ScriptingWrapperFor(object);
         if (wrapper == nullptr)
             continue;
@@ -134,7 +134,7 @@ ScriptingArrayPtr ScriptResourcesFindObjectsOfTypeAll(ScriptingSystemTypeObjectP
 
 void ScriptResourcesUnloadAsset(ScriptingObjectPtr assetToUnload)
 {
-    Object* object = static_cast<Object*>(ScriptingObjectGetCachedPtr(assetToUnload));
+    ::Object* object = static_cast<::Object*>(ScriptingObjectGetCachedPtr(assetToUnload));
     if (object == nullptr)
         return;
     // Deleting a scene object here would leave its game object or its

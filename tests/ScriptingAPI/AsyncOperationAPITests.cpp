@@ -152,13 +152,6 @@ const struct
     {"VelkoEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)",
      InternalCallAddress(&ScriptAsyncOperationSetAllowSceneActivation)},
     {"VelkoEngine.Coroutine::ReleaseCoroutine()", nullptr},
-    {"VelkoEngine.TrellisBehaviour::Invoke(System.String,System.Single)", nullptr},
-    {"VelkoEngine.TrellisBehaviour::InvokeRepeating(System.String,System.Single,System.Single)", nullptr},
-    {"VelkoEngine.TrellisBehaviour::Internal_CancelInvokeAll()", nullptr},
-    {"VelkoEngine.TrellisBehaviour::CancelInvoke(System.String)", nullptr},
-    {"VelkoEngine.TrellisBehaviour::StartCoroutine_Auto(System.Collections.IEnumerator)", nullptr},
-    {"VelkoEngine.TrellisBehaviour::StopAllCoroutines()", nullptr},
-    {"VelkoEngine.TrellisBehaviour::set_useGUILayout(System.Boolean)", nullptr},
     {"VelkoEngine.Resources::Load(System.String,System.Type)", InternalCallAddress(&ScriptResourcesLoad)},
     {"VelkoEngine.Resources::FindObjectsOfTypeAll(System.Type)", InternalCallAddress(&ScriptResourcesFindObjectsOfTypeAll)},
     {"VelkoEngine.Resources::UnloadAsset(VelkoEngine.Object)", InternalCallAddress(&ScriptResourcesUnloadAsset)},
@@ -218,7 +211,6 @@ TEST_F(ScriptAsyncOperationAPITest, EveryEntryPointWithNullObjects)
 {
     ScriptingSystemTypeObjectPtr objectType = Trellis::GetSystemType(Trellis::ClassOf<ScriptingObjectWrapper>());
     ICallString name{ScriptingStringNew("name")};
-    ScriptingObjectPtr routine = Trellis::NewObject(GetScriptEnumeratorClass());
     const char* const kNullObject = "System.NullReferenceException";
     const char* const kGetRef = "System.NullReferenceException: GetRef";
     const struct
@@ -235,39 +227,6 @@ TEST_F(ScriptAsyncOperationAPITest, EveryEntryPointWithNullObjects)
         {"AsyncOperation::get_allowSceneActivation", [] { ScriptAsyncOperationGetAllowSceneActivation(nullptr); }, kGetRef},
         {"AsyncOperation::set_allowSceneActivation", [] { ScriptAsyncOperationSetAllowSceneActivation(nullptr, true); }, kGetRef},
         {"Coroutine::ReleaseCoroutine", [] { CallOf<SelfCall>("VelkoEngine.Coroutine::ReleaseCoroutine()")(nullptr); }, ""},
-        {"TrellisBehaviour::Invoke",
-         [&] { CallOf<void (*)(ScriptingObjectPtr, ICallString, float)>("VelkoEngine.TrellisBehaviour::Invoke")(nullptr, name, 1.0f); },
-         kNullObject},
-        {"TrellisBehaviour::InvokeRepeating",
-         [&]
-         {
-             CallOf<void (*)(ScriptingObjectPtr, ICallString, float, float)>("VelkoEngine.TrellisBehaviour::InvokeRepeating")(nullptr, name,
-                                                                                                                              1.0f, 1.0f);
-         },
-         kNullObject},
-        {"TrellisBehaviour::Internal_CancelInvokeAll",
-         [] { CallOf<SelfCall>("VelkoEngine.TrellisBehaviour::Internal_CancelInvokeAll")(nullptr); }, kNullObject},
-        {"TrellisBehaviour::CancelInvoke",
-         [&] { CallOf<void (*)(ScriptingObjectPtr, ICallString)>("VelkoEngine.TrellisBehaviour::CancelInvoke")(nullptr, name); },
-         kNullObject},
-        {"TrellisBehaviour::StartCoroutine_Auto (null behaviour)",
-         [&]
-         {
-             CallOf<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingObjectPtr)>("VelkoEngine.TrellisBehaviour::StartCoroutine_Auto")(
-                 nullptr, routine);
-         },
-         "System.ArgumentException: Coroutines can only be started from a TrellisBehaviour"},
-        {"TrellisBehaviour::StartCoroutine_Auto (null routine)",
-         [&]
-         {
-             CallOf<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingObjectPtr)>("VelkoEngine.TrellisBehaviour::StartCoroutine_Auto")(
-                 nullptr, nullptr);
-         },
-         "System.NullReferenceException: (null)"},
-        {"TrellisBehaviour::StopAllCoroutines", [] { CallOf<SelfCall>("VelkoEngine.TrellisBehaviour::StopAllCoroutines")(nullptr); },
-         kNullObject},
-        {"TrellisBehaviour::set_useGUILayout",
-         [] { CallOf<void (*)(ScriptingObjectPtr, bool)>("VelkoEngine.TrellisBehaviour::set_useGUILayout")(nullptr, false); }, kNullObject},
         {"Resources::Load (null type)", [&] { ScriptResourcesLoad(name, nullptr); }, "System.NullReferenceException: (null)"},
         {"Resources::Load (null path)", [&] { EXPECT_EQ(ScriptResourcesLoad(ICallString{nullptr}, objectType), nullptr); }, ""},
         {"Resources::FindObjectsOfTypeAll", [] { EXPECT_EQ(ScriptResourcesFindObjectsOfTypeAll(nullptr), nullptr); }, ""},

@@ -1,0 +1,454 @@
+// The native side of the script classes Object, Component, Behaviour,
+// TrellisBehaviour and LayerMask.
+#include <string>
+
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HierarchyQueries.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Scripting/GetComponentsOfType.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/TagConversion.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "scripting-api/Object/ObjectBindings.h"
+#include "scripting-api/Object/ObjectNativeSupport.h"
+
+namespace
+{
+// A component's game object; one without raises the engine error, as
+// reading its transform does.
+GameObject& AttachedGameObject(ScriptingObjectPtr self)
+{
+    Component& component = NativeObjectFor<Component>(self);
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        RaiseVelkoException("The component is not attached to any game object!");
+    return *gameObject;
+}
+
+// The live engine object behind a wrapper, or null.
+Object* AliveObjectOf(ScriptingObjectPtr wrapper)
+{
+    return static_cast<Object*>(ScriptingObjectGetCachedPtr(wrapper));
+}
+
+// ---- Object ----
+
+ScriptingObjectPtr ObjectInternalCloneSingle(ScriptingObjectPtr data)
+{
+    return ScriptingWrapperFor(CloneObject(NativeObjectFor<Object>(data)));
+}
+
+ScriptingObjectPtr ObjectInstantiateSingle(ScriptingObjectPtr data, const Vector3f& position, const Quaternionf& rotation)
+{
+    return ScriptingWrapperFor(InstantiateObject(NativeObjectFor<Object>(data), position, rotation));
+}
+
+void ObjectDestroy(ScriptingObjectPtr object, float t)
+{
+    // A destroyed object keeps its ID, which names nothing any more.
+    DestroyObjectDelayed(ScriptingObjectGetInstanceID(object), t);
+}
+
+void ObjectDestroyImmediate(ScriptingObjectPtr object, bool)
+{
+    if (Object* native = AliveObjectOf(object))
+        DestroyObjectImmediateChecked(native);
+}
+
+ScriptingArrayPtr ObjectFindObjectsOfType(ScriptingSystemTypeObjectPtr type)
+{
+    return FindAllObjectsOfType(type, kFindSceneObjects);
+}
+
+ScriptingStringPtr ObjectGetName(ScriptingObjectPtr self)
+{
+    return ScriptingStringNew(NativeObjectFor<Object>(self).GetName());
+}
+
+void ObjectSetName(ScriptingObjectPtr self, ScriptingStringPtr value)
+{
+    Object& object = NativeObjectFor<Object>(self);
+    object.SetName(ScriptingStringToUTF8(value).c_str());
+}
+
+void ObjectDontDestroyOnLoad(ScriptingObjectPtr target)
+{
+    if (Object* native = AliveObjectOf(target))
+        MarkDontDestroyOnLoad(native);
+}
+
+void ObjectSetHideFlags(ScriptingObjectPtr self, int32_t value)
+{
+    NativeObjectFor<Object>(self).SetHideFlags(value);
+}
+
+ScriptingStringPtr ObjectToStringCall(ScriptingObjectPtr self)
+{
+    return ScriptingStringNew(ObjectToString(AliveObjectOf(self)).c_str());
+}
+
+// ---- Component ----
+
+ScriptingObjectPtr ComponentGetTransform(ScriptingObjectPtr self)
+{
+    return TransformWrapperOf(AttachedGameObject(self));
+}
+
+ScriptingObjectPtr ComponentGetGameObject(ScriptingObjectPtr self)
+{
+    return ScriptingWrapperFor(NativeObjectFor<Component>(self).GetGameObjectPtr());
+}
+
+void ComponentGetComponentFastPath(ScriptingObjectPtr self, ScriptingSystemTypeObjectPtr type, void* oneFurtherThanResultValue)
+{
+    ScriptingObjectPtr* result = static_cast<ScriptingObjectPtr*>(oneFurtherThanResultValue) - 1;
+    *result = nullptr;
+    Component* component = dynamic_cast<Component*>(AliveObjectOf(self));
+    if (component == nullptr || component->GetGameObjectPtr() == nullptr)
+        RaiseNullExceptionForObject(self);
+    *result = GameObjectGetComponentOfSystemType(component->GetGameObject(), type);
+}
+
+bool ComponentCompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
+{
+    // The name first: an undefined tag raises even for a null component.
+    const uint32_t wanted = TagStringToTag(tag);
+    return AttachedGameObject(self).GetTag() == wanted;
+}
+
+void ComponentSendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options)
+{
+    SendScriptMessage(AttachedGameObject(self), kScriptMessageUpwards, methodName, value, options);
+}
+
+void ComponentSendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options)
+{
+    SendScriptMessage(AttachedGameObject(self), kScriptMessageSend, methodName, value, options);
+}
+
+void ComponentBroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options)
+{
+    SendScriptMessage(AttachedGameObject(self), kScriptMessageBroadcast, methodName, value, options);
+}
+
+// ---- Behaviour ----
+
+bool BehaviourGetEnabled(ScriptingObjectPtr self)
+{
+    return NativeObjectFor<Behaviour>(self).GetEnabled();
+}
+
+void BehaviourSetEnabled(ScriptingObjectPtr self, bool value)
+{
+    NativeObjectFor<Behaviour>(self).SetEnabled(value);
+}
+
+// ---- TrellisBehaviour ----
+
+void TrellisBehaviourCancelInvokeAll(ScriptingObjectPtr self)
+{
+    NativeObjectFor<TrellisBehaviour>(self).CancelInvokeAll();
+}
+
+void TrellisBehaviourInvoke(ScriptingObjectPtr self, ScriptingStringPtr methodName, float time)
+{
+    TrellisBehaviour& behaviour = NativeObjectFor<TrellisBehaviour>(self);
+    behaviour.InvokeDelayed(ScriptingStringToUTF8(methodName).c_str(), time, 0.0f);
+}
+
+void TrellisBehaviourInvokeRepeating(ScriptingObjectPtr self, ScriptingStringPtr methodName, float time, float repeatRate)
+{
+    TrellisBehaviour& behaviour = NativeObjectFor<TrellisBehaviour>(self);
+    if (!(repeatRate > 0.00001f) && repeatRate != 0.0f)
+        RaiseVelkoException("Invoke repeat rate has to be larger than 0.00001F)");
+    behaviour.InvokeDelayed(ScriptingStringToUTF8(methodName).c_str(), time, repeatRate);
+}
+
+void TrellisBehaviourCancelInvoke(ScriptingObjectPtr self, ScriptingStringPtr methodName)
+{
+    TrellisBehaviour& behaviour = NativeObjectFor<TrellisBehaviour>(self);
+    behaviour.CancelInvoke(ScriptingStringToUTF8(methodName).c_str());
+}
+
+ScriptingObjectPtr TrellisBehaviourStartCoroutineAuto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
+{
+    if (routine == nullptr)
+        RaiseNullReferenceException("(null)");
+    TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(AliveObjectOf(self));
+    if (ScriptingObjectGetInstanceID(self) == 0 || behaviour == nullptr)
+        RaiseArgumentException("Coroutines can only be started from a TrellisBehaviour");
+    return behaviour->StartCoroutineFromEnumerator(routine);
+}
+
+void TrellisBehaviourStopAllCoroutines(ScriptingObjectPtr self)
+{
+    NativeObjectFor<TrellisBehaviour>(self).StopAllCoroutines();
+}
+
+void TrellisBehaviourSetUseGUILayout(ScriptingObjectPtr self, bool value)
+{
+    NativeObjectFor<TrellisBehaviour>(self).SetUseGUILayout(value);
+}
+
+// ---- LayerMask ----
+
+ScriptingStringPtr LayerMaskLayerToName(int32_t layer)
+{
+    TagManager* tags = GetTagManagerPtr();
+    if (tags == nullptr)
+        return ScriptingStringNew("");
+    return ScriptingStringNew(tags->LayerToString(layer).c_str());
+}
+
+int32_t LayerMaskNameToLayer(ScriptingStringPtr layerName)
+{
+    TagManager* tags = GetTagManagerPtr();
+    return tags != nullptr ? tags->StringToLayer(ScriptingStringToUTF8(layerName)) : -1;
+}
+
+// ---- Registration ----
+
+template <class Function> void Add(const char* name, Function function)
+{
+    ScriptingAddInternalCall(name, reinterpret_cast<const void*>(function));
+}
+
+// Behaviour
+void RegisterBehaviourGetEnabled()
+{
+    Add("VelkoEngine.Behaviour::get_enabled", &BehaviourGetEnabled);
+}
+void RegisterBehaviourSetEnabled()
+{
+    Add("VelkoEngine.Behaviour::set_enabled", &BehaviourSetEnabled);
+}
+
+// Component
+void RegisterComponentGetTransform()
+{
+    Add("VelkoEngine.Component::get_transform", &ComponentGetTransform);
+}
+void RegisterComponentGetGameObject()
+{
+    Add("VelkoEngine.Component::get_gameObject", &ComponentGetGameObject);
+}
+void RegisterComponentGetComponentFastPath()
+{
+    Add("VelkoEngine.Component::GetComponentFastPath", &ComponentGetComponentFastPath);
+}
+void RegisterComponentCompareTag()
+{
+    Add("VelkoEngine.Component::CompareTag", &ComponentCompareTag);
+}
+void RegisterComponentSendMessageUpwards()
+{
+    Add("VelkoEngine.Component::SendMessageUpwards", &ComponentSendMessageUpwards);
+}
+void RegisterComponentSendMessage()
+{
+    Add("VelkoEngine.Component::SendMessage", &ComponentSendMessage);
+}
+void RegisterComponentBroadcastMessage()
+{
+    Add("VelkoEngine.Component::BroadcastMessage", &ComponentBroadcastMessage);
+}
+
+// LayerMask
+void RegisterLayerMaskLayerToName()
+{
+    Add("VelkoEngine.LayerMask::LayerToName", &LayerMaskLayerToName);
+}
+void RegisterLayerMaskNameToLayer()
+{
+    Add("VelkoEngine.LayerMask::NameToLayer", &LayerMaskNameToLayer);
+}
+
+// Object
+void RegisterObjectInternalCloneSingle()
+{
+    Add("VelkoEngine.Object::Internal_CloneSingle", &ObjectInternalCloneSingle);
+}
+void RegisterObjectInstantiateSingle()
+{
+    Add("VelkoEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", &ObjectInstantiateSingle);
+}
+void RegisterObjectDestroy()
+{
+    Add("VelkoEngine.Object::Destroy", &ObjectDestroy);
+}
+void RegisterObjectDestroyImmediate()
+{
+    Add("VelkoEngine.Object::DestroyImmediate", &ObjectDestroyImmediate);
+}
+void RegisterObjectFindObjectsOfType()
+{
+    Add("VelkoEngine.Object::FindObjectsOfType", &ObjectFindObjectsOfType);
+}
+void RegisterObjectGetName()
+{
+    Add("VelkoEngine.Object::get_name", &ObjectGetName);
+}
+void RegisterObjectSetName()
+{
+    Add("VelkoEngine.Object::set_name", &ObjectSetName);
+}
+void RegisterObjectDontDestroyOnLoad()
+{
+    Add("VelkoEngine.Object::DontDestroyOnLoad", &ObjectDontDestroyOnLoad);
+}
+void RegisterObjectSetHideFlags()
+{
+    Add("VelkoEngine.Object::set_hideFlags", &ObjectSetHideFlags);
+}
+void RegisterObjectToString()
+{
+    Add("VelkoEngine.Object::ToString", &ObjectToStringCall);
+}
+
+// TrellisBehaviour
+void RegisterTrellisBehaviourCancelInvokeAll()
+{
+    Add("VelkoEngine.TrellisBehaviour::Internal_CancelInvokeAll", &TrellisBehaviourCancelInvokeAll);
+}
+void RegisterTrellisBehaviourInvoke()
+{
+    Add("VelkoEngine.TrellisBehaviour::Invoke", &TrellisBehaviourInvoke);
+}
+void RegisterTrellisBehaviourInvokeRepeating()
+{
+    Add("VelkoEngine.TrellisBehaviour::InvokeRepeating", &TrellisBehaviourInvokeRepeating);
+}
+void RegisterTrellisBehaviourCancelInvoke()
+{
+    Add("VelkoEngine.TrellisBehaviour::CancelInvoke", &TrellisBehaviourCancelInvoke);
+}
+void RegisterTrellisBehaviourStartCoroutineAuto()
+{
+    Add("VelkoEngine.TrellisBehaviour::StartCoroutine_Auto", &TrellisBehaviourStartCoroutineAuto);
+}
+void RegisterTrellisBehaviourStopAllCoroutines()
+{
+    Add("VelkoEngine.TrellisBehaviour::StopAllCoroutines", &TrellisBehaviourStopAllCoroutines);
+}
+void RegisterTrellisBehaviourSetUseGUILayout()
+{
+    Add("VelkoEngine.TrellisBehaviour::set_useGUILayout", &TrellisBehaviourSetUseGUILayout);
+}
+} // namespace
+
+// GameObject's registration functions (GameObjectInternalCalls.cpp).
+void RegisterGameObjectCreatePrimitive();
+void RegisterGameObjectGetComponent();
+void RegisterGameObjectGetComponentFastPath();
+void RegisterGameObjectGetComponentsInternal();
+void RegisterGameObjectGetTransform();
+void RegisterGameObjectGetLayer();
+void RegisterGameObjectSetLayer();
+void RegisterGameObjectSetActive();
+void RegisterGameObjectGetActiveSelf();
+void RegisterGameObjectGetActiveInHierarchy();
+void RegisterGameObjectGetTag();
+void RegisterGameObjectSetTag();
+void RegisterGameObjectFindGameObjectWithTag();
+void RegisterGameObjectFindGameObjectsWithTag();
+void RegisterGameObjectSendMessage();
+void RegisterGameObjectBroadcastMessage();
+void RegisterGameObjectAddComponentWithType();
+void RegisterGameObjectCreateGameObject();
+void RegisterGameObjectFind();
+
+namespace
+{
+const InternalCallRegistration kRegistrations[] = {
+    {"VelkoEngine.Behaviour", &RegisterBehaviourGetEnabled},
+    {"VelkoEngine.Behaviour", &RegisterBehaviourSetEnabled},
+    {"VelkoEngine.Component", &RegisterComponentGetTransform},
+    {"VelkoEngine.Component", &RegisterComponentGetGameObject},
+    {"VelkoEngine.Component", &RegisterComponentGetComponentFastPath},
+    {"VelkoEngine.Component", &RegisterComponentCompareTag},
+    {"VelkoEngine.Component", &RegisterComponentSendMessageUpwards},
+    {"VelkoEngine.Component", &RegisterComponentSendMessage},
+    {"VelkoEngine.Component", &RegisterComponentBroadcastMessage},
+    {"VelkoEngine.GameObject", &RegisterGameObjectCreatePrimitive},
+    {"VelkoEngine.GameObject", &RegisterGameObjectGetComponent},
+    {"VelkoEngine.GameObject", &RegisterGameObjectGetComponentFastPath},
+    {"VelkoEngine.GameObject", &RegisterGameObjectGetComponentsInternal},
+    {"VelkoEngine.GameObject", &RegisterGameObjectGetTransform},
+    {"VelkoEngine.GameObject", &RegisterGameObjectGetLayer},
+    {"VelkoEngine.GameObject", &RegisterGameObjectSetLayer},
+    {"VelkoEngine.GameObject", &RegisterGameObjectSetActive},
+    {"VelkoEngine.GameObject", &RegisterGameObjectGetActiveSelf},
+    {"VelkoEngine.GameObject", &RegisterGameObjectGetActiveInHierarchy},
+    {"VelkoEngine.GameObject", &RegisterGameObjectGetTag},
+    {"VelkoEngine.GameObject", &RegisterGameObjectSetTag},
+    {"VelkoEngine.GameObject", &RegisterGameObjectFindGameObjectWithTag},
+    {"VelkoEngine.GameObject", &RegisterGameObjectFindGameObjectsWithTag},
+    {"VelkoEngine.GameObject", &RegisterGameObjectSendMessage},
+    {"VelkoEngine.GameObject", &RegisterGameObjectBroadcastMessage},
+    {"VelkoEngine.GameObject", &RegisterGameObjectAddComponentWithType},
+    {"VelkoEngine.GameObject", &RegisterGameObjectCreateGameObject},
+    {"VelkoEngine.GameObject", &RegisterGameObjectFind},
+    {"VelkoEngine.LayerMask", &RegisterLayerMaskLayerToName},
+    {"VelkoEngine.LayerMask", &RegisterLayerMaskNameToLayer},
+    {"VelkoEngine.Object", &RegisterObjectInternalCloneSingle},
+    {"VelkoEngine.Object", &RegisterObjectInstantiateSingle},
+    {"VelkoEngine.Object", &RegisterObjectDestroy},
+    {"VelkoEngine.Object", &RegisterObjectDestroyImmediate},
+    {"VelkoEngine.Object", &RegisterObjectFindObjectsOfType},
+    {"VelkoEngine.Object", &RegisterObjectGetName},
+    {"VelkoEngine.Object", &RegisterObjectSetName},
+    {"VelkoEngine.Object", &RegisterObjectDontDestroyOnLoad},
+    {"VelkoEngine.Object", &RegisterObjectSetHideFlags},
+    {"VelkoEngine.Object", &RegisterObjectToString},
+    {"VelkoEngine.TrellisBehaviour", &RegisterTrellisBehaviourCancelInvokeAll},
+    {"VelkoEngine.TrellisBehaviour", &RegisterTrellisBehaviourInvoke},
+    {"VelkoEngine.TrellisBehaviour", &RegisterTrellisBehaviourInvokeRepeating},
+    {"VelkoEngine.TrellisBehaviour", &RegisterTrellisBehaviourCancelInvoke},
+    {"VelkoEngine.TrellisBehaviour", &RegisterTrellisBehaviourStartCoroutineAuto},
+    {"VelkoEngine.TrellisBehaviour", &RegisterTrellisBehaviourStopAllCoroutines},
+    {"VelkoEngine.TrellisBehaviour", &RegisterTrellisBehaviourSetUseGUILayout},
+};
+} // namespace
+
+ScriptingObjectPtr TransformWrapperOf(GameObject& gameObject)
+{
+    return gameObject.GetComponentCount() > 0 ? ScriptingWrapperFor(gameObject.GetComponentPtrAtIndex(0)) : nullptr;
+}
+
+void SendScriptMessage(GameObject& gameObject, ScriptMessageKind kind, ScriptingStringPtr methodName, ScriptingObjectPtr value,
+                       int32_t options)
+{
+    const std::string name = ScriptingStringToUTF8(methodName);
+    switch (kind)
+    {
+    case kScriptMessageSend:
+        SendScriptingMessage(gameObject, name.c_str(), value, options);
+        break;
+    case kScriptMessageBroadcast:
+        BroadcastScriptingMessage(gameObject, name.c_str(), value, options);
+        break;
+    case kScriptMessageUpwards:
+        SendScriptingMessageUpwards(gameObject, name.c_str(), value, options);
+        break;
+    }
+}
+
+const InternalCallRegistration* GetObjectInternalCallRegistrations(int& outCount)
+{
+    outCount = static_cast<int>(sizeof(kRegistrations) / sizeof(kRegistrations[0]));
+    return kRegistrations;
+}
+
+void RegisterObjectInternalCalls()
+{
+    VelkoEngine::LinkGameObjectScriptClass();
+    VelkoEngine::LinkLayerMaskScriptClass();
+    VelkoEngine::LinkTrackedReferenceScriptClass();
+    for (const InternalCallRegistration& registration : kRegistrations)
+        registration.registerCalls();
+    VelkoEngine::InstallGenericEngineCalls();
+}
