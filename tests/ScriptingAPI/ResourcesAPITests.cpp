@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -212,16 +214,28 @@ TEST_F(ScriptResourcesAPITest, UnloadAssetRefusesGameObjectsAndComponents)
 
 TEST_F(ScriptResourcesAPITest, FindObjectsOfTypeAllListsLoadedAssetsHiddenOnesToo)
 {
+    // Text assets other tests of this process left behind are not ours.
+    auto findIDs = []()
+    {
+        Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* found =
+            VelkoEngine::Resources::FindObjectsOfTypeAll(TypeOf<VelkoEngine::TextAsset>());
+        std::vector<int32_t> foundIDs;
+        for (size_t i = 0; found != nullptr && i < found->Length(); ++i)
+            foundIDs.push_back(found->Data()[i]->m_InstanceID);
+        return foundIDs;
+    };
+    const std::vector<int32_t> before = findIDs();
     const std::vector<int32_t> ids = WriteResources();
     PPtr<Object>::FromInstanceID(ids[1]).Get();
     ::TextAsset* hidden = MakeText("hidden", "x");
     hidden->SetHideFlags(Object::kHideAndDontSave);
 
-    Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* found = VelkoEngine::Resources::FindObjectsOfTypeAll(TypeOf<VelkoEngine::TextAsset>());
-    ASSERT_NE(found, nullptr);
     std::vector<int32_t> foundIDs;
-    for (size_t i = 0; i < found->Length(); ++i)
-        foundIDs.push_back(found->Data()[i]->m_InstanceID);
+    for (int32_t id : findIDs())
+    {
+        if (std::find(before.begin(), before.end(), id) == before.end())
+            foundIDs.push_back(id);
+    }
     EXPECT_EQ(foundIDs, (std::vector<int32_t>{hidden->GetInstanceID(), ids[1]}));
 }
 

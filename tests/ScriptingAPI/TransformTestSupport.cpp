@@ -39,6 +39,12 @@ void StartTransformTestWorld()
         Object::CallInitializeClassCallbacks();
         InitializeMessageHandlers();
     }
+    else if (Object::ClassIDToRTTI(ClassID::RectTransform) == nullptr)
+    {
+        // Another world of this binary started without rectangle transforms.
+        RegisterClassCallbacks_RectTransform();
+        Object::InitializeAllClasses();
+    }
     if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
     {
         // Its awake binds class IDs to the engine image's script classes
