@@ -4,6 +4,7 @@
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 
@@ -103,6 +104,7 @@ const Trellis::ClassRegistrationOf<VelkoEngine::TrellisBehaviour>
                            c.template Method<&VelkoEngine::TrellisBehaviour::StartCoroutine_Auto>("StartCoroutine_Auto");
                            c.template Method<&VelkoEngine::TrellisBehaviour::Internal_CancelInvokeAll>("Internal_CancelInvokeAll");
                            c.template Method<&VelkoEngine::TrellisBehaviour::set_useGUILayout>("set_useGUILayout");
+                           c.template Method<&VelkoEngine::TrellisBehaviour::print>("print");
                        });
 const Trellis::ClassRegistrationOf<ScriptableObject>
     s_ScriptableObject(kEngineImageName, "VelkoEngine", "ScriptableObject",
@@ -275,6 +277,19 @@ bool TrellisBehaviour::GetEnabled()
 void TrellisBehaviour::SetEnabled(bool enabled)
 {
     Native(this).SetEnabled(enabled);
+}
+
+void TrellisBehaviour::print(Trellis::ScriptObject* message)
+{
+    // Found by name: the debug class belongs to the scripting API, which
+    // this library does not link.
+    ScriptingClassPtr debug = Trellis::FindClass(Trellis::FindImage(kEngineImageName), "VelkoEngine", "Debug");
+    ScriptingMethodPtr log = debug != nullptr ? ScriptingClassFindMethod(debug, "Log", 1) : nullptr;
+    if (log == nullptr)
+        RaiseMissingInternalCall("VelkoEngine.Debug::Log");
+    ScriptingInvocation call(log);
+    call.Arguments().AddObject(message);
+    call.InvokeNoException();
 }
 
 ScriptableObject::ScriptableObject()

@@ -111,6 +111,8 @@ struct TrellisBehaviour : Behaviour
     Coroutine* StartCoroutine_Auto(ScriptEnumerator* routine);
     void Internal_CancelInvokeAll() { CancelAllInvokes(); }
     void set_useGUILayout(bool value);
+    // `Log` of the script class Debug with the message.
+    static void print(Trellis::ScriptObject* message);
 };
 
 // The base of script data objects (their engine part is a script component

@@ -7,6 +7,7 @@
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Application/ApplicationBindings.h"
@@ -78,6 +79,7 @@ TEST(DebugBinding, MessageTextsOfTheLogCalls)
     } cases[] = {
         {"Log text", [] { Debug::Log(Str("hello")); }, "hello", 17408, 0},
         {"Log null", [] { Debug::Log(nullptr); }, "Null", 17408, 0},
+        {"print of a script component", [] { VelkoEngine::TrellisBehaviour::print(Str("printed")); }, "printed", 17408, 0},
         {"Log number",
          []
          {
