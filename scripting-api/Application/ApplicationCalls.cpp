@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Async/AsyncOperation.h"
 #include "scripting-api/Application/BindingText.h"
 
 namespace
@@ -26,14 +27,9 @@ ScriptingObjectPtr WrapAsyncOperation(AsyncOperation* operation)
     // Before the scripting manager is loaded: the engine image's class.
     if (klass == nullptr)
         klass = FindScriptingClass(kEngineImageName, "VelkoEngine", "AsyncOperation");
-    ScriptingFieldPtr pointerField = klass != nullptr ? ScriptingClassGetFieldFromName(klass, "m_Ptr") : nullptr;
-    ScriptingObjectPtr wrapper = pointerField != nullptr ? ScriptingObjectNew(klass) : nullptr;
+    ScriptingObjectPtr wrapper = CreateScriptAsyncOperation(operation, klass);
     if (wrapper == nullptr)
-    {
         operation->Release();
-        return nullptr;
-    }
-    *reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + ScriptingFieldGetOffset(pointerField)) = operation;
     return wrapper;
 }
 } // namespace
