@@ -4,6 +4,8 @@
 // same tree of plain heap nodes.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchObjectModel.h"
+
 #include <memory>
 #include <vector>
 
@@ -52,13 +54,7 @@ void SetUpObjectModel()
     if (done)
         return;
     done = true;
-    GameObject::RegisterThisClass();
-    Transform::RegisterThisClass();
-    BenchLink::RegisterThisClass();
-    Object::InitializeAllClasses();
-    CreateMessageHandler();
-    InitializeMessageHandlers();
-    Transform::InstallHierarchyHooks();
+    StartBenchObjectModel(&BenchLink::RegisterThisClass);
 }
 
 GameObject* MakeNode(Transform* parent)

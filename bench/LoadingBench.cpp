@@ -6,6 +6,8 @@
 // temporary folder.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchObjectModel.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -61,13 +63,7 @@ void SetUpLoadingClasses()
     if (done)
         return;
     done = true;
-    GameObject::RegisterThisClass();
-    Transform::RegisterThisClass();
-    BenchLoadedComponent::RegisterThisClass();
-    Object::InitializeAllClasses();
-    CreateMessageHandler();
-    InitializeMessageHandlers();
-    Transform::InstallHierarchyHooks();
+    StartBenchObjectModel(&BenchLoadedComponent::RegisterThisClass);
 }
 
 void DeleteLoadedScene()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Transform.h"
+
+// The scene classes a benchmark builds game objects from, its own component
+// class, the message tables and the hierarchy hooks.
+inline void StartBenchObjectModel(void (*registerOwnClass)())
+{
+    GameObject::RegisterThisClass();
+    Transform::RegisterThisClass();
+    registerOwnClass();
+    Object::InitializeAllClasses();
+    CreateMessageHandler();
+    InitializeMessageHandlers();
+    Transform::InstallHierarchyHooks();
+}
