@@ -9,10 +9,11 @@
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // Native side of the script classes Time, PlayerPrefs, Application, Debug,
-// SystemInfo, Cursor and QualitySettings. Each function is registered under
-// its script name and does little more than convert between script and
-// engine values around one call into the service that owns the state. A null
-// script string arrives as the empty text. Main thread only.
+// SystemInfo, Cursor, QualitySettings and the device classes. Each function
+// is registered under its script name and does little more than convert
+// between script and engine values around one call into the service that
+// owns the state. A null script string arrives as the empty text. Main
+// thread only.
 
 // ---- Time ----------------------------------------------------------------
 // The time manager's current clock: the fixed step's while the fixed-step
@@ -131,6 +132,39 @@ void ScriptQualitySettingsSetShadowDistance(float distance);
 // The player settings' colour space as the device can render it: -1 before
 // the settings are loaded, 0 gamma, 1 linear.
 int32_t ScriptQualitySettingsGetActiveColorSpace();
+
+// ---- VelkoEngine.iOS: Device, LocalNotification, NotificationServices -------
+// What the device and its notification centre answer. The shell installs its
+// services when it starts; without them (and after null) the calls answer as
+// this platform does: generation 0 (Unknown) and no received local
+// notifications.
+struct DeviceServices
+{
+    int32_t (*generation)();
+    int32_t (*localNotificationCount)();
+    // A new handle on the received notification at `index`, which the caller
+    // has checked to lie in 0 to count - 1. The script object owns it until
+    // releaseNotification.
+    void* (*copyLocalNotification)(int32_t index);
+    std::string (*alertBody)(void* notification);
+    void (*releaseNotification)(void* notification);
+};
+// `services` must outlive its installation.
+void SetDeviceServices(const DeviceServices* services);
+
+int32_t ScriptDeviceGetGeneration();
+// A null object, or one already destroyed, raises the null-reference error.
+ScriptingStringPtr ScriptLocalNotificationGetAlertBody(ScriptingObjectPtr self);
+// Null: the runtime has no dictionary type to carry the notification's user
+// information. A null object raises the null-reference error.
+ScriptingObjectPtr ScriptLocalNotificationGetUserInfo(ScriptingObjectPtr self);
+// Releases the native notification once; later calls (the finaliser after an
+// explicit destroy) do nothing. A null object raises the null-reference error.
+void ScriptLocalNotificationDestroy(ScriptingObjectPtr self);
+int32_t ScriptNotificationServicesGetLocalNotificationCount();
+// A new LocalNotification; an index outside 0 to count - 1 raises
+// "Index out of bounds.".
+ScriptingObjectPtr ScriptNotificationServicesGetLocalNotification(int32_t index);
 
 // ---- Registration ----------------------------------------------------------
 // One registration function per internal call above, each handing its script

@@ -4,10 +4,12 @@
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Debug.h"
+#include "scripting-api/Application/Device.h"
 #include "scripting-api/Application/PlayerPrefs.h"
 #include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Application/SystemInfo.h"
 #include "scripting-api/Application/Time.h"
+#include "scripting-api/Application/UserAuthorizationDialog.h"
 
 namespace VelkoEngine
 {
@@ -38,6 +40,12 @@ struct CursorTag : ScriptObject
 {
 };
 struct QualitySettingsTag : ScriptObject
+{
+};
+struct DeviceTag : ScriptObject
+{
+};
+struct NotificationServicesTag : ScriptObject
 {
 };
 
@@ -224,6 +232,92 @@ const Reg<QualitySettingsTag> s_QualitySettings(kEngineImageName, "VelkoEngine",
                                                     c.template Method<&QualitySettings::set_shadowDistance>("set_shadowDistance");
                                                     c.template Method<&QualitySettings::activeColorSpace>("get_activeColorSpace");
                                                 });
+
+const Reg<UserAuthorizationDialog>
+    s_UserAuthorizationDialog(kEngineImageName, "VelkoEngine", "UserAuthorizationDialog",
+                              [](auto& c)
+                              {
+                                  c.template Parent<TrellisBehaviour>();
+                                  const uint32_t kConstant =
+                                      Trellis::kFieldAttrPrivate | Trellis::kFieldAttrLiteral | Trellis::kFieldAttrHasDefault;
+                                  c.StaticField("width", &UserAuthorizationDialog::width, kConstant);
+                                  c.StaticField("height", &UserAuthorizationDialog::height, kConstant);
+                                  c.Field("windowRect", &UserAuthorizationDialog::windowRect, Trellis::kFieldAttrPrivate);
+                                  c.Field("warningIcon", &UserAuthorizationDialog::warningIcon, Trellis::kFieldAttrPrivate);
+                                  c.template Method<&UserAuthorizationDialog::Start>("Start");
+                                  c.template Method<&UserAuthorizationDialog::OnGUI>("OnGUI");
+                                  c.template Method<&UserAuthorizationDialog::DoUserAuthorizationDialog>("DoUserAuthorizationDialog");
+                              });
+
+// ---- VelkoEngine.iOS ---------------------------------------------------------
+
+const char* const kIOS = "VelkoEngine.iOS";
+
+const Reg<iOS::DeviceGeneration> s_DeviceGeneration(kEngineImageName, kIOS, "DeviceGeneration",
+                                                    [](auto& c)
+                                                    {
+                                                        using G = iOS::DeviceGeneration;
+                                                        c.EnumValue("Unknown", G::Unknown);
+                                                        c.EnumValue("iPhone", G::iPhone);
+                                                        c.EnumValue("iPhone3G", G::iPhone3G);
+                                                        c.EnumValue("iPhone3GS", G::iPhone3GS);
+                                                        c.EnumValue("iPodTouch1Gen", G::iPodTouch1Gen);
+                                                        c.EnumValue("iPodTouch2Gen", G::iPodTouch2Gen);
+                                                        c.EnumValue("iPodTouch3Gen", G::iPodTouch3Gen);
+                                                        c.EnumValue("iPad1Gen", G::iPad1Gen);
+                                                        c.EnumValue("iPhone4", G::iPhone4);
+                                                        c.EnumValue("iPodTouch4Gen", G::iPodTouch4Gen);
+                                                        c.EnumValue("iPad2Gen", G::iPad2Gen);
+                                                        c.EnumValue("iPhone4S", G::iPhone4S);
+                                                        c.EnumValue("iPad3Gen", G::iPad3Gen);
+                                                        c.EnumValue("iPhone5", G::iPhone5);
+                                                        c.EnumValue("iPodTouch5Gen", G::iPodTouch5Gen);
+                                                        c.EnumValue("iPadMini1Gen", G::iPadMini1Gen);
+                                                        c.EnumValue("iPad4Gen", G::iPad4Gen);
+                                                        c.EnumValue("iPhone5C", G::iPhone5C);
+                                                        c.EnumValue("iPhone5S", G::iPhone5S);
+                                                        c.EnumValue("iPadAir1", G::iPadAir1);
+                                                        c.EnumValue("iPad5Gen", G::iPad5Gen);
+                                                        c.EnumValue("iPadMini2Gen", G::iPadMini2Gen);
+                                                        c.EnumValue("iPhone6", G::iPhone6);
+                                                        c.EnumValue("iPhone6Plus", G::iPhone6Plus);
+                                                        c.EnumValue("iPadMini3Gen", G::iPadMini3Gen);
+                                                        c.EnumValue("iPadAir2", G::iPadAir2);
+                                                        c.EnumValue("iPhoneUnknown", G::iPhoneUnknown);
+                                                        c.EnumValue("iPadUnknown", G::iPadUnknown);
+                                                        c.EnumValue("iPodTouchUnknown", G::iPodTouchUnknown);
+                                                    });
+
+const Reg<DeviceTag> s_Device(kEngineImageName, kIOS, "Device",
+                              [](auto& c)
+                              {
+                                  c.Sealed();
+                                  c.template Method<&iOS::Device::generation>("get_generation");
+                              });
+
+const Reg<iOS::LocalNotification> s_LocalNotification(kEngineImageName, kIOS, "LocalNotification",
+                                                      [](auto& c)
+                                                      {
+                                                          c.Sealed();
+                                                          c.Field("m_Ptr", &iOS::LocalNotification::m_Ptr, Trellis::kFieldAttrPrivate);
+                                                          c.StaticField("m_NSReferenceDateTicks",
+                                                                        &iOS::LocalNotification::m_NSReferenceDateTicks,
+                                                                        Trellis::kFieldAttrPrivate);
+                                                          c.template Method<&iOS::LocalNotification::alertBody>("get_alertBody");
+                                                          c.template Method<&iOS::LocalNotification::userInfo>("get_userInfo");
+                                                          c.template Method<&iOS::LocalNotification::Destroy>("Destroy");
+                                                          c.template Method<&iOS::LocalNotification::Finalize>("Finalize");
+                                                      });
+
+const Reg<NotificationServicesTag>
+    s_NotificationServices(kEngineImageName, kIOS, "NotificationServices",
+                           [](auto& c)
+                           {
+                               c.Sealed();
+                               c.template Method<&iOS::NotificationServices::localNotificationCount>("get_localNotificationCount");
+                               c.template Method<&iOS::NotificationServices::GetLocalNotification>("GetLocalNotification");
+                               c.template Method<&iOS::NotificationServices::localNotifications>("get_localNotifications");
+                           });
 } // namespace
 } // namespace VelkoEngine
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+#include "scripting-api/Math/Rect.h"
+
+namespace VelkoEngine
+{
+// The dialog asking the user to authorise the player. Nothing on this
+// platform asks, so it shows nothing.
+struct UserAuthorizationDialog : TrellisBehaviour
+{
+    static constexpr int32_t width = 385;
+    static constexpr int32_t height = 155;
+
+    Rect windowRect;
+    // A texture; the runtime has no texture class, so the engine object
+    // class stands for it.
+    ScriptingObjectWrapper* warningIcon;
+
+    void Start() {}
+    void OnGUI() {}
+    void DoUserAuthorizationDialog(int32_t) {}
+};
+} // namespace VelkoEngine
