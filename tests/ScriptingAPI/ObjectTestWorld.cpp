@@ -87,26 +87,7 @@ void StartObjectWorld()
     s_Started = true;
 
     if (!GetClassRegistry().IsClassRegistered(ClassID::GameObject))
-    {
-        RegisterClassCallbacks_EditorExtension();
-        RegisterClassCallbacks_NamedObject();
-        RegisterClassCallbacks_GameManager();
-        RegisterClassCallbacks_GlobalGameManager();
-        RegisterClassCallbacks_TimeManager();
-        RegisterClassCallbacks_TagManager();
-        RegisterClassCallbacks_DelayedCallManager();
-        RegisterClassCallbacks_GameObject();
-        RegisterClassCallbacks_Component();
-        RegisterClassCallbacks_Transform();
-        RegisterClassCallbacks_Behaviour();
-        RegisterClassCallbacks_TrellisBehaviour();
-        RegisterClassCallbacks_TrellisScript();
-        RegisterClassCallbacks_TrellisManager();
-        Object::InitializeAllClasses();
-        CreateMessageHandler();
-        Object::CallInitializeClassCallbacks();
-        InitializeMessageHandlers();
-    }
+        StartScriptComponentWorld();
     if (GetManagerFromContext(ManagerContext::kTimeManager) == nullptr)
         ProduceManager<TimeManager>(ManagerContext::kTimeManager);
     if (GetManagerFromContext(ManagerContext::kDelayedCallManager) == nullptr)
