@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "tests/Scripting/ScriptingTestSupport.h"
+#include "tests/Support/DeleteWithComponents.h"
 
 namespace
 {
@@ -21,24 +22,6 @@ Object* s_SavedManager = nullptr;
 
 const char* s_NextLabel = nullptr;
 
-void DeleteWithComponents(GameObject& gameObject)
-{
-    std::vector<int32_t> components;
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        if (Component* component = gameObject.GetComponentPtrAtIndex(i))
-            components.push_back(component->GetInstanceID());
-    }
-    // Script components say goodbye first, as a destroyed game object's do.
-    for (int32_t id : components)
-    {
-        if (TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(Object::IDToPointer(id)))
-            behaviour->Deactivate(kWillDestroyGameObjectDeactivate);
-    }
-    for (int32_t id : components)
-        DeleteObjectUnderLock(Object::IDToPointer(id));
-    DeleteObjectUnderLock(&gameObject);
-}
 } // namespace
 
 void StartScriptTestWorld()

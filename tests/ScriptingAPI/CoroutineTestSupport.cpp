@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
+#include "tests/Support/DeleteWithComponents.h"
 
 int TestOperation::s_Deleted = 0;
 
@@ -38,23 +39,6 @@ void RegisterIfAbsent(int32_t classID, void (*registerCallbacks)())
         registerCallbacks();
 }
 
-void DeleteWithComponents(GameObject& gameObject)
-{
-    std::vector<int32_t> components;
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        if (Component* component = gameObject.GetComponentPtrAtIndex(i))
-            components.push_back(component->GetInstanceID());
-    }
-    for (int32_t id : components)
-    {
-        if (TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(Object::IDToPointer(id)))
-            behaviour->Deactivate(kWillDestroyGameObjectDeactivate);
-    }
-    for (int32_t id : components)
-        DeleteObjectUnderLock(Object::IDToPointer(id));
-    DeleteObjectUnderLock(&gameObject);
-}
 } // namespace
 
 void StartScriptAPITestWorld()
