@@ -34,14 +34,7 @@ function(velko_test target folder)
     if("tsan" IN_LIST ARG_LABELS)
         add_dependencies(velko_tsan_tests ${target})
     endif()
-    if(VELKO_SANITIZER STREQUAL "tsan" AND "tsan" IN_LIST ARG_LABELS)
-        # Under the thread sanitizer each process start costs far more than
-        # the tests themselves, so the binary runs whole, once.
-        add_test(NAME ${target} COMMAND ${target})
-        set_tests_properties(${target} PROPERTIES LABELS tsan TIMEOUT 1800)
-    else()
-        gtest_discover_tests(${target}
-            DISCOVERY_MODE PRE_TEST
-            PROPERTIES LABELS ${label} TIMEOUT 300)
-    endif()
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS ${label} TIMEOUT 300)
 endfunction()
