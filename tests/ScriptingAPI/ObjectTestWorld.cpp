@@ -1,5 +1,7 @@
 #include "tests/ScriptingAPI/ObjectTestWorld.h"
 
+#include "tests/Support/DeleteWithComponents.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -139,19 +141,8 @@ void ObjectBindingTest::TearDown()
 {
     for (int32_t id : m_Owned)
     {
-        GameObject* gameObject = dynamic_cast<GameObject*>(Object::IDToPointer(id));
-        if (gameObject == nullptr)
-            continue;
-        std::vector<int32_t> components;
-        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-            if (Component* component = gameObject->GetComponentPtrAtIndex(i))
-                components.push_back(component->GetInstanceID());
-        for (int32_t componentID : components)
-            if (TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(Object::IDToPointer(componentID)))
-                behaviour->Deactivate(kWillDestroyGameObjectDeactivate);
-        for (int32_t componentID : components)
-            DeleteObjectUnderLock(Object::IDToPointer(componentID));
-        DeleteObjectUnderLock(gameObject);
+        if (GameObject* gameObject = dynamic_cast<GameObject*>(Object::IDToPointer(id)))
+            DeleteWithComponents(*gameObject);
     }
     m_Owned.clear();
     // Delayed destruction and invokes left for deleted objects go now.
