@@ -1,4 +1,4 @@
-#include "Runtime/AssetLoading/PlayerServices.h"
+#include "Runtime/AssetLoading/AssetLoadingModule.h"
 
 #include "Runtime/AssetLoading/LoadOperations.h"
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
@@ -53,12 +53,10 @@ void IntegrateLoadedOperations()
     if (PreloadManager* manager = GetPreloadManagerPtr())
         manager->UpdatePreloading();
 }
-} // namespace
 
 void InstallAssetLoadingPlayerServices()
 {
     PlayerStartupServices& startup = GetPlayerStartupServices();
-    startup.registerClasses.Register(&RegisterAssetLoadingClasses);
     if (startup.CreatePersistentManager == nullptr)
         startup.CreatePersistentManager = &InitPersistentManager;
     if (startup.DestroyPersistentManager == nullptr)
@@ -77,3 +75,10 @@ void InstallAssetLoadingPlayerServices()
     GetGlobalCallbackLists().engineGraphicsInitialized.Register(&InitializeAssetLayerGraphics);
     GetRuntimeInitCallbacks().cleanup.Register(&CleanupAssetLayerGraphics);
 }
+} // namespace
+
+const EngineModule kAssetLoadingModule = {
+    .name = "AssetLoading",
+    .registerClasses = &RegisterAssetLoadingClasses,
+    .installFrameSteps = &InstallAssetLoadingPlayerServices,
+};
