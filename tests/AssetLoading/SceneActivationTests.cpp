@@ -66,7 +66,6 @@ void StartSceneWorld()
     Transform::RegisterThisClass();
     LoadTestLevelManager::RegisterThisClass();
     Object::InitializeAllClasses();
-    Transform::InstallHierarchyHooks();
     CreateMessageHandler();
     InitializeMessageHandlers();
     kAssetLoadingModule.installFrameSteps();

@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/TriangleStripifier.h"
+#include "Runtime/Geometry/TriangleStripifier.h"
 
 #include <algorithm>
 

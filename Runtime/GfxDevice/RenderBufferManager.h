@@ -9,33 +9,8 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Allocator/MemoryPool.h"
 
-class Object;
-
-// The module interface slots (GetIUmbra, GetIParticleSystem, GetIVRDevice
-// and the frame override) live with the player's module records
-// (Runtime/Player/ModuleInterfaces.h).
-
-// --- Active colour space ---
-
-enum ColorSpace : int32_t
-{
-    kUninitializedColorSpace = -1,
-    kGammaColorSpace = 0,
-    kLinearColorSpace = 1,
-};
-
-// -1 before the player settings are loaded; then the player settings' own
-// answer (their colour-space setting where the device supports linear
-// colour, gamma otherwise).
-int32_t GetActiveColorSpace();
-
-// The player settings' colour-space accessor, installed by the player
-// settings' class. Without one a loaded PlayerSettings answers gamma, which
-// is what it answers on the OpenGL ES device.
-typedef int32_t PlayerSettingsColorSpaceAccessor(Object& playerSettings);
-void SetPlayerSettingsColorSpaceAccessor(PlayerSettingsColorSpaceAccessor* accessor);
-
-// --- The temporary render-texture pool ---
+// The temporary render-texture pool: its record and lifetime live with the
+// graphics device; the texture code fills in its operations.
 
 // Container nodes from a fixed-size block pool made on the first node; the
 // pool lives in a slot its owner frees after the container.

@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/Primitives.h"
+#include "Runtime/Geometry/Primitives.h"
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"

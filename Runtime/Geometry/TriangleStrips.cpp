@@ -1,6 +1,6 @@
-#include "Runtime/BaseClasses/TriangleStrips.h"
+#include "Runtime/Geometry/TriangleStrips.h"
 
-#include "Runtime/BaseClasses/TriangleStripifier.h"
+#include "Runtime/Geometry/TriangleStripifier.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/VertexWelding.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Geometry/VertexWelding.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "Runtime/BaseClasses/TriangleStrips.h"
+#include "Runtime/Geometry/TriangleStrips.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/Primitives.h"
+#include "Runtime/Geometry/Primitives.h"
 #include "tests/BaseClasses/ObjectTestSupport.h"
 #include "tests/BaseClasses/SceneTestSupport.h"
 

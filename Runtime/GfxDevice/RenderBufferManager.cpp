@@ -1,28 +1,9 @@
-#include "Runtime/BaseClasses/EngineServices.h"
-
-#include <atomic>
-
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
 
 namespace
 {
-std::atomic<PlayerSettingsColorSpaceAccessor*> s_ColorSpaceAccessor{nullptr};
 RenderBufferManager* s_RenderBufferManager = nullptr;
 } // namespace
-
-int32_t GetActiveColorSpace()
-{
-    Object* settings = GetManagerFromContext(ManagerContext::kPlayerSettings);
-    if (settings == nullptr)
-        return kUninitializedColorSpace;
-    PlayerSettingsColorSpaceAccessor* accessor = s_ColorSpaceAccessor.load();
-    return accessor != nullptr ? accessor(*settings) : int32_t(kGammaColorSpace);
-}
-
-void SetPlayerSettingsColorSpaceAccessor(PlayerSettingsColorSpaceAccessor* accessor)
-{
-    s_ColorSpaceAccessor.store(accessor);
-}
 
 RenderBufferManager::RenderBufferManager()
     : m_FreeList(PoolNodeAllocator<FreeEntry>(&m_FreeListPool)), m_InUse(std::less<int32_t>(), PoolNodeAllocator<int32_t>(&m_InUsePool))

@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/VertexWelding.h"
+#include "Runtime/Geometry/VertexWelding.h"
 
 #include <cstring>
 
