@@ -438,6 +438,8 @@ void ApiLayerGLES::ResetState()
     m_ArrayBuffer = m_ElementArrayBuffer = 0;
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    // Outside code may have bound another vertex array; the next bind goes through.
+    m_VertexArray = kGLInvalidName;
     m_EnabledAttributes = 0;
     for (AttributeState& attribute : m_Attributes)
         attribute = AttributeState();
