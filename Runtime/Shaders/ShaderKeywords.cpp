@@ -88,7 +88,9 @@ void Cleanup()
     std::lock_guard<std::recursive_mutex> lock(s_Mutex);
     delete s_Keywords;
     s_Keywords = nullptr;
-    GetGlobalShaderState() = GlobalShaderState();
+    GlobalShaderState& state = GetGlobalShaderState();
+    state.m_KeywordWordCount = 0;
+    state.m_GlobalKeywords.Clear();
 }
 } // namespace ShaderKeywordMap
 

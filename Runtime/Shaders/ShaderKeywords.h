@@ -46,10 +46,17 @@ void Cleanup();
 } // namespace ShaderKeywordMap
 
 // The globally enabled keywords (the global property sheet sits beside them).
+namespace Tintwork
+{
+class PropertySheet;
+}
+
 struct GlobalShaderState
 {
     int32_t m_KeywordWordCount = 0;
     ShaderKeywordSet m_GlobalKeywords;
+    // Globally set shader properties (made on first use, kept for the process).
+    Tintwork::PropertySheet* m_GlobalProperties = nullptr;
 
     void EnableKeyword(const std::string& name);
     void DisableKeyword(const std::string& name);
