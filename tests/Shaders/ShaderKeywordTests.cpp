@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderSystem.h"
 #include "tests/GfxDevice/GfxTestSupport.h"
 
 namespace
@@ -90,4 +92,18 @@ TEST_F(ShaderKeywordTest, GlobalKeywordsEnableAndDisable)
     EXPECT_TRUE(state.IsKeywordEnabled("FOG_LINEAR"));
     state.DisableKeyword("FOG_LINEAR");
     EXPECT_FALSE(state.IsKeywordEnabled("FOG_LINEAR"));
+}
+
+TEST(ShaderSystem, StartsAndStopsTwice)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        InitializeShaderSystem();
+        EXPECT_EQ(ShaderKeywordMap::Create("SPOT"), 0);
+        EXPECT_EQ(FastPropertyName::FindOrCreate("_MainTex"), 0);
+        EXPECT_NE(GetGlobalShaderState().m_GlobalProperties, nullptr);
+        CleanupShaderSystem();
+        EXPECT_EQ(GetGlobalShaderState().m_GlobalProperties, nullptr);
+        EXPECT_FALSE(AreShaderPropertyNamesInitialized());
+    }
 }
