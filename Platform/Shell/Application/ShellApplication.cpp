@@ -1,0 +1,289 @@
+#include "Platform/Shell/Application/ShellApplication.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "Platform/Shell/Application/PendingAppEvents.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Input/GameControllers.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/Player/PlatformQueries.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PlayerStartup.h"
+
+namespace
+{
+ShellApplication* s_Application = nullptr;
+
+int PlayerBackgroundBehavior()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->GetIOSAppInBackgroundBehavior() : 0;
+}
+
+// Programming errors of the shell end the process with their message.
+void ShellAssert(bool condition, const char* message)
+{
+    if (!condition)
+    {
+        PrintConsole("%s\n", message);
+        std::abort();
+    }
+}
+} // namespace
+
+const ShellPlayer& GetDefaultShellPlayer()
+{
+    static const ShellPlayer s_Player = {
+        &InitApplicationNoGraphics,
+        &InitApplicationGraphics,
+        &LoadApplication,
+        &PlayerLoopAndCheckQuit,
+        &CleanupApplication,
+        &IsPlayerPaused,
+        &SetPlayerPause,
+        &SetPlayerFocus,
+        &NotifyWillPause,
+        &NotifyWillResume,
+        &PlayerBackgroundBehavior,
+    };
+    return s_Player;
+}
+
+ShellApplication* GetShellApplication()
+{
+    return s_Application;
+}
+
+void SetShellApplication(ShellApplication* application)
+{
+    s_Application = application;
+}
+
+// ---------------------------------------------------------------------------
+// Game view
+
+ShellGameView::ShellGameView() : m_View(std::make_shared<TouchView>()), m_ContentOrientation(kScreenOrientationUnknown) {}
+
+void ShellGameView::OnUpdateSurfaceSize(float width, float height)
+{
+    m_View->width = width;
+    m_View->height = height;
+    const int pixelWidth = int(std::lround(width * m_Scale));
+    const int pixelHeight = int(std::lround(height * m_Scale));
+    // A view wider than tall corrects a portrait orientation to landscape.
+    const int orientation = m_ContentOrientation != kScreenOrientationUnknown ? m_ContentOrientation : kPortrait;
+    m_ContentOrientation = GetScreenManager().UpdateSurface(pixelWidth, pixelHeight, orientation);
+}
+
+void ShellGameView::LayoutSubviews(float width, float height)
+{
+    if (width != m_View->width || height != m_View->height)
+        m_RecreateView = true;
+    OnUpdateSurfaceSize(width, height);
+}
+
+// ---------------------------------------------------------------------------
+// Lifecycle
+
+ShellApplication::ShellApplication(const ShellOptions& options, const ShellPlayer& player) : m_Options(options), m_Player(player) {}
+
+int ShellApplication::FrameIntervalForTarget(int scriptTargetFrameRate)
+{
+    const int interval = int(60.0 / double(ClampDisplayLinkTargetFrameRate(scriptTargetFrameRate)));
+    ShellAssert(interval >= 1, "animationFrameInterval >= 1");
+    return interval;
+}
+
+void ShellApplication::DidFinishLaunching(const std::string& applicationPath, float viewWidth, float viewHeight)
+{
+    PrintConsole("-> applicationDidFinishLaunching()\n");
+    m_Player.initNoGraphics(applicationPath);
+    m_GameView.LayoutSubviews(viewWidth, viewHeight);
+    SetTouchGameView(m_GameView.GetTouchView());
+    PostShellNotification(kDidFinishLaunchingNotification);
+}
+
+void ShellApplication::DidBecomeActive()
+{
+    PrintConsole("-> applicationDidBecomeActive()\n");
+    if (m_AppReady)
+    {
+        if (m_Player.isPaused())
+        {
+            m_Player.setPaused(false);
+            m_Player.notifyWillResume();
+        }
+        m_Player.setFocus(true);
+    }
+    else if (!m_StartRequested)
+    {
+        // Graphics start on the next turn of the run loop, once the launch
+        // has returned and the window is up.
+        m_StartRequested = true;
+        m_StartScheduled = true;
+    }
+    m_DidResignActive = false;
+    PostShellNotification(kDidBecomeActiveNotification);
+}
+
+void ShellApplication::WillResignActive()
+{
+    PrintConsole("-> applicationWillResignActive()\n");
+    if (m_AppReady)
+    {
+        m_Player.setFocus(false);
+        if (unsigned(m_Player.backgroundBehavior()) <= 1u)
+        {
+            m_Player.notifyWillPause();
+            // This last frame delivers the pause message.
+            Repaint();
+            m_Player.setPaused(true);
+            // No snapshot of the view exists on this platform, so none covers it.
+        }
+    }
+    m_DidResignActive = true;
+    PostShellNotification(kWillResignActiveNotification);
+}
+
+void ShellApplication::DidEnterBackground()
+{
+    PrintConsole("-> applicationDidEnterBackground()\n");
+    PostShellNotification(kDidEnterBackgroundNotification);
+}
+
+void ShellApplication::WillEnterForeground()
+{
+    PrintConsole("-> applicationWillEnterForeground()\n");
+    if (m_AppReady)
+        RecreateSurfaceIfNeeded();
+    PostShellNotification(kWillEnterForegroundNotification);
+}
+
+void ShellApplication::WillTerminate()
+{
+    PrintConsole("-> applicationWillTerminate()\n");
+    PostShellNotification(kWillTerminateNotification);
+    m_Player.cleanup();
+    StopMotionSensors();
+}
+
+void ShellApplication::RunLoopTurn()
+{
+    if (!m_StartScheduled)
+        return;
+    m_StartScheduled = false;
+    StartVelko();
+}
+
+void ShellApplication::StartVelko()
+{
+    ShellAssert(!m_AppReady, "[VelkoAppController startVelko:] called after Velko has been initialized");
+    m_Player.initGraphics();
+    CallbackGfxInited();
+    // The engine learns the display list at the next frame.
+    SetPendingAppEvent(kPendingDisplayListChanged);
+    m_Player.loadApplication();
+    ShowGameUI();
+    m_FrameInterval = FrameIntervalForTarget(GetTargetFrameRate());
+    m_Player.setFocus(true);
+}
+
+void ShellApplication::CallbackGfxInited()
+{
+    m_RenderingInited = true;
+    if (m_RenderDelegate != nullptr)
+        RenderPluginDelegateMainDisplayInited(*m_RenderDelegate, nullptr);
+    RecreateSurface();
+}
+
+void ShellApplication::ShowGameUI()
+{
+    RecreateSurface();
+    m_AppReady = true;
+    m_SkipPresent = true;
+    if (!m_Player.isPaused())
+        RunFrameBody();
+    m_SkipPresent = false;
+    Repaint();
+}
+
+// ---------------------------------------------------------------------------
+// Surfaces and frames
+
+void ShellApplication::RecreateSurfaceIfNeeded()
+{
+    int width = 0, height = 0;
+    GetScreenManager().GetRequestedOrCurrentSize(width, height);
+    if (m_GameView.NeedsRecreate() || width != m_SurfaceWidth || height != m_SurfaceHeight)
+        RecreateSurface();
+}
+
+void ShellApplication::RecreateSurface()
+{
+    if (!m_RenderingInited)
+        return;
+    ScreenManagerIPhone& screen = GetScreenManager();
+    int width = 0, height = 0;
+    screen.GetRequestedOrCurrentSize(width, height);
+    const RenderingSurfaceParams params = {0, width, height, 0, 0, 0};
+    if (m_RenderDelegate != nullptr && m_RenderDelegate->onBeforeMainDisplaySurfaceRecreate)
+        m_RenderDelegate->onBeforeMainDisplaySurfaceRecreate(params);
+    m_SurfaceWidth = width;
+    m_SurfaceHeight = height;
+    screen.SetBackBufferSize(width, height);
+    if (m_RenderDelegate != nullptr && m_RenderDelegate->onAfterMainDisplaySurfaceRecreate)
+        m_RenderDelegate->onAfterMainDisplaySurfaceRecreate();
+    if (m_AppReady)
+    {
+        const bool skip = m_SkipPresent;
+        m_SkipPresent = true;
+        if (!m_Player.isPaused())
+            RunFrameBody();
+        m_SkipPresent = skip;
+    }
+    m_GameView.ClearRecreate();
+}
+
+bool ShellApplication::DisplayLinkFired()
+{
+    if (m_DidResignActive)
+        return false;
+    const bool runs = !m_Player.isPaused();
+    Repaint();
+    return runs;
+}
+
+void ShellApplication::Repaint()
+{
+    RecreateSurfaceIfNeeded();
+    DeliverPendingKeyboardShow();
+    if (!m_Player.isPaused())
+        RunFrameBody();
+}
+
+void ShellApplication::RunFrameBody()
+{
+    // Sensors and touches, then one pass of the player loop.
+    if (GetPlayerPauseState() == kPlayerRunning)
+        UpdateTouches();
+    m_Player.playerLoop(m_Options.batchMode);
+    CallbackPresent();
+}
+
+void ShellApplication::CallbackPresent()
+{
+    if (m_SkipPresent || m_DidResignActive)
+        return;
+    if (m_RenderDelegate != nullptr && m_RenderDelegate->onFrameResolved)
+        m_RenderDelegate->onFrameResolved();
+    if (m_Present)
+        m_Present();
+}
+
+void ShellApplication::CallbackFramerateChange(int rate)
+{
+    int interval = rate > 0 ? int(60.0 / double(rate)) : 1;
+    m_FrameInterval = interval <= 0 ? 1 : interval;
+}
