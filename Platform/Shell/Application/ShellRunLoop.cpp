@@ -109,12 +109,6 @@ void HeadlessBackend::PumpEvents(ShellApplication& application, long frame, doub
 int RunShellApplication(ShellApplication& application, ShellBackend& backend, const std::string& applicationPath)
 {
     const ShellOptions& options = application.GetOptions();
-    std::string error;
-    if (!backend.Open(error))
-    {
-        PrintConsole("%s\n", error.c_str());
-        return 1;
-    }
     if (backend.IsHeadless())
     {
         s_Stats = ShellFrameStats();

@@ -64,7 +64,7 @@ struct ShellFrameStats
     std::string Summary() const;
 };
 
-// The whole life of the application on a back-end: launch, first activation,
+// The whole life of the application on an opened back-end: launch, first activation,
 // the deferred start, then one frame per display-link tick until the frame
 // limit, a platform quit or the player's quit, then termination. Frames are
 // paced at the display link's rate, or run back to back with game time
