@@ -1,5 +1,6 @@
 #include "Platform/Shell/Application/PendingAppEvents.h"
 
+#include "Platform/Shell/Application/KeyboardDelegate.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -15,7 +16,7 @@ void SendPauseToEveryActiveGameObject(bool paused)
     SendMessageToEveryActiveGameObject(kOnApplicationPause, data);
 }
 
-const PendingAppEventReceivers kDefaultReceivers = {nullptr, &SendPauseToEveryActiveGameObject, nullptr};
+const PendingAppEventReceivers kDefaultReceivers = {nullptr, &SendPauseToEveryActiveGameObject, &ShellKeyboardShow};
 const PendingAppEventReceivers* s_Receivers = &kDefaultReceivers;
 
 bool Take(int event)

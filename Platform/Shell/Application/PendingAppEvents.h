@@ -28,7 +28,8 @@ void DeliverPendingKeyboardShow();
 // Who receives the events. The script-method events call their class's static
 // method (Display.FireDisplaysUpdated, ADBannerView.FireBannerWasClicked,
 // ...); pause and resume send "OnApplicationPause" to every active game
-// object. Null restores the defaults (no script method; the engine's message).
+// object. Null restores the defaults (no script method; the engine's message;
+// the shell's keyboard).
 struct PendingAppEventReceivers
 {
     void (*callScriptMethod)(const char* className, const char* methodName);

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "Platform/Shell/Application/KeyboardDelegate.h"
 #include "Platform/Shell/Application/ShellServices.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/KeyCodes.h"
@@ -80,6 +81,25 @@ void CloseControllers()
     for (SDL_GameController* controller : s_Controllers)
         SDL_GameControllerClose(controller);
     s_Controllers.clear();
+}
+
+// The editing keys of an open keyboard.
+void EditKeyboardText(SDL_Keycode key)
+{
+    KeyboardDelegate* keyboard = KeyboardDelegate::InstanceIfCreated();
+    if (keyboard == nullptr || !keyboard->HasInputFocus())
+        return;
+    if (key == SDLK_BACKSPACE)
+        keyboard->DeleteBackward();
+    else if (key == SDLK_ESCAPE)
+        keyboard->TextInputCancel();
+    else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+    {
+        if (keyboard->IsMultiline())
+            keyboard->InsertText("\n");
+        else
+            keyboard->TextFieldShouldReturn();
+    }
 }
 
 // Touch-screen fingers get ids after the mouse's finger 0.
@@ -274,9 +294,15 @@ void SdlBackend::PumpEvents(ShellApplication& application, long frame, double ti
         case SDL_KEYUP:
             if (event.key.repeat == 0)
                 ShellSetKeyState(KeyCodeFromSdlKey(event.key.keysym.sym), event.type == SDL_KEYDOWN);
+            if (event.type == SDL_KEYDOWN)
+                EditKeyboardText(event.key.keysym.sym);
             break;
         case SDL_TEXTINPUT:
-            ShellAppendInputString(event.text.text);
+            // An open keyboard takes the typing; otherwise it is the frame's text.
+            if (KeyboardDelegate* keyboard = KeyboardDelegate::InstanceIfCreated(); keyboard != nullptr && keyboard->HasInputFocus())
+                keyboard->InsertText(event.text.text);
+            else
+                ShellAppendInputString(event.text.text);
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which))

@@ -1,5 +1,6 @@
 #include "Platform/Shell/Application/ShellServices.h"
 
+#include "Platform/Shell/Application/KeyboardDelegate.h"
 #include "Platform/Shell/Application/PendingAppEvents.h"
 #include "Platform/Shell/Application/ShellApplication.h"
 #include "Runtime/Input/GameControllers.h"
@@ -69,4 +70,5 @@ void InstallShellServices()
     startup.CleanupInput = &CleanupInput;
     startup.MarkApplicationPausePending = &MarkApplicationPausePending;
     startup.StartMotionSensors = &StartSensors;
+    startup.HideKeyboard = &ShellKeyboardHide;
 }
