@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "Platform/Shell/Application/PendingAppEvents.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Input/TouchInput.h"
 
@@ -255,4 +257,44 @@ void ShellKeyboardHide()
 {
     if (KeyboardDelegate* keyboard = KeyboardDelegate::InstanceIfCreated())
         keyboard->Hide();
+}
+
+namespace
+{
+// Queries before the delegate exists answer as a closed keyboard.
+template <class Query> auto AskKeyboard(Query query, decltype(query(std::declval<KeyboardDelegate&>())) fallback)
+{
+    KeyboardDelegate* keyboard = KeyboardDelegate::InstanceIfCreated();
+    return keyboard != nullptr ? query(*keyboard) : fallback;
+}
+
+void OpenFromEngine(int type, bool autocorrection, bool multiline, bool secure, bool alert, const char* text, const char* placeholder)
+{
+    KeyboardParams params;
+    params.text = text;
+    params.placeholder = placeholder != nullptr ? placeholder : "";
+    params.keyboardType = type;
+    params.autocorrectionType = autocorrection ? 0 : 1;
+    params.keyboardAppearance = alert ? 1 : 0;
+    params.multiline = multiline;
+    params.secure = secure;
+    ShellKeyboardOpen(params);
+}
+
+const OnScreenKeyboardShell kShellKeyboard = {
+    &OpenFromEngine,
+    [] { AskKeyboard([](KeyboardDelegate& k) { k.Show(); return 0; }, 0); },
+    [] { AskKeyboard([](KeyboardDelegate& k) { k.Hide(); return 0; }, 0); },
+    [](const std::string& text) { AskKeyboard([&](KeyboardDelegate& k) { k.SetText(text); return 0; }, 0); },
+    [] { return AskKeyboard([](KeyboardDelegate& k) { return k.GetText(); }, std::string()); },
+    [] { return AskKeyboard([](KeyboardDelegate& k) { return k.IsActive(); }, false); },
+    [] { return AskKeyboard([](KeyboardDelegate& k) { return k.IsDone(); }, false); },
+    [] { return AskKeyboard([](KeyboardDelegate& k) { return k.IsCanceled(); }, false); },
+    &KeyboardDelegate::SetHideInput,
+};
+} // namespace
+
+const OnScreenKeyboardShell& GetShellOnScreenKeyboard()
+{
+    return kShellKeyboard;
 }

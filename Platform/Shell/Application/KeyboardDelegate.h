@@ -137,3 +137,7 @@ void ShellKeyboardOpen(const KeyboardParams& params);
 void ShellKeyboardShow();
 // A loaded level closes the keyboard.
 void ShellKeyboardHide();
+// The engine's keyboard entry points over this delegate (installed by
+// InstallShellServices).
+struct OnScreenKeyboardShell;
+const OnScreenKeyboardShell& GetShellOnScreenKeyboard();

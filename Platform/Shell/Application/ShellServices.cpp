@@ -5,6 +5,7 @@
 #include "Platform/Shell/Application/ShellApplication.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -71,4 +72,5 @@ void InstallShellServices()
     startup.MarkApplicationPausePending = &MarkApplicationPausePending;
     startup.StartMotionSensors = &StartSensors;
     startup.HideKeyboard = &ShellKeyboardHide;
+    SetOnScreenKeyboardShell(&GetShellOnScreenKeyboard());
 }
