@@ -102,6 +102,7 @@ void ShellApplication::DidFinishLaunching(const std::string& applicationPath, fl
     m_Player.initNoGraphics(applicationPath);
     m_GameView.LayoutSubviews(viewWidth, viewHeight);
     SetTouchGameView(m_GameView.GetTouchView());
+    m_ViewControllers.CreateRootViewController(GetScreenManager());
     PostShellNotification(kDidFinishLaunchingNotification);
 }
 
@@ -257,6 +258,7 @@ bool ShellApplication::DisplayLinkFired()
 
 void ShellApplication::Repaint()
 {
+    m_ViewControllers.CheckOrientationRequest(GetScreenManager());
     RecreateSurfaceIfNeeded();
     DeliverPendingKeyboardShow();
     if (!m_Player.isPaused())

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Platform/Shell/Application/LifeCycle.h"
+#include "Platform/Shell/Application/Orientation.h"
 #include "Platform/Shell/Application/ShellCommandLine.h"
 #include "Runtime/Input/TouchInput.h"
 
@@ -99,6 +100,7 @@ public:
     bool IsStartRequested() const { return m_StartRequested; }
     bool IsRenderingInited() const { return m_RenderingInited; }
     ShellGameView& GetGameView() { return m_GameView; }
+    const RootViewControllers& GetViewControllers() const { return m_ViewControllers; }
     const ShellOptions& GetOptions() const { return m_Options; }
 
     // Where presents go (the window's swap); null for none.
@@ -118,6 +120,7 @@ private:
     ShellOptions m_Options;
     ShellPlayer m_Player;
     ShellGameView m_GameView;
+    RootViewControllers m_ViewControllers;
     std::function<void()> m_Present;
     RenderPluginDelegate* m_RenderDelegate = nullptr;
     bool m_RenderingInited = false;
