@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Platform/Shell/Application/DisplayManager.h"
 #include "Platform/Shell/Application/PendingAppEvents.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Input/GameControllers.h"
@@ -101,6 +102,8 @@ void ShellApplication::DidFinishLaunching(const std::string& applicationPath, fl
     PrintConsole("-> applicationDidFinishLaunching()\n");
     m_Player.initNoGraphics(applicationPath);
     m_GameView.LayoutSubviews(viewWidth, viewHeight);
+    // The main screen is the window: the game view's size in pixels.
+    DisplayManager::Instance().GetMainDisplay().SetScreenSize(GetScreenManager().GetSystemWidth(), GetScreenManager().GetSystemHeight());
     SetTouchGameView(m_GameView.GetTouchView());
     m_ViewControllers.CreateRootViewController(GetScreenManager());
     PostShellNotification(kDidFinishLaunchingNotification);
@@ -194,9 +197,12 @@ void ShellApplication::StartVelko()
 void ShellApplication::CallbackGfxInited()
 {
     m_RenderingInited = true;
+    DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
+    main.InitRendering(GetSelectedRenderingApi());
     if (m_RenderDelegate != nullptr)
-        RenderPluginDelegateMainDisplayInited(*m_RenderDelegate, nullptr);
+        RenderPluginDelegateMainDisplayInited(*m_RenderDelegate, main.GetSurface());
     RecreateSurface();
+    main.GetSurface()->captureAllowed = 1;
 }
 
 void ShellApplication::ShowGameUI()
@@ -233,7 +239,10 @@ void ShellApplication::RecreateSurface()
         m_RenderDelegate->onBeforeMainDisplaySurfaceRecreate(params);
     m_SurfaceWidth = width;
     m_SurfaceHeight = height;
-    screen.SetBackBufferSize(width, height);
+    DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
+    main.SetScreenSize(screen.GetSystemWidth(), screen.GetSystemHeight());
+    main.RecreateSurface(params);
+    screen.SetBackBufferSize(int(main.GetSurface()->targetWidth), int(main.GetSurface()->targetHeight));
     if (m_RenderDelegate != nullptr && m_RenderDelegate->onAfterMainDisplaySurfaceRecreate)
         m_RenderDelegate->onAfterMainDisplaySurfaceRecreate();
     if (m_AppReady)
@@ -270,7 +279,10 @@ void ShellApplication::RunFrameBody()
     // Sensors and touches, then one pass of the player loop.
     if (GetPlayerPauseState() == kPlayerRunning)
         UpdateTouches();
+    DisplayManager& displays = DisplayManager::Instance();
+    displays.StartFrameRendering();
     m_Player.playerLoop(m_Options.batchMode);
+    displays.EndFrameRendering();
     CallbackPresent();
 }
 
@@ -280,6 +292,7 @@ void ShellApplication::CallbackPresent()
         return;
     if (m_RenderDelegate != nullptr && m_RenderDelegate->onFrameResolved)
         m_RenderDelegate->onFrameResolved();
+    DisplayManager::Instance().Present();
     if (m_Present)
         m_Present();
 }
