@@ -145,6 +145,12 @@ TEST(SdlWindow, ThirtyFramesInARealWindow)
     std::string error;
     ASSERT_TRUE(window.Open(error)) << error;
     ASSERT_NE(window.GetWindow(), nullptr);
+    // What an EGL window surface is made over.
+    void* display = nullptr;
+    unsigned long nativeWindow = 0;
+    EXPECT_TRUE(window.GetNativeWindow(display, nativeWindow));
+    EXPECT_NE(display, nullptr);
+    EXPECT_NE(nativeWindow, 0u);
     EXPECT_EQ(RunShellApplication(application, window, "/app"), 0);
     SetConsoleHook(nullptr);
     CleanupInput();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include "Platform/Shell/Application/KeyboardDelegate.h"
 #include "Platform/Shell/Application/ShellServices.h"
@@ -334,9 +335,9 @@ void SdlBackend::Present()
 {
     if (m_Window == nullptr)
         return;
-    if (m_PresentsThroughGL)
+    if (m_Swap)
     {
-        SDL_GL_SwapWindow(m_Window);
+        m_Swap();
         return;
     }
     if (SDL_Surface* surface = SDL_GetWindowSurface(m_Window))
@@ -344,6 +345,21 @@ void SdlBackend::Present()
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 24, 32, 28));
         SDL_UpdateWindowSurface(m_Window);
     }
+}
+
+bool SdlBackend::GetNativeWindow(void*& outDisplay, unsigned long& outWindow) const
+{
+    outDisplay = nullptr;
+    outWindow = 0;
+    if (m_Window == nullptr)
+        return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(m_Window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    outDisplay = info.info.x11.display;
+    outWindow = info.info.x11.window;
+    return true;
 }
 
 void SdlBackend::Close()

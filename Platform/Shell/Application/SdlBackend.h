@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "Platform/Shell/Application/ShellRunLoop.h"
@@ -30,8 +31,12 @@ public:
 
     // The window the graphics device makes its surface for; null before Open.
     SDL_Window* GetWindow() const { return m_Window; }
-    // Set once a GL context draws into the window: presents then only swap.
-    void SetPresentsThroughGL(bool gl) { m_PresentsThroughGL = gl; }
+    // The window system's display and window handles for an EGL window
+    // surface (X11: Display* and Window); false under another window system.
+    bool GetNativeWindow(void*& outDisplay, unsigned long& outWindow) const;
+    // Once the graphics device draws into the window, presents call its swap
+    // instead of clearing the window.
+    void SetSwapHandler(std::function<void()> swap) { m_Swap = std::move(swap); }
 
     static constexpr int kDefaultWidth = 960;
     static constexpr int kDefaultHeight = 540;
@@ -44,7 +49,7 @@ private:
     bool m_Quit = false;
     bool m_MouseDown = false;
     bool m_Minimised = false;
-    bool m_PresentsThroughGL = false;
+    std::function<void()> m_Swap;
     bool m_SdlStarted = false;
 };
 

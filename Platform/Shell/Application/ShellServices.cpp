@@ -6,8 +6,10 @@
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
 
 namespace
@@ -22,6 +24,23 @@ void FrameRateChanged(int rate)
 {
     if (ShellApplication* application = GetShellApplication())
         application->CallbackFramerateChange(rate);
+}
+
+// Auto-rotation may reach the orientations the player settings allow.
+void SetupScreenOrientations()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr)
+        return;
+    const int allowed[4] = {PlayerSettings::kPortrait, PlayerSettings::kPortraitUpsideDown, PlayerSettings::kLandscapeLeft,
+                            PlayerSettings::kLandscapeRight};
+    unsigned mask = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (settings->GetAutorotationAllowed(allowed[i]))
+            mask |= 1u << i;
+    }
+    GetScreenManager().SetEnabledOrientations(mask);
 }
 
 void StartSensors()
@@ -72,5 +91,7 @@ void InstallShellServices()
     startup.MarkApplicationPausePending = &MarkApplicationPausePending;
     startup.StartMotionSensors = &StartSensors;
     startup.HideKeyboard = &ShellKeyboardHide;
+    startup.SetupScreenOrientations = &SetupScreenOrientations;
+    startup.SetRequestedScreenOrientation = [](int orientation) { GetScreenManager().RequestOrientation(orientation); };
     SetOnScreenKeyboardShell(&GetShellOnScreenKeyboard());
 }
