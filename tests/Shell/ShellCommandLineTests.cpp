@@ -21,7 +21,7 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
     {
         SCOPED_TRACE(dashes);
         const std::string d = dashes;
-        const std::vector<std::string> words = {d + "frames", "12", d + "dataPath", "/data", d + "batchmode", d + "headless",
+        const std::vector<std::string> words = {d + "frames", "12", d + "dataPath", "/data", d + "cachePath", "/cache", d + "batchmode", d + "headless",
                                                 d + "fixed-fps", "30", d + "input-script", "run.input", d + "help"};
         std::vector<const char*> arguments;
         for (const std::string& w : words)
@@ -79,7 +79,7 @@ TEST(ShellCommandLine, HelpListsEverySwitchAndArgumentsLoseTheirSecondDash)
     const std::string help = FormatShellHelp("velko_player");
     for (const ShellSwitch& s : GetShellSwitches())
         EXPECT_NE(help.find(std::string("  -") + s.name + " "), std::string::npos) << s.name;
-    EXPECT_EQ(GetShellSwitches().size(), 7u);
+    EXPECT_EQ(GetShellSwitches().size(), 9u);
     const char* arguments[] = {"--player", "--dataPath", "/x", "-batchmode", "--", "-"};
     EXPECT_EQ(NormalizeShellArguments(6, arguments), (std::vector<std::string>{"--player", "-dataPath", "/x", "-batchmode", "--", "-"}));
 }

@@ -51,6 +51,8 @@ const std::vector<ShellSwitch>& GetShellSwitches()
     static const std::vector<ShellSwitch> s_Switches = {
         {"frames", "N", "run N frames, then quit (headless default: 300)"},
         {"dataPath", "DIR", "read the game's data from DIR instead of the Data folder beside the player"},
+        {"persistentDataPath", "DIR", "keep saved games and preferences in DIR"},
+        {"cachePath", "DIR", "keep caches in DIR"},
         {"batchmode", "", "run without rendering and without a window"},
         {"headless", "", "run without a window: frames from a timer, input from -input-script"},
         {"fixed-fps", "F", "run frames as fast as possible; game time advances 1/F seconds per frame"},
@@ -117,6 +119,8 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
         }
         else if (key == "dataPath")
             options.dataPath = value;
+        else if (key == "persistentDataPath" || key == "cachePath")
+            continue; // The engine's folders read these themselves.
         else if (key == "batchmode")
             options.batchMode = true;
         else if (key == "headless")
@@ -145,7 +149,8 @@ std::string FormatShellHelp(const char* programName)
         std::string head = std::string("  -") + s.name;
         if (s.valueName[0] != '\0')
             head += std::string(" ") + s.valueName;
-        while (head.size() < 24)
+        head += ' ';
+        while (head.size() < 28)
             head += ' ';
         text += head + s.help + "\n";
     }
