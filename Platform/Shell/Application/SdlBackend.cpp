@@ -9,6 +9,7 @@
 #include "Platform/Shell/Application/ShellServices.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
 
 namespace
 {
@@ -171,6 +172,18 @@ int KeyCodeFromSdlKey(int sdlKey)
     return 0;
 }
 
+void ShellOpenURL(const std::string& url)
+{
+    if (url.empty() || SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    for (unsigned char c : url)
+    {
+        if (c < 0x20 || c == 0x7F)
+            return;
+    }
+    SDL_OpenURL(url.c_str());
+}
+
 bool IsWindowSystemAvailable()
 {
     const char* x11 = std::getenv("DISPLAY");
@@ -329,6 +342,11 @@ void SdlBackend::PumpEvents(ShellApplication& application, long frame, double ti
     }
     while (m_Next < m_Events.size() && m_Events[m_Next].frame <= frame && !m_Quit)
         ApplyInputScriptEvent(m_Events[m_Next++], application, touches, time, m_Quit);
+
+    // The screen saver stays away while scripts turned the idle timer off.
+    const bool idleTimer = GetScreenManager().IsIdleTimerEnabled();
+    if (idleTimer != (SDL_IsScreenSaverEnabled() == SDL_TRUE))
+        idleTimer ? SDL_EnableScreenSaver() : SDL_DisableScreenSaver();
 }
 
 void SdlBackend::Present()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Platform/Shell/Application/ShellRunLoop.h"
@@ -52,6 +53,11 @@ private:
     std::function<void()> m_Swap;
     bool m_SdlStarted = false;
 };
+
+// Opens the URL in the desktop's handler (the window system's browser);
+// without a window, or for a URL with control characters, nothing happens.
+// The URL goes to the handler as one argument, never through a shell.
+void ShellOpenURL(const std::string& url);
 
 // The engine key code of an SDL key (SDL_Keycode); 0 for keys the engine
 // does not name.
