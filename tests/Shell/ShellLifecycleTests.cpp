@@ -279,3 +279,32 @@ TEST(ShellFrames, PendingEventsAreDeliveredOnceInTheirOrder)
                            "ADInterstitialAd.FireInterstitialWasLoaded", "OnApplicationPause(true)", "OnApplicationPause(false)"}));
 }
 } // namespace
+
+namespace
+{
+TEST_F(ShellLifecycleTest, TheFrameBodyPresentsUntilTheDevicePresentsItself)
+{
+    ShellOptions options;
+    ShellApplication application(options, RecordingPlayer());
+    application.SetPresentHandler([] { Log("present"); });
+    SetShellApplication(&application);
+    application.DidFinishLaunching("/app", 320, 480);
+    application.DidBecomeActive();
+    application.RunLoopTurn();
+    // The first frame renders without presenting; the start's repaint presents.
+    const Log_ start = TakeLog();
+    EXPECT_EQ(std::count(start.begin(), start.end(), "present"), 1);
+
+    SetDevicePresents(true);
+    application.RunFrameBody();
+    NotifyPresent();
+    SetDevicePresents(false);
+    EXPECT_EQ(TakeLog(), (Log_{"frame", "present"}));
+    // While inactive nothing is presented.
+    s_BackgroundBehavior = -1;
+    application.WillResignActive();
+    NotifyPresent();
+    EXPECT_EQ(TakeLog(), (Log_{"no focus"}));
+    SetShellApplication(nullptr);
+}
+} // namespace

@@ -39,6 +39,11 @@ int GetSelectedRenderingApi()
     return s_SelectedApi;
 }
 
+bool IsDisplayMultisampleSupported()
+{
+    return s_Builder->multisampleSupported || s_SelectedApi == kApiMetal;
+}
+
 void SetDisplaySurfaceBuilder(const DisplaySurfaceBuilder* builder)
 {
     s_Builder = builder != nullptr ? builder : &kNoBuilder;
@@ -92,7 +97,7 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     const uint32_t oldSystemWidth = s.systemWidth, oldSystemHeight = s.systemHeight;
     const uint32_t newWidth = uint32_t(m_Screen.pixelWidth), newHeight = uint32_t(m_Screen.pixelHeight);
     const bool sizeChanged = newWidth != oldSystemWidth || newHeight != oldSystemHeight;
-    const bool multisample = s_Builder->multisampleSupported || s.api == kApiMetal;
+    const bool multisample = IsDisplayMultisampleSupported();
     const bool samplesChanged = multisample && params.sampleCount != s.sampleCount;
 
     bool rebuildTarget = false, rebuildDepth = false;

@@ -131,6 +131,10 @@ private:
 void SetSelectedRenderingApi(int api);
 int GetSelectedRenderingApi();
 
+// Whether surfaces get multisampled buffers (the graphics layer says; always
+// on Metal).
+bool IsDisplayMultisampleSupported();
+
 // The graphics layer installs its buffer work; null for none.
 void SetDisplaySurfaceBuilder(const DisplaySurfaceBuilder* builder);
 // The engine forgets surfaces of a disconnected screen (cameras drop them as

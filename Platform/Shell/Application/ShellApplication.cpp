@@ -11,11 +11,13 @@
 #include "Runtime/Player/PlatformQueries.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/PlayerStartup.h"
 
 namespace
 {
 ShellApplication* s_Application = nullptr;
+bool s_DevicePresents = false;
 
 int PlayerBackgroundBehavior()
 {
@@ -60,6 +62,17 @@ ShellApplication* GetShellApplication()
 void SetShellApplication(ShellApplication* application)
 {
     s_Application = application;
+}
+
+void SetDevicePresents(bool devicePresents)
+{
+    s_DevicePresents = devicePresents;
+}
+
+void NotifyPresent()
+{
+    if (s_Application != nullptr)
+        s_Application->CallbackPresent();
 }
 
 // ---------------------------------------------------------------------------
@@ -219,11 +232,28 @@ void ShellApplication::ShowGameUI()
 // ---------------------------------------------------------------------------
 // Surfaces and frames
 
+RenderingSurfaceParams ShellApplication::WantedSurfaceParams() const
+{
+    RenderingSurfaceParams params = {0, 0, 0, 0, 0, 0};
+    GetScreenManager().GetRequestedOrCurrentSize(params.renderWidth, params.renderHeight);
+    if (const QualitySettings* quality = GetQualitySettingsPtr())
+        params.sampleCount = ClampSurfaceAntiAliasing(quality->GetCurrent().antiAliasing);
+    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+    {
+        params.sRGBOutput = settings->GetActiveColorSpaceSetting() == 1 ? 1 : 0;
+        params.noDepthStencil = settings->GetDisableDepthAndStencilBuffers() ? 1 : 0;
+    }
+    return params;
+}
+
 void ShellApplication::RecreateSurfaceIfNeeded()
 {
-    int width = 0, height = 0;
-    GetScreenManager().GetRequestedOrCurrentSize(width, height);
-    if (m_GameView.NeedsRecreate() || width != m_SurfaceWidth || height != m_SurfaceHeight)
+    const RenderingSurfaceParams wanted = WantedSurfaceParams();
+    const DisplaySurface* surface = DisplayManager::Instance().GetMainDisplay().GetSurface();
+    const bool same = surface != nullptr && int(surface->targetWidth) == wanted.renderWidth && int(surface->targetHeight) == wanted.renderHeight &&
+                      surface->noDepthStencil == wanted.noDepthStencil && surface->sRGBOutput == wanted.sRGBOutput &&
+                      (!IsDisplayMultisampleSupported() || surface->sampleCount == wanted.sampleCount);
+    if (m_GameView.NeedsRecreate() || !same)
         RecreateSurface();
 }
 
@@ -232,13 +262,9 @@ void ShellApplication::RecreateSurface()
     if (!m_RenderingInited)
         return;
     ScreenManagerIPhone& screen = GetScreenManager();
-    int width = 0, height = 0;
-    screen.GetRequestedOrCurrentSize(width, height);
-    const RenderingSurfaceParams params = {0, width, height, 0, 0, 0};
+    const RenderingSurfaceParams params = WantedSurfaceParams();
     if (m_RenderDelegate != nullptr && m_RenderDelegate->onBeforeMainDisplaySurfaceRecreate)
         m_RenderDelegate->onBeforeMainDisplaySurfaceRecreate(params);
-    m_SurfaceWidth = width;
-    m_SurfaceHeight = height;
     DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
     main.SetScreenSize(screen.GetSystemWidth(), screen.GetSystemHeight());
     main.RecreateSurface(params);
@@ -283,7 +309,10 @@ void ShellApplication::RunFrameBody()
     displays.StartFrameRendering();
     m_Player.playerLoop(m_Options.batchMode);
     displays.EndFrameRendering();
-    CallbackPresent();
+    // Until a graphics device presents (and calls NotifyPresent), the frame
+    // body presents itself.
+    if (!s_DevicePresents)
+        CallbackPresent();
 }
 
 void ShellApplication::CallbackPresent()

@@ -113,6 +113,10 @@ public:
     void RecreateSurface();
 
 private:
+    // The main surface the engine's settings ask for: the requested or current
+    // size, the quality level's samples (0..4), sRGB for linear colour, and
+    // the depth choice.
+    RenderingSurfaceParams WantedSurfaceParams() const;
     void StartVelko();
     void CallbackGfxInited();
     void ShowGameUI();
@@ -130,9 +134,13 @@ private:
     bool m_StartRequested = false;
     bool m_StartScheduled = false;
     int m_FrameInterval = 0;
-    int m_SurfaceWidth = 0;
-    int m_SurfaceHeight = 0;
 };
+
+// The graphics device presents from its own present step and calls
+// NotifyPresent; until one does, the frame body presents after the player
+// loop.
+void SetDevicePresents(bool devicePresents);
+void NotifyPresent();
 
 // The delegate of the running shell, or null (the player's entry points reach
 // it through here).
