@@ -17,6 +17,8 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "tests/Player/SettingsTestSupport.h"
 #include "Runtime/Player/PlayerStartup.h"
 
 namespace
@@ -28,6 +30,8 @@ public:
     {
         if (Object::ClassIDToRTTI(InputManager::GetClassIDStatic()) == nullptr)
             InputManager::RegisterThisClass();
+        if (Object::ClassIDToRTTI(PlayerSettings::GetClassIDStatic()) == nullptr)
+            PlayerSettings::RegisterThisClass();
         Object::InitializeAllClasses();
     }
 };
@@ -306,5 +310,32 @@ TEST_F(ShellLifecycleTest, TheFrameBodyPresentsUntilTheDevicePresentsItself)
     NotifyPresent();
     EXPECT_EQ(TakeLog(), (Log_{"no focus"}));
     SetShellApplication(nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ShellLifecycleTest, AutoRotationReachesTheOrientationsThePlayerSettingsAllow)
+{
+    PlayerSettings& settings = *static_cast<PlayerSettings*>(Object::Produce(PlayerSettings::GetClassIDStatic()));
+    SettingsTests::FieldValueRead values;
+    values.Set("allowedAutorotateToPortrait", false)
+        .Set("allowedAutorotateToPortraitUpsideDown", false)
+        .Set("allowedAutorotateToLandscapeRight", true)
+        .Set("allowedAutorotateToLandscapeLeft", false);
+    settings.Transfer(values);
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, &settings);
+    const ScreenManagerIPhone saved = GetScreenManager();
+    ASSERT_EQ(GetPlayerSettingsPtr(), &settings);
+    ASSERT_FALSE(settings.GetAutorotationAllowed(PlayerSettings::kPortrait));
+    GetPlayerStartupServices().SetupScreenOrientations();
+    GetPlayerStartupServices().SetRequestedScreenOrientation(kAutoRotation);
+    EXPECT_TRUE(GetScreenManager().IsAutorotating());
+    EXPECT_FALSE(GetScreenManager().IsOrientationEnabled(kPortrait));
+    EXPECT_FALSE(GetScreenManager().IsOrientationEnabled(kLandscapeLeft));
+    EXPECT_TRUE(GetScreenManager().IsOrientationEnabled(kLandscapeRight));
+    GetScreenManager() = saved;
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
+    DeleteObjectUnderLock(&settings);
 }
 } // namespace
