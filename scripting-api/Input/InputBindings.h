@@ -47,7 +47,6 @@ void ScriptInputSetIMECompositionMode(int32_t mode);
 ScriptingStringPtr ScriptInputGetCompositionString();
 void ScriptInputSetCompositionCursorPos(const Vector2f* position);
 
-
 // ---- TouchScreenKeyboard ---------------------------------------------------
 // A keyboard object without its native keyboard answers empty text and false
 // and ignores setters.

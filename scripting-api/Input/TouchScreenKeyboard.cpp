@@ -18,9 +18,9 @@ typedef void (*FlagSetter)(ScriptingObjectPtr, bool);
 typedef void (*StaticFlagSetter)(bool);
 typedef void (*SelfCall)(ScriptingObjectPtr);
 
-constinit MathCallSlot<ConstructCall> s_Construct(
-    "VelkoEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper("
-    "VelkoEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)");
+constinit MathCallSlot<ConstructCall>
+    s_Construct("VelkoEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper("
+                "VelkoEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)");
 constinit MathCallSlot<SelfCall> s_Destroy("VelkoEngine.TouchScreenKeyboard::Destroy()");
 constinit MathCallSlot<TextGetter> s_GetText("VelkoEngine.TouchScreenKeyboard::get_text()");
 constinit MathCallSlot<TextSetter> s_SetText("VelkoEngine.TouchScreenKeyboard::set_text(System.String)");
@@ -31,8 +31,8 @@ constinit MathCallSlot<FlagGetter> s_GetDone("VelkoEngine.TouchScreenKeyboard::g
 constinit MathCallSlot<FlagGetter> s_GetWasCanceled("VelkoEngine.TouchScreenKeyboard::get_wasCanceled()");
 } // namespace
 
-TouchScreenKeyboard* TouchScreenKeyboard::Open(ScriptString* text, TouchScreenKeyboardType type, bool autocorrection, bool multiline, bool secure,
-                                               bool alert, ScriptString* placeholder)
+TouchScreenKeyboard* TouchScreenKeyboard::Open(ScriptString* text, TouchScreenKeyboardType type, bool autocorrection, bool multiline,
+                                               bool secure, bool alert, ScriptString* placeholder)
 {
     TouchScreenKeyboard* keyboard = Trellis::New<TouchScreenKeyboard>();
     TouchScreenKeyboard_InternalConstructorHelperArguments arguments = {uint32_t(type), autocorrection, multiline, secure, alert};

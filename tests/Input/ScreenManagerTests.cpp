@@ -12,9 +12,12 @@ TEST(ScreenManager, TheViewsShapeCorrectsTheReportedOrientation)
     const struct
     {
         int width, height, given, answered;
-    } cases[] = {{1136, 640, kPortrait, kLandscapeLeft},        {1136, 640, kPortraitUpsideDown, kLandscapeRight},
-                 {640, 1136, kLandscapeLeft, kPortraitUpsideDown}, {640, 1136, kLandscapeRight, kPortrait},
-                 {640, 1136, kPortrait, kPortrait},             {1136, 640, kLandscapeRight, kLandscapeRight},
+    } cases[] = {{1136, 640, kPortrait, kLandscapeLeft},
+                 {1136, 640, kPortraitUpsideDown, kLandscapeRight},
+                 {640, 1136, kLandscapeLeft, kPortraitUpsideDown},
+                 {640, 1136, kLandscapeRight, kPortrait},
+                 {640, 1136, kPortrait, kPortrait},
+                 {1136, 640, kLandscapeRight, kLandscapeRight},
                  {640, 1136, kScreenOrientationUnknown, 0}};
     for (const auto& c : cases)
     {

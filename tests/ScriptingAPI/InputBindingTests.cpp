@@ -7,13 +7,13 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "scripting-api/Input/Input.h"
 #include "scripting-api/Input/InputBindings.h"
 #include "scripting-api/Input/TouchScreenKeyboard.h"
-#include "Runtime/Input/OnScreenKeyboard.h"
 #include "tests/ScriptingAPI/InternalCallTableChecks.h"
 #include "tests/ScriptingAPI/ScriptMathTestSupport.h"
 
@@ -117,7 +117,8 @@ TEST_F(InputBindingTest, KeysByCodeAndNameWithTheirErrors)
     EXPECT_FALSE(Input::GetKeyUp(32));
     EXPECT_FALSE(Input::GetKey(0));
     for (int32_t code : {570, -1})
-        EXPECT_EQ(Raised([=] { Input::GetKey(code); }), std::make_pair(std::string("System.ArgumentException"), std::string("Invalid KeyCode enum.")));
+        EXPECT_EQ(Raised([=] { Input::GetKey(code); }),
+                  std::make_pair(std::string("System.ArgumentException"), std::string("Invalid KeyCode enum.")));
     EXPECT_EQ(Raised([] { Input::GetKeyUp(Str("hyper")); }),
               std::make_pair(std::string("System.ArgumentException"), std::string("Input Key named: hyper is unknown")));
     EXPECT_EQ(Raised([] { Input::GetMouseButton(7); }),
@@ -194,8 +195,9 @@ const OnScreenKeyboardShell kRecordingKeyboard = {
     [](int type, bool autocorrection, bool multiline, bool secure, bool alert, const char* text, const char* placeholder)
     {
         s_KeyboardText = text;
-        s_KeyboardCalls.push_back("open " + std::to_string(type) + (autocorrection ? " autocorrect" : "") + (multiline ? " multiline" : "") +
-                                  (secure ? " secure" : "") + (alert ? " alert" : "") + " '" + text + "' '" + placeholder + "'");
+        s_KeyboardCalls.push_back("open " + std::to_string(type) + (autocorrection ? " autocorrect" : "") +
+                                  (multiline ? " multiline" : "") + (secure ? " secure" : "") + (alert ? " alert" : "") + " '" + text +
+                                  "' '" + placeholder + "'");
     },
     [] { s_KeyboardCalls.push_back("show"); },
     [] { s_KeyboardCalls.push_back("hide"); },

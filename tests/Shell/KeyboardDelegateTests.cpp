@@ -87,8 +87,13 @@ TEST_F(KeyboardTest, HideInputKeepsTheFieldOfKeyboardsWithoutAReturnKey)
     {
         long type;
         bool hidden;
-    } cases[] = {{kKeyboardDefault, true}, {kKeyboardURL, true}, {kKeyboardEmailAddress, true}, {kKeyboardNumberPad, false},
-                 {kKeyboardPhonePad, false}, {kKeyboardNamePhonePad, false}, {8, false}};
+    } cases[] = {{kKeyboardDefault, true},
+                 {kKeyboardURL, true},
+                 {kKeyboardEmailAddress, true},
+                 {kKeyboardNumberPad, false},
+                 {kKeyboardPhonePad, false},
+                 {kKeyboardNamePhonePad, false},
+                 {8, false}};
     for (const auto& c : cases)
     {
         KeyboardDelegate& keyboard = Open(c.type, "");

@@ -23,11 +23,26 @@ TEST(SdlKeys, KeysMapToTheEngineCodes)
     {
         int sdl;
         const char* name;
-    } cases[] = {{SDLK_a, "a"},         {SDLK_z, "z"},           {SDLK_0, "0"},          {SDLK_SPACE, "space"},
-                 {SDLK_RETURN, "return"}, {SDLK_ESCAPE, "escape"},  {SDLK_BACKSPACE, "backspace"}, {SDLK_UP, "up"},
-                 {SDLK_LEFT, "left"},   {SDLK_LSHIFT, "left shift"}, {SDLK_RCTRL, "right ctrl"}, {SDLK_LALT, "left alt"},
-                 {SDLK_F1, "f1"},       {SDLK_F15, "f15"},       {SDLK_KP_0, "[0]"},     {SDLK_KP_9, "[9]"},
-                 {SDLK_KP_ENTER, "enter"}, {SDLK_PAGEDOWN, "page down"}, {SDLK_LEFTBRACKET, "["}, {SDLK_DELETE, "delete"}};
+    } cases[] = {{SDLK_a, "a"},
+                 {SDLK_z, "z"},
+                 {SDLK_0, "0"},
+                 {SDLK_SPACE, "space"},
+                 {SDLK_RETURN, "return"},
+                 {SDLK_ESCAPE, "escape"},
+                 {SDLK_BACKSPACE, "backspace"},
+                 {SDLK_UP, "up"},
+                 {SDLK_LEFT, "left"},
+                 {SDLK_LSHIFT, "left shift"},
+                 {SDLK_RCTRL, "right ctrl"},
+                 {SDLK_LALT, "left alt"},
+                 {SDLK_F1, "f1"},
+                 {SDLK_F15, "f15"},
+                 {SDLK_KP_0, "[0]"},
+                 {SDLK_KP_9, "[9]"},
+                 {SDLK_KP_ENTER, "enter"},
+                 {SDLK_PAGEDOWN, "page down"},
+                 {SDLK_LEFTBRACKET, "["},
+                 {SDLK_DELETE, "delete"}};
     for (const auto& c : cases)
         EXPECT_EQ(KeyCodeFromSdlKey(c.sdl), StringToKeyCode(c.name)) << c.name;
     EXPECT_EQ(KeyCodeFromSdlKey(SDLK_VOLUMEUP), 0);

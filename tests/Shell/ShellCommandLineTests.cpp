@@ -21,8 +21,9 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
     {
         SCOPED_TRACE(dashes);
         const std::string d = dashes;
-        const std::vector<std::string> words = {d + "frames", "12", d + "dataPath", "/data", d + "cachePath", "/cache", d + "batchmode", d + "headless",
-                                                d + "fixed-fps", "30", d + "input-script", "run.input", d + "help"};
+        const std::vector<std::string> words = {d + "frames",    "12",           d + "dataPath",  "/data", d + "cachePath",    "/cache",
+                                                d + "batchmode", d + "headless", d + "fixed-fps", "30",    d + "input-script", "run.input",
+                                                d + "help"};
         std::vector<const char*> arguments;
         for (const std::string& w : words)
             arguments.push_back(w.c_str());

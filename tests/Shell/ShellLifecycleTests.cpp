@@ -18,8 +18,8 @@
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
-#include "tests/Player/SettingsTestSupport.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "tests/Player/SettingsTestSupport.h"
 
 namespace
 {
@@ -83,8 +83,7 @@ ShellPlayer RecordingPlayer()
     return player;
 }
 
-const PendingAppEventReceivers kReceivers = {[](const char* className, const char* method)
-                                             { Log(std::string(className) + "." + method); },
+const PendingAppEventReceivers kReceivers = {[](const char* className, const char* method) { Log(std::string(className) + "." + method); },
                                              [](bool paused) { Log(paused ? "OnApplicationPause(true)" : "OnApplicationPause(false)"); },
                                              nullptr};
 
@@ -206,7 +205,8 @@ TEST_F(ShellLifecycleTest, ScriptedInputReachesTheInputManagerBeforeItsFrame)
     TouchTracker touches(application.GetGameView().GetTouchView());
     std::vector<InputScriptEvent> events;
     std::string error;
-    ASSERT_TRUE(ParseInputScript("0 key down left shift\n0 axis 2 1 -0.5\n0 text hi\n0 touch began 3 10 20\n", "x", events, error)) << error;
+    ASSERT_TRUE(ParseInputScript("0 key down left shift\n0 axis 2 1 -0.5\n0 text hi\n0 touch began 3 10 20\n", "x", events, error))
+        << error;
     bool quit = false;
     for (const InputScriptEvent& event : events)
         ApplyInputScriptEvent(event, application, touches, 1.0, quit);

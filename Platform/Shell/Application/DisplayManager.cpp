@@ -142,8 +142,9 @@ void DisplayConnection::Present()
     Run(s_Builder->present, *m_Surface);
     if (m_NeedRecreateSurface)
     {
-        const RenderingSurfaceParams params = {m_Surface->sampleCount, m_RequestedWidth, m_RequestedHeight, 0, m_Surface->noDepthStencil,
-                                               m_Surface->videoCache != nullptr ? 1 : 0};
+        const RenderingSurfaceParams params = {m_Surface->sampleCount,    m_RequestedWidth,
+                                               m_RequestedHeight,         0,
+                                               m_Surface->noDepthStencil, m_Surface->videoCache != nullptr ? 1 : 0};
         RecreateSurface(params);
         m_NeedRecreateSurface = false;
         m_RequestedWidth = int(m_Surface->targetWidth);

@@ -133,7 +133,8 @@ bool ParseInputScript(const std::string& text, const std::string& fileName, std:
         }
         outEvents.push_back(std::move(event));
     }
-    std::stable_sort(outEvents.begin(), outEvents.end(), [](const InputScriptEvent& a, const InputScriptEvent& b) { return a.frame < b.frame; });
+    std::stable_sort(outEvents.begin(), outEvents.end(),
+                     [](const InputScriptEvent& a, const InputScriptEvent& b) { return a.frame < b.frame; });
     return true;
 }
 

@@ -281,11 +281,23 @@ void OpenFromEngine(int type, bool autocorrection, bool multiline, bool secure, 
     ShellKeyboardOpen(params);
 }
 
+void ShowFromEngine()
+{
+    if (KeyboardDelegate* keyboard = KeyboardDelegate::InstanceIfCreated())
+        keyboard->Show();
+}
+
+void SetTextFromEngine(const std::string& text)
+{
+    if (KeyboardDelegate* keyboard = KeyboardDelegate::InstanceIfCreated())
+        keyboard->SetText(text);
+}
+
 const OnScreenKeyboardShell kShellKeyboard = {
     &OpenFromEngine,
-    [] { AskKeyboard([](KeyboardDelegate& k) { k.Show(); return 0; }, 0); },
-    [] { AskKeyboard([](KeyboardDelegate& k) { k.Hide(); return 0; }, 0); },
-    [](const std::string& text) { AskKeyboard([&](KeyboardDelegate& k) { k.SetText(text); return 0; }, 0); },
+    &ShowFromEngine,
+    &ShellKeyboardHide,
+    &SetTextFromEngine,
     [] { return AskKeyboard([](KeyboardDelegate& k) { return k.GetText(); }, std::string()); },
     [] { return AskKeyboard([](KeyboardDelegate& k) { return k.IsActive(); }, false); },
     [] { return AskKeyboard([](KeyboardDelegate& k) { return k.IsDone(); }, false); },

@@ -8,9 +8,9 @@ std::vector<std::function<void()>> s_Observers[kShellNotificationCount];
 
 const std::function<void()>* MemberOf(const LifeCycleListener& listener, int notification)
 {
-    const std::function<void()>* members[kShellNotificationCount] = {
-        &listener.didFinishLaunching,  &listener.didBecomeActive,     &listener.willResignActive,
-        &listener.didEnterBackground, &listener.willEnterForeground, &listener.willTerminate};
+    const std::function<void()>* members[kShellNotificationCount] = {&listener.didFinishLaunching,  &listener.didBecomeActive,
+                                                                     &listener.willResignActive,    &listener.didEnterBackground,
+                                                                     &listener.willEnterForeground, &listener.willTerminate};
     return members[notification];
 }
 

@@ -116,50 +116,26 @@ int KeyCodeFromSdlKey(int sdlKey)
     // Printable keys share their character codes.
     if ((sdlKey >= 32 && sdlKey <= 64 && sdlKey != 37) || (sdlKey >= 91 && sdlKey <= 122))
         return sdlKey;
-    switch (sdlKey)
+    // SDL keys whose engine names differ from their characters.
+    static const struct
     {
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
-    case SDLK_CLEAR: return 12;
-    case SDLK_RETURN: return 13;
-    case SDLK_PAUSE: return 19;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_DELETE: return 127;
-    case SDLK_KP_PERIOD: return 266;
-    case SDLK_KP_DIVIDE: return 267;
-    case SDLK_KP_MULTIPLY: return 268;
-    case SDLK_KP_MINUS: return 269;
-    case SDLK_KP_PLUS: return 270;
-    case SDLK_KP_ENTER: return 271;
-    case SDLK_KP_EQUALS: return 272;
-    case SDLK_UP: return 273;
-    case SDLK_DOWN: return 274;
-    case SDLK_RIGHT: return 275;
-    case SDLK_LEFT: return 276;
-    case SDLK_INSERT: return 277;
-    case SDLK_HOME: return 278;
-    case SDLK_END: return 279;
-    case SDLK_PAGEUP: return 280;
-    case SDLK_PAGEDOWN: return 281;
-    case SDLK_NUMLOCKCLEAR: return 300;
-    case SDLK_CAPSLOCK: return 301;
-    case SDLK_SCROLLLOCK: return 302;
-    case SDLK_RSHIFT: return 303;
-    case SDLK_LSHIFT: return 304;
-    case SDLK_RCTRL: return 305;
-    case SDLK_LCTRL: return 306;
-    case SDLK_RALT: return 307;
-    case SDLK_LALT: return 308;
-    case SDLK_RGUI: return 309;
-    case SDLK_LGUI: return 310;
-    case SDLK_MODE: return 313;
-    case SDLK_HELP: return 315;
-    case SDLK_PRINTSCREEN: return 316;
-    case SDLK_SYSREQ: return 317;
-    case SDLK_MENU: return 319;
-    case SDLK_POWER: return 320;
-    case SDLK_UNDO: return 322;
-    default: break;
+        SDL_Keycode sdl;
+        int engine;
+    } kKeys[] = {
+        {SDLK_BACKSPACE, 8},    {SDLK_TAB, 9},           {SDLK_CLEAR, 12},      {SDLK_RETURN, 13},        {SDLK_PAUSE, 19},
+        {SDLK_ESCAPE, 27},      {SDLK_DELETE, 127},      {SDLK_KP_PERIOD, 266}, {SDLK_KP_DIVIDE, 267},    {SDLK_KP_MULTIPLY, 268},
+        {SDLK_KP_MINUS, 269},   {SDLK_KP_PLUS, 270},     {SDLK_KP_ENTER, 271},  {SDLK_KP_EQUALS, 272},    {SDLK_UP, 273},
+        {SDLK_DOWN, 274},       {SDLK_RIGHT, 275},       {SDLK_LEFT, 276},      {SDLK_INSERT, 277},       {SDLK_HOME, 278},
+        {SDLK_END, 279},        {SDLK_PAGEUP, 280},      {SDLK_PAGEDOWN, 281},  {SDLK_NUMLOCKCLEAR, 300}, {SDLK_CAPSLOCK, 301},
+        {SDLK_SCROLLLOCK, 302}, {SDLK_RSHIFT, 303},      {SDLK_LSHIFT, 304},    {SDLK_RCTRL, 305},        {SDLK_LCTRL, 306},
+        {SDLK_RALT, 307},       {SDLK_LALT, 308},        {SDLK_RGUI, 309},      {SDLK_LGUI, 310},         {SDLK_MODE, 313},
+        {SDLK_HELP, 315},       {SDLK_PRINTSCREEN, 316}, {SDLK_SYSREQ, 317},    {SDLK_MENU, 319},         {SDLK_POWER, 320},
+        {SDLK_UNDO, 322},
+    };
+    for (const auto& key : kKeys)
+    {
+        if (key.sdl == sdlKey)
+            return key.engine;
     }
     if (sdlKey >= SDLK_KP_1 && sdlKey <= SDLK_KP_9)
         return 257 + (sdlKey - SDLK_KP_1);

@@ -11,8 +11,8 @@
 #include "Runtime/Player/PlatformQueries.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/QualitySettings.h"
 
 namespace
 {
@@ -39,17 +39,9 @@ void ShellAssert(bool condition, const char* message)
 const ShellPlayer& GetDefaultShellPlayer()
 {
     static const ShellPlayer s_Player = {
-        &InitApplicationNoGraphics,
-        &InitApplicationGraphics,
-        &LoadApplication,
-        &PlayerLoopAndCheckQuit,
-        &CleanupApplication,
-        &IsPlayerPaused,
-        &SetPlayerPause,
-        &SetPlayerFocus,
-        &NotifyWillPause,
-        &NotifyWillResume,
-        &PlayerBackgroundBehavior,
+        &InitApplicationNoGraphics, &InitApplicationGraphics, &LoadApplication,          &PlayerLoopAndCheckQuit,
+        &CleanupApplication,        &IsPlayerPaused,          &SetPlayerPause,           &SetPlayerFocus,
+        &NotifyWillPause,           &NotifyWillResume,        &PlayerBackgroundBehavior,
     };
     return s_Player;
 }
@@ -250,8 +242,9 @@ void ShellApplication::RecreateSurfaceIfNeeded()
 {
     const RenderingSurfaceParams wanted = WantedSurfaceParams();
     const DisplaySurface* surface = DisplayManager::Instance().GetMainDisplay().GetSurface();
-    const bool same = surface != nullptr && int(surface->targetWidth) == wanted.renderWidth && int(surface->targetHeight) == wanted.renderHeight &&
-                      surface->noDepthStencil == wanted.noDepthStencil && surface->sRGBOutput == wanted.sRGBOutput &&
+    const bool same = surface != nullptr && int(surface->targetWidth) == wanted.renderWidth &&
+                      int(surface->targetHeight) == wanted.renderHeight && surface->noDepthStencil == wanted.noDepthStencil &&
+                      surface->sRGBOutput == wanted.sRGBOutput &&
                       (!IsDisplayMultisampleSupported() || surface->sampleCount == wanted.sampleCount);
     if (m_GameView.NeedsRecreate() || !same)
         RecreateSurface();

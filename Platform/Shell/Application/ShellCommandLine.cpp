@@ -101,7 +101,7 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
         std::string value;
         if (known->valueName[0] != '\0')
         {
-            if (i + 1 >= argc || SwitchName(argv[i + 1]) != "" )
+            if (i + 1 >= argc || SwitchName(argv[i + 1]) != "")
             {
                 error = FormatString("-%s wants a value (%s)", known->name, known->valueName);
                 return false;
