@@ -87,8 +87,8 @@ std::string GetGameControllerName(int index)
     if (s_Source == nullptr || !s_Source->read(index, state))
         return "unknown";
     const char* attachment = state.vendorName.find("Forwarded") != std::string::npos ? "unknown"
-                             : state.attachedToDevice                                 ? "wired"
-                                                                                      : "wireless";
+                             : state.attachedToDevice                                ? "wired"
+                                                                                     : "wireless";
     char buffer[128] = {};
     std::snprintf(buffer, sizeof(buffer), "[%s,%s] joystick %d by %s", state.extended ? "extended" : "basic", attachment, index + 1,
                   state.vendorName.c_str());
@@ -188,10 +188,6 @@ Vector3f OrientAcceleration(const Vector3f& raw, int contentOrientation)
     }
 }
 
-void StartMotionSensors(int)
-{
-}
+void StartMotionSensors(int) {}
 
-void StopMotionSensors()
-{
-}
+void StopMotionSensors() {}

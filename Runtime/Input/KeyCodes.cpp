@@ -53,15 +53,16 @@ void InitializeKeyNameTable()
         Insert(table, 160 + i, "world " + std::to_string(i));
     for (int i = 0; i < 10; ++i)
         Insert(table, 256 + i, "[" + std::to_string(i) + "]");
-    const char* const keypad[] = {"[.]", "[/]", "[*]", "[-]", "[+]", "enter", "equals", "up", "down", "right", "left", "insert", "home", "end", "page up", "page down"};
+    const char* const keypad[] = {"[.]",  "[/]",   "[*]",  "[-]",    "[+]",  "enter", "equals",  "up",
+                                  "down", "right", "left", "insert", "home", "end",   "page up", "page down"};
     for (int i = 0; i < int(std::size(keypad)); ++i)
         Insert(table, 266 + i, keypad[i]);
     for (int i = 1; i <= 15; ++i)
         Insert(table, 281 + i, "f" + std::to_string(i));
-    const char* const modifiers[] = {"numlock",   "caps lock",   "scroll lock", "right shift", "left shift", "right ctrl",
-                                     "left ctrl", "right alt",   "left alt",    "right cmd",   "left cmd",   "left super",
+    const char* const modifiers[] = {"numlock",     "caps lock", "scroll lock", "right shift", "left shift",   "right ctrl",
+                                     "left ctrl",   "right alt", "left alt",    "right cmd",   "left cmd",     "left super",
                                      "right super", "alt gr",    "compose",     "help",        "print screen", "sys req",
-                                     "break",     "menu",        "power",       "euro",        "undo"};
+                                     "break",       "menu",      "power",       "euro",        "undo"};
     for (int i = 0; i < int(std::size(modifiers)); ++i)
         Insert(table, 300 + i, modifiers[i]);
     for (int i = 0; i < kKeyCodeMouseButtonCount; ++i)

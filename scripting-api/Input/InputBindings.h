@@ -47,8 +47,23 @@ void ScriptInputSetIMECompositionMode(int32_t mode);
 ScriptingStringPtr ScriptInputGetCompositionString();
 void ScriptInputSetCompositionCursorPos(const Vector2f* position);
 
-// One registration function per call above, in the class's own order.
+// ---- TouchScreenKeyboard ---------------------------------------------------
+// A keyboard object without its native keyboard answers empty text and false
+// and ignores setters.
+void ScriptTouchScreenKeyboardConstruct(ScriptingObjectPtr self, const uint32_t* arguments, ICallString text, ICallString placeholder);
+// Releases the native keyboard once; the on-screen keyboard stays.
+void ScriptTouchScreenKeyboardDestroy(ScriptingObjectPtr self);
+ScriptingStringPtr ScriptTouchScreenKeyboardGetText(ScriptingObjectPtr self);
+void ScriptTouchScreenKeyboardSetText(ScriptingObjectPtr self, ICallString text);
+void ScriptTouchScreenKeyboardSetHideInput(bool hide);
+bool ScriptTouchScreenKeyboardGetActive(ScriptingObjectPtr self);
+void ScriptTouchScreenKeyboardSetActive(ScriptingObjectPtr self, bool active);
+bool ScriptTouchScreenKeyboardGetDone(ScriptingObjectPtr self);
+bool ScriptTouchScreenKeyboardGetWasCanceled(ScriptingObjectPtr self);
+
+// One registration function per call above, by class, in each class's own
+// order.
 const InternalCallRegistration* GetInputInternalCallRegistrations(int& outCount);
-// Runs every registration function and links the Input script class. Call
-// before the script runtime starts.
+// Runs every registration function and links the Input and keyboard script
+// classes. Call before the script runtime starts.
 void RegisterInputInternalCalls();

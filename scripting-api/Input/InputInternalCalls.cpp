@@ -13,6 +13,10 @@ template <class Function> void Add(const char* name, Function function)
     {                                                                                                                                      \
         "VelkoEngine.Input", [] { Add("VelkoEngine.Input::" method, &function); }                                                          \
     }
+#define VELKO_KEYBOARD_CALL(method, function)                                                                                              \
+    {                                                                                                                                      \
+        "VelkoEngine.TouchScreenKeyboard", [] { Add("VelkoEngine.TouchScreenKeyboard::" method, &function); }                              \
+    }
 
 const InternalCallRegistration kRegistrations[] = {
     VELKO_INPUT_CALL("GetKeyInt", ScriptInputGetKeyInt),
@@ -39,9 +43,19 @@ const InternalCallRegistration kRegistrations[] = {
     VELKO_INPUT_CALL("set_imeCompositionMode", ScriptInputSetIMECompositionMode),
     VELKO_INPUT_CALL("get_compositionString", ScriptInputGetCompositionString),
     VELKO_INPUT_CALL("INTERNAL_set_compositionCursorPos", ScriptInputSetCompositionCursorPos),
+    VELKO_KEYBOARD_CALL("TouchScreenKeyboard_InternalConstructorHelper", ScriptTouchScreenKeyboardConstruct),
+    VELKO_KEYBOARD_CALL("Destroy", ScriptTouchScreenKeyboardDestroy),
+    VELKO_KEYBOARD_CALL("get_text", ScriptTouchScreenKeyboardGetText),
+    VELKO_KEYBOARD_CALL("set_text", ScriptTouchScreenKeyboardSetText),
+    VELKO_KEYBOARD_CALL("set_hideInput", ScriptTouchScreenKeyboardSetHideInput),
+    VELKO_KEYBOARD_CALL("get_active", ScriptTouchScreenKeyboardGetActive),
+    VELKO_KEYBOARD_CALL("set_active", ScriptTouchScreenKeyboardSetActive),
+    VELKO_KEYBOARD_CALL("get_done", ScriptTouchScreenKeyboardGetDone),
+    VELKO_KEYBOARD_CALL("get_wasCanceled", ScriptTouchScreenKeyboardGetWasCanceled),
 };
 
 #undef VELKO_INPUT_CALL
+#undef VELKO_KEYBOARD_CALL
 } // namespace
 
 const InternalCallRegistration* GetInputInternalCallRegistrations(int& outCount)

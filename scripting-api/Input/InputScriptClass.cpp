@@ -1,6 +1,7 @@
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Input/Input.h"
+#include "scripting-api/Input/TouchScreenKeyboard.h"
 
 namespace VelkoEngine
 {
@@ -79,6 +80,35 @@ const Reg<InputTag> s_Input(kEngineImageName, "VelkoEngine", "Input",
                                 c.template Method<&Input::compositionString>("get_compositionString");
                                 c.template Method<&Input::set_compositionCursorPos>("set_compositionCursorPos");
                             });
+const Reg<TouchScreenKeyboardType> s_KeyboardType(kEngineImageName, "VelkoEngine", "TouchScreenKeyboardType",
+                                                  [](auto& c)
+                                                  {
+                                                      c.EnumValue("Default", TouchScreenKeyboardType::Default);
+                                                      c.EnumValue("ASCIICapable", TouchScreenKeyboardType::ASCIICapable);
+                                                      c.EnumValue("NumbersAndPunctuation", TouchScreenKeyboardType::NumbersAndPunctuation);
+                                                      c.EnumValue("URL", TouchScreenKeyboardType::URL);
+                                                      c.EnumValue("NumberPad", TouchScreenKeyboardType::NumberPad);
+                                                      c.EnumValue("PhonePad", TouchScreenKeyboardType::PhonePad);
+                                                      c.EnumValue("NamePhonePad", TouchScreenKeyboardType::NamePhonePad);
+                                                      c.EnumValue("EmailAddress", TouchScreenKeyboardType::EmailAddress);
+                                                  });
+
+const Reg<TouchScreenKeyboard> s_Keyboard(kEngineImageName, "VelkoEngine", "TouchScreenKeyboard",
+                                          [](auto& c)
+                                          {
+                                              c.Sealed();
+                                              c.Field("m_Ptr", &TouchScreenKeyboard::m_Ptr, Trellis::kFieldAttrPrivate);
+                                              c.template Method<&TouchScreenKeyboard::Open>("Open");
+                                              c.template Method<&TouchScreenKeyboard::text>("get_text");
+                                              c.template Method<&TouchScreenKeyboard::set_text>("set_text");
+                                              c.template Method<&TouchScreenKeyboard::set_hideInput>("set_hideInput");
+                                              c.template Method<&TouchScreenKeyboard::active>("get_active");
+                                              c.template Method<&TouchScreenKeyboard::set_active>("set_active");
+                                              c.template Method<&TouchScreenKeyboard::done>("get_done");
+                                              c.template Method<&TouchScreenKeyboard::wasCanceled>("get_wasCanceled");
+                                              c.template Method<&TouchScreenKeyboard::Destroy>("Destroy");
+                                              c.template Method<&TouchScreenKeyboard::Finalize>("Finalize");
+                                          });
 } // namespace
 
 void LinkInputScriptClass() {}

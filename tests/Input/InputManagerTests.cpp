@@ -147,10 +147,21 @@ TEST(KeyNames, TheTableNamesEveryCodeOnce)
     {
         int code;
         const char* name;
-    } cases[] = {{8, "backspace"}, {34, "\""},          {92, "\\"},           {97, "a"},
-                 {160, "world 0"}, {255, "world 95"},  {256, "[0]"},         {272, "equals"},
-                 {296, "f15"},     {313, "alt gr"},     {322, "undo"},        {323, "mouse 0"},
-                 {330, "joystick button 0"}, {364, "joystick 1 button 14"}, {569, "joystick 11 button 19"}};
+    } cases[] = {{8, "backspace"},
+                 {34, "\""},
+                 {92, "\\"},
+                 {97, "a"},
+                 {160, "world 0"},
+                 {255, "world 95"},
+                 {256, "[0]"},
+                 {272, "equals"},
+                 {296, "f15"},
+                 {313, "alt gr"},
+                 {322, "undo"},
+                 {323, "mouse 0"},
+                 {330, "joystick button 0"},
+                 {364, "joystick 1 button 14"},
+                 {569, "joystick 11 button 19"}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(KeyCodeToString(c.code), c.name);
@@ -164,8 +175,8 @@ TEST(InputManagerDefaults, EighteenAxesInTheirOrder)
 {
     InputWorld world;
     const std::vector<InputAxis>& axes = world.Input().GetAxes();
-    const char* const names[] = {"Horizontal", "Vertical", "Fire1", "Fire2",      "Fire3", "Jump",  "Mouse X", "Mouse Y", "Mouse ScrollWheel",
-                                 "Horizontal", "Vertical", "Fire1", "Fire2",      "Fire3", "Jump",  "Submit",  "Submit",  "Cancel"};
+    const char* const names[] = {"Horizontal", "Vertical", "Fire1", "Fire2", "Fire3", "Jump", "Mouse X", "Mouse Y", "Mouse ScrollWheel",
+                                 "Horizontal", "Vertical", "Fire1", "Fire2", "Fire3", "Jump", "Submit",  "Submit",  "Cancel"};
     ASSERT_EQ(axes.size(), std::size(names));
     for (size_t i = 0; i < axes.size(); ++i)
         EXPECT_EQ(axes[i].GetName(), names[i]) << i;

@@ -62,7 +62,8 @@ TEST(TouchFolding, EventsOfAFrameFoldIntoOneRecordPerFinger)
               f.Begin(10, 10, 1.0);
               f.Begin(50, 50, 1.0);
           },
-          [](Fingers& f) { f.End(0, 1.1); }, [](Fingers& f)
+          [](Fingers& f) { f.End(0, 1.1); },
+          [](Fingers& f)
           {
               f.Move(1, 60, 50, 1.2);
               f.Begin(90, 90, 1.2);
@@ -71,7 +72,8 @@ TEST(TouchFolding, EventsOfAFrameFoldIntoOneRecordPerFinger)
           {{0, kTouchEnded, Px(10, 10), {0, 0}, 0.1f}, {1, kTouchStationary, Px(50, 50), {0, 0}, 0.0f}},
           {{0, kTouchBegan, Px(90, 90), {0, 0}, 0.0f}, {1, kTouchMoved, Px(60, 50), {20, 0}, 0.2f}}}},
         {"a move after the end in the same frame does not revive the finger",
-         {[](Fingers& f) { f.Begin(10, 10, 1.0); }, [](Fingers& f)
+         {[](Fingers& f) { f.Begin(10, 10, 1.0); },
+          [](Fingers& f)
           {
               f.Move(0, 30, 10, 1.1);
               f.End(0, 1.2, kTouchCanceled);

@@ -7,11 +7,13 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "scripting-api/Input/Input.h"
 #include "scripting-api/Input/InputBindings.h"
+#include "scripting-api/Input/TouchScreenKeyboard.h"
 #include "tests/ScriptingAPI/InternalCallTableChecks.h"
 #include "tests/ScriptingAPI/ScriptMathTestSupport.h"
 
@@ -60,6 +62,17 @@ const ExpectedInternalCall kSignatures[] = {
     {"VelkoEngine.Input::get_compositionString()", InternalCallFunctionAddress(&ScriptInputGetCompositionString)},
     {"VelkoEngine.Input::INTERNAL_set_compositionCursorPos(VelkoEngine.Vector2&)",
      InternalCallFunctionAddress(&ScriptInputSetCompositionCursorPos)},
+    {"VelkoEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper("
+     "VelkoEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)",
+     InternalCallFunctionAddress(&ScriptTouchScreenKeyboardConstruct)},
+    {"VelkoEngine.TouchScreenKeyboard::Destroy()", InternalCallFunctionAddress(&ScriptTouchScreenKeyboardDestroy)},
+    {"VelkoEngine.TouchScreenKeyboard::get_text()", InternalCallFunctionAddress(&ScriptTouchScreenKeyboardGetText)},
+    {"VelkoEngine.TouchScreenKeyboard::set_text(System.String)", InternalCallFunctionAddress(&ScriptTouchScreenKeyboardSetText)},
+    {"VelkoEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)", InternalCallFunctionAddress(&ScriptTouchScreenKeyboardSetHideInput)},
+    {"VelkoEngine.TouchScreenKeyboard::get_active()", InternalCallFunctionAddress(&ScriptTouchScreenKeyboardGetActive)},
+    {"VelkoEngine.TouchScreenKeyboard::set_active(System.Boolean)", InternalCallFunctionAddress(&ScriptTouchScreenKeyboardSetActive)},
+    {"VelkoEngine.TouchScreenKeyboard::get_done()", InternalCallFunctionAddress(&ScriptTouchScreenKeyboardGetDone)},
+    {"VelkoEngine.TouchScreenKeyboard::get_wasCanceled()", InternalCallFunctionAddress(&ScriptTouchScreenKeyboardGetWasCanceled)},
 };
 
 TEST(InputInternalCalls, EverySignatureResolvesOncePerCall)
@@ -67,7 +80,7 @@ TEST(InputInternalCalls, EverySignatureResolvesOncePerCall)
     ExpectEverySignatureResolves(kSignatures);
     int count = 0;
     const InternalCallRegistration* list = GetInputInternalCallRegistrations(count);
-    ExpectOneRegistrationPerCall(list, count, std::size(kSignatures), "VelkoEngine.Input");
+    ExpectOneRegistrationPerCall(list, count, std::size(kSignatures));
 }
 
 // An input manager in slot 1 and a fresh touch pool on a 640 x 960 screen.
@@ -104,7 +117,8 @@ TEST_F(InputBindingTest, KeysByCodeAndNameWithTheirErrors)
     EXPECT_FALSE(Input::GetKeyUp(32));
     EXPECT_FALSE(Input::GetKey(0));
     for (int32_t code : {570, -1})
-        EXPECT_EQ(Raised([=] { Input::GetKey(code); }), std::make_pair(std::string("System.ArgumentException"), std::string("Invalid KeyCode enum.")));
+        EXPECT_EQ(Raised([=] { Input::GetKey(code); }),
+                  std::make_pair(std::string("System.ArgumentException"), std::string("Invalid KeyCode enum.")));
     EXPECT_EQ(Raised([] { Input::GetKeyUp(Str("hyper")); }),
               std::make_pair(std::string("System.ArgumentException"), std::string("Input Key named: hyper is unknown")));
     EXPECT_EQ(Raised([] { Input::GetMouseButton(7); }),
@@ -173,5 +187,52 @@ TEST_F(InputBindingTest, TextCompositionAndControllers)
     SetGameControllerSource(nullptr);
     ASSERT_EQ(ScriptingArraySize(names), 1);
     EXPECT_EQ(Text(ScriptingArrayGetString(names, 0)), "[extended,wired] joystick 1 by Pad Co");
+}
+std::vector<std::string> s_KeyboardCalls;
+std::string s_KeyboardText;
+
+const OnScreenKeyboardShell kRecordingKeyboard = {
+    [](int type, bool autocorrection, bool multiline, bool secure, bool alert, const char* text, const char* placeholder)
+    {
+        s_KeyboardText = text;
+        s_KeyboardCalls.push_back("open " + std::to_string(type) + (autocorrection ? " autocorrect" : "") +
+                                  (multiline ? " multiline" : "") + (secure ? " secure" : "") + (alert ? " alert" : "") + " '" + text +
+                                  "' '" + placeholder + "'");
+    },
+    [] { s_KeyboardCalls.push_back("show"); },
+    [] { s_KeyboardCalls.push_back("hide"); },
+    [](const std::string& text) { s_KeyboardText = text; },
+    [] { return s_KeyboardText; },
+    [] { return true; },
+    [] { return false; },
+    [] { return true; },
+    [](bool hide) { s_KeyboardCalls.push_back(hide ? "hide input" : "show input"); },
+};
+
+TEST(TouchScreenKeyboardBinding, ScriptKeyboardsReachTheShellUntilDestroyed)
+{
+    using VelkoEngine::TouchScreenKeyboard;
+    SetOnScreenKeyboardShell(&kRecordingKeyboard);
+    s_KeyboardCalls.clear();
+    TouchScreenKeyboard* keyboard =
+        TouchScreenKeyboard::Open(Str("abc"), VelkoEngine::TouchScreenKeyboardType::NumberPad, false, true, false, true, Str("name"));
+    EXPECT_EQ(Text(keyboard->text()), "abc");
+    keyboard->set_text(Str("xyz"));
+    EXPECT_EQ(s_KeyboardText, "xyz");
+    EXPECT_TRUE(keyboard->active());
+    EXPECT_FALSE(keyboard->done());
+    EXPECT_TRUE(keyboard->wasCanceled());
+    keyboard->set_active(false);
+    keyboard->set_active(true);
+    TouchScreenKeyboard::set_hideInput(true);
+    keyboard->Destroy();
+    keyboard->Destroy();
+    // Without its native keyboard the object answers empty and false.
+    EXPECT_EQ(Text(keyboard->text()), "");
+    EXPECT_FALSE(keyboard->active());
+    EXPECT_FALSE(keyboard->wasCanceled());
+    keyboard->set_active(false);
+    SetOnScreenKeyboardShell(nullptr);
+    EXPECT_EQ(s_KeyboardCalls, (std::vector<std::string>{"open 4 multiline alert 'abc' 'name'", "hide", "show", "hide input"}));
 }
 } // namespace
