@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -90,6 +91,18 @@ Transform* FindInActiveList(const GameObjectList& list, std::string_view segment
     return nullptr;
 }
 } // namespace
+
+Transform* GetTransformOf(const GameObject& gameObject)
+{
+    Component* component = gameObject.GetTransform();
+    if (component == nullptr)
+        return nullptr;
+    // The plain class first: every step through a hierarchy asks, and a
+    // dynamic cast compares type names along the whole class chain.
+    if (typeid(*component) == typeid(Transform))
+        return static_cast<Transform*>(component);
+    return dynamic_cast<Transform*>(component);
+}
 
 uint8_t ComputeScaleKind(const Vector3f& s)
 {
