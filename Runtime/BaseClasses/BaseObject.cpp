@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/PersistentManager.h"
 #include "Runtime/Core/Allocator/MemoryPool.h"
 #include "Runtime/Core/Allocator/STLAllocator.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/StaticInitialize.h"
 #include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
@@ -99,6 +100,19 @@ struct ObjectTable
             target *= 2;
         if (!crowded && target >= buckets)
             return;
+        if (target == buckets)
+        {
+            // Only the markers go: emptied in place, the entries put back.
+            dynamic_array<std::pair<int32_t, Object*>> entries(kMemTempAlloc);
+            entries.reserve(live);
+            for (const auto& entry : table)
+                entries.push_back(std::make_pair(entry.first, entry.second));
+            table.clear_no_resize();
+            for (const auto& entry : entries)
+                table.insert(entry);
+            deleted = 0;
+            return;
+        }
         InstanceIDTable rebuilt(target / 2 - 1);
         ConfigureInstanceIDTable(rebuilt);
         for (const auto& entry : table)
