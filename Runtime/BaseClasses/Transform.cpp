@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -37,6 +38,31 @@ bool ExactlyEqual(const Quaternionf& a, const Quaternionf& b)
     Matrix3x3f m;
     QuaternionToMatrix3x3(q, m);
     return m.MultiplyVector3(v);
+}
+
+// A returned Vector3f travels as (x, y) in one register and z in another.
+// Built from a pair, the compiler moves x and y together; built from three
+// floats, it assembles the pair on the stack and the caller waits for it.
+typedef float Float2 __attribute__((vector_size(8)));
+
+inline Vector3f MakeVector(Float2 xy, float z)
+{
+    Vector3f out;
+    std::memcpy(&out.x, &xy, sizeof(xy));
+    out.z = z;
+    return out;
+}
+
+inline Vector3f CopyVector(const Vector3f& v)
+{
+    Float2 xy;
+    std::memcpy(&xy, &v.x, sizeof(xy));
+    return MakeVector(xy, v.z);
+}
+
+inline Vector3f PackVector(const Vector3f& v)
+{
+    return MakeVector(Float2{v.x, v.y}, v.z);
 }
 
 Matrix3x3f Multiply(const Matrix3x3f& a, const Matrix3x3f& b)
@@ -90,6 +116,18 @@ Transform* FindInActiveList(const GameObjectList& list, std::string_view segment
     return nullptr;
 }
 } // namespace
+
+Transform* GetTransformOf(const GameObject& gameObject)
+{
+    Component* component = gameObject.GetTransform();
+    if (component == nullptr)
+        return nullptr;
+    // The plain class first: every step through a hierarchy asks, and a
+    // dynamic cast compares type names along the whole class chain.
+    if (typeid(*component) == typeid(Transform))
+        return static_cast<Transform*>(component);
+    return dynamic_cast<Transform*>(component);
+}
 
 uint8_t ComputeScaleKind(const Vector3f& s)
 {
@@ -591,10 +629,12 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
 
 Vector3f Transform::GetPosition() const
 {
+    if (m_Father == nullptr)
+        return CopyVector(m_LocalPosition);
     Vector3f position = m_LocalPosition;
     for (const Transform* node = m_Father; node != nullptr; node = node->m_Father)
         position = node->m_LocalPosition + RotateVector(node->m_LocalRotation, Scale(node->m_LocalScale, position));
-    return position;
+    return PackVector(position);
 }
 
 Quaternionf Transform::GetRotation() const
@@ -856,7 +896,7 @@ Vector3f Transform::TransformPoint(const Vector3f& point) const
     Vector3f p = point;
     for (const Transform* node = this; node != nullptr; node = node->m_Father)
         p = node->m_LocalPosition + RotateVector(node->m_LocalRotation, Scale(node->m_LocalScale, p));
-    return p;
+    return PackVector(p);
 }
 
 Vector3f Transform::InverseTransformPoint(const Vector3f& point) const

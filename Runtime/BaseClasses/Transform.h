@@ -219,10 +219,7 @@ VELKO_DECLARE_CLASS_CALLBACKS(Transform)
 
 // The game object's transform; null when it has none or its transform entry
 // is not a Transform object.
-inline Transform* GetTransformOf(const GameObject& gameObject)
-{
-    return dynamic_cast<Transform*>(gameObject.GetTransform());
-}
+Transform* GetTransformOf(const GameObject& gameObject);
 
 template <class TransferFunction> void Transform::Transfer(TransferFunction& transfer)
 {
