@@ -101,7 +101,11 @@ void BM_GfxDeviceIndexedQuads(benchmark::State& state)
         return;
     DeviceFixture& f = Fixture();
     GfxDeviceGLES& device = *f.device;
-    device.SetShadersThreadable(f.program, nullptr, nullptr);
+    // Each run makes its program, as the raw baseline does: on llvmpipe a
+    // program kept from an earlier run was seen to draw several times slower.
+    CreateGpuProgramOutput output;
+    GpuProgram* program = device.CreateGpuProgram(kProgramText, output);
+    device.SetShadersThreadable(program, nullptr, nullptr);
     device.SetViewMatrix(Matrix4x4f());
     device.SetProjectionMatrix(Matrix4x4f());
     GfxRasterDesc noCull;
@@ -138,6 +142,7 @@ void BM_GfxDeviceIndexedQuads(benchmark::State& state)
         state.counters["lit_pixels"] = n;
     }
     device.SetShadersThreadable(nullptr, nullptr, nullptr);
+    device.DestroyGpuProgram(program);
     state.SetItemsProcessed(state.iterations() * kQuadCount);
 }
 BENCHMARK(BM_GfxDeviceIndexedQuads)->Unit(benchmark::kMicrosecond);

@@ -19,6 +19,15 @@ bool IsBuiltinId(int id)
 }
 } // namespace
 
+ShaderTextureSource::~ShaderTextureSource()
+{
+    for (TexEnv* user : m_Users)
+    {
+        user->m_UserTexture = nullptr;
+        user->m_UserIndex = -1;
+    }
+}
+
 void ShaderTextureSource::AddTexEnvUser(TexEnv* user)
 {
     user->m_UserTexture = this;

@@ -17,7 +17,9 @@ class PropertySheet;
 class ShaderTextureSource
 {
 public:
-    virtual ~ShaderTextureSource() = default;
+    // A texture going away leaves its environments unregistered, so that
+    // they never detach from a texture that no longer exists.
+    virtual ~ShaderTextureSource();
     virtual TextureID GetTextureID() const = 0;
     virtual int GetDimension() const = 0;
     virtual float GetTexelSizeX() const = 0;

@@ -208,3 +208,14 @@ TEST(TexEnv, SnappingAndBinding)
     EXPECT_EQ(binding.dimension, 0xA2);
     EXPECT_STREQ(GetTextureDimensionName(kTexDimCube), "cubemap");
 }
+
+TEST_F(PropertySheetTest, ATextureDestroyedFirstLeavesItsEnvironmentsUnregistered)
+{
+    PropertySheet sheet;
+    {
+        FakeTexture texture(4, kTexDim2D, 2, 2);
+        sheet.SetTexture(Id("_MainTex"), &texture);
+        EXPECT_EQ(texture.GetTexEnvUserCount(), 1);
+    }
+    EXPECT_EQ(sheet.GetTextureProperty(Id("_MainTex"))->texEnv->m_UserTexture, nullptr);
+}
