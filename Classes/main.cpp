@@ -10,8 +10,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
-#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlaceholderManagers.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -20,9 +20,8 @@
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
 #include "scripting-api/Application/ApplicationBindings.h"
-#include "game/GameScripts.h"
-#include "scripting-api/ScriptingAPIClasses.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
+#include "scripting-api/ScriptingAPIClasses.h"
 #include "scripting-api/Transform/TransformBindings.h"
 
 namespace
@@ -81,7 +80,6 @@ int main(int argc, char** argv)
     RegisterTransformInternalCalls();
     RegisterApplicationInternalCalls();
     LinkScriptingAPIClasses();
-    LinkGameScripts();
     InitializeScriptingRuntime();
     // A write to a closed socket fails with an error instead of ending the process.
     std::signal(SIGPIPE, SIG_IGN);

@@ -20,18 +20,18 @@ typedef int32_t (*IntGetter)();
 typedef void (*StringCall)(ICallString);
 typedef void (*IntSetter)(int32_t);
 
-constinit MathCallSlot<VoidCall> s_Quit("VelkoEngine.Application::Quit()");
-constinit MathCallSlot<StringGetter> s_LoadedLevelName("VelkoEngine.Application::get_loadedLevelName()");
-constinit MathCallSlot<LoadLevelAsyncCall>
+MathCallSlot<VoidCall> s_Quit("VelkoEngine.Application::Quit()");
+MathCallSlot<StringGetter> s_LoadedLevelName("VelkoEngine.Application::get_loadedLevelName()");
+MathCallSlot<LoadLevelAsyncCall>
     s_LoadLevelAsync("VelkoEngine.Application::LoadLevelAsync(System.String,System.Int32,System.Boolean,System.Boolean)");
-constinit MathCallSlot<BoolGetter> s_IsPlaying("VelkoEngine.Application::get_isPlaying()");
-constinit MathCallSlot<BoolGetter> s_IsEditor("VelkoEngine.Application::get_isEditor()");
-constinit MathCallSlot<IntGetter> s_Platform("VelkoEngine.Application::get_platform()");
-constinit MathCallSlot<StringGetter> s_DataPath("VelkoEngine.Application::get_dataPath()");
-constinit MathCallSlot<StringGetter> s_PersistentDataPath("VelkoEngine.Application::get_persistentDataPath()");
-constinit MathCallSlot<StringCall> s_OpenURL("VelkoEngine.Application::OpenURL(System.String)");
-constinit MathCallSlot<IntSetter> s_SetTargetFrameRate("VelkoEngine.Application::set_targetFrameRate(System.Int32)");
-constinit MathCallSlot<IntGetter> s_InternetReachability("VelkoEngine.Application::get_internetReachability()");
+MathCallSlot<BoolGetter> s_IsPlaying("VelkoEngine.Application::get_isPlaying()");
+MathCallSlot<BoolGetter> s_IsEditor("VelkoEngine.Application::get_isEditor()");
+MathCallSlot<IntGetter> s_Platform("VelkoEngine.Application::get_platform()");
+MathCallSlot<StringGetter> s_DataPath("VelkoEngine.Application::get_dataPath()");
+MathCallSlot<StringGetter> s_PersistentDataPath("VelkoEngine.Application::get_persistentDataPath()");
+MathCallSlot<StringCall> s_OpenURL("VelkoEngine.Application::OpenURL(System.String)");
+MathCallSlot<IntSetter> s_SetTargetFrameRate("VelkoEngine.Application::set_targetFrameRate(System.Int32)");
+MathCallSlot<IntGetter> s_InternetReachability("VelkoEngine.Application::get_internetReachability()");
 } // namespace
 
 LogCallback* Application::s_LogCallbackHandler = nullptr;

@@ -19,10 +19,10 @@ typedef void (*LogCall)(int32_t, ICallString, ScriptingObjectPtr);
 typedef void (*DrawLineCall)(const Vector3f&, const Vector3f&, const ColorRGBAf&, float, bool);
 typedef bool (*IsDebugBuildCall)();
 
-constinit MathCallSlot<LogCall> s_InternalLog("VelkoEngine.Debug::Internal_Log(System.Int32,System.String,VelkoEngine.Object)");
-constinit MathCallSlot<DrawLineCall> s_DrawLine("VelkoEngine.Debug::INTERNAL_CALL_DrawLine(VelkoEngine.Vector3&,VelkoEngine.Vector3&,"
-                                                "VelkoEngine.Color&,System.Single,System.Boolean)");
-constinit MathCallSlot<IsDebugBuildCall> s_IsDebugBuild("VelkoEngine.Debug::get_isDebugBuild()");
+MathCallSlot<LogCall> s_InternalLog("VelkoEngine.Debug::Internal_Log(System.Int32,System.String,VelkoEngine.Object)");
+MathCallSlot<DrawLineCall> s_DrawLine("VelkoEngine.Debug::INTERNAL_CALL_DrawLine(VelkoEngine.Vector3&,VelkoEngine.Vector3&,"
+                                      "VelkoEngine.Color&,System.Single,System.Boolean)");
+MathCallSlot<IsDebugBuildCall> s_IsDebugBuild("VelkoEngine.Debug::get_isDebugBuild()");
 
 enum
 {

@@ -19,12 +19,12 @@ constexpr int64_t DaysBeforeYear(int64_t year)
 }
 constexpr int64_t kTicksPerDay = 864000000000LL;
 
-constinit MathCallSlot<int32_t (*)()> s_Generation("VelkoEngine.iOS.Device::get_generation()");
-constinit MathCallSlot<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_AlertBody("VelkoEngine.iOS.LocalNotification::get_alertBody()");
-constinit MathCallSlot<ScriptingObjectPtr (*)(ScriptingObjectPtr)> s_UserInfo("VelkoEngine.iOS.LocalNotification::get_userInfo()");
-constinit MathCallSlot<void (*)(ScriptingObjectPtr)> s_Destroy("VelkoEngine.iOS.LocalNotification::Destroy()");
-constinit MathCallSlot<int32_t (*)()> s_LocalNotificationCount("VelkoEngine.iOS.NotificationServices::get_localNotificationCount()");
-constinit MathCallSlot<ScriptingObjectPtr (*)(int32_t)>
+MathCallSlot<int32_t (*)()> s_Generation("VelkoEngine.iOS.Device::get_generation()");
+MathCallSlot<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_AlertBody("VelkoEngine.iOS.LocalNotification::get_alertBody()");
+MathCallSlot<ScriptingObjectPtr (*)(ScriptingObjectPtr)> s_UserInfo("VelkoEngine.iOS.LocalNotification::get_userInfo()");
+MathCallSlot<void (*)(ScriptingObjectPtr)> s_Destroy("VelkoEngine.iOS.LocalNotification::Destroy()");
+MathCallSlot<int32_t (*)()> s_LocalNotificationCount("VelkoEngine.iOS.NotificationServices::get_localNotificationCount()");
+MathCallSlot<ScriptingObjectPtr (*)(int32_t)>
     s_GetLocalNotification("VelkoEngine.iOS.NotificationServices::GetLocalNotification(System.Int32)");
 } // namespace
 

@@ -20,14 +20,14 @@ typedef ScriptString* (*GetStringCall)(ICallString, ICallString);
 typedef bool (*HasKeyCall)(ICallString);
 typedef void (*DeleteKeyCall)(ICallString);
 
-constinit MathCallSlot<SetIntCall> s_TrySetInt("VelkoEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)");
-constinit MathCallSlot<SetFloatCall> s_TrySetFloat("VelkoEngine.PlayerPrefs::TrySetFloat(System.String,System.Single)");
-constinit MathCallSlot<SetStringCall> s_TrySetSetString("VelkoEngine.PlayerPrefs::TrySetSetString(System.String,System.String)");
-constinit MathCallSlot<GetIntCall> s_GetInt("VelkoEngine.PlayerPrefs::GetInt(System.String,System.Int32)");
-constinit MathCallSlot<GetFloatCall> s_GetFloat("VelkoEngine.PlayerPrefs::GetFloat(System.String,System.Single)");
-constinit MathCallSlot<GetStringCall> s_GetString("VelkoEngine.PlayerPrefs::GetString(System.String,System.String)");
-constinit MathCallSlot<HasKeyCall> s_HasKey("VelkoEngine.PlayerPrefs::HasKey(System.String)");
-constinit MathCallSlot<DeleteKeyCall> s_DeleteKey("VelkoEngine.PlayerPrefs::DeleteKey(System.String)");
+MathCallSlot<SetIntCall> s_TrySetInt("VelkoEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)");
+MathCallSlot<SetFloatCall> s_TrySetFloat("VelkoEngine.PlayerPrefs::TrySetFloat(System.String,System.Single)");
+MathCallSlot<SetStringCall> s_TrySetSetString("VelkoEngine.PlayerPrefs::TrySetSetString(System.String,System.String)");
+MathCallSlot<GetIntCall> s_GetInt("VelkoEngine.PlayerPrefs::GetInt(System.String,System.Int32)");
+MathCallSlot<GetFloatCall> s_GetFloat("VelkoEngine.PlayerPrefs::GetFloat(System.String,System.Single)");
+MathCallSlot<GetStringCall> s_GetString("VelkoEngine.PlayerPrefs::GetString(System.String,System.String)");
+MathCallSlot<HasKeyCall> s_HasKey("VelkoEngine.PlayerPrefs::HasKey(System.String)");
+MathCallSlot<DeleteKeyCall> s_DeleteKey("VelkoEngine.PlayerPrefs::DeleteKey(System.String)");
 
 void StoredOrRaise(bool stored)
 {

@@ -14,15 +14,15 @@ typedef bool (*FormatCall)(int32_t);
 typedef Trellis::ScriptString* (*StringGetter)();
 typedef void (*BoolSetter)(bool);
 
-constinit MathCallSlot<IntGetter> s_GraphicsShaderLevel("VelkoEngine.SystemInfo::get_graphicsShaderLevel()");
-constinit MathCallSlot<BoolGetter> s_SupportsRenderTextures("VelkoEngine.SystemInfo::get_supportsRenderTextures()");
-constinit MathCallSlot<BoolGetter> s_SupportsImageEffects("VelkoEngine.SystemInfo::get_supportsImageEffects()");
-constinit MathCallSlot<BoolGetter> s_Supports3DTextures("VelkoEngine.SystemInfo::get_supports3DTextures()");
-constinit MathCallSlot<BoolGetter> s_SupportsComputeShaders("VelkoEngine.SystemInfo::get_supportsComputeShaders()");
-constinit MathCallSlot<FormatCall>
+MathCallSlot<IntGetter> s_GraphicsShaderLevel("VelkoEngine.SystemInfo::get_graphicsShaderLevel()");
+MathCallSlot<BoolGetter> s_SupportsRenderTextures("VelkoEngine.SystemInfo::get_supportsRenderTextures()");
+MathCallSlot<BoolGetter> s_SupportsImageEffects("VelkoEngine.SystemInfo::get_supportsImageEffects()");
+MathCallSlot<BoolGetter> s_Supports3DTextures("VelkoEngine.SystemInfo::get_supports3DTextures()");
+MathCallSlot<BoolGetter> s_SupportsComputeShaders("VelkoEngine.SystemInfo::get_supportsComputeShaders()");
+MathCallSlot<FormatCall>
     s_SupportsRenderTextureFormat("VelkoEngine.SystemInfo::SupportsRenderTextureFormat(VelkoEngine.RenderTextureFormat)");
-constinit MathCallSlot<StringGetter> s_DeviceUniqueIdentifier("VelkoEngine.SystemInfo::get_deviceUniqueIdentifier()");
-constinit MathCallSlot<BoolSetter> s_CursorVisible("VelkoEngine.Cursor::set_visible(System.Boolean)");
+MathCallSlot<StringGetter> s_DeviceUniqueIdentifier("VelkoEngine.SystemInfo::get_deviceUniqueIdentifier()");
+MathCallSlot<BoolSetter> s_CursorVisible("VelkoEngine.Cursor::set_visible(System.Boolean)");
 } // namespace
 
 int32_t SystemInfo::graphicsShaderLevel()

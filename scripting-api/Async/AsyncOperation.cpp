@@ -1,7 +1,5 @@
 #include "scripting-api/Async/AsyncOperation.h"
 
-#include <deque>
-#include <mutex>
 #include <string>
 
 #include "Platform/Trellis/TrellisException.h"
@@ -76,24 +74,31 @@ const char kSetPriority[] = "VelkoEngine.AsyncOperation::set_priority(System.Int
 const char kGetAllowSceneActivation[] = "VelkoEngine.AsyncOperation::get_allowSceneActivation()";
 const char kSetAllowSceneActivation[] = "VelkoEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)";
 
-const ScriptInternalCall kInternalCalls[] = {
-    {kInternalDestroy, InternalCallAddress(&ScriptAsyncOperationInternalDestroy)},
-    {kGetIsDone, InternalCallAddress(&ScriptAsyncOperationGetIsDone)},
-    {kGetProgress, InternalCallAddress(&ScriptAsyncOperationGetProgress)},
-    {kGetPriority, InternalCallAddress(&ScriptAsyncOperationGetPriority)},
-    {kSetPriority, InternalCallAddress(&ScriptAsyncOperationSetPriority)},
-    {kGetAllowSceneActivation, InternalCallAddress(&ScriptAsyncOperationGetAllowSceneActivation)},
-    {kSetAllowSceneActivation, InternalCallAddress(&ScriptAsyncOperationSetAllowSceneActivation)},
-    {"VelkoEngine.Coroutine::ReleaseCoroutine()", InternalCallAddress(&ScriptCoroutineReleaseCoroutine)},
+// One table per script class: its script-side method names and native functions.
+const InternalCallEntry kAsyncOperationCalls[] = {
+    InternalCall<&ScriptAsyncOperationInternalDestroy>("InternalDestroy"),
+    InternalCall<&ScriptAsyncOperationGetIsDone>("get_isDone"),
+    InternalCall<&ScriptAsyncOperationGetProgress>("get_progress"),
+    InternalCall<&ScriptAsyncOperationGetPriority>("get_priority"),
+    InternalCall<&ScriptAsyncOperationSetPriority>("set_priority"),
+    InternalCall<&ScriptAsyncOperationGetAllowSceneActivation>("get_allowSceneActivation"),
+    InternalCall<&ScriptAsyncOperationSetAllowSceneActivation>("set_allowSceneActivation"),
+};
+const InternalCallEntry kCoroutineCalls[] = {
+    InternalCall<&ScriptCoroutineReleaseCoroutine>("ReleaseCoroutine"),
+};
+const InternalCallTable kTables[] = {
+    MakeInternalCallTable("VelkoEngine.AsyncOperation", kAsyncOperationCalls),
+    MakeInternalCallTable("VelkoEngine.Coroutine", kCoroutineCalls),
 };
 
-constinit MathCallSlot<void (*)(ScriptingObjectPtr)> s_InternalDestroy(kInternalDestroy);
-constinit MathCallSlot<bool (*)(ScriptingObjectPtr)> s_GetIsDone(kGetIsDone);
-constinit MathCallSlot<float (*)(ScriptingObjectPtr)> s_GetProgress(kGetProgress);
-constinit MathCallSlot<int32_t (*)(ScriptingObjectPtr)> s_GetPriority(kGetPriority);
-constinit MathCallSlot<void (*)(ScriptingObjectPtr, int32_t)> s_SetPriority(kSetPriority);
-constinit MathCallSlot<bool (*)(ScriptingObjectPtr)> s_GetAllowSceneActivation(kGetAllowSceneActivation);
-constinit MathCallSlot<void (*)(ScriptingObjectPtr, bool)> s_SetAllowSceneActivation(kSetAllowSceneActivation);
+MathCallSlot<void (*)(ScriptingObjectPtr)> s_InternalDestroy(kInternalDestroy);
+MathCallSlot<bool (*)(ScriptingObjectPtr)> s_GetIsDone(kGetIsDone);
+MathCallSlot<float (*)(ScriptingObjectPtr)> s_GetProgress(kGetProgress);
+MathCallSlot<int32_t (*)(ScriptingObjectPtr)> s_GetPriority(kGetPriority);
+MathCallSlot<void (*)(ScriptingObjectPtr, int32_t)> s_SetPriority(kSetPriority);
+MathCallSlot<bool (*)(ScriptingObjectPtr)> s_GetAllowSceneActivation(kGetAllowSceneActivation);
+MathCallSlot<void (*)(ScriptingObjectPtr, bool)> s_SetAllowSceneActivation(kSetAllowSceneActivation);
 
 // ---- Script classes ----------------------------------------------------------
 
@@ -204,32 +209,16 @@ void ScriptAsyncOperationSetAllowSceneActivation(ScriptingObjectPtr self, bool a
     GetRef(self).SetAllowSceneActivation(allow);
 }
 
-void AddScriptInternalCalls(const ScriptInternalCall* calls, int count)
+const InternalCallTable* GetAsyncOperationInternalCallTables(int& outCount)
 {
-    // The table keeps names for the life of the process.
-    static std::mutex s_Mutex;
-    static std::deque<std::string>* s_Names = new std::deque<std::string>();
-    std::lock_guard<std::mutex> lock(s_Mutex);
-    for (int i = 0; i < count; ++i)
-    {
-        const std::string signature = calls[i].signature;
-        s_Names->push_back(signature.substr(0, signature.find('(')));
-        ScriptingAddInternalCall(s_Names->back().c_str(), calls[i].function);
-    }
-}
-
-const ScriptInternalCall* GetAsyncOperationInternalCalls(int& outCount)
-{
-    outCount = int(sizeof(kInternalCalls) / sizeof(kInternalCalls[0]));
-    return kInternalCalls;
+    outCount = CountOf(kTables);
+    return kTables;
 }
 
 void LinkAsyncOperationClasses()
 {
     LinkScriptBehaviourClasses();
-    int count = 0;
-    const ScriptInternalCall* calls = GetAsyncOperationInternalCalls(count);
-    AddScriptInternalCalls(calls, count);
+    RegisterInternalCallTables(kTables, CountOf(kTables));
     SetCoroutineOperationCalls(&kOperationCalls);
 }
 

@@ -17,13 +17,12 @@ typedef float (*SqrDistanceCall)(const BoundsValue&, const Vector3f&);
 typedef bool (*IntersectRayCall)(const RayValue&, const BoundsValue&, float&);
 typedef Vector3f (*ClosestPointCall)(const BoundsValue&, const Vector3f&);
 
-constinit MathCallSlot<ContainsCall>
-    s_Contains("VelkoEngine.Bounds::INTERNAL_CALL_Internal_Contains(VelkoEngine.Bounds&,VelkoEngine.Vector3&)");
-constinit MathCallSlot<SqrDistanceCall>
+MathCallSlot<ContainsCall> s_Contains("VelkoEngine.Bounds::INTERNAL_CALL_Internal_Contains(VelkoEngine.Bounds&,VelkoEngine.Vector3&)");
+MathCallSlot<SqrDistanceCall>
     s_SqrDistance("VelkoEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance(VelkoEngine.Bounds&,VelkoEngine.Vector3&)");
-constinit MathCallSlot<IntersectRayCall>
+MathCallSlot<IntersectRayCall>
     s_IntersectRay("VelkoEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay(VelkoEngine.Ray&,VelkoEngine.Bounds&,System.Single&)");
-constinit MathCallSlot<ClosestPointCall>
+MathCallSlot<ClosestPointCall>
     s_ClosestPoint("VelkoEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint(VelkoEngine.Bounds&,VelkoEngine.Vector3&)");
 } // namespace
 

@@ -27,16 +27,14 @@ typedef Matrix4x4f (*TRSCall)(const Vector3f&, const Quaternionf&, const Vector3
 typedef Matrix4x4f (*OrthoCall)(float, float, float, float, float, float);
 typedef Matrix4x4f (*PerspectiveCall)(float, float, float, float);
 
-constinit MathCallSlot<MatrixCall> s_Inverse("VelkoEngine.Matrix4x4::INTERNAL_CALL_Inverse(VelkoEngine.Matrix4x4&)");
-constinit MathCallSlot<MatrixCall> s_Transpose("VelkoEngine.Matrix4x4::INTERNAL_CALL_Transpose(VelkoEngine.Matrix4x4&)");
-constinit MathCallSlot<InvertCall> s_Invert("VelkoEngine.Matrix4x4::INTERNAL_CALL_Invert(VelkoEngine.Matrix4x4&,VelkoEngine.Matrix4x4&)");
-constinit MathCallSlot<IsIdentityCall> s_IsIdentity("VelkoEngine.Matrix4x4::get_isIdentity()");
-constinit MathCallSlot<TRSCall>
-    s_TRS("VelkoEngine.Matrix4x4::INTERNAL_CALL_TRS(VelkoEngine.Vector3&,VelkoEngine.Quaternion&,VelkoEngine.Vector3&)");
-constinit MathCallSlot<OrthoCall>
+MathCallSlot<MatrixCall> s_Inverse("VelkoEngine.Matrix4x4::INTERNAL_CALL_Inverse(VelkoEngine.Matrix4x4&)");
+MathCallSlot<MatrixCall> s_Transpose("VelkoEngine.Matrix4x4::INTERNAL_CALL_Transpose(VelkoEngine.Matrix4x4&)");
+MathCallSlot<InvertCall> s_Invert("VelkoEngine.Matrix4x4::INTERNAL_CALL_Invert(VelkoEngine.Matrix4x4&,VelkoEngine.Matrix4x4&)");
+MathCallSlot<IsIdentityCall> s_IsIdentity("VelkoEngine.Matrix4x4::get_isIdentity()");
+MathCallSlot<TRSCall> s_TRS("VelkoEngine.Matrix4x4::INTERNAL_CALL_TRS(VelkoEngine.Vector3&,VelkoEngine.Quaternion&,VelkoEngine.Vector3&)");
+MathCallSlot<OrthoCall>
     s_Ortho("VelkoEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,System.Single,System.Single,System.Single)");
-constinit MathCallSlot<PerspectiveCall>
-    s_Perspective("VelkoEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,System.Single)");
+MathCallSlot<PerspectiveCall> s_Perspective("VelkoEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,System.Single)");
 
 // Element without the range test, for the products.
 inline float E(const Matrix4x4& m, int row, int column)

@@ -21,15 +21,14 @@ typedef Quaternionf (*InverseCall)(const Quaternionf&);
 typedef Vector3f (*ToEulerCall)(const Quaternionf&);
 typedef Quaternionf (*FromEulerCall)(const Vector3f&);
 
-constinit MathCallSlot<LookRotationCall>
+MathCallSlot<LookRotationCall>
     s_LookRotation("VelkoEngine.Quaternion::INTERNAL_CALL_LookRotation(VelkoEngine.Vector3&,VelkoEngine.Vector3&)");
-constinit MathCallSlot<BlendCall>
+MathCallSlot<BlendCall>
     s_Slerp("VelkoEngine.Quaternion::INTERNAL_CALL_Slerp(VelkoEngine.Quaternion&,VelkoEngine.Quaternion&,System.Single)");
-constinit MathCallSlot<BlendCall>
-    s_Lerp("VelkoEngine.Quaternion::INTERNAL_CALL_Lerp(VelkoEngine.Quaternion&,VelkoEngine.Quaternion&,System.Single)");
-constinit MathCallSlot<InverseCall> s_Inverse("VelkoEngine.Quaternion::INTERNAL_CALL_Inverse(VelkoEngine.Quaternion&)");
-constinit MathCallSlot<ToEulerCall> s_ToEulerRad("VelkoEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(VelkoEngine.Quaternion&)");
-constinit MathCallSlot<FromEulerCall> s_FromEulerRad("VelkoEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(VelkoEngine.Vector3&)");
+MathCallSlot<BlendCall> s_Lerp("VelkoEngine.Quaternion::INTERNAL_CALL_Lerp(VelkoEngine.Quaternion&,VelkoEngine.Quaternion&,System.Single)");
+MathCallSlot<InverseCall> s_Inverse("VelkoEngine.Quaternion::INTERNAL_CALL_Inverse(VelkoEngine.Quaternion&)");
+MathCallSlot<ToEulerCall> s_ToEulerRad("VelkoEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(VelkoEngine.Quaternion&)");
+MathCallSlot<FromEulerCall> s_FromEulerRad("VelkoEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(VelkoEngine.Vector3&)");
 
 Quaternion FromEulerRad(const Vector3& euler)
 {

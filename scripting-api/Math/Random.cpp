@@ -12,10 +12,10 @@ typedef float (*RangeCall)(float, float);
 typedef float (*ValueCall)();
 typedef Vector3f (*SphereCall)();
 
-constinit Detail::MathCallSlot<RangeIntCall> s_RangeInt("VelkoEngine.Random::RandomRangeInt(System.Int32,System.Int32)");
-constinit Detail::MathCallSlot<RangeCall> s_Range("VelkoEngine.Random::Range(System.Single,System.Single)");
-constinit Detail::MathCallSlot<ValueCall> s_Value("VelkoEngine.Random::get_value()");
-constinit Detail::MathCallSlot<SphereCall> s_InsideUnitSphere("VelkoEngine.Random::get_insideUnitSphere()");
+Detail::MathCallSlot<RangeIntCall> s_RangeInt("VelkoEngine.Random::RandomRangeInt(System.Int32,System.Int32)");
+Detail::MathCallSlot<RangeCall> s_Range("VelkoEngine.Random::Range(System.Single,System.Single)");
+Detail::MathCallSlot<ValueCall> s_Value("VelkoEngine.Random::get_value()");
+Detail::MathCallSlot<SphereCall> s_InsideUnitSphere("VelkoEngine.Random::get_insideUnitSphere()");
 } // namespace
 
 int32_t Random::RandomRangeInt(int32_t min, int32_t max)

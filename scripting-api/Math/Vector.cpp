@@ -16,7 +16,7 @@ using Detail::ShiftLeft;
 using Detail::UnboxAs;
 
 typedef Vector3f (*Vector3SlerpCall)(const Vector3f&, const Vector3f&, float);
-constinit Detail::MathCallSlot<Vector3SlerpCall>
+Detail::MathCallSlot<Vector3SlerpCall>
     s_Slerp("VelkoEngine.Vector3::INTERNAL_CALL_Slerp(VelkoEngine.Vector3&,VelkoEngine.Vector3&,System.Single)");
 } // namespace
 

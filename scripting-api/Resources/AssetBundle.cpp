@@ -28,13 +28,12 @@ namespace
 {
 std::atomic<const AssetBundleLoadFunctions*> s_LoadFunctions{nullptr};
 
-constinit MathCallSlot<ScriptingObjectPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr)>
+MathCallSlot<ScriptingObjectPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr)>
     s_LoadAsset(kAssetBundleLoadAssetSignature);
-constinit MathCallSlot<ScriptingArrayPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr)>
+MathCallSlot<ScriptingArrayPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr)>
     s_LoadAssetWithSubAssets(kAssetBundleLoadAssetWithSubAssetsSignature);
-constinit MathCallSlot<ScriptingObjectPtr (*)(ScriptingObjectPtr)> s_GetAssetBundle(kAssetBundleCreateRequestGetAssetBundleSignature);
-constinit MathCallSlot<void (*)(ScriptingObjectPtr)>
-    s_DisableCompatibilityChecks(kAssetBundleCreateRequestDisableCompatibilityChecksSignature);
+MathCallSlot<ScriptingObjectPtr (*)(ScriptingObjectPtr)> s_GetAssetBundle(kAssetBundleCreateRequestGetAssetBundleSignature);
+MathCallSlot<void (*)(ScriptingObjectPtr)> s_DisableCompatibilityChecks(kAssetBundleCreateRequestDisableCompatibilityChecksSignature);
 
 // The native bundle of a wrapper, or the null-reference error.
 Object& GetAssetBundleFromScripting(ScriptingObjectPtr self)

@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Resources/AssetBundle.h"
@@ -29,26 +30,38 @@ const char kUnloadUnusedAssets[] = "VelkoEngine.Resources::UnloadUnusedAssets()"
 const char kGetText[] = "VelkoEngine.TextAsset::get_text()";
 const char kGetBytes[] = "VelkoEngine.TextAsset::get_bytes()";
 
-const ScriptInternalCall kInternalCalls[] = {
-    {kLoad, InternalCallAddress(&ScriptResourcesLoad)},
-    {kFindObjectsOfTypeAll, InternalCallAddress(&ScriptResourcesFindObjectsOfTypeAll)},
-    {kUnloadAsset, InternalCallAddress(&ScriptResourcesUnloadAsset)},
-    {kUnloadUnusedAssets, InternalCallAddress(&ScriptResourcesUnloadUnusedAssets)},
-    {kGetText, InternalCallAddress(&ScriptTextAssetGetText)},
-    {kGetBytes, InternalCallAddress(&ScriptTextAssetGetBytes)},
-    {kAssetBundleLoadAssetSignature, InternalCallAddress(&ScriptAssetBundleLoadAsset)},
-    {kAssetBundleLoadAssetWithSubAssetsSignature, InternalCallAddress(&ScriptAssetBundleLoadAssetWithSubAssets)},
-    {kAssetBundleCreateRequestGetAssetBundleSignature, InternalCallAddress(&ScriptAssetBundleCreateRequestGetAssetBundle)},
-    {kAssetBundleCreateRequestDisableCompatibilityChecksSignature,
-     InternalCallAddress(&ScriptAssetBundleCreateRequestDisableCompatibilityChecks)},
+// One table per script class: its script-side method names and native functions.
+const InternalCallEntry kResourcesCalls[] = {
+    InternalCall<&ScriptResourcesLoad>("Load"),
+    InternalCall<&ScriptResourcesFindObjectsOfTypeAll>("FindObjectsOfTypeAll"),
+    InternalCall<&ScriptResourcesUnloadAsset>("UnloadAsset"),
+    InternalCall<&ScriptResourcesUnloadUnusedAssets>("UnloadUnusedAssets"),
+};
+const InternalCallEntry kTextAssetCalls[] = {
+    InternalCall<&ScriptTextAssetGetText>("get_text"),
+    InternalCall<&ScriptTextAssetGetBytes>("get_bytes"),
+};
+const InternalCallEntry kAssetBundleCalls[] = {
+    InternalCall<&ScriptAssetBundleLoadAsset>("LoadAsset_Internal"),
+    InternalCall<&ScriptAssetBundleLoadAssetWithSubAssets>("LoadAssetWithSubAssets_Internal"),
+};
+const InternalCallEntry kAssetBundleCreateRequestCalls[] = {
+    InternalCall<&ScriptAssetBundleCreateRequestGetAssetBundle>("get_assetBundle"),
+    InternalCall<&ScriptAssetBundleCreateRequestDisableCompatibilityChecks>("DisableCompatibilityChecks"),
+};
+const InternalCallTable kTables[] = {
+    MakeInternalCallTable("VelkoEngine.Resources", kResourcesCalls),
+    MakeInternalCallTable("VelkoEngine.TextAsset", kTextAssetCalls),
+    MakeInternalCallTable("VelkoEngine.AssetBundle", kAssetBundleCalls),
+    MakeInternalCallTable("VelkoEngine.AssetBundleCreateRequest", kAssetBundleCreateRequestCalls),
 };
 
-constinit MathCallSlot<ScriptingObjectPtr (*)(ICallString, ScriptingSystemTypeObjectPtr)> s_Load(kLoad);
-constinit MathCallSlot<ScriptingArrayPtr (*)(ScriptingSystemTypeObjectPtr)> s_FindObjectsOfTypeAll(kFindObjectsOfTypeAll);
-constinit MathCallSlot<void (*)(ScriptingObjectPtr)> s_UnloadAsset(kUnloadAsset);
-constinit MathCallSlot<ScriptingObjectPtr (*)()> s_UnloadUnusedAssets(kUnloadUnusedAssets);
-constinit MathCallSlot<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_GetText(kGetText);
-constinit MathCallSlot<ScriptingArrayPtr (*)(ScriptingObjectPtr)> s_GetBytes(kGetBytes);
+MathCallSlot<ScriptingObjectPtr (*)(ICallString, ScriptingSystemTypeObjectPtr)> s_Load(kLoad);
+MathCallSlot<ScriptingArrayPtr (*)(ScriptingSystemTypeObjectPtr)> s_FindObjectsOfTypeAll(kFindObjectsOfTypeAll);
+MathCallSlot<void (*)(ScriptingObjectPtr)> s_UnloadAsset(kUnloadAsset);
+MathCallSlot<ScriptingObjectPtr (*)()> s_UnloadUnusedAssets(kUnloadUnusedAssets);
+MathCallSlot<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_GetText(kGetText);
+MathCallSlot<ScriptingArrayPtr (*)(ScriptingObjectPtr)> s_GetBytes(kGetBytes);
 
 // The native text asset of a wrapper, or the null-reference error.
 ::TextAsset& GetTextAsset(ScriptingObjectPtr self)
@@ -168,17 +181,15 @@ ScriptingArrayPtr ScriptTextAssetGetBytes(ScriptingObjectPtr self)
     return array;
 }
 
-const ScriptInternalCall* GetResourcesInternalCalls(int& outCount)
+const InternalCallTable* GetResourcesInternalCallTables(int& outCount)
 {
-    outCount = int(sizeof(kInternalCalls) / sizeof(kInternalCalls[0]));
-    return kInternalCalls;
+    outCount = CountOf(kTables);
+    return kTables;
 }
 
 void LinkResourcesClasses()
 {
-    int count = 0;
-    const ScriptInternalCall* calls = GetResourcesInternalCalls(count);
-    AddScriptInternalCalls(calls, count);
+    RegisterInternalCallTables(kTables, CountOf(kTables));
 }
 
 // ---- Script side ---------------------------------------------------------------

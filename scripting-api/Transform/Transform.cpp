@@ -33,47 +33,41 @@ typedef bool (*GetFlagCall)(ScriptingObjectPtr);
 typedef void (*SetFlagCall)(ScriptingObjectPtr, bool);
 
 #define VELKO_TRANSFORM_SIGNATURE(member, parameters) "VelkoEngine.Transform::" #member "(" parameters ")"
-constinit MathCallSlot<GetVectorCall> s_GetPosition(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_position, "VelkoEngine.Vector3&"));
-constinit MathCallSlot<SetVectorCall> s_SetPosition(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_position, "VelkoEngine.Vector3&"));
-constinit MathCallSlot<GetVectorCall> s_GetLocalPosition(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_localPosition, "VelkoEngine.Vector3&"));
-constinit MathCallSlot<SetVectorCall> s_SetLocalPosition(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_localPosition, "VelkoEngine.Vector3&"));
-constinit MathCallSlot<GetRotationCall> s_GetRotation(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_rotation, "VelkoEngine.Quaternion&"));
-constinit MathCallSlot<SetRotationCall> s_SetRotation(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_rotation, "VelkoEngine.Quaternion&"));
-constinit MathCallSlot<GetRotationCall> s_GetLocalRotation(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_localRotation,
-                                                                                     "VelkoEngine.Quaternion&"));
-constinit MathCallSlot<SetRotationCall> s_SetLocalRotation(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_localRotation,
-                                                                                     "VelkoEngine.Quaternion&"));
-constinit MathCallSlot<GetVectorCall> s_GetLocalEulerAngles(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_localEulerAngles,
-                                                                                      "VelkoEngine.Vector3&"));
-constinit MathCallSlot<SetVectorCall> s_SetLocalEulerAngles(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_localEulerAngles,
-                                                                                      "VelkoEngine.Vector3&"));
-constinit MathCallSlot<GetVectorCall> s_GetLocalScale(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_localScale, "VelkoEngine.Vector3&"));
-constinit MathCallSlot<SetVectorCall> s_SetLocalScale(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_localScale, "VelkoEngine.Vector3&"));
-constinit MathCallSlot<GetVectorCall> s_GetLossyScale(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_lossyScale, "VelkoEngine.Vector3&"));
-constinit MathCallSlot<GetTransformCall> s_GetParent(VELKO_TRANSFORM_SIGNATURE(get_parentInternal, ""));
-constinit MathCallSlot<SetTransformCall> s_SetParent(VELKO_TRANSFORM_SIGNATURE(set_parentInternal, "VelkoEngine.Transform"));
-constinit MathCallSlot<GetMatrixCall> s_GetWorldToLocalMatrix(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_worldToLocalMatrix,
-                                                                                        "VelkoEngine.Matrix4x4&"));
-constinit MathCallSlot<GetMatrixCall> s_GetLocalToWorldMatrix(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_localToWorldMatrix,
-                                                                                        "VelkoEngine.Matrix4x4&"));
-constinit MathCallSlot<MapVectorCall> s_TransformDirection(VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_TransformDirection,
-                                                                                     "VelkoEngine.Transform,VelkoEngine.Vector3&"));
-constinit MathCallSlot<MapVectorCall> s_InverseTransformDirection(VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_InverseTransformDirection,
-                                                                                            "VelkoEngine.Transform,VelkoEngine.Vector3&"));
-constinit MathCallSlot<MapVectorCall> s_TransformPoint(VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_TransformPoint,
-                                                                                 "VelkoEngine.Transform,VelkoEngine.Vector3&"));
-constinit MathCallSlot<MapVectorCall> s_InverseTransformPoint(VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_InverseTransformPoint,
-                                                                                        "VelkoEngine.Transform,VelkoEngine.Vector3&"));
-constinit MathCallSlot<RotateAroundLocalCall> s_RotateAroundLocal(
+MathCallSlot<GetVectorCall> s_GetPosition(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_position, "VelkoEngine.Vector3&"));
+MathCallSlot<SetVectorCall> s_SetPosition(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_position, "VelkoEngine.Vector3&"));
+MathCallSlot<GetVectorCall> s_GetLocalPosition(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_localPosition, "VelkoEngine.Vector3&"));
+MathCallSlot<SetVectorCall> s_SetLocalPosition(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_localPosition, "VelkoEngine.Vector3&"));
+MathCallSlot<GetRotationCall> s_GetRotation(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_rotation, "VelkoEngine.Quaternion&"));
+MathCallSlot<SetRotationCall> s_SetRotation(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_rotation, "VelkoEngine.Quaternion&"));
+MathCallSlot<GetRotationCall> s_GetLocalRotation(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_localRotation, "VelkoEngine.Quaternion&"));
+MathCallSlot<SetRotationCall> s_SetLocalRotation(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_localRotation, "VelkoEngine.Quaternion&"));
+MathCallSlot<GetVectorCall> s_GetLocalEulerAngles(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_localEulerAngles, "VelkoEngine.Vector3&"));
+MathCallSlot<SetVectorCall> s_SetLocalEulerAngles(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_localEulerAngles, "VelkoEngine.Vector3&"));
+MathCallSlot<GetVectorCall> s_GetLocalScale(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_localScale, "VelkoEngine.Vector3&"));
+MathCallSlot<SetVectorCall> s_SetLocalScale(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_localScale, "VelkoEngine.Vector3&"));
+MathCallSlot<GetVectorCall> s_GetLossyScale(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_lossyScale, "VelkoEngine.Vector3&"));
+MathCallSlot<GetTransformCall> s_GetParent(VELKO_TRANSFORM_SIGNATURE(get_parentInternal, ""));
+MathCallSlot<SetTransformCall> s_SetParent(VELKO_TRANSFORM_SIGNATURE(set_parentInternal, "VelkoEngine.Transform"));
+MathCallSlot<GetMatrixCall> s_GetWorldToLocalMatrix(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_worldToLocalMatrix, "VelkoEngine.Matrix4x4&"));
+MathCallSlot<GetMatrixCall> s_GetLocalToWorldMatrix(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_localToWorldMatrix, "VelkoEngine.Matrix4x4&"));
+MathCallSlot<MapVectorCall> s_TransformDirection(VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_TransformDirection,
+                                                                           "VelkoEngine.Transform,VelkoEngine.Vector3&"));
+MathCallSlot<MapVectorCall> s_InverseTransformDirection(VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_InverseTransformDirection,
+                                                                                  "VelkoEngine.Transform,VelkoEngine.Vector3&"));
+MathCallSlot<MapVectorCall> s_TransformPoint(VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_TransformPoint,
+                                                                       "VelkoEngine.Transform,VelkoEngine.Vector3&"));
+MathCallSlot<MapVectorCall> s_InverseTransformPoint(VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_InverseTransformPoint,
+                                                                              "VelkoEngine.Transform,VelkoEngine.Vector3&"));
+MathCallSlot<RotateAroundLocalCall> s_RotateAroundLocal(
     VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_RotateAroundLocal, "VelkoEngine.Transform,VelkoEngine.Vector3&,System.Single"));
-constinit MathCallSlot<LookAtCall> s_LookAt(VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_LookAt,
-                                                                      "VelkoEngine.Transform,VelkoEngine.Vector3&,VelkoEngine.Vector3&"));
-constinit MathCallSlot<GetTransformCall> s_GetRoot(VELKO_TRANSFORM_SIGNATURE(get_root, ""));
-constinit MathCallSlot<FindCall> s_Find(VELKO_TRANSFORM_SIGNATURE(Find, "System.String"));
-constinit MathCallSlot<GetCountCall> s_GetChildCount(VELKO_TRANSFORM_SIGNATURE(get_childCount, ""));
-constinit MathCallSlot<GetChildCall> s_GetChild(VELKO_TRANSFORM_SIGNATURE(GetChild, "System.Int32"));
-constinit MathCallSlot<GetFlagCall> s_GetHasChanged(VELKO_TRANSFORM_SIGNATURE(get_hasChanged, ""));
-constinit MathCallSlot<SetFlagCall> s_SetHasChanged(VELKO_TRANSFORM_SIGNATURE(set_hasChanged, "System.Boolean"));
+MathCallSlot<LookAtCall> s_LookAt(VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_LookAt,
+                                                            "VelkoEngine.Transform,VelkoEngine.Vector3&,VelkoEngine.Vector3&"));
+MathCallSlot<GetTransformCall> s_GetRoot(VELKO_TRANSFORM_SIGNATURE(get_root, ""));
+MathCallSlot<FindCall> s_Find(VELKO_TRANSFORM_SIGNATURE(Find, "System.String"));
+MathCallSlot<GetCountCall> s_GetChildCount(VELKO_TRANSFORM_SIGNATURE(get_childCount, ""));
+MathCallSlot<GetChildCall> s_GetChild(VELKO_TRANSFORM_SIGNATURE(GetChild, "System.Int32"));
+MathCallSlot<GetFlagCall> s_GetHasChanged(VELKO_TRANSFORM_SIGNATURE(get_hasChanged, ""));
+MathCallSlot<SetFlagCall> s_SetHasChanged(VELKO_TRANSFORM_SIGNATURE(set_hasChanged, "System.Boolean"));
 #undef VELKO_TRANSFORM_SIGNATURE
 
 const char* const kRectTransformParentWarning =

@@ -25,7 +25,6 @@
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
-#include "game/GameScripts.h"
 #include "tools/content/ContentFields.h"
 
 namespace
@@ -278,7 +277,6 @@ private:
 void StartContentEngine()
 {
     GetPlayerStartupServices().registerClasses.Register(&RegisterContentClasses);
-    LinkGameScripts();
     InitializeScriptingRuntime();
     InitPersistentManager();
     InitializeEngineNoGraphics();
