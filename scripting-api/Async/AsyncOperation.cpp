@@ -9,12 +9,10 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Resources/AssetBundle.h"
 #include "scripting-api/Resources/Resources.h"
 
 using Trellis::ScriptObject;
-using VelkoEngine::Detail::MathCallSlot;
 
 namespace
 {
@@ -66,14 +64,6 @@ void ScriptCoroutineReleaseCoroutine(ScriptingObjectPtr self)
 
 // ---- The table ---------------------------------------------------------------
 
-const char kInternalDestroy[] = "VelkoEngine.AsyncOperation::InternalDestroy()";
-const char kGetIsDone[] = "VelkoEngine.AsyncOperation::get_isDone()";
-const char kGetProgress[] = "VelkoEngine.AsyncOperation::get_progress()";
-const char kGetPriority[] = "VelkoEngine.AsyncOperation::get_priority()";
-const char kSetPriority[] = "VelkoEngine.AsyncOperation::set_priority(System.Int32)";
-const char kGetAllowSceneActivation[] = "VelkoEngine.AsyncOperation::get_allowSceneActivation()";
-const char kSetAllowSceneActivation[] = "VelkoEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)";
-
 // One table per script class: its script-side method names and native functions.
 const InternalCallEntry kAsyncOperationCalls[] = {
     InternalCall<&ScriptAsyncOperationInternalDestroy>("InternalDestroy"),
@@ -91,14 +81,6 @@ const InternalCallTable kTables[] = {
     MakeInternalCallTable("VelkoEngine.AsyncOperation", kAsyncOperationCalls),
     MakeInternalCallTable("VelkoEngine.Coroutine", kCoroutineCalls),
 };
-
-MathCallSlot<void (*)(ScriptingObjectPtr)> s_InternalDestroy(kInternalDestroy);
-MathCallSlot<bool (*)(ScriptingObjectPtr)> s_GetIsDone(kGetIsDone);
-MathCallSlot<float (*)(ScriptingObjectPtr)> s_GetProgress(kGetProgress);
-MathCallSlot<int32_t (*)(ScriptingObjectPtr)> s_GetPriority(kGetPriority);
-MathCallSlot<void (*)(ScriptingObjectPtr, int32_t)> s_SetPriority(kSetPriority);
-MathCallSlot<bool (*)(ScriptingObjectPtr)> s_GetAllowSceneActivation(kGetAllowSceneActivation);
-MathCallSlot<void (*)(ScriptingObjectPtr, bool)> s_SetAllowSceneActivation(kSetAllowSceneActivation);
 
 // ---- Script classes ----------------------------------------------------------
 
@@ -228,37 +210,37 @@ namespace VelkoEngine
 {
 bool AsyncOperation::get_isDone()
 {
-    return s_GetIsDone.Get()(this);
+    return ScriptAsyncOperationGetIsDone(this);
 }
 
 float AsyncOperation::get_progress()
 {
-    return s_GetProgress.Get()(this);
+    return ScriptAsyncOperationGetProgress(this);
 }
 
 int32_t AsyncOperation::get_priority()
 {
-    return s_GetPriority.Get()(this);
+    return ScriptAsyncOperationGetPriority(this);
 }
 
 void AsyncOperation::set_priority(int32_t priority)
 {
-    s_SetPriority.Get()(this, priority);
+    ScriptAsyncOperationSetPriority(this, priority);
 }
 
 bool AsyncOperation::get_allowSceneActivation()
 {
-    return s_GetAllowSceneActivation.Get()(this);
+    return ScriptAsyncOperationGetAllowSceneActivation(this);
 }
 
 void AsyncOperation::set_allowSceneActivation(bool allow)
 {
-    s_SetAllowSceneActivation.Get()(this, allow);
+    ScriptAsyncOperationSetAllowSceneActivation(this, allow);
 }
 
 void AsyncOperation::InternalDestroy()
 {
-    s_InternalDestroy.Get()(this);
+    ScriptAsyncOperationInternalDestroy(this);
 }
 
 ScriptingObjectWrapper* ResourceRequest::get_asset()

@@ -16,20 +16,10 @@
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/TextAsset.h"
-#include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Resources/AssetBundle.h"
-
-using VelkoEngine::Detail::MathCallSlot;
 
 namespace
 {
-const char kLoad[] = "VelkoEngine.Resources::Load(System.String,System.Type)";
-const char kFindObjectsOfTypeAll[] = "VelkoEngine.Resources::FindObjectsOfTypeAll(System.Type)";
-const char kUnloadAsset[] = "VelkoEngine.Resources::UnloadAsset(VelkoEngine.Object)";
-const char kUnloadUnusedAssets[] = "VelkoEngine.Resources::UnloadUnusedAssets()";
-const char kGetText[] = "VelkoEngine.TextAsset::get_text()";
-const char kGetBytes[] = "VelkoEngine.TextAsset::get_bytes()";
-
 // One table per script class: its script-side method names and native functions.
 const InternalCallEntry kResourcesCalls[] = {
     InternalCall<&ScriptResourcesLoad>("Load"),
@@ -55,13 +45,6 @@ const InternalCallTable kTables[] = {
     MakeInternalCallTable("VelkoEngine.AssetBundle", kAssetBundleCalls),
     MakeInternalCallTable("VelkoEngine.AssetBundleCreateRequest", kAssetBundleCreateRequestCalls),
 };
-
-MathCallSlot<ScriptingObjectPtr (*)(ICallString, ScriptingSystemTypeObjectPtr)> s_Load(kLoad);
-MathCallSlot<ScriptingArrayPtr (*)(ScriptingSystemTypeObjectPtr)> s_FindObjectsOfTypeAll(kFindObjectsOfTypeAll);
-MathCallSlot<void (*)(ScriptingObjectPtr)> s_UnloadAsset(kUnloadAsset);
-MathCallSlot<ScriptingObjectPtr (*)()> s_UnloadUnusedAssets(kUnloadUnusedAssets);
-MathCallSlot<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_GetText(kGetText);
-MathCallSlot<ScriptingArrayPtr (*)(ScriptingObjectPtr)> s_GetBytes(kGetBytes);
 
 // The native text asset of a wrapper, or the null-reference error.
 ::TextAsset& GetTextAsset(ScriptingObjectPtr self)
@@ -198,7 +181,7 @@ namespace VelkoEngine
 {
 ScriptingObjectWrapper* Resources::Load(Trellis::ScriptString* path, Trellis::ScriptSystemType* systemTypeInstance)
 {
-    return static_cast<ScriptingObjectWrapper*>(s_Load.Get()(ICallString{path}, systemTypeInstance));
+    return static_cast<ScriptingObjectWrapper*>(ScriptResourcesLoad(ICallString{path}, systemTypeInstance));
 }
 
 ScriptingObjectWrapper* Resources::Load(Trellis::ScriptString* path)
@@ -208,26 +191,26 @@ ScriptingObjectWrapper* Resources::Load(Trellis::ScriptString* path)
 
 Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* Resources::FindObjectsOfTypeAll(Trellis::ScriptSystemType* type)
 {
-    return static_cast<Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*>(s_FindObjectsOfTypeAll.Get()(type));
+    return static_cast<Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*>(ScriptResourcesFindObjectsOfTypeAll(type));
 }
 
 void Resources::UnloadAsset(ScriptingObjectWrapper* assetToUnload)
 {
-    s_UnloadAsset.Get()(assetToUnload);
+    ScriptResourcesUnloadAsset(assetToUnload);
 }
 
 AsyncOperation* Resources::UnloadUnusedAssets()
 {
-    return static_cast<AsyncOperation*>(s_UnloadUnusedAssets.Get()());
+    return static_cast<AsyncOperation*>(ScriptResourcesUnloadUnusedAssets());
 }
 
 Trellis::ScriptString* TextAsset::get_text()
 {
-    return s_GetText.Get()(this);
+    return ScriptTextAssetGetText(this);
 }
 
 Trellis::ScriptArrayOf<uint8_t>* TextAsset::get_bytes()
 {
-    return static_cast<Trellis::ScriptArrayOf<uint8_t>*>(s_GetBytes.Get()(this));
+    return static_cast<Trellis::ScriptArrayOf<uint8_t>*>(ScriptTextAssetGetBytes(this));
 }
 } // namespace VelkoEngine
