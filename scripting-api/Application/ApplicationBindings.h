@@ -9,10 +9,10 @@
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // Native side of the script classes PlayerPrefs, Application, Debug,
-// SystemInfo, Cursor and the device classes. Each function
-// is registered under its script name and does little more than convert
-// between script and engine values around one call into the service that
-// owns the state. A null script string arrives as the empty text. Main
+// SystemInfo, Cursor and the device classes. Each function is a row of its
+// class's internal-call table and does little more than convert between
+// script and engine values around one call into the service that owns the
+// state. A null script string arrives as the empty text. Main
 // thread only.
 
 // ---- PlayerPrefs ---------------------------------------------------------
