@@ -10,8 +10,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
-#include "Runtime/Player/PlaceholderManagers.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlaceholderManagers.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -20,8 +20,8 @@
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
 #include "scripting-api/Application/ApplicationBindings.h"
-#include "scripting-api/Math/MathScriptRegistration.h"
 #include "scripting-api/ScriptingAPIClasses.h"
+#include "scripting-api/Math/MathScriptRegistration.h"
 #include "scripting-api/Transform/TransformBindings.h"
 
 namespace
