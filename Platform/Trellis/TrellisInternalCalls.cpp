@@ -14,7 +14,7 @@ namespace
 struct InternalCallTable
 {
     std::mutex mutex;
-    std::unordered_map<std::string, const void*> functions;
+    std::unordered_map<std::string, InternalCallFound> functions;
 };
 
 InternalCallTable& GetTable()
@@ -24,19 +24,38 @@ InternalCallTable& GetTable()
 }
 } // namespace
 
-void AddInternalCall(const char* name, const void* function)
+std::string InternalCallTypeName(const InternalCallType* type)
+{
+    if (type == nullptr || type->signature == nullptr)
+        return "(no type)";
+    // The signature of InternalCallTypeOf: "... [with Function = T]".
+    const std::string signature = type->signature;
+    const std::string marker = "Function = ";
+    const size_t start = signature.find(marker);
+    if (start == std::string::npos)
+        return signature;
+    size_t end = signature.rfind(']');
+    if (end == std::string::npos || end < start)
+        end = signature.size();
+    std::string name = signature.substr(start + marker.size(), end - start - marker.size());
+    // Only the type, not the names of the template's other parameters.
+    const size_t semicolon = name.find(';');
+    return semicolon == std::string::npos ? name : name.substr(0, semicolon);
+}
+
+void AddInternalCall(const char* name, const void* function, const InternalCallType* type)
 {
     if (name == nullptr)
         return;
     InternalCallTable& table = GetTable();
     std::lock_guard<std::mutex> lock(table.mutex);
-    table.functions[name] = function;
+    table.functions[name] = InternalCallFound{function, type};
 }
 
-const void* LookupInternalCall(const char* name)
+InternalCallFound FindInternalCall(const char* name)
 {
     if (name == nullptr)
-        return nullptr;
+        return {};
     InternalCallTable& table = GetTable();
     std::lock_guard<std::mutex> lock(table.mutex);
     auto found = table.functions.find(name);
@@ -48,7 +67,7 @@ const void* LookupInternalCall(const char* name)
         if (found != table.functions.end())
             return found->second;
     }
-    return nullptr;
+    return {};
 }
 
 std::vector<std::string> GetInternalCallNames()

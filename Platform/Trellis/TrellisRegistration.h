@@ -438,16 +438,27 @@ public:
     typedef void (*DescribeFunction)(ClassBuilder<T>& builder);
 
     ClassRegistrationOf(const char* image, const char* nameSpace, const char* name, DescribeFunction describe = nullptr)
+        : ClassRegistrationOf(image, nameSpace, name, describe, kDeferEnlist)
+    {
+        Enlist();
+    }
+
+protected:
+    // For registrations that describe more: they enlist once constructed, so
+    // a registration built at once already describes itself fully.
+    enum DeferEnlist
+    {
+        kDeferEnlist
+    };
+    ClassRegistrationOf(const char* image, const char* nameSpace, const char* name, DescribeFunction describe, DeferEnlist)
         : ClassRegistration(image, nameSpace, name, Detail::KindOf<T>(), Detail::TypeCodeOf<T>(), Detail::InstanceSizeOf<T>(),
                             &ClassSlot<T>::s_Class),
           m_Describe(describe)
     {
         static_assert(!std::is_polymorphic_v<T>, "script classes keep the object header at offset 0: no virtual functions");
         static_assert(std::is_trivially_destructible_v<T>, "script objects are never destroyed: no members that need a destructor");
-        Enlist();
     }
 
-protected:
     void DescribeDefaults(ScriptClass* klass) override
     {
         if constexpr (std::is_enum_v<T>)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisClass.h"
+#include "Platform/Trellis/TrellisInternalCalls.h"
 #include "Platform/Trellis/TrellisObject.h"
 
 // The script runtime: start, objects, calls, strings, arrays, the collector,
@@ -142,13 +143,4 @@ ScriptThread* AttachCurrentThread(ScriptDomain* domain);
 // Only the calling thread's own record; a thread that ends attached is
 // detached as it ends.
 void DetachThread(ScriptThread* thread);
-
-// ---- Internal calls ------------------------------------------------------
-
-// One function per name; a later add replaces the earlier one.
-void AddInternalCall(const char* name, const void* function);
-// The exact name first, then the part before "(": null when neither is there.
-const void* LookupInternalCall(const char* name);
-// Every registered name, sorted.
-std::vector<std::string> GetInternalCallNames();
 } // namespace Trellis

@@ -328,31 +328,47 @@ ScriptingObjectWrapper* RequireGameObject(Component* component)
 }
 } // namespace
 
+namespace
+{
+ScriptingInternalCall<SelfToObjectCall> s_Component_get_transform("VelkoEngine.Component::get_transform()");
+} // namespace
+
 Transform* Component::get_transform()
 {
-    static ScriptingInternalCall<SelfToObjectCall> s_Call("VelkoEngine.Component::get_transform()");
-    return reinterpret_cast<Transform*>(s_Call.Get()(this));
+    return reinterpret_cast<Transform*>(s_Component_get_transform.Get()(this));
 }
+
+namespace
+{
+ScriptingInternalCall<SelfToObjectCall> s_Component_get_gameObject("VelkoEngine.Component::get_gameObject()");
+} // namespace
 
 GameObject* Component::get_gameObject()
 {
-    static ScriptingInternalCall<SelfToObjectCall> s_Call("VelkoEngine.Component::get_gameObject()");
-    return reinterpret_cast<GameObject*>(s_Call.Get()(this));
+    return reinterpret_cast<GameObject*>(s_Component_get_gameObject.Get()(this));
 }
+
+namespace
+{
+ScriptingInternalCall<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr)>
+    s_GameObject_GetComponent("VelkoEngine.GameObject::GetComponent(System.Type)");
+} // namespace
 
 Component* Component::GetComponent(Trellis::ScriptSystemType* type)
 {
     ScriptingObjectWrapper* gameObject = RequireGameObject(this);
-    static ScriptingInternalCall<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr)> s_Call(
-        "VelkoEngine.GameObject::GetComponent(System.Type)");
-    return static_cast<Component*>(s_Call.Get()(gameObject, type));
+    return static_cast<Component*>(s_GameObject_GetComponent.Get()(gameObject, type));
 }
+
+namespace
+{
+ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr, void*)>
+    s_Component_GetComponentFastPath("VelkoEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)");
+} // namespace
 
 void Component::GetComponentFastPath(Trellis::ScriptSystemType* type, void* oneFurtherThanResultValue)
 {
-    static ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr, void*)> s_Call(
-        "VelkoEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)");
-    s_Call.Get()(this, type, oneFurtherThanResultValue);
+    s_Component_GetComponentFastPath.Get()(this, type, oneFurtherThanResultValue);
 }
 
 Component* Component::GetComponentInChildren(Trellis::ScriptSystemType* t)
@@ -370,32 +386,49 @@ Component* Component::GetComponentInChildren(Trellis::ScriptSystemType* t)
     return static_cast<Component*>(found);
 }
 
+namespace
+{
+ScriptingInternalCall<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_GameObject_get_tag("VelkoEngine.GameObject::get_tag()");
+} // namespace
+
 Trellis::ScriptString* Component::get_tag()
 {
     ScriptingObjectWrapper* gameObject = RequireGameObject(this);
-    static ScriptingInternalCall<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_Call("VelkoEngine.GameObject::get_tag()");
-    return s_Call.Get()(gameObject);
+    return s_GameObject_get_tag.Get()(gameObject);
 }
+
+namespace
+{
+ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingStringPtr)>
+    s_GameObject_set_tag("VelkoEngine.GameObject::set_tag(System.String)");
+} // namespace
 
 void Component::set_tag(Trellis::ScriptString* value)
 {
     ScriptingObjectWrapper* gameObject = RequireGameObject(this);
-    static ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingStringPtr)> s_Call("VelkoEngine.GameObject::set_tag(System.String)");
-    s_Call.Get()(gameObject, value);
+    s_GameObject_set_tag.Get()(gameObject, value);
 }
+
+namespace
+{
+ScriptingInternalCall<bool (*)(ScriptingObjectPtr, ScriptingStringPtr)>
+    s_Component_CompareTag("VelkoEngine.Component::CompareTag(System.String)");
+} // namespace
 
 bool Component::CompareTag(Trellis::ScriptString* tag)
 {
-    static ScriptingInternalCall<bool (*)(ScriptingObjectPtr, ScriptingStringPtr)> s_Call(
-        "VelkoEngine.Component::CompareTag(System.String)");
-    return s_Call.Get()(this, tag);
+    return s_Component_CompareTag.Get()(this, tag);
 }
+
+namespace
+{
+ScriptingInternalCall<MessageCall>
+    s_Component_SendMessageUpwards("VelkoEngine.Component::SendMessageUpwards(System.String,System.Object,VelkoEngine.SendMessageOptions)");
+} // namespace
 
 void Component::SendMessageUpwards(ScriptString* methodName, ScriptObject* value, SendMessageOptions options)
 {
-    static ScriptingInternalCall<MessageCall> s_Call(
-        "VelkoEngine.Component::SendMessageUpwards(System.String,System.Object,VelkoEngine.SendMessageOptions)");
-    s_Call.Get()(this, methodName, value, static_cast<int32_t>(options));
+    s_Component_SendMessageUpwards.Get()(this, methodName, value, static_cast<int32_t>(options));
 }
 
 void Component::SendMessageUpwards(ScriptString* methodName, ScriptObject* value)
@@ -408,11 +441,15 @@ void Component::SendMessageUpwards(ScriptString* methodName, SendMessageOptions 
     SendMessageUpwards(methodName, nullptr, options);
 }
 
+namespace
+{
+ScriptingInternalCall<MessageCall>
+    s_Component_SendMessage("VelkoEngine.Component::SendMessage(System.String,System.Object,VelkoEngine.SendMessageOptions)");
+} // namespace
+
 void Component::SendMessage(ScriptString* methodName, ScriptObject* value, SendMessageOptions options)
 {
-    static ScriptingInternalCall<MessageCall> s_Call(
-        "VelkoEngine.Component::SendMessage(System.String,System.Object,VelkoEngine.SendMessageOptions)");
-    s_Call.Get()(this, methodName, value, static_cast<int32_t>(options));
+    s_Component_SendMessage.Get()(this, methodName, value, static_cast<int32_t>(options));
 }
 
 void Component::SendMessage(ScriptString* methodName, ScriptObject* value)
@@ -430,11 +467,15 @@ void Component::SendMessage(ScriptString* methodName, SendMessageOptions options
     SendMessage(methodName, nullptr, options);
 }
 
+namespace
+{
+ScriptingInternalCall<MessageCall>
+    s_Component_BroadcastMessage("VelkoEngine.Component::BroadcastMessage(System.String,System.Object,VelkoEngine.SendMessageOptions)");
+} // namespace
+
 void Component::BroadcastMessage(ScriptString* methodName, ScriptObject* parameter, SendMessageOptions options)
 {
-    static ScriptingInternalCall<MessageCall> s_Call(
-        "VelkoEngine.Component::BroadcastMessage(System.String,System.Object,VelkoEngine.SendMessageOptions)");
-    s_Call.Get()(this, methodName, parameter, static_cast<int32_t>(options));
+    s_Component_BroadcastMessage.Get()(this, methodName, parameter, static_cast<int32_t>(options));
 }
 
 void Component::BroadcastMessage(ScriptString* methodName, ScriptObject* parameter)
@@ -452,16 +493,24 @@ void Component::BroadcastMessage(ScriptString* methodName, SendMessageOptions op
     BroadcastMessage(methodName, nullptr, options);
 }
 
+namespace
+{
+ScriptingInternalCall<bool (*)(ScriptingObjectPtr)> s_Behaviour_get_enabled("VelkoEngine.Behaviour::get_enabled()");
+} // namespace
+
 bool Behaviour::get_enabled()
 {
-    static ScriptingInternalCall<bool (*)(ScriptingObjectPtr)> s_Call("VelkoEngine.Behaviour::get_enabled()");
-    return s_Call.Get()(this);
+    return s_Behaviour_get_enabled.Get()(this);
 }
+
+namespace
+{
+ScriptingInternalCall<void (*)(ScriptingObjectPtr, bool)> s_Behaviour_set_enabled("VelkoEngine.Behaviour::set_enabled(System.Boolean)");
+} // namespace
 
 void Behaviour::set_enabled(bool value)
 {
-    static ScriptingInternalCall<void (*)(ScriptingObjectPtr, bool)> s_Call("VelkoEngine.Behaviour::set_enabled(System.Boolean)");
-    s_Call.Get()(this, value);
+    s_Behaviour_set_enabled.Get()(this, value);
 }
 
 WaitForSeconds* WaitForSeconds::New(float seconds)

@@ -10,7 +10,9 @@
 
 // The script-side classes that script components are written against, and
 // the C++ coroutine form of a script enumerator. A script class is a plain
-// struct deriving from VelkoEngine::TrellisBehaviour with one registration:
+// struct deriving from VelkoEngine::TrellisBehaviour with one registration
+// (ScriptBehaviourRegistration.h), which lists its fields and its own
+// methods; its message methods are found by the compiler:
 //
 //   struct spinner : VelkoEngine::TrellisBehaviour
 //   {
@@ -18,11 +20,8 @@
 //       void Update();
 //       ScriptEnumerator* Start() { co_yield VelkoEngine::WaitForSeconds::New(1.0f); ... }
 //   };
-//   static const Trellis::ClassRegistrationOf<spinner> s_Spinner("Assembly-CSharp", "", "spinner", [](auto& c) {
-//       c.template Parent<VelkoEngine::TrellisBehaviour>();
+//   const ScriptBehaviourRegistration<spinner> s_Spinner("Assembly-CSharp.dll", "", "spinner", [](auto& c) {
 //       c.Field("speed", &spinner::speed);
-//       c.template Method<&spinner::Update>("Update");
-//       c.template Method<&spinner::Start>("Start");
 //   });
 //
 // The engine finds the callbacks and message handlers by name.

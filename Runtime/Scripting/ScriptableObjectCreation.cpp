@@ -96,21 +96,15 @@ ScriptingObjectPtr CreateInstanceFromType(ScriptingSystemTypeObjectPtr type)
 {
     return CreateScriptableObjectFromType(type);
 }
+
+const InternalCallEntry kScriptableObjectCalls[] = {
+    InternalCall<&InternalCreateScriptableObject>("Internal_CreateScriptableObject"),
+    InternalCall<&CreateInstanceByName>("CreateInstance"),
+    InternalCall<&CreateInstanceFromType>("CreateInstanceFromType"),
+};
 } // namespace
 
-void RegisterScriptableObjectInternalCreateScriptableObject()
+InternalCallTable GetScriptableObjectInternalCalls()
 {
-    ScriptingAddInternalCall("VelkoEngine.ScriptableObject::Internal_CreateScriptableObject",
-                             reinterpret_cast<const void*>(&InternalCreateScriptableObject));
-}
-
-void RegisterScriptableObjectCreateInstance()
-{
-    ScriptingAddInternalCall("VelkoEngine.ScriptableObject::CreateInstance", reinterpret_cast<const void*>(&CreateInstanceByName));
-}
-
-void RegisterScriptableObjectCreateInstanceFromType()
-{
-    ScriptingAddInternalCall("VelkoEngine.ScriptableObject::CreateInstanceFromType",
-                             reinterpret_cast<const void*>(&CreateInstanceFromType));
+    return MakeInternalCallTable("VelkoEngine.ScriptableObject", kScriptableObjectCalls);
 }

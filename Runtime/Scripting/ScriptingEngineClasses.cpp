@@ -1,9 +1,12 @@
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 
 #include <cstring>
+#include <string>
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
@@ -116,6 +119,43 @@ void RaiseMissingInternalCall(const char* signature)
     RaiseManagedException("System", "MissingMethodException", "%s", signature);
 }
 
+namespace
+{
+// Constant-initialised, so slots constructed in any order find it.
+constinit const ScriptingInternalCallSlot* s_FirstSlot = nullptr;
+} // namespace
+
+ScriptingInternalCallSlot::ScriptingInternalCallSlot(const char* signature, const Trellis::InternalCallType* type)
+    : m_Signature(signature), m_Type(type), m_Next(s_FirstSlot)
+{
+    s_FirstSlot = this;
+}
+
+const ScriptingInternalCallSlot* ScriptingInternalCallSlot::GetFirst()
+{
+    return s_FirstSlot;
+}
+
+const void* ScriptingInternalCallSlot::Resolve() const
+{
+    const Trellis::InternalCallFound found = Trellis::FindInternalCall(m_Signature);
+    if (found.function == nullptr)
+        RaiseMissingInternalCall(m_Signature);
+    if (found.type != m_Type)
+    {
+        ErrorString(MistypedInternalCallMessage(m_Signature, found.type, m_Type).c_str());
+        RaiseMissingInternalCall(m_Signature);
+    }
+    return found.function;
+}
+
+std::string MistypedInternalCallMessage(const char* signature, const Trellis::InternalCallType* registered,
+                                        const Trellis::InternalCallType* called)
+{
+    return FormatString("The internal call %s is registered as '%s' but called as '%s'", signature,
+                        Trellis::InternalCallTypeName(registered).c_str(), Trellis::InternalCallTypeName(called).c_str());
+}
+
 // ---- VelkoEngine.Object ------------------------------------------------------------
 
 namespace VelkoEngine
@@ -126,11 +166,21 @@ typedef ScriptingObjectPtr (*ObjectToObjectCall)(ScriptingObjectPtr);
 typedef ScriptingObjectPtr (*InstantiateCall)(ScriptingObjectPtr, const Vector3f&, const Quaternionf&);
 } // namespace
 
+namespace
+{
+ScriptingInternalCall<ObjectToObjectCall> s_Object_Internal_CloneSingle("VelkoEngine.Object::Internal_CloneSingle(VelkoEngine.Object)");
+} // namespace
+
 Object* Object::Internal_CloneSingle(Object* data)
 {
-    static ScriptingInternalCall<ObjectToObjectCall> s_Call("VelkoEngine.Object::Internal_CloneSingle(VelkoEngine.Object)");
-    return static_cast<Object*>(s_Call.Get()(data));
+    return static_cast<Object*>(s_Object_Internal_CloneSingle.Get()(data));
 }
+
+namespace
+{
+ScriptingInternalCall<InstantiateCall> s_Object_INTERNAL_CALL_Internal_InstantiateSingle(
+    "VelkoEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(VelkoEngine.Object,VelkoEngine.Vector3&,VelkoEngine.Quaternion&)");
+} // namespace
 
 Object* Object::Internal_InstantiateSingle(Object* data, const Vector3& pos, const Quaternion& rot)
 {
@@ -139,9 +189,7 @@ Object* Object::Internal_InstantiateSingle(Object* data, const Vector3& pos, con
     Quaternionf rotation;
     std::memcpy(static_cast<void*>(&position), &pos, sizeof(position));
     std::memcpy(static_cast<void*>(&rotation), &rot, sizeof(rotation));
-    static ScriptingInternalCall<InstantiateCall> s_Call(
-        "VelkoEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(VelkoEngine.Object,VelkoEngine.Vector3&,VelkoEngine.Quaternion&)");
-    return static_cast<Object*>(s_Call.Get()(data, position, rotation));
+    return static_cast<Object*>(s_Object_INTERNAL_CALL_Internal_InstantiateSingle.Get()(data, position, rotation));
 }
 
 Object* Object::INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3& pos, Quaternion& rot)
@@ -156,11 +204,15 @@ Object* Object::Instantiate(Object* original, const Vector3& position, const Qua
     return Internal_InstantiateSingle(original, position, rotation);
 }
 
+namespace
+{
+ScriptingInternalCall<void (*)(ScriptingObjectPtr, float)>
+    s_Object_Destroy("VelkoEngine.Object::Destroy(VelkoEngine.Object,System.Single)");
+} // namespace
+
 void Object::Destroy(Object* obj, float t)
 {
-    static ScriptingInternalCall<void (*)(ScriptingObjectPtr, float)> s_Call(
-        "VelkoEngine.Object::Destroy(VelkoEngine.Object,System.Single)");
-    s_Call.Get()(obj, t);
+    s_Object_Destroy.Get()(obj, t);
 }
 
 void Object::Destroy(Object* obj)
@@ -168,11 +220,15 @@ void Object::Destroy(Object* obj)
     Destroy(obj, 0.0f);
 }
 
+namespace
+{
+ScriptingInternalCall<void (*)(ScriptingObjectPtr, bool)>
+    s_Object_DestroyImmediate("VelkoEngine.Object::DestroyImmediate(VelkoEngine.Object,System.Boolean)");
+} // namespace
+
 void Object::DestroyImmediate(Object* obj, bool allowDestroyingAssets)
 {
-    static ScriptingInternalCall<void (*)(ScriptingObjectPtr, bool)> s_Call(
-        "VelkoEngine.Object::DestroyImmediate(VelkoEngine.Object,System.Boolean)");
-    s_Call.Get()(obj, allowDestroyingAssets);
+    s_Object_DestroyImmediate.Get()(obj, allowDestroyingAssets);
 }
 
 void Object::DestroyImmediate(Object* obj)
@@ -180,11 +236,15 @@ void Object::DestroyImmediate(Object* obj)
     DestroyImmediate(obj, false);
 }
 
+namespace
+{
+ScriptingInternalCall<ScriptingArrayPtr (*)(ScriptingSystemTypeObjectPtr)>
+    s_Object_FindObjectsOfType("VelkoEngine.Object::FindObjectsOfType(System.Type)");
+} // namespace
+
 Trellis::ScriptArrayOf<Object*>* Object::FindObjectsOfType(Trellis::ScriptSystemType* type)
 {
-    static ScriptingInternalCall<ScriptingArrayPtr (*)(ScriptingSystemTypeObjectPtr)> s_Call(
-        "VelkoEngine.Object::FindObjectsOfType(System.Type)");
-    return static_cast<Trellis::ScriptArrayOf<Object*>*>(s_Call.Get()(type));
+    return static_cast<Trellis::ScriptArrayOf<Object*>*>(s_Object_FindObjectsOfType.Get()(type));
 }
 
 Object* Object::FindObjectOfType(Trellis::ScriptSystemType* type)
@@ -195,34 +255,55 @@ Object* Object::FindObjectOfType(Trellis::ScriptSystemType* type)
     return found->Length() == 0 ? nullptr : found->Data()[0];
 }
 
+namespace
+{
+ScriptingInternalCall<void (*)(ScriptingObjectPtr)> s_Object_DontDestroyOnLoad("VelkoEngine.Object::DontDestroyOnLoad(VelkoEngine.Object)");
+} // namespace
+
 void Object::DontDestroyOnLoad(Object* target)
 {
-    static ScriptingInternalCall<void (*)(ScriptingObjectPtr)> s_Call("VelkoEngine.Object::DontDestroyOnLoad(VelkoEngine.Object)");
-    s_Call.Get()(target);
+    s_Object_DontDestroyOnLoad.Get()(target);
 }
+
+namespace
+{
+ScriptingInternalCall<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_Object_get_name("VelkoEngine.Object::get_name()");
+} // namespace
 
 Trellis::ScriptString* Object::get_name()
 {
-    static ScriptingInternalCall<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_Call("VelkoEngine.Object::get_name()");
-    return s_Call.Get()(this);
+    return s_Object_get_name.Get()(this);
 }
+
+namespace
+{
+ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingStringPtr)> s_Object_set_name("VelkoEngine.Object::set_name(System.String)");
+} // namespace
 
 void Object::set_name(Trellis::ScriptString* value)
 {
-    static ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingStringPtr)> s_Call("VelkoEngine.Object::set_name(System.String)");
-    s_Call.Get()(this, value);
+    s_Object_set_name.Get()(this, value);
 }
+
+namespace
+{
+ScriptingInternalCall<void (*)(ScriptingObjectPtr, int32_t)>
+    s_Object_set_hideFlags("VelkoEngine.Object::set_hideFlags(VelkoEngine.HideFlags)");
+} // namespace
 
 void Object::set_hideFlags(HideFlags value)
 {
-    static ScriptingInternalCall<void (*)(ScriptingObjectPtr, int32_t)> s_Call("VelkoEngine.Object::set_hideFlags(VelkoEngine.HideFlags)");
-    s_Call.Get()(this, static_cast<int32_t>(value));
+    s_Object_set_hideFlags.Get()(this, static_cast<int32_t>(value));
 }
+
+namespace
+{
+ScriptingInternalCall<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_Object_ToString("VelkoEngine.Object::ToString()");
+} // namespace
 
 Trellis::ScriptString* Object::ToString()
 {
-    static ScriptingInternalCall<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_Call("VelkoEngine.Object::ToString()");
-    return s_Call.Get()(this);
+    return s_Object_ToString.Get()(this);
 }
 
 bool Object::IsNativeObjectAlive(Object* o)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <type_traits>
 
 #include "Platform/Trellis/TrellisException.h"
@@ -40,37 +41,60 @@ ScriptingClassPtr GetScriptingObjectWrapperClass();
 // A missing internal call: the runtime's MissingMethodException with the
 // signature name.
 [[noreturn]] void RaiseMissingInternalCall(const char* signature);
+// "The internal call <signature> is registered as '<type>' but called as
+// '<type>'".
+std::string MistypedInternalCallMessage(const char* signature, const Trellis::InternalCallType* registered,
+                                        const Trellis::InternalCallType* called);
+
+// The untyped part of ScriptingInternalCall. Every slot joins one list as it
+// is constructed, so start-up can check each against the table.
+class ScriptingInternalCallSlot
+{
+public:
+    ScriptingInternalCallSlot(const char* signature, const Trellis::InternalCallType* type);
+    ScriptingInternalCallSlot(const ScriptingInternalCallSlot&) = delete;
+    ScriptingInternalCallSlot& operator=(const ScriptingInternalCallSlot&) = delete;
+
+    const char* GetSignature() const { return m_Signature; }
+    const Trellis::InternalCallType* GetType() const { return m_Type; }
+    const ScriptingInternalCallSlot* GetNext() const { return m_Next; }
+    static const ScriptingInternalCallSlot* GetFirst();
+
+protected:
+    // The registered function when its type is this slot's; a missing one
+    // raises the missing-method error, a mistyped one reports and raises it.
+    const void* Resolve() const;
+
+private:
+    const char* m_Signature;
+    const Trellis::InternalCallType* m_Type;
+    const ScriptingInternalCallSlot* m_Next;
+};
 
 // The process-wide slot of one internal call used by script-side members:
 // empty at start, resolved by its full signature name on first use (the
 // runtime falls back to the name before "(") and kept for the life of the
-// process. Two threads racing on the first use store the same pointer.
-template <class Function> class ScriptingInternalCall
+// process. Two threads racing on the first use store the same pointer. The
+// registered function must have exactly the type Function.
+template <class Function> class ScriptingInternalCall : public ScriptingInternalCallSlot
 {
     static_assert(std::is_pointer_v<Function> && std::is_function_v<std::remove_pointer_t<Function>>, "a function pointer type");
 
 public:
-    constexpr explicit ScriptingInternalCall(const char* signature) : m_Signature(signature) {}
-    ScriptingInternalCall(const ScriptingInternalCall&) = delete;
-    ScriptingInternalCall& operator=(const ScriptingInternalCall&) = delete;
+    explicit ScriptingInternalCall(const char* signature) : ScriptingInternalCallSlot(signature, Trellis::InternalCallTypeOf<Function>()) {}
 
     Function Get()
     {
         Function function = m_Function.load(std::memory_order_acquire);
         if (function == nullptr)
         {
-            function = reinterpret_cast<Function>(const_cast<void*>(Trellis::LookupInternalCall(m_Signature)));
-            if (function == nullptr)
-                RaiseMissingInternalCall(m_Signature);
+            function = reinterpret_cast<Function>(const_cast<void*>(Resolve()));
             m_Function.store(function, std::memory_order_release);
         }
         return function;
     }
 
-    const char* GetSignature() const { return m_Signature; }
-
 private:
-    const char* m_Signature;
     std::atomic<Function> m_Function{nullptr};
 };
 

@@ -85,11 +85,9 @@ ScriptingObjectPtr CreateScriptableObjectByName(const char* className);
 // engine made already has its native part; one made with a plain script
 // `new` gets one now (with a warning), bound to this very object.
 void CreateScriptableObjectForInstance(ScriptingObjectPtr instance);
-// The internal calls of VelkoEngine.ScriptableObject, one registration
-// function per call, in the class's order.
-void RegisterScriptableObjectInternalCreateScriptableObject();
-void RegisterScriptableObjectCreateInstance();
-void RegisterScriptableObjectCreateInstanceFromType();
+// The internal calls of VelkoEngine.ScriptableObject, in the class's order.
+struct InternalCallTable;
+InternalCallTable GetScriptableObjectInternalCalls();
 
 // ---- Destroying from scripts ---------------------------------------------
 

@@ -1,6 +1,8 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -13,37 +15,79 @@ namespace
 {
 std::atomic<bool> s_Running{false};
 
-// One entry per owning unit's registration function, kept in order of the
-// managed class name, compared without regard to case. The owning areas add
-// their entries as they come.
-const InternalCallRegistration kInternalCallRegistrations[] = {
-    {"ScriptableObject", &RegisterScriptableObjectInternalCreateScriptableObject},
-    {"ScriptableObject", &RegisterScriptableObjectCreateInstance},
-    {"ScriptableObject", &RegisterScriptableObjectCreateInstanceFromType},
-};
-const int kInternalCallRegistrationCount = int(sizeof(kInternalCallRegistrations) / sizeof(kInternalCallRegistrations[0]));
+// Ends the process when a script-side call and its native function disagree
+// on the type: calling through the wrong type would be undefined.
+void CheckInternalCallTypes()
+{
+    const std::vector<std::string> faults = FindMistypedInternalCalls();
+    if (faults.empty())
+        return;
+    for (const std::string& fault : faults)
+    {
+        ErrorString(fault.c_str());
+        std::fprintf(stderr, "%s\n", fault.c_str());
+    }
+    std::fprintf(stderr, "The script runtime does not start: %d internal call(s) of the wrong type\n", int(faults.size()));
+    std::exit(1);
+}
 } // namespace
 
-void ScriptingAddInternalCall(const char* name, const void* function)
+std::string InternalCallName(const InternalCallTable& table, const InternalCallEntry& entry)
 {
-    Trellis::AddInternalCall(name, function);
+    return std::string(table.managedClassName) + "::" + entry.method;
 }
 
-const InternalCallRegistration* GetInternalCallRegistrations(int& outCount)
+void AddInternalCallMethods(Trellis::ClassBuilderBase& builder, const InternalCallTable& table)
 {
-    outCount = kInternalCallRegistrationCount;
-    return kInternalCallRegistrations;
+    for (int i = 0; i < table.count; ++i)
+        table.entries[i].addMethod(builder, table.entries[i].method);
+}
+
+void RegisterInternalCallTables(const InternalCallTable* tables, int count)
+{
+    for (int t = 0; t < count; ++t)
+    {
+        for (int i = 0; i < tables[t].count; ++i)
+        {
+            const InternalCallEntry& entry = tables[t].entries[i];
+            Trellis::AddInternalCall(InternalCallName(tables[t], entry).c_str(), entry.function, entry.type);
+        }
+    }
+}
+
+const InternalCallTable* GetInternalCallTables(int& outCount)
+{
+    // One table per script class the bridge owns, in order of the managed
+    // class name, compared without regard to case.
+    static const InternalCallTable kTables[] = {GetScriptableObjectInternalCalls()};
+    outCount = CountOf(kTables);
+    return kTables;
 }
 
 void RegisterAllInternalCalls()
 {
-    for (int i = 0; i < kInternalCallRegistrationCount; ++i)
-        kInternalCallRegistrations[i].registerCalls();
+    int count = 0;
+    const InternalCallTable* tables = GetInternalCallTables(count);
+    RegisterInternalCallTables(tables, count);
+}
+
+std::vector<std::string> FindMistypedInternalCalls()
+{
+    std::vector<std::string> faults;
+    for (const ScriptingInternalCallSlot* slot = ScriptingInternalCallSlot::GetFirst(); slot != nullptr; slot = slot->GetNext())
+    {
+        const Trellis::InternalCallFound found = Trellis::FindInternalCall(slot->GetSignature());
+        // A call no area registers stays missing until used.
+        if (found.function != nullptr && found.type != slot->GetType())
+            faults.push_back(MistypedInternalCallMessage(slot->GetSignature(), found.type, slot->GetType()));
+    }
+    return faults;
 }
 
 void InitializeScriptingRuntime()
 {
     RegisterAllInternalCalls();
+    CheckInternalCallTypes();
     LinkScriptingEngineClasses();
     Trellis::Initialize("Trellis Root Domain");
     Trellis::SetDebugLevel(0);

@@ -200,6 +200,11 @@ bool ValidateMessageHandler(ScriptingMethodPtr method, const MessageIdentifier& 
 }
 } // namespace
 
+const char* GetScriptCallbackName(int entry)
+{
+    return entry >= 0 && entry < kMessageMethodsStart ? kCallbackNames[entry] : nullptr;
+}
+
 TrellisScriptCache::TrellisScriptCache(ScriptingClassPtr klass, uint32_t keyHash) : m_Class(klass), m_KeyHash(keyHash) {}
 
 std::string TrellisScriptCache::MakeKeyText(ScriptingClassPtr klass)

@@ -40,6 +40,9 @@ enum ScriptCallbackEntry
     kScriptOnStateMachineExit = 27,
     kMessageMethodsStart = 28,
 };
+// The method name the cache looks up for a callback entry (0 to
+// kMessageMethodsStart - 1).
+const char* GetScriptCallbackName(int entry);
 
 // Script kinds of a cache.
 enum ScriptKind

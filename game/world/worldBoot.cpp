@@ -4,32 +4,20 @@
 
 #include <string>
 
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Strings/StringUtilities.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "scripting-api/Application/Debug.h"
 
 namespace
 {
+using VelkoEngine::Debug;
+
 struct worldBoot : VelkoEngine::TrellisBehaviour
 {
     int32_t frames = 0;
 
-    void Start() { LogString("worldBoot: the world started"); }
+    void Start() { Debug::Log(Trellis::NewString("worldBoot: the world started")); }
     void Update() { ++frames; }
-    void OnApplicationQuit() { LogString(FormatString("worldBoot: %d frames ran", int(frames)).c_str()); }
+    void OnApplicationQuit() { Debug::Log(Trellis::NewString(("worldBoot: " + std::to_string(frames) + " frames ran").c_str())); }
 };
 
-const Trellis::ClassRegistrationOf<worldBoot> s_WorldBoot(kGameAssemblyName, "", "worldBoot",
-                                                          [](auto& c)
-                                                          {
-                                                              c.template Parent<VelkoEngine::TrellisBehaviour>();
-                                                              c.template Method<&worldBoot::Start>("Start");
-                                                              c.template Method<&worldBoot::Update>("Update");
-                                                              c.template Method<&worldBoot::OnApplicationQuit>("OnApplicationQuit");
-                                                          });
+const GameScript<worldBoot> s_WorldBoot("worldBoot");
 } // namespace
-
-void LinkWorldScripts()
-{
-    // Referencing this unit links the registration above.
-}

@@ -2,36 +2,14 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "scripting-api/Math/MathCallSlot.h"
+#include "scripting-api/Application/ApplicationBindings.h"
 
 namespace VelkoEngine
 {
 namespace
 {
-using Detail::MathCallSlot;
 using Trellis::ScriptObject;
 using Trellis::ScriptString;
-
-typedef void (*VoidCall)();
-typedef ScriptString* (*StringGetter)();
-typedef ScriptObject* (*LoadLevelAsyncCall)(ICallString, int32_t, bool, bool);
-typedef bool (*BoolGetter)();
-typedef int32_t (*IntGetter)();
-typedef void (*StringCall)(ICallString);
-typedef void (*IntSetter)(int32_t);
-
-constinit MathCallSlot<VoidCall> s_Quit("VelkoEngine.Application::Quit()");
-constinit MathCallSlot<StringGetter> s_LoadedLevelName("VelkoEngine.Application::get_loadedLevelName()");
-constinit MathCallSlot<LoadLevelAsyncCall>
-    s_LoadLevelAsync("VelkoEngine.Application::LoadLevelAsync(System.String,System.Int32,System.Boolean,System.Boolean)");
-constinit MathCallSlot<BoolGetter> s_IsPlaying("VelkoEngine.Application::get_isPlaying()");
-constinit MathCallSlot<BoolGetter> s_IsEditor("VelkoEngine.Application::get_isEditor()");
-constinit MathCallSlot<IntGetter> s_Platform("VelkoEngine.Application::get_platform()");
-constinit MathCallSlot<StringGetter> s_DataPath("VelkoEngine.Application::get_dataPath()");
-constinit MathCallSlot<StringGetter> s_PersistentDataPath("VelkoEngine.Application::get_persistentDataPath()");
-constinit MathCallSlot<StringCall> s_OpenURL("VelkoEngine.Application::OpenURL(System.String)");
-constinit MathCallSlot<IntSetter> s_SetTargetFrameRate("VelkoEngine.Application::set_targetFrameRate(System.Int32)");
-constinit MathCallSlot<IntGetter> s_InternetReachability("VelkoEngine.Application::get_internetReachability()");
 } // namespace
 
 LogCallback* Application::s_LogCallbackHandler = nullptr;
@@ -72,17 +50,17 @@ void LogCallback::Invoke(ScriptString* condition, ScriptString* stackTrace, LogT
 
 void Application::Quit()
 {
-    s_Quit.Get()();
+    ScriptApplicationQuit();
 }
 
 ScriptString* Application::loadedLevelName()
 {
-    return s_LoadedLevelName.Get()();
+    return ScriptApplicationGetLoadedLevelName();
 }
 
 ScriptObject* Application::LoadLevelAsync(ScriptString* levelName, int32_t index, bool additive, bool mustCompleteNextFrame)
 {
-    return s_LoadLevelAsync.Get()(ICallString{levelName}, index, additive, mustCompleteNextFrame);
+    return ScriptApplicationLoadLevelAsync(ICallString{levelName}, index, additive, mustCompleteNextFrame);
 }
 
 void Application::LoadLevel(ScriptString* name)
@@ -92,42 +70,42 @@ void Application::LoadLevel(ScriptString* name)
 
 bool Application::isPlaying()
 {
-    return s_IsPlaying.Get()();
+    return ScriptApplicationGetIsPlaying();
 }
 
 bool Application::isEditor()
 {
-    return s_IsEditor.Get()();
+    return ScriptApplicationGetIsEditor();
 }
 
 RuntimePlatform Application::platform()
 {
-    return static_cast<RuntimePlatform>(s_Platform.Get()());
+    return static_cast<RuntimePlatform>(ScriptApplicationGetPlatform());
 }
 
 ScriptString* Application::dataPath()
 {
-    return s_DataPath.Get()();
+    return ScriptApplicationGetDataPath();
 }
 
 ScriptString* Application::persistentDataPath()
 {
-    return s_PersistentDataPath.Get()();
+    return ScriptApplicationGetPersistentDataPath();
 }
 
 void Application::OpenURL(ScriptString* url)
 {
-    s_OpenURL.Get()(ICallString{url});
+    ScriptApplicationOpenURL(ICallString{url});
 }
 
 void Application::set_targetFrameRate(int32_t value)
 {
-    s_SetTargetFrameRate.Get()(value);
+    ScriptApplicationSetTargetFrameRate(value);
 }
 
 NetworkReachability Application::internetReachability()
 {
-    return static_cast<NetworkReachability>(s_InternetReachability.Get()());
+    return static_cast<NetworkReachability>(ScriptApplicationGetInternetReachability());
 }
 
 void Application::CallLogCallback(ScriptString* logString, ScriptString* stackTrace, LogType type, bool invokedOnMainThread)

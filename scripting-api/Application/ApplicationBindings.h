@@ -8,28 +8,12 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
-// Native side of the script classes Time, PlayerPrefs, Application, Debug,
-// SystemInfo, Cursor, QualitySettings and the device classes. Each function
-// is registered under its script name and does little more than convert
-// between script and engine values around one call into the service that
-// owns the state. A null script string arrives as the empty text. Main
+// Native side of the script classes PlayerPrefs, Application, Debug,
+// SystemInfo, Cursor and the device classes. Each function is a row of its
+// class's internal-call table and does little more than convert between
+// script and engine values around one call into the service that owns the
+// state. A null script string arrives as the empty text. Main
 // thread only.
-
-// ---- Time ----------------------------------------------------------------
-// The time manager's current clock: the fixed step's while the fixed-step
-// loop runs, the frame's otherwise. Every value reads 0 before the global
-// managers are loaded, and the scale setter does nothing then.
-float ScriptTimeGetTime();
-float ScriptTimeGetTimeSinceLevelLoad();
-float ScriptTimeGetDeltaTime();
-float ScriptTimeGetUnscaledDeltaTime();
-float ScriptTimeGetMaximumDeltaTime();
-float ScriptTimeGetSmoothDeltaTime();
-float ScriptTimeGetTimeScale();
-// 0 to 100; anything else is reported and ignored.
-void ScriptTimeSetTimeScale(float value);
-int32_t ScriptTimeGetFrameCount();
-float ScriptTimeGetRealtimeSinceStartup();
 
 // ---- PlayerPrefs ---------------------------------------------------------
 // The preference store of the core (every "@" in a key becomes "_"). The
@@ -121,18 +105,6 @@ ScriptingStringPtr ScriptSystemInfoGetDeviceUniqueIdentifier();
 // The screen's cursor switch, which does nothing on this platform.
 void ScriptCursorSetVisible(bool visible);
 
-// ---- QualitySettings -----------------------------------------------------
-// The current quality level; 0 (and setters that do nothing) without quality
-// settings.
-int32_t ScriptQualitySettingsGetQualityLevel();
-int32_t ScriptQualitySettingsGetPixelLightCount();
-void ScriptQualitySettingsSetPixelLightCount(int32_t count);
-// A negative distance is stored as 0.
-void ScriptQualitySettingsSetShadowDistance(float distance);
-// The player settings' colour space as the device can render it: -1 before
-// the settings are loaded, 0 gamma, 1 linear.
-int32_t ScriptQualitySettingsGetActiveColorSpace();
-
 // ---- VelkoEngine.iOS: Device, LocalNotification, NotificationServices -------
 // What the device and its notification centre answer. The shell installs its
 // services when it starts; without them (and after null) the calls answer as
@@ -167,12 +139,9 @@ int32_t ScriptNotificationServicesGetLocalNotificationCount();
 ScriptingObjectPtr ScriptNotificationServicesGetLocalNotification(int32_t index);
 
 // ---- Registration ----------------------------------------------------------
-// One registration function per internal call above, each handing its script
-// name (without the parameter list) and native function to
-// ScriptingAddInternalCall; ordered by managed class name, then in each
-// class's own order. These entries belong in the list that
-// RegisterAllInternalCalls walks.
-const InternalCallRegistration* GetApplicationInternalCallRegistrations(int& outCount);
-// Runs every registration function above and links the script classes of
-// these services. Call before the script runtime starts.
+// One internal-call table per script class above, ordered by managed class
+// name.
+const InternalCallTable* GetApplicationInternalCallTables(int& outCount);
+// Registers every table above and links the script classes of these
+// services. Call before the script runtime starts.
 void RegisterApplicationInternalCalls();

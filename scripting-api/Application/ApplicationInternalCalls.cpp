@@ -1,86 +1,87 @@
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Application/ApplicationScriptClasses.h"
+#include "scripting-api/Application/QualitySettings.h"
+#include "scripting-api/Application/Time.h"
 
 namespace
 {
-template <class Function> void Add(const char* name, Function function)
-{
-    ScriptingAddInternalCall(name, reinterpret_cast<const void*>(function));
-}
-
-// Each entry's lambda is the one registration function of its call.
-#define VELKO_APP_CALL(klass, method, function)                                                                                            \
-    {                                                                                                                                      \
-        klass, [] { Add(klass "::" method, &function); }                                                                                   \
-    }
-
-const InternalCallRegistration kRegistrations[] = {
-    VELKO_APP_CALL("VelkoEngine.Application", "Quit", ScriptApplicationQuit),
-    VELKO_APP_CALL("VelkoEngine.Application", "get_loadedLevelName", ScriptApplicationGetLoadedLevelName),
-    VELKO_APP_CALL("VelkoEngine.Application", "LoadLevelAsync", ScriptApplicationLoadLevelAsync),
-    VELKO_APP_CALL("VelkoEngine.Application", "get_isPlaying", ScriptApplicationGetIsPlaying),
-    VELKO_APP_CALL("VelkoEngine.Application", "get_isEditor", ScriptApplicationGetIsEditor),
-    VELKO_APP_CALL("VelkoEngine.Application", "get_platform", ScriptApplicationGetPlatform),
-    VELKO_APP_CALL("VelkoEngine.Application", "get_dataPath", ScriptApplicationGetDataPath),
-    VELKO_APP_CALL("VelkoEngine.Application", "get_persistentDataPath", ScriptApplicationGetPersistentDataPath),
-    VELKO_APP_CALL("VelkoEngine.Application", "OpenURL", ScriptApplicationOpenURL),
-    VELKO_APP_CALL("VelkoEngine.Application", "set_targetFrameRate", ScriptApplicationSetTargetFrameRate),
-    VELKO_APP_CALL("VelkoEngine.Application", "get_internetReachability", ScriptApplicationGetInternetReachability),
-    VELKO_APP_CALL("VelkoEngine.Cursor", "set_visible", ScriptCursorSetVisible),
-    VELKO_APP_CALL("VelkoEngine.Debug", "INTERNAL_CALL_DrawLine", ScriptDebugDrawLine),
-    VELKO_APP_CALL("VelkoEngine.Debug", "Internal_Log", ScriptDebugInternalLog),
-    VELKO_APP_CALL("VelkoEngine.Debug", "get_isDebugBuild", ScriptDebugGetIsDebugBuild),
-    VELKO_APP_CALL("VelkoEngine.iOS.Device", "get_generation", ScriptDeviceGetGeneration),
-    VELKO_APP_CALL("VelkoEngine.iOS.LocalNotification", "get_alertBody", ScriptLocalNotificationGetAlertBody),
-    VELKO_APP_CALL("VelkoEngine.iOS.LocalNotification", "get_userInfo", ScriptLocalNotificationGetUserInfo),
-    VELKO_APP_CALL("VelkoEngine.iOS.LocalNotification", "Destroy", ScriptLocalNotificationDestroy),
-    VELKO_APP_CALL("VelkoEngine.iOS.NotificationServices", "get_localNotificationCount",
-                   ScriptNotificationServicesGetLocalNotificationCount),
-    VELKO_APP_CALL("VelkoEngine.iOS.NotificationServices", "GetLocalNotification", ScriptNotificationServicesGetLocalNotification),
-    VELKO_APP_CALL("VelkoEngine.PlayerPrefs", "TrySetInt", ScriptPlayerPrefsTrySetInt),
-    VELKO_APP_CALL("VelkoEngine.PlayerPrefs", "TrySetFloat", ScriptPlayerPrefsTrySetFloat),
-    VELKO_APP_CALL("VelkoEngine.PlayerPrefs", "TrySetSetString", ScriptPlayerPrefsTrySetSetString),
-    VELKO_APP_CALL("VelkoEngine.PlayerPrefs", "GetInt", ScriptPlayerPrefsGetInt),
-    VELKO_APP_CALL("VelkoEngine.PlayerPrefs", "GetFloat", ScriptPlayerPrefsGetFloat),
-    VELKO_APP_CALL("VelkoEngine.PlayerPrefs", "GetString", ScriptPlayerPrefsGetString),
-    VELKO_APP_CALL("VelkoEngine.PlayerPrefs", "HasKey", ScriptPlayerPrefsHasKey),
-    VELKO_APP_CALL("VelkoEngine.PlayerPrefs", "DeleteKey", ScriptPlayerPrefsDeleteKey),
-    VELKO_APP_CALL("VelkoEngine.QualitySettings", "GetQualityLevel", ScriptQualitySettingsGetQualityLevel),
-    VELKO_APP_CALL("VelkoEngine.QualitySettings", "get_pixelLightCount", ScriptQualitySettingsGetPixelLightCount),
-    VELKO_APP_CALL("VelkoEngine.QualitySettings", "set_pixelLightCount", ScriptQualitySettingsSetPixelLightCount),
-    VELKO_APP_CALL("VelkoEngine.QualitySettings", "set_shadowDistance", ScriptQualitySettingsSetShadowDistance),
-    VELKO_APP_CALL("VelkoEngine.QualitySettings", "get_activeColorSpace", ScriptQualitySettingsGetActiveColorSpace),
-    VELKO_APP_CALL("VelkoEngine.SystemInfo", "get_graphicsShaderLevel", ScriptSystemInfoGetGraphicsShaderLevel),
-    VELKO_APP_CALL("VelkoEngine.SystemInfo", "get_supportsRenderTextures", ScriptSystemInfoGetSupportsRenderTextures),
-    VELKO_APP_CALL("VelkoEngine.SystemInfo", "get_supportsImageEffects", ScriptSystemInfoGetSupportsImageEffects),
-    VELKO_APP_CALL("VelkoEngine.SystemInfo", "get_supports3DTextures", ScriptSystemInfoGetSupports3DTextures),
-    VELKO_APP_CALL("VelkoEngine.SystemInfo", "get_supportsComputeShaders", ScriptSystemInfoGetSupportsComputeShaders),
-    VELKO_APP_CALL("VelkoEngine.SystemInfo", "SupportsRenderTextureFormat", ScriptSystemInfoSupportsRenderTextureFormat),
-    VELKO_APP_CALL("VelkoEngine.SystemInfo", "get_deviceUniqueIdentifier", ScriptSystemInfoGetDeviceUniqueIdentifier),
-    VELKO_APP_CALL("VelkoEngine.Time", "get_time", ScriptTimeGetTime),
-    VELKO_APP_CALL("VelkoEngine.Time", "get_timeSinceLevelLoad", ScriptTimeGetTimeSinceLevelLoad),
-    VELKO_APP_CALL("VelkoEngine.Time", "get_deltaTime", ScriptTimeGetDeltaTime),
-    VELKO_APP_CALL("VelkoEngine.Time", "get_unscaledDeltaTime", ScriptTimeGetUnscaledDeltaTime),
-    VELKO_APP_CALL("VelkoEngine.Time", "get_maximumDeltaTime", ScriptTimeGetMaximumDeltaTime),
-    VELKO_APP_CALL("VelkoEngine.Time", "get_smoothDeltaTime", ScriptTimeGetSmoothDeltaTime),
-    VELKO_APP_CALL("VelkoEngine.Time", "get_timeScale", ScriptTimeGetTimeScale),
-    VELKO_APP_CALL("VelkoEngine.Time", "set_timeScale", ScriptTimeSetTimeScale),
-    VELKO_APP_CALL("VelkoEngine.Time", "get_frameCount", ScriptTimeGetFrameCount),
-    VELKO_APP_CALL("VelkoEngine.Time", "get_realtimeSinceStartup", ScriptTimeGetRealtimeSinceStartup),
+// One table per script class: its script-side method names and native functions.
+const InternalCallEntry kApplicationCalls[] = {
+    InternalCall<&ScriptApplicationQuit>("Quit"),
+    InternalCall<&ScriptApplicationGetLoadedLevelName>("get_loadedLevelName"),
+    InternalCall<&ScriptApplicationLoadLevelAsync>("LoadLevelAsync"),
+    InternalCall<&ScriptApplicationGetIsPlaying>("get_isPlaying"),
+    InternalCall<&ScriptApplicationGetIsEditor>("get_isEditor"),
+    InternalCall<&ScriptApplicationGetPlatform>("get_platform"),
+    InternalCall<&ScriptApplicationGetDataPath>("get_dataPath"),
+    InternalCall<&ScriptApplicationGetPersistentDataPath>("get_persistentDataPath"),
+    InternalCall<&ScriptApplicationOpenURL>("OpenURL"),
+    InternalCall<&ScriptApplicationSetTargetFrameRate>("set_targetFrameRate"),
+    InternalCall<&ScriptApplicationGetInternetReachability>("get_internetReachability"),
+};
+const InternalCallEntry kCursorCalls[] = {
+    InternalCall<&ScriptCursorSetVisible>("set_visible"),
+};
+const InternalCallEntry kDebugCalls[] = {
+    InternalCall<&ScriptDebugDrawLine>("INTERNAL_CALL_DrawLine"),
+    InternalCall<&ScriptDebugInternalLog>("Internal_Log"),
+    InternalCall<&ScriptDebugGetIsDebugBuild>("get_isDebugBuild"),
+};
+const InternalCallEntry kDeviceCalls[] = {
+    InternalCall<&ScriptDeviceGetGeneration>("get_generation"),
+};
+const InternalCallEntry kLocalNotificationCalls[] = {
+    InternalCall<&ScriptLocalNotificationGetAlertBody>("get_alertBody"),
+    InternalCall<&ScriptLocalNotificationGetUserInfo>("get_userInfo"),
+    InternalCall<&ScriptLocalNotificationDestroy>("Destroy"),
+};
+const InternalCallEntry kNotificationServicesCalls[] = {
+    InternalCall<&ScriptNotificationServicesGetLocalNotificationCount>("get_localNotificationCount"),
+    InternalCall<&ScriptNotificationServicesGetLocalNotification>("GetLocalNotification"),
+};
+const InternalCallEntry kPlayerPrefsCalls[] = {
+    InternalCall<&ScriptPlayerPrefsTrySetInt>("TrySetInt"),
+    InternalCall<&ScriptPlayerPrefsTrySetFloat>("TrySetFloat"),
+    InternalCall<&ScriptPlayerPrefsTrySetSetString>("TrySetSetString"),
+    InternalCall<&ScriptPlayerPrefsGetInt>("GetInt"),
+    InternalCall<&ScriptPlayerPrefsGetFloat>("GetFloat"),
+    InternalCall<&ScriptPlayerPrefsGetString>("GetString"),
+    InternalCall<&ScriptPlayerPrefsHasKey>("HasKey"),
+    InternalCall<&ScriptPlayerPrefsDeleteKey>("DeleteKey"),
+};
+const InternalCallEntry kSystemInfoCalls[] = {
+    InternalCall<&ScriptSystemInfoGetGraphicsShaderLevel>("get_graphicsShaderLevel"),
+    InternalCall<&ScriptSystemInfoGetSupportsRenderTextures>("get_supportsRenderTextures"),
+    InternalCall<&ScriptSystemInfoGetSupportsImageEffects>("get_supportsImageEffects"),
+    InternalCall<&ScriptSystemInfoGetSupports3DTextures>("get_supports3DTextures"),
+    InternalCall<&ScriptSystemInfoGetSupportsComputeShaders>("get_supportsComputeShaders"),
+    InternalCall<&ScriptSystemInfoSupportsRenderTextureFormat>("SupportsRenderTextureFormat"),
+    InternalCall<&ScriptSystemInfoGetDeviceUniqueIdentifier>("get_deviceUniqueIdentifier"),
 };
 
-#undef VELKO_APP_CALL
+// In order of the managed class name.
+const InternalCallTable kTables[] = {
+    MakeInternalCallTable("VelkoEngine.Application", kApplicationCalls),
+    MakeInternalCallTable("VelkoEngine.Cursor", kCursorCalls),
+    MakeInternalCallTable("VelkoEngine.Debug", kDebugCalls),
+    MakeInternalCallTable("VelkoEngine.iOS.Device", kDeviceCalls),
+    MakeInternalCallTable("VelkoEngine.iOS.LocalNotification", kLocalNotificationCalls),
+    MakeInternalCallTable("VelkoEngine.iOS.NotificationServices", kNotificationServicesCalls),
+    MakeInternalCallTable("VelkoEngine.PlayerPrefs", kPlayerPrefsCalls),
+    VelkoEngine::GetQualitySettingsInternalCalls(),
+    MakeInternalCallTable("VelkoEngine.SystemInfo", kSystemInfoCalls),
+    VelkoEngine::GetTimeInternalCalls(),
+};
 } // namespace
 
-const InternalCallRegistration* GetApplicationInternalCallRegistrations(int& outCount)
+const InternalCallTable* GetApplicationInternalCallTables(int& outCount)
 {
-    outCount = static_cast<int>(sizeof(kRegistrations) / sizeof(kRegistrations[0]));
-    return kRegistrations;
+    outCount = CountOf(kTables);
+    return kTables;
 }
 
 void RegisterApplicationInternalCalls()
 {
     LinkApplicationScriptClasses();
-    for (const InternalCallRegistration& registration : kRegistrations)
-        registration.registerCalls();
+    RegisterInternalCallTables(kTables, CountOf(kTables));
 }

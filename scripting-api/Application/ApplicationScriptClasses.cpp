@@ -8,7 +8,6 @@
 #include "scripting-api/Application/PlayerPrefs.h"
 #include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Application/SystemInfo.h"
-#include "scripting-api/Application/Time.h"
 #include "scripting-api/Application/UserAuthorizationDialog.h"
 
 namespace VelkoEngine
@@ -21,9 +20,6 @@ using Trellis::ScriptString;
 template <class T> using Reg = Trellis::ClassRegistrationOf<T>;
 
 // The static classes have no instances; these stand for them in the runtime.
-struct TimeTag : ScriptObject
-{
-};
 struct PlayerPrefsTag : ScriptObject
 {
 };
@@ -39,31 +35,12 @@ struct SystemInfoTag : ScriptObject
 struct CursorTag : ScriptObject
 {
 };
-struct QualitySettingsTag : ScriptObject
-{
-};
 struct DeviceTag : ScriptObject
 {
 };
 struct NotificationServicesTag : ScriptObject
 {
 };
-
-const Reg<TimeTag> s_Time(kEngineImageName, "VelkoEngine", "Time",
-                          [](auto& c)
-                          {
-                              c.Sealed();
-                              c.template Method<&Time::time>("get_time");
-                              c.template Method<&Time::timeSinceLevelLoad>("get_timeSinceLevelLoad");
-                              c.template Method<&Time::deltaTime>("get_deltaTime");
-                              c.template Method<&Time::unscaledDeltaTime>("get_unscaledDeltaTime");
-                              c.template Method<&Time::maximumDeltaTime>("get_maximumDeltaTime");
-                              c.template Method<&Time::smoothDeltaTime>("get_smoothDeltaTime");
-                              c.template Method<&Time::timeScale>("get_timeScale");
-                              c.template Method<&Time::set_timeScale>("set_timeScale");
-                              c.template Method<&Time::frameCount>("get_frameCount");
-                              c.template Method<&Time::realtimeSinceStartup>("get_realtimeSinceStartup");
-                          });
 
 const Reg<PlayerPrefsExceptionObject> s_PlayerPrefsException(kEngineImageName, "VelkoEngine", "PlayerPrefsException",
                                                              [](auto& c)
@@ -221,17 +198,6 @@ const Reg<ColorSpace> s_ColorSpace(kEngineImageName, "VelkoEngine", "ColorSpace"
                                        c.EnumValue("Gamma", ColorSpace::Gamma);
                                        c.EnumValue("Linear", ColorSpace::Linear);
                                    });
-
-const Reg<QualitySettingsTag> s_QualitySettings(kEngineImageName, "VelkoEngine", "QualitySettings",
-                                                [](auto& c)
-                                                {
-                                                    c.Sealed();
-                                                    c.template Method<&QualitySettings::GetQualityLevel>("GetQualityLevel");
-                                                    c.template Method<&QualitySettings::pixelLightCount>("get_pixelLightCount");
-                                                    c.template Method<&QualitySettings::set_pixelLightCount>("set_pixelLightCount");
-                                                    c.template Method<&QualitySettings::set_shadowDistance>("set_shadowDistance");
-                                                    c.template Method<&QualitySettings::activeColorSpace>("get_activeColorSpace");
-                                                });
 
 const Reg<UserAuthorizationDialog>
     s_UserAuthorizationDialog(kEngineImageName, "VelkoEngine", "UserAuthorizationDialog",

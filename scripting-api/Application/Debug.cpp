@@ -4,6 +4,7 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
+#include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Lang/ScriptValues.h"
 #include "scripting-api/Math/MathCallSlot.h"
 
@@ -11,18 +12,8 @@ namespace VelkoEngine
 {
 namespace
 {
-using Detail::MathCallSlot;
 using Trellis::ScriptObject;
 using Trellis::ScriptString;
-
-typedef void (*LogCall)(int32_t, ICallString, ScriptingObjectPtr);
-typedef void (*DrawLineCall)(const Vector3f&, const Vector3f&, const ColorRGBAf&, float, bool);
-typedef bool (*IsDebugBuildCall)();
-
-constinit MathCallSlot<LogCall> s_InternalLog("VelkoEngine.Debug::Internal_Log(System.Int32,System.String,VelkoEngine.Object)");
-constinit MathCallSlot<DrawLineCall> s_DrawLine("VelkoEngine.Debug::INTERNAL_CALL_DrawLine(VelkoEngine.Vector3&,VelkoEngine.Vector3&,"
-                                                "VelkoEngine.Color&,System.Single,System.Boolean)");
-constinit MathCallSlot<IsDebugBuildCall> s_IsDebugBuild("VelkoEngine.Debug::get_isDebugBuild()");
 
 enum
 {
@@ -49,7 +40,7 @@ ScriptString* TextOrNull(ScriptObject* message)
 
 void Debug::Internal_Log(int32_t level, ScriptString* msg, ScriptingObjectWrapper* obj)
 {
-    s_InternalLog.Get()(level, ICallString{msg}, obj);
+    ScriptDebugInternalLog(level, ICallString{msg}, obj);
 }
 
 void Debug::Log(ScriptObject* message)
@@ -87,12 +78,12 @@ void Debug::DrawLine(const Vector3& start, const Vector3& end, const Color& colo
 
 void Debug::INTERNAL_CALL_DrawLine(Vector3& start, Vector3& end, Color& color, float duration, bool depthTest)
 {
-    s_DrawLine.Get()(Detail::AsNative<Vector3f>(start), Detail::AsNative<Vector3f>(end), Detail::AsNative<ColorRGBAf>(color), duration,
-                     depthTest);
+    ScriptDebugDrawLine(Detail::AsNative<Vector3f>(start), Detail::AsNative<Vector3f>(end), Detail::AsNative<ColorRGBAf>(color), duration,
+                        depthTest);
 }
 
 bool Debug::isDebugBuild()
 {
-    return s_IsDebugBuild.Get()();
+    return ScriptDebugGetIsDebugBuild();
 }
 } // namespace VelkoEngine

@@ -3,13 +3,12 @@
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "scripting-api/Math/MathCallSlot.h"
+#include "scripting-api/Application/ApplicationBindings.h"
 
 namespace VelkoEngine::iOS
 {
 namespace
 {
-using Detail::MathCallSlot;
 
 // Days from 1 January of year 1 to 1 January of `year` (proleptic Gregorian).
 constexpr int64_t DaysBeforeYear(int64_t year)
@@ -18,46 +17,38 @@ constexpr int64_t DaysBeforeYear(int64_t year)
     return y * 365 + y / 4 - y / 100 + y / 400;
 }
 constexpr int64_t kTicksPerDay = 864000000000LL;
-
-constinit MathCallSlot<int32_t (*)()> s_Generation("VelkoEngine.iOS.Device::get_generation()");
-constinit MathCallSlot<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_AlertBody("VelkoEngine.iOS.LocalNotification::get_alertBody()");
-constinit MathCallSlot<ScriptingObjectPtr (*)(ScriptingObjectPtr)> s_UserInfo("VelkoEngine.iOS.LocalNotification::get_userInfo()");
-constinit MathCallSlot<void (*)(ScriptingObjectPtr)> s_Destroy("VelkoEngine.iOS.LocalNotification::Destroy()");
-constinit MathCallSlot<int32_t (*)()> s_LocalNotificationCount("VelkoEngine.iOS.NotificationServices::get_localNotificationCount()");
-constinit MathCallSlot<ScriptingObjectPtr (*)(int32_t)>
-    s_GetLocalNotification("VelkoEngine.iOS.NotificationServices::GetLocalNotification(System.Int32)");
 } // namespace
 
 int64_t LocalNotification::m_NSReferenceDateTicks = DaysBeforeYear(2001) * kTicksPerDay;
 
 DeviceGeneration Device::generation()
 {
-    return static_cast<DeviceGeneration>(s_Generation.Get()());
+    return static_cast<DeviceGeneration>(ScriptDeviceGetGeneration());
 }
 
 Trellis::ScriptString* LocalNotification::alertBody()
 {
-    return s_AlertBody.Get()(this);
+    return ScriptLocalNotificationGetAlertBody(this);
 }
 
 Trellis::ScriptObject* LocalNotification::userInfo()
 {
-    return s_UserInfo.Get()(this);
+    return ScriptLocalNotificationGetUserInfo(this);
 }
 
 void LocalNotification::Destroy()
 {
-    s_Destroy.Get()(this);
+    ScriptLocalNotificationDestroy(this);
 }
 
 int32_t NotificationServices::localNotificationCount()
 {
-    return s_LocalNotificationCount.Get()();
+    return ScriptNotificationServicesGetLocalNotificationCount();
 }
 
 LocalNotification* NotificationServices::GetLocalNotification(int32_t index)
 {
-    return static_cast<LocalNotification*>(s_GetLocalNotification.Get()(index));
+    return static_cast<LocalNotification*>(ScriptNotificationServicesGetLocalNotification(index));
 }
 
 Trellis::ScriptArrayOf<LocalNotification*>* NotificationServices::localNotifications()

@@ -2,32 +2,13 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "scripting-api/Math/MathCallSlot.h"
+#include "scripting-api/Application/ApplicationBindings.h"
 
 namespace VelkoEngine
 {
 namespace
 {
-using Detail::MathCallSlot;
 using Trellis::ScriptString;
-
-typedef bool (*SetIntCall)(ICallString, int32_t);
-typedef bool (*SetFloatCall)(ICallString, float);
-typedef bool (*SetStringCall)(ICallString, ICallString);
-typedef int32_t (*GetIntCall)(ICallString, int32_t);
-typedef float (*GetFloatCall)(ICallString, float);
-typedef ScriptString* (*GetStringCall)(ICallString, ICallString);
-typedef bool (*HasKeyCall)(ICallString);
-typedef void (*DeleteKeyCall)(ICallString);
-
-constinit MathCallSlot<SetIntCall> s_TrySetInt("VelkoEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)");
-constinit MathCallSlot<SetFloatCall> s_TrySetFloat("VelkoEngine.PlayerPrefs::TrySetFloat(System.String,System.Single)");
-constinit MathCallSlot<SetStringCall> s_TrySetSetString("VelkoEngine.PlayerPrefs::TrySetSetString(System.String,System.String)");
-constinit MathCallSlot<GetIntCall> s_GetInt("VelkoEngine.PlayerPrefs::GetInt(System.String,System.Int32)");
-constinit MathCallSlot<GetFloatCall> s_GetFloat("VelkoEngine.PlayerPrefs::GetFloat(System.String,System.Single)");
-constinit MathCallSlot<GetStringCall> s_GetString("VelkoEngine.PlayerPrefs::GetString(System.String,System.String)");
-constinit MathCallSlot<HasKeyCall> s_HasKey("VelkoEngine.PlayerPrefs::HasKey(System.String)");
-constinit MathCallSlot<DeleteKeyCall> s_DeleteKey("VelkoEngine.PlayerPrefs::DeleteKey(System.String)");
 
 void StoredOrRaise(bool stored)
 {
@@ -43,17 +24,17 @@ void PlayerPrefsExceptionObject::Construct(ScriptString* error)
 
 bool PlayerPrefs::TrySetInt(ScriptString* key, int32_t value)
 {
-    return s_TrySetInt.Get()(ICallString{key}, value);
+    return ScriptPlayerPrefsTrySetInt(ICallString{key}, value);
 }
 
 bool PlayerPrefs::TrySetFloat(ScriptString* key, float value)
 {
-    return s_TrySetFloat.Get()(ICallString{key}, value);
+    return ScriptPlayerPrefsTrySetFloat(ICallString{key}, value);
 }
 
 bool PlayerPrefs::TrySetSetString(ScriptString* key, ScriptString* value)
 {
-    return s_TrySetSetString.Get()(ICallString{key}, ICallString{value});
+    return ScriptPlayerPrefsTrySetSetString(ICallString{key}, ICallString{value});
 }
 
 void PlayerPrefs::SetInt(ScriptString* key, int32_t value)
@@ -73,17 +54,17 @@ void PlayerPrefs::SetString(ScriptString* key, ScriptString* value)
 
 int32_t PlayerPrefs::GetInt(ScriptString* key, int32_t defaultValue)
 {
-    return s_GetInt.Get()(ICallString{key}, defaultValue);
+    return ScriptPlayerPrefsGetInt(ICallString{key}, defaultValue);
 }
 
 float PlayerPrefs::GetFloat(ScriptString* key, float defaultValue)
 {
-    return s_GetFloat.Get()(ICallString{key}, defaultValue);
+    return ScriptPlayerPrefsGetFloat(ICallString{key}, defaultValue);
 }
 
 ScriptString* PlayerPrefs::GetString(ScriptString* key, ScriptString* defaultValue)
 {
-    return s_GetString.Get()(ICallString{key}, ICallString{defaultValue});
+    return ScriptPlayerPrefsGetString(ICallString{key}, ICallString{defaultValue});
 }
 
 ScriptString* PlayerPrefs::GetString(ScriptString* key)
@@ -93,11 +74,11 @@ ScriptString* PlayerPrefs::GetString(ScriptString* key)
 
 bool PlayerPrefs::HasKey(ScriptString* key)
 {
-    return s_HasKey.Get()(ICallString{key});
+    return ScriptPlayerPrefsHasKey(ICallString{key});
 }
 
 void PlayerPrefs::DeleteKey(ScriptString* key)
 {
-    s_DeleteKey.Get()(ICallString{key});
+    ScriptPlayerPrefsDeleteKey(ICallString{key});
 }
 } // namespace VelkoEngine

@@ -1,46 +1,68 @@
 #include "scripting-api/Application/QualitySettings.h"
 
-#include "scripting-api/Math/MathCallSlot.h"
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 
 namespace VelkoEngine
 {
-namespace
-{
-using Detail::MathCallSlot;
-
-typedef int32_t (*IntGetter)();
-typedef void (*IntSetter)(int32_t);
-typedef void (*FloatSetter)(float);
-
-constinit MathCallSlot<IntGetter> s_GetQualityLevel("VelkoEngine.QualitySettings::GetQualityLevel()");
-constinit MathCallSlot<IntGetter> s_GetPixelLightCount("VelkoEngine.QualitySettings::get_pixelLightCount()");
-constinit MathCallSlot<IntSetter> s_SetPixelLightCount("VelkoEngine.QualitySettings::set_pixelLightCount(System.Int32)");
-constinit MathCallSlot<FloatSetter> s_SetShadowDistance("VelkoEngine.QualitySettings::set_shadowDistance(System.Single)");
-constinit MathCallSlot<IntGetter> s_GetActiveColorSpace("VelkoEngine.QualitySettings::get_activeColorSpace()");
-} // namespace
-
 int32_t QualitySettings::GetQualityLevel()
 {
-    return s_GetQualityLevel.Get()();
+    const ::QualitySettings* settings = GetQualitySettingsPtr();
+    return settings != nullptr ? settings->GetCurrentIndex() : 0;
 }
 
 int32_t QualitySettings::pixelLightCount()
 {
-    return s_GetPixelLightCount.Get()();
+    const ::QualitySettings* settings = GetQualitySettingsPtr();
+    return settings != nullptr ? settings->GetCurrent().pixelLightCount : 0;
 }
 
 void QualitySettings::set_pixelLightCount(int32_t value)
 {
-    s_SetPixelLightCount.Get()(value);
+    if (::QualitySettings* settings = GetQualitySettingsPtr())
+        settings->SetPixelLightCount(value);
 }
 
 void QualitySettings::set_shadowDistance(float value)
 {
-    s_SetShadowDistance.Get()(value);
+    if (::QualitySettings* settings = GetQualitySettingsPtr())
+        settings->SetShadowDistance(value);
 }
 
 ColorSpace QualitySettings::activeColorSpace()
 {
-    return static_cast<ColorSpace>(s_GetActiveColorSpace.Get()());
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return static_cast<ColorSpace>(settings != nullptr ? settings->GetDesiredColorSpace() : kUninitializedColorSpace);
+}
+
+namespace
+{
+// The script class's methods are its internal calls.
+const InternalCallEntry kQualitySettingsCalls[] = {
+    InternalCall<&QualitySettings::GetQualityLevel>("GetQualityLevel"),
+    InternalCall<&QualitySettings::pixelLightCount>("get_pixelLightCount"),
+    InternalCall<&QualitySettings::set_pixelLightCount>("set_pixelLightCount"),
+    InternalCall<&QualitySettings::set_shadowDistance>("set_shadowDistance"),
+    InternalCall<&QualitySettings::activeColorSpace>("get_activeColorSpace"),
+};
+
+struct QualitySettingsTag : Trellis::ScriptObject
+{
+};
+const Trellis::ClassRegistrationOf<QualitySettingsTag> s_QualitySettings(kEngineImageName, "VelkoEngine", "QualitySettings",
+                                                                         [](auto& c)
+                                                                         {
+                                                                             c.Sealed();
+                                                                             AddInternalCallMethods(c, GetQualitySettingsInternalCalls());
+                                                                         });
+} // namespace
+
+InternalCallTable GetQualitySettingsInternalCalls()
+{
+    return MakeInternalCallTable("VelkoEngine.QualitySettings", kQualitySettingsCalls);
 }
 } // namespace VelkoEngine

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+struct InternalCallTable;
+
 namespace VelkoEngine
 {
 enum class ColorSpace : int32_t
@@ -11,7 +13,8 @@ enum class ColorSpace : int32_t
     Linear = 1,
 };
 
-// The graphics quality level in force.
+// The graphics quality level in force, straight from the quality settings:
+// 0 (and setters that do nothing) without them.
 struct QualitySettings
 {
     static int32_t GetQualityLevel();
@@ -22,4 +25,7 @@ struct QualitySettings
     // Uninitialized before the player settings are loaded.
     static ColorSpace activeColorSpace();
 };
+
+// The class's internal calls, which are also its script methods.
+InternalCallTable GetQualitySettingsInternalCalls();
 } // namespace VelkoEngine

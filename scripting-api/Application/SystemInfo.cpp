@@ -1,67 +1,46 @@
 #include "scripting-api/Application/SystemInfo.h"
 
-#include "scripting-api/Math/MathCallSlot.h"
+#include "scripting-api/Application/ApplicationBindings.h"
 
 namespace VelkoEngine
 {
-namespace
-{
-using Detail::MathCallSlot;
-
-typedef int32_t (*IntGetter)();
-typedef bool (*BoolGetter)();
-typedef bool (*FormatCall)(int32_t);
-typedef Trellis::ScriptString* (*StringGetter)();
-typedef void (*BoolSetter)(bool);
-
-constinit MathCallSlot<IntGetter> s_GraphicsShaderLevel("VelkoEngine.SystemInfo::get_graphicsShaderLevel()");
-constinit MathCallSlot<BoolGetter> s_SupportsRenderTextures("VelkoEngine.SystemInfo::get_supportsRenderTextures()");
-constinit MathCallSlot<BoolGetter> s_SupportsImageEffects("VelkoEngine.SystemInfo::get_supportsImageEffects()");
-constinit MathCallSlot<BoolGetter> s_Supports3DTextures("VelkoEngine.SystemInfo::get_supports3DTextures()");
-constinit MathCallSlot<BoolGetter> s_SupportsComputeShaders("VelkoEngine.SystemInfo::get_supportsComputeShaders()");
-constinit MathCallSlot<FormatCall>
-    s_SupportsRenderTextureFormat("VelkoEngine.SystemInfo::SupportsRenderTextureFormat(VelkoEngine.RenderTextureFormat)");
-constinit MathCallSlot<StringGetter> s_DeviceUniqueIdentifier("VelkoEngine.SystemInfo::get_deviceUniqueIdentifier()");
-constinit MathCallSlot<BoolSetter> s_CursorVisible("VelkoEngine.Cursor::set_visible(System.Boolean)");
-} // namespace
-
 int32_t SystemInfo::graphicsShaderLevel()
 {
-    return s_GraphicsShaderLevel.Get()();
+    return ScriptSystemInfoGetGraphicsShaderLevel();
 }
 
 bool SystemInfo::supportsRenderTextures()
 {
-    return s_SupportsRenderTextures.Get()();
+    return ScriptSystemInfoGetSupportsRenderTextures();
 }
 
 bool SystemInfo::supportsImageEffects()
 {
-    return s_SupportsImageEffects.Get()();
+    return ScriptSystemInfoGetSupportsImageEffects();
 }
 
 bool SystemInfo::supports3DTextures()
 {
-    return s_Supports3DTextures.Get()();
+    return ScriptSystemInfoGetSupports3DTextures();
 }
 
 bool SystemInfo::supportsComputeShaders()
 {
-    return s_SupportsComputeShaders.Get()();
+    return ScriptSystemInfoGetSupportsComputeShaders();
 }
 
 bool SystemInfo::SupportsRenderTextureFormat(int32_t format)
 {
-    return s_SupportsRenderTextureFormat.Get()(format);
+    return ScriptSystemInfoSupportsRenderTextureFormat(format);
 }
 
 Trellis::ScriptString* SystemInfo::deviceUniqueIdentifier()
 {
-    return s_DeviceUniqueIdentifier.Get()();
+    return ScriptSystemInfoGetDeviceUniqueIdentifier();
 }
 
 void Cursor::set_visible(bool value)
 {
-    s_CursorVisible.Get()(value);
+    ScriptCursorSetVisible(value);
 }
 } // namespace VelkoEngine

@@ -1,76 +1,105 @@
 #include "scripting-api/Application/Time.h"
 
-#include "scripting-api/Math/MathCallSlot.h"
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 
 namespace VelkoEngine
 {
 namespace
 {
-typedef float (*FloatGetter)();
-typedef void (*FloatSetter)(float);
-typedef int32_t (*IntGetter)();
-
-using Detail::MathCallSlot;
-
-constinit MathCallSlot<FloatGetter> s_Time("VelkoEngine.Time::get_time()");
-constinit MathCallSlot<FloatGetter> s_TimeSinceLevelLoad("VelkoEngine.Time::get_timeSinceLevelLoad()");
-constinit MathCallSlot<FloatGetter> s_DeltaTime("VelkoEngine.Time::get_deltaTime()");
-constinit MathCallSlot<FloatGetter> s_UnscaledDeltaTime("VelkoEngine.Time::get_unscaledDeltaTime()");
-constinit MathCallSlot<FloatGetter> s_MaximumDeltaTime("VelkoEngine.Time::get_maximumDeltaTime()");
-constinit MathCallSlot<FloatGetter> s_SmoothDeltaTime("VelkoEngine.Time::get_smoothDeltaTime()");
-constinit MathCallSlot<FloatGetter> s_GetTimeScale("VelkoEngine.Time::get_timeScale()");
-constinit MathCallSlot<FloatSetter> s_SetTimeScale("VelkoEngine.Time::set_timeScale(System.Single)");
-constinit MathCallSlot<IntGetter> s_FrameCount("VelkoEngine.Time::get_frameCount()");
-constinit MathCallSlot<FloatGetter> s_RealtimeSinceStartup("VelkoEngine.Time::get_realtimeSinceStartup()");
+// Scripts may run before the global managers are loaded (start-up methods);
+// they read zeros then rather than a missing manager.
+template <class Read> auto ReadTime(Read read) -> decltype(read(*GetTimeManagerPtr()))
+{
+    TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return {};
+    return read(*time);
+}
 } // namespace
 
 float Time::time()
 {
-    return s_Time.Get()();
+    return ReadTime([](TimeManager& t) { return t.GetTime(); });
 }
 
 float Time::timeSinceLevelLoad()
 {
-    return s_TimeSinceLevelLoad.Get()();
+    return ReadTime([](TimeManager& t) { return t.GetTimeSinceLevelLoad(); });
 }
 
 float Time::deltaTime()
 {
-    return s_DeltaTime.Get()();
+    return ReadTime([](TimeManager& t) { return t.GetDeltaTime(); });
 }
 
 float Time::unscaledDeltaTime()
 {
-    return s_UnscaledDeltaTime.Get()();
+    return ReadTime([](TimeManager& t) { return t.GetUnscaledDeltaTime(); });
 }
 
 float Time::maximumDeltaTime()
 {
-    return s_MaximumDeltaTime.Get()();
+    return ReadTime([](TimeManager& t) { return t.GetMaximumDeltaTime(); });
 }
 
 float Time::smoothDeltaTime()
 {
-    return s_SmoothDeltaTime.Get()();
+    return ReadTime([](TimeManager& t) { return t.GetSmoothDeltaTime(); });
 }
 
 float Time::timeScale()
 {
-    return s_GetTimeScale.Get()();
+    return ReadTime([](TimeManager& t) { return t.GetTimeScale(); });
 }
 
 void Time::set_timeScale(float value)
 {
-    s_SetTimeScale.Get()(value);
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->SetTimeScale(value);
 }
 
 int32_t Time::frameCount()
 {
-    return s_FrameCount.Get()();
+    return ReadTime([](TimeManager& t) { return t.GetFrameCount(); });
 }
 
 float Time::realtimeSinceStartup()
 {
-    return s_RealtimeSinceStartup.Get()();
+    return ReadTime([](TimeManager& t) { return static_cast<float>(t.GetRealtimeSinceStartup()); });
+}
+
+namespace
+{
+// The script class's methods are its internal calls.
+const InternalCallEntry kTimeCalls[] = {
+    InternalCall<&Time::time>("get_time"),
+    InternalCall<&Time::timeSinceLevelLoad>("get_timeSinceLevelLoad"),
+    InternalCall<&Time::deltaTime>("get_deltaTime"),
+    InternalCall<&Time::unscaledDeltaTime>("get_unscaledDeltaTime"),
+    InternalCall<&Time::maximumDeltaTime>("get_maximumDeltaTime"),
+    InternalCall<&Time::smoothDeltaTime>("get_smoothDeltaTime"),
+    InternalCall<&Time::timeScale>("get_timeScale"),
+    InternalCall<&Time::set_timeScale>("set_timeScale"),
+    InternalCall<&Time::frameCount>("get_frameCount"),
+    InternalCall<&Time::realtimeSinceStartup>("get_realtimeSinceStartup"),
+};
+
+struct TimeTag : Trellis::ScriptObject
+{
+};
+const Trellis::ClassRegistrationOf<TimeTag> s_Time(kEngineImageName, "VelkoEngine", "Time",
+                                                   [](auto& c)
+                                                   {
+                                                       c.Sealed();
+                                                       AddInternalCallMethods(c, GetTimeInternalCalls());
+                                                   });
+} // namespace
+
+InternalCallTable GetTimeInternalCalls()
+{
+    return MakeInternalCallTable("VelkoEngine.Time", kTimeCalls);
 }
 } // namespace VelkoEngine

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 
+struct InternalCallTable;
+
 namespace VelkoEngine
 {
-// The engine's clocks as scripts read them. During FixedUpdate the values are
-// those of the fixed step; otherwise those of the frame.
+// The engine's clocks as scripts read them, straight from the time manager.
+// During FixedUpdate the values are those of the fixed step; otherwise those
+// of the frame. Every value reads 0 before the global managers are loaded,
+// and the scale setter does nothing then.
 struct Time
 {
     static float time();
@@ -22,4 +26,7 @@ struct Time
     static int32_t frameCount();
     static float realtimeSinceStartup();
 };
+
+// The class's internal calls, which are also its script methods.
+InternalCallTable GetTimeInternalCalls();
 } // namespace VelkoEngine

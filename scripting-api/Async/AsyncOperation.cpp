@@ -1,7 +1,5 @@
 #include "scripting-api/Async/AsyncOperation.h"
 
-#include <deque>
-#include <mutex>
 #include <string>
 
 #include "Platform/Trellis/TrellisException.h"
@@ -11,12 +9,10 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Resources/AssetBundle.h"
 #include "scripting-api/Resources/Resources.h"
 
 using Trellis::ScriptObject;
-using VelkoEngine::Detail::MathCallSlot;
 
 namespace
 {
@@ -68,32 +64,23 @@ void ScriptCoroutineReleaseCoroutine(ScriptingObjectPtr self)
 
 // ---- The table ---------------------------------------------------------------
 
-const char kInternalDestroy[] = "VelkoEngine.AsyncOperation::InternalDestroy()";
-const char kGetIsDone[] = "VelkoEngine.AsyncOperation::get_isDone()";
-const char kGetProgress[] = "VelkoEngine.AsyncOperation::get_progress()";
-const char kGetPriority[] = "VelkoEngine.AsyncOperation::get_priority()";
-const char kSetPriority[] = "VelkoEngine.AsyncOperation::set_priority(System.Int32)";
-const char kGetAllowSceneActivation[] = "VelkoEngine.AsyncOperation::get_allowSceneActivation()";
-const char kSetAllowSceneActivation[] = "VelkoEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)";
-
-const ScriptInternalCall kInternalCalls[] = {
-    {kInternalDestroy, InternalCallAddress(&ScriptAsyncOperationInternalDestroy)},
-    {kGetIsDone, InternalCallAddress(&ScriptAsyncOperationGetIsDone)},
-    {kGetProgress, InternalCallAddress(&ScriptAsyncOperationGetProgress)},
-    {kGetPriority, InternalCallAddress(&ScriptAsyncOperationGetPriority)},
-    {kSetPriority, InternalCallAddress(&ScriptAsyncOperationSetPriority)},
-    {kGetAllowSceneActivation, InternalCallAddress(&ScriptAsyncOperationGetAllowSceneActivation)},
-    {kSetAllowSceneActivation, InternalCallAddress(&ScriptAsyncOperationSetAllowSceneActivation)},
-    {"VelkoEngine.Coroutine::ReleaseCoroutine()", InternalCallAddress(&ScriptCoroutineReleaseCoroutine)},
+// One table per script class: its script-side method names and native functions.
+const InternalCallEntry kAsyncOperationCalls[] = {
+    InternalCall<&ScriptAsyncOperationInternalDestroy>("InternalDestroy"),
+    InternalCall<&ScriptAsyncOperationGetIsDone>("get_isDone"),
+    InternalCall<&ScriptAsyncOperationGetProgress>("get_progress"),
+    InternalCall<&ScriptAsyncOperationGetPriority>("get_priority"),
+    InternalCall<&ScriptAsyncOperationSetPriority>("set_priority"),
+    InternalCall<&ScriptAsyncOperationGetAllowSceneActivation>("get_allowSceneActivation"),
+    InternalCall<&ScriptAsyncOperationSetAllowSceneActivation>("set_allowSceneActivation"),
 };
-
-constinit MathCallSlot<void (*)(ScriptingObjectPtr)> s_InternalDestroy(kInternalDestroy);
-constinit MathCallSlot<bool (*)(ScriptingObjectPtr)> s_GetIsDone(kGetIsDone);
-constinit MathCallSlot<float (*)(ScriptingObjectPtr)> s_GetProgress(kGetProgress);
-constinit MathCallSlot<int32_t (*)(ScriptingObjectPtr)> s_GetPriority(kGetPriority);
-constinit MathCallSlot<void (*)(ScriptingObjectPtr, int32_t)> s_SetPriority(kSetPriority);
-constinit MathCallSlot<bool (*)(ScriptingObjectPtr)> s_GetAllowSceneActivation(kGetAllowSceneActivation);
-constinit MathCallSlot<void (*)(ScriptingObjectPtr, bool)> s_SetAllowSceneActivation(kSetAllowSceneActivation);
+const InternalCallEntry kCoroutineCalls[] = {
+    InternalCall<&ScriptCoroutineReleaseCoroutine>("ReleaseCoroutine"),
+};
+const InternalCallTable kTables[] = {
+    MakeInternalCallTable("VelkoEngine.AsyncOperation", kAsyncOperationCalls),
+    MakeInternalCallTable("VelkoEngine.Coroutine", kCoroutineCalls),
+};
 
 // ---- Script classes ----------------------------------------------------------
 
@@ -204,32 +191,16 @@ void ScriptAsyncOperationSetAllowSceneActivation(ScriptingObjectPtr self, bool a
     GetRef(self).SetAllowSceneActivation(allow);
 }
 
-void AddScriptInternalCalls(const ScriptInternalCall* calls, int count)
+const InternalCallTable* GetAsyncOperationInternalCallTables(int& outCount)
 {
-    // The table keeps names for the life of the process.
-    static std::mutex s_Mutex;
-    static std::deque<std::string>* s_Names = new std::deque<std::string>();
-    std::lock_guard<std::mutex> lock(s_Mutex);
-    for (int i = 0; i < count; ++i)
-    {
-        const std::string signature = calls[i].signature;
-        s_Names->push_back(signature.substr(0, signature.find('(')));
-        ScriptingAddInternalCall(s_Names->back().c_str(), calls[i].function);
-    }
-}
-
-const ScriptInternalCall* GetAsyncOperationInternalCalls(int& outCount)
-{
-    outCount = int(sizeof(kInternalCalls) / sizeof(kInternalCalls[0]));
-    return kInternalCalls;
+    outCount = CountOf(kTables);
+    return kTables;
 }
 
 void LinkAsyncOperationClasses()
 {
     LinkScriptBehaviourClasses();
-    int count = 0;
-    const ScriptInternalCall* calls = GetAsyncOperationInternalCalls(count);
-    AddScriptInternalCalls(calls, count);
+    RegisterInternalCallTables(kTables, CountOf(kTables));
     SetCoroutineOperationCalls(&kOperationCalls);
 }
 
@@ -239,37 +210,37 @@ namespace VelkoEngine
 {
 bool AsyncOperation::get_isDone()
 {
-    return s_GetIsDone.Get()(this);
+    return ScriptAsyncOperationGetIsDone(this);
 }
 
 float AsyncOperation::get_progress()
 {
-    return s_GetProgress.Get()(this);
+    return ScriptAsyncOperationGetProgress(this);
 }
 
 int32_t AsyncOperation::get_priority()
 {
-    return s_GetPriority.Get()(this);
+    return ScriptAsyncOperationGetPriority(this);
 }
 
 void AsyncOperation::set_priority(int32_t priority)
 {
-    s_SetPriority.Get()(this, priority);
+    ScriptAsyncOperationSetPriority(this, priority);
 }
 
 bool AsyncOperation::get_allowSceneActivation()
 {
-    return s_GetAllowSceneActivation.Get()(this);
+    return ScriptAsyncOperationGetAllowSceneActivation(this);
 }
 
 void AsyncOperation::set_allowSceneActivation(bool allow)
 {
-    s_SetAllowSceneActivation.Get()(this, allow);
+    ScriptAsyncOperationSetAllowSceneActivation(this, allow);
 }
 
 void AsyncOperation::InternalDestroy()
 {
-    s_InternalDestroy.Get()(this);
+    ScriptAsyncOperationInternalDestroy(this);
 }
 
 ScriptingObjectWrapper* ResourceRequest::get_asset()

@@ -88,19 +88,7 @@ void ScriptAsyncOperationSetAllowSceneActivation(ScriptingObjectPtr self, bool a
 // Before the runtime starts.
 void LinkAsyncOperationClasses();
 
-// One internal call: its full signature name, as the script side resolves it,
-// and its native function.
-struct ScriptInternalCall
-{
-    const char* signature;
-    const void* function;
-};
-template <class Function> const void* InternalCallAddress(Function function)
-{
-    return reinterpret_cast<const void*>(function);
-}
-// Registers each under its name without the parameter list.
-void AddScriptInternalCalls(const ScriptInternalCall* calls, int count);
-// The internal calls of Coroutine, TrellisBehaviour's coroutine and delayed
-// calls, and the asynchronous operations.
-const ScriptInternalCall* GetAsyncOperationInternalCalls(int& outCount);
+// The internal-call tables of Coroutine, TrellisBehaviour's coroutine and
+// delayed calls, and the asynchronous operations.
+struct InternalCallTable;
+const InternalCallTable* GetAsyncOperationInternalCallTables(int& outCount);

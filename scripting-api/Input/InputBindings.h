@@ -7,6 +7,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "scripting-api/Input/TouchScreenKeyboard.h"
 
 // Native side of the script class Input: the state the touch layer, the input
 // manager and the controller polling prepared for the frame. Before the input
@@ -45,12 +46,13 @@ bool ScriptInputGetMultiTouchEnabled();
 void ScriptInputSetMultiTouchEnabled(bool enabled);
 void ScriptInputSetIMECompositionMode(int32_t mode);
 ScriptingStringPtr ScriptInputGetCompositionString();
-void ScriptInputSetCompositionCursorPos(const Vector2f* position);
+void ScriptInputSetCompositionCursorPos(const Vector2f& position);
 
 // ---- TouchScreenKeyboard ---------------------------------------------------
 // A keyboard object without its native keyboard answers empty text and false
 // and ignores setters.
-void ScriptTouchScreenKeyboardConstruct(ScriptingObjectPtr self, const uint32_t* arguments, ICallString text, ICallString placeholder);
+void ScriptTouchScreenKeyboardConstruct(ScriptingObjectPtr self, const VelkoEngine::TouchScreenKeyboard_InternalConstructorHelperArguments& arguments,
+                                        ICallString text, ICallString placeholder);
 // Releases the native keyboard once; the on-screen keyboard stays.
 void ScriptTouchScreenKeyboardDestroy(ScriptingObjectPtr self);
 ScriptingStringPtr ScriptTouchScreenKeyboardGetText(ScriptingObjectPtr self);
@@ -63,7 +65,7 @@ bool ScriptTouchScreenKeyboardGetWasCanceled(ScriptingObjectPtr self);
 
 // One registration function per call above, by class, in each class's own
 // order.
-const InternalCallRegistration* GetInputInternalCallRegistrations(int& outCount);
+const InternalCallTable* GetInputInternalCallTables(int& outCount);
 // Runs every registration function and links the Input and keyboard script
 // classes. Call before the script runtime starts.
 void RegisterInputInternalCalls();

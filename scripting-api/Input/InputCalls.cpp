@@ -201,9 +201,9 @@ ScriptingStringPtr ScriptInputGetCompositionString()
     return NewString(AskInput([](InputManager& input) { return input.GetCompositionString(); }, std::string()));
 }
 
-void ScriptInputSetCompositionCursorPos(const Vector2f* position)
+void ScriptInputSetCompositionCursorPos(const Vector2f& position)
 {
     InputManager* input = GetInputManagerPtr();
-    if (input != nullptr && position != nullptr)
-        input->SetCompositionCursorPos(*position);
+    if (input != nullptr)
+        input->SetCompositionCursorPos(position);
 }

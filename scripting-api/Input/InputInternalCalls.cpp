@@ -1,72 +1,63 @@
+#include <iterator>
+
 #include "scripting-api/Input/Input.h"
 #include "scripting-api/Input/InputBindings.h"
 
 namespace
 {
-template <class Function> void Add(const char* name, Function function)
-{
-    ScriptingAddInternalCall(name, reinterpret_cast<const void*>(function));
-}
-
-// Each entry's lambda is the one registration function of its call.
-#define VELKO_INPUT_CALL(method, function)                                                                                                 \
-    {                                                                                                                                      \
-        "VelkoEngine.Input", [] { Add("VelkoEngine.Input::" method, &function); }                                                          \
-    }
-#define VELKO_KEYBOARD_CALL(method, function)                                                                                              \
-    {                                                                                                                                      \
-        "VelkoEngine.TouchScreenKeyboard", [] { Add("VelkoEngine.TouchScreenKeyboard::" method, &function); }                              \
-    }
-
-const InternalCallRegistration kRegistrations[] = {
-    VELKO_INPUT_CALL("GetKeyInt", ScriptInputGetKeyInt),
-    VELKO_INPUT_CALL("GetKeyString", ScriptInputGetKeyString),
-    VELKO_INPUT_CALL("GetKeyDownInt", ScriptInputGetKeyDownInt),
-    VELKO_INPUT_CALL("GetKeyDownString", ScriptInputGetKeyDownString),
-    VELKO_INPUT_CALL("GetKeyUpInt", ScriptInputGetKeyUpInt),
-    VELKO_INPUT_CALL("GetKeyUpString", ScriptInputGetKeyUpString),
-    VELKO_INPUT_CALL("GetAxis", ScriptInputGetAxis),
-    VELKO_INPUT_CALL("GetButton", ScriptInputGetButton),
-    VELKO_INPUT_CALL("GetButtonDown", ScriptInputGetButtonDown),
-    VELKO_INPUT_CALL("GetButtonUp", ScriptInputGetButtonUp),
-    VELKO_INPUT_CALL("GetMouseButton", ScriptInputGetMouseButton),
-    VELKO_INPUT_CALL("GetMouseButtonDown", ScriptInputGetMouseButtonDown),
-    VELKO_INPUT_CALL("GetMouseButtonUp", ScriptInputGetMouseButtonUp),
-    VELKO_INPUT_CALL("get_mousePosition", ScriptInputGetMousePosition),
-    VELKO_INPUT_CALL("get_inputString", ScriptInputGetInputString),
-    VELKO_INPUT_CALL("GetJoystickNames", ScriptInputGetJoystickNames),
-    VELKO_INPUT_CALL("ResetInputAxes", ScriptInputResetInputAxes),
-    VELKO_INPUT_CALL("get_touchCount", ScriptInputGetTouchCount),
-    VELKO_INPUT_CALL("GetTouch", ScriptInputGetTouch),
-    VELKO_INPUT_CALL("get_multiTouchEnabled", ScriptInputGetMultiTouchEnabled),
-    VELKO_INPUT_CALL("set_multiTouchEnabled", ScriptInputSetMultiTouchEnabled),
-    VELKO_INPUT_CALL("set_imeCompositionMode", ScriptInputSetIMECompositionMode),
-    VELKO_INPUT_CALL("get_compositionString", ScriptInputGetCompositionString),
-    VELKO_INPUT_CALL("INTERNAL_set_compositionCursorPos", ScriptInputSetCompositionCursorPos),
-    VELKO_KEYBOARD_CALL("TouchScreenKeyboard_InternalConstructorHelper", ScriptTouchScreenKeyboardConstruct),
-    VELKO_KEYBOARD_CALL("Destroy", ScriptTouchScreenKeyboardDestroy),
-    VELKO_KEYBOARD_CALL("get_text", ScriptTouchScreenKeyboardGetText),
-    VELKO_KEYBOARD_CALL("set_text", ScriptTouchScreenKeyboardSetText),
-    VELKO_KEYBOARD_CALL("set_hideInput", ScriptTouchScreenKeyboardSetHideInput),
-    VELKO_KEYBOARD_CALL("get_active", ScriptTouchScreenKeyboardGetActive),
-    VELKO_KEYBOARD_CALL("set_active", ScriptTouchScreenKeyboardSetActive),
-    VELKO_KEYBOARD_CALL("get_done", ScriptTouchScreenKeyboardGetDone),
-    VELKO_KEYBOARD_CALL("get_wasCanceled", ScriptTouchScreenKeyboardGetWasCanceled),
+// One table per script class: its script-side method names and native functions.
+const InternalCallEntry kInputCalls[] = {
+    InternalCall<&ScriptInputGetKeyInt>("GetKeyInt"),
+    InternalCall<&ScriptInputGetKeyString>("GetKeyString"),
+    InternalCall<&ScriptInputGetKeyDownInt>("GetKeyDownInt"),
+    InternalCall<&ScriptInputGetKeyDownString>("GetKeyDownString"),
+    InternalCall<&ScriptInputGetKeyUpInt>("GetKeyUpInt"),
+    InternalCall<&ScriptInputGetKeyUpString>("GetKeyUpString"),
+    InternalCall<&ScriptInputGetAxis>("GetAxis"),
+    InternalCall<&ScriptInputGetButton>("GetButton"),
+    InternalCall<&ScriptInputGetButtonDown>("GetButtonDown"),
+    InternalCall<&ScriptInputGetButtonUp>("GetButtonUp"),
+    InternalCall<&ScriptInputGetMouseButton>("GetMouseButton"),
+    InternalCall<&ScriptInputGetMouseButtonDown>("GetMouseButtonDown"),
+    InternalCall<&ScriptInputGetMouseButtonUp>("GetMouseButtonUp"),
+    InternalCall<&ScriptInputGetMousePosition>("get_mousePosition"),
+    InternalCall<&ScriptInputGetInputString>("get_inputString"),
+    InternalCall<&ScriptInputGetJoystickNames>("GetJoystickNames"),
+    InternalCall<&ScriptInputResetInputAxes>("ResetInputAxes"),
+    InternalCall<&ScriptInputGetTouchCount>("get_touchCount"),
+    InternalCall<&ScriptInputGetTouch>("GetTouch"),
+    InternalCall<&ScriptInputGetMultiTouchEnabled>("get_multiTouchEnabled"),
+    InternalCall<&ScriptInputSetMultiTouchEnabled>("set_multiTouchEnabled"),
+    InternalCall<&ScriptInputSetIMECompositionMode>("set_imeCompositionMode"),
+    InternalCall<&ScriptInputGetCompositionString>("get_compositionString"),
+    InternalCall<&ScriptInputSetCompositionCursorPos>("INTERNAL_set_compositionCursorPos"),
+};
+const InternalCallEntry kTouchScreenKeyboardCalls[] = {
+    InternalCall<&ScriptTouchScreenKeyboardConstruct>("TouchScreenKeyboard_InternalConstructorHelper"),
+    InternalCall<&ScriptTouchScreenKeyboardDestroy>("Destroy"),
+    InternalCall<&ScriptTouchScreenKeyboardGetText>("get_text"),
+    InternalCall<&ScriptTouchScreenKeyboardSetText>("set_text"),
+    InternalCall<&ScriptTouchScreenKeyboardSetHideInput>("set_hideInput"),
+    InternalCall<&ScriptTouchScreenKeyboardGetActive>("get_active"),
+    InternalCall<&ScriptTouchScreenKeyboardSetActive>("set_active"),
+    InternalCall<&ScriptTouchScreenKeyboardGetDone>("get_done"),
+    InternalCall<&ScriptTouchScreenKeyboardGetWasCanceled>("get_wasCanceled"),
 };
 
-#undef VELKO_INPUT_CALL
-#undef VELKO_KEYBOARD_CALL
+const InternalCallTable kTables[] = {
+    MakeInternalCallTable("VelkoEngine.Input", kInputCalls),
+    MakeInternalCallTable("VelkoEngine.TouchScreenKeyboard", kTouchScreenKeyboardCalls),
+};
 } // namespace
 
-const InternalCallRegistration* GetInputInternalCallRegistrations(int& outCount)
+const InternalCallTable* GetInputInternalCallTables(int& outCount)
 {
-    outCount = static_cast<int>(sizeof(kRegistrations) / sizeof(kRegistrations[0]));
-    return kRegistrations;
+    outCount = static_cast<int>(std::size(kTables));
+    return kTables;
 }
 
 void RegisterInputInternalCalls()
 {
     VelkoEngine::LinkInputScriptClass();
-    for (const InternalCallRegistration& registration : kRegistrations)
-        registration.registerCalls();
+    RegisterInternalCallTables(kTables, static_cast<int>(std::size(kTables)));
 }

@@ -13,14 +13,14 @@ KeyboardOnScreen* Native(ScriptingObjectPtr self)
 }
 } // namespace
 
-void ScriptTouchScreenKeyboardConstruct(ScriptingObjectPtr self, const uint32_t* arguments, ICallString text, ICallString placeholder)
+void ScriptTouchScreenKeyboardConstruct(ScriptingObjectPtr self, const VelkoEngine::TouchScreenKeyboard_InternalConstructorHelperArguments& arguments,
+                                        ICallString text, ICallString placeholder)
 {
-    if (self == nullptr || arguments == nullptr)
+    if (self == nullptr)
         RaiseNullArgument();
-    // keyboardType, autocorrection, multiline, secure, alert.
     static_cast<TouchScreenKeyboard*>(self)->m_Ptr =
-        new KeyboardOnScreen(ScriptingStringArgToUTF8(text), int(arguments[0]), arguments[1] != 0, arguments[2] != 0, arguments[3] != 0,
-                             arguments[4] != 0, ScriptingStringArgToUTF8(placeholder));
+        new KeyboardOnScreen(ScriptingStringArgToUTF8(text), int(arguments.keyboardType), arguments.autocorrection != 0, arguments.multiline != 0,
+                             arguments.secure != 0, arguments.alert != 0, ScriptingStringArgToUTF8(placeholder));
 }
 
 void ScriptTouchScreenKeyboardDestroy(ScriptingObjectPtr self)

@@ -10,31 +10,16 @@ namespace VelkoEngine
 namespace
 {
 using Detail::AsNative;
-using Detail::MathCallSlot;
-
-typedef bool (*ContainsCall)(const BoundsValue&, const Vector3f&);
-typedef float (*SqrDistanceCall)(const BoundsValue&, const Vector3f&);
-typedef bool (*IntersectRayCall)(const RayValue&, const BoundsValue&, float&);
-typedef Vector3f (*ClosestPointCall)(const BoundsValue&, const Vector3f&);
-
-constinit MathCallSlot<ContainsCall>
-    s_Contains("VelkoEngine.Bounds::INTERNAL_CALL_Internal_Contains(VelkoEngine.Bounds&,VelkoEngine.Vector3&)");
-constinit MathCallSlot<SqrDistanceCall>
-    s_SqrDistance("VelkoEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance(VelkoEngine.Bounds&,VelkoEngine.Vector3&)");
-constinit MathCallSlot<IntersectRayCall>
-    s_IntersectRay("VelkoEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay(VelkoEngine.Ray&,VelkoEngine.Bounds&,System.Single&)");
-constinit MathCallSlot<ClosestPointCall>
-    s_ClosestPoint("VelkoEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint(VelkoEngine.Bounds&,VelkoEngine.Vector3&)");
 } // namespace
 
 bool Bounds::Contains(const Vector3& point) const
 {
-    return s_Contains.Get()(AsNative<BoundsValue>(*this), AsNative<Vector3f>(point));
+    return ScriptBoundsContains(AsNative<BoundsValue>(*this), AsNative<Vector3f>(point));
 }
 
 float Bounds::SqrDistance(const Vector3& point) const
 {
-    return s_SqrDistance.Get()(AsNative<BoundsValue>(*this), AsNative<Vector3f>(point));
+    return ScriptBoundsSqrDistance(AsNative<BoundsValue>(*this), AsNative<Vector3f>(point));
 }
 
 bool Bounds::IntersectRay(const Ray& ray) const
@@ -46,12 +31,12 @@ bool Bounds::IntersectRay(const Ray& ray) const
 bool Bounds::IntersectRay(const Ray& ray, float& distance) const
 {
     distance = 0.0f;
-    return s_IntersectRay.Get()(AsNative<RayValue>(ray), AsNative<BoundsValue>(*this), distance);
+    return ScriptBoundsIntersectRay(AsNative<RayValue>(ray), AsNative<BoundsValue>(*this), distance);
 }
 
 Vector3 Bounds::ClosestPoint(const Vector3& point) const
 {
-    return AsNative<Vector3>(s_ClosestPoint.Get()(AsNative<BoundsValue>(*this), AsNative<Vector3f>(point)));
+    return AsNative<Vector3>(ScriptBoundsClosestPoint(AsNative<BoundsValue>(*this), AsNative<Vector3f>(point)));
 }
 
 bool Bounds::Equals(ScriptingObjectPtr other) const

@@ -7,8 +7,9 @@
 
 namespace VelkoEngine::Detail
 {
-// The script side of the API resolves each internal call once by its
-// signature name; a missing one raises the missing-method error.
+// A script member whose native function it cannot see (one of an area not
+// built yet) resolves the call once by its signature name; a missing one
+// raises the missing-method error, one of another type stops start-up.
 template <class Function> using MathCallSlot = ::ScriptingInternalCall<Function>;
 
 // Values cross into the engine in its own types, which share the layouts of

@@ -4,144 +4,53 @@
 
 namespace
 {
-template <class Function> void Add(const char* name, Function function)
-{
-    ScriptingAddInternalCall(name, reinterpret_cast<const void*>(function));
-}
+// One table per script class: its script-side method names and native functions.
+const InternalCallEntry kBoundsCalls[] = {
+    InternalCall<&ScriptBoundsContains>("INTERNAL_CALL_Internal_Contains"),
+    InternalCall<&ScriptBoundsSqrDistance>("INTERNAL_CALL_Internal_SqrDistance"),
+    InternalCall<&ScriptBoundsIntersectRay>("INTERNAL_CALL_Internal_IntersectRay"),
+    InternalCall<&ScriptBoundsClosestPoint>("INTERNAL_CALL_Internal_GetClosestPoint"),
+};
+const InternalCallEntry kMatrix4x4Calls[] = {
+    InternalCall<&ScriptMatrixInverse>("INTERNAL_CALL_Inverse"), InternalCall<&ScriptMatrixTranspose>("INTERNAL_CALL_Transpose"),
+    InternalCall<&ScriptMatrixInvert>("INTERNAL_CALL_Invert"),   InternalCall<&ScriptMatrixIsIdentity>("get_isIdentity"),
+    InternalCall<&ScriptMatrixTRS>("INTERNAL_CALL_TRS"),         InternalCall<&ScriptMatrixOrtho>("Ortho"),
+    InternalCall<&ScriptMatrixPerspective>("Perspective"),
+};
+const InternalCallEntry kQuaternionCalls[] = {
+    InternalCall<&ScriptQuaternionLookRotation>("INTERNAL_CALL_LookRotation"),
+    InternalCall<&ScriptQuaternionSlerp>("INTERNAL_CALL_Slerp"),
+    InternalCall<&ScriptQuaternionLerp>("INTERNAL_CALL_Lerp"),
+    InternalCall<&ScriptQuaternionInverse>("INTERNAL_CALL_Inverse"),
+    InternalCall<&ScriptQuaternionToEulerRad>("INTERNAL_CALL_Internal_ToEulerRad"),
+    InternalCall<&ScriptQuaternionFromEulerRad>("INTERNAL_CALL_Internal_FromEulerRad"),
+};
+const InternalCallEntry kRandomCalls[] = {
+    InternalCall<&ScriptRandomRangeInt>("RandomRangeInt"),
+    InternalCall<&ScriptRandomRange>("Range"),
+    InternalCall<&ScriptRandomValue>("get_value"),
+    InternalCall<&ScriptRandomInsideUnitSphere>("get_insideUnitSphere"),
+};
+const InternalCallEntry kVector3Calls[] = {
+    InternalCall<&ScriptVector3Slerp>("INTERNAL_CALL_Slerp"),
+};
 
-// Bounds
-void RegisterBoundsContains()
-{
-    Add("VelkoEngine.Bounds::INTERNAL_CALL_Internal_Contains", &ScriptBoundsContains);
-}
-void RegisterBoundsSqrDistance()
-{
-    Add("VelkoEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance", &ScriptBoundsSqrDistance);
-}
-void RegisterBoundsIntersectRay()
-{
-    Add("VelkoEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay", &ScriptBoundsIntersectRay);
-}
-void RegisterBoundsGetClosestPoint()
-{
-    Add("VelkoEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint", &ScriptBoundsClosestPoint);
-}
-
-// Matrix4x4
-void RegisterMatrixInverse()
-{
-    Add("VelkoEngine.Matrix4x4::INTERNAL_CALL_Inverse", &ScriptMatrixInverse);
-}
-void RegisterMatrixTranspose()
-{
-    Add("VelkoEngine.Matrix4x4::INTERNAL_CALL_Transpose", &ScriptMatrixTranspose);
-}
-void RegisterMatrixInvert()
-{
-    Add("VelkoEngine.Matrix4x4::INTERNAL_CALL_Invert", &ScriptMatrixInvert);
-}
-void RegisterMatrixIsIdentity()
-{
-    Add("VelkoEngine.Matrix4x4::get_isIdentity", &ScriptMatrixIsIdentity);
-}
-void RegisterMatrixTRS()
-{
-    Add("VelkoEngine.Matrix4x4::INTERNAL_CALL_TRS", &ScriptMatrixTRS);
-}
-void RegisterMatrixOrtho()
-{
-    Add("VelkoEngine.Matrix4x4::Ortho", &ScriptMatrixOrtho);
-}
-void RegisterMatrixPerspective()
-{
-    Add("VelkoEngine.Matrix4x4::Perspective", &ScriptMatrixPerspective);
-}
-
-// Quaternion
-void RegisterQuaternionLookRotation()
-{
-    Add("VelkoEngine.Quaternion::INTERNAL_CALL_LookRotation", &ScriptQuaternionLookRotation);
-}
-void RegisterQuaternionSlerp()
-{
-    Add("VelkoEngine.Quaternion::INTERNAL_CALL_Slerp", &ScriptQuaternionSlerp);
-}
-void RegisterQuaternionLerp()
-{
-    Add("VelkoEngine.Quaternion::INTERNAL_CALL_Lerp", &ScriptQuaternionLerp);
-}
-void RegisterQuaternionInverse()
-{
-    Add("VelkoEngine.Quaternion::INTERNAL_CALL_Inverse", &ScriptQuaternionInverse);
-}
-void RegisterQuaternionToEulerRad()
-{
-    Add("VelkoEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad", &ScriptQuaternionToEulerRad);
-}
-void RegisterQuaternionFromEulerRad()
-{
-    Add("VelkoEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad", &ScriptQuaternionFromEulerRad);
-}
-
-// Random
-void RegisterRandomRangeInt()
-{
-    Add("VelkoEngine.Random::RandomRangeInt", &ScriptRandomRangeInt);
-}
-void RegisterRandomRange()
-{
-    Add("VelkoEngine.Random::Range", &ScriptRandomRange);
-}
-void RegisterRandomValue()
-{
-    Add("VelkoEngine.Random::get_value", &ScriptRandomValue);
-}
-void RegisterRandomInsideUnitSphere()
-{
-    Add("VelkoEngine.Random::get_insideUnitSphere", &ScriptRandomInsideUnitSphere);
-}
-
-// Vector3
-void RegisterVector3Slerp()
-{
-    Add("VelkoEngine.Vector3::INTERNAL_CALL_Slerp", &ScriptVector3Slerp);
-}
-
-const InternalCallRegistration kRegistrations[] = {
-    {"VelkoEngine.Bounds", &RegisterBoundsContains},
-    {"VelkoEngine.Bounds", &RegisterBoundsSqrDistance},
-    {"VelkoEngine.Bounds", &RegisterBoundsIntersectRay},
-    {"VelkoEngine.Bounds", &RegisterBoundsGetClosestPoint},
-    {"VelkoEngine.Matrix4x4", &RegisterMatrixInverse},
-    {"VelkoEngine.Matrix4x4", &RegisterMatrixTranspose},
-    {"VelkoEngine.Matrix4x4", &RegisterMatrixInvert},
-    {"VelkoEngine.Matrix4x4", &RegisterMatrixIsIdentity},
-    {"VelkoEngine.Matrix4x4", &RegisterMatrixTRS},
-    {"VelkoEngine.Matrix4x4", &RegisterMatrixOrtho},
-    {"VelkoEngine.Matrix4x4", &RegisterMatrixPerspective},
-    {"VelkoEngine.Quaternion", &RegisterQuaternionLookRotation},
-    {"VelkoEngine.Quaternion", &RegisterQuaternionSlerp},
-    {"VelkoEngine.Quaternion", &RegisterQuaternionLerp},
-    {"VelkoEngine.Quaternion", &RegisterQuaternionInverse},
-    {"VelkoEngine.Quaternion", &RegisterQuaternionToEulerRad},
-    {"VelkoEngine.Quaternion", &RegisterQuaternionFromEulerRad},
-    {"VelkoEngine.Random", &RegisterRandomRangeInt},
-    {"VelkoEngine.Random", &RegisterRandomRange},
-    {"VelkoEngine.Random", &RegisterRandomValue},
-    {"VelkoEngine.Random", &RegisterRandomInsideUnitSphere},
-    {"VelkoEngine.Vector3", &RegisterVector3Slerp},
+// In order of the managed class name.
+const InternalCallTable kTables[] = {
+    MakeInternalCallTable("VelkoEngine.Bounds", kBoundsCalls),         MakeInternalCallTable("VelkoEngine.Matrix4x4", kMatrix4x4Calls),
+    MakeInternalCallTable("VelkoEngine.Quaternion", kQuaternionCalls), MakeInternalCallTable("VelkoEngine.Random", kRandomCalls),
+    MakeInternalCallTable("VelkoEngine.Vector3", kVector3Calls),
 };
 } // namespace
 
-const InternalCallRegistration* GetMathInternalCallRegistrations(int& outCount)
+const InternalCallTable* GetMathInternalCallTables(int& outCount)
 {
-    outCount = static_cast<int>(sizeof(kRegistrations) / sizeof(kRegistrations[0]));
-    return kRegistrations;
+    outCount = CountOf(kTables);
+    return kTables;
 }
 
 void RegisterMathInternalCalls()
 {
     LinkMathScriptClasses();
-    for (const InternalCallRegistration& registration : kRegistrations)
-        registration.registerCalls();
+    RegisterInternalCallTables(kTables, CountOf(kTables));
 }

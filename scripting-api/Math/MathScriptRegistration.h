@@ -10,10 +10,7 @@
 void LinkMathScriptClasses();
 
 // The internal calls of Bounds, Matrix4x4, Quaternion, Random and Vector3:
-// one registration function per call, each handing its name (without the
-// parameter list) and native function to ScriptingAddInternalCall. Ordered
-// by managed class name, then in each class's own order; these entries belong
-// in the list that RegisterAllInternalCalls walks.
-const InternalCallRegistration* GetMathInternalCallRegistrations(int& outCount);
-// Runs every registration function above and links the script classes.
+// one table per script class, ordered by managed class name.
+const InternalCallTable* GetMathInternalCallTables(int& outCount);
+// Registers every table above and links the script classes.
 void RegisterMathInternalCalls();

@@ -11,7 +11,6 @@ namespace VelkoEngine
 namespace
 {
 using Detail::AsNative;
-using Detail::MathCallSlot;
 using Detail::ShiftLeft;
 
 // Storage order: column by column.
@@ -19,24 +18,6 @@ constexpr float Matrix4x4::*kElements[16] = {
     &Matrix4x4::m00, &Matrix4x4::m10, &Matrix4x4::m20, &Matrix4x4::m30, &Matrix4x4::m01, &Matrix4x4::m11, &Matrix4x4::m21, &Matrix4x4::m31,
     &Matrix4x4::m02, &Matrix4x4::m12, &Matrix4x4::m22, &Matrix4x4::m32, &Matrix4x4::m03, &Matrix4x4::m13, &Matrix4x4::m23, &Matrix4x4::m33,
 };
-
-typedef Matrix4x4f (*MatrixCall)(const Matrix4x4f&);
-typedef bool (*InvertCall)(const Matrix4x4f&, Matrix4x4f&);
-typedef bool (*IsIdentityCall)(const Matrix4x4f&);
-typedef Matrix4x4f (*TRSCall)(const Vector3f&, const Quaternionf&, const Vector3f&);
-typedef Matrix4x4f (*OrthoCall)(float, float, float, float, float, float);
-typedef Matrix4x4f (*PerspectiveCall)(float, float, float, float);
-
-constinit MathCallSlot<MatrixCall> s_Inverse("VelkoEngine.Matrix4x4::INTERNAL_CALL_Inverse(VelkoEngine.Matrix4x4&)");
-constinit MathCallSlot<MatrixCall> s_Transpose("VelkoEngine.Matrix4x4::INTERNAL_CALL_Transpose(VelkoEngine.Matrix4x4&)");
-constinit MathCallSlot<InvertCall> s_Invert("VelkoEngine.Matrix4x4::INTERNAL_CALL_Invert(VelkoEngine.Matrix4x4&,VelkoEngine.Matrix4x4&)");
-constinit MathCallSlot<IsIdentityCall> s_IsIdentity("VelkoEngine.Matrix4x4::get_isIdentity()");
-constinit MathCallSlot<TRSCall>
-    s_TRS("VelkoEngine.Matrix4x4::INTERNAL_CALL_TRS(VelkoEngine.Vector3&,VelkoEngine.Quaternion&,VelkoEngine.Vector3&)");
-constinit MathCallSlot<OrthoCall>
-    s_Ortho("VelkoEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,System.Single,System.Single,System.Single)");
-constinit MathCallSlot<PerspectiveCall>
-    s_Perspective("VelkoEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,System.Single)");
 
 // Element without the range test, for the products.
 inline float E(const Matrix4x4& m, int row, int column)
@@ -140,40 +121,40 @@ Matrix4x4 Matrix4x4::identity()
 
 Matrix4x4 Matrix4x4::Inverse(const Matrix4x4& m)
 {
-    return AsNative<Matrix4x4>(s_Inverse.Get()(AsNative<Matrix4x4f>(m)));
+    return AsNative<Matrix4x4>(ScriptMatrixInverse(AsNative<Matrix4x4f>(m)));
 }
 
 Matrix4x4 Matrix4x4::Transpose(const Matrix4x4& m)
 {
-    return AsNative<Matrix4x4>(s_Transpose.Get()(AsNative<Matrix4x4f>(m)));
+    return AsNative<Matrix4x4>(ScriptMatrixTranspose(AsNative<Matrix4x4f>(m)));
 }
 
 bool Matrix4x4::Invert(const Matrix4x4& inMatrix, Matrix4x4& dest)
 {
     Matrix4x4f out = AsNative<Matrix4x4f>(dest);
-    bool result = s_Invert.Get()(AsNative<Matrix4x4f>(inMatrix), out);
+    bool result = ScriptMatrixInvert(AsNative<Matrix4x4f>(inMatrix), out);
     dest = AsNative<Matrix4x4>(out);
     return result;
 }
 
 bool Matrix4x4::isIdentity() const
 {
-    return s_IsIdentity.Get()(AsNative<Matrix4x4f>(*this));
+    return ScriptMatrixIsIdentity(AsNative<Matrix4x4f>(*this));
 }
 
 Matrix4x4 Matrix4x4::TRS(const Vector3& pos, const Quaternion& q, const Vector3& s)
 {
-    return AsNative<Matrix4x4>(s_TRS.Get()(AsNative<Vector3f>(pos), AsNative<Quaternionf>(q), AsNative<Vector3f>(s)));
+    return AsNative<Matrix4x4>(ScriptMatrixTRS(AsNative<Vector3f>(pos), AsNative<Quaternionf>(q), AsNative<Vector3f>(s)));
 }
 
 Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
 {
-    return AsNative<Matrix4x4>(s_Ortho.Get()(left, right, bottom, top, zNear, zFar));
+    return AsNative<Matrix4x4>(ScriptMatrixOrtho(left, right, bottom, top, zNear, zFar));
 }
 
 Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFar)
 {
-    return AsNative<Matrix4x4>(s_Perspective.Get()(fov, aspect, zNear, zFar));
+    return AsNative<Matrix4x4>(ScriptMatrixPerspective(fov, aspect, zNear, zFar));
 }
 
 bool Matrix4x4::Equals(ScriptingObjectPtr other) const

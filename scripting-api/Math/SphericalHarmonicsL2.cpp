@@ -25,12 +25,12 @@ typedef void (*ClearCall)(NativeSH&);
 typedef void (*AddAmbientCall)(const ColorRGBAf&, NativeSH&);
 typedef void (*AddDirectionalCall)(const Vector3f&, const ColorRGBAf&, NativeSH&);
 
-constinit Detail::MathCallSlot<ClearCall>
+Detail::MathCallSlot<ClearCall>
     s_Clear("VelkoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal(VelkoEngine.Rendering.SphericalHarmonicsL2&)");
-constinit Detail::MathCallSlot<AddAmbientCall> s_AddAmbient("VelkoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_"
-                                                            "AddAmbientLightInternal(VelkoEngine.Color&,VelkoEngine.Rendering."
-                                                            "SphericalHarmonicsL2&)");
-constinit Detail::MathCallSlot<AddDirectionalCall> s_AddDirectional(
+Detail::MathCallSlot<AddAmbientCall> s_AddAmbient("VelkoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_"
+                                                  "AddAmbientLightInternal(VelkoEngine.Color&,VelkoEngine.Rendering."
+                                                  "SphericalHarmonicsL2&)");
+Detail::MathCallSlot<AddDirectionalCall> s_AddDirectional(
     "VelkoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddDirectionalLightInternal(VelkoEngine.Vector3&,VelkoEngine.Color&,"
     "VelkoEngine.Rendering.SphericalHarmonicsL2&)");
 

@@ -74,24 +74,36 @@ const Trellis::ClassRegistrationOf<GameObject> s_GameObject(
         c.template Method<&G::get_gameObject>("get_gameObject");
     });
 
+namespace
+{
+ScriptingInternalCall<int32_t (*)(ScriptingObjectPtr)> s_Transform_get_childCount("VelkoEngine.Transform::get_childCount()");
+} // namespace
+
 // The children of a transform, through the Transform class's own calls.
 int32_t ChildCount(ScriptingObjectPtr transform)
 {
-    static ScriptingInternalCall<int32_t (*)(ScriptingObjectPtr)> s_Call("VelkoEngine.Transform::get_childCount()");
-    return s_Call.Get()(transform);
+    return s_Transform_get_childCount.Get()(transform);
 }
+
+namespace
+{
+ScriptingInternalCall<ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t)>
+    s_Transform_GetChild("VelkoEngine.Transform::GetChild(System.Int32)");
+} // namespace
 
 ScriptingObjectPtr Child(ScriptingObjectPtr transform, int32_t index)
 {
-    static ScriptingInternalCall<ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t)> s_Call(
-        "VelkoEngine.Transform::GetChild(System.Int32)");
-    return s_Call.Get()(transform, index);
+    return s_Transform_GetChild.Get()(transform, index);
 }
+
+namespace
+{
+ScriptingInternalCall<SelfToObjectCall> s_Component_get_gameObject("VelkoEngine.Component::get_gameObject()");
+} // namespace
 
 ScriptingObjectPtr GameObjectOfComponent(ScriptingObjectPtr component)
 {
-    static ScriptingInternalCall<SelfToObjectCall> s_Call("VelkoEngine.Component::get_gameObject()");
-    return s_Call.Get()(component);
+    return s_Component_get_gameObject.Get()(component);
 }
 } // namespace
 
@@ -116,11 +128,15 @@ void GameObject::Construct()
     Construct(nullptr);
 }
 
+namespace
+{
+ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingStringPtr)>
+    s_GameObject_Internal_CreateGameObject("VelkoEngine.GameObject::Internal_CreateGameObject(VelkoEngine.GameObject,System.String)");
+} // namespace
+
 void GameObject::Construct(Text name)
 {
-    static ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingStringPtr)> s_Call(
-        "VelkoEngine.GameObject::Internal_CreateGameObject(VelkoEngine.GameObject,System.String)");
-    s_Call.Get()(this, name);
+    s_GameObject_Internal_CreateGameObject.Get()(this, name);
 }
 
 void GameObject::Construct(Text name, TypeArray components)
@@ -137,30 +153,47 @@ Component* GameObject::AddComponent(SystemType componentType)
     return Internal_AddComponentWithType(componentType);
 }
 
+namespace
+{
+ScriptingInternalCall<SelfTypeToObjectCall>
+    s_GameObject_Internal_AddComponentWithType("VelkoEngine.GameObject::Internal_AddComponentWithType(System.Type)");
+} // namespace
+
 Component* GameObject::Internal_AddComponentWithType(SystemType componentType)
 {
-    static ScriptingInternalCall<SelfTypeToObjectCall> s_Call("VelkoEngine.GameObject::Internal_AddComponentWithType(System.Type)");
-    return static_cast<Component*>(s_Call.Get()(this, componentType));
+    return static_cast<Component*>(s_GameObject_Internal_AddComponentWithType.Get()(this, componentType));
 }
+
+namespace
+{
+ScriptingInternalCall<ScriptingObjectPtr (*)(int32_t)>
+    s_GameObject_CreatePrimitive("VelkoEngine.GameObject::CreatePrimitive(VelkoEngine.PrimitiveType)");
+} // namespace
 
 GameObject* GameObject::CreatePrimitive(PrimitiveType type)
 {
-    static ScriptingInternalCall<ScriptingObjectPtr (*)(int32_t)> s_Call(
-        "VelkoEngine.GameObject::CreatePrimitive(VelkoEngine.PrimitiveType)");
-    return static_cast<GameObject*>(s_Call.Get()(static_cast<int32_t>(type)));
+    return static_cast<GameObject*>(s_GameObject_CreatePrimitive.Get()(static_cast<int32_t>(type)));
 }
+
+namespace
+{
+ScriptingInternalCall<SelfTypeToObjectCall> s_GameObject_GetComponent("VelkoEngine.GameObject::GetComponent(System.Type)");
+} // namespace
 
 Component* GameObject::GetComponent(SystemType type)
 {
-    static ScriptingInternalCall<SelfTypeToObjectCall> s_Call("VelkoEngine.GameObject::GetComponent(System.Type)");
-    return static_cast<Component*>(s_Call.Get()(this, type));
+    return static_cast<Component*>(s_GameObject_GetComponent.Get()(this, type));
 }
+
+namespace
+{
+ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr, void*)>
+    s_GameObject_GetComponentFastPath("VelkoEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
+} // namespace
 
 void GameObject::GetComponentFastPath(SystemType type, void* oneFurtherThanResultValue)
 {
-    static ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr, void*)> s_Call(
-        "VelkoEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
-    s_Call.Get()(this, type, oneFurtherThanResultValue);
+    s_GameObject_GetComponentFastPath.Get()(this, type, oneFurtherThanResultValue);
 }
 
 Component* GameObject::GetComponentInChildren(SystemType type)
@@ -198,88 +231,142 @@ Trellis::ScriptArrayOf<Component*>* GameObject::GetComponentsInChildren(SystemTy
     return CastToArrayOf<Component>(GetComponentsInternal(type, false, true, includeInactive, false, nullptr));
 }
 
+namespace
+{
+ScriptingInternalCall<ScriptingArrayPtr (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr, bool, bool, bool, bool, ScriptingObjectPtr)>
+    s_GameObject_GetComponentsInternal(
+        "VelkoEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean,"
+        "System.Object)");
+} // namespace
+
 Trellis::ScriptArray* GameObject::GetComponentsInternal(SystemType type, bool useSearchTypeAsArrayReturnType, bool recursive,
                                                         bool includeInactive, bool reverse, Trellis::ScriptObject* resultList)
 {
-    static ScriptingInternalCall<ScriptingArrayPtr (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr, bool, bool, bool, bool,
-                                                       ScriptingObjectPtr)>
-        s_Call("VelkoEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean,"
-               "System.Object)");
-    return s_Call.Get()(this, type, useSearchTypeAsArrayReturnType, recursive, includeInactive, reverse, resultList);
+    return s_GameObject_GetComponentsInternal.Get()(this, type, useSearchTypeAsArrayReturnType, recursive, includeInactive, reverse,
+                                                    resultList);
 }
+
+namespace
+{
+ScriptingInternalCall<SelfToObjectCall> s_GameObject_get_transform("VelkoEngine.GameObject::get_transform()");
+} // namespace
 
 Transform* GameObject::get_transform()
 {
-    static ScriptingInternalCall<SelfToObjectCall> s_Call("VelkoEngine.GameObject::get_transform()");
-    return reinterpret_cast<Transform*>(s_Call.Get()(this));
+    return reinterpret_cast<Transform*>(s_GameObject_get_transform.Get()(this));
 }
+
+namespace
+{
+ScriptingInternalCall<int32_t (*)(ScriptingObjectPtr)> s_GameObject_get_layer("VelkoEngine.GameObject::get_layer()");
+} // namespace
 
 int32_t GameObject::get_layer()
 {
-    static ScriptingInternalCall<int32_t (*)(ScriptingObjectPtr)> s_Call("VelkoEngine.GameObject::get_layer()");
-    return s_Call.Get()(this);
+    return s_GameObject_get_layer.Get()(this);
 }
+
+namespace
+{
+ScriptingInternalCall<void (*)(ScriptingObjectPtr, int32_t)> s_GameObject_set_layer("VelkoEngine.GameObject::set_layer(System.Int32)");
+} // namespace
 
 void GameObject::set_layer(int32_t value)
 {
-    static ScriptingInternalCall<void (*)(ScriptingObjectPtr, int32_t)> s_Call("VelkoEngine.GameObject::set_layer(System.Int32)");
-    s_Call.Get()(this, value);
+    s_GameObject_set_layer.Get()(this, value);
 }
+
+namespace
+{
+ScriptingInternalCall<void (*)(ScriptingObjectPtr, bool)> s_GameObject_SetActive("VelkoEngine.GameObject::SetActive(System.Boolean)");
+} // namespace
 
 void GameObject::SetActive(bool value)
 {
-    static ScriptingInternalCall<void (*)(ScriptingObjectPtr, bool)> s_Call("VelkoEngine.GameObject::SetActive(System.Boolean)");
-    s_Call.Get()(this, value);
+    s_GameObject_SetActive.Get()(this, value);
 }
+
+namespace
+{
+ScriptingInternalCall<bool (*)(ScriptingObjectPtr)> s_GameObject_get_activeSelf("VelkoEngine.GameObject::get_activeSelf()");
+} // namespace
 
 bool GameObject::get_activeSelf()
 {
-    static ScriptingInternalCall<bool (*)(ScriptingObjectPtr)> s_Call("VelkoEngine.GameObject::get_activeSelf()");
-    return s_Call.Get()(this);
+    return s_GameObject_get_activeSelf.Get()(this);
 }
+
+namespace
+{
+ScriptingInternalCall<bool (*)(ScriptingObjectPtr)> s_GameObject_get_activeInHierarchy("VelkoEngine.GameObject::get_activeInHierarchy()");
+} // namespace
 
 bool GameObject::get_activeInHierarchy()
 {
-    static ScriptingInternalCall<bool (*)(ScriptingObjectPtr)> s_Call("VelkoEngine.GameObject::get_activeInHierarchy()");
-    return s_Call.Get()(this);
+    return s_GameObject_get_activeInHierarchy.Get()(this);
 }
+
+namespace
+{
+ScriptingInternalCall<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_GameObject_get_tag("VelkoEngine.GameObject::get_tag()");
+} // namespace
 
 Text GameObject::get_tag()
 {
-    static ScriptingInternalCall<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_Call("VelkoEngine.GameObject::get_tag()");
-    return s_Call.Get()(this);
+    return s_GameObject_get_tag.Get()(this);
 }
+
+namespace
+{
+ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingStringPtr)>
+    s_GameObject_set_tag("VelkoEngine.GameObject::set_tag(System.String)");
+} // namespace
 
 void GameObject::set_tag(Text value)
 {
-    static ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingStringPtr)> s_Call("VelkoEngine.GameObject::set_tag(System.String)");
-    s_Call.Get()(this, value);
+    s_GameObject_set_tag.Get()(this, value);
 }
+
+namespace
+{
+ScriptingInternalCall<TextToObjectCall> s_GameObject_FindGameObjectWithTag("VelkoEngine.GameObject::FindGameObjectWithTag(System.String)");
+} // namespace
 
 GameObject* GameObject::FindGameObjectWithTag(Text tag)
 {
-    static ScriptingInternalCall<TextToObjectCall> s_Call("VelkoEngine.GameObject::FindGameObjectWithTag(System.String)");
-    return static_cast<GameObject*>(s_Call.Get()(tag));
+    return static_cast<GameObject*>(s_GameObject_FindGameObjectWithTag.Get()(tag));
 }
+
+namespace
+{
+ScriptingInternalCall<ScriptingArrayPtr (*)(ScriptingStringPtr)>
+    s_GameObject_FindGameObjectsWithTag("VelkoEngine.GameObject::FindGameObjectsWithTag(System.String)");
+} // namespace
 
 Trellis::ScriptArrayOf<GameObject*>* GameObject::FindGameObjectsWithTag(Text tag)
 {
-    static ScriptingInternalCall<ScriptingArrayPtr (*)(ScriptingStringPtr)> s_Call(
-        "VelkoEngine.GameObject::FindGameObjectsWithTag(System.String)");
-    return static_cast<Trellis::ScriptArrayOf<GameObject*>*>(s_Call.Get()(tag));
+    return static_cast<Trellis::ScriptArrayOf<GameObject*>*>(s_GameObject_FindGameObjectsWithTag.Get()(tag));
 }
+
+namespace
+{
+ScriptingInternalCall<TextToObjectCall> s_GameObject_Find("VelkoEngine.GameObject::Find(System.String)");
+} // namespace
 
 GameObject* GameObject::Find(Text name)
 {
-    static ScriptingInternalCall<TextToObjectCall> s_Call("VelkoEngine.GameObject::Find(System.String)");
-    return static_cast<GameObject*>(s_Call.Get()(name));
+    return static_cast<GameObject*>(s_GameObject_Find.Get()(name));
 }
+
+namespace
+{
+ScriptingInternalCall<MessageCall>
+    s_GameObject_SendMessage("VelkoEngine.GameObject::SendMessage(System.String,System.Object,VelkoEngine.SendMessageOptions)");
+} // namespace
 
 void GameObject::SendMessage(Text methodName, Trellis::ScriptObject* value, SendMessageOptions options)
 {
-    static ScriptingInternalCall<MessageCall> s_Call(
-        "VelkoEngine.GameObject::SendMessage(System.String,System.Object,VelkoEngine.SendMessageOptions)");
-    s_Call.Get()(this, methodName, value, static_cast<int32_t>(options));
+    s_GameObject_SendMessage.Get()(this, methodName, value, static_cast<int32_t>(options));
 }
 
 void GameObject::SendMessage(Text methodName, Trellis::ScriptObject* value)
@@ -297,11 +384,15 @@ void GameObject::SendMessage(Text methodName, SendMessageOptions options)
     SendMessage(methodName, nullptr, options);
 }
 
+namespace
+{
+ScriptingInternalCall<MessageCall>
+    s_GameObject_BroadcastMessage("VelkoEngine.GameObject::BroadcastMessage(System.String,System.Object,VelkoEngine.SendMessageOptions)");
+} // namespace
+
 void GameObject::BroadcastMessage(Text methodName, Trellis::ScriptObject* parameter, SendMessageOptions options)
 {
-    static ScriptingInternalCall<MessageCall> s_Call(
-        "VelkoEngine.GameObject::BroadcastMessage(System.String,System.Object,VelkoEngine.SendMessageOptions)");
-    s_Call.Get()(this, methodName, parameter, static_cast<int32_t>(options));
+    s_GameObject_BroadcastMessage.Get()(this, methodName, parameter, static_cast<int32_t>(options));
 }
 
 void GameObject::BroadcastMessage(Text methodName, Trellis::ScriptObject* parameter)

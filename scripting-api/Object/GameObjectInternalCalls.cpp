@@ -163,10 +163,6 @@ ScriptingObjectPtr GameObjectFind(ScriptingStringPtr name)
     return transform != nullptr ? ScriptingWrapperFor(transform->GetGameObjectPtr()) : nullptr;
 }
 
-template <class Function> void Add(const char* name, Function function)
-{
-    ScriptingAddInternalCall(name, reinterpret_cast<const void*>(function));
-}
 } // namespace
 
 GameObject* CreateGameObject(const char* name)
@@ -210,79 +206,32 @@ ScriptingObjectPtr AddComponentWithType(GameObject& gameObject, ScriptingSystemT
     return ScriptingWrapperFor(component);
 }
 
-void RegisterGameObjectCreatePrimitive()
+namespace
 {
-    Add("VelkoEngine.GameObject::CreatePrimitive", &GameObjectCreatePrimitive);
-}
-void RegisterGameObjectGetComponent()
+const InternalCallEntry kGameObjectCalls[] = {
+    InternalCall<&GameObjectCreatePrimitive>("CreatePrimitive"),
+    InternalCall<&GameObjectGetComponent>("GetComponent"),
+    InternalCall<&GameObjectGetComponentFastPath>("GetComponentFastPath"),
+    InternalCall<&GameObjectGetComponentsInternal>("GetComponentsInternal"),
+    InternalCall<&GameObjectGetTransform>("get_transform"),
+    InternalCall<&GameObjectGetLayer>("get_layer"),
+    InternalCall<&GameObjectSetLayer>("set_layer"),
+    InternalCall<&GameObjectSetActive>("SetActive"),
+    InternalCall<&GameObjectGetActiveSelf>("get_activeSelf"),
+    InternalCall<&GameObjectGetActiveInHierarchy>("get_activeInHierarchy"),
+    InternalCall<&GameObjectGetTag>("get_tag"),
+    InternalCall<&GameObjectSetTag>("set_tag"),
+    InternalCall<&GameObjectFindGameObjectWithTag>("FindGameObjectWithTag"),
+    InternalCall<&GameObjectFindGameObjectsWithTag>("FindGameObjectsWithTag"),
+    InternalCall<&GameObjectSendMessage>("SendMessage"),
+    InternalCall<&GameObjectBroadcastMessage>("BroadcastMessage"),
+    InternalCall<&GameObjectAddComponentWithType>("Internal_AddComponentWithType"),
+    InternalCall<&GameObjectCreateGameObject>("Internal_CreateGameObject"),
+    InternalCall<&GameObjectFind>("Find"),
+};
+} // namespace
+
+InternalCallTable GetGameObjectInternalCalls()
 {
-    Add("VelkoEngine.GameObject::GetComponent", &GameObjectGetComponent);
-}
-void RegisterGameObjectGetComponentFastPath()
-{
-    Add("VelkoEngine.GameObject::GetComponentFastPath", &GameObjectGetComponentFastPath);
-}
-void RegisterGameObjectGetComponentsInternal()
-{
-    Add("VelkoEngine.GameObject::GetComponentsInternal", &GameObjectGetComponentsInternal);
-}
-void RegisterGameObjectGetTransform()
-{
-    Add("VelkoEngine.GameObject::get_transform", &GameObjectGetTransform);
-}
-void RegisterGameObjectGetLayer()
-{
-    Add("VelkoEngine.GameObject::get_layer", &GameObjectGetLayer);
-}
-void RegisterGameObjectSetLayer()
-{
-    Add("VelkoEngine.GameObject::set_layer", &GameObjectSetLayer);
-}
-void RegisterGameObjectSetActive()
-{
-    Add("VelkoEngine.GameObject::SetActive", &GameObjectSetActive);
-}
-void RegisterGameObjectGetActiveSelf()
-{
-    Add("VelkoEngine.GameObject::get_activeSelf", &GameObjectGetActiveSelf);
-}
-void RegisterGameObjectGetActiveInHierarchy()
-{
-    Add("VelkoEngine.GameObject::get_activeInHierarchy", &GameObjectGetActiveInHierarchy);
-}
-void RegisterGameObjectGetTag()
-{
-    Add("VelkoEngine.GameObject::get_tag", &GameObjectGetTag);
-}
-void RegisterGameObjectSetTag()
-{
-    Add("VelkoEngine.GameObject::set_tag", &GameObjectSetTag);
-}
-void RegisterGameObjectFindGameObjectWithTag()
-{
-    Add("VelkoEngine.GameObject::FindGameObjectWithTag", &GameObjectFindGameObjectWithTag);
-}
-void RegisterGameObjectFindGameObjectsWithTag()
-{
-    Add("VelkoEngine.GameObject::FindGameObjectsWithTag", &GameObjectFindGameObjectsWithTag);
-}
-void RegisterGameObjectSendMessage()
-{
-    Add("VelkoEngine.GameObject::SendMessage", &GameObjectSendMessage);
-}
-void RegisterGameObjectBroadcastMessage()
-{
-    Add("VelkoEngine.GameObject::BroadcastMessage", &GameObjectBroadcastMessage);
-}
-void RegisterGameObjectAddComponentWithType()
-{
-    Add("VelkoEngine.GameObject::Internal_AddComponentWithType", &GameObjectAddComponentWithType);
-}
-void RegisterGameObjectCreateGameObject()
-{
-    Add("VelkoEngine.GameObject::Internal_CreateGameObject", &GameObjectCreateGameObject);
-}
-void RegisterGameObjectFind()
-{
-    Add("VelkoEngine.GameObject::Find", &GameObjectFind);
+    return MakeInternalCallTable("VelkoEngine.GameObject", kGameObjectCalls);
 }

@@ -26,16 +26,24 @@ const Trellis::ClassRegistrationOf<LayerMask>
 
 void LinkLayerMaskScriptClass() {}
 
+namespace
+{
+ScriptingInternalCall<ScriptingStringPtr (*)(int32_t)> s_LayerMask_LayerToName("VelkoEngine.LayerMask::LayerToName(System.Int32)");
+} // namespace
+
 Trellis::ScriptString* LayerMask::LayerToName(int32_t layer)
 {
-    static ScriptingInternalCall<ScriptingStringPtr (*)(int32_t)> s_Call("VelkoEngine.LayerMask::LayerToName(System.Int32)");
-    return s_Call.Get()(layer);
+    return s_LayerMask_LayerToName.Get()(layer);
 }
+
+namespace
+{
+ScriptingInternalCall<int32_t (*)(ScriptingStringPtr)> s_LayerMask_NameToLayer("VelkoEngine.LayerMask::NameToLayer(System.String)");
+} // namespace
 
 int32_t LayerMask::NameToLayer(Trellis::ScriptString* layerName)
 {
-    static ScriptingInternalCall<int32_t (*)(ScriptingStringPtr)> s_Call("VelkoEngine.LayerMask::NameToLayer(System.String)");
-    return s_Call.Get()(layerName);
+    return s_LayerMask_NameToLayer.Get()(layerName);
 }
 
 int32_t LayerMask::GetMask(Trellis::ScriptArrayOf<Trellis::ScriptString*>* layerNames)

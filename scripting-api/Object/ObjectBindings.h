@@ -6,13 +6,11 @@
 // TrellisBehaviour, GameObject, LayerMask and TrackedReference.
 
 // The internal calls of Behaviour, Component, GameObject, LayerMask, Object
-// and TrellisBehaviour: one registration function per call, each handing its
-// name (without the parameter list) and native function to
-// ScriptingAddInternalCall. Ordered by managed class name, then in each
-// class's own order; these entries belong in the list that
-// RegisterAllInternalCalls walks.
-const InternalCallRegistration* GetObjectInternalCallRegistrations(int& outCount);
-// Links the script classes, runs every registration function above and gives
+// and TrellisBehaviour: one table per script class, ordered by managed class
+// name.
+const InternalCallTable* GetObjectInternalCallTables(int& outCount);
+InternalCallTable GetGameObjectInternalCalls();
+// Links the script classes, registers every table above and gives
 // the generic getters their engine calls.
 void RegisterObjectInternalCalls();
 

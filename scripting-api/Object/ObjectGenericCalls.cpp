@@ -57,11 +57,15 @@ Trellis::ScriptObject* CloneSingle(Trellis::ScriptObject* original)
     return Object::Internal_CloneSingle(static_cast<Object*>(original));
 }
 
+namespace
+{
+ScriptingInternalCall<ScriptingObjectPtr (*)(ScriptingSystemTypeObjectPtr)>
+    s_ScriptableObject_CreateInstanceFromType("VelkoEngine.ScriptableObject::CreateInstanceFromType(System.Type)");
+} // namespace
+
 Trellis::ScriptObject* CreateInstance(Trellis::ScriptClass* type)
 {
-    static ScriptingInternalCall<ScriptingObjectPtr (*)(ScriptingSystemTypeObjectPtr)> s_Call(
-        "VelkoEngine.ScriptableObject::CreateInstanceFromType(System.Type)");
-    return s_Call.Get()(Trellis::GetSystemType(type));
+    return s_ScriptableObject_CreateInstanceFromType.Get()(Trellis::GetSystemType(type));
 }
 
 Trellis::ScriptObject* GetGameObject(Trellis::ScriptObject* component)
@@ -78,10 +82,15 @@ Trellis::ScriptObject* GetTransform(Trellis::ScriptObject* gameObject)
     return reinterpret_cast<Trellis::ScriptObject*>(static_cast<GameObject*>(gameObject)->get_transform());
 }
 
+namespace
+{
+ScriptingInternalCall<ScriptingObjectPtr (*)(ScriptingObjectPtr)>
+    s_Transform_get_parentInternal("VelkoEngine.Transform::get_parentInternal()");
+} // namespace
+
 Trellis::ScriptObject* GetParent(Trellis::ScriptObject* transform)
 {
-    static ScriptingInternalCall<ScriptingObjectPtr (*)(ScriptingObjectPtr)> s_Call("VelkoEngine.Transform::get_parentInternal()");
-    return s_Call.Get()(transform);
+    return s_Transform_get_parentInternal.Get()(transform);
 }
 
 GenericEngineCalls MakeCalls()

@@ -212,205 +212,44 @@ int32_t LayerMaskNameToLayer(ScriptingStringPtr layerName)
 
 // ---- Registration ----
 
-template <class Function> void Add(const char* name, Function function)
-{
-    ScriptingAddInternalCall(name, reinterpret_cast<const void*>(function));
-}
-
-// Behaviour
-void RegisterBehaviourGetEnabled()
-{
-    Add("VelkoEngine.Behaviour::get_enabled", &BehaviourGetEnabled);
-}
-void RegisterBehaviourSetEnabled()
-{
-    Add("VelkoEngine.Behaviour::set_enabled", &BehaviourSetEnabled);
-}
-
-// Component
-void RegisterComponentGetTransform()
-{
-    Add("VelkoEngine.Component::get_transform", &ComponentGetTransform);
-}
-void RegisterComponentGetGameObject()
-{
-    Add("VelkoEngine.Component::get_gameObject", &ComponentGetGameObject);
-}
-void RegisterComponentGetComponentFastPath()
-{
-    Add("VelkoEngine.Component::GetComponentFastPath", &ComponentGetComponentFastPath);
-}
-void RegisterComponentCompareTag()
-{
-    Add("VelkoEngine.Component::CompareTag", &ComponentCompareTag);
-}
-void RegisterComponentSendMessageUpwards()
-{
-    Add("VelkoEngine.Component::SendMessageUpwards", &ComponentSendMessageUpwards);
-}
-void RegisterComponentSendMessage()
-{
-    Add("VelkoEngine.Component::SendMessage", &ComponentSendMessage);
-}
-void RegisterComponentBroadcastMessage()
-{
-    Add("VelkoEngine.Component::BroadcastMessage", &ComponentBroadcastMessage);
-}
-
-// LayerMask
-void RegisterLayerMaskLayerToName()
-{
-    Add("VelkoEngine.LayerMask::LayerToName", &LayerMaskLayerToName);
-}
-void RegisterLayerMaskNameToLayer()
-{
-    Add("VelkoEngine.LayerMask::NameToLayer", &LayerMaskNameToLayer);
-}
-
-// Object
-void RegisterObjectInternalCloneSingle()
-{
-    Add("VelkoEngine.Object::Internal_CloneSingle", &ObjectInternalCloneSingle);
-}
-void RegisterObjectInstantiateSingle()
-{
-    Add("VelkoEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", &ObjectInstantiateSingle);
-}
-void RegisterObjectDestroy()
-{
-    Add("VelkoEngine.Object::Destroy", &ObjectDestroy);
-}
-void RegisterObjectDestroyImmediate()
-{
-    Add("VelkoEngine.Object::DestroyImmediate", &ObjectDestroyImmediate);
-}
-void RegisterObjectFindObjectsOfType()
-{
-    Add("VelkoEngine.Object::FindObjectsOfType", &ObjectFindObjectsOfType);
-}
-void RegisterObjectGetName()
-{
-    Add("VelkoEngine.Object::get_name", &ObjectGetName);
-}
-void RegisterObjectSetName()
-{
-    Add("VelkoEngine.Object::set_name", &ObjectSetName);
-}
-void RegisterObjectDontDestroyOnLoad()
-{
-    Add("VelkoEngine.Object::DontDestroyOnLoad", &ObjectDontDestroyOnLoad);
-}
-void RegisterObjectSetHideFlags()
-{
-    Add("VelkoEngine.Object::set_hideFlags", &ObjectSetHideFlags);
-}
-void RegisterObjectToString()
-{
-    Add("VelkoEngine.Object::ToString", &ObjectToStringCall);
-}
-
-// TrellisBehaviour
-void RegisterTrellisBehaviourCancelInvokeAll()
-{
-    Add("VelkoEngine.TrellisBehaviour::Internal_CancelInvokeAll", &TrellisBehaviourCancelInvokeAll);
-}
-void RegisterTrellisBehaviourInvoke()
-{
-    Add("VelkoEngine.TrellisBehaviour::Invoke", &TrellisBehaviourInvoke);
-}
-void RegisterTrellisBehaviourInvokeRepeating()
-{
-    Add("VelkoEngine.TrellisBehaviour::InvokeRepeating", &TrellisBehaviourInvokeRepeating);
-}
-void RegisterTrellisBehaviourCancelInvoke()
-{
-    Add("VelkoEngine.TrellisBehaviour::CancelInvoke", &TrellisBehaviourCancelInvoke);
-}
-void RegisterTrellisBehaviourStartCoroutineAuto()
-{
-    Add("VelkoEngine.TrellisBehaviour::StartCoroutine_Auto", &TrellisBehaviourStartCoroutineAuto);
-}
-void RegisterTrellisBehaviourStopAllCoroutines()
-{
-    Add("VelkoEngine.TrellisBehaviour::StopAllCoroutines", &TrellisBehaviourStopAllCoroutines);
-}
-void RegisterTrellisBehaviourSetUseGUILayout()
-{
-    Add("VelkoEngine.TrellisBehaviour::set_useGUILayout", &TrellisBehaviourSetUseGUILayout);
-}
-} // namespace
-
-// GameObject's registration functions (GameObjectInternalCalls.cpp).
-void RegisterGameObjectCreatePrimitive();
-void RegisterGameObjectGetComponent();
-void RegisterGameObjectGetComponentFastPath();
-void RegisterGameObjectGetComponentsInternal();
-void RegisterGameObjectGetTransform();
-void RegisterGameObjectGetLayer();
-void RegisterGameObjectSetLayer();
-void RegisterGameObjectSetActive();
-void RegisterGameObjectGetActiveSelf();
-void RegisterGameObjectGetActiveInHierarchy();
-void RegisterGameObjectGetTag();
-void RegisterGameObjectSetTag();
-void RegisterGameObjectFindGameObjectWithTag();
-void RegisterGameObjectFindGameObjectsWithTag();
-void RegisterGameObjectSendMessage();
-void RegisterGameObjectBroadcastMessage();
-void RegisterGameObjectAddComponentWithType();
-void RegisterGameObjectCreateGameObject();
-void RegisterGameObjectFind();
-
-namespace
-{
-const InternalCallRegistration kRegistrations[] = {
-    {"VelkoEngine.Behaviour", &RegisterBehaviourGetEnabled},
-    {"VelkoEngine.Behaviour", &RegisterBehaviourSetEnabled},
-    {"VelkoEngine.Component", &RegisterComponentGetTransform},
-    {"VelkoEngine.Component", &RegisterComponentGetGameObject},
-    {"VelkoEngine.Component", &RegisterComponentGetComponentFastPath},
-    {"VelkoEngine.Component", &RegisterComponentCompareTag},
-    {"VelkoEngine.Component", &RegisterComponentSendMessageUpwards},
-    {"VelkoEngine.Component", &RegisterComponentSendMessage},
-    {"VelkoEngine.Component", &RegisterComponentBroadcastMessage},
-    {"VelkoEngine.GameObject", &RegisterGameObjectCreatePrimitive},
-    {"VelkoEngine.GameObject", &RegisterGameObjectGetComponent},
-    {"VelkoEngine.GameObject", &RegisterGameObjectGetComponentFastPath},
-    {"VelkoEngine.GameObject", &RegisterGameObjectGetComponentsInternal},
-    {"VelkoEngine.GameObject", &RegisterGameObjectGetTransform},
-    {"VelkoEngine.GameObject", &RegisterGameObjectGetLayer},
-    {"VelkoEngine.GameObject", &RegisterGameObjectSetLayer},
-    {"VelkoEngine.GameObject", &RegisterGameObjectSetActive},
-    {"VelkoEngine.GameObject", &RegisterGameObjectGetActiveSelf},
-    {"VelkoEngine.GameObject", &RegisterGameObjectGetActiveInHierarchy},
-    {"VelkoEngine.GameObject", &RegisterGameObjectGetTag},
-    {"VelkoEngine.GameObject", &RegisterGameObjectSetTag},
-    {"VelkoEngine.GameObject", &RegisterGameObjectFindGameObjectWithTag},
-    {"VelkoEngine.GameObject", &RegisterGameObjectFindGameObjectsWithTag},
-    {"VelkoEngine.GameObject", &RegisterGameObjectSendMessage},
-    {"VelkoEngine.GameObject", &RegisterGameObjectBroadcastMessage},
-    {"VelkoEngine.GameObject", &RegisterGameObjectAddComponentWithType},
-    {"VelkoEngine.GameObject", &RegisterGameObjectCreateGameObject},
-    {"VelkoEngine.GameObject", &RegisterGameObjectFind},
-    {"VelkoEngine.LayerMask", &RegisterLayerMaskLayerToName},
-    {"VelkoEngine.LayerMask", &RegisterLayerMaskNameToLayer},
-    {"VelkoEngine.Object", &RegisterObjectInternalCloneSingle},
-    {"VelkoEngine.Object", &RegisterObjectInstantiateSingle},
-    {"VelkoEngine.Object", &RegisterObjectDestroy},
-    {"VelkoEngine.Object", &RegisterObjectDestroyImmediate},
-    {"VelkoEngine.Object", &RegisterObjectFindObjectsOfType},
-    {"VelkoEngine.Object", &RegisterObjectGetName},
-    {"VelkoEngine.Object", &RegisterObjectSetName},
-    {"VelkoEngine.Object", &RegisterObjectDontDestroyOnLoad},
-    {"VelkoEngine.Object", &RegisterObjectSetHideFlags},
-    {"VelkoEngine.Object", &RegisterObjectToString},
-    {"VelkoEngine.TrellisBehaviour", &RegisterTrellisBehaviourCancelInvokeAll},
-    {"VelkoEngine.TrellisBehaviour", &RegisterTrellisBehaviourInvoke},
-    {"VelkoEngine.TrellisBehaviour", &RegisterTrellisBehaviourInvokeRepeating},
-    {"VelkoEngine.TrellisBehaviour", &RegisterTrellisBehaviourCancelInvoke},
-    {"VelkoEngine.TrellisBehaviour", &RegisterTrellisBehaviourStartCoroutineAuto},
-    {"VelkoEngine.TrellisBehaviour", &RegisterTrellisBehaviourStopAllCoroutines},
-    {"VelkoEngine.TrellisBehaviour", &RegisterTrellisBehaviourSetUseGUILayout},
+// One table per script class: its script-side method names and native functions.
+const InternalCallEntry kBehaviourCalls[] = {
+    InternalCall<&BehaviourGetEnabled>("get_enabled"),
+    InternalCall<&BehaviourSetEnabled>("set_enabled"),
+};
+const InternalCallEntry kComponentCalls[] = {
+    InternalCall<&ComponentGetTransform>("get_transform"),
+    InternalCall<&ComponentGetGameObject>("get_gameObject"),
+    InternalCall<&ComponentGetComponentFastPath>("GetComponentFastPath"),
+    InternalCall<&ComponentCompareTag>("CompareTag"),
+    InternalCall<&ComponentSendMessageUpwards>("SendMessageUpwards"),
+    InternalCall<&ComponentSendMessage>("SendMessage"),
+    InternalCall<&ComponentBroadcastMessage>("BroadcastMessage"),
+};
+const InternalCallEntry kLayerMaskCalls[] = {
+    InternalCall<&LayerMaskLayerToName>("LayerToName"),
+    InternalCall<&LayerMaskNameToLayer>("NameToLayer"),
+};
+const InternalCallEntry kObjectCalls[] = {
+    InternalCall<&ObjectInternalCloneSingle>("Internal_CloneSingle"),
+    InternalCall<&ObjectInstantiateSingle>("INTERNAL_CALL_Internal_InstantiateSingle"),
+    InternalCall<&ObjectDestroy>("Destroy"),
+    InternalCall<&ObjectDestroyImmediate>("DestroyImmediate"),
+    InternalCall<&ObjectFindObjectsOfType>("FindObjectsOfType"),
+    InternalCall<&ObjectGetName>("get_name"),
+    InternalCall<&ObjectSetName>("set_name"),
+    InternalCall<&ObjectDontDestroyOnLoad>("DontDestroyOnLoad"),
+    InternalCall<&ObjectSetHideFlags>("set_hideFlags"),
+    InternalCall<&ObjectToStringCall>("ToString"),
+};
+const InternalCallEntry kTrellisBehaviourCalls[] = {
+    InternalCall<&TrellisBehaviourCancelInvokeAll>("Internal_CancelInvokeAll"),
+    InternalCall<&TrellisBehaviourInvoke>("Invoke"),
+    InternalCall<&TrellisBehaviourInvokeRepeating>("InvokeRepeating"),
+    InternalCall<&TrellisBehaviourCancelInvoke>("CancelInvoke"),
+    InternalCall<&TrellisBehaviourStartCoroutineAuto>("StartCoroutine_Auto"),
+    InternalCall<&TrellisBehaviourStopAllCoroutines>("StopAllCoroutines"),
+    InternalCall<&TrellisBehaviourSetUseGUILayout>("set_useGUILayout"),
 };
 } // namespace
 
@@ -437,10 +276,19 @@ void SendScriptMessage(GameObject& gameObject, ScriptMessageKind kind, Scripting
     }
 }
 
-const InternalCallRegistration* GetObjectInternalCallRegistrations(int& outCount)
+const InternalCallTable* GetObjectInternalCallTables(int& outCount)
 {
-    outCount = static_cast<int>(sizeof(kRegistrations) / sizeof(kRegistrations[0]));
-    return kRegistrations;
+    // In order of the managed class name.
+    static const InternalCallTable kTables[] = {
+        MakeInternalCallTable("VelkoEngine.Behaviour", kBehaviourCalls),
+        MakeInternalCallTable("VelkoEngine.Component", kComponentCalls),
+        GetGameObjectInternalCalls(),
+        MakeInternalCallTable("VelkoEngine.LayerMask", kLayerMaskCalls),
+        MakeInternalCallTable("VelkoEngine.Object", kObjectCalls),
+        MakeInternalCallTable("VelkoEngine.TrellisBehaviour", kTrellisBehaviourCalls),
+    };
+    outCount = CountOf(kTables);
+    return kTables;
 }
 
 void RegisterObjectInternalCalls()
@@ -448,7 +296,8 @@ void RegisterObjectInternalCalls()
     VelkoEngine::LinkGameObjectScriptClass();
     VelkoEngine::LinkLayerMaskScriptClass();
     VelkoEngine::LinkTrackedReferenceScriptClass();
-    for (const InternalCallRegistration& registration : kRegistrations)
-        registration.registerCalls();
+    int count = 0;
+    const InternalCallTable* tables = GetObjectInternalCallTables(count);
+    RegisterInternalCallTables(tables, count);
     VelkoEngine::InstallGenericEngineCalls();
 }

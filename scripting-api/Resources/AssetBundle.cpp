@@ -10,12 +10,10 @@
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Async/AsyncOperation.h"
-#include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Resources/Resources.h"
 
 using Trellis::ScriptString;
 using Trellis::ScriptSystemType;
-using VelkoEngine::Detail::MathCallSlot;
 
 const char kAssetBundleLoadAssetSignature[] = "VelkoEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)";
 const char kAssetBundleLoadAssetWithSubAssetsSignature[] =
@@ -27,14 +25,6 @@ const char kAssetBundleCreateRequestDisableCompatibilityChecksSignature[] =
 namespace
 {
 std::atomic<const AssetBundleLoadFunctions*> s_LoadFunctions{nullptr};
-
-constinit MathCallSlot<ScriptingObjectPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr)>
-    s_LoadAsset(kAssetBundleLoadAssetSignature);
-constinit MathCallSlot<ScriptingArrayPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr)>
-    s_LoadAssetWithSubAssets(kAssetBundleLoadAssetWithSubAssetsSignature);
-constinit MathCallSlot<ScriptingObjectPtr (*)(ScriptingObjectPtr)> s_GetAssetBundle(kAssetBundleCreateRequestGetAssetBundleSignature);
-constinit MathCallSlot<void (*)(ScriptingObjectPtr)>
-    s_DisableCompatibilityChecks(kAssetBundleCreateRequestDisableCompatibilityChecksSignature);
 
 // The native bundle of a wrapper, or the null-reference error.
 Object& GetAssetBundleFromScripting(ScriptingObjectPtr self)
@@ -145,21 +135,22 @@ ScriptingObjectWrapper* AssetBundle::LoadAsset(ScriptString* name, ScriptSystemT
 
 ScriptingObjectWrapper* AssetBundle::LoadAsset_Internal(ScriptString* name, ScriptSystemType* type)
 {
-    return AsWrapper(s_LoadAsset.Get()(this, ICallString{name}, type));
+    return AsWrapper(ScriptAssetBundleLoadAsset(this, ICallString{name}, type));
 }
 
 Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* AssetBundle::LoadAssetWithSubAssets_Internal(ScriptString* name, ScriptSystemType* type)
 {
-    return static_cast<Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*>(s_LoadAssetWithSubAssets.Get()(this, ICallString{name}, type));
+    return static_cast<Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*>(
+        ScriptAssetBundleLoadAssetWithSubAssets(this, ICallString{name}, type));
 }
 
 AssetBundle* AssetBundleCreateRequest::get_assetBundle()
 {
-    return static_cast<AssetBundle*>(s_GetAssetBundle.Get()(this));
+    return static_cast<AssetBundle*>(ScriptAssetBundleCreateRequestGetAssetBundle(this));
 }
 
 void AssetBundleCreateRequest::DisableCompatibilityChecks()
 {
-    s_DisableCompatibilityChecks.Get()(this);
+    ScriptAssetBundleCreateRequestDisableCompatibilityChecks(this);
 }
 } // namespace VelkoEngine

@@ -14,41 +14,37 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/TextAsset.h"
-#include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Resources/AssetBundle.h"
-
-using VelkoEngine::Detail::MathCallSlot;
 
 namespace
 {
-const char kLoad[] = "VelkoEngine.Resources::Load(System.String,System.Type)";
-const char kFindObjectsOfTypeAll[] = "VelkoEngine.Resources::FindObjectsOfTypeAll(System.Type)";
-const char kUnloadAsset[] = "VelkoEngine.Resources::UnloadAsset(VelkoEngine.Object)";
-const char kUnloadUnusedAssets[] = "VelkoEngine.Resources::UnloadUnusedAssets()";
-const char kGetText[] = "VelkoEngine.TextAsset::get_text()";
-const char kGetBytes[] = "VelkoEngine.TextAsset::get_bytes()";
-
-const ScriptInternalCall kInternalCalls[] = {
-    {kLoad, InternalCallAddress(&ScriptResourcesLoad)},
-    {kFindObjectsOfTypeAll, InternalCallAddress(&ScriptResourcesFindObjectsOfTypeAll)},
-    {kUnloadAsset, InternalCallAddress(&ScriptResourcesUnloadAsset)},
-    {kUnloadUnusedAssets, InternalCallAddress(&ScriptResourcesUnloadUnusedAssets)},
-    {kGetText, InternalCallAddress(&ScriptTextAssetGetText)},
-    {kGetBytes, InternalCallAddress(&ScriptTextAssetGetBytes)},
-    {kAssetBundleLoadAssetSignature, InternalCallAddress(&ScriptAssetBundleLoadAsset)},
-    {kAssetBundleLoadAssetWithSubAssetsSignature, InternalCallAddress(&ScriptAssetBundleLoadAssetWithSubAssets)},
-    {kAssetBundleCreateRequestGetAssetBundleSignature, InternalCallAddress(&ScriptAssetBundleCreateRequestGetAssetBundle)},
-    {kAssetBundleCreateRequestDisableCompatibilityChecksSignature,
-     InternalCallAddress(&ScriptAssetBundleCreateRequestDisableCompatibilityChecks)},
+// One table per script class: its script-side method names and native functions.
+const InternalCallEntry kResourcesCalls[] = {
+    InternalCall<&ScriptResourcesLoad>("Load"),
+    InternalCall<&ScriptResourcesFindObjectsOfTypeAll>("FindObjectsOfTypeAll"),
+    InternalCall<&ScriptResourcesUnloadAsset>("UnloadAsset"),
+    InternalCall<&ScriptResourcesUnloadUnusedAssets>("UnloadUnusedAssets"),
 };
-
-constinit MathCallSlot<ScriptingObjectPtr (*)(ICallString, ScriptingSystemTypeObjectPtr)> s_Load(kLoad);
-constinit MathCallSlot<ScriptingArrayPtr (*)(ScriptingSystemTypeObjectPtr)> s_FindObjectsOfTypeAll(kFindObjectsOfTypeAll);
-constinit MathCallSlot<void (*)(ScriptingObjectPtr)> s_UnloadAsset(kUnloadAsset);
-constinit MathCallSlot<ScriptingObjectPtr (*)()> s_UnloadUnusedAssets(kUnloadUnusedAssets);
-constinit MathCallSlot<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_GetText(kGetText);
-constinit MathCallSlot<ScriptingArrayPtr (*)(ScriptingObjectPtr)> s_GetBytes(kGetBytes);
+const InternalCallEntry kTextAssetCalls[] = {
+    InternalCall<&ScriptTextAssetGetText>("get_text"),
+    InternalCall<&ScriptTextAssetGetBytes>("get_bytes"),
+};
+const InternalCallEntry kAssetBundleCalls[] = {
+    InternalCall<&ScriptAssetBundleLoadAsset>("LoadAsset_Internal"),
+    InternalCall<&ScriptAssetBundleLoadAssetWithSubAssets>("LoadAssetWithSubAssets_Internal"),
+};
+const InternalCallEntry kAssetBundleCreateRequestCalls[] = {
+    InternalCall<&ScriptAssetBundleCreateRequestGetAssetBundle>("get_assetBundle"),
+    InternalCall<&ScriptAssetBundleCreateRequestDisableCompatibilityChecks>("DisableCompatibilityChecks"),
+};
+const InternalCallTable kTables[] = {
+    MakeInternalCallTable("VelkoEngine.Resources", kResourcesCalls),
+    MakeInternalCallTable("VelkoEngine.TextAsset", kTextAssetCalls),
+    MakeInternalCallTable("VelkoEngine.AssetBundle", kAssetBundleCalls),
+    MakeInternalCallTable("VelkoEngine.AssetBundleCreateRequest", kAssetBundleCreateRequestCalls),
+};
 
 // The native text asset of a wrapper, or the null-reference error.
 ::TextAsset& GetTextAsset(ScriptingObjectPtr self)
@@ -168,17 +164,15 @@ ScriptingArrayPtr ScriptTextAssetGetBytes(ScriptingObjectPtr self)
     return array;
 }
 
-const ScriptInternalCall* GetResourcesInternalCalls(int& outCount)
+const InternalCallTable* GetResourcesInternalCallTables(int& outCount)
 {
-    outCount = int(sizeof(kInternalCalls) / sizeof(kInternalCalls[0]));
-    return kInternalCalls;
+    outCount = CountOf(kTables);
+    return kTables;
 }
 
 void LinkResourcesClasses()
 {
-    int count = 0;
-    const ScriptInternalCall* calls = GetResourcesInternalCalls(count);
-    AddScriptInternalCalls(calls, count);
+    RegisterInternalCallTables(kTables, CountOf(kTables));
 }
 
 // ---- Script side ---------------------------------------------------------------
@@ -187,7 +181,7 @@ namespace VelkoEngine
 {
 ScriptingObjectWrapper* Resources::Load(Trellis::ScriptString* path, Trellis::ScriptSystemType* systemTypeInstance)
 {
-    return static_cast<ScriptingObjectWrapper*>(s_Load.Get()(ICallString{path}, systemTypeInstance));
+    return static_cast<ScriptingObjectWrapper*>(ScriptResourcesLoad(ICallString{path}, systemTypeInstance));
 }
 
 ScriptingObjectWrapper* Resources::Load(Trellis::ScriptString* path)
@@ -197,26 +191,26 @@ ScriptingObjectWrapper* Resources::Load(Trellis::ScriptString* path)
 
 Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* Resources::FindObjectsOfTypeAll(Trellis::ScriptSystemType* type)
 {
-    return static_cast<Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*>(s_FindObjectsOfTypeAll.Get()(type));
+    return static_cast<Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*>(ScriptResourcesFindObjectsOfTypeAll(type));
 }
 
 void Resources::UnloadAsset(ScriptingObjectWrapper* assetToUnload)
 {
-    s_UnloadAsset.Get()(assetToUnload);
+    ScriptResourcesUnloadAsset(assetToUnload);
 }
 
 AsyncOperation* Resources::UnloadUnusedAssets()
 {
-    return static_cast<AsyncOperation*>(s_UnloadUnusedAssets.Get()());
+    return static_cast<AsyncOperation*>(ScriptResourcesUnloadUnusedAssets());
 }
 
 Trellis::ScriptString* TextAsset::get_text()
 {
-    return s_GetText.Get()(this);
+    return ScriptTextAssetGetText(this);
 }
 
 Trellis::ScriptArrayOf<uint8_t>* TextAsset::get_bytes()
 {
-    return static_cast<Trellis::ScriptArrayOf<uint8_t>*>(s_GetBytes.Get()(this));
+    return static_cast<Trellis::ScriptArrayOf<uint8_t>*>(ScriptTextAssetGetBytes(this));
 }
 } // namespace VelkoEngine

@@ -67,7 +67,8 @@ ScriptingArrayPtr ScriptTextAssetGetBytes(ScriptingObjectPtr self);
 
 // The internal calls of Resources, TextAsset, AssetBundle and
 // AssetBundleCreateRequest.
-const ScriptInternalCall* GetResourcesInternalCalls(int& outCount);
+struct InternalCallTable;
+const InternalCallTable* GetResourcesInternalCallTables(int& outCount);
 // Links the classes and registers those internal calls. Before the runtime
 // starts.
 void LinkResourcesClasses();

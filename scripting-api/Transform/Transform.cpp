@@ -14,7 +14,6 @@ namespace VelkoEngine
 namespace
 {
 using Detail::AsNative;
-using Detail::MathCallSlot;
 
 typedef void (*GetVectorCall)(ScriptingObjectPtr, Vector3f&);
 typedef void (*SetVectorCall)(ScriptingObjectPtr, const Vector3f&);
@@ -22,59 +21,6 @@ typedef void (*GetRotationCall)(ScriptingObjectPtr, Quaternionf&);
 typedef void (*SetRotationCall)(ScriptingObjectPtr, const Quaternionf&);
 typedef void (*GetMatrixCall)(ScriptingObjectPtr, Matrix4x4f&);
 typedef Vector3f (*MapVectorCall)(ScriptingObjectPtr, const Vector3f&);
-typedef ScriptingObjectPtr (*GetTransformCall)(ScriptingObjectPtr);
-typedef void (*SetTransformCall)(ScriptingObjectPtr, ScriptingObjectPtr);
-typedef void (*LookAtCall)(ScriptingObjectPtr, const Vector3f&, const Vector3f&);
-typedef void (*RotateAroundLocalCall)(ScriptingObjectPtr, const Vector3f&, float);
-typedef ScriptingObjectPtr (*FindCall)(ScriptingObjectPtr, ICallString);
-typedef int32_t (*GetCountCall)(ScriptingObjectPtr);
-typedef ScriptingObjectPtr (*GetChildCall)(ScriptingObjectPtr, int32_t);
-typedef bool (*GetFlagCall)(ScriptingObjectPtr);
-typedef void (*SetFlagCall)(ScriptingObjectPtr, bool);
-
-#define VELKO_TRANSFORM_SIGNATURE(member, parameters) "VelkoEngine.Transform::" #member "(" parameters ")"
-constinit MathCallSlot<GetVectorCall> s_GetPosition(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_position, "VelkoEngine.Vector3&"));
-constinit MathCallSlot<SetVectorCall> s_SetPosition(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_position, "VelkoEngine.Vector3&"));
-constinit MathCallSlot<GetVectorCall> s_GetLocalPosition(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_localPosition, "VelkoEngine.Vector3&"));
-constinit MathCallSlot<SetVectorCall> s_SetLocalPosition(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_localPosition, "VelkoEngine.Vector3&"));
-constinit MathCallSlot<GetRotationCall> s_GetRotation(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_rotation, "VelkoEngine.Quaternion&"));
-constinit MathCallSlot<SetRotationCall> s_SetRotation(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_rotation, "VelkoEngine.Quaternion&"));
-constinit MathCallSlot<GetRotationCall> s_GetLocalRotation(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_localRotation,
-                                                                                     "VelkoEngine.Quaternion&"));
-constinit MathCallSlot<SetRotationCall> s_SetLocalRotation(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_localRotation,
-                                                                                     "VelkoEngine.Quaternion&"));
-constinit MathCallSlot<GetVectorCall> s_GetLocalEulerAngles(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_localEulerAngles,
-                                                                                      "VelkoEngine.Vector3&"));
-constinit MathCallSlot<SetVectorCall> s_SetLocalEulerAngles(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_localEulerAngles,
-                                                                                      "VelkoEngine.Vector3&"));
-constinit MathCallSlot<GetVectorCall> s_GetLocalScale(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_localScale, "VelkoEngine.Vector3&"));
-constinit MathCallSlot<SetVectorCall> s_SetLocalScale(VELKO_TRANSFORM_SIGNATURE(INTERNAL_set_localScale, "VelkoEngine.Vector3&"));
-constinit MathCallSlot<GetVectorCall> s_GetLossyScale(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_lossyScale, "VelkoEngine.Vector3&"));
-constinit MathCallSlot<GetTransformCall> s_GetParent(VELKO_TRANSFORM_SIGNATURE(get_parentInternal, ""));
-constinit MathCallSlot<SetTransformCall> s_SetParent(VELKO_TRANSFORM_SIGNATURE(set_parentInternal, "VelkoEngine.Transform"));
-constinit MathCallSlot<GetMatrixCall> s_GetWorldToLocalMatrix(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_worldToLocalMatrix,
-                                                                                        "VelkoEngine.Matrix4x4&"));
-constinit MathCallSlot<GetMatrixCall> s_GetLocalToWorldMatrix(VELKO_TRANSFORM_SIGNATURE(INTERNAL_get_localToWorldMatrix,
-                                                                                        "VelkoEngine.Matrix4x4&"));
-constinit MathCallSlot<MapVectorCall> s_TransformDirection(VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_TransformDirection,
-                                                                                     "VelkoEngine.Transform,VelkoEngine.Vector3&"));
-constinit MathCallSlot<MapVectorCall> s_InverseTransformDirection(VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_InverseTransformDirection,
-                                                                                            "VelkoEngine.Transform,VelkoEngine.Vector3&"));
-constinit MathCallSlot<MapVectorCall> s_TransformPoint(VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_TransformPoint,
-                                                                                 "VelkoEngine.Transform,VelkoEngine.Vector3&"));
-constinit MathCallSlot<MapVectorCall> s_InverseTransformPoint(VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_InverseTransformPoint,
-                                                                                        "VelkoEngine.Transform,VelkoEngine.Vector3&"));
-constinit MathCallSlot<RotateAroundLocalCall> s_RotateAroundLocal(
-    VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_RotateAroundLocal, "VelkoEngine.Transform,VelkoEngine.Vector3&,System.Single"));
-constinit MathCallSlot<LookAtCall> s_LookAt(VELKO_TRANSFORM_SIGNATURE(INTERNAL_CALL_LookAt,
-                                                                      "VelkoEngine.Transform,VelkoEngine.Vector3&,VelkoEngine.Vector3&"));
-constinit MathCallSlot<GetTransformCall> s_GetRoot(VELKO_TRANSFORM_SIGNATURE(get_root, ""));
-constinit MathCallSlot<FindCall> s_Find(VELKO_TRANSFORM_SIGNATURE(Find, "System.String"));
-constinit MathCallSlot<GetCountCall> s_GetChildCount(VELKO_TRANSFORM_SIGNATURE(get_childCount, ""));
-constinit MathCallSlot<GetChildCall> s_GetChild(VELKO_TRANSFORM_SIGNATURE(GetChild, "System.Int32"));
-constinit MathCallSlot<GetFlagCall> s_GetHasChanged(VELKO_TRANSFORM_SIGNATURE(get_hasChanged, ""));
-constinit MathCallSlot<SetFlagCall> s_SetHasChanged(VELKO_TRANSFORM_SIGNATURE(set_hasChanged, "System.Boolean"));
-#undef VELKO_TRANSFORM_SIGNATURE
 
 const char* const kRectTransformParentWarning =
     "Parent of RectTransform is being set with parent property. Consider using the SetParent method instead, with the "
@@ -82,43 +28,43 @@ const char* const kRectTransformParentWarning =
     "scale, which can prevent common UI scaling issues.";
 
 // Getters fill a zeroed local; setters pass a copy.
-Vector3 GetVector(MathCallSlot<GetVectorCall>& slot, Transform* self)
+Vector3 GetVector(GetVectorCall call, Transform* self)
 {
     Vector3f value;
-    slot.Get()(self, value);
+    call(self, value);
     return AsNative<Vector3>(value);
 }
 
-void SetVector(MathCallSlot<SetVectorCall>& slot, Transform* self, const Vector3& value)
+void SetVector(SetVectorCall call, Transform* self, const Vector3& value)
 {
     const Vector3f copy = AsNative<Vector3f>(value);
-    slot.Get()(self, copy);
+    call(self, copy);
 }
 
-Quaternion GetQuaternion(MathCallSlot<GetRotationCall>& slot, Transform* self)
+Quaternion GetQuaternion(GetRotationCall call, Transform* self)
 {
     Quaternionf value(0.0f, 0.0f, 0.0f, 0.0f);
-    slot.Get()(self, value);
+    call(self, value);
     return AsNative<Quaternion>(value);
 }
 
-void SetQuaternion(MathCallSlot<SetRotationCall>& slot, Transform* self, const Quaternion& value)
+void SetQuaternion(SetRotationCall call, Transform* self, const Quaternion& value)
 {
     const Quaternionf copy = AsNative<Quaternionf>(value);
-    slot.Get()(self, copy);
+    call(self, copy);
 }
 
-Matrix4x4 GetMatrix(MathCallSlot<GetMatrixCall>& slot, Transform* self)
+Matrix4x4 GetMatrix(GetMatrixCall call, Transform* self)
 {
     Matrix4x4f value;
     value.SetZero();
-    slot.Get()(self, value);
+    call(self, value);
     return AsNative<Matrix4x4>(value);
 }
 
-Vector3 MapVector(MathCallSlot<MapVectorCall>& slot, Transform* self, const Vector3& value)
+Vector3 MapVector(MapVectorCall call, Transform* self, const Vector3& value)
 {
-    return AsNative<Vector3>(slot.Get()(self, AsNative<Vector3f>(value)));
+    return AsNative<Vector3>(call(self, AsNative<Vector3f>(value)));
 }
 
 Transform* AsTransform(ScriptingObjectPtr wrapper)
@@ -150,14 +96,14 @@ bool IsRectTransform(Transform* transform)
 
 bool Transform::Enumerator::MoveNext()
 {
-    const int32_t count = s_GetChildCount.Get()(outer);
+    const int32_t count = TransformBindings::get_childCount(outer);
     ++currentIndex;
     return currentIndex < count;
 }
 
 Transform* Transform::Enumerator::Current()
 {
-    return AsTransform(s_GetChild.Get()(outer, currentIndex));
+    return AsTransform(TransformBindings::GetChild(outer, currentIndex));
 }
 
 Transform::Enumerator* Transform::GetEnumerator()
@@ -172,22 +118,22 @@ Transform::Enumerator* Transform::GetEnumerator()
 
 Vector3 Transform::position()
 {
-    return GetVector(s_GetPosition, this);
+    return GetVector(TransformBindings::INTERNAL_get_position, this);
 }
 
 void Transform::set_position(const Vector3& value)
 {
-    SetVector(s_SetPosition, this, value);
+    SetVector(TransformBindings::INTERNAL_set_position, this, value);
 }
 
 Vector3 Transform::localPosition()
 {
-    return GetVector(s_GetLocalPosition, this);
+    return GetVector(TransformBindings::INTERNAL_get_localPosition, this);
 }
 
 void Transform::set_localPosition(const Vector3& value)
 {
-    SetVector(s_SetLocalPosition, this, value);
+    SetVector(TransformBindings::INTERNAL_set_localPosition, this, value);
 }
 
 Vector3 Transform::eulerAngles()
@@ -202,47 +148,47 @@ void Transform::set_eulerAngles(const Vector3& value)
 
 Vector3 Transform::localEulerAngles()
 {
-    return GetVector(s_GetLocalEulerAngles, this);
+    return GetVector(TransformBindings::INTERNAL_get_localEulerAngles, this);
 }
 
 void Transform::set_localEulerAngles(const Vector3& value)
 {
-    SetVector(s_SetLocalEulerAngles, this, value);
+    SetVector(TransformBindings::INTERNAL_set_localEulerAngles, this, value);
 }
 
 Quaternion Transform::rotation()
 {
-    return GetQuaternion(s_GetRotation, this);
+    return GetQuaternion(TransformBindings::INTERNAL_get_rotation, this);
 }
 
 void Transform::set_rotation(const Quaternion& value)
 {
-    SetQuaternion(s_SetRotation, this, value);
+    SetQuaternion(TransformBindings::INTERNAL_set_rotation, this, value);
 }
 
 Quaternion Transform::localRotation()
 {
-    return GetQuaternion(s_GetLocalRotation, this);
+    return GetQuaternion(TransformBindings::INTERNAL_get_localRotation, this);
 }
 
 void Transform::set_localRotation(const Quaternion& value)
 {
-    SetQuaternion(s_SetLocalRotation, this, value);
+    SetQuaternion(TransformBindings::INTERNAL_set_localRotation, this, value);
 }
 
 Vector3 Transform::localScale()
 {
-    return GetVector(s_GetLocalScale, this);
+    return GetVector(TransformBindings::INTERNAL_get_localScale, this);
 }
 
 void Transform::set_localScale(const Vector3& value)
 {
-    SetVector(s_SetLocalScale, this, value);
+    SetVector(TransformBindings::INTERNAL_set_localScale, this, value);
 }
 
 Vector3 Transform::lossyScale()
 {
-    return GetVector(s_GetLossyScale, this);
+    return GetVector(TransformBindings::INTERNAL_get_lossyScale, this);
 }
 
 Vector3 Transform::right()
@@ -276,32 +222,32 @@ void Transform::set_parent(Transform* value)
 
 Transform* Transform::parentInternal()
 {
-    return AsTransform(s_GetParent.Get()(this));
+    return AsTransform(TransformBindings::get_parentInternal(this));
 }
 
 void Transform::set_parentInternal(Transform* value)
 {
-    s_SetParent.Get()(this, value);
+    TransformBindings::set_parentInternal(this, value);
 }
 
 Matrix4x4 Transform::worldToLocalMatrix()
 {
-    return GetMatrix(s_GetWorldToLocalMatrix, this);
+    return GetMatrix(TransformBindings::INTERNAL_get_worldToLocalMatrix, this);
 }
 
 Matrix4x4 Transform::localToWorldMatrix()
 {
-    return GetMatrix(s_GetLocalToWorldMatrix, this);
+    return GetMatrix(TransformBindings::INTERNAL_get_localToWorldMatrix, this);
 }
 
 Transform* Transform::root()
 {
-    return AsTransform(s_GetRoot.Get()(this));
+    return AsTransform(TransformBindings::get_root(this));
 }
 
 Transform* Transform::Find(Trellis::ScriptString* name)
 {
-    return AsTransform(s_Find.Get()(this, ICallString{name}));
+    return AsTransform(TransformBindings::Find(this, ICallString{name}));
 }
 
 Transform* Transform::FindChild(Trellis::ScriptString* name)
@@ -311,22 +257,22 @@ Transform* Transform::FindChild(Trellis::ScriptString* name)
 
 int32_t Transform::childCount()
 {
-    return s_GetChildCount.Get()(this);
+    return TransformBindings::get_childCount(this);
 }
 
 Transform* Transform::GetChild(int32_t index)
 {
-    return AsTransform(s_GetChild.Get()(this, index));
+    return AsTransform(TransformBindings::GetChild(this, index));
 }
 
 bool Transform::hasChanged()
 {
-    return s_GetHasChanged.Get()(this);
+    return TransformBindings::get_hasChanged(this);
 }
 
 void Transform::set_hasChanged(bool value)
 {
-    s_SetHasChanged.Get()(this, value);
+    TransformBindings::set_hasChanged(this, value);
 }
 
 // ---- Movement --------------------------------------------------------------
@@ -350,17 +296,17 @@ void Transform::Translate(float x, float y, float z, Space relativeTo)
 
 Vector3 Transform::TransformDirection(const Vector3& direction)
 {
-    return MapVector(s_TransformDirection, this, direction);
+    return MapVector(TransformBindings::INTERNAL_CALL_TransformDirection, this, direction);
 }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& direction)
 {
-    return MapVector(s_InverseTransformDirection, this, direction);
+    return MapVector(TransformBindings::INTERNAL_CALL_InverseTransformDirection, this, direction);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& position)
 {
-    return MapVector(s_TransformPoint, this, position);
+    return MapVector(TransformBindings::INTERNAL_CALL_TransformPoint, this, position);
 }
 
 Vector3 Transform::TransformPoint(float x, float y, float z)
@@ -370,7 +316,7 @@ Vector3 Transform::TransformPoint(float x, float y, float z)
 
 Vector3 Transform::InverseTransformPoint(const Vector3& position)
 {
-    return MapVector(s_InverseTransformPoint, this, position);
+    return MapVector(TransformBindings::INTERNAL_CALL_InverseTransformPoint, this, position);
 }
 
 void Transform::Rotate(const Vector3& eulerAngles, Space relativeTo)
@@ -397,12 +343,12 @@ void Transform::Rotate(float xAngle, float yAngle, float zAngle, Space relativeT
 
 void Transform::RotateAroundLocal(const Vector3& axis, float angle)
 {
-    s_RotateAroundLocal.Get()(this, AsNative<Vector3f>(axis), angle);
+    TransformBindings::INTERNAL_CALL_RotateAroundLocal(this, AsNative<Vector3f>(axis), angle);
 }
 
 void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp)
 {
-    s_LookAt.Get()(this, AsNative<Vector3f>(worldPosition), AsNative<Vector3f>(worldUp));
+    TransformBindings::INTERNAL_CALL_LookAt(this, AsNative<Vector3f>(worldPosition), AsNative<Vector3f>(worldUp));
 }
 
 void Transform::LookAt(Transform* target, const Vector3& worldUp)

@@ -173,63 +173,51 @@ ScriptingObjectPtr GetChild(ScriptingObjectPtr self, int32_t index)
 }
 } // namespace TransformBindings
 
-// Every call, in the order of the header.
-#define VELKO_TRANSFORM_INTERNAL_CALLS(X)                                                                                                  \
-    X(INTERNAL_get_position)                                                                                                               \
-    X(INTERNAL_set_position)                                                                                                               \
-    X(INTERNAL_get_localPosition)                                                                                                          \
-    X(INTERNAL_set_localPosition)                                                                                                          \
-    X(INTERNAL_get_localEulerAngles)                                                                                                       \
-    X(INTERNAL_set_localEulerAngles)                                                                                                       \
-    X(INTERNAL_get_rotation)                                                                                                               \
-    X(INTERNAL_set_rotation)                                                                                                               \
-    X(INTERNAL_get_localRotation)                                                                                                          \
-    X(INTERNAL_set_localRotation)                                                                                                          \
-    X(INTERNAL_get_localScale)                                                                                                             \
-    X(INTERNAL_set_localScale)                                                                                                             \
-    X(get_parentInternal)                                                                                                                  \
-    X(set_parentInternal)                                                                                                                  \
-    X(INTERNAL_get_worldToLocalMatrix)                                                                                                     \
-    X(INTERNAL_get_localToWorldMatrix)                                                                                                     \
-    X(INTERNAL_CALL_LookAt)                                                                                                                \
-    X(INTERNAL_CALL_TransformDirection)                                                                                                    \
-    X(INTERNAL_CALL_InverseTransformDirection)                                                                                             \
-    X(INTERNAL_CALL_TransformPoint)                                                                                                        \
-    X(INTERNAL_CALL_InverseTransformPoint)                                                                                                 \
-    X(get_root)                                                                                                                            \
-    X(get_childCount)                                                                                                                      \
-    X(Find)                                                                                                                                \
-    X(INTERNAL_get_lossyScale)                                                                                                             \
-    X(get_hasChanged)                                                                                                                      \
-    X(set_hasChanged)                                                                                                                      \
-    X(INTERNAL_CALL_RotateAroundLocal)                                                                                                     \
-    X(GetChild)
-
 namespace
 {
-#define VELKO_TRANSFORM_REGISTER_FUNCTION(name)                                                                                            \
-    void Register_##name()                                                                                                                 \
-    {                                                                                                                                      \
-        ScriptingAddInternalCall("VelkoEngine.Transform::" #name, reinterpret_cast<const void*>(&TransformBindings::name));                \
-    }
-VELKO_TRANSFORM_INTERNAL_CALLS(VELKO_TRANSFORM_REGISTER_FUNCTION)
-#undef VELKO_TRANSFORM_REGISTER_FUNCTION
+// The calls of VelkoEngine.Transform, in the order of the header.
+const InternalCallEntry kTransformCalls[] = {
+    InternalCall<&TransformBindings::INTERNAL_get_position>("INTERNAL_get_position"),
+    InternalCall<&TransformBindings::INTERNAL_set_position>("INTERNAL_set_position"),
+    InternalCall<&TransformBindings::INTERNAL_get_localPosition>("INTERNAL_get_localPosition"),
+    InternalCall<&TransformBindings::INTERNAL_set_localPosition>("INTERNAL_set_localPosition"),
+    InternalCall<&TransformBindings::INTERNAL_get_localEulerAngles>("INTERNAL_get_localEulerAngles"),
+    InternalCall<&TransformBindings::INTERNAL_set_localEulerAngles>("INTERNAL_set_localEulerAngles"),
+    InternalCall<&TransformBindings::INTERNAL_get_rotation>("INTERNAL_get_rotation"),
+    InternalCall<&TransformBindings::INTERNAL_set_rotation>("INTERNAL_set_rotation"),
+    InternalCall<&TransformBindings::INTERNAL_get_localRotation>("INTERNAL_get_localRotation"),
+    InternalCall<&TransformBindings::INTERNAL_set_localRotation>("INTERNAL_set_localRotation"),
+    InternalCall<&TransformBindings::INTERNAL_get_localScale>("INTERNAL_get_localScale"),
+    InternalCall<&TransformBindings::INTERNAL_set_localScale>("INTERNAL_set_localScale"),
+    InternalCall<&TransformBindings::get_parentInternal>("get_parentInternal"),
+    InternalCall<&TransformBindings::set_parentInternal>("set_parentInternal"),
+    InternalCall<&TransformBindings::INTERNAL_get_worldToLocalMatrix>("INTERNAL_get_worldToLocalMatrix"),
+    InternalCall<&TransformBindings::INTERNAL_get_localToWorldMatrix>("INTERNAL_get_localToWorldMatrix"),
+    InternalCall<&TransformBindings::INTERNAL_CALL_LookAt>("INTERNAL_CALL_LookAt"),
+    InternalCall<&TransformBindings::INTERNAL_CALL_TransformDirection>("INTERNAL_CALL_TransformDirection"),
+    InternalCall<&TransformBindings::INTERNAL_CALL_InverseTransformDirection>("INTERNAL_CALL_InverseTransformDirection"),
+    InternalCall<&TransformBindings::INTERNAL_CALL_TransformPoint>("INTERNAL_CALL_TransformPoint"),
+    InternalCall<&TransformBindings::INTERNAL_CALL_InverseTransformPoint>("INTERNAL_CALL_InverseTransformPoint"),
+    InternalCall<&TransformBindings::get_root>("get_root"),
+    InternalCall<&TransformBindings::get_childCount>("get_childCount"),
+    InternalCall<&TransformBindings::Find>("Find"),
+    InternalCall<&TransformBindings::INTERNAL_get_lossyScale>("INTERNAL_get_lossyScale"),
+    InternalCall<&TransformBindings::get_hasChanged>("get_hasChanged"),
+    InternalCall<&TransformBindings::set_hasChanged>("set_hasChanged"),
+    InternalCall<&TransformBindings::INTERNAL_CALL_RotateAroundLocal>("INTERNAL_CALL_RotateAroundLocal"),
+    InternalCall<&TransformBindings::GetChild>("GetChild"),
+};
 
-#define VELKO_TRANSFORM_REGISTRATION_ENTRY(name) {"VelkoEngine.Transform", &Register_##name},
-const InternalCallRegistration kRegistrations[] = {VELKO_TRANSFORM_INTERNAL_CALLS(VELKO_TRANSFORM_REGISTRATION_ENTRY)};
-#undef VELKO_TRANSFORM_REGISTRATION_ENTRY
+const InternalCallTable kTables[] = {MakeInternalCallTable("VelkoEngine.Transform", kTransformCalls)};
 } // namespace
 
-#undef VELKO_TRANSFORM_INTERNAL_CALLS
-
-const InternalCallRegistration* GetTransformInternalCallRegistrations(int& outCount)
+const InternalCallTable* GetTransformInternalCallTables(int& outCount)
 {
-    outCount = static_cast<int>(sizeof(kRegistrations) / sizeof(kRegistrations[0]));
-    return kRegistrations;
+    outCount = CountOf(kTables);
+    return kTables;
 }
 
 void RegisterTransformInternalCalls()
 {
-    for (const InternalCallRegistration& registration : kRegistrations)
-        registration.registerCalls();
+    RegisterInternalCallTables(kTables, CountOf(kTables));
 }

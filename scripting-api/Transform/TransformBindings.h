@@ -65,10 +65,7 @@ void INTERNAL_CALL_RotateAroundLocal(ScriptingObjectPtr self, const Vector3f& ax
 ScriptingObjectPtr GetChild(ScriptingObjectPtr self, int32_t index);
 } // namespace TransformBindings
 
-// One registration function per call above, each handing its name (without
-// the parameter list) and function to ScriptingAddInternalCall, in the order
-// of the calls above; these entries belong in the list that
-// RegisterAllInternalCalls walks.
-const InternalCallRegistration* GetTransformInternalCallRegistrations(int& outCount);
-// Runs every registration function above.
+// The table of the calls above, in their order.
+const InternalCallTable* GetTransformInternalCallTables(int& outCount);
+// Registers the table.
 void RegisterTransformInternalCalls();

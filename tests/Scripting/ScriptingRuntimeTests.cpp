@@ -4,10 +4,12 @@
 #include <string>
 #include <thread>
 
+#include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "tests/Scripting/ScriptingTestSupport.h"
 
@@ -20,6 +22,30 @@ int ReturnsOne()
 int ReturnsTwo()
 {
     return 2;
+}
+
+// A script class whose one method reaches the engine through an internal call
+// it declares as taking and giving whole numbers.
+struct MistypedCaller : Trellis::ScriptObject
+{
+    static int32_t Scale(int32_t value);
+};
+ScriptingInternalCall<int32_t (*)(int32_t)> s_Scale("VelkoTest.MistypedCaller::Scale(System.Int32)");
+int32_t MistypedCaller::Scale(int32_t value)
+{
+    return s_Scale.Get()(value);
+}
+const Trellis::ClassRegistrationOf<MistypedCaller> s_MistypedCaller("VelkoTest", "VelkoTest", "MistypedCaller",
+                                                                    [](auto& c) { c.template Method<&MistypedCaller::Scale>("Scale"); });
+
+// The engine side that was written for fractions.
+float ScaleFraction(float value)
+{
+    return value * 2.0f;
+}
+int32_t ScaleWhole(int32_t value)
+{
+    return value * 2;
 }
 } // namespace
 
@@ -40,25 +66,55 @@ TEST(ScriptingRuntimeStart, PassesTheSavedCommandLineAndNamesTheRootDomain)
 
 TEST(ScriptingRuntimeStart, InternalCallsResolveWithAndWithoutParameterLists)
 {
-    ScriptingAddInternalCall("VelkoEngine.Time::get_deltaTime", reinterpret_cast<const void*>(&ReturnsOne));
-    ScriptingAddInternalCall("VelkoEngine.Transform::INTERNAL_get_position", reinterpret_cast<const void*>(&ReturnsOne));
-    EXPECT_EQ(Trellis::LookupInternalCall("VelkoEngine.Time::get_deltaTime()"), reinterpret_cast<const void*>(&ReturnsOne));
-    EXPECT_EQ(Trellis::LookupInternalCall("VelkoEngine.Transform::INTERNAL_get_position(VelkoEngine.Vector3&)"),
+    // Names of their own: the engine's calls have other types.
+    ScriptingAddInternalCall("VelkoTest.Time::get_deltaTime", &ReturnsOne);
+    ScriptingAddInternalCall("VelkoTest.Transform::INTERNAL_get_position", &ReturnsOne);
+    EXPECT_EQ(Trellis::LookupInternalCall("VelkoTest.Time::get_deltaTime()"), reinterpret_cast<const void*>(&ReturnsOne));
+    EXPECT_EQ(Trellis::LookupInternalCall("VelkoTest.Transform::INTERNAL_get_position(VelkoEngine.Vector3&)"),
               reinterpret_cast<const void*>(&ReturnsOne));
-    EXPECT_EQ(Trellis::LookupInternalCall("VelkoEngine.Time::get_time()"), nullptr);
-    EXPECT_EQ(Trellis::LookupInternalCall("VelkoEngine.Time::get_time"), nullptr);
-    ScriptingAddInternalCall("VelkoEngine.Time::get_deltaTime", reinterpret_cast<const void*>(&ReturnsTwo));
-    EXPECT_EQ(Trellis::LookupInternalCall("VelkoEngine.Time::get_deltaTime()"), reinterpret_cast<const void*>(&ReturnsTwo));
+    EXPECT_EQ(Trellis::LookupInternalCall("VelkoTest.Time::get_time()"), nullptr);
+    EXPECT_EQ(Trellis::LookupInternalCall("VelkoTest.Time::get_time"), nullptr);
+    ScriptingAddInternalCall("VelkoTest.Time::get_deltaTime", &ReturnsTwo);
+    EXPECT_EQ(Trellis::LookupInternalCall("VelkoTest.Time::get_deltaTime()"), reinterpret_cast<const void*>(&ReturnsTwo));
+}
+
+TEST(ScriptingRuntimeStartDeathTest, AScriptClassCallingAMistypedInternalCallStopsTheStartNamingTheCall)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_TRUE(FindMistypedInternalCalls().empty());
+    EXPECT_EXIT(
+        {
+            ScriptingAddInternalCall("VelkoTest.MistypedCaller::Scale", &ScaleFraction);
+            InitializeScriptingRuntime();
+        },
+        ::testing::ExitedWithCode(1),
+        "The internal call VelkoTest\\.MistypedCaller::Scale\\(System\\.Int32\\) is registered as 'float \\(\\*\\)\\(float\\)' but "
+        "called as 'int \\(\\*\\)\\(int\\)'");
+}
+
+TEST(ScriptingRuntimeStart, AnInternalCallOfTheDeclaredTypeGoesThrough)
+{
+    // The right type: the call goes through.
+    ScriptingAddInternalCall("VelkoTest.MistypedCaller::Scale", &ScaleWhole);
+    EXPECT_TRUE(FindMistypedInternalCalls().empty());
+    EXPECT_EQ(MistypedCaller::Scale(21), 42);
 }
 
 TEST(ScriptingRuntimeStart, RegistrationListIsOrderedByClassNameIgnoringCase)
 {
     int count = 0;
-    const InternalCallRegistration* list = GetInternalCallRegistrations(count);
+    const InternalCallTable* tables = GetInternalCallTables(count);
     for (int i = 1; i < count; ++i)
-        EXPECT_LE(StrICmp(list[i - 1].managedClassName, list[i].managedClassName), 0) << list[i].managedClassName;
-    for (int i = 0; i < count; ++i)
-        EXPECT_NE(list[i].registerCalls, nullptr);
+        EXPECT_LE(StrICmp(tables[i - 1].managedClassName, tables[i].managedClassName), 0) << tables[i].managedClassName;
+    for (int t = 0; t < count; ++t)
+    {
+        for (int i = 0; i < tables[t].count; ++i)
+        {
+            EXPECT_NE(tables[t].entries[i].function, nullptr);
+            const std::string name = InternalCallName(tables[t], tables[t].entries[i]);
+            EXPECT_EQ(Trellis::FindInternalCall(name.c_str()).type, tables[t].entries[i].type) << name;
+        }
+    }
 }
 
 TEST(ScriptingRuntimeStart, ReportsCarryTheScriptTrace)

@@ -8,6 +8,8 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Application/QualitySettings.h"
+#include "scripting-api/Application/Time.h"
 #include "tests/ScriptingAPI/InternalCallTableChecks.h"
 
 namespace
@@ -50,13 +52,13 @@ const ExpectedInternalCall kSignatures[] = {
     {"VelkoEngine.PlayerPrefs::GetString(System.String,System.String)", InternalCallFunctionAddress(&ScriptPlayerPrefsGetString)},
     {"VelkoEngine.PlayerPrefs::HasKey(System.String)", InternalCallFunctionAddress(&ScriptPlayerPrefsHasKey)},
     {"VelkoEngine.PlayerPrefs::DeleteKey(System.String)", InternalCallFunctionAddress(&ScriptPlayerPrefsDeleteKey)},
-    {"VelkoEngine.QualitySettings::GetQualityLevel()", InternalCallFunctionAddress(&ScriptQualitySettingsGetQualityLevel)},
-    {"VelkoEngine.QualitySettings::get_pixelLightCount()", InternalCallFunctionAddress(&ScriptQualitySettingsGetPixelLightCount)},
+    {"VelkoEngine.QualitySettings::GetQualityLevel()", InternalCallFunctionAddress(&VelkoEngine::QualitySettings::GetQualityLevel)},
+    {"VelkoEngine.QualitySettings::get_pixelLightCount()", InternalCallFunctionAddress(&VelkoEngine::QualitySettings::pixelLightCount)},
     {"VelkoEngine.QualitySettings::set_pixelLightCount(System.Int32)",
-     InternalCallFunctionAddress(&ScriptQualitySettingsSetPixelLightCount)},
+     InternalCallFunctionAddress(&VelkoEngine::QualitySettings::set_pixelLightCount)},
     {"VelkoEngine.QualitySettings::set_shadowDistance(System.Single)",
-     InternalCallFunctionAddress(&ScriptQualitySettingsSetShadowDistance)},
-    {"VelkoEngine.QualitySettings::get_activeColorSpace()", InternalCallFunctionAddress(&ScriptQualitySettingsGetActiveColorSpace)},
+     InternalCallFunctionAddress(&VelkoEngine::QualitySettings::set_shadowDistance)},
+    {"VelkoEngine.QualitySettings::get_activeColorSpace()", InternalCallFunctionAddress(&VelkoEngine::QualitySettings::activeColorSpace)},
     {"VelkoEngine.SystemInfo::get_graphicsShaderLevel()", InternalCallFunctionAddress(&ScriptSystemInfoGetGraphicsShaderLevel)},
     {"VelkoEngine.SystemInfo::get_supportsRenderTextures()", InternalCallFunctionAddress(&ScriptSystemInfoGetSupportsRenderTextures)},
     {"VelkoEngine.SystemInfo::get_supportsImageEffects()", InternalCallFunctionAddress(&ScriptSystemInfoGetSupportsImageEffects)},
@@ -65,16 +67,16 @@ const ExpectedInternalCall kSignatures[] = {
     {"VelkoEngine.SystemInfo::SupportsRenderTextureFormat(VelkoEngine.RenderTextureFormat)",
      InternalCallFunctionAddress(&ScriptSystemInfoSupportsRenderTextureFormat)},
     {"VelkoEngine.SystemInfo::get_deviceUniqueIdentifier()", InternalCallFunctionAddress(&ScriptSystemInfoGetDeviceUniqueIdentifier)},
-    {"VelkoEngine.Time::get_time()", InternalCallFunctionAddress(&ScriptTimeGetTime)},
-    {"VelkoEngine.Time::get_timeSinceLevelLoad()", InternalCallFunctionAddress(&ScriptTimeGetTimeSinceLevelLoad)},
-    {"VelkoEngine.Time::get_deltaTime()", InternalCallFunctionAddress(&ScriptTimeGetDeltaTime)},
-    {"VelkoEngine.Time::get_unscaledDeltaTime()", InternalCallFunctionAddress(&ScriptTimeGetUnscaledDeltaTime)},
-    {"VelkoEngine.Time::get_maximumDeltaTime()", InternalCallFunctionAddress(&ScriptTimeGetMaximumDeltaTime)},
-    {"VelkoEngine.Time::get_smoothDeltaTime()", InternalCallFunctionAddress(&ScriptTimeGetSmoothDeltaTime)},
-    {"VelkoEngine.Time::get_timeScale()", InternalCallFunctionAddress(&ScriptTimeGetTimeScale)},
-    {"VelkoEngine.Time::set_timeScale(System.Single)", InternalCallFunctionAddress(&ScriptTimeSetTimeScale)},
-    {"VelkoEngine.Time::get_frameCount()", InternalCallFunctionAddress(&ScriptTimeGetFrameCount)},
-    {"VelkoEngine.Time::get_realtimeSinceStartup()", InternalCallFunctionAddress(&ScriptTimeGetRealtimeSinceStartup)},
+    {"VelkoEngine.Time::get_time()", InternalCallFunctionAddress(&VelkoEngine::Time::time)},
+    {"VelkoEngine.Time::get_timeSinceLevelLoad()", InternalCallFunctionAddress(&VelkoEngine::Time::timeSinceLevelLoad)},
+    {"VelkoEngine.Time::get_deltaTime()", InternalCallFunctionAddress(&VelkoEngine::Time::deltaTime)},
+    {"VelkoEngine.Time::get_unscaledDeltaTime()", InternalCallFunctionAddress(&VelkoEngine::Time::unscaledDeltaTime)},
+    {"VelkoEngine.Time::get_maximumDeltaTime()", InternalCallFunctionAddress(&VelkoEngine::Time::maximumDeltaTime)},
+    {"VelkoEngine.Time::get_smoothDeltaTime()", InternalCallFunctionAddress(&VelkoEngine::Time::smoothDeltaTime)},
+    {"VelkoEngine.Time::get_timeScale()", InternalCallFunctionAddress(&VelkoEngine::Time::timeScale)},
+    {"VelkoEngine.Time::set_timeScale(System.Single)", InternalCallFunctionAddress(&VelkoEngine::Time::set_timeScale)},
+    {"VelkoEngine.Time::get_frameCount()", InternalCallFunctionAddress(&VelkoEngine::Time::frameCount)},
+    {"VelkoEngine.Time::get_realtimeSinceStartup()", InternalCallFunctionAddress(&VelkoEngine::Time::realtimeSinceStartup)},
 };
 
 TEST(ApplicationInternalCalls, EverySignatureResolves)
@@ -85,8 +87,8 @@ TEST(ApplicationInternalCalls, EverySignatureResolves)
 TEST(ApplicationInternalCalls, OneRegistrationFunctionPerCallInClassOrder)
 {
     int count = 0;
-    const InternalCallRegistration* list = GetApplicationInternalCallRegistrations(count);
-    ExpectOneRegistrationPerCall(list, count, std::size(kSignatures));
+    const InternalCallTable* tables = GetApplicationInternalCallTables(count);
+    ExpectOneRowPerCall(tables, count, std::size(kSignatures));
 
     // Running them again registers the same functions.
     RegisterApplicationInternalCalls();

@@ -3,14 +3,17 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "scripting-api/Resources/AssetBundle.h"
 #include "scripting-api/Resources/Resources.h"
 #include "tests/ScriptingAPI/CoroutineTestSupport.h"
+#include "tests/ScriptingAPI/InternalCallTableChecks.h"
 
 namespace
 {
@@ -143,44 +146,48 @@ const struct
     const char* signature;
     const void* function;
 } kSignatures[] = {
-    {"VelkoEngine.AsyncOperation::InternalDestroy()", InternalCallAddress(&ScriptAsyncOperationInternalDestroy)},
-    {"VelkoEngine.AsyncOperation::get_isDone()", InternalCallAddress(&ScriptAsyncOperationGetIsDone)},
-    {"VelkoEngine.AsyncOperation::get_progress()", InternalCallAddress(&ScriptAsyncOperationGetProgress)},
-    {"VelkoEngine.AsyncOperation::get_priority()", InternalCallAddress(&ScriptAsyncOperationGetPriority)},
-    {"VelkoEngine.AsyncOperation::set_priority(System.Int32)", InternalCallAddress(&ScriptAsyncOperationSetPriority)},
-    {"VelkoEngine.AsyncOperation::get_allowSceneActivation()", InternalCallAddress(&ScriptAsyncOperationGetAllowSceneActivation)},
+    {"VelkoEngine.AsyncOperation::InternalDestroy()", InternalCallFunctionAddress(&ScriptAsyncOperationInternalDestroy)},
+    {"VelkoEngine.AsyncOperation::get_isDone()", InternalCallFunctionAddress(&ScriptAsyncOperationGetIsDone)},
+    {"VelkoEngine.AsyncOperation::get_progress()", InternalCallFunctionAddress(&ScriptAsyncOperationGetProgress)},
+    {"VelkoEngine.AsyncOperation::get_priority()", InternalCallFunctionAddress(&ScriptAsyncOperationGetPriority)},
+    {"VelkoEngine.AsyncOperation::set_priority(System.Int32)", InternalCallFunctionAddress(&ScriptAsyncOperationSetPriority)},
+    {"VelkoEngine.AsyncOperation::get_allowSceneActivation()", InternalCallFunctionAddress(&ScriptAsyncOperationGetAllowSceneActivation)},
     {"VelkoEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)",
-     InternalCallAddress(&ScriptAsyncOperationSetAllowSceneActivation)},
+     InternalCallFunctionAddress(&ScriptAsyncOperationSetAllowSceneActivation)},
     {"VelkoEngine.Coroutine::ReleaseCoroutine()", nullptr},
-    {"VelkoEngine.Resources::Load(System.String,System.Type)", InternalCallAddress(&ScriptResourcesLoad)},
-    {"VelkoEngine.Resources::FindObjectsOfTypeAll(System.Type)", InternalCallAddress(&ScriptResourcesFindObjectsOfTypeAll)},
-    {"VelkoEngine.Resources::UnloadAsset(VelkoEngine.Object)", InternalCallAddress(&ScriptResourcesUnloadAsset)},
-    {"VelkoEngine.Resources::UnloadUnusedAssets()", InternalCallAddress(&ScriptResourcesUnloadUnusedAssets)},
-    {"VelkoEngine.TextAsset::get_text()", InternalCallAddress(&ScriptTextAssetGetText)},
-    {"VelkoEngine.TextAsset::get_bytes()", InternalCallAddress(&ScriptTextAssetGetBytes)},
-    {"VelkoEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)", InternalCallAddress(&ScriptAssetBundleLoadAsset)},
+    {"VelkoEngine.Resources::Load(System.String,System.Type)", InternalCallFunctionAddress(&ScriptResourcesLoad)},
+    {"VelkoEngine.Resources::FindObjectsOfTypeAll(System.Type)", InternalCallFunctionAddress(&ScriptResourcesFindObjectsOfTypeAll)},
+    {"VelkoEngine.Resources::UnloadAsset(VelkoEngine.Object)", InternalCallFunctionAddress(&ScriptResourcesUnloadAsset)},
+    {"VelkoEngine.Resources::UnloadUnusedAssets()", InternalCallFunctionAddress(&ScriptResourcesUnloadUnusedAssets)},
+    {"VelkoEngine.TextAsset::get_text()", InternalCallFunctionAddress(&ScriptTextAssetGetText)},
+    {"VelkoEngine.TextAsset::get_bytes()", InternalCallFunctionAddress(&ScriptTextAssetGetBytes)},
+    {"VelkoEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)", InternalCallFunctionAddress(&ScriptAssetBundleLoadAsset)},
     {"VelkoEngine.AssetBundle::LoadAssetWithSubAssets_Internal(System.String,System.Type)",
-     InternalCallAddress(&ScriptAssetBundleLoadAssetWithSubAssets)},
-    {"VelkoEngine.AssetBundleCreateRequest::get_assetBundle()", InternalCallAddress(&ScriptAssetBundleCreateRequestGetAssetBundle)},
+     InternalCallFunctionAddress(&ScriptAssetBundleLoadAssetWithSubAssets)},
+    {"VelkoEngine.AssetBundleCreateRequest::get_assetBundle()", InternalCallFunctionAddress(&ScriptAssetBundleCreateRequestGetAssetBundle)},
     {"VelkoEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()",
-     InternalCallAddress(&ScriptAssetBundleCreateRequestDisableCompatibilityChecks)},
+     InternalCallFunctionAddress(&ScriptAssetBundleCreateRequestDisableCompatibilityChecks)},
 };
 
-std::vector<ScriptInternalCall> AllTables()
+// Every row of both areas' tables, by its full name.
+std::vector<std::pair<std::string, const void*>> AllRows()
 {
-    std::vector<ScriptInternalCall> all;
-    int count = 0;
-    const ScriptInternalCall* calls = GetAsyncOperationInternalCalls(count);
-    all.insert(all.end(), calls, calls + count);
-    calls = GetResourcesInternalCalls(count);
-    all.insert(all.end(), calls, calls + count);
+    std::vector<std::pair<std::string, const void*>> all;
+    for (auto get : {&GetAsyncOperationInternalCallTables, &GetResourcesInternalCallTables})
+    {
+        int count = 0;
+        const InternalCallTable* tables = get(count);
+        for (int t = 0; t < count; ++t)
+            for (int i = 0; i < tables[t].count; ++i)
+                all.emplace_back(InternalCallName(tables[t], tables[t].entries[i]), tables[t].entries[i].function);
+    }
     return all;
 }
 
 TEST(ScriptAsyncResourceInternalCalls, EverySignatureAndItsBareNameResolve)
 {
-    const std::vector<ScriptInternalCall> tables = AllTables();
-    EXPECT_EQ(tables.size(), sizeof(kSignatures) / sizeof(kSignatures[0]));
+    const std::vector<std::pair<std::string, const void*>> rows = AllRows();
+    EXPECT_EQ(rows.size(), sizeof(kSignatures) / sizeof(kSignatures[0]));
     for (const auto& expected : kSignatures)
     {
         const void* function = Trellis::LookupInternalCall(expected.signature);
@@ -192,8 +199,8 @@ TEST(ScriptAsyncResourceInternalCalls, EverySignatureAndItsBareNameResolve)
             EXPECT_EQ(function, expected.function) << expected.signature;
         }
         bool listed = false;
-        for (const ScriptInternalCall& call : tables)
-            listed = listed || (std::strcmp(call.signature, expected.signature) == 0 && call.function == function);
+        for (const auto& row : rows)
+            listed = listed || (row.first == bare && row.second == function);
         EXPECT_TRUE(listed) << expected.signature;
     }
 }

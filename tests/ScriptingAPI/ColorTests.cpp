@@ -120,12 +120,10 @@ class ScriptSphericalHarmonics : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ScriptingAddInternalCall("VelkoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal",
-                                 reinterpret_cast<const void*>(&ClearStandIn));
-        ScriptingAddInternalCall("VelkoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddAmbientLightInternal",
-                                 reinterpret_cast<const void*>(&AddAmbientStandIn));
+        ScriptingAddInternalCall("VelkoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal", &ClearStandIn);
+        ScriptingAddInternalCall("VelkoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddAmbientLightInternal", &AddAmbientStandIn);
         ScriptingAddInternalCall("VelkoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddDirectionalLightInternal",
-                                 reinterpret_cast<const void*>(&AddDirectionalStandIn));
+                                 &AddDirectionalStandIn);
     }
 
     static Rendering::SphericalHarmonicsL2 Numbered()

@@ -79,8 +79,8 @@ TEST(InputInternalCalls, EverySignatureResolvesOncePerCall)
 {
     ExpectEverySignatureResolves(kSignatures);
     int count = 0;
-    const InternalCallRegistration* list = GetInputInternalCallRegistrations(count);
-    ExpectOneRegistrationPerCall(list, count, std::size(kSignatures));
+    const InternalCallTable* tables = GetInputInternalCallTables(count);
+    ExpectOneRowPerCall(tables, count, std::size(kSignatures));
 }
 
 // An input manager in slot 1 and a fresh touch pool on a 640 x 960 screen.

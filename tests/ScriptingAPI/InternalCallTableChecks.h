@@ -30,27 +30,36 @@ template <std::size_t N> void ExpectEverySignatureResolves(const ExpectedInterna
         EXPECT_EQ(Trellis::LookupInternalCall(e.signature), e.function) << e.signature;
 }
 
-// `sameClass` names the one class every entry registers; null asks for
-// engine classes in case-insensitive class order instead.
-inline void ExpectOneRegistrationPerCall(const InternalCallRegistration* list, int count, std::size_t expectedCount,
-                                         const char* sameClass = nullptr)
+// One row per call and one distinct function per row. `sameClass` names the
+// one class every table registers; null asks for engine classes in
+// case-insensitive class order instead.
+inline void ExpectOneRowPerCall(const InternalCallTable* tables, int count, std::size_t expectedCount, const char* sameClass = nullptr)
 {
-    EXPECT_EQ(static_cast<std::size_t>(count), expectedCount);
-    std::set<void (*)()> functions;
-    for (int i = 0; i < count; ++i)
+    std::size_t rows = 0;
+    std::set<const void*> functions;
+    for (int t = 0; t < count; ++t)
     {
-        ASSERT_NE(list[i].registerCalls, nullptr);
-        functions.insert(list[i].registerCalls);
+        const InternalCallTable& table = tables[t];
         if (sameClass != nullptr)
         {
-            EXPECT_STREQ(list[i].managedClassName, sameClass);
-            continue;
+            EXPECT_STREQ(table.managedClassName, sameClass);
         }
-        EXPECT_EQ(std::strncmp(list[i].managedClassName, "VelkoEngine.", 12), 0) << list[i].managedClassName;
-        if (i > 0)
+        else
         {
-            EXPECT_LE(StrICmp(list[i - 1].managedClassName, list[i].managedClassName), 0) << list[i].managedClassName;
+            EXPECT_EQ(std::strncmp(table.managedClassName, "VelkoEngine.", 12), 0) << table.managedClassName;
+            if (t > 0)
+            {
+                EXPECT_LT(StrICmp(tables[t - 1].managedClassName, table.managedClassName), 0) << table.managedClassName;
+            }
+        }
+        for (int i = 0; i < table.count; ++i)
+        {
+            ASSERT_NE(table.entries[i].function, nullptr) << InternalCallName(table, table.entries[i]);
+            ASSERT_NE(table.entries[i].type, nullptr) << InternalCallName(table, table.entries[i]);
+            functions.insert(table.entries[i].function);
+            ++rows;
         }
     }
-    EXPECT_EQ(functions.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(rows, expectedCount);
+    EXPECT_EQ(functions.size(), rows);
 }

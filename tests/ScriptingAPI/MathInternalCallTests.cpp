@@ -64,8 +64,8 @@ TEST(ScriptMathInternalCalls, EverySignatureResolves)
 TEST(ScriptMathInternalCalls, OneRegistrationFunctionPerCallInClassOrder)
 {
     int count = 0;
-    const InternalCallRegistration* list = GetMathInternalCallRegistrations(count);
-    ExpectOneRegistrationPerCall(list, count, std::size(kSignatures));
+    const InternalCallTable* tables = GetMathInternalCallTables(count);
+    ExpectOneRowPerCall(tables, count, std::size(kSignatures));
 
     // Running them again registers the same functions: the table resolves as before.
     RegisterMathInternalCalls();

@@ -16,6 +16,7 @@
 #include "scripting-api/Math/Vector.h"
 #include "scripting-api/Object/ObjectBindings.h"
 #include "scripting-api/Object/TrackedReference.h"
+#include "tests/ScriptingAPI/InternalCallTableChecks.h"
 #include "tests/ScriptingAPI/ObjectTestWorld.h"
 
 namespace
@@ -81,8 +82,8 @@ TEST(ObjectInternalCalls, EveryScriptNameResolves)
     for (const char* signature : kSignatures)
         EXPECT_NE(Trellis::LookupInternalCall(signature), nullptr) << signature;
     int count = 0;
-    GetObjectInternalCallRegistrations(count);
-    EXPECT_EQ(count, int(sizeof(kSignatures) / sizeof(kSignatures[0])));
+    const InternalCallTable* tables = GetObjectInternalCallTables(count);
+    ExpectOneRowPerCall(tables, count, std::size(kSignatures));
 }
 
 template <class Function> Function Native(const char* name)

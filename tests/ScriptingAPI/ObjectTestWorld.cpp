@@ -71,7 +71,7 @@ ScriptingObjectPtr StandInGetParent(ScriptingObjectPtr self)
     return ScriptingWrapperFor(transform->GetParent());
 }
 
-void AddStandIn(const char* name, const void* function)
+template <class Function> void AddStandIn(const char* name, Function function)
 {
     if (Trellis::LookupInternalCall(name) == nullptr)
         ScriptingAddInternalCall(name, function);
@@ -96,9 +96,9 @@ void StartObjectWorld()
         ProduceManager<DelayedCallManager>(ManagerContext::kDelayedCallManager);
     GetManagerContext().InitializeClassIDs();
 
-    AddStandIn("VelkoEngine.Transform::get_childCount", reinterpret_cast<const void*>(&StandInChildCount));
-    AddStandIn("VelkoEngine.Transform::GetChild", reinterpret_cast<const void*>(&StandInGetChild));
-    AddStandIn("VelkoEngine.Transform::get_parentInternal", reinterpret_cast<const void*>(&StandInGetParent));
+    AddStandIn("VelkoEngine.Transform::get_childCount", &StandInChildCount);
+    AddStandIn("VelkoEngine.Transform::GetChild", &StandInGetChild);
+    AddStandIn("VelkoEngine.Transform::get_parentInternal", &StandInGetParent);
 
     s_Tags = static_cast<TagManager*>(Object::Produce(ClassID::TagManager));
     std::vector<std::string> layers(32);

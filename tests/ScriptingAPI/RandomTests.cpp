@@ -177,7 +177,7 @@ TEST(ScriptRandom, InternalCallSlotIsResolvedOnce)
     float first = VelkoEngine::Random::value();
     EXPECT_GE(first, 0.0f);
     // A later registration does not reach a slot that is already filled.
-    ScriptingAddInternalCall("VelkoEngine.Random::get_value", reinterpret_cast<const void*>(&FortyTwo));
+    ScriptingAddInternalCall("VelkoEngine.Random::get_value", &FortyTwo);
     EXPECT_NE(VelkoEngine::Random::value(), 42.0f);
-    ScriptingAddInternalCall("VelkoEngine.Random::get_value", reinterpret_cast<const void*>(&ScriptRandomValue));
+    ScriptingAddInternalCall("VelkoEngine.Random::get_value", &ScriptRandomValue);
 }

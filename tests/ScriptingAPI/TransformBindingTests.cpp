@@ -169,8 +169,8 @@ TEST_F(TransformBindingTest, EverySignatureResolvesToItsEngineFunction)
 TEST_F(TransformBindingTest, OneRegistrationFunctionPerCall)
 {
     int count = 0;
-    const InternalCallRegistration* list = GetTransformInternalCallRegistrations(count);
-    ExpectOneRegistrationPerCall(list, count, std::size(kSignatures), "VelkoEngine.Transform");
+    const InternalCallTable* tables = GetTransformInternalCallTables(count);
+    ExpectOneRowPerCall(tables, count, std::size(kSignatures), "VelkoEngine.Transform");
 }
 
 // A null wrapper and one whose transform was destroyed: the null-reference

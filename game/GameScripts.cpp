@@ -1,6 +1,0 @@
-#include "game/GameScripts.h"
-
-void LinkGameScripts()
-{
-    LinkWorldScripts();
-}
