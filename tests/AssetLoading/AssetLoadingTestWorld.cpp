@@ -1,8 +1,9 @@
-// The loading tests' one engine start: the object model, asset loading with
-// its part in the player (scene destruction and the integration of a
-// replacing load), and the tests' classes.
+// The loading tests' one engine start: the object model, asset loading, the
+// scene layer with its part in the player (scene destruction and the
+// integration of a replacing load), and the tests' classes.
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/SceneManager/SceneManagerModule.h"
 #include "tests/AssetLoading/AssetLoadingTestSupport.h"
 #include "tests/Support/TestWorld.h"
 
@@ -10,5 +11,5 @@ extern const EngineModule kSceneActivationTestModule;
 
 namespace
 {
-VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kLoadTestClassesModule, &kSceneActivationTestModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kLoadTestClassesModule, &kSceneActivationTestModule);
 } // namespace

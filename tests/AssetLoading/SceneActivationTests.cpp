@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/AssetLoading/LoadOperations.h"
-#include "Runtime/AssetLoading/SceneLifetime.h"
+#include "Runtime/SceneManager/SceneLifetime.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

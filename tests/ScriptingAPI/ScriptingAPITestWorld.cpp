@@ -1,9 +1,10 @@
 // The scripting API tests' one engine start: the object model, asset
-// loading, the scripting bridge with the script runtime, the scripting API's
+// loading and the scene layer, the scripting bridge with the script runtime, the scripting API's
 // classes and internal calls, the loading tests' classes (the resource tests
 // write their files with them) and the settings managers the bindings read.
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
@@ -23,6 +24,6 @@ void RegisterSettingsClasses()
 
 const EngineModule kSettingsTestModule = {.name = "SettingsTests", .registerClasses = &RegisterSettingsClasses};
 
-VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kScriptingModule, &kScriptingAPIModule, &kLoadTestClassesModule,
+VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kLoadTestClassesModule,
                  &kSettingsTestModule);
 } // namespace
