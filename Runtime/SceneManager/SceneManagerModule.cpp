@@ -12,15 +12,6 @@
 
 namespace
 {
-void LoadSceneAndWait(const std::string& scenePath, const std::string& sharedAssetsPath)
-{
-    if (GetPersistentManager() == nullptr)
-        return;
-    LoadSceneOperation* operation = CreateLoadSceneOperation(scenePath, sharedAssetsPath, 0, kSceneLoadMainData, true);
-    GetPreloadManager().WaitForAllOperations();
-    operation->Release();
-}
-
 void IntegrateLoadedObjects(ObjectLoadQueue* loadQueue)
 {
     if (loadQueue == nullptr)
@@ -28,19 +19,6 @@ void IntegrateLoadedObjects(ObjectLoadQueue* loadQueue)
     // The player records the level's path just before handing it over.
     LoadedLevelState* state = GetLoadedLevelState();
     IntegrateLoadedScene(state != nullptr ? state->loadedLevelName : std::string(), *loadQueue);
-}
-
-// The built-in resource files are opened where the application keeps them.
-void RegisterResourceFile(const std::string& name, const std::string& filePath)
-{
-    if (PathNamePersistentManager* manager = GetPersistentManager())
-        manager->SetPathRemap(name, filePath);
-}
-
-void StopPreloadManager()
-{
-    if (PreloadManager* manager = GetPreloadManagerPtr())
-        manager->Stop();
 }
 
 void IntegrateLoadedOperations()
@@ -52,20 +30,11 @@ void IntegrateLoadedOperations()
 void InstallSceneManagerPlayerServices()
 {
     PlayerStartupServices& startup = GetPlayerStartupServices();
-    if (startup.CreatePersistentManager == nullptr)
-        startup.CreatePersistentManager = &InitPersistentManager;
-    if (startup.DestroyPersistentManager == nullptr)
-        startup.DestroyPersistentManager = &CleanupPersistentManager;
-    if (startup.RegisterResourceFile == nullptr)
-        startup.RegisterResourceFile = &RegisterResourceFile;
     // The scene is destroyed there, between marking the kept objects and
     // activating the new scene.
     if (startup.UnloadUnusedAssetsImmediate == nullptr)
         startup.UnloadUnusedAssetsImmediate = &DestroyCurrentScene;
-    startup.LoadSceneAndWait = &LoadSceneAndWait;
     startup.IntegrateLoadedObjects = &IntegrateLoadedObjects;
-    startup.StopPreloadManager = &StopPreloadManager;
-    startup.ReleasePreloadManager = &ReleasePreloadManager;
     GetPlayerLoopServices().IntegrateLoadedOperations = &IntegrateLoadedOperations;
     GetGlobalCallbackLists().engineGraphicsInitialized.Register(&InitializeAssetLayerGraphics);
     GetRuntimeInitCallbacks().cleanup.Register(&CleanupAssetLayerGraphics);
