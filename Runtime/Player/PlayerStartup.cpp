@@ -184,8 +184,9 @@ void InitApplicationNoGraphics(const std::string& applicationPath)
         StartupFailed("engine intialization failed");
 
     CallIfSet(s_Services.SetupScreenOrientations);
-    if (s_Services.SetRequestedScreenOrientation != nullptr && s_Services.GetDefaultScreenOrientation != nullptr)
-        s_Services.SetRequestedScreenOrientation(ScreenOrientationFromSetting(s_Services.GetDefaultScreenOrientation()));
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (s_Services.SetRequestedScreenOrientation != nullptr && settings != nullptr)
+        s_Services.SetRequestedScreenOrientation(ScreenOrientationFromSetting(settings->GetDefaultScreenOrientation()));
 }
 
 // --- Graphics ---

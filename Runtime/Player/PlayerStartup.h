@@ -36,8 +36,6 @@ struct PlayerStartupServices
     void (*GfxInited)();
 
     // --- Settings ---
-    // The player setting defaultScreenOrientation (0..4).
-    int (*GetDefaultScreenOrientation)();
     // Whether the build settings' content version ("m_Version") is newer
     // than the engine version given. Unset: newer.
     bool (*IsContentNewerThan)(const char* engineVersion);
