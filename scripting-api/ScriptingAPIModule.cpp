@@ -3,6 +3,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Input/InputBindings.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
 #include "scripting-api/ScriptingAPIClasses.h"
 #include "scripting-api/Transform/TransformBindings.h"
@@ -14,6 +15,7 @@ void RegisterScriptingAPIInternalCalls()
     RegisterMathInternalCalls();
     RegisterTransformInternalCalls();
     RegisterApplicationInternalCalls();
+    RegisterInputInternalCalls();
     LinkScriptingAPIClasses();
 }
 

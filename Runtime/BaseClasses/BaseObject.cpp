@@ -69,8 +69,11 @@ struct ObjectTable
     {
         table.set_empty_key(kEmptyInstanceIDKey);
         table.set_deleted_key(kDeletedInstanceIDKey);
-        // Never shrink below the starting room: objects come and go in waves.
-        table.min_load_factor(0.0f);
+        // The map's own policy: grow at half and shrink at a fifth full. A
+        // resize also drops the deleted markers; without shrinking, objects
+        // that come and go fill the map with markers until it doubles, and
+        // it keeps doubling with every wave.
+        table.set_resizing_parameters(0.2f, 0.5f);
     }
 };
 

@@ -5,7 +5,6 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Math/Rotation.h"
@@ -31,7 +30,9 @@ bool ExactlyEqual(const Quaternionf& a, const Quaternionf& b)
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
 
-Vector3f RotateVector(const Quaternionf& q, const Vector3f& v)
+// Inlined into the walks: a call passes the point through memory on every
+// step of the chain.
+[[gnu::always_inline]] inline Vector3f RotateVector(const Quaternionf& q, const Vector3f& v)
 {
     Matrix3x3f m;
     QuaternionToMatrix3x3(q, m);
@@ -57,45 +58,6 @@ Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
 float InverseScaleAxis(float s)
 {
     return std::fabs(s) > kInverseScaleEpsilon ? 1.0f / s : 0.0f;
-}
-
-// --- The game object's hierarchy questions ---
-
-Component* HookGetParent(Component& transform)
-{
-    return static_cast<Transform&>(transform).GetParent();
-}
-int HookGetChildCount(Component& transform)
-{
-    return static_cast<Transform&>(transform).GetChildrenCount();
-}
-Component* HookGetChild(Component& transform, int index)
-{
-    return &static_cast<Transform&>(transform).GetChild(index);
-}
-void HookMergeTransforms(Component& sourceComponent, Component& destinationComponent, bool copyLocalValues)
-{
-    Transform& source = static_cast<Transform&>(sourceComponent);
-    Transform& destination = static_cast<Transform&>(destinationComponent);
-    if (copyLocalValues)
-        destination.CopyLocalTransform(source);
-    Transform* parent = source.GetParent();
-    source.SetParent(nullptr, kDisableTransformMessage);
-    if (parent != nullptr && destination.GetParent() != parent)
-        destination.SetParent(parent, kDisableTransformMessage);
-    while (source.GetChildrenCount() > 0)
-    {
-        Transform& child = source.GetChild(0);
-        if (!child.SetParent(&destination, kDisableTransformMessage))
-            source.RemoveChild(&child);
-    }
-}
-
-const TransformHierarchyHooks kTransformHooks = {&HookGetParent, &HookGetChildCount, &HookGetChild, &HookMergeTransforms};
-
-void InitializeTransformClass()
-{
-    Transform::InstallHierarchyHooks();
 }
 
 // --- Path search ---
@@ -156,13 +118,8 @@ Transform::Transform(MemLabelIdentifier label, ObjectCreationMode mode)
 
 Transform::~Transform() = default;
 
-VELKO_IMPLEMENT_CLASS_FULL(Transform, &ProduceObjectHelper<Transform>, false, &InitializeTransformClass, nullptr, nullptr)
+VELKO_IMPLEMENT_CLASS(Transform)
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(Transform)
-
-void Transform::InstallHierarchyHooks()
-{
-    SetTransformHierarchyHooks(&kTransformHooks);
-}
 
 // --- Object and component operations ---
 
@@ -290,11 +247,9 @@ bool Transform::SetParent(Transform* newParent, int options)
         GetPositionAndRotation(worldPosition, worldRotation);
         worldRotationAndScale = GetWorldRotationAndScale();
     }
-    // Exactly the rectangle class: its rect and world position survive the move.
-    RectTransform* rectTransform = GetClassID() == ClassID::RectTransform ? static_cast<RectTransform*>(this) : nullptr;
-    RectTransform::ReparentRecord rectRecord;
-    if (rectTransform != nullptr && messages)
-        rectRecord = rectTransform->RecordBeforeReparent();
+    ReparentRecord record{};
+    if (messages)
+        BeforeReparent(record);
 
     Transform* oldParent = m_Father;
     if (oldParent != nullptr)
@@ -310,8 +265,7 @@ bool Transform::SetParent(Transform* newParent, int options)
         {
             SetPositionAndRotationWithoutNotification(worldPosition, worldRotation);
             SetWorldRotationAndScale(worldRotationAndScale);
-            if (rectTransform != nullptr)
-                rectTransform->RefitAfterReparent(rectRecord);
+            AfterReparent(record);
             mask = kParentChanged;
         }
         SendTransformChanged(mask);
@@ -387,6 +341,22 @@ int Transform::GetDepth() const
     for (const Transform* node = m_Father; node != nullptr; node = node->m_Father)
         ++depth;
     return depth;
+}
+
+void Transform::MergeTransforms(Transform& source, Transform& destination, bool copyLocalValues)
+{
+    if (copyLocalValues)
+        destination.CopyLocalTransform(source);
+    Transform* parent = source.GetParent();
+    source.SetParent(nullptr, kDisableTransformMessage);
+    if (parent != nullptr && destination.GetParent() != parent)
+        destination.SetParent(parent, kDisableTransformMessage);
+    while (source.GetChildrenCount() > 0)
+    {
+        Transform& child = source.GetChild(0);
+        if (!child.SetParent(&destination, kDisableTransformMessage))
+            source.RemoveChild(&child);
+    }
 }
 
 void Transform::CopyLocalTransform(const Transform& source)

@@ -1,8 +1,8 @@
 #include "Runtime/Player/PlayerModule.h"
 
 #include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlaceholderManagers.h"
 #include "Runtime/Player/PlayerLoop.h"

@@ -82,7 +82,6 @@ void RegisterLifetimeTestClasses()
 void LifetimeTest::SetUp()
 {
     SceneTest::SetUp();
-    Transform::InstallHierarchyHooks();
     m_SavedTransformFactory = SwapFactory(ClassID::Transform, &ProduceObjectHelper<Transform>);
     s_Batches.clear();
     SetDeleteBatchObserver(&RecordBatch);
