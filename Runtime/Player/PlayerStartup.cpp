@@ -496,7 +496,6 @@ bool PlayerCleanup(bool force)
     ReleasePreloadManager();
     PlayerPrefsSync();
     StopEngine();
-    CallIfSet(s_Services.CleanupScriptingLogHooks);
     CallIfSet(s_Services.CleanupInput);
     CleanupPersistentManager();
     CallIfSet(s_Services.ReleaseHardwareStatsRequest);

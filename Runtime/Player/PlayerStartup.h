@@ -59,7 +59,6 @@ struct PlayerStartupServices
     void (*ExecuteRuntimeInitializeOnLoadMethods)(Object* manager);
     void (*SendHardwareStats)();
     void (*ReleaseHardwareStatsRequest)();
-    void (*CleanupScriptingLogHooks)();
     // The shell's own clean-up, last of the player's (the preference store
     // is closed here, after its last write).
     void (*ShellCleanup)();
