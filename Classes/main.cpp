@@ -15,6 +15,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/EngineRegistrations.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "game/GameModule.h"
@@ -70,7 +71,7 @@ long FramesToRun()
 }
 
 // The player's engine, in dependency order.
-const EngineModule* const kPlayerModules[] = {&kObjectsModule, &kPlayerModule,       &kAssetLoadingModule,
+const EngineModule* const kPlayerModules[] = {&kObjectsModule,   &kPlayerModule,       &kAssetLoadingModule, &kSceneManagerModule,
                                               &kScriptingModule, &kScriptingAPIModule, &kGameModule};
 } // namespace
 

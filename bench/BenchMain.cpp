@@ -1,6 +1,32 @@
 #include <benchmark/benchmark.h>
 
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/EngineStartup.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
+#include "Runtime/Scripting/ScriptingModule.h"
+#include "bench/BenchEngine.h"
+#include "scripting-api/ScriptingAPIModule.h"
+
+namespace
+{
+// The time and delayed-call managers in their slots, as a loaded scene has
+// them, for script components.
+void StartBenchWorld()
+{
+    SetManagerPtrInContext(ManagerContext::kTimeManager, Object::Produce(ClassID::TimeManager));
+    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, Object::Produce(ClassID::DelayedCallManager));
+}
+
+const EngineModule kBenchWorldModule = {.name = "BenchWorld", .start = &StartBenchWorld};
+
+const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kScriptingModule,
+                                             &kScriptingAPIModule,   &kHierarchyBenchModule,
+                                             &kInstantiateDestroyBenchModule, &kLoadingBenchModule,
+                                             &kBenchWorldModule};
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -8,8 +34,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    StartEngine(kBenchModules);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    StopEngine();
     RuntimeCleanup();
     return 0;
 }

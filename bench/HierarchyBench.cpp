@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "bench/BenchEngine.h"
 
 // A component class for the message benchmark, on an ID no engine class uses.
 const int32_t kBenchComponentClassID = 261;
@@ -23,12 +24,30 @@ class BenchComponent : public Component
 public:
     BenchComponent(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
 };
-
-VELKO_IMPLEMENT_CLASS(BenchComponent)
+VELKO_DECLARE_CLASS_CALLBACKS(BenchComponent)
 
 namespace
 {
 int64_t s_Deliveries = 0;
+
+void CountDelivery(Component*, int, MessageData&)
+{
+    ++s_Deliveries;
+}
+
+// Between the creation of the message table and its initialisation.
+void InitializeBenchComponent()
+{
+    RegisterMessageHandler(kBenchComponentClassID, kOnLayersChanged, &CountDelivery, 0);
+}
+} // namespace
+
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(BenchComponent, &InitializeBenchComponent, nullptr, nullptr)
+
+const EngineModule kHierarchyBenchModule = {.name = "HierarchyBench", .registerClasses = &RegisterClassCallbacks_BenchComponent};
+
+namespace
+{
 
 // One root, then chains of nine below it: ten levels, 10,000 transforms.
 const int kChainCount = 1111;
@@ -160,30 +179,8 @@ BENCHMARK(BM_TransformCachedMatrixPositionTenDeep)->Unit(benchmark::kMicrosecond
 
 // --- Messages ---
 
-void CountDelivery(Component*, int, MessageData&)
-{
-    ++s_Deliveries;
-}
-
-// The classes and the message table, once per process.
-void InitializeMessageBench()
-{
-    static bool initialized = false;
-    if (initialized)
-        return;
-    initialized = true;
-    GameObject::RegisterThisClass();
-    Component::RegisterThisClass();
-    BenchComponent::RegisterThisClass();
-    Object::InitializeAllClasses();
-    CreateMessageHandler();
-    RegisterMessageHandler(kBenchComponentClassID, kOnLayersChanged, &CountDelivery, 0);
-    InitializeMessageHandlers();
-}
-
 void BM_SendMessageToTenComponents(benchmark::State& state)
 {
-    InitializeMessageBench();
     GameObject* gameObject = static_cast<GameObject*>(Object::Produce(ClassID::GameObject));
     gameObject->Reset();
     gameObject->AwakeAfterLoad(kAwakeCreatedFromCode);

@@ -4,7 +4,7 @@
 // same tree of plain heap nodes.
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchObjectModel.h"
+#include "bench/BenchEngine.h"
 
 #include <memory>
 #include <vector>
@@ -42,20 +42,14 @@ template <class TransferFunction> void BenchLink::Transfer(TransferFunction& tra
 
 VELKO_IMPLEMENT_CLASS(BenchLink)
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(BenchLink)
+VELKO_DECLARE_CLASS_CALLBACKS(BenchLink)
+
+const EngineModule kInstantiateDestroyBenchModule = {.name = "InstantiateDestroyBench", .registerClasses = &RegisterClassCallbacks_BenchLink};
 
 namespace
 {
 const int kHierarchySize = 100;
 const int kBranching = 3;
-
-void SetUpObjectModel()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    StartBenchObjectModel(&BenchLink::RegisterThisClass);
-}
 
 GameObject* MakeNode(Transform* parent)
 {
@@ -87,7 +81,6 @@ GameObject* MakeHierarchy()
 
 void BM_InstantiateAndDestroyHierarchy(benchmark::State& state)
 {
-    SetUpObjectModel();
     StartBatchDelete();
     GameObject* source = MakeHierarchy();
     for (auto _ : state)

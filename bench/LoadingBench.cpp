@@ -6,7 +6,7 @@
 // temporary folder.
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchObjectModel.h"
+#include "bench/BenchEngine.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,20 +51,14 @@ template <class TransferFunction> void BenchLoadedComponent::Transfer(TransferFu
 
 VELKO_IMPLEMENT_CLASS(BenchLoadedComponent)
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(BenchLoadedComponent)
+VELKO_DECLARE_CLASS_CALLBACKS(BenchLoadedComponent)
+
+const EngineModule kLoadingBenchModule = {.name = "LoadingBench", .registerClasses = &RegisterClassCallbacks_BenchLoadedComponent};
 
 namespace
 {
 const int kGameObjectCount = 10000;
 const int kObjectsPerGameObject = 3;
-
-void SetUpLoadingClasses()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    StartBenchObjectModel(&BenchLoadedComponent::RegisterThisClass);
-}
 
 void DeleteLoadedScene()
 {
@@ -78,7 +72,6 @@ class SceneFile
 public:
     SceneFile()
     {
-        SetUpLoadingClasses();
         InitPersistentManager();
         char pattern[] = "/tmp/velko-loadingbench-XXXXXX";
         const char* folder = mkdtemp(pattern);

@@ -95,16 +95,6 @@ std::string NameOf(int i)
     return text;
 }
 
-void StartScripting()
-{
-    static const bool started = []
-    {
-        InitializeScriptingRuntime();
-        return true;
-    }();
-    (void)started;
-}
-
 BenchScript* MakeScript()
 {
     auto* object = Trellis::New<BenchScript>();
@@ -139,7 +129,6 @@ NativeObject MakeNative()
 
 void ScriptObjectWriteRead(benchmark::State& state)
 {
-    StartScripting();
     ScriptingGCHandle keep = 0;
     BenchScript* source = MakeScript();
     keep = ScriptingGCHandleNewPinned(source);

@@ -72,17 +72,6 @@ const Trellis::ClassRegistrationOf<benchSmall> s_Small(kBenchAssembly, "Bench", 
                                                            c.Field("m_Next", &benchSmall::m_Next);
                                                        });
 
-void StartScripting()
-{
-    static const bool started = []
-    {
-        if (!IsScriptingRuntimeRunning())
-            InitializeScriptingRuntime();
-        return true;
-    }();
-    (void)started;
-}
-
 // ---- Calls: cached script method against a C++ virtual call ----------------------
 
 struct NativeCounterBase
@@ -117,7 +106,6 @@ BENCHMARK(BM_CppVirtualCall);
 // looked up by name once.
 template <class Call> void RunCachedTick(benchmark::State& state, Call call)
 {
-    StartScripting();
     ScriptingClassPtr klass = Trellis::ClassOf<benchCounter>();
     ScriptingMethodPtr method = ScriptingClassFindMethod(klass, "Tick", 0);
     benchCounter* counter = static_cast<benchCounter*>(ScriptingObjectNew(klass));
@@ -156,16 +144,14 @@ BENCHMARK(BM_ScriptCachedMethodInvocation);
 
 // ---- SendMessage to ten script components -----------------------------------------
 
-// The object model with script components and a scripting manager in its
-// slot, once per process.
+// A scripting manager that knows the benchmark's assembly in its slot, once
+// per process.
 void StartScriptWorld()
 {
     static bool started = false;
     if (started)
         return;
     started = true;
-    StartScripting();
-    StartScriptComponentWorld();
     TrellisManager* manager = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));
     manager->SetAssemblyNames({kEngineImageName, kBenchAssembly});
     manager->AwakeAfterLoad(kAwakeLoadedFromFile);
@@ -211,7 +197,6 @@ constexpr int kLive = 100000;
 // collection that finds the 100,000 live ones and frees the rest.
 void BM_ScriptAllocateAndCollect(benchmark::State& state)
 {
-    StartScripting();
     ScriptingClassPtr klass = Trellis::ClassOf<benchSmall>();
     for (auto _ : state)
     {
@@ -237,7 +222,6 @@ BENCHMARK(BM_ScriptAllocateAndCollect)->Unit(benchmark::kMillisecond)->Iteration
 // asks) against malloc and free of blocks of the same size.
 void BM_ScriptAllocateSmall(benchmark::State& state)
 {
-    StartScripting();
     ScriptingClassPtr klass = Trellis::ClassOf<benchSmall>();
     for (auto _ : state)
     {

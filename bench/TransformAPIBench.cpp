@@ -38,25 +38,11 @@ struct transformPositionBench : Trellis::ScriptObject
 const Trellis::ClassRegistrationOf<transformPositionBench> s_Bench("TransformBenchScripts", "", "transformPositionBench",
                                                                    [](auto& c) { c.template Method<&transformPositionBench::Run>("Run"); });
 
-// The object classes, the script runtime with the transform's calls and a
-// scripting manager that gives transforms their script wrappers; once.
+// A scripting manager that gives transforms their script wrappers; once.
 void StartTransformWorld()
 {
     static const bool started = []
     {
-        VelkoEngine::LinkTransformClasses();
-        RegisterTransformInternalCalls();
-        if (!IsScriptingRuntimeRunning())
-            InitializeScriptingRuntime();
-        GameObject::RegisterThisClass();
-        Transform::RegisterThisClass();
-        TrellisManager::RegisterThisClass();
-        Object::InitializeAllClasses();
-        if (GetMessageHandlerPtr() == nullptr)
-        {
-            CreateMessageHandler();
-            InitializeMessageHandlers();
-        }
         if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
         {
             Object* manager = Object::Produce(ClassID::TrellisManager);

@@ -2,7 +2,5 @@
 
 #include "Runtime/Core/Misc/EngineModule.h"
 
-// Asset loading: its classes, and its part in the player: the persistent
-// manager's creation, scene loads through the loading thread, the per-frame
-// integration and the preload manager's stop and release.
+// Asset loading: its classes (a scene's preload list, the resource manager).
 extern const EngineModule kAssetLoadingModule;

@@ -11,10 +11,6 @@
 #include "Runtime/BaseClasses/UnloadUnusedAssets.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
-#include "Runtime/Player/GlobalCallbackLists.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerStartup.h"
-#include "Runtime/Player/QualitySettings.h"
 
 // --- PreloadData ---
 
@@ -220,24 +216,32 @@ void LoadSceneOperation::Perform()
     SetProgress(0.9f);
 }
 
+// --- Scene activation ---
+
+namespace
+{
+// Without a scene layer a loaded scene's objects join the object table and
+// awake, and nothing else happens.
+void RegisterAndAwakeScene(const std::string&, int32_t, int32_t mode, ObjectLoadQueue& loadQueue)
+{
+    if (mode == kSceneLoadNoActivation || mode == kSceneLoadNoActivationKeep)
+        return;
+    loadQueue.RegisterAll();
+    loadQueue.AwakeAllSortedByID();
+}
+
+SceneActivationFunction s_SceneActivation = &RegisterAndAwakeScene;
+} // namespace
+
+void SetSceneActivation(SceneActivationFunction function)
+{
+    s_SceneActivation = function != nullptr ? function : &RegisterAndAwakeScene;
+}
+
 void LoadSceneOperation::IntegrateMainThread()
 {
     LoadOperation::IntegrateMainThread();
-    switch (m_LoadMode)
-    {
-        case kSceneLoadReplace:
-            PlayerFinishLevelLoad(m_LevelIndex, m_ScenePath, &m_LoadQueue);
-            break;
-        case kSceneLoadAdditive:
-        case kSceneLoadAdditiveOther:
-            IntegrateAdditiveScene(m_ScenePath, m_LoadQueue, m_LoadMode);
-            break;
-        case kSceneLoadMainData:
-            IntegrateMainDataScene(m_LoadQueue);
-            break;
-        default:
-            break;
-    }
+    s_SceneActivation(m_ScenePath, m_LevelIndex, m_LoadMode, m_LoadQueue);
     std::vector<int32_t>().swap(m_PreloadInstanceIDs);
     m_LoadQueue.Clear();
     m_IntegrationQueue.FreeChunks();
@@ -275,78 +279,4 @@ UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation(int32_t argument)
     UnloadUnusedAssetsOperation* operation = new UnloadUnusedAssetsOperation(argument);
     GetPreloadManager().AddToQueue(operation);
     return operation;
-}
-
-// --- Scene activation ---
-
-namespace
-{
-void RegisterLoadQueueManagers(ObjectLoadQueue& loadQueue)
-{
-    std::vector<int32_t> managers;
-    loadQueue.GetGroupInstanceIDs(ObjectLoadQueue::kGameManagerGroup, managers);
-    loadQueue.ClearGroup(ObjectLoadQueue::kGameManagerGroup);
-    RegisterLoadedGameManagers(managers);
-}
-
-void AwakePhysicsManager()
-{
-    if (Object* physics = GetManagerFromContext(ManagerContext::kPhysicsManager))
-        physics->AwakeAfterLoad(AwakeFromLoadMode(0));
-}
-
-void UpdateDelayedCallsAfterLoad()
-{
-    if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
-        delayed->Update(16);
-}
-
-void ApplyQualitySettings()
-{
-    if (QualitySettings* quality = GetQualitySettingsPtr())
-        quality->ApplySettings(-1, false);
-}
-} // namespace
-
-void RunSceneLoadCallbacks(const std::string& path, ObjectLoadQueue& loadQueue, int32_t mode)
-{
-    GetGlobalCallbackLists().sceneAwake.Invoke(path, loadQueue, mode);
-    loadQueue.AwakeAllSortedByID();
-    GetGlobalCallbackLists().sceneAwakeCompleted.Invoke(path, loadQueue, mode);
-}
-
-void IntegrateAdditiveScene(const std::string& path, ObjectLoadQueue& loadQueue, int32_t mode)
-{
-    loadQueue.RegisterAll();
-    RunSceneLoadCallbacks(path, loadQueue, mode);
-}
-
-void IntegrateLoadedScene(const std::string& path, ObjectLoadQueue& loadQueue)
-{
-    loadQueue.RegisterAll();
-    RegisterLoadQueueManagers(loadQueue);
-    RunSceneLoadCallbacks(path, loadQueue, kSceneLoadReplace);
-    FinishSceneLoad();
-}
-
-void FinishSceneLoad()
-{
-    GetGlobalCallbackLists().levelLoadEnd.Invoke();
-    PlayerLoopServices& loop = GetPlayerLoopServices();
-    if (loop.GarbageCollectRenderBuffers != nullptr)
-        loop.GarbageCollectRenderBuffers(0);
-    AwakePhysicsManager();
-    UpdateDelayedCallsAfterLoad();
-    ApplyQualitySettings();
-}
-
-void IntegrateMainDataScene(ObjectLoadQueue& loadQueue)
-{
-    DestroyLevelGameManagers();
-    loadQueue.RegisterAll();
-    RegisterLoadQueueManagers(loadQueue);
-    RunSceneLoadCallbacks("mainData", loadQueue, kSceneLoadMainData);
-    AwakePhysicsManager();
-    UpdateDelayedCallsAfterLoad();
-    ApplyQualitySettings();
 }

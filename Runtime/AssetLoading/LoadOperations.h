@@ -117,10 +117,11 @@ UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation(int32_t argument)
 
 bool IsSceneAssetClass(int32_t classID);
 
-// Scene activation on the main thread.
-void RunSceneLoadCallbacks(const std::string& path, ObjectLoadQueue& loadQueue, int32_t mode);
-void IntegrateAdditiveScene(const std::string& path, ObjectLoadQueue& loadQueue, int32_t mode);
-void IntegrateLoadedScene(const std::string& path, ObjectLoadQueue& loadQueue);
-void IntegrateMainDataScene(ObjectLoadQueue& loadQueue);
-void FinishSceneLoad();
+// Asset loading ends with a scene's objects read and integrated through its
+// load queue; the layer above activates the scene (level managers, scene
+// events, the player's level state). That layer installs its activation
+// here; null puts back the default, which registers and awakes the queued
+// objects unless the mode asks for no activation. Main thread only.
+typedef void (*SceneActivationFunction)(const std::string& scenePath, int32_t levelIndex, int32_t mode, ObjectLoadQueue& loadQueue);
+void SetSceneActivation(SceneActivationFunction function);
 

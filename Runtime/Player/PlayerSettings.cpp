@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/SettingsManagerSlot.h"
 #include "Runtime/Player/SettingsServices.h"
 
@@ -32,8 +33,7 @@ void PlayerSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
     // state as it is.
     if ((int(mode) & 3) == 0)
         return;
-    const SettingsServices& services = GetSettingsServices();
-    if (services.isGfxDevice != nullptr && services.isGfxDevice())
+    if (IsGfxDevice())
         ApplyDefaultCursor();
 }
 

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <set>
 
+#include "Runtime/AssetLoading/LoadOperations.h"
+#include "Runtime/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/AssetLoading/PreloadManager.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -123,9 +126,11 @@ bool InitializeEngineGraphics()
 
 void RegisterBuiltinResourceFiles(const std::string& applicationPath)
 {
-    if (s_Services.RegisterResourceFile == nullptr)
+    // The built-in resource files are opened where the application keeps them.
+    PathNamePersistentManager* manager = GetPersistentManager();
+    if (manager == nullptr)
         return;
-    s_Services.RegisterResourceFile("library/velko default resources", AppendPathName(applicationPath, "Data/velko default resources"));
+    manager->SetPathRemap("library/velko default resources", AppendPathName(applicationPath, "Data/velko default resources"));
     const std::string extra = "Resources/velko_builtin_extra";
     std::string name = extra;
     for (char& c : name)
@@ -133,7 +138,7 @@ void RegisterBuiltinResourceFiles(const std::string& applicationPath)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
     }
-    s_Services.RegisterResourceFile(name, extra);
+    manager->SetPathRemap(name, extra);
 }
 
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationPath)
@@ -144,7 +149,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         return false;
     }
 
-    CallIfSet(s_Services.CreatePersistentManager);
+    InitPersistentManager();
     GetFileSystem().SetCurrentDirectory(dataFolder.c_str());
     RegisterBuiltinResourceFiles(applicationPath);
 
@@ -179,8 +184,9 @@ void InitApplicationNoGraphics(const std::string& applicationPath)
         StartupFailed("engine intialization failed");
 
     CallIfSet(s_Services.SetupScreenOrientations);
-    if (s_Services.SetRequestedScreenOrientation != nullptr && s_Services.GetDefaultScreenOrientation != nullptr)
-        s_Services.SetRequestedScreenOrientation(ScreenOrientationFromSetting(s_Services.GetDefaultScreenOrientation()));
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (s_Services.SetRequestedScreenOrientation != nullptr && settings != nullptr)
+        s_Services.SetRequestedScreenOrientation(ScreenOrientationFromSetting(settings->GetDefaultScreenOrientation()));
 }
 
 // --- Graphics ---
@@ -237,7 +243,16 @@ void LoadFirstSceneFromMainData()
     }
     if (TimeManager* time = GetTimeManagerPtr())
         time->ResetTime(true);
-    CallIfSet(s_Services.LoadSceneAndWait, kMainDataFile, kFirstSharedAssetsFile);
+    LoadSceneAndWait(kMainDataFile, kFirstSharedAssetsFile);
+}
+
+void LoadSceneAndWait(const std::string& scenePath, const std::string& sharedAssetsPath)
+{
+    if (GetPersistentManager() == nullptr)
+        return;
+    LoadSceneOperation* operation = CreateLoadSceneOperation(scenePath, sharedAssetsPath, 0, kSceneLoadMainData, true);
+    GetPreloadManager().WaitForAllOperations();
+    operation->Release();
 }
 
 void PlayerLoadFirstScene()
@@ -464,7 +479,8 @@ bool PlayerQuit(bool force)
         audio->Quit();
     CallIfSet(s_Services.ShutdownNetworkConnections);
     CallIfSet(s_Services.ResetCursorState);
-    CallIfSet(s_Services.StopPreloadManager);
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        preload->Stop();
     return true;
 }
 
@@ -477,12 +493,11 @@ bool PlayerCleanup(bool force)
         return false;
     }
     GetGlobalCallbackLists().playerCleanup.Invoke();
-    CallIfSet(s_Services.ReleasePreloadManager);
+    ReleasePreloadManager();
     PlayerPrefsSync();
     StopEngine();
-    CallIfSet(s_Services.CleanupScriptingLogHooks);
     CallIfSet(s_Services.CleanupInput);
-    CallIfSet(s_Services.DestroyPersistentManager);
+    CleanupPersistentManager();
     CallIfSet(s_Services.ReleaseHardwareStatsRequest);
     CallIfSet(s_Services.ShellCleanup);
     return true;

@@ -19,23 +19,14 @@ struct PlayerStartupServices
     // The script manager's folders; false on failure. Unset: success.
     bool (*SetScriptingRuntimeFolders)(const std::string& managedFolder, const std::string& configFolder);
 
-    // --- Serialized files and loading ---
-    void (*CreatePersistentManager)();
-    void (*RegisterResourceFile)(const std::string& name, const std::string& filePath);
-    void (*DestroyPersistentManager)();
+    // --- Scenes (the scene layer and the asset bundles, above the player) ---
     // Whether a loaded scene bundle holds a scene of that name; its internal
     // path out.
     bool (*FindBundleScene)(const std::string& name, std::string& outScenePath);
-    // Queues a load-scene operation, waits until the preload manager has
-    // completed every queued operation (the integration calls
-    // PlayerFinishLevelLoad) and releases the operation.
-    void (*LoadSceneAndWait)(const std::string& scenePath, const std::string& sharedAssetsPath);
     // Enters the load data's game managers, awakes the loaded objects, runs
     // lists 3, 4 and 5 and releases the temporary render textures.
     void (*IntegrateLoadedObjects)(ObjectLoadQueue* loadData);
     void (*UnloadUnusedAssetsImmediate)();
-    void (*StopPreloadManager)();
-    void (*ReleasePreloadManager)();
 
     // --- Graphics ---
     // An empty text when the device meets the requirements, else why not.
@@ -45,8 +36,6 @@ struct PlayerStartupServices
     void (*GfxInited)();
 
     // --- Settings ---
-    // The player setting defaultScreenOrientation (0..4).
-    int (*GetDefaultScreenOrientation)();
     // Whether the build settings' content version ("m_Version") is newer
     // than the engine version given. Unset: newer.
     bool (*IsContentNewerThan)(const char* engineVersion);
@@ -70,7 +59,6 @@ struct PlayerStartupServices
     void (*ExecuteRuntimeInitializeOnLoadMethods)(Object* manager);
     void (*SendHardwareStats)();
     void (*ReleaseHardwareStatsRequest)();
-    void (*CleanupScriptingLogHooks)();
     // The shell's own clean-up, last of the player's (the preference store
     // is closed here, after its last write).
     void (*ShellCleanup)();
@@ -125,6 +113,11 @@ bool InitializeEngineGraphics();
 // The player setting defaultScreenOrientation to a screen orientation:
 // 0 -> 1 (portrait), 1 -> 2, 2 -> 4, 3 -> 3, 4 -> 5 (auto-rotation).
 int ScreenOrientationFromSetting(int setting);
+
+// Queues a load-scene operation of the main data file's scene, waits until
+// the preload manager has completed every queued operation and releases the
+// operation. Without a persistent manager it does nothing.
+void LoadSceneAndWait(const std::string& scenePath, const std::string& sharedAssetsPath);
 
 // Delivers a built-in message to every game object active in the hierarchy
 // (defined with the hierarchy queries).

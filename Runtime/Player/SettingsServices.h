@@ -24,9 +24,7 @@ struct ScreenResolutionState
 // absent service and is skipped. Main thread only.
 struct SettingsServices
 {
-    // Graphics device: whether one exists, and whether it renders in linear
-    // colour space.
-    bool (*isGfxDevice)() = nullptr;
+    // Graphics device: whether it renders in linear colour space.
     bool (*supportsLinearColorSpace)() = nullptr;
 
     // Cursor state: records the texture and hot spot as the default and the

@@ -88,9 +88,3 @@ void InitializeScriptingRuntime();
 // Removes the hook; the runtime's heap lives on until the process ends.
 void CleanupScriptingRuntime();
 bool IsScriptingRuntimeRunning();
-
-// For hosts without the player's start-up (tools, tests, benchmarks): once,
-// registers and initialises the object classes that script components need,
-// the message tables, and the time and delayed-call managers in their slots.
-// Later calls do nothing.
-void StartScriptComponentWorld();

@@ -89,31 +89,23 @@ VELKO_IMPLEMENT_CLASS(LoadTestDereferencing)
 
 namespace
 {
-// Registers the classes as the engine start-up does.
-class AssetLoadingEnvironment : public testing::Environment
+void RegisterLoadTestClasses()
 {
-public:
-    void SetUp() override
-    {
-        RegisterClassCallbacks_EditorExtension();
-        RegisterClassCallbacks_GameManager();
-        RegisterClassCallbacks_GlobalGameManager();
-        RegisterClassCallbacks_Component();
-        RegisterClassCallbacks_LoadTestAsset();
-        RegisterClassCallbacks_LoadTestManager();
-        RegisterClassCallbacks_LoadTestComponent();
-        RegisterClassCallbacks_LoadTestDereferencing();
-        RegisterClassCallbacks_PreloadData();
-        RegisterClassCallbacks_ResourceManager();
-        Object::InitializeAllClasses();
-        Object::CallInitializeClassCallbacks();
-        Object::CallPostInitializeClassCallbacks();
-    }
-    void TearDown() override { Object::CallCleanupClassCallbacks(); }
+    RegisterClassCallbacks_LoadTestAsset();
+    RegisterClassCallbacks_LoadTestManager();
+    RegisterClassCallbacks_LoadTestComponent();
+    RegisterClassCallbacks_LoadTestDereferencing();
+}
+} // namespace
+
+const EngineModule kLoadTestClassesModule = {
+    .name = "LoadTestClasses",
+    .registerClasses = &RegisterLoadTestClasses,
+    .cleanup = &Object::CallCleanupClassCallbacks,
 };
 
-testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new AssetLoadingEnvironment);
-
+namespace
+{
 std::mutex s_ReportsMutex;
 std::vector<std::string> s_Reports;
 std::vector<std::string> s_Console;

@@ -11,6 +11,11 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Misc/EngineModule.h"
+
+// The loading tests' classes, for the test worlds of the binaries that use
+// them; its clean-up runs the classes' clean-up callbacks.
+extern const EngineModule kLoadTestClassesModule;
 
 // Test classes on IDs no engine class uses.
 enum

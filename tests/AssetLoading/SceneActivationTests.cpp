@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "Runtime/AssetLoading/LoadOperations.h"
-#include "Runtime/AssetLoading/AssetLoadingModule.h"
-#include "Runtime/AssetLoading/SceneLifetime.h"
+#include "Runtime/SceneManager/SceneLifetime.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -33,6 +32,10 @@ public:
 };
 
 VELKO_IMPLEMENT_CLASS(LoadTestLevelManager)
+VELKO_DECLARE_CLASS_CALLBACKS(LoadTestLevelManager)
+
+extern const EngineModule kSceneActivationTestModule;
+const EngineModule kSceneActivationTestModule = {.name = "SceneActivationTests", .registerClasses = &RegisterClassCallbacks_LoadTestLevelManager};
 
 namespace
 {
@@ -53,22 +56,13 @@ void RecordLevelLoadFinished()
     s_SceneCalls.push_back("level loaded");
 }
 
-// Game objects, transforms and a level manager class on top of the loading
-// tests' classes, the message tables, and the player's wiring of the asset
-// layer (scene destruction and integration of a replacing load); once.
+// The test's records of the scene events; once.
 void StartSceneWorld()
 {
     static bool s_Started = false;
     if (s_Started)
         return;
     s_Started = true;
-    GameObject::RegisterThisClass();
-    Transform::RegisterThisClass();
-    LoadTestLevelManager::RegisterThisClass();
-    Object::InitializeAllClasses();
-    CreateMessageHandler();
-    InitializeMessageHandlers();
-    kAssetLoadingModule.installFrameSteps();
     GetGlobalCallbackLists().sceneAwake.Register(&RecordSceneAwake);
     GetGlobalCallbackLists().sceneAwakeCompleted.Register(&RecordSceneAwakeCompleted);
     GetGlobalCallbackLists().levelLoadFinished.Register(&RecordLevelLoadFinished);

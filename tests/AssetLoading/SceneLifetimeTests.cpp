@@ -5,7 +5,7 @@
 
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/ResourceManager.h"
-#include "Runtime/AssetLoading/SceneLifetime.h"
+#include "Runtime/SceneManager/SceneLifetime.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "tests/AssetLoading/AssetLoadingTestSupport.h"

@@ -61,21 +61,6 @@ void RecordBatch(uint32_t entries, uint32_t objects)
     LifetimeTest::s_Batches.push_back({entries, objects});
 }
 
-// Once, after the process's environments registered their classes.
-void RegisterLifetimeTestClasses()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    LinkComponent::RegisterThisClass();
-    TestMaterial::RegisterThisClass();
-    TestTexture::RegisterThisClass();
-    TestAssetBundle::RegisterThisClass();
-    TestResourceManager::RegisterThisClass();
-    Object::InitializeAllClasses();
-}
-
 ObjectFactoryFunction* SwapFactory(int32_t classID, ObjectFactoryFunction* factory)
 {
     ClassRTTI* rtti = const_cast<ClassRTTI*>(Object::ClassIDToRTTI(classID));
@@ -85,10 +70,18 @@ ObjectFactoryFunction* SwapFactory(int32_t classID, ObjectFactoryFunction* facto
 }
 } // namespace
 
+void RegisterLifetimeTestClasses()
+{
+    LinkComponent::RegisterThisClass();
+    TestMaterial::RegisterThisClass();
+    TestTexture::RegisterThisClass();
+    TestAssetBundle::RegisterThisClass();
+    TestResourceManager::RegisterThisClass();
+}
+
 void LifetimeTest::SetUp()
 {
     SceneTest::SetUp();
-    RegisterLifetimeTestClasses();
     m_SavedTransformFactory = SwapFactory(ClassID::Transform, &ProduceObjectHelper<Transform>);
     s_Batches.clear();
     SetDeleteBatchObserver(&RecordBatch);

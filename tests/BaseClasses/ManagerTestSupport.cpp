@@ -62,29 +62,6 @@ void RegisterStandIns()
     }
 }
 
-// Registers the manager classes and the stand-ins, then rebuilds the
-// derivation matrix. Produces no object, so the object tests still see the
-// process's first run-time IDs.
-class ManagerEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        RegisterClassCallbacks_GameManager();
-        RegisterClassCallbacks_GlobalGameManager();
-        RegisterClassCallbacks_LevelGameManager();
-        RegisterClassCallbacks_NamedObject();
-        RegisterClassCallbacks_TagManager();
-        RegisterClassCallbacks_TimeManager();
-        RegisterClassCallbacks_DelayedCallManager();
-        // Any unused ID: the callback registers every stand-in.
-        Object::RegisterClassCallbacks(ClassID::PlayerSettings, &RegisterStandIns, nullptr, nullptr, nullptr);
-        Object::InitializeAllClasses();
-    }
-};
-
-testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new ManagerEnvironment);
-
 // --- Output capture ---
 
 std::mutex s_OutputMutex;
@@ -105,6 +82,21 @@ int CaptureConsole(int, const char* format, va_list args)
     return 0;
 }
 } // namespace
+
+// The manager classes and the stand-ins. Produces no object, so the object
+// tests still see the process's first run-time IDs.
+void RegisterManagerTestClasses()
+{
+    RegisterClassCallbacks_GameManager();
+    RegisterClassCallbacks_GlobalGameManager();
+    RegisterClassCallbacks_LevelGameManager();
+    RegisterClassCallbacks_NamedObject();
+    RegisterClassCallbacks_TagManager();
+    RegisterClassCallbacks_TimeManager();
+    RegisterClassCallbacks_DelayedCallManager();
+    // Any unused ID: the callback registers every stand-in.
+    Object::RegisterClassCallbacks(ClassID::PlayerSettings, &RegisterStandIns, nullptr, nullptr, nullptr);
+}
 
 const std::vector<int>& GetRegisteredGlobalSlots()
 {

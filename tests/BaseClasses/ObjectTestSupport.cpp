@@ -70,39 +70,30 @@ const ObjectTestStartup& GetObjectTestStartup()
     return s_Startup;
 }
 
-// --- Engine start-up as the tests see it ---
+// --- The object tests' part of the test world ---
+
+void RegisterObjectTestClasses()
+{
+    RegisterClassCallbacks_EditorExtension();
+    RegisterClassCallbacks_TestDerivedAsset();
+    RegisterClassCallbacks_TestAsset();
+    RegisterClassCallbacks_TestAbstractAsset();
+    RegisterClassCallbacks_TestSiblingAsset();
+}
+
+// The process's first two run-time objects, before any test runs.
+void ProduceFirstObjects()
+{
+    Object* first = Object::Produce(ClassID::EditorExtension);
+    Object* second = Object::Produce(ClassID::EditorExtension);
+    s_Startup.firstInstanceID = first ? first->GetInstanceID() : 0;
+    s_Startup.secondInstanceID = second ? second->GetInstanceID() : 0;
+    DeleteObjectUnderLock(first);
+    DeleteObjectUnderLock(second);
+}
 
 namespace
 {
-// Registers the classes the way the engine start-up does, then produces the
-// process's first two run-time objects before any test runs.
-class ObjectEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        RegisterClassCallbacks_EditorExtension();
-        RegisterClassCallbacks_TestDerivedAsset();
-        RegisterClassCallbacks_TestAsset();
-        RegisterClassCallbacks_TestAbstractAsset();
-        RegisterClassCallbacks_TestSiblingAsset();
-        Object::InitializeAllClasses();
-        Object::CallInitializeClassCallbacks();
-        Object::CallPostInitializeClassCallbacks();
-
-        Object* first = Object::Produce(ClassID::EditorExtension);
-        Object* second = Object::Produce(ClassID::EditorExtension);
-        s_Startup.firstInstanceID = first ? first->GetInstanceID() : 0;
-        s_Startup.secondInstanceID = second ? second->GetInstanceID() : 0;
-        DeleteObjectUnderLock(first);
-        DeleteObjectUnderLock(second);
-    }
-
-    void TearDown() override { Object::CallCleanupClassCallbacks(); }
-};
-
-testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new ObjectEnvironment);
-
 // --- Report capture ---
 
 std::mutex s_ReportsMutex;

@@ -204,33 +204,25 @@ void RegisterTestMessageHandlers()
     RectTransform::InitializeClass();
 }
 
-// Registers the game object model and the test classes, then builds the
-// message tables as the engine start-up does.
-class SceneEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        Behaviour::RegisterThisClass();
-        RegisterBehaviourTestClasses();
-        GameObject::RegisterThisClass();
-        Component::RegisterThisClass();
-        RecordingComponent::RegisterThisClass();
-        DerivedRecordingComponent::RegisterThisClass();
-        AbstractRecordingComponent::RegisterThisClass();
-        RecordingAsset::RegisterThisClass();
-        for (int32_t classID : GetStandInComponentClassIDs())
-            RegisterStandIn(classID);
-        Object::InitializeAllClasses();
-
-        CreateMessageHandler();
-        RegisterTestMessageHandlers();
-        InitializeMessageHandlers();
-    }
-};
-
-testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new SceneEnvironment);
 } // namespace
+
+// The game object model's stand-ins and the test classes; the recording
+// component's class start-up registers the test message handlers, between
+// the message table's creation and its initialisation.
+void RegisterSceneTestClasses()
+{
+    Behaviour::RegisterThisClass();
+    RegisterBehaviourTestClasses();
+    GameObject::RegisterThisClass();
+    Component::RegisterThisClass();
+    RecordingComponent::RegisterThisClass();
+    Object::RegisterClassCallbacks(kRecordingComponentClassID, nullptr, &RegisterTestMessageHandlers, nullptr, nullptr);
+    DerivedRecordingComponent::RegisterThisClass();
+    AbstractRecordingComponent::RegisterThisClass();
+    RecordingAsset::RegisterThisClass();
+    for (int32_t classID : GetStandInComponentClassIDs())
+        RegisterStandIn(classID);
+}
 
 const std::vector<int32_t>& GetStandInComponentClassIDs()
 {

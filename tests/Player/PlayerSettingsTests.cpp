@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "tests/Player/SettingsTestSupport.h"
 
@@ -438,7 +439,6 @@ struct CursorCall
     float x, y;
 };
 std::vector<CursorCall> s_CursorCalls;
-bool s_HasGfxDevice = false;
 
 class PlayerSettingsCursorTest : public PlayerSettingsTest
 {
@@ -447,9 +447,8 @@ protected:
     {
         PlayerSettingsTest::SetUp();
         s_CursorCalls.clear();
-        s_HasGfxDevice = true;
+        SetGfxDevice(&m_Device);
         SettingsServices& services = GetSettingsServices();
-        services.isGfxDevice = [] { return s_HasGfxDevice; };
         services.setDefaultCursor = [](Object& texture, float x, float y) {
             s_CursorCalls.push_back(CursorCall{texture.GetInstanceID(), x, y});
         };
@@ -464,7 +463,14 @@ protected:
         m_Settings->Transfer(values);
     }
 
+    void TearDown() override
+    {
+        SetGfxDevice(nullptr);
+        PlayerSettingsTest::TearDown();
+    }
+
     Object* m_Texture = nullptr;
+    GfxDeviceNull m_Device;
 };
 
 TEST_F(PlayerSettingsCursorTest, LoadedSettingsHandOverTheCursorOnlyWithADevice)
@@ -480,7 +486,7 @@ TEST_F(PlayerSettingsCursorTest, LoadedSettingsHandOverTheCursorOnlyWithADevice)
     // Created from code: mode 0 skips the hand-over.
     m_Settings->AwakeAfterLoad(kAwakeDefault);
     // No graphics device yet.
-    s_HasGfxDevice = false;
+    SetGfxDevice(nullptr);
     m_Settings->AwakeAfterLoad(kAwakeLoadedFromFile);
     EXPECT_EQ(s_CursorCalls.size(), 1u);
 }

@@ -121,8 +121,6 @@ protected:
             s_Log.push_back(requested ? "QuitRequested" : "QuitCleared");
         };
         services.IsQuitRequested = [] { return s_QuitRequested; };
-        services.StopPreloadManager = [] { s_Log.push_back("StopPreloadManager"); };
-        services.ReleasePreloadManager = [] { s_Log.push_back("ReleasePreloadManager"); };
         services.ResetCursorState = [] { s_Log.push_back("ResetCursorState"); };
         services.ShutdownNetworkConnections = [] { s_Log.push_back("ShutdownNetworkConnections"); };
         services.UnloadUnusedAssetsImmediate = [] { s_Log.push_back("UnloadUnusedAssets"); };
@@ -219,8 +217,8 @@ TEST_F(PlayerStateTest, AQuitCancelledByAScriptKeepsThePlayerRunning)
     // before the engine goes.
     EXPECT_TRUE(PlayerCleanup(true));
     EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
-    EXPECT_EQ(TakeLog(), (Log{"QuitRequested", "Audio.Quit", "ShutdownNetworkConnections", "ResetCursorState", "StopPreloadManager",
-                              "List14", "ReleasePreloadManager", "Prefs.Sync"}));
+    EXPECT_EQ(TakeLog(), (Log{"QuitRequested", "Audio.Quit", "ShutdownNetworkConnections", "ResetCursorState", "List14",
+                              "Prefs.Sync"}));
 }
 
 TEST_F(PlayerStateTest, WithoutPlayerSettingsAQuitGoesAheadAtOnce)

@@ -26,21 +26,6 @@ int SwallowConsole(int, const char* format, va_list args)
     return 0;
 }
 
-// The player's own manager classes, registered as the engine start-up does.
-class PlayerClassEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        RegisterClassCallbacks_GameManager();
-        RegisterClassCallbacks_GlobalGameManager();
-        RegisterClassCallbacks_LevelGameManager();
-        RegisterClassCallbacks_TimeManager();
-        Object::InitializeAllClasses();
-    }
-};
-
-testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new PlayerClassEnvironment);
 } // namespace
 
 ReportCapture::ReportCapture()

@@ -25,32 +25,14 @@ public:
 };
 VELKO_IMPLEMENT_CLASS(TestTexture2D)
 
+// The texture stand-in, on the texture class's ID.
+void RegisterSettingsTestClasses()
+{
+    TestTexture2D::RegisterThisClass();
+}
+
 namespace
 {
-// Registers the three settings classes (and their bases) and the test
-// texture unless another environment of the binary already did, then
-// rebuilds the derivation matrix; the player settings' class start-up is
-// safe to repeat.
-class SettingsEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (Object::ClassIDToRTTI(ClassID::Texture2D) == nullptr)
-            TestTexture2D::RegisterThisClass();
-        if (Object::ClassIDToRTTI(ClassID::PlayerSettings) == nullptr)
-            PlayerSettings::RegisterThisClass();
-        if (Object::ClassIDToRTTI(ClassID::QualitySettings) == nullptr)
-            QualitySettings::RegisterThisClass();
-        if (Object::ClassIDToRTTI(ClassID::BuildSettings) == nullptr)
-            BuildSettings::RegisterThisClass();
-        Object::InitializeAllClasses();
-        PlayerSettings::InitializeClass();
-    }
-};
-
-[[maybe_unused]] testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new SettingsEnvironment);
-
 // --- Walking stored bytes along a tree ---
 
 class StoredBytes

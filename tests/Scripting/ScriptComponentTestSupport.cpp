@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -31,7 +32,13 @@ void StartScriptTestWorld()
         return;
     s_Started = true;
 
-    StartScriptComponentWorld();
+    // The time and delayed-call managers in their slots, as a loaded scene
+    // has them.
+    if (GetManagerFromContext(ManagerContext::kTimeManager) == nullptr)
+        SetManagerPtrInContext(ManagerContext::kTimeManager, Object::Produce(ClassID::TimeManager));
+    if (GetManagerFromContext(ManagerContext::kDelayedCallManager) == nullptr)
+        SetManagerPtrInContext(ManagerContext::kDelayedCallManager, Object::Produce(ClassID::DelayedCallManager));
+    GetManagerContext().InitializeClassIDs();
 
     // The scripting manager is in its slot only while a script component
     // test runs; the script service tests install their own.

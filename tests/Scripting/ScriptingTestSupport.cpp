@@ -42,22 +42,6 @@ int CaptureConsole(int, const char* format, va_list args)
     return 0;
 }
 
-// The command line the runtime start hands over; saved before the start,
-// as the player does.
-const char* const kArguments[] = {"velko_player", "-batchmode", "level 1"};
-
-class ScriptingEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        SaveCommandLine(3, kArguments);
-        InitializeScriptingRuntime();
-    }
-    void TearDown() override { CleanupScriptingRuntime(); }
-};
-
-::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new ScriptingEnvironment());
 } // namespace
 
 ConsoleCapture::ConsoleCapture()

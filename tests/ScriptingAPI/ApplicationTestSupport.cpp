@@ -29,27 +29,6 @@ int SwallowConsole(int, const char*, va_list)
     return 0;
 }
 
-// The managers the bindings read, registered unless another environment of
-// the binary already did, and the internal calls of the services.
-class ApplicationEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (Object::ClassIDToRTTI(TimeManager::GetClassIDStatic()) == nullptr)
-            TimeManager::RegisterThisClass();
-        if (Object::ClassIDToRTTI(PlayerSettings::GetClassIDStatic()) == nullptr)
-            PlayerSettings::RegisterThisClass();
-        if (Object::ClassIDToRTTI(QualitySettings::GetClassIDStatic()) == nullptr)
-            QualitySettings::RegisterThisClass();
-        if (Object::ClassIDToRTTI(BuildSettings::GetClassIDStatic()) == nullptr)
-            BuildSettings::RegisterThisClass();
-        Object::InitializeAllClasses();
-        RegisterApplicationInternalCalls();
-    }
-};
-
-[[maybe_unused]] testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 } // namespace
 
 LogCapture::LogCapture()

@@ -31,14 +31,6 @@ template <class T> void ProduceManager(int slot)
         SetManagerPtrInContext(slot, Object::Produce(T::GetClassIDStatic()));
 }
 
-// Registers the class unless an earlier start-up (the asset-loading test
-// environment, another world) already did.
-void RegisterIfAbsent(int32_t classID, void (*registerCallbacks)())
-{
-    if (Object::ClassIDToRTTI(classID) == nullptr)
-        registerCallbacks();
-}
-
 } // namespace
 
 void StartScriptAPITestWorld()
@@ -47,31 +39,6 @@ void StartScriptAPITestWorld()
     if (s_Started)
         return;
     s_Started = true;
-
-    // The asset-loading environment has registered and started its classes;
-    // these join them.
-    const bool behavioursStarted = Object::ClassIDToRTTI(ClassID::Behaviour) != nullptr;
-    RegisterIfAbsent(ClassID::EditorExtension, &RegisterClassCallbacks_EditorExtension);
-    RegisterIfAbsent(ClassID::NamedObject, &RegisterClassCallbacks_NamedObject);
-    RegisterIfAbsent(ClassID::TimeManager, &RegisterClassCallbacks_TimeManager);
-    RegisterIfAbsent(ClassID::TagManager, &RegisterClassCallbacks_TagManager);
-    RegisterIfAbsent(ClassID::DelayedCallManager, &RegisterClassCallbacks_DelayedCallManager);
-    RegisterIfAbsent(ClassID::GameObject, &RegisterClassCallbacks_GameObject);
-    RegisterIfAbsent(ClassID::Transform, &RegisterClassCallbacks_Transform);
-    RegisterIfAbsent(ClassID::Behaviour, &RegisterClassCallbacks_Behaviour);
-    RegisterIfAbsent(ClassID::TrellisBehaviour, &RegisterClassCallbacks_TrellisBehaviour);
-    RegisterIfAbsent(ClassID::TrellisScript, &RegisterClassCallbacks_TrellisScript);
-    RegisterIfAbsent(ClassID::TextAsset, &RegisterClassCallbacks_TextAsset);
-    RegisterIfAbsent(ClassID::TrellisManager, &RegisterClassCallbacks_TrellisManager);
-    RegisterIfAbsent(ClassID::RuntimeInitializeOnLoadManager, &RegisterClassCallbacks_RuntimeInitializeOnLoadManager);
-    Object::InitializeAllClasses();
-    if (!behavioursStarted)
-    {
-        // Only the classes above have start-up callbacks of their own.
-        Object::CallInitializeClassCallbacks();
-        CreateMessageHandler();
-        InitializeMessageHandlers();
-    }
 
     ProduceManager<TimeManager>(ManagerContext::kTimeManager);
     ProduceManager<DelayedCallManager>(ManagerContext::kDelayedCallManager);

@@ -79,8 +79,8 @@ template <class Function> void AddStandIn(const char* name, Function function)
 TrellisManager* s_ScriptManager = nullptr;
 TagManager* s_Tags = nullptr;
 
-// Once per process; another test family may have started the object world
-// already, in which case only what is missing is added.
+// The managers, tags and scripting manager of these tests, once per process;
+// the managers another test family produced first are kept.
 void StartObjectWorld()
 {
     static bool s_Started = false;
@@ -88,8 +88,6 @@ void StartObjectWorld()
         return;
     s_Started = true;
 
-    if (!GetClassRegistry().IsClassRegistered(ClassID::GameObject))
-        StartScriptComponentWorld();
     if (GetManagerFromContext(ManagerContext::kTimeManager) == nullptr)
         ProduceManager<TimeManager>(ManagerContext::kTimeManager);
     if (GetManagerFromContext(ManagerContext::kDelayedCallManager) == nullptr)

@@ -22,29 +22,6 @@ void StartTransformTestWorld()
         return;
     s_Started = true;
 
-    if (Object::ClassIDToRTTI(ClassID::Transform) == nullptr)
-    {
-        RegisterClassCallbacks_EditorExtension();
-        RegisterClassCallbacks_NamedObject();
-        RegisterClassCallbacks_GameManager();
-        RegisterClassCallbacks_GlobalGameManager();
-        RegisterClassCallbacks_GameObject();
-        RegisterClassCallbacks_Component();
-        RegisterClassCallbacks_Behaviour();
-        RegisterClassCallbacks_Transform();
-        RegisterClassCallbacks_RectTransform();
-        RegisterClassCallbacks_TrellisManager();
-        Object::InitializeAllClasses();
-        CreateMessageHandler();
-        Object::CallInitializeClassCallbacks();
-        InitializeMessageHandlers();
-    }
-    else if (Object::ClassIDToRTTI(ClassID::RectTransform) == nullptr)
-    {
-        // Another world of this binary started without rectangle transforms.
-        RegisterClassCallbacks_RectTransform();
-        Object::InitializeAllClasses();
-    }
     if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
     {
         // Its awake binds class IDs to the engine image's script classes

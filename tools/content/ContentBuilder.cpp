@@ -21,6 +21,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Player/PlayerModule.h"
+#include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -268,7 +269,7 @@ private:
 namespace
 {
 // The player's modules: the builder writes what the player reads.
-const EngineModule* const kContentModules[] = {&kObjectsModule, &kPlayerModule,       &kAssetLoadingModule,
+const EngineModule* const kContentModules[] = {&kObjectsModule,   &kPlayerModule,       &kAssetLoadingModule, &kSceneManagerModule,
                                                &kScriptingModule, &kScriptingAPIModule, &kGameModule};
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "Runtime/AssetLoading/SceneLifetime.h"
+#include "Runtime/SceneManager/SceneLifetime.h"
 
 #include <chrono>
 #include <vector>

@@ -1,0 +1,104 @@
+#include "Runtime/SceneManager/SceneActivation.h"
+
+#include <vector>
+
+#include "Runtime/AssetLoading/LoadOperations.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectLoadQueue.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/QualitySettings.h"
+
+namespace
+{
+void RegisterLoadQueueManagers(ObjectLoadQueue& loadQueue)
+{
+    std::vector<int32_t> managers;
+    loadQueue.GetGroupInstanceIDs(ObjectLoadQueue::kGameManagerGroup, managers);
+    loadQueue.ClearGroup(ObjectLoadQueue::kGameManagerGroup);
+    RegisterLoadedGameManagers(managers);
+}
+
+void AwakePhysicsManager()
+{
+    if (Object* physics = GetManagerFromContext(ManagerContext::kPhysicsManager))
+        physics->AwakeAfterLoad(AwakeFromLoadMode(0));
+}
+
+void UpdateDelayedCallsAfterLoad()
+{
+    if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
+        delayed->Update(16);
+}
+
+void ApplyQualitySettings()
+{
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        quality->ApplySettings(-1, false);
+}
+} // namespace
+
+void RunSceneLoadCallbacks(const std::string& path, ObjectLoadQueue& loadQueue, int32_t mode)
+{
+    GetGlobalCallbackLists().sceneAwake.Invoke(path, loadQueue, mode);
+    loadQueue.AwakeAllSortedByID();
+    GetGlobalCallbackLists().sceneAwakeCompleted.Invoke(path, loadQueue, mode);
+}
+
+void IntegrateAdditiveScene(const std::string& path, ObjectLoadQueue& loadQueue, int32_t mode)
+{
+    loadQueue.RegisterAll();
+    RunSceneLoadCallbacks(path, loadQueue, mode);
+}
+
+void IntegrateLoadedScene(const std::string& path, ObjectLoadQueue& loadQueue)
+{
+    loadQueue.RegisterAll();
+    RegisterLoadQueueManagers(loadQueue);
+    RunSceneLoadCallbacks(path, loadQueue, kSceneLoadReplace);
+    FinishSceneLoad();
+}
+
+void FinishSceneLoad()
+{
+    GetGlobalCallbackLists().levelLoadEnd.Invoke();
+    PlayerLoopServices& loop = GetPlayerLoopServices();
+    if (loop.GarbageCollectRenderBuffers != nullptr)
+        loop.GarbageCollectRenderBuffers(0);
+    AwakePhysicsManager();
+    UpdateDelayedCallsAfterLoad();
+    ApplyQualitySettings();
+}
+
+void IntegrateMainDataScene(ObjectLoadQueue& loadQueue)
+{
+    DestroyLevelGameManagers();
+    loadQueue.RegisterAll();
+    RegisterLoadQueueManagers(loadQueue);
+    RunSceneLoadCallbacks("mainData", loadQueue, kSceneLoadMainData);
+    AwakePhysicsManager();
+    UpdateDelayedCallsAfterLoad();
+    ApplyQualitySettings();
+}
+
+void ActivateLoadedScene(const std::string& scenePath, int32_t levelIndex, int32_t mode, ObjectLoadQueue& loadQueue)
+{
+    switch (mode)
+    {
+        case kSceneLoadReplace:
+            PlayerFinishLevelLoad(levelIndex, scenePath, &loadQueue);
+            break;
+        case kSceneLoadAdditive:
+        case kSceneLoadAdditiveOther:
+            IntegrateAdditiveScene(scenePath, loadQueue, mode);
+            break;
+        case kSceneLoadMainData:
+            IntegrateMainDataScene(loadQueue);
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,32 @@
+// The object tests' one engine start. The object model's classes are
+// replaced by test doubles (stand-in managers, components and transforms)
+// and the tests' own classes, so the world is this binary's test module
+// alone.
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "tests/Support/TestWorld.h"
+
+void RegisterManagerTestClasses();
+void RegisterObjectTestClasses();
+void ProduceFirstObjects();
+void RegisterSceneTestClasses();
+void RegisterLifetimeTestClasses();
+
+namespace
+{
+void RegisterObjectsTestClasses()
+{
+    RegisterManagerTestClasses();
+    RegisterObjectTestClasses();
+    RegisterSceneTestClasses();
+    RegisterLifetimeTestClasses();
+}
+
+const EngineModule kObjectsTestModule = {
+    .name = "ObjectsTests",
+    .registerClasses = &RegisterObjectsTestClasses,
+    .start = &ProduceFirstObjects,
+    .cleanup = &Object::CallCleanupClassCallbacks,
+};
+
+VELKO_TEST_WORLD(&kObjectsTestModule);
+} // namespace
