@@ -249,8 +249,9 @@ TEST_F(DefaultAllocatorTest, CrossThreadFreesKeepCountersExact)
                 std::this_thread::yield();
             void* p = handOff[size_t(i)].load();
             EXPECT_TRUE(m_Allocator.Contains(p));
+            // (Contains may be true again at once: another thread can be
+            // handed the same address.)
             EXPECT_TRUE(m_Allocator.TryDeallocate(p));
-            EXPECT_FALSE(m_Allocator.Contains(p));
         }
     });
     std::thread bystander([&] {
