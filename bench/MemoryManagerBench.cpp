@@ -35,6 +35,7 @@ void BM_MallocFree(benchmark::State& state)
 }
 
 // 256 live blocks of mixed sizes from 16 to 256 bytes, freed in another order.
+// With two threads each runs its own batches against the same allocator.
 const int kBatch = 256;
 
 std::vector<size_t> BatchSizes()
@@ -84,3 +85,6 @@ BENCHMARK(BM_LabelledAllocateFree)->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(BM_MallocFree)->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(BM_LabelledAllocateFreeBatch);
 BENCHMARK(BM_MallocFreeBatch);
+// Two threads on one allocator: what sharing its lock costs.
+BENCHMARK(BM_LabelledAllocateFreeBatch)->Threads(2)->UseRealTime();
+BENCHMARK(BM_MallocFreeBatch)->Threads(2)->UseRealTime();

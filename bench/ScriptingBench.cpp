@@ -3,7 +3,10 @@
 // - a script method found by name once and then invoked (the runtime's
 //   invoke, and the engine's checked invocation that callbacks use), against
 //   a direct C++ virtual call;
-// - a message by name to the ten script components of a game object;
+// - a message by name to the ten script components of a game object, sent
+//   from the engine, from a script (name as a script string, one argument),
+//   and with an argument that only the reflection call by name can convert;
+// - the reflection call by name itself;
 // - allocating 1,000,000 small script objects and one full collection with
 //   100,000 of them live, and the allocation alone against malloc.
 #include <benchmark/benchmark.h>
@@ -24,6 +27,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
+#include "scripting-api/Object/ObjectBindings.h"
 
 namespace
 {
@@ -40,7 +44,9 @@ struct benchCounter : Trellis::ScriptObject
 struct benchReceiver : VelkoEngine::TrellisBehaviour
 {
     int32_t m_Pings;
+    int32_t m_Sum;
     void OnPing() { ++m_Pings; }
+    void OnValue(int32_t value) { m_Sum += value; }
 };
 
 // A small script object: two words after the header.
@@ -62,7 +68,9 @@ const Trellis::ClassRegistrationOf<benchReceiver> s_Receiver(kBenchAssembly, "Be
                                                              {
                                                                  c.template Parent<VelkoEngine::TrellisBehaviour>();
                                                                  c.Field("m_Pings", &benchReceiver::m_Pings);
+                                                                 c.Field("m_Sum", &benchReceiver::m_Sum);
                                                                  c.template Method<&benchReceiver::OnPing>("OnPing");
+                                                                 c.template Method<&benchReceiver::OnValue>("OnValue");
                                                              });
 const Trellis::ClassRegistrationOf<benchSmall> s_Small(kBenchAssembly, "Bench", "benchSmall",
                                                        [](auto& c)
@@ -85,6 +93,25 @@ struct NativeCounter : NativeCounterBase
     int32_t m_Count = 0;
     void Tick() override { ++m_Count; }
 };
+
+struct DirectCounter
+{
+    int32_t m_Count = 0;
+    __attribute__((noinline)) void Tick() { ++m_Count; }
+};
+
+void BM_CppDirectCall(benchmark::State& state)
+{
+    DirectCounter counter;
+    for (auto _ : state)
+    {
+        counter.Tick();
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(counter.m_Count);
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_CppDirectCall);
 
 void BM_CppVirtualCall(benchmark::State& state)
 {
@@ -156,9 +183,16 @@ void StartScriptWorld()
     manager->SetAssemblyNames({kEngineImageName, kBenchAssembly});
     manager->AwakeAfterLoad(kAwakeLoadedFromFile);
     SetManagerPtrInContext(ManagerContext::kTrellisManager, manager);
+    // The object bindings: a script's SendMessage lands in them.
+    int count = 0;
+    const InternalCallRegistration* registrations = GetObjectInternalCallRegistrations(count);
+    for (int i = 0; i < count; ++i)
+        registrations[i].registerCalls();
 }
 
-void BM_SendMessageToTenScriptComponents(benchmark::State& state)
+// A game object with ten receiver components; null (and the state skipped)
+// when one could not be added.
+GameObject* MakeTenReceivers(benchmark::State& state, std::vector<benchReceiver*>& receivers)
 {
     StartScriptWorld();
     GameObject* gameObject = static_cast<GameObject*>(Object::Produce(ClassID::GameObject));
@@ -166,7 +200,6 @@ void BM_SendMessageToTenScriptComponents(benchmark::State& state)
     gameObject->SetName("receiver");
     gameObject->AwakeAfterLoad(kAwakeCreatedFromCode);
     gameObject->Activate();
-    std::vector<benchReceiver*> receivers;
     for (int i = 0; i < 10; ++i)
     {
         std::string error;
@@ -175,18 +208,83 @@ void BM_SendMessageToTenScriptComponents(benchmark::State& state)
         if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
         {
             state.SkipWithError(error.empty() ? "no script component" : error.c_str());
-            return;
+            return nullptr;
         }
         receivers.push_back(static_cast<benchReceiver*>(behaviour->GetInstance()));
     }
+    return gameObject;
+}
+
+void CountMessageCalls(benchmark::State& state)
+{
+    state.SetItemsProcessed(int64_t(state.iterations()) * 10);
+    state.counters["calls"] = benchmark::Counter(double(state.iterations()) * 10.0, benchmark::Counter::kIsRate);
+}
+
+void BM_SendMessageToTenScriptComponents(benchmark::State& state)
+{
+    std::vector<benchReceiver*> receivers;
+    GameObject* gameObject = MakeTenReceivers(state, receivers);
+    if (gameObject == nullptr)
+        return;
     for (auto _ : state)
         benchmark::DoNotOptimize(SendScriptingMessage(*gameObject, "OnPing", nullptr, 0));
     if (receivers.front()->m_Pings != int32_t(state.iterations()))
         state.SkipWithError("not every component received the message");
-    state.SetItemsProcessed(int64_t(state.iterations()) * 10);
-    state.counters["calls"] = benchmark::Counter(double(state.iterations()) * 10.0, benchmark::Counter::kIsRate);
+    CountMessageCalls(state);
 }
 BENCHMARK(BM_SendMessageToTenScriptComponents);
+
+// A script sends "OnValue" with a boxed argument to the ten components.
+void SendValueFromScript(benchmark::State& state, ScriptingClassPtr argumentClass, const void* value)
+{
+    std::vector<benchReceiver*> receivers;
+    if (MakeTenReceivers(state, receivers) == nullptr)
+        return;
+    ScriptingStringPtr name = ScriptingStringNew("OnValue");
+    ScriptingObjectPtr argument = ScriptingValueBox(argumentClass, value);
+    benchReceiver* sender = receivers.front();
+    for (auto _ : state)
+        sender->SendMessage(name, argument);
+    if (sender->m_Sum != int32_t(state.iterations()))
+        state.SkipWithError("not every component received the message");
+    benchmark::DoNotOptimize(name);
+    benchmark::DoNotOptimize(argument);
+    CountMessageCalls(state);
+}
+
+// The name arrives as a script string, the argument as a boxed int that
+// matches the parameter.
+void BM_ScriptSendMessageWithArgument(benchmark::State& state)
+{
+    const int32_t one = 1;
+    SendValueFromScript(state, Trellis::ClassOf<int32_t>(), &one);
+}
+BENCHMARK(BM_ScriptSendMessageWithArgument);
+
+// A 16-bit argument for an int parameter: no engine rule converts it, so
+// every component is called through the reflection call by name.
+void BM_ScriptSendMessageConvertedArgument(benchmark::State& state)
+{
+    const int16_t one = 1;
+    SendValueFromScript(state, Trellis::ClassOf<int16_t>(), &one);
+}
+BENCHMARK(BM_ScriptSendMessageConvertedArgument);
+
+// The reflection call by name on its own: name lookup, argument array, invoke.
+void BM_ScriptInvokeMemberByName(benchmark::State& state)
+{
+    StartScripting();
+    benchCounter* counter = static_cast<benchCounter*>(ScriptingObjectNew(Trellis::ClassOf<benchCounter>()));
+    ScriptingStringPtr name = ScriptingStringNew("Tick");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VelkoEngine::SetupCoroutine::InvokeMember(counter, name, nullptr));
+    if (counter->m_Count != int32_t(state.iterations()))
+        state.SkipWithError("the method did not run every time");
+    benchmark::DoNotOptimize(name);
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_ScriptInvokeMemberByName);
 
 // ---- Allocation and collection ------------------------------------------------------
 

@@ -227,6 +227,16 @@ FieldBuilder ClassBuilderBase::AddStaticField(const char* name, const ScriptType
     return FieldBuilder(field);
 }
 
+namespace
+{
+std::atomic<uint32_t> s_MethodTableGeneration{0};
+}
+
+uint32_t GetMethodTableGeneration()
+{
+    return s_MethodTableGeneration.load(std::memory_order_acquire);
+}
+
 MethodBuilder ClassBuilderBase::AddMethod(const char* name, std::vector<const ScriptType*> params, const ScriptType* returnType,
                                           bool isStatic, MethodInvoker invoker)
 {
@@ -238,6 +248,7 @@ MethodBuilder ClassBuilderBase::AddMethod(const char* name, std::vector<const Sc
     method->m_Static = isStatic;
     method->m_Invoker = invoker;
     m_Class->m_Methods.push_back(method);
+    s_MethodTableGeneration.fetch_add(1, std::memory_order_release);
     return MethodBuilder(method);
 }
 

@@ -163,6 +163,10 @@ private:
     MethodInvoker m_Invoker = nullptr;
 };
 
+// Changes whenever a method is added to any class, so that lookups by name
+// remembered elsewhere know to search again.
+uint32_t GetMethodTableGeneration();
+
 enum ClassKind : uint8_t
 {
     kClassReference,

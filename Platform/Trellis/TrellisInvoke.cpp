@@ -32,8 +32,8 @@ bool IsNumeric(TypeCode code)
 }
 
 // Converts a boxed number to another number type, as the runtime's argument
-// conversion does.
-ScriptObject* ConvertNumber(ScriptObject* boxed, ScriptClass* target)
+// conversion does, writing the value to `out`.
+void ConvertNumberInto(ScriptObject* boxed, ScriptClass* target, void* out)
 {
     const void* source = Unbox(boxed);
     double asDouble = 0;
@@ -83,8 +83,6 @@ ScriptObject* ConvertNumber(ScriptObject* boxed, ScriptClass* target)
         asDouble = static_cast<double>(asInteger);
     else
         asInteger = static_cast<int64_t>(asDouble);
-    ScriptObject* result = NewObject(target);
-    void* out = Unbox(result);
     switch (target->GetType()->GetTypeCode())
     {
     case kTypeChar:
@@ -123,6 +121,12 @@ ScriptObject* ConvertNumber(ScriptObject* boxed, ScriptClass* target)
     default:
         break;
     }
+}
+
+ScriptObject* ConvertNumber(ScriptObject* boxed, ScriptClass* target)
+{
+    ScriptObject* result = NewObject(target);
+    ConvertNumberInto(boxed, target, Unbox(result));
     return result;
 }
 
@@ -133,33 +137,33 @@ ScriptObject* ConvertNumber(ScriptObject* boxed, ScriptClass* target)
     throw ArgumentException(message.c_str());
 }
 
-ScriptObject* InvokeArrayUnchecked(const ScriptMethod* method, void* self, ScriptArray* argArray)
+// `elements` holds the call's `count` objects; the caller has checked the
+// count against the method.
+ScriptObject* InvokeObjectsUnchecked(const ScriptMethod* method, void* self, ScriptObject** elements, int count)
 {
-    if (method == nullptr)
-        throw NullReferenceException("Method is null.");
-    const int count = method->GetParamCount();
-    if (static_cast<int>(ScriptArrayLength(argArray)) != count)
-        throw ArgumentException("Parameter count mismatch.");
-    if (count != 0 && !argArray->m_Class->GetElementClass()->GetType()->IsReference())
-        throw ArgumentException("The arguments must be an array of objects.");
-
     // On the stack (or in traced memory) so that the collector sees the
-    // boxes made here.
+    // boxes made here. By-value numbers of another type are converted into
+    // `converted` rather than into new boxes.
     const int kStackArgs = 16;
     void* stackArgs[kStackArgs];
+    uint64_t stackConverted[kStackArgs];
     void** args = count <= kStackArgs ? stackArgs : static_cast<void**>(AllocateTraced(sizeof(void*) * count));
+    uint64_t* converted = count <= kStackArgs ? stackConverted : static_cast<uint64_t*>(AllocateTraced(sizeof(uint64_t) * count));
     struct TracedFree
     {
         void** args;
+        uint64_t* converted;
         void** stackArgs;
         ~TracedFree()
         {
             if (args != stackArgs)
+            {
                 FreeTraced(args);
+                FreeTraced(converted);
+            }
         }
-    } freeArgs{args, stackArgs};
+    } freeArgs{args, converted, stackArgs};
 
-    ScriptObject** elements = static_cast<ScriptObject**>(ScriptArrayData(argArray));
     for (int i = 0; i < count; ++i)
     {
         const ScriptType* type = method->GetParamType(i);
@@ -186,15 +190,16 @@ ScriptObject* InvokeArrayUnchecked(const ScriptMethod* method, void* self, Scrip
         else if (paramClass->IsValueType())
         {
             if (element == nullptr)
-                element = NewObject(paramClass);
-            else if (element->m_Class != paramClass)
+                args[i] = Unbox(NewObject(paramClass));
+            else if (element->m_Class == paramClass)
+                args[i] = Unbox(element);
+            else if (IsNumeric(element->m_Class->GetType()->GetTypeCode()) && IsNumeric(type->GetTypeCode()))
             {
-                if (IsNumeric(element->m_Class->GetType()->GetTypeCode()) && IsNumeric(type->GetTypeCode()))
-                    element = ConvertNumber(element, paramClass);
-                else
-                    RaiseCannotConvert(element, type);
+                ConvertNumberInto(element, paramClass, &converted[i]);
+                args[i] = &converted[i];
             }
-            args[i] = Unbox(element);
+            else
+                RaiseCannotConvert(element, type);
         }
         else
         {
@@ -204,6 +209,18 @@ ScriptObject* InvokeArrayUnchecked(const ScriptMethod* method, void* self, Scrip
         }
     }
     return InvokeUnchecked(method, self, args);
+}
+
+ScriptObject* InvokeArrayUnchecked(const ScriptMethod* method, void* self, ScriptArray* argArray)
+{
+    if (method == nullptr)
+        throw NullReferenceException("Method is null.");
+    const int count = method->GetParamCount();
+    if (static_cast<int>(ScriptArrayLength(argArray)) != count)
+        throw ArgumentException("Parameter count mismatch.");
+    if (count != 0 && !argArray->m_Class->GetElementClass()->GetType()->IsReference())
+        throw ArgumentException("The arguments must be an array of objects.");
+    return InvokeObjectsUnchecked(method, self, static_cast<ScriptObject**>(ScriptArrayData(argArray)), count);
 }
 
 template <class Call> ScriptObject* InvokeCatching(const ScriptMethod* method, ScriptObject** exception, Call call)
@@ -249,6 +266,19 @@ ScriptObject* Invoke(const ScriptMethod* method, void* self, void** args, Script
 ScriptObject* InvokeArray(const ScriptMethod* method, void* self, ScriptArray* args, ScriptObject** exception)
 {
     return InvokeCatching(method, exception, [&] { return InvokeArrayUnchecked(method, self, args); });
+}
+
+ScriptObject* InvokeObjects(const ScriptMethod* method, void* self, ScriptObject** args, int count, ScriptObject** exception)
+{
+    return InvokeCatching(method, exception,
+                          [&]
+                          {
+                              if (method == nullptr)
+                                  throw NullReferenceException("Method is null.");
+                              if (count != method->GetParamCount())
+                                  throw ArgumentException("Parameter count mismatch.");
+                              return InvokeObjectsUnchecked(method, self, args, count);
+                          });
 }
 
 bool RunDefaultConstructor(ScriptObject* object, ScriptObject** exception)

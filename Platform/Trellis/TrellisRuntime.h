@@ -69,6 +69,10 @@ ScriptObject* Invoke(const ScriptMethod* method, void* self, void** args, Script
 // The same with the arguments as an object array: boxed values are unboxed
 // (numbers converted to the parameter type), references checked against it.
 ScriptObject* InvokeArray(const ScriptMethod* method, void* self, ScriptArray* args, ScriptObject** exception);
+// The same over `count` objects held by the caller (on its stack, where the
+// collector sees them) instead of a new array; by-reference parameters write
+// back into `args`.
+ScriptObject* InvokeObjects(const ScriptMethod* method, void* self, ScriptObject** args, int count, ScriptObject** exception);
 // The method that the object's class (or its nearest parent) provides for
 // `method` (an interface or parent method): same name and parameter types.
 ScriptMethod* GetVirtualMethod(const ScriptObject* object, const ScriptMethod* method);

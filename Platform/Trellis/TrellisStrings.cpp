@@ -1,5 +1,6 @@
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisInternal.h"
@@ -43,14 +44,58 @@ void AppendUTF8(std::string& out, uint32_t codePoint)
 }
 } // namespace
 
+namespace
+{
+// Length of the leading run of 7-bit characters (UTF-8 bytes or UTF-16
+// units), eight bytes at a time.
+template <class Unit> size_t AsciiPrefix(const Unit* text, size_t count)
+{
+    constexpr uint64_t kHighBits = sizeof(Unit) == 1 ? 0x8080808080808080ull : 0xFF80FF80FF80FF80ull;
+    constexpr size_t kPerWord = 8 / sizeof(Unit);
+    size_t i = 0;
+    for (; i + kPerWord <= count; i += kPerWord)
+    {
+        uint64_t word;
+        std::memcpy(&word, text + i, sizeof(word));
+        if (word & kHighBits)
+            break;
+    }
+    while (i < count && static_cast<std::make_unsigned_t<Unit>>(text[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+// A string of `unitCount` units whose text the caller writes.
+ScriptString* AllocateString(size_t unitCount)
+{
+    if (unitCount > static_cast<size_t>(std::numeric_limits<int32_t>::max()) - 64)
+        throw OverflowException("String too long.");
+    size_t size = kStringCharsOffset + (unitCount + 1) * sizeof(char16_t);
+    // No references inside: the collector need not scan the text.
+    ScriptString* s = static_cast<ScriptString*>(GC_MALLOC_ATOMIC(size));
+    s->m_Class = GetStringClass();
+    s->m_Reserved = 0;
+    s->m_Length = static_cast<int32_t>(unitCount);
+    s->m_Chars[unitCount] = 0;
+    return s;
+}
+} // namespace
+
 std::u16string UTF8ToUTF16(const char* utf8, size_t byteCount)
 {
     std::u16string out;
     if (utf8 == nullptr)
         return out;
+    // Names and most texts are plain ASCII: widened in one pass.
+    const size_t ascii = AsciiPrefix(utf8, byteCount);
+    out.resize(ascii);
+    for (size_t i = 0; i < ascii; ++i)
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(utf8[i]));
+    if (ascii == byteCount)
+        return out;
     out.reserve(byteCount);
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
-    const unsigned char* end = p + byteCount;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8) + ascii;
+    const unsigned char* end = reinterpret_cast<const unsigned char*>(utf8) + byteCount;
     while (p < end)
     {
         unsigned char lead = *p;
@@ -139,8 +184,14 @@ std::string UTF16ToUTF8(const char16_t* units, size_t unitCount)
     std::string out;
     if (units == nullptr)
         return out;
-    out.reserve(unitCount);
-    for (size_t i = 0; i < unitCount; ++i)
+    const size_t ascii = AsciiPrefix(units, unitCount);
+    out.resize(ascii);
+    for (size_t i = 0; i < ascii; ++i)
+        out[i] = static_cast<char>(units[i]);
+    if (ascii == unitCount)
+        return out;
+    out.reserve(unitCount + (unitCount - ascii) * 2);
+    for (size_t i = ascii; i < unitCount; ++i)
     {
         uint32_t unit = units[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < unitCount && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
@@ -163,17 +214,9 @@ std::string UTF16ToUTF8(const char16_t* units, size_t unitCount)
 
 ScriptString* NewStringUTF16(const char16_t* units, size_t unitCount)
 {
-    if (unitCount > static_cast<size_t>(std::numeric_limits<int32_t>::max()) - 64)
-        throw OverflowException("String too long.");
-    size_t size = kStringCharsOffset + (unitCount + 1) * sizeof(char16_t);
-    // No references inside: the collector need not scan the text.
-    ScriptString* s = static_cast<ScriptString*>(GC_MALLOC_ATOMIC(size));
-    s->m_Class = GetStringClass();
-    s->m_Reserved = 0;
-    s->m_Length = static_cast<int32_t>(unitCount);
+    ScriptString* s = AllocateString(unitCount);
     if (unitCount != 0)
         std::memcpy(s->m_Chars, units, unitCount * sizeof(char16_t));
-    s->m_Chars[unitCount] = 0;
     return s;
 }
 
@@ -184,6 +227,14 @@ ScriptString* NewString(const char* utf8)
 
 ScriptString* NewStringLen(const char* utf8, size_t byteCount)
 {
+    if (utf8 != nullptr && AsciiPrefix(utf8, byteCount) == byteCount)
+    {
+        // One unit per byte: widened straight into the new string.
+        ScriptString* s = AllocateString(byteCount);
+        for (size_t i = 0; i < byteCount; ++i)
+            s->m_Chars[i] = static_cast<char16_t>(static_cast<unsigned char>(utf8[i]));
+        return s;
+    }
     std::u16string units = UTF8ToUTF16(utf8, byteCount);
     return NewStringUTF16(units.data(), units.size());
 }

@@ -539,11 +539,11 @@ ScriptObject* InvokeByName(ScriptingClassPtr klass, ScriptObject* target, Script
     ScriptingMethodPtr method = ScriptingClassFindMethodWithFlags(klass, ScriptingStringToUTF8(name).c_str(), count, searchFlags);
     if (method == nullptr)
         throw Trellis::ArgumentException("Method not found.");
-    ScriptingArrayPtr arguments = Trellis::NewArray(Trellis::GetSystemObjectClass(), count);
-    if (count == 1)
-        *static_cast<ScriptObject**>(Trellis::ScriptArrayData(arguments)) = argument;
+    // The argument stays on this stack, where the collector sees it: no
+    // array is made per call.
+    ScriptObject* arguments[1] = {argument};
     ScriptObject* exception = nullptr;
-    ScriptObject* result = Trellis::InvokeArray(method, target, arguments, &exception);
+    ScriptObject* result = Trellis::InvokeObjects(method, target, arguments, count, &exception);
     if (exception != nullptr)
         Trellis::Raise(exception);
     return result;

@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -387,10 +388,10 @@ ScriptingMethodPtr ScriptingClassFindMethod(ScriptingClassPtr klass, const char*
     return ScriptingClassFindMethodWithFlags(klass, name, argumentCount, 0);
 }
 
-ScriptingMethodPtr ScriptingClassFindMethodWithFlags(ScriptingClassPtr klass, const char* name, int argumentCount, int flags)
+namespace
 {
-    if (name == nullptr)
-        return nullptr;
+ScriptingMethodPtr SearchMethod(ScriptingClassPtr klass, const char* name, int argumentCount, int flags)
+{
     for (ScriptingClassPtr current = klass; current != nullptr; current = current->GetParent())
     {
         for (ScriptingMethodPtr method : current->GetMethods())
@@ -411,6 +412,60 @@ ScriptingMethodPtr ScriptingClassFindMethodWithFlags(ScriptingClassPtr klass, co
             break;
     }
     return nullptr;
+}
+
+// Calls and messages by name ask for the same few names on the same classes
+// over and over: the answers (misses included) are remembered per thread
+// until any class gains a method.
+struct MethodLookupEntry
+{
+    ScriptingClassPtr klass;
+    ScriptingMethodPtr method;
+    uint32_t generation;
+    int32_t argumentCount;
+    int32_t flags;
+    char name[36];
+};
+const size_t kMethodLookupEntries = 64;
+thread_local MethodLookupEntry t_MethodLookup[kMethodLookupEntries];
+
+// Mixes the length and the first and last (up to) eight bytes of the name.
+uint64_t NameHash(const char* name, size_t length)
+{
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    std::memcpy(&head, name, std::min<size_t>(length, 8));
+    if (length > 8)
+        std::memcpy(&tail, name + length - 8, 8);
+    uint64_t hash = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ length;
+    return hash ^ (hash >> 31);
+}
+} // namespace
+
+ScriptingMethodPtr ScriptingClassFindMethodWithFlags(ScriptingClassPtr klass, const char* name, int argumentCount, int flags)
+{
+    if (name == nullptr)
+        return nullptr;
+    const size_t length = std::strlen(name);
+    if (length >= sizeof(MethodLookupEntry::name))
+        return SearchMethod(klass, name, argumentCount, flags);
+    uint64_t hash = NameHash(name, length) ^ (reinterpret_cast<uintptr_t>(klass) >> 4) ^
+                    (static_cast<uint64_t>(static_cast<uint32_t>(argumentCount)) << 7) ^
+                    (static_cast<uint64_t>(static_cast<uint32_t>(flags)) << 13);
+    hash ^= hash >> 17;
+    MethodLookupEntry& entry = t_MethodLookup[hash % kMethodLookupEntries];
+    const uint32_t generation = Trellis::GetMethodTableGeneration();
+    if (entry.klass == klass && entry.generation == generation && entry.argumentCount == argumentCount && entry.flags == flags &&
+        std::memcmp(entry.name, name, length + 1) == 0)
+        return entry.method;
+    ScriptingMethodPtr method = SearchMethod(klass, name, argumentCount, flags);
+    entry.klass = klass;
+    entry.method = method;
+    entry.generation = generation;
+    entry.argumentCount = argumentCount;
+    entry.flags = flags;
+    std::memcpy(entry.name, name, length + 1);
+    return method;
 }
 
 // ---- Objects and calls ---------------------------------------------------

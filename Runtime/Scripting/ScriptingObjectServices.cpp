@@ -375,21 +375,19 @@ bool SendScriptingMessage(GameObject& gameObject, const char* methodName, Script
     const int32_t gameObjectID = gameObject.GetInstanceID();
     bool received = false;
     // Receivers may add or remove components, or destroy the object: the
-    // count and the object are read again after every call.
-    for (int i = 0;; ++i)
+    // count and the object are read again after every call (only a call can
+    // change them).
+    GameObject* current = &gameObject;
+    for (int i = 0; i < current->GetComponentCount(); ++i)
     {
-        GameObject* current = ResolveGameObject(gameObjectID);
-        if (current == nullptr)
-            return true;
-        if (i >= current->GetComponentCount())
-            break;
         Component& component = current->GetComponentAtIndex(i);
         if (!Object::IsDerivedFrom(component.GetClassID(), ClassID::TrellisBehaviour))
             continue;
         if (deliver(component, methodName, argument))
         {
             received = true;
-            if (ResolveGameObject(gameObjectID) == nullptr)
+            current = ResolveGameObject(gameObjectID);
+            if (current == nullptr)
                 return true;
         }
     }

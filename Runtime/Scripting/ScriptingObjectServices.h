@@ -114,7 +114,8 @@ void DestroyObjectImmediateChecked(Object* object);
 // The per-component part of a message: on a script component with a script
 // instance, find the instance method by name and call it with the argument
 // (or start its coroutine). True when a method was called. Installed by the
-// script component; without one no component receives messages.
+// script component; without one no component receives messages. Only
+// components of the script component's class are handed to it.
 typedef bool (*ScriptBehaviourMessageFunction)(Component& behaviour, const char* methodName, ScriptingObjectPtr argument);
 void SetScriptBehaviourMessageFunction(ScriptBehaviourMessageFunction function);
 

@@ -136,11 +136,12 @@ const ScriptFieldTransferFunctions kFieldTransfer = {
 // called with the argument or started as a coroutine.
 bool DeliverMessageByName(Component& component, const char* methodName, ScriptingObjectPtr argument)
 {
-    TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(&component);
-    ScriptingMethodPtr method = behaviour != nullptr ? behaviour->FindMethod(methodName) : nullptr;
+    // The sender hands over script components only.
+    TrellisBehaviour& behaviour = static_cast<TrellisBehaviour&>(component);
+    ScriptingMethodPtr method = behaviour.FindMethod(methodName);
     if (method == nullptr)
         return false;
-    behaviour->InvokeMethodOrCoroutine(method, argument);
+    behaviour.InvokeMethodOrCoroutine(method, argument);
     return true;
 }
 

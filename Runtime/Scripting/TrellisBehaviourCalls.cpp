@@ -1,6 +1,8 @@
 // Calls of script methods by name, engine messages, and delayed calls by
 // name (Invoke) of script behaviours.
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "Platform/Trellis/TrellisClass.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -92,6 +94,19 @@ bool AddAdaptedArgument(ScriptingInvocation& invocation, ScriptingTypePtr parame
     }
 }
 
+// The method's name as a script string, made once per method and kept
+// (strings never change), for the reflection fallback below.
+ScriptingStringPtr MethodNameString(ScriptingMethodPtr method)
+{
+    static std::mutex s_Lock;
+    static std::unordered_map<ScriptingMethodPtr, ScriptingGCHandle> s_Names;
+    std::lock_guard<std::mutex> lock(s_Lock);
+    auto found = s_Names.find(method);
+    if (found == s_Names.end())
+        found = s_Names.emplace(method, ScriptingGCHandleNewPinned(ScriptingStringNew(ScriptingMethodGetName(method)))).first;
+    return static_cast<ScriptingStringPtr>(ScriptingGCHandleGetTarget(found->second));
+}
+
 void FreeNameCopy(void* name)
 {
     VELKO_FREE(kMemScriptManager, name);
@@ -131,7 +146,7 @@ ScriptingObjectPtr TrellisBehaviour::InvokeMethodWithArgument(ScriptingMethodPtr
             return nullptr;
         fallback.logException = false;
         fallback.Arguments().AddObject(GetInstance());
-        fallback.Arguments().AddString(ScriptingMethodGetName(method));
+        fallback.Arguments().AddObject(MethodNameString(method));
         fallback.Arguments().AddObject(argument);
         return fallback.Invoke(exception);
     }

@@ -197,19 +197,23 @@ TEST(ScriptingClasses, MethodSearchByNameCountAndFlags)
         // An open generic method never matches; the parent's is open too.
         {"Generic", -1, 0, child, 0},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.count) + " " + std::to_string(c.flags));
-        ScriptingMethodPtr method = ScriptingClassFindMethodWithFlags(child, c.name, c.count, c.flags);
-        if (c.expectedClass == nullptr)
+    // Asked twice: the second round is answered from remembered lookups,
+    // which must tell the counts and flags of one name apart.
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
         {
-            EXPECT_EQ(method, nullptr);
-            continue;
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.count) + " " + std::to_string(c.flags) + " round " +
+                         std::to_string(round));
+            ScriptingMethodPtr method = ScriptingClassFindMethodWithFlags(child, c.name, c.count, c.flags);
+            if (c.expectedClass == nullptr)
+            {
+                EXPECT_EQ(method, nullptr);
+                continue;
+            }
+            ASSERT_NE(method, nullptr);
+            EXPECT_EQ(method->GetClass(), c.expectedClass);
+            EXPECT_EQ(ScriptingMethodGetParamCount(method), c.expectedParams);
         }
-        ASSERT_NE(method, nullptr);
-        EXPECT_EQ(method->GetClass(), c.expectedClass);
-        EXPECT_EQ(ScriptingMethodGetParamCount(method), c.expectedParams);
-    }
     EXPECT_EQ(ScriptingClassFindMethod(child, "Run", -1), ScriptingClassFindMethodWithFlags(child, "Run", -1, 0));
     EXPECT_EQ(ScriptingClassFindMethod(parent, "Generic", -1), nullptr);
     EXPECT_TRUE(ScriptingMethodIsInstance(ScriptingClassFindMethodWithFlags(child, "Run", -1, kScriptingMethodInstanceOnly)));

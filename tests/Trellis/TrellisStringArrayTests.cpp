@@ -24,6 +24,10 @@ TEST(TrellisString, UTF8RoundTripsThroughUTF16)
         {"\xE6\x97\xA5\xE6\x9C\xAC", u"\u65E5\u672C"},
         // U+1F600 needs a surrogate pair.
         {"a\xF0\x9F\x98\x80z", u"a\xD83D\xDE00z"},
+        // Longer texts: plain, and leaving plain ASCII at and after an 8-byte boundary.
+        {"OnCollisionEnter2D", u"OnCollisionEnter2D"},
+        {"abcdefgh\xC3\xBCijklmnop", u"abcdefgh\u00FCijklmnop"},
+        {"abcdefghijk\xE6\x97\xA5lmnopqrstu\xC3\xBC", u"abcdefghijk\u65E5lmnopqrstu\u00FC"},
     };
     for (const Case& c : cases)
     {

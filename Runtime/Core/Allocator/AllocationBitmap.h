@@ -48,36 +48,16 @@ public:
     // the bytes of every new table.
     SetResult Set(const void* ptr, size_t& bookKeeping)
     {
-        Region* region = FindRegion(Key(ptr), true);
-        if (region == nullptr)
-            return kNoRegion;
+        void** slot = CachedSlot(ptr);
+        if (slot == nullptr)
+        {
+            SetResult result = kSet;
+            slot = CreateSlot(ptr, bookKeeping, result);
+            if (slot == nullptr)
+                return result;
+        }
         uint32_t low = Low(ptr);
-        void** level1 = region->table;
-        if (level1 == nullptr)
-        {
-            level1 = static_cast<void**>(SystemCalloc(129, 8));
-            if (level1 == nullptr)
-                return kOutOfMemory;
-            region->table = level1;
-            bookKeeping += kUpperTableBytes;
-        }
-        void**& level2 = reinterpret_cast<void**&>(level1[(low >> 25) & 127]);
-        if (level2 == nullptr)
-        {
-            level2 = static_cast<void**>(SystemCalloc(129, 8));
-            if (level2 == nullptr)
-                return kOutOfMemory;
-            bookKeeping += kUpperTableBytes;
-        }
-        void**& level3 = reinterpret_cast<void**&>(level2[(low >> 18) & 127]);
-        if (level3 == nullptr)
-        {
-            level3 = static_cast<void**>(SystemCalloc(33, 8));
-            if (level3 == nullptr)
-                return kOutOfMemory;
-            bookKeeping += kLowerTableBytes;
-        }
-        Leaf*& leaf = reinterpret_cast<Leaf*&>(level3[(low >> 13) & 31]);
+        Leaf*& leaf = reinterpret_cast<Leaf*&>(*slot);
         if (leaf == nullptr)
         {
             if (m_SpareLeaf != nullptr)
@@ -132,7 +112,7 @@ public:
 
     bool Test(const void* ptr) const
     {
-        void** slot = const_cast<AllocationBitmap*>(this)->LeafSlot(ptr);
+        void** slot = LeafSlot(ptr);
         if (slot == nullptr || *slot == nullptr)
             return false;
         const Leaf* leaf = static_cast<const Leaf*>(*slot);
@@ -143,6 +123,8 @@ public:
     // Frees every table.
     void Release()
     {
+        m_CachedKey = ~uintptr_t(0);
+        m_CachedSlot = nullptr;
         SystemFree(m_SpareLeaf);
         m_SpareLeaf = nullptr;
         for (Region& region : m_Regions)
@@ -210,9 +192,58 @@ private:
         return nullptr;
     }
 
-    void** LeafSlot(const void* ptr)
+    // The leaf slot of the last address looked at: slots live as long as
+    // the tables, so only Release forgets it.
+    void** CachedSlot(const void* ptr) const { return (reinterpret_cast<uintptr_t>(ptr) >> 13) == m_CachedKey ? m_CachedSlot : nullptr; }
+    void Remember(const void* ptr, void** slot) const
     {
-        Region* region = FindRegion(Key(ptr), false);
+        m_CachedKey = reinterpret_cast<uintptr_t>(ptr) >> 13;
+        m_CachedSlot = slot;
+    }
+
+    // The table in `slot`, made (zeroed) when missing.
+    static void** Table(void**& slot, size_t entries, size_t bytes, size_t& bookKeeping)
+    {
+        if (slot == nullptr)
+        {
+            slot = static_cast<void**>(SystemCalloc(entries, 8));
+            if (slot != nullptr)
+                bookKeeping += bytes;
+        }
+        return slot;
+    }
+
+    // The leaf slot for the pointer, creating missing tables above it.
+    void** CreateSlot(const void* ptr, size_t& bookKeeping, SetResult& result)
+    {
+        Region* region = FindRegion(Key(ptr), true);
+        if (region == nullptr)
+        {
+            result = kNoRegion;
+            return nullptr;
+        }
+        result = kOutOfMemory;
+        uint32_t low = Low(ptr);
+        void** level1 = Table(region->table, 129, kUpperTableBytes, bookKeeping);
+        if (level1 == nullptr)
+            return nullptr;
+        void** level2 = Table(reinterpret_cast<void**&>(level1[(low >> 25) & 127]), 129, kUpperTableBytes, bookKeeping);
+        if (level2 == nullptr)
+            return nullptr;
+        void** level3 = Table(reinterpret_cast<void**&>(level2[(low >> 18) & 127]), 33, kLowerTableBytes, bookKeeping);
+        if (level3 == nullptr)
+            return nullptr;
+        result = kSet;
+        void** slot = &level3[(low >> 13) & 31];
+        Remember(ptr, slot);
+        return slot;
+    }
+
+    void** LeafSlot(const void* ptr) const
+    {
+        if (void** slot = CachedSlot(ptr))
+            return slot;
+        Region* region = const_cast<AllocationBitmap*>(this)->FindRegion(Key(ptr), false);
         if (region == nullptr)
             return nullptr;
         uint32_t low = Low(ptr);
@@ -222,9 +253,13 @@ private:
         void** level3 = static_cast<void**>(level2[(low >> 18) & 127]);
         if (level3 == nullptr)
             return nullptr;
-        return &level3[(low >> 13) & 31];
+        void** slot = &level3[(low >> 13) & 31];
+        Remember(ptr, slot);
+        return slot;
     }
 
     Region m_Regions[RegionCount] = {};
     Leaf* m_SpareLeaf = nullptr;
+    mutable uintptr_t m_CachedKey = ~uintptr_t(0);
+    mutable void** m_CachedSlot = nullptr;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Runtime/Core/Allocator/AllocationBitmap.h"
+#include "Runtime/Core/Allocator/AllocatorLock.h"
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/LowLevelDefaultAllocator.h"
-#include "Runtime/Core/Threads/Mutex.h"
 
 // General allocator over the system layer. Each block carries an 8-byte
 // header right before the returned pointer: bit 0 says that padding precedes
@@ -39,13 +39,13 @@ public:
     enum { kHeaderBookKeeping = 23 };
 
 private:
-    // Both under the mutex; false when the bitmap refused the pointer.
+    // Both under the lock; false when the bitmap refused the pointer.
     bool RegisterAllocation(const void* p, size_t size);
     void UnregisterAllocation(const void* p, size_t size);
     void* AllocateUntracked(size_t size, size_t align);
     void ReportUntracked();
 
-    mutable Mutex m_Mutex;
+    mutable AllocatorLock m_Lock;
     AllocationBitmap<> m_Bitmap;
 };
 

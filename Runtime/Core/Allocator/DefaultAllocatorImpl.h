@@ -20,7 +20,7 @@ VelkoDefaultAllocator<LLAllocator>::VelkoDefaultAllocator(const char* name)
 template<class LLAllocator>
 VelkoDefaultAllocator<LLAllocator>::~VelkoDefaultAllocator()
 {
-    MutexAutoLock lock(m_Mutex);
+    AllocatorLockScope lock(m_Lock);
     m_Bitmap.Release();
 }
 
@@ -72,7 +72,7 @@ void* VelkoDefaultAllocator<LLAllocator>::Allocate(size_t size, int align)
     char* p = WriteAllocationHeader(block, size, alignment);
     bool tracked;
     {
-        MutexAutoLock lock(m_Mutex);
+        AllocatorLockScope lock(m_Lock);
         tracked = RegisterAllocation(p, size);
     }
     if (tracked)
@@ -91,7 +91,7 @@ void* VelkoDefaultAllocator<LLAllocator>::Reallocate(void* p, size_t size, int a
 
     AllocationHeaderInfo old;
     {
-        MutexAutoLock lock(m_Mutex);
+        AllocatorLockScope lock(m_Lock);
         if (!m_Bitmap.Clear(p, m_BookKeepingMemoryUsage))
             old.block = nullptr;
         else
@@ -119,7 +119,7 @@ void* VelkoDefaultAllocator<LLAllocator>::Reallocate(void* p, size_t size, int a
     char* block = static_cast<char*>(LLAllocator::Realloc(old.block, total));
     if (block == nullptr)
     {
-        MutexAutoLock lock(m_Mutex);
+        AllocatorLockScope lock(m_Lock);
         RegisterAllocation(p, old.size);
         return nullptr;
     }
@@ -131,7 +131,7 @@ void* VelkoDefaultAllocator<LLAllocator>::Reallocate(void* p, size_t size, int a
 
     bool tracked;
     {
-        MutexAutoLock lock(m_Mutex);
+        AllocatorLockScope lock(m_Lock);
         tracked = RegisterAllocation(result, size);
     }
     if (tracked)
@@ -152,7 +152,7 @@ bool VelkoDefaultAllocator<LLAllocator>::TryDeallocate(void* p)
         return true;
     AllocationHeaderInfo info;
     {
-        MutexAutoLock lock(m_Mutex);
+        AllocatorLockScope lock(m_Lock);
         if (!m_Bitmap.Clear(p, m_BookKeepingMemoryUsage))
             return false;
         info = ReadAllocationHeader(p);
@@ -175,7 +175,7 @@ void VelkoDefaultAllocator<LLAllocator>::Deallocate(void* p)
 template<class LLAllocator>
 bool VelkoDefaultAllocator<LLAllocator>::Contains(const void* p) const
 {
-    MutexAutoLock lock(m_Mutex);
+    AllocatorLockScope lock(m_Lock);
     return m_Bitmap.Test(p);
 }
 
@@ -190,34 +190,34 @@ size_t VelkoDefaultAllocator<LLAllocator>::GetPtrSize(const void* p) const
 template<class LLAllocator>
 size_t VelkoDefaultAllocator<LLAllocator>::GetAllocatedMemorySize() const
 {
-    MutexAutoLock lock(m_Mutex);
+    AllocatorLockScope lock(m_Lock);
     return m_TotalRequestedBytes;
 }
 
 template<class LLAllocator>
 size_t VelkoDefaultAllocator<LLAllocator>::GetReservedMemorySize() const
 {
-    MutexAutoLock lock(m_Mutex);
+    AllocatorLockScope lock(m_Lock);
     return m_TotalReservedBytes;
 }
 
 template<class LLAllocator>
 size_t VelkoDefaultAllocator<LLAllocator>::GetPeakAllocatedMemorySize() const
 {
-    MutexAutoLock lock(m_Mutex);
+    AllocatorLockScope lock(m_Lock);
     return m_PeakRequestedBytes;
 }
 
 template<class LLAllocator>
 size_t VelkoDefaultAllocator<LLAllocator>::GetBookKeepingMemorySize() const
 {
-    MutexAutoLock lock(m_Mutex);
+    AllocatorLockScope lock(m_Lock);
     return m_BookKeepingMemoryUsage;
 }
 
 template<class LLAllocator>
 int VelkoDefaultAllocator<LLAllocator>::GetNumberOfAllocations() const
 {
-    MutexAutoLock lock(m_Mutex);
+    AllocatorLockScope lock(m_Lock);
     return m_NumAllocations;
 }

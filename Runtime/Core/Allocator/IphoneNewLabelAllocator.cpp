@@ -30,7 +30,7 @@ IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
 
 IphoneNewLabelAllocator::~IphoneNewLabelAllocator()
 {
-    MutexAutoLock lock(m_Mutex);
+    AllocatorLockScope lock(m_Lock);
     m_Bitmap.Release();
 }
 
@@ -40,7 +40,7 @@ void IphoneNewLabelAllocator::Track(void* p)
 {
     bool tracked;
     {
-        MutexAutoLock lock(m_Mutex);
+        AllocatorLockScope lock(m_Lock);
         tracked = m_Bitmap.Set(p, m_BitmapBytes) == AllocationBitmap<>::kSet;
     }
     if (!tracked)
@@ -49,7 +49,7 @@ void IphoneNewLabelAllocator::Track(void* p)
 
 bool IphoneNewLabelAllocator::Untrack(void* p)
 {
-    MutexAutoLock lock(m_Mutex);
+    AllocatorLockScope lock(m_Lock);
     return m_Bitmap.Clear(p, m_BitmapBytes);
 }
 
@@ -111,7 +111,7 @@ bool IphoneNewLabelAllocator::Contains(const void* p) const
 {
     if (p == nullptr)
         return false;
-    MutexAutoLock lock(m_Mutex);
+    AllocatorLockScope lock(m_Lock);
     return m_Bitmap.Test(p);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Runtime/Core/Allocator/AllocationBitmap.h"
+#include "Runtime/Core/Allocator/AllocatorLock.h"
 #include "Runtime/Core/Allocator/BaseAllocator.h"
-#include "Runtime/Core/Threads/Mutex.h"
 
 // Serves the global allocation operators straight from the system heap; its
 // counters stay 0. The system heap here cannot say safely whether a pointer
@@ -24,7 +24,7 @@ private:
     void Track(void* p);
     bool Untrack(void* p);
 
-    mutable Mutex m_Mutex;
+    mutable AllocatorLock m_Lock;
     AllocationBitmap<> m_Bitmap;
     size_t m_BitmapBytes = 0;
 };

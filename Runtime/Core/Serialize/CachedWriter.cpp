@@ -70,8 +70,31 @@ void CachedWriter::UpdateWriteCache(const void* data, size_t size)
         std::memcpy(m_CacheStart, input + first, size - first);
 }
 
+void CachedWriter::ReserveThrough(size_t end)
+{
+    // A back-end that grows one block at a time would reallocate (and copy
+    // everything written so far) again and again during a large write:
+    // touching the last block once lets it grow to the final size at once.
+    // The back-end may move its storage, so the current block is locked
+    // again afterwards.
+    const size_t lastBlock = (end - 1) / m_CacheSize;
+    if (lastBlock <= m_Block + 1 || m_Cacher == nullptr || !m_Locked)
+        return;
+    const size_t offset = size_t(m_CachePosition - m_CacheStart);
+    m_Cacher->UnlockCacheBlock(m_Block);
+    m_Locked = false;
+    uint8_t* begin = nullptr;
+    uint8_t* blockEnd = nullptr;
+    m_Cacher->LockCacheBlock(lastBlock, &begin, &blockEnd);
+    m_Cacher->UnlockCacheBlock(lastBlock);
+    LockBlock(m_Block);
+    m_CachePosition = m_CacheStart + offset;
+}
+
 void CachedWriter::WriteSlow(const void* data, size_t size)
 {
+    if (size > m_CacheSize)
+        ReserveThrough(GetPosition() + size);
     const uint8_t* input = static_cast<const uint8_t*>(data);
     while (size > 0 && m_CacheSize > 0)
     {

@@ -65,6 +65,8 @@ public:
 
 private:
     void WriteSlow(const void* data, size_t size);
+    // Lets the back-end make room up to `end` before a large write.
+    void ReserveThrough(size_t end);
     // Writes at most one block's worth across the block end.
     void UpdateWriteCache(const void* data, size_t size);
     void LockBlock(size_t block);

@@ -225,6 +225,49 @@ TEST_F(DefaultAllocatorTest, ConcurrentUse)
     EXPECT_EQ(0u, m_Allocator.GetAllocatedMemorySize());
 }
 
+// Blocks made on one thread and freed on another, while a third allocates
+// and frees its own: every counter comes back exactly.
+TEST_F(DefaultAllocatorTest, CrossThreadFreesKeepCountersExact)
+{
+    const int kBlocks = 2000;
+    std::vector<std::atomic<void*>> handOff(kBlocks);
+    std::atomic<int> made{0};
+    std::atomic<size_t> madeBytes{0};
+    std::thread producer([&] {
+        for (int i = 0; i < kBlocks; ++i)
+        {
+            const size_t size = 16 + size_t(i * 7) % 241;
+            handOff[size_t(i)] = m_Allocator.Allocate(size, 16);
+            madeBytes += size;
+            made = i + 1;
+        }
+    });
+    std::thread consumer([&] {
+        for (int i = 0; i < kBlocks; ++i)
+        {
+            while (made.load() <= i)
+                std::this_thread::yield();
+            void* p = handOff[size_t(i)].load();
+            EXPECT_TRUE(m_Allocator.Contains(p));
+            // (Contains may be true again at once: another thread can be
+            // handed the same address.)
+            EXPECT_TRUE(m_Allocator.TryDeallocate(p));
+        }
+    });
+    std::thread bystander([&] {
+        for (int i = 0; i < kBlocks; ++i)
+            m_Allocator.Deallocate(m_Allocator.Allocate(64, 32));
+    });
+    producer.join();
+    consumer.join();
+    bystander.join();
+    EXPECT_EQ(0, m_Allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, m_Allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, m_Allocator.GetReservedMemorySize());
+    EXPECT_LE(m_Allocator.GetPeakAllocatedMemorySize(), madeBytes.load() + 64);
+    EXPECT_GE(m_Allocator.GetPeakAllocatedMemorySize(), size_t(16));
+}
+
 // The bitmap only looks at addresses, so any address pattern can be tried.
 TEST(AllocationBitmap, RegionsAndSixthRegion)
 {

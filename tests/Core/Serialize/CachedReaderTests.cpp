@@ -329,6 +329,9 @@ TEST(CachedWriter, RoundTripAcrossBlocksAndLargeWrites)
         writer.Write(uint64_t(0x1122334455667788ull));
         ASSERT_TRUE(writer.CompleteWriting());
         ASSERT_EQ(offset + pattern.size() + 8, output.size());
+        // Room made ahead of the large write is given back at the end.
+        EXPECT_EQ(output.size(), output.capacity());
+        EXPECT_EQ(0, cacher.GetLockCount());
 
         MemoryCacheReader reader(output);
         CachedReader input;
