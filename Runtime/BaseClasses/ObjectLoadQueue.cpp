@@ -146,6 +146,17 @@ void ObjectLoadQueue::CheckAllSortedByID()
                 object->CheckConsistency();
         }
     }
+    // A later check may take a transform's game object away (a game object
+    // dropping an entry it cannot use): the transforms are checked once more,
+    // so that none stays in a hierarchy without one.
+    const dynamic_array<Entry>& components = m_Queues[kGameObjectAndComponentGroup];
+    for (size_t i = 0; i < components.size(); ++i)
+    {
+        if (!Object::IsDerivedFrom(components[i].classID, ClassID::Transform))
+            continue;
+        if (Object* object = Object::IDToPointer(components[i].instanceID))
+            object->CheckConsistency();
+    }
 }
 
 void ObjectLoadQueue::AwakeAllSortedByID()

@@ -23,11 +23,17 @@ std::string s_ScenePath;
 // does not list), so that one input's objects never meet the next's.
 void DestroyLeftovers()
 {
+    // Game objects first (with what they list), then loose components.
     std::vector<Object*> objects;
     Object::FindAllObjectsOfType(ClassID::EditorExtension, &objects, false);
     std::vector<int32_t> ids;
     for (Object* object : objects)
-        ids.push_back(object->GetInstanceID());
+    {
+        if (object->GetClassID() == ClassID::GameObject)
+            ids.insert(ids.begin(), object->GetInstanceID());
+        else
+            ids.push_back(object->GetInstanceID());
+    }
     for (int32_t id : ids)
     {
         if (Object* object = Object::IDToPointer(id))
