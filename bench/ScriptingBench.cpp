@@ -183,11 +183,6 @@ void StartScriptWorld()
     manager->SetAssemblyNames({kEngineImageName, kBenchAssembly});
     manager->AwakeAfterLoad(kAwakeLoadedFromFile);
     SetManagerPtrInContext(ManagerContext::kTrellisManager, manager);
-    // The object bindings: a script's SendMessage lands in them.
-    int count = 0;
-    const InternalCallRegistration* registrations = GetObjectInternalCallRegistrations(count);
-    for (int i = 0; i < count; ++i)
-        registrations[i].registerCalls();
 }
 
 // A game object with ten receiver components; null (and the state skipped)
@@ -274,7 +269,6 @@ BENCHMARK(BM_ScriptSendMessageConvertedArgument);
 // The reflection call by name on its own: name lookup, argument array, invoke.
 void BM_ScriptInvokeMemberByName(benchmark::State& state)
 {
-    StartScripting();
     benchCounter* counter = static_cast<benchCounter*>(ScriptingObjectNew(Trellis::ClassOf<benchCounter>()));
     ScriptingStringPtr name = ScriptingStringNew("Tick");
     for (auto _ : state)

@@ -1,13 +1,15 @@
 #include <atomic>
 #include <mutex>
-#include <vector>
 
 #include "Platform/Trellis/TrellisInternal.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 
 // Pinned handles. The slots live in chunks of uncollectable collector memory,
 // so every slot is a root; the collector never moves objects, so pinning is
-// keeping alive. Handle h names slot h - 1.
+// keeping alive. Handle h names slot h - 1. The free list and the in-use
+// marks live in the chunks too: nothing of the table is on the native heap,
+// which the runtime's memory manager may have closed before static
+// destructors would free it.
 namespace Trellis
 {
 namespace
@@ -18,18 +20,29 @@ const uint32_t kMaxChunks = 4096;
 
 typedef std::atomic<ScriptObject*> Slot;
 
-std::atomic<Slot*> s_Chunks[kMaxChunks];
+struct Chunk
+{
+    Slot slots[kChunkSize];
+    // Index + 1 of the next free slot, 0 at the end of the list.
+    uint32_t nextFree[kChunkSize];
+    bool inUse[kChunkSize];
+};
+
+std::atomic<Chunk*> s_Chunks[kMaxChunks];
 std::mutex s_HandleMutex;
-// Native memory is fine here: it holds indices, not objects.
-std::vector<uint32_t> s_FreeSlots;
-std::vector<bool> s_InUse;
+uint32_t s_FreeHead = 0;
 uint32_t s_SlotCount = 0;
+
+Chunk* ChunkFor(uint32_t index)
+{
+    return s_Chunks[index >> kChunkShift].load(std::memory_order_acquire);
+}
 
 Slot* SlotFor(uint32_t handle)
 {
     uint32_t index = handle - 1;
-    Slot* chunk = s_Chunks[index >> kChunkShift].load(std::memory_order_acquire);
-    return chunk != nullptr ? &chunk[index & (kChunkSize - 1)] : nullptr;
+    Chunk* chunk = ChunkFor(index);
+    return chunk != nullptr ? &chunk->slots[index & (kChunkSize - 1)] : nullptr;
 }
 } // namespace
 
@@ -37,10 +50,10 @@ uint32_t NewPinnedHandle(ScriptObject* object)
 {
     std::lock_guard<std::mutex> lock(s_HandleMutex);
     uint32_t index;
-    if (!s_FreeSlots.empty())
+    if (s_FreeHead != 0)
     {
-        index = s_FreeSlots.back();
-        s_FreeSlots.pop_back();
+        index = s_FreeHead - 1;
+        s_FreeHead = ChunkFor(index)->nextFree[index & (kChunkSize - 1)];
     }
     else
     {
@@ -49,14 +62,17 @@ uint32_t NewPinnedHandle(ScriptObject* object)
         index = s_SlotCount++;
         if ((index & (kChunkSize - 1)) == 0)
         {
-            Slot* chunk = static_cast<Slot*>(GC_MALLOC_UNCOLLECTABLE(sizeof(Slot) * kChunkSize));
+            Chunk* chunk = static_cast<Chunk*>(GC_MALLOC_UNCOLLECTABLE(sizeof(Chunk)));
             for (uint32_t i = 0; i < kChunkSize; ++i)
-                new (&chunk[i]) Slot(nullptr);
+            {
+                new (&chunk->slots[i]) Slot(nullptr);
+                chunk->nextFree[i] = 0;
+                chunk->inUse[i] = false;
+            }
             s_Chunks[index >> kChunkShift].store(chunk, std::memory_order_release);
         }
-        s_InUse.push_back(false);
     }
-    s_InUse[index] = true;
+    ChunkFor(index)->inUse[index & (kChunkSize - 1)] = true;
     SlotFor(index + 1)->store(object, std::memory_order_release);
     return index + 1;
 }
@@ -67,11 +83,16 @@ void FreeHandle(uint32_t handle)
         return;
     std::lock_guard<std::mutex> lock(s_HandleMutex);
     uint32_t index = handle - 1;
-    if (index >= s_SlotCount || !s_InUse[index])
+    if (index >= s_SlotCount)
         return;
-    s_InUse[index] = false;
-    SlotFor(handle)->store(nullptr, std::memory_order_release);
-    s_FreeSlots.push_back(index);
+    Chunk* chunk = ChunkFor(index);
+    const uint32_t offset = index & (kChunkSize - 1);
+    if (!chunk->inUse[offset])
+        return;
+    chunk->inUse[offset] = false;
+    chunk->slots[offset].store(nullptr, std::memory_order_release);
+    chunk->nextFree[offset] = s_FreeHead;
+    s_FreeHead = index + 1;
 }
 
 ScriptObject* GetHandleTarget(uint32_t handle)

@@ -38,12 +38,15 @@ std::vector<std::string> s_CommandLineArgs;
 std::string s_BaseFolder;
 
 thread_local ScriptThread* t_CurrentThread = nullptr;
+// The record itself lives with the thread, not on the heap: the main
+// thread's outlives the runtime's memory manager, which would never free it.
+thread_local ScriptThread t_ThreadRecord;
 
 void DetachRecord(ScriptThread* thread)
 {
     if (thread->m_RegisteredHere)
         GC_unregister_my_thread();
-    delete thread;
+    *thread = ScriptThread();
 }
 
 // Detaches a thread that ends while still attached, so the collector never
@@ -156,7 +159,8 @@ ScriptThread* AttachCurrentThread(ScriptDomain* domain)
 {
     if (t_CurrentThread != nullptr)
         return t_CurrentThread;
-    ScriptThread* thread = new ScriptThread();
+    ScriptThread* thread = &t_ThreadRecord;
+    *thread = ScriptThread();
     thread->m_ID = pthread_self();
     thread->m_Domain = domain != nullptr ? domain : GetCurrentDomain();
     if (!GC_thread_is_registered())

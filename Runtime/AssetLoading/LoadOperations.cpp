@@ -85,6 +85,7 @@ LoadSceneOperation::LoadSceneOperation(const std::string& scenePath, const std::
     : m_LevelIndex(levelIndex), m_ScenePath(scenePath), m_SharedAssetsPath(sharedAssetsPath), m_LoadMode(mode),
       m_MustCompleteNextFrame(mustCompleteNextFrame), m_LoadQueue(kMemSerialization)
 {
+    m_LoadQueue.SetSourceName(scenePath);
 }
 
 LoadSceneOperation::~LoadSceneOperation() = default;

@@ -125,6 +125,7 @@ public:
     void RaiseInstanceIDCounter() override;
     void GetFileObjects(const std::string& filePath, std::vector<PersistentFileObject>& outObjects) override;
     int32_t GetInstanceIDForFileLocation(const std::string& filePath, int64_t localIdentifier) override;
+    bool GetFileOfObject(int32_t instanceID, std::string& outPath, int64_t& outPathID) override;
 
 private:
     struct StreamEntry;

@@ -541,6 +541,16 @@ void PathNamePersistentManager::SuggestHighestInstanceID()
 
 // --- The object model's interface ---
 
+bool PathNamePersistentManager::GetFileOfObject(int32_t instanceID, std::string& outPath, int64_t& outPathID)
+{
+    MutexAutoLock lock(m_MainLock);
+    int32_t fileIndex = -1;
+    if (!InstanceIDToLocation(instanceID, fileIndex, outPathID))
+        return false;
+    outPath = PathIDToPathName(fileIndex);
+    return true;
+}
+
 PersistentFileLocation PathNamePersistentManager::InstanceIDToFileLocation(int32_t instanceID)
 {
     MutexAutoLock lock(m_MainLock);

@@ -148,7 +148,11 @@ Object* PathNamePersistentManager::FinishQueuedObject(int32_t instanceID)
     }
     UnlockIntegration();
     if (object != nullptr)
+    {
+        // Integrated on its own: checked as the load queue checks its objects.
+        object->CheckConsistency();
         object->AwakeAfterLoad(kAwakeLoadedFromFile);
+    }
     return object;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/LoadedObjectNames.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
@@ -32,10 +34,22 @@ void Component::CheckConsistency()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || gameObject->GetComponentIndex(this) >= 0)
         return;
+    // A second transform would split the game object's hierarchy: this one
+    // leaves the game object instead (Transform then cuts it loose).
+    if (Object::IsDerivedFrom(GetClassID(), ClassID::Transform) && gameObject->QueryComponentDerived(ClassID::Transform) != nullptr)
+    {
+        const std::string message = "CheckConsistency: " + DescribeLoadedObject(*this) + " is not listed by its game object " +
+                                    DescribeLoadedObject(*gameObject) + ", which has a transform already; detached from it";
+        ErrorStringObject(message.c_str(), gameObject->GetInstanceID());
+        SetGameObjectInternal(nullptr);
+        return;
+    }
     const std::string message = FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.",
                                              Object::ClassIDToString(GetClassID()).c_str());
     ErrorStringObject(message.c_str(), gameObject->GetInstanceID());
-    gameObject->AddComponentInternal(this);
+    // Listed only: the load wakes it with the others once all are checked.
+    gameObject->AddComponentEntry(this);
+    SetHideFlags(gameObject->GetHideFlags());
 }
 
 GameObject* Component::ResolveGameObjectReference(int32_t instanceID, bool threaded)

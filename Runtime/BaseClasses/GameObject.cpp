@@ -564,6 +564,10 @@ void GameObject::CheckConsistency()
             const std::string message = FormatString("Component %s could not be loaded when loading game object. Cleaning up!",
                                                      Object::ClassIDToString(entry.classID).c_str());
             ErrorStringObject(message.c_str(), instanceID);
+            // A component that exists but is not integrated (yet) must not
+            // keep pointing at this game object once it is gone.
+            if (entry.component != nullptr && entry.component->GetGameObjectPtr() == this)
+                entry.component->SetGameObjectInternal(nullptr);
         }
         m_Component.erase(m_Component.begin() + ptrdiff_t(i));
     }

@@ -234,8 +234,10 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
             m_Component.reserve(components.size());
             for (const auto& entry : components)
             {
+                // The class comes from the object itself: a stored class that
+                // says Transform must not turn another component into one.
                 Component* component = ResolveComponentReference(entry.second.GetInstanceID(), transfer.IsThreadedReferenceRead());
-                m_Component.push_back(ComponentPair{entry.first, component});
+                m_Component.push_back(ComponentPair{component != nullptr ? component->GetClassID() : entry.first, component});
             }
         }
     }

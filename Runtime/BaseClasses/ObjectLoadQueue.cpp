@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/BaseClasses/LoadedObjectNames.h"
+
 namespace
 {
 ObjectLoadQueue::ScriptExecutionOrderFunction s_ExecutionOrder = nullptr;
@@ -131,8 +133,35 @@ void ObjectLoadQueue::AwakeAll(AwakeFromLoadMode mode, bool checkConsistency)
         AwakeGroup(Group(group), mode, checkConsistency);
 }
 
+void ObjectLoadQueue::CheckAllSortedByID()
+{
+    LoadSourceScope source(m_SourceName);
+    for (int group = 0; group < kGroupCount; ++group)
+    {
+        SortGroupByInstanceID(Group(group));
+        const dynamic_array<Entry>& queue = m_Queues[group];
+        for (size_t i = 0; i < queue.size(); ++i)
+        {
+            if (Object* object = Object::IDToPointer(queue[i].instanceID))
+                object->CheckConsistency();
+        }
+    }
+    // A later check may take a transform's game object away (a game object
+    // dropping an entry it cannot use): the transforms are checked once more,
+    // so that none stays in a hierarchy without one.
+    const dynamic_array<Entry>& components = m_Queues[kGameObjectAndComponentGroup];
+    for (size_t i = 0; i < components.size(); ++i)
+    {
+        if (!Object::IsDerivedFrom(components[i].classID, ClassID::Transform))
+            continue;
+        if (Object* object = Object::IDToPointer(components[i].instanceID))
+            object->CheckConsistency();
+    }
+}
+
 void ObjectLoadQueue::AwakeAllSortedByID()
 {
+    CheckAllSortedByID();
     for (int group = 0; group < kGroupCount; ++group)
         AwakeQueue(Group(group), kAwakeLoadedFromFile);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -47,8 +48,16 @@ public:
     // Every group in order; each object that still exists is optionally
     // checked for consistency, then woken with the mode. Empties the queue.
     void AwakeAll(AwakeFromLoadMode mode, bool checkConsistency);
-    // Every group in order, each sorted by instance ID, woken as loaded from a file.
+    // Every group in order, each sorted by instance ID, woken as loaded from a
+    // file. Every object is checked for consistency first (CheckAllSortedByID).
     void AwakeAllSortedByID();
+    // The load-time repair of every queued object that still exists, group
+    // by group in instance-ID order, before any of them wakes: references
+    // read from a file may name anything, and an object woken or activated
+    // while its neighbours are still inconsistent would follow them.
+    void CheckAllSortedByID();
+    // The file the queued objects come from, for the checks' errors.
+    void SetSourceName(const std::string& name) { m_SourceName = name; }
     // One group sorted by instance ID, woken with the mode.
     void AwakeQueue(Group group, AwakeFromLoadMode mode);
     void AwakeGroup(Group group, AwakeFromLoadMode mode, bool checkConsistency);
@@ -76,4 +85,5 @@ private:
     void SortGroupByInstanceID(Group group);
 
     dynamic_array<Entry> m_Queues[kGroupCount];
+    std::string m_SourceName;
 };

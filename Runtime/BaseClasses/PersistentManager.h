@@ -83,6 +83,15 @@ public:
         (void)localIdentifier;
         return 0;
     }
+    // The file an object was read from and its pathID there, for errors
+    // about loaded objects; false when it has none.
+    virtual bool GetFileOfObject(int32_t instanceID, std::string& outPath, int64_t& outPathID)
+    {
+        (void)instanceID;
+        (void)outPath;
+        (void)outPathID;
+        return false;
+    }
 };
 
 // The one persistent manager, or null before the serialized-file layer (or a

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "Runtime/BaseClasses/LoadedObjectNames.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -187,6 +188,25 @@ void Transform::AwakeAfterLoad(AwakeFromLoadMode mode)
 void Transform::CheckConsistency()
 {
     Super::CheckConsistency();
+    // Without a game object (none stored, or left by one): out of the
+    // hierarchy too, whose walks expect a game object on every transform.
+    // Its children become roots.
+    if (GetGameObjectPtr() == nullptr)
+    {
+        if (m_Father != nullptr)
+        {
+            while (m_Father->FindChild(this) < m_Father->GetChildrenCount())
+                m_Father->RemoveChild(this);
+            m_Father = nullptr;
+        }
+        for (Transform* child : m_Children)
+        {
+            if (child != nullptr && child->m_Father == this)
+                child->m_Father = nullptr;
+        }
+        m_Children.clear();
+        return;
+    }
 
     float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w, &m_LocalPosition.x,
                        &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x,    &m_LocalScale.y,    &m_LocalScale.z};
@@ -198,6 +218,41 @@ void Transform::CheckConsistency()
     m_LocalRotation = NormalizeSafe(m_LocalRotation);
     m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
 
+    // Parents read from a file may loop (one transform its own ancestor):
+    // every walk up or down would never end. Find where the chain above this
+    // one closes (Floyd) and cut it there: that transform becomes a root.
+    for (;;)
+    {
+        Transform* slow = this;
+        Transform* fast = this;
+        bool loops = false;
+        while (fast->m_Father != nullptr && fast->m_Father->m_Father != nullptr)
+        {
+            slow = slow->m_Father;
+            fast = fast->m_Father->m_Father;
+            if (slow == fast)
+            {
+                loops = true;
+                break;
+            }
+        }
+        if (!loops)
+            break;
+        Transform* closing = this;
+        while (closing != slow)
+        {
+            closing = closing->m_Father;
+            slow = slow->m_Father;
+        }
+        Transform* father = closing->m_Father;
+        closing->m_Father = nullptr;
+        while (father->FindChild(closing) < father->GetChildrenCount())
+            father->RemoveChild(closing);
+        const std::string message = "CheckConsistency: Transform " + DescribeLoadedObject(*closing) +
+                                    " is its own ancestor; it was detached from its parent " + DescribeLoadedObject(*father);
+        ErrorStringObject(message.c_str(), closing->GetInstanceID());
+    }
+
     if (m_Father != nullptr && m_Father->FindChild(this) == m_Father->GetChildrenCount())
         m_Father->m_Children.push_back(this);
 
@@ -206,7 +261,8 @@ void Transform::CheckConsistency()
         Transform* child = m_Children[i];
         if (child == nullptr)
         {
-            ErrorStringObject("CheckConsistency: Transform child can't be loaded", GetInstanceID());
+            const std::string message = "CheckConsistency: Transform child can't be loaded; removed it from " + DescribeLoadedObject(*this);
+            ErrorStringObject(message.c_str(), GetInstanceID());
             m_Children.erase(m_Children.begin() + i);
             continue;
         }

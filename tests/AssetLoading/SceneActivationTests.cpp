@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,9 +114,8 @@ protected:
     std::string WriteScene(const char* name, int gameObjects)
     {
         const std::string path = m_Folder.Path(name);
-        std::map<int64_t, Object*> objects = {{1, Object::Produce(kLoadTestLevelManagerClassID)},
-                                              {2, MakeAsset(20)},
-                                              {3, Object::Produce(kLoadTestManagerClassID)}};
+        std::map<int64_t, Object*> objects = {
+            {1, Object::Produce(kLoadTestLevelManagerClassID)}, {2, MakeAsset(20)}, {3, Object::Produce(kLoadTestManagerClassID)}};
         for (int i = 0; i < gameObjects; ++i)
         {
             const std::string objectName = "stored " + std::to_string(i);
@@ -301,4 +301,230 @@ TEST_F(SceneActivationTest, MainDataLoadKeepsTheSceneAndReplacesTheLevelManagers
     EXPECT_EQ(-1, GetLoadedLevelState()->loadedLevelIndex);
     EXPECT_TRUE(reports.Take().empty());
     operation->Release();
+}
+
+// --- Scenes from damaged files ---
+// A stored scene is outside data: each of these faults once crashed a load
+// (or the destruction of the scene after it). The load now mends the object
+// with an error naming it (and its file where the message has room), the
+// scene activates, and destroying it leaves nothing behind.
+
+namespace
+{
+class DamagedSceneTest : public SceneActivationTest
+{
+protected:
+    void TearDown() override
+    {
+        DeleteMade();
+        SceneActivationTest::TearDown();
+    }
+
+    // An object under the instance ID of `pathID` in `path`: references to
+    // it are stored as that pathID, whatever object is written there.
+    template <class T> T& MakeAt(const std::string& path, int64_t pathID, int32_t classID)
+    {
+        return Made<T>(Object::Produce(classID, m_Manager->GetInstanceIDFromPathAndFileID(path, pathID)));
+    }
+    // An object under an ID of its own, written in another's place.
+    template <class T> T& MakeLoose(int32_t classID) { return Made<T>(Object::Produce(classID)); }
+
+    // Writes the objects at their pathIDs, then deletes everything made.
+    void Write(const std::string& path, const std::map<int64_t, Object*>& objects)
+    {
+        EXPECT_TRUE(WriteObjectsToFile(*m_Manager, path, path, objects));
+        DeleteMade();
+        LoadEvents::Clear();
+    }
+
+    // Replaces the current scene with the file's; the reports raised meanwhile.
+    std::vector<std::string> LoadScene(const std::string& path)
+    {
+        ReportCapture reports;
+        LoadSceneOperation* operation = CreateLoadSceneOperation(path, "", 1, kSceneLoadReplace, false);
+        while (!operation->IsDone())
+        {
+            GetPreloadManager().UpdatePreloading();
+            Thread::Sleep(0.001);
+        }
+        GetPreloadManager().WaitForAllOperations();
+        operation->Release();
+        return reports.Take();
+    }
+
+    static GameObject* FindLoaded(const char* name)
+    {
+        std::vector<Object*> all;
+        Object::FindAllObjectsOfType(ClassID::GameObject, &all, false);
+        for (Object* object : all)
+        {
+            if (std::string(static_cast<GameObject*>(object)->GetName()) == name)
+                return static_cast<GameObject*>(object);
+        }
+        return nullptr;
+    }
+
+    // The scene goes without following anything freed: no object of these
+    // classes stays behind.
+    static void ExpectSceneDestroyedCompletely()
+    {
+        DestroyCurrentScene();
+        for (int32_t classID : {int32_t(ClassID::GameObject), int32_t(ClassID::Transform), int32_t(kLoadTestComponentClassID)})
+        {
+            std::vector<Object*> left;
+            Object::FindAllObjectsOfType(classID, &left, false);
+            EXPECT_TRUE(left.empty()) << Object::ClassIDToString(classID);
+        }
+    }
+
+    // A scene's objects are named with the scene's file.
+    static std::string Describe(const char* name, const std::string& path)
+    {
+        return "'" + std::string(name) + "' (Transform) of '" + path + "'";
+    }
+
+private:
+    void DeleteMade()
+    {
+        for (Object* object : m_Made)
+            DeleteObjectUnderLock(object);
+        m_Made.clear();
+    }
+
+    template <class T> T& Made(Object* object)
+    {
+        object->Reset();
+        m_Made.push_back(object);
+        return *static_cast<T*>(object);
+    }
+
+    std::vector<Object*> m_Made;
+};
+
+bool Contains(const std::vector<std::string>& reports, const std::string& text)
+{
+    return std::find(reports.begin(), reports.end(), text) != reports.end();
+}
+} // namespace
+
+// A child reference naming an object the file does not hold reads as no
+// child; the transform-changed and activation walks followed it.
+TEST_F(DamagedSceneTest, ChildThatDoesNotLoadIsDroppedBeforeTheSceneWakes)
+{
+    const std::string path = m_Folder.Path("null child");
+    GameObject& parent = MakeAt<GameObject>(path, 10, ClassID::GameObject);
+    Transform& parentTransform = MakeAt<Transform>(path, 11, ClassID::Transform);
+    parent.SetName("Parent");
+    parent.AddComponentEntry(&parentTransform);
+    parent.SetActive(true);
+    // pathIDs 20 and 21 are never written.
+    GameObject& lost = MakeAt<GameObject>(path, 20, ClassID::GameObject);
+    Transform& lostTransform = MakeAt<Transform>(path, 21, ClassID::Transform);
+    lost.AddComponentEntry(&lostTransform);
+    lostTransform.SetParent(&parentTransform);
+    Write(path, {{10, &parent}, {11, &parentTransform}});
+
+    const std::vector<std::string> reports = LoadScene(path);
+    EXPECT_TRUE(Contains(reports, "CheckConsistency: Transform child can't be loaded; removed it from " + Describe("Parent", path)))
+        << testing::PrintToString(reports);
+    GameObject* loaded = FindLoaded("Parent");
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(0, GetTransformOf(*loaded)->GetChildrenCount());
+    EXPECT_TRUE(loaded->IsActiveInHierarchy());
+    ExpectSceneDestroyedCompletely();
+}
+
+// A component that names a game object which does not list it was left
+// pointing at that game object after the scene destroyed it.
+TEST_F(DamagedSceneTest, ComponentItsGameObjectDoesNotListIsAddedToIt)
+{
+    const std::string path = m_Folder.Path("unlisted component");
+    GameObject& holder = MakeAt<GameObject>(path, 10, ClassID::GameObject);
+    Transform& transform = MakeAt<Transform>(path, 11, ClassID::Transform);
+    LoadTestComponent& component = MakeAt<LoadTestComponent>(path, 12, kLoadTestComponentClassID);
+    // Written in the holder's place: a game object that lists the transform only.
+    GameObject& written = MakeLoose<GameObject>(ClassID::GameObject);
+    written.SetName("Holder");
+    written.AddComponentEntry(&transform);
+    written.SetActive(true);
+    holder.AddComponentEntry(&transform);
+    holder.AddComponentEntry(&component);
+    Write(path, {{10, &written}, {11, &transform}, {12, &component}});
+
+    const std::vector<std::string> reports = LoadScene(path);
+    EXPECT_TRUE(Contains(reports, "CheckConsistency: GameObject does not reference component LoadTestComponent. Fixing."))
+        << testing::PrintToString(reports);
+    GameObject* loaded = FindLoaded("Holder");
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_EQ(2, loaded->GetComponentCount());
+    EXPECT_EQ(kLoadTestComponentClassID, loaded->GetComponentAtIndex(1).GetClassID());
+    EXPECT_EQ(loaded, loaded->GetComponentAtIndex(1).GetGameObjectPtr());
+    ExpectSceneDestroyedCompletely();
+}
+
+// Two transforms stored as each other's parent: destroying the scene
+// recursed without end. The loop is cut where it closes.
+TEST_F(DamagedSceneTest, TransformsThatAreEachOthersParentAreCutApart)
+{
+    const std::string path = m_Folder.Path("cycle");
+    GameObject& a = MakeAt<GameObject>(path, 10, ClassID::GameObject);
+    Transform& aTransform = MakeAt<Transform>(path, 11, ClassID::Transform);
+    GameObject& b = MakeAt<GameObject>(path, 12, ClassID::GameObject);
+    Transform& bTransform = MakeAt<Transform>(path, 13, ClassID::Transform);
+    // What is written: game objects listing the transforms, and in the
+    // transforms' places ones whose parents are the other transform.
+    GameObject& writtenA = MakeLoose<GameObject>(ClassID::GameObject);
+    GameObject& writtenB = MakeLoose<GameObject>(ClassID::GameObject);
+    Transform& writtenATransform = MakeLoose<Transform>(ClassID::Transform);
+    Transform& writtenBTransform = MakeLoose<Transform>(ClassID::Transform);
+    writtenA.SetName("A");
+    writtenB.SetName("B");
+    writtenA.AddComponentEntry(&aTransform);
+    writtenB.AddComponentEntry(&bTransform);
+    writtenA.SetActive(true);
+    writtenB.SetActive(true);
+    a.AddComponentEntry(&writtenATransform);
+    b.AddComponentEntry(&writtenBTransform);
+    writtenATransform.SetParent(&bTransform);
+    writtenBTransform.SetParent(&aTransform);
+    Write(path, {{10, &writtenA}, {11, &writtenATransform}, {12, &writtenB}, {13, &writtenBTransform}});
+
+    const std::vector<std::string> reports = LoadScene(path);
+    EXPECT_TRUE(Contains(reports, "CheckConsistency: Transform " + Describe("A", path) +
+                                      " is its own ancestor; it was detached from its parent " + Describe("B", path)))
+        << testing::PrintToString(reports);
+    GameObject* loadedA = FindLoaded("A");
+    GameObject* loadedB = FindLoaded("B");
+    ASSERT_TRUE(loadedA != nullptr && loadedB != nullptr);
+    EXPECT_EQ(nullptr, GetTransformOf(*loadedA)->GetParent());
+    EXPECT_EQ(GetTransformOf(*loadedA), GetTransformOf(*loadedB)->GetParent());
+    ExpectSceneDestroyedCompletely();
+}
+
+// A component-list entry whose stored class says Transform while its object
+// is another component was used as the transform.
+TEST_F(DamagedSceneTest, EntryStoredAsTransformTakesItsObjectsClass)
+{
+    const std::string path = m_Folder.Path("false transform");
+    GameObject& holder = MakeAt<GameObject>(path, 10, ClassID::GameObject);
+    Transform& transform = MakeAt<Transform>(path, 11, ClassID::Transform);
+    // Written: the game object's list names the transform, and a component
+    // of another class sits at the transform's pathID.
+    GameObject& written = MakeLoose<GameObject>(ClassID::GameObject);
+    LoadTestComponent& impostor = MakeLoose<LoadTestComponent>(kLoadTestComponentClassID);
+    written.SetName("Odd");
+    written.AddComponentEntry(&transform);
+    written.SetActive(true);
+    holder.AddComponentEntry(&impostor);
+    Write(path, {{10, &written}, {11, &impostor}});
+
+    const std::vector<std::string> reports = LoadScene(path);
+    EXPECT_TRUE(Contains(reports, "Transform component could not be found on game object. Adding one!")) << testing::PrintToString(reports);
+    GameObject* loaded = FindLoaded("Odd");
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_EQ(2, loaded->GetComponentCount());
+    EXPECT_EQ(ClassID::Transform, loaded->GetComponentAtIndex(0).GetClassID());
+    EXPECT_NE(nullptr, GetTransformOf(*loaded));
+    EXPECT_EQ(kLoadTestComponentClassID, loaded->GetComponentAtIndex(1).GetClassID());
+    ExpectSceneDestroyedCompletely();
 }

@@ -93,8 +93,9 @@ TEST_F(ComponentTest, ConsistencyCheckAttachesAComponentItsGameObjectDoesNotList
     EXPECT_EQ(reports[0].instanceID, gameObject.GetInstanceID());
     ASSERT_EQ(gameObject.GetComponentCount(), 2);
     EXPECT_EQ(&gameObject.GetComponentAtIndex(1), &loaded);
-    EXPECT_EQ(SceneLog(),
-              (Lines{"loaded awake 8", "first OnDidAddComponent RecordingComponent 2", "loaded OnDidAddComponent RecordingComponent 2"}));
+    // Listed only: the load wakes it with the other loaded objects once all
+    // are checked, not in the middle of the checks.
+    EXPECT_TRUE(SceneLog().empty());
 
     // Listed now, or without a game object: nothing to fix.
     loaded.CheckConsistency();

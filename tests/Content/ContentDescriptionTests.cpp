@@ -111,6 +111,26 @@ TEST(ContentDescriptionTest, FaultsNameTheSourceLineAndWhatWasWrong)
     }
 }
 
+// Nested lists are bounded: 64 levels parse, a hostile text of 100,000
+// levels is refused at the line of the list that goes too deep instead of
+// overflowing the stack.
+TEST(ContentDescriptionTest, ListsNestedBeyondSixtyFourLevelsAreRefusedNamingTheLine)
+{
+    auto nested = [](int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); };
+    ContentDescription description;
+    std::string error;
+    EXPECT_TRUE(
+        ParseContentDescription("file \"a\"\nobject TimeManager {\n  x = " + nested(64) + "\n}", "test.content", description, error))
+        << error;
+    for (int depth : {65, 100000})
+    {
+        ContentDescription refused;
+        EXPECT_FALSE(ParseContentDescription("file \"a\"\nobject TimeManager {\n  x = [\n" + nested(depth - 1) + "]\n}", "test.content",
+                                             refused, error));
+        EXPECT_EQ("test.content:4: lists are nested more than 64 deep", error);
+    }
+}
+
 TEST(ContentDescriptionTest, PathIDsFillTheGapsAroundTheGivenOnesInEachFile)
 {
     ContentDescription description = Parse(R"(

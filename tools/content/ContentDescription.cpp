@@ -355,7 +355,11 @@ private:
         return Value(field.value);
     }
 
-    bool Value(ContentValue& value)
+    // Lists nest by recursion: a bound keeps a hostile text from
+    // overflowing the stack (here and in the values' destructors).
+    static constexpr int kMaxListDepth = 64;
+
+    bool Value(ContentValue& value, int depth = 0)
     {
         value.line = m_Token.line;
         if (m_Token.kind == Token::kNumber)
@@ -393,6 +397,8 @@ private:
         }
         if (IsPunctuation("["))
         {
+            if (depth >= kMaxListDepth)
+                return Fail(value.line, "lists are nested more than " + std::to_string(kMaxListDepth) + " deep");
             value.kind = ContentValue::kList;
             if (!Advance())
                 return false;
@@ -401,7 +407,7 @@ private:
                 if (m_Token.kind == Token::kEnd)
                     return Fail(value.line, "the '[' of this list is not closed");
                 ContentValue item;
-                if (!Value(item))
+                if (!Value(item, depth + 1))
                     return false;
                 value.items.push_back(std::move(item));
                 if (IsPunctuation(",") && !Advance())
@@ -480,8 +486,9 @@ bool AssignContentPathIDs(ContentDescription& description, std::string& error)
             auto placed = given.emplace(object->pathID, object);
             if (!placed.second)
             {
-                error = ContentLocation(object->source, object->line) + ": pathID " + std::to_string(object->pathID) + " of \"" + file.path +
-                        "\" is taken by the object at " + ContentLocation(placed.first->second->source, placed.first->second->line);
+                error = ContentLocation(object->source, object->line) + ": pathID " + std::to_string(object->pathID) + " of \"" +
+                        file.path + "\" is taken by the object at " +
+                        ContentLocation(placed.first->second->source, placed.first->second->line);
                 return false;
             }
             numbering.taken.insert(object->pathID);

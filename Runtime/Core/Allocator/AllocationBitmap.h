@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Misc/SanitizerBuild.h"
 
 // One bit per 16-byte granule of address space, set for the first granule of
 // every live allocation of one allocator, so that "is this pointer mine?" is
@@ -14,7 +15,7 @@
 //
 // Sanitizer heaps place every size class in its own 16 GB area, so those
 // builds need many more regions than the system heap does.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#if VELKO_SANITIZER_HEAP
 enum { kAllocationBitmapRegions = 256 };
 #else
 enum { kAllocationBitmapRegions = 5 };

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Core/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Allocator/StackAllocator.h"
+#include "Runtime/Core/Misc/SanitizerBuild.h"
 #include "Runtime/Core/Allocator/TLSAllocator.h"
 #include "Runtime/Core/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -26,7 +27,7 @@ namespace
 // first allocation of the process (static constructors included) can create
 // them, and nothing ever destroys the storage. Sanitizer builds carry larger
 // page bitmaps.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#if VELKO_SANITIZER_HEAP
 const size_t kStaticRegionSize = 11800 + 6 * sizeof(AllocationBitmap<>);
 #else
 const size_t kStaticRegionSize = 11800;

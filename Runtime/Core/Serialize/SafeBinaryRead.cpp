@@ -8,8 +8,71 @@
 SafeBinaryRead::SafeBinaryRead(const TypeTreeIterator& oldBase, size_t basePosition, size_t byteSize, uint32_t flags,
                                MemLabelIdentifier label)
     : TransferBase(flags, label), m_OldBaseType(oldBase), m_BaseBytePosition(basePosition), m_BaseByteSize(byteSize),
-      m_EndPosition(byteSize > ~size_t(0) - basePosition ? ~size_t(0) : basePosition + byteSize), m_TypelessDataPosition(kNoPosition)
+      m_EndPosition(byteSize > ~size_t(0) - basePosition ? ~size_t(0) : basePosition + byteSize), m_TypelessDataPosition(kNoPosition),
+      m_EmptyElementAllowance(m_BaseByteSize)
 {
+}
+
+void SafeBinaryRead::PushNode(const TypeTreeIterator& type, const char* typeName, size_t position)
+{
+    m_PositionStack.push_back(StackedInfo{type, typeName, position, 1, m_Children.size(), 0, 0, false});
+}
+
+void SafeBinaryRead::MoveOpenNode(size_t position)
+{
+    StackedInfo& open = m_PositionStack.back();
+    m_Children.resize(open.childBegin);
+    open.bytePosition = position;
+    open.childCount = 0;
+    open.cachedChild = 0;
+    open.childrenDone = false;
+    open.version = 1;
+}
+
+bool SafeBinaryRead::KnowChild(StackedInfo& info, size_t index)
+{
+    while (info.childCount <= index)
+    {
+        if (info.childrenDone)
+            return false;
+        ++m_NodeVisits;
+        if (info.childCount == 0)
+        {
+            const TypeTreeIterator first = info.type.Children();
+            if (first.IsNull())
+            {
+                info.childrenDone = true;
+                return false;
+            }
+            m_Children.push_back(ChildPosition{first, info.bytePosition});
+        }
+        else
+        {
+            const ChildPosition last = m_Children[info.childBegin + info.childCount - 1];
+            size_t position = last.bytePosition;
+            const TypeTreeIterator next = last.child.Next();
+            if (next.IsNull() || !WalkNode(last.child, position))
+            {
+                info.childrenDone = true;
+                return false;
+            }
+            m_Children.push_back(ChildPosition{next, position});
+        }
+        ++info.childCount;
+    }
+    return true;
+}
+
+bool SafeBinaryRead::HasEmptyArrayElements(const TypeTreeIterator& node)
+{
+    for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
+    {
+        if (node.GetNode().m_IsArray && child != node.Children() && child.GetNode().m_ByteSize == 0)
+            return true;
+        if (HasEmptyArrayElements(child))
+            return true;
+    }
+    return false;
 }
 
 bool SafeBinaryRead::HasFixedSize(const TypeTreeNode& node)
@@ -34,6 +97,7 @@ bool SafeBinaryRead::ReadStoredCount(size_t position, int32_t& count)
 
 bool SafeBinaryRead::WalkNode(const TypeTreeIterator& iterator, size_t& position)
 {
+    ++m_NodeVisits;
     if (m_Cache.IsOutOfBounds() || position > m_EndPosition)
         return Fail();
     const TypeTreeNode& node = iterator.GetNode();
@@ -68,8 +132,13 @@ bool SafeBinaryRead::WalkNode(const TypeTreeIterator& iterator, size_t& position
             {
                 for (int32_t i = 0; i < count; ++i)
                 {
+                    const size_t before = position;
                     if (!WalkNode(element, position))
                         return false;
+                    // The walk depends only on the data at its position: an
+                    // element without bytes is followed by more of the same.
+                    if (position == before)
+                        break;
                 }
             }
         }
@@ -99,51 +168,43 @@ int SafeBinaryRead::BeginTransfer(const char* name, const char* typeName, Conver
             return 0;
         if (!TypeTreeStringEquals(m_OldBaseType.Name(), name))
             ErrorString("name != m_OldBaseType.Name ()");
-        m_PositionStack.push_back(
-            StackedInfo{m_OldBaseType, typeName, m_BaseBytePosition, 1, m_BaseBytePosition, m_OldBaseType.Children()});
+        PushNode(m_OldBaseType, typeName, m_BaseBytePosition);
         return 1;
     }
-    if (m_Cache.IsOutOfBounds())
+    if (m_Cache.IsOutOfBounds() || m_StreamedReadFailed)
         return 0;
 
     StackedInfo& info = m_PositionStack.back();
 
-    // From the last match onwards, by name.
-    TypeTreeIterator match;
-    size_t matchPosition = 0;
-    size_t position = info.cachedBytePosition;
-    for (TypeTreeIterator child = info.cachedIterator; !child.IsNull(); child = child.Next())
+    // From the last match onwards, by name; then from the first child, by
+    // name or by a registered old name. Positions walked once are kept.
+    size_t found = ~size_t(0);
+    for (size_t index = info.cachedChild; KnowChild(info, index); ++index)
     {
-        if (TypeTreeStringEquals(child.Name(), name))
+        if (TypeTreeStringEquals(m_Children[info.childBegin + index].child.Name(), name))
         {
-            match = child;
-            matchPosition = position;
+            found = index;
             break;
         }
-        if (!WalkNode(child, position))
-            return 0;
     }
-    // From the first child, by name or by a registered old name.
-    if (match.IsNull())
+    if (found == ~size_t(0))
     {
-        position = info.bytePosition;
-        for (TypeTreeIterator child = info.type.Children(); !child.IsNull(); child = child.Next())
+        for (size_t index = 0; KnowChild(info, index); ++index)
         {
-            if (TypeTreeStringEquals(child.Name(), name) || IsAllowedNameConversion(info.expectedTypeName, name, child.Name()))
+            const char* storedName = m_Children[info.childBegin + index].child.Name();
+            if (TypeTreeStringEquals(storedName, name) || IsAllowedNameConversion(info.expectedTypeName, name, storedName))
             {
-                match = child;
-                matchPosition = position;
+                found = index;
                 break;
             }
-            if (!WalkNode(child, position))
-                return 0;
         }
     }
-    if (match.IsNull())
+    if (found == ~size_t(0) || m_Cache.IsOutOfBounds())
         return 0;
 
-    info.cachedIterator = match;
-    info.cachedBytePosition = matchPosition;
+    info.cachedChild = found;
+    const TypeTreeIterator match = m_Children[info.childBegin + found].child;
+    size_t matchPosition = m_Children[info.childBegin + found].bytePosition;
 
     // An element of an open array: locate element i.
     if (info.type.GetNode().m_IsArray && match != info.type.Children())
@@ -164,8 +225,12 @@ int SafeBinaryRead::BeginTransfer(const char* name, const char* typeName, Conver
             }
             for (int32_t i = from; i < index; ++i)
             {
+                const size_t before = elementPosition;
                 if (!WalkNode(match, elementPosition))
                     return 0;
+                // Elements without bytes all lie at the same position.
+                if (elementPosition == before)
+                    break;
             }
             array.cachedArrayPosition = index;
             array.cachedBytePosition = elementPosition;
@@ -184,7 +249,7 @@ int SafeBinaryRead::BeginTransfer(const char* name, const char* typeName, Conver
         array.arrayPosition++;
     }
 
-    m_PositionStack.push_back(StackedInfo{match, typeName, matchPosition, 1, matchPosition, match.Children()});
+    PushNode(match, typeName, matchPosition);
 
     if (acceptAnyType || TypeTreeStringEquals(match.Type(), typeName))
         return HasFixedSize(match.GetNode()) ? 2 : 1;
@@ -196,7 +261,10 @@ int SafeBinaryRead::BeginTransfer(const char* name, const char* typeName, Conver
 void SafeBinaryRead::EndTransfer()
 {
     if (!m_PositionStack.empty())
+    {
+        m_Children.resize(m_PositionStack.back().childBegin);
         m_PositionStack.pop_back();
+    }
     m_DidReadLastProperty = true;
 }
 
@@ -250,6 +318,18 @@ bool SafeBinaryRead::IsValidArrayCount(int32_t count)
         elementSize = size_t(element.GetNode().m_ByteSize);
     if (count < 0 || size_t(count) > remaining / elementSize)
         return Fail();
+    if (count == 0 || element.IsNull() || (HasFixedSize(element.GetNode()) && element.GetNode().m_ByteSize > 0))
+        return true;
+    // Does an element take any bytes? The first one tells for all.
+    const size_t dataPosition = array.bytePosition + 4;
+    size_t position = dataPosition;
+    if (!WalkNode(element, position))
+        return false;
+    if (position != dataPosition)
+        return true;
+    if (size_t(count) > m_EmptyElementAllowance)
+        return Fail();
+    m_EmptyElementAllowance -= size_t(count);
     return true;
 }
 

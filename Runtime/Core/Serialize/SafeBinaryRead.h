@@ -9,6 +9,7 @@
 #include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Core/Serialize/CachedReader.h"
 #include "Runtime/Core/Serialize/CommonStrings.h"
+#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/SwapEndianBytes.h"
@@ -27,6 +28,14 @@
 // Every count and size found in the data is checked against the object's
 // bytes before it is used; an inconsistent one reports the corruption message
 // once, and the field it belongs to keeps its value.
+//
+// The work is linear in the object's size: the positions of an open node's
+// children are kept once walked, so a field is found without walking the
+// fields before it again; a stored element that takes no bytes ends the walk
+// of its array (every later one is the same), and all the arrays of elements
+// without bytes together hold at most as many elements as the object has
+// bytes. Arrays of structures whose stored layout is the current one are read
+// by the streamed read.
 class SafeBinaryRead : public TransferBase
 {
 public:
@@ -39,7 +48,7 @@ public:
     static constexpr bool IsSafeBinaryRead() { return true; }
 
     CachedReader& GetCachedReader() { return m_Cache; }
-    bool HasReadError() const { return m_Cache.IsOutOfBounds(); }
+    bool HasReadError() const { return m_Cache.IsOutOfBounds() || m_StreamedReadFailed; }
 
     // 0: no such stored field (do not call EndTransfer); 1: found with an
     // acceptable type; 2: as 1 and of fixed size without padding; -1: found
@@ -53,6 +62,8 @@ public:
     void EndArrayTransfer();
     // Whether the field closed last was present in the stored data.
     bool DidReadLastProperty() const { return m_DidReadLastProperty; }
+    // Stored nodes stepped over or walked so far: the measure of the work done.
+    size_t GetNodeVisits() const { return m_NodeVisits; }
 
     void SetVersion(int version);
     bool IsCurrentVersion() const;
@@ -204,8 +215,17 @@ private:
         const char* expectedTypeName;
         size_t bytePosition;
         int version;
-        size_t cachedBytePosition;
-        TypeTreeIterator cachedIterator;
+        // The node's children whose positions are known: m_Children from
+        // childBegin on, childCount of them; the last match among them.
+        size_t childBegin;
+        size_t childCount;
+        size_t cachedChild;
+        bool childrenDone;
+    };
+    struct ChildPosition
+    {
+        TypeTreeIterator child;
+        size_t bytePosition;
     };
     struct ArrayPositionInfo
     {
@@ -217,11 +237,75 @@ private:
     // Advances `position` past the stored data of `node`; false (after
     // reporting) when the data is inconsistent with the tree.
     bool WalkNode(const TypeTreeIterator& node, size_t& position);
+    void PushNode(const TypeTreeIterator& type, const char* typeName, size_t position);
+    // Places the open node at another position (the next element of an
+    // array), forgetting the positions of its children.
+    void MoveOpenNode(size_t position);
+    // Makes child `index` of the open node known, walking its predecessor;
+    // false when there is no such child or the data is inconsistent.
+    bool KnowChild(StackedInfo& info, size_t index);
     bool ReadStoredCount(size_t position, int32_t& count);
     bool Fail();
     static bool HasFixedSize(const TypeTreeNode& node);
-    // The open array's count fits in the bytes left; reports otherwise.
+    // The open array's count fits in the bytes left and, for elements that
+    // take no bytes, in what is left of the object's allowance; reports
+    // otherwise.
     bool IsValidArrayCount(int32_t count);
+
+    // Whether an array under the node has elements of no bytes: the streamed
+    // read does not bound those, so such layouts keep the safe read.
+    static bool HasEmptyArrayElements(const TypeTreeIterator& node);
+
+    // Element layouts of arrays shorter than this are not compared.
+    static constexpr int32_t kStreamedElementsMinimum = 8;
+
+    template <class Element> struct ElementHolder
+    {
+        Element data{};
+        template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(data, "data"); }
+    };
+
+    // Reads `count` elements with the streamed read when the open stored
+    // element has the layout the template would write; false (nothing read)
+    // otherwise.
+    template <class Element, class Next> bool TryStreamedElements(int32_t count, Next& next)
+    {
+        if constexpr (SerializeTraits<Element>::IsBasicType() || !std::is_default_constructible_v<Element>)
+            return false;
+        else
+        {
+            if (count < kStreamedElementsMinimum || m_Cache.GetCacher() == nullptr || m_EndPosition == ~size_t(0))
+                return false;
+            const StackedInfo& stored = m_PositionStack.back();
+            ElementHolder<Element> holder;
+            TypeTree current;
+            GenerateTypeTreeTransfer generate(current, m_Flags, &holder, int32_t(sizeof(holder)));
+            generate.TransferRoot(holder, "Base");
+            const TypeTreeIterator element = current.Root().Children();
+            if (element.IsNull() || HasEmptyArrayElements(element) || !TypeTreesEqual(stored.type, element))
+                return false;
+            const size_t start = stored.bytePosition;
+            if (ConvertEndianess())
+                ReadStreamedElements<Element, true>(start, count, next);
+            else
+                ReadStreamedElements<Element, false>(start, count, next);
+            return true;
+        }
+    }
+
+    template <class Element, bool kSwap, class Next> void ReadStreamedElements(size_t start, int32_t count, Next& next)
+    {
+        StreamedBinaryRead<kSwap> streamed(m_Flags, m_MemLabel);
+        CachedReader& reader = streamed.GetCachedReader();
+        reader.SetResourceImage(m_Cache.GetResourceImageGroup());
+        reader.InitRead(*m_Cache.GetCacher(), start, m_EndPosition - start);
+        for (int32_t i = 0; i < count && !reader.IsOutOfBounds(); ++i)
+            SerializeTraits<Element>::Transfer(next(), streamed);
+        // The streamed reader has reported; this one refuses the rest.
+        m_StreamedReadFailed = reader.IsOutOfBounds();
+        reader.End();
+        m_NodeVisits += size_t(count);
+    }
 
     // Reads an array of plain values with one positioned read when the stored
     // elements are the requested type at their own size.
@@ -278,13 +362,15 @@ private:
             const size_t byteSize = size_t(info.type.GetNode().m_ByteSize);
             for (int32_t i = 0; i < count; ++i)
             {
-                StackedInfo& open = m_PositionStack.back();
-                open.bytePosition = open.cachedBytePosition = start + size_t(i) * byteSize;
-                open.cachedIterator = open.type.Children();
-                open.version = 1;
+                MoveOpenNode(start + size_t(i) * byteSize);
                 m_ArrayStack.back().arrayPosition++;
                 SerializeTraits<Element>::Transfer(next(), *this);
             }
+            EndTransfer();
+            return;
+        }
+        if (first > 0 && TryStreamedElements<Element>(count, next))
+        {
             EndTransfer();
             return;
         }
@@ -331,9 +417,14 @@ private:
     size_t m_EndPosition;
     std::vector<StackedInfo, stl_allocator<StackedInfo, kMemSerialization>> m_PositionStack;
     std::vector<ArrayPositionInfo, stl_allocator<ArrayPositionInfo, kMemSerialization>> m_ArrayStack;
+    std::vector<ChildPosition, stl_allocator<ChildPosition, kMemSerialization>> m_Children;
     // Where the bytes announced by TransferTypelessSize start; kNoPosition when none.
     size_t m_TypelessDataPosition;
     bool m_DidReadLastProperty = false;
+    bool m_StreamedReadFailed = false;
+    size_t m_NodeVisits = 0;
+    // Elements that take no bytes still to be allowed in this object.
+    size_t m_EmptyElementAllowance;
 
     static constexpr size_t kNoPosition = ~size_t(0);
 };

@@ -402,3 +402,180 @@ TEST(SafeBinaryRead, HostileTreeSizesFailCleanly)
         EXPECT_EQ(-5, back.m_Last) << badSize;
     }
 }
+
+namespace
+{
+// A structure without fields. Stored with the alignment flag (as a hostile
+// file may mark it) its size is no longer fixed, yet it takes no bytes.
+struct Empty
+{
+    DECLARE_SERIALIZE(Empty)
+};
+template <class TransferFunction> void Empty::Transfer(TransferFunction&) {}
+
+struct NestedEmpties
+{
+    std::vector<std::vector<Empty>> m_Nested;
+    int32_t m_Last = 0;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Nested);
+        TRANSFER(m_Last);
+    }
+};
+
+// Asks for the field after the nested arrays only: the reader walks over them.
+struct LastOnly
+{
+    int32_t m_Last = 0;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(m_Last); }
+};
+
+// 1 MB: an outer array of inner arrays that each claim `innerCount` empty
+// elements, then m_Last = 4321.
+struct MegabyteOfNestedArrays
+{
+    TypeTree tree;
+    dynamic_array<uint8_t> bytes;
+
+    MegabyteOfNestedArrays(int32_t innerCount, bool alignedElements)
+    {
+        NestedEmpties layout;
+        GenerateTypeTreeTransfer generate(tree, 0, &layout, int32_t(sizeof(layout)));
+        generate.TransferRoot(layout, "NestedEmpties");
+        if (alignedElements)
+        {
+            // Root, m_Nested, Array, size, data (vector<Empty>), Array, size, data (Empty).
+            TypeTreeIterator element = tree.Root().Children().Children().Children().Next().Children().Children().Next();
+            EXPECT_FALSE(element.IsNull());
+            if (!element.IsNull())
+                tree.EditNode(element).m_MetaFlag |= kAlignBytesMetaFlag;
+        }
+        const int32_t outerCount = (1 << 20) / 4 - 2;
+        auto put = [&](int32_t value)
+        {
+            const uint8_t* raw = reinterpret_cast<const uint8_t*>(&value);
+            bytes.insert(bytes.end(), raw, raw + 4);
+        };
+        put(outerCount);
+        for (int32_t i = 0; i < outerCount; ++i)
+            put(innerCount);
+        put(4321);
+    }
+};
+} // namespace
+
+// Nested arrays of elements that take no bytes made the old reader walk
+// every element of every inner array, again for each field (hours for a
+// megabyte). The work is now counted in node visits, a few per stored byte,
+// whatever the counts claim.
+TEST(SafeBinaryRead, MegabyteOfNestedArraysReadsInWorkLinearInItsSize)
+{
+    for (bool aligned : {false, true})
+    {
+        for (int32_t innerCount : {1, 1000, (1 << 20) - 16})
+        {
+            SCOPED_TRACE(testing::Message() << "aligned " << aligned << ", inner count " << innerCount);
+            MegabyteOfNestedArrays stored(innerCount, aligned);
+            const size_t size = stored.bytes.size();
+            MemoryCacheReader cacher(stored.bytes);
+
+            // Walked over to reach the field behind it.
+            {
+                ReportRecorder recorder;
+                LastOnly back;
+                SafeBinaryRead transfer(stored.tree.Root(), 0, size, 0, kMemDefault);
+                transfer.GetCachedReader().InitRead(cacher, 0, size);
+                transfer.TransferRoot(back, "NestedEmpties");
+                transfer.GetCachedReader().End();
+                EXPECT_LE(transfer.GetNodeVisits(), 2 * size);
+                // More empty elements than bytes left is refused as ever.
+                EXPECT_EQ(innerCount != 1, transfer.HasReadError());
+                EXPECT_EQ(innerCount != 1 ? 1u : 0u, recorder.GetMessages().size());
+                if (innerCount == 1)
+                {
+                    EXPECT_EQ(4321, back.m_Last);
+                }
+            }
+            // Read: all the arrays of empty elements together may hold as
+            // many elements as the object has bytes; more is corruption.
+            {
+                ReportRecorder recorder;
+                NestedEmpties back;
+                SafeBinaryRead transfer(stored.tree.Root(), 0, size, 0, kMemDefault);
+                transfer.GetCachedReader().InitRead(cacher, 0, size);
+                transfer.TransferRoot(back, "NestedEmpties");
+                transfer.GetCachedReader().End();
+                EXPECT_LE(transfer.GetNodeVisits(), 4 * size);
+                if (innerCount == 1)
+                {
+                    EXPECT_FALSE(transfer.HasReadError());
+                    EXPECT_EQ(size / 4 - 2, back.m_Nested.size());
+                    EXPECT_EQ(4321, back.m_Last);
+                }
+                else
+                {
+                    EXPECT_TRUE(transfer.HasReadError());
+                    EXPECT_EQ(1u, recorder.GetMessages().size());
+                }
+            }
+        }
+    }
+}
+
+namespace
+{
+struct ManyItems
+{
+    int32_t m_Header = 0;
+    std::vector<Inner> m_Items;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Header);
+        TRANSFER(m_Items);
+    }
+};
+
+// The same with the array under its former name: the object's layout
+// changed, its elements' did not.
+struct ManyItemsStored
+{
+    int32_t m_Header = 0;
+    std::vector<Inner> m_Entries;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Header);
+        TRANSFER(m_Entries);
+    }
+};
+} // namespace
+
+// Elements whose stored layout is the current one are read in one streamed
+// pass, in both byte orders; damage inside them still fails cleanly.
+TEST_P(SafeBinaryReadTest, UnchangedElementsOfAChangedObjectReadBackAndFailCleanly)
+{
+    RegisterAllowNameConversion("ManyItems", "m_Entries", "m_Items");
+    const bool bigEndian = GetParam();
+    ManyItemsStored old;
+    old.m_Header = 3;
+    for (int32_t i = 0; i < 100; ++i)
+        old.m_Entries.push_back(Inner{i, std::string(size_t(i % 7), 'a' + char(i % 26))});
+    Stored<ManyItemsStored> stored(old, "ManyItems", bigEndian);
+
+    ManyItems back;
+    ASSERT_TRUE(SafeRead(back, "ManyItems", stored.tree, stored.bytes, bigEndian));
+    EXPECT_EQ(3, back.m_Header);
+    EXPECT_EQ(old.m_Entries, back.m_Items);
+
+    // The 51st element's text claims more bytes than are left.
+    size_t position = 8;
+    for (int32_t i = 0; i < 50; ++i)
+        position += 4 + 4 + ((size_t(i % 7) + 3) & ~size_t(3));
+    dynamic_array<uint8_t> damaged = stored.bytes;
+    const uint32_t huge = bigEndian ? 0x00FFFF7Fu : 0x7FFFFF00u;
+    std::memcpy(damaged.data() + position + 4, &huge, 4);
+    ReportRecorder recorder;
+    ManyItems refused;
+    EXPECT_FALSE(SafeRead(refused, "ManyItems", stored.tree, damaged, bigEndian));
+    EXPECT_FALSE(recorder.GetMessages().empty());
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// What every fuzz target shares. Each target defines the libFuzzer entry
+// (LLVMFuzzerTestOneInput) and VelkoFuzzSeeds; the fuzz build links it with
+// libFuzzer, the other builds with ReplayMain.cpp, which feeds it the kept
+// inputs under tests/fuzz/ as a test.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Starts the runtime once and swallows reports and console text: a hostile
+// input is refused with an error, and printing each one would slow the run
+// down to a crawl. VELKO_FUZZ_VERBOSE=1 in the environment lets them through.
+void StartFuzzRuntime();
+
+// Number of reports raised since the runtime started.
+size_t FuzzReportCount();
+
+typedef std::vector<std::vector<uint8_t>> FuzzSeeds;
+
+// Inputs made by the project's own writers: the start of the target's corpus.
+FuzzSeeds VelkoFuzzSeeds();
+
+// With "-write_seeds=<folder>" among the arguments (after the target's
+// start-up), writes the seeds there as seed-00, seed-01, ... and exits.
+void WriteSeedsIfAsked(int argc, char** argv);
+
+inline std::vector<uint8_t> FuzzBytesOf(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);

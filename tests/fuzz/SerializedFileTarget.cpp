@@ -1,0 +1,47 @@
+// The serialized file's header and metadata (type trees, object table,
+// externals), opened from memory, and its object table queried as the
+// persistent manager does.
+#include <memory>
+#include <vector>
+
+#include "Runtime/AssetLoading/SerializedFile.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/ResourceImage.h"
+#include "tests/fuzz/FuzzScene.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    StartFuzzRuntime();
+    StartFuzzSceneWorld();
+    WriteSeedsIfAsked(*argc, *argv);
+    return 0;
+}
+
+FuzzSeeds VelkoFuzzSeeds()
+{
+    return FuzzSceneSeeds();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    dynamic_array<uint8_t> bytes;
+    bytes.assign(data, data + size);
+    SerializedFile* file = SerializedFile::Create();
+    const SerializedFileOpenResult result =
+        file->Open(std::unique_ptr<CacheReaderBase>(new MemoryCacheReader(bytes)), ResourceImageGroup(), 0);
+    if (result == kSerializedFileRead)
+    {
+        std::vector<int64_t> pathIDs;
+        file->GetAllFileIDs(pathIDs);
+        for (int64_t pathID : pathIDs)
+        {
+            int32_t classID;
+            ScriptTypeReference script;
+            MemLabelIdentifier label;
+            file->GetProduceData(pathID, classID, script, label);
+        }
+    }
+    file->Release();
+    return 0;
+}
