@@ -1,3 +1,52 @@
+# Precompiled headers. Every library and program of the engine compiles with
+# one shared header of standard headers and the core's stable headers, and
+# every test binary with one that adds GoogleTest; each is built once per tree
+# and reused (their compile flags are the same). Keep both small: a header that
+# changes often, or pulls in a whole area, rebuilds everything when it is here.
+option(VELKO_PCH "Compile with the shared precompiled headers" ON)
+
+set(VELKO_PCH_HEADERS
+    <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <cmath> <new> <utility> <type_traits>
+    <algorithm> <atomic> <mutex> <string> <vector> <map>
+    [["Runtime/Core/Allocator/MemoryLabels.h"]]
+    [["Runtime/Core/Allocator/MemoryManager.h"]]
+    [["Runtime/Core/Logging/LogAssert.h"]])
+set(VELKO_TEST_PCH_HEADERS
+    ${VELKO_PCH_HEADERS} <set> <memory> <functional> <thread> <gtest/gtest.h>)
+
+# velko_pch_target(<name> <headers>...): an object library that only builds the
+# precompiled header, for others to reuse.
+function(velko_pch_target name)
+    set(source ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
+    if(NOT EXISTS ${source})
+        file(WRITE ${source} "// Builds the shared precompiled header.\n")
+    endif()
+    add_library(${name} OBJECT ${source})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
+# velko_use_pch(<target> [TEST]): compiles the target with the shared header.
+function(velko_use_pch target)
+    cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+    if(NOT VELKO_PCH)
+        return()
+    endif()
+    if(ARG_TEST)
+        set(pch velko_test_pch)
+        if(NOT TARGET velko_test_pch)
+            velko_pch_target(velko_test_pch ${VELKO_TEST_PCH_HEADERS})
+            target_link_libraries(velko_test_pch PRIVATE GTest::gtest)
+        endif()
+    else()
+        set(pch velko_pch)
+        if(NOT TARGET velko_pch)
+            velko_pch_target(velko_pch ${VELKO_PCH_HEADERS})
+        endif()
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+endfunction()
+
 # velko_area_library(<target> [DEPENDS <libs>...] [EXCLUDE <subfolders>...])
 # One static library per area, built from every source under the calling
 # folder. Sources are found by glob so that areas grow without edits here.
@@ -13,6 +62,7 @@ function(velko_area_library target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+    velko_use_pch(${target})
 endfunction()
 
 # velko_test(<target> <folder> [DEPENDS <libs>...])
@@ -23,6 +73,7 @@ function(velko_test target folder)
         ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE velko_test_main ${ARG_DEPENDS})
+    velko_use_pch(${target} TEST)
     # A hung test fails after five minutes instead of stalling the whole run.
     # gtest_discover_tests flattens its PROPERTIES, so each binary carries one
     # label: the first of LABELS when given (e.g. tsan), else its folder.
