@@ -72,7 +72,7 @@ const Trellis::ClassRegistrationOf<benchSmall> s_Small(kBenchAssembly, "Bench", 
                                                            c.Field("m_Next", &benchSmall::m_Next);
                                                        });
 
-void StartScripting()
+void StartScriptingForCalls()
 {
     static const bool started = []
     {
@@ -117,7 +117,7 @@ BENCHMARK(BM_CppVirtualCall);
 // looked up by name once.
 template <class Call> void RunCachedTick(benchmark::State& state, Call call)
 {
-    StartScripting();
+    StartScriptingForCalls();
     ScriptingClassPtr klass = Trellis::ClassOf<benchCounter>();
     ScriptingMethodPtr method = ScriptingClassFindMethod(klass, "Tick", 0);
     benchCounter* counter = static_cast<benchCounter*>(ScriptingObjectNew(klass));
@@ -164,7 +164,7 @@ void StartScriptWorld()
     if (started)
         return;
     started = true;
-    StartScripting();
+    StartScriptingForCalls();
     StartScriptComponentWorld();
     TrellisManager* manager = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));
     manager->SetAssemblyNames({kEngineImageName, kBenchAssembly});
@@ -211,7 +211,7 @@ constexpr int kLive = 100000;
 // collection that finds the 100,000 live ones and frees the rest.
 void BM_ScriptAllocateAndCollect(benchmark::State& state)
 {
-    StartScripting();
+    StartScriptingForCalls();
     ScriptingClassPtr klass = Trellis::ClassOf<benchSmall>();
     for (auto _ : state)
     {
@@ -237,7 +237,7 @@ BENCHMARK(BM_ScriptAllocateAndCollect)->Unit(benchmark::kMillisecond)->Iteration
 // asks) against malloc and free of blocks of the same size.
 void BM_ScriptAllocateSmall(benchmark::State& state)
 {
-    StartScripting();
+    StartScriptingForCalls();
     ScriptingClassPtr klass = Trellis::ClassOf<benchSmall>();
     for (auto _ : state)
     {

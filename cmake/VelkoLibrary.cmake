@@ -47,6 +47,54 @@ function(velko_use_pch target)
     target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
+# Larger translation units: the sources of a target are compiled in groups,
+# each group the sources of one folder in name order, at most
+# VELKO_UNITY_GROUP_SIZE to a group. A group never spans folders, so a new
+# file only regroups its own folder. Names of internal linkage (anonymous
+# namespaces, static functions, file-local macros) must therefore be unique
+# within a folder; a source that cannot share a unit sets
+# SKIP_UNITY_BUILD_INCLUSION (see CONTRIBUTING.md).
+option(VELKO_UNITY "Compile sources in per-folder groups" ON)
+set(VELKO_UNITY_GROUP_SIZE 8 CACHE STRING "Most sources in one compiled group")
+
+# velko_unity_groups(<target>): groups the target's sources; call it from the
+# folder that created the target, after its sources are known.
+function(velko_unity_groups target)
+    if(NOT VELKO_UNITY)
+        return()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    list(SORT sources)
+    set(groups "")
+    foreach(source ${sources})
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
+        get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+        if(skip)
+            continue()
+        endif()
+        # A using-directive at file scope would reach into the next sources of
+        # its group: such a source compiles on its own.
+        file(STRINGS ${path} using_directive REGEX "^using namespace " LIMIT_COUNT 1)
+        if(using_directive)
+            continue()
+        endif()
+        cmake_path(GET path PARENT_PATH folder)
+        file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+        string(MAKE_C_IDENTIFIER "${target}_${folder}" key)
+        if(NOT DEFINED count_${key})
+            set(count_${key} 0)
+        endif()
+        math(EXPR index "${count_${key}} / ${VELKO_UNITY_GROUP_SIZE}")
+        math(EXPR count_${key} "${count_${key}} + 1")
+        set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${key}_${index})
+    endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # g++ takes the grouped sources for headers and would warn about every
+    # test fixture in an anonymous namespace.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
 # velko_area_library(<target> [DEPENDS <libs>...] [EXCLUDE <subfolders>...])
 # One static library per area, built from every source under the calling
 # folder. Sources are found by glob so that areas grow without edits here.
@@ -63,6 +111,7 @@ function(velko_area_library target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
     velko_use_pch(${target})
+    velko_unity_groups(${target})
 endfunction()
 
 # velko_test(<target> <folder> [DEPENDS <libs>...])
@@ -74,6 +123,7 @@ function(velko_test target folder)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE velko_test_main ${ARG_DEPENDS})
     velko_use_pch(${target} TEST)
+    velko_unity_groups(${target})
     # A hung test fails after five minutes instead of stalling the whole run.
     # gtest_discover_tests flattens its PROPERTIES, so each binary carries one
     # label: the first of LABELS when given (e.g. tsan), else its folder.

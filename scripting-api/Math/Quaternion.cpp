@@ -27,7 +27,7 @@ constinit MathCallSlot<BlendCall>
     s_Slerp("VelkoEngine.Quaternion::INTERNAL_CALL_Slerp(VelkoEngine.Quaternion&,VelkoEngine.Quaternion&,System.Single)");
 constinit MathCallSlot<BlendCall>
     s_Lerp("VelkoEngine.Quaternion::INTERNAL_CALL_Lerp(VelkoEngine.Quaternion&,VelkoEngine.Quaternion&,System.Single)");
-constinit MathCallSlot<InverseCall> s_Inverse("VelkoEngine.Quaternion::INTERNAL_CALL_Inverse(VelkoEngine.Quaternion&)");
+constinit MathCallSlot<InverseCall> s_QuaternionInverse("VelkoEngine.Quaternion::INTERNAL_CALL_Inverse(VelkoEngine.Quaternion&)");
 constinit MathCallSlot<ToEulerCall> s_ToEulerRad("VelkoEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(VelkoEngine.Quaternion&)");
 constinit MathCallSlot<FromEulerCall> s_FromEulerRad("VelkoEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(VelkoEngine.Vector3&)");
 
@@ -71,7 +71,7 @@ Quaternion Quaternion::Lerp(const Quaternion& from, const Quaternion& to, float 
 
 Quaternion Quaternion::Inverse(const Quaternion& rotation)
 {
-    return AsNative<Quaternion>(s_Inverse.Get()(AsNative<Quaternionf>(rotation)));
+    return AsNative<Quaternion>(s_QuaternionInverse.Get()(AsNative<Quaternionf>(rotation)));
 }
 
 ScriptingStringPtr Quaternion::ToString() const

@@ -17,7 +17,7 @@ using Detail::UnboxAs;
 
 typedef Vector3f (*Vector3SlerpCall)(const Vector3f&, const Vector3f&, float);
 constinit Detail::MathCallSlot<Vector3SlerpCall>
-    s_Slerp("VelkoEngine.Vector3::INTERNAL_CALL_Slerp(VelkoEngine.Vector3&,VelkoEngine.Vector3&,System.Single)");
+    s_VectorSlerp("VelkoEngine.Vector3::INTERNAL_CALL_Slerp(VelkoEngine.Vector3&,VelkoEngine.Vector3&,System.Single)");
 } // namespace
 
 // ---- Vector2 -------------------------------------------------------------
@@ -45,7 +45,7 @@ Vector3 Vector3::Slerp(const Vector3& from, const Vector3& to, float t)
 {
     Vector3f a = Detail::AsNative<Vector3f>(from);
     Vector3f b = Detail::AsNative<Vector3f>(to);
-    return Detail::AsNative<Vector3>(s_Slerp.Get()(a, b, t));
+    return Detail::AsNative<Vector3>(s_VectorSlerp.Get()(a, b, t));
 }
 
 float Vector3::Angle(const Vector3& from, const Vector3& to)

@@ -212,7 +212,7 @@ int32_t LayerMaskNameToLayer(ScriptingStringPtr layerName)
 
 // ---- Registration ----
 
-template <class Function> void Add(const char* name, Function function)
+template <class Function> void AddObjectCall(const char* name, Function function)
 {
     ScriptingAddInternalCall(name, reinterpret_cast<const void*>(function));
 }
@@ -220,123 +220,123 @@ template <class Function> void Add(const char* name, Function function)
 // Behaviour
 void RegisterBehaviourGetEnabled()
 {
-    Add("VelkoEngine.Behaviour::get_enabled", &BehaviourGetEnabled);
+    AddObjectCall("VelkoEngine.Behaviour::get_enabled", &BehaviourGetEnabled);
 }
 void RegisterBehaviourSetEnabled()
 {
-    Add("VelkoEngine.Behaviour::set_enabled", &BehaviourSetEnabled);
+    AddObjectCall("VelkoEngine.Behaviour::set_enabled", &BehaviourSetEnabled);
 }
 
 // Component
 void RegisterComponentGetTransform()
 {
-    Add("VelkoEngine.Component::get_transform", &ComponentGetTransform);
+    AddObjectCall("VelkoEngine.Component::get_transform", &ComponentGetTransform);
 }
 void RegisterComponentGetGameObject()
 {
-    Add("VelkoEngine.Component::get_gameObject", &ComponentGetGameObject);
+    AddObjectCall("VelkoEngine.Component::get_gameObject", &ComponentGetGameObject);
 }
 void RegisterComponentGetComponentFastPath()
 {
-    Add("VelkoEngine.Component::GetComponentFastPath", &ComponentGetComponentFastPath);
+    AddObjectCall("VelkoEngine.Component::GetComponentFastPath", &ComponentGetComponentFastPath);
 }
 void RegisterComponentCompareTag()
 {
-    Add("VelkoEngine.Component::CompareTag", &ComponentCompareTag);
+    AddObjectCall("VelkoEngine.Component::CompareTag", &ComponentCompareTag);
 }
 void RegisterComponentSendMessageUpwards()
 {
-    Add("VelkoEngine.Component::SendMessageUpwards", &ComponentSendMessageUpwards);
+    AddObjectCall("VelkoEngine.Component::SendMessageUpwards", &ComponentSendMessageUpwards);
 }
 void RegisterComponentSendMessage()
 {
-    Add("VelkoEngine.Component::SendMessage", &ComponentSendMessage);
+    AddObjectCall("VelkoEngine.Component::SendMessage", &ComponentSendMessage);
 }
 void RegisterComponentBroadcastMessage()
 {
-    Add("VelkoEngine.Component::BroadcastMessage", &ComponentBroadcastMessage);
+    AddObjectCall("VelkoEngine.Component::BroadcastMessage", &ComponentBroadcastMessage);
 }
 
 // LayerMask
 void RegisterLayerMaskLayerToName()
 {
-    Add("VelkoEngine.LayerMask::LayerToName", &LayerMaskLayerToName);
+    AddObjectCall("VelkoEngine.LayerMask::LayerToName", &LayerMaskLayerToName);
 }
 void RegisterLayerMaskNameToLayer()
 {
-    Add("VelkoEngine.LayerMask::NameToLayer", &LayerMaskNameToLayer);
+    AddObjectCall("VelkoEngine.LayerMask::NameToLayer", &LayerMaskNameToLayer);
 }
 
 // Object
 void RegisterObjectInternalCloneSingle()
 {
-    Add("VelkoEngine.Object::Internal_CloneSingle", &ObjectInternalCloneSingle);
+    AddObjectCall("VelkoEngine.Object::Internal_CloneSingle", &ObjectInternalCloneSingle);
 }
 void RegisterObjectInstantiateSingle()
 {
-    Add("VelkoEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", &ObjectInstantiateSingle);
+    AddObjectCall("VelkoEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", &ObjectInstantiateSingle);
 }
 void RegisterObjectDestroy()
 {
-    Add("VelkoEngine.Object::Destroy", &ObjectDestroy);
+    AddObjectCall("VelkoEngine.Object::Destroy", &ObjectDestroy);
 }
 void RegisterObjectDestroyImmediate()
 {
-    Add("VelkoEngine.Object::DestroyImmediate", &ObjectDestroyImmediate);
+    AddObjectCall("VelkoEngine.Object::DestroyImmediate", &ObjectDestroyImmediate);
 }
 void RegisterObjectFindObjectsOfType()
 {
-    Add("VelkoEngine.Object::FindObjectsOfType", &ObjectFindObjectsOfType);
+    AddObjectCall("VelkoEngine.Object::FindObjectsOfType", &ObjectFindObjectsOfType);
 }
 void RegisterObjectGetName()
 {
-    Add("VelkoEngine.Object::get_name", &ObjectGetName);
+    AddObjectCall("VelkoEngine.Object::get_name", &ObjectGetName);
 }
 void RegisterObjectSetName()
 {
-    Add("VelkoEngine.Object::set_name", &ObjectSetName);
+    AddObjectCall("VelkoEngine.Object::set_name", &ObjectSetName);
 }
 void RegisterObjectDontDestroyOnLoad()
 {
-    Add("VelkoEngine.Object::DontDestroyOnLoad", &ObjectDontDestroyOnLoad);
+    AddObjectCall("VelkoEngine.Object::DontDestroyOnLoad", &ObjectDontDestroyOnLoad);
 }
 void RegisterObjectSetHideFlags()
 {
-    Add("VelkoEngine.Object::set_hideFlags", &ObjectSetHideFlags);
+    AddObjectCall("VelkoEngine.Object::set_hideFlags", &ObjectSetHideFlags);
 }
 void RegisterObjectToString()
 {
-    Add("VelkoEngine.Object::ToString", &ObjectToStringCall);
+    AddObjectCall("VelkoEngine.Object::ToString", &ObjectToStringCall);
 }
 
 // TrellisBehaviour
 void RegisterTrellisBehaviourCancelInvokeAll()
 {
-    Add("VelkoEngine.TrellisBehaviour::Internal_CancelInvokeAll", &TrellisBehaviourCancelInvokeAll);
+    AddObjectCall("VelkoEngine.TrellisBehaviour::Internal_CancelInvokeAll", &TrellisBehaviourCancelInvokeAll);
 }
 void RegisterTrellisBehaviourInvoke()
 {
-    Add("VelkoEngine.TrellisBehaviour::Invoke", &TrellisBehaviourInvoke);
+    AddObjectCall("VelkoEngine.TrellisBehaviour::Invoke", &TrellisBehaviourInvoke);
 }
 void RegisterTrellisBehaviourInvokeRepeating()
 {
-    Add("VelkoEngine.TrellisBehaviour::InvokeRepeating", &TrellisBehaviourInvokeRepeating);
+    AddObjectCall("VelkoEngine.TrellisBehaviour::InvokeRepeating", &TrellisBehaviourInvokeRepeating);
 }
 void RegisterTrellisBehaviourCancelInvoke()
 {
-    Add("VelkoEngine.TrellisBehaviour::CancelInvoke", &TrellisBehaviourCancelInvoke);
+    AddObjectCall("VelkoEngine.TrellisBehaviour::CancelInvoke", &TrellisBehaviourCancelInvoke);
 }
 void RegisterTrellisBehaviourStartCoroutineAuto()
 {
-    Add("VelkoEngine.TrellisBehaviour::StartCoroutine_Auto", &TrellisBehaviourStartCoroutineAuto);
+    AddObjectCall("VelkoEngine.TrellisBehaviour::StartCoroutine_Auto", &TrellisBehaviourStartCoroutineAuto);
 }
 void RegisterTrellisBehaviourStopAllCoroutines()
 {
-    Add("VelkoEngine.TrellisBehaviour::StopAllCoroutines", &TrellisBehaviourStopAllCoroutines);
+    AddObjectCall("VelkoEngine.TrellisBehaviour::StopAllCoroutines", &TrellisBehaviourStopAllCoroutines);
 }
 void RegisterTrellisBehaviourSetUseGUILayout()
 {
-    Add("VelkoEngine.TrellisBehaviour::set_useGUILayout", &TrellisBehaviourSetUseGUILayout);
+    AddObjectCall("VelkoEngine.TrellisBehaviour::set_useGUILayout", &TrellisBehaviourSetUseGUILayout);
 }
 } // namespace
 

@@ -229,7 +229,7 @@ public:
     }
 };
 
-testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new SceneEnvironment);
+testing::Environment* const s_SceneEnvironment = testing::AddGlobalTestEnvironment(new SceneEnvironment);
 } // namespace
 
 const std::vector<int32_t>& GetStandInComponentClassIDs()
