@@ -67,7 +67,7 @@ else
     /usr/bin/time -f '%e %U %S' -o "$timefile" taskset -c "$cores" \
         cmake --build --preset "$preset" -j "$jobs" "${target_args[@]}" "$@" >"$log" 2>&1 || status=$?
 fi
-read -r wall user sys < "$timefile"
+read -r wall user sys < <(tail -1 "$timefile")
 
 cpu=$(echo "$user + $sys" | bc)
 per_kloc=$(echo "scale=3; $cpu * 1000 / $loc" | bc)
