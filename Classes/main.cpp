@@ -5,31 +5,54 @@
 #include <thread>
 
 #include "Platform/Shell/UserDefaults.h"
-#include "Runtime/AssetLoading/PlayerServices.h"
+#include "Runtime/AssetLoading/AssetLoadingModule.h"
+#include "Runtime/BaseClasses/EngineStartup.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlaceholderManagers.h"
+#include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Player/PlayerStartup.h"
-#include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/TextAsset.h"
-#include "Runtime/Scripting/TrellisBehaviour.h"
-#include "Runtime/Scripting/TrellisManager.h"
-#include "Runtime/Scripting/TrellisScript.h"
-#include "scripting-api/Application/ApplicationBindings.h"
-#include "game/GameScripts.h"
-#include "scripting-api/ScriptingAPIClasses.h"
-#include "scripting-api/Math/MathScriptRegistration.h"
-#include "scripting-api/Transform/TransformBindings.h"
+#include "Runtime/Scripting/EngineRegistrations.h"
+#include "Runtime/Scripting/ScriptingModule.h"
+#include "game/GameModule.h"
+#include "scripting-api/ScriptingAPIModule.h"
 
 namespace
 {
 // Until the display link drives the frames: one frame per refresh of a
 // 60 Hz display.
-const std::chrono::microseconds kFrameInterval(16667);
+const std::chrono::nanoseconds kFrameInterval(1000000000 / 60);
+
+// Frames fall due on a fixed schedule from the first one (frame k at
+// start + k * interval), so the time a frame takes does not add to the
+// interval. A player that falls more than a few frames behind (a long load,
+// a stop in a debugger) starts a new schedule instead of running the missed
+// frames back to back.
+class FramePacer
+{
+public:
+    typedef std::chrono::steady_clock Clock;
+
+    explicit FramePacer(Clock::duration interval) : m_Interval(interval), m_Due(Clock::now() + interval) {}
+
+    void WaitForNextFrame()
+    {
+        const Clock::time_point now = Clock::now();
+        if (now - m_Due > kMaxFramesBehind * m_Interval)
+            m_Due = now;
+        else
+            std::this_thread::sleep_until(m_Due);
+        m_Due += m_Interval;
+    }
+
+private:
+    static constexpr int kMaxFramesBehind = 4;
+    Clock::duration m_Interval;
+    Clock::time_point m_Due;
+};
 
 // Without a window the player runs this many frames unless -frames says
 // otherwise, then quits as a quit request does.
@@ -46,16 +69,9 @@ long FramesToRun()
     return end != nullptr && *end == '\0' && frames > 0 ? frames : 0;
 }
 
-// The scripting bridge's engine classes join the class registry at engine
-// start-up, with the other areas' classes.
-void RegisterScriptingClasses()
-{
-    RegisterClassCallbacks_TextAsset();
-    RegisterClassCallbacks_TrellisScript();
-    RegisterClassCallbacks_TrellisBehaviour();
-    RegisterClassCallbacks_TrellisManager();
-    RegisterClassCallbacks_RuntimeInitializeOnLoadManager();
-}
+// The player's engine, in dependency order.
+const EngineModule* const kPlayerModules[] = {&kObjectsModule, &kPlayerModule,       &kAssetLoadingModule,
+                                              &kScriptingModule, &kScriptingAPIModule, &kGameModule};
 } // namespace
 
 int main(int argc, char** argv)
@@ -68,21 +84,21 @@ int main(int argc, char** argv)
         PrintConsole("-frames wants a positive number of frames, not '%s'\n", GetFirstCommandLineValue("frames").c_str());
         return 1;
     }
+    // -registrations: the classes and internal calls the player's engine
+    // registers, one a line, and nothing else.
+    if (HasCommandLineSwitch("registrations"))
+    {
+        StartEngine(kPlayerModules);
+        PrintEngineRegistrations();
+        StopEngine();
+        return 0;
+    }
     // Preferences live in the user-defaults file from here on; the player's
     // clean-up closes them after their last write.
     InstallStandardUserDefaults();
     GetPlayerStartupServices().ShellCleanup = &RemoveUserDefaults;
-    InstallAssetLoadingPlayerServices();
-    GetPlayerStartupServices().registerClasses.Register(&RegisterScriptingClasses);
-    GetPlayerStartupServices().registerClasses.Register(&RegisterPlaceholderManagerClasses);
-
-    // Every internal call is registered before the script runtime starts.
-    RegisterMathInternalCalls();
-    RegisterTransformInternalCalls();
-    RegisterApplicationInternalCalls();
-    LinkScriptingAPIClasses();
-    LinkGameScripts();
-    InitializeScriptingRuntime();
+    // The engine runs before the application reads its data.
+    StartEngine(kPlayerModules);
     // A write to a closed socket fails with an error instead of ending the process.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -94,12 +110,12 @@ int main(int argc, char** argv)
 
     // A quit request ends the process with code 0 inside the loop.
     const bool batchMode = HasCommandLineSwitch("batchmode");
+    FramePacer pacer(kFrameInterval);
     for (long frame = 0; frame < framesToRun; ++frame)
     {
-        const auto frameStart = std::chrono::steady_clock::now();
         if (!IsPlayerPaused())
             PlayerLoopAndCheckQuit(batchMode);
-        std::this_thread::sleep_until(frameStart + kFrameInterval);
+        pacer.WaitForNextFrame();
     }
     CleanupApplication();
     return 0;

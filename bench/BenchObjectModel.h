@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 
 // The scene classes a benchmark builds game objects from, its own component
-// class, the message tables and the hierarchy hooks.
+// class and the message tables.
 inline void StartBenchObjectModel(void (*registerOwnClass)())
 {
     GameObject::RegisterThisClass();
@@ -14,5 +14,4 @@ inline void StartBenchObjectModel(void (*registerOwnClass)())
     Object::InitializeAllClasses();
     CreateMessageHandler();
     InitializeMessageHandlers();
-    Transform::InstallHierarchyHooks();
 }

@@ -1,6 +1,7 @@
 // World matrices of 10,000 transforms in a 10-deep hierarchy after the root
 // moved, against a flat loop multiplying the same local matrices parent
-// first; and SendMessage to a game object with 10 components that handle it.
+// first; GetPosition of each of them against the cached world matrix; and
+// SendMessage to a game object with 10 components that handle it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -122,6 +123,40 @@ void BM_FlatLoopWorldMatrices(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kTransformCount);
 }
 BENCHMARK(BM_FlatLoopWorldMatrices)->Unit(benchmark::kMicrosecond);
+
+// World positions of the same 10,000 transforms, each read on its own: the
+// position query, against the position column of the cached world matrix.
+void BM_TransformGetPositionTenDeep(benchmark::State& state)
+{
+    Hierarchy hierarchy;
+    float sum = 0.0f;
+    for (auto _ : state)
+    {
+        for (const Transform* node : hierarchy.nodes)
+            sum += node->GetPosition().x;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kTransformCount);
+}
+BENCHMARK(BM_TransformGetPositionTenDeep)->Unit(benchmark::kMicrosecond);
+
+void BM_TransformCachedMatrixPositionTenDeep(benchmark::State& state)
+{
+    Hierarchy hierarchy;
+    float sum = 0.0f;
+    for (auto _ : state)
+    {
+        for (const Transform* node : hierarchy.nodes)
+        {
+            Matrix4x4f world;
+            node->CalculateTransformMatrix(world);
+            sum += world(0, 3);
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kTransformCount);
+}
+BENCHMARK(BM_TransformCachedMatrixPositionTenDeep)->Unit(benchmark::kMicrosecond);
 
 // --- Messages ---
 

@@ -57,7 +57,6 @@ void StartTransformWorld()
             CreateMessageHandler();
             InitializeMessageHandlers();
         }
-        Transform::InstallHierarchyHooks();
         if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
         {
             Object* manager = Object::Produce(ClassID::TrellisManager);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -48,5 +49,19 @@ const void* LookupInternalCall(const char* name)
             return found->second;
     }
     return nullptr;
+}
+
+std::vector<std::string> GetInternalCallNames()
+{
+    InternalCallTable& table = GetTable();
+    std::vector<std::string> names;
+    {
+        std::lock_guard<std::mutex> lock(table.mutex);
+        names.reserve(table.functions.size());
+        for (const auto& entry : table.functions)
+            names.push_back(entry.first);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 } // namespace Trellis

@@ -149,4 +149,6 @@ void DetachThread(ScriptThread* thread);
 void AddInternalCall(const char* name, const void* function);
 // The exact name first, then the part before "(": null when neither is there.
 const void* LookupInternalCall(const char* name);
+// Every registered name, sorted.
+std::vector<std::string> GetInternalCallNames();
 } // namespace Trellis

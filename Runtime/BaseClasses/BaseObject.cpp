@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/PersistentManager.h"
 #include "Runtime/Core/Allocator/MemoryPool.h"
 #include "Runtime/Core/Allocator/STLAllocator.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/StaticInitialize.h"
 #include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
@@ -54,7 +55,20 @@ enum : int32_t
     kDeletedInstanceIDKey = -2,
     kInitialInstanceIDCounter = -10,
     kInstanceIDTableBuckets = 131072,
+    // The table never shrinks below this (256 KB): scenes that instantiate
+    // and destroy hierarchies would otherwise resize it on every wave.
+    kMinInstanceIDTableBuckets = 16384,
 };
+
+void ConfigureInstanceIDTable(InstanceIDTable& table)
+{
+    table.set_empty_key(kEmptyInstanceIDKey);
+    table.set_deleted_key(kDeletedInstanceIDKey);
+    // The map grows at half full; ObjectTable::Compact shrinks it and clears
+    // the deleted markers. Left to itself the map counts markers as entries
+    // and doubles when they pile up, again with every wave of objects.
+    table.set_resizing_parameters(0.0f, 0.5f);
+}
 
 // The table, the run-time ID counter and the lock that guards both.
 struct ObjectTable
@@ -62,15 +76,49 @@ struct ObjectTable
     Mutex lock;
     InstanceIDTable table;
     int32_t counter = kInitialInstanceIDCounter;
+    // Erased entries whose markers are still in the table.
+    size_t deleted = 0;
 
     // The map sizes itself for an expected element count at half load:
     // this count gives exactly the starting bucket count.
-    ObjectTable() : table(kInstanceIDTableBuckets / 2 - 1)
+    ObjectTable() : table(kInstanceIDTableBuckets / 2 - 1) { ConfigureInstanceIDTable(table); }
+
+    // With the lock held, before an insert and after an erase: rebuilds the
+    // table without markers once they and the entries fill two fifths of it,
+    // and after an erase, smaller when under an eighth of it is used. A
+    // rebuilt table is at most a quarter full and never below the floor.
+    void Compact(bool afterErase)
     {
-        table.set_empty_key(kEmptyInstanceIDKey);
-        table.set_deleted_key(kDeletedInstanceIDKey);
-        // Never shrink below the starting room: objects come and go in waves.
-        table.min_load_factor(0.0f);
+        const size_t buckets = table.bucket_count();
+        const size_t live = table.size();
+        const bool crowded = (live + deleted + 1) * 5 >= buckets * 2;
+        const bool sparse = afterErase && buckets > kMinInstanceIDTableBuckets && live * 8 < buckets;
+        if (!crowded && !sparse)
+            return;
+        size_t target = kMinInstanceIDTableBuckets;
+        while (target < (live + 1) * 4)
+            target *= 2;
+        if (!crowded && target >= buckets)
+            return;
+        if (target == buckets)
+        {
+            // Only the markers go: emptied in place, the entries put back.
+            dynamic_array<std::pair<int32_t, Object*>> entries(kMemTempAlloc);
+            entries.reserve(live);
+            for (const auto& entry : table)
+                entries.push_back(std::make_pair(entry.first, entry.second));
+            table.clear_no_resize();
+            for (const auto& entry : entries)
+                table.insert(entry);
+            deleted = 0;
+            return;
+        }
+        InstanceIDTable rebuilt(target / 2 - 1);
+        ConfigureInstanceIDTable(rebuilt);
+        for (const auto& entry : table)
+            rebuilt.insert(entry);
+        table.swap(rebuilt);
+        deleted = 0;
     }
 };
 
@@ -341,6 +389,7 @@ bool Object::RegisterInstanceIDNoLock(Object* object)
         ErrorString(message.c_str());
         return false;
     }
+    s_ObjectTable->Compact(false);
     std::pair<InstanceIDTable::iterator, bool> result = s_ObjectTable->table.insert(std::make_pair(instanceID, object));
     if (result.second || result.first->second == object)
         return true;
@@ -537,13 +586,17 @@ void PrepareObjectForDeletion(Object* object)
     }
 
     // Only the object's own entry leaves the table.
-    InstanceIDTable& table = s_ObjectTable->table;
+    ObjectTable& state = *s_ObjectTable;
     const int32_t instanceID = object->m_InstanceID;
     if (!IsReservedInstanceID(instanceID))
     {
-        InstanceIDTable::iterator it = table.find(instanceID);
-        if (it != table.end() && it->second == object)
-            table.erase(it);
+        InstanceIDTable::iterator it = state.table.find(instanceID);
+        if (it != state.table.end() && it->second == object)
+        {
+            state.table.erase(it);
+            ++state.deleted;
+            state.Compact(true);
+        }
     }
 
     object->CleanupBeforeDestroy();

@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -12,6 +14,7 @@
 #include "Runtime/BaseClasses/ObjectLifetimeScriptingHooks.h"
 #include "Runtime/BaseClasses/PersistentManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Jobs/ProcessorCount.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -20,6 +23,14 @@
 namespace
 {
 const uint32_t kBatchDeleteStreamSize = 1048576;
+// The deleter thread pays only for large batches on a machine with many
+// processors: below that, waking it, its spinning for the next batch and
+// its contention for the allocator with the main thread cost more than the
+// deletions it takes over (measured with hierarchies of 100 game objects:
+// slower on 2 and 4 processors, even on 8). Other batches are deleted on
+// the main thread as they are flushed.
+const uint32_t kThreadedDeleteMinObjects = 128;
+const int kThreadedDeleteMinProcessors = 8;
 
 const char kDestroyedMultipleTimes[] =
     "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
@@ -31,7 +42,19 @@ struct BatchDeleter
 {
     Thread thread;
     ThreadedCommandStream stream;
+    // Whether batches go to the thread at all on this machine.
+    bool pays = false;
 };
+
+// The processors this process may run on.
+int UsableProcessorCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return CPU_COUNT(&set);
+    return GetProcessorCount();
+}
 
 // Started and stopped on the main thread, which alone writes the stream.
 BatchDeleter* s_Deleter = nullptr;
@@ -112,7 +135,7 @@ public:
             s_Observer(m_Capacity, objectCount);
 
         Object** streamed = nullptr;
-        if (s_Deleter != nullptr)
+        if (s_Deleter != nullptr && s_Deleter->pays && objectCount >= kThreadedDeleteMinObjects)
         {
             ThreadedCommandStream& stream = s_Deleter->stream;
             stream.WriteValueType<uint32_t>(m_Capacity);
@@ -153,10 +176,8 @@ bool StillExists(int32_t instanceID, const Object* object)
 
 GameObject* ParentGameObject(const GameObject& gameObject)
 {
-    Component* transform = gameObject.GetTransform();
-    if (transform == nullptr)
-        return nullptr;
-    Component* parent = GetTransformHierarchyHooks().getParent(*transform);
+    Transform* transform = GetTransformOf(gameObject);
+    Transform* parent = transform ? transform->GetParent() : nullptr;
     return parent ? parent->GetGameObjectPtr() : nullptr;
 }
 
@@ -164,14 +185,11 @@ GameObject* ParentGameObject(const GameObject& gameObject)
 void GetChildGameObjects(const GameObject& gameObject, std::vector<GameObject*>& outChildren)
 {
     outChildren.clear();
-    Component* transform = gameObject.GetTransform();
+    Transform* transform = GetTransformOf(gameObject);
     if (transform == nullptr)
         return;
-    const TransformHierarchyHooks& hooks = GetTransformHierarchyHooks();
-    const int count = hooks.getChildCount(*transform);
-    for (int i = 0; i < count; ++i)
+    for (Transform* child : transform->GetChildren())
     {
-        Component* child = hooks.getChild(*transform, i);
         if (GameObject* childGameObject = child ? child->GetGameObjectPtr() : nullptr)
             outChildren.push_back(childGameObject);
     }
@@ -404,6 +422,7 @@ void StartBatchDelete()
     if (s_Deleter != nullptr)
         return;
     s_Deleter = VELKO_NEW(BatchDeleter, kMemBaseObject)();
+    s_Deleter->pays = UsableProcessorCount() >= kThreadedDeleteMinProcessors;
     s_Deleter->stream.Create(ThreadedCommandStream::kModeThreaded, kBatchDeleteStreamSize);
     s_Deleter->thread.SetName("BatchDeleteObjects");
     s_Deleter->thread.SetPriority(kBelowNormalPriority);

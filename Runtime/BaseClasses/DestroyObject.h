@@ -35,7 +35,8 @@ void ScheduleDestroyDelayed(int32_t instanceID, float delay);
 void DeleteObjectsByInstanceID(const int32_t* instanceIDs, size_t count);
 
 // The deleter thread "BatchDeleteObjects". Without it, batches are deleted
-// on the main thread when they are flushed.
+// on the main thread when they are flushed; with it, too, when the process
+// may use fewer than 8 processors or a batch holds fewer than 128 objects.
 void StartBatchDelete();
 void StopBatchDelete();
 bool IsBatchDeleteRunning();

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/ComponentRequirements.h"
 #include "Runtime/BaseClasses/ObjectLoadQueue.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/StaticInitialize.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -60,25 +61,6 @@ int s_TaggedGameObjectsRegistered = s_TaggedGameObjects.Register(kStaticGlobalCr
 constinit StaticGlobal<GameObjectList> s_UntaggedGameObjects("ActiveUntaggedGameObjects", kMemBaseObject);
 int s_UntaggedGameObjectsRegistered = s_UntaggedGameObjects.Register(kStaticGlobalCreateOnInitialize);
 
-// --- The transform seam ---
-
-Component* NoParent(Component&)
-{
-    return nullptr;
-}
-int NoChildren(Component&)
-{
-    return 0;
-}
-Component* NoChild(Component&, int)
-{
-    return nullptr;
-}
-void NoMerge(Component&, Component&, bool) {}
-
-const TransformHierarchyHooks kNoHierarchy = {&NoParent, &NoChildren, &NoChild, &NoMerge};
-TransformHierarchyHooks s_HierarchyHooks = kNoHierarchy;
-
 bool IsTransformClass(int32_t classID)
 {
     return classID == ClassID::Transform || classID == ClassID::RectTransform;
@@ -86,25 +68,22 @@ bool IsTransformClass(int32_t classID)
 
 GameObject* ParentGameObjectOf(const GameObject& gameObject)
 {
-    Component* transform = gameObject.GetTransform();
-    if (transform == nullptr)
-        return nullptr;
-    Component* parent = s_HierarchyHooks.getParent(*transform);
+    Transform* transform = GetTransformOf(gameObject);
+    Transform* parent = transform ? transform->GetParent() : nullptr;
     return parent ? parent->GetGameObjectPtr() : nullptr;
+}
+
+// Both entries are transforms by class ID; only real transforms carry links.
+void MergeTransformComponents(Component& source, Component& destination, bool copyLocalValues)
+{
+    Transform* sourceTransform = dynamic_cast<Transform*>(&source);
+    Transform* destinationTransform = dynamic_cast<Transform*>(&destination);
+    if (sourceTransform != nullptr && destinationTransform != nullptr)
+        Transform::MergeTransforms(*sourceTransform, *destinationTransform, copyLocalValues);
 }
 
 const char kEmptyName[] = "";
 } // namespace
-
-void SetTransformHierarchyHooks(const TransformHierarchyHooks* hooks)
-{
-    s_HierarchyHooks = hooks ? *hooks : kNoHierarchy;
-}
-
-const TransformHierarchyHooks& GetTransformHierarchyHooks()
-{
-    return s_HierarchyHooks;
-}
 
 // --- GameObject ---
 
@@ -410,12 +389,12 @@ void GameObject::ActivateStep(GameObject& gameObject, DeactivateOperation operat
     }
 
     // Children first: deactivation reaches the deepest game objects first.
-    if (Component* transform = gameObject.GetTransform())
+    if (Transform* transform = GetTransformOf(gameObject))
     {
-        const int childCount = s_HierarchyHooks.getChildCount(*transform);
-        for (int i = 0; i < childCount; ++i)
+        const int childCount = transform->GetChildrenCount();
+        for (int i = 0; i < childCount && i < transform->GetChildrenCount(); ++i)
         {
-            Component* child = s_HierarchyHooks.getChild(*transform, i);
+            Transform* child = transform->GetChildren()[size_t(i)];
             GameObject* childGameObject = child ? child->GetGameObjectPtr() : nullptr;
             if (childGameObject != nullptr)
                 ActivateStep(*childGameObject, operation, queue);
@@ -670,7 +649,7 @@ bool GameObject::EnsureUniqueTransform(bool preferLaterTransform, bool allowMerg
         Component* removed;
         if (later->GetClassID() == kept->GetClassID() || merged)
         {
-            s_HierarchyHooks.mergeTransforms(*later, *kept, false);
+            MergeTransformComponents(*later, *kept, false);
             removed = later;
         }
         else
@@ -678,12 +657,12 @@ bool GameObject::EnsureUniqueTransform(bool preferLaterTransform, bool allowMerg
             merged = true;
             if (kept->GetClassID() == ClassID::RectTransform && !preferLaterTransform)
             {
-                s_HierarchyHooks.mergeTransforms(*later, *kept, true);
+                MergeTransformComponents(*later, *kept, true);
                 removed = later;
             }
             else
             {
-                s_HierarchyHooks.mergeTransforms(*kept, *later, true);
+                MergeTransformComponents(*kept, *later, true);
                 removed = kept;
                 kept = later;
             }

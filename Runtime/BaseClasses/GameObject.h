@@ -71,23 +71,6 @@ private:
     GameObjectListNode m_Head;
 };
 
-// What a game object asks of its transform. The transform class installs
-// these; until then every game object is a root without children and
-// transforms are not merged.
-struct TransformHierarchyHooks
-{
-    // The parent transform, or null.
-    Component* (*getParent)(Component& transform);
-    int (*getChildCount)(Component& transform);
-    Component* (*getChild)(Component& transform, int index);
-    // Moves the source's parent link and children to the destination (and
-    // with copyLocalValues its local position, rotation and scale).
-    void (*mergeTransforms)(Component& source, Component& destination, bool copyLocalValues);
-};
-// Null restores the hierarchy-less hooks. Main thread, at start-up.
-void SetTransformHierarchyHooks(const TransformHierarchyHooks* hooks);
-const TransformHierarchyHooks& GetTransformHierarchyHooks();
-
 // The node of a scene: a named container of components with a layer, a tag
 // and an active switch. Main thread only.
 class GameObject : public EditorExtension

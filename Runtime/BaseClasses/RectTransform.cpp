@@ -258,19 +258,18 @@ void RectTransform::SendReapplyDrivenProperties()
 
 // --- Reparenting ---
 
-RectTransform::ReparentRecord RectTransform::RecordBeforeReparent()
+void RectTransform::BeforeReparent(ReparentRecord& record)
 {
-    ReparentRecord record;
-    record.rect = GetRect();
+    const Rectf& rect = GetRect();
+    record.size = Vector2f(rect.width, rect.height);
     record.worldPosition = GetPosition();
-    return record;
 }
 
-void RectTransform::RefitAfterReparent(const ReparentRecord& record)
+void RectTransform::AfterReparent(const ReparentRecord& record)
 {
     RecomputeRectAndPosition();
-    m_SizeDelta.x += record.rect.width - m_Rect.width;
-    m_SizeDelta.y += record.rect.height - m_Rect.height;
+    m_SizeDelta.x += record.size.x - m_Rect.width;
+    m_SizeDelta.y += record.size.y - m_Rect.height;
     RecomputeRectAndPosition();
 
     const Vector3f d = record.worldPosition - GetPosition();

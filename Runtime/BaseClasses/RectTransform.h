@@ -96,17 +96,11 @@ public:
     // Through the script side, when the script manager exists.
     void SendReapplyDrivenProperties();
 
-    // --- Reparenting (called by Transform::SetParent) ---
-
-    struct ReparentRecord
-    {
-        Rectf rect;
-        Vector3f worldPosition;
-    };
-    ReparentRecord RecordBeforeReparent();
-    // After the world pose was restored under the new parent: keeps the
-    // rect's size and the world position through the layout values.
-    void RefitAfterReparent(const ReparentRecord& record);
+protected:
+    // The rect's size and the world position survive a reparent that keeps
+    // the world pose: the layout values are refitted after the move.
+    void BeforeReparent(ReparentRecord& record) override;
+    void AfterReparent(const ReparentRecord& record) override;
 
 private:
     static void UpdateRectTransformChildren(RectTransform& parent);

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Math/Rotation.h"
@@ -31,11 +31,38 @@ bool ExactlyEqual(const Quaternionf& a, const Quaternionf& b)
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
 
-Vector3f RotateVector(const Quaternionf& q, const Vector3f& v)
+// Inlined into the walks: a call passes the point through memory on every
+// step of the chain.
+[[gnu::always_inline]] inline Vector3f RotateVector(const Quaternionf& q, const Vector3f& v)
 {
     Matrix3x3f m;
     QuaternionToMatrix3x3(q, m);
     return m.MultiplyVector3(v);
+}
+
+// A returned Vector3f travels as (x, y) in one register and z in another.
+// Built from a pair, the compiler moves x and y together; built from three
+// floats, it assembles the pair on the stack and the caller waits for it.
+typedef float Float2 __attribute__((vector_size(8)));
+
+inline Vector3f MakeVector(Float2 xy, float z)
+{
+    Vector3f out;
+    std::memcpy(&out.x, &xy, sizeof(xy));
+    out.z = z;
+    return out;
+}
+
+inline Vector3f CopyVector(const Vector3f& v)
+{
+    Float2 xy;
+    std::memcpy(&xy, &v.x, sizeof(xy));
+    return MakeVector(xy, v.z);
+}
+
+inline Vector3f PackVector(const Vector3f& v)
+{
+    return MakeVector(Float2{v.x, v.y}, v.z);
 }
 
 Matrix3x3f Multiply(const Matrix3x3f& a, const Matrix3x3f& b)
@@ -57,45 +84,6 @@ Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
 float InverseScaleAxis(float s)
 {
     return std::fabs(s) > kInverseScaleEpsilon ? 1.0f / s : 0.0f;
-}
-
-// --- The game object's hierarchy questions ---
-
-Component* HookGetParent(Component& transform)
-{
-    return static_cast<Transform&>(transform).GetParent();
-}
-int HookGetChildCount(Component& transform)
-{
-    return static_cast<Transform&>(transform).GetChildrenCount();
-}
-Component* HookGetChild(Component& transform, int index)
-{
-    return &static_cast<Transform&>(transform).GetChild(index);
-}
-void HookMergeTransforms(Component& sourceComponent, Component& destinationComponent, bool copyLocalValues)
-{
-    Transform& source = static_cast<Transform&>(sourceComponent);
-    Transform& destination = static_cast<Transform&>(destinationComponent);
-    if (copyLocalValues)
-        destination.CopyLocalTransform(source);
-    Transform* parent = source.GetParent();
-    source.SetParent(nullptr, kDisableTransformMessage);
-    if (parent != nullptr && destination.GetParent() != parent)
-        destination.SetParent(parent, kDisableTransformMessage);
-    while (source.GetChildrenCount() > 0)
-    {
-        Transform& child = source.GetChild(0);
-        if (!child.SetParent(&destination, kDisableTransformMessage))
-            source.RemoveChild(&child);
-    }
-}
-
-const TransformHierarchyHooks kTransformHooks = {&HookGetParent, &HookGetChildCount, &HookGetChild, &HookMergeTransforms};
-
-void InitializeTransformClass()
-{
-    Transform::InstallHierarchyHooks();
 }
 
 // --- Path search ---
@@ -129,6 +117,18 @@ Transform* FindInActiveList(const GameObjectList& list, std::string_view segment
 }
 } // namespace
 
+Transform* GetTransformOf(const GameObject& gameObject)
+{
+    Component* component = gameObject.GetTransform();
+    if (component == nullptr)
+        return nullptr;
+    // The plain class first: every step through a hierarchy asks, and a
+    // dynamic cast compares type names along the whole class chain.
+    if (typeid(*component) == typeid(Transform))
+        return static_cast<Transform*>(component);
+    return dynamic_cast<Transform*>(component);
+}
+
 uint8_t ComputeScaleKind(const Vector3f& s)
 {
     if (std::fabs(s.x - s.y) > kScaleKindEpsilon || std::fabs(s.y - s.z) > kScaleKindEpsilon)
@@ -156,13 +156,8 @@ Transform::Transform(MemLabelIdentifier label, ObjectCreationMode mode)
 
 Transform::~Transform() = default;
 
-VELKO_IMPLEMENT_CLASS_FULL(Transform, &ProduceObjectHelper<Transform>, false, &InitializeTransformClass, nullptr, nullptr)
+VELKO_IMPLEMENT_CLASS(Transform)
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(Transform)
-
-void Transform::InstallHierarchyHooks()
-{
-    SetTransformHierarchyHooks(&kTransformHooks);
-}
 
 // --- Object and component operations ---
 
@@ -290,11 +285,9 @@ bool Transform::SetParent(Transform* newParent, int options)
         GetPositionAndRotation(worldPosition, worldRotation);
         worldRotationAndScale = GetWorldRotationAndScale();
     }
-    // Exactly the rectangle class: its rect and world position survive the move.
-    RectTransform* rectTransform = GetClassID() == ClassID::RectTransform ? static_cast<RectTransform*>(this) : nullptr;
-    RectTransform::ReparentRecord rectRecord;
-    if (rectTransform != nullptr && messages)
-        rectRecord = rectTransform->RecordBeforeReparent();
+    ReparentRecord record{};
+    if (messages)
+        BeforeReparent(record);
 
     Transform* oldParent = m_Father;
     if (oldParent != nullptr)
@@ -310,8 +303,7 @@ bool Transform::SetParent(Transform* newParent, int options)
         {
             SetPositionAndRotationWithoutNotification(worldPosition, worldRotation);
             SetWorldRotationAndScale(worldRotationAndScale);
-            if (rectTransform != nullptr)
-                rectTransform->RefitAfterReparent(rectRecord);
+            AfterReparent(record);
             mask = kParentChanged;
         }
         SendTransformChanged(mask);
@@ -387,6 +379,22 @@ int Transform::GetDepth() const
     for (const Transform* node = m_Father; node != nullptr; node = node->m_Father)
         ++depth;
     return depth;
+}
+
+void Transform::MergeTransforms(Transform& source, Transform& destination, bool copyLocalValues)
+{
+    if (copyLocalValues)
+        destination.CopyLocalTransform(source);
+    Transform* parent = source.GetParent();
+    source.SetParent(nullptr, kDisableTransformMessage);
+    if (parent != nullptr && destination.GetParent() != parent)
+        destination.SetParent(parent, kDisableTransformMessage);
+    while (source.GetChildrenCount() > 0)
+    {
+        Transform& child = source.GetChild(0);
+        if (!child.SetParent(&destination, kDisableTransformMessage))
+            source.RemoveChild(&child);
+    }
 }
 
 void Transform::CopyLocalTransform(const Transform& source)
@@ -621,10 +629,12 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
 
 Vector3f Transform::GetPosition() const
 {
+    if (m_Father == nullptr)
+        return CopyVector(m_LocalPosition);
     Vector3f position = m_LocalPosition;
     for (const Transform* node = m_Father; node != nullptr; node = node->m_Father)
         position = node->m_LocalPosition + RotateVector(node->m_LocalRotation, Scale(node->m_LocalScale, position));
-    return position;
+    return PackVector(position);
 }
 
 Quaternionf Transform::GetRotation() const
@@ -886,7 +896,7 @@ Vector3f Transform::TransformPoint(const Vector3f& point) const
     Vector3f p = point;
     for (const Transform* node = this; node != nullptr; node = node->m_Father)
         p = node->m_LocalPosition + RotateVector(node->m_LocalRotation, Scale(node->m_LocalScale, p));
-    return p;
+    return PackVector(p);
 }
 
 Vector3f Transform::InverseTransformPoint(const Vector3f& point) const

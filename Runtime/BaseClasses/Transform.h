@@ -12,6 +12,7 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 
 // The integer argument of "OnTransformChanged".
@@ -63,9 +64,6 @@ public:
 
     Transform(MemLabelIdentifier label, ObjectCreationMode mode);
     ~Transform() override;
-
-    // Installs this class's answers to the game object's hierarchy questions.
-    static void InstallHierarchyHooks();
 
     // --- Object and component operations ---
 
@@ -179,6 +177,25 @@ public:
     void RotateAroundLocal(const Vector3f& axis, float angle);
     void LookAt(const Vector3f& target, const Vector3f& up);
 
+    // Moves the source's parent link and children to the destination (and
+    // with copyLocalValues its local rotation, position and scale); used
+    // when a game object keeps one of several transforms. No messages.
+    static void MergeTransforms(Transform& source, Transform& destination, bool copyLocalValues);
+
+protected:
+    // What a derived transform keeps across a reparent that keeps the world
+    // pose: its extent and its world position before the move.
+    struct ReparentRecord
+    {
+        Vector2f size;
+        Vector3f worldPosition;
+    };
+    // SetParent with messages calls BeforeReparent before the move; when it
+    // keeps the world pose, AfterReparent follows once the pose is restored
+    // under the new parent, before the change is announced.
+    virtual void BeforeReparent(ReparentRecord& record) { (void)record; }
+    virtual void AfterReparent(const ReparentRecord& record) { (void)record; }
+
 private:
     Matrix4x4f GetLocalMatrix() const;
     void ComputeCacheIteratively() const;
@@ -202,10 +219,7 @@ VELKO_DECLARE_CLASS_CALLBACKS(Transform)
 
 // The game object's transform; null when it has none or its transform entry
 // is not a Transform object.
-inline Transform* GetTransformOf(const GameObject& gameObject)
-{
-    return dynamic_cast<Transform*>(gameObject.GetTransform());
-}
+Transform* GetTransformOf(const GameObject& gameObject);
 
 template <class TransferFunction> void Transform::Transfer(TransferFunction& transfer)
 {

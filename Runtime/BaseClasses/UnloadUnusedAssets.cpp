@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/InstanceIDHash.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLifetimeScriptingHooks.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/RemapPPtrTransfer.h"
@@ -226,15 +227,16 @@ void GenericSlowGarbageCollector::ProcessRecord(uint32_t index)
         Component& transform = static_cast<Component&>(object);
         if (persistent)
             MarkInstanceID(transform.GetGameObjectInstanceID());
-        const TransformHierarchyHooks& hooks = GetTransformHierarchyHooks();
-        const int childCount = hooks.getChildCount(transform);
-        for (int i = 0; i < childCount; ++i)
+        if (const Transform* links = dynamic_cast<const Transform*>(&transform))
         {
-            if (Component* child = hooks.getChild(transform, i))
-                MarkInstanceID(child->GetInstanceID());
+            for (Transform* child : links->GetChildren())
+            {
+                if (child != nullptr)
+                    MarkInstanceID(child->GetInstanceID());
+            }
+            if (Transform* parent = links->GetParent())
+                MarkInstanceID(parent->GetInstanceID());
         }
-        if (Component* parent = hooks.getParent(transform))
-            MarkInstanceID(parent->GetInstanceID());
         return;
     }
     if (m_IncludeScriptReferences && Object::IsDerivedFrom(classID, ClassID::TrellisBehaviour))

@@ -1,46 +1,342 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 
-#include "Runtime/Core/Allocator/MemoryManager.h"
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "Runtime/Core/Logging/LogAssert.h"
 
 namespace
 {
-GfxDevice* s_Device = nullptr;
-// The device this file made, as opposed to one a caller installed.
-GfxDeviceNull* s_OwnedDevice = nullptr;
+std::atomic<int32_t> s_TextureIDCounter{0};
+std::atomic<int32_t> s_ComputeBufferIDCounter{0};
+
+// Texture id to native texture; written and read on the device's thread.
+std::unordered_map<int64_t, intptr_t>& NativeTextures()
+{
+    static std::unordered_map<int64_t, intptr_t> s_Map;
+    return s_Map;
+}
+
+std::vector<PluginRenderEventCallback>& PluginCallbacks()
+{
+    static std::vector<PluginRenderEventCallback> s_Callbacks;
+    return s_Callbacks;
+}
+
+uint32_t NextPowerOfTwo(uint32_t value)
+{
+    uint32_t result = 1;
+    while (result < value)
+        result <<= 1;
+    return result;
+}
 } // namespace
 
-GfxDevice& GetGfxDevice()
+GfxDevice::GfxDevice()
 {
-    return *s_Device;
+    for (int i = 0; i < 8; ++i)
+        m_BuiltinVectors[kShaderVecLightPosition0 + i].x = 1.0f;
+    for (Matrix4x4f& matrix : m_BuiltinMatrices)
+        matrix.SetZero();
+    for (int i = 0; i < kShaderTypeCount; ++i)
+        m_ActiveBuiltinMatrixParams[i] = m_NoBuiltinMatrixParams;
 }
 
-GfxDevice* GetGfxDevicePtr()
+GfxDevice::~GfxDevice()
 {
-    return s_Device;
+    // A device must have released its buffers through ReleaseOwnedResources.
 }
 
-bool IsGfxDevice()
+void GfxDevice::InvalidateState()
 {
-    return s_Device != nullptr;
+    m_UserBackfaceMode = false;
+    m_ForcedCullMode = -1;
+    m_FogParams.mode = -1;
+    m_FogParams.color = ColorRGBAf(-1.0f, -1.0f, -1.0f, -1.0f);
+    m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0f;
 }
 
-void SetGfxDevice(GfxDevice* device)
+void GfxDevice::SetInvertProjectionMatrix(bool invert)
 {
-    s_Device = device;
+    if (invert == m_InvertProjectionMatrix)
+        return;
+    m_InvertProjectionMatrix = invert;
+    m_BuiltinVectors[kShaderVecProjectionParams].x = invert ? -1.0f : 1.0f;
+    Matrix4x4f& projection = m_BuiltinMatrices[kShaderMatProj];
+    projection.Get(1, 1) = -projection.Get(1, 1);
+    projection.Get(1, 3) = -projection.Get(1, 3);
 }
 
-bool InitializeGfxDevice()
+namespace
 {
-    if (s_OwnedDevice == nullptr)
-        s_OwnedDevice = VELKO_NEW(GfxDeviceNull, kMemGfxDevice)();
-    s_Device = s_OwnedDevice;
-    return true;
+void RefuseRecording()
+{
+    ReportMessage("GfxDevice does not support recording", 0, __FILE__, __LINE__, kErrorMode, 0);
+}
+} // namespace
+
+void GfxDevice::RecordSetBlendState(const DeviceBlendState*, int)
+{
+    RefuseRecording();
+}
+void GfxDevice::RecordSetMaterial()
+{
+    RefuseRecording();
+}
+void GfxDevice::RecordSetColor()
+{
+    RefuseRecording();
+}
+void GfxDevice::RecordEnableFog()
+{
+    RefuseRecording();
 }
 
-void CleanupGfxDevice()
+void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType)
 {
-    if (s_Device == s_OwnedDevice)
-        s_Device = nullptr;
-    VELKO_DELETE(s_OwnedDevice, kMemGfxDevice);
-    s_OwnedDevice = nullptr;
+    SetWorldMatrix(matrix);
+    SetInvertWinding((transformType & 4) != 0);
+}
+
+void GfxDevice::SetLODFade(float fade)
+{
+    float quantized = std::floor(fade * 16.0f);
+    quantized = quantized > 15.0f ? 0.9375f : quantized / 16.0f;
+    m_BuiltinVectors[kShaderVecLODFade] = Vector4f(fade, quantized, 0.0f, 0.0f);
+}
+
+void GfxDevice::SetLightmapST(const Vector4f& st)
+{
+    m_BuiltinVectors[kShaderVecLightmapST] = st;
+    Matrix4x4f& matrix = m_BuiltinMatrices[kShaderMatLightmapMatrix];
+    matrix.SetIdentity();
+    matrix.Get(0, 0) = st.x;
+    matrix.Get(1, 1) = st.y;
+    matrix.Get(0, 3) = st.z;
+    matrix.Get(1, 3) = st.w;
+}
+
+void GfxDevice::DestroyGpuProgram(GpuProgram* program)
+{
+    DeleteGpuProgramObject(program);
+}
+
+void GfxDevice::DrawCustomIndexed(const uint16_t* indices, int indexCount, const VertexStreamSource* streams, int streamCount,
+                                  int firstVertex, int vertexCount, VertexDeclaration* declaration, const ChannelAssigns& channels)
+{
+    const int byteSize = indexCount * 2;
+    IndexBuffer* buffer = GetCustomIndexBuffer(byteSize);
+    if (buffer == nullptr)
+        return;
+    void* destination = BeginIndexBufferWrite(buffer, 0, byteSize);
+    if (destination == nullptr)
+    {
+        ReportMessage("Failed to lock custom index buffer", 0, __FILE__, __LINE__, kErrorMode, 0);
+        return;
+    }
+    memcpy(destination, indices, byteSize);
+    EndIndexBufferWrite(buffer, byteSize);
+    DrawBuffersRange range;
+    range.topology = kPrimitiveTriangles;
+    range.indexCount = indexCount;
+    range.firstVertex = firstVertex;
+    range.vertexCount = vertexCount;
+    DrawBuffers(buffer, streams, streamCount, &range, 1, declaration, channels);
+}
+
+IndexBuffer* GfxDevice::GetCustomIndexBuffer(int byteSize)
+{
+    if (m_CustomIndexBuffer == nullptr)
+    {
+        m_CustomIndexBuffer = CreateIndexBuffer();
+        if (m_CustomIndexBuffer == nullptr)
+            return nullptr;
+    }
+    const uint32_t rounded = NextPowerOfTwo(static_cast<uint32_t>(byteSize > 0 ? byteSize : 1));
+    if (static_cast<uint32_t>(m_CustomIndexBuffer->size) < rounded)
+        UpdateIndexBuffer(m_CustomIndexBuffer, 1, 0, static_cast<int>(rounded), nullptr);
+    if (static_cast<uint32_t>(m_CustomIndexBuffer->size) < rounded)
+    {
+        char message[96];
+        snprintf(message, sizeof(message), "Could not create custom index buffer of size %ld", static_cast<long>(rounded));
+        ReportMessage(message, 0, __FILE__, __LINE__, kErrorMode, 0);
+        return nullptr;
+    }
+    return m_CustomIndexBuffer;
+}
+
+VertexStreamSource GfxDevice::GetDefaultVertexStream(int kind, int vertexCount)
+{
+    VertexStreamSource source;
+    kind = kind != 0 ? 1 : 0;
+    if (m_DefaultVertexStreams[kind] == nullptr)
+        m_DefaultVertexStreams[kind] = CreateVertexBuffer();
+    VertexBuffer* buffer = m_DefaultVertexStreams[kind];
+    if (buffer == nullptr)
+        return source;
+    const int count = vertexCount > 1 ? vertexCount : 1;
+    if (m_DefaultVertexStreamBytes[kind] < count * 8)
+    {
+        static const uint8_t kPatterns[2][8] = {{0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF},
+                                                {0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00}};
+        const uint32_t vertices = NextPowerOfTwo(static_cast<uint32_t>(count));
+        std::vector<uint8_t> data(vertices * 8);
+        for (uint32_t i = 0; i < vertices; ++i)
+            memcpy(&data[i * 8], kPatterns[kind], 8);
+        UpdateVertexBuffer(buffer, 0, 0, static_cast<int>(data.size()), data.data());
+        m_DefaultVertexStreamBytes[kind] = static_cast<int>(data.size());
+    }
+    source.buffer = buffer;
+    source.stride = 8;
+    return source;
+}
+
+void GfxDevice::ReleaseOwnedResources()
+{
+    if (m_CustomIndexBuffer != nullptr)
+        DeleteIndexBuffer(m_CustomIndexBuffer);
+    m_CustomIndexBuffer = nullptr;
+    for (int i = 0; i < 2; ++i)
+    {
+        if (m_DefaultVertexStreams[i] != nullptr)
+            DeleteVertexBuffer(m_DefaultVertexStreams[i]);
+        m_DefaultVertexStreams[i] = nullptr;
+        m_DefaultVertexStreamBytes[i] = 0;
+    }
+}
+
+void GfxDevice::LinkBuffer(GfxBuffer* buffer, bool isIndex)
+{
+    GfxBuffer*& head = isIndex ? m_IndexBuffers : m_VertexBuffers;
+    buffer->prevBuffer = nullptr;
+    buffer->nextBuffer = head;
+    if (head != nullptr)
+        head->prevBuffer = buffer;
+    head = buffer;
+}
+
+void GfxDevice::UnlinkBuffer(GfxBuffer* buffer, bool isIndex)
+{
+    GfxBuffer*& head = isIndex ? m_IndexBuffers : m_VertexBuffers;
+    if (buffer->prevBuffer != nullptr)
+        buffer->prevBuffer->nextBuffer = buffer->nextBuffer;
+    else if (head == buffer)
+        head = buffer->nextBuffer;
+    if (buffer->nextBuffer != nullptr)
+        buffer->nextBuffer->prevBuffer = buffer->prevBuffer;
+    buffer->prevBuffer = buffer->nextBuffer = nullptr;
+}
+
+int GfxDevice::CountLiveBuffers(bool isIndex) const
+{
+    int count = 0;
+    for (const GfxBuffer* b = isIndex ? m_IndexBuffers : m_VertexBuffers; b != nullptr; b = b->nextBuffer)
+        ++count;
+    return count;
+}
+
+bool GfxDevice::IsRenderTargetSizeSupported(int width, int height, int, int) const
+{
+    return gGraphicsCaps.maxRenderTextureSize >= width && gGraphicsCaps.maxRenderTextureSize >= height;
+}
+
+TextureID GfxDevice::CreateTextureID()
+{
+    return static_cast<TextureID>(s_TextureIDCounter.fetch_add(1) + 1);
+}
+
+ComputeBufferID GfxDevice::CreateComputeBufferID()
+{
+    return static_cast<ComputeBufferID>(s_ComputeBufferIDCounter.fetch_add(1) + 1);
+}
+
+void ResetGfxDeviceIdCountersForTests()
+{
+    s_TextureIDCounter = 0;
+    s_ComputeBufferIDCounter = 0;
+}
+
+void GfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
+{
+    NativeTextures()[texture] = nativeTexture;
+}
+
+void GfxDevice::UnregisterNativeTexture(TextureID texture)
+{
+    NativeTextures().erase(texture);
+}
+
+uint32_t GfxDevice::GetNativeTextureID(TextureID texture)
+{
+    auto it = NativeTextures().find(texture);
+    return it == NativeTextures().end() ? 0u : static_cast<uint32_t>(it->second);
+}
+
+void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool usesOpenGLClipSpace, bool invertY) const
+{
+    if (usesOpenGLClipSpace)
+        return;
+    if (invertY)
+        for (int c = 0; c < 4; ++c)
+            m.Get(1, c) = -m.Get(1, c);
+    for (int c = 0; c < 4; ++c)
+        m.Get(2, c) = 0.5f * m.Get(2, c) + 0.5f * m.Get(3, c);
+}
+
+void GfxDevice::IssuePluginEvent(int eventID)
+{
+    if (!IsGfxDevice())
+        return;
+    for (PluginRenderEventCallback callback : PluginCallbacks())
+    {
+        GfxDevice& real = GetRealGfxDevice();
+        real.BeforePluginRender();
+        callback(eventID);
+        real.AfterPluginRender();
+    }
+}
+
+void RegisterPluginRenderEventCallback(PluginRenderEventCallback callback)
+{
+    if (callback != nullptr)
+        PluginCallbacks().push_back(callback);
+}
+
+void ClearPluginRenderEventCallbacks()
+{
+    PluginCallbacks().clear();
+}
+
+void GfxDevice::SetLightHelper(int light, const GfxVertexLight& data)
+{
+    if (light < 0 || light >= 8)
+        return;
+    const Matrix4x4f& view = m_BuiltinMatrices[kShaderMatView];
+    m_BuiltinVectors[kShaderVecLightColor0 + light] = Vector4f(data.color.r, data.color.g, data.color.b, data.color.a);
+    const Vector4f& p = data.position;
+    auto rotate = [&view](const Vector4f& v, int row) {
+        return view.Get(row, 0) * v.x + view.Get(row, 1) * v.y + view.Get(row, 2) * v.z;
+    };
+    if (data.type == 1)
+        m_BuiltinVectors[kShaderVecLightPosition0 + light] = Vector4f(-rotate(p, 0), -rotate(p, 1), -rotate(p, 2), 0.0f);
+    else
+        m_BuiltinVectors[kShaderVecLightPosition0 + light] =
+            Vector4f(rotate(p, 0) + view.Get(0, 3), rotate(p, 1) + view.Get(1, 3), rotate(p, 2) + view.Get(2, 3), 1.0f);
+    const float rangeSquared = data.range * data.range;
+    if (data.spotAngle > 0.0f)
+    {
+        const float angle = data.spotAngle / 360.0f * 2.0f * 3.14159265f;
+        const float c1 = std::cos(angle / 4.0f);
+        const float c2 = std::cos(angle / 2.0f);
+        const Vector4f& d = data.spotDirection;
+        m_BuiltinVectors[kShaderVecSpotDirection0 + light] = Vector4f(-rotate(d, 0), -rotate(d, 1), -rotate(d, 2), 0.0f);
+        m_BuiltinVectors[kShaderVecLightAtten0 + light] = Vector4f(c2, c1 != c2 ? 1.0f / (c1 - c2) : 1.0f, data.quadAtten, rangeSquared);
+    }
+    else
+    {
+        m_BuiltinVectors[kShaderVecSpotDirection0 + light] = Vector4f(0.0f, 0.0f, 1.0f, 0.0f);
+        m_BuiltinVectors[kShaderVecLightAtten0 + light] = Vector4f(-1.0f, 1.0f, data.quadAtten, rangeSquared);
+    }
 }

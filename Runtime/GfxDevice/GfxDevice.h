@@ -1,68 +1,301 @@
 #pragma once
 
-// The graphics device as the player drives it: validity and recovery, the
-// frame bracket, presentation and the per-frame statistics. One device
-// exists at a time, created at graphics start-up. Main thread only.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Matrix4x4.h"
+
+class GpuProgram;
+class GpuProgramParameters;
+struct CreateGpuProgramOutput;
+class PropertyBlock;
+struct ImageReference;
+
+// Where a per-program built-in matrix goes in the program in use.
+struct BuiltinMatrixParam
+{
+    int32_t location = -1;
+    int16_t rows = 0;
+    int16_t columns = 0;
+    int32_t cbKey = 0;
+};
+
+// The one interface through which the engine talks to the GPU. The base
+// keeps the state every device shares (built-in shader values, fog,
+// statistics, frame and recording flags, render-state modifiers, back-buffer
+// surfaces, buffer lists) and the base behaviour of the operations; the
+// operations without one are pure. One thread at a time uses a device.
 class GfxDevice
 {
 public:
-    virtual ~GfxDevice() = default;
+    GfxDevice();
+    virtual ~GfxDevice();
 
-    // False while the device is lost.
-    virtual bool IsValidState() = 0;
-    // Tries to recover a lost device; true when it is usable again.
-    virtual bool HandleInvalidState() = 0;
-
-    virtual bool IsInsideFrame() const = 0;
+    virtual void InvalidateState();
+    virtual void BeforePluginRender() { InvalidateState(); }
+    virtual void AfterPluginRender() { InvalidateState(); }
+    virtual int GetContextLevel() const { return 0; }
+    virtual void SetDeviceParameter(int value) { m_DeviceParameter = value; }
+    virtual void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) = 0;
+    virtual void SetInvertProjectionMatrix(bool invert);
+    virtual void BlendBarrier() {}
+    virtual DeviceBlendState* CreateBlendState(const GfxBlendDesc& desc) = 0;
+    virtual DeviceDepthState* CreateDepthState(const GfxDepthDesc& desc) = 0;
+    virtual DeviceStencilState* CreateStencilState(const GfxStencilDesc& desc) = 0;
+    virtual DeviceRasterState* CreateRasterState(const GfxRasterDesc& desc) = 0;
+    virtual void RecordSetBlendState(const DeviceBlendState* state, int alphaRefProperty);
+    virtual void SetBlendState(const DeviceBlendState* state, float alphaRef) = 0;
+    virtual void SetRasterState(const DeviceRasterState* state) = 0;
+    virtual void SetDepthState(const DeviceDepthState* state) = 0;
+    virtual void SetStencilState(const DeviceStencilState* state, int stencilRef) = 0;
+    virtual void SetStencilRefBits(int bits) { m_StencilRefBits = bits; }
+    virtual void SetSRGBWrite(bool enable) = 0;
+    virtual bool GetSRGBWrite() const = 0;
+    virtual void SetRevertBackfacing(bool enable) = 0;
+    virtual void SetForcedCullMode(int cullMode) = 0;
+    virtual void SetWireframe(bool enable) = 0;
+    virtual bool GetWireframe() const = 0;
+    virtual void SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType);
+    virtual void SetWorldMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void SetViewMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void SetProjectionMatrix(const Matrix4x4f& matrix) = 0;
+    virtual const Matrix4x4f& GetWorldViewMatrix() = 0;
+    virtual const Matrix4x4f& GetWorldMatrix() const = 0;
+    virtual const Matrix4x4f& GetViewMatrix() const = 0;
+    virtual const Matrix4x4f& GetProjectionMatrix() const = 0;
+    virtual const Matrix4x4f& GetDeviceProjectionMatrix() const = 0;
+    virtual void SetLODFade(float fade);
+    virtual void SetLightmapST(const Vector4f& scaleOffset);
+    virtual void SetInvertWinding(bool invert) = 0;
+    virtual void SetLighting(bool /*on*/, bool /*separateSpecular*/, int /*colorMaterial*/) {}
+    virtual void RecordSetMaterial();
+    virtual void SetMaterial(const GfxMaterialParams& /*params*/) {}
+    virtual void RecordSetColor();
+    virtual void SetColor(const ColorRGBAf& /*color*/) {}
+    virtual void RecordEnableFog();
+    virtual void EnableFog(const GfxFogParams& /*fog*/) {}
+    virtual void DisableFog() {}
+    virtual void SetViewport(const RectInt& rect) = 0;
+    virtual RectInt GetViewport() const = 0;
+    virtual void SetScissorRect(const RectInt& rect) = 0;
+    virtual void DisableScissor() = 0;
+    virtual bool IsScissorEnabled() const = 0;
+    virtual RectInt GetScissorRect() const = 0;
+    virtual void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) = 0;
+    virtual void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) = 0;
+    virtual void ApplyPropertyBlock(const PropertyBlock& block) = 0;
+    virtual GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output);
+    virtual bool IsShaderActive(ShaderType type) const = 0;
+    virtual void DestroyGpuProgram(GpuProgram* program);
+    virtual void RegisterConstantBuffer(int /*nameID*/, int /*size*/) {}
+    virtual void DisableLights(int /*firstLight*/) {}
+    virtual void SetLight(int light, const GfxVertexLight& data) = 0;
+    virtual void SetAmbient(const ColorRGBAf& color) = 0;
+    virtual IndexBuffer* CreateIndexBuffer() { return nullptr; }
+    virtual void UpdateIndexBuffer(IndexBuffer* /*buffer*/, int /*usage*/, int /*value*/, int /*size*/, const void* /*data*/) {}
+    virtual void* BeginIndexBufferWrite(IndexBuffer* /*buffer*/, int /*offset*/, int /*size*/) { return nullptr; }
+    virtual void EndIndexBufferWrite(IndexBuffer* /*buffer*/, int /*bytesWritten*/) {}
+    virtual void DeleteIndexBuffer(IndexBuffer* /*buffer*/) {}
+    virtual VertexBuffer* CreateVertexBuffer() { return nullptr; }
+    virtual void UpdateVertexBuffer(VertexBuffer* /*buffer*/, int /*usage*/, int /*value*/, int /*size*/, const void* /*data*/) {}
+    virtual void* BeginVertexBufferWrite(VertexBuffer* /*buffer*/, int /*offset*/, int /*size*/) { return nullptr; }
+    virtual void EndVertexBufferWrite(VertexBuffer* /*buffer*/, int /*bytesWritten*/) {}
+    virtual void DeleteVertexBuffer(VertexBuffer* /*buffer*/) {}
+    virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& /*layout*/) { return nullptr; }
+    virtual void DrawBuffers(IndexBuffer* /*indexBuffer*/, const VertexStreamSource* /*streams*/, int /*streamCount*/,
+                             const DrawBuffersRange* /*ranges*/, int /*rangeCount*/, VertexDeclaration* /*declaration*/,
+                             const ChannelAssigns& /*channels*/)
+    {
+    }
+    virtual void DrawCustomIndexed(const uint16_t* indices, int indexCount, const VertexStreamSource* streams, int streamCount,
+                                   int firstVertex, int vertexCount, VertexDeclaration* declaration, const ChannelAssigns& channels);
+    virtual void AddStaticBatchStats(int primitives, int vertices, int objects) { m_Stats.AddStaticBatch(primitives, vertices, objects); }
+    virtual void AddDynamicBatchStats(int primitives, int vertices, int objects) { m_Stats.AddDynamicBatch(primitives, vertices, objects); }
+    virtual void AddSetPassCall() { m_Stats.AddSetPassCall(); }
+    virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
+                                                         TextureDimension dimension, int colorFormat, uint32_t flags) = 0;
+    virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                         TextureDimension dimension, int depthFormat, uint32_t flags) = 0;
+    virtual void DestroyRenderSurface(RenderSurfaceHandle& handle) = 0;
+    virtual void SetRenderTargets(const RenderTargetSetup& setup) = 0;
+    virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
+    virtual void DiscardContents(RenderSurfaceHandle& handle) = 0;
+    virtual void ClearActiveSurfaceMarks() {}
+    virtual void ClearSurfaceMark(RenderSurfaceHandle /*handle*/) {}
+    virtual void ResolveDepthIntoTexture(RenderSurfaceHandle /*color*/, RenderSurfaceHandle /*depth*/) {}
+    virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) const = 0;
+    virtual RenderSurfaceHandle GetActiveRenderDepthSurface() const = 0;
+    virtual int GetActiveRenderColorSurfaceCount() const = 0;
+    virtual RenderSurfaceHandle GetBackBufferColorSurface() const { return m_BackBufferColorSurface; }
+    virtual RenderSurfaceHandle GetBackBufferDepthSurface() const { return m_BackBufferDepthSurface; }
+    virtual void SetBackBufferColorSurface(RenderSurfaceHandle handle) { m_BackBufferColorSurface = handle; }
+    virtual void SetBackBufferDepthSurface(RenderSurfaceHandle handle) { m_BackBufferDepthSurface = handle; }
+    virtual bool IsRenderTargetSizeSupported(int width, int height, int format, int depthFormat) const;
+    virtual void SetSurfaceFlags(RenderSurfaceHandle handle, uint32_t flags, uint32_t keepMask) = 0;
+    virtual TextureID CreateTextureID();
+    virtual void FreeTextureID(TextureID /*texture*/) {}
+    virtual void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture);
+    virtual void UnregisterNativeTexture(TextureID texture);
+    virtual void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int dataSize, int width,
+                                 int height, int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace) = 0;
+    virtual void DeleteTexture(TextureID texture) = 0;
+    virtual bool SkipFrameStartReset() const = 0;
     virtual void BeginFrame() = 0;
     virtual void EndFrame() = 0;
-    // Rendering of the frame is complete.
-    virtual void FinishRendering() = 0;
     virtual void PresentFrame() = 0;
-    // The statistics of the next frame start here.
-    virtual void BeginFrameStats() = 0;
-    // Clears the per-frame counters (after the first scene is loaded).
-    virtual void ResetFrameStats() = 0;
+    virtual bool IsValidState() = 0;
+    virtual bool HandleInvalidState() { return true; }
+    virtual void FinishRendering() = 0;
+    virtual int InsertCPUFence() { return 0; }
+    virtual int GetNextCPUFence() { return 0; }
+    virtual void WaitOnCPUFence(int /*fence*/) {}
+    virtual void AcquireThreadOwnership() = 0;
+    virtual void ReleaseThreadOwnership() = 0;
+    // Reads a rectangle of the current target as RGBA8 (bottom row first).
+    virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba) = 0;
+    virtual void BeforeDrawCall() = 0;
+    virtual void ResetFrameStats() { m_Stats.ResetFrame(); }
+    virtual void BeginStatsTimer() { m_Stats.BeginTimer(); }
+    virtual void EndStatsTimer() { m_Stats.EndTimer(); }
+    virtual void SaveStats() { m_SavedStats.CopyCountersFrom(m_Stats); }
+    virtual void RestoreStats() { m_Stats.CopyCountersFrom(m_SavedStats); }
+    virtual void SynchronizeStats() {}
+    virtual void SetGlobalDepthBias(float bias, float slopeBias)
+    {
+        m_GlobalDepthBias = bias;
+        m_GlobalSlopeDepthBias = slopeBias;
+    }
+    virtual int GetCurrentTargetWidth() const { return 0; }
+    virtual int GetCurrentTargetHeight() const { return 0; }
+    virtual void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpenGLClipSpace, bool invertY) const;
+    virtual int GetDefaultRTFormat() const { return 0; }
+    virtual int GetDefaultHDRRTFormat() const { return 2; }
+    virtual void* GetNativeGfxDevice() { return nullptr; }
+    virtual uint32_t GetNativeTextureID(TextureID texture);
+    virtual void IssuePluginEvent(int eventID);
+    virtual ComputeBufferID CreateComputeBufferID();
+    virtual void FreeComputeBufferID(ComputeBufferID /*id*/) {}
+    virtual void DrawNullGeometry(int /*topology*/, int /*vertexCount*/, int /*instanceCount*/) {}
+    virtual uint64_t GetDeviceCacheKey() const { return 0; }
 
-    virtual bool GetSRGBWrite() const = 0;
-    virtual void SetSRGBWrite(bool enable) = 0;
-};
+    // The player's frame bracket reads these; not part of the device table.
+    virtual bool IsInsideFrame() const { return m_InsideFrame; }
+    // The statistics of the next frame start: the timer restarts.
+    virtual void BeginFrameStats() { ResetFrameStats(); }
 
-// A device that draws nothing: always valid, keeps its frame flag and counts
-// what it was asked to do.
-class GfxDeviceNull : public GfxDevice
-{
-public:
-    bool IsValidState() override { return true; }
-    bool HandleInvalidState() override { return true; }
-    bool IsInsideFrame() const override { return m_InsideFrame; }
-    void BeginFrame() override { m_InsideFrame = true; }
-    void EndFrame() override { m_InsideFrame = false; }
-    void FinishRendering() override {}
-    void PresentFrame() override { ++m_PresentCount; }
-    void BeginFrameStats() override {}
-    void ResetFrameStats() override { m_PresentCount = 0; }
-    bool GetSRGBWrite() const override { return m_SRGBWrite; }
-    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
+    // --- Non-virtual helpers ---
+    int GetRenderer() const { return m_Renderer; }
+    bool IsGLDevice() const { return m_IsGLDevice; }
+    bool IsThreadable() const { return m_IsThreadable; }
+    GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
+    const GfxFogParams& GetFogParams() const { return m_FogParams; }
+    int GetForcedCullMode() const { return m_ForcedCullMode; }
+    int GetStencilRefBits() const { return m_StencilRefBits; }
+    float GetGlobalDepthBias() const { return m_GlobalDepthBias; }
+    float GetGlobalSlopeDepthBias() const { return m_GlobalSlopeDepthBias; }
+    bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
 
-    int GetPresentCount() const { return m_PresentCount; }
+    Vector4f& GetBuiltinVector(int index) { return m_BuiltinVectors[index]; }
+    Matrix4x4f& GetBuiltinMatrix(int index) { return m_BuiltinMatrices[index]; }
+    Vector4f* GetBuiltinVectors() { return m_BuiltinVectors; }
 
-private:
+    // Writes the built-in light values of one of the eight lights.
+    void SetLightHelper(int light, const GfxVertexLight& data);
+    // The device's index buffer for DrawCustomIndexed, grown to a power of two.
+    IndexBuffer* GetCustomIndexBuffer(int byteSize);
+    // A constant stream for a missing channel: kind 1 serves normals and
+    // tangents, kind 0 the rest; 8-byte vertices.
+    VertexStreamSource GetDefaultVertexStream(int kind, int vertexCount);
+    // Deletes the custom index buffer and the constant streams; devices call
+    // it from their destructors (the base cannot reach their deletes).
+    void ReleaseOwnedResources();
+    // Buffer lists: the devices link what they create and unlink on delete.
+    void LinkBuffer(GfxBuffer* buffer, bool isIndex);
+    void UnlinkBuffer(GfxBuffer* buffer, bool isIndex);
+    int CountLiveBuffers(bool isIndex) const;
+
+protected:
+    Vector4f m_BuiltinVectors[kBuiltinVectorCount];
+    Matrix4x4f m_BuiltinMatrices[kBuiltinMatrixCount];
+    GfxFogParams m_FogParams;
+    GfxDeviceStats m_Stats;
+    GfxDeviceStats m_SavedStats;
     bool m_InsideFrame = false;
-    bool m_SRGBWrite = false;
-    int m_PresentCount = 0;
+    bool m_IsRecording = false;
+    bool m_IsThreadable = false;
+    int32_t m_ActiveCubeFace = -1;
+    IndexBuffer* m_CustomIndexBuffer = nullptr;
+    VertexBuffer* m_DefaultVertexStreams[2] = {};
+    int32_t m_DefaultVertexStreamBytes[2] = {};
+    const BuiltinMatrixParam* m_ActiveBuiltinMatrixParams[kShaderTypeCount];
+    BuiltinMatrixParam m_NoBuiltinMatrixParams[kPerProgramBuiltinMatrixCount];
+    float m_GlobalDepthBias = 0.0f;
+    float m_GlobalSlopeDepthBias = 0.0f;
+    int32_t m_StencilRefBits = 0;
+    bool m_InvertProjectionMatrix = false;
+    bool m_UserBackfaceMode = false;
+    int32_t m_ForcedCullMode = -1;
+    int32_t m_Renderer = kGfxRendererNull;
+    bool m_IsGLDevice = false;
+    int32_t m_DeviceParameter = 0;
+    RenderSurfaceHandle m_BackBufferColorSurface = nullptr;
+    RenderSurfaceHandle m_BackBufferDepthSurface = nullptr;
+    GfxBuffer* m_IndexBuffers = nullptr;
+    GfxBuffer* m_VertexBuffers = nullptr;
 };
 
+
+// --- Device globals ---
 // The current device; GetGfxDevice expects one to exist.
 GfxDevice& GetGfxDevice();
 GfxDevice* GetGfxDevicePtr();
-// True once a device has been created.
+GfxDevice& GetGfxDeviceForObjectSetup();
 bool IsGfxDevice();
-// Installs a device the caller owns (tests), or null.
+// Installs a device (tests install one they own), or null.
 void SetGfxDevice(GfxDevice* device);
+// The device that talks to the GPU: the real device when one is set, else
+// the current one.
+GfxDevice& GetRealGfxDevice();
+void SetRealGfxDevice(GfxDevice* device);
+void DestroyRealGfxDevice();
 
-// Creates the device for the selected rendering API: on this platform the
-// device without output. False when no device could be made.
+// The rendering API the shell prepared: 2 OpenGL ES 2, 3 OpenGL ES 3,
+// 4 Metal; 0 (the default) when the shell has no GPU surface, which makes the
+// device without output.
+enum ShellRenderingAPI
+{
+    kShellRenderingAPIHeadless = 0,
+    kShellRenderingAPIOpenGLES2 = 2,
+    kShellRenderingAPIOpenGLES3 = 3,
+    kShellRenderingAPIMetal = 4,
+};
+void SetShellRenderingAPI(int api);
+int GetShellRenderingAPI();
+
+// Runs the graphics-device callbacks, creates the device for the shell's
+// rendering API and derives the render-path support. False when no device
+// could be made (the shell then ends start-up).
 bool InitializeGfxDevice();
 // Destroys the device InitializeGfxDevice made, if any.
 void CleanupGfxDevice();
+// The device for a renderer code: the OpenGL ES device for 8, 11 and 17 (on
+// the main GL surface), none for Metal and the null renderer.
+GfxDevice* CreateRealGfxDevice(int renderer);
+// Callbacks that run before the device is created (slot order).
+void AddGfxDeviceInitCallback(void (*callback)());
+
+// Plugin render events: run in registration order by IssuePluginEvent.
+typedef void (*PluginRenderEventCallback)(int eventID);
+void RegisterPluginRenderEventCallback(PluginRenderEventCallback callback);
+void ClearPluginRenderEventCallbacks();
+
+// The device-wide id counters (atomic; the first id is 1).
+void ResetGfxDeviceIdCountersForTests();

@@ -1,9 +1,7 @@
 #include "Runtime/Player/PlaceholderManagers.h"
 
 #include "Runtime/Core/Serialize/TransferKinds.h"
-
-InputManager::InputManager(MemLabelIdentifier label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
-InputManager::~InputManager() = default;
+#include "Runtime/Input/InputManager.h"
 
 GraphicsSettings::GraphicsSettings(MemLabelIdentifier label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
 GraphicsSettings::~GraphicsSettings() = default;
@@ -11,10 +9,8 @@ GraphicsSettings::~GraphicsSettings() = default;
 CloudWebServicesManager::CloudWebServicesManager(MemLabelIdentifier label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
 CloudWebServicesManager::~CloudWebServicesManager() = default;
 
-VELKO_IMPLEMENT_OBJECT_SERIALIZE(InputManager)
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(CloudWebServicesManager)
-VELKO_IMPLEMENT_CLASS(InputManager)
 VELKO_IMPLEMENT_CLASS(GraphicsSettings)
 VELKO_IMPLEMENT_CLASS(CloudWebServicesManager)
 

@@ -7,16 +7,6 @@
 // with no settings of their own; each area replaces its class here with the
 // real one, under the same name and class ID.
 
-class InputManager : public GlobalGameManager
-{
-    VELKO_DECLARE_OBJECT_CLASS(InputManager, GlobalGameManager)
-    VELKO_DECLARE_OBJECT_SERIALIZE(InputManager)
-
-public:
-    InputManager(MemLabelIdentifier label, ObjectCreationMode mode);
-    ~InputManager() override;
-};
-
 class GraphicsSettings : public GlobalGameManager
 {
     VELKO_DECLARE_OBJECT_CLASS(GraphicsSettings, GlobalGameManager)
@@ -37,11 +27,6 @@ public:
     ~CloudWebServicesManager() override;
 };
 
-template <class TransferFunction> void InputManager::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-}
-
 template <class TransferFunction> void GraphicsSettings::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -52,9 +37,9 @@ template <class TransferFunction> void CloudWebServicesManager::Transfer(Transfe
     Super::Transfer(transfer);
 }
 
-VELKO_DECLARE_CLASS_CALLBACKS(InputManager)
 VELKO_DECLARE_CLASS_CALLBACKS(GraphicsSettings)
 VELKO_DECLARE_CLASS_CALLBACKS(CloudWebServicesManager)
 
-// Adds the three classes' callbacks to the start-up list.
+// Adds the two classes' callbacks, and the input manager's (Runtime/Input),
+// to the start-up list.
 void RegisterPlaceholderManagerClasses();

@@ -2,22 +2,12 @@
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/EngineServices.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/Player/SettingsManagerSlot.h"
 #include "Runtime/Player/SettingsServices.h"
-
-namespace
-{
-int32_t ColorSpaceOfLoadedSettings(Object& settings)
-{
-    if (!settings.IsDerivedFrom<PlayerSettings>())
-        return kGammaColorSpace;
-    return static_cast<PlayerSettings&>(settings).GetDesiredColorSpace();
-}
-} // namespace
 
 PlayerSettings::PlayerSettings(MemLabelIdentifier label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_BundleIdentifier("com.Company.ProductName"), m_BundleVersion("1.0")
@@ -92,7 +82,6 @@ void PlayerSettings::InitializeClass()
     RegisterAllowNameConversion("PlayerSettings", "iPhoneBundleVersion", "bundleVersion");
     RegisterAllowNameConversion("PlayerSettings", "enableHWStatistics", "submitAnalytics");
     RegisterAllowNameConversion("PlayerSettings", "firstStreamedLevelWithResources", "firstStreamedSceneWithResources");
-    SetPlayerSettingsColorSpaceAccessor(&ColorSpaceOfLoadedSettings);
 }
 
 void PlayerSettings::PostInitializeClass()
@@ -112,4 +101,14 @@ PlayerSettings* GetPlayerSettingsPtr()
 PlayerSettings& GetPlayerSettings()
 {
     return *GetPlayerSettingsPtr();
+}
+
+int32_t GetActiveColorSpace()
+{
+    Object* settings = GetManagerFromContext(ManagerContext::kPlayerSettings);
+    if (settings == nullptr)
+        return kUninitializedColorSpace;
+    if (!settings->IsDerivedFrom<PlayerSettings>())
+        return kGammaColorSpace;
+    return static_cast<PlayerSettings*>(settings)->GetDesiredColorSpace();
 }

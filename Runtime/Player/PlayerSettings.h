@@ -8,6 +8,14 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 
+// The active colour space.
+enum ColorSpace : int32_t
+{
+    kUninitializedColorSpace = -1,
+    kGammaColorSpace = 0,
+    kLinearColorSpace = 1,
+};
+
 // The texture class belongs to the texture area; the settings only keep
 // references to textures, stored under the texture class's name.
 struct PlayerSettingsTexture2D
@@ -221,6 +229,11 @@ VELKO_DECLARE_CLASS_CALLBACKS(PlayerSettings)
 // loaded; GetPlayerSettingsPtr answers null before, or when slot 0 holds none.
 PlayerSettings& GetPlayerSettings();
 PlayerSettings* GetPlayerSettingsPtr();
+
+// -1 before the player settings are loaded; then their colour-space setting
+// where the device supports linear colour, gamma otherwise (also when slot 0
+// holds something else).
+int32_t GetActiveColorSpace();
 
 template <class TransferFunction> void PlayerSettings::Transfer(TransferFunction& transfer)
 {

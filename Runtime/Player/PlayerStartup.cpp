@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
-#include "Runtime/BaseClasses/EngineServices.h"
+#include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/HierarchyQueries.h"
@@ -29,6 +29,7 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/IAudio.h"
 #include "Runtime/Player/ModuleInterfaces.h"
@@ -44,7 +45,6 @@ namespace
 PlayerStartupServices s_Services;
 int s_PauseState = kPlayerRunning;
 std::string s_DataFolder;
-bool s_EngineInitialized = false;
 
 constinit StaticGlobal<LoadedLevelState> s_LoadedLevelState("LoadedLevelState", kMemManager);
 const int s_LoadedLevelStateRegistered = s_LoadedLevelState.Register(kStaticGlobalCreateOnInitialize);
@@ -113,60 +113,10 @@ int ScreenOrientationFromSetting(int setting)
 
 // --- Engine initialisation ---
 
-bool InitializeEngineNoGraphics()
-{
-    if (s_EngineInitialized)
-        return true;
-    StartBatchDelete();
-    RegisterClassCallbacks_GameManager();
-    RegisterClassCallbacks_GlobalGameManager();
-    RegisterClassCallbacks_LevelGameManager();
-    RegisterClassCallbacks_NamedObject();
-    RegisterClassCallbacks_EditorExtension();
-    RegisterClassCallbacks_TagManager();
-    RegisterClassCallbacks_TimeManager();
-    RegisterClassCallbacks_DelayedCallManager();
-    RegisterClassCallbacks_Component();
-    RegisterClassCallbacks_Transform();
-    RegisterClassCallbacks_RectTransform();
-    RegisterClassCallbacks_GameObject();
-    RegisterClassCallbacks_Behaviour();
-    RegisterClassCallbacks_PlayerSettings();
-    RegisterClassCallbacks_QualitySettings();
-    RegisterClassCallbacks_BuildSettings();
-    s_Services.registerClasses.Invoke();
-    Object::InitializeAllClasses();
-
-    // Messages are numbered before the classes' start-up registers handlers.
-    CreateMessageHandler();
-    Object::CallInitializeClassCallbacks();
-    InitializeMessageHandlers();
-    Object::CallPostInitializeClassCallbacks();
-    GetManagerContext().InitializeClassIDs();
-
-    RunModuleInitializeCallbacks();
-    InitRenderBufferManager();
-    InstallEnginePlayerLoopServices();
-    s_EngineInitialized = true;
-    return true;
-}
-
 bool InitializeEngineGraphics()
 {
     GetGlobalCallbackLists().engineGraphicsInitialized.Invoke();
     return true;
-}
-
-void CleanupEngine()
-{
-    if (!s_EngineInitialized)
-        return;
-    s_EngineInitialized = false;
-    RunModuleCleanupCallbacks();
-    GetPlayerLoopServices() = PlayerLoopServices();
-    CleanupRenderBufferManager();
-    CleanupGfxDevice();
-    StopBatchDelete();
 }
 
 // --- Launch ---
@@ -198,7 +148,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     GetFileSystem().SetCurrentDirectory(dataFolder.c_str());
     RegisterBuiltinResourceFiles(applicationPath);
 
-    if (!InitializeEngineNoGraphics())
+    if (!IsEngineStarted())
     {
         PrintConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
@@ -310,6 +260,7 @@ bool ResolveLevelToLoad(const std::string& name, int index, std::string& outScen
     outScenePath.clear();
     outSharedAssetsPath.clear();
     outIndex = -1;
+    const BuildSettings* build = GetBuildSettingsPtr();
 
     if (index == -1)
     {
@@ -322,10 +273,10 @@ bool ResolveLevelToLoad(const std::string& name, int index, std::string& outScen
                 state->pendingBundleSceneName = name;
             return true;
         }
-        index = s_Services.GetSceneIndex != nullptr ? s_Services.GetSceneIndex(name) : -1;
+        index = build != nullptr ? build->GetSceneIndex(name) : -1;
     }
 
-    const std::string scenePath = s_Services.GetLevelPathName != nullptr ? s_Services.GetLevelPathName(index) : std::string();
+    const std::string scenePath = build != nullptr ? build->GetLevelPathName(index) : std::string();
     // The data folder is the file system's current directory.
     if (!scenePath.empty() && IsFileCreated(scenePath))
     {
@@ -354,7 +305,10 @@ std::string GetLoadedLevelName()
     if (state == nullptr)
         return std::string();
     if (state->loadedLevelIndex >= 0)
-        return s_Services.GetSceneName != nullptr ? s_Services.GetSceneName(state->loadedLevelIndex) : std::string();
+    {
+        const BuildSettings* build = GetBuildSettingsPtr();
+        return build != nullptr ? build->GetSceneName(state->loadedLevelIndex) : std::string();
+    }
     if (state->loadedFromBundle)
         return state->bundleSceneName;
     return std::string();
@@ -525,7 +479,7 @@ bool PlayerCleanup(bool force)
     GetGlobalCallbackLists().playerCleanup.Invoke();
     CallIfSet(s_Services.ReleasePreloadManager);
     PlayerPrefsSync();
-    CleanupEngine();
+    StopEngine();
     CallIfSet(s_Services.CleanupScriptingLogHooks);
     CallIfSet(s_Services.CleanupInput);
     CallIfSet(s_Services.DestroyPersistentManager);

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Player/CallbackArray.h"
 
 class Object;
 class ObjectLoadQueue;
@@ -17,9 +16,6 @@ struct MessageData;
 struct PlayerStartupServices
 {
     // --- Engine initialisation ---
-    // Class registrations beyond the object model's (settings, input, ...):
-    // each adds its classes' callbacks (Object::RegisterClassCallbacks).
-    CallbackArray<> registerClasses;
     // The script manager's folders; false on failure. Unset: success.
     bool (*SetScriptingRuntimeFolders)(const std::string& managedFolder, const std::string& configFolder);
 
@@ -54,9 +50,6 @@ struct PlayerStartupServices
     // Whether the build settings' content version ("m_Version") is newer
     // than the engine version given. Unset: newer.
     bool (*IsContentNewerThan)(const char* engineVersion);
-    std::string (*GetLevelPathName)(int index);
-    int (*GetSceneIndex)(const std::string& name);
-    std::string (*GetSceneName)(int index);
 
     // --- Screen, input, shell ---
     void (*SetupScreenOrientations)();
@@ -125,11 +118,9 @@ void SendApplicationFocus(bool focused);
 bool PlayerQuit(bool force);
 bool PlayerCleanup(bool force);
 
-// The engine's own start-up and clean-up: class registry, messages, module
-// start-up and the engine's player-loop services.
-bool InitializeEngineNoGraphics();
+// The engine itself starts before the application (StartEngine with the
+// player's modules) and stops in PlayerCleanup.
 bool InitializeEngineGraphics();
-void CleanupEngine();
 
 // The player setting defaultScreenOrientation to a screen orientation:
 // 0 -> 1 (portrait), 1 -> 2, 2 -> 4, 3 -> 3, 4 -> 5 (auto-rotation).

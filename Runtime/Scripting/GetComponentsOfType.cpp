@@ -4,6 +4,7 @@
 
 #include "Platform/Trellis/TrellisClass.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
@@ -51,14 +52,13 @@ bool VisitDescendants(const GameObject& gameObject, const ComponentQuery& query,
 {
     if (CollectFrom(gameObject, query, matcher, matches))
         return true;
-    Component* transform = gameObject.GetTransform();
+    Transform* transform = GetTransformOf(gameObject);
     if (transform == nullptr)
         return false;
-    const TransformHierarchyHooks& hooks = GetTransformHierarchyHooks();
-    const int childCount = hooks.getChildCount(*transform);
-    for (int i = 0; i < childCount; ++i)
+    const int childCount = transform->GetChildrenCount();
+    for (int i = 0; i < childCount && i < transform->GetChildrenCount(); ++i)
     {
-        Component* child = hooks.getChild(*transform, i);
+        Transform* child = transform->GetChildren()[size_t(i)];
         GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
         if (childObject != nullptr && VisitDescendants(*childObject, query, matcher, matches))
             return true;
@@ -79,13 +79,12 @@ void Visit(const ComponentQuery& query, const Matcher& matcher, std::vector<Comp
         VisitDescendants(start, query, matcher, matches);
         return;
     }
-    const TransformHierarchyHooks& hooks = GetTransformHierarchyHooks();
     for (GameObject* current = &start; current != nullptr;)
     {
         if (CollectFrom(*current, query, matcher, matches))
             return;
-        Component* transform = current->GetTransform();
-        Component* parent = transform != nullptr ? hooks.getParent(*transform) : nullptr;
+        Transform* transform = GetTransformOf(*current);
+        Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
         current = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
     }
 }

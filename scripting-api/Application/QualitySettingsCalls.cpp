@@ -1,4 +1,3 @@
-#include "Runtime/BaseClasses/EngineServices.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "scripting-api/Application/ApplicationBindings.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/AssetLoading/LoadOperations.h"
-#include "Runtime/AssetLoading/PlayerServices.h"
+#include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/AssetLoading/SceneLifetime.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -66,10 +66,9 @@ void StartSceneWorld()
     Transform::RegisterThisClass();
     LoadTestLevelManager::RegisterThisClass();
     Object::InitializeAllClasses();
-    Transform::InstallHierarchyHooks();
     CreateMessageHandler();
     InitializeMessageHandlers();
-    InstallAssetLoadingPlayerServices();
+    kAssetLoadingModule.installFrameSteps();
     GetGlobalCallbackLists().sceneAwake.Register(&RecordSceneAwake);
     GetGlobalCallbackLists().sceneAwakeCompleted.Register(&RecordSceneAwakeCompleted);
     GetGlobalCallbackLists().levelLoadFinished.Register(&RecordLevelLoadFinished);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ObjectLoadQueue.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
@@ -15,66 +15,25 @@ namespace
 {
 typedef std::vector<std::string> Lines;
 
-// A parent/child structure between transform stand-ins, served to the game
-// objects through the hierarchy hooks.
-struct FakeHierarchy
-{
-    static std::map<Component*, Component*>& Parents()
-    {
-        static std::map<Component*, Component*> parents;
-        return parents;
-    }
-    static std::map<Component*, std::vector<Component*>>& Children()
-    {
-        static std::map<Component*, std::vector<Component*>> children;
-        return children;
-    }
-    static Component* GetParent(Component& transform)
-    {
-        auto found = Parents().find(&transform);
-        return found == Parents().end() ? nullptr : found->second;
-    }
-    static int GetChildCount(Component& transform) { return int(Children()[&transform].size()); }
-    static Component* GetChild(Component& transform, int index) { return Children()[&transform][size_t(index)]; }
-    static void Merge(Component& source, Component& destination, bool copyLocalValues)
-    {
-        SceneLog().push_back("merge " + static_cast<RecordingComponent&>(source).GetLabel() + " into " +
-                             static_cast<RecordingComponent&>(destination).GetLabel() + (copyLocalValues ? " copying" : ""));
-    }
-    static void Install()
-    {
-        Parents().clear();
-        Children().clear();
-        static const TransformHierarchyHooks hooks = {&GetParent, &GetChildCount, &GetChild, &Merge};
-        SetTransformHierarchyHooks(&hooks);
-    }
-    static void Link(Component& child, Component& parent)
-    {
-        Parents()[&child] = &parent;
-        Children()[&parent].push_back(&child);
-    }
-};
-
 class GameObjectTest : public SceneTest
 {
 protected:
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        FakeHierarchy::Install();
-    }
-
-    // A game object with a transform stand-in labelled "<name>.T" and one
-    // recording component labelled "<name>.C", optionally under a parent.
+    // A game object with a real transform (linked under the parent's, when
+    // given) and one recording component labelled "<name>.C".
     GameObject& MakeNode(const char* name, bool active, GameObject* parent = nullptr)
     {
         GameObject& gameObject = MakeGameObject(name, false);
-        const std::string transformLabel = std::string(name) + ".T";
         const std::string componentLabel = std::string(name) + ".C";
-        Component& transform = Attach(gameObject, ClassID::Transform, transformLabel.c_str());
+        Transform* transform = static_cast<Transform*>(ProduceObjectHelper<Transform>(kMemBaseObject, kCreateObjectDefault));
+        Object::AllocateInstanceID(transform);
+        Own(transform);
+        transform->Reset();
+        gameObject.AddComponentInternal(transform);
         Attach(gameObject, kRecordingComponentClassID, componentLabel.c_str());
         if (parent != nullptr)
-            FakeHierarchy::Link(transform, *parent->GetTransform());
+        {
+            EXPECT_TRUE(transform->SetParent(GetTransformOf(*parent), kDisableTransformMessage));
+        }
         if (active)
             gameObject.Activate();
         SceneLog().clear();
@@ -411,7 +370,7 @@ TEST_F(GameObjectTest, ActivatingAParentWakesTheWholeHierarchyInClassOrder)
     EXPECT_TRUE(child.IsActiveInHierarchy());
     EXPECT_TRUE(child.IsInActiveList());
     // Rigid bodies first, then the other components, children before parents.
-    EXPECT_EQ(LogWith(" awake 8"), (Lines{"child.body", "child.T", "child.C", "root.T", "root.C"}));
+    EXPECT_EQ(LogWith(" awake 8"), (Lines{"child.body", "child.C", "root.C"}));
 }
 
 TEST_F(GameObjectTest, DeactivationReachesTheDeepestGameObjectsFirst)
@@ -422,7 +381,7 @@ TEST_F(GameObjectTest, DeactivationReachesTheDeepestGameObjectsFirst)
     SceneLog().clear();
 
     root.SetActive(false);
-    EXPECT_EQ(LogWith(" deactivate 0"), (Lines{"grandchild.T", "grandchild.C", "child.T", "child.C", "root.T", "root.C"}));
+    EXPECT_EQ(LogWith(" deactivate 0"), (Lines{"grandchild.C", "child.C", "root.C"}));
     EXPECT_FALSE(child.IsActiveInHierarchy());
     EXPECT_TRUE(child.IsSelfActive());
     EXPECT_FALSE(child.IsInActiveList());
@@ -437,7 +396,7 @@ TEST_F(GameObjectTest, DeactivatingAParentSkipsAChildThatWasAlreadyInactive)
     SceneLog().clear();
 
     root.SetActive(false);
-    EXPECT_EQ(LogWith(" deactivate 0"), (Lines{"root.T", "root.C"}));
+    EXPECT_EQ(LogWith(" deactivate 0"), (Lines{"root.C"}));
 }
 
 TEST_F(GameObjectTest, ActivatingUnderAnInactiveParentOnlySetsTheSwitch)
@@ -897,7 +856,6 @@ TEST_F(GameObjectRepairTest, TwoTransformsMergeIntoOneThatComesFirst)
     ReportCapture capture;
     gameObject.CheckConsistency();
     EXPECT_EQ(Messages(capture.Take()), Lines{"GameObject has multiple Transform components! Merged into single one."});
-    EXPECT_EQ(SceneLog(), Lines{"merge T2 into T1"});
     ASSERT_EQ(gameObject.GetComponentCount(), 2);
     EXPECT_EQ(&gameObject.GetComponentAtIndex(0), &first);
     EXPECT_EQ(&gameObject.GetComponentAtIndex(1), &body);
@@ -942,13 +900,13 @@ TEST_F(GameObjectRepairTest, RectangleTransformSurvivesAMergeWithAPlainOne)
         bool rectFirst;
         bool preferLater;
         const char* survivor;
-        const char* merge;
     };
+    // What the merge moves is tested on real transforms with the transform tests.
     const Case cases[] = {
-        {true, false, "rect", "merge plain into rect copying"},
-        {false, false, "rect", "merge plain into rect copying"},
-        {true, true, "plain", "merge rect into plain copying"},
-        {false, true, "rect", "merge plain into rect copying"},
+        {true, false, "rect"},
+        {false, false, "rect"},
+        {true, true, "plain"},
+        {false, true, "rect"},
     };
     for (const Case& c : cases)
     {
@@ -964,7 +922,6 @@ TEST_F(GameObjectRepairTest, RectangleTransformSurvivesAMergeWithAPlainOne)
         EXPECT_FALSE(gameObject.EnsureUniqueTransform(c.preferLater, false));
         ASSERT_EQ(gameObject.GetComponentCount(), 1);
         EXPECT_EQ(static_cast<RecordingComponent&>(gameObject.GetComponentAtIndex(0)).GetLabel(), c.survivor);
-        EXPECT_EQ(SceneLog(), Lines{c.merge});
     }
 }
 

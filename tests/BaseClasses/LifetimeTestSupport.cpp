@@ -89,7 +89,6 @@ void LifetimeTest::SetUp()
 {
     SceneTest::SetUp();
     RegisterLifetimeTestClasses();
-    Transform::InstallHierarchyHooks();
     m_SavedTransformFactory = SwapFactory(ClassID::Transform, &ProduceObjectHelper<Transform>);
     s_Batches.clear();
     SetDeleteBatchObserver(&RecordBatch);

@@ -50,6 +50,42 @@ TEST_F(ObjectTest, RunTimeIDsAreNegativeEvenAndStepByMinusTwo)
     EXPECT_EQ(b->GetInstanceID(), a->GetInstanceID() - 2);
 }
 
+// Waves of objects come and go while a few stay: the table grows, fills with
+// deleted entries and shrinks again, and every lookup still answers right.
+TEST_F(ObjectTest, LookupsStayRightThroughWavesOfCreationAndDeletion)
+{
+    std::vector<std::pair<int32_t, Object*>> kept;
+    std::vector<int32_t> deleted;
+    for (int wave = 0; wave < 4; ++wave)
+    {
+        std::vector<Object*> made;
+        for (int i = 0; i < 40000; ++i)
+            made.push_back(ProduceTest<TestAsset>());
+        for (size_t i = 0; i < made.size(); ++i)
+        {
+            ASSERT_NE(made[i], nullptr);
+            if (i % 997 == 0)
+            {
+                kept.emplace_back(made[i]->GetInstanceID(), made[i]);
+                m_Owned.push_back(made[i]->GetInstanceID());
+                continue;
+            }
+            if (i % 5000 == 1)
+                deleted.push_back(made[i]->GetInstanceID());
+            DeleteObjectUnderLock(made[i]);
+        }
+        for (const auto& entry : kept)
+            ASSERT_EQ(Object::IDToPointer(entry.first), entry.second) << "wave " << wave << " id " << entry.first;
+        for (int32_t id : deleted)
+            ASSERT_EQ(Object::IDToPointer(id), nullptr) << "wave " << wave << " id " << id;
+    }
+    // New objects still get fresh, registered IDs.
+    TestAsset* next = Make<TestAsset>();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(Object::IDToPointer(next->GetInstanceID()), next);
+    EXPECT_EQ(next->GetInstanceID() % 2, 0);
+}
+
 TEST_F(ObjectTest, ResetCounterJumpsToMinus10000OnlyOnce)
 {
     Object::ResetInstanceIDCounter();

@@ -306,7 +306,6 @@ void SceneTest::SetUp()
 
 void SceneTest::TearDown()
 {
-    SetTransformHierarchyHooks(nullptr);
     SetScriptComponentHooks(nullptr);
 
     // Components first (through their game objects), then the game objects,

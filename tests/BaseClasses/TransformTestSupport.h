@@ -41,12 +41,6 @@ inline Quaternionf AxisAngle(Vector3f axis, float angle)
 class TransformTest : public SceneTest
 {
 protected:
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        Transform::InstallHierarchyHooks();
-    }
-
     template <class T = Transform> T& MakeNode(const char* name, Transform* parent = nullptr, bool active = true)
     {
         GameObject& gameObject = MakeGameObject(name, active);

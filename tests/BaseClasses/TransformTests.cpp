@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Math/Rotation.h"
@@ -97,6 +98,62 @@ TEST_F(TransformTest, LinksOnlyOptionSendsNothing)
     EXPECT_EQ(node.GetParent(), &parent);
     EXPECT_EQ(node.GetLocalPosition(), Vector3f(1, 1, 1));
     EXPECT_EQ(SceneLog(), Lines{});
+}
+
+// A game object left with two transforms keeps one; the other's parent link
+// and children move to it, and its local values too when the classes differ.
+TEST_F(TransformTest, KeptTransformTakesOverTheMergedOnesLinks)
+{
+    struct Case
+    {
+        bool firstIsRect;
+        bool secondIsRect;
+        bool preferLater;
+        int survivor; // index of the survivor among the two
+        bool copiesLocalValues;
+    };
+    const Case cases[] = {
+        {false, false, false, 0, false}, {true, false, false, 0, true}, {false, true, false, 1, true},
+        {true, false, true, 1, true},    {false, true, true, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string label = std::to_string(c.firstIsRect) + std::to_string(c.secondIsRect) + std::to_string(c.preferLater);
+        Transform& parent = MakeNode("parent");
+        Transform& child = MakeNode("child");
+        Transform* pair[2];
+        const bool isRect[2] = {c.firstIsRect, c.secondIsRect};
+        for (int i = 0; i < 2; ++i)
+        {
+            pair[i] = static_cast<Transform*>(isRect[i] ? ProduceObjectHelper<RectTransform>(kMemBaseObject, kCreateObjectDefault)
+                                                        : ProduceObjectHelper<Transform>(kMemBaseObject, kCreateObjectDefault));
+            Object::AllocateInstanceID(pair[i]);
+            Own(pair[i]);
+            pair[i]->Reset();
+            pair[i]->SetLocalPosition(Vector3f(float(i + 1), 2, 3));
+        }
+        Transform* survivor = pair[c.survivor];
+        Transform* merged = pair[1 - c.survivor];
+        ASSERT_TRUE(merged->SetParent(&parent, kDisableTransformMessage));
+        ASSERT_TRUE(child.SetParent(merged, kDisableTransformMessage));
+        const Vector3f expectedLocal = (c.copiesLocalValues ? merged : survivor)->GetLocalPosition();
+        const int32_t mergedID = merged->GetInstanceID();
+
+        GameObject& gameObject = MakeGameObject("Mixed", false);
+        gameObject.AddComponentEntry(pair[0]);
+        gameObject.AddComponentEntry(pair[1]);
+        EXPECT_EQ(gameObject.EnsureUniqueTransform(c.preferLater, false), false) << label;
+
+        ASSERT_EQ(gameObject.GetComponentCount(), 1) << label;
+        EXPECT_EQ(gameObject.GetComponentPtrAtIndex(0), survivor) << label;
+        EXPECT_EQ(Object::IDToPointer(mergedID), nullptr) << label;
+        EXPECT_EQ(survivor->GetParent(), &parent) << label;
+        ASSERT_EQ(parent.GetChildrenCount(), 1) << label;
+        EXPECT_EQ(&parent.GetChild(0), survivor) << label;
+        EXPECT_EQ(child.GetParent(), survivor) << label;
+        ASSERT_EQ(survivor->GetChildrenCount(), 1) << label;
+        EXPECT_EQ(survivor->GetLocalPosition(), expectedLocal) << label;
+    }
 }
 
 TEST_F(TransformTest, RefusalsChangeNothing)
@@ -346,6 +403,45 @@ TEST_F(TransformWorldTest, PointsDirectionsAndSettersRoundTrip)
 
     leaf->MovePointTo(target, Vector3f(1, 0, 0));
     ExpectNear(leaf->TransformPoint(Vector3f(1, 0, 0)), target, 1e-3f);
+}
+
+// The position walk and the cached world matrix agree on every node after
+// each change, including those that reach a node through its ancestors.
+TEST_F(TransformWorldTest, PositionMatchesTheWorldMatrixAfterMovesAndReparenting)
+{
+    Transform& other = MakeNode("other");
+    other.SetLocalTRS(Vector3f(-3, 1, 2), AxisAngle(Vector3f(0, 1, 1), 2.1f), Vector3f(1, 1, 1));
+    struct Step
+    {
+        const char* name;
+        void (*apply)(Transform& root, Transform& middle, Transform& leaf, Transform& other);
+    };
+    const Step steps[] = {
+        {"as built", [](Transform&, Transform&, Transform&, Transform&) {}},
+        {"root moved", [](Transform& r, Transform&, Transform&, Transform&) { r.SetLocalPosition(Vector3f(7, -2, 0.5f)); }},
+        {"root rotated", [](Transform& r, Transform&, Transform&, Transform&) { r.SetLocalRotation(AxisAngle(Vector3f(1, 0, 0), -0.6f)); }},
+        {"middle scaled", [](Transform&, Transform& m, Transform&, Transform&) { m.SetLocalScale(Vector3f(-2, 1, 0.25f)); }},
+        {"middle under other, world pose kept",
+         [](Transform&, Transform& m, Transform&, Transform& o) { EXPECT_TRUE(m.SetParent(&o, kWorldPositionStays)); }},
+        {"other moved", [](Transform&, Transform&, Transform&, Transform& o) { o.SetLocalPosition(Vector3f(0, 4, -4)); }},
+        {"leaf under root, local values kept", [](Transform& r, Transform&, Transform& l, Transform&) { EXPECT_TRUE(l.SetParent(&r, 0)); }},
+        {"leaf set in world space", [](Transform&, Transform&, Transform& l, Transform&) { l.SetPosition(Vector3f(1, 1, 1)); }},
+        {"middle to the roots", [](Transform&, Transform& m, Transform&, Transform&) { EXPECT_TRUE(m.SetParent(nullptr)); }},
+    };
+    for (const Step& step : steps)
+    {
+        step.apply(*root, *middle, *leaf, other);
+        for (Transform* node : {root, middle, leaf, &other})
+        {
+            ExpectNear(node->GetPosition(), node->GetLocalToWorldMatrix().GetPosition(), 1e-3f);
+            ExpectNear(node->GetPosition(), node->TransformPoint(Vector3f::zero), 0.0f);
+            if (HasFailure())
+            {
+                ADD_FAILURE() << step.name << ": " << node->GetName();
+                return;
+            }
+        }
+    }
 }
 
 TEST_F(TransformWorldTest, EulerAnglesRoundTripInDegrees)

@@ -6,7 +6,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Player/IAudio.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -82,9 +82,10 @@ public:
     void PrepareLevelLoad() override { Log("Audio.PrepareLevelLoad"); }
 };
 
-class RecordingDevice : public GfxDevice
+class RecordingDevice : public GfxDeviceRecording
 {
 public:
+    RecordingDevice() : GfxDeviceRecording(false) {}
     bool IsValidState() override { return m_Valid; }
     bool HandleInvalidState() override
     {

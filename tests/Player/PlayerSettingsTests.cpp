@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/EngineServices.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -417,6 +416,17 @@ TEST_F(PlayerSettingsTest, ColorSpaceNeedsLinearSupportAndLoadedSettings)
     EXPECT_EQ(GetActiveColorSpace(), 0);
     GetSettingsServices().supportsLinearColorSpace = [] { return true; };
     EXPECT_EQ(GetActiveColorSpace(), 1);
+    values.Set("m_ActiveColorSpace", 0);
+    m_Settings->Transfer(values);
+    EXPECT_EQ(GetActiveColorSpace(), 0) << "gamma setting on a linear device";
+
+    // Another object in the slot answers gamma; an empty slot, uninitialised.
+    Object* other = ProduceManager(ClassID::QualitySettings);
+    ASSERT_NE(other, nullptr);
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, other);
+    EXPECT_EQ(GetActiveColorSpace(), 0);
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
+    EXPECT_EQ(GetActiveColorSpace(), -1);
 }
 
 // ---------------------------------------------------------------------------

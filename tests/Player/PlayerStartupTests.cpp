@@ -13,10 +13,12 @@
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Utilities/PlayerPrefsBackend.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/IAudio.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "tests/Player/PlayerTestSupport.h"
+#include "tests/Player/SettingsTestSupport.h"
 #include "tests/Support/ChildProcess.h"
 
 namespace
@@ -241,16 +243,6 @@ TEST_F(PlayerStateTest, FocusIsSentOnlyWithBuildSettings)
 
 struct SceneTable
 {
-    static int GetSceneIndex(const std::string& name)
-    {
-        if (name == "menu")
-            return 0;
-        if (name == "level1")
-            return 1;
-        return -1;
-    }
-    static std::string GetLevelPathName(int index) { return index >= 0 && index <= 2 ? "level" + std::to_string(index) : std::string(); }
-    static std::string GetSceneName(int index) { return index == 1 ? "level1" : "scene" + std::to_string(index); }
     static bool FindBundleScene(const std::string& name, std::string& outPath)
     {
         if (name != "bundled")
@@ -260,17 +252,39 @@ struct SceneTable
     }
 };
 
+// Build settings listing three scenes: level 0 is the main data file, then
+// "level0" and "level1".
+class BuildSettingsInSlot
+{
+public:
+    BuildSettingsInSlot() : m_Settings(static_cast<BuildSettings*>(Object::Produce(ClassID::BuildSettings)))
+    {
+        SettingsTests::FieldValueRead values;
+        values.Set("scenes", std::vector<std::string>{"Assets/menu.scene", "Assets/level1.scene", "Assets/scene2.scene"});
+        m_Settings->Transfer(values);
+        m_Settings->AwakeAfterLoad(kAwakeLoadedFromFile);
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, m_Settings);
+    }
+    ~BuildSettingsInSlot()
+    {
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
+        ObjectDestroyAndUnregister(m_Settings);
+    }
+
+private:
+    BuildSettings* m_Settings;
+};
+
 TEST_F(PlayerStateTest, LevelsResolveByNameIndexOrBundle)
 {
     PlayerStartupServices& services = GetPlayerStartupServices();
-    services.GetSceneIndex = &SceneTable::GetSceneIndex;
-    services.GetLevelPathName = &SceneTable::GetLevelPathName;
     services.FindBundleScene = &SceneTable::FindBundleScene;
+    BuildSettingsInSlot buildSettings;
 
     // Level files exist for 0 and 1 only.
     ScratchFolder data;
+    std::ofstream(data.Path() / "mainData") << "";
     std::ofstream(data.Path() / "level0") << "";
-    std::ofstream(data.Path() / "level1") << "";
     const std::string previous = GetFileSystem().SetCurrentDirectory(data.Path().c_str());
 
     struct Case
@@ -283,8 +297,8 @@ TEST_F(PlayerStateTest, LevelsResolveByNameIndexOrBundle)
         int outIndex;
     };
     const Case cases[] = {
-        {"", 0, true, "level0", "sharedassets0.assets", 0},
-        {"level1", -1, true, "level1", "sharedassets1.assets", 1},
+        {"", 0, true, "mainData", "sharedassets0.assets", 0},
+        {"level1", -1, true, "level0", "sharedassets1.assets", 1},
         {"bundled", -1, true, "archive:/bundle/bundled", "archive:/bundle/bundled.sharedAssets", -1},
         {"nowhere", -1, false, "", "", -1},
         {"", 2, false, "", "", -1},
@@ -331,7 +345,7 @@ TEST_F(PlayerStateTest, FinishingALevelLoadKeepsMarkedObjectsAndRecordsTheLevel)
     const LoadedLevelState saved = state;
     state = LoadedLevelState();
     PlayerStartupServices& services = GetPlayerStartupServices();
-    services.GetSceneName = &SceneTable::GetSceneName;
+    BuildSettingsInSlot buildSettings;
     services.UnloadUnusedAssetsImmediate = []
     {
         s_Log.push_back("UnloadUnusedAssets");

@@ -235,7 +235,6 @@ Component& ScriptServicesTest::AttachScript(GameObject& gameObject)
 
 void ScriptServicesTest::SetParent(GameObject& child, GameObject& parent)
 {
-    Transform::InstallHierarchyHooks();
     for (GameObject* gameObject : {&parent, &child})
     {
         if (gameObject->QueryComponent<Transform>() == nullptr)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisClass.h"
+#include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/AssetLoading/LoadOperations.h"
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/ResourceManager.h"
@@ -16,33 +17,22 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Player/PlaceholderManagers.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
-#include "game/GameScripts.h"
+#include "game/GameModule.h"
+#include "scripting-api/ScriptingAPIModule.h"
 #include "tools/content/ContentFields.h"
 
 namespace
 {
-// The classes the player registers beyond the engine start-up's own.
-void RegisterContentClasses()
-{
-    RegisterClassCallbacks_PreloadData();
-    RegisterClassCallbacks_ResourceManager();
-    RegisterClassCallbacks_TextAsset();
-    RegisterClassCallbacks_TrellisScript();
-    RegisterClassCallbacks_TrellisBehaviour();
-    RegisterClassCallbacks_TrellisManager();
-    RegisterClassCallbacks_RuntimeInitializeOnLoadManager();
-    RegisterPlaceholderManagerClasses();
-}
-
 struct BuiltObject
 {
     Object* object;
@@ -275,21 +265,28 @@ private:
 };
 } // namespace
 
+namespace
+{
+// The player's modules: the builder writes what the player reads.
+const EngineModule* const kContentModules[] = {&kObjectsModule, &kPlayerModule,       &kAssetLoadingModule,
+                                               &kScriptingModule, &kScriptingAPIModule, &kGameModule};
+} // namespace
+
+std::span<const EngineModule* const> GetContentEngineModules()
+{
+    return kContentModules;
+}
+
 void StartContentEngine()
 {
-    GetPlayerStartupServices().registerClasses.Register(&RegisterContentClasses);
-    LinkGameScripts();
-    InitializeScriptingRuntime();
+    StartEngine(kContentModules);
     InitPersistentManager();
-    InitializeEngineNoGraphics();
 }
 
 void StopContentEngine()
 {
-    CleanupScriptingLogHooks();
     CleanupPersistentManager();
-    CleanupEngine();
-    CleanupScriptingRuntime();
+    StopEngine();
 }
 
 bool ReadContentDescriptions(const std::string& folder, ContentDescription& description, std::string& error)

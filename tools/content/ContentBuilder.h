@@ -1,15 +1,21 @@
 #pragma once
 
+#include <span>
 #include <string>
+
+#include "Runtime/Core/Misc/EngineModule.h"
 
 #include "tools/content/ContentDescription.h"
 
 // Brings up what the builder needs of the engine, after RuntimeInitialize:
-// every class the player registers, the script runtime with the game's
-// scripts (to check the script classes the content names) and the
-// persistent manager that turns references into file locations.
+// the engine started from the player's modules (every class and internal
+// call the player registers, the script runtime with the game's scripts to
+// check the script classes the content names) and the persistent manager
+// that turns references into file locations.
 void StartContentEngine();
 void StopContentEngine();
+// The modules the builder starts the engine from.
+std::span<const EngineModule* const> GetContentEngineModules();
 
 // Parses every "*.content" file under the folder, in path order; sources
 // are named by their path relative to the folder's parent.

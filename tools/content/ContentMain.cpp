@@ -5,13 +5,26 @@
 
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Scripting/EngineRegistrations.h"
 #include "tools/content/ContentBuilder.h"
 
 int main(int argc, char** argv)
 {
+    // --registrations: the classes and internal calls the builder's engine
+    // registers, one a line, as the player lists its own.
+    if (argc == 2 && std::string(argv[1]) == "--registrations")
+    {
+        SaveCommandLine(argc, argv);
+        RuntimeInitialize();
+        StartContentEngine();
+        PrintEngineRegistrations();
+        StopContentEngine();
+        RuntimeCleanup();
+        return 0;
+    }
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: velko_content <content folder> <output folder>\n");
+        std::fprintf(stderr, "usage: velko_content <content folder> <output folder> | --registrations\n");
         return 2;
     }
     const std::string contentFolder = argv[1];

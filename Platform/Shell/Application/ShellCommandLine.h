@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The player's command-line switches. Each is accepted with one dash or two;
+// an unknown switch is reported once as a warning naming it and the run goes
+// on.
+struct ShellOptions
+{
+    // 0: the default (300 headless frames; a window runs until closed).
+    long frames = 0;
+    std::string dataPath;
+    bool batchMode = false;
+    bool headless = false;
+    // Frames as fast as possible, game time advancing 1 / fixedFps per frame;
+    // 0 paces frames by the display link.
+    float fixedFps = 0.0f;
+    std::string inputScript;
+    bool help = false;
+    // Switches no entry of the table names, in order of appearance.
+    std::vector<std::string> unknownSwitches;
+};
+
+struct ShellSwitch
+{
+    const char* name;
+    // Empty for a switch without a value.
+    const char* valueName;
+    const char* help;
+};
+
+// The table -help prints, in order.
+const std::vector<ShellSwitch>& GetShellSwitches();
+
+// Fills the options; false with the error text when a value is missing or
+// malformed. Unknown switches are collected, not errors.
+bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& options, std::string& error);
+// The arguments with every leading "--" turned into "-", for the engine's own
+// command-line reader.
+std::vector<std::string> NormalizeShellArguments(int argc, const char* const* argv);
+// The help text, one line per switch.
+std::string FormatShellHelp(const char* programName);
+// One warning per unknown switch (a repeated one is reported once).
+void ReportUnknownShellSwitches(const ShellOptions& options);

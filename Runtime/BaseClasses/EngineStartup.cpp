@@ -1,0 +1,120 @@
+#include "Runtime/BaseClasses/EngineStartup.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+
+namespace
+{
+std::vector<const EngineModule*> s_Modules;
+bool s_Started = false;
+
+// The areas that plug into the player loop or a module interface when they
+// are linked; the player runs without them.
+const char* const kOptionalModules[] = {"Animation", "Audio",     "Canvas", "GI",   "Navigation", "Particles",
+                                        "Physics",   "Physics2D", "Terrain", "Text", "VR"};
+
+template <class Step> void ForEachModule(Step step)
+{
+    for (const EngineModule* module : s_Modules)
+    {
+        if (module != nullptr)
+            step(*module);
+    }
+}
+
+void CallIfSet(void (*function)())
+{
+    if (function != nullptr)
+        function();
+}
+
+void LogAbsentOptionalModules()
+{
+    const std::vector<std::string> absent = FindAbsentOptionalModules(s_Modules);
+    if (absent.empty())
+        return;
+    std::string names;
+    for (const std::string& name : absent)
+        names += (names.empty() ? "" : ", ") + name;
+    PrintConsole("Engine start-up: optional modules absent: %s\n", names.c_str());
+}
+} // namespace
+
+std::vector<std::string> FindAbsentOptionalModules(std::span<const EngineModule* const> modules)
+{
+    std::vector<std::string> absent;
+    for (const char* optional : kOptionalModules)
+    {
+        const bool present = std::any_of(modules.begin(), modules.end(), [optional](const EngineModule* module)
+                                         { return module != nullptr && module->name != nullptr && std::strcmp(module->name, optional) == 0; });
+        if (!present)
+            absent.push_back(optional);
+    }
+    return absent;
+}
+
+bool StartEngine(std::span<const EngineModule* const> modules)
+{
+    if (s_Started)
+        return false;
+    s_Started = true;
+    s_Modules.assign(modules.begin(), modules.end());
+    LogAbsentOptionalModules();
+
+    ForEachModule([](const EngineModule& module) { CallIfSet(module.registerInternalCalls); });
+    ForEachModule([](const EngineModule& module) { CallIfSet(module.startEarly); });
+
+    ForEachModule([](const EngineModule& module) { CallIfSet(module.registerClasses); });
+    Object::InitializeAllClasses();
+    // Messages are numbered before the classes' start-up registers handlers.
+    CreateMessageHandler();
+    Object::CallInitializeClassCallbacks();
+    InitializeMessageHandlers();
+    Object::CallPostInitializeClassCallbacks();
+    GetManagerContext().InitializeClassIDs();
+
+    ForEachModule([](const EngineModule& module) { CallIfSet(module.start); });
+    ForEachModule([](const EngineModule& module) { CallIfSet(module.installFrameSteps); });
+    return true;
+}
+
+void StopEngine()
+{
+    if (!s_Started)
+        return;
+    for (auto it = s_Modules.rbegin(); it != s_Modules.rend(); ++it)
+    {
+        if (*it != nullptr)
+            CallIfSet((*it)->cleanup);
+    }
+    s_Modules.clear();
+    s_Started = false;
+}
+
+bool IsEngineStarted()
+{
+    return s_Started;
+}
+
+std::span<const EngineModule* const> GetEngineModules()
+{
+    return s_Modules;
+}
+
+std::vector<std::string> GetRegisteredClassNames()
+{
+    std::vector<int32_t> classIDs;
+    Object::FindAllDerivedClasses(ClassID::Object, classIDs, false);
+    std::vector<std::string> names;
+    names.reserve(classIDs.size());
+    for (int32_t classID : classIDs)
+        names.push_back(Object::ClassIDToString(classID));
+    std::sort(names.begin(), names.end());
+    return names;
+}

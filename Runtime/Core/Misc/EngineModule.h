@@ -1,0 +1,25 @@
+#pragma once
+
+// How an area library joins the engine: it describes itself once, as a
+// module, and the engine start-up (Runtime/BaseClasses/EngineStartup.h) runs
+// the modules it is given, in dependency order. Every field but the name may
+// be null.
+struct EngineModule
+{
+    const char* name = nullptr;
+    // Adds the area's classes to the class registry (their RegisterClassCallbacks).
+    void (*registerClasses)() = nullptr;
+    // Hands the area's internal calls and script classes to the script
+    // runtime's tables; all modules' run before any module starts.
+    void (*registerInternalCalls)() = nullptr;
+    // Before the classes are initialised: what the class start-up needs
+    // running (the script runtime, the persistent manager).
+    void (*startEarly)() = nullptr;
+    // After the classes and the message tables are initialised.
+    void (*start)() = nullptr;
+    // Writes the area's frame steps into the player-loop hooks, the player
+    // loop's services and the global callback lists.
+    void (*installFrameSteps)() = nullptr;
+    // Run in reverse order at the engine's clean-up.
+    void (*cleanup)() = nullptr;
+};

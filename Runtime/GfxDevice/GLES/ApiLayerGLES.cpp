@@ -1,0 +1,648 @@
+#include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Platform/GL/GLProcAddress.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+
+namespace
+{
+ApiLayerGLES* s_CurrentLayer = nullptr;
+
+const GLenum kCapEnums[kGLCapCount] = {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_DITHER, GL_POLYGON_OFFSET_FILL,
+                                       GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SCISSOR_TEST, GL_STENCIL_TEST};
+
+template <typename T>
+void Resolve(T& slot, const char* name)
+{
+    slot = reinterpret_cast<T>(GetGLProcAddress(name));
+}
+
+template <typename T>
+void ResolveIfNull(T& slot, const char* name)
+{
+    if (slot == nullptr)
+        Resolve(slot, name);
+}
+
+int Clamp(int value, int low, int high)
+{
+    return value < low ? low : (value > high ? high : value);
+}
+
+const char* const kStageNames[] = {"vertex shader", "tessellation control shader", "tessellation evaluation shader",
+                                   "geometry evaluation shader", "fragment evaluation shader", "compute evaluation shader"};
+const GLenum kStageTypes[] = {GL_VERTEX_SHADER, GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER, GL_GEOMETRY_SHADER,
+                              GL_FRAGMENT_SHADER, GL_COMPUTE_SHADER};
+} // namespace
+
+ApiLayerGLES* GetCurrentApiLayerGLES()
+{
+    return s_CurrentLayer;
+}
+
+void SetCurrentApiLayerGLES(ApiLayerGLES* layer)
+{
+    s_CurrentLayer = layer;
+}
+
+ApiLayerGLES::ApiLayerGLES() = default;
+
+void ApiLayerGLES::Init(int level, int requestedLevel, GfxDeviceCaps& caps)
+{
+    SetCurrentApiLayerGLES(this);
+    m_RequestedLevel = requestedLevel;
+    m_NoExtensions = HasCommandLineSwitch("no-extensions");
+    // The level the context really offers is known once the version can be read.
+    Resolve(glGetIntegerv, "glGetIntegerv");
+    Resolve(glGetString, "glGetString");
+    m_Level = level;
+    if (level != kGLLevelES20)
+    {
+        GLint major = 0, minor = 0;
+        glGetIntegerv(GL_MAJOR_VERSION, &major);
+        glGetIntegerv(GL_MINOR_VERSION, &minor);
+        m_Version = major * 10 + minor;
+        if (level == kGLLevelESLatest)
+            m_Level = m_Version >= 32 ? kGLLevelES31AEP : m_Version >= 31 ? kGLLevelES31 : m_Version >= 30 ? kGLLevelES30 : kGLLevelES20;
+    }
+    if (m_Level == kGLLevelES20)
+        m_Version = 20;
+
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    m_Extensions = " ";
+    if (extensions != nullptr)
+        m_Extensions += extensions;
+    m_Extensions += " ";
+
+    LoadEntryPoints(m_Level);
+    DetectCaps(caps);
+    m_CacheValid = false;
+}
+
+bool ApiLayerGLES::HasExtension(const char* name) const
+{
+    return !m_NoExtensions && ExtensionListHas(m_Extensions, name);
+}
+
+bool ApiLayerGLES::ExtensionListHas(const std::string& list, const char* name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return false;
+    const size_t length = strlen(name);
+    for (size_t at = list.find(name); at != std::string::npos; at = list.find(name, at + 1))
+    {
+        const bool startsWord = at == 0 || list[at - 1] == ' ';
+        const bool endsWord = at + length == list.size() || list[at + length] == ' ';
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
+
+const char* ApiLayerGLES::GetString(GLenum which) const
+{
+    const GLubyte* text = glGetString != nullptr ? glGetString(which) : nullptr;
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+void ApiLayerGLES::LoadEntryPoints(int level)
+{
+#define VELKO_GL_RESOLVE(name, type) Resolve(name, #name);
+    GLES_CORE_FUNCTIONS(VELKO_GL_RESOLVE)
+    if (level > kGLLevelES20)
+    {
+        GLES3_FUNCTIONS(VELKO_GL_RESOLVE)
+    }
+    if (level > kGLLevelES30)
+    {
+        GLES31_FUNCTIONS(VELKO_GL_RESOLVE)
+    }
+#undef VELKO_GL_RESOLVE
+    if (HasExtension("GL_EXT_multisampled_render_to_texture"))
+    {
+        Resolve(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleEXT");
+        Resolve(glFramebufferTexture2DMultisampleEXT, "glFramebufferTexture2DMultisampleEXT");
+    }
+    if (HasExtension("GL_QCOM_alpha_test"))
+        Resolve(glAlphaFuncQCOM, "glAlphaFuncQCOM");
+    if (HasExtension("GL_KHR_debug"))
+        Resolve(glObjectLabel, IsGLESLevel(level) ? "glObjectLabelKHR" : "glObjectLabel");
+    if (IsGLESLevel(level))
+    {
+        if (HasExtension("GL_EXT_draw_elements_base_vertex"))
+            Resolve(glDrawElementsInstancedBaseVertex, "glDrawElementsInstancedBaseVertexEXT");
+        if (HasExtension("GL_OES_draw_elements_base_vertex"))
+            Resolve(glDrawElementsInstancedBaseVertex, "glDrawElementsInstancedBaseVertexOES");
+    }
+    // Core on 3.2 contexts.
+    ResolveIfNull(glDrawElementsInstancedBaseVertex, "glDrawElementsInstancedBaseVertex");
+    Resolve(glBlendBarrierKHR, "glBlendBarrierKHR");
+    ResolveIfNull(glBlendBarrierKHR, "glBlendBarrierNV");
+    // Extension forms fill what the level left empty.
+    ResolveIfNull(glMapBufferRange, "glMapBufferRangeEXT");
+    ResolveIfNull(glFlushMappedBufferRange, "glFlushMappedBufferRangeEXT");
+    ResolveIfNull(glUnmapBuffer, "glUnmapBufferOES");
+    ResolveIfNull(glDrawBuffers, "glDrawBuffersNV");
+    ResolveIfNull(glReadBuffer, "glReadBufferNV");
+    ResolveIfNull(glInvalidateFramebuffer, "glDiscardFramebufferEXT");
+    ResolveIfNull(glBlitFramebuffer, "glBlitFramebufferNV");
+    ResolveIfNull(glGenVertexArrays, "glGenVertexArraysOES");
+    ResolveIfNull(glBindVertexArray, "glBindVertexArrayOES");
+    ResolveIfNull(glDeleteVertexArrays, "glDeleteVertexArraysOES");
+}
+
+void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
+{
+    const int level = GetLevel();
+    const bool es20 = level == kGLLevelES20;
+    const bool desktop = IsGLDesktopLevel(level);
+    const bool es30Plus = level >= kGLLevelES30 && level <= kGLLevelESLatest;
+    const bool es31Plus = level >= kGLLevelES31 && level <= kGLLevelESLatest;
+    auto ruleB = [&](const char* extension) { return es20 ? HasExtension(extension) : true; };
+    auto ruleC = [&](const char* extension) { return desktop ? true : es20 ? HasExtension(extension) : es30Plus; };
+    auto ruleD = [&](const char* extension) { return desktop ? HasExtension(extension) : false; };
+    auto getInt = [&](GLenum what) {
+        GLint value = 0;
+        glGetIntegerv(what, &value);
+        return static_cast<int>(value);
+    };
+    GfxDeviceCapsGLES& g = caps.gles;
+
+    caps.extraVertexChannels = 4;
+    g.level = level;
+    g.glMajorVersion = m_Version / 10;
+    g.glMinorVersion = m_Version % 10;
+    caps.shaderLevel = level == kGLLevelES20 ? 30
+                       : (level == kGLLevelES30 || (level >= kGLLevelCore32 && level <= kGLLevelCore42)) ? 40
+                       : ((level >= kGLLevelES31 && level <= kGLLevelESLatest) || (level >= kGLLevelCore43 && level <= kGLLevelCoreLatest)) ? 50
+                                                                                                                                              : 30;
+    caps.vendorString = GetString(GL_VENDOR);
+    caps.rendererString = GetString(GL_RENDERER);
+    caps.versionString = GetString(GL_VERSION);
+    DeriveGLVersionStrings(caps.versionString, caps.fixedVersionString, caps.driverVersionString, g.glesVersionFromText);
+
+    const std::string& renderer = caps.rendererString;
+    g.isPowerVR = renderer.find("PowerVR") != std::string::npos;
+    g.isMali = renderer.find("Mali") != std::string::npos;
+    g.isAdreno = renderer.find("Adreno") != std::string::npos;
+    g.isTegra = renderer.find("Tegra") != std::string::npos;
+    g.isIntel = renderer.find("Intel") != std::string::npos;
+    g.isVivante = renderer.find("Vivante") != std::string::npos;
+    // The mobile-GPU rules hold for every renderer on this platform.
+    g.isPowerVR = true;
+    g.isAdrenoCopy = g.isAdreno;
+    g.isPowerVROrMali = g.isPowerVR || g.isMali;
+    g.isPowerVROrAdreno = g.isPowerVR || g.isAdreno;
+    const int memory = GetSystemMemoryMB();
+    int roundedMemory = 1;
+    while (roundedMemory < memory)
+        roundedMemory <<= 1;
+    caps.videoMemoryMB = memory > 0 ? roundedMemory / 4.0f : caps.videoMemoryMB;
+
+    g.hasDebugLabel = HasExtension("GL_EXT_debug_label");
+    g.hasAlphaTestQCOM = HasExtension("GL_QCOM_alpha_test");
+    caps.hasComputeShaders = es31Plus || (desktop && HasExtension("GL_ARB_compute_shader") &&
+                                           HasExtension("GL_ARB_shader_image_load_store") && HasExtension("GL_ARB_shader_storage_buffer_object"));
+    g.hasBaseVertex = desktop || HasExtension("GL_EXT_draw_elements_base_vertex") || HasExtension("GL_OES_draw_elements_base_vertex") ||
+                      (m_Version >= 32 && IsGLESLevel(level));
+    caps.hasInstancing = !es20 || HasExtension("GL_NV_draw_instanced") || HasExtension("GL_EXT_draw_instanced");
+
+    PrintConsole("Renderer: %s\n", caps.rendererString.c_str());
+    PrintConsole("Vendor:   %s\n", caps.vendorString.c_str());
+    PrintConsole("Version:  %s\n", caps.versionString.c_str());
+    PrintConsole("GLES:     %d\n", g.glesVersionFromText);
+    if (m_Extensions.size() > 2)
+        PrintConsoleLines(m_Extensions.c_str() + 1, -1);
+    else
+        PrintConsole("glGetString(GL_EXTENSIONS) - failure\n");
+
+    caps.hasMultiSample = !es20;
+    g.maxSamples = caps.hasMultiSample ? getInt(GL_MAX_SAMPLES) : 1;
+    if (g.maxSamples < 1)
+        g.maxSamples = 1;
+
+    g.hasSRGB = ruleC("GL_EXT_sRGB");
+    caps.hasSRGBReadWrite = g.hasSRGB;
+    caps.hasMipMaxLevel = ruleB("GL_APPLE_texture_max_level");
+    caps.npotTextureSupport = es20 ? ((HasExtension("GL_OES_texture_npot") || HasExtension("GL_ARB_texture_non_power_of_two")) ? 2 : 1) : 2;
+    g.hasTextureStorage = es30Plus || (IsGLESLevel(level) ? HasExtension("GL_EXT_texture_storage") : HasExtension("GL_ARB_texture_storage"));
+    caps.has3DTextures = ruleB("GL_OES_texture_3D");
+    g.hasSamplerObjects = es30Plus || (desktop && HasExtension("GL_ARB_sampler_objects"));
+
+    caps.maxTexUnits = caps.maxTexImageUnits = Clamp(getInt(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 1, 32);
+    caps.maxTextureSize = getInt(GL_MAX_TEXTURE_SIZE);
+    caps.maxCubeMapSize = getInt(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
+    caps.hasAnisoFilter = HasExtension("GL_EXT_texture_filter_anisotropic") || HasExtension("WEBKIT_EXT_texture_filter_anisotropic");
+    caps.maxAnisoLevel = caps.hasAnisoFilter ? getInt(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) : 1;
+    g.maxVertexTextureImageUnits = getInt(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS);
+    caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
+    caps.hasRenderTo3DTexture = caps.has3DTextures && caps.hasComputeShaders;
+    caps.hasRenderTargetStencil = !es20 || HasExtension("GL_OES_packed_depth_stencil");
+    g.hasPackedDepthStencil = ruleB("GL_OES_packed_depth_stencil");
+    caps.hasTwoSidedStencil = g.hasPackedDepthStencil;
+    g.hasInvalidateFramebuffer = es30Plus || (es20 && HasExtension("GL_EXT_discard_framebuffer")) ||
+                                 (desktop && HasExtension("GL_ARB_invalidate_subdata"));
+    g.hasBlitFramebuffer = ruleB("GL_NV_framebuffer_blit");
+    g.hasDrawBuffers = !es20 || HasExtension("WEBGL_draw_buffers") ||
+                       (HasExtension("GL_NV_draw_buffers") && HasExtension("GL_NV_fbo_color_attachments"));
+    caps.hasMixedBitDepthMRTs = !es20;
+    caps.maxMRTs = g.hasDrawBuffers ? Clamp(getInt(GL_MAX_COLOR_ATTACHMENTS), 1, 8) : 1;
+    caps.npotRenderTextureSupport = caps.npotTextureSupport;
+    g.hasSeparateReadDrawFramebuffers = !es20 || HasExtension("GL_NV_framebuffer_blit") || HasExtension("GL_APPLE_framebuffer_multisample");
+    caps.maxRenderTextureSize = getInt(GL_MAX_RENDERBUFFER_SIZE);
+    g.hasMapBufferRange = ruleC("GL_EXT_map_buffer_range");
+    g.hasCopyBuffer = es30Plus || desktop;
+    caps.hasVertexHalfFloat = ruleB("GL_OES_vertex_half_float");
+    g.useVertexArrayObjects = es31Plus || desktop;
+    g.hasES2Compatibility = ruleD("GL_ARB_ES2_compatibility");
+    g.hasES3Compatibility = ruleD("GL_ARB_ES3_compatibility");
+    g.hasES31Compatibility = ruleD("GL_ARB_ES3_1_compatibility");
+    g.glslVersion = es20 ? 100 : level == kGLLevelES30 ? 300 : es31Plus ? 310 : desktop ? 300 : -1;
+    caps.maxLights = 8;
+
+    g.shaderTagCount = 0;
+    if (desktop)
+    {
+        g.shaderTags[g.shaderTagCount++] = "glcore ";
+        if (m_Extensions.find("ARB_ES2_compatibility") != std::string::npos)
+            g.shaderTags[g.shaderTagCount++] = "gles ";
+        if (m_Extensions.find("ARB_ES3_compatibility") != std::string::npos)
+            g.shaderTags[g.shaderTagCount++] = "gles3 ";
+    }
+    else if (es20)
+        g.shaderTags[g.shaderTagCount++] = "gles ";
+    else if (es30Plus)
+        g.shaderTags[g.shaderTagCount++] = "gles3 ";
+
+    g.hasUniformBuffers = !es20;
+    g.maxVertexAttributes = Clamp(getInt(GL_MAX_VERTEX_ATTRIBS), 0, 11);
+    caps.hasBlendColorFactors = caps.hasSeparateAlphaBlend = caps.hasBlendSub = true;
+    caps.hasBlendMinMax = ruleB("GL_EXT_blend_minmax");
+    caps.hasBlendAdvanced = HasExtension("GL_KHR_blend_equation_advanced") || HasExtension("GL_NV_blend_equation_advanced");
+    g.hasAdvancedBlendCoherent =
+        HasExtension("GL_KHR_blend_equation_advanced_coherent") || HasExtension("GL_NV_blend_equation_advanced_coherent");
+    g.hasPolygonMode = desktop;
+
+    // Depth and format support.
+    caps.hasNativeDepthTexture = !es20 || HasExtension("GL_OES_depth_texture");
+    caps.hasNativeShadowMap = !es20 || HasExtension("GL_EXT_shadow_samplers");
+    caps.hasReadableDepthBuffer = !es20 || g.hasPackedDepthStencil;
+    caps.supportsRenderTextureFormat[0] = true;
+    caps.supportsRenderTextureFormat[kRenderTextureFormatDepth] = caps.hasNativeDepthTexture;
+    caps.supportsRenderTextureFormat[3] = caps.hasNativeShadowMap;
+    caps.supportsRenderTextureFormat[16] = !es20 || HasExtension("GL_EXT_texture_rg");
+    caps.supportsTextureFormat[14] = HasExtension("GL_APPLE_texture_format_BGRA8888") || HasExtension("GL_EXT_texture_format_BGRA8888") ||
+                                     HasExtension("GL_IMG_texture_format_BGRA8888");
+    const bool etc = level == kGLLevelES30 || es31Plus || HasExtension("GL_ARB_ES3_compatibility");
+    for (int format = 41; format <= 47; ++format)
+        caps.supportsTextureFormat[format] = etc;
+    caps.supportsTextureFormat[34] = etc || HasExtension("GL_OES_compressed_ETC1_RGB8_texture");
+    caps.hasS3TCCompression = HasExtension("GL_EXT_texture_compression_s3tc");
+    caps.supportsTextureFormat[10] = caps.supportsTextureFormat[11] = caps.supportsTextureFormat[12] = caps.hasS3TCCompression;
+    const bool astc = HasExtension("GL_KHR_texture_compression_astc_ldr");
+    for (int format = 48; format <= 59; ++format)
+        caps.supportsTextureFormat[format] = astc;
+    caps.supportsTextureFormat[9] = caps.supportsTextureFormat[2] = caps.supportsTextureFormat[5] = false;
+    caps.supportsTextureFormat[6] = caps.supportsTextureFormat[8] = false;
+    caps.disableSoftShadows = es20;
+    caps.hasShadowCascades = desktop;
+}
+
+GLuint ApiLayerGLES::CreateShader(int stage, const char* source)
+{
+    const GLuint shader = glCreateShader(kStageTypes[stage]);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+bool ApiLayerGLES::CheckShader(GLuint& shader)
+{
+    GLint status = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status == 1)
+        return true;
+    GLint logLength = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
+    if (logLength != 0)
+    {
+        std::vector<char> log(logLength + 1, 0);
+        glGetShaderInfoLog(shader, logLength, nullptr, log.data());
+        GLint sourceLength = 0;
+        glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &sourceLength);
+        if (sourceLength > 0)
+        {
+            std::vector<char> source(sourceLength + 1, 0);
+            glGetShaderSource(shader, sourceLength, nullptr, source.data());
+            GLint type = 0;
+            glGetShaderiv(shader, GL_SHADER_TYPE, &type);
+            int stage = 0;
+            for (int i = 0; i < 6; ++i)
+                if (kStageTypes[i] == static_cast<GLenum>(type))
+                    stage = i;
+            PrintConsole("-------- Shader compilation failed\n");
+            PrintConsoleLines(source.data(), -1);
+            PrintConsole("-------- failed compiling:\n");
+            PrintConsoleLines(kStageNames[stage], -1);
+        }
+        PrintConsole("-------- GLSL error:\n\n");
+        PrintConsoleLines(log.data(), -1);
+    }
+    else
+        ReportMessage("GLSL compilation failed, no infolog provided", 0, "", 0, kErrorMode, 0);
+    DeleteShader(shader);
+    return false;
+}
+
+void ApiLayerGLES::DeleteShader(GLuint& shader)
+{
+    if (shader != 0 && shader != kGLInvalidName)
+        glDeleteShader(shader);
+    shader = kGLInvalidName;
+}
+
+bool ApiLayerGLES::CheckProgram(GLuint& program)
+{
+    GLint status = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    if (status == 1)
+        return true;
+    GLint logLength = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &logLength);
+    if (logLength != 0)
+    {
+        std::vector<char> log(logLength + 1, 0);
+        glGetProgramInfoLog(program, logLength, nullptr, log.data());
+        const std::string message = std::string("-------- GLSL link error: ") + log.data() + "\n\n";
+        ReportMessage(message.c_str(), 0, "", 0, kErrorMode, 0);
+    }
+    else
+        ReportMessage("-------- GLSL link failed, no info log provided.", 0, "", 0, kErrorMode, 0);
+    DeleteProgram(program);
+    return false;
+}
+
+void ApiLayerGLES::DeleteProgram(GLuint& program)
+{
+    if (program != 0 && program != kGLInvalidName)
+    {
+        if (m_Program == program)
+        {
+            m_Program = 0;
+            glUseProgram(0);
+        }
+        glDeleteProgram(program);
+    }
+    program = kGLInvalidName;
+}
+
+void ApiLayerGLES::UseProgram(GLuint program)
+{
+    if (m_CacheValid && m_Program == program)
+        return;
+    m_Program = program;
+    glUseProgram(program);
+}
+
+bool ApiLayerGLES::CheckFramebufferStatus(GLuint framebuffer, int flags)
+{
+    const GLenum target = GL_FRAMEBUFFER;
+    const GLuint previous = m_BoundFramebuffer;
+    BindFramebuffer(framebuffer);
+    const GLenum status = glCheckFramebufferStatus(target);
+    BindFramebuffer(previous);
+    if (status != GL_FRAMEBUFFER_COMPLETE && (flags & 1) != 0)
+    {
+        static const char* const kNames[] = {"INCOMPLETE_ATTACHMENT", "INCOMPLETE_MISSING_ATTACHMENT", "unknown error",
+                                             "INCOMPLETE_DIMENSIONS", "INCOMPLETE_FORMATS", "INCOMPLETE_DRAW_BUFFER",
+                                             "INCOMPLETE_READ_BUFFER", "UNSUPPORTED"};
+        const char* name = (status >= 0x8CD6 && status <= 0x8CDD) ? kNames[status - 0x8CD6] : "unknown error";
+        PrintConsole("OPENGL ERROR, framebuffer fail: %s\nDetailed description:\n", name);
+    }
+    return status == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void ApiLayerGLES::ResetState()
+{
+    m_EnabledCaps = 0;
+    for (int i = 0; i < kGLCapCount; ++i)
+        glDisable(kCapEnums[i]);
+    m_Program = 0;
+    glUseProgram(0);
+    m_BoundFramebuffer = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_ArrayBuffer = m_ElementArrayBuffer = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    // Outside code may have bound another vertex array; the next bind goes through.
+    m_VertexArray = kGLInvalidName;
+    m_EnabledAttributes = 0;
+    for (AttributeState& attribute : m_Attributes)
+        attribute = AttributeState();
+    m_ActiveUnit = -1;
+    for (GLuint& texture : m_BoundTextures)
+        texture = kGLInvalidName;
+    m_CullMode = -1;
+    for (int i = 0; i < 4; ++i)
+        m_Viewport[i] = m_Scissor[i] = -1;
+    m_CacheValid = true;
+    ApplyCullMode(kCullOff);
+}
+
+void ApiLayerGLES::EnableCap(GLEnableCap cap)
+{
+    const uint32_t bit = 1u << cap;
+    if (m_CacheValid && (m_EnabledCaps & bit) != 0)
+        return;
+    m_EnabledCaps |= bit;
+    glEnable(kCapEnums[cap]);
+}
+
+void ApiLayerGLES::DisableCap(GLEnableCap cap)
+{
+    const uint32_t bit = 1u << cap;
+    if (m_CacheValid && (m_EnabledCaps & bit) == 0)
+        return;
+    m_EnabledCaps &= ~bit;
+    glDisable(kCapEnums[cap]);
+}
+
+void ApiLayerGLES::BindFramebuffer(GLuint framebuffer)
+{
+    if (m_BoundFramebuffer == framebuffer)
+        return;
+    m_BoundFramebuffer = framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+void ApiLayerGLES::BindArrayBuffer(GLuint buffer)
+{
+    if (m_CacheValid && m_ArrayBuffer == buffer)
+        return;
+    m_ArrayBuffer = buffer;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+}
+
+void ApiLayerGLES::BindElementArrayBuffer(GLuint buffer)
+{
+    if (m_CacheValid && m_ElementArrayBuffer == buffer)
+        return;
+    m_ElementArrayBuffer = buffer;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+}
+
+void ApiLayerGLES::DeleteBuffer(GLuint& buffer)
+{
+    if (buffer == 0 || buffer == kGLInvalidName)
+        return;
+    if (m_ArrayBuffer == buffer)
+        BindArrayBuffer(0);
+    if (m_ElementArrayBuffer == buffer)
+        BindElementArrayBuffer(0);
+    for (AttributeState& attribute : m_Attributes)
+        if (attribute.buffer == buffer)
+            attribute = AttributeState();
+    glDeleteBuffers(1, &buffer);
+    buffer = kGLInvalidName;
+}
+
+void ApiLayerGLES::BindVertexArray(GLuint vertexArray)
+{
+    if (glBindVertexArray == nullptr || (m_CacheValid && m_VertexArray == vertexArray))
+        return;
+    m_VertexArray = vertexArray;
+    glBindVertexArray(vertexArray);
+}
+
+void ApiLayerGLES::EnableVertexAttribute(int location, GLuint buffer, int kind, int components, int format, int stride, intptr_t offset)
+{
+    if (location < 0 || location >= 16)
+        return;
+    const uint32_t bit = 1u << location;
+    if (!m_CacheValid || (m_EnabledAttributes & bit) == 0)
+    {
+        m_EnabledAttributes |= bit;
+        glEnableVertexAttribArray(location);
+    }
+    AttributeState& state = m_Attributes[location];
+    if (m_CacheValid && state.buffer == buffer && state.kind == kind && state.components == components && state.format == format &&
+        state.stride == stride && state.offset == offset)
+        return;
+    state.buffer = buffer;
+    state.kind = kind;
+    state.components = components;
+    state.format = format;
+    state.stride = stride;
+    state.offset = offset;
+    BindArrayBuffer(buffer);
+    static const GLenum kTypes[] = {GL_FLOAT, GL_HALF_FLOAT, GL_UNSIGNED_BYTE, GL_BYTE, GL_UNSIGNED_INT};
+    const GLenum type = format >= 0 && format <= 4 ? kTypes[format] : GL_FLOAT;
+    const void* pointer = reinterpret_cast<const void*>(offset);
+    if (kind == 2 && glVertexAttribIPointer != nullptr)
+        glVertexAttribIPointer(location, components, type, stride, pointer);
+    else
+        glVertexAttribPointer(location, components, type, kind == 1 ? GL_TRUE : GL_FALSE, stride, pointer);
+}
+
+void ApiLayerGLES::DisableVertexAttribute(int location)
+{
+    if (location < 0 || location >= 16)
+        return;
+    const uint32_t bit = 1u << location;
+    if (m_CacheValid && (m_EnabledAttributes & bit) == 0)
+        return;
+    m_EnabledAttributes &= ~bit;
+    glDisableVertexAttribArray(location);
+}
+
+void ApiLayerGLES::ActiveTexture(int unit)
+{
+    if (m_CacheValid && m_ActiveUnit == unit)
+        return;
+    m_ActiveUnit = unit;
+    glActiveTexture(GL_TEXTURE0 + unit);
+}
+
+void ApiLayerGLES::BindTexture(int unit, GLuint texture, GLenum target)
+{
+    if (unit < 0 || unit >= 32)
+        return;
+    if (m_CacheValid && m_BoundTextures[unit] == texture)
+        return;
+    ActiveTexture(unit);
+    m_BoundTextures[unit] = texture;
+    glBindTexture(target, texture);
+}
+
+void ApiLayerGLES::ApplyCullMode(int cullMode)
+{
+    if (m_CacheValid && m_CullMode == cullMode)
+        return;
+    m_CullMode = cullMode;
+    if (cullMode == kCullOff)
+        DisableCap(kGLCapCullFace);
+    else
+    {
+        EnableCap(kGLCapCullFace);
+        glCullFace(cullMode == kCullFront ? GL_FRONT : GL_BACK);
+    }
+}
+
+void ApiLayerGLES::SetViewport(const int rect[4])
+{
+    if (m_CacheValid && memcmp(rect, m_Viewport, sizeof(m_Viewport)) == 0)
+        return;
+    memcpy(m_Viewport, rect, sizeof(m_Viewport));
+    glViewport(rect[0], rect[1], rect[2], rect[3]);
+}
+
+void ApiLayerGLES::SetScissor(const int rect[4])
+{
+    if (m_CacheValid && memcmp(rect, m_Scissor, sizeof(m_Scissor)) == 0)
+        return;
+    memcpy(m_Scissor, rect, sizeof(m_Scissor));
+    glScissor(rect[0], rect[1], rect[2], rect[3]);
+}
+
+GLenum ApiLayerGLES::TranslateCompare(int function)
+{
+    static const GLenum kTable[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return function >= 0 && function < 9 ? kTable[function] : kGLInvalidEnum;
+}
+
+GLenum ApiLayerGLES::TranslateBlendFactor(int factor)
+{
+    static const GLenum kTable[] = {GL_ZERO, GL_ONE, GL_DST_COLOR, GL_SRC_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,
+                                    GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE,
+                                    GL_ONE_MINUS_SRC_ALPHA};
+    return factor >= 0 && factor < 11 ? kTable[factor] : kGLInvalidEnum;
+}
+
+GLenum ApiLayerGLES::TranslateBlendOp(int op)
+{
+    static const GLenum kBasic[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+    static const GLenum kAdvanced[] = {GL_MULTIPLY_KHR, GL_SCREEN_KHR, GL_OVERLAY_KHR, GL_DARKEN_KHR, GL_LIGHTEN_KHR,
+                                       GL_COLORDODGE_KHR, GL_COLORBURN_KHR, GL_HARDLIGHT_KHR, GL_SOFTLIGHT_KHR, GL_DIFFERENCE_KHR,
+                                       GL_EXCLUSION_KHR, GL_HSL_HUE_KHR, GL_HSL_SATURATION_KHR, GL_HSL_COLOR_KHR, GL_HSL_LUMINOSITY_KHR};
+    if (op >= 0 && op < 5)
+        return kBasic[op];
+    if (op >= kBlendOpAdvancedFirst && op <= kBlendOpAdvancedLast)
+        return kAdvanced[op - kBlendOpAdvancedFirst];
+    return kGLInvalidEnum;
+}
+
+GLenum ApiLayerGLES::TranslateStencilOp(int op)
+{
+    static const GLenum kTable[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return op >= 0 && op < 8 ? kTable[op] : kGLInvalidEnum;
+}
+
+GLenum ApiLayerGLES::TranslateTopology(int topology)
+{
+    static const GLenum kTable[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, kGLInvalidEnum, GL_LINES, GL_LINE_STRIP, GL_POINTS};
+    return topology >= 0 && topology < 6 ? kTable[topology] : kGLInvalidEnum;
+}

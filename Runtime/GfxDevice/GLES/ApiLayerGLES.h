@@ -1,0 +1,136 @@
+#pragma once
+
+#include <GLES3/gl32.h>
+#include <GLES2/gl2ext.h>
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/GfxDevice/GLES/GLFunctionList.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+
+// Engine enums GLES cannot express translate to this marker.
+enum
+{
+    kGLInvalidEnum = 0xBEEFBEEF,
+    kGLInvalidName = 0xFFFFFFFFu
+};
+
+// Enable caps the layer caches, by index.
+enum GLEnableCap
+{
+    kGLCapBlend = 0,
+    kGLCapCullFace,
+    kGLCapDepthTest,
+    kGLCapDither,
+    kGLCapPolygonOffsetFill,
+    kGLCapSampleAlphaToCoverage,
+    kGLCapScissorTest,
+    kGLCapStencilTest,
+    kGLCapCount
+};
+
+// The one gateway of the OpenGL ES device to GL: the entry points resolved
+// by name, the context level and version, and a cache of the GL state it has
+// set, so that calls that would change nothing are skipped. Used only on the
+// thread that owns the context.
+class ApiLayerGLES
+{
+public:
+    ApiLayerGLES();
+
+    // Builds the layer for the current context: entry points, version and
+    // the capabilities into `caps`. `requestedLevel` may be kGLLevelESLatest.
+    void Init(int level, int requestedLevel, GfxDeviceCaps& caps);
+
+    // The entry points (null when the driver lacks one). Public so that a
+    // test can put a counting wrapper in front of any of them.
+#define VELKO_GL_DECLARE_SLOT(name, type) type name = nullptr;
+    GLES_CORE_FUNCTIONS(VELKO_GL_DECLARE_SLOT)
+    GLES3_FUNCTIONS(VELKO_GL_DECLARE_SLOT)
+    GLES31_FUNCTIONS(VELKO_GL_DECLARE_SLOT)
+    GLES_EXTENSION_FUNCTIONS(VELKO_GL_DECLARE_SLOT)
+#undef VELKO_GL_DECLARE_SLOT
+
+    int GetLevel() const { return (m_RequestedLevel == kGLLevelESLatest || m_RequestedLevel == kGLLevelCoreLatest) ? m_Level : m_RequestedLevel; }
+    int GetVersion() const { return m_Version; }
+    // Whole-name test against the extension list: "GL_EXT_sRGB" does not match
+    // "GL_EXT_sRGB_write_control". Every extension is absent under the
+    // "no-extensions" switch.
+    bool HasExtension(const char* name) const;
+    const std::string& GetExtensionsString() const { return m_Extensions; }
+    // The whole-name test on a blank-separated list.
+    static bool ExtensionListHas(const std::string& list, const char* name);
+    const char* GetString(GLenum which) const;
+
+    // Shaders and programs. The delete operations ignore 0 and the invalid
+    // name and leave the invalid name in the variable.
+    GLuint CreateShader(int stage, const char* source);
+    bool CheckShader(GLuint& shader);
+    void DeleteShader(GLuint& shader);
+    bool CheckProgram(GLuint& program);
+    void DeleteProgram(GLuint& program);
+    void UseProgram(GLuint program);
+    bool CheckFramebufferStatus(GLuint framebuffer, int flags);
+
+    // Cached state.
+    void ResetState();
+    void InvalidateCache() { m_CacheValid = false; }
+    void EnableCap(GLEnableCap cap);
+    void DisableCap(GLEnableCap cap);
+    bool IsCapEnabled(GLEnableCap cap) const { return (m_EnabledCaps & (1u << cap)) != 0; }
+    void BindFramebuffer(GLuint framebuffer);
+    GLuint GetFramebufferBinding() const { return m_BoundFramebuffer; }
+    void BindArrayBuffer(GLuint buffer);
+    void BindElementArrayBuffer(GLuint buffer);
+    void DeleteBuffer(GLuint& buffer);
+    void BindVertexArray(GLuint vertexArray);
+    void EnableVertexAttribute(int location, GLuint buffer, int kind, int components, int format, int stride, intptr_t offset);
+    void DisableVertexAttribute(int location);
+    void ActiveTexture(int unit);
+    void BindTexture(int unit, GLuint texture, GLenum target);
+    void ApplyCullMode(int cullMode);
+    void SetViewport(const int rect[4]);
+    void SetScissor(const int rect[4]);
+
+    static GLenum TranslateCompare(int function);
+    static GLenum TranslateBlendFactor(int factor);
+    static GLenum TranslateBlendOp(int op);
+    static GLenum TranslateStencilOp(int op);
+    static GLenum TranslateTopology(int topology);
+
+private:
+    void LoadEntryPoints(int level);
+    void DetectCaps(GfxDeviceCaps& caps);
+
+    int m_Level = 0;
+    int m_RequestedLevel = 0;
+    int m_Version = 0;
+    std::string m_Extensions; // " name name ... " with blanks at both ends
+    bool m_NoExtensions = false;
+    bool m_CacheValid = false;
+
+    uint32_t m_EnabledCaps = 0;
+    GLuint m_Program = 0;
+    GLuint m_BoundFramebuffer = 0;
+    GLuint m_ArrayBuffer = 0;
+    GLuint m_ElementArrayBuffer = 0;
+    GLuint m_VertexArray = 0;
+    uint32_t m_EnabledAttributes = 0;
+    struct AttributeState
+    {
+        GLuint buffer = kGLInvalidName;
+        int kind = -1, components = 0, format = 0, stride = 0;
+        intptr_t offset = 0;
+    };
+    AttributeState m_Attributes[16];
+    int m_ActiveUnit = -1;
+    GLuint m_BoundTextures[32] = {};
+    int m_CullMode = -1;
+    int m_Viewport[4] = {-1, -1, -1, -1};
+    int m_Scissor[4] = {-1, -1, -1, -1};
+};
+
+// The layer of the running OpenGL ES device (null without one).
+ApiLayerGLES* GetCurrentApiLayerGLES();
+void SetCurrentApiLayerGLES(ApiLayerGLES* layer);

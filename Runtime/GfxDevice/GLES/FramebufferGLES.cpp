@@ -1,0 +1,276 @@
+#include "Runtime/GfxDevice/GLES/FramebufferGLES.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+
+bool RenderPassSetup::operator<(const RenderPassSetup& o) const
+{
+    if (colorCount != o.colorCount)
+        return colorCount < o.colorCount;
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+        if (color[i] != o.color[i])
+            return color[i] < o.color[i];
+    if (depth != o.depth)
+        return depth < o.depth;
+    if (mipLevel != o.mipLevel)
+        return mipLevel < o.mipLevel;
+    return cubeFace < o.cubeFace;
+}
+
+FramebufferManagerGLES::~FramebufferManagerGLES()
+{
+    for (auto& entry : m_Framebuffers)
+        if (entry.second != m_DefaultFramebuffer && entry.second != 0)
+            m_Api.glDeleteFramebuffers(1, &entry.second);
+}
+
+void FramebufferManagerGLES::SetDefaultSurfaces(RenderSurfaceGLES* color, RenderSurfaceGLES* depth, GLuint defaultFramebuffer)
+{
+    m_DefaultFramebuffer = defaultFramebuffer;
+    m_Default = RenderPassSetup();
+    m_Default.color[0] = color;
+    m_Default.depth = depth;
+    m_Default.colorCount = 1;
+    m_Framebuffers[m_Default] = defaultFramebuffer;
+    ActivatePass(m_Default);
+}
+
+void FramebufferManagerGLES::Invalidate(bool colorAttachment, bool depthAttachment)
+{
+    if (!gGraphicsCaps.gles.hasInvalidateFramebuffer || m_Api.glInvalidateFramebuffer == nullptr)
+        return;
+    const bool window = m_Api.GetFramebufferBinding() == 0;
+    GLenum attachments[3];
+    int count = 0;
+    if (colorAttachment)
+        attachments[count++] = window ? GL_COLOR : GL_COLOR_ATTACHMENT0;
+    if (depthAttachment)
+    {
+        attachments[count++] = window ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+        attachments[count++] = window ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
+    }
+    if (count > 0)
+        m_Api.glInvalidateFramebuffer(GL_FRAMEBUFFER, count, attachments);
+}
+
+void FramebufferManagerGLES::ActivatePass(const RenderPassSetup& setup)
+{
+    // Contents not needed after the pass being left are dropped.
+    for (int i = 0; i < m_Current.colorCount; ++i)
+        if (m_Current.color[i] != nullptr && m_Current.color[i]->discardOnStore)
+            m_Current.color[i]->discardOnStore = false;
+    if (m_Current.depth != nullptr && m_Current.depth->discardOnStore)
+        m_Current.depth->discardOnStore = false;
+    m_Current = setup;
+    m_Applied = false;
+    const RenderSurfaceGLES* first = setup.color[0] != nullptr ? setup.color[0] : setup.depth;
+    m_Viewport = RectInt();
+    if (first != nullptr)
+    {
+        m_Viewport.width = first->width;
+        m_Viewport.height = first->height;
+    }
+    m_Scissor = m_Viewport;
+    m_CurrentFramebuffer = GetFramebuffer(setup);
+}
+
+void FramebufferManagerGLES::ActivateDefaultPass(bool markNotNeeded)
+{
+    if (markNotNeeded)
+    {
+        if (m_Default.color[0] != nullptr)
+            m_Default.color[0]->loadAction = 2;
+        if (m_Default.depth != nullptr)
+            m_Default.depth->loadAction = 2;
+    }
+    ActivatePass(m_Default);
+}
+
+GLuint FramebufferManagerGLES::GetFramebuffer(const RenderPassSetup& setup)
+{
+    auto it = m_Framebuffers.find(setup);
+    if (it != m_Framebuffers.end())
+        return it->second;
+    GLuint framebuffer = 0;
+    m_Api.glGenFramebuffers(1, &framebuffer);
+    const GLuint previous = m_Api.GetFramebufferBinding();
+    m_Api.BindFramebuffer(framebuffer);
+    for (int i = 0; i < setup.colorCount; ++i)
+    {
+        const RenderSurfaceGLES* surface = setup.color[i];
+        if (surface == nullptr || surface->isDummy)
+            continue;
+        if (surface->texture != 0)
+            m_Api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, surface->texture, setup.mipLevel);
+        else
+            m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_RENDERBUFFER, surface->renderbuffer);
+    }
+    if (const RenderSurfaceGLES* depth = setup.depth)
+    {
+        const bool packed = depth->internalFormat == GL_DEPTH24_STENCIL8 || depth->internalFormat == GL_DEPTH32F_STENCIL8 ||
+                            depth->internalFormat == GL_DEPTH_STENCIL;
+        if (depth->texture != 0)
+        {
+            m_Api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth->texture, 0);
+            m_Api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, packed ? depth->texture : 0, 0);
+        }
+        else if (depth->renderbuffer != 0)
+        {
+            m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth->renderbuffer);
+            m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, packed ? depth->renderbuffer : 0);
+        }
+    }
+    m_Api.BindFramebuffer(previous);
+    m_Framebuffers[setup] = framebuffer;
+    return framebuffer;
+}
+
+void FramebufferManagerGLES::ApplyPending()
+{
+    if (m_Applied)
+        return;
+    m_Api.BindFramebuffer(m_CurrentFramebuffer);
+    if (gGraphicsCaps.gles.hasDrawBuffers && m_CurrentFramebuffer != 0 && m_Api.glDrawBuffers != nullptr)
+    {
+        GLenum buffers[kMaxColorRenderTargets];
+        for (int i = 0; i < m_Current.colorCount; ++i)
+            buffers[i] = (m_Current.color[i] == nullptr || m_Current.color[i]->isDummy) ? GL_NONE : GL_COLOR_ATTACHMENT0 + i;
+        if (m_Current.colorCount > 0)
+            m_Api.glDrawBuffers(m_Current.colorCount, buffers);
+    }
+    m_Applied = true;
+    const int viewport[4] = {m_Viewport.x, m_Viewport.y, m_Viewport.width, m_Viewport.height};
+    m_Api.SetViewport(viewport);
+    const int scissor[4] = {m_Scissor.x, m_Scissor.y, m_Scissor.width, m_Scissor.height};
+    m_Api.SetScissor(scissor);
+    m_ViewportApplied = true;
+
+    RenderSurfaceGLES* color = m_Current.color[0];
+    RenderSurfaceGLES* depth = m_Current.depth;
+    const bool colorNotNeeded = color != nullptr && color->loadAction == 2;
+    const bool depthNotNeeded = depth != nullptr && depth->loadAction == 2;
+    if (colorNotNeeded || depthNotNeeded)
+    {
+        if (gGraphicsCaps.gles.isAdrenoCopy)
+            Invalidate(colorNotNeeded, depthNotNeeded);
+        if (gGraphicsCaps.gles.isPowerVROrMali)
+        {
+            GLbitfield mask = 0;
+            if (colorNotNeeded && !color->isDummy)
+                mask |= GL_COLOR_BUFFER_BIT;
+            if (depthNotNeeded && !depth->isDummy)
+                mask |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+            if (mask != 0)
+            {
+                const bool scissor = m_Api.IsCapEnabled(kGLCapScissorTest);
+                m_Api.DisableCap(kGLCapScissorTest);
+                m_ClearFunction(m_ClearContext, mask, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+                if (scissor)
+                    m_Api.EnableCap(kGLCapScissorTest);
+            }
+        }
+        if (color != nullptr)
+            color->loadAction = 0;
+        if (depth != nullptr)
+            depth->loadAction = 0;
+    }
+}
+
+void FramebufferManagerGLES::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    if (m_Applied)
+    {
+        const int viewport[4] = {rect.x, rect.y, rect.width, rect.height};
+        m_Api.SetViewport(viewport);
+    }
+}
+
+void FramebufferManagerGLES::SetScissor(const RectInt& rect)
+{
+    m_Scissor = rect;
+    if (m_Applied)
+    {
+        const int scissor[4] = {rect.x, rect.y, rect.width, rect.height};
+        m_Api.SetScissor(scissor);
+    }
+}
+
+void FramebufferManagerGLES::ClearCurrent(uint32_t flags, const ColorRGBAf& color, float depth, int stencil)
+{
+    RenderSurfaceGLES* colorSurface = m_Current.color[0];
+    RenderSurfaceGLES* depthSurface = m_Current.depth;
+    // A clear of the whole target replaces the pending load actions.
+    if (gGraphicsCaps.gles.isPowerVROrMali && colorSurface != nullptr && m_Viewport.x == 0 && m_Viewport.y == 0 &&
+        m_Viewport.width >= colorSurface->width && m_Viewport.height >= colorSurface->height)
+    {
+        colorSurface->loadAction = 0;
+        if (depthSurface != nullptr)
+            depthSurface->loadAction = 0;
+    }
+    ApplyPending();
+    GLbitfield mask = 0;
+    if ((flags & kGfxClearColor) != 0 && colorSurface != nullptr && !colorSurface->isDummy)
+    {
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if ((flags & kGfxClearDepth) != 0 && depthSurface != nullptr && !depthSurface->isDummy)
+    {
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if ((flags & kGfxClearStencil) != 0 && depthSurface != nullptr && !depthSurface->isDummy && depthSurface->hasStencil)
+    {
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (mask != 0)
+        m_ClearFunction(m_ClearContext, mask, color, depth, stencil);
+}
+
+void FramebufferManagerGLES::DiscardContents(RenderSurfaceGLES* surface)
+{
+    if (surface == nullptr)
+        return;
+    bool bound = false;
+    if (surface->isColor)
+    {
+        for (int i = 0; i < m_Current.colorCount; ++i)
+            bound = bound || m_Current.color[i] == surface;
+    }
+    else
+        bound = m_Current.depth == surface;
+    surface->discardOnStore = bound && gGraphicsCaps.gles.hasInvalidateFramebuffer;
+    surface->loadAction = 2;
+}
+
+void FramebufferManagerGLES::SurfaceDestroyed(RenderSurfaceGLES* surface)
+{
+    for (auto it = m_Framebuffers.begin(); it != m_Framebuffers.end();)
+    {
+        bool uses = it->first.depth == surface;
+        for (int i = 0; i < it->first.colorCount; ++i)
+            uses = uses || it->first.color[i] == surface;
+        if (uses && it->second != m_DefaultFramebuffer)
+        {
+            if (m_Api.GetFramebufferBinding() == it->second)
+                m_Api.BindFramebuffer(m_DefaultFramebuffer);
+            m_Api.glDeleteFramebuffers(1, &it->second);
+            it = m_Framebuffers.erase(it);
+        }
+        else
+            ++it;
+    }
+    bool current = m_Current.depth == surface;
+    for (int i = 0; i < m_Current.colorCount; ++i)
+        current = current || m_Current.color[i] == surface;
+    if (current)
+    {
+        ReportMessage("RenderTexture warning: Destroying active render texture. Switching to main context.", 0, __FILE__, __LINE__,
+                      kWarningMode, 0);
+        ActivatePass(m_Default);
+    }
+}
+
+void FramebufferManagerGLES::InvalidateDepthStencil()
+{
+    ApplyPending();
+    Invalidate(false, true);
+}

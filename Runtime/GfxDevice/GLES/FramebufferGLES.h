@@ -1,0 +1,81 @@
+#pragma once
+
+#include <map>
+
+#include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+// The GLES form of a render surface: a texture (for a texture id) or a
+// renderbuffer; the display's surfaces carry neither.
+struct RenderSurfaceGLES : RenderSurfaceBase
+{
+    GLuint texture = 0;
+    GLuint renderbuffer = 0;
+    GLenum internalFormat = 0;
+    bool discardOnStore = false;
+    bool hasStencil = false;
+    bool isSystem = false;
+};
+
+// A set of render targets; also the key of the framebuffer cache.
+struct RenderPassSetup
+{
+    RenderSurfaceGLES* color[kMaxColorRenderTargets] = {};
+    RenderSurfaceGLES* depth = nullptr;
+    int32_t colorCount = 0;
+    int32_t mipLevel = 0;
+    int32_t cubeFace = -1;
+
+    bool operator<(const RenderPassSetup& o) const;
+    bool operator==(const RenderPassSetup& o) const { return !(*this < o) && !(o < *this); }
+};
+
+// One framebuffer object per distinct setup, bound lazily: a target change
+// only records the setup, the next draw, clear or read binds it and carries
+// out the pending load actions.
+class FramebufferManagerGLES
+{
+public:
+    // Clears the bound framebuffer with every channel writable; the device
+    // restores its own write masks afterwards.
+    typedef void (*ClearFunction)(void* context, GLbitfield mask, const ColorRGBAf& color, float depth, int stencil);
+
+    FramebufferManagerGLES(ApiLayerGLES& api, ClearFunction clear, void* context) : m_Api(api), m_ClearFunction(clear), m_ClearContext(context) {}
+    ~FramebufferManagerGLES();
+
+    // The display's surfaces and the framebuffer that stands for them.
+    void SetDefaultSurfaces(RenderSurfaceGLES* color, RenderSurfaceGLES* depth, GLuint defaultFramebuffer);
+    void ActivatePass(const RenderPassSetup& setup);
+    void ActivateDefaultPass(bool markNotNeeded);
+    void ApplyPending();
+    GLuint GetFramebuffer(const RenderPassSetup& setup);
+    void SetViewport(const RectInt& rect);
+    void SetScissor(const RectInt& rect);
+    void ClearCurrent(uint32_t flags, const ColorRGBAf& color, float depth, int stencil);
+    void DiscardContents(RenderSurfaceGLES* surface);
+    void SurfaceDestroyed(RenderSurfaceGLES* surface);
+    void ResetViewportCache() { m_ViewportApplied = false; }
+    // Invalidates the depth and stencil of the current pass (frame end).
+    void InvalidateDepthStencil();
+
+    const RenderPassSetup& GetCurrentPass() const { return m_Current; }
+    const RenderPassSetup& GetDefaultPass() const { return m_Default; }
+    bool IsApplied() const { return m_Applied; }
+    const RectInt& GetViewport() const { return m_Viewport; }
+    size_t GetFramebufferCount() const { return m_Framebuffers.size(); }
+
+private:
+    void Invalidate(bool colorAttachment, bool depthAttachment);
+
+    ApiLayerGLES& m_Api;
+    ClearFunction m_ClearFunction;
+    void* m_ClearContext;
+    std::map<RenderPassSetup, GLuint> m_Framebuffers;
+    RenderPassSetup m_Default;
+    RenderPassSetup m_Current;
+    GLuint m_CurrentFramebuffer = 0;
+    GLuint m_DefaultFramebuffer = 0;
+    bool m_Applied = false;
+    bool m_ViewportApplied = false;
+    RectInt m_Viewport, m_Scissor;
+};

@@ -1,0 +1,933 @@
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+
+#include <cstring>
+
+#include "Platform/GL/GLSurface.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+
+namespace
+{
+template <typename Map, typename Object, typename Key, typename Fill>
+Object* Intern(Map& map, const Key& desc, Fill fill)
+{
+    auto it = map.find(desc);
+    if (it != map.end())
+        return it->second.get();
+    Object* object = new Object();
+    object->sourceState = desc;
+    fill(*object);
+    map.emplace(desc, std::unique_ptr<Object>(object));
+    return object;
+}
+
+bool IsOpaque(const DeviceBlendStateGLES& s)
+{
+    return s.srcColor == GL_ONE && s.dstColor == GL_ZERO && s.srcAlpha == GL_ONE && s.dstAlpha == GL_ZERO;
+}
+} // namespace
+
+GfxDeviceGLES::GfxDeviceGLES()
+{
+    m_IsGLDevice = true;
+}
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    if (m_Surface != nullptr)
+        m_Surface->MakeCurrent();
+    ReleaseOwnedResources();
+    for (RenderSurfaceGLES* surface : m_Surfaces)
+    {
+        if (surface->renderbuffer != 0)
+            m_Api.glDeleteRenderbuffers(1, &surface->renderbuffer);
+        delete surface;
+    }
+    m_Surfaces.clear();
+    for (auto& entry : m_Textures)
+        m_Api.glDeleteTextures(1, &entry.second);
+    m_Textures.clear();
+    m_Framebuffers.reset();
+    GetBufferManagerGLES().DestroyAll();
+    if (m_VertexArray != 0 && m_Api.glDeleteVertexArrays != nullptr)
+        m_Api.glDeleteVertexArrays(1, &m_VertexArray);
+    if (GetCurrentApiLayerGLES() == &m_Api)
+        SetCurrentApiLayerGLES(nullptr);
+}
+
+bool GfxDeviceGLES::Init(GLSurface& surface, int level, int maximumLevel)
+{
+    if (!surface.MakeCurrent())
+        return false;
+    m_Surface = &surface;
+    const int rendererLevel = ((maximumLevel >= 1 && maximumLevel <= 4) || (maximumLevel >= 7 && maximumLevel <= 14)) ? maximumLevel : level;
+    if (rendererLevel == kGLLevelES20)
+        m_Renderer = kGfxRendererOpenGLES20;
+    else if (rendererLevel >= kGLLevelES30 && rendererLevel <= kGLLevelESLatest)
+        m_Renderer = kGfxRendererOpenGLES3x;
+    else if (IsGLDesktopLevel(rendererLevel))
+        m_Renderer = kGfxRendererOpenGLCore;
+
+    gGraphicsCaps.Reset();
+    m_Api.Init(level, level, gGraphicsCaps);
+
+    m_BackColor = RenderSurfaceGLES();
+    m_BackColor.width = surface.GetWidth();
+    m_BackColor.height = surface.GetHeight();
+    m_BackColor.isSystem = true;
+    m_BackColor.hasStencil = true;
+    m_BackDepth = m_BackColor;
+    m_BackDepth.isColor = 0;
+    m_BackDepth.internalFormat = GL_DEPTH24_STENCIL8;
+    m_Framebuffers.reset(new FramebufferManagerGLES(m_Api, &GfxDeviceGLES::ClearWithMasks, this));
+    m_Framebuffers->SetDefaultSurfaces(&m_BackColor, &m_BackDepth, surface.GetDefaultFramebuffer());
+    SetBackBufferColorSurface(&m_BackColor);
+    SetBackBufferDepthSurface(&m_BackDepth);
+    m_Stats.SetScreenParams(surface.GetWidth(), surface.GetHeight(), 4, 4, 4, 0);
+
+    const int version = m_Api.GetVersion();
+    PrintConsole("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGLESLevel(m_Api.GetLevel()) ? " ES " : " ", version / 10,
+                 version % 10);
+
+    GfxDepthDesc noDepth;
+    noDepth.depthWrite = 0;
+    noDepth.depthFunc = kFuncDisabled;
+    m_DefaultDepth = static_cast<const DeviceDepthStateGLES*>(CreateDepthState(noDepth));
+    GfxBlendDesc noColor;
+    if (gGraphicsCaps.gles.useBlendForNoColorWrite)
+    {
+        noColor.srcBlend = noColor.srcBlendAlpha = kBlendZero;
+        noColor.dstBlend = noColor.dstBlendAlpha = kBlendOne;
+    }
+    else
+        noColor.renderTargetWriteMask = 0;
+    m_NoColorWriteBlend = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(noColor));
+
+    // Core and 3.1+ contexts draw through a vertex array object of their own.
+    if (m_Api.glGenVertexArrays != nullptr && m_Api.GetLevel() != kGLLevelES20)
+        m_Api.glGenVertexArrays(1, &m_VertexArray);
+
+    InvalidateState();
+    m_IsThreadable = true;
+    m_GlobalDepthBias = m_GlobalSlopeDepthBias = 0.0f;
+    return true;
+}
+
+void GfxDeviceGLES::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    m_MatrixDirty = 7;
+    m_Api.InvalidateCache();
+    m_Api.ResetState();
+    if (m_VertexArray != 0)
+        m_Api.BindVertexArray(m_VertexArray);
+    m_Program = nullptr;
+    m_AlphaRef = -1.0f;
+    m_StencilRef = -1;
+    m_OddNegativeScale = false;
+
+    // The defaults, applied to GL in full (the cache was just reset).
+    m_CurrentBlend = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(GfxBlendDesc()));
+    m_Api.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    m_Api.glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    m_Api.glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+    m_CurrentDepth = m_DefaultDepth;
+    m_Api.glDepthMask(GL_FALSE);
+    m_Api.glDepthFunc(GL_ALWAYS);
+    m_CurrentStencil = static_cast<const DeviceStencilStateGLES*>(CreateStencilState(GfxStencilDesc()));
+    m_Api.glStencilFuncSeparate(GL_FRONT_AND_BACK, GL_ALWAYS, 0, 0xFF);
+    m_Api.glStencilOpSeparate(GL_FRONT_AND_BACK, GL_KEEP, GL_KEEP, GL_KEEP);
+    m_Api.glStencilMask(0xFF);
+    m_CurrentRaster = m_RequestedRaster = static_cast<const DeviceRasterStateGLES*>(CreateRasterState(GfxRasterDesc()));
+    m_Api.ApplyCullMode(kCullBack);
+    m_Api.glPolygonOffset(0.0f, 0.0f);
+    m_ScissorEnabled = false;
+    ApplyFrontFace();
+    if (m_Framebuffers)
+    {
+        m_Framebuffers->ResetViewportCache();
+        m_Framebuffers->ActivatePass(m_Framebuffers->GetCurrentPass());
+        m_Framebuffers->SetViewport(m_Viewport.width > 0 ? m_Viewport : m_Framebuffers->GetViewport());
+    }
+
+    m_BuiltinVectors[kShaderVecFFMatEmission] = m_BuiltinVectors[kShaderVecFFMatAmbient] = m_BuiltinVectors[kShaderVecFFMatDiffuse] =
+        m_BuiltinVectors[kShaderVecFFMatSpecular] = m_BuiltinVectors[kShaderVecFFMatShininess] = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
+    m_BuiltinVectors[kShaderVecFFAlphaTestRef] = m_BuiltinVectors[kShaderVecFFFogColor] = m_BuiltinVectors[kShaderVecFFFogParams] = Vector4f();
+    m_BuiltinVectors[kShaderVecFFColor] = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        m_BuiltinVectors[kShaderVecFFTextureEnvColor0 + i] = Vector4f();
+        m_BuiltinVectors[kShaderVecFFTextureST0 + i] = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+    }
+}
+
+void GfxDeviceGLES::BeforePluginRender()
+{
+    m_Framebuffers->ApplyPending();
+}
+
+void GfxDeviceGLES::ApplyFrontFace()
+{
+    m_Api.glFrontFace(m_OddNegativeScale == m_UserBackfaceMode ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES::ClearWithMasks(void* context, GLbitfield mask, const ColorRGBAf& color, float depth, int stencil)
+{
+    GfxDeviceGLES& device = *static_cast<GfxDeviceGLES*>(context);
+    ApiLayerGLES& api = device.m_Api;
+    const uint32_t colorMask = device.m_CurrentBlend->sourceState.renderTargetWriteMask;
+    const bool depthWrite = device.m_CurrentDepth->sourceState.depthWrite != 0;
+    const uint8_t stencilWrite = device.m_CurrentStencil->sourceState.writeMask;
+    if ((mask & GL_COLOR_BUFFER_BIT) != 0)
+    {
+        api.glClearColor(color.r, color.g, color.b, color.a);
+        if (colorMask != 15)
+            api.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    if ((mask & GL_DEPTH_BUFFER_BIT) != 0)
+    {
+        api.glClearDepthf(depth);
+        if (!depthWrite)
+            api.glDepthMask(GL_TRUE);
+    }
+    if ((mask & GL_STENCIL_BUFFER_BIT) != 0)
+    {
+        api.glClearStencil(stencil);
+        if (stencilWrite != 0xFF)
+            api.glStencilMask(0xFF);
+    }
+    api.glClear(mask);
+    if ((mask & GL_COLOR_BUFFER_BIT) != 0 && colorMask != 15)
+        api.glColorMask((colorMask & 8) != 0, (colorMask & 4) != 0, (colorMask & 2) != 0, (colorMask & 1) != 0);
+    if ((mask & GL_DEPTH_BUFFER_BIT) != 0 && !depthWrite)
+        api.glDepthMask(GL_FALSE);
+    if ((mask & GL_STENCIL_BUFFER_BIT) != 0 && stencilWrite != 0xFF)
+        api.glStencilMask(stencilWrite);
+}
+
+void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)
+{
+    m_Framebuffers->ClearCurrent(clearFlags, color, depth, stencil);
+}
+
+void GfxDeviceGLES::BlendBarrier()
+{
+    if (gGraphicsCaps.hasBlendAdvanced && !gGraphicsCaps.gles.hasAdvancedBlendCoherent && m_Api.glBlendBarrierKHR != nullptr)
+        m_Api.glBlendBarrierKHR();
+}
+
+DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendDesc& desc)
+{
+    return Intern<decltype(m_BlendStates), DeviceBlendStateGLES>(m_BlendStates, desc, [](DeviceBlendStateGLES& s) {
+        const GfxBlendDesc& d = s.sourceState;
+        s.srcColor = ApiLayerGLES::TranslateBlendFactor(d.srcBlend);
+        s.dstColor = ApiLayerGLES::TranslateBlendFactor(d.dstBlend);
+        s.srcAlpha = ApiLayerGLES::TranslateBlendFactor(d.srcBlendAlpha);
+        s.dstAlpha = ApiLayerGLES::TranslateBlendFactor(d.dstBlendAlpha);
+        s.equationColor = ApiLayerGLES::TranslateBlendOp(d.blendOp);
+        s.equationAlpha = ApiLayerGLES::TranslateBlendOp(d.blendOpAlpha);
+        s.alphaFunc = ApiLayerGLES::TranslateCompare(d.alphaTest);
+        s.blendingOff = IsOpaque(s);
+    });
+}
+
+DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthDesc& desc)
+{
+    return Intern<decltype(m_DepthStates), DeviceDepthStateGLES>(
+        m_DepthStates, desc, [](DeviceDepthStateGLES& s) { s.depthFunc = ApiLayerGLES::TranslateCompare(s.sourceState.depthFunc); });
+}
+
+DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilDesc& desc)
+{
+    return Intern<decltype(m_StencilStates), DeviceStencilStateGLES>(m_StencilStates, desc, [](DeviceStencilStateGLES& s) {
+        const GfxStencilDesc& d = s.sourceState;
+        s.funcFront = ApiLayerGLES::TranslateCompare(d.stencilFuncFront);
+        s.passFront = ApiLayerGLES::TranslateStencilOp(d.stencilPassOpFront);
+        s.failFront = ApiLayerGLES::TranslateStencilOp(d.stencilFailOpFront);
+        s.zFailFront = ApiLayerGLES::TranslateStencilOp(d.stencilZFailOpFront);
+        s.funcBack = ApiLayerGLES::TranslateCompare(d.stencilFuncBack);
+        s.passBack = ApiLayerGLES::TranslateStencilOp(d.stencilPassOpBack);
+        s.failBack = ApiLayerGLES::TranslateStencilOp(d.stencilFailOpBack);
+        s.zFailBack = ApiLayerGLES::TranslateStencilOp(d.stencilZFailOpBack);
+    });
+}
+
+DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterDesc& desc)
+{
+    return Intern<decltype(m_RasterStates), DeviceRasterStateGLES>(m_RasterStates, desc, [](DeviceRasterStateGLES&) {});
+}
+
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* baseState, float alphaRef)
+{
+    const DeviceBlendStateGLES* state = static_cast<const DeviceBlendStateGLES*>(baseState);
+    if (state == nullptr)
+        return;
+    if (state->sourceState.renderTargetWriteMask == 0 && state != m_NoColorWriteBlend)
+    {
+        if (state->sourceState.alphaTest != 0)
+        {
+            GfxBlendDesc variant = m_NoColorWriteBlend->sourceState;
+            variant.alphaTest = state->sourceState.alphaTest;
+            state = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(variant));
+        }
+        else
+            state = m_NoColorWriteBlend;
+    }
+    if (gGraphicsCaps.gles.isPowerVROrAdreno && state->sourceState.alphaTest == kFuncGreater && alphaRef <= 0.01f)
+    {
+        GfxBlendDesc variant = state->sourceState;
+        variant.alphaTest = kFuncDisabled;
+        state = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(variant));
+    }
+    if (state == m_CurrentBlend)
+    {
+        if (alphaRef != m_AlphaRef)
+            m_AlphaRef = alphaRef; // alpha testing itself needs the QCOM extension
+        return;
+    }
+    ApplyBlend(state, alphaRef);
+}
+
+void GfxDeviceGLES::ApplyBlend(const DeviceBlendStateGLES* state, float alphaRef)
+{
+    const DeviceBlendStateGLES* old = m_CurrentBlend;
+    m_CurrentBlend = state;
+    const uint32_t mask = state->sourceState.renderTargetWriteMask;
+    if (old == nullptr || mask != old->sourceState.renderTargetWriteMask)
+        m_Api.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+    const bool oldOn = old != nullptr && !old->blendingOff;
+    if (state->blendingOff)
+    {
+        if (oldOn)
+            m_Api.DisableCap(kGLCapBlend);
+    }
+    else
+    {
+        if (!oldOn)
+            m_Api.EnableCap(kGLCapBlend);
+        if (!oldOn || old->srcColor != state->srcColor || old->dstColor != state->dstColor || old->srcAlpha != state->srcAlpha ||
+            old->dstAlpha != state->dstAlpha)
+            m_Api.glBlendFuncSeparate(state->srcColor, state->dstColor, state->srcAlpha, state->dstAlpha);
+        if (!oldOn || old->equationColor != state->equationColor || old->equationAlpha != state->equationAlpha)
+        {
+            const uint8_t op = state->sourceState.blendOp;
+            const bool advanced = op >= kBlendOpAdvancedFirst && op <= kBlendOpAdvancedLast;
+            const bool minMax = op == kBlendOpMin || op == kBlendOpMax || state->sourceState.blendOpAlpha == kBlendOpMin ||
+                                state->sourceState.blendOpAlpha == kBlendOpMax;
+            if (advanced)
+            {
+                if (gGraphicsCaps.hasBlendAdvanced)
+                    m_Api.glBlendEquation(state->equationColor);
+            }
+            else if (!minMax || gGraphicsCaps.hasBlendMinMax)
+                m_Api.glBlendEquationSeparate(state->equationColor, state->equationAlpha);
+        }
+    }
+    if (gGraphicsCaps.gles.hasAlphaTestQCOM && m_Api.glAlphaFuncQCOM != nullptr && state->sourceState.alphaTest != 0)
+        m_Api.glAlphaFuncQCOM(state->alphaFunc, alphaRef);
+    m_AlphaRef = alphaRef;
+}
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* baseState)
+{
+    const DeviceDepthStateGLES* state = static_cast<const DeviceDepthStateGLES*>(baseState);
+    const RenderSurfaceGLES* depthSurface = m_Framebuffers->GetCurrentPass().depth;
+    if (depthSurface == nullptr || depthSurface->isDummy)
+        state = m_DefaultDepth;
+    if (state == nullptr || state == m_CurrentDepth)
+        return;
+    const DeviceDepthStateGLES* old = m_CurrentDepth;
+    m_CurrentDepth = state;
+    if (old->sourceState.depthFunc != state->sourceState.depthFunc)
+    {
+        if (state->sourceState.depthFunc != kFuncDisabled)
+        {
+            m_Api.EnableCap(kGLCapDepthTest);
+            m_Api.glDepthFunc(state->depthFunc);
+        }
+        else
+            m_Api.DisableCap(kGLCapDepthTest);
+    }
+    if (old->sourceState.depthWrite != state->sourceState.depthWrite)
+        m_Api.glDepthMask(state->sourceState.depthWrite ? GL_TRUE : GL_FALSE);
+}
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* baseState, int stencilRef)
+{
+    const DeviceStencilStateGLES* state = static_cast<const DeviceStencilStateGLES*>(baseState);
+    if (state == nullptr || (state == m_CurrentStencil && stencilRef == m_StencilRef))
+        return;
+    const GfxStencilDesc& d = state->sourceState;
+    if (d.stencilEnable)
+    {
+        m_Api.EnableCap(kGLCapStencilTest);
+        m_Api.glStencilFuncSeparate(GL_FRONT, state->funcFront, stencilRef, d.readMask);
+        m_Api.glStencilOpSeparate(GL_FRONT, state->failFront, state->zFailFront, state->passFront);
+        m_Api.glStencilFuncSeparate(GL_BACK, state->funcBack, stencilRef, d.readMask);
+        m_Api.glStencilOpSeparate(GL_BACK, state->failBack, state->zFailBack, state->passBack);
+    }
+    else
+        m_Api.DisableCap(kGLCapStencilTest);
+    if (m_CurrentStencil == nullptr || m_CurrentStencil->sourceState.writeMask != d.writeMask)
+        m_Api.glStencilMask(d.writeMask);
+    m_CurrentStencil = state;
+    m_StencilRef = stencilRef;
+}
+
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* baseState)
+{
+    const DeviceRasterStateGLES* state = static_cast<const DeviceRasterStateGLES*>(baseState);
+    if (state == nullptr)
+        state = m_RequestedRaster;
+    m_RequestedRaster = state;
+    if (m_GlobalDepthBias != 0.0f || m_GlobalSlopeDepthBias != 0.0f || m_ForcedCullMode != -1)
+    {
+        GfxRasterDesc desc = state->sourceState;
+        desc.depthBias += static_cast<int32_t>(m_GlobalDepthBias);
+        desc.slopeScaledDepthBias += m_GlobalSlopeDepthBias;
+        if (m_ForcedCullMode != -1)
+            desc.cullMode = m_ForcedCullMode;
+        state = static_cast<const DeviceRasterStateGLES*>(CreateRasterState(desc));
+    }
+    if (state == m_CurrentRaster)
+        return;
+    const DeviceRasterStateGLES* old = m_CurrentRaster;
+    m_CurrentRaster = state;
+    if (old->sourceState.cullMode != state->sourceState.cullMode)
+        m_Api.ApplyCullMode(state->sourceState.cullMode);
+    const GfxRasterDesc& d = state->sourceState;
+    if (old->sourceState.depthBias != d.depthBias || old->sourceState.slopeScaledDepthBias != d.slopeScaledDepthBias)
+    {
+        m_Api.glPolygonOffset(d.slopeScaledDepthBias, static_cast<float>(d.depthBias));
+        if (d.depthBias != 0 || d.slopeScaledDepthBias != 0.0f)
+            m_Api.EnableCap(kGLCapPolygonOffsetFill);
+        else
+            m_Api.DisableCap(kGLCapPolygonOffsetFill);
+    }
+}
+
+void GfxDeviceGLES::SetRevertBackfacing(bool enable)
+{
+    if (enable == m_UserBackfaceMode)
+        return;
+    m_UserBackfaceMode = enable;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetInvertWinding(bool invert)
+{
+    if (invert == m_OddNegativeScale)
+        return;
+    m_OddNegativeScale = invert;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetForcedCullMode(int cullMode)
+{
+    if (cullMode == m_ForcedCullMode)
+        return;
+    m_ForcedCullMode = cullMode;
+    SetRasterState(m_RequestedRaster);
+}
+
+void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    m_World = matrix;
+    m_MatrixDirty |= 1;
+}
+
+void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    m_BuiltinMatrices[kShaderMatView] = matrix;
+    MultiplyMatrices4x4(m_BuiltinMatrices[kShaderMatProj], matrix, m_BuiltinMatrices[kShaderMatViewProj]);
+    m_World.SetIdentity();
+    m_MatrixDirty |= 3;
+}
+
+void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_Projection = matrix;
+    m_BuiltinMatrices[kShaderMatProj] = matrix;
+    MultiplyMatrices4x4(matrix, m_BuiltinMatrices[kShaderMatView], m_BuiltinMatrices[kShaderMatViewProj]);
+    m_MatrixDirty |= 4;
+}
+
+const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix()
+{
+    if ((m_MatrixDirty & 3) != 0)
+    {
+        MultiplyMatrices4x4(m_BuiltinMatrices[kShaderMatView], m_World, m_WorldView);
+        m_MatrixDirty &= ~3u;
+    }
+    return m_WorldView;
+}
+
+void GfxDeviceGLES::SetMaterial(const GfxMaterialParams& params)
+{
+    m_BuiltinVectors[kShaderVecFFMatAmbient] = Vector4f(params.ambient.r, params.ambient.g, params.ambient.b, 1.0f);
+    m_BuiltinVectors[kShaderVecFFMatDiffuse] = Vector4f(params.diffuse.r, params.diffuse.g, params.diffuse.b, params.diffuse.a);
+    m_BuiltinVectors[kShaderVecFFMatSpecular] = Vector4f(params.specular.r, params.specular.g, params.specular.b, 1.0f);
+    m_BuiltinVectors[kShaderVecFFMatEmission] = Vector4f(params.emissive.r, params.emissive.g, params.emissive.b, 1.0f);
+    float shininess = params.shininess < 0.0f ? 0.0f : (params.shininess > 1.0f ? 1.0f : params.shininess);
+    shininess *= 128.0f;
+    m_BuiltinVectors[kShaderVecFFMatShininess] = Vector4f(shininess, shininess, shininess, shininess);
+}
+
+void GfxDeviceGLES::DisableFog()
+{
+    if (m_FogParams.mode != 0)
+    {
+        m_FogParams.mode = 0;
+        m_FogParams.density = 0.0f;
+    }
+}
+
+void GfxDeviceGLES::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    m_Framebuffers->SetViewport(rect);
+}
+
+void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
+{
+    if (!m_ScissorEnabled)
+        m_Api.EnableCap(kGLCapScissorTest);
+    m_ScissorEnabled = true;
+    m_Scissor = rect;
+    m_Framebuffers->SetScissor(rect);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    if (m_ScissorEnabled)
+        m_Api.DisableCap(kGLCapScissorTest);
+    m_ScissorEnabled = false;
+}
+
+GLuint GfxDeviceGLES::GetTextureName(TextureID texture) const
+{
+    auto it = m_Textures.find(texture);
+    return it == m_Textures.end() ? 0 : it->second;
+}
+
+void GfxDeviceGLES::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dimension, float)
+{
+    const GLenum target = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : dimension == kTexDim3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
+    m_Api.BindTexture(unit, GetTextureName(texture), target);
+}
+
+void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension, int filter, int wrap, int, bool hasMipMaps)
+{
+    const GLuint name = GetTextureName(texture);
+    if (name == 0)
+        return;
+    m_Api.BindTexture(0, name, GL_TEXTURE_2D);
+    static const GLenum kMin[2][3] = {{GL_NEAREST, GL_LINEAR, GL_LINEAR},
+                                      {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR}};
+    static const GLenum kMag[3] = {GL_NEAREST, GL_LINEAR, GL_LINEAR};
+    const int f = filter < 0 ? 0 : (filter > 2 ? 2 : filter);
+    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kMin[hasMipMaps ? 1 : 0][f]);
+    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, kMag[f]);
+    const GLenum wrapMode = wrap == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode);
+    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode);
+}
+
+bool GfxDeviceGLES::IsShaderActive(ShaderType type) const
+{
+    return m_Program != nullptr && (type == kShaderVertex || type == kShaderFragment);
+}
+
+void GfxDeviceGLES::DisableLights(int firstLight)
+{
+    for (int i = firstLight < 0 ? 0 : firstLight; i < 8; ++i)
+    {
+        m_BuiltinVectors[kShaderVecLightColor0 + i] = Vector4f();
+        m_BuiltinVectors[kShaderVecLightPosition0 + i] = Vector4f(0.0f, 0.0f, 1.0f, 0.0f);
+    }
+}
+
+void GfxDeviceGLES::SetAmbient(const ColorRGBAf& color)
+{
+    m_BuiltinVectors[kShaderVecLightModelAmbient] = Vector4f(color.r, color.g, color.b, color.a);
+}
+
+IndexBuffer* GfxDeviceGLES::CreateIndexBuffer()
+{
+    IndexBufferGLES* buffer = new IndexBufferGLES(true);
+    LinkBuffer(buffer, true);
+    return buffer;
+}
+
+void GfxDeviceGLES::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int value, int size, const void* data)
+{
+    static_cast<IndexBufferGLES*>(buffer)->Update(usage, value, size, data);
+}
+
+void* GfxDeviceGLES::BeginIndexBufferWrite(IndexBuffer* buffer, int offset, int size)
+{
+    return static_cast<IndexBufferGLES*>(buffer)->BeginWrite(offset, size);
+}
+
+void GfxDeviceGLES::EndIndexBufferWrite(IndexBuffer* buffer, int bytesWritten)
+{
+    static_cast<IndexBufferGLES*>(buffer)->EndWrite(bytesWritten);
+}
+
+void GfxDeviceGLES::DeleteIndexBuffer(IndexBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnlinkBuffer(buffer, true);
+    delete static_cast<IndexBufferGLES*>(buffer);
+}
+
+VertexBuffer* GfxDeviceGLES::CreateVertexBuffer()
+{
+    VertexBufferGLES* buffer = new VertexBufferGLES(false);
+    LinkBuffer(buffer, false);
+    return buffer;
+}
+
+void GfxDeviceGLES::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int value, int size, const void* data)
+{
+    static_cast<VertexBufferGLES*>(buffer)->Update(usage, value, size, data);
+}
+
+void* GfxDeviceGLES::BeginVertexBufferWrite(VertexBuffer* buffer, int offset, int size)
+{
+    return static_cast<VertexBufferGLES*>(buffer)->BeginWrite(offset, size);
+}
+
+void GfxDeviceGLES::EndVertexBufferWrite(VertexBuffer* buffer, int bytesWritten)
+{
+    static_cast<VertexBufferGLES*>(buffer)->EndWrite(bytesWritten);
+}
+
+void GfxDeviceGLES::DeleteVertexBuffer(VertexBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnlinkBuffer(buffer, false);
+    delete static_cast<VertexBufferGLES*>(buffer);
+}
+
+VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelLayout& layout)
+{
+    return m_Declarations.GetVertexDeclaration(layout);
+}
+
+VertexStreamSource GfxDeviceGLES::ProvideDefaultStream(void* context, int kind, int vertexCount)
+{
+    return static_cast<GfxDeviceGLES*>(context)->GetDefaultVertexStream(kind, vertexCount);
+}
+
+void GfxDeviceGLES::SetShadersThreadable(GpuProgram* program, const GpuProgramParameters* parameters, const uint8_t* values)
+{
+    if (program == nullptr || program->m_ProgramKind != 6 || !program->IsSupported())
+    {
+        m_Program = nullptr;
+        m_Api.UseProgram(0);
+        return;
+    }
+    m_Program = static_cast<GlslGpuProgramGLES*>(program);
+    m_Program->Apply(parameters, values);
+    m_MatrixDirty = 7;
+}
+
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    m_Framebuffers->ApplyPending();
+    const uint32_t dirty = m_MatrixDirty;
+    if ((dirty & 3) != 0)
+        GetWorldViewMatrix();
+    if (m_Program != nullptr && m_Program->GetMVPLocation() >= 0 && (dirty & 7) != 0)
+    {
+        Matrix4x4f mvp;
+        MultiplyMatrices4x4(m_Projection, m_WorldView, mvp);
+        m_Api.glUniformMatrix4fv(m_Program->GetMVPLocation(), 1, GL_FALSE, mvp.GetPtr());
+    }
+}
+
+void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                                int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels)
+{
+    if (declaration == nullptr)
+        return;
+    int vertexCount = 0;
+    for (int i = 0; i < rangeCount; ++i)
+        vertexCount = ranges[i].vertexCount > vertexCount ? ranges[i].vertexCount : vertexCount;
+    SetVertexAttributes(m_Api, channels, declaration->layout, streams, streamCount, vertexCount, &GfxDeviceGLES::ProvideDefaultStream,
+                        this, gGraphicsCaps.gles.maxVertexAttributes);
+    BeforeDrawCall();
+    DataBufferGLES* indexData = indexBuffer != nullptr ? static_cast<IndexBufferGLES*>(indexBuffer)->GetDataBuffer() : nullptr;
+    if (indexData != nullptr)
+        m_Api.BindElementArrayBuffer(indexData->GetName());
+    for (int i = 0; i < rangeCount; ++i)
+    {
+        const DrawBuffersRange& range = ranges[i];
+        const GLenum mode = ApiLayerGLES::TranslateTopology(range.topology);
+        const int instances = range.instanceCount;
+        if (indexData != nullptr)
+        {
+            const void* offset = reinterpret_cast<const void*>(static_cast<intptr_t>(range.firstIndexByte));
+            if (gGraphicsCaps.hasInstancing && instances > 1)
+                m_Api.glDrawElementsInstanced(mode, range.indexCount, GL_UNSIGNED_SHORT, offset, instances);
+            else
+                m_Api.glDrawElements(mode, range.indexCount, GL_UNSIGNED_SHORT, offset);
+        }
+        else if (gGraphicsCaps.hasInstancing && instances > 1)
+            m_Api.glDrawArraysInstanced(mode, range.firstVertex, range.vertexCount, instances);
+        else
+            m_Api.glDrawArrays(mode, range.firstVertex, range.vertexCount);
+        if (i == 0)
+            m_Stats.AddDrawOperation();
+        const int count = indexData != nullptr ? range.indexCount : range.vertexCount;
+        m_Stats.AddDrawCall(range.topology, static_cast<uint32_t>(count), static_cast<uint32_t>(range.vertexCount));
+    }
+    if (indexData != nullptr)
+        indexData->MarkUsed();
+    for (int s = 0; s < streamCount; ++s)
+        if (streams[s].buffer != nullptr)
+            if (DataBufferGLES* data = static_cast<VertexBufferGLES*>(streams[s].buffer)->GetDataBuffer())
+                data->MarkUsed();
+}
+
+RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int,
+                                                            TextureDimension, int, uint32_t)
+{
+    RenderSurfaceGLES* surface = new RenderSurfaceGLES();
+    surface->textureID = texture;
+    surface->width = width;
+    surface->height = height;
+    surface->samples = samples > gGraphicsCaps.gles.maxSamples ? gGraphicsCaps.gles.maxSamples : (samples < 1 ? 1 : samples);
+    surface->internalFormat = GL_RGBA8;
+    if (texture != 0)
+    {
+        GLuint& name = m_Textures[texture];
+        if (name == 0)
+            m_Api.glGenTextures(1, &name);
+        surface->texture = name;
+        m_Api.BindTexture(0, name, GL_TEXTURE_2D);
+        m_Api.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    else
+    {
+        m_Api.glGenRenderbuffers(1, &surface->renderbuffer);
+        m_Api.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
+        m_Api.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    }
+    m_Surfaces.insert(surface);
+    return surface;
+}
+
+RenderSurfaceHandle GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, TextureDimension,
+                                                            int depthFormat, uint32_t)
+{
+    RenderSurfaceGLES* surface = new RenderSurfaceGLES();
+    surface->isColor = 0;
+    surface->textureID = texture;
+    surface->width = width;
+    surface->height = height;
+    surface->samples = samples < 1 ? 1 : samples;
+    if (depthFormat == 0)
+    {
+        surface->isDummy = 1;
+        m_Surfaces.insert(surface);
+        return surface;
+    }
+    surface->internalFormat = GL_DEPTH24_STENCIL8;
+    surface->hasStencil = true;
+    m_Api.glGenRenderbuffers(1, &surface->renderbuffer);
+    m_Api.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
+    m_Api.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    m_Surfaces.insert(surface);
+    return surface;
+}
+
+void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceHandle& handle)
+{
+    RenderSurfaceGLES* surface = static_cast<RenderSurfaceGLES*>(handle);
+    handle = nullptr;
+    if (surface == nullptr || m_Surfaces.erase(surface) == 0)
+        return;
+    m_Framebuffers->SurfaceDestroyed(surface);
+    if (surface->textureID != 0)
+        DeleteTexture(surface->textureID);
+    if (surface->renderbuffer != 0)
+        m_Api.glDeleteRenderbuffers(1, &surface->renderbuffer);
+    delete surface;
+}
+
+void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    RenderPassSetup pass;
+    pass.colorCount = setup.colorCount;
+    for (int i = 0; i < setup.colorCount && i < kMaxColorRenderTargets; ++i)
+    {
+        pass.color[i] = static_cast<RenderSurfaceGLES*>(setup.color[i]);
+        if (pass.color[i] != nullptr && setup.colorLoadAction[i] == 2)
+            pass.color[i]->loadAction = 2;
+    }
+    pass.depth = static_cast<RenderSurfaceGLES*>(setup.depth);
+    if (pass.depth != nullptr && setup.depthLoadAction == 2)
+        pass.depth->loadAction = 2;
+    pass.mipLevel = setup.mipLevel;
+    pass.cubeFace = setup.cubeFace;
+    if (pass == m_Framebuffers->GetCurrentPass())
+        return;
+    m_Framebuffers->ActivatePass(pass);
+    m_Viewport = m_Framebuffers->GetViewport();
+    GetRealGfxDevice().GetFrameStats().AddRenderTargetChange();
+}
+
+void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& handle)
+{
+    m_Framebuffers->DiscardContents(static_cast<RenderSurfaceGLES*>(handle));
+}
+
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
+{
+    return index >= 0 && index < kMaxColorRenderTargets ? m_Framebuffers->GetCurrentPass().color[index] : nullptr;
+}
+
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() const
+{
+    return m_Framebuffers->GetCurrentPass().depth;
+}
+
+int GfxDeviceGLES::GetActiveRenderColorSurfaceCount() const
+{
+    return m_Framebuffers->GetCurrentPass().colorCount;
+}
+
+int GfxDeviceGLES::GetCurrentTargetWidth() const
+{
+    const RenderSurfaceGLES* surface = m_Framebuffers->GetCurrentPass().color[0];
+    return surface != nullptr ? surface->width : 0;
+}
+
+int GfxDeviceGLES::GetCurrentTargetHeight() const
+{
+    const RenderSurfaceGLES* surface = m_Framebuffers->GetCurrentPass().color[0];
+    return surface != nullptr ? surface->height : 0;
+}
+
+void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, int, int width, int height, int format,
+                                    int, uint32_t, int, int)
+{
+    // Plain 8-bit formats: Alpha8, RGB24, RGBA32.
+    GLenum glFormat = GL_RGBA;
+    GLenum internal = GL_RGBA8;
+    if (format == 1)
+    {
+        glFormat = GL_ALPHA;
+        internal = GL_ALPHA;
+    }
+    else if (format == 3)
+    {
+        glFormat = GL_RGB;
+        internal = GL_RGB8;
+    }
+    else if (format != 4)
+    {
+        ReportMessage("Texture format not supported by the OpenGL ES device", 0, __FILE__, __LINE__, kErrorMode, 0);
+        return;
+    }
+    GLuint& name = m_Textures[texture];
+    if (name == 0)
+        m_Api.glGenTextures(1, &name);
+    m_Api.BindTexture(0, name, GL_TEXTURE_2D);
+    m_Api.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    m_Api.glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, glFormat, GL_UNSIGNED_BYTE, data);
+    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void GfxDeviceGLES::DeleteTexture(TextureID texture)
+{
+    auto it = m_Textures.find(texture);
+    if (it == m_Textures.end())
+        return;
+    for (int unit = 0; unit < 32; ++unit)
+        m_Api.BindTexture(unit, 0, GL_TEXTURE_2D);
+    m_Api.glDeleteTextures(1, &it->second);
+    m_Textures.erase(it);
+}
+
+void GfxDeviceGLES::BeginFrame()
+{
+    m_InsideFrame = true;
+    m_Framebuffers->ActivateDefaultPass(true);
+    m_Viewport = m_Framebuffers->GetViewport();
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    if (gGraphicsCaps.gles.hasInvalidateFramebuffer)
+    {
+        m_Framebuffers->ActivateDefaultPass(false);
+        m_Framebuffers->InvalidateDepthStencil();
+    }
+    m_Framebuffers->ActivateDefaultPass(false);
+    m_Viewport = m_Framebuffers->GetViewport();
+    GetBufferManagerGLES().AdvanceFrame();
+    m_InsideFrame = false;
+}
+
+void GfxDeviceGLES::PresentFrame()
+{
+    if (m_Surface != nullptr)
+        m_Surface->Present();
+}
+
+bool GfxDeviceGLES::HandleInvalidState()
+{
+    InvalidateState();
+    return true;
+}
+
+void GfxDeviceGLES::AcquireThreadOwnership()
+{
+    if (m_Surface != nullptr)
+        m_Surface->MakeCurrent();
+}
+
+void GfxDeviceGLES::ReleaseThreadOwnership()
+{
+    if (m_Surface != nullptr)
+        m_Surface->ReleaseCurrent();
+}
+
+bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba)
+{
+    if (rgba == nullptr || width <= 0 || height <= 0)
+        return false;
+    m_Framebuffers->ApplyPending();
+    m_Api.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return true;
+}
+
+GfxDevice* CreateGfxDeviceGLES(int level)
+{
+    GLSurface* surface = GetMainGLSurface();
+    if (surface == nullptr)
+    {
+        ReportMessage("Cannot create the OpenGL ES device: the shell has no GL surface", 0, __FILE__, __LINE__, kErrorMode, 0);
+        return nullptr;
+    }
+    GfxDeviceGLES* device = VELKO_NEW(GfxDeviceGLES, kMemGfxDevice)();
+    const int maximum = IsGLESLevel(level) ? kGLLevelESLatest : kGLLevelCoreLatest;
+    if (!device->Init(*surface, level, maximum))
+    {
+        VELKO_DELETE(device, kMemGfxDevice);
+        return nullptr;
+    }
+    return device;
+}

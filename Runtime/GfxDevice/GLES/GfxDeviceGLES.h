@@ -1,0 +1,188 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+
+#include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/GfxDevice/GLES/BuffersGLES.h"
+#include "Runtime/GfxDevice/GLES/FramebufferGLES.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
+
+class GLSurface;
+class GlslGpuProgramGLES;
+
+// State objects with the GL values derived once, when interned.
+struct DeviceBlendStateGLES : DeviceBlendState
+{
+    GLenum srcColor, dstColor, srcAlpha, dstAlpha;
+    GLenum equationColor, equationAlpha;
+    GLenum alphaFunc;
+    bool blendingOff;
+};
+struct DeviceDepthStateGLES : DeviceDepthState
+{
+    GLenum depthFunc;
+};
+struct DeviceStencilStateGLES : DeviceStencilState
+{
+    GLenum funcFront, passFront, failFront, zFailFront;
+    GLenum funcBack, passBack, failBack, zFailBack;
+};
+struct DeviceRasterStateGLES : DeviceRasterState
+{
+};
+
+// The graphics device on OpenGL ES 2 and 3 (and desktop core contexts
+// through the same code), on the main GL surface. Every GL call goes through
+// the API layer, which skips redundant work; state setters compare interned
+// state objects by pointer first.
+class GfxDeviceGLES : public GfxDevice
+{
+public:
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+    // Creates the layer on the surface's current context; false when the
+    // context cannot be made current.
+    bool Init(GLSurface& surface, int level, int maximumLevel);
+
+    ApiLayerGLES& GetApi() { return m_Api; }
+    FramebufferManagerGLES& GetFramebufferManager() { return *m_Framebuffers; }
+
+    void InvalidateState() override;
+    void BeforePluginRender() override;
+    int GetContextLevel() const override { return m_Api.GetLevel(); }
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) override;
+    void SetInvertProjectionMatrix(bool) override {}
+    void BlendBarrier() override;
+    DeviceBlendState* CreateBlendState(const GfxBlendDesc& desc) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthDesc& desc) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilDesc& desc) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterDesc& desc) override;
+    void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool) override {}
+    bool GetSRGBWrite() const override { return false; }
+    void SetRevertBackfacing(bool enable) override;
+    void SetForcedCullMode(int cullMode) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override { return m_BuiltinMatrices[kShaderMatView]; }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Projection; }
+    void SetInvertWinding(bool invert) override;
+    void SetMaterial(const GfxMaterialParams& params) override;
+    void EnableFog(const GfxFogParams& fog) override { m_FogParams = fog; }
+    void DisableFog() override;
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override { return m_Scissor; }
+    void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) override;
+    void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) override;
+    void ApplyPropertyBlock(const PropertyBlock&) override {}
+    bool IsShaderActive(ShaderType type) const override;
+    void DisableLights(int firstLight) override;
+    void SetLight(int light, const GfxVertexLight& data) override { SetLightHelper(light, data); }
+    void SetAmbient(const ColorRGBAf& color) override;
+    IndexBuffer* CreateIndexBuffer() override;
+    void UpdateIndexBuffer(IndexBuffer* buffer, int usage, int value, int size, const void* data) override;
+    void* BeginIndexBufferWrite(IndexBuffer* buffer, int offset, int size) override;
+    void EndIndexBufferWrite(IndexBuffer* buffer, int bytesWritten) override;
+    void DeleteIndexBuffer(IndexBuffer* buffer) override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateVertexBuffer(VertexBuffer* buffer, int usage, int value, int size, const void* data) override;
+    void* BeginVertexBufferWrite(VertexBuffer* buffer, int offset, int size) override;
+    void EndVertexBufferWrite(VertexBuffer* buffer, int bytesWritten) override;
+    void DeleteVertexBuffer(VertexBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                     int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
+                                                 TextureDimension dimension, int colorFormat, uint32_t flags) override;
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, TextureDimension dimension,
+                                                 int depthFormat, uint32_t flags) override;
+    void DestroyRenderSurface(RenderSurfaceHandle& handle) override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
+    void DiscardContents(RenderSurfaceHandle& handle) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int GetActiveRenderColorSurfaceCount() const override;
+    void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
+    void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int dataSize, int width, int height,
+                         int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace) override;
+    void DeleteTexture(TextureID texture) override;
+    bool SkipFrameStartReset() const override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    bool IsValidState() override { return true; }
+    bool HandleInvalidState() override;
+    void FinishRendering() override { m_Api.glFinish(); }
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba) override;
+    void BeforeDrawCall() override;
+    int GetCurrentTargetWidth() const override;
+    int GetCurrentTargetHeight() const override;
+
+    // Makes a GLSL program current for the next draws (null: none), the form
+    // of program setting that takes prepared parameters.
+    void SetShadersThreadable(GpuProgram* program, const GpuProgramParameters* parameters, const uint8_t* values);
+    GLuint GetTextureName(TextureID texture) const;
+
+private:
+    struct VertexDeclarationGLES;
+    static void ClearWithMasks(void* context, GLbitfield mask, const ColorRGBAf& color, float depth, int stencil);
+    static VertexStreamSource ProvideDefaultStream(void* context, int kind, int vertexCount);
+    void ApplyFrontFace();
+    void ApplyBlend(const DeviceBlendStateGLES* state, float alphaRef);
+
+    ApiLayerGLES m_Api;
+    std::unique_ptr<FramebufferManagerGLES> m_Framebuffers;
+    GLSurface* m_Surface = nullptr;
+    RenderSurfaceGLES m_BackColor, m_BackDepth;
+
+    std::map<GfxBlendDesc, std::unique_ptr<DeviceBlendStateGLES>> m_BlendStates;
+    std::map<GfxDepthDesc, std::unique_ptr<DeviceDepthStateGLES>> m_DepthStates;
+    std::map<GfxStencilDesc, std::unique_ptr<DeviceStencilStateGLES>> m_StencilStates;
+    std::map<GfxRasterDesc, std::unique_ptr<DeviceRasterStateGLES>> m_RasterStates;
+    VertexDeclarationCache m_Declarations;
+    const DeviceBlendStateGLES* m_CurrentBlend = nullptr;
+    const DeviceDepthStateGLES* m_CurrentDepth = nullptr;
+    const DeviceStencilStateGLES* m_CurrentStencil = nullptr;
+    const DeviceRasterStateGLES* m_CurrentRaster = nullptr;
+    const DeviceRasterStateGLES* m_RequestedRaster = nullptr;
+    const DeviceDepthStateGLES* m_DefaultDepth = nullptr;
+    const DeviceBlendStateGLES* m_NoColorWriteBlend = nullptr;
+    float m_AlphaRef = -1.0f;
+    int m_StencilRef = -1;
+
+    Matrix4x4f m_World, m_Projection, m_WorldView;
+    uint32_t m_MatrixDirty = 7;
+    RectInt m_Viewport, m_Scissor;
+    bool m_ScissorEnabled = false;
+    bool m_OddNegativeScale = false;
+
+    GlslGpuProgramGLES* m_Program = nullptr;
+    std::unordered_map<TextureID, GLuint> m_Textures;
+    std::set<RenderSurfaceGLES*> m_Surfaces;
+    GLuint m_VertexArray = 0;
+};
+
+// Creates the OpenGL ES device on the main GL surface (see GLSurface.h);
+// null when there is no surface or no context.
+GfxDevice* CreateGfxDeviceGLES(int level);

@@ -1,0 +1,78 @@
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+
+GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, ApiLayerGLES* api) : m_Api(api)
+{
+    m_ProgramKind = 6;
+    if (m_Api == nullptr)
+    {
+        m_NotSupported = true;
+        return;
+    }
+    std::string shared;
+    const std::string vertexBody = ExtractDefineBlocks("VERTEX", text, &shared);
+    const std::string fragmentBody = ExtractDefineBlocks("FRAGMENT", text, nullptr);
+    // A "#version" line must stay first in each stage.
+    std::string header;
+    size_t versionAt = shared.find("#version");
+    if (versionAt != std::string::npos)
+    {
+        const size_t lineEnd = shared.find('\n', versionAt);
+        header = shared.substr(versionAt, lineEnd == std::string::npos ? std::string::npos : lineEnd - versionAt + 1);
+        shared.erase(versionAt, header.size());
+    }
+    const std::string vertexSource = header + shared + vertexBody;
+    const std::string fragmentSource = header + shared + fragmentBody;
+    GLuint vertex = m_Api->CreateShader(0, vertexSource.c_str());
+    GLuint fragment = m_Api->CreateShader(4, fragmentSource.c_str());
+    const bool compiled = m_Api->CheckShader(vertex) & m_Api->CheckShader(fragment);
+    if (!compiled)
+    {
+        m_Api->DeleteShader(vertex);
+        m_Api->DeleteShader(fragment);
+        m_NotSupported = true;
+        return;
+    }
+    m_Program = m_Api->glCreateProgram();
+    m_Api->glAttachShader(m_Program, vertex);
+    m_Api->glAttachShader(m_Program, fragment);
+    static const char* const kAttributes[] = {"_glesVertex", "_glesColor", "_glesNormal"};
+    for (int i = 0; i < 3; ++i)
+        m_Api->glBindAttribLocation(m_Program, i, kAttributes[i]);
+    for (int i = 0; i < 8; ++i)
+    {
+        const std::string name = "_glesMultiTexCoord" + std::to_string(i);
+        m_Api->glBindAttribLocation(m_Program, 3 + i, name.c_str());
+    }
+    m_Api->glLinkProgram(m_Program);
+    m_Api->DeleteShader(vertex);
+    m_Api->DeleteShader(fragment);
+    if (!m_Api->CheckProgram(m_Program))
+    {
+        m_Program = 0;
+        m_NotSupported = true;
+        return;
+    }
+    m_MVPLocation = m_Api->glGetUniformLocation(m_Program, "glstate_matrix_mvp");
+}
+
+GlslGpuProgramGLES::~GlslGpuProgramGLES()
+{
+    if (m_Program != 0 && GetCurrentApiLayerGLES() == m_Api)
+        m_Api->DeleteProgram(m_Program);
+}
+
+void GlslGpuProgramGLES::Apply(const GpuProgramParameters*, const uint8_t*)
+{
+    if (m_Program != 0)
+        m_Api->UseProgram(m_Program);
+}
+
+GLint GlslGpuProgramGLES::GetUniformLocation(const char* name) const
+{
+    return m_Program != 0 ? m_Api->glGetUniformLocation(m_Program, name) : -1;
+}
+
+GpuProgram* CreateGLSLProgramGLES(const std::string& text, CreateGpuProgramOutput&)
+{
+    return new GlslGpuProgramGLES(text, GetCurrentApiLayerGLES());
+}

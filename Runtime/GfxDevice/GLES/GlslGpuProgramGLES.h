@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+
+// A GLSL program holding all stages: the text's "VERTEX" and "FRAGMENT"
+// sections compiled and linked with the fixed attribute locations
+// (_glesVertex 0, _glesColor 1, _glesNormal 2, _glesMultiTexCoord0.. 3..).
+class GlslGpuProgramGLES : public GpuProgram
+{
+public:
+    GlslGpuProgramGLES(const std::string& text, ApiLayerGLES* api);
+    ~GlslGpuProgramGLES() override;
+    void Apply(const GpuProgramParameters* parameters, const uint8_t* values) override;
+
+    GLuint GetProgram() const { return m_Program; }
+    // Location of the model-view-projection matrix (-1: the program has none).
+    GLint GetMVPLocation() const { return m_MVPLocation; }
+    // Location of an ordinary uniform by name.
+    GLint GetUniformLocation(const char* name) const;
+
+private:
+    ApiLayerGLES* m_Api;
+    GLuint m_Program = 0;
+    GLint m_MVPLocation = -1;
+};

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Renderer codes of the running device.
+enum GfxDeviceRenderer : int32_t
+{
+    kGfxRendererNull = 4,
+    kGfxRendererOpenGLES20 = 8,
+    kGfxRendererOpenGLES3x = 11,
+    kGfxRendererMetal = 16,
+    kGfxRendererOpenGLCore = 17,
+};
+
+// GL context levels: what kind of context the OpenGL ES layer works with.
+enum GLContextLevel : int32_t
+{
+    kGLLevelNone = 0,
+    kGLLevelES20 = 1,
+    kGLLevelES30 = 2,
+    kGLLevelES31 = 3,
+    kGLLevelES31AEP = 4,
+    kGLLevelESLatest = 5,
+    kGLLevelCore32 = 7,
+    kGLLevelCore33 = 8,
+    kGLLevelCore40 = 9,
+    kGLLevelCore41 = 10,
+    kGLLevelCore42 = 11,
+    kGLLevelCore43 = 12,
+    kGLLevelCore44 = 13,
+    kGLLevelCore45 = 14,
+    kGLLevelCoreLatest = 15,
+};
+
+inline bool IsGLESLevel(int level)
+{
+    return level >= kGLLevelES20 && level <= kGLLevelESLatest;
+}
+inline bool IsGLDesktopLevel(int level)
+{
+    return level >= kGLLevelCore32 && level <= kGLLevelCoreLatest;
+}
+
+enum
+{
+    kTextureFormatCount = 60,
+    kRenderTextureFormatCount = 22,
+    kRenderTextureFormatDepth = 1,
+    kRenderTextureFormatDefault = 7,
+    kRenderTextureFormatDefaultHDR = 9,
+};
+
+// The part of the capability record that belongs to the OpenGL ES back end.
+struct GfxDeviceCapsGLES
+{
+    int32_t level = 0;
+    int32_t glMajorVersion = 0;
+    int32_t glMinorVersion = 0;
+    int32_t maxVertexAttributes = 0;
+    int32_t maxSamples = 1;
+    int32_t maxVertexTextureImageUnits = 0;
+    int32_t glslVersion = 0;
+    // Major version read from the version text (0 unless it starts "OpenGL ES").
+    int32_t glesVersionFromText = 0;
+    int32_t shaderTagCount = 0;
+    const char* shaderTags[10] = {};
+    bool isPowerVR = false, isMali = false, isAdreno = false, isTegra = false, isIntel = false, isVivante = false;
+    bool isPowerVROrAdreno = false, isAdrenoCopy = false, isPowerVROrMali = false;
+    bool hasSRGB = false;
+    bool hasUniformBuffers = false;
+    bool hasDebugLabel = false;
+    bool hasBlitFramebuffer = false;
+    bool hasInvalidateFramebuffer = false;
+    bool hasDrawBuffers = false;
+    bool hasTextureStorage = false;
+    bool hasSamplerObjects = false;
+    bool hasMapBufferRange = false;
+    bool hasCopyBuffer = false;
+    bool useVertexArrayObjects = false;
+    bool hasBaseVertex = false;
+    bool hasSeparateReadDrawFramebuffers = false;
+    bool hasAlphaTestQCOM = false;
+    bool hasES2Compatibility = false, hasES3Compatibility = false, hasES31Compatibility = false;
+    bool useBlendForNoColorWrite = false;
+    bool unbindBufferAfterUpdate = false;
+    bool hasPackedDepthStencil = false;
+    bool hasAdvancedBlendCoherent = false;
+    bool hasPolygonMode = false;
+};
+
+// The one process-wide record of what the graphics hardware and driver can
+// do. Filled by the device when it is created, completed by
+// DeriveRenderPathSupport, read-only afterwards.
+struct GfxDeviceCaps
+{
+    GfxDeviceCaps();
+    GfxDeviceCaps(const GfxDeviceCaps&) = delete;
+    GfxDeviceCaps& operator=(const GfxDeviceCaps&) = delete;
+    // Back to the construction values (tests and a device re-creation).
+    void Reset();
+
+    std::string rendererString;
+    std::string vendorString;
+    std::string versionString;
+    std::string fixedVersionString;
+    std::string driverVersionString;
+
+    int32_t shaderLevel;
+    int32_t extraVertexChannels;
+    float videoMemoryMB;
+    int32_t maxLights;
+    int32_t maxAnisoLevel;
+    int32_t maxTexImageUnits;
+    int32_t maxTexUnits;
+    int32_t maxTextureSize;
+    int32_t maxCubeMapSize;
+    int32_t maxRenderTextureSize;
+    int32_t maxMRTs;
+    int32_t npotTextureSupport;
+    int32_t npotRenderTextureSupport;
+
+    bool hasMixedBitDepthMRTs, hasAnisoFilter, hasMipLevelBias, hasMipMaxLevel, hasFixedFunction, hasMultiSample,
+        hasMultiSampleAutoResolve, hasBlendColorFactors, hasSeparateAlphaBlend, hasBlendSub, hasBlendMinMax,
+        hasBlendLogicOps, hasBlendAdvanced, hasS3TCCompression, hasTimerQuery, hasMipMappedRenderTextures, hasNativeQuads,
+        has3DTextures, hasSRGBReadWrite, hasComputeShaders, hasInstancing, hasClearSubRect, hasRenderToTexture,
+        hasRenderToCubemap, hasRenderTo3DTexture, hasRenderTargetStencil, hasShadowMaps, hasStencilInDepthTexture,
+        hasNativeDepthTexture, hasReadableDepthBuffer, hasNativeShadowMap, hasShadowCascades, hasTwoSidedStencil,
+        hasVertexHalfFloat, needsVertexColorSwizzle, hasGrabPass, hasDeferredLighting, hasDeferredShading,
+        disableSoftShadows;
+
+    bool supportsTextureFormat[kTextureFormatCount];
+    bool supportsRenderTextureFormat[kRenderTextureFormatCount];
+    bool supportsRandomWriteFormat[kRenderTextureFormatCount];
+
+    GfxDeviceCapsGLES gles;
+
+    // Decides the deferred render paths from what the device filled in.
+    void DeriveRenderPathSupport();
+};
+
+extern GfxDeviceCaps gGraphicsCaps;
+
+// Physical memory in megabytes (cached); 0 when it cannot be read.
+int GetSystemMemoryMB();
+// Replaces the memory size the render-path decision reads (tests); -1 goes
+// back to the real one.
+void SetSystemMemoryMBOverride(int megabytes);
+
+// The message shown when the running GPU is below what its context level
+// requires; empty when it is supported.
+std::string GetGpuNotSupportedMessage();
+// The same decision for a given renderer code and record.
+std::string GetGpuNotSupportedMessageFor(int renderer, const GfxDeviceCaps& caps);
+
+// The identification strings as the OpenGL ES back end derives them from the
+// version text: the "OpenGL "-prefixed form, the driver part and the ES major
+// version (0 when the text does not begin with "OpenGL ES").
+void DeriveGLVersionStrings(const std::string& versionText, std::string& fixedVersion, std::string& driverVersion,
+                            int& glesVersionFromText);

@@ -1,0 +1,134 @@
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+
+namespace
+{
+GfxDevice* s_Device = nullptr;
+GfxDevice* s_RealDevice = nullptr;
+std::thread::id s_RenderThread;
+// The device InitializeGfxDevice made, as opposed to one a caller installed.
+GfxDevice* s_OwnedDevice = nullptr;
+int s_ShellRenderingAPI = kShellRenderingAPIHeadless;
+
+std::vector<void (*)()>& InitCallbacks()
+{
+    static std::vector<void (*)()> s_Callbacks;
+    return s_Callbacks;
+}
+} // namespace
+
+GfxDevice& GetGfxDevice()
+{
+    return *s_Device;
+}
+
+GfxDevice* GetGfxDevicePtr()
+{
+    return s_Device;
+}
+
+GfxDevice& GetGfxDeviceForObjectSetup()
+{
+    return *s_Device;
+}
+
+bool IsGfxDevice()
+{
+    return s_Device != nullptr;
+}
+
+void SetGfxDevice(GfxDevice* device)
+{
+    s_Device = device;
+}
+
+GfxDevice& GetRealGfxDevice()
+{
+    return s_RealDevice != nullptr ? *s_RealDevice : *s_Device;
+}
+
+void SetRealGfxDevice(GfxDevice* device)
+{
+    s_RealDevice = device;
+    s_RenderThread = std::this_thread::get_id();
+}
+
+void DestroyRealGfxDevice()
+{
+    if (s_RealDevice == nullptr)
+        return;
+    VELKO_DELETE(s_RealDevice, kMemGfxDevice);
+}
+
+void SetShellRenderingAPI(int api)
+{
+    s_ShellRenderingAPI = api;
+}
+
+int GetShellRenderingAPI()
+{
+    return s_ShellRenderingAPI;
+}
+
+void AddGfxDeviceInitCallback(void (*callback)())
+{
+    if (callback != nullptr)
+        InitCallbacks().push_back(callback);
+}
+
+GfxDevice* CreateRealGfxDevice(int renderer)
+{
+    switch (renderer)
+    {
+    case kGfxRendererOpenGLES20:
+        return CreateGfxDeviceGLES(kGLLevelES20);
+    case kGfxRendererOpenGLES3x:
+    case kGfxRendererOpenGLCore:
+        return CreateGfxDeviceGLES(kGLLevelESLatest);
+    default:
+        return nullptr;
+    }
+}
+
+bool InitializeGfxDevice()
+{
+    for (void (*callback)() : InitCallbacks())
+        callback();
+    GfxDevice* device = nullptr;
+    switch (s_ShellRenderingAPI)
+    {
+    case kShellRenderingAPIOpenGLES2:
+        device = CreateRealGfxDevice(kGfxRendererOpenGLES20);
+        break;
+    case kShellRenderingAPIOpenGLES3:
+        device = CreateRealGfxDevice(kGfxRendererOpenGLES3x);
+        break;
+    case kShellRenderingAPIHeadless:
+        // No GPU surface: the device without output keeps the player running.
+        device = VELKO_NEW(GfxDeviceNull, kMemGfxDevice)();
+        break;
+    default:
+        device = CreateRealGfxDevice(kGfxRendererNull);
+        break;
+    }
+    if (s_OwnedDevice != nullptr)
+        VELKO_DELETE(s_OwnedDevice, kMemGfxDevice);
+    s_OwnedDevice = device;
+    s_Device = device;
+    gGraphicsCaps.DeriveRenderPathSupport();
+    return device != nullptr;
+}
+
+void CleanupGfxDevice()
+{
+    if (s_Device == s_OwnedDevice)
+        s_Device = nullptr;
+    if (s_OwnedDevice != nullptr)
+        VELKO_DELETE(s_OwnedDevice, kMemGfxDevice);
+    s_OwnedDevice = nullptr;
+}

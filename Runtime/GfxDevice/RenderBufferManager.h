@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <set>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Allocator/MemoryPool.h"
+
+// The temporary render-texture pool: its record and lifetime live with the
+// graphics device; the texture code fills in its operations.
+
+// Container nodes from a fixed-size block pool made on the first node; the
+// pool lives in a slot its owner frees after the container.
+template <class T> class PoolNodeAllocator
+{
+public:
+    typedef T value_type;
+
+    explicit PoolNodeAllocator(MemoryPool** pool) noexcept : m_Pool(pool) {}
+    template <class U> PoolNodeAllocator(const PoolNodeAllocator<U>& other) noexcept : m_Pool(other.m_Pool) {}
+
+    T* allocate(size_t count)
+    {
+        if (UsesPool(count))
+            return static_cast<T*>((*m_Pool)->Allocate());
+        return static_cast<T*>(VELKO_MALLOC_ALIGNED(kMemPoolAlloc, count * sizeof(T), kAlignment));
+    }
+
+    void deallocate(T* pointer, size_t count) noexcept
+    {
+        if (count == 1 && *m_Pool != nullptr && size_t((*m_Pool)->GetBlockSize()) >= sizeof(T))
+            (*m_Pool)->Deallocate(pointer);
+        else
+            FreeWithLabelNoThrow(pointer, kMemPoolAlloc);
+    }
+
+    template <class U> bool operator==(const PoolNodeAllocator<U>& other) const noexcept { return m_Pool == other.m_Pool; }
+    template <class U> bool operator!=(const PoolNodeAllocator<U>& other) const noexcept { return m_Pool != other.m_Pool; }
+
+    MemoryPool** m_Pool;
+
+private:
+    static constexpr size_t kAlignment = alignof(T) > 16 ? alignof(T) : 16;
+
+    bool UsesPool(size_t count)
+    {
+        if (count != 1)
+            return false;
+        if (*m_Pool == nullptr)
+            *m_Pool = VELKO_NEW(MemoryPool, kMemPoolAlloc)("mempoolalloc", int(sizeof(T)), 8192, kMemPoolAlloc, int(kAlignment));
+        return size_t((*m_Pool)->GetBlockSize()) >= sizeof(T);
+    }
+};
+
+// The pool of temporary render textures. Its operations belong to the
+// texture code; this is its record and lifetime. Main thread only.
+struct RenderBufferManager
+{
+    struct FreeEntry
+    {
+        int32_t releaseFrame;
+        int32_t instanceID;
+    };
+    typedef std::list<FreeEntry, PoolNodeAllocator<FreeEntry>> FreeList;
+    typedef std::set<int32_t, std::less<int32_t>, PoolNodeAllocator<int32_t>> InUseSet;
+
+    RenderBufferManager();
+    ~RenderBufferManager();
+    RenderBufferManager(const RenderBufferManager&) = delete;
+    RenderBufferManager& operator=(const RenderBufferManager&) = delete;
+
+private:
+    // Declared first: the node pools outlive the containers.
+    MemoryPool* m_FreeListPool = nullptr;
+    MemoryPool* m_InUsePool = nullptr;
+
+public:
+    // Released textures, oldest release first.
+    FreeList m_FreeList;
+    // Textures handed out and not yet released.
+    InUseSet m_InUse;
+    // Temporary textures created so far.
+    int32_t m_CreatedCount = 0;
+    // Advanced at each collection of the free list.
+    int32_t m_FrameCounter = 0;
+};
+
+// Null before InitRenderBufferManager and after CleanupRenderBufferManager.
+RenderBufferManager* GetRenderBufferManager();
+// Once, by the engine initialisation.
+void InitRenderBufferManager();
+// By the engine clean-up, after every texture of the pool is destroyed.
+// Without a pool it only leaves the pointer null.
+void CleanupRenderBufferManager();

@@ -1,0 +1,245 @@
+#include "Runtime/GfxDevice/VectorMathKernels.h"
+
+#include <cstring>
+
+namespace
+{
+// Column-vector products with the columns accumulated in the order the
+// kernels specify (translation first for points).
+inline void TransformPoint(const float* m, const float* p, float* out)
+{
+    for (int r = 0; r < 3; ++r)
+        out[r] = m[12 + r] + m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2];
+}
+
+inline void TransformDirection(const float* m, const float* v, float* out)
+{
+    for (int r = 0; r < 3; ++r)
+        out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2];
+}
+
+template <bool kNormal, bool kTangent, int kExtra>
+void TransformStream(const uint8_t* src, const uint8_t* end, const uint8_t* extra, const float* matrix, uint8_t* dst, int stride,
+                     const uint8_t* tangent)
+{
+    float m[16];
+    memcpy(m, matrix, sizeof(m));
+    for (; src < end; src += stride)
+    {
+        float in[4], out[4];
+        memcpy(in, src, 12);
+        TransformPoint(m, in, out);
+        memcpy(dst, out, 12);
+        dst += 12;
+        if (kNormal)
+        {
+            memcpy(in, src + 12, 12);
+            TransformDirection(m, in, out);
+            memcpy(dst, out, 12);
+            dst += 12;
+        }
+        if (kExtra > 0)
+        {
+            memcpy(dst, extra, kExtra);
+            extra += stride;
+            dst += kExtra;
+        }
+        if (kTangent)
+        {
+            memcpy(in, tangent, 16);
+            TransformDirection(m, in, out);
+            out[3] = in[3];
+            memcpy(dst, out, 16);
+            tangent += stride;
+            dst += 16;
+        }
+    }
+}
+
+template <bool kNormal, bool kTangent>
+void TransformSprites(const uint8_t* src, const uint8_t* end, const float* m, uint8_t* dst, uint32_t color)
+{
+    const float normal[3] = {-m[8], -m[9], -m[10]};
+    const float tangent[4] = {m[0], m[1], m[2], -1.0f};
+    for (; src < end; src += 20)
+    {
+        float position[3], out[3];
+        memcpy(position, src, 12);
+        TransformPoint(m, position, out);
+        memcpy(dst, out, 12);
+        dst += 12;
+        if (kNormal)
+        {
+            memcpy(dst, normal, 12);
+            dst += 12;
+        }
+        memcpy(dst, &color, 4);
+        memcpy(dst + 4, src + 12, 8);
+        dst += 12;
+        if (kTangent)
+        {
+            memcpy(dst, tangent, 16);
+            dst += 16;
+        }
+    }
+}
+
+template <int kBones>
+inline void BlendBones(const float* bones, const uint8_t* influence, float* blended)
+{
+    if (kBones == 1)
+    {
+        uint32_t index;
+        memcpy(&index, influence, 4);
+        memcpy(blended, bones + index * 16, 64);
+        return;
+    }
+    float weights[kBones];
+    uint32_t indices[kBones];
+    memcpy(weights, influence, sizeof(weights));
+    memcpy(indices, influence + sizeof(weights), sizeof(indices));
+    for (int e = 0; e < 16; ++e)
+    {
+        float value = bones[indices[0] * 16 + e] * weights[0];
+        for (int b = 1; b < kBones; ++b)
+            value += bones[indices[b] * 16 + e] * weights[b];
+        blended[e] = value;
+    }
+}
+
+template <int kBones, bool kNormal, bool kTangent>
+void Skin(const float* bones, const uint8_t* src, const uint8_t* end, const void* influences, uint8_t* dst)
+{
+    const int stride = 12 + (kNormal ? 12 : 0) + (kTangent ? 16 : 0);
+    const int influenceSize = kBones == 1 ? 4 : kBones * 8;
+    const uint8_t* influence = static_cast<const uint8_t*>(influences);
+    for (; src < end; src += stride, dst += stride, influence += influenceSize)
+    {
+        float b[16];
+        BlendBones<kBones>(bones, influence, b);
+        float in[4], out[4];
+        memcpy(in, src, 12);
+        for (int r = 0; r < 3; ++r)
+            out[r] = b[r] * in[0] + b[4 + r] * in[1] + b[8 + r] * in[2] + b[12 + r];
+        memcpy(dst, out, 12);
+        if (kNormal)
+        {
+            memcpy(in, src + 12, 12);
+            TransformDirection(b, in, out);
+            memcpy(dst + 12, out, 12);
+        }
+        if (kTangent)
+        {
+            memcpy(in, src + 24, 16);
+            TransformDirection(b, in, out);
+            out[3] = in[3];
+            memcpy(dst + 24, out, 16);
+        }
+    }
+}
+} // namespace
+
+void CopyMatrix4x4(const float* source, float* destination)
+{
+    memmove(destination, source, 64);
+}
+
+void TransposeMatrix4x4(const float* source, float* destination)
+{
+    float t[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            t[c * 4 + r] = source[r * 4 + c];
+    memcpy(destination, t, 64);
+}
+
+void MultiplyMatrices4x4(const float* a, const float* b, float* destination)
+{
+    float t[16];
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            t[c * 4 + r] = a[r] * b[c * 4] + a[4 + r] * b[c * 4 + 1] + a[8 + r] * b[c * 4 + 2] + a[12 + r] * b[c * 4 + 3];
+    memcpy(destination, t, 64);
+}
+
+void MultiplyMatrixArray4x4(const float* a, const float* b, float* destination, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        MultiplyMatrices4x4(a + i * 16, b + i * 16, destination + i * 16);
+}
+
+void MultiplyMatrixArrayWithBase4x4(const float* base, const float* a, const float* b, float* destination, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        float temp[16];
+        MultiplyMatrices4x4(base, a + i * 16, temp);
+        MultiplyMatrices4x4(temp, b + i * 16, destination + i * 16);
+    }
+}
+
+#define VELKO_DEFINE_TRANSFORM_KERNELS(n)                                                                                                  \
+    void TransformPositionsCopy##n(const uint8_t* s, const uint8_t* e, const uint8_t* x, const float* m, uint8_t* d, int st, const uint8_t* t) \
+    {                                                                                                                                       \
+        TransformStream<false, false, n>(s, e, x, m, d, st, t);                                                                            \
+    }                                                                                                                                       \
+    void TransformPositionsNormalsCopy##n(const uint8_t* s, const uint8_t* e, const uint8_t* x, const float* m, uint8_t* d, int st,         \
+                                          const uint8_t* t)                                                                                 \
+    {                                                                                                                                       \
+        TransformStream<true, false, n>(s, e, x, m, d, st, t);                                                                             \
+    }                                                                                                                                       \
+    void TransformPositionsNormalsTangentsCopy##n(const uint8_t* s, const uint8_t* e, const uint8_t* x, const float* m, uint8_t* d, int st, \
+                                                  const uint8_t* t)                                                                         \
+    {                                                                                                                                       \
+        TransformStream<true, true, n>(s, e, x, m, d, st, t);                                                                              \
+    }
+VELKO_DEFINE_TRANSFORM_KERNELS(0)
+VELKO_DEFINE_TRANSFORM_KERNELS(4)
+VELKO_DEFINE_TRANSFORM_KERNELS(8)
+VELKO_DEFINE_TRANSFORM_KERNELS(12)
+VELKO_DEFINE_TRANSFORM_KERNELS(16)
+VELKO_DEFINE_TRANSFORM_KERNELS(20)
+#undef VELKO_DEFINE_TRANSFORM_KERNELS
+
+TransformVerticesKernel GetTransformVerticesKernel(int row, int extraIndex)
+{
+    static const TransformVerticesKernel kTable[3][6] = {
+        {TransformPositionsCopy0, TransformPositionsCopy4, TransformPositionsCopy8, TransformPositionsCopy12, TransformPositionsCopy16,
+         TransformPositionsCopy20},
+        {TransformPositionsNormalsCopy0, TransformPositionsNormalsCopy4, TransformPositionsNormalsCopy8, TransformPositionsNormalsCopy12,
+         TransformPositionsNormalsCopy16, TransformPositionsNormalsCopy20},
+        {TransformPositionsNormalsTangentsCopy0, TransformPositionsNormalsTangentsCopy4, TransformPositionsNormalsTangentsCopy8,
+         TransformPositionsNormalsTangentsCopy12, TransformPositionsNormalsTangentsCopy16, TransformPositionsNormalsTangentsCopy20}};
+    if (row < 0 || row > 2 || extraIndex < 0 || extraIndex > 5)
+        return nullptr;
+    return kTable[row][extraIndex];
+}
+
+void TransformSpriteVertices(const uint8_t* s, const uint8_t* e, const float* m, uint8_t* d, uint32_t color)
+{
+    TransformSprites<false, false>(s, e, m, d, color);
+}
+void TransformSpriteVerticesNormal(const uint8_t* s, const uint8_t* e, const float* m, uint8_t* d, uint32_t color)
+{
+    TransformSprites<true, false>(s, e, m, d, color);
+}
+void TransformSpriteVerticesNormalTangent(const uint8_t* s, const uint8_t* e, const float* m, uint8_t* d, uint32_t color)
+{
+    TransformSprites<true, true>(s, e, m, d, color);
+}
+
+#define VELKO_DEFINE_SKIN_KERNEL(name, bones, normal, tangent)                                                                             \
+    void name(const float* b, const uint8_t* s, const uint8_t* e, const void* i, uint8_t* d)                                               \
+    {                                                                                                                                       \
+        Skin<bones, normal, tangent>(b, s, e, i, d);                                                                                       \
+    }
+VELKO_DEFINE_SKIN_KERNEL(SkinVertices1Bone, 1, false, false)
+VELKO_DEFINE_SKIN_KERNEL(SkinVertices1BoneNormal, 1, true, false)
+VELKO_DEFINE_SKIN_KERNEL(SkinVertices1BoneNormalTangent, 1, true, true)
+VELKO_DEFINE_SKIN_KERNEL(SkinVertices2Bones, 2, false, false)
+VELKO_DEFINE_SKIN_KERNEL(SkinVertices2BonesNormal, 2, true, false)
+VELKO_DEFINE_SKIN_KERNEL(SkinVertices2BonesNormalTangent, 2, true, true)
+VELKO_DEFINE_SKIN_KERNEL(SkinVertices4Bones, 4, false, false)
+VELKO_DEFINE_SKIN_KERNEL(SkinVertices4BonesNormal, 4, true, false)
+VELKO_DEFINE_SKIN_KERNEL(SkinVertices4BonesNormalTangent, 4, true, true)
+#undef VELKO_DEFINE_SKIN_KERNEL

@@ -1,0 +1,46 @@
+#include "Runtime/Player/PlayerModule.h"
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlaceholderManagers.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Player/RuntimeInitCallbacks.h"
+
+namespace
+{
+void RegisterPlayerClasses()
+{
+    RegisterClassCallbacks_PlayerSettings();
+    RegisterClassCallbacks_QualitySettings();
+    RegisterClassCallbacks_BuildSettings();
+    RegisterPlaceholderManagerClasses();
+}
+
+void StartPlayer()
+{
+    RunModuleInitializeCallbacks();
+    InitRenderBufferManager();
+}
+
+void CleanupPlayer()
+{
+    RunModuleCleanupCallbacks();
+    GetPlayerLoopServices() = PlayerLoopServices();
+    CleanupRenderBufferManager();
+    CleanupGfxDevice();
+    StopBatchDelete();
+}
+} // namespace
+
+const EngineModule kPlayerModule = {
+    .name = "Player",
+    .registerClasses = &RegisterPlayerClasses,
+    .startEarly = &StartBatchDelete,
+    .start = &StartPlayer,
+    .installFrameSteps = &InstallEnginePlayerLoopServices,
+    .cleanup = &CleanupPlayer,
+};

@@ -1,0 +1,161 @@
+#include "Runtime/Shaders/FastPropertyName.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+
+namespace
+{
+struct NameTable
+{
+    // Keys are the owned copies; node-based, so their text never moves.
+    std::map<std::string, int32_t> ids;
+    std::vector<const char*> names;
+    int32_t nextId = 0;
+};
+
+std::mutex s_Mutex;
+NameTable* s_Table = nullptr;
+struct PendingName
+{
+    FastPropertyName* target;
+    const char* name;
+};
+std::vector<PendingName>& Pending()
+{
+    static std::vector<PendingName> s_Pending;
+    return s_Pending;
+}
+
+int32_t ResolveLocked(NameTable& table, const char* name)
+{
+    auto it = table.ids.find(name);
+    if (it != table.ids.end())
+        return it->second;
+    int index = 0;
+    int32_t id;
+    if (IsBuiltinVectorName(name, &index))
+        id = static_cast<int32_t>(kBuiltinVectorIdBit | static_cast<uint32_t>(index));
+    else if (IsBuiltinMatrixName(name, &index))
+        id = static_cast<int32_t>(kBuiltinMatrixIdBit | static_cast<uint32_t>(index));
+    else if (IsBuiltinTextureName(name, &index))
+        id = static_cast<int32_t>(kBuiltinTextureIdBits | static_cast<uint32_t>(index));
+    else
+        id = table.nextId++;
+    auto inserted = table.ids.emplace(name, id).first;
+    if (id >= 0 && id < static_cast<int32_t>(kBuiltinVectorIdBit))
+        table.names.push_back(inserted->first.c_str());
+    return id;
+}
+
+const uint32_t* CRCTable()
+{
+    static const std::vector<uint32_t> s_Table = [] {
+        std::vector<uint32_t> table(256);
+        for (uint32_t i = 0; i < 256; ++i)
+        {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[i] = c;
+        }
+        return table;
+    }();
+    return s_Table.data();
+}
+} // namespace
+
+void InitializeShaderPropertyNames()
+{
+    InitBuiltinShaderParamNames();
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    if (s_Table != nullptr)
+        return;
+    s_Table = new NameTable();
+    for (const PendingName& pending : Pending())
+        pending.target->index = ResolveLocked(*s_Table, pending.name);
+    Pending().clear();
+}
+
+void CleanupShaderPropertyNames()
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    delete s_Table;
+    s_Table = nullptr;
+}
+
+bool AreShaderPropertyNamesInitialized()
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    return s_Table != nullptr;
+}
+
+int GetShaderPropertyNameCount()
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    return s_Table != nullptr ? static_cast<int>(s_Table->names.size()) : 0;
+}
+
+void FastPropertyName::Init(const char* name)
+{
+    if (name == nullptr)
+        name = "";
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    if (s_Table == nullptr)
+    {
+        Pending().push_back(PendingName{this, name});
+        return;
+    }
+    index = ResolveLocked(*s_Table, name);
+}
+
+int32_t FastPropertyName::FindOrCreate(const char* name)
+{
+    if (!AreShaderPropertyNamesInitialized())
+        InitializeShaderPropertyNames();
+    FastPropertyName property;
+    property.Init(name);
+    return property.index;
+}
+
+const char* FastPropertyName::GetName() const
+{
+    if (index == -1)
+        return "<noninit>";
+    const uint32_t tag = static_cast<uint32_t>(index) & 0xC0000000u;
+    const int low = static_cast<int>(static_cast<uint32_t>(index) & kBuiltinIndexMask);
+    if (tag == kBuiltinMatrixIdBit)
+        return GetBuiltinMatrixName(low);
+    if (tag == kBuiltinTextureIdBits)
+        return GetBuiltinTextureName(low);
+    if (tag == kBuiltinVectorIdBit)
+        return GetBuiltinVectorName(low);
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    if (s_Table != nullptr && index < static_cast<int32_t>(s_Table->names.size()))
+        return s_Table->names[index];
+    return "<noninit>";
+}
+
+uint32_t FastPropertyName::NameHash(const char* name)
+{
+    const uint32_t* table = CRCTable();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p)
+        crc = table[(crc ^ *p) & 0xFF] ^ (crc >> 8);
+    return (crc ^ 0xFFFFFFFFu) & 0x0FFFFFFFu;
+}
+
+void FastPropertyName::FindByNameHash(uint32_t hash, int32_t& outIndex)
+{
+    outIndex = -1;
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    if (s_Table == nullptr)
+        return;
+    for (const auto& entry : s_Table->ids)
+        if (NameHash(entry.first.c_str()) == hash)
+            outIndex = entry.second;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+// A shader property name interned to a signed 32-bit id. -1: not
+// initialised. Ids below 0x40000000 are names registered at run time; the
+// two top bits 01, 10 and 11 mark the device's built-in vector, matrix and
+// texture parameters (the low 30 bits index their tables).
+//
+// The table may be written from any thread (the loading thread reads
+// serialized names while the main thread interns and reads them), so every
+// access takes its lock; hot paths keep the integer.
+struct FastPropertyName
+{
+    int32_t index = -1;
+
+    FastPropertyName() = default;
+    explicit FastPropertyName(const char* name) { Init(name); }
+
+    // Resolves the name; before the table exists the request waits in a queue
+    // and is resolved at start-up (the text must stay valid until then).
+    void Init(const char* name);
+    // The name text (never null): "<noninit>" for -1 or an unknown id.
+    const char* GetName() const;
+    bool IsBuiltin() const { return index != -1 && (static_cast<uint32_t>(index) & 0xC0000000u) != 0; }
+
+    static int32_t FindOrCreate(const char* name);
+    // The low 28 bits of the standard CRC-32 of the name.
+    static uint32_t NameHash(const char* name);
+    // The id whose name hash matches (the last in name order), or -1.
+    static void FindByNameHash(uint32_t hash, int32_t& outIndex);
+
+    bool operator==(const FastPropertyName& o) const { return index == o.index; }
+    bool operator<(const FastPropertyName& o) const { return index < o.index; }
+};
+
+// Start-up and shutdown of the table (start-up resolves the queued names).
+void InitializeShaderPropertyNames();
+void CleanupShaderPropertyNames();
+bool AreShaderPropertyNamesInitialized();
+// Run-time names registered so far (built-in names take none).
+int GetShaderPropertyNameCount();

@@ -1,0 +1,29 @@
+#include "Runtime/Shaders/ShaderSystem.h"
+
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/TexEnv.h"
+
+void InitializeShaderSystem()
+{
+    InitializeShaderPropertyNames();
+    ShaderKeywordMap::Initialize();
+    CreateDefaultTexEnvs();
+    GetGlobalProperties();
+}
+
+void CleanupShaderSystem()
+{
+    GlobalShaderState& state = GetGlobalShaderState();
+    if (state.m_GlobalProperties != nullptr)
+    {
+        state.m_GlobalProperties->Release();
+        state.m_GlobalProperties = nullptr;
+    }
+    DestroyDefaultTexEnvs();
+    ShaderKeywordMap::Cleanup();
+    CleanupShaderPropertyNames();
+    CleanupBuiltinShaderParamNames();
+}

@@ -1,0 +1,233 @@
+#include "Runtime/Shaders/TexEnv.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+namespace
+{
+TexEnv* s_DefaultTexEnvs[kTexDimCount] = {};
+DefaultTextureSource s_DefaultTextureSource = nullptr;
+
+bool IsBuiltinId(int id)
+{
+    return id != -1 && (static_cast<uint32_t>(id) & 0xC0000000u) != 0;
+}
+} // namespace
+
+ShaderTextureSource::~ShaderTextureSource()
+{
+    for (TexEnv* user : m_Users)
+    {
+        user->m_UserTexture = nullptr;
+        user->m_UserIndex = -1;
+    }
+}
+
+void ShaderTextureSource::AddTexEnvUser(TexEnv* user)
+{
+    user->m_UserTexture = this;
+    user->m_UserIndex = static_cast<int64_t>(m_Users.size());
+    m_Users.push_back(user);
+}
+
+void ShaderTextureSource::RemoveTexEnvUser(TexEnv* user, int64_t slot)
+{
+    if (slot < 0 || slot >= static_cast<int64_t>(m_Users.size()) || m_Users[slot] != user)
+        return;
+    m_Users[slot] = m_Users.back();
+    m_Users[slot]->m_UserIndex = slot;
+    m_Users.pop_back();
+    user->m_UserTexture = nullptr;
+    user->m_UserIndex = -1;
+}
+
+void ShaderTextureSource::NotifyUVScale(float x, float y)
+{
+    for (TexEnv* user : m_Users)
+        user->SetUVScale(x, y);
+}
+
+void ShaderTextureSource::NotifyMipBias(float bias)
+{
+    for (TexEnv* user : m_Users)
+        user->SetMipBias(bias);
+}
+
+const char* GetTextureDimensionName(int dimension)
+{
+    static const char* const kNames[kTexDimCount] = {"NONE", "1D", "2D", "3D", "cubemap", "any"};
+    return dimension >= 0 && dimension < kTexDimCount ? kNames[dimension] : "unknown";
+}
+
+TexEnv::TexEnv() = default;
+
+TexEnv::TexEnv(int defaultTextureName, int declaredDimension)
+    : m_BoundDimension(declaredDimension), m_DeclaredDimension(declaredDimension), m_DefaultTextureName(defaultTextureName)
+{
+}
+
+TexEnv::TexEnv(const TexEnv& other)
+    : m_BoundDimension(other.m_BoundDimension), m_DeclaredDimension(other.m_DeclaredDimension),
+      m_AssignedTextureID(other.m_AssignedTextureID), m_TextureID(other.m_TextureID), m_MipBias(other.m_MipBias),
+      m_DefaultTextureName(other.m_DefaultTextureName)
+{
+    m_UVScale[0] = other.m_UVScale[0];
+    m_UVScale[1] = other.m_UVScale[1];
+    m_Scale[0] = other.m_Scale[0];
+    m_Scale[1] = other.m_Scale[1];
+    m_Offset[0] = other.m_Offset[0];
+    m_Offset[1] = other.m_Offset[1];
+    if (other.m_UserTexture != nullptr)
+        other.m_UserTexture->AddTexEnvUser(this);
+}
+
+TexEnv::~TexEnv()
+{
+    DetachFromTexture();
+}
+
+void TexEnv::DetachFromTexture()
+{
+    if (m_UserTexture != nullptr)
+        m_UserTexture->RemoveTexEnvUser(this, m_UserIndex);
+}
+
+void TexEnv::SetTexture(TextureID texture, int dimension, ShaderTextureSource* source, float* scaleOffsetTarget)
+{
+    m_ScaleOffsetTarget = scaleOffsetTarget;
+    m_AssignedTextureID = texture;
+    if (texture != 0)
+        m_TextureID = texture;
+    else if (m_DefaultTextureName == -1)
+        m_TextureID = 0;
+    else if (IsBuiltinId(m_DefaultTextureName))
+        m_TextureID = 0; // built-in textures are bound by the device tables
+    else
+    {
+        m_TextureID = 0;
+        Tintwork::PropertySheet& global = GetGlobalProperties();
+        if (Tintwork::PropertySheet::TextureProperty* property = global.GetTextureProperty(m_DefaultTextureName))
+            m_TextureID = property->texEnv->m_TextureID;
+    }
+    m_BoundDimension = dimension;
+    m_UVScale[0] = m_UVScale[1] = 1.0f;
+    m_MipBias = 0.0f;
+    if (source == nullptr)
+        return;
+    m_UVScale[0] = source->GetUVScaleX();
+    m_UVScale[1] = source->GetUVScaleY();
+    m_MipBias = source->GetMipBias();
+    if (m_UserTexture != source)
+    {
+        DetachFromTexture();
+        source->AddTexEnvUser(this);
+    }
+    if (m_DeclaredDimension != kTexDimAny && m_DeclaredDimension != source->GetDimension())
+    {
+        char message[256];
+        snprintf(message, sizeof(message), "Error assigning %s texture to %s texture property: Dimensions must match",
+                 GetTextureDimensionName(source->GetDimension()), GetTextureDimensionName(m_DeclaredDimension));
+        ReportMessage(message, 0, __FILE__, __LINE__, kErrorMode, 0);
+    }
+}
+
+void TexEnv::SetTextureHandle(TextureID texture, float uvScaleX, float uvScaleY)
+{
+    m_TextureID = texture;
+    m_MipBias = 0.0f;
+    DetachFromTexture();
+    m_UVScale[0] = uvScaleX;
+    m_UVScale[1] = uvScaleY;
+    m_ScaleOffsetTarget = nullptr;
+}
+
+void TexEnv::SetScale(float x, float y)
+{
+    if (std::fabs(x - 1.0f) <= 1e-6f && std::fabs(y - 1.0f) <= 1e-6f)
+        x = y = 1.0f;
+    m_Scale[0] = x;
+    m_Scale[1] = y;
+}
+
+void TexEnv::SetOffset(float x, float y)
+{
+    if (std::fabs(x) <= 1e-6f && std::fabs(y) <= 1e-6f)
+        x = y = 0.0f;
+    m_Offset[0] = x;
+    m_Offset[1] = y;
+}
+
+void TexEnv::SetScaleOffsetComponent(int index, float value)
+{
+    if (index == 0 || index == 1)
+        m_Scale[index] = value;
+    else if (index == 2 || index == 3)
+        m_Offset[index - 2] = value;
+}
+
+void TexEnv::SetUVScale(float x, float y)
+{
+    m_UVScale[0] = x;
+    m_UVScale[1] = y;
+    if (m_ScaleOffsetTarget != nullptr)
+        WriteScaleOffset(m_ScaleOffsetTarget);
+}
+
+void TexEnv::WriteScaleOffset(float* target) const
+{
+    target[0] = m_Scale[0] * m_UVScale[0];
+    target[1] = m_Scale[1] * m_UVScale[1];
+    target[2] = m_Offset[0];
+    target[3] = m_Offset[1];
+}
+
+void TexEnv::ResolveBinding(TextureBinding& binding)
+{
+    if (m_TextureID == 0)
+    {
+        m_TextureID = GetDefaultTextureForDimension(m_DeclaredDimension);
+        if (m_BoundDimension == 0 || m_BoundDimension == kTexDimAny)
+            m_BoundDimension = kTexDim2D;
+    }
+    binding.texture = m_TextureID;
+    binding.mipBias = m_MipBias;
+    binding.dimension = static_cast<uint8_t>((binding.dimension & 0xF0) | (m_BoundDimension & 0x0F));
+}
+
+void CreateDefaultTexEnvs()
+{
+    if (s_DefaultTexEnvs[0] != nullptr)
+        return;
+    for (int i = 0; i < kTexDimCount; ++i)
+        s_DefaultTexEnvs[i] = new TexEnv(-1, i);
+}
+
+void DestroyDefaultTexEnvs()
+{
+    for (TexEnv*& env : s_DefaultTexEnvs)
+    {
+        delete env;
+        env = nullptr;
+    }
+}
+
+TexEnv& GetDefaultTexEnv(int dimension)
+{
+    CreateDefaultTexEnvs();
+    return *s_DefaultTexEnvs[dimension >= 0 && dimension < kTexDimCount ? dimension : kTexDimAny];
+}
+
+void SetDefaultTextureSource(DefaultTextureSource source)
+{
+    s_DefaultTextureSource = source;
+}
+
+TextureID GetDefaultTextureForDimension(int dimension)
+{
+    return s_DefaultTextureSource != nullptr ? s_DefaultTextureSource(dimension) : 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Trellis/TrellisObject.h"
+#include "scripting-api/Math/Vector.h"
+
+namespace VelkoEngine
+{
+enum class TouchPhase : int32_t
+{
+    Began = 0,
+    Moved = 1,
+    Stationary = 2,
+    Ended = 3,
+    Canceled = 4,
+};
+
+enum class IMECompositionMode : int32_t
+{
+    Auto = 0,
+    On = 1,
+    Off = 2,
+};
+
+// One finger of the frame, as the touch layer froze it.
+struct Touch
+{
+    int32_t m_FingerId = 0;
+    Vector2 m_Position;
+    Vector2 m_RawPosition;
+    Vector2 m_PositionDelta;
+    float m_TimeDelta = 0.0f;
+    int32_t m_TapCount = 0;
+    TouchPhase m_Phase = TouchPhase::Began;
+
+    int32_t fingerId() const { return m_FingerId; }
+    Vector2 position() const { return m_Position; }
+    Vector2 rawPosition() const { return m_RawPosition; }
+    Vector2 deltaPosition() const { return m_PositionDelta; }
+    float deltaTime() const { return m_TimeDelta; }
+    int32_t tapCount() const { return m_TapCount; }
+    TouchPhase phase() const { return m_Phase; }
+};
+
+// Keys, buttons, axes, the mouse and touches of the current frame. Key codes
+// are the KeyCode values; names are the key table's.
+struct Input
+{
+    static bool GetKey(int32_t key);
+    static bool GetKey(Trellis::ScriptString* name);
+    static bool GetKeyDown(int32_t key);
+    static bool GetKeyDown(Trellis::ScriptString* name);
+    static bool GetKeyUp(int32_t key);
+    static bool GetKeyUp(Trellis::ScriptString* name);
+    static float GetAxis(Trellis::ScriptString* axisName);
+    static bool GetButton(Trellis::ScriptString* buttonName);
+    static bool GetButtonDown(Trellis::ScriptString* buttonName);
+    static bool GetButtonUp(Trellis::ScriptString* buttonName);
+    static bool GetMouseButton(int32_t button);
+    static bool GetMouseButtonDown(int32_t button);
+    static bool GetMouseButtonUp(int32_t button);
+    static Vector3 mousePosition();
+    static Trellis::ScriptString* inputString();
+    static Trellis::ScriptArrayOf<Trellis::ScriptString*>* GetJoystickNames();
+    static void ResetInputAxes();
+    static int32_t touchCount();
+    static Touch GetTouch(int32_t index);
+    static bool multiTouchEnabled();
+    static void set_multiTouchEnabled(bool enabled);
+    static void set_imeCompositionMode(IMECompositionMode mode);
+    static Trellis::ScriptString* compositionString();
+    static void set_compositionCursorPos(Vector2 position);
+};
+
+// Links the Input, Touch and touch-phase script classes into the program.
+void LinkInputScriptClass();
+} // namespace VelkoEngine

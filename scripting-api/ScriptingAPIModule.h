@@ -1,0 +1,7 @@
+#pragma once
+
+#include "Runtime/Core/Misc/EngineModule.h"
+
+// The engine's scripting API: its script classes and internal calls, and
+// the run of the run-on-load methods when the first scene has loaded.
+extern const EngineModule kScriptingAPIModule;

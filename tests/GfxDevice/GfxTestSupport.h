@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+
+class GLSurface;
+class GfxDeviceGLES;
+
+// Collects reports and console text while it lives, off standard output.
+class GfxReportCapture
+{
+public:
+    GfxReportCapture();
+    ~GfxReportCapture();
+    GfxReportCapture(const GfxReportCapture&) = delete;
+    GfxReportCapture& operator=(const GfxReportCapture&) = delete;
+
+    // Reports with exactly this text.
+    int Count(const std::string& message) const;
+    const std::vector<std::string>& Reports() const;
+    const std::string& Console() const;
+};
+
+// An OpenGL ES device on a headless Mesa context, installed as the current
+// device. Fails the test (never skips) when EGL cannot make the context.
+class GLESDeviceHarness
+{
+public:
+    bool Create(int width, int height, std::string& error);
+    ~GLESDeviceHarness();
+    GfxDeviceGLES* device = nullptr;
+    GLSurface* surface = nullptr;
+};
+
+// Puts a counting wrapper in front of every core GL entry point of a layer.
+void InstallGLCallCounter(ApiLayerGLES& api);
+// GL calls made through the counted entry points so far.
+int GetGLCallCount();
+void ResetGLCallCount();
