@@ -19,8 +19,8 @@
 
 namespace
 {
-const size_t kFloatCount = 4u << 20;
-const size_t kStructCount = 100000;
+const size_t kStreamFloatCount = 4u << 20;
+const size_t kStreamStructCount = 100000;
 
 struct FloatArrayObject
 {
@@ -89,8 +89,8 @@ struct OldStructArrayObject
 FloatArrayObject MakeFloats()
 {
     FloatArrayObject o;
-    o.m_Values.resize_uninitialized(kFloatCount);
-    for (size_t i = 0; i < kFloatCount; ++i)
+    o.m_Values.resize_uninitialized(kStreamFloatCount);
+    for (size_t i = 0; i < kStreamFloatCount; ++i)
         o.m_Values[i] = float(i) * 0.5f;
     return o;
 }
@@ -98,8 +98,8 @@ FloatArrayObject MakeFloats()
 StructArrayObject MakeStructs()
 {
     StructArrayObject o;
-    o.m_Items.resize(kStructCount);
-    for (size_t i = 0; i < kStructCount; ++i)
+    o.m_Items.resize(kStreamStructCount);
+    for (size_t i = 0; i < kStreamStructCount; ++i)
         o.m_Items[i] = SmallStruct{int32_t(i), float(i) * 0.25f, int16_t(i & 7), uint8_t(i), (i & 1) != 0};
     return o;
 }

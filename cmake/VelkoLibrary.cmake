@@ -1,3 +1,100 @@
+# Precompiled headers. Every library and program of the engine compiles with
+# one shared header of standard headers and the core's stable headers, and
+# every test binary with one that adds GoogleTest; each is built once per tree
+# and reused (their compile flags are the same). Keep both small: a header that
+# changes often, or pulls in a whole area, rebuilds everything when it is here.
+option(VELKO_PCH "Compile with the shared precompiled headers" ON)
+
+set(VELKO_PCH_HEADERS
+    <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <cmath> <new> <utility> <type_traits>
+    <algorithm> <atomic> <mutex> <string> <vector> <map>
+    [["Runtime/Core/Allocator/MemoryLabels.h"]]
+    [["Runtime/Core/Allocator/MemoryManager.h"]]
+    [["Runtime/Core/Logging/LogAssert.h"]])
+set(VELKO_TEST_PCH_HEADERS
+    ${VELKO_PCH_HEADERS} <set> <memory> <functional> <thread> <gtest/gtest.h>)
+
+# velko_pch_target(<name> <headers>...): an object library that only builds the
+# precompiled header, for others to reuse.
+function(velko_pch_target name)
+    set(source ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
+    if(NOT EXISTS ${source})
+        file(WRITE ${source} "// Builds the shared precompiled header.\n")
+    endif()
+    add_library(${name} OBJECT ${source})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
+# velko_use_pch(<target> [TEST]): compiles the target with the shared header.
+function(velko_use_pch target)
+    cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+    if(NOT VELKO_PCH)
+        return()
+    endif()
+    if(ARG_TEST)
+        set(pch velko_test_pch)
+        if(NOT TARGET velko_test_pch)
+            velko_pch_target(velko_test_pch ${VELKO_TEST_PCH_HEADERS})
+            target_link_libraries(velko_test_pch PRIVATE GTest::gtest)
+        endif()
+    else()
+        set(pch velko_pch)
+        if(NOT TARGET velko_pch)
+            velko_pch_target(velko_pch ${VELKO_PCH_HEADERS})
+        endif()
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+endfunction()
+
+# Larger translation units: the sources of a target are compiled in groups,
+# each group the sources of one folder in name order, at most
+# VELKO_UNITY_GROUP_SIZE to a group. A group never spans folders, so a new
+# file only regroups its own folder. Names of internal linkage (anonymous
+# namespaces, static functions, file-local macros) must therefore be unique
+# within a folder; a source that cannot share a unit sets
+# SKIP_UNITY_BUILD_INCLUSION (see CONTRIBUTING.md).
+option(VELKO_UNITY "Compile sources in per-folder groups" ON)
+set(VELKO_UNITY_GROUP_SIZE 8 CACHE STRING "Most sources in one compiled group")
+
+# velko_unity_groups(<target>): groups the target's sources; call it from the
+# folder that created the target, after its sources are known.
+function(velko_unity_groups target)
+    if(NOT VELKO_UNITY)
+        return()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    list(SORT sources)
+    set(groups "")
+    foreach(source ${sources})
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
+        get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+        if(skip)
+            continue()
+        endif()
+        # A using-directive at file scope would reach into the next sources of
+        # its group: such a source compiles on its own.
+        file(STRINGS ${path} using_directive REGEX "^using namespace " LIMIT_COUNT 1)
+        if(using_directive)
+            continue()
+        endif()
+        cmake_path(GET path PARENT_PATH folder)
+        file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+        string(MAKE_C_IDENTIFIER "${target}_${folder}" key)
+        if(NOT DEFINED count_${key})
+            set(count_${key} 0)
+        endif()
+        math(EXPR index "${count_${key}} / ${VELKO_UNITY_GROUP_SIZE}")
+        math(EXPR count_${key} "${count_${key}} + 1")
+        set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${key}_${index})
+    endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # g++ takes the grouped sources for headers and would warn about every
+    # test fixture in an anonymous namespace.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
 # velko_area_library(<target> [DEPENDS <libs>...] [EXCLUDE <subfolders>...])
 # One static library per area, built from every source under the calling
 # folder. Sources are found by glob so that areas grow without edits here.
@@ -13,6 +110,8 @@ function(velko_area_library target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+    velko_use_pch(${target})
+    velko_unity_groups(${target})
 endfunction()
 
 # velko_test(<target> <folder> [DEPENDS <libs>...])
@@ -23,6 +122,8 @@ function(velko_test target folder)
         ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE velko_test_main ${ARG_DEPENDS})
+    velko_use_pch(${target} TEST)
+    velko_unity_groups(${target})
     # A hung test fails after five minutes instead of stalling the whole run.
     # gtest_discover_tests flattens its PROPERTIES, so each binary carries one
     # label: the first of LABELS when given (e.g. tsan), else its folder.

@@ -11,7 +11,7 @@
 
 namespace
 {
-RectTransformHooks s_Hooks = {};
+RectTransformHooks s_RectTransformHooks = {};
 
 // The script manager's slot in the manager table.
 const int kScriptManagerSlot = 5;
@@ -44,7 +44,7 @@ void SendToGameObject(Transform& transform, const MessageIdentifier& message)
 
 void SetRectTransformHooks(const RectTransformHooks* hooks)
 {
-    s_Hooks = hooks ? *hooks : RectTransformHooks{};
+    s_RectTransformHooks = hooks ? *hooks : RectTransformHooks{};
 }
 
 RectTransform::RectTransform(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -88,7 +88,7 @@ void RectTransform::PostReset()
     Vector2f rectSize;
     float pixelsPerUnit = 0.0f;
     Vector2f boundsMin;
-    if (s_Hooks.getRendererSprite == nullptr || !s_Hooks.getRendererSprite(*spriteRenderer, rectSize, pixelsPerUnit, boundsMin))
+    if (s_RectTransformHooks.getRendererSprite == nullptr || !s_RectTransformHooks.getRendererSprite(*spriteRenderer, rectSize, pixelsPerUnit, boundsMin))
     {
         SetSizeDelta(Vector2f::one);
         return;
@@ -252,8 +252,8 @@ RectTransform* RectTransform::IsRectTransform(Component* component)
 
 void RectTransform::SendReapplyDrivenProperties()
 {
-    if (GetManagerFromContext(kScriptManagerSlot) != nullptr && s_Hooks.sendReapplyDrivenProperties != nullptr)
-        s_Hooks.sendReapplyDrivenProperties(*this);
+    if (GetManagerFromContext(kScriptManagerSlot) != nullptr && s_RectTransformHooks.sendReapplyDrivenProperties != nullptr)
+        s_RectTransformHooks.sendReapplyDrivenProperties(*this);
 }
 
 // --- Reparenting ---

@@ -14,7 +14,7 @@ using Tintwork::PropertySheet;
 
 namespace
 {
-bool IsBuiltinId(int id)
+bool IsBuiltinPropertyId(int id)
 {
     return id != -1 && (static_cast<uint32_t>(id) & 0xC0000000u) != 0;
 }
@@ -303,7 +303,7 @@ float PropertySheet::FindFloat(const PropertySheet* sheet, const GlobalShaderSta
         source = kSourceNoId;
         return 0.0f;
     }
-    if (IsBuiltinId(id))
+    if (IsBuiltinPropertyId(id))
     {
         source = kSourceBuiltin;
         return IsGfxDevice() ? GetGfxDevice().GetBuiltinVector(BuiltinIndex(id)).x : 0.0f;
@@ -320,7 +320,7 @@ Vector4f PropertySheet::FindVector(const PropertySheet* sheet, const GlobalShade
         source = kSourceNoId;
         return Vector4f();
     }
-    if (IsBuiltinId(id))
+    if (IsBuiltinPropertyId(id))
     {
         source = kSourceBuiltin;
         return IsGfxDevice() ? GetGfxDevice().GetBuiltinVector(BuiltinIndex(id)) : Vector4f();
@@ -337,7 +337,7 @@ Matrix4x4f PropertySheet::FindMatrix(const PropertySheet* sheet, const GlobalSha
         source = kSourceNoId;
         return Matrix4x4f();
     }
-    if (IsBuiltinId(id))
+    if (IsBuiltinPropertyId(id))
     {
         source = kSourceBuiltin;
         return IsGfxDevice() && BuiltinIndex(id) < kBuiltinMatrixCount ? GetGfxDevice().GetBuiltinMatrix(BuiltinIndex(id)) : Matrix4x4f();
@@ -384,7 +384,7 @@ TexEnv* PropertySheet::FindTexture(const PropertySheet* sheet, const GlobalShade
             if (Fits(env, dimension))
                 return env;
             const int fallback = env->m_DefaultTextureName;
-            if (!IsBuiltinId(fallback) && globalSheet != nullptr)
+            if (!IsBuiltinPropertyId(fallback) && globalSheet != nullptr)
             {
                 auto g = globalSheet->m_Textures.find(fallback);
                 if (g != globalSheet->m_Textures.end() && Fits(g->second.texEnv, dimension))

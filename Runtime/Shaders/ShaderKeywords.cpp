@@ -16,7 +16,7 @@ const char* const kBuiltinKeywords[kBuiltinShaderKeywordCount] = {
     "ENABLE_LOD_FADE", "VELKO_HDR_ON", "LOD_FADE_PERCENTAGE", "LOD_FADE_CROSSFADE"};
 
 // Shader loading may create keywords off the main thread, like property names.
-std::recursive_mutex s_Mutex;
+std::recursive_mutex s_KeywordMutex;
 std::map<std::string, int>* s_Keywords = nullptr;
 
 int CreateLocked(const std::string& name);
@@ -56,13 +56,13 @@ namespace ShaderKeywordMap
 {
 int Create(const std::string& name)
 {
-    std::lock_guard<std::recursive_mutex> lock(s_Mutex);
+    std::lock_guard<std::recursive_mutex> lock(s_KeywordMutex);
     return CreateLocked(name);
 }
 
 std::string GetName(int index)
 {
-    std::lock_guard<std::recursive_mutex> lock(s_Mutex);
+    std::lock_guard<std::recursive_mutex> lock(s_KeywordMutex);
     EnsureRegistry();
     for (const auto& entry : *s_Keywords)
         if (entry.second == index)
@@ -72,20 +72,20 @@ std::string GetName(int index)
 
 int GetCount()
 {
-    std::lock_guard<std::recursive_mutex> lock(s_Mutex);
+    std::lock_guard<std::recursive_mutex> lock(s_KeywordMutex);
     EnsureRegistry();
     return static_cast<int>(s_Keywords->size());
 }
 
 void Initialize()
 {
-    std::lock_guard<std::recursive_mutex> lock(s_Mutex);
+    std::lock_guard<std::recursive_mutex> lock(s_KeywordMutex);
     EnsureRegistry();
 }
 
 void Cleanup()
 {
-    std::lock_guard<std::recursive_mutex> lock(s_Mutex);
+    std::lock_guard<std::recursive_mutex> lock(s_KeywordMutex);
     delete s_Keywords;
     s_Keywords = nullptr;
     GlobalShaderState& state = GetGlobalShaderState();

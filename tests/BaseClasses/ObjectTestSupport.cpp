@@ -96,13 +96,13 @@ namespace
 {
 // --- Report capture ---
 
-std::mutex s_ReportsMutex;
-std::vector<ReportCapture::Report> s_Reports;
+std::mutex s_ObjectReportsMutex;
+std::vector<ReportCapture::Report> s_ObjectReports;
 
-void CaptureReport(const char* message, std::string&, std::string&, int, std::string&, int&, int mode, int32_t instanceID)
+void CaptureObjectReport(const char* message, std::string&, std::string&, int, std::string&, int&, int mode, int32_t instanceID)
 {
-    std::lock_guard<std::mutex> lock(s_ReportsMutex);
-    s_Reports.push_back(ReportCapture::Report{message, mode, instanceID});
+    std::lock_guard<std::mutex> lock(s_ObjectReportsMutex);
+    s_ObjectReports.push_back(ReportCapture::Report{message, mode, instanceID});
 }
 
 int SilenceConsole(int, const char*, va_list)
@@ -114,7 +114,7 @@ int SilenceConsole(int, const char*, va_list)
 ReportCapture::ReportCapture()
 {
     Take();
-    SetReportPreprocessHook(&CaptureReport);
+    SetReportPreprocessHook(&CaptureObjectReport);
     SetConsoleHook(&SilenceConsole);
 }
 
@@ -126,8 +126,8 @@ ReportCapture::~ReportCapture()
 
 std::vector<ReportCapture::Report> ReportCapture::Take()
 {
-    std::lock_guard<std::mutex> lock(s_ReportsMutex);
+    std::lock_guard<std::mutex> lock(s_ObjectReportsMutex);
     std::vector<Report> reports;
-    reports.swap(s_Reports);
+    reports.swap(s_ObjectReports);
     return reports;
 }

@@ -331,12 +331,12 @@ TEST_F(ScriptableObjectTest, SingleInstanceScriptsRefuseASecond)
 
 // ---- The script asset behind a field-serialization error ---------------------------
 
-int32_t s_DepthErrorContext = -1;
+int32_t s_ScriptableDepthErrorContext = -1;
 
-void CaptureDepthErrorContext(const char* message, std::string&, std::string&, int, std::string&, int&, int, int32_t contextInstanceID)
+void CaptureScriptableDepthErrorContext(const char* message, std::string&, std::string&, int, std::string&, int&, int, int32_t contextInstanceID)
 {
     if (std::strstr(message, "Serialization depth limit") != nullptr)
-        s_DepthErrorContext = contextInstanceID;
+        s_ScriptableDepthErrorContext = contextInstanceID;
 }
 
 TEST_F(ScriptableObjectTest, DepthErrorNamesTheScriptAssetOfTheWalkedClass)
@@ -346,11 +346,11 @@ TEST_F(ScriptableObjectTest, DepthErrorNamesTheScriptAssetOfTheWalkedClass)
     ASSERT_NE(ring, nullptr);
     TrellisScript& script = MakeScript(ring);
     InstallScriptingObjectHooks();
-    s_DepthErrorContext = -1;
-    SetReportPreprocessHook(&CaptureDepthErrorContext);
+    s_ScriptableDepthErrorContext = -1;
+    SetReportPreprocessHook(&CaptureScriptableDepthErrorContext);
     ScriptSerializationTestSupport::Write(Trellis::NewObject(ring));
     SetReportPreprocessHook(&ScriptingPreprocessReport);
-    EXPECT_EQ(s_DepthErrorContext, script.GetInstanceID());
+    EXPECT_EQ(s_ScriptableDepthErrorContext, script.GetInstanceID());
 }
 
 // ---- Unloading unused assets ----------------------------------------------------

@@ -38,12 +38,12 @@ public:
 
 [[maybe_unused]] testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new ShellClassEnvironment);
 
-std::vector<std::string> s_Log;
+std::vector<std::string> s_LifecycleLog;
 int s_BackgroundBehavior = 0;
 
 void Log(const std::string& entry)
 {
-    s_Log.push_back(entry);
+    s_LifecycleLog.push_back(entry);
 }
 
 class CountingPrefs : public PlayerPrefsBackend
@@ -103,7 +103,7 @@ protected:
         SetManagerPtrInContext(ManagerContext::kBuildSettings, &m_SettingsStandIn);
         SetPendingAppEventReceivers(&kReceivers);
         SetConsoleHook(&SwallowConsole);
-        s_Log.clear();
+        s_LifecycleLog.clear();
         s_BackgroundBehavior = 0;
     }
 
@@ -123,7 +123,7 @@ protected:
     std::vector<std::string> TakeLog()
     {
         std::vector<std::string> log;
-        log.swap(s_Log);
+        log.swap(s_LifecycleLog);
         return log;
     }
 
@@ -272,14 +272,14 @@ TEST(ShellFrames, DisplayLinkIntervalFollowsTheTargetFrameRate)
 TEST(ShellFrames, PendingEventsAreDeliveredOnceInTheirOrder)
 {
     SetPendingAppEventReceivers(&kReceivers);
-    s_Log.clear();
+    s_LifecycleLog.clear();
     for (int event : {kPendingApplicationResumed, kPendingApplicationPaused, kPendingBannerLoaded, kPendingBannerLoaded,
                       kPendingInterstitialLoaded, kPendingBannerClicked, kPendingDisplayListChanged})
         SetPendingAppEvent(event);
     DeliverPendingAppEvents();
     DeliverPendingAppEvents();
     SetPendingAppEventReceivers(nullptr);
-    EXPECT_EQ(s_Log, (Log_{"Display.FireDisplaysUpdated", "ADBannerView.FireBannerWasClicked", "ADBannerView.FireBannerWasLoaded",
+    EXPECT_EQ(s_LifecycleLog, (Log_{"Display.FireDisplaysUpdated", "ADBannerView.FireBannerWasClicked", "ADBannerView.FireBannerWasLoaded",
                            "ADInterstitialAd.FireInterstitialWasLoaded", "OnApplicationPause(true)", "OnApplicationPause(false)"}));
 }
 } // namespace

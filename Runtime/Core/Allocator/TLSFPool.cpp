@@ -42,7 +42,7 @@ inline int LowestBit(uint32_t value)
     return __builtin_ctz(value);
 }
 
-inline uintptr_t AlignUp(uintptr_t value, size_t alignment)
+inline uintptr_t AlignUpTLSF(uintptr_t value, size_t alignment)
 {
     return (value + alignment - 1) & ~uintptr_t(alignment - 1);
 }
@@ -71,10 +71,10 @@ TLSFPool* TLSFPool::Create(void* memory, size_t bytes)
 {
     if (memory == nullptr || bytes < MinimumPoolSize())
         return nullptr;
-    uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(memory), kAlign);
+    uintptr_t start = AlignUpTLSF(reinterpret_cast<uintptr_t>(memory), kAlign);
     uintptr_t limit = (reinterpret_cast<uintptr_t>(memory) + bytes) & ~uintptr_t(kAlign - 1);
     TLSFPool* pool = new (reinterpret_cast<void*>(start)) TLSFPool();
-    uintptr_t firstAddress = AlignUp(start + sizeof(TLSFPool), kAlign);
+    uintptr_t firstAddress = AlignUpTLSF(start + sizeof(TLSFPool), kAlign);
     uintptr_t sentinelAddress = limit - Block::kHeaderSize;
     if (sentinelAddress < firstAddress + Block::kHeaderSize + Block::kMinPayload)
         return nullptr;
@@ -238,7 +238,7 @@ void* TLSFPool::Allocate(size_t size, size_t alignment)
     RemoveFree(block, fl, sl);
 
     uintptr_t payload = reinterpret_cast<uintptr_t>(block->Payload());
-    uintptr_t aligned = AlignUp(payload, alignment);
+    uintptr_t aligned = AlignUpTLSF(payload, alignment);
     if (aligned != payload && aligned - payload < minGap)
         aligned += alignment;
     size_t gap = aligned - payload;

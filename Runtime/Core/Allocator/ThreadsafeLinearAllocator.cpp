@@ -12,7 +12,7 @@ const uint32_t kLiveMarker = 0xCACEF00D;
 const uint32_t kFreedMarker = 0xCDCDCDCD;
 const uint32_t kOverflowBit = 1;
 
-size_t NormalizeAlignment(int align)
+size_t NormalizeLinearAlignment(int align)
 {
     size_t alignment = align > 0 ? static_cast<size_t>(align) : 1;
     return ((alignment - 1) | 15) + 1;
@@ -48,7 +48,7 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, int align)
 {
-    const size_t alignment = NormalizeAlignment(align);
+    const size_t alignment = NormalizeLinearAlignment(align);
     const size_t needed = size + alignment + 15;
     // A request too large for a block, or so large the sum wrapped.
     if (needed >= static_cast<size_t>(m_BlockSize) || needed < size)
@@ -213,7 +213,7 @@ void* ThreadsafeLinearAllocator::Reallocate(void* p, size_t size, int align)
     if (p == nullptr)
         return Allocate(size, align);
 
-    const size_t alignment = NormalizeAlignment(align);
+    const size_t alignment = NormalizeLinearAlignment(align);
     const size_t oldSize = GetHeader(p)->size;
     if (oldSize >= size && (reinterpret_cast<uintptr_t>(p) & (alignment - 1)) == 0)
         return p;

@@ -24,7 +24,7 @@ void CleanupSystemCopyBuffer(void*)
     VELKO_DELETE(s_CopyBuffer, kMemUtility);
 }
 
-[[maybe_unused]] const bool s_Registered =
+[[maybe_unused]] const bool s_CopyBufferRegistered =
     RegisterStaticInitCallback(true, InitializeSystemCopyBuffer, CleanupSystemCopyBuffer, 0, nullptr);
 } // namespace
 

@@ -15,7 +15,7 @@
 
 namespace
 {
-void Increment(void* userData)
+void IncrementCounter(void* userData)
 {
     static_cast<std::atomic<int>*>(userData)->fetch_add(1);
 }
@@ -154,7 +154,7 @@ TEST_P(JobQueueSetups, SyncingTwiceReturnsAtOnceTheSecondTime)
 {
     std::atomic<int> count{0};
     JobFence fence;
-    Queue().ScheduleJob(fence, Increment, &count, Flags());
+    Queue().ScheduleJob(fence, IncrementCounter, &count, Flags());
     Queue().SyncFence(fence);
     EXPECT_TRUE(fence.IsEmpty());
     Queue().SyncFence(fence);
@@ -164,7 +164,7 @@ TEST_P(JobQueueSetups, SyncingTwiceReturnsAtOnceTheSecondTime)
 TEST_P(JobQueueSetups, GroupOfDifferentJobsRunsEachOnce)
 {
     std::atomic<int> counts[3] = {};
-    const JobInfo jobs[3] = {{Increment, &counts[0]}, {Increment, &counts[1]}, {Increment, &counts[2]}};
+    const JobInfo jobs[3] = {{IncrementCounter, &counts[0]}, {IncrementCounter, &counts[1]}, {IncrementCounter, &counts[2]}};
     JobFence fence;
     Queue().ScheduleJobGroup(fence, jobs, 3, JobFence(), Flags());
     Queue().SyncFence(fence);
@@ -251,7 +251,7 @@ TEST_P(JobQueueSetups, ManySmallJobsFromSeveralThreads)
                     if (i % 3 == 0)
                         Queue().ScheduleJobForEach(fences[i], IncrementIndexed, &count, 2, nullptr, Flags());
                     else
-                        Queue().ScheduleJob(fences[i], Increment, &count, Flags());
+                        Queue().ScheduleJob(fences[i], IncrementCounter, &count, Flags());
                     // Sync some early so that groups are reused while others run.
                     if ((i + t) % 5 == 0)
                         Queue().SyncFence(fences[i / 2]);
@@ -274,7 +274,7 @@ TEST_P(JobQueueSetups, DrainingShutdownRunsEveryQueuedGroup)
     {
         BlockedWorkers blocked(Queue());
         for (JobFence& fence : fences)
-            Queue().ScheduleJob(fence, Increment, &count, Flags());
+            Queue().ScheduleJob(fence, IncrementCounter, &count, Flags());
         blocked.Release();
         if (GetParam().workers > 0)
         {
@@ -383,13 +383,13 @@ TEST(JobQueueVersions, FenceOfAReusedGroupIsComplete)
     std::atomic<int> first{0};
     std::atomic<int> second{0};
     JobFence fence;
-    queue.ScheduleJob(fence, Increment, &first, kScheduleJobDirect);
+    queue.ScheduleJob(fence, IncrementCounter, &first, kScheduleJobDirect);
     const JobFence stale = fence;
     queue.SyncFence(fence);
 
     // The finished group is the next one handed out.
     JobFence next;
-    queue.ScheduleJob(next, Increment, &second, kScheduleJobDirect);
+    queue.ScheduleJob(next, IncrementCounter, &second, kScheduleJobDirect);
     ASSERT_EQ(stale.group, next.group);
     EXPECT_NE(stale.version, next.version);
 
@@ -420,8 +420,8 @@ TEST(JobQueueAbsent, FreeFunctionsRunJobsOnTheCallingThread)
     EXPECT_EQ(5, record.finishedAtCombine.load());
 
     std::atomic<int> count{0};
-    ScheduleJob(fence, Increment, &count);
-    const JobInfo jobs[2] = {{Increment, &count}, {Increment, &count}};
+    ScheduleJob(fence, IncrementCounter, &count);
+    const JobInfo jobs[2] = {{IncrementCounter, &count}, {IncrementCounter, &count}};
     ScheduleJobGroupNoDependency(fence, jobs, 2);
     SyncFence(fence);
     EXPECT_EQ(3, count.load());

@@ -50,7 +50,7 @@ struct Text
     template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(m_Text); }
 };
 
-struct Holder
+struct StreamedHolder
 {
     std::vector<Inner> m_Items;
     template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(m_Items); }
@@ -189,14 +189,14 @@ TEST(StreamedBinary, SwappedReaderReversesValues)
 
 TEST(StreamedBinary, VectorCapacityFollowsTheStoredCount)
 {
-    Holder four, sixteen;
+    StreamedHolder four, sixteen;
     four.m_Items.resize(4);
     sixteen.m_Items.resize(16);
     dynamic_array<uint8_t> fourBytes, sixteenBytes;
     ASSERT_TRUE(WriteObjectToBuffer(four, fourBytes, 0));
     ASSERT_TRUE(WriteObjectToBuffer(sixteen, sixteenBytes, 0));
 
-    Holder target;
+    StreamedHolder target;
     target.m_Items.reserve(16);
     target.m_Items.resize(10);
     ASSERT_TRUE(ReadObjectFromBuffer(target, fourBytes, 0));
