@@ -12,6 +12,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Input/InputModule.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -71,8 +72,8 @@ long FramesToRun()
 }
 
 // The player's engine, in dependency order.
-const EngineModule* const kPlayerModules[] = {&kObjectsModule,   &kPlayerModule,       &kAssetLoadingModule, &kSceneManagerModule,
-                                              &kScriptingModule, &kScriptingAPIModule, &kGameModule};
+const EngineModule* const kPlayerModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
+                                              &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
 } // namespace
 
 int main(int argc, char** argv)

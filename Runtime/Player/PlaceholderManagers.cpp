@@ -1,7 +1,6 @@
 #include "Runtime/Player/PlaceholderManagers.h"
 
 #include "Runtime/Core/Serialize/TransferKinds.h"
-#include "Runtime/Input/InputManager.h"
 
 GraphicsSettings::GraphicsSettings(MemLabelIdentifier label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
 GraphicsSettings::~GraphicsSettings() = default;
@@ -16,7 +15,6 @@ VELKO_IMPLEMENT_CLASS(CloudWebServicesManager)
 
 void RegisterPlaceholderManagerClasses()
 {
-    RegisterClassCallbacks_InputManager();
     RegisterClassCallbacks_GraphicsSettings();
     RegisterClassCallbacks_CloudWebServicesManager();
 }

@@ -40,6 +40,5 @@ template <class TransferFunction> void CloudWebServicesManager::Transfer(Transfe
 VELKO_DECLARE_CLASS_CALLBACKS(GraphicsSettings)
 VELKO_DECLARE_CLASS_CALLBACKS(CloudWebServicesManager)
 
-// Adds the two classes' callbacks, and the input manager's (Runtime/Input),
-// to the start-up list.
+// Adds the two classes' callbacks to the start-up list.
 void RegisterPlaceholderManagerClasses();

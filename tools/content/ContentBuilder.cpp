@@ -16,10 +16,11 @@
 #include "Runtime/AssetLoading/Writer/SerializedFileWriter.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/EngineStartup.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Input/InputModule.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
@@ -269,8 +270,8 @@ private:
 namespace
 {
 // The player's modules: the builder writes what the player reads.
-const EngineModule* const kContentModules[] = {&kObjectsModule,   &kPlayerModule,       &kAssetLoadingModule, &kSceneManagerModule,
-                                               &kScriptingModule, &kScriptingAPIModule, &kGameModule};
+const EngineModule* const kContentModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
+                                               &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
 } // namespace
 
 std::span<const EngineModule* const> GetContentEngineModules()

@@ -1,0 +1,16 @@
+#include "Runtime/Input/InputModule.h"
+
+#include "Runtime/Input/InputManager.h"
+
+namespace
+{
+void RegisterInputClasses()
+{
+    RegisterClassCallbacks_InputManager();
+}
+} // namespace
+
+const EngineModule kInputModule = {
+    .name = "Input",
+    .registerClasses = &RegisterInputClasses,
+};
