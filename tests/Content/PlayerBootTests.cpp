@@ -98,17 +98,20 @@ TEST_F(PlayerBootTest, AFrameCountThatIsNoPositiveNumberIsRefused)
     struct Case
     {
         const char* arguments;
-        const char* shown;
+        const char* message;
     };
     // A value that begins with "-" reads as the next switch: none was given.
-    const Case cases[] = {{"-frames 0", "0"}, {"-frames ten", "ten"}, {"-frames 5x", "5x"}, {"-frames -4", ""}, {"-frames", ""}};
+    const Case cases[] = {{"-frames 0", "-frames wants a positive number of frames, not '0'"},
+                          {"-frames ten", "-frames wants a positive number of frames, not 'ten'"},
+                          {"-frames 5x", "-frames wants a positive number of frames, not '5x'"},
+                          {"-frames -4", "-frames wants a value (N)"},
+                          {"-frames", "-frames wants a value (N)"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.arguments);
         const ProcessResult result = RunPlayer(c.arguments);
         EXPECT_EQ(1, result.exitCode) << result.output;
-        EXPECT_NE(std::string::npos, result.output.find(std::string("-frames wants a positive number of frames, not '") + c.shown + "'"))
-            << result.output;
+        EXPECT_NE(std::string::npos, result.output.find(c.message)) << result.output;
         EXPECT_EQ(std::string::npos, result.output.find(kStartedLine)) << result.output;
     }
 }
@@ -122,7 +125,8 @@ TEST(ContentBuilderProcessTest, AFaultyDescriptionEndsTheBuildWithCodeOne)
     std::ofstream(scratch.Path() / "broken/scene.content") << "file \"mainData\"\n\nobject TimeManager { \"Fixed Timestep\" = fast }\n";
     const ProcessResult result = RunCommand("cd '" + scratch.Path().string() + "' && '" VELKO_CONTENT_BUILDER_PATH "' broken out");
     EXPECT_EQ(1, result.exitCode) << result.output;
-    EXPECT_NE(std::string::npos, result.output.find("velko_content: broken/scene.content:3: expected a value, found 'fast'")) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("velko_content: broken/scene.content:3: expected a value, found 'fast'"))
+        << result.output;
     EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "out"));
 
     const ProcessResult missing = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + (scratch.Path() / "none").string() + "' out");

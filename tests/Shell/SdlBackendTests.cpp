@@ -153,7 +153,7 @@ TEST(SdlWindow, ThirtyFramesInARealWindow)
     player.backgroundBehavior = [] { return -1; };
 
     ShellOptions options;
-    options.frames = 30;
+    options.frames = 32;
     options.fixedFps = 60.0f;
     ShellApplication application(options, player);
     SdlBackend window;
@@ -171,7 +171,7 @@ TEST(SdlWindow, ThirtyFramesInARealWindow)
     CleanupInput();
     GetManagerContext() = saved;
 
-    // Two start frames, then 30 display-link frames.
+    // Two start frames, then 30 display-link frames: 32 in all, as asked.
     EXPECT_EQ(s_Frames, 2 + 30);
     // The window system may give the new window its focus once more.
     s_Log.erase(std::unique(s_Log.begin(), s_Log.end()), s_Log.end());

@@ -127,14 +127,15 @@ protected:
         return log;
     }
 
-    // Runs the application headless over the script text.
+    // Runs the application headless over the script text for the given
+    // display-link frames (the two start frames count toward -frames).
     std::vector<std::string> Run(const std::string& script, long frames)
     {
         std::vector<InputScriptEvent> events;
         std::string error;
         EXPECT_TRUE(ParseInputScript(script, "test.input", events, error)) << error;
         ShellOptions options;
-        options.frames = frames;
+        options.frames = frames + 2;
         options.fixedFps = 30.0f;
         ShellApplication application(options, RecordingPlayer());
         HeadlessBackend backend(events);

@@ -300,6 +300,7 @@ void ShellApplication::RunFrameBody()
         UpdateTouches();
     DisplayManager& displays = DisplayManager::Instance();
     displays.StartFrameRendering();
+    ++m_FrameBodies;
     m_Player.playerLoop(m_Options.batchMode);
     displays.EndFrameRendering();
     // Until a graphics device presents (and calls NotifyPresent), the frame

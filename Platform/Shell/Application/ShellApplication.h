@@ -90,6 +90,8 @@ public:
     void CallbackFramerateChange(int rate);
     // Display-link ticks (of a 60 Hz display) per frame; 0 before the link exists.
     int GetFrameInterval() const { return m_FrameInterval; }
+    // Frame bodies run so far, the start's included.
+    long GetFrameBodyCount() const { return m_FrameBodies; }
     // The frame interval a target frame rate gives when the link is created:
     // 0 or less counts as 30, above 60 as 60.
     static int FrameIntervalForTarget(int scriptTargetFrameRate);
@@ -134,6 +136,7 @@ private:
     bool m_StartRequested = false;
     bool m_StartScheduled = false;
     int m_FrameInterval = 0;
+    long m_FrameBodies = 0;
 };
 
 // The graphics device presents from its own present step and calls

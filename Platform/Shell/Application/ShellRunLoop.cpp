@@ -14,6 +14,8 @@ namespace
 {
 typedef std::chrono::steady_clock Clock;
 
+constexpr int kMaxFramesBehind = 4;
+
 // The clock game time follows with -fixed-fps.
 double s_FixedClock = 0.0;
 double ReadFixedClock(void*)
@@ -136,19 +138,31 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
             time->SetTimeSource(&ReadFixedClock, nullptr);
         }
     }
-    const long frameLimit = options.frames > 0 ? options.frames : backend.IsHeadless() ? kDefaultHeadlessFrames : 0;
+    // The start's frames count toward the limit: -frames N runs N frames of
+    // the player when nothing pauses it.
+    const long requested = options.frames > 0 ? options.frames : backend.IsHeadless() ? kDefaultHeadlessFrames : 0;
+    const long startFrames = application.GetFrameBodyCount();
+    const long frameLimit = requested > startFrames ? requested - startFrames : 0;
     const Clock::time_point start = Clock::now();
     Clock::time_point next = start;
-    for (long frame = 0; frameLimit == 0 || frame < frameLimit; ++frame)
+    for (long frame = 0; requested == 0 || frame < frameLimit; ++frame)
     {
         double now = 0.0;
         if (fixedRate)
             now = s_FixedClock = double(frame + 1) / double(options.fixedFps);
         else
         {
-            // The display link fires every interval-th refresh of a 60 Hz display.
+            // The display link fires every interval-th refresh of a 60 Hz
+            // display. Frames fall due on a fixed schedule, so the time a frame
+            // takes does not add to the interval; a run that fell more than a
+            // few frames behind (a long load, a stop in a debugger) starts a
+            // new schedule instead of running the missed frames back to back.
             const int interval = application.GetFrameInterval() > 0 ? application.GetFrameInterval() : 1;
-            next += std::chrono::microseconds(16667 * interval);
+            const Clock::duration tick = std::chrono::nanoseconds(1000000000LL * interval / 60);
+            const Clock::time_point due = Clock::now();
+            if (due - next > kMaxFramesBehind * tick)
+                next = due;
+            next += tick;
             std::this_thread::sleep_until(next);
             now = std::chrono::duration<double>(Clock::now() - start).count();
         }

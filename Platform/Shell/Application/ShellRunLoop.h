@@ -73,5 +73,6 @@ struct ShellFrameStats
 // inside a frame.
 int RunShellApplication(ShellApplication& application, ShellBackend& backend, const std::string& applicationPath);
 
-// The frames a run without a window makes unless -frames says otherwise.
+// The frames a run without a window makes unless -frames says otherwise (the
+// start's frames included).
 constexpr long kDefaultHeadlessFrames = 300;
