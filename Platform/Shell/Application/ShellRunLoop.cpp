@@ -153,11 +153,12 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
         else
         {
             // The display link fires every interval-th refresh of a 60 Hz
-            // display. Frames fall due on a fixed schedule, so the time a frame
-            // takes does not add to the interval; a run that fell more than a
-            // few frames behind (a long load, a stop in a debugger) starts a
-            // new schedule instead of running the missed frames back to back.
-            const int interval = application.GetFrameInterval() > 0 ? application.GetFrameInterval() : 1;
+            // display; the headless timer fires on every refresh. Frames fall
+            // due on a fixed schedule, so the time a frame takes does not add
+            // to the interval; a run that fell more than a few frames behind (a
+            // long load, a stop in a debugger) starts a new schedule instead of
+            // running the missed frames back to back.
+            const int interval = !backend.IsHeadless() && application.GetFrameInterval() > 0 ? application.GetFrameInterval() : 1;
             const Clock::duration tick = std::chrono::nanoseconds(1000000000LL * interval / 60);
             const Clock::time_point due = Clock::now();
             if (due - next > kMaxFramesBehind * tick)
