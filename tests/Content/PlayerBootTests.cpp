@@ -37,9 +37,13 @@ protected:
     static std::filesystem::path DataOf(const ScratchFolder& folder) { return folder.Path() / "Data"; }
     std::filesystem::path Data() const { return DataOf(m_Scratch); }
 
-    ProcessResult RunPlayer(const std::string& arguments)
+    ProcessResult RunPlayer(const std::string& arguments) { return RunPlayerUnder("", "-batchmode " + arguments); }
+
+    // The player started by `launcher` (empty for none), without -batchmode
+    // unless the arguments say it.
+    ProcessResult RunPlayerUnder(const std::string& launcher, const std::string& arguments)
     {
-        return RunCommand(ScratchHomeEnvironment(m_Scratch.Path()) + "'" VELKO_PLAYER_PATH "' -batchmode -dataPath '" + Data().string() +
+        return RunCommand(ScratchHomeEnvironment(m_Scratch.Path()) + launcher + " '" VELKO_PLAYER_PATH "' -dataPath '" + Data().string() +
                           "' " + arguments);
     }
 
@@ -81,6 +85,41 @@ TEST_F(PlayerBootTest, ThePlayerBootsTheContentRunsTheFramesAskedAndExitsWithZer
     EXPECT_EQ(std::string::npos, result.output.find("creating from code")) << result.output;
     EXPECT_EQ(std::string::npos, result.output.find("rror")) << result.output;
     EXPECT_LT(result.output.find(kStartedLine), result.output.find("12 frames ran"));
+}
+
+// A repeatable run: frames as fast as they go, input from a script.
+TEST_F(PlayerBootTest, AHeadlessRunDrivenByAnInputScriptRunsItsFramesAndPrintsTheSummary)
+{
+    const std::filesystem::path script = m_Scratch.Path() / "run.input";
+    std::ofstream(script) << "# keys, a touch and typed text across the run\n"
+                             "0 key down space\n"
+                             "2 touch began 1 100 200\n"
+                             "3 touch moved 1 120 210\n"
+                             "4 touch ended 1\n"
+                             "5 key up space\n"
+                             "6 text deer\n";
+    const ProcessResult result = RunPlayerUnder("", "-headless -fixed-fps 60 -frames 10 -input-script '" + script.string() + "'");
+    EXPECT_EQ(0, result.exitCode) << result.output;
+    EXPECT_EQ(1u, Count(result.output, kStartedLine)) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("worldBoot: 10 frames ran")) << result.output;
+    // The two start frames are not the display link's.
+    EXPECT_NE(std::string::npos, result.output.find("headless run: 8 frames, average ")) << result.output;
+    EXPECT_EQ(std::string::npos, result.output.find("rror")) << result.output;
+}
+
+// The window path: an SDL2 window on a virtual X display the test starts.
+TEST_F(PlayerBootTest, UnderAnXServerThePlayerRunsInAWindowAndExitsWithZero)
+{
+    if (RunCommand("command -v xvfb-run").exitCode != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (./velko setup installs it)";
+    const ProcessResult result = RunPlayerUnder("xvfb-run -a", "-frames 30");
+    EXPECT_EQ(0, result.exitCode) << result.output;
+    EXPECT_EQ(1u, Count(result.output, kStartedLine)) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("worldBoot: 30 frames ran")) << result.output;
+    // A window, not the fallback.
+    EXPECT_EQ(std::string::npos, result.output.find("running without a window")) << result.output;
+    EXPECT_EQ(std::string::npos, result.output.find("headless run:")) << result.output;
+    EXPECT_EQ(std::string::npos, result.output.find("rror")) << result.output;
 }
 
 TEST_F(PlayerBootTest, WithoutMainDataThePlayerPrintsTheStartUpMessagesAndExitsWithOne)
