@@ -1,19 +1,28 @@
 #include <cstring>
+#include <string>
 
+#include "Platform/GL/GLSurface.h"
+#include "Platform/Shell/Application/SdlBackend.h"
 #include "Platform/Shell/Application/ShellMain.h"
+#include "Platform/Shell/Application/ShellRunLoop.h"
 #include "Platform/Shell/UserDefaults.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Input/InputModule.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/EngineRegistrations.h"
 #include "Runtime/Scripting/ScriptingModule.h"
+#include "Runtime/Shaders/ShaderSystem.h"
 #include "game/GameModule.h"
+#include "scripting-api/Application/GraphicsCapsSystemInfo.h"
 #include "scripting-api/ScriptingAPIModule.h"
 
 namespace
@@ -22,15 +31,55 @@ namespace
 const EngineModule* const kPlayerModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
                                               &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
 
-// The entry's part of the shell's start-up: the preference store, then the
-// engine; the shell has installed its own services already.
+GLSurface* s_MainSurface = nullptr;
+
+// A run without a window draws with the OpenGL ES 3 device into an
+// off-screen surface of the view's size. The window's own context and this
+// one cannot share the X connection yet, so a window run keeps the device
+// without output, as does a run where EGL cannot make a surface.
+void CreateMainSurface()
+{
+    if (!HasCommandLineSwitch("batchmode") && !HasCommandLineSwitch("headless") && IsWindowSystemAvailable())
+        return;
+    std::string error;
+    s_MainSurface = CreateHeadlessGLSurface(int(HeadlessBackend::kViewWidth), int(HeadlessBackend::kViewHeight), 3, error);
+    if (s_MainSurface == nullptr)
+    {
+        PrintConsole("No OpenGL ES surface (%s); drawing nothing\n", error.c_str());
+        return;
+    }
+    SetMainGLSurface(s_MainSurface);
+    SetShellRenderingAPI(kShellRenderingAPIOpenGLES3);
+}
+
+// After the engine stopped (and with it the graphics device).
+void CleanupPlayerShell()
+{
+    RemoveUserDefaults();
+    CleanupShaderSystem();
+    if (s_MainSurface != nullptr)
+    {
+        SetMainGLSurface(nullptr);
+        DestroyGLSurface(s_MainSurface);
+        s_MainSurface = nullptr;
+    }
+}
+
+// The entry's part of the shell's start-up: the preference store, the
+// graphics surface, then the engine; the shell has installed its own services
+// already.
 void RegisterPlayerEngine()
 {
     // Preferences live in the user-defaults file from here on; the player's
     // clean-up closes them after their last write.
     InstallStandardUserDefaults();
-    GetPlayerStartupServices().ShellCleanup = &RemoveUserDefaults;
+    PlayerStartupServices& services = GetPlayerStartupServices();
+    services.ShellCleanup = &CleanupPlayerShell;
+    services.CheckGpuRequirements = &GetGpuNotSupportedMessage;
+    services.GfxInited = &InstallGraphicsCapsSystemInfo;
+    CreateMainSurface();
     StartEngine(kPlayerModules);
+    InitializeShaderSystem();
 }
 
 // -registrations: the classes and internal calls the player's engine

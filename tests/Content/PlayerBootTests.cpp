@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "tests/Support/ChildProcess.h"
@@ -47,6 +48,19 @@ protected:
                           "' " + arguments);
     }
 
+    // An error or warning in the player's output, leaving out the graphics
+    // device's extension list (names such as "mirror_clamp" and "no_error").
+    static bool ReportsError(const std::string& text)
+    {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.find("GL_") == std::string::npos && line.find("rror") != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
     static size_t Count(const std::string& text, const std::string& part)
     {
         size_t count = 0;
@@ -83,7 +97,7 @@ TEST_F(PlayerBootTest, ThePlayerBootsTheContentRunsTheFramesAskedAndExitsWithZer
     EXPECT_EQ(1u, Count(result.output, kStartedLine)) << result.output;
     EXPECT_NE(std::string::npos, result.output.find("worldBoot: 12 frames ran")) << result.output;
     EXPECT_EQ(std::string::npos, result.output.find("creating from code")) << result.output;
-    EXPECT_EQ(std::string::npos, result.output.find("rror")) << result.output;
+    EXPECT_FALSE(ReportsError(result.output)) << result.output;
     EXPECT_LT(result.output.find(kStartedLine), result.output.find("12 frames ran"));
 }
 
@@ -104,7 +118,7 @@ TEST_F(PlayerBootTest, AHeadlessRunDrivenByAnInputScriptRunsItsFramesAndPrintsTh
     EXPECT_NE(std::string::npos, result.output.find("worldBoot: 10 frames ran")) << result.output;
     // The two start frames are not the display link's.
     EXPECT_NE(std::string::npos, result.output.find("headless run: 8 frames, average ")) << result.output;
-    EXPECT_EQ(std::string::npos, result.output.find("rror")) << result.output;
+    EXPECT_FALSE(ReportsError(result.output)) << result.output;
 }
 
 // The window path: an SDL2 window on a virtual X display the test starts.
@@ -119,7 +133,7 @@ TEST_F(PlayerBootTest, UnderAnXServerThePlayerRunsInAWindowAndExitsWithZero)
     // A window, not the fallback.
     EXPECT_EQ(std::string::npos, result.output.find("running without a window")) << result.output;
     EXPECT_EQ(std::string::npos, result.output.find("headless run:")) << result.output;
-    EXPECT_EQ(std::string::npos, result.output.find("rror")) << result.output;
+    EXPECT_FALSE(ReportsError(result.output)) << result.output;
 }
 
 TEST_F(PlayerBootTest, WithoutMainDataThePlayerPrintsTheStartUpMessagesAndExitsWithOne)
