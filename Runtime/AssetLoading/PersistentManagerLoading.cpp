@@ -299,8 +299,10 @@ bool PathNamePersistentManager::LoadFileCompletelyThreaded(const std::string& pa
     int64_t highestPathID = 0;
     for (int i = 0; i < count; ++i)
         highestPathID = std::max(highestPathID, pathIDs[size_t(i)]);
-    // A range too large for 32-bit IDs falls back to IDs of their own.
-    const bool preallocate = preallocateIDs && int64_t(ids.highestInstanceID) + 2 + 2 * highestPathID <= INT32_MAX;
+    // A range too large for 32-bit IDs falls back to IDs of their own; the
+    // bound is divided, not multiplied, so a hostile 64-bit pathID cannot
+    // overflow the test.
+    const bool preallocate = preallocateIDs && highestPathID <= (int64_t(INT32_MAX) - 2 - int64_t(ids.highestInstanceID)) / 2;
     if (preallocate)
     {
         ids.rangeStart = ids.highestInstanceID + 2;

@@ -504,6 +504,33 @@ TEST_F(PersistentManagerTest, PreallocatedLoadKeepsObjectsBelowPathIDOne)
     EXPECT_EQ(below, referring->m_Reference.Get());
 }
 
+// A pathID too large for the range (one past what 32-bit IDs can number, or
+// near the 64-bit limit, as a hostile file has it) loads every object under
+// an ID of its own.
+TEST_F(PersistentManagerTest, PreallocatedLoadOfPathIDsBeyondTheIDRangeGivesIDsOfTheirOwn)
+{
+    const int64_t tooLarge[] = {int64_t(INT32_MAX) / 2 + 1, INT64_MAX / 2 + 1, INT64_MAX};
+    for (size_t i = 0; i < std::size(tooLarge); ++i)
+    {
+        SCOPED_TRACE(tooLarge[i]);
+        const std::string scene = m_Folder.Path("level" + std::to_string(i));
+        WriteFile(scene, {{1, MakeAsset(1)}, {tooLarge[i], MakeAsset(2)}});
+
+        std::vector<int64_t> pathIDs;
+        std::vector<int32_t> ids;
+        PersistentManagerAutoLock lock(*m_Manager);
+        ASSERT_FALSE(m_Manager->LoadFileCompletelyThreaded(scene, pathIDs, ids, -1, true, nullptr));
+        m_Manager->IntegrateAllQueuedObjects();
+        ASSERT_EQ((std::vector<int64_t>{1, tooLarge[i]}), pathIDs);
+        for (size_t k = 0; k < ids.size(); ++k)
+        {
+            LoadTestAsset* loaded = static_cast<LoadTestAsset*>(Object::IDToPointer(ids[k]));
+            ASSERT_NE(nullptr, loaded);
+            EXPECT_EQ(int(k) + 1, loaded->m_Value);
+        }
+    }
+}
+
 TEST_F(PersistentManagerTest, ThreadedLoadSkipsLoadedObjectsButCountsThem)
 {
     const std::string path = m_Folder.Path("a.assets");
