@@ -49,28 +49,31 @@ endfunction()
 
 # Larger translation units: the sources of a target are compiled in groups,
 # each group the sources of one folder in name order, at most
-# VELKO_UNITY_GROUP_SIZE to a group. A group never spans folders, so a new
-# file only regroups its own folder. Names of internal linkage (anonymous
-# namespaces, static functions, file-local macros) must therefore be unique
-# within a folder; a source that cannot share a unit sets
-# SKIP_UNITY_BUILD_INCLUSION (see CONTRIBUTING.md).
-option(VELKO_UNITY "Compile sources in per-folder groups" ON)
-set(VELKO_UNITY_GROUP_SIZE 8 CACHE STRING "Most sources in one compiled group")
+# VELKO_GROUP_SIZE to a group, through a generated file that includes them.
+# A group never spans folders, so a new file only regroups its own folder.
+# Names of internal linkage (anonymous namespaces, static functions,
+# file-local macros) must therefore be unique within a folder; a source that
+# cannot share a unit sets the source property VELKO_COMPILE_ALONE (see
+# CONTRIBUTING.md).
+option(VELKO_GROUPED "Compile sources in per-folder groups" ON)
+set(VELKO_GROUP_SIZE 8 CACHE STRING "Most sources in one compiled group")
 
-# velko_unity_groups(<target>): groups the target's sources; call it from the
+# velko_source_groups(<target>): groups the target's sources; call it from the
 # folder that created the target, after its sources are known.
-function(velko_unity_groups target)
-    if(NOT VELKO_UNITY)
+function(velko_source_groups target)
+    if(NOT VELKO_GROUPED)
         return()
     endif()
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
     list(SORT sources)
-    set(groups "")
+    set(keys "")
+    set(grouped "")
     foreach(source ${sources})
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
-        get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
-        if(skip)
+        get_source_file_property(alone ${source} VELKO_COMPILE_ALONE)
+        get_source_file_property(options ${source} COMPILE_OPTIONS)
+        if(alone OR options)
             continue()
         endif()
         # A using-directive at file scope would reach into the next sources of
@@ -85,14 +88,32 @@ function(velko_unity_groups target)
         if(NOT DEFINED count_${key})
             set(count_${key} 0)
         endif()
-        math(EXPR index "${count_${key}} / ${VELKO_UNITY_GROUP_SIZE}")
+        math(EXPR index "${count_${key}} / ${VELKO_GROUP_SIZE}")
         math(EXPR count_${key} "${count_${key}} + 1")
-        set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${key}_${index})
+        list(APPEND keys ${key}_${index})
+        string(APPEND content_${key}_${index} "#include \"${path}\"\n")
+        list(APPEND grouped ${source})
     endforeach()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # The grouped sources leave the target (not marked in the folder: another
+    # target of the folder may compile the same file alone).
+    get_target_property(kept ${target} SOURCES)
+    if(grouped)
+        list(REMOVE_ITEM kept ${grouped})
+        set_target_properties(${target} PROPERTIES SOURCES "${kept}")
+    endif()
+    list(REMOVE_DUPLICATES keys)
+    foreach(key ${keys})
+        # Written only when it changes, so a configure does not rebuild it.
+        set(group ${CMAKE_CURRENT_BINARY_DIR}/Grouped/${key}.cxx)
+        file(WRITE ${group}.new "${content_${key}}")
+        configure_file(${group}.new ${group} COPYONLY)
+        target_sources(${target} PRIVATE ${group})
+    endforeach()
     # g++ takes the grouped sources for headers and would warn about every
     # test fixture in an anonymous namespace.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    if(keys)
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
 endfunction()
 
 # velko_area_library(<target> [DEPENDS <libs>...] [EXCLUDE <subfolders>...])
@@ -111,19 +132,22 @@ function(velko_area_library target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
     velko_use_pch(${target})
-    velko_unity_groups(${target})
+    velko_source_groups(${target})
 endfunction()
 
-# velko_test(<target> <folder> [DEPENDS <libs>...])
+# velko_test(<target> <folder> [UNGROUPED] [DEPENDS <libs>...] [LABELS <labels>...])
+# UNGROUPED: the binary compiles file by file.
 # One test binary per area, from every test source under tests/<folder>.
 function(velko_test target folder)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "UNGROUPED" "" "DEPENDS;LABELS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE velko_test_main ${ARG_DEPENDS})
     velko_use_pch(${target} TEST)
-    velko_unity_groups(${target})
+    if(NOT ARG_UNGROUPED)
+        velko_source_groups(${target})
+    endif()
     # A hung test fails after five minutes instead of stalling the whole run.
     # gtest_discover_tests flattens its PROPERTIES, so each binary carries one
     # label: the first of LABELS when given (e.g. tsan), else its folder.
