@@ -2,9 +2,9 @@
 #include <string>
 
 #include "Platform/GL/GLSurface.h"
-#include "Platform/Shell/Application/SdlBackend.h"
-#include "Platform/Shell/Application/ShellMain.h"
-#include "Platform/Shell/Application/ShellRunLoop.h"
+#include "Classes/SdlBackend.h"
+#include "Classes/ShellMain.h"
+#include "Classes/ShellRunLoop.h"
 #include "Platform/Shell/UserDefaults.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/BaseClasses/EngineStartup.h"

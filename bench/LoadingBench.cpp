@@ -22,7 +22,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
-#include "tests/AssetLoading/SceneObjectHelpers.h"
+#include "tests/Runtime/AssetLoading/SceneObjectHelpers.h"
 
 // A component with a few serialized fields (outside the unnamed namespace:
 // its class registration routine is external).

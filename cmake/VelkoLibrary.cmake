@@ -116,17 +116,18 @@ function(velko_source_groups target)
     endif()
 endfunction()
 
-# velko_area_library(<target> [DEPENDS <libs>...] [EXCLUDE <subfolders>...])
+# velko_area_library(<target> [DEPENDS <libs>...] [EXCLUDE <subfolders or files>...])
 # One static library per area, built from every source under the calling
 # folder. Sources are found by glob so that areas grow without edits here.
-# EXCLUDE leaves out subfolders that build libraries of their own.
+# EXCLUDE leaves out subfolders that build libraries of their own, and
+# single files that belong to a program.
 function(velko_area_library target)
     cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
     foreach(folder ${ARG_EXCLUDE})
-        list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+        list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}(/|$)")
     endforeach()
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -137,7 +138,8 @@ endfunction()
 
 # velko_test(<target> <folder> [UNGROUPED] [DEPENDS <libs>...] [LABELS <labels>...])
 # UNGROUPED: the binary compiles file by file.
-# One test binary per area, from every test source under tests/<folder>.
+# One test binary per area, from every test source under tests/<folder>,
+# which mirrors the source folder it tests.
 function(velko_test target folder)
     cmake_parse_arguments(ARG "UNGROUPED" "" "DEPENDS;LABELS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -151,7 +153,7 @@ function(velko_test target folder)
     # A hung test fails after five minutes instead of stalling the whole run.
     # gtest_discover_tests flattens its PROPERTIES, so each binary carries one
     # label: the first of LABELS when given (e.g. tsan), else its folder.
-    set(label ${folder})
+    get_filename_component(label ${folder} NAME)
     if(ARG_LABELS)
         list(GET ARG_LABELS 0 label)
     endif()

@@ -19,7 +19,7 @@
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
-#include "tests/AssetLoading/SceneObjectHelpers.h"
+#include "tests/Runtime/AssetLoading/SceneObjectHelpers.h"
 
 void StartFuzzSceneWorld()
 {

@@ -1,0 +1,163 @@
+#include "Classes/Orientation.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+
+namespace
+{
+AffineTransform Rotation(float angle)
+{
+    AffineTransform t;
+    t.a = std::cos(angle);
+    t.b = std::sin(angle);
+    t.c = -t.b;
+    t.d = t.a;
+    return t;
+}
+
+float Angle(int orientation)
+{
+    const float pi = std::numbers::pi_v<float>;
+    switch (orientation)
+    {
+    case kPortraitUpsideDown:
+        return pi;
+    case kLandscapeLeft:
+        return pi / 2.0f;
+    case kLandscapeRight:
+        return -pi / 2.0f;
+    default:
+        return 0.0f;
+    }
+}
+
+AffineTransform Concat(const AffineTransform& t1, const AffineTransform& t2)
+{
+    AffineTransform r;
+    r.a = t1.a * t2.a + t1.b * t2.c;
+    r.b = t1.a * t2.b + t1.b * t2.d;
+    r.c = t1.c * t2.a + t1.d * t2.c;
+    r.d = t1.c * t2.b + t1.d * t2.d;
+    r.tx = t1.tx * t2.a + t1.ty * t2.c + t2.tx;
+    r.ty = t1.tx * t2.b + t1.ty * t2.d + t2.ty;
+    return r;
+}
+} // namespace
+
+AffineTransform OrientationRotation(int orientation)
+{
+    return Rotation(Angle(orientation));
+}
+
+AffineTransform TransformBetweenOrientations(int from, int to)
+{
+    return Concat(Rotation(-Angle(from)), Rotation(Angle(to)));
+}
+
+int OrientationAfterTransform(int orientation, const AffineTransform& transform)
+{
+    const long degrees = std::lround(double(std::atan2(transform.b, transform.a) * 57.29577951308232f));
+    if (degrees != 0 && degrees != 90 && degrees != -90 && degrees != 180 && degrees != -180)
+    {
+        std::fprintf(stderr, "rotDeg == 0 || rotDeg == 90 || rotDeg == -90 || rotDeg == 180 || rotDeg == -180\n");
+        std::abort();
+    }
+    if (degrees == 0)
+        return orientation;
+    if (orientation < 1 || orientation > 4)
+    {
+        PrintConsole("rotation unhandled: %d\n", int(degrees));
+        return orientation;
+    }
+    static const int kHalfTurn[4] = {2, 1, 4, 3};
+    static const int kQuarterTurn[4] = {3, 4, 2, 1};
+    static const int kBackQuarterTurn[4] = {4, 3, 1, 2};
+    const int row = orientation - 1;
+    if (degrees == 180 || degrees == -180)
+        return kHalfTurn[row];
+    return degrees == 90 ? kQuarterTurn[row] : kBackQuarterTurn[row];
+}
+
+int ToInterfaceOrientation(int orientation)
+{
+    return orientation >= 0 && orientation <= 4 ? orientation : kPortrait;
+}
+
+unsigned RootViewControllers::SupportedOrientations(int controller, const ScreenManagerIPhone& screen)
+{
+    if (controller != kAutorotating)
+        return 1u << ToInterfaceOrientation(controller);
+    if (!screen.IsAutorotating())
+    {
+        std::fprintf(stderr, "VelkoDefaultViewController should be used only if velko is set to autorotate\n");
+        std::abort();
+    }
+    unsigned mask = 0;
+    for (int o = kPortrait; o <= kLandscapeRight; ++o)
+    {
+        if (screen.IsOrientationEnabled(o))
+            mask |= 1u << o;
+    }
+    return mask;
+}
+
+int RootViewControllers::ControllerFor(int orientation)
+{
+    if (!m_Slots[orientation])
+    {
+        m_Slots[orientation] = true;
+        ++m_Created;
+    }
+    return orientation;
+}
+
+void RootViewControllers::WillRotate(int to, int from)
+{
+    m_ContentOrientation = from != 0 ? OrientationAfterTransform(m_ContentOrientation, TransformBetweenOrientations(from, to)) : to;
+}
+
+void RootViewControllers::TransitionTo(int controller)
+{
+    m_Root = controller;
+}
+
+void RootViewControllers::CreateRootViewController(const ScreenManagerIPhone& screen)
+{
+    const int requested = ToInterfaceOrientation(screen.GetRequestedOrientation());
+    const int controller = ControllerFor(screen.IsAutorotating() ? kAutorotating : requested != 0 ? requested : kPortrait);
+    TransitionTo(controller);
+    if (m_CurrentOrientation == 0)
+    {
+        // A fixed controller has its own orientation; the autorotating one
+        // starts in the screen's.
+        const int orientation = controller != kAutorotating ? controller : ToInterfaceOrientation(screen.GetScreenOrientation());
+        m_CurrentOrientation = orientation != 0 ? orientation : kPortrait;
+        WillRotate(m_CurrentOrientation, 0);
+    }
+}
+
+void RootViewControllers::OrientInterface(int orientation)
+{
+    if (orientation == m_CurrentOrientation && m_Root != kAutorotating)
+        return;
+    const int old = m_CurrentOrientation;
+    m_CurrentOrientation = orientation;
+    WillRotate(orientation, old);
+    TransitionTo(ControllerFor(orientation));
+}
+
+void RootViewControllers::CheckOrientationRequest(const ScreenManagerIPhone& screen)
+{
+    if (screen.IsAutorotating())
+    {
+        if (m_Root != kAutorotating)
+            TransitionTo(ControllerFor(kAutorotating));
+        return;
+    }
+    const int requested = ToInterfaceOrientation(screen.GetRequestedOrientation());
+    OrientInterface(requested == 0 ? kPortrait : requested);
+}

@@ -1,0 +1,77 @@
+#include "Classes/PendingAppEvents.h"
+
+#include "Classes/KeyboardDelegate.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Player/PlayerStartup.h"
+
+namespace
+{
+bool s_Pending[kPendingAppEventCount] = {};
+
+void SendPauseToEveryActiveGameObject(bool paused)
+{
+    MessageData data;
+    data.SetBool(paused);
+    SendMessageToEveryActiveGameObject(kOnApplicationPause, data);
+}
+
+const PendingAppEventReceivers kDefaultReceivers = {nullptr, &SendPauseToEveryActiveGameObject, &ShellKeyboardShow};
+const PendingAppEventReceivers* s_Receivers = &kDefaultReceivers;
+
+bool Take(int event)
+{
+    const bool was = s_Pending[event];
+    s_Pending[event] = false;
+    return was;
+}
+
+void CallScript(const char* className, const char* methodName)
+{
+    if (s_Receivers->callScriptMethod != nullptr)
+        s_Receivers->callScriptMethod(className, methodName);
+}
+} // namespace
+
+void SetPendingAppEvent(int event)
+{
+    if (event >= 0 && event < kPendingAppEventCount)
+        s_Pending[event] = true;
+}
+
+bool IsPendingAppEventSet(int event)
+{
+    return event >= 0 && event < kPendingAppEventCount && s_Pending[event];
+}
+
+void MarkApplicationPausePending(bool paused)
+{
+    SetPendingAppEvent(paused ? kPendingApplicationPaused : kPendingApplicationResumed);
+}
+
+void DeliverPendingAppEvents()
+{
+    if (Take(kPendingDisplayListChanged))
+        CallScript("Display", "FireDisplaysUpdated");
+    if (Take(kPendingBannerClicked))
+        CallScript("ADBannerView", "FireBannerWasClicked");
+    if (Take(kPendingBannerLoaded))
+        CallScript("ADBannerView", "FireBannerWasLoaded");
+    if (Take(kPendingInterstitialLoaded))
+        CallScript("ADInterstitialAd", "FireInterstitialWasLoaded");
+    if (Take(kPendingApplicationPaused) && s_Receivers->sendApplicationPause != nullptr)
+        s_Receivers->sendApplicationPause(true);
+    if (Take(kPendingApplicationResumed) && s_Receivers->sendApplicationPause != nullptr)
+        s_Receivers->sendApplicationPause(false);
+}
+
+void DeliverPendingKeyboardShow()
+{
+    if (Take(kPendingKeyboardShow) && s_Receivers->showKeyboard != nullptr)
+        s_Receivers->showKeyboard();
+}
+
+void SetPendingAppEventReceivers(const PendingAppEventReceivers* receivers)
+{
+    s_Receivers = receivers != nullptr ? receivers : &kDefaultReceivers;
+}

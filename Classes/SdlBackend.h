@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Classes/ShellRunLoop.h"
+
+struct SDL_Window;
+
+// A resizable window holding the game view: the mouse acts as one finger,
+// touch devices give real fingers while multi-touch is on, keys and typed
+// text reach the input manager, game controllers are read through SDL's
+// controller API, and focus, minimise and close become the delegate's
+// resign-active, become-active, background, foreground and terminate. An
+// input script, when given, is replayed on top of the real input.
+class SdlBackend : public ShellBackend
+{
+public:
+    explicit SdlBackend(std::vector<InputScriptEvent> events = {});
+    ~SdlBackend() override;
+
+    bool Open(std::string& error) override;
+    void GetViewSize(float& width, float& height, float& scale) const override;
+    void PumpEvents(ShellApplication& application, long frame, double time) override;
+    bool QuitRequested() const override { return m_Quit; }
+    // Until the graphics device draws into the window, each present clears
+    // it, so the window shows its size and stays responsive.
+    void Present() override;
+    void Close() override;
+    bool IsHeadless() const override { return false; }
+
+    // The window the graphics device makes its surface for; null before Open.
+    SDL_Window* GetWindow() const { return m_Window; }
+    // The window system's display and window handles for an EGL window
+    // surface (X11: Display* and Window); false under another window system.
+    bool GetNativeWindow(void*& outDisplay, unsigned long& outWindow) const;
+    // Once the graphics device draws into the window, presents call its swap
+    // instead of clearing the window.
+    void SetSwapHandler(std::function<void()> swap) { m_Swap = std::move(swap); }
+
+    static constexpr int kDefaultWidth = 960;
+    static constexpr int kDefaultHeight = 540;
+
+private:
+    SDL_Window* m_Window = nullptr;
+    std::vector<InputScriptEvent> m_Events;
+    size_t m_Next = 0;
+    std::unique_ptr<TouchTracker> m_Touches;
+    bool m_Quit = false;
+    bool m_MouseDown = false;
+    bool m_Minimised = false;
+    std::function<void()> m_Swap;
+    bool m_SdlStarted = false;
+};
+
+// Opens the URL in the desktop's handler (the window system's browser);
+// without a window, or for a URL with control characters, nothing happens.
+// The URL goes to the handler as one argument, never through a shell.
+void ShellOpenURL(const std::string& url);
+
+// The engine key code of an SDL key (SDL_Keycode); 0 for keys the engine
+// does not name.
+int KeyCodeFromSdlKey(int sdlKey);
+// Whether a display server is reachable (X11 or Wayland).
+bool IsWindowSystemAvailable();

@@ -1,0 +1,327 @@
+#include "Classes/ShellApplication.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "Classes/DisplayManager.h"
+#include "Classes/PendingAppEvents.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Input/GameControllers.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/Player/PlatformQueries.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/QualitySettings.h"
+
+namespace
+{
+ShellApplication* s_Application = nullptr;
+bool s_DevicePresents = false;
+
+int PlayerBackgroundBehavior()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->GetIOSAppInBackgroundBehavior() : 0;
+}
+
+// Programming errors of the shell end the process with their message.
+void ShellAssert(bool condition, const char* message)
+{
+    if (!condition)
+    {
+        PrintConsole("%s\n", message);
+        std::abort();
+    }
+}
+} // namespace
+
+const ShellPlayer& GetDefaultShellPlayer()
+{
+    static const ShellPlayer s_Player = {
+        &InitApplicationNoGraphics, &InitApplicationGraphics, &LoadApplication,          &PlayerLoopAndCheckQuit,
+        &CleanupApplication,        &IsPlayerPaused,          &SetPlayerPause,           &SetPlayerFocus,
+        &NotifyWillPause,           &NotifyWillResume,        &PlayerBackgroundBehavior,
+    };
+    return s_Player;
+}
+
+ShellApplication* GetShellApplication()
+{
+    return s_Application;
+}
+
+void SetShellApplication(ShellApplication* application)
+{
+    s_Application = application;
+}
+
+void SetDevicePresents(bool devicePresents)
+{
+    s_DevicePresents = devicePresents;
+}
+
+void NotifyPresent()
+{
+    if (s_Application != nullptr)
+        s_Application->CallbackPresent();
+}
+
+// ---------------------------------------------------------------------------
+// Game view
+
+ShellGameView::ShellGameView() : m_View(std::make_shared<TouchView>()), m_ContentOrientation(kScreenOrientationUnknown) {}
+
+void ShellGameView::OnUpdateSurfaceSize(float width, float height)
+{
+    m_View->width = width;
+    m_View->height = height;
+    const int pixelWidth = int(std::lround(width * m_Scale));
+    const int pixelHeight = int(std::lround(height * m_Scale));
+    // A view wider than tall corrects a portrait orientation to landscape.
+    const int orientation = m_ContentOrientation != kScreenOrientationUnknown ? m_ContentOrientation : kPortrait;
+    m_ContentOrientation = GetScreenManager().UpdateSurface(pixelWidth, pixelHeight, orientation);
+}
+
+void ShellGameView::LayoutSubviews(float width, float height)
+{
+    if (width != m_View->width || height != m_View->height)
+        m_RecreateView = true;
+    OnUpdateSurfaceSize(width, height);
+}
+
+// ---------------------------------------------------------------------------
+// Lifecycle
+
+ShellApplication::ShellApplication(const ShellOptions& options, const ShellPlayer& player) : m_Options(options), m_Player(player) {}
+
+int ShellApplication::FrameIntervalForTarget(int scriptTargetFrameRate)
+{
+    const int interval = int(60.0 / double(ClampDisplayLinkTargetFrameRate(scriptTargetFrameRate)));
+    ShellAssert(interval >= 1, "animationFrameInterval >= 1");
+    return interval;
+}
+
+void ShellApplication::DidFinishLaunching(const std::string& applicationPath, float viewWidth, float viewHeight)
+{
+    PrintConsole("-> applicationDidFinishLaunching()\n");
+    m_Player.initNoGraphics(applicationPath);
+    m_GameView.LayoutSubviews(viewWidth, viewHeight);
+    // The main screen is the window: the game view's size in pixels.
+    DisplayManager::Instance().GetMainDisplay().SetScreenSize(GetScreenManager().GetSystemWidth(), GetScreenManager().GetSystemHeight());
+    SetTouchGameView(m_GameView.GetTouchView());
+    m_ViewControllers.CreateRootViewController(GetScreenManager());
+    PostShellNotification(kDidFinishLaunchingNotification);
+}
+
+void ShellApplication::DidBecomeActive()
+{
+    PrintConsole("-> applicationDidBecomeActive()\n");
+    if (m_AppReady)
+    {
+        if (m_Player.isPaused())
+        {
+            m_Player.setPaused(false);
+            m_Player.notifyWillResume();
+        }
+        m_Player.setFocus(true);
+    }
+    else if (!m_StartRequested)
+    {
+        // Graphics start on the next turn of the run loop, once the launch
+        // has returned and the window is up.
+        m_StartRequested = true;
+        m_StartScheduled = true;
+    }
+    m_DidResignActive = false;
+    PostShellNotification(kDidBecomeActiveNotification);
+}
+
+void ShellApplication::WillResignActive()
+{
+    PrintConsole("-> applicationWillResignActive()\n");
+    if (m_AppReady)
+    {
+        m_Player.setFocus(false);
+        if (unsigned(m_Player.backgroundBehavior()) <= 1u)
+        {
+            m_Player.notifyWillPause();
+            // This last frame delivers the pause message.
+            Repaint();
+            m_Player.setPaused(true);
+            // No snapshot of the view exists on this platform, so none covers it.
+        }
+    }
+    m_DidResignActive = true;
+    PostShellNotification(kWillResignActiveNotification);
+}
+
+void ShellApplication::DidEnterBackground()
+{
+    PrintConsole("-> applicationDidEnterBackground()\n");
+    PostShellNotification(kDidEnterBackgroundNotification);
+}
+
+void ShellApplication::WillEnterForeground()
+{
+    PrintConsole("-> applicationWillEnterForeground()\n");
+    if (m_AppReady)
+        RecreateSurfaceIfNeeded();
+    PostShellNotification(kWillEnterForegroundNotification);
+}
+
+void ShellApplication::WillTerminate()
+{
+    PrintConsole("-> applicationWillTerminate()\n");
+    PostShellNotification(kWillTerminateNotification);
+    m_Player.cleanup();
+    StopMotionSensors();
+}
+
+void ShellApplication::RunLoopTurn()
+{
+    if (!m_StartScheduled)
+        return;
+    m_StartScheduled = false;
+    StartVelko();
+}
+
+void ShellApplication::StartVelko()
+{
+    ShellAssert(!m_AppReady, "[VelkoAppController startVelko:] called after Velko has been initialized");
+    m_Player.initGraphics();
+    CallbackGfxInited();
+    // The engine learns the display list at the next frame.
+    SetPendingAppEvent(kPendingDisplayListChanged);
+    m_Player.loadApplication();
+    ShowGameUI();
+    m_FrameInterval = FrameIntervalForTarget(GetTargetFrameRate());
+    m_Player.setFocus(true);
+}
+
+void ShellApplication::CallbackGfxInited()
+{
+    m_RenderingInited = true;
+    DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
+    main.InitRendering(GetSelectedRenderingApi());
+    if (m_RenderDelegate != nullptr)
+        RenderPluginDelegateMainDisplayInited(*m_RenderDelegate, main.GetSurface());
+    RecreateSurface();
+    main.GetSurface()->captureAllowed = 1;
+}
+
+void ShellApplication::ShowGameUI()
+{
+    RecreateSurface();
+    m_AppReady = true;
+    m_SkipPresent = true;
+    if (!m_Player.isPaused())
+        RunFrameBody();
+    m_SkipPresent = false;
+    Repaint();
+}
+
+// ---------------------------------------------------------------------------
+// Surfaces and frames
+
+RenderingSurfaceParams ShellApplication::WantedSurfaceParams() const
+{
+    RenderingSurfaceParams params = {0, 0, 0, 0, 0, 0};
+    GetScreenManager().GetRequestedOrCurrentSize(params.renderWidth, params.renderHeight);
+    if (const QualitySettings* quality = GetQualitySettingsPtr())
+        params.sampleCount = ClampSurfaceAntiAliasing(quality->GetCurrent().antiAliasing);
+    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+    {
+        params.sRGBOutput = settings->GetActiveColorSpaceSetting() == 1 ? 1 : 0;
+        params.noDepthStencil = settings->GetDisableDepthAndStencilBuffers() ? 1 : 0;
+    }
+    return params;
+}
+
+void ShellApplication::RecreateSurfaceIfNeeded()
+{
+    const RenderingSurfaceParams wanted = WantedSurfaceParams();
+    const DisplaySurface* surface = DisplayManager::Instance().GetMainDisplay().GetSurface();
+    const bool same = surface != nullptr && int(surface->targetWidth) == wanted.renderWidth &&
+                      int(surface->targetHeight) == wanted.renderHeight && surface->noDepthStencil == wanted.noDepthStencil &&
+                      surface->sRGBOutput == wanted.sRGBOutput &&
+                      (!IsDisplayMultisampleSupported() || surface->sampleCount == wanted.sampleCount);
+    if (m_GameView.NeedsRecreate() || !same)
+        RecreateSurface();
+}
+
+void ShellApplication::RecreateSurface()
+{
+    if (!m_RenderingInited)
+        return;
+    ScreenManagerIPhone& screen = GetScreenManager();
+    const RenderingSurfaceParams params = WantedSurfaceParams();
+    if (m_RenderDelegate != nullptr && m_RenderDelegate->onBeforeMainDisplaySurfaceRecreate)
+        m_RenderDelegate->onBeforeMainDisplaySurfaceRecreate(params);
+    DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
+    main.SetScreenSize(screen.GetSystemWidth(), screen.GetSystemHeight());
+    main.RecreateSurface(params);
+    screen.SetBackBufferSize(int(main.GetSurface()->targetWidth), int(main.GetSurface()->targetHeight));
+    if (m_RenderDelegate != nullptr && m_RenderDelegate->onAfterMainDisplaySurfaceRecreate)
+        m_RenderDelegate->onAfterMainDisplaySurfaceRecreate();
+    if (m_AppReady)
+    {
+        const bool skip = m_SkipPresent;
+        m_SkipPresent = true;
+        if (!m_Player.isPaused())
+            RunFrameBody();
+        m_SkipPresent = skip;
+    }
+    m_GameView.ClearRecreate();
+}
+
+bool ShellApplication::DisplayLinkFired()
+{
+    if (m_DidResignActive)
+        return false;
+    const bool runs = !m_Player.isPaused();
+    Repaint();
+    return runs;
+}
+
+void ShellApplication::Repaint()
+{
+    m_ViewControllers.CheckOrientationRequest(GetScreenManager());
+    RecreateSurfaceIfNeeded();
+    DeliverPendingKeyboardShow();
+    if (!m_Player.isPaused())
+        RunFrameBody();
+}
+
+void ShellApplication::RunFrameBody()
+{
+    // Sensors and touches, then one pass of the player loop.
+    if (GetPlayerPauseState() == kPlayerRunning)
+        UpdateTouches();
+    DisplayManager& displays = DisplayManager::Instance();
+    displays.StartFrameRendering();
+    ++m_FrameBodies;
+    m_Player.playerLoop(m_Options.batchMode);
+    displays.EndFrameRendering();
+    // Until a graphics device presents (and calls NotifyPresent), the frame
+    // body presents itself.
+    if (!s_DevicePresents)
+        CallbackPresent();
+}
+
+void ShellApplication::CallbackPresent()
+{
+    if (m_SkipPresent || m_DidResignActive)
+        return;
+    if (m_RenderDelegate != nullptr && m_RenderDelegate->onFrameResolved)
+        m_RenderDelegate->onFrameResolved();
+    DisplayManager::Instance().Present();
+    if (m_Present)
+        m_Present();
+}
+
+void ShellApplication::CallbackFramerateChange(int rate)
+{
+    int interval = rate > 0 ? int(60.0 / double(rate)) : 1;
+    m_FrameInterval = interval <= 0 ? 1 : interval;
+}

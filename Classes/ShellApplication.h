@@ -1,0 +1,151 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Classes/LifeCycle.h"
+#include "Classes/Orientation.h"
+#include "Classes/ShellCommandLine.h"
+#include "Runtime/Input/TouchInput.h"
+
+// The player as the shell drives it. The default is the real player; tests
+// put their own functions in.
+struct ShellPlayer
+{
+    // Each of the three start-up steps ends the process with code 1 on failure.
+    void (*initNoGraphics)(const std::string& applicationPath);
+    void (*initGraphics)();
+    void (*loadApplication)();
+    // One player-loop pass; a quit request ends the process with code 0.
+    void (*playerLoop)(bool batchMode);
+    void (*cleanup)();
+    bool (*isPaused)();
+    void (*setPaused)(bool paused);
+    void (*setFocus)(bool focused);
+    // "OnApplicationPause" (true / false) pending for the next frame.
+    void (*notifyWillPause)();
+    void (*notifyWillResume)();
+    // The player setting "iosAppInBackgroundBehavior": 0 or 1 pause while
+    // inactive; anything else (-1) keeps running.
+    int (*backgroundBehavior)();
+};
+const ShellPlayer& GetDefaultShellPlayer();
+
+// The full-screen view the main display renders into: it receives touches
+// and reports its pixel size and orientation to the screen manager.
+class ShellGameView
+{
+public:
+    ShellGameView();
+
+    const std::shared_ptr<TouchView>& GetTouchView() const { return m_View; }
+    // A layout with the view's size in points; a new size marks the surface
+    // for re-creation.
+    void LayoutSubviews(float width, float height);
+    void SetContentScaleFactor(float scale) { m_Scale = scale; }
+    float GetContentScaleFactor() const { return m_Scale; }
+    int GetContentOrientation() const { return m_ContentOrientation; }
+    bool NeedsRecreate() const { return m_RecreateView; }
+    void ClearRecreate() { m_RecreateView = false; }
+
+private:
+    void OnUpdateSurfaceSize(float width, float height);
+
+    std::shared_ptr<TouchView> m_View;
+    float m_Scale = 1.0f;
+    int m_ContentOrientation;
+    bool m_RecreateView = false;
+};
+
+// The application delegate: the platform's lifecycle becomes calls of the
+// player; the display link's ticks become frames. Main thread only.
+class ShellApplication
+{
+public:
+    explicit ShellApplication(const ShellOptions& options, const ShellPlayer& player = GetDefaultShellPlayer());
+
+    // --- Platform lifecycle ---
+    // Launch: the engine without graphics, then the game view of the given
+    // size in points. Graphics wait for the first activation.
+    void DidFinishLaunching(const std::string& applicationPath, float viewWidth, float viewHeight);
+    void DidBecomeActive();
+    void WillResignActive();
+    void DidEnterBackground();
+    void WillEnterForeground();
+    void WillTerminate();
+    // One turn of the main run loop: runs the start the first activation
+    // scheduled.
+    void RunLoopTurn();
+
+    // --- Frames ---
+    // The display link fired: one repaint unless inactive. Answers whether a
+    // frame body ran.
+    bool DisplayLinkFired();
+    void Repaint();
+    void RunFrameBody();
+    // The device's present: every display unless suppressed.
+    void CallbackPresent();
+    // A script changed the target frame rate.
+    void CallbackFramerateChange(int rate);
+    // Display-link ticks (of a 60 Hz display) per frame; 0 before the link exists.
+    int GetFrameInterval() const { return m_FrameInterval; }
+    // Frame bodies run so far, the start's included.
+    long GetFrameBodyCount() const { return m_FrameBodies; }
+    // The frame interval a target frame rate gives when the link is created:
+    // 0 or less counts as 30, above 60 as 60.
+    static int FrameIntervalForTarget(int scriptTargetFrameRate);
+
+    // --- State ---
+    bool IsAppReady() const { return m_AppReady; }
+    bool IsResignedActive() const { return m_DidResignActive; }
+    bool IsStartRequested() const { return m_StartRequested; }
+    bool IsRenderingInited() const { return m_RenderingInited; }
+    ShellGameView& GetGameView() { return m_GameView; }
+    const RootViewControllers& GetViewControllers() const { return m_ViewControllers; }
+    const ShellOptions& GetOptions() const { return m_Options; }
+
+    // Where presents go (the window's swap); null for none.
+    void SetPresentHandler(std::function<void()> present) { m_Present = std::move(present); }
+    // At most one rendering plug-in delegate; null for none.
+    void SetRenderDelegate(RenderPluginDelegate* delegate) { m_RenderDelegate = delegate; }
+    // Re-creates the main surface when the view's size or the engine's wanted
+    // size changed (called before each repaint).
+    void RecreateSurfaceIfNeeded();
+    void RecreateSurface();
+
+private:
+    // The main surface the engine's settings ask for: the requested or current
+    // size, the quality level's samples (0..4), sRGB for linear colour, and
+    // the depth choice.
+    RenderingSurfaceParams WantedSurfaceParams() const;
+    void StartVelko();
+    void CallbackGfxInited();
+    void ShowGameUI();
+
+    ShellOptions m_Options;
+    ShellPlayer m_Player;
+    ShellGameView m_GameView;
+    RootViewControllers m_ViewControllers;
+    std::function<void()> m_Present;
+    RenderPluginDelegate* m_RenderDelegate = nullptr;
+    bool m_RenderingInited = false;
+    bool m_AppReady = false;
+    bool m_SkipPresent = false;
+    bool m_DidResignActive = false;
+    bool m_StartRequested = false;
+    bool m_StartScheduled = false;
+    int m_FrameInterval = 0;
+    long m_FrameBodies = 0;
+};
+
+// The graphics device presents from its own present step and calls
+// NotifyPresent; until one does, the frame body presents after the player
+// loop.
+void SetDevicePresents(bool devicePresents);
+void NotifyPresent();
+
+// The delegate of the running shell, or null (the player's entry points reach
+// it through here).
+ShellApplication* GetShellApplication();
+void SetShellApplication(ShellApplication* application);

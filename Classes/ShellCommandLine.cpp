@@ -1,0 +1,168 @@
+#include "Classes/ShellCommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+
+namespace
+{
+// Switches other parts of the engine read for themselves.
+const char* const kEngineSwitches[] = {"automated", "runUnitTests", "no-extensions"};
+
+// The switch name without its one or two dashes; empty when the argument is
+// not a switch.
+std::string SwitchName(const char* argument)
+{
+    std::string text = argument;
+    if (text.size() < 2 || text[0] != '-')
+        return "";
+    const size_t start = text[1] == '-' ? 2 : 1;
+    return text.substr(start);
+}
+
+bool ParseCount(const std::string& text, long& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || value <= 0)
+        return false;
+    out = value;
+    return true;
+}
+
+bool ParseRate(const std::string& text, float& out)
+{
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0.0f || value > 10000.0f)
+        return false;
+    out = value;
+    return true;
+}
+} // namespace
+
+const std::vector<ShellSwitch>& GetShellSwitches()
+{
+    static const std::vector<ShellSwitch> s_Switches = {
+        {"frames", "N", "run N frames, then quit (headless default: 300)"},
+        {"dataPath", "DIR", "read the game's data from DIR instead of the Data folder beside the player"},
+        {"persistentDataPath", "DIR", "keep saved games and preferences in DIR"},
+        {"cachePath", "DIR", "keep caches in DIR"},
+        {"batchmode", "", "run without rendering and without a window"},
+        {"headless", "", "run without a window: frames from a timer, input from -input-script"},
+        {"fixed-fps", "F", "run frames as fast as possible; game time advances 1/F seconds per frame"},
+        {"input-script", "FILE", "replay the timed touches, keys, axes and lifecycle events in FILE"},
+        {"help", "", "list these switches and exit"},
+    };
+    return s_Switches;
+}
+
+std::vector<std::string> NormalizeShellArguments(int argc, const char* const* argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i)
+    {
+        std::string text = argv[i];
+        if (i > 0 && text.size() > 2 && text[0] == '-' && text[1] == '-')
+            text.erase(0, 1);
+        arguments.push_back(std::move(text));
+    }
+    return arguments;
+}
+
+bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& options, std::string& error)
+{
+    options = ShellOptions();
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string name = SwitchName(argv[i]);
+        if (name.empty())
+            continue;
+        const ShellSwitch* known = nullptr;
+        for (const ShellSwitch& s : GetShellSwitches())
+        {
+            if (StrICmp(name.c_str(), s.name) == 0)
+                known = &s;
+        }
+        if (known == nullptr)
+        {
+            bool engine = false;
+            for (const char* e : kEngineSwitches)
+                engine = engine || StrICmp(name.c_str(), e) == 0;
+            if (!engine)
+                options.unknownSwitches.push_back(argv[i]);
+            continue;
+        }
+        std::string value;
+        if (known->valueName[0] != '\0')
+        {
+            if (i + 1 >= argc || SwitchName(argv[i + 1]) != "")
+            {
+                error = FormatString("-%s wants a value (%s)", known->name, known->valueName);
+                return false;
+            }
+            value = argv[++i];
+        }
+        const std::string key = known->name;
+        if (key == "frames")
+        {
+            if (!ParseCount(value, options.frames))
+            {
+                error = FormatString("-frames wants a positive number of frames, not '%s'", value.c_str());
+                return false;
+            }
+        }
+        else if (key == "dataPath")
+            options.dataPath = value;
+        else if (key == "persistentDataPath" || key == "cachePath")
+            continue; // The engine's folders read these themselves.
+        else if (key == "batchmode")
+            options.batchMode = true;
+        else if (key == "headless")
+            options.headless = true;
+        else if (key == "fixed-fps")
+        {
+            if (!ParseRate(value, options.fixedFps))
+            {
+                error = FormatString("-fixed-fps wants a frame rate above 0, not '%s'", value.c_str());
+                return false;
+            }
+        }
+        else if (key == "input-script")
+            options.inputScript = value;
+        else if (key == "help")
+            options.help = true;
+    }
+    return true;
+}
+
+std::string FormatShellHelp(const char* programName)
+{
+    std::string text = FormatString("Usage: %s [switches]\nEach switch may start with one dash or two.\n", programName);
+    for (const ShellSwitch& s : GetShellSwitches())
+    {
+        std::string head = std::string("  -") + s.name;
+        if (s.valueName[0] != '\0')
+            head += std::string(" ") + s.valueName;
+        head += ' ';
+        while (head.size() < 28)
+            head += ' ';
+        text += head + s.help + "\n";
+    }
+    return text;
+}
+
+void ReportUnknownShellSwitches(const ShellOptions& options)
+{
+    std::set<std::string> reported;
+    for (const std::string& argument : options.unknownSwitches)
+    {
+        if (reported.insert(argument).second)
+            WarningString(FormatString("Unknown command-line switch '%s' ignored (-help lists the switches)", argument.c_str()).c_str());
+    }
+}

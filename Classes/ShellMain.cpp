@@ -1,0 +1,79 @@
+#include "Classes/ShellMain.h"
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/InputScript.h"
+#include "Classes/SdlBackend.h"
+#include "Classes/ShellApplication.h"
+#include "Classes/ShellCommandLine.h"
+#include "Classes/ShellRunLoop.h"
+#include "Classes/ShellServices.h"
+#include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/RuntimeInitialize.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+
+namespace
+{
+// The engine's command line keeps pointers into these for the process's life.
+std::vector<std::string> s_Arguments;
+std::vector<const char*> s_ArgumentPointers;
+} // namespace
+
+int ShellMain(int argc, char** argv, void (*registerEngine)())
+{
+    ShellOptions options;
+    std::string error;
+    if (!ParseShellCommandLine(argc, argv, options, error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (options.help)
+    {
+        std::fputs(FormatShellHelp(argc > 0 ? argv[0] : "velko_player").c_str(), stdout);
+        return 0;
+    }
+
+    s_Arguments = NormalizeShellArguments(argc, argv);
+    for (const std::string& argument : s_Arguments)
+        s_ArgumentPointers.push_back(argument.c_str());
+    SaveCommandLine(int(s_ArgumentPointers.size()), s_ArgumentPointers.data());
+    RuntimeInitialize();
+    ReportUnknownShellSwitches(options);
+
+    InstallShellServices();
+    if (registerEngine != nullptr)
+        registerEngine();
+    // A write to a closed socket fails with an error instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::vector<InputScriptEvent> events;
+    if (!options.inputScript.empty() && !LoadInputScript(options.inputScript, events, error))
+    {
+        PrintConsole("%s\n", error.c_str());
+        return 1;
+    }
+
+    std::unique_ptr<ShellBackend> backend;
+    if (!options.batchMode && !options.headless && IsWindowSystemAvailable())
+    {
+        auto window = std::make_unique<SdlBackend>(events);
+        if (window->Open(error))
+            backend = std::move(window);
+        else
+            PrintConsole("%s; running without a window\n", error.c_str());
+    }
+    if (backend == nullptr)
+    {
+        options.headless = true;
+        backend = std::make_unique<HeadlessBackend>(std::move(events));
+    }
+
+    ShellApplication application(options);
+    return RunShellApplication(application, *backend, GetBundlePath());
+}

@@ -1,0 +1,185 @@
+#include "Classes/ShellRunLoop.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "Classes/ShellServices.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Input/TouchInput.h"
+
+namespace
+{
+typedef std::chrono::steady_clock Clock;
+
+constexpr int kMaxFramesBehind = 4;
+
+// The clock game time follows with -fixed-fps.
+double s_FixedClock = 0.0;
+double ReadFixedClock(void*)
+{
+    return s_FixedClock;
+}
+
+ShellFrameStats s_Stats;
+bool s_PrintSummary = false;
+
+void PrintSummaryOnce()
+{
+    if (!s_PrintSummary)
+        return;
+    s_PrintSummary = false;
+    PrintConsole("%s\n", s_Stats.Summary().c_str());
+}
+} // namespace
+
+void ShellFrameStats::Add(double seconds)
+{
+    ++frames;
+    totalSeconds += seconds;
+    if (seconds > worstSeconds)
+        worstSeconds = seconds;
+}
+
+std::string ShellFrameStats::Summary() const
+{
+    const double average = frames > 0 ? totalSeconds / double(frames) : 0.0;
+    return FormatString("headless run: %ld frames, average %.3f ms, worst %.3f ms", frames, average * 1000.0, worstSeconds * 1000.0);
+}
+
+void ApplyInputScriptEvent(const InputScriptEvent& event, ShellApplication& application, TouchTracker& touches, double time, bool& quit)
+{
+    switch (event.kind)
+    {
+    case InputScriptEvent::kKey:
+        ShellSetKeyState(event.id, event.down);
+        break;
+    case InputScriptEvent::kTouch:
+        if (event.phase == kTouchBegan)
+            touches.Began(event.id, event.x, event.y, time);
+        else if (event.phase == kTouchMoved)
+            touches.Moved(event.id, event.x, event.y, time);
+        else
+            touches.Finished(event.id, event.phase, time);
+        break;
+    case InputScriptEvent::kAxis:
+        ShellSetJoystickAxis(event.id, event.axis, event.x);
+        break;
+    case InputScriptEvent::kText:
+        ShellAppendInputString(event.text.c_str());
+        break;
+    case InputScriptEvent::kFocusLost:
+        application.WillResignActive();
+        break;
+    case InputScriptEvent::kFocusGained:
+        application.DidBecomeActive();
+        break;
+    case InputScriptEvent::kBackground:
+        application.DidEnterBackground();
+        break;
+    case InputScriptEvent::kForeground:
+        application.WillEnterForeground();
+        break;
+    case InputScriptEvent::kQuit:
+        quit = true;
+        break;
+    }
+}
+
+bool HeadlessBackend::Open(std::string&)
+{
+    return true;
+}
+
+void HeadlessBackend::GetViewSize(float& width, float& height, float& scale) const
+{
+    width = kViewWidth;
+    height = kViewHeight;
+    scale = 1.0f;
+}
+
+void HeadlessBackend::PumpEvents(ShellApplication& application, long frame, double time)
+{
+    if (m_Touches == nullptr)
+        m_Touches = std::make_unique<TouchTracker>(application.GetGameView().GetTouchView());
+    while (m_Next < m_Events.size() && m_Events[m_Next].frame <= frame && !m_Quit)
+        ApplyInputScriptEvent(m_Events[m_Next++], application, *m_Touches, time, m_Quit);
+}
+
+int RunShellApplication(ShellApplication& application, ShellBackend& backend, const std::string& applicationPath)
+{
+    const ShellOptions& options = application.GetOptions();
+    if (backend.IsHeadless())
+    {
+        s_Stats = ShellFrameStats();
+        s_PrintSummary = true;
+        static bool s_Registered = false;
+        if (!s_Registered)
+            s_Registered = std::atexit(&PrintSummaryOnce) == 0;
+    }
+    SetShellApplication(&application);
+
+    float width = 0.0f, height = 0.0f, scale = 1.0f;
+    backend.GetViewSize(width, height, scale);
+    application.GetGameView().SetContentScaleFactor(scale);
+    application.SetPresentHandler([&backend] { backend.Present(); });
+    application.DidFinishLaunching(applicationPath, width, height);
+    application.DidBecomeActive();
+    application.RunLoopTurn();
+
+    const bool fixedRate = options.fixedFps > 0.0f;
+    if (fixedRate)
+    {
+        if (TimeManager* time = GetTimeManagerPtr())
+        {
+            s_FixedClock = 0.0;
+            time->SetTimeSource(&ReadFixedClock, nullptr);
+        }
+    }
+    // The start's frames count toward the limit: -frames N runs N frames of
+    // the player when nothing pauses it.
+    const long requested = options.frames > 0 ? options.frames : backend.IsHeadless() ? kDefaultHeadlessFrames : 0;
+    const long startFrames = application.GetFrameBodyCount();
+    const long frameLimit = requested > startFrames ? requested - startFrames : 0;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point next = start;
+    for (long frame = 0; requested == 0 || frame < frameLimit; ++frame)
+    {
+        double now = 0.0;
+        if (fixedRate)
+            now = s_FixedClock = double(frame + 1) / double(options.fixedFps);
+        else
+        {
+            // The display link fires every interval-th refresh of a 60 Hz
+            // display; the headless timer fires on every refresh. Frames fall
+            // due on a fixed schedule, so the time a frame takes does not add
+            // to the interval; a run that fell more than a few frames behind (a
+            // long load, a stop in a debugger) starts a new schedule instead of
+            // running the missed frames back to back.
+            const int interval = !backend.IsHeadless() && application.GetFrameInterval() > 0 ? application.GetFrameInterval() : 1;
+            const Clock::duration tick = std::chrono::nanoseconds(1000000000LL * interval / 60);
+            const Clock::time_point due = Clock::now();
+            if (due - next > kMaxFramesBehind * tick)
+                next = due;
+            next += tick;
+            std::this_thread::sleep_until(next);
+            now = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        backend.PumpEvents(application, frame, now);
+        if (backend.QuitRequested())
+            break;
+        const Clock::time_point before = Clock::now();
+        if (application.DisplayLinkFired())
+            s_Stats.Add(std::chrono::duration<double>(Clock::now() - before).count());
+    }
+
+    application.WillTerminate();
+    backend.Close();
+    SetShellApplication(nullptr);
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->SetTimeSource(nullptr, nullptr);
+    PrintSummaryOnce();
+    return 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Classes/InputScript.h"
+#include "Classes/ShellApplication.h"
+#include "Classes/TouchTracker.h"
+
+// What a platform gives the run loop: a view, its events, a present.
+class ShellBackend
+{
+public:
+    virtual ~ShellBackend() = default;
+    // False with the reason when the platform cannot be used.
+    virtual bool Open(std::string& error) = 0;
+    // The game view's size in points and its points-to-pixels factor.
+    virtual void GetViewSize(float& width, float& height, float& scale) const = 0;
+    // Hands the platform's events that arrived before the frame to the
+    // application; `frame` counts the display link's frames from 0.
+    virtual void PumpEvents(ShellApplication& application, long frame, double time) = 0;
+    virtual bool QuitRequested() const = 0;
+    virtual void Present() {}
+    virtual void Close() {}
+    virtual bool IsHeadless() const = 0;
+};
+
+// Frames from a timer, input from a script: repeatable runs without a display.
+class HeadlessBackend : public ShellBackend
+{
+public:
+    explicit HeadlessBackend(std::vector<InputScriptEvent> events) : m_Events(std::move(events)) {}
+
+    bool Open(std::string& error) override;
+    void GetViewSize(float& width, float& height, float& scale) const override;
+    void PumpEvents(ShellApplication& application, long frame, double time) override;
+    bool QuitRequested() const override { return m_Quit; }
+    bool IsHeadless() const override { return true; }
+
+    // The view the headless player pretends to show, in points.
+    static constexpr float kViewWidth = 1136.0f;
+    static constexpr float kViewHeight = 640.0f;
+
+private:
+    std::vector<InputScriptEvent> m_Events;
+    size_t m_Next = 0;
+    std::unique_ptr<TouchTracker> m_Touches;
+    bool m_Quit = false;
+};
+
+// Applies one scripted event to the application (shared by the back-ends
+// that replay scripts).
+void ApplyInputScriptEvent(const InputScriptEvent& event, ShellApplication& application, TouchTracker& touches, double time, bool& quit);
+
+// Frame statistics of a run: frame bodies timed by the display link.
+struct ShellFrameStats
+{
+    long frames = 0;
+    double totalSeconds = 0.0;
+    double worstSeconds = 0.0;
+
+    void Add(double seconds);
+    // "headless run: <frames> frames, average <ms> ms, worst <ms> ms"
+    std::string Summary() const;
+};
+
+// The whole life of the application on an opened back-end: launch, first activation,
+// the deferred start, then one frame per display-link tick until the frame
+// limit, a platform quit or the player's quit, then termination. Frames are
+// paced at the display link's rate, or run back to back with game time
+// advancing 1 / fixedFps per frame. Answers the exit code. A headless run
+// prints its summary line at exit, also when a quit request ends the process
+// inside a frame.
+int RunShellApplication(ShellApplication& application, ShellBackend& backend, const std::string& applicationPath);
+
+// The frames a run without a window makes unless -frames says otherwise (the
+// start's frames included).
+constexpr long kDefaultHeadlessFrames = 300;

@@ -1,0 +1,181 @@
+#include <algorithm>
+#include <cstdarg>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "Classes/SdlBackend.h"
+#include "Classes/ShellServices.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Player/PlayerStartup.h"
+
+namespace
+{
+TEST(SdlKeys, KeysMapToTheEngineCodes)
+{
+    const struct
+    {
+        int sdl;
+        const char* name;
+    } cases[] = {{SDLK_a, "a"},
+                 {SDLK_z, "z"},
+                 {SDLK_0, "0"},
+                 {SDLK_SPACE, "space"},
+                 {SDLK_RETURN, "return"},
+                 {SDLK_ESCAPE, "escape"},
+                 {SDLK_BACKSPACE, "backspace"},
+                 {SDLK_UP, "up"},
+                 {SDLK_LEFT, "left"},
+                 {SDLK_LSHIFT, "left shift"},
+                 {SDLK_RCTRL, "right ctrl"},
+                 {SDLK_LALT, "left alt"},
+                 {SDLK_F1, "f1"},
+                 {SDLK_F15, "f15"},
+                 {SDLK_KP_0, "[0]"},
+                 {SDLK_KP_9, "[9]"},
+                 {SDLK_KP_ENTER, "enter"},
+                 {SDLK_PAGEDOWN, "page down"},
+                 {SDLK_LEFTBRACKET, "["},
+                 {SDLK_DELETE, "delete"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyCodeFromSdlKey(c.sdl), StringToKeyCode(c.name)) << c.name;
+    EXPECT_EQ(KeyCodeFromSdlKey(SDLK_VOLUMEUP), 0);
+    EXPECT_EQ(KeyCodeFromSdlKey(SDLK_PERCENT), 0);
+}
+
+// --- A real window, run under Xvfb by the test itself ---------------------
+
+std::vector<std::string> s_Log;
+int s_Frames = 0;
+
+void Push(SDL_Event event)
+{
+    SDL_PushEvent(&event);
+}
+
+void PushWindowEvent(Uint8 what)
+{
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    Push(event);
+}
+
+// Each frame checks what the previous frame's events did, then queues more.
+void WindowFrame(bool)
+{
+    InputManager& input = GetInputManager();
+    ++s_Frames;
+    switch (s_Frames)
+    {
+    case 4:
+    {
+        SDL_Event key = {};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_SPACE;
+        Push(key);
+        SDL_Event click = {};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.x = 100;
+        click.button.y = 40;
+        click.button.clicks = 1;
+        Push(click);
+        SDL_Event text = {};
+        text.type = SDL_TEXTINPUT;
+        std::snprintf(text.text.text, sizeof(text.text.text), "%s", "ok");
+        Push(text);
+        break;
+    }
+    case 5:
+        if (input.GetKey(32))
+            s_Log.push_back("space held");
+        if (input.GetInputString() == "ok")
+            s_Log.push_back("text typed");
+        if (GetFrameTouchCount() == 1)
+            s_Log.push_back("mouse is a touch");
+        break;
+    case 8:
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        break;
+    case 9:
+        s_Log.push_back("frame after the focus came back");
+        break;
+    default:
+        break;
+    }
+    input.ClearKeysDownUp();
+}
+
+int Swallow(int, const char*, va_list)
+{
+    return 0;
+}
+
+TEST(SdlWindow, ThirtyFramesInARealWindow)
+{
+    if (std::getenv("VELKO_TEST_INSIDE_XVFB") == nullptr)
+    {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+        const std::string command = "VELKO_TEST_INSIDE_XVFB=1 xvfb-run -a /proc/" + std::to_string(getpid()) +
+                                    "/exe --gtest_filter=SdlWindow.ThirtyFramesInARealWindow >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return;
+    }
+
+    ManagerContext saved = GetManagerContext();
+    if (Object::ClassIDToRTTI(InputManager::GetClassIDStatic()) == nullptr)
+        InputManager::RegisterThisClass();
+    Object::InitializeAllClasses();
+    InputManager input(kMemBaseObject, kCreateObjectDefault);
+    SetManagerPtrInContext(ManagerContext::kInputManager, &input);
+    SetConsoleHook(&Swallow);
+
+    ShellPlayer player = GetDefaultShellPlayer();
+    player.initNoGraphics = [](const std::string&) {};
+    player.initGraphics = [] {};
+    player.loadApplication = [] {};
+    player.playerLoop = &WindowFrame;
+    player.cleanup = [] { s_Log.push_back("cleanup"); };
+    player.isPaused = [] { return false; };
+    player.setPaused = [](bool) {};
+    player.setFocus = [](bool focused) { s_Log.push_back(focused ? "focus" : "no focus"); };
+    player.notifyWillPause = [] {};
+    player.notifyWillResume = [] {};
+    player.backgroundBehavior = [] { return -1; };
+
+    ShellOptions options;
+    options.frames = 32;
+    options.fixedFps = 60.0f;
+    ShellApplication application(options, player);
+    SdlBackend window;
+    std::string error;
+    ASSERT_TRUE(window.Open(error)) << error;
+    ASSERT_NE(window.GetWindow(), nullptr);
+    // What an EGL window surface is made over.
+    void* display = nullptr;
+    unsigned long nativeWindow = 0;
+    EXPECT_TRUE(window.GetNativeWindow(display, nativeWindow));
+    EXPECT_NE(display, nullptr);
+    EXPECT_NE(nativeWindow, 0u);
+    EXPECT_EQ(RunShellApplication(application, window, "/app"), 0);
+    SetConsoleHook(nullptr);
+    CleanupInput();
+    GetManagerContext() = saved;
+
+    // Two start frames, then 30 display-link frames: 32 in all, as asked.
+    EXPECT_EQ(s_Frames, 2 + 30);
+    // The window system may give the new window its focus once more.
+    s_Log.erase(std::unique(s_Log.begin(), s_Log.end()), s_Log.end());
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"focus", "space held", "text typed", "mouse is a touch", "no focus", "focus",
+                                               "frame after the focus came back", "cleanup"}));
+}
+} // namespace

@@ -1,0 +1,157 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Classes/InputScript.h"
+#include "Classes/ShellCommandLine.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+
+namespace
+{
+bool Parse(std::vector<const char*> arguments, ShellOptions& options, std::string& error)
+{
+    arguments.insert(arguments.begin(), "velko_player");
+    return ParseShellCommandLine(int(arguments.size()), arguments.data(), options, error);
+}
+
+TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
+{
+    for (const char* dashes : {"-", "--"})
+    {
+        SCOPED_TRACE(dashes);
+        const std::string d = dashes;
+        const std::vector<std::string> words = {d + "frames",    "12",           d + "dataPath",  "/data", d + "cachePath",    "/cache",
+                                                d + "batchmode", d + "headless", d + "fixed-fps", "30",    d + "input-script", "run.input",
+                                                d + "help"};
+        std::vector<const char*> arguments;
+        for (const std::string& w : words)
+            arguments.push_back(w.c_str());
+        ShellOptions options;
+        std::string error;
+        ASSERT_TRUE(Parse(arguments, options, error)) << error;
+        EXPECT_EQ(options.frames, 12);
+        EXPECT_EQ(options.dataPath, "/data");
+        EXPECT_TRUE(options.batchMode && options.headless && options.help);
+        EXPECT_EQ(options.fixedFps, 30.0f);
+        EXPECT_EQ(options.inputScript, "run.input");
+        EXPECT_TRUE(options.unknownSwitches.empty());
+    }
+}
+
+TEST(ShellCommandLine, BadValuesAreErrorsAndUnknownSwitchesWarnOnce)
+{
+    const struct
+    {
+        std::vector<const char*> arguments;
+        const char* error;
+    } cases[] = {
+        {{"-frames", "0"}, "-frames wants a positive number of frames, not '0'"},
+        {{"-frames", "ten"}, "-frames wants a positive number of frames, not 'ten'"},
+        {{"-frames"}, "-frames wants a value (N)"},
+        {{"--fixed-fps", "-3"}, "-fixed-fps wants a value (F)"},
+        {{"-fixed-fps", "0"}, "-fixed-fps wants a frame rate above 0, not '0'"},
+        {{"-input-script"}, "-input-script wants a value (FILE)"},
+    };
+    for (const auto& c : cases)
+    {
+        ShellOptions options;
+        std::string error;
+        EXPECT_FALSE(Parse(c.arguments, options, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+
+    ShellOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"-framse", "3", "--headles", "-framse", "-automated", "-runUnitTests"}, options, error));
+    EXPECT_EQ(options.unknownSwitches, (std::vector<std::string>{"-framse", "--headles", "-framse"}));
+    std::vector<std::string> warnings;
+    static std::vector<std::string>* s_Warnings = &warnings;
+    SetReportPreprocessHook([](const char* message, std::string&, std::string&, int, std::string&, int&, int mode, int32_t)
+                            { s_Warnings->push_back(std::string(message) + (mode == kWarningMode ? " (warning)" : "")); });
+    ReportUnknownShellSwitches(options);
+    SetReportPreprocessHook(nullptr);
+    EXPECT_EQ(warnings, (std::vector<std::string>{"Unknown command-line switch '-framse' ignored (-help lists the switches) (warning)",
+                                                  "Unknown command-line switch '--headles' ignored (-help lists the switches) (warning)"}));
+}
+
+TEST(ShellCommandLine, HelpListsEverySwitchAndArgumentsLoseTheirSecondDash)
+{
+    const std::string help = FormatShellHelp("velko_player");
+    for (const ShellSwitch& s : GetShellSwitches())
+        EXPECT_NE(help.find(std::string("  -") + s.name + " "), std::string::npos) << s.name;
+    EXPECT_EQ(GetShellSwitches().size(), 9u);
+    const char* arguments[] = {"--player", "--dataPath", "/x", "-batchmode", "--", "-"};
+    EXPECT_EQ(NormalizeShellArguments(6, arguments), (std::vector<std::string>{"--player", "-dataPath", "/x", "-batchmode", "--", "-"}));
+}
+
+TEST(InputScriptFormat, LinesBecomeEventsInFrameOrder)
+{
+    std::vector<InputScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("# a run\n"
+                                 "5 touch ended 0\r\n"
+                                 "2 touch began 0 10.5 20\n"
+                                 "\n"
+                                 "2 key down left shift\n"
+                                 "3 axis 1 0 -1\n"
+                                 "4 text hello there\n"
+                                 "4 focus lost\n"
+                                 "6 quit\n",
+                                 "run.input", events, error))
+        << error;
+    ASSERT_EQ(events.size(), 7u);
+    EXPECT_EQ(events[0].kind, InputScriptEvent::kTouch);
+    EXPECT_EQ(events[0].frame, 2);
+    EXPECT_EQ(events[0].x, 10.5f);
+    EXPECT_EQ(events[1].id, 304);
+    EXPECT_EQ(events[3].text, "hello there");
+    EXPECT_EQ(events[4].kind, InputScriptEvent::kFocusLost);
+    EXPECT_EQ(events[5].kind, InputScriptEvent::kTouch);
+    EXPECT_EQ(events[5].phase, 3);
+    EXPECT_EQ(events[6].kind, InputScriptEvent::kQuit);
+
+    const struct
+    {
+        const char* text;
+        const char* error;
+    } bad[] = {
+        {"x key down a", "run.input:1: a line starts with its frame number (0 or more)"},
+        {"\n-1 quit", "run.input:2: a line starts with its frame number (0 or more)"},
+        {"1 key down nokey", "run.input:1: unknown key name 'nokey'"},
+        {"1 key press a", "run.input:1: key wants down or up"},
+        {"1 touch began 0 5", "run.input:1: touch began and moved want x and y"},
+        {"1 touch lifted 0", "run.input:1: touch wants began, moved, ended or cancelled and a finger id"},
+        {"1 axis 12 0 1", "run.input:1: axis wants a joystick 1-11, an axis 0-19 and a value"},
+        {"1 jump", "run.input:1: unknown event 'jump'"},
+        {"1", "run.input:1: the frame number wants an event after it"},
+    };
+    for (const auto& b : bad)
+    {
+        EXPECT_FALSE(ParseInputScript(b.text, "run.input", events, error)) << b.text;
+        EXPECT_EQ(error, b.error);
+        EXPECT_TRUE(events.empty());
+    }
+    EXPECT_FALSE(LoadInputScript("/nonexistent/run.input", events, error));
+    EXPECT_EQ(error, "cannot read the input script '/nonexistent/run.input'");
+}
+} // namespace
+
+#include "Classes/ShellMain.h"
+
+namespace
+{
+TEST(ShellEntry, HelpAndMalformedSwitchesEndBeforeTheEngineStarts)
+{
+    const char* help[] = {"velko_player", "--help", nullptr};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ShellMain(2, const_cast<char**>(help), nullptr), 0);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("-input-script FILE"), std::string::npos);
+
+    const char* malformed[] = {"velko_player", "-fixed-fps", "fast", nullptr};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ShellMain(3, const_cast<char**>(malformed), nullptr), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "-fixed-fps wants a frame rate above 0, not 'fast'\n");
+}
+} // namespace

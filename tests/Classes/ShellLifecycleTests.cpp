@@ -1,0 +1,342 @@
+#include <algorithm>
+#include <cstdarg>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Classes/LifeCycle.h"
+#include "Classes/PendingAppEvents.h"
+#include "Classes/ShellApplication.h"
+#include "Classes/ShellRunLoop.h"
+#include "Classes/ShellServices.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/PlayerPrefsBackend.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "tests/Runtime/Player/SettingsTestSupport.h"
+
+namespace
+{
+class ShellClassEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (Object::ClassIDToRTTI(InputManager::GetClassIDStatic()) == nullptr)
+            InputManager::RegisterThisClass();
+        if (Object::ClassIDToRTTI(PlayerSettings::GetClassIDStatic()) == nullptr)
+            PlayerSettings::RegisterThisClass();
+        Object::InitializeAllClasses();
+    }
+};
+
+[[maybe_unused]] testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new ShellClassEnvironment);
+
+std::vector<std::string> s_LifecycleLog;
+int s_BackgroundBehavior = 0;
+
+void Log(const std::string& entry)
+{
+    s_LifecycleLog.push_back(entry);
+}
+
+class CountingPrefs : public PlayerPrefsBackend
+{
+public:
+    bool GetValue(const std::string&, PlayerPrefsValue&) override { return false; }
+    bool SetValue(const std::string&, const PlayerPrefsValue&) override { return false; }
+    void RemoveValue(const std::string&) override {}
+    bool Synchronize() override
+    {
+        Log("prefs flushed");
+        return true;
+    }
+};
+
+int SwallowConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+// The player's start-up and frame are stand-ins that log; pause, focus
+// notification and the preference flush are the player's own.
+ShellPlayer RecordingPlayer()
+{
+    ShellPlayer player = GetDefaultShellPlayer();
+    player.initNoGraphics = [](const std::string& path) { Log("init " + path); };
+    player.initGraphics = [] { Log("graphics"); };
+    player.loadApplication = [] { Log("first scene"); };
+    player.playerLoop = [](bool)
+    {
+        Log("frame");
+        GetPlayerLoopServices().DeliverPendingAppEvents();
+    };
+    player.cleanup = [] { Log("cleanup"); };
+    player.setFocus = [](bool focused) { Log(focused ? "focus" : "no focus"); };
+    player.backgroundBehavior = [] { return s_BackgroundBehavior; };
+    return player;
+}
+
+const PendingAppEventReceivers kReceivers = {[](const char* className, const char* method) { Log(std::string(className) + "." + method); },
+                                             [](bool paused) { Log(paused ? "OnApplicationPause(true)" : "OnApplicationPause(false)"); },
+                                             nullptr};
+
+class ShellLifecycleTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedContext = GetManagerContext();
+        m_SavedLoop = GetPlayerLoopServices();
+        m_SavedStartup = GetPlayerStartupServices();
+        m_SavedPrefs = GetPlayerPrefsBackend();
+        SetPlayerPrefsBackend(&m_Prefs);
+        InstallShellServices();
+        SetManagerPtrInContext(ManagerContext::kInputManager, &m_Input);
+        // Pausing needs loaded build settings; any object stands in.
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, &m_SettingsStandIn);
+        SetPendingAppEventReceivers(&kReceivers);
+        SetConsoleHook(&SwallowConsole);
+        s_LifecycleLog.clear();
+        s_BackgroundBehavior = 0;
+    }
+
+    void TearDown() override
+    {
+        SetConsoleHook(nullptr);
+        SetPendingAppEventReceivers(nullptr);
+        DeliverPendingAppEvents();
+        SetPlayerPauseState(kPlayerRunning);
+        RemoveAllLifeCycleListeners();
+        SetPlayerPrefsBackend(m_SavedPrefs);
+        GetPlayerStartupServices() = m_SavedStartup;
+        GetPlayerLoopServices() = m_SavedLoop;
+        GetManagerContext() = m_SavedContext;
+    }
+
+    std::vector<std::string> TakeLog()
+    {
+        std::vector<std::string> log;
+        log.swap(s_LifecycleLog);
+        return log;
+    }
+
+    // Runs the application headless over the script text for the given
+    // display-link frames (the two start frames count toward -frames).
+    std::vector<std::string> Run(const std::string& script, long frames)
+    {
+        std::vector<InputScriptEvent> events;
+        std::string error;
+        EXPECT_TRUE(ParseInputScript(script, "test.input", events, error)) << error;
+        ShellOptions options;
+        options.frames = frames + 2;
+        options.fixedFps = 30.0f;
+        ShellApplication application(options, RecordingPlayer());
+        HeadlessBackend backend(events);
+        EXPECT_EQ(RunShellApplication(application, backend, "/app"), 0);
+        return TakeLog();
+    }
+
+    ManagerContext m_SavedContext;
+    PlayerLoopServices m_SavedLoop;
+    PlayerStartupServices m_SavedStartup;
+    PlayerPrefsBackend* m_SavedPrefs = nullptr;
+    CountingPrefs m_Prefs;
+    InputManager m_Input{kMemBaseObject, kCreateObjectDefault};
+    InputManager m_SettingsStandIn{kMemBaseObject, kCreateObjectDefault};
+};
+
+typedef std::vector<std::string> Log_;
+
+TEST_F(ShellLifecycleTest, LaunchStartsGraphicsOnTheFirstActivationThenRunsFrames)
+{
+    EXPECT_EQ(Run("", 2), (Log_{"init /app", "graphics", "first scene",
+                                // The first frame renders without presenting; the
+                                // second is the start's repaint. The display list
+                                // reaches scripts in the first.
+                                "frame", "Display.FireDisplaysUpdated", "frame", "focus",
+                                // Two display-link frames, then termination.
+                                "frame", "frame", "cleanup"}));
+}
+
+TEST_F(ShellLifecycleTest, ResignPausesAfterALastFrameAndActivationResumesNextFrame)
+{
+    const Log_ log = Run("1 focus lost\n"
+                         "3 background\n"
+                         "4 foreground\n"
+                         "4 focus gained\n",
+                         6);
+    const Log_ expected = {"init /app", "graphics", "first scene", "frame", "Display.FireDisplaysUpdated", "frame", "focus",
+                           // Frame 0 runs.
+                           "frame",
+                           // Frame 1: focus lost; the last frame delivers the pause, then the
+                           // player pauses and the preferences are written.
+                           "no focus", "frame", "OnApplicationPause(true)", "prefs flushed",
+                           // Frames 1 to 3: inactive, nothing runs.
+                           // Frame 4: resumed, preferences written again, focus back; the
+                           // frame delivers the resume.
+                           "prefs flushed", "focus", "frame", "OnApplicationPause(false)",
+                           // Frame 5.
+                           "frame", "cleanup"};
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(ShellLifecycleTest, KeepingRunningInTheBackgroundLosesOnlyTheFocus)
+{
+    s_BackgroundBehavior = -1;
+    const Log_ log = Run("1 focus lost\n2 focus gained\n", 3);
+    const Log_ expected = {"init /app", "graphics", "first scene", "frame", "Display.FireDisplaysUpdated", "frame", "focus", "frame",
+                           // No pause, no extra frame, no flush; inactive frames skip.
+                           "no focus", "focus", "frame", "cleanup"};
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(ShellLifecycleTest, ScriptedInputReachesTheInputManagerBeforeItsFrame)
+{
+    ShellOptions options;
+    ShellApplication application(options, RecordingPlayer());
+    SetShellApplication(&application);
+    application.DidFinishLaunching("/app", 320, 480);
+    TouchTracker touches(application.GetGameView().GetTouchView());
+    std::vector<InputScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("0 key down left shift\n0 axis 2 1 -0.5\n0 text hi\n0 touch began 3 10 20\n", "x", events, error))
+        << error;
+    bool quit = false;
+    for (const InputScriptEvent& event : events)
+        ApplyInputScriptEvent(event, application, touches, 1.0, quit);
+    UpdateTouches();
+    EXPECT_TRUE(m_Input.GetKeyDown(304));
+    EXPECT_FLOAT_EQ(m_Input.GetJoystickAxis(2, 1), -0.5f);
+    EXPECT_EQ(m_Input.GetInputString(), "hi");
+    EXPECT_EQ(GetFrameTouchCount(), 1);
+    EXPECT_TRUE(touches.IsDown(3));
+    EXPECT_FALSE(quit);
+    CleanupInput();
+    SetShellApplication(nullptr);
+}
+
+TEST_F(ShellLifecycleTest, ListenersHearTheEventsTheyHaveAndArraysForwardInOrder)
+{
+    LifeCycleListener onlyResign;
+    onlyResign.willResignActive = [] { Log("listener resign"); };
+    RegisterLifeCycleListener(&onlyResign);
+    RenderPluginDelegate first, second;
+    first.didBecomeActive = [] { Log("first active"); };
+    second.didBecomeActive = [] { Log("second active"); };
+    second.onFrameResolved = [] { Log("second resolved"); };
+    RenderPluginDelegate array = MakeRenderPluginArrayDelegate({&first, &second});
+    ShellOptions options;
+    ShellApplication application(options, RecordingPlayer());
+    application.SetRenderDelegate(&array);
+    application.DidFinishLaunching("/app", 320, 480);
+    application.DidBecomeActive();
+    application.RunLoopTurn();
+    TakeLog();
+    application.WillResignActive();
+    application.DidBecomeActive();
+    const Log_ log = TakeLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "listener resign"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "first active"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "second active"), 1);
+    EXPECT_LT(std::find(log.begin(), log.end(), "first active"), std::find(log.begin(), log.end(), "second active"));
+    // The last frame before the pause is still presented.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "second resolved"), 1);
+    application.RunFrameBody();
+    EXPECT_EQ(TakeLog(), (Log_{"frame", "OnApplicationPause(false)", "second resolved"}));
+}
+
+TEST(ShellFrames, DisplayLinkIntervalFollowsTheTargetFrameRate)
+{
+    const struct
+    {
+        int target;
+        int creation;
+        int change;
+    } cases[] = {{-1, 2, 1}, {0, 2, 1}, {60, 1, 1}, {20, 3, 3}, {45, 1, 1}, {240, 1, 1}, {30, 2, 2}};
+    ShellOptions options;
+    ShellApplication application(options);
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ShellApplication::FrameIntervalForTarget(c.target), c.creation) << c.target;
+        application.CallbackFramerateChange(c.target);
+        EXPECT_EQ(application.GetFrameInterval(), c.change) << c.target;
+    }
+}
+
+TEST(ShellFrames, PendingEventsAreDeliveredOnceInTheirOrder)
+{
+    SetPendingAppEventReceivers(&kReceivers);
+    s_LifecycleLog.clear();
+    for (int event : {kPendingApplicationResumed, kPendingApplicationPaused, kPendingBannerLoaded, kPendingBannerLoaded,
+                      kPendingInterstitialLoaded, kPendingBannerClicked, kPendingDisplayListChanged})
+        SetPendingAppEvent(event);
+    DeliverPendingAppEvents();
+    DeliverPendingAppEvents();
+    SetPendingAppEventReceivers(nullptr);
+    EXPECT_EQ(s_LifecycleLog, (Log_{"Display.FireDisplaysUpdated", "ADBannerView.FireBannerWasClicked", "ADBannerView.FireBannerWasLoaded",
+                           "ADInterstitialAd.FireInterstitialWasLoaded", "OnApplicationPause(true)", "OnApplicationPause(false)"}));
+}
+} // namespace
+
+namespace
+{
+TEST_F(ShellLifecycleTest, TheFrameBodyPresentsUntilTheDevicePresentsItself)
+{
+    ShellOptions options;
+    ShellApplication application(options, RecordingPlayer());
+    application.SetPresentHandler([] { Log("present"); });
+    SetShellApplication(&application);
+    application.DidFinishLaunching("/app", 320, 480);
+    application.DidBecomeActive();
+    application.RunLoopTurn();
+    // The first frame renders without presenting; the start's repaint presents.
+    const Log_ start = TakeLog();
+    EXPECT_EQ(std::count(start.begin(), start.end(), "present"), 1);
+
+    SetDevicePresents(true);
+    application.RunFrameBody();
+    NotifyPresent();
+    SetDevicePresents(false);
+    EXPECT_EQ(TakeLog(), (Log_{"frame", "present"}));
+    // While inactive nothing is presented.
+    s_BackgroundBehavior = -1;
+    application.WillResignActive();
+    NotifyPresent();
+    EXPECT_EQ(TakeLog(), (Log_{"no focus"}));
+    SetShellApplication(nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ShellLifecycleTest, AutoRotationReachesTheOrientationsThePlayerSettingsAllow)
+{
+    PlayerSettings& settings = *static_cast<PlayerSettings*>(Object::Produce(PlayerSettings::GetClassIDStatic()));
+    SettingsTests::FieldValueRead values;
+    values.Set("allowedAutorotateToPortrait", false)
+        .Set("allowedAutorotateToPortraitUpsideDown", false)
+        .Set("allowedAutorotateToLandscapeRight", true)
+        .Set("allowedAutorotateToLandscapeLeft", false);
+    settings.Transfer(values);
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, &settings);
+    const ScreenManagerIPhone saved = GetScreenManager();
+    ASSERT_EQ(GetPlayerSettingsPtr(), &settings);
+    ASSERT_FALSE(settings.GetAutorotationAllowed(PlayerSettings::kPortrait));
+    GetPlayerStartupServices().SetupScreenOrientations();
+    GetPlayerStartupServices().SetRequestedScreenOrientation(kAutoRotation);
+    EXPECT_TRUE(GetScreenManager().IsAutorotating());
+    EXPECT_FALSE(GetScreenManager().IsOrientationEnabled(kPortrait));
+    EXPECT_FALSE(GetScreenManager().IsOrientationEnabled(kLandscapeLeft));
+    EXPECT_TRUE(GetScreenManager().IsOrientationEnabled(kLandscapeRight));
+    GetScreenManager() = saved;
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
+    DeleteObjectUnderLock(&settings);
+}
+} // namespace

@@ -1,0 +1,192 @@
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+
+#include "Platform/Shell/DeviceInfo.h"
+#include "Platform/Shell/Reachability.h"
+#include "Platform/Shell/SystemFont.h"
+#include "Platform/Shell/UserDefaults.h"
+#include "tests/Support/ShellTestSupport.h"
+
+namespace
+{
+TEST(DeviceInfoTest, AnswersComeFromTheKernel)
+{
+    struct utsname names;
+    ASSERT_EQ(0, ::uname(&names));
+    EXPECT_EQ(names.sysname, GetSystemName());
+    EXPECT_EQ(names.release, GetSystemVersion());
+    EXPECT_EQ(names.machine, GetDeviceModel());
+}
+
+TEST(DeviceInfoTest, VendorIdentifierIsGeneratedOnceAndKept)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.File("config/velko/vendor-id");
+    const std::string first = LoadOrCreateVendorIdentifier(path);
+    EXPECT_TRUE(IsVendorIdentifierText(first)) << first;
+    EXPECT_EQ(first + "\n", ReadFileBytes(path));
+    // Version 4, RFC 4122 variant.
+    EXPECT_EQ('4', first[14]);
+    EXPECT_NE(std::string::npos, std::string("89AB").find(first[19]));
+    EXPECT_EQ(first, LoadOrCreateVendorIdentifier(path));
+
+    TemporaryFolder other;
+    EXPECT_NE(first, LoadOrCreateVendorIdentifier(other.File("vendor-id")));
+}
+
+TEST(DeviceInfoTest, DamagedVendorIdentifierIsReplaced)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.File("vendor-id");
+    const char* damaged[] = {"", "not an identifier\n", "3d1219c7-c4c5-404a-aa1f-6d2a48adfda4\n", "3D1219C7C4C5404AAA1F6D2A48ADFDA4\n"};
+    for (const char* contents : damaged)
+    {
+        SCOPED_TRACE(contents);
+        WriteFileBytes(path, contents);
+        ReportRecorder recorder;
+        const std::string identifier = LoadOrCreateVendorIdentifier(path);
+        EXPECT_TRUE(IsVendorIdentifierText(identifier));
+        EXPECT_EQ(identifier + "\n", ReadFileBytes(path));
+        ASSERT_EQ(1u, recorder.GetMessages().size());
+        EXPECT_NE(std::string::npos, recorder.GetMessages()[0].find(path));
+    }
+}
+
+TEST(DeviceInfoTest, VendorIdentifierLivesInTheConfigFolder)
+{
+    const std::string identifier = QueryDeviceUniqueIdentifier();
+    EXPECT_TRUE(IsVendorIdentifierText(identifier)) << identifier;
+    EXPECT_EQ(identifier, GetVendorIdentifier());
+    EXPECT_EQ(identifier + "\n", ReadFileBytes(GetUserConfigPath() + "/vendor-id"));
+}
+
+TEST(DeviceInfoTest, VendorIdentifierTextForm)
+{
+    EXPECT_TRUE(IsVendorIdentifierText("0123ABCD-4567-89EF-0123-456789ABCDEF"));
+    EXPECT_FALSE(IsVendorIdentifierText("0123abcd-4567-89ef-0123-456789abcdef"));
+    EXPECT_FALSE(IsVendorIdentifierText("0123ABCD-4567-89EF-0123-456789ABCDE"));
+    EXPECT_FALSE(IsVendorIdentifierText("0123ABCD04567-89EF-0123-456789ABCDEF"));
+    EXPECT_FALSE(IsVendorIdentifierText("0123ABCG-4567-89EF-0123-456789ABCDEF"));
+}
+
+const char kIPv4Header[] = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+
+std::string IPv4Route(const char* interfaceName, const char* destination, const char* flags, const char* mask)
+{
+    return std::string(interfaceName) + "\t" + destination + "\t010200C0\t" + flags + "\t0\t0\t0\t" + mask + "\t0\t0\t0\n";
+}
+
+std::string IPv6Route(const char* destination, const char* prefix, const char* flags, const char* interfaceName)
+{
+    return std::string(destination) + " " + prefix +
+           " 00000000000000000000000000000000 00 fd000000000000000000000000000001 00000400 00000002 00000000 " + flags + "     " +
+           interfaceName + "\n";
+}
+
+const char kZero6[] = "00000000000000000000000000000000";
+
+TEST(ReachabilityTest, DefaultRoutesDecide)
+{
+    const std::string subnetOnly = IPv4Route("eth0", "000200C0", "0001", "00FFFFFF");
+    const std::string unreachable6 = IPv6Route(kZero6, "00", "00200200", "lo");
+    const struct
+    {
+        const char* name;
+        std::string ipv4;
+        std::string ipv6;
+        int expected;
+    } cases[] = {
+        {"no tables", "", "", kNotReachable},
+        {"header only", kIPv4Header, "", kNotReachable},
+        {"local subnet only", kIPv4Header + subnetOnly, unreachable6, kNotReachable},
+        {"IPv4 default route", kIPv4Header + subnetOnly + IPv4Route("eth0", "00000000", "0003", "00000000"), "",
+         kReachableViaLocalAreaNetwork},
+        {"default route down", kIPv4Header + IPv4Route("eth0", "00000000", "0002", "00000000"), "", kNotReachable},
+        {"default route rejecting", kIPv4Header + IPv4Route("eth0", "00000000", "0201", "00000000"), "", kNotReachable},
+        {"default over loopback", kIPv4Header + IPv4Route("lo", "00000000", "0001", "00000000"), "", kNotReachable},
+        {"a header line is no route", IPv4Route("eth0", "00000000", "0003", "00000000"), "", kNotReachable},
+        {"IPv6 default route", "", unreachable6 + IPv6Route(kZero6, "00", "00000003", "eth0"), kReachableViaLocalAreaNetwork},
+        {"IPv6 prefix route", "", IPv6Route(kZero6, "40", "00000001", "eth0"), kNotReachable},
+        {"mobile broadband", kIPv4Header + IPv4Route("wwan0", "00000000", "0003", "00000000"), "", kReachableViaCarrierDataNetwork},
+        {"local network wins",
+         kIPv4Header + IPv4Route("wwan0", "00000000", "0003", "00000000") + IPv4Route("wlan0", "00000000", "0003", "00000000"), "",
+         kReachableViaLocalAreaNetwork},
+        {"garbage", "\x01\x02 zz\n\n\t\t\n", "not a route table", kNotReachable},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.expected, ReachabilityFromRouteTables(c.ipv4, c.ipv6));
+    }
+}
+
+TEST(ReachabilityTest, AnswersForThisMachine)
+{
+    const int reachability = GetInternetReachability();
+    EXPECT_GE(reachability, kNotReachable);
+    EXPECT_LE(reachability, kReachableViaLocalAreaNetwork);
+}
+
+// One installed font with its file and names, found through the font
+// configuration directly.
+struct InstalledFont
+{
+    std::string file;
+    std::string family;
+    std::string fullName;
+};
+
+bool FindInstalledRegularFont(InstalledFont& found)
+{
+    FcInit();
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_FAMILY, FC_FULLNAME, FC_STYLE, static_cast<char*>(nullptr));
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    bool any = false;
+    for (int i = 0; fonts != nullptr && i < fonts->nfont && !any; ++i)
+    {
+        FcChar8* file = nullptr;
+        FcChar8* family = nullptr;
+        FcChar8* fullName = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+            FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch &&
+            FcPatternGetString(fonts->fonts[i], FC_FULLNAME, 0, &fullName) == FcResultMatch)
+        {
+            found = {reinterpret_cast<char*>(file), reinterpret_cast<char*>(family), reinterpret_cast<char*>(fullName)};
+            any = true;
+        }
+    }
+    if (fonts != nullptr)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return any;
+}
+
+TEST(SystemFontTest, UnknownNamesGiveNothing)
+{
+    EXPECT_EQ("", GetSystemFontPath("No Such Font Anywhere 1234"));
+    EXPECT_EQ("", GetSystemFontPath(""));
+}
+
+TEST(SystemFontTest, InstalledFontsAreFoundByName)
+{
+    InstalledFont font;
+    if (!FindInstalledRegularFont(font))
+        GTEST_SKIP() << "no fonts installed";
+    const std::string byFullName = GetSystemFontPath(font.fullName);
+    EXPECT_FALSE(byFullName.empty());
+    EXPECT_TRUE(IsFileCreatedForTest(byFullName));
+    std::string upper = font.fullName;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(byFullName, GetSystemFontPath(upper));
+
+    const std::string byFamily = GetSystemFontPath(font.family);
+    EXPECT_FALSE(byFamily.empty());
+    EXPECT_TRUE(IsFileCreatedForTest(byFamily));
+}
+} // namespace

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#define GC_THREADS 1
+#define GC_NO_THREAD_REDIRECTS 1
+#include <gc/gc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "Platform/Trellis/TrellisGCAllocator.h"
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "tests/Platform/Trellis/TrellisTestClasses.h"
+
+using namespace Trellis;
+using TrellisTests::Base;
+using TrellisTests::Derived;
+
+namespace
+{
+void MarkFinalized(void*, void* flag)
+{
+    static_cast<std::atomic<bool>*>(flag)->store(true);
+}
+
+// Made in a frame of its own so that no pointer to the object is left in the
+// caller's frame.
+__attribute__((noinline)) ScriptObject* NewWatchedObject(std::atomic<bool>* finalized)
+{
+    ScriptObject* object = NewObject(ClassOf<Base>());
+    GC_register_finalizer(object, &MarkFinalized, finalized, nullptr, nullptr);
+    return object;
+}
+
+__attribute__((noinline)) uint32_t NewPinnedWatchedObject(std::atomic<bool>* finalized)
+{
+    return NewPinnedHandle(NewWatchedObject(finalized));
+}
+
+__attribute__((noinline)) void NewUnpinnedWatchedObject(std::atomic<bool>* finalized)
+{
+    NewWatchedObject(finalized);
+}
+
+// Overwrites dead stack so that stale copies of pointers do not keep objects
+// alive in a conservative scan.
+__attribute__((noinline)) void ClearStack()
+{
+    volatile char buffer[32768];
+    std::memset(const_cast<char*>(buffer), 0, sizeof(buffer));
+}
+
+void CollectUntil(const std::atomic<bool>& flag)
+{
+    for (int attempt = 0; attempt < 8 && !flag.load(); ++attempt)
+    {
+        ClearStack();
+        CollectGarbage();
+        GC_invoke_finalizers();
+    }
+}
+
+__attribute__((noinline)) bool HandleHoldsABase(uint32_t handle)
+{
+    ScriptObject* target = GetHandleTarget(handle);
+    return target != nullptr && target->m_Class == ClassOf<Base>();
+}
+} // namespace
+
+TEST(TrellisCollector, PinnedHandleKeepsItsObjectWhileAnUnpinnedOneIsCollected)
+{
+    static std::atomic<bool> pinnedFinalized;
+    static std::atomic<bool> unpinnedFinalized;
+    pinnedFinalized = false;
+    unpinnedFinalized = false;
+    uint32_t handle = NewPinnedWatchedObject(&pinnedFinalized);
+    NewUnpinnedWatchedObject(&unpinnedFinalized);
+    ASSERT_NE(handle, 0u);
+
+    CollectUntil(unpinnedFinalized);
+    EXPECT_TRUE(unpinnedFinalized.load());
+    EXPECT_FALSE(pinnedFinalized.load());
+    EXPECT_TRUE(HandleHoldsABase(handle));
+
+    FreeHandle(handle);
+    EXPECT_FALSE(HandleHoldsABase(handle));
+    CollectUntil(pinnedFinalized);
+    EXPECT_TRUE(pinnedFinalized.load());
+}
+
+TEST(TrellisCollector, HandlesAreReusedAndBadHandlesAreHarmless)
+{
+    ScriptObject* object = NewString("kept");
+    uint32_t first = NewPinnedHandle(object);
+    EXPECT_EQ(GetHandleTarget(first), object);
+    FreeHandle(first);
+    FreeHandle(first);
+    FreeHandle(0);
+    EXPECT_EQ(GetHandleTarget(0), nullptr);
+    EXPECT_EQ(GetHandleTarget(0xFFFFFFFFu), nullptr);
+    uint32_t second = NewPinnedHandle(object);
+    EXPECT_EQ(second, first);
+    FreeHandle(second);
+}
+
+namespace
+{
+__attribute__((noinline)) void FillNativeVectors(gc_vector<ScriptObject*>* traced, std::atomic<bool>* tracedFinalized,
+                                                 std::atomic<bool>* plainFinalized, std::vector<ScriptObject*>* plain)
+{
+    traced->push_back(NewWatchedObject(tracedFinalized));
+    plain->push_back(NewWatchedObject(plainFinalized));
+}
+
+__attribute__((noinline)) bool FirstIsABase(const gc_vector<ScriptObject*>& objects)
+{
+    return !objects.empty() && objects[0]->m_Class == ClassOf<Base>();
+}
+} // namespace
+
+TEST(TrellisCollector, GcAllocatorKeepsObjectsHeldFromNativeMemory)
+{
+    static std::atomic<bool> tracedFinalized;
+    static std::atomic<bool> plainFinalized;
+    tracedFinalized = false;
+    plainFinalized = false;
+    // Both containers live in native memory, out of the collector's sight.
+    auto* traced = new gc_vector<ScriptObject*>();
+    auto* plain = new std::vector<ScriptObject*>();
+    FillNativeVectors(traced, &tracedFinalized, &plainFinalized, plain);
+
+    CollectUntil(plainFinalized);
+    EXPECT_TRUE(plainFinalized.load()) << "a plain vector does not keep its objects";
+    EXPECT_FALSE(tracedFinalized.load());
+    EXPECT_TRUE(FirstIsABase(*traced));
+
+    delete traced;
+    delete plain;
+    CollectUntil(tracedFinalized);
+    EXPECT_TRUE(tracedFinalized.load());
+}
+
+TEST(TrellisCollector, AttachedThreadsAllocateWhileOthersCollect)
+{
+    ScriptThread* main = GetCurrentThread();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(AttachCurrentThread(GetCurrentDomain()), main);
+
+    const int kThreads = 4;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&failures]
+            {
+                if (GetCurrentThread() != nullptr)
+                    failures.fetch_add(1);
+                ScriptThread* thread = AttachCurrentThread(GetCurrentDomain());
+                if (thread == nullptr || GetCurrentThread() != thread)
+                    failures.fetch_add(1);
+                for (int i = 0; i < 2000; ++i)
+                {
+                    ScriptArrayOf<ScriptString*>* texts = static_cast<ScriptArrayOf<ScriptString*>*>(NewArray(GetStringClass(), 4));
+                    for (size_t k = 0; k < 4; ++k)
+                        texts->At(k) = NewString("text");
+                    if (i % 500 == 0)
+                        CollectGarbage();
+                    for (size_t k = 0; k < 4; ++k)
+                        if (StringToUTF8(texts->At(k)) != "text")
+                            failures.fetch_add(1);
+                }
+                DetachThread(thread);
+                if (GetCurrentThread() != nullptr)
+                    failures.fetch_add(1);
+            });
+    }
+    for (int i = 0; i < 20; ++i)
+        CollectGarbage();
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(GetCurrentThread(), main);
+}
+
+namespace
+{
+struct LivenessResult
+{
+    std::vector<ScriptObject*> objects;
+    int batches = 0;
+};
+
+void CollectReported(ScriptObject** objects, int count, void* userData)
+{
+    LivenessResult* result = static_cast<LivenessResult*>(userData);
+    result->objects.insert(result->objects.end(), objects, objects + count);
+    ++result->batches;
+}
+
+bool Contains(const LivenessResult& result, const ScriptObject* object)
+{
+    return std::find(result.objects.begin(), result.objects.end(), object) != result.objects.end();
+}
+} // namespace
+
+TEST(TrellisLiveness, FindsReachableObjectsOfAClassAndNotUnreachableOnes)
+{
+    // Root -> m_Other, m_Children[1], m_Holder.target; static s_Root -> another.
+    Derived* root = static_cast<Derived*>(NewObject(ClassOf<Derived>()));
+    Base* other = static_cast<Base*>(NewObject(ClassOf<Base>()));
+    Base* child = static_cast<Base*>(NewObject(ClassOf<Base>()));
+    Base* inValue = static_cast<Base*>(NewObject(ClassOf<Base>()));
+    Base* fromStatic = static_cast<Base*>(NewObject(ClassOf<Base>()));
+    Base* unreachable = static_cast<Base*>(NewObject(ClassOf<Base>()));
+    ScriptString* name = NewString("a string, not a Base");
+    root->m_Other = other;
+    root->m_Name = name;
+    root->m_Children = static_cast<ScriptArrayOf<Base*>*>(NewArray(ClassOf<Base>(), 2));
+    root->m_Children->At(1) = child;
+    root->m_Holder.target = inValue;
+    // A cycle back to the root must not loop.
+    other->m_Name = nullptr;
+    child->m_Name = nullptr;
+    Derived::s_Root = fromStatic;
+
+    LivenessResult result;
+    LivenessWalk* walk = LivenessBegin(ClassOf<Base>(), 0, &CollectReported, &result);
+    LivenessFromRoot(root, walk);
+    LivenessFromRoot(root, walk);
+    LivenessFromStatics(walk);
+    LivenessEnd(walk);
+
+    EXPECT_TRUE(Contains(result, root));
+    EXPECT_TRUE(Contains(result, other));
+    EXPECT_TRUE(Contains(result, child));
+    EXPECT_TRUE(Contains(result, inValue));
+    EXPECT_TRUE(Contains(result, fromStatic));
+    EXPECT_FALSE(Contains(result, unreachable));
+    EXPECT_FALSE(Contains(result, name));
+    EXPECT_FALSE(Contains(result, root->m_Children));
+    EXPECT_EQ(std::count(result.objects.begin(), result.objects.end(), root), 1);
+
+    // Without a filter the string and the array are reported too.
+    LivenessResult everything;
+    walk = LivenessBegin(nullptr, 0, &CollectReported, &everything);
+    LivenessFromRoot(root, walk);
+    LivenessEnd(walk);
+    EXPECT_TRUE(Contains(everything, name));
+    EXPECT_TRUE(Contains(everything, root->m_Children));
+    EXPECT_FALSE(Contains(everything, fromStatic));
+    Derived::s_Root = nullptr;
+}
+
+TEST(TrellisLiveness, ReportsInBatches)
+{
+    const int kCount = 300;
+    ScriptArrayOf<Base*>* all = static_cast<ScriptArrayOf<Base*>*>(NewArray(ClassOf<Base>(), kCount));
+    for (int i = 0; i < kCount; ++i)
+        all->At(static_cast<size_t>(i)) = static_cast<Base*>(NewObject(ClassOf<Base>()));
+    LivenessResult result;
+    LivenessWalk* walk = LivenessBegin(ClassOf<Base>(), 100, &CollectReported, &result);
+    LivenessFromRoot(all, walk);
+    LivenessEnd(walk);
+    EXPECT_EQ(static_cast<int>(result.objects.size()), kCount);
+    EXPECT_EQ(result.batches, 3);
+}
+
+TEST(TrellisLiveness, NativePointerArraysAreFollowedOnlyToScriptObjects)
+{
+    // A coroutine frame lives in such an array: script pointers among plain
+    // words, native pointers and pointers into the middle of objects.
+    Base* held = static_cast<Base*>(NewObject(ClassOf<Base>()));
+    Base* inner = static_cast<Base*>(NewObject(ClassOf<Base>()));
+    ScriptArrayOf<void*>* frame = static_cast<ScriptArrayOf<void*>*>(NewArray(GetIntPtrClass(), 6));
+    int32_t local = 5;
+    void* traced = AllocateTraced(64);
+    frame->At(0) = held;
+    frame->At(1) = reinterpret_cast<void*>(uintptr_t(0x1234));
+    frame->At(2) = &local;
+    frame->At(3) = reinterpret_cast<char*>(inner) + 8;
+    frame->At(4) = traced;
+    frame->At(5) = nullptr;
+
+    LivenessResult result;
+    LivenessWalk* walk = LivenessBegin(ClassOf<Base>(), 0, &CollectReported, &result);
+    LivenessFromRoot(frame, walk);
+    LivenessEnd(walk);
+    EXPECT_EQ(result.objects, std::vector<ScriptObject*>{held});
+    FreeTraced(traced);
+}

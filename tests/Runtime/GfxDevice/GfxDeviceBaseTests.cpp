@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+
+namespace
+{
+class RecordingDeviceTest : public testing::Test
+{
+protected:
+    void SetUp() override { SetGfxDevice(&m_Device); }
+    void TearDown() override { SetGfxDevice(nullptr); }
+    GfxDeviceRecording m_Device;
+};
+} // namespace
+
+TEST_F(RecordingDeviceTest, StateObjectsAreInternedByValue)
+{
+    GfxBlendDesc additive;
+    additive.srcBlend = additive.srcBlendAlpha = kBlendOne;
+    additive.dstBlend = additive.dstBlendAlpha = kBlendOne;
+    DeviceBlendState* a = m_Device.CreateBlendState(additive);
+    DeviceBlendState* b = m_Device.CreateBlendState(additive);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, m_Device.CreateBlendState(GfxBlendDesc()));
+    GfxDepthDesc depth;
+    EXPECT_EQ(m_Device.CreateDepthState(depth), m_Device.CreateDepthState(depth));
+    GfxStencilDesc stencil;
+    stencil.stencilEnable = 1;
+    EXPECT_EQ(m_Device.CreateStencilState(stencil), m_Device.CreateStencilState(stencil));
+    GfxRasterDesc raster;
+    raster.cullMode = kCullOff;
+    EXPECT_EQ(m_Device.CreateRasterState(raster), m_Device.CreateRasterState(raster));
+    EXPECT_EQ(a->sourceState, additive);
+}
+
+TEST_F(RecordingDeviceTest, SettingTheCurrentStateAgainRecordsNothing)
+{
+    GfxBlendDesc additive;
+    additive.dstBlend = kBlendOne;
+    DeviceBlendState* blend = m_Device.CreateBlendState(additive);
+    GfxDepthDesc depthDesc;
+    DeviceDepthState* depth = m_Device.CreateDepthState(depthDesc);
+    m_Device.ClearLog();
+    m_Device.SetBlendState(blend, 0.5f);
+    m_Device.SetDepthState(depth);
+    m_Device.SetStencilState(m_Device.CreateStencilState(GfxStencilDesc()), 1);
+    EXPECT_EQ(m_Device.GetLog().size(), 3u);
+    m_Device.SetBlendState(blend, 0.5f);
+    m_Device.SetDepthState(depth);
+    m_Device.SetStencilState(m_Device.CreateStencilState(GfxStencilDesc()), 1);
+    EXPECT_EQ(m_Device.GetLog().size(), 3u);
+    // Another alpha reference is a change.
+    m_Device.SetBlendState(blend, 0.25f);
+    EXPECT_EQ(m_Device.CountLogged("SetBlendState"), 2);
+}
+
+TEST_F(RecordingDeviceTest, ForcedCullModeAndGlobalBiasModifyRasterStates)
+{
+    GfxRasterDesc back;
+    DeviceRasterState* requested = m_Device.CreateRasterState(back);
+    m_Device.SetForcedCullMode(kCullOff);
+    m_Device.SetRasterState(requested);
+    EXPECT_EQ(m_Device.GetCurrentRasterState()->sourceState.cullMode, kCullOff);
+    m_Device.SetForcedCullMode(-1);
+    m_Device.SetGlobalDepthBias(2.0f, 1.5f);
+    m_Device.SetRasterState(requested);
+    EXPECT_EQ(m_Device.GetCurrentRasterState()->sourceState.cullMode, kCullBack);
+    EXPECT_EQ(m_Device.GetCurrentRasterState()->sourceState.depthBias, 2);
+    EXPECT_FLOAT_EQ(m_Device.GetCurrentRasterState()->sourceState.slopeScaledDepthBias, 1.5f);
+}
+
+TEST_F(RecordingDeviceTest, BaseDefaultsAnswerAsTheInterfaceSays)
+{
+    EXPECT_EQ(m_Device.GetDefaultHDRRTFormat(), 2);
+    EXPECT_EQ(m_Device.GetDefaultRTFormat(), 0);
+    EXPECT_TRUE(m_Device.HandleInvalidState());
+    EXPECT_EQ(m_Device.InsertCPUFence(), 0);
+    EXPECT_EQ(m_Device.GetRenderer(), kGfxRendererNull);
+    EXPECT_EQ(m_Device.GetBuiltinVector(kShaderVecLightPosition0 + 3).x, 1.0f);
+    EXPECT_EQ(m_Device.GetBuiltinVector(kShaderVecLightPosition0 + 3).y, 0.0f);
+    EXPECT_EQ(m_Device.GetBuiltinVector(0).x, 0.0f);
+    EXPECT_EQ(m_Device.GetBuiltinMatrix(kShaderMatView)[0], 0.0f);
+}
+
+TEST_F(RecordingDeviceTest, RecordingOperationsAreRefused)
+{
+    GfxReportCapture capture;
+    m_Device.RecordSetBlendState(nullptr, -1);
+    m_Device.RecordSetMaterial();
+    m_Device.RecordSetColor();
+    m_Device.RecordEnableFog();
+    EXPECT_EQ(capture.Count("GfxDevice does not support recording"), 4);
+}
+
+TEST_F(RecordingDeviceTest, InvertingTheProjectionFlipsOnlyOnChange)
+{
+    Matrix4x4f& projection = m_Device.GetBuiltinMatrix(kShaderMatProj);
+    projection.SetIdentity();
+    projection.Get(1, 3) = 0.25f;
+    const Matrix4x4f start = projection;
+    m_Device.SetInvertProjectionMatrix(true);
+    m_Device.SetInvertProjectionMatrix(true);
+    EXPECT_EQ(projection.Get(1, 1), -1.0f);
+    EXPECT_EQ(projection.Get(1, 3), -0.25f);
+    EXPECT_EQ(m_Device.GetBuiltinVector(kShaderVecProjectionParams).x, -1.0f);
+    m_Device.SetInvertProjectionMatrix(false);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(projection[i], start[i]);
+    EXPECT_EQ(m_Device.GetBuiltinVector(kShaderVecProjectionParams).x, 1.0f);
+}
+
+TEST_F(RecordingDeviceTest, DeviceProjectionConversion)
+{
+    Matrix4x4f m;
+    m_Device.CalculateDeviceProjectionMatrix(m, true, true);
+    EXPECT_EQ(m.Get(1, 1), 1.0f);
+    m_Device.CalculateDeviceProjectionMatrix(m, false, true);
+    EXPECT_EQ(m.Get(1, 1), -1.0f);
+    const float row2[4] = {0.0f, 0.0f, 0.5f, 0.5f};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(m.Get(2, c), row2[c]);
+}
+
+TEST_F(RecordingDeviceTest, WorldMatrixTypeSetsWindingFromTheMirrorBit)
+{
+    m_Device.SetWorldMatrixAndType(Matrix4x4f(), 4);
+    m_Device.SetWorldMatrixAndType(Matrix4x4f(), 0);
+    EXPECT_EQ(m_Device.CountLogged("SetInvertWinding on"), 1);
+    EXPECT_EQ(m_Device.CountLogged("SetInvertWinding off"), 1);
+}
+
+TEST_F(RecordingDeviceTest, InvalidateStateMakesFogUnknown)
+{
+    GfxFogParams fog;
+    fog.mode = 0;
+    m_Device.EnableFog(fog);
+    m_Device.InvalidateState();
+    EXPECT_EQ(m_Device.GetFogParams().mode, -1);
+    EXPECT_EQ(m_Device.GetFogParams().density, -1.0f);
+    m_Device.EnableFog(fog);
+    EXPECT_EQ(m_Device.GetFogParams().mode, 0);
+}
+
+TEST_F(RecordingDeviceTest, LODFadeQuantisesToSixteenths)
+{
+    const struct
+    {
+        float fade, quantized;
+    } cases[] = {{0.5f, 0.5f}, {1.0f, 0.9375f}, {0.99f, 0.9375f}, {0.0f, 0.0f}, {0.1f, 0.0625f}};
+    for (const auto& c : cases)
+    {
+        m_Device.SetLODFade(c.fade);
+        EXPECT_EQ(m_Device.GetBuiltinVector(kShaderVecLODFade), Vector4f(c.fade, c.quantized, 0.0f, 0.0f)) << c.fade;
+    }
+}
+
+TEST_F(RecordingDeviceTest, LightmapScaleOffsetBuildsItsMatrix)
+{
+    m_Device.SetLightmapST(Vector4f(2.0f, 3.0f, 0.25f, 0.5f));
+    const Matrix4x4f& m = m_Device.GetBuiltinMatrix(kShaderMatLightmapMatrix);
+    EXPECT_EQ(m.Get(0, 0), 2.0f);
+    EXPECT_EQ(m.Get(1, 1), 3.0f);
+    EXPECT_EQ(m.Get(0, 3), 0.25f);
+    EXPECT_EQ(m.Get(1, 3), 0.5f);
+    EXPECT_EQ(m.Get(2, 2), 1.0f);
+    EXPECT_EQ(m_Device.GetBuiltinVector(kShaderVecLightmapST), Vector4f(2.0f, 3.0f, 0.25f, 0.5f));
+}
+
+TEST_F(RecordingDeviceTest, LightHelperWritesPositionsAndSpotAttenuation)
+{
+    m_Device.SetViewMatrix(Matrix4x4f());
+    GfxVertexLight directional;
+    directional.type = 1;
+    directional.position = Vector4f(0.0f, 0.0f, 1.0f, 0.0f);
+    m_Device.SetLight(0, directional);
+    EXPECT_EQ(m_Device.GetBuiltinVector(kShaderVecLightPosition0), Vector4f(-0.0f, -0.0f, -1.0f, 0.0f));
+    EXPECT_EQ(m_Device.GetBuiltinVector(kShaderVecLightAtten0).x, -1.0f);
+
+    GfxVertexLight spot;
+    spot.type = 0;
+    spot.spotAngle = 90.0f;
+    spot.range = 2.0f;
+    spot.position = Vector4f(1.0f, 2.0f, 3.0f, 1.0f);
+    m_Device.SetLight(1, spot);
+    const Vector4f atten = m_Device.GetBuiltinVector(kShaderVecLightAtten0 + 1);
+    const float pi = 3.14159265f;
+    EXPECT_NEAR(atten.x, std::cos(pi / 4.0f), 1e-6);
+    EXPECT_NEAR(atten.y, 1.0f / (std::cos(pi / 8.0f) - std::cos(pi / 4.0f)), 1e-4);
+    EXPECT_EQ(atten.w, 4.0f);
+    EXPECT_EQ(m_Device.GetBuiltinVector(kShaderVecLightPosition0 + 1), Vector4f(1.0f, 2.0f, 3.0f, 1.0f));
+}
+
+TEST_F(RecordingDeviceTest, CustomIndexBufferGrowsToPowersOfTwoAndIsReused)
+{
+    std::vector<uint16_t> indices(1000, 0);
+    VertexDeclaration* declaration = m_Device.GetVertexDeclaration(VertexChannelLayout());
+    m_Device.DrawCustomIndexed(indices.data(), 1000, nullptr, 0, 0, 4, declaration, ChannelAssigns());
+    IndexBuffer* buffer = m_Device.GetCustomIndexBuffer(2000);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->size, 2048);
+    m_Device.DrawCustomIndexed(indices.data(), 600, nullptr, 0, 0, 4, declaration, ChannelAssigns());
+    EXPECT_EQ(m_Device.GetCustomIndexBuffer(1200), buffer);
+    EXPECT_EQ(buffer->size, 2048);
+    EXPECT_EQ(m_Device.GetFrameStats().GetCounters().drawCalls, 2u);
+    EXPECT_EQ(m_Device.GetFrameStats().GetCounters().primitives, 1000u / 3 + 600u / 3);
+}
+
+TEST_F(RecordingDeviceTest, DefaultVertexStreamsHoldTheirPatternAndGrow)
+{
+    VertexStreamSource zero = m_Device.GetDefaultVertexStream(0, 0);
+    ASSERT_NE(zero.buffer, nullptr);
+    EXPECT_EQ(zero.stride, 8);
+    EXPECT_EQ(zero.buffer->size, 8);
+    m_Device.GetDefaultVertexStream(0, 5);
+    EXPECT_EQ(zero.buffer->size, 64);
+    VertexStreamSource normals = m_Device.GetDefaultVertexStream(1, 1);
+    const uint8_t* bytes = static_cast<const uint8_t*>(m_Device.BeginVertexBufferWrite(normals.buffer, 0, 8));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0x00);
+    EXPECT_EQ(bytes[6], 0xFF);
+    EXPECT_EQ(m_Device.CountLiveBuffers(false), 2);
+}
+
+TEST(GfxDeviceIds, TextureIdsStartAtOneAndKeepIncreasing)
+{
+    ResetGfxDeviceIdCountersForTests();
+    GfxDeviceRecording device(false);
+    EXPECT_EQ(device.CreateTextureID(), 1);
+    EXPECT_EQ(device.CreateTextureID(), 2);
+    EXPECT_EQ(device.CreateComputeBufferID(), 1);
+    device.RegisterNativeTexture(2, 0x1234567890);
+    EXPECT_EQ(device.GetNativeTextureID(2), 0x34567890u);
+    device.UnregisterNativeTexture(2);
+    EXPECT_EQ(device.GetNativeTextureID(2), 0u);
+}
+
+namespace
+{
+std::vector<int> s_PluginEvents;
+void RecordPluginEvent(int id)
+{
+    s_PluginEvents.push_back(id);
+}
+} // namespace
+
+TEST_F(RecordingDeviceTest, PluginEventsRunBetweenStateResets)
+{
+    RegisterPluginRenderEventCallback(&RecordPluginEvent);
+    m_Device.ClearLog();
+    m_Device.IssuePluginEvent(7);
+    ClearPluginRenderEventCallbacks();
+    EXPECT_EQ(s_PluginEvents, std::vector<int>{7});
+    EXPECT_EQ(m_Device.CountLogged("InvalidateState"), 2);
+}
+
+TEST(GfxDeviceStartup, HeadlessShellGetsTheDeviceWithoutOutput)
+{
+    SetShellRenderingAPI(kShellRenderingAPIHeadless);
+    ASSERT_TRUE(InitializeGfxDevice());
+    EXPECT_TRUE(IsGfxDevice());
+    EXPECT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererNull);
+    EXPECT_EQ(&GetRealGfxDevice(), &GetGfxDevice());
+    CleanupGfxDevice();
+    EXPECT_FALSE(IsGfxDevice());
+}
+
+TEST(GfxDeviceStartup, UnknownRenderingAPIGivesNoDevice)
+{
+    SetShellRenderingAPI(1);
+    EXPECT_FALSE(InitializeGfxDevice());
+    EXPECT_FALSE(IsGfxDevice());
+    SetShellRenderingAPI(kShellRenderingAPIHeadless);
+    EXPECT_EQ(CreateRealGfxDevice(kGfxRendererNull), nullptr);
+    EXPECT_EQ(CreateRealGfxDevice(kGfxRendererMetal), nullptr);
+    CleanupGfxDevice();
+}

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Platform/GL/GLSurface.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+
+namespace
+{
+const char* const kColorProgram =
+    "!!GLES3#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in vec4 _glesVertex;\nin vec4 _glesColor;\nuniform mat4 glstate_matrix_mvp;\nout vec4 vColor;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; vColor = _glesColor; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float;\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"
+    "#endif\n";
+
+struct ColoredVertex
+{
+    float x, y, z;
+    uint8_t r, g, b, a;
+};
+
+VertexChannelLayout ColoredLayout()
+{
+    VertexChannelLayout layout;
+    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    layout.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
+    return layout;
+}
+
+ChannelAssigns ColoredChannels()
+{
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    return channels;
+}
+
+VertexStreamSource ColoredStream(VertexBuffer* buffer)
+{
+    VertexStreamSource stream;
+    stream.buffer = buffer;
+    stream.stride = sizeof(ColoredVertex);
+    return stream;
+}
+
+// The OpenGL ES device on Mesa's llvmpipe; no GPU or display needed. A
+// machine where EGL cannot make the context fails these tests.
+class GLESDeviceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(m_Harness.Create(64, 32, error)) << error;
+        m_Device = m_Harness.device;
+    }
+
+    // A quad over the given clip-space square, drawn with one colour.
+    void DrawQuad(float left, float bottom, float right, float top, const uint8_t color[4])
+    {
+        const ColoredVertex vertices[4] = {{left, bottom, 0, color[0], color[1], color[2], color[3]},
+                                           {right, bottom, 0, color[0], color[1], color[2], color[3]},
+                                           {right, top, 0, color[0], color[1], color[2], color[3]},
+                                           {left, top, 0, color[0], color[1], color[2], color[3]}};
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        VertexBuffer* vb = m_Device->CreateVertexBuffer();
+        IndexBuffer* ib = m_Device->CreateIndexBuffer();
+        m_Device->UpdateVertexBuffer(vb, 0, 0, sizeof(vertices), vertices);
+        m_Device->UpdateIndexBuffer(ib, 0, 0, sizeof(indices), indices);
+        const VertexChannelLayout layout = ColoredLayout();
+        const ChannelAssigns channels = ColoredChannels();
+        const VertexStreamSource stream = ColoredStream(vb);
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        m_Device->DrawBuffers(ib, &stream, 1, &range, 1, m_Device->GetVertexDeclaration(layout), channels);
+        m_Device->DeleteVertexBuffer(vb);
+        m_Device->DeleteIndexBuffer(ib);
+    }
+
+    GpuProgram* UseColorProgram()
+    {
+        CreateGpuProgramOutput output;
+        GpuProgram* program = m_Device->CreateGpuProgram(kColorProgram, output);
+        EXPECT_NE(program, nullptr);
+        EXPECT_TRUE(program != nullptr && program->IsSupported());
+        m_Device->SetShadersThreadable(program, nullptr, nullptr);
+        return program;
+    }
+
+    void ReadPixel(int x, int y, uint8_t out[4]) { ASSERT_TRUE(m_Device->CaptureScreenshot(x, y, 1, 1, out)); }
+
+    GLESDeviceHarness m_Harness;
+    GfxDeviceGLES* m_Device = nullptr;
+};
+} // namespace
+
+TEST(GLESDeviceCreation, LogsTheDeviceAndPassesTheGpuCheck)
+{
+    GfxReportCapture capture;
+    GLESDeviceHarness harness;
+    std::string error;
+    ASSERT_TRUE(harness.Create(16, 16, error)) << error;
+    EXPECT_NE(capture.Console().find("OPENGL LOG: Creating OpenGL ES 3.2 graphics device\n"), std::string::npos) << capture.Console();
+    EXPECT_NE(capture.Console().find("Renderer: "), std::string::npos);
+    EXPECT_EQ(harness.device->GetRenderer(), kGfxRendererOpenGLES3x);
+    EXPECT_TRUE(harness.device->IsGLDevice());
+    EXPECT_TRUE(harness.device->IsThreadable());
+    EXPECT_EQ(harness.device->GetContextLevel(), kGLLevelES31AEP);
+    EXPECT_EQ(gGraphicsCaps.gles.glMajorVersion, 3);
+    EXPECT_EQ(gGraphicsCaps.gles.glMinorVersion, 2);
+    EXPECT_EQ(gGraphicsCaps.shaderLevel, 50);
+    EXPECT_EQ(GetGpuNotSupportedMessage(), "");
+    EXPECT_TRUE(capture.Reports().empty());
+}
+
+TEST(GLESDeviceCreation, NoSurfaceGivesNoDevice)
+{
+    GfxReportCapture capture;
+    SetMainGLSurface(nullptr);
+    EXPECT_EQ(CreateRealGfxDevice(kGfxRendererOpenGLES3x), nullptr);
+    EXPECT_EQ(capture.Count("Cannot create the OpenGL ES device: the shell has no GL surface"), 1);
+}
+
+TEST_F(GLESDeviceTest, ClearThenReadBackTheExactColour)
+{
+    m_Device->BeginFrame();
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+    uint8_t pixel[4] = {};
+    ReadPixel(10, 5, pixel);
+    EXPECT_EQ(pixel[0], 51);
+    EXPECT_EQ(pixel[1], 102);
+    EXPECT_EQ(pixel[2], 153);
+    EXPECT_EQ(pixel[3], 255);
+    // A colour mask set by a state object does not stop the clear.
+    GfxBlendDesc noColor;
+    noColor.renderTargetWriteMask = 0;
+    m_Device->SetBlendState(m_Device->CreateBlendState(noColor), 0.0f);
+    m_Device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    ReadPixel(0, 0, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    m_Device->EndFrame();
+    m_Device->PresentFrame();
+}
+
+TEST_F(GLESDeviceTest, TheFrameStartsOnAClearedBackBuffer)
+{
+    m_Device->BeginFrame();
+    m_Device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
+    m_Device->EndFrame();
+    m_Device->BeginFrame();
+    // The contents of the last frame are not needed: the first draw clears.
+    m_Device->BeforeDrawCall();
+    uint8_t pixel[4] = {};
+    ReadPixel(3, 3, pixel);
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[3], 255);
+    m_Device->EndFrame();
+}
+
+TEST_F(GLESDeviceTest, ResettingCurrentStatesIssuesNoGLCall)
+{
+    GfxBlendDesc additive;
+    additive.srcBlend = additive.dstBlend = additive.srcBlendAlpha = additive.dstBlendAlpha = kBlendOne;
+    GfxDepthDesc depthDesc;
+    GfxStencilDesc stencilDesc;
+    stencilDesc.stencilEnable = 1;
+    stencilDesc.stencilFuncFront = stencilDesc.stencilFuncBack = kFuncEqual;
+    GfxRasterDesc rasterDesc;
+    rasterDesc.cullMode = kCullFront;
+    rasterDesc.depthBias = 1;
+    DeviceBlendState* blend = m_Device->CreateBlendState(additive);
+    DeviceDepthState* depth = m_Device->CreateDepthState(depthDesc);
+    DeviceStencilState* stencil = m_Device->CreateStencilState(stencilDesc);
+    DeviceRasterState* raster = m_Device->CreateRasterState(rasterDesc);
+    InstallGLCallCounter(m_Device->GetApi());
+    ResetGLCallCount();
+    m_Device->SetBlendState(blend, 0.0f);
+    m_Device->SetDepthState(depth);
+    m_Device->SetStencilState(stencil, 3);
+    m_Device->SetRasterState(raster);
+    m_Device->SetViewport(RectInt{0, 0, 20, 10});
+    m_Device->BeforeDrawCall();
+    EXPECT_GT(GetGLCallCount(), 0);
+
+    ResetGLCallCount();
+    for (int i = 0; i < 10; ++i)
+    {
+        m_Device->SetBlendState(m_Device->CreateBlendState(additive), 0.0f);
+        m_Device->SetDepthState(m_Device->CreateDepthState(depthDesc));
+        m_Device->SetStencilState(m_Device->CreateStencilState(stencilDesc), 3);
+        m_Device->SetRasterState(m_Device->CreateRasterState(rasterDesc));
+        m_Device->SetViewport(RectInt{0, 0, 20, 10});
+        m_Device->SetForcedCullMode(-1);
+        m_Device->SetInvertWinding(false);
+        m_Device->BeforeDrawCall();
+    }
+    EXPECT_EQ(GetGLCallCount(), 0);
+    // Only the reference changed: one stencil update per face, no more.
+    m_Device->SetStencilState(stencil, 4);
+    EXPECT_GT(GetGLCallCount(), 0);
+    EXPECT_LE(GetGLCallCount(), 4);
+}
+
+TEST_F(GLESDeviceTest, BlendSwitchesTouchOnlyWhatChanged)
+{
+    GfxBlendDesc additive;
+    additive.srcBlend = additive.dstBlend = additive.srcBlendAlpha = additive.dstBlendAlpha = kBlendOne;
+    DeviceBlendState* opaque = m_Device->CreateBlendState(GfxBlendDesc());
+    DeviceBlendState* add = m_Device->CreateBlendState(additive);
+    InstallGLCallCounter(m_Device->GetApi());
+    m_Device->SetBlendState(opaque, 0.0f);
+    ResetGLCallCount();
+    m_Device->SetBlendState(add, 0.0f);
+    EXPECT_EQ(GetGLCallCount(), 3); // enable, factors, equations
+    ResetGLCallCount();
+    m_Device->SetBlendState(opaque, 0.0f);
+    EXPECT_EQ(GetGLCallCount(), 1); // disable
+}
+
+TEST_F(GLESDeviceTest, DrawsAnIndexedQuadWithAProgram)
+{
+    GpuProgram* program = UseColorProgram();
+    m_Device->BeginFrame();
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    m_Device->SetViewMatrix(Matrix4x4f());
+    m_Device->SetProjectionMatrix(Matrix4x4f());
+    m_Device->SetWorldMatrix(Matrix4x4f());
+    GfxRasterDesc noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    m_Device->ResetFrameStats();
+    const uint8_t green[4] = {0, 255, 0, 255};
+    // The left half of the target.
+    DrawQuad(-1.0f, -1.0f, 0.0f, 1.0f, green);
+    uint8_t inside[4] = {}, outside[4] = {};
+    ReadPixel(8, 16, inside);
+    ReadPixel(56, 16, outside);
+    EXPECT_EQ(inside[0], 0);
+    EXPECT_EQ(inside[1], 255);
+    EXPECT_EQ(inside[2], 0);
+    EXPECT_EQ(outside[1], 0);
+    const GfxDeviceStats::Counters& stats = m_Device->GetFrameStats().GetCounters();
+    EXPECT_EQ(stats.drawCalls, 1u);
+    EXPECT_EQ(stats.primitives, 2u);
+    EXPECT_EQ(stats.vertices, 4u);
+    m_Device->EndFrame();
+    m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    m_Device->DestroyGpuProgram(program);
+}
+
+TEST_F(GLESDeviceTest, WorldMatrixMovesTheDraw)
+{
+    GpuProgram* program = UseColorProgram();
+    m_Device->BeginFrame();
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    m_Device->SetViewMatrix(Matrix4x4f());
+    m_Device->SetProjectionMatrix(Matrix4x4f());
+    Matrix4x4f shift;
+    shift.Get(0, 3) = 1.0f; // one clip unit to the right
+    m_Device->SetWorldMatrix(shift);
+    GfxRasterDesc noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    const uint8_t blue[4] = {0, 0, 255, 255};
+    DrawQuad(-1.0f, -1.0f, 0.0f, 1.0f, blue);
+    uint8_t left[4] = {}, right[4] = {};
+    ReadPixel(8, 16, left);
+    ReadPixel(56, 16, right);
+    EXPECT_EQ(left[2], 0);
+    EXPECT_EQ(right[2], 255);
+    m_Device->EndFrame();
+    m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    m_Device->DestroyGpuProgram(program);
+}
+
+TEST_F(GLESDeviceTest, RenderTargetsBindLazilyAndThroughTheCache)
+{
+    m_Device->BeginFrame();
+    const TextureID texture = m_Device->CreateTextureID();
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(texture, 8, 8, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, 8, 8, 1, kTexDim2D, 2, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    const GLuint before = m_Device->GetApi().GetFramebufferBinding();
+    m_Device->ResetFrameStats();
+    m_Device->SetRenderTargets(setup);
+    m_Device->SetRenderTargets(setup);
+    EXPECT_EQ(m_Device->GetApi().GetFramebufferBinding(), before) << "nothing is bound before a draw, clear or read";
+    EXPECT_EQ(m_Device->GetFrameStats().GetCounters().renderTargetChanges, 1u);
+    EXPECT_EQ(m_Device->GetCurrentTargetWidth(), 8);
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    EXPECT_NE(m_Device->GetApi().GetFramebufferBinding(), before);
+    EXPECT_TRUE(m_Device->GetApi().CheckFramebufferStatus(m_Device->GetApi().GetFramebufferBinding(), 1));
+    uint8_t pixel[4] = {};
+    ReadPixel(4, 4, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 255);
+    const size_t cached = m_Device->GetFramebufferManager().GetFramebufferCount();
+
+    RenderTargetSetup back;
+    back.color[0] = m_Device->GetBackBufferColorSurface();
+    back.depth = m_Device->GetBackBufferDepthSurface();
+    back.colorCount = 1;
+    m_Device->SetRenderTargets(back);
+    m_Device->SetRenderTargets(setup);
+    EXPECT_EQ(m_Device->GetFramebufferManager().GetFramebufferCount(), cached) << "a known setup reuses its framebuffer";
+
+    GfxReportCapture capture;
+    m_Device->DestroyRenderSurface(color);
+    EXPECT_EQ(capture.Count("RenderTexture warning: Destroying active render texture. Switching to main context."), 1);
+    EXPECT_EQ(color, nullptr);
+    m_Device->DestroyRenderSurface(depth);
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), m_Device->GetBackBufferColorSurface());
+    m_Device->EndFrame();
+}
+
+TEST_F(GLESDeviceTest, BufferWritesThroughMappingReachTheDraw)
+{
+    GpuProgram* program = UseColorProgram();
+    m_Device->BeginFrame();
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    VertexBuffer* vb = m_Device->CreateVertexBuffer();
+    m_Device->UpdateVertexBuffer(vb, 1, 0, 4 * sizeof(ColoredVertex), nullptr);
+    ColoredVertex* vertices = static_cast<ColoredVertex*>(m_Device->BeginVertexBufferWrite(vb, 0, 0));
+    ASSERT_NE(vertices, nullptr);
+    const ColoredVertex quad[4] = {{-1, -1, 0, 255, 255, 0, 255}, {1, -1, 0, 255, 255, 0, 255}, {-1, 1, 0, 255, 255, 0, 255}, {1, 1, 0, 255, 255, 0, 255}};
+    memcpy(vertices, quad, sizeof(quad));
+    m_Device->EndVertexBufferWrite(vb, sizeof(quad));
+    const VertexChannelLayout layout = ColoredLayout();
+    const ChannelAssigns channels = ColoredChannels();
+    const VertexStreamSource stream = ColoredStream(vb);
+    DrawBuffersRange strip;
+    strip.topology = kPrimitiveTriangleStrip;
+    strip.vertexCount = 4;
+    GfxRasterDesc noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    m_Device->SetViewMatrix(Matrix4x4f());
+    m_Device->SetProjectionMatrix(Matrix4x4f());
+    m_Device->DrawBuffers(nullptr, &stream, 1, &strip, 1, m_Device->GetVertexDeclaration(layout), channels);
+    uint8_t pixel[4] = {};
+    ReadPixel(40, 20, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 255);
+    EXPECT_EQ(pixel[2], 0);
+    m_Device->DeleteVertexBuffer(vb);
+    m_Device->EndFrame();
+    m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    m_Device->DestroyGpuProgram(program);
+}

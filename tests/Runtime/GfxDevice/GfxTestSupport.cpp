@@ -1,0 +1,128 @@
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+
+#include <cstdarg>
+#include <type_traits>
+
+#include "Platform/GL/GLSurface.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+
+namespace
+{
+std::vector<std::string> s_Reports;
+std::string s_Console;
+int s_GLCalls = 0;
+
+void RecordReport(const char* message, std::string&, std::string&, int, std::string&, int&, int, int32_t)
+{
+    s_Reports.push_back(message);
+}
+
+int RecordConsole(int, const char* format, va_list args)
+{
+    char buffer[4096];
+    vsnprintf(buffer, sizeof(buffer), format, args);
+    s_Console += buffer;
+    return 0;
+}
+
+template <auto Slot, typename F = std::remove_reference_t<decltype(std::declval<ApiLayerGLES&>().*Slot)>>
+struct CountingSlot;
+
+template <auto Slot, typename R, typename... A>
+struct CountingSlot<Slot, R (*)(A...)>
+{
+    static inline R (*s_Real)(A...) = nullptr;
+    static R Call(A... arguments)
+    {
+        ++s_GLCalls;
+        return s_Real(arguments...);
+    }
+    static void Install(ApiLayerGLES& api)
+    {
+        if (api.*Slot == nullptr || api.*Slot == &Call)
+            return;
+        s_Real = api.*Slot;
+        api.*Slot = &Call;
+    }
+};
+} // namespace
+
+GfxReportCapture::GfxReportCapture()
+{
+    s_Reports.clear();
+    s_Console.clear();
+    SetReportPreprocessHook(&RecordReport);
+    SetConsoleHook(&RecordConsole);
+}
+
+GfxReportCapture::~GfxReportCapture()
+{
+    SetReportPreprocessHook(nullptr);
+    SetConsoleHook(nullptr);
+}
+
+int GfxReportCapture::Count(const std::string& message) const
+{
+    int count = 0;
+    for (const std::string& report : s_Reports)
+        count += report == message ? 1 : 0;
+    return count;
+}
+
+const std::vector<std::string>& GfxReportCapture::Reports() const
+{
+    return s_Reports;
+}
+
+const std::string& GfxReportCapture::Console() const
+{
+    return s_Console;
+}
+
+bool GLESDeviceHarness::Create(int width, int height, std::string& error)
+{
+    surface = CreateHeadlessGLSurface(width, height, 3, error);
+    if (surface == nullptr)
+        return false;
+    SetMainGLSurface(surface);
+    device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+    if (device == nullptr)
+    {
+        error = "the OpenGL ES device could not be created";
+        return false;
+    }
+    SetGfxDevice(device);
+    return true;
+}
+
+GLESDeviceHarness::~GLESDeviceHarness()
+{
+    if (device != nullptr)
+    {
+        SetGfxDevice(nullptr);
+        VELKO_DELETE(device, kMemGfxDevice);
+    }
+    if (surface != nullptr)
+        DestroyGLSurface(surface);
+    gGraphicsCaps.Reset();
+}
+
+void InstallGLCallCounter(ApiLayerGLES& api)
+{
+#define VELKO_COUNT_SLOT(name, type) CountingSlot<&ApiLayerGLES::name>::Install(api);
+    GLES_CORE_FUNCTIONS(VELKO_COUNT_SLOT)
+    GLES3_FUNCTIONS(VELKO_COUNT_SLOT)
+#undef VELKO_COUNT_SLOT
+}
+
+int GetGLCallCount()
+{
+    return s_GLCalls;
+}
+
+void ResetGLCallCount()
+{
+    s_GLCalls = 0;
+}

@@ -1,0 +1,398 @@
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Utilities/PlayerPrefsBackend.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/IAudio.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "tests/Runtime/Player/PlayerTestSupport.h"
+#include "tests/Runtime/Player/SettingsTestSupport.h"
+#include "tests/Support/ChildProcess.h"
+
+namespace
+{
+std::vector<std::string> s_Log;
+
+// --- The player process ---
+
+ProcessResult RunPlayer(const std::filesystem::path& dataFolder, const std::filesystem::path& home)
+{
+    // Its preferences go to the scratch home, not the user's.
+    return RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -batchmode -dataPath '" + dataFolder.string() + "'");
+}
+
+TEST(PlayerProcessTest, AStartUpWithoutUsableMainDataEndsWithCodeOne)
+{
+    struct Case
+    {
+        const char* name;
+        bool writeMainData;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no mainData", false, "No mainData file was found, quitting player!\n"},
+        // Without its settings managers the data is of no use.
+        {"mainData without managers", true, "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        const std::filesystem::path data = scratch.Path() / "Data";
+        std::filesystem::create_directories(data);
+        if (c.writeMainData)
+            std::ofstream(data / "mainData") << "";
+        const ProcessResult result = RunPlayer(data, scratch.Path());
+        EXPECT_EQ(result.exitCode, 1);
+        const std::string expected = std::string(c.message) + "   engine intialization failed\n";
+        EXPECT_NE(result.output.find(expected), std::string::npos) << result.output;
+    }
+}
+
+// --- Pause, quit and clean-up in the process ---
+
+class RecordingAudio : public IAudio
+{
+public:
+    void SetPause(bool paused) override { s_Log.push_back(paused ? "Audio.Pause" : "Audio.Resume"); }
+    void FixedUpdate() override {}
+    void Update() override {}
+    void LateUpdate() override {}
+    void Quit() override { s_Log.push_back("Audio.Quit"); }
+    void PrepareLevelLoad() override { s_Log.push_back("Audio.PrepareLevelLoad"); }
+};
+
+// Records the writes to storage; the tests store no values.
+class CountingPrefs : public PlayerPrefsBackend
+{
+public:
+    bool GetValue(const std::string&, PlayerPrefsValue&) override { return false; }
+    bool SetValue(const std::string&, const PlayerPrefsValue&) override { return false; }
+    void RemoveValue(const std::string&) override {}
+    bool Synchronize() override
+    {
+        s_Log.push_back("Prefs.Sync");
+        return true;
+    }
+};
+
+bool s_QuitRequested = false;
+bool s_ScriptCancelsQuit = false;
+
+void RecordPlayerCleanupList()
+{
+    s_Log.push_back("List14");
+}
+
+// Stand-ins for the settings managers in their slots, a recording audio
+// module and preference store, and recording services.
+class PlayerStateTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedContext = GetManagerContext();
+        m_SavedServices = GetPlayerStartupServices();
+        m_SavedInterfaces = g_ModuleInterfaces;
+        m_SavedPrefs = GetPlayerPrefsBackend();
+        SetPlayerPrefsBackend(&m_Prefs);
+        SetIAudio(&m_Audio);
+        m_Time.SetTimeSource(&FakeClock::Read, &m_Clock);
+        m_Time.ResetTime(true);
+        SetManagerPtrInContext(ManagerContext::kTimeManager, &m_Time);
+
+        PlayerStartupServices& services = GetPlayerStartupServices();
+        services.SetQuitRequested = [](bool requested)
+        {
+            // A script answering "OnApplicationQuit" may clear the request.
+            s_QuitRequested = requested && !s_ScriptCancelsQuit;
+            s_Log.push_back(requested ? "QuitRequested" : "QuitCleared");
+        };
+        services.IsQuitRequested = [] { return s_QuitRequested; };
+        services.ResetCursorState = [] { s_Log.push_back("ResetCursorState"); };
+        services.ShutdownNetworkConnections = [] { s_Log.push_back("ShutdownNetworkConnections"); };
+        services.UnloadUnusedAssetsImmediate = [] { s_Log.push_back("UnloadUnusedAssets"); };
+        GetGlobalCallbackLists().playerCleanup.Register(&RecordPlayerCleanupList);
+        s_QuitRequested = false;
+        s_ScriptCancelsQuit = false;
+        s_Log.clear();
+    }
+
+    void TearDown() override
+    {
+        // Back to running, with the build settings still in place.
+        SetPlayerPauseState(kPlayerRunning);
+        GetGlobalCallbackLists().playerCleanup.Unregister(&RecordPlayerCleanupList);
+        GetManagerContext() = m_SavedContext;
+        GetPlayerStartupServices() = m_SavedServices;
+        g_ModuleInterfaces = m_SavedInterfaces;
+        SetPlayerPrefsBackend(m_SavedPrefs);
+    }
+
+    // Any object marks a manager as loaded for these checks.
+    void LoadSettingsManagers()
+    {
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, &m_SettingsStandIn);
+        SetManagerPtrInContext(ManagerContext::kPlayerSettings, &m_SettingsStandIn);
+    }
+
+    std::vector<std::string> TakeLog()
+    {
+        std::vector<std::string> log;
+        log.swap(s_Log);
+        return log;
+    }
+
+    ManagerContext m_SavedContext;
+    PlayerStartupServices m_SavedServices;
+    ModuleInterfaces m_SavedInterfaces;
+    PlayerPrefsBackend* m_SavedPrefs = nullptr;
+    CountingPrefs m_Prefs;
+    RecordingAudio m_Audio;
+    FakeClock m_Clock;
+    TimeManager m_Time{kMemBaseObject, kCreateObjectDefault};
+    TimeManager m_SettingsStandIn{kMemBaseObject, kCreateObjectDefault};
+};
+
+typedef std::vector<std::string> Log;
+
+TEST_F(PlayerStateTest, PauseNeedsTheBuildSettings)
+{
+    SetPlayerPause(true);
+    EXPECT_FALSE(IsPlayerPaused());
+    // The preferences are written all the same.
+    EXPECT_EQ(TakeLog(), Log{"Prefs.Sync"});
+}
+
+TEST_F(PlayerStateTest, PauseAndResumeFlushThePreferencesAndPauseTheAudioOnce)
+{
+    LoadSettingsManagers();
+    SetPlayerPause(true);
+    EXPECT_TRUE(IsPlayerPaused());
+    SetPlayerPauseState(kPlayerPaused);
+    // 1 while paused changes nothing.
+    SetPlayerPauseState(kPlayerPausing);
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
+    SetPlayerPause(false);
+    EXPECT_FALSE(IsPlayerPaused());
+    EXPECT_EQ(TakeLog(), (Log{"Audio.Pause", "ResetCursorState", "Prefs.Sync", "Audio.Resume", "Prefs.Sync"}));
+}
+
+TEST_F(PlayerStateTest, APauseChangeMakesTheNextFrameAdvanceByTheStartupStep)
+{
+    LoadSettingsManagers();
+    m_Time.Update();
+    m_Clock.now += 0.01;
+    m_Time.Update();
+    m_Clock.now += 0.01;
+    m_Time.Update();
+    SetPlayerPause(true);
+    m_Clock.now += 100.0;
+    const double before = m_Time.GetCurTime();
+    m_Time.Update();
+    EXPECT_NEAR(m_Time.GetCurTime() - before, 0.02, 1e-9);
+}
+
+TEST_F(PlayerStateTest, AQuitCancelledByAScriptKeepsThePlayerRunning)
+{
+    LoadSettingsManagers();
+    s_ScriptCancelsQuit = true;
+    EXPECT_FALSE(PlayerCleanup(false));
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
+    EXPECT_EQ(TakeLog(), Log{"QuitRequested"});
+
+    // Forced, the same answer is ignored; the preferences are written
+    // before the engine goes.
+    EXPECT_TRUE(PlayerCleanup(true));
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
+    EXPECT_EQ(TakeLog(), (Log{"QuitRequested", "Audio.Quit", "ShutdownNetworkConnections", "ResetCursorState", "List14",
+                              "Prefs.Sync"}));
+}
+
+TEST_F(PlayerStateTest, WithoutPlayerSettingsAQuitGoesAheadAtOnce)
+{
+    EXPECT_TRUE(PlayerQuit(false));
+    EXPECT_TRUE(TakeLog().empty());
+}
+
+TEST_F(PlayerStateTest, FocusIsSentOnlyWithBuildSettings)
+{
+    // Nothing to deliver to without game objects; the call must not fail
+    // either way.
+    SetPlayerFocus(true);
+    LoadSettingsManagers();
+    SetPlayerFocus(false);
+    EXPECT_TRUE(TakeLog().empty());
+}
+
+// --- Levels ---
+
+struct SceneTable
+{
+    static bool FindBundleScene(const std::string& name, std::string& outPath)
+    {
+        if (name != "bundled")
+            return false;
+        outPath = "archive:/bundle/bundled";
+        return true;
+    }
+};
+
+// Build settings listing three scenes: level 0 is the main data file, then
+// "level0" and "level1".
+class BuildSettingsInSlot
+{
+public:
+    BuildSettingsInSlot() : m_Settings(static_cast<BuildSettings*>(Object::Produce(ClassID::BuildSettings)))
+    {
+        SettingsTests::FieldValueRead values;
+        values.Set("scenes", std::vector<std::string>{"Assets/menu.scene", "Assets/level1.scene", "Assets/scene2.scene"});
+        m_Settings->Transfer(values);
+        m_Settings->AwakeAfterLoad(kAwakeLoadedFromFile);
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, m_Settings);
+    }
+    ~BuildSettingsInSlot()
+    {
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
+        ObjectDestroyAndUnregister(m_Settings);
+    }
+
+private:
+    BuildSettings* m_Settings;
+};
+
+TEST_F(PlayerStateTest, LevelsResolveByNameIndexOrBundle)
+{
+    PlayerStartupServices& services = GetPlayerStartupServices();
+    services.FindBundleScene = &SceneTable::FindBundleScene;
+    BuildSettingsInSlot buildSettings;
+
+    // Level files exist for 0 and 1 only.
+    ScratchFolder data;
+    std::ofstream(data.Path() / "mainData") << "";
+    std::ofstream(data.Path() / "level0") << "";
+    const std::string previous = GetFileSystem().SetCurrentDirectory(data.Path().c_str());
+
+    struct Case
+    {
+        const char* name;
+        int index;
+        bool ok;
+        const char* scenePath;
+        const char* sharedAssets;
+        int outIndex;
+    };
+    const Case cases[] = {
+        {"", 0, true, "mainData", "sharedassets0.assets", 0},
+        {"level1", -1, true, "level0", "sharedassets1.assets", 1},
+        {"bundled", -1, true, "archive:/bundle/bundled", "archive:/bundle/bundled.sharedAssets", -1},
+        {"nowhere", -1, false, "", "", -1},
+        {"", 2, false, "", "", -1},
+        {"", 7, false, "", "", -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.index);
+        ReportCapture capture;
+        std::string scenePath = "stale", sharedAssets = "stale";
+        int outIndex = 99;
+        EXPECT_EQ(ResolveLevelToLoad(c.name, c.index, scenePath, sharedAssets, outIndex), c.ok);
+        EXPECT_EQ(scenePath, c.scenePath);
+        EXPECT_EQ(sharedAssets, c.sharedAssets);
+        EXPECT_EQ(outIndex, c.outIndex);
+        const std::vector<ReportCapture::Report> reports = capture.TakeReports();
+        if (c.ok)
+        {
+            EXPECT_TRUE(reports.empty());
+            continue;
+        }
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].message, "Level '" + std::string(c.name) + "' (" + std::to_string(c.index) +
+                                          ") couldn't be loaded because it has not been added to the build settings.\n"
+                                          "To add a level to the build settings use the menu File->Build Settings...");
+        EXPECT_EQ(reports[0].mode & 1, 1);
+    }
+    EXPECT_EQ(GetLoadedLevelState()->pendingBundleSceneName, "bundled");
+    GetFileSystem().SetCurrentDirectory(previous.c_str());
+    GetLoadedLevelState()->pendingBundleSceneName.clear();
+}
+
+bool s_KeptWasPersistentDuringUnload = false;
+int32_t s_KeptID = 0;
+
+void RecordLevelLoaded()
+{
+    s_Log.push_back("List0");
+}
+
+TEST_F(PlayerStateTest, FinishingALevelLoadKeepsMarkedObjectsAndRecordsTheLevel)
+{
+    LoadedLevelState& state = *GetLoadedLevelState();
+    const LoadedLevelState saved = state;
+    state = LoadedLevelState();
+    PlayerStartupServices& services = GetPlayerStartupServices();
+    BuildSettingsInSlot buildSettings;
+    services.UnloadUnusedAssetsImmediate = []
+    {
+        s_Log.push_back("UnloadUnusedAssets");
+        Object* kept = Object::IDToPointer(s_KeptID);
+        s_KeptWasPersistentDuringUnload = kept != nullptr && kept->IsPersistent();
+    };
+    services.IntegrateLoadedObjects = [](ObjectLoadQueue*) { s_Log.push_back("IntegrateLoadedObjects"); };
+    GetGlobalCallbackLists().levelLoadFinished.Register(&RecordLevelLoaded);
+
+    Object* kept = Object::Produce(ClassID::TimeManager);
+    Object* destroyed = Object::Produce(ClassID::TimeManager);
+    ASSERT_NE(kept, nullptr);
+    s_KeptID = kept->GetInstanceID();
+    MarkDontDestroyOnLoad(destroyed);
+    MarkDontDestroyOnLoad(kept);
+    MarkDontDestroyOnLoad(nullptr);
+    ObjectDestroyAndUnregister(destroyed);
+
+    ReportCapture capture;
+    PlayerFinishLevelLoad(1, "level1", nullptr);
+    EXPECT_TRUE(capture.TakeReports().empty());
+    EXPECT_EQ(TakeLog(), (Log{"Audio.PrepareLevelLoad", "UnloadUnusedAssets", "IntegrateLoadedObjects", "List0"}));
+    EXPECT_TRUE(s_KeptWasPersistentDuringUnload);
+    EXPECT_FALSE(kept->IsPersistent());
+    EXPECT_EQ(state.keptObjects, std::vector<int32_t>{s_KeptID});
+    EXPECT_EQ(state.loadedLevelIndex, 1);
+    EXPECT_FALSE(state.loadedFromBundle);
+    EXPECT_EQ(GetLoadedLevelName(), "level1");
+    // The time manager starts the level at time 0.
+    m_Clock.now += 1.0;
+    m_Time.Update();
+    EXPECT_FLOAT_EQ(m_Time.GetTimeSinceLevelLoad(), 0.0f);
+
+    // A bundle scene takes the name its resolve left.
+    state.pendingBundleSceneName = "bundled";
+    PlayerFinishLevelLoad(-1, "bundled", nullptr);
+    EXPECT_TRUE(state.loadedFromBundle);
+    EXPECT_EQ(GetLoadedLevelName(), "bundled");
+    EXPECT_TRUE(state.pendingBundleSceneName.empty());
+
+    GetGlobalCallbackLists().levelLoadFinished.Unregister(&RecordLevelLoaded);
+    ObjectDestroyAndUnregister(kept);
+    state = saved;
+}
+
+TEST(ScreenOrientationTest, DefaultOrientationSettingMapsToOrientations)
+{
+    const int expected[] = {1, 2, 4, 3, 5};
+    for (int setting = 0; setting < 5; ++setting)
+        EXPECT_EQ(ScreenOrientationFromSetting(setting), expected[setting]);
+}
+} // namespace

@@ -1,0 +1,65 @@
+#include "tests/Runtime/Player/PlayerTestSupport.h"
+
+#include <cstdarg>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+
+namespace
+{
+std::vector<ReportCapture::Report> s_Reports;
+std::string s_Console;
+
+void RecordReport(const char* message, std::string&, std::string&, int, std::string&, int&, int mode, int32_t)
+{
+    s_Reports.push_back(ReportCapture::Report{message, mode});
+}
+
+int SwallowConsole(int, const char* format, va_list args)
+{
+    s_Console += VFormatString(format, args);
+    return 0;
+}
+
+} // namespace
+
+ReportCapture::ReportCapture()
+{
+    s_Reports.clear();
+    s_Console.clear();
+    SetReportPreprocessHook(&RecordReport);
+    SetConsoleHook(&SwallowConsole);
+}
+
+ReportCapture::~ReportCapture()
+{
+    SetReportPreprocessHook(nullptr);
+    SetConsoleHook(nullptr);
+}
+
+std::vector<ReportCapture::Report> ReportCapture::TakeReports()
+{
+    std::vector<Report> reports;
+    reports.swap(s_Reports);
+    return reports;
+}
+
+int ReportCapture::Count(const std::string& message) const
+{
+    int count = 0;
+    for (const Report& report : s_Reports)
+        count += report.message == message ? 1 : 0;
+    return count;
+}
+
+std::string ReportCapture::TakeConsole()
+{
+    std::string console;
+    console.swap(s_Console);
+    return console;
+}

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "tests/Runtime/Scripting/ScriptComponentTestSupport.h"
+
+namespace
+{
+typedef std::vector<std::string> Lines;
+
+class ScriptCoroutineTest : public ScriptComponentTest
+{
+protected:
+    // Calls the script's enumerator method and starts the result as the
+    // script API's StartCoroutine does.
+    ScriptingObjectPtr Start(TrellisBehaviour& behaviour, const char* method, ScriptingObjectPtr argument = nullptr)
+    {
+        ScriptingInvocation invocation(behaviour.GetInstance(), method);
+        if (argument != nullptr)
+            invocation.Arguments().AddObject(argument);
+        ScriptingObjectPtr enumerator = invocation.InvokeDefault();
+        EXPECT_NE(enumerator, nullptr) << method;
+        return behaviour.StartCoroutineFromEnumerator(enumerator);
+    }
+};
+
+TEST_F(ScriptCoroutineTest, StartYieldsNullAWaitAndANestedCoroutine)
+{
+    GameObject& gameObject = MakeGameObject("hero");
+    TrellisBehaviour* behaviour = AddScript(gameObject, "coroutines", "c");
+    std::vector<Lines> frames;
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        ScriptLog().clear();
+        RunFrame(0.25);
+        frames.push_back(ScriptLog());
+    }
+    const std::vector<Lines> expected = {
+        {"c.a"}, // Start, at the first delayed-call pass
+        {"c.b"}, // after the next frame's Update; then waits 1 s
+        {},
+        {},
+        {},
+        {"c.c", "c.i1"}, // the wait is over; the nested coroutine's first step runs at once
+        {"c.i2", "c.d"}, // the nested one ends and its waiter resumes in the same pass
+        {},
+    };
+    EXPECT_EQ(frames, expected);
+    EXPECT_FALSE(behaviour->HasCoroutines());
+    EXPECT_EQ(Console(), "");
+}
+
+TEST_F(ScriptCoroutineTest, StoppedMidwayNeverResumes)
+{
+    GameObject& gameObject = MakeGameObject("hero");
+    TrellisBehaviour* behaviour = AddScript(gameObject, "coroutines", "c");
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(ScriptLog(), (Lines{"c.a", "c.b"}));
+    EXPECT_TRUE(behaviour->HasCoroutines());
+
+    behaviour->StopAllCoroutines();
+    EXPECT_FALSE(behaviour->HasCoroutines());
+    for (int frame = 0; frame < 8; ++frame)
+        RunFrame(0.5);
+    EXPECT_EQ(ScriptLog(), (Lines{"c.a", "c.b"}));
+}
+
+TEST_F(ScriptCoroutineTest, StoppingTheNestedOneLeavesTheWaiterUnresumed)
+{
+    GameObject& gameObject = MakeGameObject("hero");
+    TrellisBehaviour* behaviour = AddScript(gameObject, "coroutines", "c");
+    for (int frame = 0; frame < 6; ++frame)
+        RunFrame(0.25);
+    EXPECT_EQ(ScriptLog().back(), "c.i1");
+    behaviour->StopAllCoroutines();
+    EXPECT_FALSE(behaviour->HasCoroutines());
+    RunFrame();
+    EXPECT_EQ(ScriptLog().back(), "c.i1");
+}
+
+TEST_F(ScriptCoroutineTest, EnumeratorEndingInItsFirstStepGivesNull)
+{
+    GameObject& gameObject = MakeGameObject("hero");
+    TrellisBehaviour* behaviour = AddScript(gameObject, "coroutines", "c");
+    RunFrame();
+    ScriptLog().clear();
+    EXPECT_EQ(Start(*behaviour, "Immediate"), nullptr);
+    EXPECT_EQ(ScriptLog(), Lines{"c.immediate"});
+}
+
+TEST_F(ScriptCoroutineTest, ExceptionInAStepEndsTheCoroutine)
+{
+    GameObject& gameObject = MakeGameObject("hero");
+    TrellisBehaviour* behaviour = AddScript(gameObject, "coroutines", "c");
+    // Past Start, with its coroutine stopped.
+    RunFrame();
+    behaviour->StopAllCoroutines();
+    ScriptLog().clear();
+    EXPECT_NE(Start(*behaviour, "Throws"), nullptr);
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(ScriptLog(), Lines{"c.throws 1"});
+    EXPECT_EQ(CountConsole("step failed"), 1) << Console();
+    EXPECT_FALSE(behaviour->HasCoroutines());
+}
+
+TEST_F(ScriptCoroutineTest, WaitForEndOfFrameResumesAtTheEndOfTheSameFrame)
+{
+    GameObject& gameObject = MakeGameObject("hero");
+    TrellisBehaviour* behaviour = AddScript(gameObject, "coroutines", "c");
+    RunFrame();
+    behaviour->StopAllCoroutines();
+    ScriptLog().clear();
+    // Started from within the frame, as an Update would.
+    EXPECT_NE(Start(*behaviour, "EndOfFrame"), nullptr);
+    DelayedCallManager& calls = GetDelayedCallManager();
+    calls.Update(DelayedCallManager::kRunDynamicFrameRate);
+    calls.Update(DelayedCallManager::kRunFixedFrameRate);
+    EXPECT_EQ(ScriptLog(), Lines{"c.frame"});
+    calls.Update(DelayedCallManager::kEndOfFrame);
+    EXPECT_EQ(ScriptLog(), (Lines{"c.frame", "c.end of frame"}));
+    EXPECT_FALSE(behaviour->HasCoroutines());
+}
+
+TEST_F(ScriptCoroutineTest, ExceptionInANestedCoroutineEndsItAndItsWaiterNeverResumes)
+{
+    GameObject& gameObject = MakeGameObject("hero");
+    TrellisBehaviour* behaviour = AddScript(gameObject, "coroutines", "c");
+    RunFrame();
+    behaviour->StopAllCoroutines();
+    ScriptLog().clear();
+    EXPECT_NE(Start(*behaviour, "WaitsForThrowing"), nullptr);
+    EXPECT_EQ(ScriptLog(), (Lines{"c.outer", "c.inner"}));
+    for (int frame = 0; frame < 3; ++frame)
+        RunFrame();
+    EXPECT_EQ(ScriptLog(), (Lines{"c.outer", "c.inner"}));
+    EXPECT_EQ(CountConsole("inner failed"), 1) << Console();
+    EXPECT_FALSE(behaviour->HasCoroutines());
+}
+
+TEST_F(ScriptCoroutineTest, OnlyOneCoroutineMayWaitForAnother)
+{
+    GameObject& gameObject = MakeGameObject("hero");
+    TrellisBehaviour* behaviour = AddScript(gameObject, "coroutines", "c");
+    // Past Start, with its coroutine stopped.
+    RunFrame();
+    behaviour->StopAllCoroutines();
+    ScriptLog().clear();
+
+    ScriptingObjectPtr ticks = Start(*behaviour, "Ticks");
+    ASSERT_NE(ticks, nullptr);
+    EXPECT_NE(Start(*behaviour, "Waits", ticks), nullptr);
+    Start(*behaviour, "Waits", ticks);
+    EXPECT_EQ(CountConsole("Another coroutine is already waiting for this coroutine!\n"
+                           "Currently only one coroutine can wait for another coroutine!"),
+              1)
+        << Console();
+    RunFrame();
+    EXPECT_EQ(ScriptLog(), (Lines{"c.tick 0", "c.waits", "c.waits", "c.tick 1"}));
+}
+
+TEST_F(ScriptCoroutineTest, YieldingAFinishedCoroutineContinuesAtOnce)
+{
+    GameObject& gameObject = MakeGameObject("hero");
+    TrellisBehaviour* behaviour = AddScript(gameObject, "coroutines", "c");
+    // Past Start, with its coroutine stopped.
+    RunFrame();
+    behaviour->StopAllCoroutines();
+    ScriptLog().clear();
+
+    ScriptingObjectPtr throws = Start(*behaviour, "Throws");
+    RunFrame();
+    ScriptLog().clear();
+    EXPECT_EQ(Start(*behaviour, "Waits", throws), nullptr);
+    EXPECT_EQ(ScriptLog(), (Lines{"c.waits", "c.waited"}));
+}
+
+TEST_F(ScriptCoroutineTest, DisabledBehavioursKeepTheirCoroutinesDeactivationStopsThem)
+{
+    GameObject& gameObject = MakeGameObject("hero");
+    TrellisBehaviour* behaviour = AddScript(gameObject, "coroutines", "c");
+    // Past Start, with its coroutine stopped.
+    RunFrame();
+    behaviour->StopAllCoroutines();
+    ScriptLog().clear();
+    Start(*behaviour, "Ticks");
+    behaviour->SetEnabled(false);
+    RunFrame();
+    EXPECT_EQ(ScriptLog(), (Lines{"c.tick 0", "c.tick 1"}));
+
+    gameObject.Deactivate(kNormalDeactivate);
+    EXPECT_FALSE(behaviour->HasCoroutines());
+    RunFrame();
+    EXPECT_EQ(ScriptLog().size(), 2u);
+}
+
+TEST_F(ScriptCoroutineTest, StartOnAnInactiveGameObjectIsRefused)
+{
+    GameObject& gameObject = MakeGameObject("sleeping", false);
+    TrellisBehaviour* behaviour = AddScript(gameObject, "coroutines", "c");
+    ScriptingInvocation invocation(behaviour->GetInstance(), "Ticks");
+    EXPECT_EQ(behaviour->StartCoroutineFromEnumerator(invocation.InvokeDefault()), nullptr);
+    EXPECT_EQ(CountConsole("Coroutine couldn't be started because the the game object 'sleeping' is inactive!"), 1) << Console();
+    EXPECT_TRUE(ScriptLog().empty());
+}
+
+TEST_F(ScriptCoroutineTest, NonEnumeratorsDoNotStart)
+{
+    GameObject& gameObject = MakeGameObject("hero");
+    TrellisBehaviour* behaviour = AddScript(gameObject, "coroutines", "c");
+    EXPECT_EQ(behaviour->CreateCoroutine(ScriptingStringNew("text"), behaviour->FindMethod("Inner")), nullptr);
+    EXPECT_EQ(CountConsole("Coroutine 'Inner' couldn't be started!"), 1) << Console();
+}
+
+TEST_F(ScriptCoroutineTest, CoroutinesSurviveCollections)
+{
+    GameObject& gameObject = MakeGameObject("hero");
+    TrellisBehaviour* behaviour = AddScript(gameObject, "coroutines", "c");
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        ScriptingGCCollect();
+        RunFrame(0.25);
+    }
+    EXPECT_EQ(ScriptLog(), (Lines{"c.a", "c.b", "c.c", "c.i1", "c.i2", "c.d"}));
+    EXPECT_FALSE(behaviour->HasCoroutines());
+}
+} // namespace

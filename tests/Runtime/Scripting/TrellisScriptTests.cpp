@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/TrellisScript.h"
+#include "Runtime/Scripting/TrellisScriptCache.h"
+#include "tests/Runtime/Scripting/ScriptComponentTestSupport.h"
+
+namespace
+{
+typedef std::vector<std::string> Lines;
+
+class TrellisScriptTest : public ScriptComponentTest
+{
+protected:
+    TrellisScript& MakeScript(const char* className, int32_t executionOrder = 0)
+    {
+        TrellisScript* script = TrellisScript::CreateForClass(FindTestScriptClass(className));
+        EXPECT_NE(script, nullptr);
+        m_Owned.push_back(script->GetInstanceID());
+        script->SetExecutionOrder(executionOrder);
+        return *script;
+    }
+};
+
+TEST_F(TrellisScriptTest, AssetForAClassNamesItAndIsFoundByClassAndName)
+{
+    TrellisScript& script = MakeScript("updater");
+    EXPECT_EQ(script.GetScriptClassName(), "updater");
+    EXPECT_EQ(script.GetNameSpace(), "");
+    EXPECT_EQ(script.GetAssemblyName(), "Assembly-CSharp.dll");
+    EXPECT_EQ(script.GetScriptFullClassName(), "updater");
+    EXPECT_EQ(script.GetScriptTypeCode(), kScriptKindBehaviour);
+    EXPECT_EQ(script.GetClass(), FindTestScriptClass("updater"));
+    EXPECT_EQ(FindRuntimeScriptByName("updater"), &script);
+    EXPECT_EQ(FindRuntimeScript(FindTestScriptClass("updater")), &script);
+    EXPECT_EQ(FindRuntimeScript(nullptr), nullptr);
+
+    // A deleted asset leaves the set at the next walk.
+    const int32_t id = script.GetInstanceID();
+    DeleteObjectUnderLock(&script);
+    EXPECT_EQ(FindRuntimeScriptByName("updater"), nullptr);
+    EXPECT_EQ(GetScriptingManager().GetRuntimeScripts().count(id), 0u);
+}
+
+TEST_F(TrellisScriptTest, ComponentsAddedByNameTakeTheAssetAndItsExecutionOrder)
+{
+    MakeScript("updater", 10);
+    MakeScript("everyMessage", -5);
+    GameObject& gameObject = MakeGameObject("hero");
+    std::string error;
+    SetNextScriptLabel("later");
+    TrellisBehaviour* later = dynamic_cast<TrellisBehaviour*>(AddComponentByName(gameObject, "updater", &error));
+    SetNextScriptLabel("earlier");
+    TrellisBehaviour* earlier = dynamic_cast<TrellisBehaviour*>(AddComponentByName(gameObject, "everyMessage", &error));
+    ASSERT_NE(later, nullptr) << error;
+    ASSERT_NE(earlier, nullptr) << error;
+    EXPECT_EQ(later->GetScript().GetInstanceID(), FindRuntimeScriptByName("updater")->GetInstanceID());
+    EXPECT_EQ(later->GetScriptClassName(), "updater");
+
+    ScriptLog().clear();
+    RunFrame();
+    Lines updates;
+    for (const std::string& line : ScriptLog())
+    {
+        if (line.find(".Update") != std::string::npos)
+            updates.push_back(line);
+    }
+    // The lower execution order updates first, whatever the adding order.
+    EXPECT_EQ(updates, (Lines{"earlier.Update", "later.Update"}));
+}
+
+TEST_F(TrellisScriptTest, AssetWithoutClassGivesTheMissingKind)
+{
+    TrellisScript* script = static_cast<TrellisScript*>(Object::Produce(ClassID::TrellisScript));
+    m_Owned.push_back(script->GetInstanceID());
+    script->Init("", "nothingLikeThis", "", "Assembly-CSharp.dll", false);
+    script->AwakeAfterLoad(kAwakeCreatedFromCode);
+    EXPECT_EQ(script->GetClass(), nullptr);
+    EXPECT_EQ(script->GetScriptTypeCode(), kScriptKindNoClass);
+
+    GameObject& gameObject = MakeGameObject("hero");
+    TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(AddComponent(gameObject, ClassID::TrellisBehaviour, nullptr, nullptr));
+    ASSERT_NE(behaviour, nullptr);
+    behaviour->SetScript(PPtr<TrellisScript>(script));
+    EXPECT_EQ(behaviour->GetInstance(), nullptr);
+    EXPECT_EQ(CountConsole("The referenced script on this Behaviour is missing!"), 1) << Console();
+    behaviour->SetScript(PPtr<TrellisScript>(script));
+    EXPECT_EQ(CountConsole("The referenced script on this Behaviour is missing!"), 2) << Console();
+}
+
+TEST_F(TrellisScriptTest, StoredFormRoundTrips)
+{
+    TrellisScript& script = MakeScript("receiver", 7);
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(script, bytes, 0));
+
+    TrellisScript* copy = static_cast<TrellisScript*>(Object::Produce(ClassID::TrellisScript));
+    m_Owned.push_back(copy->GetInstanceID());
+    ASSERT_TRUE(ReadObjectFromBuffer(*copy, bytes, 0));
+    copy->AwakeAfterThreadedLoad();
+    copy->AwakeAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_EQ(copy->GetScriptClassName(), "receiver");
+    EXPECT_EQ(copy->GetAssemblyName(), "Assembly-CSharp.dll");
+    EXPECT_EQ(copy->GetExecutionOrder(), 7);
+    EXPECT_EQ(copy->GetClass(), script.GetClass());
+    // Both assets share the class's cache.
+    EXPECT_EQ(copy->GetCache(), script.GetCache());
+}
+
+TEST(TrellisScriptIdentifiers, OldIdentifiersMapToAssemblyAndNamespace)
+{
+    struct Case
+    {
+        const char* identifier;
+        const char* assembly;
+        const char* nameSpace;
+    };
+    const Case cases[] = {
+        {"Velko Engine Special", "VelkoEngine.dll", "VelkoEngine"},
+        {"Velko Editor Special", "VelkoEditor.dll", "VelkoEditor"},
+        {"CSharp", "Assembly - CSharp.dll", "kept"},
+    };
+    for (const Case& test : cases)
+    {
+        std::string assembly;
+        std::string nameSpace = "kept";
+        MapOldAssemblyIdentifier(test.identifier, assembly, nameSpace);
+        EXPECT_EQ(assembly, test.assembly);
+        EXPECT_EQ(nameSpace, test.nameSpace);
+    }
+}
+
+// Stands in for the script field serialization.
+std::vector<std::string>& FieldCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+void WriteFields(StreamedBinaryWrite&, ScriptingObjectPtr instance, ScriptingClassPtr klass, TrellisScript* script)
+{
+    FieldCalls().push_back(std::string("write ") + ScriptingClassGetName(klass) + (instance != nullptr ? " instance" : "") +
+                           (script != nullptr ? " asset" : ""));
+}
+void ReadFields(StreamedBinaryRead<false>&, ScriptingObjectPtr instance, ScriptingClassPtr klass, TrellisScript* script)
+{
+    FieldCalls().push_back(std::string("read ") + ScriptingClassGetName(klass) + (instance != nullptr ? " instance" : "") +
+                           (script != nullptr ? " asset" : ""));
+}
+
+TEST_F(TrellisScriptTest, BehaviourTransferBindsTheScriptBeforeItsFields)
+{
+    ScriptFieldTransferFunctions functions = {};
+    functions.write = &WriteFields;
+    functions.read = &ReadFields;
+    SetScriptFieldTransferFunctions(&functions);
+    FieldCalls().clear();
+
+    TrellisScript& script = MakeScript("receiver");
+    TrellisBehaviour* source = static_cast<TrellisBehaviour*>(Object::Produce(ClassID::TrellisBehaviour));
+    m_Owned.push_back(source->GetInstanceID());
+    source->SetName("loose");
+    source->SetScript(PPtr<TrellisScript>(&script));
+    ASSERT_NE(source->GetInstance(), nullptr);
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(*source, bytes, 0));
+
+    TrellisBehaviour* copy = static_cast<TrellisBehaviour*>(Object::Produce(ClassID::TrellisBehaviour));
+    m_Owned.push_back(copy->GetInstanceID());
+    ASSERT_TRUE(ReadObjectFromBuffer(*copy, bytes, 0));
+    SetScriptFieldTransferFunctions(nullptr);
+
+    EXPECT_EQ(FieldCalls(), (Lines{"write receiver instance asset", "read receiver instance asset"}));
+    EXPECT_STREQ(copy->GetName(), "loose");
+    EXPECT_EQ(copy->GetScript(), source->GetScript());
+    EXPECT_EQ(copy->GetClass(), FindTestScriptClass("receiver"));
+    EXPECT_NE(copy->GetInstance(), source->GetInstance());
+    EXPECT_EQ(ScriptingObjectGetInstanceID(copy->GetInstance()), copy->GetInstanceID());
+}
+
+TEST_F(TrellisScriptTest, NativeObjectArgumentIsItsWrapper)
+{
+    GameObject& gameObject = MakeNode("hero");
+    ScriptingMethodPtr observe = ScriptingClassFindMethod(FindTestScriptClass("receiver"), "Observe", 1);
+    ASSERT_NE(observe, nullptr);
+    InvokeWithNativeObjectArgument(observe, gameObject.GetTransform());
+    EXPECT_EQ(ScriptLog(), Lines{"Observe bound"});
+    EXPECT_NE(gameObject.GetTransform()->GetCachedScriptingObject(), nullptr);
+}
+} // namespace

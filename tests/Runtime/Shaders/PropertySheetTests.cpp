@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+
+using Tintwork::PropertySheet;
+
+namespace
+{
+class FakeTexture : public ShaderTextureSource
+{
+public:
+    FakeTexture(TextureID id, int dimension, int width, int height) : m_ID(id), m_Dimension(dimension), m_Width(width), m_Height(height) {}
+    TextureID GetTextureID() const override { return m_ID; }
+    int GetDimension() const override { return m_Dimension; }
+    float GetTexelSizeX() const override { return 1.0f / m_Width; }
+    float GetTexelSizeY() const override { return 1.0f / m_Height; }
+    int GetDataWidth() const override { return m_Width; }
+    int GetDataHeight() const override { return m_Height; }
+    float GetMipBias() const override { return 0.5f; }
+
+private:
+    TextureID m_ID;
+    int m_Dimension, m_Width, m_Height;
+};
+
+class PropertySheetTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CleanupShaderPropertyNames();
+        InitializeShaderPropertyNames();
+        SetGfxDevice(&m_Device);
+    }
+    void TearDown() override
+    {
+        SetGfxDevice(nullptr);
+        CleanupShaderPropertyNames();
+    }
+    int Id(const char* name) { return FastPropertyName::FindOrCreate(name); }
+    Vector4f Vec(const PropertySheet& sheet, const char* name)
+    {
+        const Vector4f* v = sheet.GetVector(Id(name));
+        return v != nullptr ? *v : Vector4f(-9, -9, -9, -9);
+    }
+
+    GfxDeviceNull m_Device;
+};
+} // namespace
+
+TEST_F(PropertySheetTest, TextureScaleCreatesAnAnyTextureWithCompanions)
+{
+    PropertySheet sheet;
+    sheet.SetTextureScale(Id("_MainTex"), 2.0f, 3.0f);
+    PropertySheet::TextureProperty* property = sheet.GetTextureProperty(Id("_MainTex"));
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->texEnv->m_DeclaredDimension, kTexDimAny);
+    EXPECT_EQ(Vec(sheet, "_MainTex_ST"), Vector4f(2, 3, 0, 0));
+    EXPECT_EQ(Vec(sheet, "_MainTex_TexelSize"), Vector4f(1, 1, 1, 1));
+    EXPECT_EQ(Vec(sheet, "_MainTex_HDR"), Vector4f(1, 0.01f, 0, 0));
+    // Scales within 1e-6 of one snap in the environment; the vector keeps the raw value.
+    sheet.SetTextureScale(Id("_MainTex"), 1.0000005f, 0.9999995f);
+    EXPECT_EQ(property->texEnv->m_Scale[0], 1.0f);
+    EXPECT_EQ(property->texEnv->m_Scale[1], 1.0f);
+    EXPECT_EQ(Vec(sheet, "_MainTex_ST").x, 1.0000005f);
+    sheet.SetTextureOffset(Id("_MainTex"), 0.0f, 0.5f);
+    EXPECT_EQ(property->texEnv->m_Offset[1], 0.5f);
+    EXPECT_EQ(Vec(sheet, "_MainTex_ST").w, 0.5f);
+}
+
+TEST_F(PropertySheetTest, BuiltinCompanionsWriteTheDeviceTable)
+{
+    PropertySheet sheet;
+    FakeTexture texture(7, kTexDim2D, 64, 32);
+    sheet.SetTexture(Id("_DitherMaskLOD"), &texture);
+    int index = -1;
+    ASSERT_TRUE(IsBuiltinVectorName("_DitherMaskLOD_TexelSize", &index));
+    EXPECT_EQ(m_Device.GetBuiltinVector(index), Vector4f(1.0f / 64, 1.0f / 32, 64, 32));
+    EXPECT_EQ(sheet.GetVector(Id("_DitherMaskLOD_TexelSize")), nullptr);
+    EXPECT_EQ(Vec(sheet, "_DitherMaskLOD_ST"), Vector4f(1, 1, 0, 0));
+}
+
+TEST_F(PropertySheetTest, SettingATextureRegistersAndMovesBetweenTextures)
+{
+    PropertySheet sheet;
+    FakeTexture a(1, kTexDim2D, 4, 4), b(2, kTexDim2D, 8, 8);
+    sheet.SetTexture(Id("_MainTex"), &a);
+    TexEnv* env = sheet.GetTextureProperty(Id("_MainTex"))->texEnv;
+    EXPECT_EQ(a.GetTexEnvUserCount(), 1);
+    EXPECT_EQ(env->m_MipBias, 0.5f);
+    sheet.SetTexture(Id("_MainTex"), &b);
+    EXPECT_EQ(a.GetTexEnvUserCount(), 0);
+    EXPECT_EQ(b.GetTexEnvUserCount(), 1);
+    a.NotifyMipBias(3.0f);
+    EXPECT_EQ(env->m_MipBias, 0.5f);
+    b.NotifyUVScale(2.0f, 2.0f);
+    EXPECT_EQ(Vec(sheet, "_MainTex_ST"), Vector4f(2, 2, 0, 0));
+    // A binding by id alone keeps the old registration.
+    sheet.SetTextureByID(Id("_MainTex"), 99, 16, 16, 1.0f / 16, 1.0f / 16, 1, 1);
+    EXPECT_EQ(b.GetTexEnvUserCount(), 1);
+    EXPECT_EQ(env->m_AssignedTextureID, 99);
+}
+
+TEST_F(PropertySheetTest, DimensionMismatchReportsBothMessagesAndKeepsTheTexture)
+{
+    PropertySheet sheet;
+    PropertySheet::TextureProperty& property = sheet.GetOrCreateTextureProperty(Id("_Cube"));
+    property.texEnv->m_DeclaredDimension = kTexDim2D;
+    FakeTexture cube(3, kTexDimCube, 4, 4);
+    GfxReportCapture capture;
+    sheet.SetTexture(Id("_Cube"), &cube);
+    EXPECT_EQ(capture.Count("Error assigning cubemap texture to 2D texture property: Dimensions must match"), 1);
+    EXPECT_EQ(capture.Count("Error assigning cubemap texture to 2D texture property '_Cube': Dimensions must match"), 1);
+    EXPECT_EQ(property.texEnv->m_AssignedTextureID, 3);
+}
+
+TEST_F(PropertySheetTest, CopiesKeepCompanionValues)
+{
+    PropertySheet sheet;
+    FakeTexture texture(5, kTexDim2D, 2, 2);
+    sheet.SetTextureWithScaleOffset(Id("_MainTex"), &texture, 3, 3, 0.25f, 0.5f);
+    sheet.SetFloat(Id("_Cutoff"), 0.3f);
+    PropertySheet copy(sheet);
+    EXPECT_EQ(Vec(copy, "_MainTex_ST"), Vector4f(3, 3, 0.25f, 0.5f));
+    EXPECT_EQ(texture.GetTexEnvUserCount(), 2);
+    EXPECT_TRUE(copy.HasProperty(Id("_Cutoff")));
+    sheet.MarkGammaSpace(Id("_OnlyGamma"));
+    EXPECT_FALSE(sheet.HasProperty(Id("_OnlyGamma")));
+}
+
+TEST_F(PropertySheetTest, LookupsTellTheirSource)
+{
+    GlobalShaderState global;
+    PropertySheet globalSheet;
+    global.m_GlobalProperties = &globalSheet;
+    PropertySheet sheet;
+    sheet.SetFloat(Id("_A"), 1.0f);
+    globalSheet.SetFloat(Id("_B"), 2.0f);
+    m_Device.GetBuiltinVector(kShaderVecTime) = Vector4f(5, 6, 7, 8);
+    const struct
+    {
+        int id;
+        float value;
+        int source;
+    } cases[] = {{Id("_A"), 1.0f, 0}, {Id("_B"), 2.0f, 1}, {Id("_Time"), 5.0f, 2}, {-1, 0.0f, 3}, {Id("_Missing"), 0.0f, 4}};
+    for (const auto& c : cases)
+    {
+        int source = -1;
+        EXPECT_EQ(PropertySheet::FindFloat(&sheet, global, c.id, source), c.value);
+        EXPECT_EQ(source, c.source) << c.id;
+    }
+    int source = -1;
+    EXPECT_EQ(PropertySheet::FindMatrix(&sheet, global, Id("_Missing"), source)[0], 1.0f);
+    EXPECT_EQ(source, 4);
+    EXPECT_EQ(PropertySheet::FindBuffer(&sheet, global, Id("_Missing"), source), nullptr);
+}
+
+TEST_F(PropertySheetTest, TextureLookupFallsBackByDimension)
+{
+    GlobalShaderState global;
+    PropertySheet globalSheet;
+    global.m_GlobalProperties = &globalSheet;
+    PropertySheet sheet;
+    FakeTexture flat(1, kTexDim2D, 4, 4), cube(2, kTexDimCube, 4, 4);
+    sheet.SetTexture(Id("_Tex"), &flat);
+    int source = -1;
+    EXPECT_EQ(PropertySheet::FindTexture(&sheet, global, Id("_Tex"), kTexDimAny, source)->m_TextureID, 1);
+    EXPECT_EQ(source, 0);
+    // A 2D texture does not serve a cube lookup: the global sheet, then the default.
+    TexEnv* env = PropertySheet::FindTexture(&sheet, global, Id("_Tex"), kTexDimCube, source);
+    EXPECT_EQ(env, &GetDefaultTexEnv(kTexDimCube));
+    EXPECT_EQ(source, 4);
+    globalSheet.SetTexture(Id("_Tex"), &cube);
+    EXPECT_EQ(PropertySheet::FindTexture(&sheet, global, Id("_Tex"), kTexDimCube, source)->m_TextureID, 2);
+    EXPECT_EQ(source, 1);
+    EXPECT_EQ(PropertySheet::GetTextureDimension(&sheet, global, Id("_Tex")), kTexDim2D);
+    EXPECT_EQ(PropertySheet::GetTextureDimension(&sheet, global, Id("_None")), -1);
+}
+
+TEST_F(PropertySheetTest, MemoryUsage)
+{
+    PropertySheet sheet;
+    sheet.SetFloat(1, 0);
+    sheet.SetVector(2, Vector4f());
+    sheet.SetMatrix(3, Matrix4x4f());
+    sheet.SetBuffer(4, nullptr);
+    sheet.MarkGammaSpace(5);
+    EXPECT_EQ(sheet.GetMemoryUsage(), 168 + 8 + 8 + 20 + 68 + 12);
+}
+
+TEST(TexEnv, SnappingAndBinding)
+{
+    TexEnv env;
+    env.SetScale(1.00001f, 1.0f);
+    EXPECT_EQ(env.m_Scale[0], 1.00001f);
+    env.SetOffset(0.0f, 0.5f);
+    EXPECT_EQ(env.m_Offset[0], 0.0f);
+    EXPECT_EQ(env.m_Offset[1], 0.5f);
+    TextureBinding binding;
+    binding.dimension = 0xA0;
+    TexEnv any(-1, kTexDimAny);
+    any.m_BoundDimension = kTexDimAny;
+    any.ResolveBinding(binding);
+    EXPECT_EQ(binding.dimension, 0xA2);
+    EXPECT_STREQ(GetTextureDimensionName(kTexDimCube), "cubemap");
+}
+
+TEST_F(PropertySheetTest, ATextureDestroyedFirstLeavesItsEnvironmentsUnregistered)
+{
+    PropertySheet sheet;
+    {
+        FakeTexture texture(4, kTexDim2D, 2, 2);
+        sheet.SetTexture(Id("_MainTex"), &texture);
+        EXPECT_EQ(texture.GetTexEnvUserCount(), 1);
+    }
+    EXPECT_EQ(sheet.GetTextureProperty(Id("_MainTex"))->texEnv->m_UserTexture, nullptr);
+}

@@ -1,0 +1,147 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Shell/Reachability.h"
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "scripting-api/Application/Application.h"
+#include "scripting-api/Application/ApplicationBindings.h"
+#include "tests/scripting-api/ApplicationTestSupport.h"
+#include "tests/scripting-api/ScriptMathTestSupport.h"
+
+using ApplicationTests::LogCapture;
+using VelkoEngine::Application;
+using VelkoEngine::LogCallback;
+using VelkoEngine::LogType;
+
+namespace
+{
+TEST(ApplicationBinding, PlatformFacts)
+{
+    EXPECT_FALSE(Application::isEditor());
+    EXPECT_TRUE(Application::isPlaying());
+    EXPECT_EQ(Application::platform(), VelkoEngine::RuntimePlatform::IPhonePlayer);
+    EXPECT_EQ(static_cast<int>(Application::platform()), 8);
+    EXPECT_EQ(Text(Application::dataPath()), GetDataPath());
+    EXPECT_EQ(Text(Application::persistentDataPath()), GetPersistentDataPath());
+    const int reachability = static_cast<int>(Application::internetReachability());
+    EXPECT_GE(reachability, kNotReachable);
+    EXPECT_LE(reachability, kReachableViaLocalAreaNetwork);
+}
+
+TEST(ApplicationBinding, LoadedLevelName)
+{
+    LoadedLevelState* state = GetLoadedLevelState();
+    ASSERT_NE(state, nullptr);
+    const LoadedLevelState saved = *state;
+    *state = LoadedLevelState();
+    EXPECT_EQ(Text(Application::loadedLevelName()), "");
+    state->loadedFromBundle = true;
+    state->bundleSceneName = "caves \u00E9";
+    EXPECT_EQ(Text(Application::loadedLevelName()), "caves \u00E9");
+    *state = saved;
+}
+
+TEST(ApplicationBinding, LevelsOutsideTheBuildGiveNullAndTheError)
+{
+    const char* const kError = "Level '%s' (%d) couldn't be loaded because it has not been added to the build settings.\n"
+                               "To add a level to the build settings use the menu File->Build Settings...";
+    struct Case
+    {
+        const char* name;
+        void (*call)();
+        std::string message;
+    } cases[] = {
+        // LoadLevel asks by name (-1).
+        {"LoadLevel", [] { Application::LoadLevel(Str("nowhere")); }, FormatString(kError, "nowhere", -1)},
+        {"by index", [] { EXPECT_EQ(Application::LoadLevelAsync(Str("ignored"), 3, false, true), nullptr); },
+         FormatString(kError, "ignored", 3)},
+        {"by name", [] { EXPECT_EQ(Application::LoadLevelAsync(nullptr, -1, true, false), nullptr); }, FormatString(kError, "", -1)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        c.call();
+        std::vector<ApplicationTests::LoggedReport> reports = log.Take();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].message, c.message);
+    }
+}
+
+bool s_QuitRequested = false;
+
+TEST(ApplicationBinding, QuitAsksTheInputManager)
+{
+    PlayerStartupServices& services = GetPlayerStartupServices();
+    const PlayerStartupServices saved = services;
+    Application::Quit(); // Nobody to ask: nothing happens.
+    services.SetQuitRequested = [](bool requested) { s_QuitRequested = requested; };
+    s_QuitRequested = false;
+    Application::Quit();
+    EXPECT_TRUE(s_QuitRequested);
+    services = saved;
+}
+
+TEST(ApplicationBinding, TargetFrameRateReachesThePlayer)
+{
+    const int saved = GetTargetFrameRate();
+    for (int rate : {45, 0, -1, 240})
+    {
+        Application::set_targetFrameRate(rate);
+        EXPECT_EQ(GetTargetFrameRate(), rate);
+    }
+    SetTargetFrameRate(saved);
+}
+
+std::vector<std::string> s_OpenedURLs;
+
+TEST(ApplicationBinding, OpenURLReachesTheShell)
+{
+    Application::OpenURL(Str("https://example.org/")); // No handler: dropped.
+    SetOpenURLHandler([](const std::string& url) { s_OpenedURLs.push_back(url); });
+    Application::OpenURL(Str("https://example.org/a b?\u00E9=1"));
+    Application::OpenURL(nullptr);
+    SetOpenURLHandler(nullptr);
+    ASSERT_EQ(s_OpenedURLs.size(), 2u);
+    EXPECT_EQ(s_OpenedURLs[0], "https://example.org/a b?\u00E9=1");
+    EXPECT_EQ(s_OpenedURLs[1], "");
+}
+
+std::vector<std::string> s_Calls;
+
+void Record(Trellis::ScriptObject* target, Trellis::ScriptString* condition, Trellis::ScriptString* stackTrace, LogType type)
+{
+    s_Calls.push_back(Text(static_cast<Trellis::ScriptString*>(target)) + ":" + Text(condition) + ":" + Text(stackTrace) + ":" +
+                      std::to_string(static_cast<int>(type)));
+}
+
+TEST(ApplicationBinding, CallLogCallbackInvokesTheHandlers)
+{
+    s_Calls.clear();
+    // Nothing subscribed: nothing happens.
+    Application::CallLogCallback(Str("c"), Str("s"), LogType::Log, true);
+    EXPECT_TRUE(s_Calls.empty());
+
+    LogCallback* mainThread = LogCallback::Combine(LogCallback::New(&Record, Str("first")), LogCallback::New(&Record, Str("second")));
+    Application::s_LogCallbackHandler = mainThread;
+    Application::s_LogCallbackHandlerThreaded = LogCallback::New(&Record, Str("any"));
+
+    Application::CallLogCallback(Str("c"), Str("s"), LogType::Warning, true);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"first:c:s:2", "second:c:s:2", "any:c:s:2"}));
+    s_Calls.clear();
+    // From another thread only the handler for every thread runs.
+    Application::CallLogCallback(Str("c"), Str("s"), LogType::Error, false);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"any:c:s:0"}));
+
+    Application::s_LogCallbackHandler = nullptr;
+    Application::s_LogCallbackHandlerThreaded = nullptr;
+    s_Calls.clear();
+}
+} // namespace

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "scripting-api/Resources/AssetBundle.h"
+#include "scripting-api/Resources/Resources.h"
+#include "tests/scripting-api/CoroutineTestSupport.h"
+#include "tests/scripting-api/InternalCallTableChecks.h"
+
+namespace
+{
+// An operation that keeps the base class's answers for priority and
+// activation.
+class PlainOperation : public AsyncOperation
+{
+public:
+    bool IsDone() override { return false; }
+    float GetProgress() override { return 0.25f; }
+};
+
+class ScriptAsyncOperationAPITest : public ScriptAPIWorldTest
+{
+};
+
+TEST_F(ScriptAsyncOperationAPITest, PropertiesReadAndWriteTheEngineOperation)
+{
+    TestOperation* operation = new TestOperation();
+    VelkoEngine::AsyncOperation* script = ScriptOperationFor(operation);
+    operation->m_Progress = 0.5f;
+    EXPECT_FALSE(script->get_isDone());
+    EXPECT_EQ(script->get_progress(), 0.5f);
+    script->set_priority(3);
+    EXPECT_EQ(operation->m_Priority, 3);
+    EXPECT_EQ(script->get_priority(), 3);
+    script->set_allowSceneActivation(false);
+    EXPECT_FALSE(operation->m_AllowSceneActivation);
+    EXPECT_FALSE(script->get_allowSceneActivation());
+    operation->m_Done = true;
+    operation->m_Progress = 1.0f;
+    EXPECT_TRUE(script->get_isDone());
+    EXPECT_EQ(script->get_progress(), 1.0f);
+    script->InternalDestroy();
+    operation->Release();
+}
+
+TEST_F(ScriptAsyncOperationAPITest, AnOperationWithoutPriorityOrActivationIgnoresTheSetters)
+{
+    PlainOperation* operation = new PlainOperation();
+    VelkoEngine::AsyncOperation* script = ScriptOperationFor(operation);
+    script->set_priority(7);
+    script->set_allowSceneActivation(false);
+    EXPECT_EQ(script->get_priority(), 0);
+    EXPECT_TRUE(script->get_allowSceneActivation());
+    EXPECT_EQ(script->get_progress(), 0.25f);
+    script->Finalize();
+    operation->Release();
+}
+
+TEST_F(ScriptAsyncOperationAPITest, DestroyReleasesOnceAndThenRaises)
+{
+    const int deleted = TestOperation::s_Deleted;
+    TestOperation* operation = new TestOperation();
+    VelkoEngine::AsyncOperation* script = ScriptOperationFor(operation);
+    ASSERT_EQ(operation->GetRefCount(), 2);
+    script->InternalDestroy();
+    EXPECT_EQ(operation->GetRefCount(), 1);
+    EXPECT_EQ(script->m_Ptr, nullptr);
+    EXPECT_EQ(RaisedBy([&] { script->InternalDestroy(); }), "System.NullReferenceException: GetRef");
+    EXPECT_EQ(RaisedBy([&] { script->Finalize(); }), "System.NullReferenceException: GetRef");
+    EXPECT_EQ(operation->GetRefCount(), 1);
+    operation->Release();
+    EXPECT_EQ(TestOperation::s_Deleted, deleted + 1);
+}
+
+TEST_F(ScriptAsyncOperationAPITest, AnOperationAScriptBuiltHasNoEngineSide)
+{
+    VelkoEngine::AsyncOperation* built = Trellis::New<VelkoEngine::AsyncOperation>();
+    const std::function<void()> calls[] = {
+        [&] { built->get_isDone(); },
+        [&] { built->get_progress(); },
+        [&] { built->get_priority(); },
+        [&] { built->set_priority(1); },
+        [&] { built->get_allowSceneActivation(); },
+        [&] { built->set_allowSceneActivation(true); },
+        [&] { built->InternalDestroy(); },
+    };
+    for (const auto& call : calls)
+        EXPECT_EQ(RaisedBy(call), "System.NullReferenceException: GetRef");
+
+    // Yielded, it is any object: the coroutine resumes the next frame.
+    EXPECT_EQ(CreateScriptAsyncOperation(nullptr, Trellis::ClassOf<VelkoEngine::AsyncOperation>()), nullptr);
+}
+
+TEST_F(ScriptAsyncOperationAPITest, ResourceRequestLoadsItsPathAtEveryRead)
+{
+    VelkoEngine::ResourceRequest* request = Trellis::New<VelkoEngine::ResourceRequest>();
+    request->m_Path = ScriptingStringNew("missing");
+    request->m_Type = Trellis::GetSystemType(Trellis::ClassOf<ScriptingObjectWrapper>());
+    EXPECT_EQ(request->get_asset(), nullptr);
+    request->m_Type = nullptr;
+    EXPECT_EQ(RaisedBy([&] { request->get_asset(); }), "System.NullReferenceException: (null)");
+}
+
+TEST_F(ScriptAsyncOperationAPITest, AssetBundleCreateRequestReadsItsOperation)
+{
+    VelkoEngine::AssetBundleCreateRequest* empty = Trellis::New<VelkoEngine::AssetBundleCreateRequest>();
+    EXPECT_EQ(empty->get_assetBundle(), nullptr);
+    empty->DisableCompatibilityChecks();
+
+    AssetBundleCreateRequestOperation* operation = new AssetBundleCreateRequestOperation();
+    operation->Retain();
+    auto* request = static_cast<VelkoEngine::AssetBundleCreateRequest*>(
+        CreateScriptAsyncOperation(operation, Trellis::ClassOf<VelkoEngine::AssetBundleCreateRequest>()));
+    EXPECT_FALSE(request->get_isDone());
+    EXPECT_EQ(request->get_assetBundle(), nullptr);
+    request->DisableCompatibilityChecks();
+    EXPECT_FALSE(operation->m_CompatibilityChecks);
+
+    // Any engine object stands for the bundle here.
+    Object* bundle = Object::Produce(ClassID::TextAsset);
+    operation->m_AssetBundle = PPtr<Object>(bundle);
+    EXPECT_TRUE(request->get_isDone());
+    ScriptingObjectWrapper* wrapper = request->get_assetBundle();
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->m_CachedPtr, bundle);
+    DeleteObjectUnderLock(bundle);
+    EXPECT_EQ(request->get_assetBundle(), nullptr);
+    request->InternalDestroy();
+    operation->Release();
+}
+
+// ---- The internal-call table ---------------------------------------------------
+
+// Every internal call these classes resolve, as the script side spells it.
+// Those with a native function in a header name it.
+const struct
+{
+    const char* signature;
+    const void* function;
+} kSignatures[] = {
+    {"VelkoEngine.AsyncOperation::InternalDestroy()", InternalCallFunctionAddress(&ScriptAsyncOperationInternalDestroy)},
+    {"VelkoEngine.AsyncOperation::get_isDone()", InternalCallFunctionAddress(&ScriptAsyncOperationGetIsDone)},
+    {"VelkoEngine.AsyncOperation::get_progress()", InternalCallFunctionAddress(&ScriptAsyncOperationGetProgress)},
+    {"VelkoEngine.AsyncOperation::get_priority()", InternalCallFunctionAddress(&ScriptAsyncOperationGetPriority)},
+    {"VelkoEngine.AsyncOperation::set_priority(System.Int32)", InternalCallFunctionAddress(&ScriptAsyncOperationSetPriority)},
+    {"VelkoEngine.AsyncOperation::get_allowSceneActivation()", InternalCallFunctionAddress(&ScriptAsyncOperationGetAllowSceneActivation)},
+    {"VelkoEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)",
+     InternalCallFunctionAddress(&ScriptAsyncOperationSetAllowSceneActivation)},
+    {"VelkoEngine.Coroutine::ReleaseCoroutine()", nullptr},
+    {"VelkoEngine.Resources::Load(System.String,System.Type)", InternalCallFunctionAddress(&ScriptResourcesLoad)},
+    {"VelkoEngine.Resources::FindObjectsOfTypeAll(System.Type)", InternalCallFunctionAddress(&ScriptResourcesFindObjectsOfTypeAll)},
+    {"VelkoEngine.Resources::UnloadAsset(VelkoEngine.Object)", InternalCallFunctionAddress(&ScriptResourcesUnloadAsset)},
+    {"VelkoEngine.Resources::UnloadUnusedAssets()", InternalCallFunctionAddress(&ScriptResourcesUnloadUnusedAssets)},
+    {"VelkoEngine.TextAsset::get_text()", InternalCallFunctionAddress(&ScriptTextAssetGetText)},
+    {"VelkoEngine.TextAsset::get_bytes()", InternalCallFunctionAddress(&ScriptTextAssetGetBytes)},
+    {"VelkoEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)", InternalCallFunctionAddress(&ScriptAssetBundleLoadAsset)},
+    {"VelkoEngine.AssetBundle::LoadAssetWithSubAssets_Internal(System.String,System.Type)",
+     InternalCallFunctionAddress(&ScriptAssetBundleLoadAssetWithSubAssets)},
+    {"VelkoEngine.AssetBundleCreateRequest::get_assetBundle()", InternalCallFunctionAddress(&ScriptAssetBundleCreateRequestGetAssetBundle)},
+    {"VelkoEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()",
+     InternalCallFunctionAddress(&ScriptAssetBundleCreateRequestDisableCompatibilityChecks)},
+};
+
+// Every row of both areas' tables, by its full name.
+std::vector<std::pair<std::string, const void*>> AllRows()
+{
+    std::vector<std::pair<std::string, const void*>> all;
+    for (auto get : {&GetAsyncOperationInternalCallTables, &GetResourcesInternalCallTables})
+    {
+        int count = 0;
+        const InternalCallTable* tables = get(count);
+        for (int t = 0; t < count; ++t)
+            for (int i = 0; i < tables[t].count; ++i)
+                all.emplace_back(InternalCallName(tables[t], tables[t].entries[i]), tables[t].entries[i].function);
+    }
+    return all;
+}
+
+TEST(ScriptAsyncResourceInternalCalls, EverySignatureAndItsBareNameResolve)
+{
+    const std::vector<std::pair<std::string, const void*>> rows = AllRows();
+    EXPECT_EQ(rows.size(), sizeof(kSignatures) / sizeof(kSignatures[0]));
+    for (const auto& expected : kSignatures)
+    {
+        const void* function = Trellis::LookupInternalCall(expected.signature);
+        ASSERT_NE(function, nullptr) << expected.signature;
+        const std::string bare(expected.signature, std::strchr(expected.signature, '('));
+        EXPECT_EQ(Trellis::LookupInternalCall(bare.c_str()), function) << bare;
+        if (expected.function != nullptr)
+        {
+            EXPECT_EQ(function, expected.function) << expected.signature;
+        }
+        bool listed = false;
+        for (const auto& row : rows)
+            listed = listed || (row.first == bare && row.second == function);
+        EXPECT_TRUE(listed) << expected.signature;
+    }
+}
+
+// ---- Each entry point with null objects ------------------------------------------
+
+template <class F> F CallOf(const char* signature)
+{
+    return reinterpret_cast<F>(const_cast<void*>(Trellis::LookupInternalCall(signature)));
+}
+
+typedef void (*SelfCall)(ScriptingObjectPtr);
+
+TEST_F(ScriptAsyncOperationAPITest, EveryEntryPointWithNullObjects)
+{
+    ScriptingSystemTypeObjectPtr objectType = Trellis::GetSystemType(Trellis::ClassOf<ScriptingObjectWrapper>());
+    ICallString name{ScriptingStringNew("name")};
+    const char* const kNullObject = "System.NullReferenceException";
+    const char* const kGetRef = "System.NullReferenceException: GetRef";
+    const struct
+    {
+        const char* entry;
+        std::function<void()> call;
+        const char* raised;
+    } cases[] = {
+        {"AsyncOperation::InternalDestroy", [] { ScriptAsyncOperationInternalDestroy(nullptr); }, kGetRef},
+        {"AsyncOperation::get_isDone", [] { ScriptAsyncOperationGetIsDone(nullptr); }, kGetRef},
+        {"AsyncOperation::get_progress", [] { ScriptAsyncOperationGetProgress(nullptr); }, kGetRef},
+        {"AsyncOperation::get_priority", [] { ScriptAsyncOperationGetPriority(nullptr); }, kGetRef},
+        {"AsyncOperation::set_priority", [] { ScriptAsyncOperationSetPriority(nullptr, 1); }, kGetRef},
+        {"AsyncOperation::get_allowSceneActivation", [] { ScriptAsyncOperationGetAllowSceneActivation(nullptr); }, kGetRef},
+        {"AsyncOperation::set_allowSceneActivation", [] { ScriptAsyncOperationSetAllowSceneActivation(nullptr, true); }, kGetRef},
+        {"Coroutine::ReleaseCoroutine", [] { CallOf<SelfCall>("VelkoEngine.Coroutine::ReleaseCoroutine()")(nullptr); }, ""},
+        {"Resources::Load (null type)", [&] { ScriptResourcesLoad(name, nullptr); }, "System.NullReferenceException: (null)"},
+        {"Resources::Load (null path)", [&] { EXPECT_EQ(ScriptResourcesLoad(ICallString{nullptr}, objectType), nullptr); }, ""},
+        {"Resources::FindObjectsOfTypeAll", [] { EXPECT_EQ(ScriptResourcesFindObjectsOfTypeAll(nullptr), nullptr); }, ""},
+        {"Resources::UnloadAsset", [] { ScriptResourcesUnloadAsset(nullptr); }, ""},
+        {"TextAsset::get_text", [] { ScriptTextAssetGetText(nullptr); }, kNullObject},
+        {"TextAsset::get_bytes", [] { ScriptTextAssetGetBytes(nullptr); }, kNullObject},
+        {"AssetBundle::LoadAsset_Internal", [&] { ScriptAssetBundleLoadAsset(nullptr, name, objectType); }, kNullObject},
+        {"AssetBundle::LoadAssetWithSubAssets_Internal", [&] { ScriptAssetBundleLoadAssetWithSubAssets(nullptr, name, objectType); },
+         kNullObject},
+        {"AssetBundleCreateRequest::get_assetBundle", [] { EXPECT_EQ(ScriptAssetBundleCreateRequestGetAssetBundle(nullptr), nullptr); },
+         ""},
+        {"AssetBundleCreateRequest::DisableCompatibilityChecks", [] { ScriptAssetBundleCreateRequestDisableCompatibilityChecks(nullptr); },
+         ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RaisedBy(c.call), c.raised) << c.entry;
+    // Only the search over all objects reports its refusal.
+    EXPECT_EQ(TakeReports(), std::vector<std::string>{"FindAllObjectsOfType: Invalid Type"});
+}
+} // namespace

@@ -1,0 +1,29 @@
+// The scripting API tests' one engine start: the object model, asset
+// loading and the scene layer, the scripting bridge with the script runtime, the scripting API's
+// classes and internal calls, the loading tests' classes (the resource tests
+// write their files with them) and the settings managers the bindings read.
+#include "Runtime/AssetLoading/AssetLoadingModule.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/SceneManager/SceneManagerModule.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Scripting/ScriptingModule.h"
+#include "scripting-api/ScriptingAPIModule.h"
+#include "tests/Runtime/AssetLoading/AssetLoadingTestSupport.h"
+#include "tests/Support/TestWorld.h"
+
+namespace
+{
+void RegisterSettingsClasses()
+{
+    RegisterClassCallbacks_PlayerSettings();
+    RegisterClassCallbacks_QualitySettings();
+    RegisterClassCallbacks_BuildSettings();
+}
+
+const EngineModule kSettingsTestModule = {.name = "SettingsTests", .registerClasses = &RegisterSettingsClasses};
+
+VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kLoadTestClassesModule,
+                 &kSettingsTestModule);
+} // namespace
