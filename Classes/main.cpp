@@ -20,6 +20,7 @@
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/EngineRegistrations.h"
 #include "Runtime/Scripting/ScriptingModule.h"
+#include "Runtime/Shaders/BuiltinShaderValues.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "game/GameModule.h"
 #include "scripting-api/Application/GraphicsCapsSystemInfo.h"
@@ -77,6 +78,7 @@ void RegisterPlayerEngine()
     services.ShellCleanup = &CleanupPlayerShell;
     services.CheckGpuRequirements = &GetGpuNotSupportedMessage;
     services.GfxInited = &InstallGraphicsCapsSystemInfo;
+    services.SetShaderTimeValues = &SetBuiltinTimeAndColorSpaceValues;
     CreateMainSurface();
     StartEngine(kPlayerModules);
     InitializeShaderSystem();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Scripting/TrellisManager.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Input/InputBindings.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
@@ -27,9 +28,16 @@ void ExecuteRunOnLoadMethods(Object* manager)
 
 // The player reaches the scripting bridge, which sits beside it, through
 // its start-up services.
+bool SetRuntimeFolders(const std::string& managedFolder, const std::string& configFolder)
+{
+    return SetScriptingRuntimeFolders(managedFolder.c_str(), configFolder.c_str());
+}
+
 void InstallScriptingAPIPlayerServices()
 {
-    GetPlayerStartupServices().ExecuteRuntimeInitializeOnLoadMethods = &ExecuteRunOnLoadMethods;
+    PlayerStartupServices& startup = GetPlayerStartupServices();
+    startup.ExecuteRuntimeInitializeOnLoadMethods = &ExecuteRunOnLoadMethods;
+    startup.SetScriptingRuntimeFolders = &SetRuntimeFolders;
 }
 } // namespace
 
