@@ -1,0 +1,11 @@
+#include "Runtime/Textures/TextureDecompression.h"
+
+bool HasSoftwareDecoder(int)
+{
+    return false;
+}
+
+bool DecompressNativeTextureFormat(int, int, int, const uint32_t*, int, int, uint32_t*)
+{
+    return false;
+}
