@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 
 SharedTextureData::SharedTextureData(MemLabelIdentifier label, int width, int height, int format, uint32_t completeImageSize,
                                      int imageCount, bool hasMipMap, bool initialize)

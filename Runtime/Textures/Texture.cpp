@@ -8,7 +8,7 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
-#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 
 namespace
 {

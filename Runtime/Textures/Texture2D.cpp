@@ -11,8 +11,8 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/Image/Bitmap.h"
+#include "Runtime/Textures/Image/TextureDecompression.h"
 #include "Runtime/Textures/Texture2DTransfer.h"
-#include "Runtime/Textures/TextureDecompression.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Textures/TextureFormat.h"
 
 template <class TransferFunction> void Texture2D::Transfer(TransferFunction& transfer)
 {

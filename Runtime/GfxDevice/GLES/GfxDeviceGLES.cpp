@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Platform/GL/GLSurface.h"
+#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
@@ -819,34 +820,19 @@ int GfxDeviceGLES::GetCurrentTargetHeight() const
 }
 
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, int, int width, int height, int format,
-                                    int, uint32_t, int, int)
+                                    int mipCount, uint32_t, int, int colorSpace)
 {
-    // Plain 8-bit formats: Alpha8, RGB24, RGBA32.
-    GLenum glFormat = GL_RGBA;
-    GLenum internal = GL_RGBA8;
-    if (format == 1)
-    {
-        glFormat = GL_ALPHA;
-        internal = GL_ALPHA;
-    }
-    else if (format == 3)
-    {
-        glFormat = GL_RGB;
-        internal = GL_RGB8;
-    }
-    else if (format != 4)
-    {
-        ReportMessage("Texture format not supported by the OpenGL ES device", 0, __FILE__, __LINE__, kErrorMode, 0);
-        return;
-    }
     GLuint& name = m_Textures[texture];
-    if (name == 0)
+    const bool created = name == 0;
+    if (created)
         m_Api.glGenTextures(1, &name);
     m_Api.BindTexture(0, name, GL_TEXTURE_2D);
-    m_Api.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    m_Api.glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, glFormat, GL_UNSIGNED_BYTE, data);
-    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    UploadTextureLevelsGLES(m_Api, GL_TEXTURE_2D, data, width, height, format, mipCount, colorSpace);
+    if (created)
+    {
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipCount > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)

@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Textures/Image/Bitmap.h"
-#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 
 bool ImageReference::IsImageFormat(int format)
 {

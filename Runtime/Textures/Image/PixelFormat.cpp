@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Textures/Image/Bitmap.h"
-#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 
 uint32_t g_HalfToFloatTable[65536];
 uint16_t g_HalfExponentTable[512];

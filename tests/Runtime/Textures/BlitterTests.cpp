@@ -7,7 +7,7 @@
 
 #include "Runtime/Textures/Image/Bitmap.h"
 #include "Runtime/Textures/Image/ImageReference.h"
-#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
 namespace

@@ -8,8 +8,8 @@
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Textures/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
 namespace

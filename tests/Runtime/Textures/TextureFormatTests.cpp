@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Textures/TextureDecompression.h"
+#include "Runtime/Textures/Image/TextureDecompression.h"
 
 bool HasSoftwareDecoder(int)
 {
