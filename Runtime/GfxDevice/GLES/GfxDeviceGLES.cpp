@@ -3,15 +3,14 @@
 #include <cstring>
 
 #include "Platform/GL/GLSurface.h"
-#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 
 namespace
 {
-template <typename Map, typename Object, typename Key, typename Fill>
-Object* Intern(Map& map, const Key& desc, Fill fill)
+template <typename Map, typename Object, typename Key, typename Fill> Object* Intern(Map& map, const Key& desc, Fill fill)
 {
     auto it = map.find(desc);
     if (it != map.end())
@@ -62,7 +61,8 @@ bool GfxDeviceGLES::Init(GLSurface& surface, int level, int maximumLevel)
     if (!surface.MakeCurrent())
         return false;
     m_Surface = &surface;
-    const int rendererLevel = ((maximumLevel >= 1 && maximumLevel <= 4) || (maximumLevel >= 7 && maximumLevel <= 14)) ? maximumLevel : level;
+    const int rendererLevel =
+        ((maximumLevel >= 1 && maximumLevel <= 4) || (maximumLevel >= 7 && maximumLevel <= 14)) ? maximumLevel : level;
     if (rendererLevel == kGLLevelES20)
         m_Renderer = kGfxRendererOpenGLES20;
     else if (rendererLevel >= kGLLevelES30 && rendererLevel <= kGLLevelESLatest)
@@ -154,7 +154,8 @@ void GfxDeviceGLES::InvalidateState()
 
     m_BuiltinVectors[kShaderVecFFMatEmission] = m_BuiltinVectors[kShaderVecFFMatAmbient] = m_BuiltinVectors[kShaderVecFFMatDiffuse] =
         m_BuiltinVectors[kShaderVecFFMatSpecular] = m_BuiltinVectors[kShaderVecFFMatShininess] = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
-    m_BuiltinVectors[kShaderVecFFAlphaTestRef] = m_BuiltinVectors[kShaderVecFFFogColor] = m_BuiltinVectors[kShaderVecFFFogParams] = Vector4f();
+    m_BuiltinVectors[kShaderVecFFAlphaTestRef] = m_BuiltinVectors[kShaderVecFFFogColor] = m_BuiltinVectors[kShaderVecFFFogParams] =
+        Vector4f();
     m_BuiltinVectors[kShaderVecFFColor] = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
     for (int i = 0; i < 4; ++i)
     {
@@ -220,17 +221,19 @@ void GfxDeviceGLES::BlendBarrier()
 
 DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendDesc& desc)
 {
-    return Intern<decltype(m_BlendStates), DeviceBlendStateGLES>(m_BlendStates, desc, [](DeviceBlendStateGLES& s) {
-        const GfxBlendDesc& d = s.sourceState;
-        s.srcColor = ApiLayerGLES::TranslateBlendFactor(d.srcBlend);
-        s.dstColor = ApiLayerGLES::TranslateBlendFactor(d.dstBlend);
-        s.srcAlpha = ApiLayerGLES::TranslateBlendFactor(d.srcBlendAlpha);
-        s.dstAlpha = ApiLayerGLES::TranslateBlendFactor(d.dstBlendAlpha);
-        s.equationColor = ApiLayerGLES::TranslateBlendOp(d.blendOp);
-        s.equationAlpha = ApiLayerGLES::TranslateBlendOp(d.blendOpAlpha);
-        s.alphaFunc = ApiLayerGLES::TranslateCompare(d.alphaTest);
-        s.blendingOff = IsOpaque(s);
-    });
+    return Intern<decltype(m_BlendStates), DeviceBlendStateGLES>(m_BlendStates, desc,
+                                                                 [](DeviceBlendStateGLES& s)
+                                                                 {
+                                                                     const GfxBlendDesc& d = s.sourceState;
+                                                                     s.srcColor = ApiLayerGLES::TranslateBlendFactor(d.srcBlend);
+                                                                     s.dstColor = ApiLayerGLES::TranslateBlendFactor(d.dstBlend);
+                                                                     s.srcAlpha = ApiLayerGLES::TranslateBlendFactor(d.srcBlendAlpha);
+                                                                     s.dstAlpha = ApiLayerGLES::TranslateBlendFactor(d.dstBlendAlpha);
+                                                                     s.equationColor = ApiLayerGLES::TranslateBlendOp(d.blendOp);
+                                                                     s.equationAlpha = ApiLayerGLES::TranslateBlendOp(d.blendOpAlpha);
+                                                                     s.alphaFunc = ApiLayerGLES::TranslateCompare(d.alphaTest);
+                                                                     s.blendingOff = IsOpaque(s);
+                                                                 });
 }
 
 DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthDesc& desc)
@@ -241,17 +244,20 @@ DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthDesc& desc)
 
 DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilDesc& desc)
 {
-    return Intern<decltype(m_StencilStates), DeviceStencilStateGLES>(m_StencilStates, desc, [](DeviceStencilStateGLES& s) {
-        const GfxStencilDesc& d = s.sourceState;
-        s.funcFront = ApiLayerGLES::TranslateCompare(d.stencilFuncFront);
-        s.passFront = ApiLayerGLES::TranslateStencilOp(d.stencilPassOpFront);
-        s.failFront = ApiLayerGLES::TranslateStencilOp(d.stencilFailOpFront);
-        s.zFailFront = ApiLayerGLES::TranslateStencilOp(d.stencilZFailOpFront);
-        s.funcBack = ApiLayerGLES::TranslateCompare(d.stencilFuncBack);
-        s.passBack = ApiLayerGLES::TranslateStencilOp(d.stencilPassOpBack);
-        s.failBack = ApiLayerGLES::TranslateStencilOp(d.stencilFailOpBack);
-        s.zFailBack = ApiLayerGLES::TranslateStencilOp(d.stencilZFailOpBack);
-    });
+    return Intern<decltype(m_StencilStates), DeviceStencilStateGLES>(
+        m_StencilStates, desc,
+        [](DeviceStencilStateGLES& s)
+        {
+            const GfxStencilDesc& d = s.sourceState;
+            s.funcFront = ApiLayerGLES::TranslateCompare(d.stencilFuncFront);
+            s.passFront = ApiLayerGLES::TranslateStencilOp(d.stencilPassOpFront);
+            s.failFront = ApiLayerGLES::TranslateStencilOp(d.stencilFailOpFront);
+            s.zFailFront = ApiLayerGLES::TranslateStencilOp(d.stencilZFailOpFront);
+            s.funcBack = ApiLayerGLES::TranslateCompare(d.stencilFuncBack);
+            s.passBack = ApiLayerGLES::TranslateStencilOp(d.stencilPassOpBack);
+            s.failBack = ApiLayerGLES::TranslateStencilOp(d.stencilFailOpBack);
+            s.zFailBack = ApiLayerGLES::TranslateStencilOp(d.stencilZFailOpBack);
+        });
 }
 
 DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterDesc& desc)
@@ -651,16 +657,17 @@ void GfxDeviceGLES::BeforeDrawCall()
     }
 }
 
-void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
-                                int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels)
+void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                const ChannelAssigns& channels)
 {
     if (declaration == nullptr)
         return;
     int vertexCount = 0;
     for (int i = 0; i < rangeCount; ++i)
         vertexCount = ranges[i].vertexCount > vertexCount ? ranges[i].vertexCount : vertexCount;
-    SetVertexAttributes(m_Api, channels, declaration->layout, streams, streamCount, vertexCount, &GfxDeviceGLES::ProvideDefaultStream,
-                        this, gGraphicsCaps.gles.maxVertexAttributes);
+    SetVertexAttributes(m_Api, channels, declaration->layout, streams, streamCount, vertexCount, &GfxDeviceGLES::ProvideDefaultStream, this,
+                        gGraphicsCaps.gles.maxVertexAttributes);
     BeforeDrawCall();
     DataBufferGLES* indexData = indexBuffer != nullptr ? static_cast<IndexBufferGLES*>(indexBuffer)->GetDataBuffer() : nullptr;
     if (indexData != nullptr)
@@ -695,33 +702,42 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
                 data->MarkUsed();
 }
 
-RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int,
-                                                            TextureDimension, int, uint32_t)
+RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int, TextureDimension,
+                                                            int colorFormat, uint32_t)
 {
     RenderSurfaceGLES* surface = new RenderSurfaceGLES();
     surface->textureID = texture;
     surface->width = width;
     surface->height = height;
     surface->samples = samples > gGraphicsCaps.gles.maxSamples ? gGraphicsCaps.gles.maxSamples : (samples < 1 ? 1 : samples);
-    surface->internalFormat = GL_RGBA8;
+    GLenum internal = GetRenderTextureInternalFormatGLES(colorFormat);
+    if (internal == 0)
+        internal = GL_RGBA8;
+    surface->internalFormat = internal;
     if (texture != 0)
     {
+        const GLTextureFormatGLES format = DescribeInternalFormatGLES(m_Api, internal);
         GLuint& name = m_Textures[texture];
         if (name == 0)
             m_Api.glGenTextures(1, &name);
         surface->texture = name;
         m_Api.BindTexture(0, name, GL_TEXTURE_2D);
-        m_Api.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        m_Api.glTexImage2D(GL_TEXTURE_2D, 0, GLint(format.imageInternalFormat), width, height, 0, format.dataFormat, format.dataType,
+                           nullptr);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
     else
     {
         m_Api.glGenRenderbuffers(1, &surface->renderbuffer);
         m_Api.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
-        m_Api.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        if (surface->samples > 1)
+            m_Api.glRenderbufferStorageMultisample(GL_RENDERBUFFER, surface->samples, internal, width, height);
+        else
+            m_Api.glRenderbufferStorage(GL_RENDERBUFFER, internal, width, height);
     }
     m_Surfaces.insert(surface);
     return surface;
@@ -746,7 +762,10 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, i
     surface->hasStencil = true;
     m_Api.glGenRenderbuffers(1, &surface->renderbuffer);
     m_Api.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
-    m_Api.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    if (surface->samples > 1)
+        m_Api.glRenderbufferStorageMultisample(GL_RENDERBUFFER, surface->samples, GL_DEPTH24_STENCIL8, width, height);
+    else
+        m_Api.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     m_Surfaces.insert(surface);
     return surface;
 }
