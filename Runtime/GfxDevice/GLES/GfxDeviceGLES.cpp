@@ -3,14 +3,15 @@
 #include <cstring>
 
 #include "Platform/GL/GLSurface.h"
+#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 
 namespace
 {
-template <typename Map, typename Object, typename Key, typename Fill> Object* Intern(Map& map, const Key& desc, Fill fill)
+template <typename Map, typename Object, typename Key, typename Fill>
+Object* Intern(Map& map, const Key& desc, Fill fill)
 {
     auto it = map.find(desc);
     if (it != map.end())
@@ -61,8 +62,7 @@ bool GfxDeviceGLES::Init(GLSurface& surface, int level, int maximumLevel)
     if (!surface.MakeCurrent())
         return false;
     m_Surface = &surface;
-    const int rendererLevel =
-        ((maximumLevel >= 1 && maximumLevel <= 4) || (maximumLevel >= 7 && maximumLevel <= 14)) ? maximumLevel : level;
+    const int rendererLevel = ((maximumLevel >= 1 && maximumLevel <= 4) || (maximumLevel >= 7 && maximumLevel <= 14)) ? maximumLevel : level;
     if (rendererLevel == kGLLevelES20)
         m_Renderer = kGfxRendererOpenGLES20;
     else if (rendererLevel >= kGLLevelES30 && rendererLevel <= kGLLevelESLatest)
@@ -154,8 +154,7 @@ void GfxDeviceGLES::InvalidateState()
 
     m_BuiltinVectors[kShaderVecFFMatEmission] = m_BuiltinVectors[kShaderVecFFMatAmbient] = m_BuiltinVectors[kShaderVecFFMatDiffuse] =
         m_BuiltinVectors[kShaderVecFFMatSpecular] = m_BuiltinVectors[kShaderVecFFMatShininess] = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
-    m_BuiltinVectors[kShaderVecFFAlphaTestRef] = m_BuiltinVectors[kShaderVecFFFogColor] = m_BuiltinVectors[kShaderVecFFFogParams] =
-        Vector4f();
+    m_BuiltinVectors[kShaderVecFFAlphaTestRef] = m_BuiltinVectors[kShaderVecFFFogColor] = m_BuiltinVectors[kShaderVecFFFogParams] = Vector4f();
     m_BuiltinVectors[kShaderVecFFColor] = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
     for (int i = 0; i < 4; ++i)
     {
@@ -221,19 +220,17 @@ void GfxDeviceGLES::BlendBarrier()
 
 DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendDesc& desc)
 {
-    return Intern<decltype(m_BlendStates), DeviceBlendStateGLES>(m_BlendStates, desc,
-                                                                 [](DeviceBlendStateGLES& s)
-                                                                 {
-                                                                     const GfxBlendDesc& d = s.sourceState;
-                                                                     s.srcColor = ApiLayerGLES::TranslateBlendFactor(d.srcBlend);
-                                                                     s.dstColor = ApiLayerGLES::TranslateBlendFactor(d.dstBlend);
-                                                                     s.srcAlpha = ApiLayerGLES::TranslateBlendFactor(d.srcBlendAlpha);
-                                                                     s.dstAlpha = ApiLayerGLES::TranslateBlendFactor(d.dstBlendAlpha);
-                                                                     s.equationColor = ApiLayerGLES::TranslateBlendOp(d.blendOp);
-                                                                     s.equationAlpha = ApiLayerGLES::TranslateBlendOp(d.blendOpAlpha);
-                                                                     s.alphaFunc = ApiLayerGLES::TranslateCompare(d.alphaTest);
-                                                                     s.blendingOff = IsOpaque(s);
-                                                                 });
+    return Intern<decltype(m_BlendStates), DeviceBlendStateGLES>(m_BlendStates, desc, [](DeviceBlendStateGLES& s) {
+        const GfxBlendDesc& d = s.sourceState;
+        s.srcColor = ApiLayerGLES::TranslateBlendFactor(d.srcBlend);
+        s.dstColor = ApiLayerGLES::TranslateBlendFactor(d.dstBlend);
+        s.srcAlpha = ApiLayerGLES::TranslateBlendFactor(d.srcBlendAlpha);
+        s.dstAlpha = ApiLayerGLES::TranslateBlendFactor(d.dstBlendAlpha);
+        s.equationColor = ApiLayerGLES::TranslateBlendOp(d.blendOp);
+        s.equationAlpha = ApiLayerGLES::TranslateBlendOp(d.blendOpAlpha);
+        s.alphaFunc = ApiLayerGLES::TranslateCompare(d.alphaTest);
+        s.blendingOff = IsOpaque(s);
+    });
 }
 
 DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthDesc& desc)
@@ -244,20 +241,17 @@ DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthDesc& desc)
 
 DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilDesc& desc)
 {
-    return Intern<decltype(m_StencilStates), DeviceStencilStateGLES>(
-        m_StencilStates, desc,
-        [](DeviceStencilStateGLES& s)
-        {
-            const GfxStencilDesc& d = s.sourceState;
-            s.funcFront = ApiLayerGLES::TranslateCompare(d.stencilFuncFront);
-            s.passFront = ApiLayerGLES::TranslateStencilOp(d.stencilPassOpFront);
-            s.failFront = ApiLayerGLES::TranslateStencilOp(d.stencilFailOpFront);
-            s.zFailFront = ApiLayerGLES::TranslateStencilOp(d.stencilZFailOpFront);
-            s.funcBack = ApiLayerGLES::TranslateCompare(d.stencilFuncBack);
-            s.passBack = ApiLayerGLES::TranslateStencilOp(d.stencilPassOpBack);
-            s.failBack = ApiLayerGLES::TranslateStencilOp(d.stencilFailOpBack);
-            s.zFailBack = ApiLayerGLES::TranslateStencilOp(d.stencilZFailOpBack);
-        });
+    return Intern<decltype(m_StencilStates), DeviceStencilStateGLES>(m_StencilStates, desc, [](DeviceStencilStateGLES& s) {
+        const GfxStencilDesc& d = s.sourceState;
+        s.funcFront = ApiLayerGLES::TranslateCompare(d.stencilFuncFront);
+        s.passFront = ApiLayerGLES::TranslateStencilOp(d.stencilPassOpFront);
+        s.failFront = ApiLayerGLES::TranslateStencilOp(d.stencilFailOpFront);
+        s.zFailFront = ApiLayerGLES::TranslateStencilOp(d.stencilZFailOpFront);
+        s.funcBack = ApiLayerGLES::TranslateCompare(d.stencilFuncBack);
+        s.passBack = ApiLayerGLES::TranslateStencilOp(d.stencilPassOpBack);
+        s.failBack = ApiLayerGLES::TranslateStencilOp(d.stencilFailOpBack);
+        s.zFailBack = ApiLayerGLES::TranslateStencilOp(d.stencilZFailOpBack);
+    });
 }
 
 DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterDesc& desc)
@@ -657,17 +651,16 @@ void GfxDeviceGLES::BeforeDrawCall()
     }
 }
 
-void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
-                                const ChannelAssigns& channels)
+void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                                int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels)
 {
     if (declaration == nullptr)
         return;
     int vertexCount = 0;
     for (int i = 0; i < rangeCount; ++i)
         vertexCount = ranges[i].vertexCount > vertexCount ? ranges[i].vertexCount : vertexCount;
-    SetVertexAttributes(m_Api, channels, declaration->layout, streams, streamCount, vertexCount, &GfxDeviceGLES::ProvideDefaultStream, this,
-                        gGraphicsCaps.gles.maxVertexAttributes);
+    SetVertexAttributes(m_Api, channels, declaration->layout, streams, streamCount, vertexCount, &GfxDeviceGLES::ProvideDefaultStream,
+                        this, gGraphicsCaps.gles.maxVertexAttributes);
     BeforeDrawCall();
     DataBufferGLES* indexData = indexBuffer != nullptr ? static_cast<IndexBufferGLES*>(indexBuffer)->GetDataBuffer() : nullptr;
     if (indexData != nullptr)
