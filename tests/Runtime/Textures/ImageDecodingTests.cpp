@@ -10,25 +10,14 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "tests/Runtime/Textures/TextureTestSupport.h"
 
 namespace
 {
 class ImageCodingTest : public testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        for (Texture2D* t : m_Textures)
-            DestroyObjectWithChecks(t, true);
-    }
-    Texture2D* Make()
-    {
-        Texture2D* t = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
-        Object::AllocateInstanceID(t);
-        t->Reset();
-        m_Textures.push_back(t);
-        return t;
-    }
+    Texture2D* Make() { return m_Objects.Make<Texture2D>(); }
     // A 5x3 RGBA32 image with distinct pixels, bottom row first.
     static void FillImage(Image& image)
     {
@@ -43,7 +32,7 @@ protected:
                 p[3] = uint8_t(128 + x);
             }
     }
-    std::vector<Texture2D*> m_Textures;
+    TextureObjects m_Objects;
 };
 
 TEST_F(ImageCodingTest, PngEncodeThenDecodeKeepsEveryPixel)

@@ -11,6 +11,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "tests/Runtime/Textures/TextureTestSupport.h"
 
 namespace
 {
@@ -18,21 +19,9 @@ class Texture2DTest : public testing::Test
 {
 protected:
     void SetUp() override { m_SavedNPOT = gGraphicsCaps.npotTextureSupport; }
-    void TearDown() override
-    {
-        for (Texture2D* t : m_Textures)
-            DestroyObjectWithChecks(t, true);
-        gGraphicsCaps.npotTextureSupport = m_SavedNPOT;
-    }
-    Texture2D* Make()
-    {
-        Texture2D* t = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
-        Object::AllocateInstanceID(t);
-        t->Reset();
-        m_Textures.push_back(t);
-        return t;
-    }
-    std::vector<Texture2D*> m_Textures;
+    void TearDown() override { gGraphicsCaps.npotTextureSupport = m_SavedNPOT; }
+    Texture2D* Make() { return m_Objects.Make<Texture2D>(); }
+    TextureObjects m_Objects;
     int m_SavedNPOT = 2;
 };
 

@@ -12,6 +12,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "tests/Runtime/Textures/TextureTestSupport.h"
 
 namespace
 {
@@ -46,11 +47,6 @@ protected:
         gl.glAttachShader(m_Program, compile(GL_FRAGMENT_SHADER, kFetchFragment));
         gl.glLinkProgram(m_Program);
     }
-    void TearDown() override
-    {
-        for (Texture2D* t : m_Textures)
-            DestroyObjectWithChecks(t, true);
-    }
     ApiLayerGLES& Api() { return m_Harness.device->GetApi(); }
 
     std::vector<uint8_t> Sample(TextureID texture, int width, int height)
@@ -81,18 +77,11 @@ protected:
         return pixels;
     }
 
-    Texture2D* MakeTexture()
-    {
-        Texture2D* t = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
-        Object::AllocateInstanceID(t);
-        t->Reset();
-        m_Textures.push_back(t);
-        return t;
-    }
+    Texture2D* MakeTexture() { return m_Objects.Make<Texture2D>(); }
 
     GLESDeviceHarness m_Harness;
     GLuint m_Program = 0;
-    std::vector<Texture2D*> m_Textures;
+    TextureObjects m_Objects;
 };
 
 // Reference texels in RGBA32; each format gets them through the blitter.
