@@ -21,6 +21,7 @@
 #include "Runtime/Scripting/EngineRegistrations.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Textures/TexturesModule.h"
 #include "game/GameModule.h"
 #include "scripting-api/Application/GraphicsCapsSystemInfo.h"
 #include "scripting-api/ScriptingAPIModule.h"
@@ -29,7 +30,8 @@ namespace
 {
 // The player's engine, in dependency order.
 const EngineModule* const kPlayerModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                              &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
+                                              &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule,
+                                              &kTexturesModule};
 
 GLSurface* s_MainSurface = nullptr;
 
