@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Textures/Image/Bitmap.h"
+#include "Runtime/Textures/Image/TextureDecompression.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
@@ -121,6 +122,54 @@ TEST_F(TextureUploadGLESTest, EveryUncompressedFormatUploadsAndSamplesBack)
             EXPECT_LE(std::abs(int(sampled[i]) - int(expected[i])), 1) << "format " << format << " byte " << i;
         m_Harness.device->DeleteTexture(id);
     }
+}
+
+// The software decoders against Mesa's own ETC2 decoding of random blocks
+// (every mode occurs among them).
+TEST_F(TextureUploadGLESTest, SoftwareEtc2DecodingMatchesTheDevice)
+{
+    ASSERT_TRUE(gGraphicsCaps.supportsTextureFormat[kTexFormatETC2_RGB]);
+    uint32_t seed = 2024;
+    for (int format : {kTexFormatETC2_RGB, kTexFormatETC2_RGBA1, kTexFormatETC2_RGBA8})
+    {
+        const int edge = 32;
+        std::vector<uint8_t> blocks(CalculateImageSize(edge, edge, uint32_t(format)));
+        for (uint8_t& b : blocks)
+            b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+        std::vector<uint8_t> decoded(size_t(edge) * edge * 4);
+        ASSERT_TRUE(DecompressNativeTextureFormat(format, edge, edge, reinterpret_cast<const uint32_t*>(blocks.data()), edge, edge,
+                                                  reinterpret_cast<uint32_t*>(decoded.data())));
+        const TextureID id = m_Harness.device->CreateTextureID();
+        m_Harness.device->UploadTexture2D(id, kTexDim2D, blocks.data(), int(blocks.size()), edge, edge, format, 1, kTexUploadAlways, 0, 0);
+        m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false);
+        const std::vector<uint8_t> sampled = Sample(id, edge, edge);
+        int mismatches = 0;
+        for (size_t i = 0; i < decoded.size(); ++i)
+            mismatches += decoded[i] != sampled[i];
+        EXPECT_EQ(0, mismatches) << "format " << format;
+        m_Harness.device->DeleteTexture(id);
+    }
+    uint32_t pixel = 0;
+    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatETC_RGB4, 4, 4, &pixel, 4, 4, &pixel));
+}
+
+TEST(TextureDecompression, PartialBlocksAreClippedAndPunchThroughIsTransparentBlack)
+{
+    // Differential block, opaque bit clear, every pixel index 2 (msb set): all transparent.
+    const uint8_t punch[8] = {0x80, 0x80, 0x80, 0x00, 0xFF, 0xFF, 0x00, 0x00};
+    uint8_t out[4 * 4 * 4];
+    memset(out, 0x55, sizeof(out));
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGBA1, 4, 4, reinterpret_cast<const uint32_t*>(punch), 4, 4,
+                                              reinterpret_cast<uint32_t*>(out)));
+    for (uint8_t b : out)
+        EXPECT_EQ(0, b);
+    // A 2x2 texture decodes one block and writes only its top-left 2x2.
+    uint8_t small[2 * 2 * 4 + 4];
+    memset(small, 0x55, sizeof(small));
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 2, 2, reinterpret_cast<const uint32_t*>(punch), 2, 2,
+                                              reinterpret_cast<uint32_t*>(small)));
+    EXPECT_EQ(255, small[15]);
+    EXPECT_EQ(0x55, small[16]);
 }
 
 TEST_F(TextureUploadGLESTest, Texture2DUploadsItsMipChainAndKeepsItsPixelsWhenReadable)
