@@ -22,6 +22,7 @@
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/BuiltinShaderValues.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Textures/TexturesModule.h"
 #include "game/GameModule.h"
 #include "scripting-api/Application/GraphicsCapsSystemInfo.h"
 #include "scripting-api/ScriptingAPIModule.h"
@@ -30,7 +31,8 @@ namespace
 {
 // The player's engine, in dependency order.
 const EngineModule* const kPlayerModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                              &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
+                                              &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule,
+                                              &kTexturesModule};
 
 GLSurface* s_MainSurface = nullptr;
 

@@ -29,6 +29,7 @@
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
+#include "Runtime/Textures/TexturesModule.h"
 #include "game/GameModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
 #include "tools/content/ContentFields.h"
@@ -271,7 +272,8 @@ namespace
 {
 // The player's modules: the builder writes what the player reads.
 const EngineModule* const kContentModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                               &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
+                                               &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule,
+                                               &kTexturesModule};
 } // namespace
 
 std::span<const EngineModule* const> GetContentEngineModules()

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Scripting/EngineRegistrations.h"
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/ContentTextures.h"
 
 int main(int argc, char** argv)
 {
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
 
     ContentDescription description;
     std::string error;
-    if (!ReadContentDescriptions(contentFolder, description, error))
+    if (!ReadContentDescriptions(contentFolder, description, error) || !ExpandTextureRecipes(description, contentFolder, error))
     {
         std::fprintf(stderr, "velko_content: %s\n", error.c_str());
         return 1;

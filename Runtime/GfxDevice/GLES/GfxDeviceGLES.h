@@ -116,7 +116,7 @@ public:
                                                  int depthFormat, uint32_t flags) override;
     void DestroyRenderSurface(RenderSurfaceHandle& handle) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
-    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
