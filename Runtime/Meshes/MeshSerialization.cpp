@@ -31,7 +31,13 @@ struct StoredChannelInfo
 // The size a safe read leaves in place when the file stores no vertex bytes.
 const uint32_t kMissingDataSize = 0xFFFFFFFFu;
 
-template <class TransferFunction> bool ReadsOtherByteOrder(TransferFunction& transfer)
+void SwapIndexBytes(std::vector<uint8_t>& bytes)
+{
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        std::swap(bytes[i], bytes[i + 1]);
+}
+
+template <class TransferFunction> bool OtherByteOrder(TransferFunction& transfer)
 {
     if constexpr (requires { TransferFunction::IsSwappingEndian(); })
         return TransferFunction::IsSwappingEndian() || transfer.ConvertEndianess();
@@ -208,17 +214,21 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
     CompressedMesh compressed;
     if (uncompressed || TransferFunction::IsGeneratingTypeTree())
     {
+        // Indices and vertex floats are stored in the file's byte order:
+        // a writer for the other order swaps them around the write.
+        const bool otherOrder = OtherByteOrder(transfer);
+        if (otherOrder && !TransferFunction::IsReading())
+            SwapIndexBytes(m_Shared->indexBuffer);
         transfer.Transfer(m_Shared->indexBuffer, "m_IndexBuffer", kMetaFlag0x1);
         transfer.Align();
-        if constexpr (TransferFunction::IsReading())
-            if (ReadsOtherByteOrder(transfer))
-                for (size_t i = 0; i + 1 < m_Shared->indexBuffer.size(); i += 2)
-                    std::swap(m_Shared->indexBuffer[i], m_Shared->indexBuffer[i + 1]);
+        if (otherOrder)
+            SwapIndexBytes(m_Shared->indexBuffer);
         transfer.Transfer(m_Shared->skin, "m_Skin", kMetaFlag0x1);
+        if (otherOrder && !TransferFunction::IsReading())
+            m_Shared->vertexData.SwapByteOrder();
         TransferVertexData(m_Shared->vertexData, transfer);
-        if constexpr (TransferFunction::IsReading())
-            if (ReadsOtherByteOrder(transfer))
-                m_Shared->vertexData.SwapByteOrder();
+        if (otherOrder)
+            m_Shared->vertexData.SwapByteOrder();
         transfer.Align();
     }
     else
