@@ -5,6 +5,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -703,6 +705,53 @@ void Mesh::RecalculateNormals()
     }
     m_VerticesDirty = true;
     NotifyUsers(kOnDidModifyMesh);
+}
+
+void Mesh::CopyGeometryFrom(const Mesh& source)
+{
+    if (&source == this)
+        return;
+    SharedMeshData* shared = source.RetainSharedData();
+    m_Shared->Release();
+    m_Shared = shared;
+    m_SubMeshes = source.m_SubMeshes;
+    m_Shapes = source.m_Shapes;
+    m_BoneNameHashes = source.m_BoneNameHashes;
+    m_RootBoneNameHash = source.m_RootBoneNameHash;
+    m_LocalAABB = source.m_LocalAABB;
+    m_MeshUsageFlags = source.m_MeshUsageFlags;
+    ClearSkinCaches();
+    SetChannelsDirty(GetChannelMask(), true);
+}
+
+Mesh* InstantiateMeshForOwner(Mesh* mesh, Component& owner)
+{
+    const int32_t ownerID = owner.GetInstanceID();
+    if (mesh != nullptr && mesh->GetOwnerInstanceID() == ownerID)
+        return mesh;
+    if (!IsWorldPlaying())
+        ErrorStringObject("Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. Please use "
+                          "MeshFilter.sharedMesh instead.",
+                          ownerID);
+    if (mesh != nullptr && mesh->GetVertexCount() != 0)
+    {
+        Mesh* copy = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+        copy->CopyGeometryFrom(*mesh);
+        copy->SetName((std::string(mesh->GetName()) + " Instance").c_str());
+        copy->SetOwnerInstanceID(ownerID);
+        copy->AwakeAfterLoad(kAwakeCreatedFromCode);
+        return copy;
+    }
+    if (mesh == nullptr)
+    {
+        mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+        mesh->AwakeAfterLoad(kAwakeCreatedFromCode);
+    }
+    mesh->Clear(false);
+    GameObject* gameObject = owner.GetGameObjectPtr();
+    mesh->SetName(gameObject != nullptr ? gameObject->GetName() : "");
+    mesh->SetOwnerInstanceID(ownerID);
+    return mesh;
 }
 
 VELKO_IMPLEMENT_CLASS(Mesh)

@@ -320,6 +320,13 @@ class Mesh : public NamedObject
 
     void MakeSharedDataUnique();
 
+    // The component this mesh is a private copy for (0: a shared asset).
+    int32_t GetOwnerInstanceID() const { return m_OwnerInstanceID; }
+    void SetOwnerInstanceID(int32_t owner) { m_OwnerInstanceID = owner; }
+    // Takes the other mesh's geometry: the shared block by reference (copied
+    // on the next edit), submeshes, blend shapes, bones and bounds.
+    void CopyGeometryFrom(const Mesh& source);
+
 private:
     template <class TransferFunction> void TransferVertexData(VertexData& data, TransferFunction& transfer);
     void FormatVertices(uint32_t count, uint32_t channelMask, uint32_t reformatMask, const ChannelFormats& formats);
@@ -347,6 +354,7 @@ private:
     int32_t m_MaxBoneIndex = -1;
     AABB m_LocalAABB;
     bool m_PhysicsStale = false;
+    int32_t m_OwnerInstanceID = 0;
     UserList m_Users;
     MeshBuffers m_Buffers;
     uint32_t m_UploadedVertexBytes[kMaxVertexStreams] = {};
@@ -359,6 +367,12 @@ private:
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Mesh)
+
+class Component;
+// A mesh private to the owner component: the mesh itself when the owner
+// already owns it, a copy named "<name> Instance" when it has vertices, else
+// the mesh (or a new one) reset and named after the owner's game object.
+Mesh* InstantiateMeshForOwner(Mesh* mesh, Component& owner);
 
 // Handles of live meshes, reported by renderers; 0 is never a handle.
 uint32_t AllocateMeshHandle();

@@ -1,12 +1,14 @@
 #include "Runtime/Meshes/MeshesModule.h"
 
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
 
 namespace
 {
 void RegisterMeshesClasses()
 {
     RegisterClassCallbacks_Mesh();
+    RegisterClassCallbacks_MeshFilter();
 }
 } // namespace
 

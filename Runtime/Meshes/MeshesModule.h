@@ -2,5 +2,5 @@
 
 #include "Runtime/Core/Misc/EngineModule.h"
 
-// Meshes: the Mesh asset class.
+// Meshes: the Mesh asset and the MeshFilter component.
 extern const EngineModule kMeshesModule;
