@@ -15,15 +15,6 @@
 
 namespace
 {
-const char* const kFloatColorProgram =
-    "!!GLES3#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "in vec4 _glesVertex;\nin vec4 _glesColor;\nuniform mat4 glstate_matrix_mvp;\nout vec4 vColor;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; vColor = _glesColor; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "precision mediump float;\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"
-    "#endif\n";
 
 struct BatchVertex
 {
@@ -40,28 +31,10 @@ protected:
         std::string error;
         ASSERT_TRUE(m_Harness.Create(64, 32, error)) << error;
         m_Device = m_Harness.device;
-        CreateGpuProgramOutput output;
-        m_Program = m_Device->CreateGpuProgram(kFloatColorProgram, output);
+        m_Program = BeginVertexColorDrawing(*m_Device);
         ASSERT_NE(m_Program, nullptr);
-        m_Device->SetShadersThreadable(m_Program, nullptr, nullptr);
-        m_Device->BeginFrame();
-        m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-        m_Device->SetViewMatrix(Matrix4x4f());
-        m_Device->SetProjectionMatrix(Matrix4x4f());
-        m_Device->SetWorldMatrix(Matrix4x4f());
-        GfxRasterDesc noCull;
-        noCull.cullMode = kCullOff;
-        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-        m_Device->ResetFrameStats();
     }
-    void TearDown() override
-    {
-        if (m_Program == nullptr)
-            return;
-        m_Device->EndFrame();
-        m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
-        m_Device->DestroyGpuProgram(m_Program);
-    }
+    void TearDown() override { EndVertexColorDrawing(*m_Device, m_Program); }
     void Pixel(int x, int y, uint8_t out[4]) { ASSERT_TRUE(m_Device->CaptureScreenshot(x, y, 1, 1, out)); }
     const GfxDeviceStats::Counters& Stats() { return m_Device->GetFrameStats().GetCounters(); }
 

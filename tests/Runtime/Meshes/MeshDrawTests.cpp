@@ -9,15 +9,6 @@
 
 namespace
 {
-const char* const kMeshColorProgram =
-    "!!GLES3#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "in vec4 _glesVertex;\nin vec4 _glesColor;\nuniform mat4 glstate_matrix_mvp;\nout vec4 vColor;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; vColor = _glesColor; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "precision mediump float;\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"
-    "#endif\n";
 
 // A mesh drawn by the OpenGL ES device on Mesa's llvmpipe and read back.
 class MeshDrawTest : public testing::Test
@@ -28,30 +19,12 @@ protected:
         std::string error;
         ASSERT_TRUE(m_Harness.Create(64, 32, error)) << error;
         m_Device = m_Harness.device;
-        CreateGpuProgramOutput output;
-        m_Program = m_Device->CreateGpuProgram(kMeshColorProgram, output);
+        m_Program = BeginVertexColorDrawing(*m_Device);
         ASSERT_NE(m_Program, nullptr);
-        m_Device->SetShadersThreadable(m_Program, nullptr, nullptr);
-        m_Device->BeginFrame();
-        m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-        m_Device->SetViewMatrix(Matrix4x4f());
-        m_Device->SetProjectionMatrix(Matrix4x4f());
-        m_Device->SetWorldMatrix(Matrix4x4f());
-        GfxRasterDesc noCull;
-        noCull.cullMode = kCullOff;
-        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-        m_Device->ResetFrameStats();
         m_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
         m_Channels.Bind(kShaderChannelColor, kVertexCompColor);
     }
-    void TearDown() override
-    {
-        if (m_Program == nullptr)
-            return;
-        m_Device->EndFrame();
-        m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
-        m_Device->DestroyGpuProgram(m_Program);
-    }
+    void TearDown() override { EndVertexColorDrawing(*m_Device, m_Program); }
 
     // The left half of the target in clip space, one colour.
     void FillLeftHalf(Mesh& mesh, ColorRGBA32 color)
