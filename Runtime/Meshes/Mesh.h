@@ -317,6 +317,8 @@ class Mesh : public NamedObject
     // Draws one submesh with the current shader; the channels bind the
     // mesh's channels to the program's inputs.
     void DrawSubMesh(GfxDevice& device, uint32_t submesh, const struct ChannelAssigns& channels);
+    // Where the channels lie in the CPU copy, for drawing code that reads it.
+    struct VertexStreamsInfo GetVertexStreamsInfo() const;
 
     void MakeSharedDataUnique();
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshTriangles.h"
@@ -145,4 +146,18 @@ void Mesh::DrawSubMesh(GfxDevice& device, uint32_t submesh, const ChannelAssigns
     const DrawBuffersRange range = GetSubMeshDrawRange(submesh);
     IndexBuffer* indices = range.indexCount != 0 ? m_Buffers.indexBuffer : nullptr;
     device.DrawBuffers(indices, streams, kMaxVertexStreams, &range, 1, device.GetVertexDeclaration(layout), channels);
+}
+
+VertexStreamsInfo Mesh::GetVertexStreamsInfo() const
+{
+    VertexStreamsInfo info;
+    const VertexData& data = m_Shared->vertexData;
+    memcpy(info.channels, data.GetChannels(), sizeof(info.channels));
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        info.streamOffsets[s] = data.GetStream(s).offset;
+        info.streamStrides[s] = data.GetStream(s).stride;
+    }
+    info.data = data.GetDataPtr();
+    return info;
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Meshes/MeshBatching.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Runtime/Meshes/MeshTestSupport.h"
 
@@ -109,4 +110,39 @@ TEST_F(MeshDrawTest, LoadedUnreadableMeshDropsItsCopyButStillDraws)
     EXPECT_TRUE(mesh->GetIndexBuffer().empty());
     mesh->DrawSubMesh(*m_Device, 0, m_Channels);
     ExpectLeftHalf(255, 255, 0);
+}
+
+TEST_F(MeshDrawTest, SmallMeshesBatchIntoOneDrawCall)
+{
+    ScopedMesh square;
+    const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const ColorRGBA32 white[4] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
+    const uint32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    square->SetVertices(positions, 4);
+    square->SetColors32(white, 4);
+    ASSERT_TRUE(square->SetTriangles(triangles, 6, 0));
+    // Eight squares in a row across the target, each a quarter wide.
+    std::vector<MeshDrawItem> items(8);
+    for (int i = 0; i < 8; ++i)
+    {
+        items[i].mesh = square.get();
+        items[i].matrix.SetScale(Vector3f(0.125f, 2.0f, 1.0f));
+        items[i].matrix.Get(0, 3) = -1.0f + 0.25f * float(i);
+        items[i].matrix.Get(1, 3) = -1.0f;
+    }
+    EXPECT_EQ(DrawMeshItems(*m_Device, items.data(), 8, m_Channels, true), 1);
+    const GfxDeviceStats::Counters& stats = m_Device->GetFrameStats().GetCounters();
+    EXPECT_EQ(stats.drawCalls, 1u);
+    EXPECT_EQ(stats.dynamicBatchedObjects, 8u);
+    uint8_t on[4], off[4], last[4];
+    ASSERT_TRUE(m_Device->CaptureScreenshot(2, 16, 1, 1, on));
+    ASSERT_TRUE(m_Device->CaptureScreenshot(6, 16, 1, 1, off));
+    ASSERT_TRUE(m_Device->CaptureScreenshot(58, 16, 1, 1, last));
+    EXPECT_EQ(on[0], 255);
+    EXPECT_EQ(off[0], 0);
+    EXPECT_EQ(last[0], 255);
+    // Without batching: one draw call per item, the same picture.
+    m_Device->ResetFrameStats();
+    EXPECT_EQ(DrawMeshItems(*m_Device, items.data(), 8, m_Channels, false), 8);
+    EXPECT_EQ(m_Device->GetFrameStats().GetCounters().drawCalls, 8u);
 }
