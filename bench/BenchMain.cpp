@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
+#include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "bench/BenchEngine.h"
@@ -26,7 +27,8 @@ const EngineModule kBenchWorldModule = {.name = "BenchWorld", .start = &StartBen
 const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kScriptingModule,
                                              &kScriptingAPIModule,   &kHierarchyBenchModule,
                                              &kInstantiateDestroyBenchModule, &kLoadingBenchModule,
-                                             &kBenchWorldModule,     &kTexturesModule};
+                                             &kBenchWorldModule,     &kTexturesModule,
+                                             &kMeshesModule};
 } // namespace
 
 int main(int argc, char** argv)
