@@ -69,7 +69,7 @@ std::string ShaderTagName(int32_t id)
 {
     ShaderTagRegistry& r = GetShaderTagRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
-    return id >= 0 && id < static_cast<int32_t>(r.names.size()) ? r.names[id] : std::string();
+    return id >= 0 && id < static_cast<int32_t>(r.names.size()) ? r.names[id] : std::string("<unknown tag>");
 }
 
 int32_t FindShaderTag(const ShaderTagMap& tags, int32_t tag)

@@ -26,7 +26,7 @@ using ShaderTagMap = std::map<int32_t, int32_t>;
 
 // The id of a tag text, registering it when new.
 int32_t ShaderTagID(const std::string& name);
-// The text an id was first registered with ("" for an unknown id).
+// The text an id was first registered with ("<unknown tag>" for an unknown id).
 std::string ShaderTagName(int32_t id);
 // The value id of a map's tag, or -1.
 int32_t FindShaderTag(const ShaderTagMap& tags, int32_t tag);
