@@ -21,6 +21,7 @@
 #include "Runtime/Scripting/EngineRegistrations.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/ShadersModule.h"
 #include "game/GameModule.h"
 #include "scripting-api/Application/GraphicsCapsSystemInfo.h"
 #include "scripting-api/ScriptingAPIModule.h"
@@ -28,8 +29,8 @@
 namespace
 {
 // The player's engine, in dependency order.
-const EngineModule* const kPlayerModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                              &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
+const EngineModule* const kPlayerModules[] = {&kObjectsModule,   &kInputModule,        &kPlayerModule, &kAssetLoadingModule, &kSceneManagerModule,
+                                              &kScriptingModule, &kScriptingAPIModule, &kGameModule,   &kShadersModule};
 
 GLSurface* s_MainSurface = nullptr;
 

@@ -25,6 +25,7 @@
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
@@ -270,8 +271,8 @@ private:
 namespace
 {
 // The player's modules: the builder writes what the player reads.
-const EngineModule* const kContentModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                               &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
+const EngineModule* const kContentModules[] = {&kObjectsModule,   &kInputModule,        &kPlayerModule, &kAssetLoadingModule, &kSceneManagerModule,
+                                               &kScriptingModule, &kScriptingAPIModule, &kGameModule,   &kShadersModule};
 } // namespace
 
 std::span<const EngineModule* const> GetContentEngineModules()
