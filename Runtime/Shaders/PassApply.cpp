@@ -2,9 +2,12 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/GpuProgramParameters.h"
+
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include <vector>
 
 namespace Tintwork
 {
@@ -60,8 +63,13 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
     const PassState& s = pass.m_State;
     const PassValues values{sheet, global};
 
-    // Program variants for the enabled keywords.
+    // Program variants for the enabled keywords, with their uniform values
+    // gathered from the material's sheet and the global values.
     SubProgram* vertex = nullptr;
+    GpuProgram* programs[kProgramTypeCount] = {};
+    const GpuProgramParameters* parameters[kProgramTypeCount] = {};
+    const uint8_t* buffers[kProgramTypeCount] = {};
+    std::vector<uint8_t> storage[kProgramTypeCount];
     for (int type = 1; type < kProgramTypeCount; ++type)
     {
         if (s.programs[type] == nullptr)
@@ -73,8 +81,16 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
             continue;
         if (type == 1)
             vertex = variant;
-        variant->GetGpuProgram()->Apply(nullptr, nullptr);
+        programs[type] = variant->GetGpuProgram();
+        if (GpuProgramParameters* p = variant->GetParameters())
+        {
+            storage[type].resize(static_cast<size_t>(p->GetValuesSize()) + 64);
+            p->PrepareValues(sheet, global, storage[type].data(), nullptr, nullptr);
+            parameters[type] = p;
+            buffers[type] = storage[type].data();
+        }
     }
+    device.ApplyShaderPrograms(programs, parameters, buffers);
 
     if (vertex == nullptr)
     {

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GpuProgramParameters.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/TexEnv.h"
@@ -85,7 +87,7 @@ std::shared_ptr<Program> BuildProgram(const ParserProgram& parsed, int programIn
         ChannelBindings channels = sub->m_Channels;
         if (channels.targetMask == 0)
             ChannelBindings::Bind(channels, 0, 0, false, nullptr);
-        auto built = std::make_unique<SubProgram>(sub->m_Source, sub->m_Keywords, channels);
+        auto built = std::make_unique<SubProgram>(*sub, channels);
         if (first)
             built->EnsureGpuProgram();
         first = false;
@@ -212,9 +214,29 @@ void FillDefaultProperties(const ParserShader& parsed, PropertySheet& sheet)
 
 // --- sub-programs and programs -------------------------------------------
 
-SubProgram::SubProgram(const std::string& source, const ShaderKeywordSet& keywords, const ChannelBindings& channels)
-    : m_Source(source), m_Keywords(keywords), m_Channels(channels)
+SubProgram::SubProgram(const ParserSubProgram& parsed, const ChannelBindings& channels)
+    : m_VectorParams(parsed.m_VectorParams), m_MatrixParams(parsed.m_MatrixParams), m_Source(parsed.m_Source), m_Keywords(parsed.m_Keywords),
+      m_Channels(channels)
 {
+    for (const ParserConstantBuffer& buffer : parsed.m_ConstantBuffers)
+    {
+        m_VectorParams.insert(m_VectorParams.end(), buffer.vectorParams.begin(), buffer.vectorParams.end());
+        m_MatrixParams.insert(m_MatrixParams.end(), buffer.matrixParams.begin(), buffer.matrixParams.end());
+    }
+}
+
+void SubProgram::BuildParameters()
+{
+    if (m_GpuProgram == nullptr || m_GpuProgram->m_ProgramKind != 6 || !m_GpuProgram->IsSupported())
+        return;
+    // OpenGL ES programs find their uniforms by name.
+    const GlslGpuProgramGLES& glsl = static_cast<const GlslGpuProgramGLES&>(*m_GpuProgram);
+    m_Parameters = std::make_unique<GpuProgramParameters>();
+    for (const ParserVectorParam& p : m_VectorParams)
+        m_Parameters->AddVectorParam(p.name.c_str(), glsl.GetUniformLocation(p.name.c_str()), p.type, p.dimension, -1, nullptr);
+    for (const ParserMatrixParam& p : m_MatrixParams)
+        m_Parameters->AddMatrixParam(p.name.c_str(), glsl.GetUniformLocation(p.name.c_str()), p.type, p.rows, 4, -1, nullptr);
+    m_Parameters->MakeReady();
 }
 
 SubProgram::~SubProgram()
@@ -230,6 +252,7 @@ void SubProgram::EnsureGpuProgram()
     m_Tried = true;
     CreateGpuProgramOutput output;
     m_GpuProgram = GetGfxDevice().CreateGpuProgram(m_Source, output);
+    BuildParameters();
 }
 
 void Program::AddSubProgram(std::unique_ptr<SubProgram> subProgram)

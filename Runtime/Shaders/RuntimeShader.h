@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 class GpuProgram;
+class GpuProgramParameters;
 class ShaderErrors;
 
 namespace Tintwork
@@ -23,7 +24,7 @@ class RuntimeShader;
 class SubProgram
 {
 public:
-    SubProgram(const std::string& source, const ShaderKeywordSet& keywords, const ChannelBindings& channels);
+    SubProgram(const ParserSubProgram& parsed, const ChannelBindings& channels);
     ~SubProgram();
     SubProgram(const SubProgram&) = delete;
     SubProgram& operator=(const SubProgram&) = delete;
@@ -33,8 +34,16 @@ public:
     const std::string& GetSource() const { return m_Source; }
     const ShaderKeywordSet& GetKeywords() const { return m_Keywords; }
     const ChannelBindings& GetChannels() const { return m_Channels; }
+    // Where the program's uniforms are and which properties feed them (null
+    // until the GPU program exists, or for programs without named uniforms).
+    GpuProgramParameters* GetParameters() const { return m_Parameters.get(); }
 
 private:
+    void BuildParameters();
+
+    std::vector<ParserVectorParam> m_VectorParams;
+    std::vector<ParserMatrixParam> m_MatrixParams;
+    std::unique_ptr<GpuProgramParameters> m_Parameters;
     std::string m_Source;
     ShaderKeywordSet m_Keywords;
     ChannelBindings m_Channels;
