@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Input/InputModule.h"
+#include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/BuiltinShaderValues.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "game/GameModule.h"
 #include "scripting-api/Application/GraphicsCapsSystemInfo.h"
@@ -30,9 +32,19 @@
 namespace
 {
 // The player's engine, in dependency order.
-const EngineModule* const kPlayerModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                              &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule,
-                                              &kTexturesModule};
+const EngineModule* const kPlayerModules[] = {
+    &kObjectsModule,
+    &kInputModule,
+    &kPlayerModule,
+    &kAssetLoadingModule,
+    &kSceneManagerModule,
+    &kScriptingModule,
+    &kScriptingAPIModule,
+    &kShadersModule,
+    &kTexturesModule,
+    &kMeshesModule,
+    &kGameModule,
+};
 
 GLSurface* s_MainSurface = nullptr;
 

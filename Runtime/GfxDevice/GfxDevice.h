@@ -14,6 +14,7 @@
 
 class GpuProgram;
 class GpuProgramParameters;
+class GpuProgramParameters;
 struct CreateGpuProgramOutput;
 class PropertyBlock;
 struct ImageReference;
@@ -94,6 +95,12 @@ public:
     virtual void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) = 0;
     virtual void ApplyPropertyBlock(const PropertyBlock& block) = 0;
     virtual GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output);
+    // Binds the programs of a pass, one per program type (null when absent),
+    // with their parameter tables and gathered values.
+    virtual void ApplyShaderPrograms(GpuProgram* const* /*programs*/, const GpuProgramParameters* const* /*parameters*/,
+                                     const uint8_t* const* /*values*/)
+    {
+    }
     virtual bool IsShaderActive(ShaderType type) const = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void RegisterConstantBuffer(int /*nameID*/, int /*size*/) {}

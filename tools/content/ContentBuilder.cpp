@@ -25,10 +25,12 @@
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
+#include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "game/GameModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
@@ -271,9 +273,19 @@ private:
 namespace
 {
 // The player's modules: the builder writes what the player reads.
-const EngineModule* const kContentModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                               &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule,
-                                               &kTexturesModule};
+const EngineModule* const kContentModules[] = {
+    &kObjectsModule,
+    &kInputModule,
+    &kPlayerModule,
+    &kAssetLoadingModule,
+    &kSceneManagerModule,
+    &kScriptingModule,
+    &kScriptingAPIModule,
+    &kShadersModule,
+    &kTexturesModule,
+    &kMeshesModule,
+    &kGameModule,
+};
 } // namespace
 
 std::span<const EngineModule* const> GetContentEngineModules()

@@ -637,6 +637,18 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* program, const GpuProgramPa
     m_MatrixDirty = 7;
 }
 
+void GfxDeviceGLES::ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                                        const uint8_t* const* values)
+{
+    for (int type = 0; type < 6; ++type)
+        if (programs[type] != nullptr && programs[type]->m_ProgramKind == 6)
+        {
+            SetShadersThreadable(programs[type], parameters[type], values[type]);
+            return;
+        }
+    SetShadersThreadable(nullptr, nullptr, nullptr);
+}
+
 void GfxDeviceGLES::BeforeDrawCall()
 {
     m_Framebuffers->ApplyPending();
