@@ -330,7 +330,7 @@ void Light::RemoveFromManager()
 
 LightManager::LightManager()
 {
-    m_Head.prev = m_Head.next = &m_Head;
+    m_Head.MakeSentinel();
 }
 
 LightManager::~LightManager()
@@ -341,12 +341,7 @@ LightManager::~LightManager()
 
 void LightManager::AddLight(Light* light)
 {
-    LightListNode& node = light->m_ListNode;
-    node.Unlink();
-    node.prev = m_Head.prev;
-    node.next = &m_Head;
-    m_Head.prev->next = &node;
-    m_Head.prev = &node;
+    light->m_ListNode.InsertAfter(*m_Head.prev);
 }
 
 void LightManager::RemoveLight(Light* light)

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Lighting/OwnedListNode.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -76,22 +77,7 @@ struct VertexLightRecord
 
 class Light;
 
-struct LightListNode
-{
-    LightListNode* prev = nullptr;
-    LightListNode* next = nullptr;
-    Light* owner = nullptr;
-
-    bool IsLinked() const { return prev != nullptr; }
-    void Unlink()
-    {
-        if (prev == nullptr)
-            return;
-        prev->next = next;
-        next->prev = prev;
-        prev = next = nullptr;
-    }
-};
+typedef OwnedListNode<Light> LightListNode;
 
 // A spot, directional, point or area light. Every enabled light whose game
 // object is active is linked into the light manager's list, in order of
