@@ -1,0 +1,663 @@
+#include "Runtime/Camera/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DeviceViewUtilities.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Core/Serialize/TypeTreeConversion.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Player/QualitySettings.h"
+
+namespace
+{
+void HandleCameraTransformChanged(Component* receiver, int, MessageData&)
+{
+    if (Camera* camera = dynamic_cast<Camera*>(receiver))
+        camera->TransformChanged();
+}
+
+Transform* CameraTransform(const Camera& camera)
+{
+    GameObject* gameObject = camera.GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransform()) : nullptr;
+}
+
+// p = M applied to (v, 1), with the fourth coordinate.
+Vector4f MultiplyPoint4(const Matrix4x4f& m, const Vector3f& v)
+{
+    Vector4f r;
+    for (int row = 0; row < 4; ++row)
+        r[row] = m.Get(row, 0) * v.x + m.Get(row, 1) * v.y + m.Get(row, 2) * v.z + m.Get(row, 3);
+    return r;
+}
+
+// The direction the camera looks in: the negated third column of camera-to-world.
+Vector3f CameraForward(const Matrix4x4f& cameraToWorld)
+{
+    return -Vector3f(cameraToWorld.Get(0, 2), cameraToWorld.Get(1, 2), cameraToWorld.Get(2, 2));
+}
+} // namespace
+
+Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode), m_RenderLoop(std::make_unique<CameraRenderLoop>(*this))
+{
+}
+
+Camera::~Camera() = default;
+
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(Camera, &Camera::InitializeClass, nullptr, nullptr)
+
+template <class TransferFunction> void Camera::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_ClearFlags, "m_ClearFlags", TransferMetaFlags(0x800));
+    transfer.Transfer(m_BackGroundColor, "m_BackGroundColor", TransferMetaFlags(0x800));
+    TRANSFER(m_NormalizedViewPortRect);
+    transfer.Transfer(m_NearClip, "near clip plane");
+    transfer.Transfer(m_FarClip, "far clip plane");
+    transfer.Transfer(m_FieldOfView, "field of view", TransferMetaFlags(0x800));
+    transfer.Transfer(m_Orthographic, "orthographic");
+    transfer.Align();
+    transfer.Transfer(m_OrthographicSize, "orthographic size");
+    TRANSFER(m_Depth);
+    TRANSFER(m_CullingMask);
+    TRANSFER(m_RenderingPath);
+    TRANSFER(m_TargetTexture);
+    TRANSFER(m_TargetDisplay);
+    TRANSFER(m_HDR);
+    TRANSFER(m_OcclusionCulling);
+    transfer.Align();
+    TRANSFER(m_StereoConvergence);
+    TRANSFER(m_StereoSeparation);
+    TRANSFER(m_StereoMirrorMode);
+}
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(Camera)
+
+void Camera::InitializeClass()
+{
+    RegisterMessageHandler(ClassID::Camera, kOnTransformChanged, &HandleCameraTransformChanged, kMessageParameterInt);
+    RegisterAllowNameConversion("Camera", "is ortho graphic", "orthographic");
+}
+
+void Camera::Reset()
+{
+    Super::Reset();
+    m_ClearFlags = kClearSkybox;
+    m_BackGroundColor = ColorRGBAf(49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f);
+    m_NormalizedViewPortRect = Rectf(0, 0, 1, 1);
+    m_NearClip = 0.3f;
+    m_FarClip = 1000.0f;
+    m_FieldOfView = 60.0f;
+    m_Orthographic = false;
+    m_OrthographicSize = 5.0f;
+    m_Depth = 0.0f;
+    m_RenderingPath = -1;
+    m_Aspect = 1.0f;
+    m_TransparencySortMode = 0;
+    m_HDR = false;
+    m_TargetDisplay = 0;
+    m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+}
+
+void Camera::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_RenderingPath = std::clamp(m_RenderingPath, -1, 3);
+    if (!m_Orthographic && m_NearClip < 0.01f)
+        m_NearClip = 0.01f;
+    if (m_FarClip < m_NearClip + 0.01f)
+        m_FarClip = m_NearClip + 0.01f;
+}
+
+void Camera::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if ((mode & 1) == 0 && IsAddedToManager())
+    {
+        RemoveFromManager();
+        AddToManager();
+    }
+    m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+    if (m_ImplicitAspect)
+        ResetAspect();
+}
+
+void Camera::AddToManager()
+{
+    if (m_ImplicitAspect)
+        ResetAspect();
+    m_LastPosition = GetWorldPosition();
+    m_Velocity = Vector3f::zero;
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->AddCamera(this);
+}
+
+void Camera::RemoveFromManager()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RemoveCamera(this);
+}
+
+void Camera::SetFieldOfView(float fov)
+{
+    m_FieldOfView = fov;
+    MarkProjectionDirty();
+}
+
+void Camera::SetNear(float nearClip)
+{
+    m_NearClip = nearClip;
+    MarkProjectionDirty();
+}
+
+void Camera::SetFar(float farClip)
+{
+    m_FarClip = farClip;
+    MarkProjectionDirty();
+}
+
+void Camera::SetOrthographicSize(float size)
+{
+    m_OrthographicSize = size;
+    MarkProjectionDirty();
+}
+
+void Camera::SetOrthographic(bool orthographic)
+{
+    m_Orthographic = orthographic;
+    MarkProjectionDirty();
+}
+
+void Camera::SetAspect(float aspect)
+{
+    m_Aspect = aspect;
+    m_ImplicitAspect = false;
+    MarkProjectionDirty();
+}
+
+void Camera::ResetAspect()
+{
+    const Rectf rect = GetPixelRect(true);
+    m_Aspect = rect.height != 0.0f ? rect.width / rect.height : 1.0f;
+    m_ImplicitAspect = true;
+    MarkProjectionDirty();
+}
+
+void Camera::SetNormalizedViewportRect(const Rectf& rect)
+{
+    m_NormalizedViewPortRect = rect;
+    if (m_ImplicitAspect)
+        ResetAspect();
+}
+
+void Camera::SetDepth(float depth)
+{
+    m_Depth = depth;
+    if (IsActive() && GetEnabled())
+    {
+        RemoveFromManager();
+        AddToManager();
+    }
+}
+
+void Camera::SetTargetTextureInstanceID(int32_t id)
+{
+    if (id == m_TargetTexture.GetInstanceID())
+        return;
+    m_TargetTexture.SetInstanceID(id);
+    if (m_ImplicitAspect)
+        ResetAspect();
+    // Moves between the manager's screen and texture lists.
+    if (IsAddedToManager())
+    {
+        RemoveFromManager();
+        AddToManager();
+    }
+}
+
+void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
+{
+    m_WorldToCameraMatrix = matrix;
+    m_ImplicitWorldToCameraMatrix = false;
+    m_DirtyWorldToClipMatrix = true;
+}
+
+void Camera::ResetWorldToCameraMatrix()
+{
+    m_ImplicitWorldToCameraMatrix = true;
+    m_DirtyWorldToCameraMatrix = true;
+    m_DirtyWorldToClipMatrix = true;
+}
+
+void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_ProjectionMatrix = matrix;
+    m_ImplicitProjectionMatrix = false;
+    m_DirtyWorldToClipMatrix = true;
+    if (matrix.Get(0, 2) == 0.0f && matrix.Get(1, 2) == 0.0f)
+    {
+        m_SkyboxProjectionMatrix = matrix;
+        m_ImplicitSkyboxProjectionMatrix = false;
+    }
+}
+
+void Camera::ResetProjectionMatrix()
+{
+    m_ImplicitProjectionMatrix = true;
+    m_ImplicitSkyboxProjectionMatrix = true;
+    m_DirtyProjectionMatrix = true;
+    m_DirtySkyboxProjectionMatrix = true;
+    m_DirtyWorldToClipMatrix = true;
+}
+
+void Camera::TransformChanged()
+{
+    m_DirtyWorldToCameraMatrix = true;
+    m_DirtyWorldToClipMatrix = true;
+}
+
+const Matrix4x4f& Camera::GetWorldToCameraMatrix() const
+{
+    if (m_ImplicitWorldToCameraMatrix && m_DirtyWorldToCameraMatrix)
+    {
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(1, 1, -1));
+        Transform* transform = CameraTransform(*this);
+        const Matrix4x4f worldToLocal = transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f();
+        MultiplyMatrices4x4(flip, worldToLocal, m_WorldToCameraMatrix);
+        m_DirtyWorldToCameraMatrix = false;
+    }
+    return m_WorldToCameraMatrix;
+}
+
+void Camera::CalculateProjectionMatrix(Matrix4x4f& out, float nearClip, float farClip) const
+{
+    if (m_Orthographic)
+        out.SetOrtho(-m_OrthographicSize * m_Aspect, m_OrthographicSize * m_Aspect, -m_OrthographicSize, m_OrthographicSize, nearClip, farClip);
+    else
+        out.SetPerspective(m_FieldOfView, m_Aspect, nearClip, farClip);
+}
+
+const Matrix4x4f& Camera::GetProjectionMatrix() const
+{
+    if (m_ImplicitProjectionMatrix && m_DirtyProjectionMatrix)
+    {
+        CalculateProjectionMatrix(m_ProjectionMatrix, m_NearClip, m_FarClip);
+        m_DirtyProjectionMatrix = false;
+    }
+    return m_ProjectionMatrix;
+}
+
+const Matrix4x4f& Camera::GetWorldToClipMatrix() const
+{
+    if (m_DirtyWorldToClipMatrix || (m_ImplicitWorldToCameraMatrix && m_DirtyWorldToCameraMatrix) ||
+        (m_ImplicitProjectionMatrix && m_DirtyProjectionMatrix))
+    {
+        MultiplyMatrices4x4(GetProjectionMatrix(), GetWorldToCameraMatrix(), m_WorldToClipMatrix);
+        m_DirtyWorldToClipMatrix = false;
+    }
+    return m_WorldToClipMatrix;
+}
+
+Matrix4x4f Camera::GetCameraToWorldMatrix() const
+{
+    Matrix4x4f result;
+    InvertMatrix4x4Full(GetWorldToCameraMatrix(), result);
+    return result;
+}
+
+void Camera::GetSkyboxProjectionMatrix(float nearClip, Matrix4x4f& out) const
+{
+    if (m_ImplicitSkyboxProjectionMatrix)
+    {
+        CalculateProjectionMatrix(out, nearClip, m_FarClip);
+        return;
+    }
+    const Matrix4x4f& p = m_SkyboxProjectionMatrix;
+    const float n = m_NearClip;
+    const float s = nearClip / n;
+    const float cx = 2.0f * n / p.Get(0, 0), cy = 2.0f * n / p.Get(1, 1);
+    const float a = p.Get(0, 2) + 1.0f, b = p.Get(1, 2) + 1.0f;
+    out.SetFrustum(s * cx * (a / 2.0f - 1.0f), s * cx * a / 2.0f, s * cy * b / 2.0f, s * cy * (b / 2.0f - 1.0f), nearClip, m_FarClip);
+}
+
+float Camera::GetProjectionNear() const
+{
+    if (m_ImplicitProjectionMatrix)
+        return m_NearClip;
+    const Matrix4x4f& p = m_ProjectionMatrix;
+    if (p.Get(0, 1) != 0.0f || p.Get(0, 2) != 0.0f || p.Get(1, 0) != 0.0f || p.Get(1, 2) != 0.0f || p.Get(2, 0) != 0.0f || p.Get(2, 1) != 0.0f)
+        return m_NearClip;
+    const Vector3f n(p.Get(3, 0) + p.Get(2, 0), p.Get(3, 1) + p.Get(2, 1), p.Get(3, 2) + p.Get(2, 2));
+    return -(p.Get(3, 3) + p.Get(2, 3)) / Magnitude(n);
+}
+
+float Camera::GetProjectionFar() const
+{
+    if (m_ImplicitProjectionMatrix)
+        return m_FarClip;
+    const Matrix4x4f& p = m_ProjectionMatrix;
+    if (p.Get(0, 1) != 0.0f || p.Get(0, 2) != 0.0f || p.Get(1, 0) != 0.0f || p.Get(1, 2) != 0.0f || p.Get(2, 0) != 0.0f || p.Get(2, 1) != 0.0f)
+        return m_FarClip;
+    const Vector3f f(p.Get(3, 0) - p.Get(2, 0), p.Get(3, 1) - p.Get(2, 1), p.Get(3, 2) - p.Get(2, 2));
+    return (p.Get(3, 3) - p.Get(2, 3)) / Magnitude(f);
+}
+
+Rectf Camera::GetPixelRect(bool zeroOrigin) const
+{
+    // Texture targets need the texture area; the window rect serves the screen.
+    Rectf window(0, 0, 128, 128);
+    if (RenderManager* manager = GetRenderManagerPtr())
+        window = manager->GetWindowRect();
+    const float ox = zeroOrigin ? 0.0f : window.x, oy = zeroOrigin ? 0.0f : window.y;
+    const Rectf& v = m_NormalizedViewPortRect;
+    Rectf r(ox + v.x * window.width, oy + v.y * window.height, v.width * window.width, v.height * window.height);
+    const float x0 = std::max(r.x, ox), y0 = std::max(r.y, oy);
+    const float x1 = std::min(r.x + r.width, ox + window.width), y1 = std::min(r.y + r.height, oy + window.height);
+    return Rectf(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+RectInt Camera::GetPixelRectInt() const
+{
+    return RectfToRectInt(GetPixelRect());
+}
+
+Vector3f Camera::GetWorldPosition() const
+{
+    Transform* transform = CameraTransform(*this);
+    return transform != nullptr ? transform->GetPosition() : Vector3f::zero;
+}
+
+Vector3f Camera::WorldToScreenPoint(const Vector3f& p, bool* visible) const
+{
+    const RectInt r = GetPixelRectInt();
+    const Vector4f c = MultiplyPoint4(GetWorldToClipMatrix(), p);
+    if (std::fabs(c.w) <= 0.0000001f)
+    {
+        if (visible != nullptr)
+            *visible = false;
+        return Vector3f::zero;
+    }
+    if (visible != nullptr)
+        *visible = true;
+    const Vector3f forward = CameraForward(GetCameraToWorldMatrix());
+    return Vector3f(float(r.x) + (c.x / c.w + 1.0f) * float(r.width) * 0.5f, float(r.y) + (c.y / c.w + 1.0f) * float(r.height) * 0.5f,
+                    Dot(p - GetWorldPosition(), forward));
+}
+
+Vector3f Camera::WorldToViewportPoint(const Vector3f& p) const
+{
+    const Vector3f s = WorldToScreenPoint(p);
+    const Rectf r = GetPixelRect(true);
+    return Vector3f((s.x - r.x) / r.width, (s.y - r.y) / r.height, s.z);
+}
+
+Vector3f Camera::ScreenToViewportPoint(const Vector3f& p) const
+{
+    const Rectf r = GetPixelRect(true);
+    return Vector3f((p.x - r.x) / r.width, (p.y - r.y) / r.height, p.z);
+}
+
+Vector3f Camera::ViewportToScreenPoint(const Vector3f& p) const
+{
+    const Rectf r = GetPixelRect(true);
+    return Vector3f(r.x + p.x * r.width, r.y + p.y * r.height, p.z);
+}
+
+Vector3f Camera::ScreenToWorldPoint(const Vector3f& p, bool* ok) const
+{
+    if (ok != nullptr)
+        *ok = false;
+    const RectInt r = GetPixelRectInt();
+    Matrix4x4f inverse;
+    InvertMatrix4x4Full(GetWorldToClipMatrix(), inverse);
+    const float nx = (p.x - float(r.x)) * 2.0f / float(r.width) - 1.0f;
+    const float ny = (p.y - float(r.y)) * 2.0f / float(r.height) - 1.0f;
+    const Vector4f u = MultiplyPoint4(inverse, Vector3f(nx, ny, 0.95f));
+    if (std::fabs(u.w) <= 0.0000001f)
+        return Vector3f::zero;
+    const Vector3f point(u.x / u.w, u.y / u.w, u.z / u.w);
+    const Vector3f position = GetWorldPosition();
+    const Vector3f forward = CameraForward(GetCameraToWorldMatrix());
+    const float along = Dot(point - position, forward);
+    if (std::fabs(along) < 0.000001f)
+        return Vector3f::zero;
+    if (ok != nullptr)
+        *ok = true;
+    if (inverse.Get(3, 0) == 0.0f && inverse.Get(3, 1) == 0.0f && inverse.Get(3, 2) == 0.0f && inverse.Get(3, 3) == 1.0f)
+        return point + forward * (p.z - along);
+    return position + (point - position) * (p.z / along);
+}
+
+Vector3f Camera::ViewportToWorldPoint(const Vector3f& p) const
+{
+    return ScreenToWorldPoint(ViewportToScreenPoint(p));
+}
+
+Ray Camera::ScreenPointToRay(const Vector2f& p) const
+{
+    bool ok = false;
+    Ray ray;
+    ray.origin = ScreenToWorldPoint(Vector3f(p.x, p.y, m_NearClip), &ok);
+    if (!ok)
+        return Ray{GetWorldPosition(), Vector3f(0, 0, 1)};
+    if (m_Orthographic)
+    {
+        ray.direction = NormalizeRobust(CameraForward(GetCameraToWorldMatrix()));
+        return ray;
+    }
+    const Vector3f second = ScreenToWorldPoint(Vector3f(p.x, p.y, m_NearClip + 1000.0f), &ok);
+    if (!ok)
+        return Ray{GetWorldPosition(), Vector3f(0, 0, 1)};
+    ray.direction = NormalizeRobust(second - ray.origin);
+    return ray;
+}
+
+Vector2f Camera::ViewportToCameraPoint(const Vector3f& p) const
+{
+    Matrix4x4f inverse;
+    InvertMatrix4x4Full(GetProjectionMatrix(), inverse);
+    const Vector4f u = MultiplyPoint4(inverse, Vector3f(2.0f * p.x - 1.0f, 2.0f * p.y - 1.0f, 2.0f * (p.z - m_NearClip) / m_FarClip - 1.0f));
+    if (std::fabs(u.w) <= 0.0000001f)
+        return Vector2f(0, 0);
+    return Vector2f(u.x / u.w, u.y / u.w);
+}
+
+float Camera::GetFarPlaneWorldWidth() const
+{
+    const Rectf r = GetPixelRect(true);
+    const Vector3f a = ScreenToWorldPoint(Vector3f(r.x, r.y, m_FarClip));
+    const Vector3f b = ScreenToWorldPoint(Vector3f(r.x + r.width, r.y, m_FarClip));
+    return Magnitude(b - a);
+}
+
+bool Camera::IsValidToRender() const
+{
+    const Rectf& v = m_NormalizedViewPortRect;
+    if (v.width <= 0.00001f || v.height <= 0.00001f)
+        return false;
+    if (v.x >= 1.0f || v.x + v.width <= 0.0f || v.y >= 1.0f || v.y + v.height <= 0.0f)
+        return false;
+    if (m_FarClip <= m_NearClip)
+        return false;
+    if (!m_Orthographic && m_NearClip <= 0.0f)
+        return false;
+    if (m_Orthographic ? std::fabs(m_OrthographicSize) < 0.000001f : std::fabs(m_FieldOfView) < 0.000001f)
+        return false;
+    return true;
+}
+
+int Camera::CalculateRenderingPath() const
+{
+    // The deferred and vertex-lit loops are not built: everything draws forward.
+    return kRenderPathForward;
+}
+
+void Camera::CalculateCullingPlanes(Plane planes[kPlaneCount], float& farPlaneBase) const
+{
+    ExtractProjectionPlanes(GetWorldToClipMatrix(), planes);
+    if (m_ImplicitWorldToCameraMatrix)
+    {
+        const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
+        Vector3f back(cameraToWorld.Get(0, 2), cameraToWorld.Get(1, 2), cameraToWorld.Get(2, 2));
+        const float length = Magnitude(back);
+        back = length > 0.00001f ? back / length : Vector3f::zero;
+        const Vector3f p = GetWorldPosition();
+        planes[kPlaneNear] = Plane(-back, Dot(p, back) - m_NearClip);
+        planes[kPlaneFar] = Plane(back, -Dot(p, back) + m_FarClip);
+        farPlaneBase = -Dot(p, back);
+    }
+    else
+        farPlaneBase = planes[kPlaneFar].distance - m_FarClip;
+}
+
+void Camera::Cull(CullResults& results)
+{
+    if (m_IsCulling)
+    {
+        ErrorStringObject("Recursive culling with the same camera is not possible.", GetInstanceID());
+        return;
+    }
+    if (!IsValidToRender())
+        return;
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SendMessage(kOnPreCull);
+    if (!(IsActive() && GetEnabled()))
+        return;
+    m_IsCulling = true;
+    RendererScene& scene = GetRendererScene();
+    scene.UpdateDirtyBounds();
+
+    results.renderPath = CalculateRenderingPath();
+    results.cullLights = true;
+    SceneCullingParameters& params = results.sceneCullParameters;
+    float farPlaneBase = 0.0f;
+    CalculateCullingPlanes(params.cullingPlanes, farPlaneBase);
+    params.cullingPlaneCount = kPlaneCount;
+    params.position = GetWorldPosition();
+    params.cullingMask = GetCullingMask();
+    if (m_LayerCullSpherical)
+    {
+        params.layerCullMode = kLayerCullSpherical;
+        std::copy(m_LayerCullDistances, m_LayerCullDistances + 32, params.layerCullDistances);
+    }
+    else
+    {
+        params.layerCullMode = kLayerCullPlanar;
+        params.layerCullPlaneNormal = params.cullingPlanes[kPlaneFar].normal;
+        for (int i = 0; i < 32; ++i)
+            params.layerCullDistances[i] = farPlaneBase + (m_LayerCullDistances[i] != 0.0f ? m_LayerCullDistances[i] : m_FarClip);
+    }
+    params.lists[kStaticNodeList] = scene.GetStaticNodes();
+    params.lists[kDynamicNodeList] = scene.GetDynamicNodes();
+
+    CullSceneNodeLists(params, results.cullingOutput);
+    scene.NotifyVisible(results.cullingOutput);
+
+    // Gather the visible renderers.
+    results.visibleNodes.clear();
+    results.willRenderObjects.clear();
+    for (int l = 0; l < kCullingNodeListCount; ++l)
+        for (int32_t index : results.cullingOutput.visible[l])
+        {
+            const RendererNode& node = params.lists[l].nodes[index];
+            if (node.needsWillRenderCallback)
+                results.willRenderObjects.push_back(node.renderer);
+            VisibleItem item;
+            item.renderer = node.renderer;
+            results.visibleNodes.push_back(item);
+        }
+
+    scene.SetPreventAddRemove(true);
+    for (BaseRenderer* renderer : results.willRenderObjects)
+        if (Renderer* component = dynamic_cast<Renderer*>(renderer))
+            if (GameObject* gameObject = component->GetGameObjectPtr())
+                gameObject->SendMessage(kOnWillRenderObject);
+    scene.SetPreventAddRemove(false);
+
+    for (VisibleItem& item : results.visibleNodes)
+    {
+        const TransformInfo& info = item.renderer->GetTransformInfo();
+        item.worldMatrix = info.worldMatrix;
+        item.worldAABB = info.worldAABB;
+        item.localAABB = info.localAABB;
+        item.transformType = info.transformType;
+    }
+
+    // Lights and the per-object light lists.
+    if (LightManager* lights = GetLightManagerPtr())
+    {
+        LightCullingCamera lightCamera;
+        std::copy(params.cullingPlanes, params.cullingPlanes + kPlaneCount, lightCamera.planes);
+        lightCamera.worldToClip = GetWorldToClipMatrix();
+        lightCamera.position = params.position;
+        lightCamera.forward = CameraForward(GetCameraToWorldMatrix());
+        lightCamera.nearClip = m_NearClip;
+        lightCamera.farClip = m_FarClip;
+        QualitySettings* quality = GetQualitySettingsPtr();
+        lightCamera.shadowDistance = quality != nullptr ? std::min(quality->GetShadowDistance(), m_FarClip) : 0.0f;
+        lightCamera.cullingMask = GetCullingMask();
+        CullLights(lightCamera, *lights, results.activeLights);
+        ComputeObjectLightLists(results.renderPath, results.visibleNodes, results.activeLights, results.lightIndices, results.lightOffsets);
+    }
+    else
+        results.activeLights.Clear();
+    results.isValid = true;
+    m_IsCulling = false;
+}
+
+void Camera::Clear()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    uint32_t flags = 0;
+    switch (m_ClearFlags)
+    {
+    case kClearSkybox:
+    case kClearSolidColor:
+        flags = 1 | 2 | 4;
+        break;
+    case kClearDepth:
+        flags = 2 | 4;
+        break;
+    default:
+        break;
+    }
+    if (flags != 0)
+        device->Clear(flags, m_BackGroundColor, 1.0f, 0);
+}
+
+void Camera::Render(CullResults& results)
+{
+    if (!results.isValid)
+        return;
+    m_IsRendering = true;
+    const Vector3f position = GetWorldPosition();
+    m_LastPosition = position;
+    if (GfxDevice* device = GetGfxDevicePtr())
+    {
+        SetViewportFromRect(*device, GetPixelRect());
+        device->SetProjectionMatrix(GetProjectionMatrix());
+        device->SetViewMatrix(GetWorldToCameraMatrix());
+    }
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SendMessage(kOnPreRender);
+    m_RenderLoop->Run(results.renderPath, results);
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SendMessage(kOnPostRender);
+    m_IsRendering = false;
+}

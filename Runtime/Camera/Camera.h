@@ -1,0 +1,199 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/CullingGeometry.h"
+#include "Runtime/Lighting/RenderTypesSerialize.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+
+struct CullResults;
+struct RectInt;
+class CameraRenderLoop;
+
+enum CameraClearFlags
+{
+    kClearSkybox = 1,
+    kClearSolidColor = 2,
+    kClearDepth = 3,
+    kClearNothing = 4,
+};
+
+struct Ray
+{
+    Vector3f origin;
+    Vector3f direction;
+};
+
+// The scene component through which the scene is seen: clear mode, colour,
+// viewport, clip planes, field of view or orthographic size, depth order,
+// culling mask and rendering path, turned into view, projection and
+// world-to-clip matrices and point conversions.
+class Camera : public Behaviour
+{
+    VELKO_DECLARE_OBJECT_CLASS(Camera, Behaviour)
+    VELKO_DECLARE_OBJECT_SERIALIZE(Camera)
+
+public:
+    Camera(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~Camera() override;
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+
+    static void InitializeClass();
+
+    // --- Settings ---
+    float GetFieldOfView() const { return m_FieldOfView; }
+    void SetFieldOfView(float fov);
+    float GetNear() const { return m_NearClip; }
+    void SetNear(float nearClip);
+    float GetFar() const { return m_FarClip; }
+    void SetFar(float farClip);
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    void SetOrthographicSize(float size);
+    bool GetOrthographic() const { return m_Orthographic; }
+    void SetOrthographic(bool orthographic);
+    float GetAspect() const { return m_Aspect; }
+    void SetAspect(float aspect);
+    void ResetAspect();
+    void ResetAspectIfImplicit()
+    {
+        if (m_ImplicitAspect)
+            ResetAspect();
+    }
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void SetNormalizedViewportRect(const Rectf& rect);
+    float GetDepth() const { return m_Depth; }
+    void SetDepth(float depth);
+    int GetClearFlags() const { return int(m_ClearFlags); }
+    void SetClearFlags(int flags) { m_ClearFlags = uint32_t(flags); }
+    const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
+    uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    int GetRenderingPath() const { return m_RenderingPath; }
+    void SetRenderingPath(int path) { m_RenderingPath = path; }
+    int GetTransparencySortMode() const { return m_TransparencySortMode; }
+    void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistance(int layer, float distance) { m_LayerCullDistances[layer & 31] = distance; }
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
+    uint32_t GetTargetDisplay() const { return m_TargetDisplay; }
+    bool HasTargetTexture() const { return m_TargetTexture.GetInstanceID() != 0; }
+    void SetTargetTextureInstanceID(int32_t id);
+
+    // --- Matrices ---
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    void ResetWorldToCameraMatrix();
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    void ResetProjectionMatrix();
+    const Matrix4x4f& GetWorldToCameraMatrix() const;
+    const Matrix4x4f& GetProjectionMatrix() const;
+    const Matrix4x4f& GetWorldToClipMatrix() const;
+    Matrix4x4f GetCameraToWorldMatrix() const;
+    void CalculateProjectionMatrix(Matrix4x4f& out, float nearClip, float farClip) const;
+    void GetSkyboxProjectionMatrix(float nearClip, Matrix4x4f& out) const;
+    float GetProjectionNear() const;
+    float GetProjectionFar() const;
+    bool IsImplicitWorldToCameraMatrix() const { return m_ImplicitWorldToCameraMatrix; }
+    // The transform moved.
+    void TransformChanged();
+
+    // --- Screen ---
+    // Origin + viewport x the target size, clipped to the target.
+    Rectf GetPixelRect(bool zeroOrigin = false) const;
+    RectInt GetPixelRectInt() const;
+    Vector3f GetWorldPosition() const;
+    Vector3f WorldToScreenPoint(const Vector3f& p, bool* visible = nullptr) const;
+    Vector3f WorldToViewportPoint(const Vector3f& p) const;
+    Vector3f ScreenToViewportPoint(const Vector3f& p) const;
+    Vector3f ViewportToScreenPoint(const Vector3f& p) const;
+    Vector3f ScreenToWorldPoint(const Vector3f& p, bool* ok = nullptr) const;
+    Vector3f ViewportToWorldPoint(const Vector3f& p) const;
+    Ray ScreenPointToRay(const Vector2f& p) const;
+    Vector2f ViewportToCameraPoint(const Vector3f& p) const;
+    float GetFarPlaneWorldWidth() const;
+
+    bool IsValidToRender() const;
+    bool GetIsRendering() const { return m_IsRendering; }
+    // The rendering path actually used: -1 takes forward.
+    int CalculateRenderingPath() const;
+
+    // --- Culling and rendering ---
+    void Cull(CullResults& results);
+    // Clears the target by the clear flags (the skybox clears colour like
+    // a solid colour until the skybox pass draws over it).
+    void Clear();
+    // Cull already done: the render loop over the results.
+    void Render(CullResults& results);
+    CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // The six culling planes (near and far from the camera's own axes with an
+    // implicit view) and the far-plane base of the layer distances.
+    void CalculateCullingPlanes(Plane planes[kPlaneCount], float& farPlaneBase) const;
+
+protected:
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+private:
+    void MarkProjectionDirty()
+    {
+        m_DirtyProjectionMatrix = true;
+        m_DirtyWorldToClipMatrix = true;
+    }
+
+    mutable Matrix4x4f m_WorldToCameraMatrix;
+    mutable Matrix4x4f m_ProjectionMatrix;
+    mutable Matrix4x4f m_WorldToClipMatrix;
+    mutable Matrix4x4f m_SkyboxProjectionMatrix;
+    std::unique_ptr<CameraRenderLoop> m_RenderLoop;
+    PPtr<Object> m_TargetTexture;
+    uint32_t m_TargetDisplay = 0;
+    uint32_t m_ClearFlags = kClearSkybox;
+    ColorRGBAf m_BackGroundColor{49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f};
+    Rectf m_NormalizedViewPortRect{0, 0, 1, 1};
+    BitField m_CullingMask;
+    uint32_t m_EventMask = 0xFFFFFFFFu;
+    float m_Depth = 0.0f;
+    Vector3f m_Velocity;
+    Vector3f m_LastPosition;
+    float m_OrthographicSize = 5.0f;
+    float m_FieldOfView = 60.0f;
+    float m_NearClip = 0.3f;
+    float m_FarClip = 1000.0f;
+    int32_t m_RenderingPath = -1;
+    float m_LayerCullDistances[32] = {};
+    float m_Aspect = 1.0f;
+    int32_t m_TransparencySortMode = 0;
+    int32_t m_DepthTextureMode = 0;
+    mutable bool m_DirtyWorldToCameraMatrix = true;
+    mutable bool m_DirtyProjectionMatrix = true;
+    mutable bool m_DirtyWorldToClipMatrix = true;
+    mutable bool m_DirtySkyboxProjectionMatrix = true;
+    bool m_ImplicitWorldToCameraMatrix = true;
+    bool m_ImplicitProjectionMatrix = true;
+    bool m_ImplicitSkyboxProjectionMatrix = true;
+    bool m_ImplicitAspect = true;
+    bool m_Orthographic = false;
+    bool m_OcclusionCulling = true;
+    bool m_LayerCullSpherical = false;
+    bool m_HDR = false;
+    bool m_IsRendering = false;
+    bool m_IsCulling = false;
+    float m_StereoSeparation = 0.022f;
+    float m_StereoConvergence = 10.0f;
+    bool m_StereoMirrorMode = false;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(Camera)

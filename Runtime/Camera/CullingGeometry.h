@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cmath>
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+
+// Bounds and planes shared by culling, light culling and the render loops.
+
+// An axis-aligned box as centre and half extents.
+struct AABB
+{
+    Vector3f center;
+    Vector3f extents;
+
+    AABB() = default;
+    AABB(const Vector3f& c, const Vector3f& e) : center(c), extents(e) {}
+
+    Vector3f GetMin() const { return center - extents; }
+    Vector3f GetMax() const { return center + extents; }
+};
+
+// A plane a·x + b·y + c·z + d = 0; a point is inside when the value is >= 0.
+struct Plane
+{
+    Vector3f normal;
+    float distance = 0.0f;
+
+    Plane() = default;
+    Plane(const Vector3f& n, float d) : normal(n), distance(d) {}
+
+    float GetDistanceToPoint(const Vector3f& p) const { return Dot(normal, p) + distance; }
+    // Divides by the normal's length; a zero normal stays as it is.
+    void Normalize()
+    {
+        const float length = Magnitude(normal);
+        if (length > 0.0f)
+        {
+            normal /= length;
+            distance /= length;
+        }
+    }
+};
+
+// Whole box behind the plane.
+inline bool IsAABBOutsidePlane(const AABB& box, const Plane& plane)
+{
+    const Vector3f absNormal(std::fabs(plane.normal.x), std::fabs(plane.normal.y), std::fabs(plane.normal.z));
+    return Dot(plane.normal, box.center) + plane.distance + Dot(absNormal, box.extents) < 0.0f;
+}
+
+inline bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (IsAABBOutsidePlane(box, planes[i]))
+            return false;
+    return true;
+}
+
+inline bool IntersectAABBAABB(const AABB& a, const AABB& b)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(a.center[i] - b.center[i]) < a.extents[i] + b.extents[i]))
+            return false;
+    return true;
+}
+
+// Squared distance from the centre to the box below radius squared.
+inline bool IntersectSphereAABB(const Vector3f& center, float radius, const AABB& box)
+{
+    float distance = 0.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float lo = box.center[i] - box.extents[i];
+        const float hi = box.center[i] + box.extents[i];
+        if (center[i] < lo)
+            distance += (lo - center[i]) * (lo - center[i]);
+        else if (center[i] > hi)
+            distance += (center[i] - hi) * (center[i] - hi);
+    }
+    return distance < radius * radius;
+}
+
+// The centre moves as a point, the extents by the absolute rotation-scale part.
+inline AABB TransformAABB(const AABB& box, const Matrix4x4f& m)
+{
+    AABB result;
+    result.center = m.MultiplyPoint3(box.center);
+    for (int r = 0; r < 3; ++r)
+        result.extents[r] = std::fabs(m.Get(r, 0)) * box.extents.x + std::fabs(m.Get(r, 1)) * box.extents.y +
+                            std::fabs(m.Get(r, 2)) * box.extents.z;
+    return result;
+}
+
+enum FrustumPlaneIndex
+{
+    kPlaneLeft = 0,
+    kPlaneRight = 1,
+    kPlaneBottom = 2,
+    kPlaneTop = 3,
+    kPlaneNear = 4,
+    kPlaneFar = 5,
+    kPlaneCount = 6,
+};
+
+// The six planes of a clip matrix (left, right, bottom, top, near, far),
+// each divided by the length of its normal.
+inline void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[kPlaneCount])
+{
+    for (int i = 0; i < kPlaneCount; ++i)
+    {
+        const int row = i / 2;
+        const float sign = (i % 2) == 0 ? 1.0f : -1.0f;
+        planes[i] = Plane(Vector3f(m.Get(3, 0) + sign * m.Get(row, 0), m.Get(3, 1) + sign * m.Get(row, 1), m.Get(3, 2) + sign * m.Get(row, 2)),
+                          m.Get(3, 3) + sign * m.Get(row, 3));
+        planes[i].Normalize();
+    }
+}

@@ -1,0 +1,77 @@
+#include "Runtime/Camera/DeviceViewUtilities.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+RectInt RectfToRectInt(const Rectf& rect)
+{
+    RectInt r;
+    r.x = int32_t(std::floor(rect.x + 0.5f));
+    r.y = int32_t(std::floor(rect.y + 0.5f));
+    const int32_t right = std::max(0, int32_t(rect.x + rect.width + 0.5f));
+    const int32_t top = std::max(0, int32_t(rect.y + rect.height + 0.5f));
+    r.width = right - r.x;
+    r.height = top - r.y;
+    return r;
+}
+
+void FlipRectForTarget(RectInt& rect, int targetHeight)
+{
+    const int a = targetHeight - rect.y - rect.height;
+    const int b = targetHeight - rect.y;
+    const int y = std::max(0, std::min(a, b));
+    rect.height = std::max(0, std::max(a, b) - y);
+    rect.y = y;
+}
+
+void SetViewportFromRect(GfxDevice& device, const Rectf& rect)
+{
+    device.SetViewport(RectfToRectInt(rect));
+}
+
+void LoadFullScreenOrthoMatrix(GfxDevice& device, float nearClip, float farClip)
+{
+    Matrix4x4f projection;
+    projection.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, nearClip, farClip);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(Matrix4x4f());
+}
+
+void LoadPixelMatrix(GfxDevice& device, const Rectf& rect, bool setViewToIdentity)
+{
+    Matrix4x4f projection;
+    projection.SetOrtho(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, -1.0f, 100.0f);
+    device.SetProjectionMatrix(projection);
+    if (setViewToIdentity)
+        device.SetViewMatrix(Matrix4x4f());
+}
+
+DeviceMVPMatricesState::DeviceMVPMatricesState(GfxDevice& device)
+    : m_Device(device), m_View(device.GetViewMatrix()), m_World(device.GetWorldMatrix()), m_Projection(device.GetProjectionMatrix())
+{
+}
+
+DeviceMVPMatricesState::~DeviceMVPMatricesState()
+{
+    m_Device.SetViewMatrix(m_View);
+    m_Device.SetWorldMatrix(m_World);
+    m_Device.SetProjectionMatrix(m_Projection);
+}
+
+float LightRangeSignTable(int index)
+{
+    return (index & 1) == 0 ? 1.0f : -1.0f;
+}
+
+float QuadraticAttenuationForRange(float range)
+{
+    return 25.0f / (range * range);
+}
+
+float LightFalloff(float x)
+{
+    // The same curve as the light's attenuation at normalized distance x.
+    return 1.0f / (1.0f + 25.0f * x * x);
+}

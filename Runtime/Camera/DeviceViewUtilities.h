@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+
+class GfxDevice;
+
+// x and y rounded; width and height the rounded far edges minus the rounded
+// near edges (negative far edges as 0).
+RectInt RectfToRectInt(const Rectf& rect);
+// The rect in the device's y convention for a target of height `targetHeight`.
+void FlipRectForTarget(RectInt& rect, int targetHeight);
+void SetViewportFromRect(GfxDevice& device, const Rectf& rect);
+// Orthographic 0..1 projection and identity view.
+void LoadFullScreenOrthoMatrix(GfxDevice& device, float nearClip = -1.0f, float farClip = 100.0f);
+// Orthographic projection over the rect in pixels.
+void LoadPixelMatrix(GfxDevice& device, const Rectf& rect, bool setViewToIdentity);
+
+// Saves the device's view, world and projection matrices and restores them.
+class DeviceMVPMatricesState
+{
+public:
+    explicit DeviceMVPMatricesState(GfxDevice& device);
+    ~DeviceMVPMatricesState();
+    DeviceMVPMatricesState(const DeviceMVPMatricesState&) = delete;
+    DeviceMVPMatricesState& operator=(const DeviceMVPMatricesState&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_View, m_World, m_Projection;
+};
+
+// Light falloff used by the attenuation texture and culling.
+float LightRangeSignTable(int index);
+float QuadraticAttenuationForRange(float range);
+float LightFalloff(float x);

@@ -1,0 +1,352 @@
+#include "Runtime/Camera/RenderLoop.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lighting/BuiltinVectorByName.h"
+#include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/ShaderColorSpace.h"
+
+namespace
+{
+class DefaultRenderLoopServices : public RenderLoopServices
+{
+public:
+    bool DescribeMaterial(int32_t materialID, RenderMaterialInfo& out) override
+    {
+        out = RenderMaterialInfo();
+        out.materialID = materialID;
+        return true;
+    }
+    bool SetPass(const QueuedObject&, int) override { return true; }
+    void DrawObject(const QueuedObject&) override {}
+};
+
+DefaultRenderLoopServices s_DefaultRenderLoopServices;
+RenderLoopServices* s_RenderLoopServices = &s_DefaultRenderLoopServices;
+
+uint32_t DistanceBucket(float distance)
+{
+    return std::bit_cast<uint32_t>(distance) >> 24;
+}
+
+int PassIndexOf(const ForwardPassEntry& e)
+{
+    return int(e.passInfo & 0xFF);
+}
+
+int PassTypeOf(const ForwardPassEntry& e)
+{
+    return int((e.passInfo >> 8) & 0xFF);
+}
+
+// Compares the first difference: -1 a first, 1 b first, 0 equal.
+template <class T> int Order(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int CompareCommonTail(const QueuedObject& ra, const QueuedObject& rb, const ForwardPassEntry& a, const ForwardPassEntry& b)
+{
+    if (int c = Order(DistanceBucket(ra.distance), DistanceBucket(rb.distance)))
+        return c;
+    if (int c = Order(ra.lightmapIndices, rb.lightmapIndices))
+        return c;
+    if (int c = Order(rb.staticBatchIndex, ra.staticBatchIndex))
+        return c;
+    if (ra.shaderID != rb.shaderID)
+        return Order(ra.shaderID, rb.shaderID);
+    if (ra.materialID != rb.materialID)
+        return Order(ra.materialID, rb.materialID);
+    return Order(PassIndexOf(a), PassIndexOf(b));
+}
+
+// Both orders start with the sorting layer and order, then the queue.
+int CompareLayerAndQueue(const QueuedObject& ra, const QueuedObject& rb)
+{
+    if (int c = Order(ra.globalLayeringData, rb.globalLayeringData))
+        return c;
+    return Order(ra.queueIndex, rb.queueIndex);
+}
+
+int FirstPassOrder(const ForwardPassEntry& a, const ForwardPassEntry& b)
+{
+    const bool fa = (a.passInfo & kFirstPassFlag) != 0, fb = (b.passInfo & kFirstPassFlag) != 0;
+    return fa == fb ? 0 : (fa ? -1 : 1);
+}
+} // namespace
+
+RenderLoopServices& GetRenderLoopServices()
+{
+    return *s_RenderLoopServices;
+}
+
+void SetRenderLoopServices(RenderLoopServices* services)
+{
+    s_RenderLoopServices = services != nullptr ? services : &s_DefaultRenderLoopServices;
+}
+
+bool ForwardOpaqueLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b)
+{
+    const QueuedObject& ra = objects[a.objectIndex];
+    const QueuedObject& rb = objects[b.objectIndex];
+    if (int c = CompareLayerAndQueue(ra, rb))
+        return c < 0;
+    if (int c = FirstPassOrder(a, b))
+        return c < 0;
+    if (int c = CompareCommonTail(ra, rb, a, b))
+        return c < 0;
+    if (int c = Order(rb.distance, ra.distance))
+        return c < 0;
+    if (int c = Order(rb.distanceSortingOrder, ra.distanceSortingOrder))
+        return c < 0;
+    return a.objectIndex < b.objectIndex;
+}
+
+bool ForwardTransparentLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b)
+{
+    const QueuedObject& ra = objects[a.objectIndex];
+    const QueuedObject& rb = objects[b.objectIndex];
+    if (int c = CompareLayerAndQueue(ra, rb))
+        return c < 0;
+    if (int c = Order(ra.distance, rb.distance))
+        return c < 0;
+    if (int c = Order(ra.distanceSortingOrder, rb.distanceSortingOrder))
+        return c < 0;
+    if (int c = Order(ra.sourceMaterialIndex, rb.sourceMaterialIndex))
+        return c < 0;
+    if (int c = FirstPassOrder(a, b))
+        return c < 0;
+    if (int c = CompareCommonTail(ra, rb, a, b))
+        return c < 0;
+    return a.objectIndex < b.objectIndex;
+}
+
+void SortForwardPasses(const std::vector<QueuedObject>& objects, std::vector<ForwardPassEntry>& passes, bool opaque)
+{
+    if (opaque)
+        std::sort(passes.begin(), passes.end(), [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return ForwardOpaqueLess(objects, a, b); });
+    else
+        std::sort(passes.begin(), passes.end(),
+                  [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return ForwardTransparentLess(objects, a, b); });
+}
+
+void CameraRenderLoop::BuildQueues(const CullResults& results)
+{
+    m_OpaqueObjects.clear();
+    m_TransparentObjects.clear();
+    m_WorldToCamera = m_Camera.GetWorldToCameraMatrix();
+    m_CameraPosition = m_Camera.GetWorldPosition();
+    const int sortMode = m_Camera.GetTransparencySortMode();
+    m_SortOrthographic = sortMode == 2 ? true : (sortMode == 1 ? false : m_Camera.GetOrthographic());
+
+    RenderLoopServices& services = GetRenderLoopServices();
+    for (size_t n = 0; n < results.visibleNodes.size(); ++n)
+    {
+        const VisibleItem& item = results.visibleNodes[n];
+        BaseRenderer& renderer = *item.renderer;
+        if (renderer.GetCastShadows() == kShadowCastingShadowsOnly)
+            continue;
+        const Vector3f center = item.worldAABB.center;
+        const float viewZ = m_WorldToCamera.MultiplyPoint3(center).z;
+        const float fudge = renderer.GetSortingFudge();
+        const float distance = (m_SortOrthographic ? viewZ : -SqrMagnitude(center - m_CameraPosition)) - fudge;
+        const int materialCount = renderer.GetMaterialCount();
+        const int32_t staticBatch = renderer.GetStaticBatchIndex();
+        for (int slot = 0; slot < materialCount; ++slot)
+        {
+            RenderMaterialInfo info;
+            if (!services.DescribeMaterial(renderer.GetMaterialInstanceID(slot), info))
+                services.DescribeMaterial(0, info);
+            QueuedObject record;
+            record.materialID = info.materialID;
+            record.shaderID = info.shaderID;
+            record.queueIndex = int16_t(info.queue);
+            record.subsetIndex = uint16_t(renderer.GetSubsetIndex(slot));
+            record.subShaderIndex = uint16_t(kSubShaderNotChosen | ((item.transformType & kOddNegativeScaleTransform) != 0 ? 0x8000u : 0u));
+            record.sourceMaterialIndex = uint16_t(slot);
+            record.lightmapIndices = renderer.GetLightmapIndices();
+            record.staticBatchIndex = staticBatch;
+            record.distance = distance;
+            record.distanceAlongView = -viewZ;
+            record.visibleNode = &item;
+            record.visibleNodeIndex = int32_t(n);
+            record.distanceSortingOrder = renderer.GetDistanceSortingOrder();
+            record.globalLayeringData = renderer.GetGlobalLayeringData();
+            (info.queue <= kQueueIndexMaxOpaque ? m_OpaqueObjects : m_TransparentObjects).push_back(record);
+        }
+    }
+}
+
+void CameraRenderLoop::Run(int renderingPath, CullResults& results)
+{
+    (void)renderingPath;
+    m_CullResults = &results;
+    GfxDevice* device = GetGfxDevicePtr();
+    const bool wireframe = device != nullptr && device->GetWireframe();
+    BuildQueues(results);
+    if (device != nullptr)
+    {
+        device->SetWireframe(false);
+        device->SetSRGBWrite(GetShaderActiveColorSpace() == kLinearColorSpace);
+    }
+
+    m_QueueRangeStart = 0;
+    m_QueueRangeEnd = kQueueIndexMaxOpaque + 1;
+    RunForward(m_OpaqueObjects, true, true);
+    if (m_Camera.GetClearFlags() == kClearSkybox)
+        GetRenderLoopServices().DrawSkybox(m_Camera);
+    m_QueueRangeStart = kQueueIndexMaxOpaque + 1;
+    m_QueueRangeEnd = kQueueTransparentEnd;
+    RunForward(m_TransparentObjects, false, false);
+
+    m_CullResults = nullptr;
+    if (device != nullptr)
+        device->SetWireframe(wireframe);
+}
+
+void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst)
+{
+    RenderLoopServices& services = GetRenderLoopServices();
+    const CullResults& results = *m_CullResults;
+    GfxDevice* device = GetGfxDevicePtr();
+    QualitySettings* quality = GetQualitySettingsPtr();
+    RenderSettings* renderSettings = GetRenderSettingsPtr();
+
+    LightContext context;
+    context.pixelLightLimit = quality != nullptr ? quality->GetCurrent().pixelLightCount : 4;
+    if (renderSettings != nullptr)
+        context.ambientSH = renderSettings->GetAmbientProbe();
+
+    // Pass list.
+    m_LightBlocks.clear();
+    m_LightBlocks.reserve(objects.size() * 160);
+    std::vector<size_t> blockOffsets(objects.size(), 0);
+    std::vector<ForwardPassEntry> passes;
+    std::vector<RankedLight> ranked;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        QueuedObject& record = objects[i];
+        RenderMaterialInfo info;
+        if (!services.DescribeMaterial(record.materialID, info))
+            services.DescribeMaterial(0, info);
+        if ((record.subShaderIndex & 0x7FFF) == kSubShaderNotChosen)
+        {
+            if (info.forwardSubShader < 0)
+                continue;
+            record.subShaderIndex = uint16_t((record.subShaderIndex & 0x8000) | uint16_t(info.forwardSubShader));
+        }
+        const VisibleItem& item = *record.visibleNode;
+        context.flags = 0;
+        if ((record.lightmapIndices & 0xFFFF) < 0xFFFE)
+            context.flags |= kLightContextLightmapped;
+        if (!info.hasForwardAdd)
+            context.flags |= kLightContextNoAddPass;
+        ranked.clear();
+        if (size_t(record.visibleNodeIndex) + 1 < results.lightOffsets.size())
+            for (int32_t k = results.lightOffsets[size_t(record.visibleNodeIndex)]; k < results.lightOffsets[size_t(record.visibleNodeIndex) + 1]; ++k)
+                ranked.push_back({uint32_t(results.lightIndices[size_t(k)].lightIndex), results.lightIndices[size_t(k)].importance});
+        ForwardLightTarget target;
+        target.layer = item.renderer->GetLayer();
+        target.removeOffscreenLights = item.hasOffscreenLights != 0;
+        target.boundsCenter = item.worldAABB.center;
+        target.localExtents = item.localAABB.extents;
+        blockOffsets[i] = AssignForwardLights(m_LightBlocks, ranked.data(), int(ranked.size()), results.activeLights, target, context);
+        const int addLights = GetForwardLightBlock(m_LightBlocks, blockOffsets[i]).pixelLightCount;
+
+        int qualifying[2];
+        int found = 0;
+        for (int p = 0; p < info.passCount && p < kMaxRenderPasses && found < 2; ++p)
+        {
+            const int type = info.passTypes[p];
+            if (type == kPassAlways || type == kPassForwardBase || (type == kPassForwardAdd && addLights > 0))
+                qualifying[found++] = p;
+        }
+        for (int f = 0; f < found; ++f)
+        {
+            uint32_t passInfo = uint32_t(qualifying[f]) | uint32_t(info.passTypes[qualifying[f]]) << 8;
+            if (f == 0)
+                passInfo |= kFirstPassFlag;
+            if (found > 1)
+                passInfo |= kMultiPassFlag;
+            passes.push_back({uint32_t(i), passInfo});
+        }
+    }
+    SortForwardPasses(objects, passes, opaque);
+
+    if (device != nullptr)
+        device->SetViewMatrix(m_WorldToCamera);
+    if (clearFirst)
+        m_Camera.Clear();
+    if (device != nullptr && renderSettings != nullptr)
+    {
+        renderSettings->UpdateAmbientAndFog(*device);
+        renderSettings->ApplyFog(*device);
+    }
+
+    // Render-queue callbacks between the last queue and the new one.
+    const std::multimap<int, RenderQueueCallback*>* callbacks =
+        GetRenderManagerPtr() != nullptr ? &GetRenderManager().GetQueuedRenderObjects() : nullptr;
+    int lastQueue = m_QueueRangeStart;
+    auto nextCallback = callbacks != nullptr ? callbacks->lower_bound(m_QueueRangeStart) : std::multimap<int, RenderQueueCallback*>::const_iterator();
+    auto runCallbacksUpTo = [&](int queue, bool inclusive) {
+        if (callbacks == nullptr)
+            return;
+        while (nextCallback != callbacks->end() && (inclusive ? nextCallback->first <= queue : nextCallback->first < queue))
+        {
+            nextCallback->second->RenderQueueReached(results, nextCallback->first);
+            ++nextCallback;
+        }
+    };
+
+    for (const ForwardPassEntry& entry : passes)
+    {
+        const QueuedObject& record = objects[entry.objectIndex];
+        if (record.queueIndex > lastQueue)
+        {
+            runCallbacksUpTo(record.queueIndex, true);
+            lastQueue = record.queueIndex;
+        }
+        const VisibleItem& item = *record.visibleNode;
+        const ForwardLightBlock& block = GetForwardLightBlock(m_LightBlocks, blockOffsets[entry.objectIndex]);
+        if (device != nullptr)
+            device->SetWorldMatrixAndType(item.worldMatrix, int(item.transformType));
+        const int passType = PassTypeOf(entry);
+        if (passType == kPassForwardAdd)
+        {
+            for (int l = 0; l < block.pixelLightCount; ++l)
+            {
+                const ActiveLight& light = *block.GetPixelLight(l);
+                const float fade = l == block.pixelLightCount - 1 ? block.lastAddLightFade : 1.0f;
+                if (device != nullptr)
+                {
+                    const ColorRGBAf& c = light.light->GetFinalColor();
+                    SetBuiltinVectorByName(*device, "_LightColor0", Vector4f(c.r * fade, c.g * fade, c.b * fade, c.a * fade));
+                    const Vector3f p = light.type == kLightDirectional ? -light.light->GetForward() : light.position;
+                    SetBuiltinVectorByName(*device, "_WorldSpaceLightPos0", Vector4f(p.x, p.y, p.z, light.type == kLightDirectional ? 0.0f : 1.0f));
+                }
+                if (services.SetPass(record, PassIndexOf(entry)))
+                    services.DrawObject(record);
+            }
+            continue;
+        }
+        if (passType == kPassForwardBase && device != nullptr)
+        {
+            bool vertexLights = false;
+            SetupForwardBaseLights(*device, block, vertexLights);
+        }
+        if (services.SetPass(record, PassIndexOf(entry)))
+            services.DrawObject(record);
+    }
+    runCallbacksUpTo(m_QueueRangeEnd, false);
+    if (device != nullptr)
+        device->SetViewMatrix(m_WorldToCamera);
+}

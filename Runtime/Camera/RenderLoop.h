@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Math/Rect.h"
+
+class Camera;
+class GfxDevice;
+struct ForwardLightBlock;
+
+// Light modes of shader passes.
+enum PassLightMode : uint8_t
+{
+    kPassAlways = 0,
+    kPassVertex = 1,
+    kPassVertexLM = 2,
+    kPassVertexLMRGBM = 3,
+    kPassForwardBase = 4,
+    kPassForwardAdd = 5,
+};
+
+constexpr int kQueueIndexMaxOpaque = 2500;
+constexpr int kQueueTransparentEnd = 5000;
+constexpr uint16_t kSubShaderNotChosen = 0x7FFF;
+constexpr int kMaxRenderPasses = 16;
+
+// What the render loops need of a material and its shader. The shader area
+// answers it; the default material stands in for an empty slot.
+struct RenderMaterialInfo
+{
+    int32_t materialID = 0;
+    int32_t shaderID = 0;
+    // The material's custom queue when 0 or more, else the shader's.
+    int queue = 2000;
+    // The forward subshader, -1 when the shader has none.
+    int forwardSubShader = 0;
+    int passCount = 1;
+    uint8_t passTypes[kMaxRenderPasses] = {kPassForwardBase};
+    bool hasForwardAdd = false;
+};
+
+// One material slot of a visible renderer; the loops sort small entries that
+// index these records and never move them.
+struct QueuedObject
+{
+    int32_t materialID = 0;
+    int16_t queueIndex = 0;
+    uint16_t subsetIndex = 0;
+    // 15 bits of subshader, top bit the odd negative scale.
+    uint16_t subShaderIndex = kSubShaderNotChosen;
+    uint16_t sourceMaterialIndex = 0;
+    uint32_t lightmapIndices = 0xFFFFFFFFu;
+    int32_t staticBatchIndex = 0;
+    float distance = 0.0f;
+    float distanceAlongView = 0.0f;
+    const VisibleItem* visibleNode = nullptr;
+    int32_t visibleNodeIndex = 0;
+    int32_t shaderID = 0;
+    uint16_t distanceSortingOrder = 0;
+    uint32_t globalLayeringData = 0x80008000u;
+};
+
+// The joins of the render loop to the shader, mesh and sky areas: the
+// material description, and per object the pass set-up and the draw.
+class RenderLoopServices
+{
+public:
+    virtual ~RenderLoopServices() = default;
+    // False when the reference names no material: the default material's
+    // description is used.
+    virtual bool DescribeMaterial(int32_t materialID, RenderMaterialInfo& out) = 0;
+    // Sets up one pass of the object's material; false draws nothing.
+    virtual bool SetPass(const QueuedObject& object, int passIndex) = 0;
+    // Draws the object's submesh with the pass set up last.
+    virtual void DrawObject(const QueuedObject& object) = 0;
+    // The sky of a camera that clears with the skybox.
+    virtual void DrawSkybox(Camera& camera) { (void)camera; }
+};
+
+// The services in force: the shader and mesh areas install theirs; the
+// default describes every material as one forward-base pass at queue 2000
+// and draws nothing.
+RenderLoopServices& GetRenderLoopServices();
+void SetRenderLoopServices(RenderLoopServices* services);
+
+// One sorted pass of the forward loop.
+struct ForwardPassEntry
+{
+    uint32_t objectIndex;
+    // Bits 0-7 pass index, 8-15 pass type, 24 first pass, 25 multi-pass.
+    uint32_t passInfo;
+};
+
+constexpr uint32_t kFirstPassFlag = 1u << 24;
+constexpr uint32_t kMultiPassFlag = 1u << 25;
+
+// The strict orders of the forward loop's pass list.
+bool ForwardOpaqueLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b);
+bool ForwardTransparentLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b);
+void SortForwardPasses(const std::vector<QueuedObject>& objects, std::vector<ForwardPassEntry>& passes, bool opaque);
+
+// The per-camera render loop: two queues refilled on every call.
+class CameraRenderLoop
+{
+public:
+    explicit CameraRenderLoop(Camera& camera) : m_Camera(camera) {}
+
+    // Culling results into queues, then opaque, sky, transparent.
+    void Run(int renderingPath, CullResults& results);
+    // Fills the two queues from the culling results.
+    void BuildQueues(const CullResults& results);
+
+    const std::vector<QueuedObject>& GetOpaqueObjects() const { return m_OpaqueObjects; }
+    const std::vector<QueuedObject>& GetTransparentObjects() const { return m_TransparentObjects; }
+    bool GetSortOrthographic() const { return m_SortOrthographic; }
+
+private:
+    void RunForward(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst);
+
+    Camera& m_Camera;
+    CullResults* m_CullResults = nullptr;
+    Matrix4x4f m_WorldToCamera;
+    Vector3f m_CameraPosition;
+    bool m_SortOrthographic = false;
+    int m_QueueRangeStart = 0;
+    int m_QueueRangeEnd = 2501;
+    std::vector<QueuedObject> m_OpaqueObjects;
+    std::vector<QueuedObject> m_TransparentObjects;
+    std::vector<uint8_t> m_LightBlocks;
+};

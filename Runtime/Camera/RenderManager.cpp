@@ -1,0 +1,142 @@
+#include "Runtime/Camera/RenderManager.h"
+
+#include <algorithm>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererScene.h"
+
+namespace
+{
+RenderManager* s_RenderManager = nullptr;
+
+void Erase(std::vector<Camera*>& list, Camera* camera)
+{
+    list.erase(std::remove(list.begin(), list.end(), camera), list.end());
+}
+} // namespace
+
+RenderManager& GetRenderManager()
+{
+    return *s_RenderManager;
+}
+
+RenderManager* GetRenderManagerPtr()
+{
+    return s_RenderManager;
+}
+
+void CreateRenderManager()
+{
+    if (s_RenderManager == nullptr)
+        s_RenderManager = new RenderManager();
+}
+
+void DestroyRenderManager()
+{
+    delete s_RenderManager;
+    s_RenderManager = nullptr;
+}
+
+void RenderManager::AddCamera(Camera* camera)
+{
+    if (m_InsideRendering)
+    {
+        Erase(m_PendingRemovals, camera);
+        m_PendingAdditions.push_back(camera);
+        return;
+    }
+    Erase(m_PendingAdditions, camera);
+    Erase(m_PendingRemovals, camera);
+    Erase(m_ScreenCameras, camera);
+    Erase(m_TextureCameras, camera);
+    std::vector<Camera*>& list = camera->HasTargetTexture() ? m_TextureCameras : m_ScreenCameras;
+    auto at = std::find_if(list.begin(), list.end(), [&](Camera* other) { return other->GetDepth() > camera->GetDepth(); });
+    list.insert(at, camera);
+}
+
+void RenderManager::RemoveCamera(Camera* camera)
+{
+    Erase(m_PendingAdditions, camera);
+    Erase(m_PendingRemovals, camera);
+    if (m_InsideRendering)
+        m_PendingRemovals.push_back(camera);
+    else
+    {
+        Erase(m_ScreenCameras, camera);
+        Erase(m_TextureCameras, camera);
+    }
+    if (m_CurrentCamera == camera)
+        m_CurrentCamera = m_ScreenCameras.empty() || m_ScreenCameras.front() == camera ? nullptr : m_ScreenCameras.front();
+}
+
+void RenderManager::ProcessPendingCameraChanges()
+{
+    m_InsideRendering = false;
+    std::vector<Camera*> removals;
+    removals.swap(m_PendingRemovals);
+    for (Camera* camera : removals)
+        RemoveCamera(camera);
+    std::vector<Camera*> additions;
+    additions.swap(m_PendingAdditions);
+    for (Camera* camera : additions)
+        AddCamera(camera);
+}
+
+void RenderManager::RenderCameraList(std::vector<Camera*>& cameras, bool screen)
+{
+    m_InsideRendering = true;
+    for (size_t i = 0; i < cameras.size(); ++i)
+    {
+        Camera* camera = cameras[i];
+        if (screen && camera->GetTargetDisplay() != 0)
+            continue;
+        m_CurrentCamera = camera;
+        CullResults results;
+        if (camera->GetEnabled())
+        {
+            camera->Cull(results);
+            if (camera->GetEnabled())
+                camera->Render(results);
+        }
+        if (screen)
+            GetRendererScene().ApplyPendingRemovals();
+    }
+    ProcessPendingCameraChanges();
+}
+
+void RenderManager::RenderTextureCameras()
+{
+    RenderCameraList(m_TextureCameras, false);
+}
+
+void RenderManager::RenderScreenCameras()
+{
+    RenderCameraList(m_ScreenCameras, true);
+}
+
+void RenderManager::RenderCameras()
+{
+    ProcessPendingRendererUpdates();
+    RenderTextureCameras();
+    RenderScreenCameras();
+}
+
+void RenderManager::SetWindowRect(const Rectf& rect)
+{
+    m_WindowRect = rect;
+    for (Camera* camera : m_ScreenCameras)
+        camera->ResetAspectIfImplicit();
+}
+
+void RenderManager::AddQueuedRenderObject(RenderQueueCallback* object, int queue)
+{
+    m_QueuedRenderObjects.emplace(queue, object);
+}
+
+void RenderManager::RemoveQueuedRenderObject(RenderQueueCallback* object)
+{
+    for (auto it = m_QueuedRenderObjects.begin(); it != m_QueuedRenderObjects.end();)
+        it = it->second == object ? m_QueuedRenderObjects.erase(it) : std::next(it);
+}

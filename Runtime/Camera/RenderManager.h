@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "Runtime/Math/Rect.h"
+
+class Camera;
+struct CullResults;
+
+// A scene object drawn by the render loops at its queue position.
+class RenderQueueCallback
+{
+public:
+    virtual ~RenderQueueCallback() = default;
+    virtual void RenderQueueReached(const CullResults& results, int queue) = 0;
+};
+
+// The enabled cameras in two depth-ordered lists (render-texture cameras and
+// screen cameras), rendered in that order once a frame. Changes asked for
+// while a list is walked wait until the walk ends, removals first.
+class RenderManager
+{
+public:
+    void AddCamera(Camera* camera);
+    void RemoveCamera(Camera* camera);
+    void ProcessPendingCameraChanges();
+
+    void RenderTextureCameras();
+    void RenderScreenCameras();
+    // Both halves, the one render step of the frame.
+    void RenderCameras();
+
+    const std::vector<Camera*>& GetScreenCameras() const { return m_ScreenCameras; }
+    const std::vector<Camera*>& GetTextureCameras() const { return m_TextureCameras; }
+    Camera* GetCurrentCamera() const { return m_CurrentCamera; }
+    void SetCurrentCamera(Camera* camera) { m_CurrentCamera = camera; }
+    bool IsInsideRendering() const { return m_InsideRendering; }
+
+    const Rectf& GetWindowRect() const { return m_WindowRect; }
+    // Every screen camera with an automatic aspect follows the new size.
+    void SetWindowRect(const Rectf& rect);
+
+    // Inserted after the entries of the same queue.
+    void AddQueuedRenderObject(RenderQueueCallback* object, int queue);
+    void RemoveQueuedRenderObject(RenderQueueCallback* object);
+    const std::multimap<int, RenderQueueCallback*>& GetQueuedRenderObjects() const { return m_QueuedRenderObjects; }
+
+private:
+    void RenderCameraList(std::vector<Camera*>& cameras, bool screen);
+
+    Camera* m_CurrentCamera = nullptr;
+    std::vector<Camera*> m_ScreenCameras;
+    std::vector<Camera*> m_TextureCameras;
+    std::vector<Camera*> m_PendingAdditions;
+    std::vector<Camera*> m_PendingRemovals;
+    bool m_InsideRendering = false;
+    Rectf m_WindowRect{0, 0, 128, 128};
+    std::multimap<int, RenderQueueCallback*> m_QueuedRenderObjects;
+};
+
+RenderManager& GetRenderManager();
+RenderManager* GetRenderManagerPtr();
+void CreateRenderManager();
+void DestroyRenderManager();

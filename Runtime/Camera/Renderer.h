@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Lighting/OwnedListNode.h"
+#include "Runtime/Lighting/RenderTypesSerialize.h"
+
+class Renderer;
+class Transform;
+
+// The link of a renderer waiting for its scene update.
+typedef OwnedListNode<Renderer> PendingRendererNode;
+
+// The component base of everything that draws a game object's geometry with
+// materials. It keeps its node in the renderer scene in step with its enabled
+// state, its game object's activity, bounds and layer, and turns culling
+// results into "OnBecameVisible" and "OnBecameInvisible". Additions to the
+// scene wait in the pending list until the next update; removals are at once.
+class Renderer : public Component, public BaseRenderer
+{
+    VELKO_DECLARE_OBJECT_CLASS(Renderer, Component)
+    VELKO_DECLARE_OBJECT_SERIALIZE(Renderer)
+
+public:
+    Renderer(uint8_t rendererType, MemLabelIdentifier label, ObjectCreationMode mode);
+    ~Renderer() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Deactivate(DeactivateOperation operation) override;
+    void SupportedMessagesDidChange(uint32_t mask) override;
+    void WillDestroyComponent() override;
+
+    // BaseRenderer
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
+    uint32_t GetLayer() const override;
+    int GetMaterialCount() const override { return int(m_Materials.size()); }
+    int32_t GetMaterialInstanceID(int slot) const override { return m_Materials[size_t(slot)].GetInstanceID(); }
+    int GetSubsetIndex(int slot) const override;
+    void UpdateTransformInfo() override;
+    int32_t GetRendererInstanceID() const override { return GetInstanceID(); }
+
+    // Subclasses recompute the local bounds here.
+    virtual void UpdateLocalAABB() {}
+    virtual void UpdateRenderer();
+    virtual void AddToScene();
+    virtual void RemoveFromScene();
+
+    void SetEnabled(bool enabled);
+    bool GetEnabled() const { return m_Enabled != 0; }
+    void SetVisibleInScene(bool visible);
+    bool ShouldBeInScene() const;
+    int GetSceneHandle() const { return m_SceneHandle; }
+    void SetSceneHandle(int handle) { m_SceneHandle = handle; }
+
+    void BoundsChanged();
+    void TransformChanged();
+    void LayerChanged();
+
+    void SetMaterialCount(int count);
+    void SetMaterialInstanceID(int32_t instanceID, int index) { m_Materials[size_t(index)].SetInstanceID(instanceID); }
+    void SetSubsetIndex(int index, int value);
+    void SyncSubsetIndicesToMaterials();
+    void ClearSubsetIndices();
+    bool IsStaticBatched() const { return !m_SubsetIndices.empty(); }
+    // The static batch root, the identity transform for a root-less batch,
+    // else the game object's transform.
+    Transform* GetTransformForRendering() const;
+
+    void SetSortingLayerID(int32_t id);
+    int32_t GetSortingLayerID() const { return m_SortingLayerID; }
+    void SetSortingOrder(int16_t order);
+    int16_t GetSortingOrder() const { return m_SortingOrder; }
+    void SetLocalAABB(const AABB& bounds);
+
+    void RefreshSceneNode();
+    // Runs each pending renderer's update once, the most recently queued first.
+    static void UnlinkPendingRendererList();
+    bool IsPendingUpdate() const { return m_PendingNode.IsLinked(); }
+
+    static void InitializeClass();
+    static void PostInitializeClass();
+    static void CleanupClass();
+
+protected:
+    void RebuildGlobalLayeringData();
+
+private:
+    void LinkPending();
+
+    int32_t m_SceneHandle = -1;
+    std::vector<PPtr<Object>> m_Materials;
+    std::vector<uint32_t> m_SubsetIndices;
+    PPtr<Transform> m_StaticBatchRoot;
+    PendingRendererNode m_PendingNode;
+    uint8_t m_Enabled = 1;
+    uint8_t m_VisibleInScene = 1;
+    int32_t m_SortingLayerID = 0;
+    int16_t m_SortingOrder = 0;
+    uint16_t m_SortingLayer = 0;
+    PPtr<Transform> m_ProbeAnchor;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(Renderer)
+
+// The renderers whose scene membership changed, brought up to date.
+void ProcessPendingRendererUpdates();

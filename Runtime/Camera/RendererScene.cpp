@@ -1,0 +1,223 @@
+#include "Runtime/Camera/RendererScene.h"
+
+#include <algorithm>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+
+namespace
+{
+RendererHandleChanged s_HandleChanged = nullptr;
+
+enum VisibilityBits : uint8_t
+{
+    kVisibleNow = 1,
+    kVisiblePreviousFrame = 2,
+    kBecameVisibleDelivered = 4,
+};
+
+void CompactIndices(std::vector<int32_t>& list, auto keep)
+{
+    size_t kept = 0;
+    for (int32_t index : list)
+        if (keep(index))
+            list[kept++] = index;
+    list.resize(kept);
+}
+} // namespace
+
+RendererScene& GetRendererScene()
+{
+    static RendererScene s_Scene;
+    return s_Scene;
+}
+
+void SetRendererHandleChangedCallback(RendererHandleChanged callback)
+{
+    s_HandleChanged = callback;
+}
+
+bool IsSceneNodeVisible(const RendererNode& node, const SceneCullingParameters& params)
+{
+    if ((params.cullingMask & (1u << node.layer)) == 0 || node.renderer == nullptr || node.pendingRemoval != 0)
+        return false;
+    if (node.lodMask == 0)
+        return true;
+    if (node.lodManagerIndex >= params.lodDataCount)
+        return false;
+    const LODDataArray& lod = params.lodData[node.lodManagerIndex];
+    if (node.lodGroupIndex >= lod.count)
+        return false;
+    return (node.lodMask & lod.activeMasks[node.lodGroupIndex]) != 0;
+}
+
+bool IsSceneNodeWithinLayerDistance(const RendererNode& node, const AABB& bounds, const SceneCullingParameters& params)
+{
+    const float d = params.layerCullDistances[node.layer & 31];
+    if (params.layerCullMode == kLayerCullSpherical)
+        return d == 0.0f || SqrMagnitude(bounds.center - params.position) <= d * d;
+    if (params.layerCullMode == kLayerCullPlanar)
+        return !IsAABBOutsidePlane(bounds, Plane(params.layerCullPlaneNormal, d));
+    return true;
+}
+
+void ProcessNodeVisibility(const SceneCullingParameters& params, const RendererNode* nodes, int begin, int end, std::vector<int32_t>& out)
+{
+    for (int i = begin; i < end; ++i)
+        if (IsSceneNodeVisible(nodes[i], params))
+            out.push_back(i);
+}
+
+void FrustumCullIndices(const SceneCullingParameters& params, const AABB* bounds, std::vector<int32_t>& list)
+{
+    CompactIndices(list, [&](int32_t i) { return IntersectAABBPlanes(bounds[i], params.cullingPlanes, params.cullingPlaneCount); });
+}
+
+void LayerDistanceCullIndices(const SceneCullingParameters& params, const RendererNode* nodes, const AABB* bounds, std::vector<int32_t>& list)
+{
+    CompactIndices(list, [&](int32_t i) { return IsSceneNodeWithinLayerDistance(nodes[i], bounds[i], params); });
+}
+
+void CullSceneNodeLists(const SceneCullingParameters& params, CullingOutput& output)
+{
+    for (int l = 0; l < kCullingNodeListCount; ++l)
+    {
+        const CullingNodeList& list = params.lists[l];
+        std::vector<int32_t>& visible = output.visible[l];
+        visible.clear();
+        visible.reserve(size_t(list.count));
+        ProcessNodeVisibility(params, list.nodes, 0, list.count, visible);
+        FrustumCullIndices(params, list.bounds, visible);
+        LayerDistanceCullIndices(params, list.nodes, list.bounds, visible);
+    }
+}
+
+RendererScene::RendererScene() = default;
+RendererScene::~RendererScene() = default;
+
+int RendererScene::AddRenderer(BaseRenderer* renderer)
+{
+    if (m_LockCount > 0)
+        return -1;
+    const AABB bounds = renderer->GetWorldAABB();
+    return AddNode(renderer, renderer->GetLayer(), bounds);
+}
+
+int RendererScene::AddNode(BaseRenderer* renderer, uint32_t layer, const AABB& bounds)
+{
+    RendererNode node;
+    node.renderer = renderer;
+    node.layer = layer;
+    m_Nodes.push_back(node);
+    m_Bounds.push_back(bounds);
+    m_VisibilityFlags.push_back(0);
+    return int(m_Nodes.size()) - 1;
+}
+
+BaseRenderer* RendererScene::RemoveRenderer(int handle)
+{
+    if (handle < 0 || handle >= int(m_Nodes.size()))
+    {
+        ErrorString("Invalid SceneHandle");
+        return nullptr;
+    }
+    BaseRenderer* renderer = m_Nodes[size_t(handle)].renderer;
+    if (m_LockCount > 0)
+    {
+        m_PendingRemovals.push_back(handle);
+        m_Nodes[size_t(handle)].pendingRemoval = 1;
+        return renderer;
+    }
+    const size_t last = m_Nodes.size() - 1;
+    if (size_t(handle) != last && m_Nodes[last].renderer != nullptr)
+    {
+        m_Nodes[size_t(handle)] = m_Nodes[last];
+        m_Bounds[size_t(handle)] = m_Bounds[last];
+        m_VisibilityFlags[size_t(handle)] = m_VisibilityFlags[last] != 0 ? 1 : 0;
+        if (m_Nodes[size_t(handle)].boundsDirty)
+            m_DirtyBounds.push_back(handle);
+        if (s_HandleChanged != nullptr)
+            s_HandleChanged(*m_Nodes[size_t(handle)].renderer, handle);
+    }
+    m_Nodes.pop_back();
+    m_Bounds.pop_back();
+    m_VisibilityFlags.pop_back();
+    return renderer;
+}
+
+void RendererScene::ApplyPendingRemovals()
+{
+    std::sort(m_PendingRemovals.begin(), m_PendingRemovals.end());
+    m_PendingRemovals.erase(std::unique(m_PendingRemovals.begin(), m_PendingRemovals.end()), m_PendingRemovals.end());
+    for (auto it = m_PendingRemovals.rbegin(); it != m_PendingRemovals.rend(); ++it)
+        RemoveRenderer(*it);
+    m_PendingRemovals.clear();
+}
+
+void RendererScene::MarkBoundsDirty(int handle)
+{
+    RendererNode& node = m_Nodes[size_t(handle)];
+    if (node.boundsDirty)
+        return;
+    node.boundsDirty = 1;
+    m_DirtyBounds.push_back(handle);
+}
+
+void RendererScene::UpdateDirtyBounds()
+{
+    for (int32_t index : m_DirtyBounds)
+    {
+        if (index >= int(m_Nodes.size()))
+            continue;
+        RendererNode& node = m_Nodes[size_t(index)];
+        if (!node.boundsDirty)
+            continue;
+        if (node.renderer != nullptr)
+            m_Bounds[size_t(index)] = node.renderer->GetWorldAABB();
+        node.boundsDirty = 0;
+    }
+    m_DirtyBounds.clear();
+}
+
+void RendererScene::NotifyVisible(const CullingOutput& output)
+{
+    for (int32_t index : output.visible[kStaticNodeList])
+        m_VisibilityFlags[size_t(index)] |= kVisibleNow;
+    for (int32_t index : output.visible[kDynamicNodeList])
+        m_VisibilityFlags[size_t(index + GetStaticNodeCount())] |= kVisibleNow;
+    SetPreventAddRemove(true);
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    {
+        if (m_VisibilityFlags[i] != kVisibleNow || m_Nodes[i].renderer == nullptr || m_Nodes[i].pendingRemoval)
+            continue;
+        m_VisibilityFlags[i] |= kBecameVisibleDelivered;
+        m_Nodes[i].renderer->RendererBecameVisible();
+    }
+    SetPreventAddRemove(false);
+}
+
+void RendererScene::NotifyInvisible()
+{
+    // The walk is locked: a renderer removed from inside the call leaves
+    // after it, so indices stay valid.
+    SetPreventAddRemove(true);
+    const size_t count = m_Nodes.size();
+    for (size_t i = 0; i < count; ++i)
+        if (m_VisibilityFlags[i] == kVisiblePreviousFrame && m_Nodes[i].renderer != nullptr && !m_Nodes[i].pendingRemoval)
+            m_Nodes[i].renderer->RendererBecameInvisible();
+    SetPreventAddRemove(false);
+    for (uint8_t& flags : m_VisibilityFlags)
+        flags = uint8_t((flags & kVisibleNow) << 1);
+    ApplyPendingRemovals();
+}
+
+CullingNodeList RendererScene::GetStaticNodes() const
+{
+    return CullingNodeList{m_Bounds.data(), m_Nodes.data(), GetStaticNodeCount()};
+}
+
+CullingNodeList RendererScene::GetDynamicNodes() const
+{
+    const int start = GetStaticNodeCount();
+    return CullingNodeList{m_Bounds.data() + start, m_Nodes.data() + start, int(m_Nodes.size()) - start};
+}

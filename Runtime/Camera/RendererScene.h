@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Camera/CullingGeometry.h"
+
+class BaseRenderer;
+
+struct RendererNode
+{
+    BaseRenderer* renderer = nullptr;
+    uint32_t layer = 0;
+    int32_t staticIndex = -1;
+    uint16_t lodManagerIndex = 0;
+    uint16_t lodGroupIndex = 0;
+    uint32_t lodMask = 0;
+    uint8_t needsWillRenderCallback = 0;
+    uint8_t boundsDirty = 0;
+    uint8_t pendingRemoval = 0;
+};
+
+// One list handed to culling.
+struct CullingNodeList
+{
+    const AABB* bounds = nullptr;
+    const RendererNode* nodes = nullptr;
+    int count = 0;
+};
+
+enum CullingNodeListIndex
+{
+    kStaticNodeList = 0,
+    kDynamicNodeList = 1,
+    kSceneFrameNodeList = 2,
+    kCameraFrameNodeList = 3,
+    kTerrainNodeList = 4,
+    kCullingNodeListCount = 5,
+};
+
+// The active LOD masks of one LOD manager for the camera being culled.
+struct LODDataArray
+{
+    const uint8_t* activeMasks = nullptr;
+    const float* fadeValues = nullptr;
+    int count = 0;
+};
+
+enum LayerCullMode
+{
+    kLayerCullNone = 0,
+    kLayerCullPlanar = 1,
+    kLayerCullSpherical = 2,
+};
+
+// What the node tests read of the camera.
+struct SceneCullingParameters
+{
+    Plane cullingPlanes[kPlaneCount];
+    int cullingPlaneCount = kPlaneCount;
+    Vector3f position;
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    int layerCullMode = kLayerCullNone;
+    // Planar: the plane normal, and per layer the plane distance.
+    Vector3f layerCullPlaneNormal;
+    float layerCullDistances[32] = {};
+    const LODDataArray* lodData = nullptr;
+    int lodDataCount = 0;
+    CullingNodeList lists[kCullingNodeListCount];
+};
+
+// Visible indices of each node list.
+struct CullingOutput
+{
+    std::vector<int32_t> visible[kCullingNodeListCount];
+};
+
+// Node tests: each filter compacts the index list in place, keeping order.
+bool IsSceneNodeVisible(const RendererNode& node, const SceneCullingParameters& params);
+bool IsSceneNodeWithinLayerDistance(const RendererNode& node, const AABB& bounds, const SceneCullingParameters& params);
+void ProcessNodeVisibility(const SceneCullingParameters& params, const RendererNode* nodes, int begin, int end, std::vector<int32_t>& out);
+void FrustumCullIndices(const SceneCullingParameters& params, const AABB* bounds, std::vector<int32_t>& list);
+void LayerDistanceCullIndices(const SceneCullingParameters& params, const RendererNode* nodes, const AABB* bounds, std::vector<int32_t>& list);
+// Every list through the three tests, in list order.
+void CullSceneNodeLists(const SceneCullingParameters& params, CullingOutput& output);
+
+// Every renderer that takes part in culling; a renderer's handle is its
+// node index. Main thread only.
+class RendererScene
+{
+public:
+    RendererScene();
+    ~RendererScene();
+
+    // -1 while the scene is locked.
+    int AddRenderer(BaseRenderer* renderer);
+    int AddNode(BaseRenderer* renderer, uint32_t layer, const AABB& bounds);
+    // Null after reporting a bad handle.
+    BaseRenderer* RemoveRenderer(int handle);
+    void ApplyPendingRemovals();
+    void UpdateDirtyBounds();
+    // Queues the node for a bounds refresh before the next cull.
+    void MarkBoundsDirty(int handle);
+
+    void SetPreventAddRemove(bool prevent) { m_LockCount += prevent ? 1 : -1; }
+    bool IsLocked() const { return m_LockCount > 0; }
+
+    // After a camera's cull: became-visible of nodes visible now and not in the previous frame.
+    void NotifyVisible(const CullingOutput& output);
+    // Once a frame: became-invisible of nodes visible only in the previous frame.
+    void NotifyInvisible();
+
+    int GetNodeCount() const { return int(m_Nodes.size()); }
+    int GetStaticNodeCount() const { return 0; }
+    RendererNode& GetNode(int handle) { return m_Nodes[size_t(handle)]; }
+    const AABB& GetBounds(int handle) const { return m_Bounds[size_t(handle)]; }
+    void SetBounds(int handle, const AABB& bounds) { m_Bounds[size_t(handle)] = bounds; }
+    uint8_t GetVisibilityFlags(int handle) const { return m_VisibilityFlags[size_t(handle)]; }
+    CullingNodeList GetStaticNodes() const;
+    CullingNodeList GetDynamicNodes() const;
+
+private:
+    std::vector<int32_t> m_PendingRemovals;
+    std::vector<RendererNode> m_Nodes;
+    std::vector<AABB> m_Bounds;
+    std::vector<uint8_t> m_VisibilityFlags;
+    std::vector<int32_t> m_DirtyBounds;
+    int m_LockCount = 0;
+};
+
+RendererScene& GetRendererScene();
+// Tells a renderer its node moved; set by the renderer component's area.
+typedef void (*RendererHandleChanged)(BaseRenderer& renderer, int newHandle);
+void SetRendererHandleChangedCallback(RendererHandleChanged callback);

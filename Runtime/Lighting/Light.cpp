@@ -1,0 +1,389 @@
+#include "Runtime/Lighting/Light.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Core/Serialize/TypeTreeConversion.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/ShaderColorSpace.h"
+
+namespace
+{
+LightManager* s_LightManager = nullptr;
+
+void HandleLightTransformChanged(Component* receiver, int, MessageData&)
+{
+    if (Light* light = dynamic_cast<Light*>(receiver))
+        light->TransformChanged();
+}
+
+Transform* TransformOf(const Component& component)
+{
+    GameObject* gameObject = component.GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransform()) : nullptr;
+}
+} // namespace
+
+Light::Light(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode)
+{
+    m_ListNode.owner = this;
+}
+
+Light::~Light()
+{
+    m_ListNode.Unlink();
+}
+
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(Light, &Light::InitializeClass, nullptr, nullptr)
+
+template <class TransferFunction> void Light::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(6);
+    transfer.Transfer(m_Type, "m_Type", TransferMetaFlags(0x800));
+    transfer.Transfer(m_Color, "m_Color", TransferMetaFlags(0x800));
+    TRANSFER(m_Intensity);
+    transfer.Transfer(m_Range, "m_Range", TransferMetaFlags(0x800));
+    transfer.Transfer(m_SpotAngle, "m_SpotAngle", TransferMetaFlags(0x800));
+    if (!transfer.IsVersionSmallerOrEqual(2))
+        TRANSFER(m_CookieSize);
+    else
+        m_CookieSize = 2.0f * m_SpotAngle;
+    TRANSFER(m_Shadows);
+    TRANSFER(m_Cookie);
+    transfer.Transfer(m_DrawHalo, "m_DrawHalo", TransferMetaFlags(0x800));
+    transfer.Transfer(m_ActuallyLightmapped, "m_ActuallyLightmapped", TransferMetaFlags(0x800001));
+    transfer.Align();
+    TRANSFER(m_Flare);
+    TRANSFER(m_RenderMode);
+    TRANSFER(m_CullingMask);
+    TRANSFER(m_Lightmapping);
+    TRANSFER(m_BounceIntensity);
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (transfer.IsVersionSmallerOrEqual(5))
+        {
+            m_Intensity *= 2.0f;
+            if (GetShaderActiveColorSpace() == kLinearColorSpace)
+                m_Intensity = LinearToGammaSpace(m_Intensity);
+        }
+    }
+}
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(Light)
+
+void Light::InitializeClass()
+{
+    RegisterMessageHandler(ClassID::Light, kOnTransformChanged, &HandleLightTransformChanged, kMessageParameterInt);
+    RegisterAllowNameConversion("Light", "m_IndirectIntensity", "m_BounceIntensity");
+}
+
+void Light::Reset()
+{
+    Super::Reset();
+    m_Shadows = ShadowSettings();
+    m_Color = ColorRGBAf(1, 1, 1, 1);
+    m_CullingMask = BitField();
+    m_Intensity = 1.0f;
+    m_Range = 10.0f;
+    m_SpotAngle = 30.0f;
+    m_CookieSize = 10.0f;
+    m_RenderMode = kLightRenderAuto;
+    m_Lightmapping = 4;
+    m_Type = kLightPoint;
+    m_DrawHalo = false;
+    m_ActuallyLightmapped = false;
+    m_BounceIntensity = 1.0f;
+    UpdateDerivedValues();
+}
+
+void Light::CheckConsistency()
+{
+    Super::CheckConsistency();
+    // Cookie shape rules need the texture classes; a dangling cookie reads as none.
+    m_Type = std::clamp(m_Type, int32_t(kLightSpot), int32_t(kLightArea));
+    if (m_Lightmapping != 1 && m_Lightmapping != 2 && m_Lightmapping != 4)
+        m_Lightmapping = 4;
+    m_Range = std::max(m_Range, 0.0f);
+    m_SpotAngle = std::clamp(m_SpotAngle, 1.0f, 179.0f);
+    m_CookieSize = std::max(m_CookieSize, 0.0f);
+    m_Shadows.m_Bias = std::clamp(m_Shadows.m_Bias, 0.0f, 10.0f);
+    m_Shadows.m_NormalBias = std::clamp(m_Shadows.m_NormalBias, 0.0f, 3.0f);
+}
+
+void Light::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if ((mode & 1) == 0 && GetEnabled() && IsActive())
+        UpdateTransformCache();
+    UpdateDerivedValues();
+}
+
+void Light::SetType(int type)
+{
+    m_Type = type;
+    UpdateDerivedValues();
+}
+
+void Light::SetColor(const ColorRGBAf& color)
+{
+    m_Color = color;
+    UpdateDerivedValues();
+}
+
+void Light::SetIntensity(float intensity)
+{
+    m_Intensity = std::clamp(intensity, 0.0f, 8.0f);
+    UpdateDerivedValues();
+}
+
+void Light::SetRange(float range)
+{
+    m_Range = range;
+    UpdateDerivedValues();
+}
+
+void Light::SetSpotAngle(float angle)
+{
+    m_SpotAngle = angle;
+    UpdateDerivedValues();
+}
+
+bool Light::HasCookie() const
+{
+    return m_Cookie.GetInstanceID() != 0 && InstanceIDToObject(m_Cookie.GetInstanceID()) != nullptr;
+}
+
+Vector3f Light::GetForward() const
+{
+    if (Transform* transform = TransformOf(*this))
+        return transform->GetLocalToWorldMatrixNoScale().MultiplyVector3(Vector3f(0, 0, 1));
+    return Vector3f(0, 0, 1);
+}
+
+bool Light::HasValidShape() const
+{
+    if (m_Type == kLightPoint)
+        return m_Range >= 1e-8f;
+    if (m_Type == kLightSpot)
+        return m_Range >= 0.001f && m_SpotAngle >= 0.001f;
+    return true;
+}
+
+float Light::AttenuationAt(float squaredDistance) const
+{
+    return 1.0f / (1.0f + 25.0f * squaredDistance / (m_Range * m_Range));
+}
+
+float Light::GetImportance() const
+{
+    return m_Intensity * (0.3f * m_Color.r + 0.59f * m_Color.g + 0.11f * m_Color.b);
+}
+
+void Light::ComputeLightMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const
+{
+    const float invRange = 1.0f / m_Range;
+    switch (m_LightTextureMode)
+    {
+    case 0:
+    {
+        Matrix4x4f scale;
+        scale.SetScale(Vector3f(invRange, invRange, invRange));
+        Matrix4x4f projection;
+        projection.Get(3, 2) = 2.0f / m_SpotCotangent;
+        projection.Get(3, 3) = 0.0f;
+        MultiplyMatrices4x4(scale, worldToLight, out);
+        MultiplyMatrices4x4(projection, out, out);
+        break;
+    }
+    case 1:
+    {
+        Matrix4x4f scale;
+        scale.SetScale(Vector3f(invRange, invRange, invRange));
+        MultiplyMatrices4x4(scale, worldToLight, out);
+        break;
+    }
+    case 2:
+    {
+        Matrix4x4f scale;
+        scale.SetScale(Vector3f(1.0f / m_CookieSize, 1.0f / m_CookieSize, 0.0f));
+        Matrix4x4f translate;
+        translate.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+        MultiplyMatrices4x4(scale, worldToLight, out);
+        MultiplyMatrices4x4(translate, out, out);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Light::BuildVertexLightRecord(VertexLightRecord& out) const
+{
+    out.type = m_Type;
+    const Vector3f forward = GetForward();
+    switch (m_Type)
+    {
+    case kLightSpot:
+        out.position = Vector4f(m_WorldPosition.x, m_WorldPosition.y, m_WorldPosition.z, 1.0f);
+        out.spotDirection = Vector4f(forward.x, forward.y, forward.z, 0.0f);
+        out.spotAngle = m_SpotAngle;
+        out.quadraticAttenuation = 25.0f / (m_Range * m_Range);
+        break;
+    case kLightDirectional:
+        out.position = Vector4f(forward.x, forward.y, forward.z, 0.0f);
+        out.spotDirection = Vector4f(1, 0, 0, 0);
+        out.spotAngle = -1.0f;
+        out.quadraticAttenuation = 0.0f;
+        break;
+    case kLightPoint:
+        out.position = Vector4f(m_WorldPosition.x, m_WorldPosition.y, m_WorldPosition.z, 1.0f);
+        out.spotDirection = Vector4f(1, 0, 0, 0);
+        out.spotAngle = -1.0f;
+        out.quadraticAttenuation = 25.0f / (m_Range * m_Range);
+        break;
+    case kLightArea:
+        break;
+    default:
+        ErrorStringObject("Unsupported light type", GetInstanceID());
+        break;
+    }
+    out.color = m_FinalColor;
+    out.range = m_Range;
+}
+
+void Light::UpdateTransformCache()
+{
+    if (Transform* transform = TransformOf(*this))
+    {
+        m_WorldToLocal = transform->GetWorldToLocalMatrixNoScale();
+        m_WorldPosition = transform->GetPosition();
+    }
+}
+
+void Light::UpdateDerivedValues()
+{
+    ColorRGBAf c(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a * m_Intensity);
+    if (GetShaderActiveColorSpace() == kLinearColorSpace)
+    {
+        c.r = GammaToLinearSpace(c.r);
+        c.g = GammaToLinearSpace(c.g);
+        c.b = GammaToLinearSpace(c.b);
+    }
+    m_FinalColor = c;
+    const float h = m_SpotAngle * 0.5f * 3.14159265358979f / 180.0f;
+    m_SpotCotangent = std::cos(h) / std::sin(h);
+    m_InvCosHalfSpotAngle = 1.0f / std::cos(h);
+    UpdateLightTexture();
+}
+
+void Light::UpdateLightTexture()
+{
+    const bool cookie = HasCookie();
+    switch (m_Type)
+    {
+    case kLightPoint:
+        m_LightTextureMode = 1;
+        m_LightKeyword = cookie ? kLightKeywordPointCookie : kLightKeywordPoint;
+        break;
+    case kLightDirectional:
+        m_LightTextureMode = cookie ? 2 : 3;
+        m_LightKeyword = cookie ? kLightKeywordDirectionalCookie : kLightKeywordDirectional;
+        break;
+    case kLightSpot:
+        m_LightTextureMode = 0;
+        m_LightKeyword = kLightKeywordSpot;
+        break;
+    default:
+        break;
+    }
+}
+
+void Light::TransformChanged()
+{
+    if (IsAddedToManager())
+    {
+        UpdateTransformCache();
+        UpdateDerivedValues();
+    }
+}
+
+void Light::AddToManager()
+{
+    UpdateTransformCache();
+    if (LightManager* manager = GetLightManagerPtr())
+        manager->AddLight(this);
+}
+
+void Light::RemoveFromManager()
+{
+    if (LightManager* manager = GetLightManagerPtr())
+        manager->RemoveLight(this);
+}
+
+// --- Light manager ---
+
+LightManager::LightManager()
+{
+    m_Head.MakeSentinel();
+}
+
+LightManager::~LightManager()
+{
+    while (m_Head.next != &m_Head)
+        m_Head.next->Unlink();
+}
+
+void LightManager::AddLight(Light* light)
+{
+    light->m_ListNode.InsertAfter(*m_Head.prev);
+}
+
+void LightManager::RemoveLight(Light* light)
+{
+    light->m_ListNode.Unlink();
+}
+
+int LightManager::Count() const
+{
+    int count = 0;
+    for (const LightListNode* node = m_Head.next; node != &m_Head; node = node->next)
+        ++count;
+    return count;
+}
+
+std::vector<Light*> LightManager::GetLights(int type, int layer) const
+{
+    std::vector<Light*> lights;
+    for (const LightListNode* node = m_Head.next; node != &m_Head; node = node->next)
+        if (node->owner->GetType() == type && (node->owner->GetCullingMask() & (1u << layer)) != 0)
+            lights.push_back(node->owner);
+    return lights;
+}
+
+LightManager& GetLightManager()
+{
+    return *s_LightManager;
+}
+
+LightManager* GetLightManagerPtr()
+{
+    return s_LightManager;
+}
+
+void CreateLightManager()
+{
+    if (s_LightManager == nullptr)
+        s_LightManager = new LightManager();
+}
+
+void DestroyLightManager()
+{
+    delete s_LightManager;
+    s_LightManager = nullptr;
+}

@@ -1,0 +1,219 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Lighting/OwnedListNode.h"
+#include "Runtime/Lighting/RenderTypesSerialize.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+
+enum LightType
+{
+    kLightSpot = 0,
+    kLightDirectional = 1,
+    kLightPoint = 2,
+    kLightArea = 3,
+};
+
+enum LightShadows
+{
+    kShadowsNone = 0,
+    kShadowsHard = 1,
+    kShadowsSoft = 2,
+};
+
+enum LightRenderMode
+{
+    kLightRenderAuto = 0,
+    kLightRenderImportant = 1,
+    kLightRenderNotImportant = 2,
+};
+
+// Index of the light's keyword among the first five built-in keywords.
+enum LightKeyword
+{
+    kLightKeywordSpot = 0,
+    kLightKeywordDirectional = 1,
+    kLightKeywordDirectionalCookie = 2,
+    kLightKeywordPoint = 3,
+    kLightKeywordPointCookie = 4,
+};
+
+struct ShadowSettings
+{
+    int32_t m_Type = kShadowsNone;
+    int32_t m_Resolution = -1;
+    float m_Strength = 1.0f;
+    float m_Bias = 0.05f;
+    float m_NormalBias = 0.4f;
+
+    DECLARE_SERIALIZE(ShadowSettings)
+};
+
+template <class TransferFunction> void ShadowSettings::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Type, "m_Type", TransferMetaFlags(0x800));
+    TRANSFER(m_Resolution);
+    TRANSFER(m_Strength);
+    TRANSFER(m_Bias);
+    TRANSFER(m_NormalBias);
+}
+
+// What the device's fixed-function set-light call takes.
+struct VertexLightRecord
+{
+    Vector4f position{0, 0, 0, 1};
+    Vector4f spotDirection{1, 0, 0, 0};
+    ColorRGBAf color{0, 0, 0, 1};
+    float range = 0.0f;
+    float quadraticAttenuation = 0.0f;
+    float spotAngle = -1.0f;
+    int32_t type = kLightDirectional;
+};
+
+class Light;
+
+typedef OwnedListNode<Light> LightListNode;
+
+// A spot, directional, point or area light. Every enabled light whose game
+// object is active is linked into the light manager's list, in order of
+// enabling; culling and the forward loop read the derived values.
+class Light : public Behaviour
+{
+    VELKO_DECLARE_OBJECT_CLASS(Light, Behaviour)
+    VELKO_DECLARE_OBJECT_SERIALIZE(Light)
+
+public:
+    Light(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~Light() override;
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+
+    int GetType() const { return m_Type; }
+    // Any integer is kept; only the four known types derive a texture.
+    void SetType(int type);
+    const ColorRGBAf& GetColor() const { return m_Color; }
+    void SetColor(const ColorRGBAf& color);
+    float GetIntensity() const { return m_Intensity; }
+    // Clamped to [0, 8].
+    void SetIntensity(float intensity);
+    int GetShadows() const { return m_Shadows.m_Type; }
+    // Stores the shadow type and nothing else.
+    void SetShadows(int type) { m_Shadows.m_Type = type; }
+    const ShadowSettings& GetShadowSettings() const { return m_Shadows; }
+    float GetRange() const { return m_Range; }
+    void SetRange(float range);
+    float GetSpotAngle() const { return m_SpotAngle; }
+    void SetSpotAngle(float angle);
+    float GetCookieSize() const { return m_CookieSize; }
+    uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    int GetRenderMode() const { return m_RenderMode; }
+    void SetRenderMode(int mode) { m_RenderMode = mode; }
+    int GetLightmapping() const { return m_Lightmapping; }
+    void SetLightmapping(int mode) { m_Lightmapping = mode; }
+    bool IsActuallyLightmapped() const { return m_ActuallyLightmapped; }
+    void SetActuallyLightmapped(bool baked) { m_ActuallyLightmapped = baked; }
+    float GetBounceIntensity() const { return m_BounceIntensity; }
+    int32_t GetCookieInstanceID() const { return m_Cookie.GetInstanceID(); }
+    void SetCookieInstanceID(int32_t id) { m_Cookie.SetInstanceID(id); }
+    bool HasCookie() const;
+
+    // Colour x intensity, linearised in linear colour space; alpha x intensity.
+    const ColorRGBAf& GetFinalColor() const { return m_FinalColor; }
+    float GetSpotCotangent() const { return m_SpotCotangent; }
+    float GetInvCosHalfSpotAngle() const { return m_InvCosHalfSpotAngle; }
+    const Vector3f& GetWorldPosition() const { return m_WorldPosition; }
+    const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocal; }
+    // The transform's rotated (0, 0, 1).
+    Vector3f GetForward() const;
+    int GetLightKeyword() const { return m_LightKeyword; }
+    int GetLightTextureMode() const { return m_LightTextureMode; }
+
+    // 2 for an area light, else the lightmapping mode.
+    int GetEffectiveLightmapping() const { return m_Type == kLightArea ? 2 : m_Lightmapping; }
+    bool HasValidShape() const;
+    // 1 / (1 + 25 d² / range²).
+    float AttenuationAt(float squaredDistance) const;
+    // Intensity times the luminance of the colour.
+    float GetImportance() const;
+    void ComputeLightMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const;
+    void BuildVertexLightRecord(VertexLightRecord& out) const;
+
+    // Refreshes the cached matrix and position from the transform.
+    void UpdateTransformCache();
+    void UpdateDerivedValues();
+    // The transform moved.
+    void TransformChanged();
+
+    static void InitializeClass();
+
+    // The light manager's list link.
+    LightListNode m_ListNode;
+
+protected:
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+private:
+    void UpdateLightTexture();
+
+    Matrix4x4f m_WorldToLocal;
+    Vector3f m_WorldPosition;
+    ShadowSettings m_Shadows;
+    ColorRGBAf m_Color{1, 1, 1, 1};
+    ColorRGBAf m_FinalColor{1, 1, 1, 1};
+    PPtr<Object> m_Flare;
+    PPtr<Object> m_Cookie;
+    BitField m_CullingMask;
+    float m_Intensity = 1.0f;
+    float m_Range = 10.0f;
+    float m_SpotAngle = 30.0f;
+    float m_CookieSize = 10.0f;
+    float m_SpotCotangent = 3.7320509f;
+    float m_InvCosHalfSpotAngle = 1.0352762f;
+    int32_t m_RenderMode = kLightRenderAuto;
+    int32_t m_Lightmapping = 4;
+    int32_t m_Type = kLightPoint;
+    bool m_DrawHalo = false;
+    bool m_ActuallyLightmapped = false;
+    float m_BounceIntensity = 1.0f;
+    int32_t m_LightTextureMode = 1;
+    int32_t m_LightKeyword = kLightKeywordPoint;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(Light)
+
+// Every enabled light of an active game object, in order of enabling.
+class LightManager
+{
+public:
+    LightManager();
+    ~LightManager();
+    LightManager(const LightManager&) = delete;
+    LightManager& operator=(const LightManager&) = delete;
+
+    // Unlinks the light first when it is linked; appends at the tail.
+    void AddLight(Light* light);
+    void RemoveLight(Light* light);
+
+    Light* First() const { return m_Head.next == &m_Head ? nullptr : m_Head.next->owner; }
+    Light* Next(const Light* light) const { return light->m_ListNode.next == &m_Head ? nullptr : light->m_ListNode.next->owner; }
+    int Count() const;
+    // Every light of that type whose culling mask has the layer, in list order.
+    std::vector<Light*> GetLights(int type, int layer) const;
+
+private:
+    LightListNode m_Head;
+};
+
+LightManager& GetLightManager();
+LightManager* GetLightManagerPtr();
+void CreateLightManager();
+void DestroyLightManager();

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Lighting/RenderTypesSerialize.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
+
+class GfxDevice;
+class Light;
+
+enum RenderFogMode
+{
+    kFogOff = 0,
+    kFogLinear = 1,
+    kFogExponential = 2,
+    kFogExponentialSquared = 3,
+};
+
+enum AmbientMode
+{
+    kAmbientSkybox = 0,
+    kAmbientGradient = 1,
+    kAmbientFlat = 3,
+    kAmbientCustom = 4,
+};
+
+template <> struct SerializeTraits<SphericalHarmonicsL2> : SerializeTraitsBase<SphericalHarmonicsL2>
+{
+    static constexpr bool MightContainPPtr() { return false; }
+    static const char* GetTypeString() { return "SphericalHarmonicsL2"; }
+    template <class TransferFunction> static void Transfer(SphericalHarmonicsL2& data, TransferFunction& transfer)
+    {
+        static const char* const kNames[27] = {"sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]", "sh[ 7]", "sh[ 8]",
+                                               "sh[ 9]", "sh[10]", "sh[11]", "sh[12]", "sh[13]", "sh[14]", "sh[15]", "sh[16]", "sh[17]",
+                                               "sh[18]", "sh[19]", "sh[20]", "sh[21]", "sh[22]", "sh[23]", "sh[24]", "sh[25]", "sh[26]"};
+        for (int i = 0; i < 27; ++i)
+            transfer.Transfer(data.sh[i], kNames[i]);
+    }
+};
+
+// The scene's fog, ambient light, skybox material, halo and flare strengths
+// and default sun. One per loaded scene, in the render-settings manager slot.
+class RenderSettings : public LevelGameManager
+{
+    VELKO_DECLARE_OBJECT_CLASS(RenderSettings, LevelGameManager)
+    VELKO_DECLARE_OBJECT_SERIALIZE(RenderSettings)
+
+public:
+    RenderSettings(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~RenderSettings() override;
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    bool GetUseFog() const { return m_Fog; }
+    int GetFogMode() const { return m_FogMode; }
+    float GetFogDensity() const { return m_FogDensity; }
+    const ColorRGBAf& GetFogColor() const { return m_FogColor; }
+    float GetLinearFogStart() const { return m_LinearFogStart; }
+    float GetLinearFogEnd() const { return m_LinearFogEnd; }
+    const ColorRGBAf& GetAmbientSkyColor() const { return m_AmbientSkyColor; }
+    float GetAmbientIntensity() const { return m_AmbientIntensity; }
+    int GetAmbientMode() const { return m_AmbientMode; }
+    float GetHaloStrength() const { return m_HaloStrength; }
+    float GetFlareStrength() const { return m_FlareStrength; }
+    float GetFlareFadeSpeed() const { return m_FlareFadeSpeed; }
+    const SphericalHarmonicsL2& GetAmbientProbe() const { return m_RuntimeAmbientProbe; }
+    // The skybox material reference: its instance ID, 0 for none.
+    int32_t GetSkyboxMaterialInstanceID() const { return m_SkyboxMaterial.GetInstanceID(); }
+    void SetSkyboxMaterialInstanceID(int32_t id);
+    Object* GetSkyboxMaterial() const { return m_SkyboxMaterial.Get(); }
+    // m_Sun when it names a light, else the brightest directional light.
+    Light* GetSun() const;
+
+    // 1 - exp(-(density d)²) with fog on (whatever the mode), else 0.
+    float CalcFogFactor(float distance) const;
+    ColorRGBAf GetScaledAmbientSkyColor() const;
+    ColorRGBAf GetFixedFunctionAmbient() const;
+
+    void SetUseFog(bool fog);
+    void SetFogColor(const ColorRGBAf& color);
+    void SetFogMode(int mode);
+    void SetFogDensity(float density);
+    void SetLinearFogStart(float start);
+    void SetLinearFogEnd(float end);
+    void SetAmbientSkyColor(const ColorRGBAf& color);
+    void SetAmbientEquatorColor(const ColorRGBAf& color);
+    void SetAmbientGroundColor(const ColorRGBAf& color);
+    void SetAmbientMode(int mode);
+    void SetAmbientIntensity(float intensity);
+
+    // Per camera render: the ambient shader values and fixed-function ambient.
+    void UpdateAmbientAndFog(GfxDevice& device) const;
+    void UpdateAmbientProbe();
+    // The fog shader values, the device's fixed-function fog and the
+    // process-wide fog mode.
+    void ApplyFog();
+    void ApplyFog(GfxDevice& device) const;
+
+private:
+    void ComputeAmbientColors(ColorRGBAf& sky, ColorRGBAf& equator, ColorRGBAf& ground) const;
+
+    ColorRGBAf m_AmbientSkyColor{0.212f, 0.227f, 0.259f, 1.0f};
+    ColorRGBAf m_AmbientEquatorColor{0.114f, 0.125f, 0.133f, 1.0f};
+    ColorRGBAf m_AmbientGroundColor{0.047f, 0.043f, 0.035f, 1.0f};
+    SphericalHarmonicsL2 m_AmbientProbe;
+    SphericalHarmonicsL2 m_AmbientProbeInGamma;
+    float m_AmbientIntensity = 1.0f;
+    int32_t m_AmbientMode = kAmbientSkybox;
+    SphericalHarmonicsL2 m_RuntimeAmbientProbe;
+    float m_HaloStrength = 0.5f;
+    float m_FlareStrength = 1.0f;
+    float m_FlareFadeSpeed = 3.0f;
+    bool m_Fog = false;
+    int32_t m_FogMode = kFogExponentialSquared;
+    ColorRGBAf m_FogColor{0.5f, 0.5f, 0.5f, 1.0f};
+    float m_LinearFogStart = 0.0f;
+    float m_LinearFogEnd = 300.0f;
+    float m_FogDensity = 0.01f;
+    PPtr<Object> m_SpotCookie;
+    PPtr<Object> m_HaloTexture;
+    PPtr<Object> m_SkyboxMaterial;
+    float m_ReflectionIntensity = 1.0f;
+    int32_t m_DefaultReflectionMode = 0;
+    int32_t m_DefaultReflectionResolution = 128;
+    int32_t m_ReflectionBounces = 1;
+    PPtr<Object> m_CustomReflection;
+    PPtr<Object> m_GeneratedSkyboxReflection;
+    PPtr<Object> m_Sun;
+    // Read only by the old-data conversion.
+    ColorRGBAf m_OldAmbientLight;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(RenderSettings)
+
+// The render settings of the loaded scene, or null.
+RenderSettings* GetRenderSettingsPtr();
+RenderSettings& GetRenderSettings();
+
+// 0 when fog is off, else the fog mode; written by ApplyFog.
+int GetCurrentFogMode();

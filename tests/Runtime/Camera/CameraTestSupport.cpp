@@ -1,0 +1,116 @@
+#include "tests/Runtime/Camera/CameraTestSupport.h"
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Lighting/LightingModule.h"
+#include "tests/Support/TestWorld.h"
+
+namespace
+{
+void RegisterCameraTestClasses()
+{
+    RegisterClassCallbacks_TestBoxRenderer();
+    RegisterClassCallbacks_VisibilityLog();
+}
+
+const EngineModule kCameraTestModule = {
+    .name = "CameraTests",
+    .registerClasses = &RegisterCameraTestClasses,
+};
+
+void LogVisibilityMessage(Component* receiver, int messageID, MessageData&)
+{
+    const char* name = messageID == kOnBecameVisible.messageID ? "OnBecameVisible" : "OnBecameInvisible";
+    CameraTestLog().push_back(std::string(receiver->GetName()) + " " + name);
+}
+} // namespace
+
+VELKO_TEST_WORLD(&kObjectsModule, &kLightingModule, &kCameraModule, &kCameraTestModule);
+
+std::vector<std::string>& CameraTestLog()
+{
+    static std::vector<std::string> s_Log;
+    return s_Log;
+}
+
+TestBoxRenderer::TestBoxRenderer(MemLabelIdentifier label, ObjectCreationMode mode) : Renderer(kRendererMesh, label, mode)
+{
+    SetMaterialCount(1);
+    m_TransformInfo.localAABB = AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f));
+}
+
+TestBoxRenderer::~TestBoxRenderer() = default;
+
+VELKO_IMPLEMENT_CLASS(TestBoxRenderer)
+
+void TestBoxRenderer::RendererBecameVisible()
+{
+    CameraTestLog().push_back(m_Name + " visible");
+    Renderer::RendererBecameVisible();
+}
+
+void TestBoxRenderer::RendererBecameInvisible()
+{
+    CameraTestLog().push_back(m_Name + " invisible");
+    Renderer::RendererBecameInvisible();
+}
+
+VisibilityLog::VisibilityLog(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
+
+VisibilityLog::~VisibilityLog() = default;
+
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(VisibilityLog, &VisibilityLog::InitializeClass, nullptr, nullptr)
+
+void VisibilityLog::InitializeClass()
+{
+    RegisterMessageHandler(kVisibilityLogClassID, kOnBecameVisible, &LogVisibilityMessage, kMessageParameterNone);
+    RegisterMessageHandler(kVisibilityLogClassID, kOnBecameInvisible, &LogVisibilityMessage, kMessageParameterNone);
+}
+
+void CameraTest::TearDown()
+{
+    for (GameObject* gameObject : m_Objects)
+        DestroyGameObjectHierarchy(*gameObject);
+    m_Objects.clear();
+    ProcessPendingRendererUpdates();
+    GetRendererScene().NotifyInvisible();
+    GetRendererScene().NotifyInvisible();
+    CameraTestLog().clear();
+}
+
+GameObject& CameraTest::MakeGameObject(const char* name)
+{
+    GameObject* gameObject = CreateGameObjectWithComponents(name, "Transform", nullptr);
+    m_Objects.push_back(gameObject);
+    return *gameObject;
+}
+
+Camera& CameraTest::MakeCamera(const Vector3f& position, const Quaternionf& rotation)
+{
+    GameObject& gameObject = MakeGameObject("Camera");
+    Transform& transform = *static_cast<Transform*>(gameObject.GetTransform());
+    transform.SetPosition(position);
+    transform.SetRotation(rotation);
+    AddComponentsByName(gameObject, "Camera", nullptr);
+    return *gameObject.QueryComponent<Camera>();
+}
+
+TestBoxRenderer& CameraTest::MakeBox(const char* name, const Vector3f& position, bool withLog)
+{
+    GameObject& gameObject = MakeGameObject(name);
+    static_cast<Transform*>(gameObject.GetTransform())->SetPosition(position);
+    if (withLog)
+        AddComponentsByName(gameObject, "VisibilityLog", nullptr);
+    AddComponentsByName(gameObject, "TestBoxRenderer", nullptr);
+    TestBoxRenderer& renderer = *gameObject.QueryComponent<TestBoxRenderer>();
+    renderer.m_Name = name;
+    ProcessPendingRendererUpdates();
+    return renderer;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Math/Quaternion.h"
+
+enum
+{
+    kTestBoxRendererClassID = 281,
+    kVisibilityLogClassID = 282,
+};
+
+// The calls and messages the tests watch, in order: "<name> visible",
+// "<name> invisible", "<name> OnBecameVisible", "<name> OnBecameInvisible".
+std::vector<std::string>& CameraTestLog();
+
+// A renderer of a unit box (or the bounds it is given) with one material.
+class TestBoxRenderer : public Renderer
+{
+    VELKO_DECLARE_OBJECT_CLASS_WITH_ID(TestBoxRenderer, Renderer, kTestBoxRendererClassID)
+
+public:
+    TestBoxRenderer(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~TestBoxRenderer() override;
+
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
+    void UpdateLocalAABB() override {}
+
+    std::string m_Name;
+};
+
+// Logs the visibility messages its game object receives.
+class VisibilityLog : public Component
+{
+    VELKO_DECLARE_OBJECT_CLASS_WITH_ID(VisibilityLog, Component, kVisibilityLogClassID)
+
+public:
+    VisibilityLog(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~VisibilityLog() override;
+    static void InitializeClass();
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(TestBoxRenderer)
+VELKO_DECLARE_CLASS_CALLBACKS(VisibilityLog)
+
+// Game objects of the test, destroyed after it; the renderer scene is
+// brought to a clean frame first.
+class CameraTest : public testing::Test
+{
+protected:
+    void TearDown() override;
+
+    GameObject& MakeGameObject(const char* name);
+    Camera& MakeCamera(const Vector3f& position = Vector3f::zero, const Quaternionf& rotation = Quaternionf::identity);
+    // An active box renderer at the position, in the scene after the pending updates.
+    TestBoxRenderer& MakeBox(const char* name, const Vector3f& position, bool withLog = false);
+
+    std::vector<GameObject*> m_Objects;
+};

@@ -1,0 +1,191 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeviceViewUtilities.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
+
+namespace
+{
+void ExpectNear(const Vector3f& actual, const Vector3f& expected, const std::string& what)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-3f) << what;
+}
+} // namespace
+
+TEST_F(CameraTest, PointConversionsOfPerspectiveAndOrthographicCameras)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 128, 128));
+    Camera& camera = MakeCamera();
+    camera.SetFieldOfView(90.0f);
+    camera.ResetAspect();
+    const struct
+    {
+        const char* what;
+        bool orthographic;
+        Vector3f world, screen, viewport;
+    } cases[] = {
+        {"perspective centre", false, Vector3f(0, 0, 10), Vector3f(64, 64, 10), Vector3f(0.5f, 0.5f, 10)},
+        {"perspective right", false, Vector3f(5, 0, 10), Vector3f(96, 64, 10), Vector3f(0.75f, 0.5f, 10)},
+        {"perspective top left", false, Vector3f(-2, 2, 4), Vector3f(32, 96, 4), Vector3f(0.25f, 0.75f, 4)},
+        {"orthographic right", true, Vector3f(2.5f, 0, 3), Vector3f(96, 64, 3), Vector3f(0.75f, 0.5f, 3)},
+        {"orthographic bottom", true, Vector3f(0, -5, 7), Vector3f(64, 0, 7), Vector3f(0.5f, 0.0f, 7)},
+    };
+    for (const auto& c : cases)
+    {
+        camera.SetOrthographic(c.orthographic);
+        ExpectNear(camera.WorldToScreenPoint(c.world), c.screen, std::string(c.what) + " world to screen");
+        ExpectNear(camera.WorldToViewportPoint(c.world), c.viewport, std::string(c.what) + " world to viewport");
+        ExpectNear(camera.ScreenToWorldPoint(c.screen), c.world, std::string(c.what) + " screen to world");
+        ExpectNear(camera.ViewportToWorldPoint(c.viewport), c.world, std::string(c.what) + " viewport to world");
+        ExpectNear(camera.ScreenToViewportPoint(c.screen), c.viewport, std::string(c.what) + " screen to viewport");
+    }
+}
+
+TEST_F(CameraTest, ViewMatrixLooksDownTheTransformsForwardAxis)
+{
+    Camera& camera = MakeCamera(Vector3f(1, 2, 3));
+    const Matrix4x4f& view = camera.GetWorldToCameraMatrix();
+    ExpectNear(view.MultiplyPoint3(Vector3f(1, 2, 4)), Vector3f(0, 0, -1), "one ahead");
+    ExpectNear(camera.GetCameraToWorldMatrix().MultiplyPoint3(Vector3f(0, 0, -1)), Vector3f(1, 2, 4), "back to world");
+
+    Matrix4x4f expected;
+    expected.SetPerspective(60.0f, camera.GetAspect(), 0.3f, 1000.0f);
+    EXPECT_TRUE(CompareApproximately(camera.GetProjectionMatrix(), expected, 1e-6f));
+    Matrix4x4f clip;
+    MultiplyMatrices4x4(expected, view, clip);
+    EXPECT_TRUE(CompareApproximately(camera.GetWorldToClipMatrix(), clip, 1e-5f));
+
+    // A moved transform marks the view dirty.
+    static_cast<Transform*>(camera.GetGameObject().GetTransform())->SetPosition(Vector3f(0, 0, 0));
+    ExpectNear(camera.GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(0, 0, 2)), Vector3f(0, 0, -2), "after the move");
+}
+
+TEST_F(CameraTest, OrthographicProjectionSpansSizeTimesAspect)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 100));
+    Camera& camera = MakeCamera();
+    camera.ResetAspect();
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(2.0f);
+    EXPECT_FLOAT_EQ(camera.GetAspect(), 2.0f);
+    Matrix4x4f expected;
+    expected.SetOrtho(-4, 4, -2, 2, 0.3f, 1000.0f);
+    EXPECT_TRUE(CompareApproximately(camera.GetProjectionMatrix(), expected, 1e-6f));
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 128, 128));
+}
+
+TEST_F(CameraTest, AnExplicitAspectIgnoresWindowChangesUntilReset)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 128, 128));
+    Camera& camera = MakeCamera();
+    camera.SetAspect(3.0f);
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 100));
+    EXPECT_EQ(camera.GetAspect(), 3.0f);
+    camera.ResetAspect();
+    EXPECT_EQ(camera.GetAspect(), 2.0f);
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 128, 128));
+    EXPECT_EQ(camera.GetAspect(), 1.0f);
+}
+
+TEST_F(CameraTest, InvalidCamerasAreRefusedForRendering)
+{
+    Camera& camera = MakeCamera();
+    const struct
+    {
+        const char* what;
+        Rectf viewport;
+        float nearClip, farClip;
+        bool orthographic;
+        float size, fov;
+        bool valid;
+    } cases[] = {
+        {"default", Rectf(0, 0, 1, 1), 0.3f, 1000, false, 5, 60, true},
+        {"viewport right of the screen", Rectf(1, 0, 1, 1), 0.3f, 1000, false, 5, 60, false},
+        {"viewport left of the screen", Rectf(-1, 0, 1, 1), 0.3f, 1000, false, 5, 60, false},
+        {"zero-width viewport", Rectf(0, 0, 0, 1), 0.3f, 1000, false, 5, 60, false},
+        {"far before near", Rectf(0, 0, 1, 1), 10, 5, false, 5, 60, false},
+        {"perspective near zero", Rectf(0, 0, 1, 1), 0, 5, false, 5, 60, false},
+        {"orthographic near zero", Rectf(0, 0, 1, 1), 0, 5, true, 5, 60, true},
+        {"orthographic size zero", Rectf(0, 0, 1, 1), 0.3f, 5, true, 0, 60, false},
+        {"field of view zero", Rectf(0, 0, 1, 1), 0.3f, 5, false, 5, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        camera.SetNormalizedViewportRect(c.viewport);
+        camera.SetNear(c.nearClip);
+        camera.SetFar(c.farClip);
+        camera.SetOrthographic(c.orthographic);
+        camera.SetOrthographicSize(c.size);
+        camera.SetFieldOfView(c.fov);
+        EXPECT_EQ(camera.IsValidToRender(), c.valid) << c.what;
+    }
+}
+
+TEST_F(CameraTest, ConsistencyRaisesANearPlaneOfZero)
+{
+    Camera& camera = MakeCamera();
+    camera.SetNear(0.0f);
+    camera.SetFar(0.0f);
+    camera.CheckConsistency();
+    EXPECT_FLOAT_EQ(camera.GetNear(), 0.01f);
+    EXPECT_GE(camera.GetFar(), 0.02f);
+}
+
+TEST_F(CameraTest, AnExplicitProjectionGivesItsOwnNearAndFar)
+{
+    Camera& camera = MakeCamera();
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 0.5f, 50.0f);
+    camera.SetProjectionMatrix(projection);
+    EXPECT_NEAR(camera.GetProjectionNear(), 0.5f, 1e-4f);
+    EXPECT_NEAR(camera.GetProjectionFar(), 50.0f, 1e-2f);
+    camera.ResetProjectionMatrix();
+    EXPECT_FLOAT_EQ(camera.GetProjectionNear(), 0.3f);
+}
+
+TEST_F(CameraTest, ScreenPointToRayStartsAtTheNearPlane)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 128, 128));
+    Camera& camera = MakeCamera();
+    camera.ResetAspect();
+    const Ray ray = camera.ScreenPointToRay(Vector2f(64, 64));
+    ExpectNear(ray.origin, Vector3f(0, 0, 0.3f), "origin");
+    ExpectNear(ray.direction, Vector3f(0, 0, 1), "direction");
+}
+
+TEST_F(CameraTest, RectfToRectIntRoundsEdges)
+{
+    const struct
+    {
+        Rectf in;
+        RectInt out;
+    } cases[] = {
+        {Rectf(0.4f, 0.6f, 10.2f, 10.2f), RectInt{0, 1, 11, 10}},
+        {Rectf(-5, -5, 2, 2), RectInt{-5, -5, 5, 5}},
+        {Rectf(1.5f, 2.5f, 3.0f, 3.0f), RectInt{2, 3, 3, 3}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RectfToRectInt(c.in), c.out) << c.in.x << " " << c.in.y;
+}
+
+TEST_F(CameraTest, CamerasRenderInDepthOrderAndEqualDepthsInAddingOrder)
+{
+    Camera& a = MakeCamera();
+    Camera& b = MakeCamera();
+    Camera& c = MakeCamera();
+    a.SetDepth(1.0f);
+    b.SetDepth(-1.0f);
+    c.SetDepth(1.0f);
+    const std::vector<Camera*>& cameras = GetRenderManager().GetScreenCameras();
+    ASSERT_EQ(cameras.size(), 3u);
+    EXPECT_EQ(cameras[0], &b);
+    EXPECT_EQ(cameras[1], &a);
+    EXPECT_EQ(cameras[2], &c);
+    c.SetEnabled(false);
+    EXPECT_EQ(GetRenderManager().GetScreenCameras().size(), 2u);
+}

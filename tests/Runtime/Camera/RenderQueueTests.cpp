@@ -1,0 +1,240 @@
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
+
+namespace
+{
+// Materials by instance ID: queue, pass types; records the draws.
+class RecordingServices : public RenderLoopServices
+{
+public:
+    struct Material
+    {
+        int queue;
+        std::vector<uint8_t> passes;
+    };
+    std::map<int32_t, Material> materials;
+    std::vector<std::string> log;
+    std::string current;
+
+    bool DescribeMaterial(int32_t id, RenderMaterialInfo& out) override
+    {
+        out = RenderMaterialInfo();
+        out.materialID = id;
+        out.shaderID = id;
+        auto it = materials.find(id);
+        if (it == materials.end())
+            return id == 0;
+        out.queue = it->second.queue;
+        out.passCount = int(it->second.passes.size());
+        for (size_t i = 0; i < it->second.passes.size(); ++i)
+        {
+            out.passTypes[i] = it->second.passes[i];
+            out.hasForwardAdd |= it->second.passes[i] == kPassForwardAdd;
+        }
+        return true;
+    }
+    bool SetPass(const QueuedObject& object, int passIndex) override
+    {
+        current = static_cast<const TestBoxRenderer*>(dynamic_cast<const Renderer*>(object.visibleNode->renderer))->m_Name + " pass " +
+                  std::to_string(passIndex);
+        return true;
+    }
+    void DrawObject(const QueuedObject&) override { log.push_back(current); }
+    void DrawSkybox(Camera&) override { log.push_back("skybox"); }
+};
+
+class QueueCallbackLog : public RenderQueueCallback
+{
+public:
+    explicit QueueCallbackLog(std::vector<std::string>& log) : m_Log(log) {}
+    void RenderQueueReached(const CullResults&, int queue) override { m_Log.push_back("queue " + std::to_string(queue)); }
+
+private:
+    std::vector<std::string>& m_Log;
+};
+
+class RenderQueueTest : public CameraTest
+{
+protected:
+    void SetUp() override { SetRenderLoopServices(&m_Services); }
+    void TearDown() override
+    {
+        SetRenderLoopServices(nullptr);
+        CameraTest::TearDown();
+    }
+
+    TestBoxRenderer& MakeMaterialBox(const char* name, const Vector3f& position, int32_t material)
+    {
+        TestBoxRenderer& box = MakeBox(name, position);
+        box.SetMaterialInstanceID(material, 0);
+        return box;
+    }
+
+    CullResults Cull(Camera& camera)
+    {
+        GetRendererScene().NotifyInvisible();
+        ProcessPendingRendererUpdates();
+        CullResults results;
+        camera.Cull(results);
+        return results;
+    }
+
+    RecordingServices m_Services;
+};
+
+std::vector<int> MaterialSlots(const std::vector<QueuedObject>& objects)
+{
+    std::vector<int> slots;
+    for (const QueuedObject& o : objects)
+        slots.push_back(o.sourceMaterialIndex);
+    return slots;
+}
+} // namespace
+
+TEST_F(RenderQueueTest, Queue2500IsOpaqueAnd2501Transparent)
+{
+    m_Services.materials[11] = {2500, {kPassForwardBase}};
+    m_Services.materials[12] = {2501, {kPassForwardBase}};
+    Camera& camera = MakeCamera();
+    TestBoxRenderer& box = MakeBox("box", Vector3f(0, 0, 5));
+    box.SetMaterialCount(3);
+    box.SetMaterialInstanceID(11, 0);
+    box.SetMaterialInstanceID(12, 1);
+    CullResults results = Cull(camera);
+    camera.GetRenderLoop().BuildQueues(results);
+    const auto& opaque = camera.GetRenderLoop().GetOpaqueObjects();
+    const auto& transparent = camera.GetRenderLoop().GetTransparentObjects();
+    // Slot 2 has no material: the default material at 2000.
+    EXPECT_EQ(MaterialSlots(opaque), (std::vector<int>{0, 2}));
+    EXPECT_EQ(MaterialSlots(transparent), (std::vector<int>{1}));
+    EXPECT_EQ(opaque[0].queueIndex, 2500);
+    EXPECT_EQ(transparent[0].queueIndex, 2501);
+    EXPECT_EQ(opaque[1].subsetIndex, 2);
+}
+
+TEST_F(RenderQueueTest, AShadowsOnlyRendererQueuesNothing)
+{
+    Camera& camera = MakeCamera();
+    TestBoxRenderer& box = MakeBox("box", Vector3f(0, 0, 5));
+    box.SetCastShadows(kShadowCastingShadowsOnly);
+    CullResults results = Cull(camera);
+    ASSERT_EQ(results.visibleNodes.size(), 1u);
+    camera.GetRenderLoop().BuildQueues(results);
+    EXPECT_TRUE(camera.GetRenderLoop().GetOpaqueObjects().empty());
+}
+
+TEST_F(RenderQueueTest, SortDistancesFollowTheTransparencySortMode)
+{
+    Camera& camera = MakeCamera();
+    MakeBox("box", Vector3f(3, 0, 4));
+    CullResults results = Cull(camera);
+    camera.GetRenderLoop().BuildQueues(results);
+    EXPECT_FLOAT_EQ(camera.GetRenderLoop().GetOpaqueObjects()[0].distance, -25.0f);
+    EXPECT_FLOAT_EQ(camera.GetRenderLoop().GetOpaqueObjects()[0].distanceAlongView, 4.0f);
+    camera.SetTransparencySortMode(2);
+    camera.GetRenderLoop().BuildQueues(results);
+    EXPECT_FLOAT_EQ(camera.GetRenderLoop().GetOpaqueObjects()[0].distance, -4.0f);
+}
+
+TEST_F(RenderQueueTest, TransparentPassesSortBackToFrontWithTieBreaks)
+{
+    auto record = [](uint32_t layering, int16_t queue, float distance, uint16_t order, uint16_t slot, int32_t material) {
+        QueuedObject o;
+        o.globalLayeringData = layering;
+        o.queueIndex = queue;
+        o.distance = distance;
+        o.distanceSortingOrder = order;
+        o.sourceMaterialIndex = slot;
+        o.materialID = material;
+        o.shaderID = material;
+        return o;
+    };
+    const std::vector<QueuedObject> objects = {
+        record(0x80008000u, 3000, -1.0f, 0, 0, 1),  // 0 near
+        record(0x80008000u, 3000, -100.0f, 0, 0, 1), // 1 far
+        record(0x80008000u, 3000, -50.0f, 1, 0, 1),  // 2 middle, order 1
+        record(0x80008000u, 3000, -50.0f, 0, 1, 1),  // 3 middle, order 0, slot 1
+        record(0x80008000u, 3000, -50.0f, 0, 0, 1),  // 4 middle, order 0, slot 0
+        record(0x80008001u, 2501, -500.0f, 0, 0, 1), // 5 higher sorting order: last
+        record(0x80008000u, 2600, -1.0f, 0, 0, 1),   // 6 lower queue: first
+    };
+    std::vector<ForwardPassEntry> passes;
+    for (uint32_t i = 0; i < objects.size(); ++i)
+        passes.push_back({i, kFirstPassFlag | (kPassForwardBase << 8)});
+    SortForwardPasses(objects, passes, false);
+    std::vector<uint32_t> order;
+    for (const ForwardPassEntry& e : passes)
+        order.push_back(e.objectIndex);
+    EXPECT_EQ(order, (std::vector<uint32_t>{6, 1, 4, 3, 2, 0, 5}));
+}
+
+TEST_F(RenderQueueTest, OpaquePassesSortByLayerQueueFirstPassAndMaterial)
+{
+    auto record = [](int16_t queue, float distance, int32_t material) {
+        QueuedObject o;
+        o.queueIndex = queue;
+        o.distance = distance;
+        o.materialID = material;
+        o.shaderID = 1;
+        return o;
+    };
+    const std::vector<QueuedObject> objects = {record(2000, -4.0f, 9), record(2000, -4.0f, 3), record(1000, -400.0f, 9), record(2000, -4.0f, 3)};
+    std::vector<ForwardPassEntry> passes = {
+        {0, kFirstPassFlag}, {1, kFirstPassFlag | kMultiPassFlag}, {1, 1u | kMultiPassFlag}, {2, kFirstPassFlag}, {3, kFirstPassFlag}};
+    SortForwardPasses(objects, passes, true);
+    std::vector<std::pair<uint32_t, int>> order;
+    for (const ForwardPassEntry& e : passes)
+        order.push_back({e.objectIndex, int(e.passInfo & 0xFF)});
+    // Queue 1000 first; first passes before second passes; material 3 before 9; equal records by index.
+    EXPECT_EQ(order, (std::vector<std::pair<uint32_t, int>>{{2, 0}, {1, 0}, {3, 0}, {0, 0}, {1, 1}}));
+}
+
+TEST_F(RenderQueueTest, TheLoopDrawsOpaqueThenSkyThenTransparentWithQueueCallbacks)
+{
+    m_Services.materials[1] = {2000, {kPassForwardBase}};
+    m_Services.materials[2] = {3000, {kPassForwardBase}};
+    m_Services.materials[3] = {2000, {kPassAlways, kPassForwardBase}};
+    GfxDeviceRecording device(true);
+    SetGfxDevice(&device);
+    Camera& camera = MakeCamera();
+    MakeMaterialBox("glass near", Vector3f(0, 0, 3), 2);
+    MakeMaterialBox("glass far", Vector3f(0, 0, 30), 2);
+    MakeMaterialBox("wall", Vector3f(0, 0, 20), 1);
+    MakeMaterialBox("statue", Vector3f(0, 0, 10), 3);
+    QueueCallbackLog halo(m_Services.log);
+    QueueCallbackLog projector(m_Services.log);
+    GetRenderManager().AddQueuedRenderObject(&halo, 3000);
+    GetRenderManager().AddQueuedRenderObject(&projector, 2501);
+
+    CullResults results = Cull(camera);
+    camera.Render(results);
+    // Opaque first passes front to back by coarse distance, then second passes.
+    GetRenderManager().RemoveQueuedRenderObject(&halo);
+    GetRenderManager().RemoveQueuedRenderObject(&projector);
+    SetGfxDevice(nullptr);
+
+    EXPECT_EQ(m_Services.log, (std::vector<std::string>{"statue pass 0", "wall pass 0", "statue pass 1", "skybox", "queue 2501", "queue 3000",
+                                                         "glass far pass 0", "glass near pass 0"}));
+    EXPECT_EQ(device.CountLogged("Clear"), 1);
+}
+
+TEST_F(RenderQueueTest, AnEmptyListStillRunsTheQueueCallbacksOfItsRange)
+{
+    Camera& camera = MakeCamera();
+    camera.SetClearFlags(kClearSolidColor);
+    QueueCallbackLog early(m_Services.log);
+    QueueCallbackLog late(m_Services.log);
+    GetRenderManager().AddQueuedRenderObject(&early, 1000);
+    GetRenderManager().AddQueuedRenderObject(&late, 4000);
+    CullResults results = Cull(camera);
+    camera.Render(results);
+    GetRenderManager().RemoveQueuedRenderObject(&early);
+    GetRenderManager().RemoveQueuedRenderObject(&late);
+    EXPECT_EQ(m_Services.log, (std::vector<std::string>{"queue 1000", "queue 4000"}));
+}

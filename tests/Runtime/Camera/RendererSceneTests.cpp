@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
+
+namespace
+{
+// Culls the camera as a frame does: invisibility first, then the cull.
+CullResults CullFrame(Camera& camera)
+{
+    GetRendererScene().NotifyInvisible();
+    ProcessPendingRendererUpdates();
+    CullResults results;
+    camera.Cull(results);
+    return results;
+}
+
+std::vector<BaseRenderer*> VisibleRenderers(const CullResults& results)
+{
+    std::vector<BaseRenderer*> renderers;
+    for (const VisibleItem& item : results.visibleNodes)
+        renderers.push_back(item.renderer);
+    return renderers;
+}
+} // namespace
+
+using RendererSceneTest = CameraTest;
+
+TEST_F(RendererSceneTest, RenderersJoinTheSceneAtTheirPendingUpdateAndLeaveAtOnce)
+{
+    TestBoxRenderer& box = MakeBox("box", Vector3f(0, 0, 5));
+    const int handle = box.GetSceneHandle();
+    ASSERT_NE(handle, -1);
+    EXPECT_EQ(GetRendererScene().GetNode(handle).renderer, &box);
+
+    box.SetEnabled(false);
+    EXPECT_EQ(box.GetSceneHandle(), -1);
+    box.SetEnabled(true);
+    EXPECT_EQ(box.GetSceneHandle(), -1);
+    EXPECT_TRUE(box.IsPendingUpdate());
+    ProcessPendingRendererUpdates();
+    EXPECT_NE(box.GetSceneHandle(), -1);
+
+    box.GetGameObject().Deactivate(kNormalDeactivate);
+    EXPECT_EQ(box.GetSceneHandle(), -1);
+    box.GetGameObject().Activate();
+    ProcessPendingRendererUpdates();
+    EXPECT_NE(box.GetSceneHandle(), -1);
+}
+
+TEST_F(RendererSceneTest, RemovingAMiddleNodeMovesTheLastNodeIntoItsPlace)
+{
+    const int before = GetRendererScene().GetNodeCount();
+    TestBoxRenderer& a = MakeBox("a", Vector3f(0, 0, 5));
+    TestBoxRenderer& b = MakeBox("b", Vector3f(0, 0, 6));
+    TestBoxRenderer& c = MakeBox("c", Vector3f(0, 0, 7));
+    const int bHandle = b.GetSceneHandle();
+    b.SetEnabled(false);
+    EXPECT_EQ(GetRendererScene().GetNodeCount(), before + 2);
+    EXPECT_EQ(c.GetSceneHandle(), bHandle);
+    EXPECT_EQ(GetRendererScene().GetNode(bHandle).renderer, &c);
+    // The last node only shrinks the arrays.
+    c.SetEnabled(false);
+    EXPECT_EQ(GetRendererScene().GetNodeCount(), before + 1);
+    EXPECT_EQ(GetRendererScene().GetNode(a.GetSceneHandle()).renderer, &a);
+}
+
+TEST_F(RendererSceneTest, ABadHandleIsReportedAndChangesNothing)
+{
+    const int count = GetRendererScene().GetNodeCount();
+    EXPECT_EQ(GetRendererScene().RemoveRenderer(count + 5), nullptr);
+    EXPECT_EQ(GetRendererScene().GetNodeCount(), count);
+}
+
+TEST_F(RendererSceneTest, RemovalsWhileLockedWaitAndAreSkippedByCulling)
+{
+    Camera& camera = MakeCamera();
+    TestBoxRenderer& box = MakeBox("box", Vector3f(0, 0, 5));
+    const int count = GetRendererScene().GetNodeCount();
+    GetRendererScene().SetPreventAddRemove(true);
+    GetRendererScene().RemoveRenderer(box.GetSceneHandle());
+    EXPECT_EQ(GetRendererScene().GetNodeCount(), count);
+    EXPECT_EQ(GetRendererScene().AddRenderer(&box), -1);
+    GetRendererScene().SetPreventAddRemove(false);
+
+    CullResults results;
+    camera.Cull(results);
+    EXPECT_TRUE(results.visibleNodes.empty());
+    GetRendererScene().ApplyPendingRemovals();
+    EXPECT_EQ(GetRendererScene().GetNodeCount(), count - 1);
+    box.SetSceneHandle(-1);
+}
+
+TEST_F(RendererSceneTest, VisibilityMessagesAlternateAcrossFrames)
+{
+    Camera& camera = MakeCamera();
+    TestBoxRenderer& box = MakeBox("box", Vector3f(0, 0, 5), true);
+    CameraTestLog().clear();
+
+    CullFrame(camera);
+    EXPECT_EQ(CameraTestLog(), (std::vector<std::string>{"box visible", "box OnBecameVisible"}));
+    EXPECT_TRUE(box.IsVisible());
+
+    // Visible again: no message.
+    CullFrame(camera);
+    EXPECT_EQ(CameraTestLog().size(), 2u);
+
+    // Moved behind the camera: invisible at the start of the frame after.
+    static_cast<Transform*>(box.GetGameObject().GetTransform())->SetPosition(Vector3f(0, 0, -5));
+    CullFrame(camera);
+    EXPECT_EQ(CameraTestLog().size(), 2u);
+    GetRendererScene().NotifyInvisible();
+    EXPECT_EQ(CameraTestLog(), (std::vector<std::string>{"box visible", "box OnBecameVisible", "box invisible", "box OnBecameInvisible"}));
+    EXPECT_FALSE(box.IsVisible());
+}
+
+TEST_F(RendererSceneTest, AVisibleRendererThatIsDisabledBecomesInvisibleAtOnce)
+{
+    Camera& camera = MakeCamera();
+    TestBoxRenderer& box = MakeBox("box", Vector3f(0, 0, 5), true);
+    CullFrame(camera);
+    CameraTestLog().clear();
+    box.SetEnabled(false);
+    EXPECT_EQ(CameraTestLog(), (std::vector<std::string>{"box invisible", "box OnBecameInvisible"}));
+}
+
+TEST_F(RendererSceneTest, CullingKeepsRenderersInTheFrustumMaskAndLayerDistance)
+{
+    Camera& camera = MakeCamera();
+    TestBoxRenderer& ahead = MakeBox("ahead", Vector3f(0, 0, 5));
+    MakeBox("behind", Vector3f(0, 0, -5));
+    MakeBox("far away", Vector3f(0, 0, 2000));
+    TestBoxRenderer& otherLayer = MakeBox("layer 3", Vector3f(0, 0, 6));
+    otherLayer.GetGameObject().SetLayer(3);
+    TestBoxRenderer& distant = MakeBox("layer 4 at 50", Vector3f(0, 0, 50));
+    distant.GetGameObject().SetLayer(4);
+    ProcessPendingRendererUpdates();
+
+    camera.SetCullingMask(~(1u << 3));
+    camera.SetLayerCullDistance(4, 20.0f);
+    CullResults results = CullFrame(camera);
+    EXPECT_EQ(VisibleRenderers(results), (std::vector<BaseRenderer*>{&ahead}));
+
+    // Distance 0 means the far plane; spherical distances measure from the camera.
+    camera.SetLayerCullDistance(4, 0.0f);
+    results = CullFrame(camera);
+    EXPECT_EQ(results.visibleNodes.size(), 2u);
+    camera.SetLayerCullSpherical(true);
+    camera.SetLayerCullDistance(4, 49.0f);
+    results = CullFrame(camera);
+    EXPECT_EQ(results.visibleNodes.size(), 1u);
+}
+
+TEST_F(RendererSceneTest, LODMasksDropRenderersOfInactiveLevels)
+{
+    SceneCullingParameters params;
+    const uint8_t masks[2] = {0, 0b0001};
+    LODDataArray lod{masks, nullptr, 2};
+    params.lodData = &lod;
+    params.lodDataCount = 1;
+    RendererNode node;
+    TestBoxRenderer* anyRenderer = reinterpret_cast<TestBoxRenderer*>(&params);
+    node.renderer = anyRenderer;
+    const struct
+    {
+        uint32_t lodMask;
+        uint16_t group;
+        bool visible;
+    } cases[] = {{0, 0, true}, {0b0100, 1, false}, {0b0001, 1, true}, {0b0011, 1, true}, {0b0001, 0, false}};
+    for (const auto& c : cases)
+    {
+        node.lodMask = c.lodMask;
+        node.lodGroupIndex = c.group;
+        EXPECT_EQ(IsSceneNodeVisible(node, params), c.visible) << c.lodMask << " " << c.group;
+    }
+}
+
+TEST_F(RendererSceneTest, TheSortingOrderPacksIntoTheGlobalLayeringValue)
+{
+    TestBoxRenderer& box = MakeBox("box", Vector3f(0, 0, 5));
+    EXPECT_EQ(box.GetGlobalLayeringData(), 0x80008000u);
+    const struct
+    {
+        int16_t order;
+        uint32_t value;
+    } cases[] = {{-32768, 0x80000000u}, {1, 0x80008001u}, {int16_t(40000), 0x80000000u + uint32_t(-25536 + 0x8000)}};
+    for (const auto& c : cases)
+    {
+        box.SetSortingOrder(c.order);
+        EXPECT_EQ(box.GetGlobalLayeringData(), c.value) << c.order;
+    }
+}
+
+TEST_F(RendererSceneTest, LightmapIndicesAboveTheLimitAreReportedAndCleared)
+{
+    TestBoxRenderer& box = MakeBox("box", Vector3f(0, 0, 5));
+    const struct
+    {
+        int set, read;
+    } cases[] = {{65534, 65534}, {65535, -1}, {70000, -1}, {-1, -1}, {3, 3}};
+    for (const auto& c : cases)
+    {
+        box.SetLightmapIndex(c.set, 0);
+        EXPECT_EQ(box.GetLightmapIndex(0), c.read) << c.set;
+    }
+}
+
+TEST_F(RendererSceneTest, SubsetIndicesStartAsTheIdentityList)
+{
+    TestBoxRenderer& box = MakeBox("box", Vector3f(0, 0, 5));
+    box.SetMaterialCount(3);
+    box.SetSubsetIndex(1, 7);
+    EXPECT_EQ(box.GetSubsetIndex(0), 0);
+    EXPECT_EQ(box.GetSubsetIndex(1), 7);
+    EXPECT_EQ(box.GetSubsetIndex(2), 2);
+    EXPECT_TRUE(box.IsStaticBatched());
+    box.ClearSubsetIndices();
+    EXPECT_EQ(box.GetSubsetIndex(1), 1);
+}

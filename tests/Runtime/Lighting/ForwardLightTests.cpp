@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Lighting/ForwardLights.h"
+#include "tests/Runtime/Lighting/LightingTestSupport.h"
+
+namespace
+{
+// Active point lights with the given importances and render modes, ranked
+// in the order given.
+struct RankedSet
+{
+    ActiveLights lights;
+    std::vector<RankedLight> ranked;
+};
+
+RankedSet MakeRanked(Light& light, const std::vector<float>& importances, const std::vector<int>& modes = {})
+{
+    RankedSet set;
+    for (size_t i = 0; i < importances.size(); ++i)
+    {
+        ActiveLight record;
+        record.light = &light;
+        record.type = kLightPoint;
+        record.range = 10.0f;
+        record.cullingMask = 0xFFFFFFFFu;
+        record.renderMode = i < modes.size() ? modes[i] : 0;
+        set.lights.lights.push_back(record);
+        set.ranked.push_back({uint32_t(i), importances[i]});
+    }
+    return set;
+}
+
+std::vector<float> Importances(const RankedSet& set, const ForwardLightBlock& block, bool pixel)
+{
+    std::vector<float> values;
+    const int count = pixel ? block.pixelLightCount : block.vertexLightCount;
+    for (int i = 0; i < count; ++i)
+    {
+        const ActiveLight* record = pixel ? block.GetPixelLight(i) : block.GetVertexLight(i);
+        values.push_back(set.ranked[size_t(record - set.lights.lights.data())].importance);
+    }
+    return values;
+}
+} // namespace
+
+using ForwardLightTest = LightingTest;
+
+TEST_F(ForwardLightTest, PixelVertexAndFadeChoicesFollowTheRankedList)
+{
+    Light& light = MakeLight(kLightPoint);
+    const struct
+    {
+        const char* name;
+        std::vector<float> importances;
+        std::vector<int> modes;
+        uint8_t flags;
+        std::vector<float> pixel, vertex;
+        float addFade, vertexFade;
+    } cases[] = {
+        {"cross-fade at the pixel limit", {5, 4, 3.9f, 1, 0.5f}, {}, 0, {5, 4}, {4, 3.9f, 1, 0.5f}, 0.0908f, 1.0f},
+        {"five vertex lights cut to four", {5, 4, 3.9f, 1, 0.5f, 0.2f}, {}, 0, {5, 4}, {4, 3.9f, 1, 0.5f}, 0.0908f, 0.3745f},
+        {"important light beyond the limit", {1005, 1004, 1003}, {1, 1, 1}, 0, {1005, 1004, 1003}, {}, 1.0f, 1.0f},
+        {"not important is never a pixel light", {-995, -996}, {2, 2}, 0, {}, {-995, -996}, 1.0f, 1.0f},
+        {"no additive pass", {5, 4, 3}, {}, kLightContextNoAddPass, {}, {5, 4, 3}, 1.0f, 1.0f},
+        {"lightmapped keeps only pixel lights", {5, 4, 3, 2}, {}, kLightContextLightmapped, {5, 4}, {}, 0.0f, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        RankedSet set = MakeRanked(light, c.importances, c.modes);
+        LightContext context;
+        context.flags = c.flags;
+        context.pixelLightLimit = 2;
+        ForwardLightTarget target;
+        std::vector<uint8_t> buffer;
+        const size_t offset = AssignForwardLights(buffer, set.ranked.data(), int(set.ranked.size()), set.lights, target, context);
+        const ForwardLightBlock& block = GetForwardLightBlock(buffer, offset);
+        EXPECT_EQ(Importances(set, block, true), c.pixel) << c.name;
+        EXPECT_EQ(Importances(set, block, false), c.vertex) << c.name;
+        if (c.name != std::string("lightmapped keeps only pixel lights"))
+        {
+            EXPECT_NEAR(block.lastAddLightFade, c.addFade, 1e-4f) << c.name;
+        }
+        EXPECT_NEAR(block.lastVertexLightFade, c.vertexFade, 1e-4f) << c.name;
+    }
+}
+
+TEST_F(ForwardLightTest, TheMainDirectionalLightIsTakenFromTheActiveLights)
+{
+    Light& sun = MakeLight(kLightDirectional);
+    Light& point = MakeLight(kLightPoint);
+    ActiveLights active;
+    ActiveLight main;
+    main.light = &sun;
+    main.type = kLightDirectional;
+    main.cullingMask = 0xFFFFFFFFu;
+    active.lights.push_back(main);
+    active.hasMainLight = true;
+    active.directionalCount = 1;
+    ActiveLight other;
+    other.light = &point;
+    other.type = kLightPoint;
+    other.range = 10.0f;
+    other.cullingMask = 0xFFFFFFFFu;
+    active.lights.push_back(other);
+    const RankedLight ranked[] = {{0, 16.0f}, {1, 1.0f}};
+
+    LightContext context;
+    context.pixelLightLimit = 4;
+    std::vector<uint8_t> buffer;
+    const ForwardLightBlock& block = GetForwardLightBlock(buffer, AssignForwardLights(buffer, ranked, 2, active, ForwardLightTarget(), context));
+    EXPECT_EQ(block.mainLight, &active.lights[0]);
+    ASSERT_EQ(block.pixelLightCount, 1);
+    EXPECT_EQ(block.GetPixelLight(0), &active.lights[1]);
+
+    // A layer outside the main light's mask: the walk finds no other directional light.
+    active.lights[0].cullingMask = 0;
+    std::vector<uint8_t> second;
+    const ForwardLightBlock& without =
+        GetForwardLightBlock(second, AssignForwardLights(second, ranked, 2, active, ForwardLightTarget(), context));
+    EXPECT_EQ(without.mainLight, &active.lights[0]);
+}
+
+TEST_F(ForwardLightTest, AVertexLitShaderTakesAtMostTheDeviceLimitInListOrder)
+{
+    Light& light = MakeLight(kLightPoint);
+    RankedSet set = MakeRanked(light, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
+    LightContext context;
+    context.flags = kLightContextVertexLit;
+    context.maxVertexLights = 8;
+    std::vector<uint8_t> buffer;
+    const ForwardLightBlock& block =
+        GetForwardLightBlock(buffer, AssignForwardLights(buffer, set.ranked.data(), 12, set.lights, ForwardLightTarget(), context));
+    EXPECT_EQ(Importances(set, block, false), (std::vector<float>{12, 11, 10, 9, 8, 7, 6, 5}));
+}
+
+TEST_F(ForwardLightTest, ImportanceAddsTheRenderModeBias)
+{
+    ActiveLight record;
+    record.type = kLightPoint;
+    record.range = 10.0f;
+    record.importance = 1.0f;
+    record.position = Vector3f(10, 0, 0);
+    EXPECT_FLOAT_EQ(ComputeLightImportance(record, Vector3f::zero), 1.0f / 26.0f);
+    record.renderMode = kLightRenderImportant;
+    EXPECT_FLOAT_EQ(ComputeLightImportance(record, Vector3f::zero), 1000.0f + 1.0f / 26.0f);
+    record.renderMode = kLightRenderNotImportant;
+    EXPECT_FLOAT_EQ(ComputeLightImportance(record, Vector3f::zero), -1000.0f + 1.0f / 26.0f);
+}

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Lighting/Light.h"
+#include "tests/Runtime/Lighting/LightingTestSupport.h"
+
+using LightTest = LightingTest;
+
+TEST_F(LightTest, ANewLightIsAWhitePointLightOfRangeTenWithItsDerivedSpotValues)
+{
+    Light& light = MakeLight(kLightPoint);
+    light.Reset();
+    EXPECT_EQ(light.GetType(), kLightPoint);
+    EXPECT_EQ(light.GetIntensity(), 1.0f);
+    EXPECT_EQ(light.GetRange(), 10.0f);
+    EXPECT_EQ(light.GetSpotAngle(), 30.0f);
+    EXPECT_NEAR(light.GetSpotCotangent(), 3.7320509f, 1e-5f);
+    EXPECT_NEAR(light.GetInvCosHalfSpotAngle(), 1.0352762f, 1e-6f);
+    EXPECT_EQ(light.GetCookieSize(), 10.0f);
+    EXPECT_EQ(light.GetLightmapping(), 4);
+    EXPECT_EQ(light.GetCullingMask(), 0xFFFFFFFFu);
+    EXPECT_EQ(light.GetShadowSettings().m_Type, kShadowsNone);
+    EXPECT_EQ(light.GetShadowSettings().m_Resolution, -1);
+    EXPECT_EQ(light.GetShadowSettings().m_Bias, 0.05f);
+    EXPECT_EQ(light.GetShadowSettings().m_NormalBias, 0.4f);
+    EXPECT_EQ(light.GetBounceIntensity(), 1.0f);
+    EXPECT_EQ(light.GetLightKeyword(), kLightKeywordPoint);
+}
+
+TEST_F(LightTest, IntensityIsClampedAndTheFinalColourFollowsIt)
+{
+    Light& light = MakeLight(kLightPoint);
+    light.SetColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    const struct
+    {
+        float set, stored;
+    } cases[] = {{10.0f, 8.0f}, {-1.0f, 0.0f}, {2.0f, 2.0f}};
+    for (const auto& c : cases)
+    {
+        light.SetIntensity(c.set);
+        EXPECT_EQ(light.GetIntensity(), c.stored) << c.set;
+        EXPECT_FLOAT_EQ(light.GetFinalColor().r, 0.5f * c.stored) << c.set;
+        EXPECT_FLOAT_EQ(light.GetFinalColor().a, c.stored) << c.set;
+    }
+}
+
+TEST_F(LightTest, ConsistencyCheckBringsLoadedValuesIntoRange)
+{
+    Light& light = MakeLight(kLightSpot);
+    const struct
+    {
+        int lightmapping, expectedLightmapping;
+        float spotAngle, expectedSpotAngle;
+        int type, expectedType;
+    } cases[] = {{0, 4, 0.0f, 1.0f, 7, 3}, {3, 4, 200.0f, 179.0f, -2, 0}, {8, 4, 45.0f, 45.0f, 1, 1}, {1, 1, 30.0f, 30.0f, 2, 2}};
+    for (const auto& c : cases)
+    {
+        light.SetLightmapping(c.lightmapping);
+        light.SetSpotAngle(c.spotAngle);
+        light.SetType(c.type);
+        light.CheckConsistency();
+        EXPECT_EQ(light.GetLightmapping(), c.expectedLightmapping);
+        EXPECT_EQ(light.GetSpotAngle(), c.expectedSpotAngle);
+        EXPECT_EQ(light.GetType(), c.expectedType);
+    }
+}
+
+TEST_F(LightTest, SetShadowsStoresOnlyTheShadowType)
+{
+    Light& light = MakeLight(kLightDirectional);
+    const ColorRGBAf before = light.GetFinalColor();
+    light.SetShadows(kShadowsSoft);
+    EXPECT_EQ(light.GetShadows(), kShadowsSoft);
+    EXPECT_EQ(light.GetFinalColor(), before);
+}
+
+TEST_F(LightTest, TheManagerListsEnabledLightsInOrderAndFiltersByTypeAndLayer)
+{
+    Light& a = MakeLight(kLightDirectional);
+    Light& b = MakeLight(kLightPoint);
+    Light& c = MakeLight(kLightDirectional);
+    c.SetCullingMask(1u << 8);
+    a.SetCullingMask(1u << 3);
+    LightManager& manager = GetLightManager();
+    ASSERT_EQ(manager.Count(), 3);
+    EXPECT_EQ(manager.First(), &a);
+    EXPECT_EQ(manager.Next(&a), &b);
+    EXPECT_EQ(manager.Next(&c), nullptr);
+
+    const std::vector<Light*> directional8 = manager.GetLights(kLightDirectional, 8);
+    ASSERT_EQ(directional8.size(), 1u);
+    EXPECT_EQ(directional8[0], &c);
+
+    // Disabling unlinks; enabling again appends at the tail.
+    a.SetEnabled(false);
+    EXPECT_EQ(manager.Count(), 2);
+    EXPECT_EQ(manager.First(), &b);
+    a.SetEnabled(true);
+    EXPECT_EQ(manager.Next(&c), &a);
+}
+
+TEST_F(LightTest, AttenuationAndShapeFollowTheRange)
+{
+    Light& light = MakeLight(kLightPoint);
+    EXPECT_FLOAT_EQ(light.AttenuationAt(0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(light.AttenuationAt(100.0f), 1.0f / 26.0f);
+    light.SetRange(0.0f);
+    EXPECT_FALSE(light.HasValidShape());
+    light.SetType(kLightDirectional);
+    EXPECT_TRUE(light.HasValidShape());
+}
+
+TEST_F(LightTest, AVertexLightRecordOfAnUnknownTypeIsReported)
+{
+    Light& light = MakeLight(kLightPoint, Vector3f(1, 2, 3));
+    VertexLightRecord record;
+    light.BuildVertexLightRecord(record);
+    EXPECT_EQ(record.position, Vector4f(1, 2, 3, 1));
+    EXPECT_FLOAT_EQ(record.quadraticAttenuation, 0.25f);
+
+    ReportCollector reports;
+    light.SetType(5);
+    light.BuildVertexLightRecord(record);
+    ASSERT_EQ(ReportCollector::Messages().size(), 1u);
+    EXPECT_EQ(ReportCollector::Messages()[0], "Unsupported light type");
+}
