@@ -17,6 +17,7 @@
 #include "Runtime/Input/InputModule.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/EngineRegistrations.h"
 #include "Runtime/Scripting/ScriptingModule.h"
@@ -29,7 +30,7 @@ namespace
 {
 // The player's engine, in dependency order.
 const EngineModule* const kPlayerModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                              &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
+                                              &kSceneManagerModule, &kPhysicsModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
 
 GLSurface* s_MainSurface = nullptr;
 

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "bench/BenchEngine.h"
 #include "scripting-api/ScriptingAPIModule.h"
@@ -22,7 +23,7 @@ void StartBenchWorld()
 
 const EngineModule kBenchWorldModule = {.name = "BenchWorld", .start = &StartBenchWorld};
 
-const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kScriptingModule,
+const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kPhysicsModule, &kScriptingModule,
                                              &kScriptingAPIModule,   &kHierarchyBenchModule,
                                              &kInstantiateDestroyBenchModule, &kLoadingBenchModule,
                                              &kBenchWorldModule};

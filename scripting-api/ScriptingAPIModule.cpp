@@ -5,6 +5,8 @@
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Input/InputBindings.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
+#include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Physics/PhysicsBindings.h"
 #include "scripting-api/ScriptingAPIClasses.h"
 #include "scripting-api/Transform/TransformBindings.h"
 
@@ -16,6 +18,7 @@ void RegisterScriptingAPIInternalCalls()
     RegisterTransformInternalCalls();
     RegisterApplicationInternalCalls();
     RegisterInputInternalCalls();
+    RegisterPhysicsInternalCalls();
     LinkScriptingAPIClasses();
 }
 
@@ -30,6 +33,7 @@ void ExecuteRunOnLoadMethods(Object* manager)
 void InstallScriptingAPIPlayerServices()
 {
     GetPlayerStartupServices().ExecuteRuntimeInitializeOnLoadMethods = &ExecuteRunOnLoadMethods;
+    VelkoEngine::InstallPhysicsScriptConverters();
 }
 } // namespace
 

@@ -22,6 +22,7 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Input/InputModule.h"
 #include "Runtime/Player/PlayerModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingModule.h"
@@ -271,7 +272,7 @@ namespace
 {
 // The player's modules: the builder writes what the player reads.
 const EngineModule* const kContentModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                               &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
+                                               &kSceneManagerModule, &kPhysicsModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
 } // namespace
 
 std::span<const EngineModule* const> GetContentEngineModules()
