@@ -18,6 +18,7 @@
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/EngineRegistrations.h"
 #include "Runtime/Scripting/ScriptingModule.h"
@@ -38,6 +39,7 @@ const EngineModule* const kPlayerModules[] = {
     &kPlayerModule,
     &kAssetLoadingModule,
     &kSceneManagerModule,
+    &kPhysicsModule,
     &kScriptingModule,
     &kScriptingAPIModule,
     &kShadersModule,

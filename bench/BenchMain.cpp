@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "bench/BenchEngine.h"
@@ -24,7 +25,7 @@ void StartBenchWorld()
 
 const EngineModule kBenchWorldModule = {.name = "BenchWorld", .start = &StartBenchWorld};
 
-const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kScriptingModule,
+const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kPhysicsModule, &kScriptingModule,
                                              &kScriptingAPIModule,   &kHierarchyBenchModule,
                                              &kInstantiateDestroyBenchModule, &kLoadingBenchModule,
                                              &kBenchWorldModule,     &kTexturesModule,

@@ -8,6 +8,7 @@
 #include "scripting-api/Lang/VelkoScriptLang.h"
 #include "scripting-api/Object/ObjectBindings.h"
 #include "scripting-api/Physics/CollisionConversion.h"
+#include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Transform/Transform.h"
 #include "scripting-api/Resources/Resources.h"
 
@@ -18,6 +19,7 @@ void LinkScriptingAPIClasses()
     VelkoEngine::LinkAttributeClasses();
     VelkoScript::Lang::LinkLanguageClasses();
     VelkoEngine::LinkCollisionClasses();
+    VelkoEngine::LinkPhysicsClasses();
     VelkoEngine::LinkTransformClasses();
     LinkApplicationScriptClasses();
     LinkAsyncOperationClasses();

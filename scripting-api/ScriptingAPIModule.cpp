@@ -6,6 +6,8 @@
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Input/InputBindings.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
+#include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Physics/PhysicsBindings.h"
 #include "scripting-api/ScriptingAPIClasses.h"
 #include "scripting-api/Transform/TransformBindings.h"
 
@@ -17,6 +19,7 @@ void RegisterScriptingAPIInternalCalls()
     RegisterTransformInternalCalls();
     RegisterApplicationInternalCalls();
     RegisterInputInternalCalls();
+    RegisterPhysicsInternalCalls();
     LinkScriptingAPIClasses();
 }
 
@@ -38,6 +41,7 @@ void InstallScriptingAPIPlayerServices()
     PlayerStartupServices& startup = GetPlayerStartupServices();
     startup.ExecuteRuntimeInitializeOnLoadMethods = &ExecuteRunOnLoadMethods;
     startup.SetScriptingRuntimeFolders = &SetRuntimeFolders;
+    VelkoEngine::InstallPhysicsScriptConverters();
 }
 } // namespace
 

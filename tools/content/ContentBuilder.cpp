@@ -22,6 +22,7 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Input/InputModule.h"
 #include "Runtime/Player/PlayerModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingModule.h"
@@ -279,6 +280,7 @@ const EngineModule* const kContentModules[] = {
     &kPlayerModule,
     &kAssetLoadingModule,
     &kSceneManagerModule,
+    &kPhysicsModule,
     &kScriptingModule,
     &kScriptingAPIModule,
     &kShadersModule,
