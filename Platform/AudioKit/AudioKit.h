@@ -220,9 +220,11 @@ public:
     Result setDelayStart(uint64_t dspClock);
     Result getDelayStart(uint64_t* dspClock) const;
     Result set3DAttributes(const Vector* position, const Vector* velocity);
+    Result get3DAttributes(Vector* position, Vector* velocity) const;
     Result set3DMinMaxDistance(float minDistance, float maxDistance);
     Result set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume);
     Result set3DConeOrientation(const Vector* orientation);
+    Result get3DConeOrientation(Vector* orientation) const;
     Result set3DDopplerLevel(float level);
     Result set3DPanLevel(float level);
     Result set3DSpread(float degrees);

@@ -403,6 +403,23 @@ Result Channel::set3DAttributes(const Vector* position, const Vector* velocity)
     return kOK;
 }
 
+Result Channel::get3DAttributes(Vector* position, Vector* velocity) const
+{
+    KitLock lock(m_System->m_Lock);
+    if (position != nullptr)
+        *position = m_Position3D;
+    if (velocity != nullptr)
+        *velocity = m_Velocity3D;
+    return kOK;
+}
+
+Result Channel::get3DConeOrientation(Vector* orientation) const
+{
+    KitLock lock(m_System->m_Lock);
+    *orientation = m_ConeOrientation;
+    return kOK;
+}
+
 Result Channel::set3DMinMaxDistance(float minDistance, float maxDistance)
 {
     if (!(minDistance >= 0.0f) || !(maxDistance >= minDistance))
@@ -834,8 +851,14 @@ Result System::update()
 void System::MixChannel(Channel* channel, float* out, int frames, uint64_t clock)
 {
     Sound* sound = channel->m_Sound;
-    if (channel->m_Ended || channel->m_Paused || sound == nullptr || sound->m_Frames == 0)
+    if (channel->m_Ended || channel->m_Paused || sound == nullptr)
         return;
+    // A sound without samples ends at once rather than playing silence for ever.
+    if (sound->m_Frames == 0)
+    {
+        channel->m_Ended = true;
+        return;
+    }
     int start = 0;
     if (channel->m_DelayStart > clock)
     {
