@@ -7,6 +7,8 @@
 #include "Classes/ShellRunLoop.h"
 #include "Platform/Shell/UserDefaults.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -29,7 +31,8 @@ namespace
 {
 // The player's engine, in dependency order.
 const EngineModule* const kPlayerModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                              &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
+                                              &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule,
+                                              &kAudioModule};
 
 GLSurface* s_MainSurface = nullptr;
 
@@ -65,6 +68,19 @@ void CleanupPlayerShell()
     }
 }
 
+// -audio-out FILE: what a player would have heard goes into a WAV file. A
+// window run plays on the sound device; a run without one stays silent.
+void SelectAudioOutput()
+{
+    AudioOutputSelection selection;
+    selection.wavPath = GetFirstCommandLineValue("audio-out");
+    if (!selection.wavPath.empty())
+        selection.type = AudioKit::OutputType::kWavFile;
+    else if (HasCommandLineSwitch("batchmode") || HasCommandLineSwitch("headless") || !IsWindowSystemAvailable())
+        selection.type = AudioKit::OutputType::kNull;
+    SetAudioOutputSelection(selection);
+}
+
 // The entry's part of the shell's start-up: the preference store, the
 // graphics surface, then the engine; the shell has installed its own services
 // already.
@@ -78,6 +94,7 @@ void RegisterPlayerEngine()
     services.CheckGpuRequirements = &GetGpuNotSupportedMessage;
     services.GfxInited = &InstallGraphicsCapsSystemInfo;
     CreateMainSurface();
+    SelectAudioOutput();
     StartEngine(kPlayerModules);
     InitializeShaderSystem();
 }

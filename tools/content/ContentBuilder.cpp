@@ -10,6 +10,7 @@
 
 #include "Platform/Trellis/TrellisClass.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/AssetLoading/LoadOperations.h"
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/ResourceManager.h"
@@ -271,7 +272,8 @@ namespace
 {
 // The player's modules: the builder writes what the player reads.
 const EngineModule* const kContentModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                               &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
+                                               &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule,
+                                               &kAudioModule};
 } // namespace
 
 std::span<const EngineModule* const> GetContentEngineModules()
