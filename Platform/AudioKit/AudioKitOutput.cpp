@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -112,9 +114,28 @@ public:
 
     bool Open()
     {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            return false;
-        m_SubsystemOpen = true;
+        // The sound drivers one by one, leaving out those that only write
+        // files or discard, and ALSA where the machine has no sound card (its
+        // library prints errors rather than failing quietly).
+        const bool hasSoundCards = std::filesystem::exists("/dev/snd");
+        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+        {
+            const std::string driver = SDL_GetAudioDriver(i);
+            if (driver == "disk" || driver == "dummy" || (driver == "alsa" && !hasSoundCards))
+                continue;
+            if (SDL_AudioInit(driver.c_str()) != 0)
+                continue;
+            m_SubsystemOpen = true;
+            if (OpenDevice())
+                return true;
+            SDL_AudioQuit();
+            m_SubsystemOpen = false;
+        }
+        return false;
+    }
+
+    bool OpenDevice()
+    {
         SDL_AudioSpec wanted{};
         wanted.freq = kOutputRate;
         wanted.format = AUDIO_F32SYS;
@@ -142,7 +163,7 @@ public:
         }
         if (m_SubsystemOpen)
         {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            SDL_AudioQuit();
             m_SubsystemOpen = false;
         }
     }
