@@ -2,6 +2,7 @@
 
 #include "scripting-api/Application/ApplicationScriptClasses.h"
 #include "scripting-api/Async/AsyncOperation.h"
+#include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Diagnostics/StackTraceUtility.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
@@ -19,6 +20,7 @@ void LinkScriptingAPIClasses()
     VelkoScript::Lang::LinkLanguageClasses();
     VelkoEngine::LinkCollisionClasses();
     VelkoEngine::LinkTransformClasses();
+    VelkoEngine::LinkAudioClasses();
     LinkApplicationScriptClasses();
     LinkAsyncOperationClasses();
     LinkResourcesClasses();

@@ -3,6 +3,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Audio/AudioBindings.h"
 #include "scripting-api/Input/InputBindings.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
 #include "scripting-api/ScriptingAPIClasses.h"
@@ -16,6 +17,7 @@ void RegisterScriptingAPIInternalCalls()
     RegisterTransformInternalCalls();
     RegisterApplicationInternalCalls();
     RegisterInputInternalCalls();
+    RegisterAudioInternalCalls();
     LinkScriptingAPIClasses();
 }
 
