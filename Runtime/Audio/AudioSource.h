@@ -83,6 +83,7 @@ public:
     void SetScheduledTime(double time) { m_ScheduledTime = time; }
     const SoundChannel& GetMainChannel() const { return m_Channel; }
     int GetOneShotCount() const { return int(m_OneShots.size()); }
+    const std::vector<SoundChannel>& GetOneShots() const { return m_OneShots; }
     void SetVelocityUpdateMode(int mode) { m_VelocityUpdateMode = mode; }
 
     AnimationCurve panLevelCustomCurve;

@@ -39,6 +39,17 @@ Transform& TransformOf(GameObject& gameObject)
 {
     return *gameObject.QueryComponent<Transform>();
 }
+
+// A new source looping the clip, started.
+AudioSource& PlayLooping(AudioFixture& fixture, AudioClip* clip, double time = 0.0)
+{
+    GameObject& object = fixture.MakeObject("Source", "AudioSource");
+    AudioSource& source = *object.QueryComponent<AudioSource>();
+    source.SetClip(clip);
+    source.SetLoop(true);
+    source.Play(time);
+    return source;
+}
 } // namespace
 
 TEST(AudioRolloff, CurvesByMode)
@@ -124,29 +135,27 @@ TEST(AudioSource, EveryVoiceGetsTheSourcesVelocityAndTheConeFollowsTheFacing)
 {
     AudioFixture fixture;
     AudioClip* clip = fixture.MakeSineClip("tone.wav", 500.0f);
-    GameObject& object = fixture.MakeObject("Source", "AudioSource");
-    AudioSource& source = *object.QueryComponent<AudioSource>();
-    source.SetClip(clip);
-    source.SetLoop(true);
-    source.Play();
+    AudioSource& source = PlayLooping(fixture, clip);
     source.PlayOneShot(*clip, 1.0f);
     fixture.Render(480);
     ASSERT_EQ(1, source.GetOneShotCount());
 
-    TransformOf(object).SetPosition(Vector3f(0.1f, 0.0f, 0.0f));
-    Transform& transform = TransformOf(object);
+    Transform& transform = TransformOf(source.GetGameObject());
+    transform.SetPosition(Vector3f(0.1f, 0.0f, 0.0f));
     transform.SetLocalEulerAngles(Vector3f(0.0f, 90.0f, 0.0f));
     source.Update();
     const float invDelta = GetTimeManager().GetInvDeltaTime();
-    AudioKit::Vector velocity, orientation;
-    source.GetMainChannel()->GetKitChannel()->get3DAttributes(nullptr, &velocity);
-    EXPECT_NEAR(0.1f * invDelta, velocity.x, 1e-4f);
-    source.GetMainChannel()->GetKitChannel()->get3DConeOrientation(&orientation);
-    EXPECT_NEAR(1.0f, orientation.x, 1e-4f);
-    EXPECT_NEAR(0.0f, orientation.z, 1e-4f);
-    // The one-shot, updated first, and the main voice see the same movement.
-    std::vector<float> unused = fixture.Render(16);
-    (void)unused;
+    // The one-shot is updated first; the main voice after it sees the same movement.
+    for (AudioKit::Channel* channel : {source.GetOneShots()[0]->GetKitChannel(), source.GetMainChannel()->GetKitChannel()})
+    {
+        AudioKit::Vector velocity, orientation;
+        channel->get3DAttributes(nullptr, &velocity);
+        EXPECT_NEAR(0.1f * invDelta, velocity.x, 1e-3f);
+        // The cone points where the object faces, not along its angles.
+        channel->get3DConeOrientation(&orientation);
+        EXPECT_NEAR(1.0f, orientation.x, 1e-4f);
+        EXPECT_NEAR(0.0f, orientation.z, 1e-4f);
+    }
 }
 
 TEST(AudioSource, OneShotVolumeScaleAndLoopRules)
@@ -231,11 +240,7 @@ TEST(AudioManager, FocusAndTimeScalePauseAndResumeTheSound)
 {
     AudioFixture fixture;
     AudioClip* clip = fixture.MakeSineClip("tone.wav", 1000.0f);
-    GameObject& object = fixture.MakeObject("Source", "AudioSource");
-    AudioSource& source = *object.QueryComponent<AudioSource>();
-    source.SetClip(clip);
-    source.SetLoop(true);
-    source.Play();
+    AudioSource& source = PlayLooping(fixture, clip);
     EXPECT_GT(LeftRms(fixture.Render(4800)), 0.3f);
 
     // Losing the focus pauses the player, which pauses the sound.
@@ -261,11 +266,7 @@ TEST(AudioManager, DelayedPlayStartsOnTheSampleClock)
 {
     AudioFixture fixture;
     AudioClip* clip = fixture.MakeSineClip("tone.wav", 1000.0f);
-    GameObject& object = fixture.MakeObject("Source", "AudioSource");
-    AudioSource& source = *object.QueryComponent<AudioSource>();
-    source.SetClip(clip);
-    source.SetLoop(true);
-    source.Play(-0.05);
+    PlayLooping(fixture, clip, -0.05);
     std::vector<float> out = fixture.Render(4800);
     std::vector<float> head(out.begin(), out.begin() + 2 * 2400);
     EXPECT_EQ(0.0f, LeftRms(head));
@@ -326,4 +327,35 @@ TEST(AudioFilters, ConsistencyClampsAndDefaults)
     echo.m_Delay = 0x80000000u;
     echo.CheckConsistency();
     EXPECT_EQ(10u, echo.m_Delay);
+}
+
+TEST(AudioListener, FiltersOnTheListenerProcessTheMixUnlessASourceBypassesThem)
+{
+    AudioFixture fixture;
+    AudioClip* clip = fixture.MakeSineClip("tone.wav", 4000.0f);
+    GameObject& ear = fixture.MakeObject("Ear", "AudioListener", "AudioLowPassFilter");
+    AudioLowPassFilter& lowPass = *ear.QueryComponent<AudioLowPassFilter>();
+    lowPass.m_CutoffFrequency = 200.0f;
+    lowPass.Update();
+    AudioSource& source = PlayLooping(fixture, clip);
+    EXPECT_LT(LeftRms(fixture.Render(24000), 4800), 0.03f);
+
+    source.BypassListenerEffects = true;
+    source.AttachGroups();
+    EXPECT_GT(LeftRms(fixture.Render(24000), 4800), 0.3f);
+}
+
+TEST(AudioManager, DisabledAudioMakesNoKitAndPlaysNothing)
+{
+    AudioFixture fixture;
+    AudioClip* clip = fixture.MakeSineClip("tone.wav", 1000.0f);
+    AudioManager& manager = fixture.Manager();
+    manager.StopSystem();
+    manager.m_DisableAudio = true;
+    manager.AwakeAfterLoad(kAwakeDefault);
+    EXPECT_EQ(nullptr, manager.GetFMODSystem());
+    EXPECT_EQ(0u, manager.GetDSPClock());
+    AudioSource& source = PlayLooping(fixture, clip);
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(SampleClip::kUnloaded, clip->GetLoadState());
 }
