@@ -7,6 +7,8 @@
 #include "Classes/ShellRunLoop.h"
 #include "Platform/Shell/UserDefaults.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -45,6 +47,7 @@ const EngineModule* const kPlayerModules[] = {
     &kShadersModule,
     &kTexturesModule,
     &kMeshesModule,
+    &kAudioModule,
     &kGameModule,
 };
 
@@ -82,6 +85,19 @@ void CleanupPlayerShell()
     }
 }
 
+// -audio-out FILE: what a player would have heard goes into a WAV file. A
+// window run plays on the sound device; a run without one stays silent.
+void SelectAudioOutput()
+{
+    AudioOutputSelection selection;
+    selection.wavPath = GetFirstCommandLineValue("audio-out");
+    if (!selection.wavPath.empty())
+        selection.type = AudioKit::OutputType::kWavFile;
+    else if (HasCommandLineSwitch("batchmode") || HasCommandLineSwitch("headless") || !IsWindowSystemAvailable())
+        selection.type = AudioKit::OutputType::kNull;
+    SetAudioOutputSelection(selection);
+}
+
 // The entry's part of the shell's start-up: the preference store, the
 // graphics surface, then the engine; the shell has installed its own services
 // already.
@@ -96,6 +112,7 @@ void RegisterPlayerEngine()
     services.GfxInited = &InstallGraphicsCapsSystemInfo;
     services.SetShaderTimeValues = &SetBuiltinTimeAndColorSpaceValues;
     CreateMainSurface();
+    SelectAudioOutput();
     StartEngine(kPlayerModules);
     InitializeShaderSystem();
 }

@@ -2,6 +2,7 @@
 
 #include "scripting-api/Application/ApplicationScriptClasses.h"
 #include "scripting-api/Async/AsyncOperation.h"
+#include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Diagnostics/StackTraceUtility.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
@@ -21,6 +22,7 @@ void LinkScriptingAPIClasses()
     VelkoEngine::LinkCollisionClasses();
     VelkoEngine::LinkPhysicsClasses();
     VelkoEngine::LinkTransformClasses();
+    VelkoEngine::LinkAudioClasses();
     LinkApplicationScriptClasses();
     LinkAsyncOperationClasses();
     LinkResourcesClasses();

@@ -4,6 +4,7 @@
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Audio/AudioBindings.h"
 #include "scripting-api/Input/InputBindings.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
 #include "scripting-api/Physics/Physics.h"
@@ -20,6 +21,7 @@ void RegisterScriptingAPIInternalCalls()
     RegisterApplicationInternalCalls();
     RegisterInputInternalCalls();
     RegisterPhysicsInternalCalls();
+    RegisterAudioInternalCalls();
     LinkScriptingAPIClasses();
 }
 

@@ -10,6 +10,7 @@
 
 #include "Platform/Trellis/TrellisClass.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/AssetLoading/LoadOperations.h"
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/ResourceManager.h"
@@ -286,6 +287,7 @@ const EngineModule* const kContentModules[] = {
     &kShadersModule,
     &kTexturesModule,
     &kMeshesModule,
+    &kAudioModule,
     &kGameModule,
 };
 } // namespace

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Scripting/EngineRegistrations.h"
+#include "tools/content/ContentAudio.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentTextures.h"
 
@@ -52,6 +53,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velko_content: %s\n", error.c_str());
         return 1;
     }
-    std::printf("velko_content: %d files, %d objects written to %s\n", summary.files, summary.objects, outputFolder.c_str());
+    int sounds = 0;
+    if (!BuildAudioContent(contentFolder, outputFolder, sounds, error))
+    {
+        std::fprintf(stderr, "velko_content: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("velko_content: %d files, %d objects, %d sounds written to %s\n", summary.files, summary.objects, sounds, outputFolder.c_str());
     return 0;
 }
