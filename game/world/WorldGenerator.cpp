@@ -331,6 +331,11 @@ WorldPoint WorldGenerator::PlaceBlock(const WorldPoint& startLocal) const
 void WorldGenerator::BlockPlaced(int32_t number, const WorldPoint& endPoint)
 {
     MarkUsed(number);
+    SetLastEndPosition(endPoint);
+}
+
+void WorldGenerator::SetLastEndPosition(const WorldPoint& endPoint)
+{
     m_LastEnd = endPoint;
     m_Preferences.SetFloat(Key("lastPosX"), endPoint.x);
     m_Preferences.SetFloat(Key("lastPosY"), endPoint.y);

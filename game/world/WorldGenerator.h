@@ -77,6 +77,8 @@ public:
     WorldPoint PlaceBlock(const WorldPoint& startLocal) const;
     // A new block `number` was placed; its "End Point" is the chain's new end.
     void BlockPlaced(int32_t number, const WorldPoint& endPoint);
+    // The chain's new end, stored in the slot.
+    void SetLastEndPosition(const WorldPoint& endPoint);
     // Takes the stored end position while the world may still give one.
     void ReceiveLastEndPosition(const WorldPoint& position);
 
