@@ -2,6 +2,7 @@
 // from an animal form, the play scene puts in the slot's form, the input
 // mode follows the last control used, and scenery is kept per platform.
 #include "game/GameScripts.h"
+#include "game/world/FlipBook.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Application.h"
@@ -56,16 +57,15 @@ struct reincarnationSystem : VelkoEngine::TrellisBehaviour
     {
         saveNum = CurrentSlot();
         const std::string typeKey = SlotKey("reincarnationType", saveNum);
-        int32_t type = PlayerPrefs::GetInt(Text(typeKey));
+        const int32_t stored = PlayerPrefs::GetInt(Text(typeKey));
         if (test)
-        {
             PlayerPrefs::SetInt(Text(typeKey), testNum);
-            type = testNum;
-        }
+        const int32_t type = test ? testNum : stored;
         if (type == 0)
             return;
         const size_t forms = playerTypes != nullptr ? playerTypes->Length() : 0;
-        if (type < 1 || size_t(type) > forms)
+        const int32_t form = ReincarnationFormIndex(stored, test, testNum, forms);
+        if (form < 0)
         {
             PrintError("Reincarnation type " + std::to_string(type) + " has no form among the " + std::to_string(forms) +
                        " configured; the deer stays.");
@@ -75,7 +75,7 @@ struct reincarnationSystem : VelkoEngine::TrellisBehaviour
         const float y = PlayerPrefs::GetFloat(Text(SlotKey("playerY", saveNum)));
         if (Object::op_Implicit(player))
             Object::Destroy(player);
-        InstantiateAt(playerTypes->Data()[type - 1], Vector3(x, y + 0.25f, 0.5f));
+        InstantiateAt(playerTypes->Data()[form], Vector3(x, y + 0.25f, 0.5f));
     }
 };
 
