@@ -167,6 +167,8 @@ void ReplaceLastEndPosition(std::string& text, float x, float y)
             end = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
         }
         text.erase(begin, end - begin);
+        if (text.find("\n\n") == std::string::npos)
+            continue;
         // One pass, as a plain replace does: three line feeds become two.
         std::string folded;
         folded.reserve(text.size());
