@@ -36,6 +36,7 @@
 #include "Runtime/Textures/TexturesModule.h"
 #include "game/GameModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
+#include "tools/content/BlockRecipes.h"
 #include "tools/content/ContentFields.h"
 
 namespace
@@ -323,7 +324,7 @@ bool ReadContentDescriptions(const std::string& folder, ContentDescription& desc
     std::vector<std::filesystem::path> sources;
     for (std::filesystem::recursive_directory_iterator it(root, failure), end; !failure && it != end; it.increment(failure))
     {
-        if (it->is_regular_file() && it->path().extension() == ".content")
+        if (it->is_regular_file() && (it->path().extension() == ".content" || it->path().extension() == ".blocks"))
             sources.push_back(it->path());
     }
     if (failure)
@@ -345,7 +346,8 @@ bool ReadContentDescriptions(const std::string& folder, ContentDescription& desc
             return false;
         }
         const std::string source = std::filesystem::relative(path, base, failure).string();
-        if (!ParseContentDescription(text.str(), failure ? path.string() : source, description, error))
+        const auto parse = path.extension() == ".blocks" ? &ParseBlockRecipes : &ParseContentDescription;
+        if (!parse(text.str(), failure ? path.string() : source, description, error))
             return false;
     }
     if (description.files.empty())
