@@ -10,12 +10,6 @@
 namespace
 {
 using namespace WorldScripts;
-using VelkoEngine::GameObject;
-using VelkoEngine::Object;
-using VelkoEngine::PlayerPrefs;
-using VelkoEngine::Transform;
-using VelkoEngine::Vector3;
-using GameObjectArray = Trellis::ScriptArrayOf<GameObject*>;
 
 int32_t PlayerBlock(int32_t slot)
 {
