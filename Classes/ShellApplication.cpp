@@ -178,6 +178,11 @@ void ShellApplication::WillTerminate()
     StopMotionSensors();
 }
 
+void ShellApplication::DidReceiveMemoryWarning()
+{
+    PrintConsole("WARNING -> applicationDidReceiveMemoryWarning()\n");
+}
+
 void ShellApplication::RunLoopTurn()
 {
     if (!m_StartScheduled)
