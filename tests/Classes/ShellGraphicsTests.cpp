@@ -107,7 +107,7 @@ void GraphicsFrame(bool)
             s_Run.screenBeforeResize = ReadWindowPixel(SdlBackend::kDefaultWidth - 2, SdlBackend::kDefaultHeight - 2);
             SDL_SetWindowSize(s_Window->GetWindow(), 1100, 620);
         }
-        if (s_Run.frames == 14)
+        if (s_Run.frames == 18)
             s_Run.screenAfterResize = ReadWindowPixel(1100 - 2, 620 - 2);
     }
     device.EndFrame();
