@@ -1,14 +1,19 @@
 #include "Classes/DisplaySurfaceGL.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "Classes/DisplayManager.h"
 #include "Classes/ShellApplication.h"
 #include "Platform/GL/GLSurface.h"
+#include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
 {
 GLSurface* s_DisplayGLSurface = nullptr;
 bool s_ClearFrames = true;
+RenderingGLESFlags s_GLESFlags;
 
 GfxDevice* GLDevice()
 {
@@ -68,6 +73,34 @@ const DisplaySurfaceBuilder kGLBuilder = [] {
     return builder;
 }();
 } // namespace
+
+bool IsGLExtensionSupported(const char* name)
+{
+    const ApiLayerGLES* api = GetCurrentApiLayerGLES();
+    return api != nullptr && name != nullptr && api->HasExtension(name);
+}
+
+void InitRenderingGLES(int api)
+{
+    if (api != kApiOpenGLES2 && api != kApiOpenGLES3)
+    {
+        std::fprintf(stderr, "%s\n", "api == apiOpenGLES2 || api == apiOpenGLES3");
+        std::abort();
+    }
+    if (api == kApiOpenGLES3)
+    {
+        s_GLESFlags = {true, true, true};
+        return;
+    }
+    s_GLESFlags.discardSupported = IsGLExtensionSupported("GL_EXT_discard_framebuffer");
+    s_GLESFlags.multisampleSupported = IsGLExtensionSupported("GL_APPLE_framebuffer_multisample");
+    s_GLESFlags.packedDepthStencilSupported = IsGLExtensionSupported("GL_OES_packed_depth_stencil");
+}
+
+const RenderingGLESFlags& GetRenderingGLESFlags()
+{
+    return s_GLESFlags;
+}
 
 bool SetBackBufferAfterSurfaceChange(GLSurface& surface)
 {

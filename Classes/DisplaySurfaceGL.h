@@ -19,6 +19,23 @@ void RemoveDisplaySurfaceGL();
 // What the back buffer shows before cameras draw anything.
 constexpr ColorRGBAf kFrameClearColor(0.16f, 0.22f, 0.30f, 1.0f);
 
+// Whether the current GL context lists the extension, by whole name; false
+// without a context and with the "no-extensions" switch.
+bool IsGLExtensionSupported(const char* name);
+
+// What the OpenGL ES surfaces may use, read once when graphics start: on ES 3
+// all three; on ES 2 as the context's extensions say.
+struct RenderingGLESFlags
+{
+    bool discardSupported = false;
+    bool multisampleSupported = false;
+    bool packedDepthStencilSupported = false;
+};
+// `api` must be kApiOpenGLES2 or kApiOpenGLES3 (a programming error
+// otherwise).
+void InitRenderingGLES(int api);
+const RenderingGLESFlags& GetRenderingGLESFlags();
+
 // Gives the device's back buffer the surface's current size (after a window
 // resize); false when it was already so or no GL device exists.
 bool SetBackBufferAfterSurfaceChange(GLSurface& surface);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Classes/DisplayManager.h"
+#include "Classes/DisplaySurfaceGL.h"
 #include "Classes/PendingAppEvents.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Input/GameControllers.h"
@@ -206,6 +207,9 @@ void ShellApplication::StartVelko()
 
 void ShellApplication::CallbackGfxInited()
 {
+    const int api = GetSelectedRenderingApi();
+    if (api == kApiOpenGLES2 || api == kApiOpenGLES3)
+        InitRenderingGLES(api);
     m_RenderingInited = true;
     DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
     main.InitRendering(GetSelectedRenderingApi());

@@ -175,6 +175,40 @@ TEST(ShellGraphics, HeadlessFramesStartOnTheClearedBackBufferAndPresentThroughTh
     EXPECT_TRUE(s_Run.engineSurfaceIsBackBuffer);
 }
 
+TEST(ShellGraphics, ExtensionsAreKnownByWholeNameOnTheCurrentContextAndES3UsesEveryBufferFeature)
+{
+    EXPECT_FALSE(IsGLExtensionSupported("GL_KHR_debug")) << "no context yet";
+    HeadlessBackend backend({});
+    StartShellGraphics(backend, false);
+    ASSERT_TRUE(InitializeGfxDevice());
+    const struct
+    {
+        const char* name;
+        bool listed;
+    } cases[] = {
+        {"GL_KHR_debug", true},
+        {"GL_EXT_sRGB_write_control", true},
+        {"GL_EXT_sRGB", false}, // only longer names begin with it
+        {"GL_APPLE_framebuffer_multisample", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsGLExtensionSupported(c.name), c.listed) << (c.name != nullptr ? c.name : "null");
+    // ES 2 takes the surface features from the extensions; ES 3 has them all.
+    InitRenderingGLES(kApiOpenGLES2);
+    EXPECT_FALSE(GetRenderingGLESFlags().multisampleSupported);
+    EXPECT_EQ(GetRenderingGLESFlags().packedDepthStencilSupported, IsGLExtensionSupported("GL_OES_packed_depth_stencil"));
+    InitRenderingGLES(kApiOpenGLES3);
+    EXPECT_TRUE(GetRenderingGLESFlags().discardSupported);
+    EXPECT_TRUE(GetRenderingGLESFlags().multisampleSupported);
+    EXPECT_TRUE(GetRenderingGLESFlags().packedDepthStencilSupported);
+    EXPECT_DEATH(InitRenderingGLES(kApiMetal), "api == apiOpenGLES2 \\|\\| api == apiOpenGLES3");
+    CleanupGfxDevice();
+    backend.Close();
+    EXPECT_EQ(GetMainGLSurface(), nullptr);
+}
+
 // A device that reports an OpenGL ES 2.0 driver under an ES 3 context.
 void PretendAnES2Driver()
 {
