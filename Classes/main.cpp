@@ -1,10 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "Platform/GL/GLSurface.h"
-#include "Classes/SdlBackend.h"
 #include "Classes/ShellMain.h"
-#include "Classes/ShellRunLoop.h"
 #include "Platform/Shell/UserDefaults.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -14,8 +11,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Input/InputModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Player/PlayerModule.h"
@@ -51,38 +46,12 @@ const EngineModule* const kPlayerModules[] = {
     &kGameModule,
 };
 
-GLSurface* s_MainSurface = nullptr;
-
-// A run without a window draws with the OpenGL ES 3 device into an
-// off-screen surface of the view's size. The window's own context and this
-// one cannot share the X connection yet, so a window run keeps the device
-// without output, as does a run where EGL cannot make a surface.
-void CreateMainSurface()
-{
-    if (!HasCommandLineSwitch("batchmode") && !HasCommandLineSwitch("headless") && IsWindowSystemAvailable())
-        return;
-    std::string error;
-    s_MainSurface = CreateHeadlessGLSurface(int(HeadlessBackend::kViewWidth), int(HeadlessBackend::kViewHeight), 3, error);
-    if (s_MainSurface == nullptr)
-    {
-        PrintConsole("No OpenGL ES surface (%s); drawing nothing\n", error.c_str());
-        return;
-    }
-    SetMainGLSurface(s_MainSurface);
-    SetShellRenderingAPI(kShellRenderingAPIOpenGLES3);
-}
-
-// After the engine stopped (and with it the graphics device).
+// After the engine stopped (and with it the graphics device); the shell
+// releases the GL surface afterwards.
 void CleanupPlayerShell()
 {
     RemoveUserDefaults();
     CleanupShaderSystem();
-    if (s_MainSurface != nullptr)
-    {
-        SetMainGLSurface(nullptr);
-        DestroyGLSurface(s_MainSurface);
-        s_MainSurface = nullptr;
-    }
 }
 
 // -audio-out FILE: what a player would have heard goes into a WAV file. A
@@ -98,9 +67,9 @@ void SelectAudioOutput()
     SetAudioOutputSelection(selection);
 }
 
-// The entry's part of the shell's start-up: the preference store, the
-// graphics surface, then the engine; the shell has installed its own services
-// already.
+// The entry's part of the shell's start-up: the preference store, then the
+// engine; the shell has installed its own services already, and makes the
+// GL surface the device is created on once the back-end is open.
 void RegisterPlayerEngine()
 {
     // Preferences live in the user-defaults file from here on; the player's
@@ -108,10 +77,8 @@ void RegisterPlayerEngine()
     InstallStandardUserDefaults();
     PlayerStartupServices& services = GetPlayerStartupServices();
     services.ShellCleanup = &CleanupPlayerShell;
-    services.CheckGpuRequirements = &GetGpuNotSupportedMessage;
     services.GfxInited = &InstallGraphicsCapsSystemInfo;
     services.SetShaderTimeValues = &SetBuiltinTimeAndColorSpaceValues;
-    CreateMainSurface();
     SelectAudioOutput();
     StartEngine(kPlayerModules);
     InitializeShaderSystem();
