@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -11,6 +12,7 @@ void RegisterTexturesClasses()
 {
     RegisterClassCallbacks_Texture();
     RegisterClassCallbacks_Texture2D();
+    RegisterClassCallbacks_Cubemap();
     RegisterClassCallbacks_RenderTexture();
 }
 
