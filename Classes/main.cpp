@@ -1,10 +1,10 @@
 #include <cstring>
 #include <string>
 
-#include "Platform/GL/GLSurface.h"
 #include "Classes/SdlBackend.h"
 #include "Classes/ShellMain.h"
 #include "Classes/ShellRunLoop.h"
+#include "Platform/GL/GLSurface.h"
 #include "Platform/Shell/UserDefaults.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/BaseClasses/EngineStartup.h"
@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Input/InputModule.h"
+#include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
@@ -28,8 +29,9 @@
 namespace
 {
 // The player's engine, in dependency order.
-const EngineModule* const kPlayerModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                              &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
+const EngineModule* const kPlayerModules[] = {&kObjectsModule,      &kInputModule,        &kPlayerModule,
+                                              &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule,
+                                              &kScriptingAPIModule, &kGameModule,         &kMeshesModule};
 
 GLSurface* s_MainSurface = nullptr;
 

@@ -21,6 +21,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Input/InputModule.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
@@ -32,6 +34,7 @@
 #include "game/GameModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
 #include "tools/content/ContentFields.h"
+#include "tools/content/ContentMeshes.h"
 
 namespace
 {
@@ -51,6 +54,7 @@ public:
     {
         if (!AssignContentPathIDs(m_Description, error) || !MakeObjects(error) || !SetFields(error) || !CheckScripts(error))
             return false;
+        BuildMeshes();
         return WriteFiles(outputFolder, summary, error);
     }
 
@@ -200,6 +204,14 @@ private:
     }
 
     // A script asset must name a class the player has.
+    // Meshes described without geometry and named after a built-in shape.
+    void BuildMeshes()
+    {
+        for (const BuiltObject& built : m_Objects)
+            if (built.object->GetClassID() == ClassID::Mesh && static_cast<Mesh*>(built.object)->GetVertexCount() == 0)
+                BuildBuiltinMesh(*static_cast<Mesh*>(built.object));
+    }
+
     bool CheckScripts(std::string& error)
     {
         for (const BuiltObject& built : m_Objects)
@@ -270,8 +282,9 @@ private:
 namespace
 {
 // The player's modules: the builder writes what the player reads.
-const EngineModule* const kContentModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                               &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
+const EngineModule* const kContentModules[] = {&kObjectsModule,      &kInputModule,        &kPlayerModule,
+                                               &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule,
+                                               &kScriptingAPIModule, &kGameModule,         &kMeshesModule};
 } // namespace
 
 std::span<const EngineModule* const> GetContentEngineModules()
