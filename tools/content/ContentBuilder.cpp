@@ -22,6 +22,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Input/InputModule.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
@@ -38,6 +40,7 @@
 #include "scripting-api/ScriptingAPIModule.h"
 #include "tools/content/BlockRecipes.h"
 #include "tools/content/ContentFields.h"
+#include "tools/content/ContentMeshes.h"
 
 namespace
 {
@@ -57,6 +60,7 @@ public:
     {
         if (!AssignContentPathIDs(m_Description, error) || !MakeObjects(error) || !SetFields(error) || !CheckScripts(error))
             return false;
+        BuildMeshes();
         return WriteFiles(outputFolder, summary, error);
     }
 
@@ -206,6 +210,14 @@ private:
     }
 
     // A script asset must name a class the player has.
+    // Meshes described without geometry and named after a built-in shape.
+    void BuildMeshes()
+    {
+        for (const BuiltObject& built : m_Objects)
+            if (built.object->GetClassID() == ClassID::Mesh && static_cast<Mesh*>(built.object)->GetVertexCount() == 0)
+                BuildBuiltinMesh(*static_cast<Mesh*>(built.object));
+    }
+
     bool CheckScripts(std::string& error)
     {
         for (const BuiltObject& built : m_Objects)
