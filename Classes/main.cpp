@@ -12,6 +12,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/GfxDevice/GLES/ProgramBinaryCacheGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Input/InputModule.h"
@@ -53,10 +55,21 @@ void CreateMainSurface()
     SetShellRenderingAPI(kShellRenderingAPIOpenGLES3);
 }
 
+// Once the graphics device exists: linked program binaries are kept in the
+// cache folder, so later runs skip compiling.
+void PlayerGfxInited()
+{
+    InstallGraphicsCapsSystemInfo();
+    const std::string caches = GetTemporaryCachePath();
+    if (ApiLayerGLES* api = GetCurrentApiLayerGLES(); api != nullptr && !caches.empty())
+        ProgramBinaryCacheGLES::Init(*api, caches + "/VelkoShaderCache/");
+}
+
 // After the engine stopped (and with it the graphics device).
 void CleanupPlayerShell()
 {
     RemoveUserDefaults();
+    ProgramBinaryCacheGLES::Shutdown();
     CleanupShaderSystem();
     if (s_MainSurface != nullptr)
     {
@@ -77,7 +90,7 @@ void RegisterPlayerEngine()
     PlayerStartupServices& services = GetPlayerStartupServices();
     services.ShellCleanup = &CleanupPlayerShell;
     services.CheckGpuRequirements = &GetGpuNotSupportedMessage;
-    services.GfxInited = &InstallGraphicsCapsSystemInfo;
+    services.GfxInited = &PlayerGfxInited;
     CreateMainSurface();
     StartEngine(kPlayerModules);
     InitializeShaderSystem();
