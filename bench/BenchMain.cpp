@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Scripting/ScriptingModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
 #include "bench/BenchEngine.h"
 #include "scripting-api/ScriptingAPIModule.h"
 
@@ -25,7 +26,7 @@ const EngineModule kBenchWorldModule = {.name = "BenchWorld", .start = &StartBen
 const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kScriptingModule,
                                              &kScriptingAPIModule,   &kHierarchyBenchModule,
                                              &kInstantiateDestroyBenchModule, &kLoadingBenchModule,
-                                             &kBenchWorldModule};
+                                             &kBenchWorldModule,     &kShadersModule};
 } // namespace
 
 int main(int argc, char** argv)
