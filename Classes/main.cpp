@@ -11,6 +11,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/GfxDevice/GLES/ProgramBinaryCacheGLES.h"
 #include "Runtime/Input/InputModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Player/PlayerModule.h"
@@ -46,11 +48,22 @@ const EngineModule* const kPlayerModules[] = {
     &kGameModule,
 };
 
+// Once the graphics device exists: linked program binaries are kept in the
+// cache folder, so later runs skip compiling.
+void PlayerGfxInited()
+{
+    InstallGraphicsCapsSystemInfo();
+    const std::string caches = GetTemporaryCachePath();
+    if (ApiLayerGLES* api = GetCurrentApiLayerGLES(); api != nullptr && !caches.empty())
+        ProgramBinaryCacheGLES::Init(*api, caches + "/VelkoShaderCache/");
+}
+
 // After the engine stopped (and with it the graphics device); the shell
 // releases the GL surface afterwards.
 void CleanupPlayerShell()
 {
     RemoveUserDefaults();
+    ProgramBinaryCacheGLES::Shutdown();
     CleanupShaderSystem();
 }
 
@@ -77,7 +90,7 @@ void RegisterPlayerEngine()
     InstallStandardUserDefaults();
     PlayerStartupServices& services = GetPlayerStartupServices();
     services.ShellCleanup = &CleanupPlayerShell;
-    services.GfxInited = &InstallGraphicsCapsSystemInfo;
+    services.GfxInited = &PlayerGfxInited;
     services.SetShaderTimeValues = &SetBuiltinTimeAndColorSpaceValues;
     SelectAudioOutput();
     StartEngine(kPlayerModules);

@@ -1,4 +1,5 @@
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/ShaderContent.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -367,7 +368,7 @@ bool ReadContentDescriptions(const std::string& folder, ContentDescription& desc
         error = "the content folder \"" + folder + "\" describes no file";
         return false;
     }
-    return true;
+    return AddBuiltinShaderContent(root.string(), description, error);
 }
 
 bool BuildContent(ContentDescription& description, const std::string& outputFolder, ContentBuildSummary& summary, std::string& error)
