@@ -16,6 +16,8 @@
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Input/InputModule.h"
 #include "Runtime/Player/PlayerModule.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/EngineRegistrations.h"
@@ -29,7 +31,8 @@ namespace
 {
 // The player's engine, in dependency order.
 const EngineModule* const kPlayerModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                              &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
+                                              &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule,
+                                              &kLightingModule,     &kCameraModule,    &kGameModule};
 
 GLSurface* s_MainSurface = nullptr;
 

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CameraModule.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -10,13 +11,9 @@ namespace
 {
 void RegisterCameraClasses()
 {
+    RegisterClassCallbacks_GraphicsSettings();
     RegisterClassCallbacks_Renderer();
     RegisterClassCallbacks_Camera();
-}
-
-void StartCameraModule()
-{
-    CreateRenderManager();
 }
 
 void RenderAllCameras()
@@ -37,16 +34,10 @@ void InstallCameraFrameSteps()
     services.RenderCameras = &RenderAllCameras;
 }
 
-void CleanupCameraModule()
-{
-    DestroyRenderManager();
-}
 } // namespace
 
 const EngineModule kCameraModule = {
     .name = "Camera",
     .registerClasses = &RegisterCameraClasses,
-    .start = &StartCameraModule,
     .installFrameSteps = &InstallCameraFrameSteps,
-    .cleanup = &CleanupCameraModule,
 };

@@ -24,6 +24,24 @@ constexpr uint32_t kWillRenderMessageBit = 1u << 4;
 
 Transform* s_IdentityTransform = nullptr;
 
+// Static batches without a root draw in world space, through a hidden game
+// object made on first need (so a world without static batches holds none).
+Transform* GetIdentityTransform()
+{
+    if (s_IdentityTransform != nullptr)
+        return s_IdentityTransform;
+    GameObject* holder = static_cast<GameObject*>(Object::Produce(ClassID::GameObject));
+    Transform* transform = static_cast<Transform*>(Object::Produce(ClassID::Transform));
+    if (holder == nullptr || transform == nullptr)
+        return nullptr;
+    holder->Reset();
+    transform->Reset();
+    holder->AddComponentInternal(transform);
+    holder->SetHideFlags(61);
+    s_IdentityTransform = transform;
+    return s_IdentityTransform;
+}
+
 void HandleRendererTransformChanged(Component* receiver, int, MessageData&)
 {
     if (Renderer* renderer = dynamic_cast<Renderer*>(receiver))
@@ -60,7 +78,7 @@ Renderer::~Renderer()
         GetRendererScene().RemoveRenderer(m_SceneHandle);
 }
 
-VELKO_IMPLEMENT_CLASS_FULL(Renderer, nullptr, true, &Renderer::InitializeClass, &Renderer::PostInitializeClass, &Renderer::CleanupClass)
+VELKO_IMPLEMENT_CLASS_FULL(Renderer, nullptr, true, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass)
 
 template <class TransferFunction> void Renderer::Transfer(TransferFunction& transfer)
 {
@@ -97,20 +115,6 @@ void Renderer::InitializeClass()
     RegisterMessageHandler(ClassID::Renderer, kOnTransformChanged, &HandleRendererTransformChanged, kMessageParameterInt);
     RegisterMessageHandler(ClassID::Renderer, kOnLayersChanged, &HandleRendererLayersChanged, kMessageParameterNone);
     SetRendererHandleChangedCallback(&RendererMovedInScene);
-}
-
-void Renderer::PostInitializeClass()
-{
-    // Static batches without a root draw in world space.
-    GameObject* holder = static_cast<GameObject*>(Object::Produce(ClassID::GameObject));
-    s_IdentityTransform = static_cast<Transform*>(Object::Produce(ClassID::Transform));
-    if (holder != nullptr && s_IdentityTransform != nullptr)
-    {
-        holder->Reset();
-        s_IdentityTransform->Reset();
-        holder->AddComponentInternal(s_IdentityTransform);
-        holder->SetHideFlags(61);
-    }
 }
 
 void Renderer::CleanupClass()
@@ -342,7 +346,7 @@ Transform* Renderer::GetTransformForRendering() const
     {
         if (Transform* root = m_StaticBatchRoot.Get())
             return root;
-        return s_IdentityTransform;
+        return GetIdentityTransform();
     }
     GameObject* gameObject = GetGameObjectPtr();
     return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransform()) : nullptr;

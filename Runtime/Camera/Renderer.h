@@ -84,7 +84,6 @@ public:
     bool IsPendingUpdate() const { return m_PendingNode.IsLinked(); }
 
     static void InitializeClass();
-    static void PostInitializeClass();
     static void CleanupClass();
 
 protected:

@@ -22,6 +22,8 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Input/InputModule.h"
 #include "Runtime/Player/PlayerModule.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingModule.h"
@@ -271,7 +273,8 @@ namespace
 {
 // The player's modules: the builder writes what the player reads.
 const EngineModule* const kContentModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                               &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule};
+                                               &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule,
+                                              &kLightingModule,     &kCameraModule,    &kGameModule};
 } // namespace
 
 std::span<const EngineModule* const> GetContentEngineModules()
