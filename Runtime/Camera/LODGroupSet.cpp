@@ -102,6 +102,16 @@ void ApplyLevel(const LODGroupRecord& record, int level, uint32_t bit, float r, 
     }
 }
 
+// A stored forced mask overrides the choice.
+bool ApplyForcedMask(const LODGroupRecord& record, uint8_t& mask, float& fade)
+{
+    if (record.forcedMask == 0)
+        return false;
+    mask = uint8_t(record.forcedMask);
+    fade = 0.0f;
+    return true;
+}
+
 // Beyond every level: culled, or the animated fade-out of the last level.
 void BeyondLastLevel(const LODGroupRecord& record, uint32_t culledBit, float step, uint8_t& mask, float& fade)
 {
@@ -234,12 +244,8 @@ void LODGroupSet::SelectPerspective(int g, const Vector3f& position, float scale
     const LODGroupRecord& record = m_Groups[size_t(g)];
     uint8_t& mask = state.activeMasks[size_t(g)];
     float& fade = state.fadeValues[size_t(g)];
-    if (record.forcedMask != 0)
-    {
-        mask = uint8_t(record.forcedMask);
-        fade = 0.0f;
+    if (ApplyForcedMask(record, mask, fade))
         return;
-    }
     const float d = SqrMagnitude(record.worldReferencePoint - position) * scaleSqr;
     const uint32_t firstBit = 1u << m_MaximumLODLevel;
     if (d > record.maxDistanceSqr)
@@ -267,12 +273,8 @@ void LODGroupSet::SelectOrthographic(int g, float scale, float step, ViewState& 
     const LODGroupRecord& record = m_Groups[size_t(g)];
     uint8_t& mask = state.activeMasks[size_t(g)];
     float& fade = state.fadeValues[size_t(g)];
-    if (record.forcedMask != 0)
-    {
-        mask = uint8_t(record.forcedMask);
-        fade = 0.0f;
+    if (ApplyForcedMask(record, mask, fade))
         return;
-    }
     uint32_t bit = 1u << m_MaximumLODLevel;
     for (int i = m_MaximumLODLevel; i < record.lodCount; ++i, bit <<= 1)
     {
