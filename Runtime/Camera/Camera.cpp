@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
@@ -50,7 +51,9 @@ Vector3f CameraForward(const Matrix4x4f& cameraToWorld)
 }
 } // namespace
 
-Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode), m_RenderLoop(std::make_unique<CameraRenderLoop>(*this))
+Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_RenderLoop(std::make_unique<CameraRenderLoop>(*this)),
+      m_IntermediateRenderers(std::make_unique<OneFrameRendererList>())
 {
 }
 
@@ -563,6 +566,8 @@ void Camera::Cull(CullResults& results)
     }
     params.lists[kStaticNodeList] = scene.GetStaticNodes();
     params.lists[kDynamicNodeList] = scene.GetDynamicNodes();
+    params.lists[kSceneFrameNodeList] = GetSceneFrameRenderers().GetNodeList();
+    params.lists[kCameraFrameNodeList] = m_IntermediateRenderers->GetNodeList();
 
     CullSceneNodeLists(params, results.cullingOutput);
     scene.NotifyVisible(results.cullingOutput);
@@ -659,5 +664,6 @@ void Camera::Render(CullResults& results)
     m_RenderLoop->Run(results.renderPath, results);
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SendMessage(kOnPostRender);
+    m_IntermediateRenderers->Clear(0);
     m_IsRendering = false;
 }

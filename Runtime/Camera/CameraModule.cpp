@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -26,12 +27,18 @@ void NotifyInvisibleRenderers()
     GetRendererScene().NotifyInvisible();
 }
 
+void EndRendererSceneFrame()
+{
+    GetSceneFrameRenderers().Clear(0);
+}
+
 void InstallCameraFrameSteps()
 {
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.ApplyPendingRendererChanges = &NotifyInvisibleRenderers;
     services.ProcessPendingRendererUpdates = &ProcessPendingRendererUpdates;
     services.RenderCameras = &RenderAllCameras;
+    services.RendererSceneEndOfFrame = &EndRendererSceneFrame;
 }
 
 } // namespace
