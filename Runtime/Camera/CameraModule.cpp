@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerLoop.h"
 
 namespace
@@ -19,7 +20,16 @@ void RegisterCameraClasses()
 
 void RenderAllCameras()
 {
-    GetRenderManager().RenderCameras();
+    // The screen cameras cover the game view as the screen manager knows it.
+    const ScreenManagerIPhone& screen = GetScreenManager();
+    RenderManager& manager = GetRenderManager();
+    if (screen.GetWidth() > 0 && screen.GetHeight() > 0)
+    {
+        const Rectf window(0.0f, 0.0f, float(screen.GetWidth()), float(screen.GetHeight()));
+        if (window != manager.GetWindowRect())
+            manager.SetWindowRect(window);
+    }
+    manager.RenderCameras();
 }
 
 void NotifyInvisibleRenderers()

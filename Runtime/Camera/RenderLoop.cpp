@@ -7,7 +7,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Lighting/BuiltinVectorByName.h"
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -327,12 +326,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                 const ActiveLight& light = *block.GetPixelLight(l);
                 const float fade = l == block.pixelLightCount - 1 ? block.lastAddLightFade : 1.0f;
                 if (device != nullptr)
-                {
-                    const ColorRGBAf& c = light.light->GetFinalColor();
-                    SetBuiltinVectorByName(*device, "_LightColor0", Vector4f(c.r * fade, c.g * fade, c.b * fade, c.a * fade));
-                    const Vector3f p = light.type == kLightDirectional ? -light.light->GetForward() : light.position;
-                    SetBuiltinVectorByName(*device, "_WorldSpaceLightPos0", Vector4f(p.x, p.y, p.z, light.type == kLightDirectional ? 0.0f : 1.0f));
-                }
+                    light.light->SetupForwardAddLight(*device, fade);
                 if (services.SetPass(record, PassIndexOf(entry)))
                     services.DrawObject(record);
             }
