@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -16,6 +17,7 @@ void RegisterCameraClasses()
     RegisterClassCallbacks_GraphicsSettings();
     RegisterClassCallbacks_Renderer();
     RegisterClassCallbacks_Camera();
+    RegisterClassCallbacks_LODGroup();
 }
 
 void RenderAllCameras()

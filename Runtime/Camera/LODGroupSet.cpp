@@ -159,8 +159,10 @@ void LODGroupSet::UpdateLODGroup(int index, const LODGroupDesc& group)
 {
     LODGroupRecord& record = m_Groups[size_t(index)];
     const uint32_t forced = record.forcedMask;
+    void* owner = record.owner;
     record = LODGroupRecord();
     record.forcedMask = forced;
+    record.owner = owner;
     record.worldReferencePoint = group.worldReferencePoint;
     record.worldSize = group.worldSize;
     const int n = std::min(int(group.levels.size()), kMaximumLODLevels);

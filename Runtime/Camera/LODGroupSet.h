@@ -44,6 +44,8 @@ struct LODGroupRecord
     float switchDistances[kMaximumLODLevels] = {};
     float fadeParams[kMaximumLODLevels] = {};
     uint32_t forcedMask = 0;
+    // The component the record describes.
+    void* owner = nullptr;
 };
 
 // The camera values the level choice reads.
@@ -68,6 +70,8 @@ public:
     // The last group takes the index.
     void RemoveLODGroup(int index);
     int GetGroupCount() const { return int(m_Groups.size()); }
+    void SetOwner(int index, void* owner) { m_Groups[size_t(index)].owner = index > 0 ? owner : nullptr; }
+    void* GetOwner(int index) const { return m_Groups[size_t(index)].owner; }
     const LODGroupRecord& GetRecord(int index) const { return m_Groups[size_t(index)]; }
     LODGroupRecord& GetRecord(int index) { return m_Groups[size_t(index)]; }
 

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 
@@ -73,6 +74,8 @@ Renderer::Renderer(uint8_t rendererType, MemLabelIdentifier label, ObjectCreatio
 Renderer::~Renderer()
 {
     m_PendingNode.Unlink();
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveRendererFromList(this);
     // Deleted without deactivation (a failed load): leave the scene quietly.
     if (m_SceneHandle != -1)
         GetRendererScene().RemoveRenderer(m_SceneHandle);
@@ -391,6 +394,8 @@ void Renderer::RefreshSceneNode()
     node.lodManagerIndex = 0;
     node.lodGroupIndex = 0;
     node.lodMask = 0;
+    if (m_LODGroup != nullptr)
+        m_LODGroup->GetLODInfoForRenderer(*this, node.lodGroupIndex, node.lodMask);
 }
 
 void ProcessPendingRendererUpdates()
