@@ -10,6 +10,7 @@
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
@@ -202,7 +203,11 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results)
     m_QueueRangeEnd = kQueueIndexMaxOpaque + 1;
     RunForward(m_OpaqueObjects, true, true);
     if (m_Camera.GetClearFlags() == kClearSkybox)
-        GetRenderLoopServices().DrawSkybox(m_Camera);
+    {
+        // A null sky material draws nothing.
+        if (const int32_t sky = FindSkyboxMaterial(m_Camera))
+            GetRenderLoopServices().DrawSkybox(m_Camera, sky);
+    }
     m_QueueRangeStart = kQueueIndexMaxOpaque + 1;
     m_QueueRangeEnd = kQueueTransparentEnd;
     RunForward(m_TransparentObjects, false, false);

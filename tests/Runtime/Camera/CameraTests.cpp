@@ -205,7 +205,7 @@ public:
     }
     bool SetPass(const QueuedObject&, int) override { return true; }
     void DrawObject(const QueuedObject&) override {}
-    void DrawSkybox(Camera& camera) override
+    void DrawSkybox(Camera& camera, int32_t) override
     {
         rendered.push_back(&camera);
         if (toDisable != nullptr)
@@ -222,6 +222,8 @@ TEST_F(CameraTest, ACameraDisabledDuringTheWalkIsSkippedAndLeavesAfterIt)
     SetRenderLoopServices(&services);
     Camera& first = MakeCamera();
     Camera& second = MakeCamera();
+    GiveSky(first);
+    GiveSky(second);
     second.SetDepth(1.0f);
     services.toDisable = &second;
     GetRenderManager().RenderCameras();
