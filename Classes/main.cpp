@@ -16,6 +16,8 @@
 #include "Runtime/Input/InputModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Player/PlayerModule.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
@@ -44,6 +46,8 @@ const EngineModule* const kPlayerModules[] = {
     &kShadersModule,
     &kTexturesModule,
     &kMeshesModule,
+    &kLightingModule,
+    &kCameraModule,
     &kAudioModule,
     &kGameModule,
 };

@@ -9,6 +9,9 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
@@ -50,11 +53,16 @@ Vector3f CameraForward(const Matrix4x4f& cameraToWorld)
 }
 } // namespace
 
-Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode), m_RenderLoop(std::make_unique<CameraRenderLoop>(*this))
+Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_RenderLoop(std::make_unique<CameraRenderLoop>(*this)),
+      m_IntermediateRenderers(std::make_unique<OneFrameRendererList>())
 {
 }
 
-Camera::~Camera() = default;
+Camera::~Camera()
+{
+    GetLODGroupManager().RemoveCamera(this);
+}
 
 VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(Camera, &Camera::InitializeClass, nullptr, nullptr)
 
@@ -561,8 +569,21 @@ void Camera::Cull(CullResults& results)
         for (int i = 0; i < 32; ++i)
             params.layerCullDistances[i] = farPlaneBase + (m_LayerCullDistances[i] != 0.0f ? m_LayerCullDistances[i] : m_FarClip);
     }
+    // Levels of detail for this camera.
+    LODCameraParameters lodCamera;
+    lodCamera.orthographic = m_Orthographic;
+    lodCamera.position = params.position;
+    lodCamera.fieldOfView = m_FieldOfView;
+    lodCamera.orthographicSize = m_OrthographicSize;
+    TimeManager* time = GetTimeManagerPtr();
+    results.lodDataArrays.assign(1, GetLODGroupManager().ComputeLODs(this, lodCamera, time != nullptr ? time->GetDeltaTime() : 0.0f,
+                                                                     GetMonotonicTimeSeconds()));
+    params.lodData = results.lodDataArrays.data();
+    params.lodDataCount = int(results.lodDataArrays.size());
     params.lists[kStaticNodeList] = scene.GetStaticNodes();
     params.lists[kDynamicNodeList] = scene.GetDynamicNodes();
+    params.lists[kSceneFrameNodeList] = GetSceneFrameRenderers().GetNodeList();
+    params.lists[kCameraFrameNodeList] = m_IntermediateRenderers->GetNodeList();
 
     CullSceneNodeLists(params, results.cullingOutput);
     scene.NotifyVisible(results.cullingOutput);
@@ -578,6 +599,11 @@ void Camera::Cull(CullResults& results)
                 results.willRenderObjects.push_back(node.renderer);
             VisibleItem item;
             item.renderer = node.renderer;
+            if (node.lodMask != 0 && node.lodManagerIndex < params.lodDataCount)
+            {
+                const LODDataArray& lod = params.lodData[node.lodManagerIndex];
+                item.lodFade = ComputeLODFade(node.lodGroupIndex, node.lodMask, lod.activeMasks, lod.fadeValues);
+            }
             results.visibleNodes.push_back(item);
         }
 
@@ -659,5 +685,6 @@ void Camera::Render(CullResults& results)
     m_RenderLoop->Run(results.renderPath, results);
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SendMessage(kOnPostRender);
+    m_IntermediateRenderers->Clear(0);
     m_IsRendering = false;
 }

@@ -16,6 +16,7 @@
 struct CullResults;
 struct RectInt;
 class CameraRenderLoop;
+class OneFrameRendererList;
 
 enum CameraClearFlags
 {
@@ -138,6 +139,8 @@ public:
     // Cull already done: the render loop over the results.
     void Render(CullResults& results);
     CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // One-frame renderers for this camera only, cleared after it renders.
+    OneFrameRendererList& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
     // The six culling planes (near and far from the camera's own axes with an
     // implicit view) and the far-plane base of the layer distances.
     void CalculateCullingPlanes(Plane planes[kPlaneCount], float& farPlaneBase) const;
@@ -158,6 +161,7 @@ private:
     mutable Matrix4x4f m_WorldToClipMatrix;
     mutable Matrix4x4f m_SkyboxProjectionMatrix;
     std::unique_ptr<CameraRenderLoop> m_RenderLoop;
+    std::unique_ptr<OneFrameRendererList> m_IntermediateRenderers;
     PPtr<Object> m_TargetTexture;
     uint32_t m_TargetDisplay = 0;
     uint32_t m_ClearFlags = kClearSkybox;

@@ -1,32 +1,47 @@
 #include "Runtime/Camera/CameraModule.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerLoop.h"
 
 namespace
 {
 void RegisterCameraClasses()
 {
+    RegisterClassCallbacks_GraphicsSettings();
     RegisterClassCallbacks_Renderer();
     RegisterClassCallbacks_Camera();
-}
-
-void StartCameraModule()
-{
-    CreateRenderManager();
+    RegisterClassCallbacks_LODGroup();
 }
 
 void RenderAllCameras()
 {
-    GetRenderManager().RenderCameras();
+    // The screen cameras cover the game view as the screen manager knows it.
+    const ScreenManagerIPhone& screen = GetScreenManager();
+    RenderManager& manager = GetRenderManager();
+    if (screen.GetWidth() > 0 && screen.GetHeight() > 0)
+    {
+        const Rectf window(0.0f, 0.0f, float(screen.GetWidth()), float(screen.GetHeight()));
+        if (window != manager.GetWindowRect())
+            manager.SetWindowRect(window);
+    }
+    manager.RenderCameras();
 }
 
 void NotifyInvisibleRenderers()
 {
     GetRendererScene().NotifyInvisible();
+}
+
+void EndRendererSceneFrame()
+{
+    GetSceneFrameRenderers().Clear(0);
 }
 
 void InstallCameraFrameSteps()
@@ -35,18 +50,13 @@ void InstallCameraFrameSteps()
     services.ApplyPendingRendererChanges = &NotifyInvisibleRenderers;
     services.ProcessPendingRendererUpdates = &ProcessPendingRendererUpdates;
     services.RenderCameras = &RenderAllCameras;
+    services.RendererSceneEndOfFrame = &EndRendererSceneFrame;
 }
 
-void CleanupCameraModule()
-{
-    DestroyRenderManager();
-}
 } // namespace
 
 const EngineModule kCameraModule = {
     .name = "Camera",
     .registerClasses = &RegisterCameraClasses,
-    .start = &StartCameraModule,
     .installFrameSteps = &InstallCameraFrameSteps,
-    .cleanup = &CleanupCameraModule,
 };

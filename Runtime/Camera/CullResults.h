@@ -38,6 +38,8 @@ enum RenderingPath
 struct CullResults
 {
     SceneCullingParameters sceneCullParameters;
+    // Per LOD manager: the camera's active masks and fades.
+    std::vector<LODDataArray> lodDataArrays;
     CullingOutput cullingOutput;
     std::vector<VisibleItem> visibleNodes;
     std::vector<BaseRenderer*> willRenderObjects;

@@ -7,10 +7,10 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Lighting/BuiltinVectorByName.h"
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
@@ -203,7 +203,11 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results)
     m_QueueRangeEnd = kQueueIndexMaxOpaque + 1;
     RunForward(m_OpaqueObjects, true, true);
     if (m_Camera.GetClearFlags() == kClearSkybox)
-        GetRenderLoopServices().DrawSkybox(m_Camera);
+    {
+        // A null sky material draws nothing.
+        if (const int32_t sky = FindSkyboxMaterial(m_Camera))
+            GetRenderLoopServices().DrawSkybox(m_Camera, sky);
+    }
     m_QueueRangeStart = kQueueIndexMaxOpaque + 1;
     m_QueueRangeEnd = kQueueTransparentEnd;
     RunForward(m_TransparentObjects, false, false);
@@ -327,12 +331,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                 const ActiveLight& light = *block.GetPixelLight(l);
                 const float fade = l == block.pixelLightCount - 1 ? block.lastAddLightFade : 1.0f;
                 if (device != nullptr)
-                {
-                    const ColorRGBAf& c = light.light->GetFinalColor();
-                    SetBuiltinVectorByName(*device, "_LightColor0", Vector4f(c.r * fade, c.g * fade, c.b * fade, c.a * fade));
-                    const Vector3f p = light.type == kLightDirectional ? -light.light->GetForward() : light.position;
-                    SetBuiltinVectorByName(*device, "_WorldSpaceLightPos0", Vector4f(p.x, p.y, p.z, light.type == kLightDirectional ? 0.0f : 1.0f));
-                }
+                    light.light->SetupForwardAddLight(*device, fade);
                 if (services.SetPass(record, PassIndexOf(entry)))
                     services.DrawObject(record);
             }

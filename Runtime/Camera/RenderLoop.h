@@ -75,8 +75,13 @@ public:
     virtual bool SetPass(const QueuedObject& object, int passIndex) = 0;
     // Draws the object's submesh with the pass set up last.
     virtual void DrawObject(const QueuedObject& object) = 0;
-    // The sky of a camera that clears with the skybox.
-    virtual void DrawSkybox(Camera& camera) { (void)camera; }
+    // The sky of a camera that clears with the skybox, with its material
+    // (the camera's Skybox component's, else the scene's; never 0).
+    virtual void DrawSkybox(Camera& camera, int32_t materialID)
+    {
+        (void)camera;
+        (void)materialID;
+    }
 };
 
 // The services in force: the shader and mesh areas install theirs; the

@@ -90,6 +90,9 @@ void RenderManager::RenderCameraList(std::vector<Camera*>& cameras, bool screen)
     for (size_t i = 0; i < cameras.size(); ++i)
     {
         Camera* camera = cameras[i];
+        // Removed during this walk (disabled or destroyed by an earlier camera's scripts).
+        if (std::find(m_PendingRemovals.begin(), m_PendingRemovals.end(), camera) != m_PendingRemovals.end())
+            continue;
         if (screen && camera->GetTargetDisplay() != 0)
             continue;
         m_CurrentCamera = camera;

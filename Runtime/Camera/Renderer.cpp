@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 
@@ -23,6 +24,24 @@ PendingRendererNode& PendingListHead()
 constexpr uint32_t kWillRenderMessageBit = 1u << 4;
 
 Transform* s_IdentityTransform = nullptr;
+
+// Static batches without a root draw in world space, through a hidden game
+// object made on first need (so a world without static batches holds none).
+Transform* GetIdentityTransform()
+{
+    if (s_IdentityTransform != nullptr)
+        return s_IdentityTransform;
+    GameObject* holder = static_cast<GameObject*>(Object::Produce(ClassID::GameObject));
+    Transform* transform = static_cast<Transform*>(Object::Produce(ClassID::Transform));
+    if (holder == nullptr || transform == nullptr)
+        return nullptr;
+    holder->Reset();
+    transform->Reset();
+    holder->AddComponentInternal(transform);
+    holder->SetHideFlags(61);
+    s_IdentityTransform = transform;
+    return s_IdentityTransform;
+}
 
 void HandleRendererTransformChanged(Component* receiver, int, MessageData&)
 {
@@ -55,12 +74,14 @@ Renderer::Renderer(uint8_t rendererType, MemLabelIdentifier label, ObjectCreatio
 Renderer::~Renderer()
 {
     m_PendingNode.Unlink();
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveRendererFromList(this);
     // Deleted without deactivation (a failed load): leave the scene quietly.
     if (m_SceneHandle != -1)
         GetRendererScene().RemoveRenderer(m_SceneHandle);
 }
 
-VELKO_IMPLEMENT_CLASS_FULL(Renderer, nullptr, true, &Renderer::InitializeClass, &Renderer::PostInitializeClass, &Renderer::CleanupClass)
+VELKO_IMPLEMENT_CLASS_FULL(Renderer, nullptr, true, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass)
 
 template <class TransferFunction> void Renderer::Transfer(TransferFunction& transfer)
 {
@@ -97,20 +118,6 @@ void Renderer::InitializeClass()
     RegisterMessageHandler(ClassID::Renderer, kOnTransformChanged, &HandleRendererTransformChanged, kMessageParameterInt);
     RegisterMessageHandler(ClassID::Renderer, kOnLayersChanged, &HandleRendererLayersChanged, kMessageParameterNone);
     SetRendererHandleChangedCallback(&RendererMovedInScene);
-}
-
-void Renderer::PostInitializeClass()
-{
-    // Static batches without a root draw in world space.
-    GameObject* holder = static_cast<GameObject*>(Object::Produce(ClassID::GameObject));
-    s_IdentityTransform = static_cast<Transform*>(Object::Produce(ClassID::Transform));
-    if (holder != nullptr && s_IdentityTransform != nullptr)
-    {
-        holder->Reset();
-        s_IdentityTransform->Reset();
-        holder->AddComponentInternal(s_IdentityTransform);
-        holder->SetHideFlags(61);
-    }
 }
 
 void Renderer::CleanupClass()
@@ -342,7 +349,7 @@ Transform* Renderer::GetTransformForRendering() const
     {
         if (Transform* root = m_StaticBatchRoot.Get())
             return root;
-        return s_IdentityTransform;
+        return GetIdentityTransform();
     }
     GameObject* gameObject = GetGameObjectPtr();
     return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransform()) : nullptr;
@@ -387,6 +394,8 @@ void Renderer::RefreshSceneNode()
     node.lodManagerIndex = 0;
     node.lodGroupIndex = 0;
     node.lodMask = 0;
+    if (m_LODGroup != nullptr)
+        m_LODGroup->GetLODInfoForRenderer(*this, node.lodGroupIndex, node.lodMask);
 }
 
 void ProcessPendingRendererUpdates()

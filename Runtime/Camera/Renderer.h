@@ -9,6 +9,7 @@
 #include "Runtime/Lighting/OwnedListNode.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 
+class LODGroup;
 class Renderer;
 class Transform;
 
@@ -79,12 +80,14 @@ public:
     void SetLocalAABB(const AABB& bounds);
 
     void RefreshSceneNode();
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+    // Set and cleared by the LOD group that lists the renderer.
+    void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
     // Runs each pending renderer's update once, the most recently queued first.
     static void UnlinkPendingRendererList();
     bool IsPendingUpdate() const { return m_PendingNode.IsLinked(); }
 
     static void InitializeClass();
-    static void PostInitializeClass();
     static void CleanupClass();
 
 protected:
@@ -97,6 +100,7 @@ private:
     std::vector<PPtr<Object>> m_Materials;
     std::vector<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
+    LODGroup* m_LODGroup = nullptr;
     PendingRendererNode m_PendingNode;
     uint8_t m_Enabled = 1;
     uint8_t m_VisibleInScene = 1;

@@ -172,7 +172,8 @@ void RendererScene::UpdateDirtyBounds()
         RendererNode& node = m_Nodes[size_t(index)];
         if (!node.boundsDirty)
             continue;
-        if (node.renderer != nullptr)
+        // A renderer whose removal waits may be gone already.
+        if (node.renderer != nullptr && !node.pendingRemoval)
             m_Bounds[size_t(index)] = node.renderer->GetWorldAABB();
         node.boundsDirty = 0;
     }

@@ -233,6 +233,9 @@ void SetupForwardBaseLights(GfxDevice& device, const ForwardLightBlock& block, b
         const Light& light = *block.mainLight->light;
         const Vector3f direction = -light.GetForward();
         SetBuiltinVectorByName(device, "_WorldSpaceLightPos0", Vector4f(direction.x, direction.y, direction.z, 0.0f));
+        int matrixIndex = -1;
+        if (IsBuiltinMatrixName("_LightMatrix0", &matrixIndex))
+            light.ComputeLightMatrix(light.GetWorldToLocalMatrix(), device.GetBuiltinMatrix(matrixIndex));
         const ColorRGBAf& c = light.GetFinalColor();
         SetBuiltinVectorByName(device, "_LightColor0", Vector4f(c.r, c.g, c.b, c.a));
     }

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
+#include "Runtime/Lighting/BuiltinVectorByName.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 
@@ -255,6 +256,22 @@ void Light::BuildVertexLightRecord(VertexLightRecord& out) const
     }
     out.color = m_FinalColor;
     out.range = m_Range;
+}
+
+void Light::SetupForwardAddLight(GfxDevice& device, float multiplier) const
+{
+    if (m_Type == kLightDirectional)
+    {
+        const Vector3f direction = -GetForward();
+        SetBuiltinVectorByName(device, "_WorldSpaceLightPos0", Vector4f(direction.x, direction.y, direction.z, 0.0f));
+    }
+    else
+        SetBuiltinVectorByName(device, "_WorldSpaceLightPos0", Vector4f(m_WorldPosition.x, m_WorldPosition.y, m_WorldPosition.z, 1.0f));
+    int matrixIndex = -1;
+    if (IsBuiltinMatrixName("_LightMatrix0", &matrixIndex))
+        ComputeLightMatrix(m_WorldToLocal, device.GetBuiltinMatrix(matrixIndex));
+    const ColorRGBAf& c = m_FinalColor;
+    SetBuiltinVectorByName(device, "_LightColor0", Vector4f(c.r * multiplier, c.g * multiplier, c.b * multiplier, c.a * multiplier));
 }
 
 void Light::UpdateTransformCache()

@@ -75,6 +75,7 @@ struct VertexLightRecord
     int32_t type = kLightDirectional;
 };
 
+class GfxDevice;
 class Light;
 
 typedef OwnedListNode<Light> LightListNode;
@@ -145,6 +146,9 @@ public:
     float GetImportance() const;
     void ComputeLightMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const;
     void BuildVertexLightRecord(VertexLightRecord& out) const;
+    // One additive pass: position or direction, light matrix and colour x
+    // multiplier into the device's built-in values.
+    void SetupForwardAddLight(GfxDevice& device, float multiplier) const;
 
     // Refreshes the cached matrix and position from the transform.
     void UpdateTransformCache();

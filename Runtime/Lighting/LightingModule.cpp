@@ -2,6 +2,7 @@
 
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/Skybox.h"
 
 namespace
 {
@@ -9,6 +10,7 @@ void RegisterLightingClasses()
 {
     RegisterClassCallbacks_Light();
     RegisterClassCallbacks_RenderSettings();
+    RegisterClassCallbacks_Skybox();
 }
 } // namespace
 

@@ -7,16 +7,6 @@
 // with no settings of their own; each area replaces its class here with the
 // real one, under the same name and class ID.
 
-class GraphicsSettings : public GlobalGameManager
-{
-    VELKO_DECLARE_OBJECT_CLASS(GraphicsSettings, GlobalGameManager)
-    VELKO_DECLARE_OBJECT_SERIALIZE(GraphicsSettings)
-
-public:
-    GraphicsSettings(MemLabelIdentifier label, ObjectCreationMode mode);
-    ~GraphicsSettings() override;
-};
-
 class CloudWebServicesManager : public GlobalGameManager
 {
     VELKO_DECLARE_OBJECT_CLASS(CloudWebServicesManager, GlobalGameManager)
@@ -27,18 +17,12 @@ public:
     ~CloudWebServicesManager() override;
 };
 
-template <class TransferFunction> void GraphicsSettings::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-}
-
 template <class TransferFunction> void CloudWebServicesManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
 }
 
-VELKO_DECLARE_CLASS_CALLBACKS(GraphicsSettings)
 VELKO_DECLARE_CLASS_CALLBACKS(CloudWebServicesManager)
 
-// Adds the two classes' callbacks to the start-up list.
+// Adds the class's callbacks to the start-up list.
 void RegisterPlaceholderManagerClasses();

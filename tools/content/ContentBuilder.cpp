@@ -26,6 +26,8 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Player/PlayerModule.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
@@ -301,6 +303,8 @@ const EngineModule* const kContentModules[] = {
     &kShadersModule,
     &kTexturesModule,
     &kMeshesModule,
+    &kLightingModule,
+    &kCameraModule,
     &kAudioModule,
     &kGameModule,
 };

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Lighting/Skybox.h"
 #include "tests/Support/TestWorld.h"
 
 namespace
@@ -100,6 +101,12 @@ Camera& CameraTest::MakeCamera(const Vector3f& position, const Quaternionf& rota
     transform.SetRotation(rotation);
     AddComponentsByName(gameObject, "Camera", nullptr);
     return *gameObject.QueryComponent<Camera>();
+}
+
+void CameraTest::GiveSky(Camera& camera, int32_t material)
+{
+    AddComponentsByName(camera.GetGameObject(), "Skybox", nullptr);
+    camera.GetGameObject().QueryComponent<Skybox>()->SetMaterialInstanceID(material);
 }
 
 TestBoxRenderer& CameraTest::MakeBox(const char* name, const Vector3f& position, bool withLog)

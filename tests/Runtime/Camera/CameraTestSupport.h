@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Math/Quaternion.h"
@@ -59,6 +60,8 @@ protected:
 
     GameObject& MakeGameObject(const char* name);
     Camera& MakeCamera(const Vector3f& position = Vector3f::zero, const Quaternionf& rotation = Quaternionf::identity);
+    // A Skybox component with that material on the camera's game object.
+    void GiveSky(Camera& camera, int32_t material = 77);
     // An active box renderer at the position, in the scene after the pending updates.
     TestBoxRenderer& MakeBox(const char* name, const Vector3f& position, bool withLog = false);
 

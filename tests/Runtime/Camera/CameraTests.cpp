@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 
@@ -188,4 +189,45 @@ TEST_F(CameraTest, CamerasRenderInDepthOrderAndEqualDepthsInAddingOrder)
     EXPECT_EQ(cameras[2], &c);
     c.SetEnabled(false);
     EXPECT_EQ(GetRenderManager().GetScreenCameras().size(), 2u);
+}
+
+namespace
+{
+// Disables another camera from its own render, as a script may.
+class CameraSwitchServices : public RenderLoopServices
+{
+public:
+    bool DescribeMaterial(int32_t id, RenderMaterialInfo& out) override
+    {
+        out = RenderMaterialInfo();
+        out.materialID = id;
+        return true;
+    }
+    bool SetPass(const QueuedObject&, int) override { return true; }
+    void DrawObject(const QueuedObject&) override {}
+    void DrawSkybox(Camera& camera, int32_t) override
+    {
+        rendered.push_back(&camera);
+        if (toDisable != nullptr)
+            toDisable->SetEnabled(false);
+    }
+    std::vector<Camera*> rendered;
+    Camera* toDisable = nullptr;
+};
+} // namespace
+
+TEST_F(CameraTest, ACameraDisabledDuringTheWalkIsSkippedAndLeavesAfterIt)
+{
+    CameraSwitchServices services;
+    SetRenderLoopServices(&services);
+    Camera& first = MakeCamera();
+    Camera& second = MakeCamera();
+    GiveSky(first);
+    GiveSky(second);
+    second.SetDepth(1.0f);
+    services.toDisable = &second;
+    GetRenderManager().RenderCameras();
+    SetRenderLoopServices(nullptr);
+    EXPECT_EQ(services.rendered, (std::vector<Camera*>{&first}));
+    EXPECT_EQ(GetRenderManager().GetScreenCameras(), (std::vector<Camera*>{&first}));
 }

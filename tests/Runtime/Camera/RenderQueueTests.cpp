@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Lighting/Skybox.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 
 namespace
@@ -46,7 +47,7 @@ public:
         return true;
     }
     void DrawObject(const QueuedObject&) override { log.push_back(current); }
-    void DrawSkybox(Camera&) override { log.push_back("skybox"); }
+    void DrawSkybox(Camera&, int32_t material) override { log.push_back("skybox " + std::to_string(material)); }
 };
 
 class QueueCallbackLog : public RenderQueueCallback
@@ -203,6 +204,7 @@ TEST_F(RenderQueueTest, TheLoopDrawsOpaqueThenSkyThenTransparentWithQueueCallbac
     GfxDeviceRecording device(true);
     SetGfxDevice(&device);
     Camera& camera = MakeCamera();
+    GiveSky(camera);
     MakeMaterialBox("glass near", Vector3f(0, 0, 3), 2);
     MakeMaterialBox("glass far", Vector3f(0, 0, 30), 2);
     MakeMaterialBox("wall", Vector3f(0, 0, 20), 1);
@@ -219,7 +221,7 @@ TEST_F(RenderQueueTest, TheLoopDrawsOpaqueThenSkyThenTransparentWithQueueCallbac
     GetRenderManager().RemoveQueuedRenderObject(&projector);
     SetGfxDevice(nullptr);
 
-    EXPECT_EQ(m_Services.log, (std::vector<std::string>{"statue pass 0", "wall pass 0", "statue pass 1", "skybox", "queue 2501", "queue 3000",
+    EXPECT_EQ(m_Services.log, (std::vector<std::string>{"statue pass 0", "wall pass 0", "statue pass 1", "skybox 77", "queue 2501", "queue 3000",
                                                          "glass far pass 0", "glass near pass 0"}));
     EXPECT_EQ(device.CountLogged("Clear"), 1);
 }
@@ -237,4 +239,21 @@ TEST_F(RenderQueueTest, AnEmptyListStillRunsTheQueueCallbacksOfItsRange)
     GetRenderManager().RemoveQueuedRenderObject(&early);
     GetRenderManager().RemoveQueuedRenderObject(&late);
     EXPECT_EQ(m_Services.log, (std::vector<std::string>{"queue 1000", "queue 4000"}));
+}
+
+TEST_F(RenderQueueTest, TheSkyComesFromTheCamerasSkyboxWhileEnabled)
+{
+    Camera& camera = MakeCamera();
+    CullResults results = Cull(camera);
+    camera.Render(results);
+    // No sky material anywhere: nothing is drawn.
+    EXPECT_TRUE(m_Services.log.empty());
+    GiveSky(camera, 5);
+    camera.Render(results);
+    camera.GetGameObject().QueryComponent<Skybox>()->SetEnabled(false);
+    camera.Render(results);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.GetGameObject().QueryComponent<Skybox>()->SetEnabled(true);
+    camera.Render(results);
+    EXPECT_EQ(m_Services.log, (std::vector<std::string>{"skybox 5"}));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Lighting/ForwardLights.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
@@ -145,4 +147,41 @@ TEST_F(ForwardLightTest, ImportanceAddsTheRenderModeBias)
     EXPECT_FLOAT_EQ(ComputeLightImportance(record, Vector3f::zero), 1000.0f + 1.0f / 26.0f);
     record.renderMode = kLightRenderNotImportant;
     EXPECT_FLOAT_EQ(ComputeLightImportance(record, Vector3f::zero), -1000.0f + 1.0f / 26.0f);
+}
+
+namespace
+{
+Vector4f ReadDeviceVector(GfxDevice& device, const char* name)
+{
+    int index = -1;
+    EXPECT_TRUE(IsBuiltinVectorName(name, &index)) << name;
+    return index >= 0 ? device.GetBuiltinVector(index) : Vector4f();
+}
+} // namespace
+
+TEST_F(ForwardLightTest, TheBasePassLoadsFourVertexLightsWithTheCrossFadeWeight)
+{
+    Light& light = MakeLight(kLightPoint, Vector3f(1, 2, 3));
+    light.SetColor(ColorRGBAf(1, 1, 1, 1));
+    RankedSet set = MakeRanked(light, {5, 4, 3.9f, 1, 0.5f});
+    for (ActiveLight& record : set.lights.lights)
+        record.position = light.GetWorldPosition();
+    LightContext context;
+    context.pixelLightLimit = 2;
+    std::vector<uint8_t> buffer;
+    const ForwardLightBlock& block =
+        GetForwardLightBlock(buffer, AssignForwardLights(buffer, set.ranked.data(), 5, set.lights, ForwardLightTarget(), context));
+    GfxDeviceRecording device(false);
+    bool vertexLightsOn = false;
+    SetupForwardBaseLights(device, block, vertexLightsOn);
+    EXPECT_TRUE(vertexLightsOn);
+    EXPECT_EQ(ReadDeviceVector(device, "velko_4LightPosX0"), Vector4f(1, 1, 1, 1));
+    EXPECT_NEAR(ReadDeviceVector(device, "velko_4LightAtten0").x, 0.25f, 1e-6f);
+    // The first vertex light is the cut pixel light at 1 - fade.
+    EXPECT_NEAR(ReadDeviceVector(device, "velko_LightColor0").x, 1.0f - block.lastAddLightFade, 1e-5f);
+    EXPECT_EQ(ReadDeviceVector(device, "_LightColor0"), Vector4f(0, 0, 0, 0));
+
+    light.SetupForwardAddLight(device, 0.5f);
+    EXPECT_EQ(ReadDeviceVector(device, "_WorldSpaceLightPos0"), Vector4f(1, 2, 3, 1));
+    EXPECT_EQ(ReadDeviceVector(device, "_LightColor0"), Vector4f(0.5f, 0.5f, 0.5f, 0.5f));
 }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+
+// A built-in light shader of a deferred path; the mode is kept and nothing
+// reads it.
+struct BuiltinShaderSettings
+{
+    PPtr<Object> m_Shader;
+    int32_t m_Mode = 1;
+
+    DECLARE_SERIALIZE(BuiltinShaderSettings)
+};
+
+template <class TransferFunction> void BuiltinShaderSettings::Transfer(TransferFunction& transfer)
+{
+    // The mode comes first in every stored form.
+    TRANSFER(m_Mode);
+    TRANSFER(m_Shader);
+}
+
+// The project's render-pipeline settings, a global manager read from
+// "mainData": the deferred paths' light shaders, the shaders that stay
+// loaded, and the variant collections to warm up. Its class start-up makes
+// the render manager and its clean-up destroys it.
+class GraphicsSettings : public GlobalGameManager
+{
+    VELKO_DECLARE_OBJECT_CLASS(GraphicsSettings, GlobalGameManager)
+    VELKO_DECLARE_OBJECT_SERIALIZE(GraphicsSettings)
+
+public:
+    GraphicsSettings(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~GraphicsSettings() override;
+
+    void ResetDefaults();
+    void Reset() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    const BuiltinShaderSettings& GetDeferred() const { return m_Deferred; }
+    const BuiltinShaderSettings& GetLegacyDeferred() const { return m_LegacyDeferred; }
+    const std::vector<PPtr<Object>>& GetAlwaysIncludedShaders() const { return m_AlwaysIncludedShaders; }
+    const std::vector<PPtr<Object>>& GetPreloadedShaders() const { return m_PreloadedShaders; }
+
+private:
+    BuiltinShaderSettings m_Deferred;
+    BuiltinShaderSettings m_LegacyDeferred;
+    std::vector<PPtr<Object>> m_AlwaysIncludedShaders;
+    std::vector<PPtr<Object>> m_PreloadedShaders;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(GraphicsSettings)
+
+// Null before the global managers are loaded.
+GraphicsSettings* GetGraphicsSettingsPtr();
+GraphicsSettings& GetGraphicsSettings();

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/LODGroupSet.h"
+#include "Runtime/Camera/Renderer.h"
+
+struct LODRenderer
+{
+    PPtr<Renderer> renderer;
+
+    DECLARE_SERIALIZE(LODRenderer)
+};
+
+template <class TransferFunction> void LODRenderer::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(renderer);
+}
+
+struct LOD
+{
+    float screenRelativeHeight = 0.0f;
+    float fadeTransitionWidth = 0.0f;
+    std::vector<LODRenderer> renderers;
+
+    DECLARE_SERIALIZE(LOD)
+};
+
+template <class TransferFunction> void LOD::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(screenRelativeHeight);
+    TRANSFER(fadeTransitionWidth);
+    TRANSFER(renderers);
+}
+
+// Up to eight levels of detail, each a list of renderers drawn while the
+// object's height on screen lies in the level's band. Registered with the
+// global level-of-detail set while its game object is active.
+class LODGroup : public Component
+{
+    VELKO_DECLARE_OBJECT_CLASS(LODGroup, Component)
+    VELKO_DECLARE_OBJECT_SERIALIZE(LODGroup)
+
+public:
+    LODGroup(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~LODGroup() override;
+
+    void Reset() override;
+    void ResetDefaults();
+    void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void Deactivate(DeactivateOperation operation) override;
+    void WillDestroyComponent() override;
+
+    static void InitializeClass();
+
+    void SetLODs(const std::vector<LOD>& lods);
+    const std::vector<LOD>& GetLODs() const { return m_LODs; }
+    void SetSize(float size) { m_Size = size; }
+    void SetFadeMode(int mode) { m_FadeMode = mode; }
+    void SetEnabled(bool enabled);
+    int GetManagerIndex() const { return m_ManagerIndex; }
+
+    void RegisterWithManager();
+    void UnregisterFromManager();
+    void RemoveRendererFromList(Renderer* renderer);
+    // The group's index in the set and the mask of the levels naming the renderer.
+    void GetLODInfoForRenderer(const Renderer& renderer, uint16_t& groupIndex, uint32_t& mask) const;
+    void TransformChanged(int flags);
+
+private:
+    LODGroupDesc MakeDesc() const;
+    void RegisterRenderers();
+    void ClearRenderers();
+
+    Vector3f m_LocalReferencePoint;
+    float m_Size = 1.0f;
+    int32_t m_FadeMode = kLODFadeNone;
+    bool m_AnimateCrossFading = false;
+    std::vector<LOD> m_LODs;
+    int m_ManagerIndex = -1;
+    uint8_t m_Enabled = 1;
+    std::vector<Renderer*> m_Renderers;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(LODGroup)
+
+// The global level-of-detail set of the LOD groups (manager index 0).
+LODGroupSet& GetLODGroupManager();

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
+
+namespace
+{
+// Streams an object out and into a fresh object of its class, through the
+// plain read and through the checked read of its own type tree.
+template <class T> void RoundTrip(T& source, T*& plainCopy, T*& checkedCopy)
+{
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(source), bytes, 0));
+    plainCopy = static_cast<T*>(Object::Produce(source.GetClassID()));
+    ASSERT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(*plainCopy), bytes, 0));
+
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
+    static_cast<Object&>(source).VirtualRedirectTransfer(generate);
+    checkedCopy = static_cast<T*>(Object::Produce(source.GetClassID()));
+    MemoryCacheReader cacher(bytes);
+    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, checkedCopy->GetMemoryLabel());
+    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    static_cast<Object*>(checkedCopy)->VirtualRedirectTransfer(read);
+    read.GetCachedReader().End();
+    EXPECT_FALSE(read.HasReadError());
+}
+} // namespace
+
+using CameraTransferTest = CameraTest;
+
+TEST_F(CameraTransferTest, CameraSettingsSurviveBothReads)
+{
+    Camera& camera = MakeCamera();
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 1.0f));
+    camera.SetNormalizedViewportRect(Rectf(0.25f, 0, 0.5f, 1));
+    camera.SetFieldOfView(45.0f);
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(3.5f);
+    camera.SetDepth(2.0f);
+    camera.SetCullingMask(0x00FF00FFu);
+    Camera* plain = nullptr;
+    Camera* checked = nullptr;
+    RoundTrip(camera, plain, checked);
+    for (Camera* copy : {plain, checked})
+    {
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetClearFlags(), kClearSolidColor);
+        EXPECT_EQ(copy->GetBackgroundColor(), ColorRGBAf(0.1f, 0.2f, 0.3f, 1.0f));
+        EXPECT_EQ(copy->GetNormalizedViewportRect(), Rectf(0.25f, 0, 0.5f, 1));
+        EXPECT_EQ(copy->GetFieldOfView(), 45.0f);
+        EXPECT_TRUE(copy->GetOrthographic());
+        EXPECT_EQ(copy->GetOrthographicSize(), 3.5f);
+        EXPECT_EQ(copy->GetDepth(), 2.0f);
+        EXPECT_EQ(copy->GetCullingMask(), 0x00FF00FFu);
+        DeleteObjectUnderLock(copy);
+    }
+}
+
+TEST_F(CameraTransferTest, LightAndRenderSettingsSurviveBothReads)
+{
+    GameObject& holder = MakeGameObject("Light");
+    AddComponentsByName(holder, "Light", nullptr);
+    Light& light = *holder.QueryComponent<Light>();
+    light.SetType(kLightSpot);
+    light.SetColor(ColorRGBAf(1, 0.5f, 0.25f, 1));
+    light.SetIntensity(2.0f);
+    light.SetRange(7.0f);
+    light.SetRenderMode(kLightRenderImportant);
+    light.SetCullingMask(1u << 9);
+    Light* plain = nullptr;
+    Light* checked = nullptr;
+    RoundTrip(light, plain, checked);
+    for (Light* copy : {plain, checked})
+    {
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetType(), kLightSpot);
+        EXPECT_EQ(copy->GetColor(), ColorRGBAf(1, 0.5f, 0.25f, 1));
+        EXPECT_EQ(copy->GetIntensity(), 2.0f);
+        EXPECT_EQ(copy->GetRange(), 7.0f);
+        EXPECT_EQ(copy->GetRenderMode(), kLightRenderImportant);
+        EXPECT_EQ(copy->GetCullingMask(), 1u << 9);
+        DeleteObjectUnderLock(copy);
+    }
+
+    RenderSettings* settings = static_cast<RenderSettings*>(Object::Produce(ClassID::RenderSettings));
+    settings->Reset();
+    settings->SetUseFog(true);
+    settings->SetFogMode(kFogLinear);
+    settings->SetLinearFogEnd(80.0f);
+    settings->SetAmbientSkyColor(ColorRGBAf(0.3f, 0.4f, 0.5f, 1));
+    settings->SetSkyboxMaterialInstanceID(1234);
+    RenderSettings* plainSettings = nullptr;
+    RenderSettings* checkedSettings = nullptr;
+    RoundTrip(*settings, plainSettings, checkedSettings);
+    for (RenderSettings* copy : {plainSettings, checkedSettings})
+    {
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->GetUseFog());
+        EXPECT_EQ(copy->GetFogMode(), kFogLinear);
+        EXPECT_EQ(copy->GetLinearFogEnd(), 80.0f);
+        EXPECT_EQ(copy->GetAmbientSkyColor(), ColorRGBAf(0.3f, 0.4f, 0.5f, 1));
+        EXPECT_EQ(copy->GetSkyboxMaterialInstanceID(), 1234);
+        DeleteObjectUnderLock(copy);
+    }
+    DeleteObjectUnderLock(settings);
+}
