@@ -243,3 +243,20 @@ TEST_F(PhysicsScene, ConstantForcePushesInTheBodyFrame)
     EXPECT_EQ(rocket.QueryComponent<Rigidbody>()->GetVelocity().x, 0.0f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(PhysicsScene, KinematicBodiesFollowTargetsAndRefuseBadRotations)
+{
+    GameObject& lift = Make("lift", Vector3f(0, 0, 0), "BoxCollider", "Rigidbody");
+    Rigidbody& body = *lift.QueryComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    body.MovePosition(Vector3f(0, 2, 0));
+    Step(1);
+    Transform& transform = *static_cast<Transform*>(lift.GetTransform());
+    EXPECT_NEAR(transform.GetPosition().y, 2.0f, 1e-5f) << "a moved kinematic body writes its pose back";
+    body.MoveRotation(Quaternionf(0, 0, 0, 2));
+    Step(1);
+    EXPECT_NEAR(transform.GetRotation().w, 1.0f, 1e-5f) << "a rotation that is not unit length is refused";
+}
+} // namespace
