@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr int32_t kSlot = 1;
+constexpr int32_t kDeathSlot = 1;
 
 struct DeathCase
 {
@@ -55,7 +55,7 @@ TEST(DeathDecisionTest, OutcomeByKarmaEssencesFawnsModeAndForm)
         DeathContext context;
         context.hasFawn = c.fawn;
 
-        const DeathDecision decision = DecideDeath(preferences, kSlot, context);
+        const DeathDecision decision = DecideDeath(preferences, kDeathSlot, context);
         EXPECT_EQ(decision.outcome, c.outcome) << DeathOutcomeName(decision.outcome);
         EXPECT_EQ(decision.fadeMessage, c.fade);
         EXPECT_EQ(decision.disableCondition, c.disables);
@@ -87,13 +87,13 @@ TEST(DeathDecisionTest, EarlyAndRepeatedDeathsChangeNothing)
     preferences.ints["deerType1"] = 3;
     DeathContext early;
     early.engineTime = 5.0f;
-    EXPECT_EQ(DecideDeath(preferences, kSlot, early).outcome, DeathOutcome::kTeleport);
+    EXPECT_EQ(DecideDeath(preferences, kDeathSlot, early).outcome, DeathOutcome::kTeleport);
     EXPECT_EQ(preferences.ints["killedInSpikes1"], 0);
     EXPECT_EQ(preferences.ints["deerType1"], 3);
 
     DeathContext again;
     again.alreadyDead = true;
-    EXPECT_EQ(DecideDeath(preferences, kSlot, again).outcome, DeathOutcome::kIgnored);
+    EXPECT_EQ(DecideDeath(preferences, kDeathSlot, again).outcome, DeathOutcome::kIgnored);
     EXPECT_EQ(preferences.ints["deerType1"], 3);
 }
 
@@ -102,11 +102,11 @@ TEST(DeathDecisionTest, NetworkedDeathsSpectateOrStayWithTheOwner)
     MemoryPreferences preferences;
     DeathContext owner;
     owner.networked = true;
-    EXPECT_EQ(DecideDeath(preferences, kSlot, owner).outcome, DeathOutcome::kSpectate);
+    EXPECT_EQ(DecideDeath(preferences, kDeathSlot, owner).outcome, DeathOutcome::kSpectate);
     DeathContext copy = owner;
     copy.ownedHere = false;
     preferences.ints["lifeEssence1"] = 1;
-    EXPECT_EQ(DecideDeath(preferences, kSlot, copy).outcome, DeathOutcome::kRemoteCopy);
+    EXPECT_EQ(DecideDeath(preferences, kDeathSlot, copy).outcome, DeathOutcome::kRemoteCopy);
     EXPECT_EQ(preferences.ints["lifeEssence1"], 1) << "only the owner spends the essence";
 }
 

@@ -20,12 +20,12 @@ struct RecordedEvents final : ConditionEvents
     std::vector<std::pair<std::string, float>> sent;
 };
 
-constexpr int32_t kSlot = 2;
+constexpr int32_t kConditionSlot = 2;
 
 struct ConditionRig
 {
     ConditionRig(int32_t health, float hunger, float energy, int32_t coinValue = 1)
-        : condition(preferences, kSlot, &events, [this] { return coin; }), coin(coinValue)
+        : condition(preferences, kConditionSlot, &events, [this] { return coin; }), coin(coinValue)
     {
         preferences.ints["health2"] = health;
         preferences.floats["hunger2"] = hunger;
@@ -218,7 +218,7 @@ TEST(DeerConditionTest, ADeathInSpikesTeleportsAtStart)
     MemoryPreferences preferences;
     RecordedEvents events;
     preferences.ints["killedInSpikes2"] = 1;
-    DeerCondition condition(preferences, kSlot, &events);
+    DeerCondition condition(preferences, kConditionSlot, &events);
     condition.Start();
     EXPECT_EQ(events.Count("teleport"), 1);
     EXPECT_EQ(preferences.ints["killedInSpikes2"], 0);
