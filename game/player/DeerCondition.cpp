@@ -5,9 +5,8 @@
 #include "game/player/GrowthStages.h"
 #include "game/world/SlotKeys.h"
 
-DeerCondition::DeerCondition(SlotPreferences& preferences, int32_t slot, ConditionEvents* events,
-                             std::function<int32_t()> coin)
-    : m_Preferences(preferences), m_Slot(slot), m_Events(events), m_Coin(std::move(coin))
+DeerCondition::DeerCondition(SlotPreferences& preferences, int32_t slot, ConditionEvents* events, CoinFunction coin)
+    : m_Preferences(preferences), m_Slot(slot), m_Events(events), m_Coin(coin)
 {
 }
 
@@ -145,7 +144,7 @@ void DeerCondition::OnDamage(int32_t amount)
     {
         if (m_HighDefense)
         {
-            if (m_Coin && m_Coin() == 1)
+            if (m_Coin != nullptr && m_Coin() == 1)
                 m_Health -= amount;
         }
         else

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class SlotPreferences;
@@ -32,9 +31,11 @@ public:
     static constexpr float kPineconeTime = 30.0f;
     static constexpr int32_t kFull = 10;
 
-    // `coin` draws 0 or 1 for the pinecone's halved hits.
-    DeerCondition(SlotPreferences& preferences, int32_t slot, ConditionEvents* events = nullptr,
-                  std::function<int32_t()> coin = {});
+    // Draws 0 or 1 for the pinecone's halved hits. A plain function: the
+    // condition lives inside script objects, which are never destroyed.
+    using CoinFunction = int32_t (*)();
+
+    DeerCondition(SlotPreferences& preferences, int32_t slot, ConditionEvents* events = nullptr, CoinFunction coin = nullptr);
 
     // Loads the four values from the slot and starts the start-up shield.
     void Start();
@@ -76,7 +77,7 @@ private:
     SlotPreferences& m_Preferences;
     int32_t m_Slot;
     ConditionEvents* m_Events;
-    std::function<int32_t()> m_Coin;
+    CoinFunction m_Coin;
 
     int32_t m_Health = kFull;
     float m_Hunger = kFull;

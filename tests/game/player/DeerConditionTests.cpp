@@ -22,11 +22,19 @@ struct RecordedEvents final : ConditionEvents
 
 constexpr int32_t kConditionSlot = 2;
 
+// The coin the pinecone's hits draw.
+int32_t s_Coin = 1;
+int32_t DrawCoin()
+{
+    return s_Coin;
+}
+
 struct ConditionRig
 {
     ConditionRig(int32_t health, float hunger, float energy, int32_t coinValue = 1)
-        : condition(preferences, kConditionSlot, &events, [this] { return coin; }), coin(coinValue)
+        : condition(preferences, kConditionSlot, &events, &DrawCoin)
     {
+        s_Coin = coinValue;
         preferences.ints["health2"] = health;
         preferences.floats["hunger2"] = hunger;
         preferences.floats["energy2"] = energy;
@@ -43,7 +51,6 @@ struct ConditionRig
     MemoryPreferences preferences;
     RecordedEvents events;
     DeerCondition condition;
-    int32_t coin;
 };
 } // namespace
 
@@ -142,11 +149,11 @@ TEST(DeerConditionTest, ItemEffectsShapeDamage)
     pinecone.condition.OnDamage(4);
     EXPECT_EQ(pinecone.condition.Health(), 10) << "the coin came up 0";
     pinecone.Run(0.12f);
-    pinecone.coin = 1;
+    s_Coin = 1;
     pinecone.condition.OnDamage(4);
     EXPECT_EQ(pinecone.condition.Health(), 6);
     pinecone.Run(31.0f);
-    pinecone.coin = 0;
+    s_Coin = 0;
     pinecone.condition.OnDamage(1);
     EXPECT_LT(pinecone.condition.Health(), 10) << "the pinecone wore off after 30 s";
 }
