@@ -1,6 +1,6 @@
 // The deer in the game, as a separate player process: a new game, the deer
-// runs right through the generated blocks, jumps, and its condition is in
-// the slot's keys when the player has quit.
+// runs right through the generated blocks, jumps, and its condition and the
+// hour of the day are in the slot's keys when the player has quit.
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -40,4 +40,7 @@ TEST(DeerRun, RunsJumpsAndKeepsItsConditionInTheSlot)
     EXPECT_EQ(value.integer, 10);
     ASSERT_TRUE(stored.GetValue("experience1", value));
     EXPECT_EQ(value.integer, 2) << "a point for each of the two jumps";
+    // The scene's ten-minute day started at 8:00; 25 s later it is about 9:00.
+    ASSERT_TRUE(stored.GetValue("startTime1", value));
+    EXPECT_NEAR(value.real, 9.0, 0.3);
 }
