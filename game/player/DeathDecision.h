@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class SlotPreferences;
+
+// How a death ends. The scene fader's message follows from it.
+enum class DeathOutcome
+{
+    kTeleport,       // too early in the scene: the deer is moved and lives on
+    kIgnored,        // already dying
+    kRevive,         // a life essence brings it back
+    kFawnContinues,  // the furthest fawn takes over
+    kDeathScene,     // mostly light karma
+    kPunish,         // mostly dark karma with a recorded kill: reborn as that animal
+    kReturnToSave,   // normal mode: back to the save point
+    kDeleteGame,     // hardcore: the slot is wiped
+    kNoFade,         // a fawn in an unknown game mode: the condition just stops
+    kSpectate,       // networked owner: the deer leaves the game
+    kRemoteCopy,     // networked copy of someone else's deer: nothing more here
+};
+
+struct DeathContext
+{
+    float engineTime = 100.0f;
+    bool alreadyDead = false;
+    bool networked = false;
+    bool ownedHere = true;
+    // The furthest fawn to the right, if any stands at x > 0.
+    bool hasFawn = false;
+};
+
+struct DeathDecision
+{
+    DeathOutcome outcome;
+    // "doFade", "doPunishFade", "deerReturnFade", "doDeleteFade" or empty.
+    std::string fadeMessage;
+    // The condition component disables itself.
+    bool disableCondition = false;
+};
+
+// Decides the outcome of a death and writes the slot keys it changes: the
+// fresh life's values, the fawn's stage, the reincarnation, the spent essence.
+// The karma of a mostly light death is left as it stands: copying the dark
+// value over the light one would erase what the player earned.
+DeathDecision DecideDeath(SlotPreferences& preferences, int32_t slot, const DeathContext& context);
+
+// The dark share of the slot's karma: near 0 mostly light, near 1 mostly dark.
+float DarkKarmaShare(float darkKarma, float lightKarma);
+
+const char* DeathOutcomeName(DeathOutcome outcome);

@@ -1,0 +1,112 @@
+#include "game/player/DeerMotion.h"
+
+#include <algorithm>
+#include <cmath>
+
+void DeerMotion::ApplyGravity(const DeerMotionInput& input, float dt)
+{
+    if (input.grounded)
+    {
+        // Pressed into the ground so that the controller stays grounded.
+        m_VelY = -1.0f;
+        m_JumpCounter = 0.0f;
+        return;
+    }
+    m_JumpCounter += dt;
+    const bool heldRise = m_HoldingJump && m_VelY > 0.0f;
+    const float k = usingLotus ? (heldRise ? -15.0f : -30.0f) : (heldRise ? -25.0f : -50.0f);
+    m_VelY += dt * gravity * k / underwaterHeight;
+    m_VelY = std::max(m_VelY, -50.0f);
+    if (underwaterHeight != 1.0f || usingFeather)
+        m_VelY = std::max(m_VelY, -4.0f);
+    if (usingWings)
+        m_VelY = std::max(m_VelY, -10.0f);
+}
+
+void DeerMotion::Head(bool left, float controllerVelocityX, float speed)
+{
+    m_Left = left;
+    m_Right = !left;
+    m_OldVelX = controllerVelocityX;
+    m_VelX = left ? -speed : speed;
+}
+
+void DeerMotion::StartLeft(float controllerVelocityX)
+{
+    if (m_Left)
+        return;
+    Head(true, controllerVelocityX, runSpeed * coffeeSpeed / underwaterHeight);
+    m_GoTime = 0.0f;
+}
+
+void DeerMotion::StartRight(float controllerVelocityX)
+{
+    if (m_Right)
+        return;
+    Head(false, controllerVelocityX, runSpeed * coffeeSpeed / underwaterHeight);
+    m_GoTime = 0.0f;
+}
+
+void DeerMotion::Stop(float controllerVelocityX)
+{
+    if (m_VelX == 0.0f)
+        return;
+    runSpeed = origSpeed;
+    m_Left = m_Right = false;
+    m_OldVelX = controllerVelocityX;
+    m_VelX = 0.0f;
+    m_GoTime = 0.0f;
+}
+
+bool DeerMotion::PressJump(bool grounded)
+{
+    bool jumped = false;
+    if (usingWings)
+    {
+        m_VelY = jumpHeight / 1.65f;
+        jumped = true;
+    }
+    if ((m_CanSecondJump && jumpPower != 0) || underwaterHeight != 1.0f)
+    {
+        m_VelY = jumpHeight / underwaterHeight;
+        m_CanSecondJump = false;
+        jumped = true;
+    }
+    // A jump just after running off an edge still counts as from the ground.
+    if (grounded || m_JumpCounter < 0.15f)
+    {
+        m_VelY = jumpHeight / underwaterHeight;
+        if (!isToad)
+            m_CanSecondJump = true;
+        jumped = true;
+    }
+    return jumped;
+}
+
+void DeerMotion::StartDash(float controllerVelocityX)
+{
+    m_GoTime = 1.0f;
+    const float speed = 2.25f * origSpeed / (0.75f * underwaterHeight);
+    if (m_Left || m_Right)
+        Head(m_Left, controllerVelocityX, speed);
+}
+
+void DeerMotion::EndDash(float controllerVelocityX)
+{
+    m_GoTime = 0.0f;
+    m_OldVelX = controllerVelocityX;
+    m_VelX = 0.0f;
+    m_Left = m_Right = false;
+}
+
+void DeerMotion::Move(const DeerMotionInput& input, float dt, float& dx, float& dy)
+{
+    if (isToad)
+        runSpeed = 10.0f;
+    const float factor = input.axis == 0.0f ? 1.0f : std::max(std::fabs(input.axis), 0.4f);
+    m_GoTime += dt * transSpeed;
+    const float t = std::clamp(m_GoTime, 0.0f, 1.0f);
+    const float h = m_OldVelX + (m_VelX * factor - m_OldVelX) * t;
+    dx = h * dt;
+    dy = m_VelY * dt;
+}

@@ -1,0 +1,94 @@
+// The deer's controls: the arrow keys (or "a" and "d") run, space jumps, and
+// every move goes through the deer's character controller. Without one the
+// deer is moved by its transform, so a scene still plays while it lacks one.
+#include "game/GameScripts.h"
+#include "game/player/DeerMotion.h"
+#include "game/world/WorldScriptSupport.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Input/Input.h"
+#include "scripting-api/Physics/Physics.h"
+
+namespace
+{
+using namespace WorldScripts;
+using VelkoEngine::Input;
+using VelkoEngine::Vector3;
+
+Trellis::ScriptSystemType* ControllerType()
+{
+    // Absent when the physics area is not in the engine.
+    static Trellis::ScriptSystemType* type = [] {
+        ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kEngineImageName), "VelkoEngine", "CharacterController");
+        return klass != nullptr ? Trellis::GetSystemType(klass) : nullptr;
+    }();
+    return type;
+}
+
+struct playerControls : VelkoEngine::TrellisBehaviour
+{
+    float gravity = 1.25f;
+    float runSpeed = 14.0f;
+    float jumpHeight = 24.0f;
+    VelkoEngine::CharacterController* controller = nullptr;
+    DeerMotion motion;
+
+    void Start()
+    {
+        motion.gravity = gravity;
+        motion.runSpeed = runSpeed;
+        motion.origSpeed = runSpeed;
+        motion.jumpHeight = jumpHeight;
+        if (ControllerType() != nullptr)
+            controller = static_cast<VelkoEngine::CharacterController*>(GetComponent(ControllerType()));
+        Send(Find("001 - Camera/Gameplay Camera"), "getTarget", get_transform());
+    }
+
+    bool Held(const char* key, const char* other) { return Input::GetKey(Text(key)) || Input::GetKey(Text(other)); }
+
+    void Update()
+    {
+        const float dt = VelkoEngine::Time::deltaTime();
+        const bool hasController = VelkoEngine::Object::op_Implicit(controller);
+        DeerMotionInput input;
+        input.grounded = hasController ? controller->isGrounded() : true;
+        input.controllerVelocityX = hasController ? controller->velocity().x : motion.VelocityX();
+        motion.ApplyGravity(input, dt);
+
+        const bool left = Held("left", "a");
+        const bool right = Held("right", "d");
+        if (left && !right)
+            motion.StartLeft(input.controllerVelocityX);
+        else if (right && !left)
+            motion.StartRight(input.controllerVelocityX);
+        else
+            motion.Stop(input.controllerVelocityX);
+        if (Input::GetKeyDown(Text("space")))
+        {
+            motion.SetHoldingJump(true);
+            if (motion.PressJump(input.grounded))
+                Broadcast(get_gameObject(), "gotExp", Boxed<int32_t>(1));
+        }
+        if (Input::GetKeyUp(Text("space")))
+            motion.SetHoldingJump(false);
+
+        float dx = 0.0f;
+        float dy = 0.0f;
+        motion.Move(input, dt, dx, dy);
+        if (hasController)
+        {
+            controller->Move(Vector3(dx, dy, 0.0f));
+            return;
+        }
+        VelkoEngine::Transform* transform = get_transform();
+        const Vector3 position = transform->position();
+        transform->set_position(Vector3(position.x + dx, position.y, position.z));
+    }
+};
+
+const GameScript<playerControls> s_PlayerControls("playerControls", [](auto& c) {
+    c.Field("gravity", &playerControls::gravity);
+    c.Field("runSpeed", &playerControls::runSpeed);
+    c.Field("jumpHeight", &playerControls::jumpHeight);
+});
+} // namespace

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "game/player/SmartCamera.h"
+
+TEST(SmartCameraTest, FollowsWithASpringPerAxis)
+{
+    SmartCameraState state;
+    SmartCameraSettings settings;
+    settings.offsetY = 2.0f;
+    StepSmartCamera(state, settings, 10.0f, 10.0f, false, 0.0f, 0.1f);
+    EXPECT_FLOAT_EQ(state.x, 3.0f);
+    EXPECT_FLOAT_EQ(state.y, 2.4f);
+    // A long frame does not overshoot.
+    StepSmartCamera(state, settings, 10.0f, 10.0f, false, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(state.x, 10.0f);
+    EXPECT_FLOAT_EQ(state.y, 12.0f);
+}
+
+TEST(SmartCameraTest, ZoomsInOnTheThirtiethStandingFrameAndOutWhileMoving)
+{
+    SmartCameraState state;
+    SmartCameraSettings settings;
+    for (int frame = 1; frame < 30; ++frame)
+        StepSmartCamera(state, settings, 0, 0, true, 0.0f, 0.1f);
+    EXPECT_FLOAT_EQ(state.fieldOfView, 60.0f);
+    StepSmartCamera(state, settings, 0, 0, true, 0.0f, 0.1f);
+    EXPECT_FLOAT_EQ(state.fieldOfView, 60.0f + (25.0f - 60.0f) * 0.05f);
+    StepSmartCamera(state, settings, 0, 0, true, 5.0f, 0.1f);
+    EXPECT_FLOAT_EQ(state.timer, 0.0f);
+    EXPECT_GT(state.fieldOfView, 60.0f + (25.0f - 60.0f) * 0.05f);
+}
+
+TEST(SmartCameraTest, ZoomTriggerCountsFromThirtyAndCancelClearsTheOffset)
+{
+    SmartCameraState state;
+    SmartCameraSettings settings;
+    settings.offsetX = 4.0f;
+    ZoomOut(state, settings, 1.0f, 2.0f, 10.0f);
+    EXPECT_FLOAT_EQ(settings.offsetX, 1.0f);
+    StepSmartCamera(state, settings, 0, 0, true, 3.0f, 0.1f);
+    EXPECT_FLOAT_EQ(state.timer, 30.0f);
+    StepSmartCamera(state, settings, 0, 0, true, 0.0f, 0.1f);
+    EXPECT_LT(state.fieldOfView, 70.0f) << "zooms in at once toward 25 + 10";
+    CancelZoom(state, settings);
+    EXPECT_FLOAT_EQ(settings.offsetX, 0.0f);
+    EXPECT_FLOAT_EQ(state.tempZoomZ, 0.0f);
+
+    SmartCameraState standing;
+    InstantZoom(standing);
+    StepSmartCamera(standing, settings, 0, 0, true, 0.0f, 0.1f);
+    EXPECT_LT(standing.fieldOfView, 60.0f);
+}
