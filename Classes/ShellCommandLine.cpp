@@ -57,6 +57,7 @@ const std::vector<ShellSwitch>& GetShellSwitches()
         {"headless", "", "run without a window: frames from a timer, input from -input-script"},
         {"fixed-fps", "F", "run frames as fast as possible; game time advances 1/F seconds per frame"},
         {"input-script", "FILE", "replay the timed touches, keys, axes and lifecycle events in FILE"},
+        {"audio-out", "FILE", "write the sound the player makes into the WAV file FILE"},
         {"help", "", "list these switches and exit"},
     };
     return s_Switches;
@@ -135,6 +136,8 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
         }
         else if (key == "input-script")
             options.inputScript = value;
+        else if (key == "audio-out")
+            options.audioOut = value;
         else if (key == "help")
             options.help = true;
     }

@@ -17,6 +17,8 @@ struct ShellOptions
     // 0 paces frames by the display link.
     float fixedFps = 0.0f;
     std::string inputScript;
+    // The WAV file the audio goes to; empty for the device.
+    std::string audioOut;
     bool help = false;
     // Switches no entry of the table names, in order of appearance.
     std::vector<std::string> unknownSwitches;

@@ -7,6 +7,8 @@
 #include "Classes/ShellRunLoop.h"
 #include "Platform/Shell/UserDefaults.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -15,14 +17,19 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Input/InputModule.h"
+#include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/EngineRegistrations.h"
 #include "Runtime/Scripting/ScriptingModule.h"
+#include "Runtime/Shaders/BuiltinShaderValues.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Textures/TexturesModule.h"
 #include "game/GameModule.h"
 #include "scripting-api/Application/GraphicsCapsSystemInfo.h"
 #include "scripting-api/ScriptingAPIModule.h"
@@ -30,9 +37,23 @@
 namespace
 {
 // The player's engine, in dependency order.
-const EngineModule* const kPlayerModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                              &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule,
-                                              &kLightingModule,     &kCameraModule,    &kGameModule};
+const EngineModule* const kPlayerModules[] = {
+    &kObjectsModule,
+    &kInputModule,
+    &kPlayerModule,
+    &kAssetLoadingModule,
+    &kSceneManagerModule,
+    &kPhysicsModule,
+    &kScriptingModule,
+    &kScriptingAPIModule,
+    &kShadersModule,
+    &kTexturesModule,
+    &kMeshesModule,
+    &kAudioModule,
+    &kLightingModule,
+    &kCameraModule,
+    &kGameModule,
+};
 
 GLSurface* s_MainSurface = nullptr;
 
@@ -68,6 +89,19 @@ void CleanupPlayerShell()
     }
 }
 
+// -audio-out FILE: what a player would have heard goes into a WAV file. A
+// window run plays on the sound device; a run without one stays silent.
+void SelectAudioOutput()
+{
+    AudioOutputSelection selection;
+    selection.wavPath = GetFirstCommandLineValue("audio-out");
+    if (!selection.wavPath.empty())
+        selection.type = AudioKit::OutputType::kWavFile;
+    else if (HasCommandLineSwitch("batchmode") || HasCommandLineSwitch("headless") || !IsWindowSystemAvailable())
+        selection.type = AudioKit::OutputType::kNull;
+    SetAudioOutputSelection(selection);
+}
+
 // The entry's part of the shell's start-up: the preference store, the
 // graphics surface, then the engine; the shell has installed its own services
 // already.
@@ -80,7 +114,9 @@ void RegisterPlayerEngine()
     services.ShellCleanup = &CleanupPlayerShell;
     services.CheckGpuRequirements = &GetGpuNotSupportedMessage;
     services.GfxInited = &InstallGraphicsCapsSystemInfo;
+    services.SetShaderTimeValues = &SetBuiltinTimeAndColorSpaceValues;
     CreateMainSurface();
+    SelectAudioOutput();
     StartEngine(kPlayerModules);
     InitializeShaderSystem();
 }

@@ -6,7 +6,10 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
+#include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
+#include "Runtime/Textures/TexturesModule.h"
 #include "bench/BenchEngine.h"
 #include "scripting-api/ScriptingAPIModule.h"
 
@@ -22,10 +25,11 @@ void StartBenchWorld()
 
 const EngineModule kBenchWorldModule = {.name = "BenchWorld", .start = &StartBenchWorld};
 
-const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kScriptingModule,
+const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kPhysicsModule, &kScriptingModule,
                                              &kScriptingAPIModule,   &kHierarchyBenchModule,
                                              &kInstantiateDestroyBenchModule, &kLoadingBenchModule,
-                                             &kBenchWorldModule};
+                                             &kBenchWorldModule,     &kTexturesModule,
+                                             &kMeshesModule};
 } // namespace
 
 int main(int argc, char** argv)

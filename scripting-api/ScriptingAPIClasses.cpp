@@ -2,12 +2,14 @@
 
 #include "scripting-api/Application/ApplicationScriptClasses.h"
 #include "scripting-api/Async/AsyncOperation.h"
+#include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Diagnostics/StackTraceUtility.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
 #include "scripting-api/Lang/VelkoScriptLang.h"
 #include "scripting-api/Object/ObjectBindings.h"
 #include "scripting-api/Physics/CollisionConversion.h"
+#include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Transform/Transform.h"
 #include "scripting-api/Resources/Resources.h"
 
@@ -18,7 +20,9 @@ void LinkScriptingAPIClasses()
     VelkoEngine::LinkAttributeClasses();
     VelkoScript::Lang::LinkLanguageClasses();
     VelkoEngine::LinkCollisionClasses();
+    VelkoEngine::LinkPhysicsClasses();
     VelkoEngine::LinkTransformClasses();
+    VelkoEngine::LinkAudioClasses();
     LinkApplicationScriptClasses();
     LinkAsyncOperationClasses();
     LinkResourcesClasses();

@@ -2,9 +2,13 @@
 
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Scripting/TrellisManager.h"
 #include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Audio/AudioBindings.h"
 #include "scripting-api/Input/InputBindings.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
+#include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Physics/PhysicsBindings.h"
 #include "scripting-api/ScriptingAPIClasses.h"
 #include "scripting-api/Transform/TransformBindings.h"
 
@@ -16,6 +20,8 @@ void RegisterScriptingAPIInternalCalls()
     RegisterTransformInternalCalls();
     RegisterApplicationInternalCalls();
     RegisterInputInternalCalls();
+    RegisterPhysicsInternalCalls();
+    RegisterAudioInternalCalls();
     LinkScriptingAPIClasses();
 }
 
@@ -27,9 +33,17 @@ void ExecuteRunOnLoadMethods(Object* manager)
 
 // The player reaches the scripting bridge, which sits beside it, through
 // its start-up services.
+bool SetRuntimeFolders(const std::string& managedFolder, const std::string& configFolder)
+{
+    return SetScriptingRuntimeFolders(managedFolder.c_str(), configFolder.c_str());
+}
+
 void InstallScriptingAPIPlayerServices()
 {
-    GetPlayerStartupServices().ExecuteRuntimeInitializeOnLoadMethods = &ExecuteRunOnLoadMethods;
+    PlayerStartupServices& startup = GetPlayerStartupServices();
+    startup.ExecuteRuntimeInitializeOnLoadMethods = &ExecuteRunOnLoadMethods;
+    startup.SetScriptingRuntimeFolders = &SetRuntimeFolders;
+    VelkoEngine::InstallPhysicsScriptConverters();
 }
 } // namespace
 

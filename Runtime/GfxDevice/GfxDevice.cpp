@@ -205,6 +205,7 @@ void GfxDevice::ReleaseOwnedResources()
         m_DefaultVertexStreams[i] = nullptr;
         m_DefaultVertexStreamBytes[i] = 0;
     }
+    ReleaseDynamicGeometry();
 }
 
 void GfxDevice::LinkBuffer(GfxBuffer* buffer, bool isIndex)

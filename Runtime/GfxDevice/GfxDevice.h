@@ -14,9 +14,12 @@
 
 class GpuProgram;
 class GpuProgramParameters;
+class GpuProgramParameters;
 struct CreateGpuProgramOutput;
 class PropertyBlock;
 struct ImageReference;
+class DynamicVBO;
+class ImmediateModeState;
 
 // Where a per-program built-in matrix goes in the program in use.
 struct BuiltinMatrixParam
@@ -92,6 +95,12 @@ public:
     virtual void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) = 0;
     virtual void ApplyPropertyBlock(const PropertyBlock& block) = 0;
     virtual GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output);
+    // Binds the programs of a pass, one per program type (null when absent),
+    // with their parameter tables and gathered values.
+    virtual void ApplyShaderPrograms(GpuProgram* const* /*programs*/, const GpuProgramParameters* const* /*parameters*/,
+                                     const uint8_t* const* /*values*/)
+    {
+    }
     virtual bool IsShaderActive(ShaderType type) const = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void RegisterConstantBuffer(int /*nameID*/, int /*size*/) {}
@@ -185,6 +194,14 @@ public:
     virtual void DrawNullGeometry(int /*topology*/, int /*vertexCount*/, int /*instanceCount*/) {}
     virtual uint64_t GetDeviceCacheKey() const { return 0; }
 
+    // The chunk buffer for geometry made fresh for one draw, made on first use.
+    virtual DynamicVBO& GetDynamicVBO();
+    // Vertices emitted one by one (Begin ... End), made on first use.
+    ImmediateModeState& GetImmediateMode();
+    // Deletes the dynamic vertex buffer and the immediate-mode state
+    // (ReleaseOwnedResources does it for the devices).
+    void ReleaseDynamicGeometry();
+
     // The player's frame bracket reads these; not part of the device table.
     virtual bool IsInsideFrame() const { return m_InsideFrame; }
     // The statistics of the next frame start: the timer restarts.
@@ -250,6 +267,8 @@ protected:
     RenderSurfaceHandle m_BackBufferDepthSurface = nullptr;
     GfxBuffer* m_IndexBuffers = nullptr;
     GfxBuffer* m_VertexBuffers = nullptr;
+    DynamicVBO* m_DynamicVBO = nullptr;
+    ImmediateModeState* m_Immediate = nullptr;
 };
 
 

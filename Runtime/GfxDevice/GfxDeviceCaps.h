@@ -87,6 +87,8 @@ struct GfxDeviceCapsGLES
     bool hasPackedDepthStencil = false;
     bool hasAdvancedBlendCoherent = false;
     bool hasPolygonMode = false;
+    // Compressed textures need power-of-two sizes on restricted-NPOT hardware.
+    bool compressedNPOTRestricted = false;
 };
 
 // The one process-wide record of what the graphics hardware and driver can

@@ -6,16 +6,21 @@ namespace
 {
 // Column-vector products with the columns accumulated in the order the
 // kernels specify (translation first for points).
+// Written out per row: the batch loops run these for every vertex.
 inline void TransformPoint(const float* m, const float* p, float* out)
 {
-    for (int r = 0; r < 3; ++r)
-        out[r] = m[12 + r] + m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2];
+    const float x = p[0], y = p[1], z = p[2];
+    out[0] = m[12] + m[0] * x + m[4] * y + m[8] * z;
+    out[1] = m[13] + m[1] * x + m[5] * y + m[9] * z;
+    out[2] = m[14] + m[2] * x + m[6] * y + m[10] * z;
 }
 
 inline void TransformDirection(const float* m, const float* v, float* out)
 {
-    for (int r = 0; r < 3; ++r)
-        out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2];
+    const float x = v[0], y = v[1], z = v[2];
+    out[0] = m[0] * x + m[4] * y + m[8] * z;
+    out[1] = m[1] * x + m[5] * y + m[9] * z;
+    out[2] = m[2] * x + m[6] * y + m[10] * z;
 }
 
 template <bool kNormal, bool kTangent, int kExtra>
@@ -84,8 +89,7 @@ void TransformSprites(const uint8_t* src, const uint8_t* end, const float* m, ui
     }
 }
 
-template <int kBones>
-inline void BlendBones(const float* bones, const uint8_t* influence, float* blended)
+template <int kBones> inline void BlendBones(const float* bones, const uint8_t* influence, float* blended)
 {
     if (kBones == 1)
     {
@@ -179,18 +183,19 @@ void MultiplyMatrixArrayWithBase4x4(const float* base, const float* a, const flo
 }
 
 #define VELKO_DEFINE_TRANSFORM_KERNELS(n)                                                                                                  \
-    void TransformPositionsCopy##n(const uint8_t* s, const uint8_t* e, const uint8_t* x, const float* m, uint8_t* d, int st, const uint8_t* t) \
-    {                                                                                                                                       \
+    void TransformPositionsCopy##n(const uint8_t* s, const uint8_t* e, const uint8_t* x, const float* m, uint8_t* d, int st,               \
+                                   const uint8_t* t)                                                                                       \
+    {                                                                                                                                      \
         TransformStream<false, false, n>(s, e, x, m, d, st, t);                                                                            \
-    }                                                                                                                                       \
-    void TransformPositionsNormalsCopy##n(const uint8_t* s, const uint8_t* e, const uint8_t* x, const float* m, uint8_t* d, int st,         \
-                                          const uint8_t* t)                                                                                 \
-    {                                                                                                                                       \
+    }                                                                                                                                      \
+    void TransformPositionsNormalsCopy##n(const uint8_t* s, const uint8_t* e, const uint8_t* x, const float* m, uint8_t* d, int st,        \
+                                          const uint8_t* t)                                                                                \
+    {                                                                                                                                      \
         TransformStream<true, false, n>(s, e, x, m, d, st, t);                                                                             \
-    }                                                                                                                                       \
-    void TransformPositionsNormalsTangentsCopy##n(const uint8_t* s, const uint8_t* e, const uint8_t* x, const float* m, uint8_t* d, int st, \
-                                                  const uint8_t* t)                                                                         \
-    {                                                                                                                                       \
+    }                                                                                                                                      \
+    void TransformPositionsNormalsTangentsCopy##n(const uint8_t* s, const uint8_t* e, const uint8_t* x, const float* m, uint8_t* d,        \
+                                                  int st, const uint8_t* t)                                                                \
+    {                                                                                                                                      \
         TransformStream<true, true, n>(s, e, x, m, d, st, t);                                                                              \
     }
 VELKO_DEFINE_TRANSFORM_KERNELS(0)
@@ -230,7 +235,7 @@ void TransformSpriteVerticesNormalTangent(const uint8_t* s, const uint8_t* e, co
 
 #define VELKO_DEFINE_SKIN_KERNEL(name, bones, normal, tangent)                                                                             \
     void name(const float* b, const uint8_t* s, const uint8_t* e, const void* i, uint8_t* d)                                               \
-    {                                                                                                                                       \
+    {                                                                                                                                      \
         Skin<bones, normal, tangent>(b, s, e, i, d);                                                                                       \
     }
 VELKO_DEFINE_SKIN_KERNEL(SkinVertices1Bone, 1, false, false)

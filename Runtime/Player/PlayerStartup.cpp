@@ -54,8 +54,9 @@ const int s_LoadedLevelStateRegistered = s_LoadedLevelState.Register(kStaticGlob
 
 const char* const kMainDataFile = "mainData";
 const char* const kFirstSharedAssetsFile = "sharedassets0.assets";
-// Content made before this engine version receives no focus messages.
-const char* const kFirstVersionWithFocusMessages = "4.0.0f1";
+// Content made before this engine version (the first release; the build
+// settings' own default is an alpha before it) receives no focus messages.
+const char* const kFirstVersionWithFocusMessages = "1.0.0f1";
 
 void StartupFailed(const char* what)
 {
@@ -441,11 +442,11 @@ bool IsPlayerPaused()
 
 void SendApplicationFocus(bool focused)
 {
-    if (!IsBuildSettingsLoaded())
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    if (settings == nullptr)
         return;
     // Decided once, on the first call.
-    static const bool s_ContentWantsFocus =
-        s_Services.IsContentNewerThan == nullptr || s_Services.IsContentNewerThan(kFirstVersionWithFocusMessages);
+    static const bool s_ContentWantsFocus = settings->GetNumericVersion() > ParseVersionNumber(kFirstVersionWithFocusMessages);
     if (s_ContentWantsFocus)
         SendBoolToEveryActiveGameObject(kOnApplicationFocus, focused);
 }

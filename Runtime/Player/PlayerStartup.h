@@ -35,11 +35,6 @@ struct PlayerStartupServices
     // The shell's callback once the device exists.
     void (*GfxInited)();
 
-    // --- Settings ---
-    // Whether the build settings' content version ("m_Version") is newer
-    // than the engine version given. Unset: newer.
-    bool (*IsContentNewerThan)(const char* engineVersion);
-
     // --- Screen, input, shell ---
     void (*SetupScreenOrientations)();
     void (*SetRequestedScreenOrientation)(int orientation);

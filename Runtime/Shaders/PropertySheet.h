@@ -81,6 +81,11 @@ public:
     static TexEnv* FindTexture(const PropertySheet* sheet, const GlobalShaderState& global, int id, int dimension, int& source);
     static int GetTextureDimension(const PropertySheet* sheet, const GlobalShaderState& global, int id);
 
+    // Read access for the saved form of a material.
+    const std::map<int, float>& GetFloats() const { return m_Floats; }
+    const std::map<int, Vector4f>& GetVectors() const { return m_Vectors; }
+    const std::map<int, TextureProperty>& GetTextures() const { return m_Textures; }
+
     void* m_Owner = nullptr;
 
 private:

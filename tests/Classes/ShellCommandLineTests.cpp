@@ -23,7 +23,7 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
         const std::string d = dashes;
         const std::vector<std::string> words = {d + "frames",    "12",           d + "dataPath",  "/data", d + "cachePath",    "/cache",
                                                 d + "batchmode", d + "headless", d + "fixed-fps", "30",    d + "input-script", "run.input",
-                                                d + "help"};
+                                                d + "help",      d + "audio-out",  "heard.wav"};
         std::vector<const char*> arguments;
         for (const std::string& w : words)
             arguments.push_back(w.c_str());
@@ -35,6 +35,7 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
         EXPECT_TRUE(options.batchMode && options.headless && options.help);
         EXPECT_EQ(options.fixedFps, 30.0f);
         EXPECT_EQ(options.inputScript, "run.input");
+        EXPECT_EQ(options.audioOut, "heard.wav");
         EXPECT_TRUE(options.unknownSwitches.empty());
     }
 }
@@ -80,7 +81,7 @@ TEST(ShellCommandLine, HelpListsEverySwitchAndArgumentsLoseTheirSecondDash)
     const std::string help = FormatShellHelp("velko_player");
     for (const ShellSwitch& s : GetShellSwitches())
         EXPECT_NE(help.find(std::string("  -") + s.name + " "), std::string::npos) << s.name;
-    EXPECT_EQ(GetShellSwitches().size(), 9u);
+    EXPECT_EQ(GetShellSwitches().size(), 10u);
     const char* arguments[] = {"--player", "--dataPath", "/x", "-batchmode", "--", "-"};
     EXPECT_EQ(NormalizeShellArguments(6, arguments), (std::vector<std::string>{"--player", "-dataPath", "/x", "-batchmode", "--", "-"}));
 }

@@ -1,5 +1,6 @@
 // A whole scene loaded from the input: read, woken and activated as a
 // replacing scene load, then destroyed.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "Runtime/SceneManager/SceneLifetime.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "tests/fuzz/FuzzScene.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -19,16 +21,42 @@ namespace
 {
 std::string s_ScenePath;
 
-// What the scene's destruction left behind (a component its game object
-// does not list), so that one input's objects never meet the next's.
-void DestroyLeftovers()
+// Every object an input brought in, including the game managers a scene file
+// may carry (they enter the manager slots and outlive the scene), so that one
+// input's objects never meet the next's: the next input's persistent manager
+// hands out the same instance IDs again.
+std::vector<int32_t> ObjectIDsBefore()
 {
-    // Game objects first (with what they list), then loose components.
+    std::vector<int32_t> ids;
+    Object::FindAllObjectsOfTypeIDs(ClassID::EditorExtension, &ids, true);
+    std::vector<int32_t> managers;
+    Object::FindAllObjectsOfTypeIDs(ClassID::GameManager, &managers, true);
+    ids.insert(ids.end(), managers.begin(), managers.end());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void DestroyLeftovers(const std::vector<int32_t>& before)
+{
+    auto isNew = [&before](int32_t id) { return !std::binary_search(before.begin(), before.end(), id); };
+    for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+    {
+        Object* manager = GetManagerFromContext(slot);
+        if (manager != nullptr && isNew(manager->GetInstanceID()))
+            SetManagerPtrInContext(slot, nullptr);
+    }
+    // Game objects first (with what they list), then loose components, assets
+    // and managers.
     std::vector<Object*> objects;
     Object::FindAllObjectsOfType(ClassID::EditorExtension, &objects, false);
+    std::vector<Object*> managers;
+    Object::FindAllObjectsOfType(ClassID::GameManager, &managers, false);
+    objects.insert(objects.end(), managers.begin(), managers.end());
     std::vector<int32_t> ids;
     for (Object* object : objects)
     {
+        if (!isNew(object->GetInstanceID()))
+            continue;
         if (object->GetClassID() == ClassID::GameObject)
             ids.insert(ids.begin(), object->GetInstanceID());
         else
@@ -62,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::ofstream out(s_ScenePath, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
+    const std::vector<int32_t> before = ObjectIDsBefore();
     InitPersistentManager();
     // The operations of a replacing scene load, stepped here in order instead
     // of on the loading thread: the same reading and activation, without the
@@ -74,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     operation->IntegrateMainThread();
     operation->Release();
     DestroyCurrentScene();
-    DestroyLeftovers();
+    DestroyLeftovers(before);
     CleanupPersistentManager();
     std::remove(s_ScenePath.c_str());
     return 0;

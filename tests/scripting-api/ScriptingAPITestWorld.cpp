@@ -3,6 +3,7 @@
 // classes and internal calls, the loading tests' classes (the resource tests
 // write their files with them) and the settings managers the bindings read.
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -25,5 +26,5 @@ void RegisterSettingsClasses()
 const EngineModule kSettingsTestModule = {.name = "SettingsTests", .registerClasses = &RegisterSettingsClasses};
 
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kLoadTestClassesModule,
-                 &kSettingsTestModule);
+                 &kSettingsTestModule, &kAudioModule);
 } // namespace

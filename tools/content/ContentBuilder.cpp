@@ -10,6 +10,7 @@
 
 #include "Platform/Trellis/TrellisClass.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/AssetLoading/LoadOperations.h"
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/ResourceManager.h"
@@ -24,15 +25,20 @@
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
+#include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Textures/TexturesModule.h"
 #include "game/GameModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
+#include "tools/content/BlockRecipes.h"
 #include "tools/content/ContentFields.h"
 
 namespace
@@ -272,9 +278,23 @@ private:
 namespace
 {
 // The player's modules: the builder writes what the player reads.
-const EngineModule* const kContentModules[] = {&kObjectsModule,      &kInputModule,     &kPlayerModule,       &kAssetLoadingModule,
-                                               &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule,
-                                              &kLightingModule,     &kCameraModule,    &kGameModule};
+const EngineModule* const kContentModules[] = {
+    &kObjectsModule,
+    &kInputModule,
+    &kPlayerModule,
+    &kAssetLoadingModule,
+    &kSceneManagerModule,
+    &kPhysicsModule,
+    &kScriptingModule,
+    &kScriptingAPIModule,
+    &kShadersModule,
+    &kTexturesModule,
+    &kMeshesModule,
+    &kAudioModule,
+    &kLightingModule,
+    &kCameraModule,
+    &kGameModule,
+};
 } // namespace
 
 std::span<const EngineModule* const> GetContentEngineModules()
@@ -308,7 +328,7 @@ bool ReadContentDescriptions(const std::string& folder, ContentDescription& desc
     std::vector<std::filesystem::path> sources;
     for (std::filesystem::recursive_directory_iterator it(root, failure), end; !failure && it != end; it.increment(failure))
     {
-        if (it->is_regular_file() && it->path().extension() == ".content")
+        if (it->is_regular_file() && (it->path().extension() == ".content" || it->path().extension() == ".blocks"))
             sources.push_back(it->path());
     }
     if (failure)
@@ -330,7 +350,8 @@ bool ReadContentDescriptions(const std::string& folder, ContentDescription& desc
             return false;
         }
         const std::string source = std::filesystem::relative(path, base, failure).string();
-        if (!ParseContentDescription(text.str(), failure ? path.string() : source, description, error))
+        const auto parse = path.extension() == ".blocks" ? &ParseBlockRecipes : &ParseContentDescription;
+        if (!parse(text.str(), failure ? path.string() : source, description, error))
             return false;
     }
     if (description.files.empty())

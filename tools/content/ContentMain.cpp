@@ -6,7 +6,9 @@
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Scripting/EngineRegistrations.h"
+#include "tools/content/ContentAudio.h"
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/ContentTextures.h"
 
 int main(int argc, char** argv)
 {
@@ -32,7 +34,7 @@ int main(int argc, char** argv)
 
     ContentDescription description;
     std::string error;
-    if (!ReadContentDescriptions(contentFolder, description, error))
+    if (!ReadContentDescriptions(contentFolder, description, error) || !ExpandTextureRecipes(description, contentFolder, error))
     {
         std::fprintf(stderr, "velko_content: %s\n", error.c_str());
         return 1;
@@ -51,6 +53,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velko_content: %s\n", error.c_str());
         return 1;
     }
-    std::printf("velko_content: %d files, %d objects written to %s\n", summary.files, summary.objects, outputFolder.c_str());
+    int sounds = 0;
+    if (!BuildAudioContent(contentFolder, outputFolder, sounds, error))
+    {
+        std::fprintf(stderr, "velko_content: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("velko_content: %d files, %d objects, %d sounds written to %s\n", summary.files, summary.objects, sounds, outputFolder.c_str());
     return 0;
 }

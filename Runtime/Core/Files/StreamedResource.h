@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/Core/Serialize/TransferFlags.h"
+
 // A byte range of a resource file, played or read straight from that file.
 struct StreamedResource
 {
@@ -20,9 +22,9 @@ struct StreamedResource
     // its characters, so no explicit Align is needed before the numbers.
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_Source, "m_Source", kFieldMetaFlags);
-        transfer.Transfer(m_Offset, "m_Offset", kFieldMetaFlags);
-        transfer.Transfer(m_Size, "m_Size", kFieldMetaFlags);
+        transfer.Transfer(m_Source, "m_Source", TransferMetaFlags(kFieldMetaFlags));
+        transfer.Transfer(m_Offset, "m_Offset", TransferMetaFlags(kFieldMetaFlags));
+        transfer.Transfer(m_Size, "m_Size", TransferMetaFlags(kFieldMetaFlags));
     }
 
     // Meta flags of every field: they only travel into type trees.

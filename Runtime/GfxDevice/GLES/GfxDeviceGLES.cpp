@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Platform/GL/GLSurface.h"
+#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
@@ -636,6 +637,18 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* program, const GpuProgramPa
     m_MatrixDirty = 7;
 }
 
+void GfxDeviceGLES::ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                                        const uint8_t* const* values)
+{
+    for (int type = 0; type < 6; ++type)
+        if (programs[type] != nullptr && programs[type]->m_ProgramKind == 6)
+        {
+            SetShadersThreadable(programs[type], parameters[type], values[type]);
+            return;
+        }
+    SetShadersThreadable(nullptr, nullptr, nullptr);
+}
+
 void GfxDeviceGLES::BeforeDrawCall()
 {
     m_Framebuffers->ApplyPending();
@@ -694,33 +707,42 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
                 data->MarkUsed();
 }
 
-RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int,
-                                                            TextureDimension, int, uint32_t)
+RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int, TextureDimension,
+                                                            int colorFormat, uint32_t)
 {
     RenderSurfaceGLES* surface = new RenderSurfaceGLES();
     surface->textureID = texture;
     surface->width = width;
     surface->height = height;
     surface->samples = samples > gGraphicsCaps.gles.maxSamples ? gGraphicsCaps.gles.maxSamples : (samples < 1 ? 1 : samples);
-    surface->internalFormat = GL_RGBA8;
+    GLenum internal = GetRenderTextureInternalFormatGLES(colorFormat);
+    if (internal == 0)
+        internal = GL_RGBA8;
+    surface->internalFormat = internal;
     if (texture != 0)
     {
+        const GLTextureFormatGLES format = DescribeInternalFormatGLES(m_Api, internal);
         GLuint& name = m_Textures[texture];
         if (name == 0)
             m_Api.glGenTextures(1, &name);
         surface->texture = name;
         m_Api.BindTexture(0, name, GL_TEXTURE_2D);
-        m_Api.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        m_Api.glTexImage2D(GL_TEXTURE_2D, 0, GLint(format.imageInternalFormat), width, height, 0, format.dataFormat, format.dataType,
+                           nullptr);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
     else
     {
         m_Api.glGenRenderbuffers(1, &surface->renderbuffer);
         m_Api.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
-        m_Api.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        if (surface->samples > 1)
+            m_Api.glRenderbufferStorageMultisample(GL_RENDERBUFFER, surface->samples, internal, width, height);
+        else
+            m_Api.glRenderbufferStorage(GL_RENDERBUFFER, internal, width, height);
     }
     m_Surfaces.insert(surface);
     return surface;
@@ -745,7 +767,10 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, i
     surface->hasStencil = true;
     m_Api.glGenRenderbuffers(1, &surface->renderbuffer);
     m_Api.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
-    m_Api.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    if (surface->samples > 1)
+        m_Api.glRenderbufferStorageMultisample(GL_RENDERBUFFER, surface->samples, GL_DEPTH24_STENCIL8, width, height);
+    else
+        m_Api.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     m_Surfaces.insert(surface);
     return surface;
 }
@@ -819,34 +844,19 @@ int GfxDeviceGLES::GetCurrentTargetHeight() const
 }
 
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, int, int width, int height, int format,
-                                    int, uint32_t, int, int)
+                                    int mipCount, uint32_t, int, int colorSpace)
 {
-    // Plain 8-bit formats: Alpha8, RGB24, RGBA32.
-    GLenum glFormat = GL_RGBA;
-    GLenum internal = GL_RGBA8;
-    if (format == 1)
-    {
-        glFormat = GL_ALPHA;
-        internal = GL_ALPHA;
-    }
-    else if (format == 3)
-    {
-        glFormat = GL_RGB;
-        internal = GL_RGB8;
-    }
-    else if (format != 4)
-    {
-        ReportMessage("Texture format not supported by the OpenGL ES device", 0, __FILE__, __LINE__, kErrorMode, 0);
-        return;
-    }
     GLuint& name = m_Textures[texture];
-    if (name == 0)
+    const bool created = name == 0;
+    if (created)
         m_Api.glGenTextures(1, &name);
     m_Api.BindTexture(0, name, GL_TEXTURE_2D);
-    m_Api.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    m_Api.glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, glFormat, GL_UNSIGNED_BYTE, data);
-    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    UploadTextureLevelsGLES(m_Api, GL_TEXTURE_2D, data, width, height, format, mipCount, colorSpace);
+    if (created)
+    {
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipCount > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)

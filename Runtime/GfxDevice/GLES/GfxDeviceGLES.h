@@ -116,7 +116,7 @@ public:
                                                  int depthFormat, uint32_t flags) override;
     void DestroyRenderSurface(RenderSurfaceHandle& handle) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
-    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
@@ -142,6 +142,9 @@ public:
     // Makes a GLSL program current for the next draws (null: none), the form
     // of program setting that takes prepared parameters.
     void SetShadersThreadable(GpuProgram* program, const GpuProgramParameters* parameters, const uint8_t* values);
+    // An OpenGL ES program holds every stage: the first of kind 6 is bound.
+    void ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                             const uint8_t* const* values) override;
     GLuint GetTextureName(TextureID texture) const;
 
 private:

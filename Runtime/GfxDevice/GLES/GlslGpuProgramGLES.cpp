@@ -1,5 +1,10 @@
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 
+#include <cstring>
+
+// Only the inline layout of the parameter table is read here.
+#include "Runtime/Shaders/GpuProgramParameters.h"
+
 GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, ApiLayerGLES* api) : m_Api(api)
 {
     m_ProgramKind = 6;
@@ -61,10 +66,47 @@ GlslGpuProgramGLES::~GlslGpuProgramGLES()
         m_Api->DeleteProgram(m_Program);
 }
 
-void GlslGpuProgramGLES::Apply(const GpuProgramParameters*, const uint8_t*)
+void GlslGpuProgramGLES::Apply(const GpuProgramParameters* parameters, const uint8_t* values)
 {
-    if (m_Program != 0)
-        m_Api->UseProgram(m_Program);
+    if (m_Program == 0)
+        return;
+    m_Api->UseProgram(m_Program);
+    if (parameters == nullptr || values == nullptr)
+        return;
+    // The values follow the table's order: a matrix as a count and 16
+    // floats, anything else as four floats.
+    const uint8_t* at = values;
+    for (const GpuProgramParameters::ValueParameter& p : parameters->GetValueParams())
+    {
+        float data[16];
+        if (p.isMatrix || p.arraySize > 1)
+        {
+            std::memcpy(data, at + 4, sizeof(data));
+            if (p.location >= 0)
+                m_Api->glUniformMatrix4fv(p.location, 1, GL_FALSE, data);
+            at += 68;
+            continue;
+        }
+        std::memcpy(data, at, 16);
+        at += 16;
+        if (p.location < 0)
+            continue;
+        switch (p.cols)
+        {
+        case 1:
+            m_Api->glUniform1fv(p.location, 1, data);
+            break;
+        case 2:
+            m_Api->glUniform2fv(p.location, 1, data);
+            break;
+        case 3:
+            m_Api->glUniform3fv(p.location, 1, data);
+            break;
+        default:
+            m_Api->glUniform4fv(p.location, 1, data);
+            break;
+        }
+    }
 }
 
 GLint GlslGpuProgramGLES::GetUniformLocation(const char* name) const

@@ -41,7 +41,8 @@ TEST(GpuSupportCheck, MessagesForFakedVersions)
         caps.gles.level = c.level;
         caps.gles.glMajorVersion = c.major;
         caps.gles.glMinorVersion = c.minor;
-        EXPECT_EQ(GetGpuNotSupportedMessageFor(c.renderer, caps), c.expected) << c.renderer << " " << c.level << " " << c.major << "." << c.minor;
+        EXPECT_EQ(GetGpuNotSupportedMessageFor(c.renderer, caps), c.expected)
+            << c.renderer << " " << c.level << " " << c.major << "." << c.minor;
     }
 }
 

@@ -9,15 +9,14 @@
 
 namespace
 {
-const char* const kColorProgram =
-    "!!GLES3#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "in vec4 _glesVertex;\nin vec4 _glesColor;\nuniform mat4 glstate_matrix_mvp;\nout vec4 vColor;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; vColor = _glesColor; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "precision mediump float;\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"
-    "#endif\n";
+const char* const kColorProgram = "!!GLES3#version 300 es\n"
+                                  "#ifdef VERTEX\n"
+                                  "in vec4 _glesVertex;\nin vec4 _glesColor;\nuniform mat4 glstate_matrix_mvp;\nout vec4 vColor;\n"
+                                  "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; vColor = _glesColor; }\n"
+                                  "#endif\n"
+                                  "#ifdef FRAGMENT\n"
+                                  "precision mediump float;\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"
+                                  "#endif\n";
 
 struct ColoredVertex
 {
@@ -334,7 +333,8 @@ TEST_F(GLESDeviceTest, BufferWritesThroughMappingReachTheDraw)
     m_Device->UpdateVertexBuffer(vb, 1, 0, 4 * sizeof(ColoredVertex), nullptr);
     ColoredVertex* vertices = static_cast<ColoredVertex*>(m_Device->BeginVertexBufferWrite(vb, 0, 0));
     ASSERT_NE(vertices, nullptr);
-    const ColoredVertex quad[4] = {{-1, -1, 0, 255, 255, 0, 255}, {1, -1, 0, 255, 255, 0, 255}, {-1, 1, 0, 255, 255, 0, 255}, {1, 1, 0, 255, 255, 0, 255}};
+    const ColoredVertex quad[4] = {
+        {-1, -1, 0, 255, 255, 0, 255}, {1, -1, 0, 255, 255, 0, 255}, {-1, 1, 0, 255, 255, 0, 255}, {1, 1, 0, 255, 255, 0, 255}};
     memcpy(vertices, quad, sizeof(quad));
     m_Device->EndVertexBufferWrite(vb, sizeof(quad));
     const VertexChannelLayout layout = ColoredLayout();

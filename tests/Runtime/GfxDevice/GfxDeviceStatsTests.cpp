@@ -21,8 +21,14 @@ TEST(GfxDeviceStats, PrimitiveCountsByTopology)
     {
         int topology;
         uint32_t count, primitives;
-    } cases[] = {{kPrimitiveTriangles, 9, 3}, {kPrimitiveTriangleStrip, 3, 1}, {kPrimitiveQuads, 8, 4}, {kPrimitiveLines, 6, 3},
-                 {kPrimitiveLineStrip, 5, 4},  {kPrimitivePoints, 7, 7},      {7, 30, 0},              {kPrimitiveTriangleStrip, 1, 0}};
+    } cases[] = {{kPrimitiveTriangles, 9, 3},
+                 {kPrimitiveTriangleStrip, 3, 1},
+                 {kPrimitiveQuads, 8, 4},
+                 {kPrimitiveLines, 6, 3},
+                 {kPrimitiveLineStrip, 5, 4},
+                 {kPrimitivePoints, 7, 7},
+                 {7, 30, 0},
+                 {kPrimitiveTriangleStrip, 1, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(GetPrimitiveCount(c.topology, c.count), c.primitives) << c.topology;
 }

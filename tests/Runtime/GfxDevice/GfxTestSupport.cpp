@@ -1,5 +1,7 @@
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdarg>
 #include <type_traits>
 
@@ -7,6 +9,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 
 namespace
 {
@@ -27,11 +30,9 @@ int RecordConsole(int, const char* format, va_list args)
     return 0;
 }
 
-template <auto Slot, typename F = std::remove_reference_t<decltype(std::declval<ApiLayerGLES&>().*Slot)>>
-struct CountingSlot;
+template <auto Slot, typename F = std::remove_reference_t<decltype(std::declval<ApiLayerGLES&>().*Slot)>> struct CountingSlot;
 
-template <auto Slot, typename R, typename... A>
-struct CountingSlot<Slot, R (*)(A...)>
+template <auto Slot, typename R, typename... A> struct CountingSlot<Slot, R (*)(A...)>
 {
     static inline R (*s_Real)(A...) = nullptr;
     static R Call(A... arguments)
@@ -125,4 +126,46 @@ int GetGLCallCount()
 void ResetGLCallCount()
 {
     s_GLCalls = 0;
+}
+
+namespace
+{
+const char* const kVertexColorProgram =
+    "!!GLES3#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in vec4 _glesVertex;\nin vec4 _glesColor;\nuniform mat4 glstate_matrix_mvp;\nout vec4 vColor;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; vColor = _glesColor; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float;\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"
+    "#endif\n";
+} // namespace
+
+GpuProgram* BeginVertexColorDrawing(GfxDeviceGLES& device)
+{
+    CreateGpuProgramOutput output;
+    GpuProgram* program = device.CreateGpuProgram(kVertexColorProgram, output);
+    EXPECT_NE(program, nullptr);
+    if (program == nullptr)
+        return nullptr;
+    device.SetShadersThreadable(program, nullptr, nullptr);
+    device.BeginFrame();
+    device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    device.SetViewMatrix(Matrix4x4f());
+    device.SetProjectionMatrix(Matrix4x4f());
+    device.SetWorldMatrix(Matrix4x4f());
+    GfxRasterDesc noCull;
+    noCull.cullMode = kCullOff;
+    device.SetRasterState(device.CreateRasterState(noCull));
+    device.ResetFrameStats();
+    return program;
+}
+
+void EndVertexColorDrawing(GfxDeviceGLES& device, GpuProgram* program)
+{
+    if (program == nullptr)
+        return;
+    device.EndFrame();
+    device.SetShadersThreadable(nullptr, nullptr, nullptr);
+    device.DestroyGpuProgram(program);
 }

@@ -39,3 +39,10 @@ void InstallGLCallCounter(ApiLayerGLES& api);
 // GL calls made through the counted entry points so far.
 int GetGLCallCount();
 void ResetGLCallCount();
+
+class GpuProgram;
+// A program drawing position and vertex colour, made current, and a frame
+// begun on a black target with identity matrices and no culling; statistics
+// start from zero. Null (with a test failure) when the program fails.
+GpuProgram* BeginVertexColorDrawing(GfxDeviceGLES& device);
+void EndVertexColorDrawing(GfxDeviceGLES& device, GpuProgram* program);

@@ -66,9 +66,13 @@ TEST(GpuProgramTextSelection, CreationOnTheNullDeviceGivesNullAndTheMessages)
         {"ps_3_0 x", nullptr, nullptr},
         {"!!error", nullptr, "Shader had programs with errors, disabling subshader\n"},
         {"", "GpuProgram creation error: empty shader string", nullptr},
-        {"garbage", "Failed to create a shader variant (starts with 'garbage'). You probably have precompiled shader asset from an old Velko version.", nullptr},
+        {"garbage",
+         "Failed to create a shader variant (starts with 'garbage'). You probably have precompiled shader asset from an old Velko version.",
+         nullptr},
         {"123456789012345678901234567890",
-         "Failed to create a shader variant (starts with '1234567890'). You probably have precompiled shader asset from an old Velko version.", nullptr},
+         "Failed to create a shader variant (starts with '1234567890'). You probably have precompiled shader asset from an old Velko "
+         "version.",
+         nullptr},
     };
     for (const Case& c : cases)
     {

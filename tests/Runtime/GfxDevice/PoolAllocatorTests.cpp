@@ -114,7 +114,6 @@ TEST_F(PoolTest, AlignedAllocationsAndResize)
         memset(p, 0xAB, 40);
     }
     EXPECT_EQ(tlsf_verify(m_Pool), 0);
-
 }
 
 TEST(Sha1HexDigest, PublishedVectors)

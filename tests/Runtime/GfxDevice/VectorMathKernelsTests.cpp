@@ -121,8 +121,8 @@ TEST(SkinningKernels, TwoBonesBlendTranslationsWithTheirWeights)
     } influence = {{0.25f, 0.75f}, {0, 1}};
     const float source[10] = {1, 1, 1, 0, 1, 0, 0, 0, 1, -1};
     float out[10];
-    SkinVertices2BonesNormalTangent(bones, reinterpret_cast<const uint8_t*>(source), reinterpret_cast<const uint8_t*>(source + 10), &influence,
-                                    reinterpret_cast<uint8_t*>(out));
+    SkinVertices2BonesNormalTangent(bones, reinterpret_cast<const uint8_t*>(source), reinterpret_cast<const uint8_t*>(source + 10),
+                                    &influence, reinterpret_cast<uint8_t*>(out));
     EXPECT_FLOAT_EQ(out[0], 2.0f);
     EXPECT_FLOAT_EQ(out[1], 7.0f);
     EXPECT_FLOAT_EQ(out[2], 1.0f);

@@ -1,0 +1,378 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Our software audio kit: sounds decoded into memory, voices (channels) mixed
+// through a tree of channel groups with effect units, at 48 kHz in float
+// stereo. Outputs: an SDL2 device, a null output, a WAV file and a manual pump
+// for tests. Every call is made from the engine's main thread; the mixer runs
+// on the output's thread and takes the system's lock once per block, so a
+// call waits at most one block's mixing.
+namespace AudioKit
+{
+enum Result : int
+{
+    kOK = 0,
+    kErrChannelAlloc = 10,
+    kErrFileBad = 19,
+    kErrFileCouldNotSeek = 20,
+    kErrFileEOF = 22,
+    kErrFileNotFound = 23,
+    kErrFormat = 25,
+    kErrInternal = 33,
+    kErrInvalidHandle = 36,
+    kErrInvalidParam = 37,
+    kErrMemory = 43,
+    kErrNotReady = 54,
+    kErrOutputInit = 60,
+    kErrUnsupported = 80,
+};
+
+// The text of a result code; "Unknown error." above 95.
+const char* ResultText(int result);
+
+constexpr int kOutputRate = 48000;
+constexpr int kOutputChannels = 2;
+constexpr int kBlockFrames = 512;
+
+enum class OutputType
+{
+    kAuto,   // the SDL2 device when one opens, else null
+    kNull,   // mixes in real time and discards
+    kWavFile, // mixes in real time into a WAV file
+    kManual, // mixes only when Pump is called
+};
+
+// Sound and channel mode bits.
+enum ModeBits : uint32_t
+{
+    kModeLoopOff = 0x1,
+    kModeLoopNormal = 0x2,
+    kMode2D = 0x8,
+    kMode3D = 0x10,
+};
+
+enum class TimeUnit
+{
+    kMS,
+    kPCM,
+};
+
+enum class DSPType
+{
+    kMaster = 0,
+    kLowPass = 3,
+    kHighPass = 5,
+    kEcho = 6,
+    kChorus = 11,
+    kDistortion = 12,
+    kSFXReverb = 17,
+    kCustom = 100,
+};
+
+struct Vector
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+class System;
+class ChannelGroup;
+class Channel;
+
+// Decoded sample data: interleaved floats at the sound's own frequency.
+class Sound
+{
+public:
+    Result getLength(unsigned int* length, TimeUnit unit) const;
+    Result getFormat(int* channels, int* frequency) const;
+    Result getMode(uint32_t* mode) const;
+    Result setMode(uint32_t mode);
+    Result setLoopPoints(unsigned int start, unsigned int end);
+    Result setUserData(void* data);
+    Result getUserData(void** data) const;
+    Result release();
+
+    const std::string& GetName() const { return m_Name; }
+    int GetFrameCount() const { return m_Frames; }
+
+private:
+    friend class System;
+    friend class Channel;
+    Sound() = default;
+
+    System* m_System = nullptr;
+    std::string m_Name;
+    std::vector<float> m_Samples;
+    int m_Frames = 0;
+    int m_Channels = 0;
+    int m_Frequency = 0;
+    uint32_t m_Mode = 0;
+    unsigned int m_LoopStart = 0;
+    unsigned int m_LoopEnd = 0;
+    void* m_UserData = nullptr;
+};
+
+// One effect unit. Built-in units take their parameters by index; a custom
+// unit runs the given process function on the mixer thread.
+class DSP
+{
+public:
+    typedef void (*ProcessFunction)(DSP* dsp, float* samples, int frames, int channels);
+
+    Result setParameter(int index, float value);
+    Result getParameter(int index, float* value) const;
+    Result setBypass(bool bypass);
+    Result getBypass(bool* bypass) const;
+    Result setActive(bool active);
+    Result getActive(bool* active) const;
+    Result setUserData(void* data);
+    Result getUserData(void** data) const;
+    // Disconnects the unit from the group that holds it.
+    Result remove();
+    Result release();
+    DSPType GetType() const { return m_Type; }
+    const char* GetName() const;
+
+    struct State;
+
+private:
+    friend class System;
+    friend class ChannelGroup;
+    DSP() = default;
+    ~DSP();
+    void Process(float* samples, int frames);
+
+    System* m_System = nullptr;
+    DSPType m_Type = DSPType::kCustom;
+    float m_Params[16] = {};
+    bool m_Bypass = false;
+    bool m_Active = true;
+    void* m_UserData = nullptr;
+    ProcessFunction m_Process = nullptr;
+    ChannelGroup* m_Group = nullptr;
+    State* m_State = nullptr;
+};
+
+class ChannelGroup
+{
+public:
+    Result addGroup(ChannelGroup* child);
+    Result getParentGroup(ChannelGroup** parent) const;
+    // Appends the unit at the group's output: units added later process later.
+    Result addDSP(DSP* dsp);
+    Result getNumDSPs(int* count) const;
+    Result getDSP(int index, DSP** dsp) const;
+    Result setVolume(float volume);
+    Result getVolume(float* volume) const;
+    Result setMute(bool mute);
+    Result setPaused(bool paused);
+    Result release();
+    const std::string& GetName() const { return m_Name; }
+
+private:
+    friend class System;
+    friend class DSP;
+    friend class Channel;
+    ChannelGroup() = default;
+    void Detach();
+
+    System* m_System = nullptr;
+    std::string m_Name;
+    ChannelGroup* m_Parent = nullptr;
+    std::vector<ChannelGroup*> m_Children;
+    std::vector<Channel*> m_Channels;
+    std::vector<DSP*> m_DSPs;
+    float m_Volume = 1.0f;
+    bool m_Mute = false;
+    bool m_Paused = false;
+};
+
+// One playing voice. It ends by itself at the end of a sound that does not
+// loop, or by stop(); the end callback then runs in the next System::update
+// on the main thread, after which the channel is gone.
+class Channel
+{
+public:
+    typedef Result (*EndCallback)(Channel* channel, void* userData);
+
+    Result stop();
+    Result isPlaying(bool* playing) const;
+    Result setPaused(bool paused);
+    Result getPaused(bool* paused) const;
+    Result setVolume(float volume);
+    Result getVolume(float* volume) const;
+    Result setFrequency(float frequency);
+    Result getFrequency(float* frequency) const;
+    Result setPan(float pan);
+    Result setMute(bool mute);
+    Result setPriority(int priority);
+    Result setMode(uint32_t mode);
+    Result setPosition(unsigned int position, TimeUnit unit);
+    Result getPosition(unsigned int* position, TimeUnit unit) const;
+    Result setChannelGroup(ChannelGroup* group);
+    Result getChannelGroup(ChannelGroup** group) const;
+    // A start on the system's sample clock: the voice stays silent before it.
+    Result setDelayStart(uint64_t dspClock);
+    Result getDelayStart(uint64_t* dspClock) const;
+    Result set3DAttributes(const Vector* position, const Vector* velocity);
+    Result get3DAttributes(Vector* position, Vector* velocity) const;
+    Result set3DMinMaxDistance(float minDistance, float maxDistance);
+    Result set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume);
+    Result set3DConeOrientation(const Vector* orientation);
+    Result get3DConeOrientation(Vector* orientation) const;
+    Result set3DDopplerLevel(float level);
+    Result set3DPanLevel(float level);
+    Result set3DSpread(float degrees);
+    Result setReverbLevel(float level);
+    Result setUserData(void* data);
+    Result getUserData(void** data) const;
+    Result setCallback(EndCallback callback);
+
+    // The distance gain the rolloff callback gave at the last update.
+    float GetDistanceGain() const { return m_DistanceGain; }
+
+private:
+    friend class System;
+    friend class ChannelGroup;
+    friend class Sound;
+    Channel() = default;
+
+    System* m_System = nullptr;
+    Sound* m_Sound = nullptr;
+    ChannelGroup* m_Group = nullptr;
+    double m_Position = 0.0;
+    float m_Volume = 1.0f;
+    float m_Frequency = 0.0f;
+    float m_Pan = 0.0f;
+    bool m_Paused = false;
+    bool m_Mute = false;
+    bool m_Loop = false;
+    bool m_Is3D = false;
+    bool m_Ended = false;
+    int m_Priority = 128;
+    uint64_t m_DelayStart = 0;
+    Vector m_Position3D, m_Velocity3D, m_ConeOrientation;
+    float m_MinDistance = 1.0f, m_MaxDistance = 10000.0f;
+    float m_ConeInside = 360.0f, m_ConeOutside = 360.0f, m_ConeOutsideVolume = 1.0f;
+    float m_DopplerLevel = 1.0f;
+    float m_PanLevel = 1.0f;
+    float m_Spread = 0.0f;
+    float m_ReverbLevel = 1.0f;
+    // Worked out on the main thread at each update, read by the mixer.
+    float m_DistanceGain = 1.0f;
+    float m_GainLeft = 1.0f, m_GainRight = 1.0f;
+    float m_DopplerPitch = 1.0f;
+    void* m_UserData = nullptr;
+    EndCallback m_Callback = nullptr;
+};
+
+class Output;
+
+// Where created sounds may be read from. Paths outside the folder (after
+// resolving "..") are refused with kErrFileNotFound.
+struct FileRoot
+{
+    std::string folder;
+};
+
+struct CreateSoundInfo
+{
+    uint64_t fileOffset = 0;
+    uint64_t length = 0; // 0: to the end of the file
+    const void* memory = nullptr; // when set, the bytes to decode instead of a file
+    size_t memoryLength = 0;
+};
+
+class System
+{
+public:
+    typedef float (*RolloffCallback)(Channel* channel, float distance);
+
+    System();
+    ~System();
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+
+    // Opens the output; kAuto falls back to the null output when no device
+    // opens. A WAV-file output needs a path.
+    Result init(OutputType output, const std::string& wavPath = std::string());
+    Result close();
+    OutputType GetOutputType() const { return m_OutputType; }
+    // Main thread, once a frame: distance gains, pans and doppler of the 3D
+    // voices, then the end callbacks of the voices that ended.
+    Result update();
+
+    // Restricts sound files to a folder; empty: any path.
+    void setFileRoot(const std::string& folder) { m_FileRoot = folder; }
+    Result createSound(const std::string& path, uint32_t mode, const CreateSoundInfo* info, Sound** sound);
+    Result playSound(Sound* sound, bool paused, Channel** channel);
+    Result createChannelGroup(const char* name, ChannelGroup** group);
+    Result getMasterChannelGroup(ChannelGroup** group);
+    Result createDSPByType(DSPType type, DSP** dsp);
+    Result createCustomDSP(const char* name, DSP::ProcessFunction process, DSP** dsp);
+
+    Result getDSPClock(uint64_t* clock) const;
+    Result getSoftwareFormat(int* rate, int* channels) const;
+    Result set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
+    Result set3DListenerAttributes(const Vector* position, const Vector* velocity, const Vector* forward, const Vector* up);
+    Result get3DListenerAttributes(Vector* position, Vector* velocity, Vector* forward, Vector* up) const;
+    Result set3DRolloffCallback(RolloffCallback callback);
+    int getNumPlayingChannels() const;
+
+    // Manual output: mixes `frames` frames of interleaved stereo into `out`.
+    Result Pump(float* out, int frames);
+    // Mixes one block into `out` (interleaved stereo); the outputs call it.
+    void MixBlock(float* out, int frames);
+
+private:
+    friend class Sound;
+    friend class Channel;
+    friend class ChannelGroup;
+    friend class DSP;
+
+    void MixGroup(ChannelGroup* group, float* out, int frames, uint64_t clock);
+    void MixChannel(Channel* channel, float* out, int frames, uint64_t clock);
+    void Update3D(Channel* channel);
+    void DestroyChannel(Channel* channel);
+    bool ResolvePath(const std::string& path, std::string& resolved) const;
+
+    mutable std::recursive_mutex m_Lock;
+    OutputType m_OutputType = OutputType::kManual;
+    std::unique_ptr<Output> m_Output;
+    bool m_Initialized = false;
+    std::string m_FileRoot;
+    ChannelGroup* m_Master = nullptr;
+    std::vector<std::unique_ptr<ChannelGroup>> m_Groups;
+    std::vector<std::unique_ptr<Channel>> m_Channels;
+    std::vector<Sound*> m_Sounds;
+    std::vector<DSP*> m_DSPs;
+    std::atomic<uint64_t> m_Clock{0};
+    float m_DopplerScale = 1.0f, m_DistanceFactor = 1.0f, m_RolloffScale = 1.0f;
+    Vector m_ListenerPosition, m_ListenerVelocity, m_ListenerForward{0, 0, 1}, m_ListenerUp{0, 1, 0};
+    RolloffCallback m_Rolloff = nullptr;
+    std::vector<float> m_Scratch;
+};
+
+// Decoders, also used by the content builder's checks and by the tests.
+// Interleaved floats; false with a result code for unreadable or truncated
+// data (a stream that ends before its declared length is an error).
+struct DecodedAudio
+{
+    std::vector<float> samples;
+    int channels = 0;
+    int frequency = 0;
+    int frames = 0;
+};
+Result DecodeWav(const uint8_t* data, size_t size, DecodedAudio& out);
+Result DecodeOgg(const uint8_t* data, size_t size, DecodedAudio& out);
+Result DecodeAudio(const uint8_t* data, size_t size, DecodedAudio& out);
+// 16-bit PCM WAV bytes of interleaved float samples.
+std::vector<uint8_t> EncodeWav16(const float* samples, int frames, int channels, int frequency);
+// Ogg Vorbis bytes (quality -0.1 to 1); empty when the encoder refuses the format.
+std::vector<uint8_t> EncodeOgg(const float* samples, int frames, int channels, int frequency, float quality);
+} // namespace AudioKit

@@ -1,0 +1,946 @@
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKitOutput.h"
+
+namespace AudioKit
+{
+namespace
+{
+constexpr float kSpeedOfSound = 340.0f;
+
+typedef std::lock_guard<std::recursive_mutex> KitLock;
+
+Vector Sub(const Vector& a, const Vector& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+float Dot(const Vector& a, const Vector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+float Length(const Vector& a)
+{
+    return std::sqrt(Dot(a, a));
+}
+
+Vector Cross(const Vector& a, const Vector& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+void PanGains(float pan, float& left, float& right)
+{
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    left = std::min(1.0f, 1.0f - pan);
+    right = std::min(1.0f, 1.0f + pan);
+}
+} // namespace
+
+const char* ResultText(int result)
+{
+    switch (result)
+    {
+    case kOK: return "No errors.";
+    case kErrChannelAlloc: return "Error trying to allocate a channel.";
+    case kErrFileBad: return "Error loading file.";
+    case kErrFileCouldNotSeek: return "Couldn't perform seek operation.";
+    case kErrFileEOF: return "End of file unexpectedly reached while trying to read essential data (truncated data?).";
+    case kErrFileNotFound: return "File not found.";
+    case kErrFormat: return "Unsupported file or audio format.";
+    case kErrInternal: return "An error occured that wasn't supposed to.  Contact support.";
+    case kErrInvalidHandle: return "An invalid object handle was used.";
+    case kErrInvalidParam: return "An invalid parameter was passed to this function.";
+    case kErrMemory: return "Not enough memory or resources.";
+    case kErrNotReady: return "Operation could not be performed because specified sound/DSP connection is not ready.";
+    case kErrOutputInit: return "Error initializing output device.";
+    case kErrUnsupported: return "A command issued was not supported by this object.";
+    default: break;
+    }
+    if (result < 0 || result > 95)
+        return "Unknown error.";
+    return "An error occurred in the audio kit.";
+}
+
+// --- Sound ---
+
+Result Sound::getLength(unsigned int* length, TimeUnit unit) const
+{
+    if (length == nullptr)
+        return kErrInvalidParam;
+    if (unit == TimeUnit::kPCM)
+        *length = unsigned(m_Frames);
+    else
+        *length = m_Frequency > 0 ? unsigned(uint64_t(m_Frames) * 1000u / uint64_t(m_Frequency)) : 0u;
+    return kOK;
+}
+
+Result Sound::getFormat(int* channels, int* frequency) const
+{
+    if (channels != nullptr)
+        *channels = m_Channels;
+    if (frequency != nullptr)
+        *frequency = m_Frequency;
+    return kOK;
+}
+
+Result Sound::getMode(uint32_t* mode) const
+{
+    *mode = m_Mode;
+    return kOK;
+}
+
+Result Sound::setMode(uint32_t mode)
+{
+    KitLock lock(m_System->m_Lock);
+    m_Mode = mode;
+    return kOK;
+}
+
+Result Sound::setLoopPoints(unsigned int start, unsigned int end)
+{
+    if (start >= end || end > unsigned(m_Frames))
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    m_LoopStart = start;
+    m_LoopEnd = end;
+    return kOK;
+}
+
+Result Sound::setUserData(void* data)
+{
+    m_UserData = data;
+    return kOK;
+}
+
+Result Sound::getUserData(void** data) const
+{
+    *data = m_UserData;
+    return kOK;
+}
+
+Result Sound::release()
+{
+    System* system = m_System;
+    KitLock lock(system->m_Lock);
+    for (const std::unique_ptr<Channel>& channel : system->m_Channels)
+        if (channel->m_Sound == this)
+        {
+            channel->m_Sound = nullptr;
+            channel->m_Ended = true;
+        }
+    system->m_Sounds.erase(std::remove(system->m_Sounds.begin(), system->m_Sounds.end(), this), system->m_Sounds.end());
+    delete this;
+    return kOK;
+}
+
+// --- ChannelGroup ---
+
+Result ChannelGroup::addGroup(ChannelGroup* child)
+{
+    if (child == nullptr || child == this)
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    for (ChannelGroup* g = this; g != nullptr; g = g->m_Parent)
+        if (g == child)
+            return kErrInvalidParam;
+    child->Detach();
+    child->m_Parent = this;
+    m_Children.push_back(child);
+    return kOK;
+}
+
+void ChannelGroup::Detach()
+{
+    if (m_Parent != nullptr)
+    {
+        std::vector<ChannelGroup*>& siblings = m_Parent->m_Children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_Parent = nullptr;
+    }
+}
+
+Result ChannelGroup::getParentGroup(ChannelGroup** parent) const
+{
+    if (parent == nullptr)
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    *parent = m_Parent;
+    return kOK;
+}
+
+Result ChannelGroup::addDSP(DSP* dsp)
+{
+    if (dsp == nullptr)
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    dsp->remove();
+    dsp->m_Group = this;
+    m_DSPs.push_back(dsp);
+    return kOK;
+}
+
+Result ChannelGroup::getNumDSPs(int* count) const
+{
+    KitLock lock(m_System->m_Lock);
+    *count = int(m_DSPs.size());
+    return kOK;
+}
+
+Result ChannelGroup::getDSP(int index, DSP** dsp) const
+{
+    KitLock lock(m_System->m_Lock);
+    if (index < 0 || size_t(index) >= m_DSPs.size())
+        return kErrInvalidParam;
+    *dsp = m_DSPs[size_t(index)];
+    return kOK;
+}
+
+Result ChannelGroup::setVolume(float volume)
+{
+    KitLock lock(m_System->m_Lock);
+    m_Volume = std::clamp(volume, 0.0f, 1000.0f);
+    return kOK;
+}
+
+Result ChannelGroup::getVolume(float* volume) const
+{
+    KitLock lock(m_System->m_Lock);
+    *volume = m_Volume;
+    return kOK;
+}
+
+Result ChannelGroup::setMute(bool mute)
+{
+    KitLock lock(m_System->m_Lock);
+    m_Mute = mute;
+    return kOK;
+}
+
+Result ChannelGroup::setPaused(bool paused)
+{
+    KitLock lock(m_System->m_Lock);
+    m_Paused = paused;
+    return kOK;
+}
+
+Result ChannelGroup::release()
+{
+    System* system = m_System;
+    KitLock lock(system->m_Lock);
+    if (this == system->m_Master)
+        return kErrInvalidParam;
+    // What hung below the group goes on playing through the master group.
+    for (ChannelGroup* child : std::vector<ChannelGroup*>(m_Children))
+        system->m_Master->addGroup(child);
+    for (Channel* channel : std::vector<Channel*>(m_Channels))
+        channel->setChannelGroup(system->m_Master);
+    for (DSP* dsp : std::vector<DSP*>(m_DSPs))
+        dsp->remove();
+    Detach();
+    for (auto it = system->m_Groups.begin(); it != system->m_Groups.end(); ++it)
+        if (it->get() == this)
+        {
+            system->m_Groups.erase(it);
+            break;
+        }
+    return kOK;
+}
+
+// --- Channel ---
+
+#define VELKO_KIT_CHANNEL_SET(statement) \
+    KitLock lock(m_System->m_Lock);      \
+    statement;                           \
+    return kOK
+
+Result Channel::stop()
+{
+    VELKO_KIT_CHANNEL_SET(m_Ended = true);
+}
+
+Result Channel::isPlaying(bool* playing) const
+{
+    KitLock lock(m_System->m_Lock);
+    *playing = !m_Ended;
+    return kOK;
+}
+
+Result Channel::setPaused(bool paused)
+{
+    VELKO_KIT_CHANNEL_SET(m_Paused = paused);
+}
+
+Result Channel::getPaused(bool* paused) const
+{
+    KitLock lock(m_System->m_Lock);
+    *paused = m_Paused;
+    return kOK;
+}
+
+Result Channel::setVolume(float volume)
+{
+    VELKO_KIT_CHANNEL_SET(m_Volume = std::clamp(volume, 0.0f, 1000.0f));
+}
+
+Result Channel::getVolume(float* volume) const
+{
+    KitLock lock(m_System->m_Lock);
+    *volume = m_Volume;
+    return kOK;
+}
+
+Result Channel::setFrequency(float frequency)
+{
+    if (!std::isfinite(frequency))
+        return kErrInvalidParam;
+    VELKO_KIT_CHANNEL_SET(m_Frequency = frequency);
+}
+
+Result Channel::getFrequency(float* frequency) const
+{
+    KitLock lock(m_System->m_Lock);
+    *frequency = m_Frequency;
+    return kOK;
+}
+
+Result Channel::setPan(float pan)
+{
+    VELKO_KIT_CHANNEL_SET(m_Pan = std::clamp(pan, -1.0f, 1.0f));
+}
+
+Result Channel::setMute(bool mute)
+{
+    VELKO_KIT_CHANNEL_SET(m_Mute = mute);
+}
+
+Result Channel::setPriority(int priority)
+{
+    VELKO_KIT_CHANNEL_SET(m_Priority = priority);
+}
+
+Result Channel::setMode(uint32_t mode)
+{
+    KitLock lock(m_System->m_Lock);
+    if (mode & kModeLoopNormal)
+        m_Loop = true;
+    if (mode & kModeLoopOff)
+        m_Loop = false;
+    if (mode & kMode3D)
+        m_Is3D = true;
+    if (mode & kMode2D)
+        m_Is3D = false;
+    return kOK;
+}
+
+Result Channel::setPosition(unsigned int position, TimeUnit unit)
+{
+    KitLock lock(m_System->m_Lock);
+    if (m_Sound == nullptr)
+        return kErrInvalidHandle;
+    double frame = unit == TimeUnit::kPCM ? double(position) : double(position) * double(m_Sound->m_Frequency) / 1000.0;
+    if (frame > double(m_Sound->m_Frames))
+        return kErrInvalidParam;
+    m_Position = frame;
+    return kOK;
+}
+
+Result Channel::getPosition(unsigned int* position, TimeUnit unit) const
+{
+    KitLock lock(m_System->m_Lock);
+    if (m_Sound == nullptr)
+        return kErrInvalidHandle;
+    *position = unit == TimeUnit::kPCM ? unsigned(m_Position) : unsigned(m_Position * 1000.0 / double(m_Sound->m_Frequency));
+    return kOK;
+}
+
+Result Channel::setChannelGroup(ChannelGroup* group)
+{
+    KitLock lock(m_System->m_Lock);
+    if (group == nullptr)
+        group = m_System->m_Master;
+    if (m_Group != nullptr)
+    {
+        std::vector<Channel*>& list = m_Group->m_Channels;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    m_Group = group;
+    group->m_Channels.push_back(this);
+    return kOK;
+}
+
+Result Channel::getChannelGroup(ChannelGroup** group) const
+{
+    KitLock lock(m_System->m_Lock);
+    *group = m_Group;
+    return kOK;
+}
+
+Result Channel::setDelayStart(uint64_t dspClock)
+{
+    VELKO_KIT_CHANNEL_SET(m_DelayStart = dspClock);
+}
+
+Result Channel::getDelayStart(uint64_t* dspClock) const
+{
+    KitLock lock(m_System->m_Lock);
+    *dspClock = m_DelayStart;
+    return kOK;
+}
+
+Result Channel::set3DAttributes(const Vector* position, const Vector* velocity)
+{
+    KitLock lock(m_System->m_Lock);
+    if (position != nullptr)
+        m_Position3D = *position;
+    if (velocity != nullptr)
+        m_Velocity3D = *velocity;
+    return kOK;
+}
+
+Result Channel::get3DAttributes(Vector* position, Vector* velocity) const
+{
+    KitLock lock(m_System->m_Lock);
+    if (position != nullptr)
+        *position = m_Position3D;
+    if (velocity != nullptr)
+        *velocity = m_Velocity3D;
+    return kOK;
+}
+
+Result Channel::get3DConeOrientation(Vector* orientation) const
+{
+    KitLock lock(m_System->m_Lock);
+    *orientation = m_ConeOrientation;
+    return kOK;
+}
+
+Result Channel::set3DMinMaxDistance(float minDistance, float maxDistance)
+{
+    if (!(minDistance >= 0.0f) || !(maxDistance >= minDistance))
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    m_MinDistance = minDistance;
+    m_MaxDistance = maxDistance;
+    return kOK;
+}
+
+Result Channel::set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume)
+{
+    if (insideAngle < 0.0f || insideAngle > 360.0f || outsideAngle < insideAngle || outsideAngle > 360.0f)
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    m_ConeInside = insideAngle;
+    m_ConeOutside = outsideAngle;
+    m_ConeOutsideVolume = std::clamp(outsideVolume, 0.0f, 1.0f);
+    return kOK;
+}
+
+Result Channel::set3DConeOrientation(const Vector* orientation)
+{
+    if (orientation == nullptr)
+        return kErrInvalidParam;
+    VELKO_KIT_CHANNEL_SET(m_ConeOrientation = *orientation);
+}
+
+Result Channel::set3DDopplerLevel(float level)
+{
+    VELKO_KIT_CHANNEL_SET(m_DopplerLevel = std::clamp(level, 0.0f, 5.0f));
+}
+
+Result Channel::set3DPanLevel(float level)
+{
+    VELKO_KIT_CHANNEL_SET(m_PanLevel = std::clamp(level, 0.0f, 1.0f));
+}
+
+Result Channel::set3DSpread(float degrees)
+{
+    VELKO_KIT_CHANNEL_SET(m_Spread = std::clamp(degrees, 0.0f, 360.0f));
+}
+
+Result Channel::setReverbLevel(float level)
+{
+    VELKO_KIT_CHANNEL_SET(m_ReverbLevel = level);
+}
+
+Result Channel::setUserData(void* data)
+{
+    VELKO_KIT_CHANNEL_SET(m_UserData = data);
+}
+
+Result Channel::getUserData(void** data) const
+{
+    KitLock lock(m_System->m_Lock);
+    *data = m_UserData;
+    return kOK;
+}
+
+Result Channel::setCallback(EndCallback callback)
+{
+    VELKO_KIT_CHANNEL_SET(m_Callback = callback);
+}
+
+#undef VELKO_KIT_CHANNEL_SET
+
+// --- System ---
+
+System::System() = default;
+
+System::~System()
+{
+    close();
+}
+
+Result System::init(OutputType output, const std::string& wavPath)
+{
+    close();
+    {
+        KitLock lock(m_Lock);
+        m_Groups.emplace_back(new ChannelGroup());
+        m_Master = m_Groups.back().get();
+        m_Master->m_System = this;
+        m_Master->m_Name = "master";
+        m_Clock = 0;
+        m_Initialized = true;
+    }
+    m_OutputType = output;
+    if (output == OutputType::kManual)
+        return kOK;
+    if (output == OutputType::kWavFile)
+    {
+        m_Output = CreateWavFileOutput(wavPath);
+        if (m_Output == nullptr)
+        {
+            m_OutputType = OutputType::kNull;
+            m_Output = CreateNullOutput();
+            m_Output->Start(this);
+            return kErrOutputInit;
+        }
+    }
+    else if (output == OutputType::kAuto)
+    {
+        m_Output = CreateDeviceOutput();
+        m_OutputType = OutputType::kAuto;
+        if (m_Output == nullptr)
+        {
+            m_Output = CreateNullOutput();
+            m_OutputType = OutputType::kNull;
+        }
+    }
+    else
+        m_Output = CreateNullOutput();
+    m_Output->Start(this);
+    return kOK;
+}
+
+Result System::close()
+{
+    if (m_Output != nullptr)
+    {
+        m_Output->Stop();
+        m_Output.reset();
+    }
+    KitLock lock(m_Lock);
+    m_Channels.clear();
+    for (Sound* sound : m_Sounds)
+        delete sound;
+    m_Sounds.clear();
+    for (DSP* dsp : m_DSPs)
+        delete dsp;
+    m_DSPs.clear();
+    m_Groups.clear();
+    m_Master = nullptr;
+    m_Initialized = false;
+    return kOK;
+}
+
+bool System::ResolvePath(const std::string& path, std::string& resolved) const
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (m_FileRoot.empty())
+    {
+        resolved = path;
+        return true;
+    }
+    fs::path root = fs::weakly_canonical(fs::path(m_FileRoot), error);
+    if (error)
+        return false;
+    fs::path candidate = fs::path(path).is_absolute() ? fs::path(path) : root / path;
+    fs::path full = fs::weakly_canonical(candidate, error);
+    if (error)
+        return false;
+    std::string rootText = root.string(), fullText = full.string();
+    if (!rootText.empty() && rootText.back() != '/')
+        rootText += '/';
+    if (fullText.compare(0, rootText.size(), rootText) != 0)
+        return false;
+    resolved = fullText;
+    return true;
+}
+
+Result System::createSound(const std::string& path, uint32_t mode, const CreateSoundInfo* info, Sound** sound)
+{
+    if (sound == nullptr)
+        return kErrInvalidParam;
+    *sound = nullptr;
+    if (!m_Initialized)
+        return kErrUnsupported;
+    DecodedAudio decoded;
+    Result result;
+    if (info != nullptr && info->memory != nullptr)
+        result = DecodeAudio(static_cast<const uint8_t*>(info->memory), info->memoryLength, decoded);
+    else
+    {
+        std::string resolved;
+        if (!ResolvePath(path, resolved))
+            return kErrFileNotFound;
+        std::ifstream file(resolved, std::ios::binary | std::ios::ate);
+        if (!file)
+            return kErrFileNotFound;
+        uint64_t fileSize = uint64_t(file.tellg());
+        uint64_t offset = info != nullptr ? info->fileOffset : 0;
+        uint64_t length = info != nullptr && info->length != 0 ? info->length : (fileSize > offset ? fileSize - offset : 0);
+        if (offset > fileSize || length > fileSize - offset || length == 0)
+            return kErrFileEOF;
+        std::vector<uint8_t> bytes(static_cast<size_t>(length));
+        file.seekg(std::streamoff(offset));
+        if (!file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(length)))
+            return kErrFileBad;
+        result = DecodeAudio(bytes.data(), bytes.size(), decoded);
+    }
+    if (result != kOK)
+        return result;
+    if (decoded.frequency <= 0 || decoded.channels <= 0)
+        return kErrFormat;
+    Sound* made = new Sound();
+    made->m_System = this;
+    made->m_Name = path;
+    made->m_Samples = std::move(decoded.samples);
+    made->m_Frames = decoded.frames;
+    made->m_Channels = decoded.channels;
+    made->m_Frequency = decoded.frequency;
+    made->m_Mode = mode;
+    made->m_LoopEnd = unsigned(decoded.frames);
+    KitLock lock(m_Lock);
+    m_Sounds.push_back(made);
+    *sound = made;
+    return kOK;
+}
+
+Result System::playSound(Sound* sound, bool paused, Channel** channel)
+{
+    if (sound == nullptr || channel == nullptr)
+        return kErrInvalidParam;
+    KitLock lock(m_Lock);
+    if (!m_Initialized)
+        return kErrUnsupported;
+    if (m_Channels.size() >= 4096)
+        return kErrChannelAlloc;
+    m_Channels.emplace_back(new Channel());
+    Channel* made = m_Channels.back().get();
+    made->m_System = this;
+    made->m_Sound = sound;
+    made->m_Paused = paused;
+    made->m_Frequency = float(sound->m_Frequency);
+    made->m_Loop = (sound->m_Mode & kModeLoopNormal) != 0;
+    made->m_Is3D = (sound->m_Mode & kMode3D) != 0;
+    made->setChannelGroup(m_Master);
+    Update3D(made);
+    *channel = made;
+    return kOK;
+}
+
+Result System::createChannelGroup(const char* name, ChannelGroup** group)
+{
+    if (group == nullptr)
+        return kErrInvalidParam;
+    KitLock lock(m_Lock);
+    if (!m_Initialized)
+        return kErrUnsupported;
+    m_Groups.emplace_back(new ChannelGroup());
+    ChannelGroup* made = m_Groups.back().get();
+    made->m_System = this;
+    made->m_Name = name != nullptr ? name : "";
+    m_Master->addGroup(made);
+    *group = made;
+    return kOK;
+}
+
+Result System::getMasterChannelGroup(ChannelGroup** group)
+{
+    KitLock lock(m_Lock);
+    if (!m_Initialized)
+        return kErrUnsupported;
+    *group = m_Master;
+    return kOK;
+}
+
+Result System::getDSPClock(uint64_t* clock) const
+{
+    *clock = m_Clock.load();
+    return kOK;
+}
+
+Result System::getSoftwareFormat(int* rate, int* channels) const
+{
+    if (rate != nullptr)
+        *rate = kOutputRate;
+    if (channels != nullptr)
+        *channels = kOutputChannels;
+    return kOK;
+}
+
+Result System::set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
+{
+    KitLock lock(m_Lock);
+    m_DopplerScale = dopplerScale;
+    m_DistanceFactor = distanceFactor;
+    m_RolloffScale = rolloffScale;
+    return kOK;
+}
+
+Result System::set3DListenerAttributes(const Vector* position, const Vector* velocity, const Vector* forward, const Vector* up)
+{
+    KitLock lock(m_Lock);
+    if (position != nullptr)
+        m_ListenerPosition = *position;
+    if (velocity != nullptr)
+        m_ListenerVelocity = *velocity;
+    if (forward != nullptr)
+        m_ListenerForward = *forward;
+    if (up != nullptr)
+        m_ListenerUp = *up;
+    return kOK;
+}
+
+Result System::get3DListenerAttributes(Vector* position, Vector* velocity, Vector* forward, Vector* up) const
+{
+    KitLock lock(m_Lock);
+    if (position != nullptr)
+        *position = m_ListenerPosition;
+    if (velocity != nullptr)
+        *velocity = m_ListenerVelocity;
+    if (forward != nullptr)
+        *forward = m_ListenerForward;
+    if (up != nullptr)
+        *up = m_ListenerUp;
+    return kOK;
+}
+
+Result System::set3DRolloffCallback(RolloffCallback callback)
+{
+    KitLock lock(m_Lock);
+    m_Rolloff = callback;
+    return kOK;
+}
+
+int System::getNumPlayingChannels() const
+{
+    KitLock lock(m_Lock);
+    int count = 0;
+    for (const std::unique_ptr<Channel>& channel : m_Channels)
+        count += channel->m_Ended ? 0 : 1;
+    return count;
+}
+
+void System::Update3D(Channel* channel)
+{
+    float left2D, right2D;
+    PanGains(channel->m_Pan, left2D, right2D);
+    float panLevel = channel->m_Is3D ? channel->m_PanLevel : 0.0f;
+    float left3D = 0.0f, right3D = 0.0f, pitch = 1.0f;
+    if (panLevel > 0.0f)
+    {
+        Vector toSource = Sub(channel->m_Position3D, m_ListenerPosition);
+        float distance = Length(toSource) * m_DistanceFactor;
+        float gain;
+        if (m_Rolloff != nullptr)
+            gain = m_Rolloff(channel, distance);
+        else
+            gain = std::min(1.0f, channel->m_MinDistance / std::max(distance, 0.000001f));
+        channel->m_DistanceGain = gain;
+        float pan3D = 0.0f;
+        if (distance > 0.0001f)
+        {
+            Vector right = Cross(m_ListenerUp, m_ListenerForward);
+            float rightLength = Length(right);
+            if (rightLength > 0.00001f)
+                pan3D = Dot(toSource, right) / (rightLength * Length(toSource));
+        }
+        // The cone: full volume inside, the outside volume beyond, a blend between.
+        float cone = 1.0f;
+        float orientationLength = Length(channel->m_ConeOrientation);
+        if (orientationLength > 0.00001f && distance > 0.0001f && channel->m_ConeOutside < 360.0f)
+        {
+            Vector toListener = Sub(m_ListenerPosition, channel->m_Position3D);
+            float cosine = Dot(toListener, channel->m_ConeOrientation) / (Length(toListener) * orientationLength);
+            float angle = std::acos(std::clamp(cosine, -1.0f, 1.0f)) * 2.0f * 57.29578f;
+            if (angle > channel->m_ConeOutside)
+                cone = channel->m_ConeOutsideVolume;
+            else if (angle > channel->m_ConeInside)
+            {
+                float t = (angle - channel->m_ConeInside) / std::max(channel->m_ConeOutside - channel->m_ConeInside, 0.0001f);
+                cone = 1.0f + (channel->m_ConeOutsideVolume - 1.0f) * t;
+            }
+        }
+        PanGains(pan3D, left3D, right3D);
+        left3D *= gain * cone;
+        right3D *= gain * cone;
+        // Doppler from the velocities along the line from source to listener.
+        if (distance > 0.0001f && channel->m_DopplerLevel > 0.0f && m_DopplerScale > 0.0f)
+        {
+            Vector direction = Sub(m_ListenerPosition, channel->m_Position3D);
+            float inverse = 1.0f / Length(direction);
+            float scale = channel->m_DopplerLevel * m_DopplerScale;
+            float listenerSpeed = Dot(m_ListenerVelocity, direction) * inverse * scale;
+            float sourceSpeed = Dot(channel->m_Velocity3D, direction) * inverse * scale;
+            listenerSpeed = std::clamp(listenerSpeed, -kSpeedOfSound * 0.9f, kSpeedOfSound * 0.9f);
+            sourceSpeed = std::clamp(sourceSpeed, -kSpeedOfSound * 0.9f, kSpeedOfSound * 0.9f);
+            pitch = (kSpeedOfSound - listenerSpeed) / (kSpeedOfSound - sourceSpeed);
+            pitch = 1.0f + (pitch - 1.0f) * panLevel;
+        }
+    }
+    channel->m_GainLeft = left2D * (1.0f - panLevel) + left3D * panLevel;
+    channel->m_GainRight = right2D * (1.0f - panLevel) + right3D * panLevel;
+    channel->m_DopplerPitch = std::clamp(pitch, 0.1f, 10.0f);
+}
+
+void System::DestroyChannel(Channel* channel)
+{
+    if (channel->m_Group != nullptr)
+    {
+        std::vector<Channel*>& list = channel->m_Group->m_Channels;
+        list.erase(std::remove(list.begin(), list.end(), channel), list.end());
+    }
+    for (auto it = m_Channels.begin(); it != m_Channels.end(); ++it)
+        if (it->get() == channel)
+        {
+            m_Channels.erase(it);
+            break;
+        }
+}
+
+Result System::update()
+{
+    KitLock lock(m_Lock);
+    if (!m_Initialized)
+        return kErrUnsupported;
+    std::vector<Channel*> ended;
+    for (const std::unique_ptr<Channel>& channel : m_Channels)
+    {
+        if (channel->m_Ended)
+            ended.push_back(channel.get());
+        else
+            Update3D(channel.get());
+    }
+    for (Channel* channel : ended)
+    {
+        if (channel->m_Callback != nullptr)
+            channel->m_Callback(channel, channel->m_UserData);
+        DestroyChannel(channel);
+    }
+    return kOK;
+}
+
+void System::MixChannel(Channel* channel, float* out, int frames, uint64_t clock)
+{
+    Sound* sound = channel->m_Sound;
+    if (channel->m_Ended || channel->m_Paused || sound == nullptr)
+        return;
+    // A sound without samples ends at once rather than playing silence for ever.
+    if (sound->m_Frames == 0)
+    {
+        channel->m_Ended = true;
+        return;
+    }
+    int start = 0;
+    if (channel->m_DelayStart > clock)
+    {
+        if (channel->m_DelayStart >= clock + uint64_t(frames))
+            return;
+        start = int(channel->m_DelayStart - clock);
+    }
+    float volume = channel->m_Mute ? 0.0f : channel->m_Volume;
+    float gainLeft = volume * channel->m_GainLeft, gainRight = volume * channel->m_GainRight;
+    double step = double(channel->m_Frequency) * double(channel->m_DopplerPitch) / double(kOutputRate);
+    const int soundChannels = sound->m_Channels;
+    const float* data = sound->m_Samples.data();
+    const double loopStart = double(sound->m_LoopStart);
+    const double end = channel->m_Loop ? double(sound->m_LoopEnd) : double(sound->m_Frames);
+    const int lastFrame = sound->m_Frames - 1;
+    double position = channel->m_Position;
+    for (int i = start; i < frames; ++i)
+    {
+        if (step >= 0.0 ? position >= end : position < (channel->m_Loop ? loopStart : 0.0))
+        {
+            if (!channel->m_Loop || end - loopStart <= 0.0)
+            {
+                channel->m_Ended = true;
+                break;
+            }
+            position = step >= 0.0 ? loopStart + std::fmod(position - loopStart, end - loopStart) : end - std::fmod(loopStart - position, end - loopStart);
+        }
+        int i0 = int(position);
+        float t = float(position - double(i0));
+        int i1 = i0 + 1;
+        if (i1 >= int(end))
+            i1 = channel->m_Loop ? int(loopStart) : lastFrame;
+        i0 = std::min(i0, lastFrame);
+        i1 = std::min(i1, lastFrame);
+        const float* a = data + size_t(i0) * size_t(soundChannels);
+        const float* b = data + size_t(i1) * size_t(soundChannels);
+        float left = a[0] + (b[0] - a[0]) * t;
+        float right = soundChannels > 1 ? a[1] + (b[1] - a[1]) * t : left;
+        out[i * 2] += left * gainLeft;
+        out[i * 2 + 1] += right * gainRight;
+        position += step;
+    }
+    channel->m_Position = position;
+}
+
+void System::MixGroup(ChannelGroup* group, float* out, int frames, uint64_t clock)
+{
+    if (group->m_Paused)
+        return;
+    std::vector<float> buffer(static_cast<size_t>(frames) * kOutputChannels, 0.0f);
+    for (ChannelGroup* child : group->m_Children)
+        MixGroup(child, buffer.data(), frames, clock);
+    for (Channel* channel : group->m_Channels)
+        MixChannel(channel, buffer.data(), frames, clock);
+    for (DSP* dsp : group->m_DSPs)
+        dsp->Process(buffer.data(), frames);
+    float volume = group->m_Mute ? 0.0f : group->m_Volume;
+    for (size_t i = 0; i < buffer.size(); ++i)
+        out[i] += buffer[i] * volume;
+}
+
+void System::MixBlock(float* out, int frames)
+{
+    std::fill(out, out + size_t(frames) * kOutputChannels, 0.0f);
+    KitLock lock(m_Lock);
+    if (!m_Initialized || m_Master == nullptr)
+        return;
+    uint64_t clock = m_Clock.load();
+    MixGroup(m_Master, out, frames, clock);
+    m_Clock.store(clock + uint64_t(frames));
+}
+
+Result System::Pump(float* out, int frames)
+{
+    if (m_OutputType != OutputType::kManual || !m_Initialized)
+        return kErrUnsupported;
+    for (int done = 0; done < frames;)
+    {
+        int n = std::min(kBlockFrames, frames - done);
+        MixBlock(out + size_t(done) * kOutputChannels, n);
+        done += n;
+    }
+    return kOK;
+}
+} // namespace AudioKit

@@ -1,0 +1,518 @@
+#include <cmath>
+
+#include "Platform/PhysicsKit/PhysicsKitInternal.h"
+
+namespace PhysicsKit
+{
+namespace
+{
+const int kKitGroup = 1;
+const int kKitMask = -1;
+
+bool KitIsIdentity(const Pose& pose)
+{
+    return pose.p.x == 0.0f && pose.p.y == 0.0f && pose.p.z == 0.0f && pose.q.x == 0.0f && pose.q.y == 0.0f && pose.q.z == 0.0f &&
+           pose.q.w == 1.0f;
+}
+
+float KitVolume(const Geometry& g)
+{
+    const float pi = 3.14159265f;
+    switch (g.type)
+    {
+    case GeometryType::Box:
+        return 8.0f * g.halfExtents.x * g.halfExtents.y * g.halfExtents.z;
+    case GeometryType::Sphere:
+        return 4.0f / 3.0f * pi * g.radius * g.radius * g.radius;
+    case GeometryType::Capsule:
+        return pi * g.radius * g.radius * (2.0f * g.halfHeight) + 4.0f / 3.0f * pi * g.radius * g.radius * g.radius;
+    default:
+        return 0.0f;
+    }
+}
+} // namespace
+
+TriangleMesh::~TriangleMesh()
+{
+    if (m_Impl != nullptr)
+    {
+        delete m_Impl->shape;
+        delete m_Impl->array;
+        delete m_Impl;
+    }
+}
+
+std::unique_ptr<TriangleMesh> Cooking::CookTriangleMesh(const Vector3f* vertices, uint32_t vertexCount, const uint32_t* indices,
+                                                        uint32_t indexCount)
+{
+    if (vertices == nullptr || indices == nullptr || vertexCount == 0)
+        return nullptr;
+    std::unique_ptr<TriangleMesh> mesh(new TriangleMesh());
+    mesh->m_Vertices.assign(vertices, vertices + vertexCount);
+    for (uint32_t t = 0; t + 2 < indexCount; t += 3)
+    {
+        uint32_t i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
+        if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount)
+            continue;
+        btVector3 a = ToBt(vertices[i0]), b = ToBt(vertices[i1]), c = ToBt(vertices[i2]);
+        if ((b - a).cross(c - a).length2() <= 1e-20f)
+            continue;
+        mesh->m_Indices.insert(mesh->m_Indices.end(), {i0, i1, i2});
+        mesh->m_Remap.push_back(t / 3);
+    }
+    if (mesh->m_Indices.empty())
+        return nullptr;
+    TriangleMesh::Impl* impl = new TriangleMesh::Impl();
+    impl->indices.assign(mesh->m_Indices.begin(), mesh->m_Indices.end());
+    for (const Vector3f& v : mesh->m_Vertices)
+        impl->vertices.insert(impl->vertices.end(), {v.x, v.y, v.z});
+    impl->array = new btTriangleIndexVertexArray(static_cast<int>(impl->indices.size() / 3), impl->indices.data(), 3 * sizeof(int),
+                                                 static_cast<int>(mesh->m_Vertices.size()), impl->vertices.data(), 3 * sizeof(btScalar));
+    impl->shape = new btBvhTriangleMeshShape(impl->array, true);
+    mesh->m_Impl = impl;
+    return mesh;
+}
+
+void Shape::SetGeometry(const Geometry& geometry)
+{
+    m_Geometry = geometry;
+    if (m_Actor != nullptr)
+        m_Actor->RebuildCollisionShape();
+}
+
+void Shape::SetLocalPose(const Pose& pose)
+{
+    m_LocalPose = pose;
+    if (m_Actor != nullptr)
+        m_Actor->RebuildCollisionShape();
+}
+
+void Shape::SetTrigger(bool trigger)
+{
+    if (m_Trigger == trigger)
+        return;
+    m_Trigger = trigger;
+    if (m_Actor != nullptr)
+        m_Actor->RebuildCollisionShape();
+}
+
+void Shape::SetMaterial(Material* material)
+{
+    m_Material = material;
+    if (m_Actor != nullptr && material != nullptr && m_Actor->GetShapes()[0] == this)
+    {
+        btCollisionObject* object = m_Actor->GetImpl()->object;
+        object->setFriction(material->dynamicFriction);
+        object->setRestitution(material->restitution);
+    }
+}
+
+RigidActor::RigidActor(Scene* scene, bool dynamic, const Pose& pose) : m_Scene(scene), m_Dynamic(dynamic), m_Impl(new Impl)
+{
+    if (dynamic)
+    {
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &m_Impl->empty, btVector3(1, 1, 1));
+        btRigidBody* body = new btRigidBody(info);
+        body->setSleepingThresholds(0.1f, 0.1f);
+        m_Impl->object = body;
+    }
+    else
+    {
+        m_Impl->object = new btCollisionObject();
+        m_Impl->object->setCollisionShape(&m_Impl->empty);
+    }
+    m_Impl->object->setWorldTransform(ToBt(pose));
+    m_Impl->object->setUserPointer(this);
+    m_Impl->object->setUserIndex3(kKitObjectMark);
+}
+
+RigidActor::~RigidActor()
+{
+    btDiscreteDynamicsWorld* world = m_Scene->GetImpl()->world;
+    if (m_Impl->inWorld)
+    {
+        if (m_Dynamic)
+            world->removeRigidBody(static_cast<btRigidBody*>(m_Impl->object));
+        else
+            world->removeCollisionObject(m_Impl->object);
+    }
+    for (Shape* shape : m_Shapes)
+    {
+        delete static_cast<btCollisionShape*>(shape->m_Native);
+        delete shape;
+    }
+    delete m_Impl->compound;
+    delete m_Impl->object;
+    delete m_Impl;
+}
+
+Shape* RigidActor::CreateShape(const Geometry& geometry, Material* material, const Pose& localPose)
+{
+    Shape* shape = new Shape();
+    shape->m_Actor = this;
+    shape->m_Geometry = geometry;
+    shape->m_LocalPose = localPose;
+    shape->m_Material = material;
+    m_Shapes.push_back(shape);
+    RebuildCollisionShape();
+    if (material != nullptr && m_Shapes.size() == 1)
+        shape->SetMaterial(material);
+    return shape;
+}
+
+void RigidActor::ReleaseShape(Shape* shape)
+{
+    auto it = std::find(m_Shapes.begin(), m_Shapes.end(), shape);
+    if (it == m_Shapes.end())
+        return;
+    m_Scene->GetImpl()->ForgetShapes(this);
+    m_Shapes.erase(it);
+    delete static_cast<btCollisionShape*>(shape->m_Native);
+    delete shape;
+    RebuildCollisionShape();
+}
+
+// Bullet takes one collision shape per object: the shape itself when there
+// is one at the actor's origin, else a compound of all of them.
+void RigidActor::RebuildCollisionShape()
+{
+    btDiscreteDynamicsWorld* world = m_Scene->GetImpl()->world;
+    btCollisionObject* object = m_Impl->object;
+    if (m_Impl->inWorld)
+    {
+        if (m_Dynamic)
+            world->removeRigidBody(static_cast<btRigidBody*>(object));
+        else
+            world->removeCollisionObject(object);
+        m_Impl->inWorld = false;
+    }
+    delete m_Impl->compound;
+    m_Impl->compound = nullptr;
+    bool allTriggers = !m_Shapes.empty();
+    for (Shape* shape : m_Shapes)
+    {
+        delete static_cast<btCollisionShape*>(shape->m_Native);
+        shape->m_Native = CreateBulletShape(shape->m_Geometry);
+        allTriggers = allTriggers && shape->m_Trigger;
+    }
+    if (m_Shapes.size() == 1 && KitIsIdentity(m_Shapes[0]->m_LocalPose) && m_Shapes[0]->m_Native != nullptr)
+        object->setCollisionShape(static_cast<btCollisionShape*>(m_Shapes[0]->m_Native));
+    else if (!m_Shapes.empty())
+    {
+        m_Impl->compound = new btCompoundShape(true, static_cast<int>(m_Shapes.size()));
+        for (Shape* shape : m_Shapes)
+        {
+            btCollisionShape* native = static_cast<btCollisionShape*>(shape->m_Native);
+            if (native == nullptr)
+            {
+                shape->m_Native = native = new btEmptyShape();
+            }
+            m_Impl->compound->addChildShape(ToBt(shape->m_LocalPose), native);
+        }
+        object->setCollisionShape(m_Impl->compound);
+    }
+    else
+        object->setCollisionShape(&m_Impl->empty);
+
+    int collisionFlags = object->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (allTriggers)
+        collisionFlags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (!m_Dynamic)
+        collisionFlags |= btCollisionObject::CF_STATIC_OBJECT;
+    object->setCollisionFlags(collisionFlags);
+
+    if (m_Dynamic)
+    {
+        SetMass(m_Mass);
+        world->addRigidBody(static_cast<btRigidBody*>(object), kKitGroup, kKitMask);
+        SetGravityEnabled(m_Gravity);
+        m_Impl->inWorld = true;
+    }
+    else if (!m_Shapes.empty())
+    {
+        world->addCollisionObject(object, kKitGroup, kKitMask);
+        m_Impl->inWorld = true;
+    }
+}
+
+Pose RigidActor::GetGlobalPose() const
+{
+    return FromBt(m_Impl->object->getWorldTransform());
+}
+
+void RigidActor::SetGlobalPose(const Pose& pose, bool wake)
+{
+    btTransform t = ToBt(pose);
+    m_Impl->object->setWorldTransform(t);
+    m_Impl->object->setInterpolationWorldTransform(t);
+    if (m_Impl->inWorld)
+        m_Scene->GetImpl()->world->updateSingleAabb(m_Impl->object);
+    if (wake && m_Dynamic)
+        WakeUp();
+}
+
+static btRigidBody* KitBody(const RigidActor* actor)
+{
+    return actor->IsDynamic() ? static_cast<btRigidBody*>(actor->GetImpl()->object) : nullptr;
+}
+
+float RigidActor::GetMass() const
+{
+    return m_Dynamic ? m_Mass : 0.0f;
+}
+
+void RigidActor::SetMass(float mass)
+{
+    btRigidBody* body = KitBody(this);
+    if (body == nullptr)
+        return;
+    m_Mass = mass;
+    btVector3 inertia(0, 0, 0);
+    if (m_Kinematic)
+    {
+        body->setMassProps(0.0f, inertia);
+    }
+    else
+    {
+        body->getCollisionShape()->calculateLocalInertia(mass, inertia);
+        body->setMassProps(mass, inertia);
+    }
+    body->updateInertiaTensor();
+}
+
+Vector3f RigidActor::GetInertiaTensor() const
+{
+    btRigidBody* body = KitBody(this);
+    if (body == nullptr)
+        return Vector3f();
+    btVector3 inverse = body->getInvInertiaDiagLocal();
+    return Vector3f(inverse.x() != 0 ? 1 / inverse.x() : 0, inverse.y() != 0 ? 1 / inverse.y() : 0, inverse.z() != 0 ? 1 / inverse.z() : 0);
+}
+
+Vector3f RigidActor::GetCenterOfMass() const
+{
+    return Vector3f();
+}
+
+void RigidActor::SetCenterOfMass(const Vector3f&)
+{
+    // The body frame is the actor frame; a moved centre is not modelled.
+}
+
+void RigidActor::UpdateMassAndInertia(float density)
+{
+    float volume = 0.0f;
+    for (Shape* shape : m_Shapes)
+        if (!shape->IsTrigger())
+            volume += KitVolume(shape->GetGeometry());
+    SetMass(volume > 0.0f ? volume * density : 1.0f);
+}
+
+Vector3f RigidActor::GetLinearVelocity() const
+{
+    btRigidBody* body = KitBody(this);
+    return body != nullptr ? FromBt(body->getLinearVelocity()) : Vector3f();
+}
+
+void RigidActor::SetLinearVelocity(const Vector3f& v, bool wake)
+{
+    if (btRigidBody* body = KitBody(this))
+    {
+        body->setLinearVelocity(ToBt(v));
+        if (wake)
+            WakeUp();
+    }
+}
+
+Vector3f RigidActor::GetAngularVelocity() const
+{
+    btRigidBody* body = KitBody(this);
+    return body != nullptr ? FromBt(body->getAngularVelocity()) : Vector3f();
+}
+
+void RigidActor::SetAngularVelocity(const Vector3f& v, bool wake)
+{
+    if (btRigidBody* body = KitBody(this))
+    {
+        body->setAngularVelocity(ToBt(v));
+        if (wake)
+            WakeUp();
+    }
+}
+
+void RigidActor::AddForce(const Vector3f& force, ForceMode mode, bool wake)
+{
+    btRigidBody* body = KitBody(this);
+    if (body == nullptr || m_Kinematic)
+        return;
+    btVector3 f = ToBt(force) * body->getLinearFactor();
+    switch (mode)
+    {
+    case ForceMode::Force:
+        body->applyCentralForce(ToBt(force));
+        break;
+    case ForceMode::Impulse:
+        body->setLinearVelocity(body->getLinearVelocity() + f * body->getInvMass());
+        break;
+    case ForceMode::VelocityChange:
+        body->setLinearVelocity(body->getLinearVelocity() + f);
+        break;
+    case ForceMode::Acceleration:
+        body->applyCentralForce(ToBt(force) * m_Mass);
+        break;
+    }
+    if (wake)
+        WakeUp();
+}
+
+void RigidActor::AddTorque(const Vector3f& torque, ForceMode mode, bool wake)
+{
+    btRigidBody* body = KitBody(this);
+    if (body == nullptr || m_Kinematic)
+        return;
+    btVector3 t = ToBt(torque);
+    switch (mode)
+    {
+    case ForceMode::Force:
+        body->applyTorque(t);
+        break;
+    case ForceMode::Impulse:
+        body->applyTorqueImpulse(t);
+        break;
+    case ForceMode::VelocityChange:
+        body->setAngularVelocity(body->getAngularVelocity() + t * body->getAngularFactor());
+        break;
+    case ForceMode::Acceleration:
+    {
+        btVector3 inertia = ToBt(GetInertiaTensor());
+        body->applyTorque(t * inertia);
+        break;
+    }
+    }
+    if (wake)
+        WakeUp();
+}
+
+void RigidActor::AddForceAtPosition(const Vector3f& force, const Vector3f& position, ForceMode mode, bool wake)
+{
+    btRigidBody* body = KitBody(this);
+    if (body == nullptr || m_Kinematic)
+        return;
+    btVector3 arm = ToBt(position) - body->getCenterOfMassPosition();
+    AddForce(force, mode, wake);
+    AddTorque(FromBt(arm.cross(ToBt(force))), mode, wake);
+}
+
+void RigidActor::SetDamping(float linear, float angular)
+{
+    if (btRigidBody* body = KitBody(this))
+    {
+        // Bullet damps by a fraction per second, clamped to 0..1.
+        body->setDamping(std::min(std::max(linear, 0.0f), 1.0f), std::min(std::max(angular, 0.0f), 1.0f));
+    }
+}
+
+void RigidActor::SetKinematic(bool kinematic)
+{
+    btRigidBody* body = KitBody(this);
+    if (body == nullptr || m_Kinematic == kinematic)
+        return;
+    m_Kinematic = kinematic;
+    int flags = body->getCollisionFlags();
+    if (kinematic)
+    {
+        body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setActivationState(DISABLE_DEACTIVATION);
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    else
+    {
+        body->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->forceActivationState(ACTIVE_TAG);
+    }
+    RebuildCollisionShape();
+    m_Scene->ResetFiltering(this);
+}
+
+void RigidActor::SetKinematicTarget(const Pose& pose)
+{
+    if (!m_Dynamic || !m_Kinematic)
+        return;
+    m_Impl->target = ToBt(pose);
+    m_Impl->hasTarget = true;
+}
+
+void RigidActor::SetGravityEnabled(bool enabled)
+{
+    m_Gravity = enabled;
+    btRigidBody* body = KitBody(this);
+    if (body == nullptr)
+        return;
+    int flags = body->getFlags();
+    body->setFlags(enabled ? (flags & ~BT_DISABLE_WORLD_GRAVITY) : (flags | BT_DISABLE_WORLD_GRAVITY));
+    body->setGravity(enabled ? m_Scene->GetImpl()->world->getGravity() : btVector3(0, 0, 0));
+}
+
+bool RigidActor::IsSleeping() const
+{
+    btRigidBody* body = KitBody(this);
+    return body != nullptr && body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void RigidActor::WakeUp()
+{
+    if (btRigidBody* body = KitBody(this))
+        if (!m_Kinematic)
+            body->activate(true);
+}
+
+void RigidActor::PutToSleep()
+{
+    if (btRigidBody* body = KitBody(this))
+    {
+        if (m_Kinematic)
+            return;
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->setActivationState(ISLAND_SLEEPING);
+    }
+}
+
+void RigidActor::SetSleepThreshold(float energy)
+{
+    // Mass-normalised kinetic energy to a speed: e = v * v / 2.
+    if (btRigidBody* body = KitBody(this))
+    {
+        float speed = std::sqrt(std::max(energy, 0.0f) * 2.0f);
+        body->setSleepingThresholds(speed, speed);
+    }
+}
+
+void RigidActor::SetSolverIterationCount(int)
+{
+    // Bullet iterates per world, not per body.
+}
+
+void RigidActor::SetContinuousDetection(bool enabled)
+{
+    btRigidBody* body = KitBody(this);
+    if (body == nullptr)
+        return;
+    btVector3 center;
+    btScalar radius = 0.0f;
+    body->getCollisionShape()->getBoundingSphere(center, radius);
+    body->setCcdMotionThreshold(enabled ? radius * 0.5f : 0.0f);
+    body->setCcdSweptSphereRadius(enabled ? radius * 0.5f : 0.0f);
+}
+
+void RigidActor::SetLockFlags(uint32_t lock)
+{
+    m_Lock = lock;
+    btRigidBody* body = KitBody(this);
+    if (body == nullptr)
+        return;
+    body->setLinearFactor(btVector3((lock & kLockLinearX) ? 0 : 1, (lock & kLockLinearY) ? 0 : 1, (lock & kLockLinearZ) ? 0 : 1));
+    body->setAngularFactor(btVector3((lock & kLockAngularX) ? 0 : 1, (lock & kLockAngularY) ? 0 : 1, (lock & kLockAngularZ) ? 0 : 1));
+}
+} // namespace PhysicsKit

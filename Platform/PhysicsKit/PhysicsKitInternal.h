@@ -1,0 +1,150 @@
+#pragma once
+
+// The kit's Bullet side, shared by its sources only.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <unordered_map>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+namespace PhysicsKit
+{
+inline btVector3 ToBt(const Vector3f& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+inline btQuaternion ToBt(const Quaternionf& q)
+{
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline btTransform ToBt(const Pose& pose)
+{
+    return btTransform(ToBt(pose.q), ToBt(pose.p));
+}
+inline Vector3f FromBt(const btVector3& v)
+{
+    return Vector3f(v.x(), v.y(), v.z());
+}
+inline Quaternionf FromBt(const btQuaternion& q)
+{
+    return Quaternionf(q.x(), q.y(), q.z(), q.w());
+}
+inline Pose FromBt(const btTransform& t)
+{
+    Pose pose;
+    pose.p = FromBt(t.getOrigin());
+    pose.q = FromBt(t.getRotation());
+    return pose;
+}
+
+// Marks collision objects made by the kit (m_userIndex3).
+const int kKitObjectMark = 0x4b495421;
+
+struct TriangleMesh::Impl
+{
+    btTriangleIndexVertexArray* array = nullptr;
+    btBvhTriangleMeshShape* shape = nullptr;
+    std::vector<int> indices;
+    std::vector<btScalar> vertices;
+};
+
+struct RigidActor::Impl
+{
+    btCollisionObject* object = nullptr; // a btRigidBody for dynamic actors
+    btCompoundShape* compound = nullptr; // only when the shapes need one
+    btEmptyShape empty;
+    bool inWorld = false;
+    bool hasTarget = false;
+    btTransform target;
+};
+
+// Filter results cached in a broadphase pair.
+const uintptr_t kPairCached = uintptr_t(1) << 30;
+const uintptr_t kPairSuppressed = uintptr_t(1) << 29;
+const uintptr_t kPairTrigger = uintptr_t(1) << 28;
+const uintptr_t kPairFlagsMask = 0xFFFFFF;
+
+struct ShapePairKey
+{
+    Shape* a;
+    Shape* b;
+    bool operator==(const ShapePairKey& o) const { return a == o.a && b == o.b; }
+};
+struct ShapePairHash
+{
+    size_t operator()(const ShapePairKey& k) const { return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b); }
+};
+
+struct TouchState
+{
+    uint32_t flags = 0; // the pair's filter flags
+    bool trigger = false;
+};
+
+class KitDispatcher;
+
+struct Scene::Impl
+{
+    Scene* owner = nullptr;
+    SceneDesc desc;
+    btDefaultCollisionConfiguration* configuration = nullptr;
+    KitDispatcher* dispatcher = nullptr;
+    btDbvtBroadphase* broadphase = nullptr;
+    btSequentialImpulseConstraintSolver* solver = nullptr;
+    btDiscreteDynamicsWorld* world = nullptr;
+    btOverlapFilterCallback* overlapFilter = nullptr;
+    std::vector<RigidActor*> actors;
+    std::vector<btBroadphasePair*> reportPairs; // filled during the step
+    std::unordered_map<ShapePairKey, TouchState, ShapePairHash> touching;
+    std::vector<TriggerPair> removedTriggers;
+    bool simulated = false;
+
+    uintptr_t FilterPair(const btCollisionObject* o0, const btCollisionObject* o1);
+    void CollectEvents();
+    void ForgetShapes(RigidActor* actor);
+};
+
+inline RigidActor* ActorOf(const btCollisionObject* object)
+{
+    return object != nullptr && object->getUserIndex3() == kKitObjectMark ? static_cast<RigidActor*>(object->getUserPointer()) : nullptr;
+}
+
+// The shape of an actor that a child index reported by Bullet names.
+inline Shape* ShapeOf(const RigidActor* actor, int childIndex)
+{
+    if (actor == nullptr || actor->GetShapes().empty())
+        return nullptr;
+    if (actor->GetImpl()->compound == nullptr)
+        return actor->GetShapes()[0];
+    return childIndex >= 0 && childIndex < static_cast<int>(actor->GetShapes().size()) ? actor->GetShapes()[childIndex] : nullptr;
+}
+
+// The shape a query result names, with its actor; the face index of a
+// mesh shape hit directly (-1 otherwise).
+struct ResultShape
+{
+    RigidActor* actor = nullptr;
+    Shape* shape = nullptr;
+    int faceIndex = -1;
+};
+inline ResultShape ShapeOfResult(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info)
+{
+    ResultShape result;
+    result.actor = ActorOf(object);
+    bool compound = result.actor != nullptr && result.actor->GetImpl()->compound != nullptr;
+    int index = info != nullptr ? info->m_triangleIndex : 0;
+    result.shape = ShapeOf(result.actor, compound ? index : 0);
+    if (!compound && result.shape != nullptr && result.shape->GetGeometry().type == GeometryType::TriangleMesh && info != nullptr)
+        result.faceIndex = index;
+    return result;
+}
+inline btVector3 WorldNormalOf(const btCollisionObject* object, const btVector3& normal, bool inWorldSpace)
+{
+    return (inWorldSpace ? normal : object->getWorldTransform().getBasis() * normal).normalized();
+}
+
+// A Bullet shape for a kit geometry (owned by the caller).
+btCollisionShape* CreateBulletShape(const Geometry& geometry);
+uint32_t AttributesOf(const RigidActor* actor, const Shape* shape);
+} // namespace PhysicsKit

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/SoundChannel.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Core/Files/StreamedResource.h"
+
+// The clip data shared by every kind of clip: the format, the load type and
+// the byte range of its sound inside a resource file.
+class SampleClip : public NamedObject
+{
+    VELKO_DECLARE_OBJECT_CLASS(SampleClip, NamedObject)
+
+public:
+    SampleClip(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~SampleClip() override;
+
+    enum LoadState
+    {
+        kUnloaded = 0,
+        kLoaded = 3,
+        kFailed = 4,
+    };
+
+    // Creates the kit sound from the resource. A sound that cannot be made is
+    // reported once with the clip's name; the clip then plays silence.
+    void CreateSoundFromResource();
+    void ReleaseSound();
+    bool LoadAudioData();
+    bool UnloadAudioData();
+    virtual LoadState GetLoadState() const;
+    AudioKit::Sound* GetKitSound() const { return m_Sound; }
+
+    int32_t m_Frequency = 0;
+    int32_t m_Channels = 0;
+    int32_t m_BitsPerSample = 0;
+    bool m_IsTrackerFormat = false;
+    float m_Length = 0.0f;
+    int32_t m_LoadType = 0;
+    int32_t m_SubsoundIndex = 0;
+    bool m_PreloadAudioData = true;
+    bool m_LoadInBackground = false;
+    bool m_Legacy3D = false;
+    StreamedResource m_Resource;
+    int32_t m_CompressionFormat = 0;
+
+protected:
+    AudioKit::Sound* m_Sound = nullptr;
+    bool m_LoadFailed = false;
+    bool m_FailureReported = false;
+    bool m_LoadedOnDemand = false;
+};
+
+// The clip asset that sources play.
+class AudioClip : public SampleClip
+{
+    VELKO_DECLARE_OBJECT_CLASS(AudioClip, SampleClip)
+    VELKO_DECLARE_OBJECT_SERIALIZE(AudioClip)
+
+public:
+    AudioClip(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~AudioClip() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CleanupBeforeDestroy() override;
+
+    bool ReloadSound();
+    // A new paused voice of the clip (start clock 0: at once); empty when the
+    // clip has no sound.
+    SoundChannel CreateChannel(bool paused, uint64_t startClock);
+    // Seconds: the serialized length, or the sound's own when it exists.
+    float GetLength() const;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(SampleClip)
+VELKO_DECLARE_CLASS_CALLBACKS(AudioClip)
+
+// Kit sound type by file extension (lower-cased): "ogg" 14, "mp2"/"mp3" 13,
+// "wav" 20, "it" 10, "xm" 21, "s3m" 17, "mod" 12; else 0.
+int GetAudioTypeFromExtension(const std::string& extension);
+// Known and not Ogg.
+bool IsFormatSupportedByExtension(const std::string& extension);
+
+template <class TransferFunction> void AudioClip::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+    {
+        transfer.Transfer(m_LoadType, "m_LoadType");
+        transfer.Transfer(m_Channels, "m_Channels");
+        transfer.Transfer(m_Frequency, "m_Frequency");
+        transfer.Transfer(m_BitsPerSample, "m_BitsPerSample");
+        transfer.Transfer(m_Length, "m_Length");
+        transfer.Transfer(m_IsTrackerFormat, "m_IsTrackerFormat");
+        transfer.Align();
+        transfer.Transfer(m_SubsoundIndex, "m_SubsoundIndex");
+        transfer.Transfer(m_PreloadAudioData, "m_PreloadAudioData");
+        transfer.Transfer(m_LoadInBackground, "m_LoadInBackground");
+        transfer.Transfer(m_Legacy3D, "m_Legacy3D");
+        transfer.Align();
+        transfer.TransferWithTypeString(m_Resource, "m_Resource", "StreamedResource");
+        transfer.Transfer(m_CompressionFormat, "m_CompressionFormat");
+        transfer.Align();
+    }
+}

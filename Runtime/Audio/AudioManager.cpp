@@ -1,0 +1,389 @@
+#include "Runtime/Audio/AudioManager.h"
+
+#include <algorithm>
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+
+namespace
+{
+const char* const kAudioManagerPath = "Runtime/Audio/AudioManager";
+
+AudioOutputSelection& OutputSelection()
+{
+    static AudioOutputSelection s_AudioOutputSelection;
+    return s_AudioOutputSelection;
+}
+
+AudioKit::Vector ToManagerKitVector(const Vector3f& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+template <class T> void RemoveFromAudioList(std::vector<T*>& list, T* item)
+{
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+// Adding an element already listed moves it to the end.
+template <class T> void AppendToAudioList(std::vector<T*>& list, T* item)
+{
+    RemoveFromAudioList(list, item);
+    list.push_back(item);
+}
+} // namespace
+
+void SetAudioOutputSelection(const AudioOutputSelection& selection)
+{
+    OutputSelection() = selection;
+}
+
+const AudioOutputSelection& GetAudioOutputSelection()
+{
+    return OutputSelection();
+}
+
+void ReportAudioKitError(const char* sourcePath, int line, const char* callText, int result, int32_t contextInstanceID)
+{
+    ErrorStringObject(FormatString("%s(%d) : Error executing %s (%s)", sourcePath, line, callText, AudioKit::ResultText(result)).c_str(),
+                      contextInstanceID);
+}
+
+AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+
+AudioManager::~AudioManager()
+{
+    StopSystem();
+    delete m_FMODSystem;
+    m_FMODSystem = nullptr;
+}
+
+void AudioManager::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    m_RolloffScale = std::clamp(m_RolloffScale, 0.0f, 10.0f);
+    m_DopplerFactor = std::clamp(m_DopplerFactor, 0.0f, 10.0f);
+    if (m_DefaultSpeakerMode <= 0)
+        m_DefaultSpeakerMode = 1;
+    if (m_DefaultSpeakerMode > 7)
+        m_DefaultSpeakerMode = 7;
+    m_SampleRate = std::clamp(m_SampleRate, 0, 96000);
+    m_DSPBufferSize = std::clamp(m_DSPBufferSize, 0, 8192);
+    m_VirtualVoiceCount = std::clamp(m_VirtualVoiceCount, 1, 4095);
+    m_RealVoiceCount = std::clamp(m_RealVoiceCount, 1, 255);
+}
+
+void AudioManager::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (m_DisableAudio)
+        return;
+    if (!m_SystemStarted)
+    {
+        StartSystem();
+        m_ListenerPause = false;
+        if (!m_SystemStarted)
+            return;
+    }
+    const int32_t wanted[5] = {m_DefaultSpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
+    if (!std::equal(wanted, wanted + 5, m_AppliedSettings))
+    {
+        RestartSystem();
+        if (!m_SystemStarted)
+            return;
+    }
+    m_CurrentVolume = m_Volume;
+    m_ChannelGroup_FX_UseVol->setVolume(m_CurrentVolume);
+    m_ChannelGroup_NoFX_UseVol->setVolume(m_CurrentVolume);
+    m_FMODSystem->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
+}
+
+bool AudioManager::StartSystem()
+{
+    if (m_DisableAudio)
+        return false;
+    if (m_SystemStarted)
+        return true;
+    if (m_FMODSystem == nullptr)
+        m_FMODSystem = new AudioKit::System();
+    const AudioOutputSelection& selection = GetAudioOutputSelection();
+    m_FMODSystem->setFileRoot(selection.fileRoot.empty() ? GetDataPath() : selection.fileRoot);
+    int result = m_FMODSystem->init(selection.type, selection.wavPath);
+    if (result != AudioKit::kOK)
+    {
+        // The output fell back to the null output; everything else works.
+        ErrorString(FormatString("FMOD failed to initialize the output device, attempting to initialize the null output. (%s)", AudioKit::ResultText(result))
+                        .c_str());
+    }
+    m_FMODSystem->set3DRolloffCallback(&AudioSource::RolloffCallback);
+    m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster);
+    AudioKit::ChannelGroup** groups[4] = {&m_ChannelGroup_FX_IgnoreVol, &m_ChannelGroup_FX_UseVol, &m_ChannelGroup_NoFX_IgnoreVol,
+                                          &m_ChannelGroup_NoFX_UseVol};
+    const char* names[4] = {"FX_IgnoreVol", "FX_UseVol", "NoFX_IgnoreVol", "NoFX_UseVol"};
+    for (int i = 0; i < 4; ++i)
+    {
+        result = m_FMODSystem->createChannelGroup(names[i], groups[i]);
+        if (result != AudioKit::kOK)
+        {
+            ErrorString(FormatString("FMOD failed to setup channel groups ... %s", AudioKit::ResultText(result)).c_str());
+            return false;
+        }
+    }
+    m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_FX_IgnoreVol);
+    m_ChannelGroup_FX_IgnoreVol->addGroup(m_ChannelGroup_FX_UseVol);
+    m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVol);
+    m_ChannelGroup_NoFX_IgnoreVol->addGroup(m_ChannelGroup_NoFX_UseVol);
+    m_ChannelGroup_FX_UseVol->setVolume(m_CurrentVolume);
+    m_ChannelGroup_NoFX_UseVol->setVolume(m_CurrentVolume);
+    m_FMODSystem->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
+    const int32_t applied[5] = {m_DefaultSpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
+    std::copy(applied, applied + 5, m_AppliedSettings);
+    m_SystemStarted = true;
+    return true;
+}
+
+void AudioManager::StopSystem()
+{
+    if (!m_SystemStarted)
+        return;
+    std::vector<Object*> objects;
+    Object::FindAllObjectsOfType(ClassID::AudioSource, &objects, false);
+    for (Object* object : objects)
+        static_cast<AudioSource*>(object)->ReleaseKitState();
+    objects.clear();
+    Object::FindAllObjectsOfType(ClassID::AudioListener, &objects, false);
+    for (Object* object : objects)
+        static_cast<AudioListener*>(object)->ReleaseFilters();
+    objects.clear();
+    Object::FindAllObjectsOfType(ClassID::AudioClip, &objects, false);
+    for (Object* object : objects)
+        static_cast<AudioClip*>(object)->ReleaseSound();
+    // Voices that end now report it before the kit goes.
+    m_FMODSystem->update();
+    m_Sources.clear();
+    m_ScheduledSources.clear();
+    m_FMODSystem->close();
+    m_ChannelGroup_FMODMaster = m_ChannelGroup_FX_IgnoreVol = m_ChannelGroup_FX_UseVol = nullptr;
+    m_ChannelGroup_NoFX_IgnoreVol = m_ChannelGroup_NoFX_UseVol = nullptr;
+    m_SystemStarted = false;
+}
+
+void AudioManager::RestartSystem()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    StopSystem();
+    if (!StartSystem())
+        return;
+    std::vector<Object*> objects;
+    Object::FindAllObjectsOfType(ClassID::AudioClip, &objects, false);
+    for (Object* object : objects)
+        static_cast<AudioClip*>(object)->ReloadSound();
+    objects.clear();
+    Object::FindAllObjectsOfType(ClassID::AudioSource, &objects, false);
+    for (Object* object : objects)
+        static_cast<AudioSource*>(object)->AwakeAfterLoad(kAwakeDefault);
+    for (AudioListener* listener : m_Listeners)
+        listener->ApplyFilters();
+}
+
+void AudioManager::CleanupBeforeDestroy()
+{
+    StopSystem();
+    m_Listeners.clear();
+    Super::CleanupBeforeDestroy();
+}
+
+void AudioManager::Update()
+{
+    if (!m_SystemStarted)
+        return;
+    // A time scale of 0 (the game paused by its scripts) pauses the sound too.
+    if (TimeManager* time = GetTimeManagerPtr())
+    {
+        const bool timePaused = time->GetTimeScale() == 0.0f;
+        if (timePaused != m_TimeScalePause)
+        {
+            m_TimeScalePause = timePaused;
+            SetListenerPause(timePaused);
+        }
+    }
+    StartScheduledSources();
+    for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
+        listener->Update();
+    for (AudioSource* source : std::vector<AudioSource*>(m_Sources))
+        if (IsSourceActive(source))
+            source->Update();
+    m_FMODSystem->update();
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (!m_SystemStarted)
+        return;
+    for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
+        listener->FixedUpdate();
+    for (AudioSource* source : std::vector<AudioSource*>(m_Sources))
+        if (IsSourceActive(source))
+            source->FixedUpdate();
+}
+
+bool AudioManager::IsSourceActive(const AudioSource* source) const
+{
+    return std::find(m_Sources.begin(), m_Sources.end(), source) != m_Sources.end();
+}
+
+void AudioManager::StartScheduledSources()
+{
+    std::vector<AudioSource*> scheduled;
+    scheduled.swap(m_ScheduledSources);
+    for (AudioSource* source : scheduled)
+    {
+        AppendToAudioList(m_Sources, source);
+        source->UpdatePauseState();
+    }
+}
+
+void AudioManager::ScheduleSource(AudioSource* source, double time)
+{
+    source->SetScheduledTime(time);
+    if (time != 0.0)
+    {
+        // The start clock is set at once, so the voice never sounds early.
+        const uint64_t now = GetDSPClock();
+        const double rate = double(GetOutputSampleRate());
+        const uint64_t start = time > 0.0 ? uint64_t(time * rate) + m_PausedSampleTicks : uint64_t(-time * rate) + now;
+        if (SoundChannelInstance* voice = source->GetMainChannel().Get())
+            if (voice->GetKitChannel() != nullptr)
+            {
+                voice->GetKitChannel()->setDelayStart(start);
+                source->SetHasScheduledStart(true);
+            }
+    }
+    AppendToAudioList(m_ScheduledSources, source);
+}
+
+void AudioManager::AddSource(AudioSource* source)
+{
+    AppendToAudioList(m_Sources, source);
+}
+
+void AudioManager::RemoveSource(AudioSource* source)
+{
+    RemoveFromAudioList(m_Sources, source);
+    RemoveFromAudioList(m_ScheduledSources, source);
+}
+
+void AudioManager::RemoveScheduledSource(AudioSource* source)
+{
+    RemoveFromAudioList(m_ScheduledSources, source);
+}
+
+void AudioManager::AddListener(AudioListener* listener)
+{
+    AppendToAudioList(m_Listeners, listener);
+}
+
+void AudioManager::RemoveListener(AudioListener* listener)
+{
+    RemoveFromAudioList(m_Listeners, listener);
+}
+
+AudioListener* AudioManager::GetActiveListener() const
+{
+    return m_Listeners.empty() ? nullptr : m_Listeners.back();
+}
+
+void AudioManager::SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward, const Vector3f& up)
+{
+    if (!m_SystemStarted)
+        return;
+    AudioKit::Vector p = ToManagerKitVector(position), v = ToManagerKitVector(velocity), f = ToManagerKitVector(forward),
+                     u = ToManagerKitVector(up);
+    m_FMODSystem->set3DListenerAttributes(&p, &v, &f, &u);
+}
+
+void AudioManager::SetListenerPause(bool pause)
+{
+    if (pause == m_ListenerPause)
+        return;
+    m_ListenerPause = pause;
+    UpdatePauseState();
+}
+
+void AudioManager::SetApplicationPause(bool pause)
+{
+    if (pause == m_ApplicationPause)
+        return;
+    m_ApplicationPause = pause;
+    UpdatePauseState();
+}
+
+bool AudioManager::IsPaused(bool ignoreListenerPause) const
+{
+    return m_ApplicationPause || (!ignoreListenerPause && m_ListenerPause);
+}
+
+void AudioManager::UpdatePauseState()
+{
+    const uint64_t now = GetDSPClock();
+    const bool paused = m_ListenerPause || m_ApplicationPause;
+    if (paused && m_PauseStart == 0)
+        m_PauseStart = std::max<uint64_t>(now, 1);
+    if (!paused && m_PauseStart != 0)
+    {
+        m_PausedSampleTicks += now - std::min(now, m_PauseStart);
+        m_PauseStart = 0;
+    }
+    for (AudioSource* source : std::vector<AudioSource*>(m_Sources))
+        source->UpdatePauseState();
+}
+
+void AudioManager::SetVolume(float volume)
+{
+    if (!m_SystemStarted)
+        return;
+    m_ChannelGroup_FX_UseVol->setVolume(volume);
+    m_ChannelGroup_NoFX_UseVol->setVolume(volume);
+    m_CurrentVolume = volume;
+}
+
+uint64_t AudioManager::GetDSPClock() const
+{
+    uint64_t clock = 0;
+    if (m_SystemStarted)
+        m_FMODSystem->getDSPClock(&clock);
+    return clock;
+}
+
+int AudioManager::GetAutomaticVelocityUpdateMode(GameObject* gameObject)
+{
+    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    for (; transform != nullptr; transform = transform->GetParent())
+        if (transform->GetGameObjectPtr() != nullptr && transform->GetGameObject().QueryComponentDerived(ClassID::Rigidbody) != nullptr)
+            return 1;
+    return 2;
+}
+
+AudioManager* GetAudioManagerPtr()
+{
+    return static_cast<AudioManager*>(GetManagerFromContext(ManagerContext::kAudioManager));
+}
+
+AudioManager& GetAudioManager()
+{
+    return *GetAudioManagerPtr();
+}
+
+VELKO_IMPLEMENT_CLASS(AudioManager)
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(AudioManager)

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Core/Serialize/SerializeTraits.h"
+#include "Runtime/Math/Vector3.h"
+
+class AudioSource;
+class AudioListener;
+class GameObject;
+
+// Where the kit sends its sound. The player's -audio-out switch selects the
+// WAV file; tests select the manual pump. Read when the kit starts.
+struct AudioOutputSelection
+{
+    AudioKit::OutputType type = AudioKit::OutputType::kAuto;
+    std::string wavPath;
+    // Sound files are read only from here; empty: the data folder.
+    std::string fileRoot;
+};
+void SetAudioOutputSelection(const AudioOutputSelection& selection);
+const AudioOutputSelection& GetAudioOutputSelection();
+
+// Logs a failed kit call: "<path>(<line>) : Error executing <call> (<text>)".
+void ReportAudioKitError(const char* sourcePath, int line, const char* callText, int result, int32_t contextInstanceID = 0);
+
+// The project's audio settings and the owner of the audio kit: the fixed
+// group tree, the lists of live sources and listeners, the global volume and
+// pause, scheduled starts on the kit's sample clock. Main thread. Global
+// manager slot 3.
+class AudioManager : public GlobalGameManager
+{
+    VELKO_DECLARE_OBJECT_CLASS(AudioManager, GlobalGameManager)
+    VELKO_DECLARE_OBJECT_SERIALIZE(AudioManager)
+
+public:
+    AudioManager(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~AudioManager() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void CleanupBeforeDestroy() override;
+
+    bool StartSystem();
+    void StopSystem();
+    void RestartSystem();
+
+    void Update();
+    void FixedUpdate();
+
+    void SetListenerPause(bool pause);
+    void SetApplicationPause(bool pause);
+    bool IsPaused(bool ignoreListenerPause = false) const;
+    bool GetListenerPause() const { return m_ListenerPause; }
+
+    // The volume on the two use-volume groups; not clamped, m_Volume stays.
+    void SetVolume(float volume);
+    float GetVolume() const { return m_CurrentVolume; }
+    uint64_t GetDSPClock() const;
+    int GetOutputSampleRate() const { return AudioKit::kOutputRate; }
+
+    void AddSource(AudioSource* source);
+    void RemoveSource(AudioSource* source);
+    void RemoveScheduledSource(AudioSource* source);
+    void ScheduleSource(AudioSource* source, double time);
+    void AddListener(AudioListener* listener);
+    void RemoveListener(AudioListener* listener);
+    AudioListener* GetActiveListener() const;
+    void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward, const Vector3f& up);
+
+    AudioKit::System* GetFMODSystem() const { return m_SystemStarted ? m_FMODSystem : nullptr; }
+    AudioKit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVol; }
+    AudioKit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVol; }
+    AudioKit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVol; }
+    bool IsAudioDisabled() const { return m_DisableAudio; }
+    float GetRolloffScale() const { return m_RolloffScale; }
+    float GetDopplerFactor() const { return m_DopplerFactor; }
+    uint64_t GetPausedSampleTicks() const { return m_PausedSampleTicks; }
+    bool IsSourceActive(const AudioSource* source) const;
+
+    // 1 (fixed step) when the game object or an ancestor has a rigidbody, else 2 (per frame).
+    static int GetAutomaticVelocityUpdateMode(GameObject* gameObject);
+
+    float m_Volume = 1.0f;
+    float m_RolloffScale = 1.0f;
+    float m_DopplerFactor = 1.0f;
+    int32_t m_DefaultSpeakerMode = 2;
+    int32_t m_SampleRate = 0;
+    int32_t m_DSPBufferSize = 0;
+    int32_t m_VirtualVoiceCount = 512;
+    int32_t m_RealVoiceCount = 32;
+    bool m_DisableAudio = false;
+
+private:
+    void UpdatePauseState();
+    void StartScheduledSources();
+
+    float m_CurrentVolume = 1.0f;
+    bool m_ListenerPause = false;
+    bool m_ApplicationPause = false;
+    bool m_TimeScalePause = false;
+    std::vector<AudioSource*> m_Sources;
+    std::vector<AudioListener*> m_Listeners;
+    std::vector<AudioSource*> m_ScheduledSources;
+    AudioKit::System* m_FMODSystem = nullptr;
+    bool m_SystemStarted = false;
+    AudioKit::ChannelGroup* m_ChannelGroup_FMODMaster = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_FX_IgnoreVol = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_FX_UseVol = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVol = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_NoFX_UseVol = nullptr;
+    int32_t m_AppliedSettings[5] = {2, 0, 0, 512, 32};
+    uint64_t m_PausedSampleTicks = 0;
+    uint64_t m_PauseStart = 0;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(AudioManager)
+
+template <class TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_RolloffScale, "Rolloff Scale");
+    transfer.Transfer(m_DopplerFactor, "Doppler Factor");
+    transfer.Transfer(m_DefaultSpeakerMode, "Default Speaker Mode");
+    transfer.Transfer(m_SampleRate, "m_SampleRate");
+    transfer.Transfer(m_DSPBufferSize, "m_DSPBufferSize");
+    transfer.Transfer(m_VirtualVoiceCount, "m_VirtualVoiceCount");
+    transfer.Transfer(m_RealVoiceCount, "m_RealVoiceCount");
+    transfer.Transfer(m_DisableAudio, "m_DisableAudio");
+    transfer.Align();
+}
+
+// The manager of slot 3, or null when there is none.
+AudioManager* GetAudioManagerPtr();
+AudioManager& GetAudioManager();

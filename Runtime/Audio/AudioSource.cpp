@@ -1,0 +1,669 @@
+#include "Runtime/Audio/AudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+
+namespace
+{
+const char* const kAudioSourcePath = "Runtime/Audio/AudioSource";
+
+AudioKit::Vector ToKitVector(const Vector3f& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+void SetSingleKey(AnimationCurve& curve, float value)
+{
+    curve.RemoveKeys(0, curve.GetKeyCount());
+    curve.AddKey(AnimationCurve::Keyframe(0.0f, value));
+}
+
+void ClampSingleKey(AnimationCurve& curve, float low, float high)
+{
+    if (curve.GetKeyCount() == 1)
+    {
+        AnimationCurve::Keyframe key = curve.GetKey(0);
+        key.value = std::clamp(key.value, low, high);
+        curve.Assign(&key, &key + 1);
+    }
+}
+
+void HandleAudioSourceAddComponent(Component* receiver, int, MessageData&)
+{
+    static_cast<AudioSource*>(receiver)->AttachGroups();
+}
+
+bool IsAudioOn()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr;
+}
+} // namespace
+
+AudioSource::AudioSource(MemLabelIdentifier label, ObjectCreationMode mode) : AudioBehaviour(label, mode)
+{
+    SetSingleKey(panLevelCustomCurve, 1.0f);
+    SetSingleKey(reverbZoneMixCustomCurve, 1.0f);
+    SetSingleKey(spreadCustomCurve, 0.0f);
+}
+
+AudioSource::~AudioSource() = default;
+
+void AudioSource::InitializeClass()
+{
+    RegisterMessageHandler(ClassID::AudioSource, kOnDidAddComponent, &HandleAudioSourceAddComponent, kOnDidAddComponent.parameterType);
+}
+
+void AudioSource::Reset()
+{
+    Super::Reset();
+    m_Volume = 1.0f;
+    m_Pitch = 1.0f;
+    Priority = 128;
+    Loop = false;
+    Pan2D = 0.0f;
+    DopplerLevel = 1.0f;
+    MinDistance = 1.0f;
+    MaxDistance = 500.0f;
+    m_ConeInsideAngle = m_ConeOutsideAngle = 360.0f;
+    m_ConeOutsideVolume = 1.0f;
+    rolloffMode = 0;
+    Mute = BypassEffects = BypassListenerEffects = BypassReverbZones = false;
+    m_PlayOnAwake = true;
+    for (AnimationCurve* curve : {&panLevelCustomCurve, &reverbZoneMixCustomCurve, &spreadCustomCurve, &rolloffCustomCurve})
+        curve->RemoveKeys(0, curve->GetKeyCount());
+    CheckConsistency();
+}
+
+void AudioSource::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    Priority = std::clamp(Priority, 0, 256);
+    m_Pitch = std::clamp(m_Pitch, -3.0f, 3.0f);
+    DopplerLevel = std::clamp(DopplerLevel, 0.0f, 5.0f);
+    MinDistance = std::max(MinDistance, 0.0f);
+    MaxDistance = std::max(MaxDistance, MinDistance + 0.000001f);
+    if (rolloffCustomCurve.GetKeyCount() == 0)
+    {
+        rolloffCustomCurve.AddKey(AnimationCurve::Keyframe(0.0f, 1.0f));
+        rolloffCustomCurve.AddKey(AnimationCurve::Keyframe(1.0f, 0.0f));
+    }
+    else
+        ClampSingleKey(rolloffCustomCurve, 0.0f, 1.0f);
+    for (AnimationCurve* curve : {&panLevelCustomCurve, &spreadCustomCurve})
+    {
+        if (curve->GetKeyCount() == 0)
+            SetSingleKey(*curve, 0.0f);
+        else
+            ClampSingleKey(*curve, 0.0f, 1.0f);
+    }
+    if (reverbZoneMixCustomCurve.GetKeyCount() == 0)
+        SetSingleKey(reverbZoneMixCustomCurve, 1.0f);
+    else
+        ClampSingleKey(reverbZoneMixCustomCurve, 0.0f, 1.1f);
+    AudioClip* clip = m_audioClip;
+    if (m_LoadedOldVersion && clip != nullptr && panLevelCustomCurve.GetKeyCount() == 1 && !clip->m_Legacy3D)
+    {
+        // Old 2D clips stay 2D.
+        SetSingleKey(panLevelCustomCurve, 0.0f);
+        if (reverbZoneMixCustomCurve.GetKeyCount() == 1)
+            SetSingleKey(reverbZoneMixCustomCurve, 0.0f);
+    }
+}
+
+void AudioSource::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    if (GetEnabled() && IsActive() && IsAudioOn())
+    {
+        ApplyParameters();
+        if (Transform* transform = QueryComponent<Transform>())
+            m_LastPosition = transform->GetPosition();
+    }
+    Super::AwakeAfterLoad(mode);
+}
+
+void AudioSource::CleanupBeforeDestroy()
+{
+    ReleaseKitState();
+    // Voices that still end later must not call back into a destroyed source.
+    for (SoundChannel& voice : m_OneShots)
+        if (voice.IsAlive())
+            voice->m_Source = nullptr;
+    m_OneShots.clear();
+    if (m_Channel.IsAlive())
+        m_Channel->m_Source = nullptr;
+    m_Channel.Release();
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemoveSource(this);
+    Super::CleanupBeforeDestroy();
+}
+
+void AudioSource::AddToManager()
+{
+    if (m_PlayOnAwake && IsWorldPlaying())
+        Play(0.0);
+}
+
+void AudioSource::RemoveFromManager()
+{
+    Stop(true);
+    ReleaseKitState();
+}
+
+void AudioSource::SetupGroups()
+{
+    AudioKit::System* system = GetAudioManager().GetFMODSystem();
+    if (m_dryGroup == nullptr)
+    {
+        int result = system->createChannelGroup("ASrcDryGroup", &m_dryGroup);
+        if (result != AudioKit::kOK)
+            ReportAudioKitError(kAudioSourcePath, __LINE__, "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcDryGroup\", &m_dryGroup)", result,
+                                GetInstanceID());
+    }
+    if (m_wetGroup == nullptr)
+    {
+        int result = system->createChannelGroup("ASrcWetGroup", &m_wetGroup);
+        if (result != AudioKit::kOK)
+            ReportAudioKitError(kAudioSourcePath, __LINE__, "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)", result,
+                                GetInstanceID());
+    }
+    AttachGroups();
+}
+
+void AudioSource::AttachGroups()
+{
+    if (m_dryGroup == nullptr || m_wetGroup == nullptr || !IsAudioOn())
+        return;
+    AudioManager& manager = GetAudioManager();
+    AudioKit::ChannelGroup* target = BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume() : manager.GetChannelGroup_FX_UseVolume();
+    AudioKit::ChannelGroup* parent = nullptr;
+    if (BypassEffects)
+    {
+        if (m_dryGroup->getParentGroup(&parent) != AudioKit::kOK || parent != target)
+            target->addGroup(m_dryGroup);
+    }
+    else
+    {
+        if (m_dryGroup->getParentGroup(&parent) != AudioKit::kOK || parent != m_wetGroup)
+            m_wetGroup->addGroup(m_dryGroup);
+        if (m_wetGroup->getParentGroup(&parent) != AudioKit::kOK || parent != target)
+            target->addGroup(m_wetGroup);
+    }
+    if (GameObject* gameObject = GetGameObjectPtr())
+    {
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            if (AudioFilter* filter = AudioFilter::IsAudioFilter(&gameObject->GetComponentAtIndex(i)))
+                if (AudioKit::DSP* dsp = filter->GetOrCreateDSP())
+                    dsp->setActive(!BypassEffects);
+    }
+    AttachFilters();
+}
+
+void AudioSource::AttachFilters()
+{
+    if (m_wetGroup == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    for (AudioKit::DSP* dsp : AudioFilter::CollectChainUnits(GetGameObject()))
+    {
+        int result = dsp->remove();
+        if (result != AudioKit::kOK)
+            ReportAudioKitError(kAudioSourcePath, __LINE__, "dsp->remove()", result, GetInstanceID());
+        result = m_wetGroup->addDSP(dsp);
+        if (result != AudioKit::kOK)
+            ReportAudioKitError(kAudioSourcePath, __LINE__, "m_wetGroup->addDSP(dsp, 0)", result, GetInstanceID());
+    }
+}
+
+template <class F> void AudioSource::ForEachVoice(F&& apply)
+{
+    if (SoundChannelInstance* voice = m_Channel.Get())
+        apply(*voice);
+    for (SoundChannel& oneShot : m_OneShots)
+        if (SoundChannelInstance* voice = oneShot.Get())
+            apply(*voice);
+}
+
+void AudioSource::ApplyParameters()
+{
+    AttachGroups();
+    SetConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume);
+    SetDopplerLevel(DopplerLevel);
+    SetPitch(m_Pitch);
+    SetPriority(Priority);
+    SetMinDistance(MinDistance);
+    SetMaxDistance(MaxDistance);
+    SetPan(Pan2D);
+    SetVolume(m_Volume);
+    SetLoop(Loop);
+    SetMute(Mute);
+}
+
+void AudioSource::SetVolume(float volume)
+{
+    m_Volume = std::clamp(volume, 0.0f, 1.0f);
+    ForEachVoice([&](SoundChannelInstance& voice) {
+        voice.m_SourceVolume = m_Volume;
+        voice.UpdateVolume();
+    });
+}
+
+void AudioSource::SetPitch(float pitch)
+{
+    if (std::isinf(pitch))
+    {
+        WarningStringObject("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!", GetInstanceID());
+        return;
+    }
+    if (std::isnan(pitch))
+    {
+        WarningStringObject("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!", GetInstanceID());
+        return;
+    }
+    AudioClip* clip = m_audioClip;
+    if (clip != nullptr && pitch < 0.0f && clip->m_CompressionFormat != 0 && clip->m_LoadType != 0)
+    {
+        WarningStringObject("Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for AudioClips which are "
+                            "stored in an uncompressed format or will be decompressed at load time.",
+                            GetInstanceID());
+        return;
+    }
+    m_Pitch = pitch;
+    ForEachVoice([&](SoundChannelInstance& voice) {
+        voice.m_Pitch = m_Pitch;
+        voice.UpdatePitch();
+    });
+}
+
+void AudioSource::SetPriority(int priority)
+{
+    Priority = std::clamp(priority, 0, 256);
+    ForEachVoice([&](SoundChannelInstance& voice) { voice.GetKitChannel() ? voice.GetKitChannel()->setPriority(Priority) : AudioKit::kOK; });
+}
+
+void AudioSource::SetDopplerLevel(float level)
+{
+    DopplerLevel = std::clamp(level, 0.0f, 5.0f);
+    ForEachVoice([&](SoundChannelInstance& voice) { voice.GetKitChannel() ? voice.GetKitChannel()->set3DDopplerLevel(DopplerLevel) : AudioKit::kOK; });
+}
+
+void AudioSource::SetMinDistance(float distance)
+{
+    MinDistance = std::max(distance, 0.0f);
+    ForEachVoice([&](SoundChannelInstance& voice) {
+        voice.GetKitChannel() ? voice.GetKitChannel()->set3DMinMaxDistance(MinDistance, std::max(MaxDistance, MinDistance)) : AudioKit::kOK;
+    });
+}
+
+void AudioSource::SetMaxDistance(float distance)
+{
+    MaxDistance = std::max(distance, MinDistance);
+    ForEachVoice([&](SoundChannelInstance& voice) {
+        voice.GetKitChannel() ? voice.GetKitChannel()->set3DMinMaxDistance(MinDistance, MaxDistance) : AudioKit::kOK;
+    });
+}
+
+void AudioSource::SetPan(float pan)
+{
+    Pan2D = std::clamp(pan, -1.0f, 1.0f);
+    ForEachVoice([&](SoundChannelInstance& voice) { voice.GetKitChannel() ? voice.GetKitChannel()->setPan(Pan2D) : AudioKit::kOK; });
+}
+
+void AudioSource::SetLoop(bool loop)
+{
+    Loop = loop;
+    if (SoundChannelInstance* voice = m_Channel.Get())
+        if (voice->GetKitChannel())
+            voice->GetKitChannel()->setMode(loop ? AudioKit::kModeLoopNormal : AudioKit::kModeLoopOff);
+    for (SoundChannel& oneShot : m_OneShots)
+        if (SoundChannelInstance* voice = oneShot.Get())
+            if (voice->GetKitChannel())
+                voice->GetKitChannel()->setMode(AudioKit::kModeLoopOff);
+}
+
+void AudioSource::SetMute(bool mute)
+{
+    Mute = mute;
+    ForEachVoice([&](SoundChannelInstance& voice) { voice.GetKitChannel() ? voice.GetKitChannel()->setMute(Mute) : AudioKit::kOK; });
+}
+
+void AudioSource::SetConeSettings(float insideAngle, float outsideAngle, float outsideVolume)
+{
+    m_ConeInsideAngle = insideAngle;
+    m_ConeOutsideAngle = outsideAngle;
+    m_ConeOutsideVolume = std::clamp(outsideVolume, 0.0f, 1.0f);
+    ForEachVoice([&](SoundChannelInstance& voice) {
+        voice.GetKitChannel() ? voice.GetKitChannel()->set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume) : AudioKit::kOK;
+    });
+}
+
+void AudioSource::SetClip(AudioClip* clip)
+{
+    if (m_audioClip.GetInstanceID() == (clip ? clip->GetInstanceID() : 0))
+        return;
+    Stop(true);
+    m_audioClip = clip;
+}
+
+void AudioSource::Play(double time)
+{
+    if (!IsAudioOn())
+        return;
+    if (!IsAddedToManager())
+    {
+        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
+        return;
+    }
+    SetupGroups();
+    AudioClip* clip = m_audioClip;
+    if (clip != nullptr && clip->GetLoadState() == SampleClip::kUnloaded)
+        clip->LoadAudioData();
+    if (SoundChannelInstance* voice = m_Channel.Get())
+    {
+        if (voice->GetKitChannel())
+            voice->GetKitChannel()->setChannelGroup(m_dryGroup);
+        if (voice->m_Paused && m_SourcePaused)
+        {
+            // A paused voice resumes where it was; the time is not used.
+            ApplyParameters();
+            m_SourcePaused = false;
+            UpdatePauseState();
+            return;
+        }
+        Stop(false);
+    }
+    if (clip == nullptr)
+    {
+        GameObject* gameObject = GetGameObjectPtr();
+        if (gameObject != nullptr && !AudioFilter::CollectChainUnits(*gameObject).empty())
+            WarningStringObject(FormatString("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).",
+                                             gameObject->GetName())
+                                    .c_str(),
+                                GetInstanceID());
+        return;
+    }
+    m_Channel = clip->CreateChannel(true, 0);
+    SoundChannelInstance* voice = m_Channel.Get();
+    if (voice == nullptr)
+        return;
+    voice->m_Source = this;
+    voice->GetKitChannel()->setChannelGroup(m_dryGroup);
+    AttachFilters();
+    ApplyParameters();
+    UpdateVoices();
+    voice->GetKitChannel()->setPosition(0, AudioKit::TimeUnit::kPCM);
+    GetAudioManager().ScheduleSource(this, time);
+    m_SourcePaused = false;
+    UpdatePauseState();
+}
+
+void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
+{
+    if (!IsAudioOn())
+        return;
+    if (!IsAddedToManager())
+    {
+        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
+        return;
+    }
+    SetupGroups();
+    if (clip.GetLoadState() == SampleClip::kUnloaded)
+        clip.LoadAudioData();
+    SoundChannel oneShot = clip.CreateChannel(true, 0);
+    SoundChannelInstance* voice = oneShot.Get();
+    if (voice == nullptr)
+        return;
+    voice->m_IsOneShot = true;
+    voice->m_OneShotVolumeScale = volumeScale;
+    voice->UpdateVolume();
+    voice->GetKitChannel()->setMode(AudioKit::kModeLoopOff);
+    voice->m_Source = this;
+    AttachFilters();
+    if (m_dryGroup != nullptr)
+        voice->GetKitChannel()->setChannelGroup(m_dryGroup);
+    if (Transform* transform = QueryComponent<Transform>())
+    {
+        AudioKit::Vector position = ToKitVector(transform->GetPosition());
+        voice->GetKitChannel()->set3DAttributes(&position, nullptr);
+    }
+    m_OneShots.push_back(oneShot);
+    ApplyParameters();
+    UpdateVoices();
+    GetAudioManager().AddSource(this);
+    m_SourcePaused = false;
+    UpdatePauseState();
+}
+
+void AudioSource::Stop(bool stopOneShots)
+{
+    m_HasScheduledStart = false;
+    if (SoundChannelInstance* voice = m_Channel.Get())
+    {
+        voice->Stop();
+        // The instance may live until the kit reports the end; it no longer belongs here.
+        voice->m_Source = nullptr;
+    }
+    m_Channel.Release();
+    if (stopOneShots)
+    {
+        std::vector<SoundChannel> stopping = m_OneShots;
+        for (SoundChannel& oneShot : stopping)
+            if (SoundChannelInstance* voice = oneShot.Get())
+                voice->Stop();
+    }
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return;
+    if (m_OneShots.empty() || stopOneShots)
+    {
+        if (m_wetGroup != nullptr && GetGameObjectPtr() != nullptr && IsAudioOn())
+            for (int i = 0; i < GetGameObject().GetComponentCount(); ++i)
+                if (AudioFilter* filter = AudioFilter::IsAudioFilter(&GetGameObject().GetComponentAtIndex(i)))
+                    if (filter->GetDSP() != nullptr)
+                        filter->GetDSP()->remove();
+        manager->RemoveSource(this);
+    }
+}
+
+void AudioSource::Pause()
+{
+    m_SourcePaused = true;
+    UpdatePauseState();
+}
+
+bool AudioSource::IsPlaying() const
+{
+    SoundChannelInstance* voice = m_Channel.Get();
+    if (voice == nullptr)
+        return false;
+    bool playing = false;
+    if (voice->isPlaying(&playing) != AudioKit::kOK)
+        return false;
+    if (!m_SourcePaused)
+        return true;
+    return playing && !voice->m_Paused;
+}
+
+void AudioSource::UpdatePauseState()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return;
+    const bool paused = manager->IsPaused();
+    if (paused && m_PauseStartClock == 0)
+        m_PauseStartClock = std::max<uint64_t>(manager->GetDSPClock(), 1);
+    if (!paused && m_PauseStartClock != 0)
+    {
+        // A scheduled start moves on by the time spent paused.
+        SoundChannelInstance* voice = m_Channel.Get();
+        if (m_HasScheduledStart && voice != nullptr && voice->GetKitChannel() != nullptr)
+        {
+            uint64_t start = 0;
+            voice->GetKitChannel()->getDelayStart(&start);
+            voice->GetKitChannel()->setDelayStart(start + (manager->GetDSPClock() - m_PauseStartClock));
+        }
+        m_PauseStartClock = 0;
+    }
+    ForEachVoice([&](SoundChannelInstance& voice) {
+        voice.m_Paused = m_SourcePaused || paused;
+        voice.UpdatePauseState();
+    });
+}
+
+void AudioSource::ReleaseKitState()
+{
+    Stop(true);
+    if (GameObject* gameObject = GetGameObjectPtr())
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            if (AudioFilter* filter = AudioFilter::IsAudioFilter(&gameObject->GetComponentAtIndex(i)))
+                filter->ReleaseDSP();
+    if (IsAudioOn())
+    {
+        if (m_dryGroup != nullptr)
+            m_dryGroup->release();
+        if (m_wetGroup != nullptr)
+            m_wetGroup->release();
+    }
+    m_dryGroup = nullptr;
+    m_wetGroup = nullptr;
+}
+
+void AudioSource::OnChannelDestroyed(const std::shared_ptr<SoundChannelRecord>& record)
+{
+    if (m_Channel.GetRecord() == record)
+    {
+        m_Channel.Release();
+        m_HasScheduledStart = false;
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->RemoveScheduledSource(this);
+        return;
+    }
+    m_OneShots.erase(std::remove_if(m_OneShots.begin(), m_OneShots.end(), [&](const SoundChannel& c) { return c.GetRecord() == record; }),
+                     m_OneShots.end());
+}
+
+// --- Spatial update ---
+
+void AudioSource::Update()
+{
+    if (m_VelocityUpdateMode == 0)
+        m_VelocityUpdateMode = AudioManager::GetAutomaticVelocityUpdateMode(GetGameObjectPtr());
+    if (m_VelocityUpdateMode == 2)
+        UpdateVoices();
+}
+
+void AudioSource::FixedUpdate()
+{
+    if (m_VelocityUpdateMode == 0)
+        m_VelocityUpdateMode = AudioManager::GetAutomaticVelocityUpdateMode(GetGameObjectPtr());
+    if (m_VelocityUpdateMode == 1)
+        UpdateVoices();
+}
+
+void AudioSource::UpdateVoices()
+{
+    Transform* transform = QueryComponent<Transform>();
+    if (transform == nullptr || !GetEnabled() || !IsActive())
+        return;
+    const Vector3f position = transform->GetPosition();
+    // One velocity for every voice: the movement since the last update.
+    const float invDelta = GetTimeManagerPtr() != nullptr ? GetTimeManager().GetInvDeltaTime() : 1.0f;
+    const Vector3f velocity = (position - m_LastPosition) * invDelta;
+    // The cone points where the object faces.
+    Vector3f forward = transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f));
+    const float length = Magnitude(forward);
+    forward = length > 0.00001f ? forward / length : Vector3f(0.0f, 0.0f, 0.0f);
+    for (SoundChannel& oneShot : m_OneShots)
+        if (SoundChannelInstance* voice = oneShot.Get())
+            UpdateVoice3D(*voice, position, velocity, forward);
+    if (SoundChannelInstance* voice = m_Channel.Get())
+        UpdateVoice3D(*voice, position, velocity, forward);
+    m_LastPosition = position;
+}
+
+float AudioSource::EvaluateDistanceCurve(AnimationCurve& curve, float t)
+{
+    if (curve.GetKeyCount() == 1)
+        return curve.GetKey(0).value;
+    if (curve.GetKeyCount() == 0)
+        return 0.0f;
+    std::pair<float, float> range = curve.GetTimeRange();
+    return curve.Evaluate(std::clamp(t, range.first, range.second));
+}
+
+bool AudioSource::UpdateVoice3D(SoundChannelInstance& voice, const Vector3f& position, const Vector3f& velocity, const Vector3f& forward)
+{
+    AudioKit::Channel* channel = voice.GetKitChannel();
+    if (channel == nullptr)
+        return false;
+    AudioKit::Vector kitForward = ToKitVector(forward);
+    channel->set3DConeOrientation(&kitForward);
+    AudioKit::Vector kitPosition = ToKitVector(position), kitVelocity = ToKitVector(velocity);
+    channel->set3DAttributes(&kitPosition, &kitVelocity);
+    AudioListener* listener = GetAudioManager().GetActiveListener();
+    if (listener == nullptr)
+        return true;
+    const float distance = Magnitude(position - listener->GetLastPosition());
+    const float t = MaxDistance > 0.0f ? distance / MaxDistance : 0.0f;
+    channel->set3DPanLevel(EvaluateDistanceCurve(panLevelCustomCurve, t));
+    channel->setReverbLevel(BypassReverbZones ? 0.0f : EvaluateDistanceCurve(reverbZoneMixCustomCurve, t));
+    if (m_audioClip.Get() != nullptr)
+        channel->set3DSpread(EvaluateDistanceCurve(spreadCustomCurve, t) * 360.0f);
+    if (AudioLowPassFilter* lowPass = QueryComponent<AudioLowPassFilter>())
+    {
+        AnimationCurve& curve = lowPass->GetCustomLowpassLevelCurve();
+        if (curve.GetKeyCount() > 1)
+        {
+            lowPass->m_CutoffFrequency = 22000.0f - 21990.0f * EvaluateDistanceCurve(curve, t);
+            lowPass->Update();
+        }
+    }
+    return true;
+}
+
+float AudioSource::GetRolloff(float distance)
+{
+    const float minDistance = MinDistance, maxDistance = MaxDistance;
+    AudioManager* manager = GetAudioManagerPtr();
+    const float scale = manager != nullptr ? manager->GetRolloffScale() : 1.0f;
+    float gain = 1.0f;
+    switch (rolloffMode)
+    {
+    case 0:
+        if (minDistance < distance && scale != 1.0f)
+            distance = minDistance + scale * (distance - minDistance);
+        gain = minDistance / std::max(distance, 0.000001f);
+        break;
+    case 1:
+        gain = maxDistance - minDistance > 0.0f ? (maxDistance - distance) / (maxDistance - minDistance) : 1.0f;
+        break;
+    case 2:
+        gain = maxDistance > 0.0f ? rolloffCustomCurve.Evaluate(distance / maxDistance) : 1.0f;
+        break;
+    default:
+        gain = 1.0f;
+        break;
+    }
+    return std::clamp(gain, 0.0f, 1.0f);
+}
+
+float AudioSource::RolloffCallback(AudioKit::Channel* channel, float distance)
+{
+    SoundChannelInstance* instance = SoundChannelInstance::FromKitChannel(channel);
+    if (instance == nullptr || instance->m_Source == nullptr)
+        return 1.0f;
+    return instance->m_Source->GetRolloff(distance);
+}
+
+VELKO_IMPLEMENT_CLASS_FULL(AudioSource, &ProduceObjectHelper<AudioSource>, false, &AudioSource::InitializeClass, nullptr, nullptr)
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(AudioSource)

@@ -1,0 +1,96 @@
+#include "Runtime/Audio/SoundChannel.h"
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+
+namespace
+{
+// Marks kit user data as ours, so foreign data is never taken for an instance.
+constexpr uint32_t kSoundChannelTypeTag = 0x53434849;
+const char* const kSoundChannelPath = "Runtime/Audio/sound/SoundChannel";
+} // namespace
+
+SoundChannel SoundChannelInstance::Create(AudioKit::Channel* channel, bool paused)
+{
+    if (channel == nullptr)
+        return SoundChannel();
+    SoundChannelInstance* instance = new SoundChannelInstance();
+    instance->m_TypeTag = kSoundChannelTypeTag;
+    instance->m_FMODChannel = channel;
+    instance->m_Paused = paused;
+    instance->m_Record = std::make_shared<SoundChannelRecord>();
+    instance->m_Record->target = instance;
+    channel->setUserData(instance);
+    channel->setCallback(&SoundChannelInstance::ChannelEndCallback);
+    channel->getFrequency(&instance->m_BaseFrequency);
+    return SoundChannel(instance->m_Record);
+}
+
+SoundChannelInstance::~SoundChannelInstance()
+{
+    if (m_Source != nullptr)
+        m_Source->OnChannelDestroyed(m_Record);
+    m_Record->target = nullptr;
+    m_TypeTag = 0;
+}
+
+SoundChannelInstance* SoundChannelInstance::FromKitChannel(AudioKit::Channel* channel)
+{
+    void* data = nullptr;
+    if (channel == nullptr || channel->getUserData(&data) != AudioKit::kOK || data == nullptr)
+        return nullptr;
+    SoundChannelInstance* instance = static_cast<SoundChannelInstance*>(data);
+    return instance->m_TypeTag == kSoundChannelTypeTag ? instance : nullptr;
+}
+
+AudioKit::Result SoundChannelInstance::ChannelEndCallback(AudioKit::Channel* channel, void*)
+{
+    SoundChannelInstance* instance = FromKitChannel(channel);
+    if (instance == nullptr)
+        return AudioKit::kOK;
+    channel->setUserData(nullptr);
+    instance->m_FMODChannel = nullptr;
+    delete instance;
+    return AudioKit::kOK;
+}
+
+void SoundChannelInstance::UpdateVolume()
+{
+    if (m_FMODChannel == nullptr)
+        return;
+    float mixVolume = m_SourceVolume * (m_IsOneShot ? m_OneShotVolumeScale : 1.0f);
+    int result = m_FMODChannel->setVolume(mixVolume);
+    if (result != AudioKit::kOK)
+        ReportAudioKitError(kSoundChannelPath, __LINE__, "m_FMODChannel->setVolume(mixVolume)", result);
+}
+
+void SoundChannelInstance::UpdatePitch()
+{
+    if (m_FMODChannel == nullptr)
+        return;
+    int result = m_FMODChannel->setFrequency(m_Pitch * m_BaseFrequency);
+    if (result != AudioKit::kOK)
+        ReportAudioKitError(kSoundChannelPath, __LINE__, "m_FMODChannel->setFrequency(m_Pitch * m_BaseFrequency)", result);
+}
+
+void SoundChannelInstance::UpdatePauseState()
+{
+    if (m_FMODChannel != nullptr)
+        m_FMODChannel->setPaused(m_Paused);
+}
+
+void SoundChannelInstance::Stop()
+{
+    if (m_FMODChannel != nullptr)
+        m_FMODChannel->stop();
+}
+
+AudioKit::Result SoundChannelInstance::isPlaying(bool* playing) const
+{
+    if (m_FMODChannel == nullptr)
+    {
+        *playing = false;
+        return AudioKit::kOK;
+    }
+    return m_FMODChannel->isPlaying(playing);
+}

@@ -1,0 +1,214 @@
+#include "Runtime/GfxDevice/DynamicBatching.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ImmediateMode.h"
+#include "Runtime/GfxDevice/TransformVertices.h"
+#include "Runtime/Math/Matrix3x3.h"
+
+namespace
+{
+struct DynamicBatchState
+{
+    bool open = false;
+    ChannelAssigns channels;
+    uint32_t channelMask = 0;
+    uint32_t stride = 0;
+    VertexDeclaration* declaration = nullptr;
+    int topology = kPrimitiveTriangles;
+    bool quads = false; // objects come as quads, drawn as triangles
+    uint32_t vertexCapacity = 0;
+    uint32_t indexCapacity = 0;
+    uint8_t* vertexWrite = nullptr;
+    uint16_t* indexWrite = nullptr;
+    uint32_t verticesWritten = 0;
+    uint32_t indicesWritten = 0;
+    uint32_t objects = 0;
+    DynamicVBO* vbo = nullptr;
+};
+DynamicBatchState s_DynamicBatch;
+
+int ChannelBytes(const ChannelInfo& info)
+{
+    static const int kSizes[] = {4, 2, 1, 1, 4};
+    return info.format < 5 ? kSizes[info.format] * info.dimension : 0;
+}
+
+// The source is one interleaved stream holding exactly the batch's channels
+// at their packed offsets: then the batch kernels copy it as it stands.
+bool IsPackedSingleStream(const VertexStreamsInfo& v, uint32_t mask, int& normalOffset, int& tangentOffset, int& extraOffset,
+                          int& extraSize)
+{
+    int offset = 0;
+    normalOffset = tangentOffset = -1;
+    extraOffset = -1;
+    extraSize = 0;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        const ChannelInfo& info = v.channels[c];
+        const bool wanted = (mask & (1u << c)) != 0;
+        if (!wanted)
+            continue;
+        if (info.dimension == 0 || info.stream != 0 || info.offset != offset)
+            return false;
+        if (c == kShaderChannelVertex && (info.format != kChannelFormatFloat || info.dimension != 3))
+            return false;
+        if (c == kShaderChannelNormal)
+        {
+            if (info.format != kChannelFormatFloat || info.dimension != 3)
+                return false;
+            normalOffset = offset;
+        }
+        else if (c == kShaderChannelTangent)
+        {
+            if (info.format != kChannelFormatFloat || info.dimension != 4)
+                return false;
+            tangentOffset = offset;
+        }
+        else if (c != kShaderChannelVertex)
+        {
+            if (extraOffset < 0)
+                extraOffset = offset;
+            extraSize += ChannelBytes(info);
+        }
+        offset += ChannelBytes(info);
+    }
+    return (mask & 1u) != 0 && offset == v.streamStrides[0];
+}
+
+// One vertex at a time, channel by channel, for any arrangement of the source.
+void TransformChannels(const Matrix4x4f& m, const VertexStreamsInfo& v, uint32_t mask, uint32_t first, uint32_t count, uint8_t* out,
+                       uint32_t flags)
+{
+    Matrix3x3f normalMatrix;
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            normalMatrix.Get(row, column) = m.Get(row, column);
+    Matrix3x3f tangentMatrix = normalMatrix;
+    if (flags & kTransformVerticesNonUniformScale)
+        normalMatrix.InvertTranspose();
+    for (uint32_t i = first; i < first + count; ++i)
+        for (int c = 0; c < kShaderChannelCount; ++c)
+        {
+            if ((mask & (1u << c)) == 0)
+                continue;
+            const ChannelInfo& info = v.channels[c];
+            const int bytes = ChannelBytes(info);
+            const uint8_t* source = v.data + v.streamOffsets[info.stream] + size_t(i) * v.streamStrides[info.stream] + info.offset;
+            if (info.dimension == 0)
+            {
+                out += bytes;
+                continue;
+            }
+            if (info.format == kChannelFormatFloat && info.dimension >= 3 &&
+                (c == kShaderChannelVertex || c == kShaderChannelNormal || c == kShaderChannelTangent))
+            {
+                Vector3f value;
+                memcpy(&value, source, 12);
+                if (c == kShaderChannelVertex)
+                    value = m.MultiplyPoint3(value);
+                else
+                    value = (c == kShaderChannelNormal ? normalMatrix : tangentMatrix).MultiplyVector3(value);
+                memcpy(out, &value, 12);
+                if (bytes > 12)
+                    memcpy(out + 12, source + 12, size_t(bytes - 12));
+            }
+            else
+                memcpy(out, source, size_t(bytes));
+            out += bytes;
+        }
+}
+} // namespace
+
+bool BeginDynamicBatching(GfxDevice& device, const ChannelAssigns& channels, uint32_t channelMask, uint32_t stride,
+                          VertexDeclaration* declaration, uint32_t vertexCapacity, uint32_t indexCapacity, int topology)
+{
+    DynamicBatchState& b = s_DynamicBatch;
+    if (b.open)
+        return false;
+    b = DynamicBatchState();
+    b.channels = channels;
+    b.channelMask = channelMask;
+    b.stride = stride;
+    b.declaration = declaration;
+    b.quads = topology == kPrimitiveQuads;
+    b.topology = b.quads ? kPrimitiveTriangles : topology;
+    b.vertexCapacity = vertexCapacity;
+    b.indexCapacity = topology == kPrimitiveQuads ? indexCapacity / 4 * 6 : indexCapacity;
+    b.vbo = &device.GetDynamicVBO();
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    if (!b.vbo->GetChunk(stride, b.vertexCapacity, b.indexCapacity, b.topology, &vertices, &indices))
+        return false;
+    b.vertexWrite = static_cast<uint8_t*>(vertices);
+    b.indexWrite = indices;
+    b.open = true;
+    return true;
+}
+
+bool DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamsInfo& vertices, uint32_t firstVertex, uint32_t vertexCount,
+                      const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags)
+{
+    DynamicBatchState& b = s_DynamicBatch;
+    if (!b.open)
+        return false;
+    // Quads come in as groups of four and go out as two triangles each.
+    std::vector<uint16_t> expanded;
+    if (b.quads)
+    {
+        expanded.reserve(indexCount / 4 * 6);
+        for (uint32_t q = 0; q + 3 < indexCount; q += 4)
+            expanded.insert(expanded.end(), {indices[q], indices[q + 1], indices[q + 2], indices[q], indices[q + 2], indices[q + 3]});
+        indices = expanded.data();
+        indexCount = uint32_t(expanded.size());
+    }
+    // Room for the vertices, the indices and a strip's joining indices.
+    const uint32_t extraIndices = b.topology == kPrimitiveTriangleStrip ? 3 : 0;
+    if (b.verticesWritten + vertexCount > b.vertexCapacity || b.indicesWritten + indexCount + extraIndices > b.indexCapacity ||
+        b.verticesWritten + vertexCount > 65536)
+        return false;
+    const int32_t shift = int32_t(b.verticesWritten) - int32_t(firstVertex);
+    uint16_t* out = b.indexWrite + b.indicesWritten;
+    uint32_t written = 0;
+    if (b.topology == kPrimitiveTriangleStrip && b.objects != 0 && indexCount != 0 && b.indicesWritten != 0)
+    {
+        out[written++] = out[-1];
+        out[written++] = uint16_t(indices[0] + shift);
+    }
+    for (uint32_t i = 0; i < indexCount; ++i)
+        out[written++] = uint16_t(indices[i] + shift);
+    if (b.topology == kPrimitiveTriangleStrip && (indexCount & 1) && indexCount != 0)
+        out[written++] = uint16_t(indices[indexCount - 1] + shift);
+    b.indicesWritten += written;
+
+    uint8_t* destination = b.vertexWrite + size_t(b.verticesWritten) * b.stride;
+    int normalOffset, tangentOffset, extraOffset, extraSize;
+    if (IsPackedSingleStream(vertices, b.channelMask, normalOffset, tangentOffset, extraOffset, extraSize))
+    {
+        const uint32_t stride = vertices.streamStrides[0];
+        const uint8_t* source = vertices.data + vertices.streamOffsets[0] + size_t(firstVertex) * stride;
+        TransformVertices(destination, matrix, vertexCount, source, normalOffset, tangentOffset, int(stride),
+                          extraSize != 0 ? source + extraOffset : nullptr, extraSize, int(stride), transformFlags);
+    }
+    else
+        TransformChannels(matrix, vertices, b.channelMask, firstVertex, vertexCount, destination, transformFlags);
+    b.verticesWritten += vertexCount;
+    ++b.objects;
+    return true;
+}
+
+void EndDynamicBatching(GfxDevice& device, int transformType)
+{
+    DynamicBatchState& b = s_DynamicBatch;
+    if (!b.open)
+        return;
+    b.open = false;
+    b.vbo->ReleaseChunk(b.verticesWritten, b.indicesWritten);
+    device.SetWorldMatrixAndType(Matrix4x4f(), transformType);
+    b.vbo->DrawChunk(b.channels, b.declaration);
+    const int primitives = PrimitiveCountForTopology(b.topology, int(b.indicesWritten));
+    device.AddDynamicBatchStats(primitives > 0 ? primitives : 0, int(b.verticesWritten), int(b.objects));
+}

@@ -1,0 +1,37 @@
+// Render-target work of the OpenGL ES device that lives apart from the
+// device's core: resolving multisampled colour surfaces.
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+
+void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    RenderSurfaceGLES* from = static_cast<RenderSurfaceGLES*>(source);
+    RenderSurfaceGLES* to = static_cast<RenderSurfaceGLES*>(destination);
+    if (from == nullptr || to == nullptr)
+    {
+        WarningString("RenderTexture: Resolving NULL buffers.");
+        return;
+    }
+    if (!from->isColor || !to->isColor)
+    {
+        WarningString("RenderTexture: Resolving non-color surfaces.");
+        return;
+    }
+    if (!gGraphicsCaps.gles.hasBlitFramebuffer)
+        return;
+    RenderPassSetup read, draw;
+    read.colorCount = draw.colorCount = 1;
+    read.color[0] = from;
+    draw.color[0] = to;
+    const GLuint readFramebuffer = m_Framebuffers->GetFramebuffer(read);
+    const GLuint drawFramebuffer = m_Framebuffers->GetFramebuffer(draw);
+    const GLuint bound = m_Api.GetFramebufferBinding();
+    const bool scissor = m_Api.IsCapEnabled(kGLCapScissorTest);
+    m_Api.DisableCap(kGLCapScissorTest);
+    m_Api.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+    m_Api.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
+    m_Api.glBlitFramebuffer(0, 0, from->width, from->height, 0, 0, to->width, to->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_Api.glBindFramebuffer(GL_FRAMEBUFFER, bound);
+    if (scissor)
+        m_Api.EnableCap(kGLCapScissorTest);
+}

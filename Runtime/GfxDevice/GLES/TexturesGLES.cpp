@@ -1,0 +1,342 @@
+#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Textures/Image/ImageReference.h"
+#include "Runtime/Textures/Image/TextureDecompression.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+
+namespace
+{
+bool IsSRGBColorSpace(int colorSpace)
+{
+    return colorSpace == 1 || colorSpace == 2;
+}
+
+void ConvertLevel(int srcFormat, int dstFormat, int width, int height, const uint8_t* src, uint8_t* dst)
+{
+    ImageReference in(width, height, int(GetRowBytesFromWidthAndFormat(uint32_t(width), uint32_t(srcFormat))), srcFormat,
+                      const_cast<uint8_t*>(src));
+    ImageReference out(width, height, int(GetRowBytesFromWidthAndFormat(uint32_t(width), uint32_t(dstFormat))), dstFormat, dst);
+    in.BlitImage(out, 0);
+}
+
+// Decodes or converts one level into `buffer` in the upload format.
+bool PrepareLevel(int format, int uploadFormat, int w, int h, const uint8_t* src, std::vector<uint8_t>& buffer)
+{
+    const int m = GetMinTextureSizeForFormat(uint32_t(format));
+    const int bw = std::max(w, m), bh = std::max(h, m);
+    buffer.assign(CalculateImageSize(((bw + 3) & ~3), ((bh + 3) & ~3), kTexFormatRGBA32) + 16, 0);
+    if (IsCompressedTextureFormat(uint32_t(format)))
+    {
+        const int dw = (bw + 3) & ~3, dh = (bh + 3) & ~3;
+        if (!DecompressNativeTextureFormat(format, w, h, reinterpret_cast<const uint32_t*>(src), dw, dh,
+                                           reinterpret_cast<uint32_t*>(buffer.data())))
+            return false;
+        // Rows were decoded at the block-rounded pitch; pack them to the level's width.
+        for (int y = 1; y < h; ++y)
+            std::copy_n(buffer.data() + size_t(y) * dw * 4, size_t(w) * 4, buffer.data() + size_t(y) * w * 4);
+        return true;
+    }
+    ConvertLevel(format, uploadFormat, w, h, src, buffer.data());
+    return true;
+}
+} // namespace
+
+GLenum GetTextureInternalFormatGLES(const ApiLayerGLES& api, int format, bool sRGB)
+{
+    const bool es2 = api.GetLevel() == kGLLevelES20;
+    switch (format)
+    {
+    case kTexFormatAlpha8:
+        return GL_ALPHA;
+    case kTexFormatARGB4444:
+    case kTexFormatRGBA4444:
+        return GL_RGBA4;
+    case kTexFormatRGB24:
+        return sRGB && !es2 ? GL_SRGB8 : GL_RGB8;
+    case kTexFormatRGBA32:
+        return sRGB && !es2 ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    case kTexFormatARGBFloat:
+    case kTexFormatRGBAFloat:
+        return GL_RGBA32F;
+    case kTexFormatRGB565:
+        return GL_RGB565;
+    case kTexFormatR16:
+        return GL_LUMINANCE_ALPHA;
+    case kTexFormatDXT1:
+        return GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
+    case kTexFormatDXT3:
+        return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    case kTexFormatDXT5:
+        return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    case kTexFormatBGRA32:
+        return GL_BGRA8_EXT;
+    case kTexFormatRHalf:
+        return GL_R16F;
+    case kTexFormatRGHalf:
+        return GL_RG16F;
+    case kTexFormatRGBAHalf:
+        return GL_RGBA16F;
+    case kTexFormatRFloat:
+        return GL_R32F;
+    case kTexFormatRGFloat:
+        return GL_RG32F;
+    case kTexFormatPVRTC_RGB2:
+        return GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG;
+    case kTexFormatPVRTC_RGBA2:
+        return GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG;
+    case kTexFormatPVRTC_RGB4:
+        return GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG;
+    case kTexFormatPVRTC_RGBA4:
+        return GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG;
+    case kTexFormatETC_RGB4:
+        return es2 ? GL_ETC1_RGB8_OES : GL_COMPRESSED_RGB8_ETC2;
+    case kTexFormatATC_RGB4:
+        return GL_ATC_RGB_AMD;
+    case kTexFormatATC_RGBA8:
+        return GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD;
+    case kTexFormatEAC_R:
+        return GL_COMPRESSED_R11_EAC;
+    case kTexFormatEAC_R_SIGNED:
+        return GL_COMPRESSED_SIGNED_R11_EAC;
+    case kTexFormatEAC_RG:
+        return GL_COMPRESSED_RG11_EAC;
+    case kTexFormatEAC_RG_SIGNED:
+        return GL_COMPRESSED_SIGNED_RG11_EAC;
+    case kTexFormatETC2_RGB:
+        return GL_COMPRESSED_RGB8_ETC2;
+    case kTexFormatETC2_RGBA1:
+        return GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2;
+    case kTexFormatETC2_RGBA8:
+        return GL_COMPRESSED_RGBA8_ETC2_EAC;
+    default:
+        break;
+    }
+    if (format >= 48 && format <= 59)
+    {
+        static const GLenum kAstc[6] = {GL_COMPRESSED_RGBA_ASTC_4x4_KHR,   GL_COMPRESSED_RGBA_ASTC_5x5_KHR,
+                                        GL_COMPRESSED_RGBA_ASTC_6x6_KHR,   GL_COMPRESSED_RGBA_ASTC_8x8_KHR,
+                                        GL_COMPRESSED_RGBA_ASTC_10x10_KHR, GL_COMPRESSED_RGBA_ASTC_12x12_KHR};
+        return kAstc[(format - 48) % 6];
+    }
+    return 0;
+}
+
+GLTextureFormatGLES DescribeInternalFormatGLES(const ApiLayerGLES& api, GLenum internal)
+{
+    const bool es2 = api.GetLevel() == kGLLevelES20;
+    const GLenum halfType = es2 ? GL_HALF_FLOAT_OES : GL_HALF_FLOAT;
+    GLTextureFormatGLES f;
+    f.internalFormat = internal;
+    switch (internal)
+    {
+    case GL_ALPHA:
+        f.dataFormat = GL_ALPHA, f.dataType = GL_UNSIGNED_BYTE;
+        break;
+    case GL_LUMINANCE_ALPHA:
+        f.dataFormat = GL_LUMINANCE_ALPHA, f.dataType = GL_UNSIGNED_BYTE;
+        break;
+    case GL_R8:
+        f.dataFormat = GL_RED, f.dataType = GL_UNSIGNED_BYTE;
+        break;
+    case GL_RG8:
+        f.dataFormat = GL_RG, f.dataType = GL_UNSIGNED_BYTE;
+        break;
+    case GL_RGB8:
+    case GL_SRGB8:
+        f.dataFormat = GL_RGB, f.dataType = GL_UNSIGNED_BYTE;
+        break;
+    case GL_RGBA8:
+    case GL_SRGB8_ALPHA8:
+        f.dataFormat = GL_RGBA, f.dataType = GL_UNSIGNED_BYTE;
+        break;
+    case GL_RGBA4:
+        f.dataFormat = GL_RGBA, f.dataType = GL_UNSIGNED_SHORT_4_4_4_4;
+        break;
+    case GL_RGB5_A1:
+        f.dataFormat = GL_RGBA, f.dataType = GL_UNSIGNED_SHORT_5_5_5_1;
+        break;
+    case GL_RGB10_A2:
+        f.dataFormat = GL_RGBA, f.dataType = GL_UNSIGNED_INT_2_10_10_10_REV;
+        break;
+    case GL_RGB565:
+        f.dataFormat = GL_RGB, f.dataType = GL_UNSIGNED_SHORT_5_6_5;
+        break;
+    case GL_RGBA32F:
+        f.dataFormat = GL_RGBA, f.dataType = GL_FLOAT;
+        break;
+    case GL_RGBA16F:
+        f.dataFormat = GL_RGBA, f.dataType = halfType;
+        break;
+    case GL_R16F:
+        f.dataFormat = GL_RED, f.dataType = halfType;
+        break;
+    case GL_RG16F:
+        f.dataFormat = GL_RG, f.dataType = halfType;
+        break;
+    case GL_R32F:
+        f.dataFormat = GL_RED, f.dataType = GL_FLOAT;
+        break;
+    case GL_RG32F:
+        f.dataFormat = GL_RG, f.dataType = GL_FLOAT;
+        break;
+    case GL_R11F_G11F_B10F:
+        f.dataFormat = GL_RGB, f.dataType = GL_UNSIGNED_INT_10F_11F_11F_REV;
+        break;
+    case GL_BGRA8_EXT:
+        f.dataFormat = GL_BGRA_EXT, f.dataType = GL_UNSIGNED_BYTE;
+        break;
+    default:
+        f.compressed = internal != 0;
+        break;
+    }
+    // ES 2.0 takes unsized formats; BGRA is specified through its data format.
+    f.imageInternalFormat = es2 || internal == GL_BGRA8_EXT ? (internal == GL_BGRA8_EXT ? GL_BGRA_EXT : f.dataFormat) : internal;
+    if (f.compressed)
+        f.imageInternalFormat = internal;
+    return f;
+}
+
+bool IsDecompressionNeededGLES(int format)
+{
+    if (!IsCompressedTextureFormat(uint32_t(format)) || gGraphicsCaps.supportsTextureFormat[format])
+        return false;
+    if (format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4)
+        PrintConsole("WARNING: PVRTC texture format is not supported, decompressing texture\n");
+    else if (format >= kTexFormatDXT1 && format <= kTexFormatDXT5)
+        PrintConsole("WARNING: DXT texture format is not supported, decompressing texture\n");
+    else if (format == kTexFormatETC_RGB4)
+        PrintConsole("WARNING: ETC texture format is not supported, decompressing texture\n");
+    else if (format == kTexFormatATC_RGB4 || format == kTexFormatATC_RGBA8)
+        PrintConsole("WARNING: ATC texture format is not supported, decompressing texture\n");
+    return true;
+}
+
+int GetUploadFormatGLES(int format)
+{
+    if (IsCompressedTextureFormat(uint32_t(format)))
+        return gGraphicsCaps.supportsTextureFormat[format] ? format : int(kTexFormatRGBA32);
+    switch (format)
+    {
+    case kTexFormatARGB4444:
+        return kTexFormatRGBA4444;
+    case kTexFormatARGB32:
+        return kTexFormatRGBA32;
+    case kTexFormatARGBFloat:
+        return gGraphicsCaps.supportsTextureFormat[format] ? format : int(kTexFormatRGBAFloat);
+    case kTexFormatBGR24:
+        return kTexFormatRGB24;
+    case kTexFormatBGRA32:
+        return gGraphicsCaps.supportsTextureFormat[format] ? format : int(kTexFormatRGBA32);
+    default:
+        return format;
+    }
+}
+
+uint32_t UploadTextureLevelsGLES(ApiLayerGLES& api, GLenum target, const uint8_t* data, int width, int height, int format, int mipCount,
+                                 int colorSpace)
+{
+    const int uploadFormat = GetUploadFormatGLES(format);
+    const bool decompress = IsDecompressionNeededGLES(format);
+    const GLenum internal = GetTextureInternalFormatGLES(api, uploadFormat, IsSRGBColorSpace(colorSpace));
+    const GLTextureFormatGLES gl = DescribeInternalFormatGLES(api, internal);
+    if (internal == 0)
+    {
+        ErrorString("Texture format not supported by the OpenGL ES device");
+        return 0;
+    }
+    api.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> buffer;
+    uint32_t offset = 0;
+    for (int level = 0; level < std::max(mipCount, 1); ++level)
+    {
+        const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+        const uint8_t* src = data + offset;
+        offset += CalculateImageSize(w, h, uint32_t(format));
+        const uint8_t* pixels = src;
+        if (decompress || uploadFormat != format)
+        {
+            if (!PrepareLevel(format, uploadFormat, w, h, src, buffer))
+            {
+                ErrorString("Texture format has no software decoder; the texture stays empty");
+                return offset;
+            }
+            pixels = buffer.data();
+        }
+        if (gl.compressed)
+            api.glCompressedTexImage2D(target, level, internal, w, h, 0, GLsizei(CalculateImageSize(w, h, uint32_t(uploadFormat))), pixels);
+        else
+            api.glTexImage2D(target, level, GLint(gl.imageInternalFormat), w, h, 0, gl.dataFormat, gl.dataType, pixels);
+    }
+    api.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, std::max(mipCount, 1) - 1);
+    return offset;
+}
+
+void UploadTextureRegionGLES(ApiLayerGLES& api, GLenum target, const uint8_t* data, int level, int x, int y, int width, int height,
+                             int format, int colorSpace)
+{
+    const int uploadFormat = GetUploadFormatGLES(format);
+    const bool decompress = IsDecompressionNeededGLES(format);
+    const GLenum internal = GetTextureInternalFormatGLES(api, uploadFormat, IsSRGBColorSpace(colorSpace));
+    const GLTextureFormatGLES gl = DescribeInternalFormatGLES(api, internal);
+    std::vector<uint8_t> buffer;
+    const uint8_t* pixels = data;
+    if (decompress || uploadFormat != format)
+    {
+        if (!PrepareLevel(format, uploadFormat, width, height, data, buffer))
+            return;
+        pixels = buffer.data();
+    }
+    api.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (gl.compressed)
+        api.glCompressedTexSubImage2D(target, level, x, y, width, height, internal,
+                                      GLsizei(CalculateImageSize(width, height, uint32_t(uploadFormat))), pixels);
+    else
+        api.glTexSubImage2D(target, level, x, y, width, height, gl.dataFormat, gl.dataType, pixels);
+}
+
+GLenum GetRenderTextureInternalFormatGLES(int rt)
+{
+    switch (rt)
+    {
+    case kRTFormatARGB32:
+        return GL_RGBA8;
+    case kRTFormatARGBHalf:
+        return GL_RGBA16F;
+    case kRTFormatRGB565:
+        return GL_RGB565;
+    case kRTFormatARGB4444:
+        return GL_RGBA4;
+    case kRTFormatARGB1555:
+        return GL_RGB5_A1;
+    case kRTFormatARGB2101010:
+        return GL_RGB10_A2;
+    case kRTFormatDefaultHDR:
+        return GL_R11F_G11F_B10F;
+    case kRTFormatARGBFloat:
+        return GL_RGBA32F;
+    case kRTFormatRGFloat:
+        return GL_RG32F;
+    case kRTFormatRGHalf:
+        return GL_RG16F;
+    case kRTFormatRFloat:
+        return GL_R32F;
+    case kRTFormatRHalf:
+        return GL_R16F;
+    case kRTFormatR8:
+        return GL_R8;
+    case kRTFormatARGBInt:
+        return GL_RGBA32I;
+    case kRTFormatRGInt:
+        return GL_RG32I;
+    case kRTFormatRInt:
+        return GL_R32I;
+    case kRTFormatBGRA32:
+        return GL_BGRA8_EXT;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,381 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectUserList.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Meshes/AABB.h"
+#include "Runtime/Meshes/VertexData.h"
+
+class GfxDevice;
+class CompressedMesh;
+
+enum MeshTopology : int32_t
+{
+    kMeshTopologyUnset = -1,
+    kMeshTopologyTriangles = 0,
+    kMeshTopologyTriangleStrip = 1,
+    kMeshTopologyQuads = 2,
+    kMeshTopologyLines = 3,
+    kMeshTopologyLineStrip = 4,
+    kMeshTopologyPoints = 5,
+};
+
+struct BoneInfluence
+{
+    float weight[4] = {};
+    int32_t boneIndex[4] = {};
+
+    static const char* GetTypeString() { return "BoneInfluence"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kWeights[4] = {"weight[0]", "weight[1]", "weight[2]", "weight[3]"};
+        static const char* const kIndices[4] = {"boneIndex[0]", "boneIndex[1]", "boneIndex[2]", "boneIndex[3]"};
+        for (int i = 0; i < 4; ++i)
+            transfer.Transfer(weight[i], kWeights[i]);
+        for (int i = 0; i < 4; ++i)
+            transfer.Transfer(boneIndex[i], kIndices[i]);
+    }
+};
+
+// A bind pose as stored: row by row, while the matrix in memory is column-major.
+struct MeshBindPose
+{
+    Matrix4x4f matrix;
+
+    static const char* GetTypeString() { return "Matrix4x4f"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                               "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                transfer.Transfer(matrix.Get(row, column), kNames[row * 4 + column]);
+    }
+};
+
+struct SubMesh
+{
+    int32_t topology = kMeshTopologyUnset;
+    uint32_t firstByte = 0;
+    uint32_t indexCount = 0;
+    int32_t baseVertex = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    int32_t reserved = 0;
+    uint32_t convertedFirstByte = 0;
+    uint32_t convertedIndexCount = 0;
+    AABB localAABB;
+
+    static const char* GetTypeString() { return "SubMesh"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(firstByte, "firstByte");
+        transfer.Transfer(indexCount, "indexCount");
+        if (transfer.IsOldVersion(1))
+        {
+            uint32_t isTriStrip = 0;
+            transfer.Transfer(isTriStrip, "isTriStrip");
+            topology = isTriStrip != 0 ? kMeshTopologyTriangleStrip : kMeshTopologyTriangles;
+        }
+        else
+            transfer.Transfer(topology, "topology");
+        transfer.Transfer(firstVertex, "firstVertex");
+        transfer.Transfer(vertexCount, "vertexCount");
+        transfer.Transfer(localAABB, "localAABB");
+    }
+};
+
+struct BlendShapeVertex
+{
+    Vector3f vertex;
+    Vector3f normal;
+    Vector3f tangent;
+    uint32_t index = 0;
+
+    static const char* GetTypeString() { return "BlendShapeVertex"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(vertex, "vertex", kCompoundValueMetaFlag);
+        transfer.Transfer(normal, "normal", kCompoundValueMetaFlag);
+        transfer.Transfer(tangent, "tangent", kCompoundValueMetaFlag);
+        transfer.Transfer(index, "index");
+    }
+};
+
+struct MeshBlendShape
+{
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    bool hasNormals = false;
+    bool hasTangents = false;
+
+    static const char* GetTypeString() { return "MeshBlendShape"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(firstVertex, "firstVertex");
+        transfer.Transfer(vertexCount, "vertexCount");
+        transfer.Transfer(hasNormals, "hasNormals");
+        transfer.Transfer(hasTangents, "hasTangents");
+        transfer.Align();
+    }
+};
+
+struct MeshBlendShapeChannel
+{
+    std::string name;
+    uint32_t nameHash = 0;
+    int32_t frameIndex = 0;
+    int32_t frameCount = 0;
+
+    static const char* GetTypeString() { return "MeshBlendShapeChannel"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "name", kMetaFlag0x1);
+        transfer.Transfer(nameHash, "nameHash");
+        transfer.Transfer(frameIndex, "frameIndex");
+        transfer.Transfer(frameCount, "frameCount");
+    }
+};
+
+struct BlendShapeData
+{
+    std::vector<BlendShapeVertex> vertices;
+    std::vector<MeshBlendShape> shapes;
+    std::vector<MeshBlendShapeChannel> channels;
+    std::vector<float> fullWeights;
+
+    void Clear()
+    {
+        vertices.clear();
+        shapes.clear();
+        channels.clear();
+        fullWeights.clear();
+    }
+
+    static const char* GetTypeString() { return "BlendShapeData"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(vertices, "vertices");
+        transfer.Transfer(shapes, "shapes");
+        transfer.Transfer(channels, "channels");
+        transfer.Transfer(fullWeights, "fullWeights");
+    }
+};
+
+// The copy-on-write block of a mesh: vertices, indices, bind poses and bone
+// weights. Readers on other threads hold a counted reference; the mesh makes
+// a private copy before changing a block that someone else still holds.
+class SharedMeshData
+{
+public:
+    SharedMeshData() = default;
+    SharedMeshData(const SharedMeshData&) = delete;
+    SharedMeshData& operator=(const SharedMeshData&) = delete;
+
+    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    void Release();
+    int GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
+    SharedMeshData* Clone() const;
+
+    VertexData vertexData;
+    std::vector<uint8_t> indexBuffer; // 16-bit indices as bytes
+    std::vector<MeshBindPose> bindPoses;
+    std::vector<BoneInfluence> skin;
+
+private:
+    std::atomic<int> m_RefCount{1};
+};
+
+// The device buffers of an uploaded mesh.
+struct MeshBuffers
+{
+    struct IndexBuffer* indexBuffer = nullptr;
+    struct VertexBuffer* vertexBuffers[kMaxVertexStreams] = {};
+    int32_t strides[kMaxVertexStreams] = {};
+};
+
+// The engine's geometry asset: vertex channels, 16-bit indices cut into
+// submeshes, blend shapes, bones, bounds, and the device buffers made from
+// them. Editing, drawing and lifetime run on the main thread.
+class Mesh : public NamedObject
+{
+    VELKO_DECLARE_OBJECT_CLASS(Mesh, NamedObject)
+    VELKO_DECLARE_OBJECT_SERIALIZE(Mesh)
+
+    Mesh(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~Mesh() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // The mesh is being destroyed: users told, device buffers and handle released.
+    void CleanupBeforeDestroy() override;
+
+    // --- Editing ---
+    void SetVertices(const Vector3f* positions, uint32_t count);
+    void SetNormals(const Vector3f* normals, uint32_t count);
+    void SetTangents(const Vector4f* tangents, uint32_t count);
+    void SetUVChannel(int set, const float* values, int dimension, uint32_t count);
+    void SetUV(int set, const Vector2f* uv, uint32_t count) { SetUVChannel(set, reinterpret_cast<const float*>(uv), 2, count); }
+    void SetColors32(const ColorRGBA32* colors, uint32_t count);
+    void SetColors(const ColorRGBAf* colors, uint32_t count);
+
+    enum SetIndicesFlags
+    {
+        kIndices16 = 1,
+        kInvalidatePhysicsMesh = 4,
+        kReserveRange = 8,
+        kFullVertexRange = 16,
+        kKeepBounds = 32,
+    };
+    bool SetIndices(const void* indices, uint32_t count, uint32_t submesh, int topology, int flags);
+    bool SetTriangles(const uint32_t* indices, uint32_t count, uint32_t submesh, int topology = kMeshTopologyTriangles)
+    {
+        return SetIndices(indices, count, submesh, topology, kInvalidatePhysicsMesh);
+    }
+    bool SetTriangles16(const uint16_t* indices, uint32_t count, uint32_t submesh, int topology = kMeshTopologyTriangles)
+    {
+        return SetIndices(indices, count, submesh, topology, kIndices16 | kInvalidatePhysicsMesh);
+    }
+    void SetSubMeshCount(uint32_t count, bool recalculateBounds = true);
+    void Clear(bool keepVertexLayout);
+    void SetBounds(const AABB& box);
+    void MarkDynamic() { m_DynamicHint = true; }
+    void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
+    void ResizeVertices(uint32_t count, uint32_t channelMask);
+    void ResizeVerticesWithFormats(uint32_t count, uint32_t channelMask, uint32_t reformatMask, const ChannelFormats& formats);
+    void SetChannelFormat(int channel, uint8_t format, uint8_t dimension);
+    void RemoveChannel(int channel);
+
+    // --- Geometry ---
+    void ComputeBounds();
+    void RecalculateBounds();
+    void RecalculateSubMeshBounds(uint32_t submesh);
+    void RecalculateSubMeshVertexRange(uint32_t submesh);
+    void RecalculateNormals();
+    void GetTriangles(std::vector<uint32_t>& out) const;
+    void AppendSubMeshTriangles(std::vector<uint32_t>& out, uint32_t submesh) const;
+
+    // --- Queries ---
+    uint32_t GetVertexCount() const { return m_Shared->vertexData.GetVertexCount(); }
+    uint32_t GetChannelMask() const { return m_Shared->vertexData.GetChannelMask(); }
+    uint32_t GetSubMeshCount() const { return uint32_t(m_SubMeshes.size()); }
+    const SubMesh& GetSubMesh(uint32_t index) const { return m_SubMeshes[index]; }
+    uint32_t GetTotalIndexCount() const { return uint32_t(m_Shared->indexBuffer.size() / 2); }
+    int GetPrimitiveCount() const;
+    const uint16_t* GetSubMeshBuffer16(uint32_t submesh) const;
+    uint16_t* GetSubMeshBuffer16(uint32_t submesh);
+    const AABB& GetBounds() const { return m_LocalAABB; }
+    const VertexData& GetVertexData() const { return m_Shared->vertexData; }
+    const std::vector<uint8_t>& GetIndexBuffer() const { return m_Shared->indexBuffer; }
+    const SharedMeshData& GetSharedData() const { return *m_Shared; }
+    SharedMeshData* RetainSharedData() const
+    {
+        m_Shared->AddRef();
+        return m_Shared;
+    }
+    StrideIterator GetChannelIterator(int channel, uint8_t format, int minDimension) const;
+    // One channel copied out, converted to the named form.
+    void GetVertices(Vector3f* out) const;
+    void GetColors32(ColorRGBA32* out) const;
+    void GetUV(int set, Vector2f* out) const;
+    bool GetIsReadable() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    uint8_t GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
+    uint32_t GetMeshHandle() const { return m_MeshHandle; }
+    const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
+    const std::vector<BoneInfluence>& GetSkin() const { return m_Shared->skin; }
+    std::vector<BoneInfluence>& GetSkinForWriting();
+    bool AreVerticesDirty() const { return m_VerticesDirty; }
+    bool AreIndicesDirty() const { return m_IndicesDirty; }
+    bool IsPhysicsMeshStale() const { return m_PhysicsStale; }
+
+    // The users told of every change (renderers, colliders).
+    UserList& GetUserList() { return m_Users; }
+    void NotifyUsers(const struct MessageIdentifier& message);
+    void SetChannelsDirty(uint32_t channelMask, bool indicesChanged);
+
+    // --- Device buffers ---
+    // Uploads what changed since the last upload; false when the device
+    // makes no buffers.
+    bool UploadBuffers(GfxDevice& device);
+    // Uploads and, for an unreadable mesh, drops the CPU copy.
+    void UploadMeshData(bool markNoLongerReadable);
+    const MeshBuffers& GetMeshBuffers() const { return m_Buffers; }
+    // The range to hand the device for a submesh: strips and quads drawn as
+    // their converted triangle lists.
+    struct DrawBuffersRange GetSubMeshDrawRange(uint32_t submesh) const;
+    void ReleaseDeviceBuffers();
+    // Draws one submesh with the current shader; the channels bind the
+    // mesh's channels to the program's inputs.
+    void DrawSubMesh(GfxDevice& device, uint32_t submesh, const struct ChannelAssigns& channels);
+    // Where the channels lie in the CPU copy, for drawing code that reads it.
+    struct VertexStreamsInfo GetVertexStreamsInfo() const;
+
+    void MakeSharedDataUnique();
+
+    // The component this mesh is a private copy for (0: a shared asset).
+    int32_t GetOwnerInstanceID() const { return m_OwnerInstanceID; }
+    void SetOwnerInstanceID(int32_t owner) { m_OwnerInstanceID = owner; }
+    // Takes the other mesh's geometry: the shared block by reference (copied
+    // on the next edit), submeshes, blend shapes, bones and bounds.
+    void CopyGeometryFrom(const Mesh& source);
+
+private:
+    template <class TransferFunction> void TransferVertexData(VertexData& data, TransferFunction& transfer);
+    void FormatVertices(uint32_t count, uint32_t channelMask, uint32_t reformatMask, const ChannelFormats& formats);
+    StreamMasks GetStreamsLayout() const;
+    void AnnounceBoundsChanged();
+    void ResizeSubMeshIndices(uint32_t submesh, uint32_t count, const void* source, int topology, int flags);
+    bool SetChannelArray(int channel, uint8_t format, uint8_t dimension, const void* data, uint32_t count, const char* name);
+    void ClearSkinCaches();
+    // After a read: refuses data whose counts disagree with each other.
+    bool ValidateLoadedData();
+    friend class CompressedMesh;
+
+    SharedMeshData* m_Shared;
+    uint8_t m_MeshCompression = 0;
+    bool m_IsReadable = true;
+    bool m_KeepVertices = false;
+    bool m_KeepIndices = false;
+    uint32_t m_MeshHandle = 0;
+    int32_t m_MeshUsageFlags = 0;
+    std::vector<SubMesh> m_SubMeshes;
+    BlendShapeData m_Shapes;
+    std::vector<uint32_t> m_BoneNameHashes;
+    uint32_t m_RootBoneNameHash = 0;
+    std::vector<MinMaxAABB> m_CachedBoneBounds;
+    int32_t m_MaxBoneIndex = -1;
+    AABB m_LocalAABB;
+    bool m_PhysicsStale = false;
+    int32_t m_OwnerInstanceID = 0;
+    UserList m_Users;
+    MeshBuffers m_Buffers;
+    uint32_t m_UploadedVertexBytes[kMaxVertexStreams] = {};
+    uint32_t m_UploadedIndexBytes = 0;
+    std::vector<uint16_t> m_UploadedIndices; // indices plus converted strips and quads
+    bool m_VerticesDirty = true;
+    bool m_IndicesDirty = true;
+    bool m_DynamicHint = false;
+    bool m_UpdateHint = false;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(Mesh)
+
+class Component;
+// A mesh private to the owner component: the mesh itself when the owner
+// already owns it, a copy named "<name> Instance" when it has vertices, else
+// the mesh (or a new one) reset and named after the owner's game object.
+Mesh* InstantiateMeshForOwner(Mesh* mesh, Component& owner);
+
+// Handles of live meshes, reported by renderers; 0 is never a handle.
+uint32_t AllocateMeshHandle();
+void FreeMeshHandle(uint32_t handle);

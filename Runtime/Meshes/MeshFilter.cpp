@@ -1,0 +1,75 @@
+#include "Runtime/Meshes/MeshFilter.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Meshes/Mesh.h"
+
+namespace
+{
+const MeshRendererHooks* s_MeshRendererHooks = nullptr;
+
+Component* FindMeshRenderer(const Component& filter)
+{
+    GameObject* gameObject = filter.GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponentExact(ClassID::MeshRenderer) : nullptr;
+}
+
+void HandleDidAddComponent(Component* receiver, int, MessageData&)
+{
+    static_cast<MeshFilter*>(receiver)->AssignMeshToRenderers();
+}
+} // namespace
+
+void SetMeshRendererHooks(const MeshRendererHooks* hooks)
+{
+    s_MeshRendererHooks = hooks;
+}
+
+MeshFilter::MeshFilter(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+
+MeshFilter::~MeshFilter() = default;
+
+void MeshFilter::InitializeClass()
+{
+    RegisterMessageHandler(ClassID::MeshFilter, kOnDidAddComponent, &HandleDidAddComponent, ClassID::Component);
+    RegisterAllowNameConversion("MeshFilter", "m_LodMesh", "m_Mesh");
+}
+
+void MeshFilter::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    AssignMeshToRenderers();
+}
+
+void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
+{
+    m_Mesh = mesh;
+    Component* renderer = FindMeshRenderer(*this);
+    if (renderer != nullptr && s_MeshRendererHooks != nullptr)
+        s_MeshRendererHooks->setSharedMesh(*renderer, m_Mesh.GetInstanceID());
+}
+
+void MeshFilter::AssignMeshToRenderers()
+{
+    Component* renderer = FindMeshRenderer(*this);
+    if (renderer != nullptr && s_MeshRendererHooks != nullptr && s_MeshRendererHooks->getSharedMeshID(*renderer) != m_Mesh.GetInstanceID())
+        s_MeshRendererHooks->setSharedMesh(*renderer, m_Mesh.GetInstanceID());
+}
+
+Mesh* MeshFilter::GetInstantiatedMesh()
+{
+    Mesh* mesh = InstantiateMeshForOwner(m_Mesh.Get(), *this);
+    if (mesh != nullptr && mesh->GetInstanceID() != m_Mesh.GetInstanceID())
+        SetSharedMesh(PPtr<Mesh>(mesh));
+    return mesh;
+}
+
+void MeshFilter::SetInstantiatedMesh(Mesh* mesh)
+{
+    SetSharedMesh(PPtr<Mesh>(mesh));
+}
+
+VELKO_IMPLEMENT_CLASS_FULL(MeshFilter, &ProduceObjectHelper<MeshFilter>, false, &MeshFilter::InitializeClass, nullptr, nullptr)
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(MeshFilter)

@@ -1,0 +1,513 @@
+#include "Runtime/Physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Physics/ColliderGeometry.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+
+// ---- PhysicMaterial ------------------------------------------------------------
+
+PhysicMaterial::PhysicMaterial(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+
+PhysicMaterial::~PhysicMaterial()
+{
+    delete m_Material;
+}
+
+void PhysicMaterial::Reset()
+{
+    Super::Reset();
+    m_DynamicFriction = 0.6f;
+    m_StaticFriction = 0.6f;
+    m_Bounciness = 0.0f;
+    m_FrictionCombine = 0;
+    m_BounceCombine = 0;
+}
+
+void PhysicMaterial::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_DynamicFriction = std::max(m_DynamicFriction, 0.0f);
+    m_StaticFriction = std::max(m_StaticFriction, 0.0f);
+    m_Bounciness = std::clamp(m_Bounciness, 0.0f, 1.0f);
+    m_FrictionCombine = std::clamp(m_FrictionCombine, 0, 3);
+    m_BounceCombine = std::clamp(m_BounceCombine, 0, 3);
+}
+
+void PhysicMaterial::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (GetDynamicsScene() != nullptr)
+        CopyTo(*GetKitMaterial());
+}
+
+PhysicsKit::Material* PhysicMaterial::GetKitMaterial()
+{
+    if (m_Material == nullptr)
+    {
+        m_Material = new PhysicsKit::Material();
+        CopyTo(*m_Material);
+    }
+    return m_Material;
+}
+
+void PhysicMaterial::CopyTo(PhysicsKit::Material& material) const
+{
+    material.dynamicFriction = m_DynamicFriction;
+    material.staticFriction = m_StaticFriction;
+    material.restitution = m_Bounciness;
+    material.frictionCombine = static_cast<PhysicsKit::CombineMode>(m_FrictionCombine);
+    material.restitutionCombine = static_cast<PhysicsKit::CombineMode>(m_BounceCombine);
+}
+
+// ---- Collider ------------------------------------------------------------------
+
+namespace
+{
+void ColliderTransformChangedHandler(Component* receiver, int, MessageData& data)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager != nullptr && !manager->GetColliderTransformMessagesEnabled())
+        return;
+    static_cast<Collider*>(receiver)->TransformChanged(data.GetInt());
+}
+
+void ColliderLayersChangedHandler(Component* receiver, int, MessageData&)
+{
+    static_cast<Collider*>(receiver)->UpdateFilterData();
+}
+
+void ColliderRecreateHandler(Component* receiver, int, MessageData&)
+{
+    static_cast<Collider*>(receiver)->Recreate();
+}
+} // namespace
+
+Collider::Collider(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
+
+Collider::~Collider()
+{
+    Collider::Cleanup();
+    ClearIgnores();
+}
+
+void Collider::InitializeClass()
+{
+    RegisterMessageHandler(ClassID::Collider, kOnTransformChanged, &ColliderTransformChangedHandler, kMessageParameterInt);
+    RegisterMessageHandler(ClassID::Collider, kOnLayersChanged, &ColliderLayersChangedHandler, 0);
+    RegisterMessageHandler(ClassID::Collider, kForceRecreateCollider, &ColliderRecreateHandler, 0);
+}
+
+Transform& Collider::GetTransform() const
+{
+    return *static_cast<Transform*>(GetGameObject().GetTransform());
+}
+
+void Collider::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (m_Enabled && GetGameObjectPtr() != nullptr && IsActive())
+        Create();
+    else
+        Cleanup();
+}
+
+void Collider::Deactivate(DeactivateOperation operation)
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ForgetTriggerPairsOfCollider(*this);
+    Cleanup();
+    Super::Deactivate(operation);
+}
+
+void Collider::SupportedMessagesDidChange(uint32_t mask)
+{
+    UpdateFilterData();
+    if (mask & PhysicsFilter::kMessageTriggerStayBit)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->AddTriggerStaysForCollider(*this);
+}
+
+void Collider::SetEnabled(bool enabled)
+{
+    if (m_Enabled == enabled)
+        return;
+    m_Enabled = enabled;
+    if (enabled && GetGameObjectPtr() != nullptr && IsActive())
+        Create();
+    else
+        Cleanup();
+}
+
+void Collider::SetIsTrigger(bool trigger)
+{
+    m_IsTrigger = trigger;
+    if (m_Shape != nullptr)
+    {
+        m_Shape->SetTrigger(trigger);
+        if (GetDynamicsScene() != nullptr)
+            GetDynamicsScene()->ResetFiltering(m_Shape->GetActor());
+    }
+}
+
+void Collider::SetMaterial(PhysicMaterial* material)
+{
+    m_Material = material;
+    if (m_Shape != nullptr)
+        m_Shape->SetMaterial(KitMaterial());
+}
+
+PhysicsKit::Material* Collider::KitMaterial() const
+{
+    PhysicMaterial* material = m_Material;
+    return material != nullptr ? material->GetKitMaterial() : GetDefaultKitMaterial();
+}
+
+Rigidbody* Collider::GetRigidbody() const
+{
+    if (m_Shape == nullptr || !m_Shape->GetActor()->IsDynamic())
+        return nullptr;
+    return static_cast<Rigidbody*>(m_Shape->GetActor()->userData);
+}
+
+Rigidbody* Collider::FindRigidbody() const
+{
+    for (Transform* t = &GetTransform(); t != nullptr; t = t->GetParent())
+    {
+        GameObject* gameObject = t->GetGameObjectPtr();
+        Rigidbody* body = gameObject != nullptr ? gameObject->QueryComponent<Rigidbody>() : nullptr;
+        if (body != nullptr && body->GetActor() != nullptr)
+            return body;
+    }
+    return nullptr;
+}
+
+void Collider::SetIgnoring(Collider& other, bool ignore)
+{
+    if (&other == this)
+        return;
+    if (ignore)
+        m_IgnoredColliders.insert(&other);
+    else
+        m_IgnoredColliders.erase(&other);
+}
+
+void Collider::ClearIgnores()
+{
+    for (Collider* other : m_IgnoredColliders)
+        other->m_IgnoredColliders.erase(this);
+    m_IgnoredColliders.clear();
+}
+
+void Collider::WorldPose(Vector3f& position, Quaternionf& rotation) const
+{
+    GetTransform().GetPositionAndRotation(position, rotation);
+}
+
+void Collider::Create()
+{
+    CreateShape(ScaledGeometry());
+}
+
+void Collider::CreateShape(const PhysicsKit::Geometry& geometry)
+{
+    Cleanup();
+    PhysicsKit::Scene* scene = GetDynamicsScene();
+    if (scene == nullptr)
+        return;
+    Vector3f position;
+    Quaternionf rotation;
+    WorldPose(position, rotation);
+    Rigidbody* body = FindRigidbody();
+    if (body != nullptr)
+    {
+        // The shape's pose relative to the body's transform.
+        PhysicsKit::Pose bodyPose = body->GetActor()->GetGlobalPose();
+        Quaternionf inverse(-bodyPose.q.x, -bodyPose.q.y, -bodyPose.q.z, bodyPose.q.w);
+        Vector3f offset(position.x - bodyPose.p.x, position.y - bodyPose.p.y, position.z - bodyPose.p.z);
+        PhysicsKit::Pose local;
+        local.p = ColliderGeometry::Rotate(inverse, offset);
+        local.q = inverse * rotation;
+        m_Shape = body->GetActor()->CreateShape(geometry, KitMaterial(), local);
+        body->GetActor()->UpdateMassAndInertia(1.0f);
+        body->SetMass(body->GetMass());
+    }
+    else
+    {
+        PhysicsKit::Pose pose;
+        pose.p = position;
+        pose.q = rotation;
+        m_StaticActor = scene->CreateStaticActor(pose);
+        m_Shape = m_StaticActor->CreateShape(geometry, KitMaterial());
+    }
+    m_Shape->userData = this;
+    m_Shape->SetTrigger(m_IsTrigger);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        m_Shape->SetContactOffset(manager->GetDefaultContactOffset());
+    UpdateFilterData();
+}
+
+void Collider::SetGeometry(const PhysicsKit::Geometry& geometry)
+{
+    if (m_Shape == nullptr)
+        return;
+    m_Shape->SetGeometry(geometry);
+    if (Rigidbody* body = GetRigidbody())
+        body->SetMass(body->GetMass());
+}
+
+void Collider::UpdateFilterData()
+{
+    if (m_Shape == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    uint32_t messages = GetGameObject().GetSupportedMessages();
+    Rigidbody* body = GetRigidbody();
+    if (body != nullptr && body->GetGameObjectPtr() != nullptr)
+        messages |= body->GetGameObject().GetSupportedMessages();
+    PhysicsKit::FilterData data;
+    data.word0 = (GetGameObject().GetLayer() & 0xFF) | PhysicsFilter::RequestedPairFlags(messages);
+    PhysicsFilter::SetColliderWords(data, this);
+    PhysicsKit::FilterData simulation = data;
+    simulation.word2 = body != nullptr ? PhysicsFilter::kDynamicActor : PhysicsFilter::kStaticActor;
+    if (body != nullptr)
+    {
+        if (body->GetCollisionDetectionMode() == 1)
+            simulation.word2 |= PhysicsFilter::kContinuousAgainstStatic;
+        else if (body->GetCollisionDetectionMode() == 2)
+            simulation.word2 |= PhysicsFilter::kContinuousAgainstStatic | PhysicsFilter::kContinuousAgainstDynamic;
+    }
+    m_Shape->SetSimulationFilterData(simulation);
+    m_Shape->SetQueryFilterData(data);
+    if (GetDynamicsScene() != nullptr)
+        GetDynamicsScene()->ResetFiltering(m_Shape->GetActor());
+}
+
+void Collider::Recreate()
+{
+    if (m_Enabled && GetGameObjectPtr() != nullptr && IsActive())
+        Create();
+    else
+        Cleanup();
+}
+
+void Collider::Cleanup()
+{
+    if (m_Shape == nullptr)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ForgetTriggerPairsOfCollider(*this);
+    PhysicsKit::Scene* scene = GetDynamicsScene();
+    if (m_StaticActor != nullptr)
+    {
+        if (scene != nullptr)
+            scene->ReleaseActor(m_StaticActor);
+    }
+    else if (m_Shape->GetActor() != nullptr)
+        m_Shape->GetActor()->ReleaseShape(m_Shape);
+    m_Shape = nullptr;
+    m_StaticActor = nullptr;
+}
+
+void Collider::TransformChanged(int mask)
+{
+    if (m_Shape == nullptr)
+        return;
+    if (mask & 8)
+    {
+        // A new scale gives a new geometry; the placement follows below.
+        SetGeometry(ScaledGeometry());
+    }
+    Vector3f position;
+    Quaternionf rotation;
+    WorldPose(position, rotation);
+    if (m_StaticActor != nullptr)
+    {
+        PhysicsKit::Pose pose;
+        pose.p = position;
+        pose.q = rotation;
+        m_StaticActor->SetGlobalPose(pose);
+        return;
+    }
+    Rigidbody* body = GetRigidbody();
+    if (body == nullptr || body->GetGameObjectPtr() == GetGameObjectPtr())
+    {
+        if (body != nullptr && (mask & 0x80000000))
+            Create();
+        return;
+    }
+    // A collider below its body moved relative to it: place it again.
+    Create();
+}
+
+bool Collider::Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, RaycastHit& hit) const
+{
+    PhysicsKit::Scene* scene = GetDynamicsScene();
+    if (m_Shape == nullptr || scene == nullptr)
+        return false;
+    struct OnlyThis : PhysicsKit::QueryFilterCallback
+    {
+        const PhysicsKit::Shape* shape;
+        PhysicsKit::QueryHitType PreFilter(const PhysicsKit::FilterData&, PhysicsKit::Shape* candidate, PhysicsKit::RigidActor*) override
+        {
+            return candidate == shape ? PhysicsKit::QueryHitType::Block : PhysicsKit::QueryHitType::None;
+        }
+        PhysicsKit::QueryHitType PostFilter(const PhysicsKit::FilterData&, const PhysicsKit::QueryHit&) override
+        {
+            return PhysicsKit::QueryHitType::Block;
+        }
+    } only;
+    only.shape = m_Shape;
+    PhysicsKit::QueryFilter filter;
+    filter.flags = PhysicsKit::kQueryStatic | PhysicsKit::kQueryDynamic | PhysicsKit::kQueryPreFilter;
+    filter.callback = &only;
+    PhysicsKit::QueryHit found;
+    if (!scene->Raycast(origin, direction, maxDistance, filter, found))
+        return false;
+    hit.m_Point = found.position;
+    hit.m_Normal = found.normal;
+    hit.m_Distance = found.distance;
+    hit.m_Collider = const_cast<Collider*>(this);
+    return true;
+}
+
+// ---- Box, sphere, capsule ---------------------------------------------------------
+
+namespace
+{
+void ColliderCentredPose(const Transform& transform, const Vector3f& center, Vector3f& position, Quaternionf& rotation)
+{
+    position = transform.TransformPoint(center);
+    rotation = transform.GetRotation();
+}
+} // namespace
+
+BoxCollider::BoxCollider(MemLabelIdentifier label, ObjectCreationMode mode) : Collider(label, mode) {}
+BoxCollider::~BoxCollider() = default;
+
+void BoxCollider::Reset()
+{
+    Super::Reset();
+    m_Size = Vector3f(1.0f, 1.0f, 1.0f);
+    m_Center = Vector3f();
+}
+
+PhysicsKit::Geometry BoxCollider::ScaledGeometry() const
+{
+    return ColliderGeometry::ScaledBox(m_Size, GetTransform().GetWorldScaleLossy());
+}
+
+void BoxCollider::WorldPose(Vector3f& position, Quaternionf& rotation) const
+{
+    ColliderCentredPose(GetTransform(), m_Center, position, rotation);
+}
+
+void BoxCollider::SetSize(const Vector3f& size)
+{
+    m_Size = size;
+    SetGeometry(ScaledGeometry());
+}
+
+void BoxCollider::SetCenter(const Vector3f& center)
+{
+    m_Center = center;
+    TransformChanged(int(0x80000003u));
+}
+
+SphereCollider::SphereCollider(MemLabelIdentifier label, ObjectCreationMode mode) : Collider(label, mode) {}
+SphereCollider::~SphereCollider() = default;
+
+void SphereCollider::Reset()
+{
+    Super::Reset();
+    m_Radius = 0.5f;
+    m_Center = Vector3f();
+}
+
+PhysicsKit::Geometry SphereCollider::ScaledGeometry() const
+{
+    return ColliderGeometry::ScaledSphere(m_Radius, GetTransform().GetWorldScaleLossy());
+}
+
+void SphereCollider::WorldPose(Vector3f& position, Quaternionf& rotation) const
+{
+    ColliderCentredPose(GetTransform(), m_Center, position, rotation);
+}
+
+void SphereCollider::SetRadius(float radius)
+{
+    m_Radius = radius;
+    SetGeometry(ScaledGeometry());
+}
+
+void SphereCollider::SetCenter(const Vector3f& center)
+{
+    m_Center = center;
+    TransformChanged(int(0x80000003u));
+}
+
+CapsuleCollider::CapsuleCollider(MemLabelIdentifier label, ObjectCreationMode mode) : Collider(label, mode) {}
+CapsuleCollider::~CapsuleCollider() = default;
+
+void CapsuleCollider::Reset()
+{
+    Super::Reset();
+    m_Radius = 0.5f;
+    m_Height = 1.0f;
+    m_Direction = 1;
+    m_Center = Vector3f();
+}
+
+PhysicsKit::Geometry CapsuleCollider::ScaledGeometry() const
+{
+    return ColliderGeometry::ScaledCapsule(m_Radius, m_Height, m_Direction, GetTransform().GetWorldScaleLossy());
+}
+
+void CapsuleCollider::WorldPose(Vector3f& position, Quaternionf& rotation) const
+{
+    ColliderCentredPose(GetTransform(), m_Center, position, rotation);
+    rotation = rotation * ColliderGeometry::CapsuleDirectionRotation(m_Direction);
+}
+
+void CapsuleCollider::SetRadius(float radius)
+{
+    m_Radius = radius;
+    SetGeometry(ScaledGeometry());
+}
+
+void CapsuleCollider::SetHeight(float height)
+{
+    m_Height = height;
+    SetGeometry(ScaledGeometry());
+}
+
+void CapsuleCollider::SetDirection(int direction)
+{
+    m_Direction = direction;
+    SetGeometry(ScaledGeometry());
+    TransformChanged(int(0x80000003u));
+}
+
+void CapsuleCollider::SetCenter(const Vector3f& center)
+{
+    m_Center = center;
+    TransformChanged(int(0x80000003u));
+}
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(PhysicMaterial)
+VELKO_IMPLEMENT_CLASS(PhysicMaterial)
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(Collider)
+VELKO_IMPLEMENT_CLASS_FULL(Collider, nullptr, true, &Collider::InitializeClass, nullptr, nullptr)
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(BoxCollider)
+VELKO_IMPLEMENT_CLASS(BoxCollider)
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(SphereCollider)
+VELKO_IMPLEMENT_CLASS(SphereCollider)
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(CapsuleCollider)
+VELKO_IMPLEMENT_CLASS(CapsuleCollider)

@@ -1,0 +1,711 @@
+#include "Runtime/Physics/PhysicsManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Core/Serialize/TypeTreeConversion.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Math/Rotation.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Rigidbody.h"
+
+namespace
+{
+std::unique_ptr<PhysicsKit::Scene> s_PhysicsScene;
+std::unique_ptr<PhysicsKit::ControllerManager> s_PhysicsControllers;
+PhysicsKit::Material s_PhysicsDefaultMaterial;
+CollisionScriptConverter s_CollisionConverter = nullptr;
+ControllerHitScriptConverter s_ControllerHitConverter = nullptr;
+
+const int kPhysicsMaxLayer = 31;
+
+// The layer-mask and trigger filter of the manager's queries.
+class CastFilter : public PhysicsKit::QueryFilterCallback
+{
+public:
+    CastFilter(const PhysicsManager& manager, uint32_t layerMask, bool blocking)
+        : m_Manager(manager), m_LayerMask(layerMask), m_Blocking(blocking)
+    {
+    }
+
+    PhysicsKit::QueryHitType PreFilter(const PhysicsKit::FilterData& query, PhysicsKit::Shape* shape, PhysicsKit::RigidActor*) override
+    {
+        if (!m_Manager.GetRaycastsHitTriggers() && shape->IsTrigger())
+            return PhysicsKit::QueryHitType::None;
+        const PhysicsKit::FilterData& data = shape->GetQueryFilterData();
+        bool ignored = m_Manager.IsPairIgnored(query, data);
+        if (((m_LayerMask >> (data.word0 & 31)) & 1u) == 0 || ignored)
+            return PhysicsKit::QueryHitType::None;
+        return m_Blocking ? PhysicsKit::QueryHitType::Block : PhysicsKit::QueryHitType::Touch;
+    }
+
+    // A query that starts inside a shape never reports that shape.
+    PhysicsKit::QueryHitType PostFilter(const PhysicsKit::FilterData&, const PhysicsKit::QueryHit& hit) override
+    {
+        if (!(hit.distance > 0.0f))
+            return PhysicsKit::QueryHitType::None;
+        return m_Blocking ? PhysicsKit::QueryHitType::Block : PhysicsKit::QueryHitType::Touch;
+    }
+
+private:
+    const PhysicsManager& m_Manager;
+    uint32_t m_LayerMask;
+    bool m_Blocking;
+};
+
+float KitDistance(float maxDistance)
+{
+    return maxDistance == std::numeric_limits<float>::infinity() ? std::numeric_limits<float>::max() : maxDistance;
+}
+
+PhysicsKit::QueryFilter CastQuery(CastFilter& filter)
+{
+    PhysicsKit::QueryFilter query;
+    query.flags = PhysicsKit::kQueryStatic | PhysicsKit::kQueryDynamic | PhysicsKit::kQueryPreFilter | PhysicsKit::kQueryPostFilter;
+    query.callback = &filter;
+    return query;
+}
+
+Collider* ColliderOfShape(const PhysicsKit::Shape* shape)
+{
+    return shape != nullptr ? static_cast<Collider*>(shape->userData) : nullptr;
+}
+
+Rigidbody* RigidbodyOfActor(const PhysicsKit::RigidActor* actor)
+{
+    return actor != nullptr && actor->IsDynamic() ? static_cast<Rigidbody*>(actor->userData) : nullptr;
+}
+
+void ConvertKitHit(const PhysicsKit::QueryHit& hit, RaycastHit& out)
+{
+    out.m_Point = hit.position;
+    out.m_Normal = hit.normal;
+    out.m_Distance = hit.distance;
+    out.m_Collider = ColliderOfShape(hit.shape);
+    out.m_UV[0] = hit.u;
+    out.m_UV[1] = hit.v;
+    out.m_FaceID = -1;
+    if (hit.faceIndex >= 0 && hit.shape != nullptr && hit.shape->GetGeometry().mesh != nullptr)
+    {
+        const std::vector<uint32_t>& remap = hit.shape->GetGeometry().mesh->GetTrianglesRemap();
+        if (static_cast<size_t>(hit.faceIndex) < remap.size())
+            out.m_FaceID = static_cast<int32_t>(remap[hit.faceIndex]);
+    }
+}
+} // namespace
+
+void SetPhysicsScriptConverters(CollisionScriptConverter collision, ControllerHitScriptConverter controllerHit)
+{
+    s_CollisionConverter = collision;
+    s_ControllerHitConverter = controllerHit;
+}
+
+PhysicsKit::Scene* GetDynamicsScene()
+{
+    return s_PhysicsScene.get();
+}
+
+PhysicsKit::ControllerManager* GetControllerManager()
+{
+    return s_PhysicsControllers.get();
+}
+
+PhysicsKit::Material* GetDefaultKitMaterial()
+{
+    return s_PhysicsScene != nullptr ? &s_PhysicsDefaultMaterial : nullptr;
+}
+
+PhysicsManager* GetPhysicsManagerPtr()
+{
+    return static_cast<PhysicsManager*>(GetManagerFromContext(ManagerContext::kPhysicsManager));
+}
+
+PhysicsManager& GetPhysicsManager()
+{
+    return *GetPhysicsManagerPtr();
+}
+
+PhysicsManager::PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+{
+    m_RaycastResults.reserve(128);
+    if (s_PhysicsScene != nullptr)
+        s_PhysicsScene->SetSimulationEventCallback(this);
+}
+
+PhysicsManager::~PhysicsManager()
+{
+    if (s_PhysicsScene != nullptr)
+        s_PhysicsScene->SetSimulationEventCallback(nullptr);
+}
+
+void PhysicsManager::InitializeClass()
+{
+    RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
+    PhysicsKit::SceneDesc desc;
+    desc.filterShader = &PhysicsManager::SimulationFilterShader;
+    s_PhysicsScene = std::make_unique<PhysicsKit::Scene>(desc);
+    s_PhysicsDefaultMaterial = PhysicsKit::Material();
+    s_PhysicsDefaultMaterial.staticFriction = 1.0f;
+    s_PhysicsDefaultMaterial.dynamicFriction = 1.0f;
+    s_PhysicsDefaultMaterial.restitution = 0.01f;
+    s_PhysicsControllers = std::make_unique<PhysicsKit::ControllerManager>(*s_PhysicsScene);
+}
+
+void PhysicsManager::CleanupClass()
+{
+    s_PhysicsControllers.reset();
+    s_PhysicsScene.reset();
+}
+
+void PhysicsManager::SetupDefaultMaterial()
+{
+    PhysicMaterial* material = m_DefaultMaterial;
+    if (material != nullptr)
+        material->CopyTo(s_PhysicsDefaultMaterial);
+    else
+    {
+        s_PhysicsDefaultMaterial.dynamicFriction = 0.6f;
+        s_PhysicsDefaultMaterial.staticFriction = 0.6f;
+        s_PhysicsDefaultMaterial.restitution = 0.0f;
+    }
+}
+
+void PhysicsManager::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (s_PhysicsScene == nullptr)
+        return;
+    s_PhysicsScene->SetSimulationEventCallback(this);
+    s_PhysicsScene->SetGravity(m_Gravity);
+    s_PhysicsScene->SetBounceThresholdVelocity(m_BounceThreshold);
+    if (GetPhysicsManagerPtr() == this)
+        SetupDefaultMaterial();
+}
+
+void PhysicsManager::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_SolverIterationCount = std::clamp(m_SolverIterationCount, 1, 100);
+    if (!(m_DefaultContactOffset > 0.0f))
+    {
+        ErrorStringObject("The default contact offset must be greater than zero", GetInstanceID());
+        m_DefaultContactOffset = 0.01f;
+    }
+}
+
+void PhysicsManager::Reset()
+{
+    Super::Reset();
+    m_Gravity = Vector3f(0.0f, -9.81f, 0.0f);
+    m_BounceThreshold = 2.0f;
+    m_LayerCollisionMatrix.Reset();
+    m_SolverIterationCount = 6;
+    m_TriggerStays.clear();
+    m_TriggerTouches.clear();
+}
+
+void PhysicsManager::SetGravity(const Vector3f& gravity)
+{
+    m_Gravity = gravity;
+    if (s_PhysicsScene != nullptr)
+        s_PhysicsScene->SetGravity(gravity);
+}
+
+void PhysicsManager::SetDefaultContactOffset(float offset)
+{
+    if (s_PhysicsScene == nullptr)
+        return;
+    if (!(offset > 0.0f))
+    {
+        ErrorStringObject("The default contact offset must be greater than zero", GetInstanceID());
+        return;
+    }
+    m_DefaultContactOffset = offset;
+}
+
+void PhysicsManager::SetBounceThreshold(float threshold)
+{
+    m_BounceThreshold = threshold;
+    if (s_PhysicsScene != nullptr)
+        s_PhysicsScene->SetBounceThresholdVelocity(threshold);
+}
+
+void PhysicsManager::SetSolverIterationCount(int count)
+{
+    m_SolverIterationCount = std::clamp(count, 1, 100);
+}
+
+bool PhysicsManager::GetIgnoreCollision(int layer1, int layer2) const
+{
+    if (layer1 < 0 || layer1 > kPhysicsMaxLayer || layer2 < 0 || layer2 > kPhysicsMaxLayer)
+    {
+        ErrorString(FormatString("layer numbers must be between 0 and %d", kPhysicsMaxLayer).c_str());
+        return false;
+    }
+    return !m_LayerCollisionMatrix.Collide(layer1, layer2);
+}
+
+void PhysicsManager::IgnoreLayerCollision(int layer1, int layer2, bool ignore)
+{
+    if (layer1 < 0 || layer1 > kPhysicsMaxLayer || layer2 < 0 || layer2 > kPhysicsMaxLayer)
+    {
+        ErrorString(FormatString("layer numbers must be between 0 and %d", kPhysicsMaxLayer).c_str());
+        return;
+    }
+    if (!m_LayerCollisionMatrix.Collide(layer1, layer2) == ignore)
+        return;
+    m_LayerCollisionMatrix.Set(layer1, layer2, !ignore);
+    if (s_PhysicsScene == nullptr)
+        return;
+    for (PhysicsKit::RigidActor* actor : s_PhysicsScene->GetActors(false, true))
+    {
+        for (PhysicsKit::Shape* shape : actor->GetShapes())
+        {
+            int layer = static_cast<int>(shape->GetSimulationFilterData().word0 & 0xFF);
+            if (layer == layer1 || layer == layer2)
+            {
+                s_PhysicsScene->ResetFiltering(actor);
+                break;
+            }
+        }
+    }
+}
+
+void PhysicsManager::IgnoreCollision(Collider& collider1, Collider& collider2, bool ignore)
+{
+    if (collider1.GetShape() == nullptr || collider2.GetShape() == nullptr)
+    {
+        ErrorString("Ignore collision failed. Both colliders need to be activated when calling IgnoreCollision");
+        return;
+    }
+    if (&collider1 == &collider2 || collider1.IsIgnoring(&collider2) == ignore)
+        return;
+    if (s_PhysicsScene != nullptr)
+    {
+        s_PhysicsScene->ResetFiltering(collider1.GetShape()->GetActor());
+        s_PhysicsScene->ResetFiltering(collider2.GetShape()->GetActor());
+    }
+    collider1.SetIgnoring(collider2, ignore);
+    collider2.SetIgnoring(collider1, ignore);
+}
+
+bool PhysicsManager::IsPairIgnored(const PhysicsKit::FilterData& data1, const PhysicsKit::FilterData& data2) const
+{
+    const Collider* first = static_cast<const Collider*>(PhysicsFilter::ColliderOfWords(data1));
+    const Collider* second = static_cast<const Collider*>(PhysicsFilter::ColliderOfWords(data2));
+    return first != nullptr && second != nullptr && first->IsIgnoring(second);
+}
+
+uint32_t PhysicsManager::SimulationFilterShader(uint32_t attributes0, const PhysicsKit::FilterData& data0, uint32_t attributes1,
+                                                const PhysicsKit::FilterData& data1, uint32_t& pairFlags, void*)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    bool layersIgnored = false;
+    bool pairIgnored = false;
+    if (manager != nullptr)
+    {
+        layersIgnored = !manager->m_LayerCollisionMatrix.Collide(data0.word0 & 0xFF, data1.word0 & 0xFF);
+        pairIgnored = manager->IsPairIgnored(data0, data1);
+    }
+    return PhysicsFilter::DecidePair(attributes0, data0, attributes1, data1, layersIgnored, pairIgnored, pairFlags);
+}
+
+bool PhysicsManager::Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, uint32_t layerMask,
+                             RaycastHit* hit) const
+{
+    if (s_PhysicsScene == nullptr)
+        return false;
+    CastFilter filter(*this, layerMask, true);
+    PhysicsKit::QueryHit block;
+    if (!s_PhysicsScene->Raycast(origin, direction, KitDistance(maxDistance), CastQuery(filter), block))
+        return false;
+    if (hit != nullptr)
+        ConvertKitHit(block, *hit);
+    return true;
+}
+
+bool PhysicsManager::RaycastTest(const Vector3f& origin, const Vector3f& direction, float maxDistance, uint32_t layerMask) const
+{
+    if (s_PhysicsScene == nullptr)
+        return false;
+    CastFilter filter(*this, layerMask, true);
+    PhysicsKit::QueryFilter query = CastQuery(filter);
+    query.flags |= PhysicsKit::kQueryAnyHit;
+    PhysicsKit::QueryHit block;
+    return s_PhysicsScene->Raycast(origin, direction, KitDistance(maxDistance), query, block);
+}
+
+const std::vector<RaycastHit>& PhysicsManager::RaycastAll(const Vector3f& origin, const Vector3f& direction, float maxDistance,
+                                                          uint32_t layerMask)
+{
+    m_RaycastResults.clear();
+    if (s_PhysicsScene == nullptr)
+        return m_RaycastResults;
+    CastFilter filter(*this, layerMask, false);
+    PhysicsKit::QueryHit block;
+    std::vector<PhysicsKit::QueryHit> touches;
+    s_PhysicsScene->Raycast(origin, direction, KitDistance(maxDistance), CastQuery(filter), block, &touches);
+    m_RaycastResults.resize(touches.size());
+    for (size_t i = 0; i < touches.size(); ++i)
+        ConvertKitHit(touches[i], m_RaycastResults[i]);
+    return m_RaycastResults;
+}
+
+bool PhysicsManager::SphereCast(const Vector3f& origin, float radius, const Vector3f& direction, float maxDistance, uint32_t layerMask,
+                                RaycastHit* hit) const
+{
+    if (s_PhysicsScene == nullptr)
+        return false;
+    CastFilter filter(*this, layerMask, true);
+    PhysicsKit::QueryHit block;
+    PhysicsKit::Pose pose;
+    pose.p = origin;
+    if (!s_PhysicsScene->Sweep(PhysicsKit::Geometry::Sphere(radius), pose, direction, KitDistance(maxDistance), CastQuery(filter), block))
+        return false;
+    if (hit != nullptr)
+        ConvertKitHit(block, *hit);
+    return true;
+}
+
+std::vector<Collider*> PhysicsManager::OverlapSphere(const Vector3f& centre, float radius, uint32_t layerMask) const
+{
+    std::vector<Collider*> result;
+    if (s_PhysicsScene == nullptr)
+        return result;
+    CastFilter filter(*this, layerMask, false);
+    PhysicsKit::QueryFilter query;
+    query.flags = PhysicsKit::kQueryStatic | PhysicsKit::kQueryDynamic | PhysicsKit::kQueryPreFilter;
+    query.callback = &filter;
+    PhysicsKit::Pose pose;
+    pose.p = centre;
+    std::vector<PhysicsKit::QueryHit> hits;
+    s_PhysicsScene->Overlap(PhysicsKit::Geometry::Sphere(radius), pose, query, hits);
+    for (const PhysicsKit::QueryHit& hit : hits)
+        if (Collider* collider = ColliderOfShape(hit.shape))
+            result.push_back(collider);
+    return result;
+}
+
+void PhysicsManager::AddRigidbody(Rigidbody& body)
+{
+    if (std::find(m_Rigidbodies.begin(), m_Rigidbodies.end(), &body) == m_Rigidbodies.end())
+        m_Rigidbodies.push_back(&body);
+}
+
+void PhysicsManager::RemoveRigidbody(Rigidbody& body)
+{
+    m_Rigidbodies.erase(std::remove(m_Rigidbodies.begin(), m_Rigidbodies.end(), &body), m_Rigidbodies.end());
+}
+
+void PhysicsManager::AddTriggerStaysForCollider(Collider& collider)
+{
+    for (auto& [key, pair] : m_TriggerTouches)
+        if (pair.first == &collider || pair.second == &collider)
+            m_TriggerStays[key] = pair;
+}
+
+void PhysicsManager::ForgetTriggerPairsOfCollider(Collider& collider)
+{
+    for (auto it = m_TriggerTouches.begin(); it != m_TriggerTouches.end();)
+        it = it->second.first == &collider || it->second.second == &collider ? m_TriggerTouches.erase(it) : ++it;
+}
+
+void PhysicsManager::ForgetTriggerPairsOfRigidbody(Rigidbody& body)
+{
+    for (auto it = m_TriggerTouches.begin(); it != m_TriggerTouches.end();)
+        it = it->second.first->GetRigidbody() == &body || it->second.second->GetRigidbody() == &body ? m_TriggerTouches.erase(it) : ++it;
+}
+
+void PhysicsManager::OnContact(const PhysicsKit::ContactPairHeader& header, const PhysicsKit::ContactPair* pairs, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const PhysicsKit::ContactPair& pair = pairs[i];
+        CollisionRecord record;
+        record.events = pair.events;
+        record.rigidbodies[0] = RigidbodyOfActor(header.actors[0]);
+        record.rigidbodies[1] = RigidbodyOfActor(header.actors[1]);
+        record.colliders[0] = ColliderOfShape(pair.shapes[0]);
+        record.colliders[1] = ColliderOfShape(pair.shapes[1]);
+        if (record.colliders[0] == nullptr || record.colliders[1] == nullptr)
+            continue;
+        for (size_t p = 0; p < pair.points.size() && p < 16; ++p)
+        {
+            ContactPointNode node;
+            node.colliders[0] = record.colliders[0];
+            node.colliders[1] = record.colliders[1];
+            node.point = pair.points[p].position;
+            node.normal = pair.points[p].normal;
+            record.contacts.push_back(node);
+            record.impulse += pair.points[p].impulse;
+        }
+        Vector3f v0 = header.actors[0]->IsDynamic() ? header.actors[0]->GetLinearVelocity() : Vector3f();
+        Vector3f v1 = header.actors[1]->IsDynamic() ? header.actors[1]->GetLinearVelocity() : Vector3f();
+        record.relativeVelocity = Vector3f(v0.x - v1.x, v0.y - v1.y, v0.z - v1.z);
+        m_Collisions.push_back(std::move(record));
+    }
+}
+
+void PhysicsManager::OnTrigger(const PhysicsKit::TriggerPair* pairs, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const PhysicsKit::TriggerPair& pair = pairs[i];
+        TriggerPairKey key(pair.triggerShape, pair.otherShape);
+        if (pair.removedShape)
+        {
+            m_TriggerStays.erase(key);
+            m_TriggerTouches.erase(key);
+            continue;
+        }
+        TriggerEventRecord record;
+        record.status = pair.status;
+        record.trigger = ColliderOfShape(pair.triggerShape);
+        record.other = ColliderOfShape(pair.otherShape);
+        m_TriggerEvents.push_back(record);
+    }
+}
+
+void PhysicsManager::FixedStep(float dt)
+{
+    if (s_PhysicsScene == nullptr)
+        return;
+    for (Rigidbody* body : m_Rigidbodies)
+    {
+        body->m_SkipInterpolation = false;
+        if (body->GetInterpolation() == Rigidbody::kInterpolate && body->GetActor() != nullptr)
+        {
+            PhysicsKit::Pose pose = body->GetActor()->GetGlobalPose();
+            body->m_PreviousPosition = pose.p;
+            body->m_PreviousRotation = pose.q;
+        }
+    }
+    s_PhysicsScene->Simulate(dt);
+    s_PhysicsScene->FetchResults();
+    m_TotalSimulatedTime += dt;
+
+    // Parents before children, so a child's pose lands on its parent's new one.
+    std::vector<std::pair<int, Rigidbody*>> ordered;
+    ordered.reserve(m_Rigidbodies.size());
+    for (Rigidbody* body : m_Rigidbodies)
+        ordered.emplace_back(std::min(body->GetTransform().GetDepth(), 63), body);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Shapes and bodies must not follow their own motion back into the kit.
+    m_ColliderTransformMessages = false;
+    m_RigidbodyTransformMessages = false;
+    for (auto& [depth, body] : ordered)
+        body->WriteBackPose();
+    m_ColliderTransformMessages = true;
+    m_RigidbodyTransformMessages = true;
+
+    SetDisableImmediateDestruction(true);
+    ProcessTriggerEvents();
+    ProcessTriggerStays();
+    ProcessCollisions();
+    SetDisableImmediateDestruction(false);
+}
+
+void PhysicsManager::RestorePhysicsPoses()
+{
+    for (Rigidbody* body : m_Rigidbodies)
+    {
+        if (body->GetInterpolation() == Rigidbody::kNoInterpolation || body->GetActor() == nullptr || body->IsSleeping())
+            continue;
+        PhysicsKit::Pose pose = body->GetActor()->GetGlobalPose();
+        body->GetTransform().SetPositionAndRotationWithoutNotification(pose.p, pose.q);
+    }
+}
+
+void PhysicsManager::InterpolateRigidbodies()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return;
+    m_ColliderTransformMessages = false;
+    m_RigidbodyTransformMessages = false;
+    float delta = float(time->GetCurFrameTime()) - float(time->GetCurFixedTime());
+    float fixed = time->GetFixedDeltaTime();
+    float t = std::clamp(fixed > 0.0f ? delta / fixed : 1.0f, 0.0f, 1.0f);
+    for (Rigidbody* body : m_Rigidbodies)
+    {
+        if (body->m_SkipInterpolation || body->GetActor() == nullptr || body->IsSleeping())
+            continue;
+        PhysicsKit::Pose pose = body->GetActor()->GetGlobalPose();
+        Vector3f position;
+        Quaternionf rotation;
+        if (body->GetInterpolation() == Rigidbody::kExtrapolate)
+        {
+            Vector3f v = body->GetActor()->GetLinearVelocity();
+            position = Vector3f(pose.p.x + delta * v.x, pose.p.y + delta * v.y, pose.p.z + delta * v.z);
+            Vector3f w = body->GetActor()->GetAngularVelocity();
+            float speed = std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
+            rotation = pose.q;
+            if (speed > 1e-5f)
+            {
+                float s = std::sin(speed * delta * 0.5f) / speed;
+                Quaternionf q(w.x * s, w.y * s, w.z * s, std::cos(speed * delta * 0.5f));
+                float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+                q = length < 1e-5f ? Quaternionf() : Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
+                rotation = q * pose.q;
+            }
+        }
+        else if (body->GetInterpolation() == Rigidbody::kInterpolate)
+        {
+            const Vector3f& p0 = body->m_PreviousPosition;
+            position = Vector3f(t * pose.p.x + (1 - t) * p0.x, t * pose.p.y + (1 - t) * p0.y, t * pose.p.z + (1 - t) * p0.z);
+            rotation = QuaternionSlerp(body->m_PreviousRotation, pose.q, t);
+        }
+        else
+            continue;
+        body->GetTransform().SetPositionAndRotation(position, rotation);
+    }
+    m_ColliderTransformMessages = true;
+    m_RigidbodyTransformMessages = true;
+}
+
+namespace
+{
+MessageData PhysicsColliderArgument(Collider& collider)
+{
+    MessageData data;
+    data.SetPointer(&collider, ClassID::Collider);
+    return data;
+}
+
+// Where a collider's messages go: its rigidbody, or itself without one.
+Component& PhysicsReceiverOf(Collider& collider)
+{
+    Rigidbody* body = collider.GetRigidbody();
+    return body != nullptr ? static_cast<Component&>(*body) : static_cast<Component&>(collider);
+}
+} // namespace
+
+void PhysicsManager::SendTriggerMessage(Collider& trigger, Collider& other, const MessageIdentifier& message)
+{
+    MessageData withOther = PhysicsColliderArgument(other);
+    MessageData withTrigger = PhysicsColliderArgument(trigger);
+    trigger.GetGameObject().SendMessageAny(message, withOther);
+    Component& otherReceiver = PhysicsReceiverOf(other);
+    otherReceiver.SendMessageAny(message, withTrigger);
+    if (&otherReceiver != &other && otherReceiver.GetGameObjectPtr() != other.GetGameObjectPtr() && other.GetIsTrigger())
+        other.SendMessageAny(message, withTrigger);
+    Rigidbody* triggerBody = trigger.GetRigidbody();
+    if (triggerBody != nullptr && triggerBody->GetGameObjectPtr() != trigger.GetGameObjectPtr())
+        triggerBody->SendMessageAny(message, withOther);
+}
+
+void PhysicsManager::ProcessTriggerEvents()
+{
+    std::vector<TriggerEventRecord> events;
+    events.swap(m_TriggerEvents);
+    for (const TriggerEventRecord& record : events)
+    {
+        if (record.trigger == nullptr || record.other == nullptr || record.trigger->GetShape() == nullptr ||
+            record.other->GetShape() == nullptr)
+            continue;
+        TriggerPairKey key(record.trigger->GetShape(), record.other->GetShape());
+        if (record.status == PhysicsKit::kPairNotifyTouchLost)
+        {
+            m_TriggerStays.erase(key);
+            m_TriggerTouches.erase(key);
+            SendTriggerMessage(*record.trigger, *record.other, kOnTriggerExit);
+        }
+        else if (record.status == PhysicsKit::kPairNotifyTouchFound)
+        {
+            bool stay = (record.trigger->GetGameObject().GetSupportedMessages() | record.other->GetGameObject().GetSupportedMessages()) &
+                        PhysicsFilter::kMessageTriggerStayBit;
+            (stay ? m_TriggerStays : m_TriggerTouches)[key] = TriggerPairColliders(record.trigger, record.other);
+            SendTriggerMessage(*record.trigger, *record.other, kOnTriggerEnter);
+        }
+    }
+}
+
+void PhysicsManager::ProcessTriggerStays()
+{
+    std::vector<TriggerPairKey> keys;
+    for (auto& [key, pair] : m_TriggerStays)
+        keys.push_back(key);
+    for (const TriggerPairKey& key : keys)
+    {
+        auto it = m_TriggerStays.find(key);
+        if (it == m_TriggerStays.end())
+            continue;
+        Collider* trigger = it->second.first;
+        Collider* other = it->second.second;
+        if (trigger->GetShape() != key.first || other->GetShape() != key.second)
+        {
+            m_TriggerStays.erase(it);
+            continue;
+        }
+        SendTriggerMessage(*trigger, *other, kOnTriggerStay);
+    }
+}
+
+void PhysicsManager::SendCollisionMessage(CollisionRecord& record, int side, const MessageIdentifier& message)
+{
+    record.receivingSide = uint8_t(side);
+    Component* receiver = record.rigidbodies[side] != nullptr ? static_cast<Component*>(record.rigidbodies[side])
+                                                              : static_cast<Component*>(record.colliders[side]);
+    if (receiver == nullptr || receiver->GetGameObjectPtr() == nullptr)
+        return;
+    MessageData data;
+    if (s_CollisionConverter != nullptr)
+    {
+        if (!receiver->GetGameObject().WillHandleMessage(message))
+            return;
+        data.SetScriptObject(s_CollisionConverter(record));
+    }
+    else
+        data.SetPointer(&record, kMessageParameterCollision);
+    receiver->SendMessageAny(message, data);
+}
+
+void PhysicsManager::ProcessCollisions()
+{
+    std::vector<CollisionRecord> records;
+    records.swap(m_Collisions);
+    for (CollisionRecord& record : records)
+    {
+        if (record.events & PhysicsKit::kPairNotifyTouchFound)
+        {
+            SendCollisionMessage(record, 0, kOnCollisionEnter);
+            SendCollisionMessage(record, 1, kOnCollisionEnter);
+        }
+        if (record.events & PhysicsKit::kPairNotifyTouchLost)
+        {
+            SendCollisionMessage(record, 0, kOnCollisionExit);
+            SendCollisionMessage(record, 1, kOnCollisionExit);
+        }
+        if (record.events & PhysicsKit::kPairNotifyTouchPersists)
+        {
+            SendCollisionMessage(record, 0, kOnCollisionStay);
+            SendCollisionMessage(record, 1, kOnCollisionStay);
+        }
+    }
+}
+
+void PhysicsManager::SendControllerHit(const ControllerHitRecord& record)
+{
+    if (record.controller == nullptr || record.controller->GetGameObjectPtr() == nullptr)
+        return;
+    MessageData data;
+    if (s_ControllerHitConverter != nullptr)
+        data.SetScriptObject(s_ControllerHitConverter(record));
+    else
+        data.SetPointer(&record, kOnControllerColliderHit.parameterType);
+    record.controller->SendMessageAny(kOnControllerColliderHit, data);
+}
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(PhysicsManager)
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(PhysicsManager, &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass)

@@ -1,0 +1,62 @@
+#include "Runtime/Physics/PhysicsModule.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/PlayerLoopHooks.h"
+
+namespace
+{
+void RegisterPhysicsClasses()
+{
+    RegisterClassCallbacks_PhysicsManager();
+    RegisterClassCallbacks_PhysicMaterial();
+    RegisterClassCallbacks_Collider();
+    RegisterClassCallbacks_BoxCollider();
+    RegisterClassCallbacks_SphereCollider();
+    RegisterClassCallbacks_CapsuleCollider();
+    RegisterClassCallbacks_Rigidbody();
+    RegisterClassCallbacks_CharacterController();
+}
+
+void PhysicsFixedUpdateHook()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    TimeManager* time = GetTimeManagerPtr();
+    if (manager != nullptr && time != nullptr && IsWorldPlaying())
+        manager->FixedStep(time->GetFixedDeltaTime());
+}
+
+void PhysicsInterpolateHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && IsWorldPlaying())
+        manager->InterpolateRigidbodies();
+}
+
+void PhysicsFirstFixedStepHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && IsWorldPlaying())
+        manager->RestorePhysicsPoses();
+}
+
+// With time stopped there is nothing to simulate.
+void PhysicsPausedHook() {}
+
+void InstallPhysicsFrameSteps()
+{
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.PhysicsFixedUpdate = &PhysicsFixedUpdateHook;
+    hooks.PhysicsInterpolate = &PhysicsInterpolateHook;
+    hooks.PhysicsFirstFixedStep = &PhysicsFirstFixedStepHook;
+    hooks.PhysicsPausedUpdate = &PhysicsPausedHook;
+}
+} // namespace
+
+const EngineModule kPhysicsModule = {
+    .name = "Physics",
+    .registerClasses = &RegisterPhysicsClasses,
+    .installFrameSteps = &InstallPhysicsFrameSteps,
+};

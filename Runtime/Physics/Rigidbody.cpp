@@ -1,0 +1,335 @@
+#include "Runtime/Physics/Rigidbody.h"
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Physics/PhysicsManager.h"
+
+namespace
+{
+void RigidbodyTransformChangedHandler(Component* receiver, int, MessageData& data)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager != nullptr && !manager->GetRigidbodyTransformMessagesEnabled())
+        return;
+    static_cast<Rigidbody*>(receiver)->TransformChanged(data.GetInt());
+}
+
+// Colliders on the body's game object and below it, up to another body.
+void CollectRigidbodyColliders(Transform& transform, const Rigidbody& body, std::vector<Collider*>& out)
+{
+    GameObject* gameObject = transform.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    Rigidbody* own = gameObject->QueryComponent<Rigidbody>();
+    if (own != nullptr && own != &body)
+        return;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Component* component = gameObject->GetComponentPtrAtIndex(i);
+        if (component != nullptr && Object::IsDerivedFrom(component->GetClassID(), ClassID::Collider) &&
+            component->GetClassID() != ClassID::CharacterController)
+            out.push_back(static_cast<Collider*>(component));
+    }
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        CollectRigidbodyColliders(transform.GetChild(i), body, out);
+}
+} // namespace
+
+Rigidbody::Rigidbody(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
+
+Rigidbody::~Rigidbody()
+{
+    Release();
+}
+
+void Rigidbody::InitializeClass()
+{
+    RegisterMessageHandler(ClassID::Rigidbody, kOnTransformChanged, &RigidbodyTransformChangedHandler, kMessageParameterInt);
+}
+
+void Rigidbody::Reset()
+{
+    Super::Reset();
+    m_Mass = 1.0f;
+    m_Drag = 0.0f;
+    m_AngularDrag = 0.05f;
+    m_UseGravity = true;
+    m_IsKinematic = false;
+    m_Interpolate = 0;
+    m_Constraints = 0;
+    m_CollisionDetection = 0;
+}
+
+void Rigidbody::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Mass = std::clamp(m_Mass, 1e-7f, 1e9f);
+    m_Drag = std::max(m_Drag, 0.0f);
+    m_AngularDrag = std::max(m_AngularDrag, 0.0f);
+    m_Interpolate = std::min<uint8_t>(m_Interpolate, 2);
+    m_CollisionDetection = std::clamp(m_CollisionDetection, 0, 2);
+}
+
+Transform& Rigidbody::GetTransform() const
+{
+    return *static_cast<Transform*>(GetGameObject().GetTransform());
+}
+
+void Rigidbody::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (GetGameObjectPtr() != nullptr && IsActive())
+    {
+        if (m_Actor == nullptr)
+            Create();
+        else
+            ApplyProperties();
+    }
+}
+
+void Rigidbody::Deactivate(DeactivateOperation operation)
+{
+    Release();
+    Super::Deactivate(operation);
+}
+
+void Rigidbody::Create()
+{
+    PhysicsKit::Scene* scene = GetDynamicsScene();
+    if (scene == nullptr)
+        return;
+    PhysicsKit::Pose pose;
+    GetTransform().GetPositionAndRotation(pose.p, pose.q);
+    m_Actor = scene->CreateDynamicActor(pose);
+    m_Actor->userData = this;
+    ApplyProperties();
+    m_SkipInterpolation = true;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AddRigidbody(*this);
+    RecreateColliders();
+}
+
+void Rigidbody::Release()
+{
+    if (m_Actor == nullptr)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        manager->ForgetTriggerPairsOfRigidbody(*this);
+        manager->RemoveRigidbody(*this);
+    }
+    // The colliders' shapes go with the actor; they come back on static actors.
+    std::vector<Collider*> colliders;
+    if (GetGameObjectPtr() != nullptr)
+        CollectRigidbodyColliders(GetTransform(), *this, colliders);
+    for (Collider* collider : colliders)
+        collider->Cleanup();
+    if (PhysicsKit::Scene* scene = GetDynamicsScene())
+        scene->ReleaseActor(m_Actor);
+    m_Actor = nullptr;
+    if (GetGameObjectPtr() != nullptr && !GetGameObject().IsDestroying())
+        for (Collider* collider : colliders)
+            collider->Recreate();
+}
+
+void Rigidbody::RecreateColliders()
+{
+    std::vector<Collider*> colliders;
+    CollectRigidbodyColliders(GetTransform(), *this, colliders);
+    for (Collider* collider : colliders)
+        collider->Recreate();
+}
+
+void Rigidbody::ApplyProperties()
+{
+    if (m_Actor == nullptr)
+        return;
+    m_Actor->SetKinematic(m_IsKinematic);
+    m_Actor->SetMass(m_Mass);
+    m_Actor->SetDamping(m_Drag, m_AngularDrag);
+    m_Actor->SetGravityEnabled(m_UseGravity);
+    m_Actor->SetLockFlags(static_cast<uint32_t>(m_Constraints >> 1) & 63u);
+    m_Actor->SetContinuousDetection(m_CollisionDetection != 0);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        m_Actor->SetSleepThreshold(manager->GetSleepThreshold());
+        m_Actor->SetSolverIterationCount(manager->GetSolverIterationCount());
+    }
+}
+
+void Rigidbody::SetMass(float mass)
+{
+    m_Mass = std::clamp(mass, 1e-7f, 1e9f);
+    if (m_Actor != nullptr)
+        m_Actor->SetMass(m_Mass);
+}
+
+void Rigidbody::SetDrag(float drag)
+{
+    m_Drag = std::max(drag, 0.0f);
+    ApplyProperties();
+}
+
+void Rigidbody::SetAngularDrag(float drag)
+{
+    m_AngularDrag = std::max(drag, 0.0f);
+    ApplyProperties();
+}
+
+void Rigidbody::SetUseGravity(bool use)
+{
+    m_UseGravity = use;
+    if (m_Actor != nullptr)
+        m_Actor->SetGravityEnabled(use);
+}
+
+void Rigidbody::SetIsKinematic(bool kinematic)
+{
+    m_IsKinematic = kinematic;
+    ApplyProperties();
+}
+
+void Rigidbody::SetConstraints(int constraints)
+{
+    m_Constraints = constraints;
+    ApplyProperties();
+}
+
+void Rigidbody::SetCollisionDetectionMode(int mode)
+{
+    m_CollisionDetection = std::clamp(mode, 0, 2);
+    ApplyProperties();
+    RecreateColliders();
+}
+
+Vector3f Rigidbody::GetVelocity() const
+{
+    return m_Actor != nullptr ? m_Actor->GetLinearVelocity() : Vector3f();
+}
+
+void Rigidbody::SetVelocity(const Vector3f& velocity)
+{
+    if (m_Actor != nullptr)
+        m_Actor->SetLinearVelocity(velocity);
+}
+
+Vector3f Rigidbody::GetAngularVelocity() const
+{
+    return m_Actor != nullptr ? m_Actor->GetAngularVelocity() : Vector3f();
+}
+
+void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
+{
+    if (m_Actor != nullptr)
+        m_Actor->SetAngularVelocity(velocity);
+}
+
+void Rigidbody::AddForce(const Vector3f& force, int mode)
+{
+    if (m_Actor != nullptr)
+        m_Actor->AddForce(force, static_cast<PhysicsKit::ForceMode>(mode));
+}
+
+void Rigidbody::AddTorque(const Vector3f& torque, int mode)
+{
+    if (m_Actor != nullptr)
+        m_Actor->AddTorque(torque, static_cast<PhysicsKit::ForceMode>(mode));
+}
+
+void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode)
+{
+    if (m_Actor != nullptr)
+        m_Actor->AddForceAtPosition(force, position, static_cast<PhysicsKit::ForceMode>(mode));
+}
+
+void Rigidbody::MovePosition(const Vector3f& position)
+{
+    if (m_Actor == nullptr)
+        return;
+    PhysicsKit::Pose pose = m_Actor->GetGlobalPose();
+    pose.p = position;
+    if (m_IsKinematic)
+    {
+        m_Actor->SetKinematicTarget(pose);
+        m_MovedByTarget = true;
+    }
+    else
+        m_Actor->SetGlobalPose(pose);
+}
+
+void Rigidbody::MoveRotation(const Quaternionf& rotation)
+{
+    if (m_Actor == nullptr)
+        return;
+    PhysicsKit::Pose pose = m_Actor->GetGlobalPose();
+    pose.q = rotation;
+    if (m_IsKinematic)
+    {
+        m_Actor->SetKinematicTarget(pose);
+        m_MovedByTarget = true;
+    }
+    else
+        m_Actor->SetGlobalPose(pose);
+}
+
+Vector3f Rigidbody::GetPosition() const
+{
+    return m_Actor != nullptr ? m_Actor->GetGlobalPose().p : GetTransform().GetPosition();
+}
+
+Quaternionf Rigidbody::GetRotation() const
+{
+    return m_Actor != nullptr ? m_Actor->GetGlobalPose().q : GetTransform().GetRotation();
+}
+
+bool Rigidbody::IsSleeping() const
+{
+    return m_Actor != nullptr && m_Actor->IsSleeping();
+}
+
+void Rigidbody::Sleep()
+{
+    if (m_Actor != nullptr)
+        m_Actor->PutToSleep();
+}
+
+void Rigidbody::WakeUp()
+{
+    if (m_Actor != nullptr)
+        m_Actor->WakeUp();
+}
+
+void Rigidbody::WriteBackPose()
+{
+    if (m_Actor == nullptr || m_Actor->IsSleeping())
+        return;
+    PhysicsKit::Pose pose = m_Actor->GetGlobalPose();
+    if (m_IsKinematic && !m_MovedByTarget)
+        return;
+    m_MovedByTarget = false;
+    GetTransform().SetPositionAndRotation(pose.p, pose.q);
+    if (GetGameObject().GetSupportedMessages() & PhysicsFilter::kMessageVelocityChangeBit)
+    {
+        Vector3f velocity = m_Actor->GetLinearVelocity();
+        MessageData data;
+        data.SetPointer(&velocity, kOnDidVelocityChange.parameterType);
+        GetGameObject().SendMessageAny(kOnDidVelocityChange, data);
+    }
+}
+
+void Rigidbody::TransformChanged(int mask)
+{
+    if (m_Actor == nullptr || (mask & 3) == 0)
+        return;
+    PhysicsKit::Pose pose;
+    GetTransform().GetPositionAndRotation(pose.p, pose.q);
+    m_Actor->SetGlobalPose(pose);
+}
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(Rigidbody)
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(Rigidbody, &Rigidbody::InitializeClass, nullptr, nullptr)

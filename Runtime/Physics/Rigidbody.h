@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Physics/Collider.h"
+
+class Transform;
+
+// A simulated body: one dynamic kit actor carrying the shapes of the
+// colliders on its game object and below it.
+class Rigidbody : public Component
+{
+    VELKO_DECLARE_OBJECT_CLASS(Rigidbody, Component)
+    VELKO_DECLARE_OBJECT_SERIALIZE(Rigidbody)
+
+    enum Interpolation
+    {
+        kNoInterpolation = 0,
+        kInterpolate = 1,
+        kExtrapolate = 2,
+    };
+
+    Rigidbody(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~Rigidbody() override;
+
+    static void InitializeClass();
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void Deactivate(DeactivateOperation operation) override;
+
+    PhysicsKit::RigidActor* GetActor() const { return m_Actor; }
+
+    float GetMass() const { return m_Mass; }
+    void SetMass(float mass);
+    float GetDrag() const { return m_Drag; }
+    void SetDrag(float drag);
+    float GetAngularDrag() const { return m_AngularDrag; }
+    void SetAngularDrag(float drag);
+    bool GetUseGravity() const { return m_UseGravity; }
+    void SetUseGravity(bool use);
+    bool GetIsKinematic() const { return m_IsKinematic; }
+    void SetIsKinematic(bool kinematic);
+    int GetInterpolation() const { return m_Interpolate; }
+    void SetInterpolation(int mode) { m_Interpolate = uint8_t(mode); }
+    int GetConstraints() const { return m_Constraints; }
+    void SetConstraints(int constraints);
+    int GetCollisionDetectionMode() const { return m_CollisionDetection; }
+    void SetCollisionDetectionMode(int mode);
+
+    Vector3f GetVelocity() const;
+    void SetVelocity(const Vector3f& velocity);
+    Vector3f GetAngularVelocity() const;
+    void SetAngularVelocity(const Vector3f& velocity);
+    void AddForce(const Vector3f& force, int mode);
+    void AddTorque(const Vector3f& torque, int mode);
+    void AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode);
+    void MovePosition(const Vector3f& position);
+    void MoveRotation(const Quaternionf& rotation);
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    bool IsSleeping() const;
+    void Sleep();
+    void WakeUp();
+
+    // The step wrote the actor's pose into the transform.
+    void WriteBackPose();
+    void TransformChanged(int mask);
+    Transform& GetTransform() const;
+
+    // Interpolation between steps.
+    Vector3f m_PreviousPosition;
+    Quaternionf m_PreviousRotation;
+    bool m_SkipInterpolation = true;
+    bool m_MovedByTarget = false;
+
+private:
+    void Create();
+    void Release();
+    void RecreateColliders();
+    void ApplyProperties();
+
+    float m_Mass = 1.0f;
+    float m_Drag = 0.0f;
+    float m_AngularDrag = 0.05f;
+    bool m_UseGravity = true;
+    bool m_IsKinematic = false;
+    uint8_t m_Interpolate = 0;
+    int32_t m_Constraints = 0;
+    int32_t m_CollisionDetection = 0;
+    PhysicsKit::RigidActor* m_Actor = nullptr;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(Rigidbody)
+
+template <class TransferFunction> void Rigidbody::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Mass, "m_Mass");
+    transfer.Transfer(m_Drag, "m_Drag");
+    transfer.Transfer(m_AngularDrag, "m_AngularDrag");
+    transfer.Transfer(m_UseGravity, "m_UseGravity");
+    transfer.Transfer(m_IsKinematic, "m_IsKinematic");
+    transfer.Transfer(m_Interpolate, "m_Interpolate");
+    transfer.Align();
+    transfer.Transfer(m_Constraints, "m_Constraints");
+    transfer.Transfer(m_CollisionDetection, "m_CollisionDetection");
+}

@@ -1,0 +1,322 @@
+#include "Runtime/Shaders/Material.h"
+
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/PassApply.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderColorSpace.h"
+
+namespace Velko
+{
+namespace
+{
+bool MaterialConvertsColors(const Tintwork::PropertySheet& sheet, int id)
+{
+    return GetShaderActiveColorSpace() == 1 && sheet.IsGammaSpace(id);
+}
+} // namespace
+
+Material::Material(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+
+Material::~Material()
+{
+    ReleaseSheet();
+}
+
+void Material::ReleaseSheet()
+{
+    if (m_PropertySheet != nullptr)
+        m_PropertySheet->Release();
+    m_PropertySheet = nullptr;
+}
+
+void Material::CleanupBeforeDestroy()
+{
+    if (m_PropertySheet != nullptr)
+        m_PropertySheet->DetachTextures();
+}
+
+void Material::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    NamedObject::AwakeAfterLoad(mode);
+    ShaderKeywordSet::FromString(m_ShaderKeywords, m_ShaderKeywordSet);
+    ReleaseSheet();
+    BuildProperties();
+}
+
+void Material::Reset()
+{
+    NamedObject::Reset();
+    ResetWithShader(m_Shader.Get());
+}
+
+void Material::ResetWithShader(Shader* shader)
+{
+    m_CustomRenderQueue = -1;
+    ReleaseSheet();
+    m_SavedProperties = VelkoPropertySheet();
+    m_Shader = PPtr<Shader>(shader);
+    ShaderKeywordSet::FromString(m_ShaderKeywords, m_ShaderKeywordSet);
+    BuildProperties();
+}
+
+Material* Material::CreateMaterial(Shader* shader, int hideFlags)
+{
+    Material* material = static_cast<Material*>(Object::Produce(ClassID::Material));
+    if (material == nullptr)
+        return nullptr;
+    material->SetHideFlags(hideFlags);
+    material->SetName(shader != nullptr ? shader->GetName() : "");
+    material->m_Shader = PPtr<Shader>(shader);
+    material->BuildProperties();
+    return material;
+}
+
+Material* Material::CreateMaterialCopy(const Material& source, int hideFlags)
+{
+    Material* material = static_cast<Material*>(Object::Produce(ClassID::Material));
+    if (material == nullptr)
+        return nullptr;
+    material->SetHideFlags(hideFlags);
+    material->SetName(source.GetName());
+    material->m_Shader = source.m_Shader;
+    material->m_SavedProperties.AddMissingFrom(source.m_SavedProperties);
+    material->BuildProperties();
+    return material;
+}
+
+Shader* Material::GetShaderOrError() const
+{
+    Shader* shader = m_Shader.Get();
+    return shader != nullptr ? shader : Shader::GetErrorShader();
+}
+
+void Material::SetShader(Shader* shader)
+{
+    m_Shader = PPtr<Shader>(shader);
+    if (shader != nullptr)
+        BuildProperties();
+}
+
+void Material::BuildProperties()
+{
+    ReleaseSheet();
+    Shader* shader = GetShaderOrError();
+    const Tintwork::PropertySheet* defaults = shader != nullptr ? shader->GetRuntimeShaderDefaults() : nullptr;
+    if (defaults == nullptr)
+        return;
+    m_PropertySheet = new Tintwork::PropertySheet(*defaults);
+    m_PropertySheet->m_Owner = this;
+    m_SavedProperties.AddShaderDefaults(*defaults);
+    m_SavedProperties.AssignTo(*m_PropertySheet);
+}
+
+Tintwork::PropertySheet* Material::GetPropertySheet()
+{
+    if (m_PropertySheet == nullptr)
+        BuildProperties();
+    return m_PropertySheet;
+}
+
+int Material::GetPassCount()
+{
+    Shader* shader = GetShaderOrError();
+    const Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->m_SubShaders.empty())
+        return 0;
+    return static_cast<int>(runtime->GetActiveSubShader().m_Passes.size());
+}
+
+int Material::GetRenderQueue() const
+{
+    if (m_CustomRenderQueue >= 0)
+        return m_CustomRenderQueue;
+    Shader* shader = GetShaderOrError();
+    return shader != nullptr && shader->GetRuntimeShader() != nullptr ? shader->GetRuntimeShader()->m_Queue : 2000;
+}
+
+void Material::SetFloat(int id, float value)
+{
+    auto saved = m_SavedProperties.m_Floats.find(id);
+    if (saved != m_SavedProperties.m_Floats.end())
+        saved->second = value;
+    if (Tintwork::PropertySheet* sheet = GetPropertySheet())
+        sheet->SetFloat(id, MaterialConvertsColors(*sheet, id) ? GammaToLinearSpace(value) : value);
+}
+
+float Material::GetFloat(int id)
+{
+    Tintwork::PropertySheet* sheet = GetPropertySheet();
+    if (sheet == nullptr)
+        return 0.0f;
+    auto it = sheet->GetFloats().find(id);
+    if (it == sheet->GetFloats().end())
+        return 0.0f;
+    return MaterialConvertsColors(*sheet, id) ? LinearToGammaSpace(it->second) : it->second;
+}
+
+void Material::SetColor(int id, const Vector4f& value)
+{
+    auto saved = m_SavedProperties.m_Colors.find(id);
+    if (saved != m_SavedProperties.m_Colors.end())
+        saved->second = SavedColorRGBA::FromVector(value);
+    Tintwork::PropertySheet* sheet = GetPropertySheet();
+    if (sheet == nullptr)
+        return;
+    Vector4f v = value;
+    if (MaterialConvertsColors(*sheet, id))
+        v = Vector4f(GammaToLinearSpace(v.x), GammaToLinearSpace(v.y), GammaToLinearSpace(v.z), v.w);
+    sheet->SetVector(id, v);
+}
+
+Vector4f Material::GetColor(int id)
+{
+    Tintwork::PropertySheet* sheet = GetPropertySheet();
+    const Vector4f* v = sheet != nullptr ? sheet->GetVector(id) : nullptr;
+    if (v == nullptr)
+        return Vector4f(0, 0, 0, 0);
+    if (!MaterialConvertsColors(*sheet, id))
+        return *v;
+    return Vector4f(LinearToGammaSpace(v->x), LinearToGammaSpace(v->y), LinearToGammaSpace(v->z), v->w);
+}
+
+void Material::SetColorComponent(int id, int component, float value)
+{
+    if (component < 0 || component > 3)
+        return;
+    auto saved = m_SavedProperties.m_Colors.find(id);
+    if (saved != m_SavedProperties.m_Colors.end())
+        (&saved->second.r)[component] = value;
+    Tintwork::PropertySheet* sheet = GetPropertySheet();
+    if (sheet == nullptr)
+        return;
+    // Every component is converted here, alpha included.
+    sheet->SetVectorComponent(id, component, MaterialConvertsColors(*sheet, id) ? GammaToLinearSpace(value) : value);
+}
+
+void Material::SetTextureScale(int id, float x, float y)
+{
+    auto saved = m_SavedProperties.m_TexEnvs.find(id);
+    if (saved != m_SavedProperties.m_TexEnvs.end())
+        saved->second.m_Scale = Vector2f(x, y);
+    if (Tintwork::PropertySheet* sheet = GetPropertySheet())
+        sheet->SetTextureScale(id, x, y);
+}
+
+void Material::SetTextureOffset(int id, float x, float y)
+{
+    auto saved = m_SavedProperties.m_TexEnvs.find(id);
+    if (saved != m_SavedProperties.m_TexEnvs.end())
+        saved->second.m_Offset = Vector2f(x, y);
+    if (Tintwork::PropertySheet* sheet = GetPropertySheet())
+        sheet->SetTextureOffset(id, x, y);
+}
+
+bool Material::HasProperty(int id)
+{
+    Tintwork::PropertySheet* sheet = GetPropertySheet();
+    return sheet != nullptr && sheet->HasProperty(id);
+}
+
+void Material::CopyPropertiesFrom(Material& other)
+{
+    if (&other == this)
+        return;
+    m_SavedProperties = other.m_SavedProperties;
+    ReleaseSheet();
+    if (Tintwork::PropertySheet* source = other.GetPropertySheet())
+    {
+        m_PropertySheet = new Tintwork::PropertySheet(*source);
+        m_PropertySheet->m_Owner = this;
+    }
+}
+
+void Material::ClearProperties()
+{
+    ReleaseSheet();
+}
+
+void Material::SetShaderKeywordSet(const ShaderKeywordSet& set)
+{
+    if (set == m_ShaderKeywordSet)
+        return;
+    m_ShaderKeywordSet = set;
+    ShaderKeywordSet::ToString(m_ShaderKeywordSet, m_ShaderKeywords);
+}
+
+void Material::SetShaderKeywords(const std::string& text)
+{
+    ShaderKeywordSet set;
+    ShaderKeywordSet::FromString(text, set);
+    SetShaderKeywordSet(set);
+}
+
+void Material::EnableKeyword(const std::string& name)
+{
+    const int index = ShaderKeywordMap::Create(name);
+    if (m_ShaderKeywordSet.IsEnabled(index))
+        return;
+    m_ShaderKeywordSet.Enable(index);
+    ShaderKeywordSet::ToString(m_ShaderKeywordSet, m_ShaderKeywords);
+}
+
+void Material::DisableKeyword(const std::string& name)
+{
+    const int index = ShaderKeywordMap::Create(name);
+    if (!m_ShaderKeywordSet.IsEnabled(index))
+        return;
+    m_ShaderKeywordSet.Disable(index);
+    ShaderKeywordSet::ToString(m_ShaderKeywordSet, m_ShaderKeywords);
+}
+
+int Material::GetTagID(int tag, bool searchFallbacks) const
+{
+    auto it = m_StringTagMap.find(tag);
+    if (it != m_StringTagMap.end() && it->second >= 0)
+        return it->second;
+    Shader* shader = m_Shader.Get();
+    if (shader == nullptr || shader->GetRuntimeShader() == nullptr)
+        return -1;
+    return shader->GetRuntimeShader()->GetTag(tag, searchFallbacks);
+}
+
+std::string Material::GetTag(const std::string& tag, bool searchFallbacks, const std::string& defaultValue) const
+{
+    const int value = GetTagID(ShaderTagID(tag), searchFallbacks);
+    return value < 0 ? defaultValue : ShaderTagName(value);
+}
+
+void Material::SetOverrideTag(const std::string& tag, const std::string& value)
+{
+    m_StringTagMap[ShaderTagID(tag)] = ShaderTagID(value);
+}
+
+const Tintwork::ChannelBindings* Material::SetPass(int pass, GlobalShaderState& state, int subShader)
+{
+    const ShaderKeywordSet saved = state.m_GlobalKeywords;
+    for (int i = 0; i < 2; ++i)
+        state.m_GlobalKeywords.words[i] |= m_ShaderKeywordSet.words[i];
+    const Tintwork::ChannelBindings* result = nullptr;
+    Shader* shader = GetShaderOrError();
+    Tintwork::PropertySheet* sheet = GetPropertySheet();
+    Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime != nullptr && !runtime->m_SubShaders.empty())
+    {
+        const int sub =
+            subShader >= 0 && subShader < static_cast<int>(runtime->m_SubShaders.size()) ? subShader : runtime->m_ActiveSubShader;
+        Tintwork::SubShader& chosen = *runtime->m_SubShaders[sub];
+        if (pass >= 0 && pass < static_cast<int>(chosen.m_Passes.size()))
+        {
+            if (IsGfxDevice())
+                GetGfxDevice().AddSetPassCall();
+            result = Tintwork::ApplyPass(*chosen.m_Passes[pass], sheet, state);
+        }
+    }
+    state.m_GlobalKeywords = saved;
+    return result;
+}
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(Material)
+VELKO_IMPLEMENT_CLASS(Material)
+} // namespace Velko

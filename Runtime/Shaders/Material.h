@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/SavedPropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+struct GlobalShaderState;
+namespace Tintwork
+{
+class PropertySheet;
+struct ChannelBindings;
+} // namespace Tintwork
+
+namespace Velko
+{
+// A shader with values for its properties: the saved (authored) values
+// that are serialized, and the live sheet built from the shader's defaults
+// and those values in the active colour space.
+class Material : public NamedObject
+{
+    VELKO_DECLARE_OBJECT_CLASS(Material, NamedObject)
+    VELKO_DECLARE_OBJECT_SERIALIZE(Material)
+
+    Material(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~Material() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void Reset() override;
+    void CleanupBeforeDestroy() override;
+
+    static Material* CreateMaterial(Shader* shader, int hideFlags);
+    static Material* CreateMaterialCopy(const Material& source, int hideFlags);
+
+    void SetShader(Shader* shader);
+    Shader* GetShader() const { return m_Shader.Get(); }
+    // The shader, or the error shader when it does not resolve.
+    Shader* GetShaderOrError() const;
+    int GetPassCount();
+    int GetRenderQueue() const;
+    void SetCustomRenderQueue(int queue) { m_CustomRenderQueue = queue; }
+
+    void SetFloat(int id, float value);
+    float GetFloat(int id);
+    void SetColor(int id, const Vector4f& value);
+    Vector4f GetColor(int id);
+    void SetColorComponent(int id, int component, float value);
+    void SetTextureScale(int id, float x, float y);
+    void SetTextureOffset(int id, float x, float y);
+    bool HasProperty(int id);
+    void CopyPropertiesFrom(Material& other);
+    void ClearProperties();
+
+    void SetShaderKeywords(const std::string& text);
+    void SetShaderKeywordSet(const ShaderKeywordSet& set);
+    void EnableKeyword(const std::string& name);
+    void DisableKeyword(const std::string& name);
+    const std::string& GetShaderKeywords() const { return m_ShaderKeywords; }
+    const ShaderKeywordSet& GetShaderKeywordSet() const { return m_ShaderKeywordSet; }
+
+    int GetTagID(int tag, bool searchFallbacks) const;
+    std::string GetTag(const std::string& tag, bool searchFallbacks, const std::string& defaultValue) const;
+    void SetOverrideTag(const std::string& tag, const std::string& value);
+
+    // Applies pass `pass` of sub-shader `subShader` (the active one when
+    // negative) with this material's values and keywords; the vertex
+    // channels the pass reads, or null for fixed-function or grab passes.
+    const Tintwork::ChannelBindings* SetPass(int pass, GlobalShaderState& state, int subShader = -1);
+
+    Tintwork::PropertySheet* GetPropertySheet();
+    const VelkoPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
+
+private:
+    void BuildProperties();
+    void ReleaseSheet();
+    void ResetWithShader(Shader* shader);
+
+    PPtr<Shader> m_Shader;
+    Tintwork::PropertySheet* m_PropertySheet = nullptr;
+    int32_t m_CustomRenderQueue = -1;
+    VelkoPropertySheet m_SavedProperties;
+    std::string m_ShaderKeywords;
+    ShaderKeywordSet m_ShaderKeywordSet;
+    uint32_t m_LightmapFlags = 5;
+    ShaderTagMap m_StringTagMap;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(Material)
+
+template <class TransferFunction> void Material::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(6);
+    TRANSFER(m_Shader);
+    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+    {
+        transfer.Transfer(m_ShaderKeywords, "m_ShaderKeywords");
+        transfer.Align();
+        TRANSFER(m_LightmapFlags);
+        TRANSFER(m_CustomRenderQueue);
+        std::map<std::string, std::string> tags;
+        if constexpr (!TransferFunction::IsReading())
+        {
+            for (const auto& entry : m_StringTagMap)
+                tags[ShaderTagName(entry.first)] = ShaderTagName(entry.second);
+            if (m_PropertySheet == nullptr)
+            {
+                Shader* shader = m_Shader.Get();
+                if (shader != nullptr)
+                    if (const Tintwork::PropertySheet* defaults = shader->GetRuntimeShaderDefaults())
+                        m_SavedProperties.AddShaderDefaults(*defaults);
+            }
+        }
+        transfer.Transfer(tags, "stringTagMap");
+        if constexpr (TransferFunction::IsReading())
+        {
+            m_StringTagMap.clear();
+            for (const auto& entry : tags)
+                m_StringTagMap[ShaderTagID(entry.first)] = ShaderTagID(entry.second);
+        }
+    }
+    TRANSFER(m_SavedProperties);
+}
+} // namespace Velko

@@ -1,0 +1,173 @@
+#include "Runtime/Shaders/PassApply.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/GpuProgramParameters.h"
+
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include <vector>
+
+namespace Tintwork
+{
+namespace
+{
+struct PassValues
+{
+    const PropertySheet* sheet;
+    const GlobalShaderState& global;
+
+    float Float(const FloatVal& v) const
+    {
+        if (v.IsLiteral())
+            return v.val;
+        int source = 0;
+        return PropertySheet::FindFloat(sheet, global, v.name, source);
+    }
+    int Clamped(const FloatVal& v, int low, int high) const
+    {
+        const int i = static_cast<int>(Float(v));
+        return i < low ? low : (i > high ? high : i);
+    }
+    ColorRGBAf Color(const VectorVal& v) const
+    {
+        if (v.vectorName != -1)
+        {
+            int source = 0;
+            const Vector4f c = PropertySheet::FindVector(sheet, global, v.vectorName, source);
+            return ColorRGBAf(c.x, c.y, c.z, c.w);
+        }
+        return ColorRGBAf(Float(v.x), Float(v.y), Float(v.z), Float(v.w));
+    }
+    bool IsDefaultStencil(const ParserStencilOp& op) const
+    {
+        return op.comp == FloatVal::Literal(8) && op.pass == FloatVal::Literal(0) && op.fail == FloatVal::Literal(0) &&
+               op.zFail == FloatVal::Literal(0);
+    }
+    void FillStencilFace(const ParserStencilOp& op, uint8_t& func, uint8_t& pass, uint8_t& fail, uint8_t& zFail) const
+    {
+        func = static_cast<uint8_t>(Clamped(op.comp, 0, 8));
+        pass = static_cast<uint8_t>(Clamped(op.pass, 0, 7));
+        fail = static_cast<uint8_t>(Clamped(op.fail, 0, 7));
+        zFail = static_cast<uint8_t>(Clamped(op.zFail, 0, 7));
+    }
+};
+} // namespace
+
+const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const GlobalShaderState& global)
+{
+    if (pass.m_Kind == Pass::kGrab || !IsGfxDevice())
+        return nullptr;
+    GfxDevice& device = GetGfxDevice();
+    const PassState& s = pass.m_State;
+    const PassValues values{sheet, global};
+
+    // Program variants for the enabled keywords, with their uniform values
+    // gathered from the material's sheet and the global values.
+    SubProgram* vertex = nullptr;
+    GpuProgram* programs[kProgramTypeCount] = {};
+    const GpuProgramParameters* parameters[kProgramTypeCount] = {};
+    const uint8_t* buffers[kProgramTypeCount] = {};
+    std::vector<uint8_t> storage[kProgramTypeCount];
+    for (int type = 1; type < kProgramTypeCount; ++type)
+    {
+        if (s.programs[type] == nullptr)
+            continue;
+        ShaderKeywordSet used;
+        int status = 0;
+        SubProgram* variant = s.programs[type]->GetMatchingSubProgram(global.m_GlobalKeywords, used, status);
+        if (variant == nullptr || variant->GetGpuProgram() == nullptr)
+            continue;
+        if (type == 1)
+            vertex = variant;
+        programs[type] = variant->GetGpuProgram();
+        if (GpuProgramParameters* p = variant->GetParameters())
+        {
+            storage[type].resize(static_cast<size_t>(p->GetValuesSize()) + 64);
+            p->PrepareValues(sheet, global, storage[type].data(), nullptr, nullptr);
+            parameters[type] = p;
+            buffers[type] = storage[type].data();
+        }
+    }
+    device.ApplyShaderPrograms(programs, parameters, buffers);
+
+    if (vertex == nullptr)
+    {
+        GfxFogParams fog;
+        fog.mode = s.fogMode;
+        if (fog.mode != 0)
+        {
+            fog.color = values.Color(s.fogColor);
+            fog.start = values.Float(s.fogStart);
+            fog.end = values.Float(s.fogEnd);
+            fog.density = values.Float(s.fogDensity);
+        }
+        if (fog.mode > 0)
+            device.EnableFog(fog);
+        else if (fog.mode == 0)
+            device.DisableFog();
+        device.SetLighting(s.lighting != 0, s.separateSpecular != 0, s.colorMaterial);
+        if (s.lighting != 0)
+        {
+            GfxMaterialParams material;
+            material.ambient = values.Color(s.colors[ParserState::kColorAmbient]);
+            material.diffuse = values.Color(s.colors[ParserState::kColorDiffuse]);
+            material.specular = values.Color(s.colors[ParserState::kColorSpecular]);
+            material.emissive = values.Color(s.colors[ParserState::kColorEmission]);
+            material.shininess = values.Float(s.shininess);
+            device.SetMaterial(material);
+        }
+        device.SetColor(values.Color(s.colors[ParserState::kColorConstant]));
+    }
+
+    GfxBlendDesc blend;
+    blend.srcBlend = static_cast<uint8_t>(values.Clamped(s.srcBlend, 0, 10));
+    blend.dstBlend = static_cast<uint8_t>(values.Clamped(s.dstBlend, 0, 10));
+    blend.srcBlendAlpha = static_cast<uint8_t>(values.Clamped(s.srcBlendAlpha, 0, 10));
+    blend.dstBlendAlpha = static_cast<uint8_t>(values.Clamped(s.dstBlendAlpha, 0, 10));
+    blend.blendOp = static_cast<uint8_t>(values.Clamped(s.blendOp, 0, 35));
+    blend.blendOpAlpha = static_cast<uint8_t>(values.Clamped(s.blendOpAlpha, 0, 35));
+    blend.renderTargetWriteMask = static_cast<uint32_t>(values.Clamped(s.colorMask, 0, 15));
+    blend.alphaTest = static_cast<uint8_t>(values.Clamped(s.alphaTestFunc, 0, 8));
+    blend.alphaToMask = values.Float(s.alphaToMask) != 0.0f ? 1 : 0;
+    GfxDepthDesc depth;
+    depth.depthWrite = values.Float(s.zWrite) != 0.0f ? 1 : 0;
+    depth.depthFunc = static_cast<uint8_t>(values.Clamped(s.zTest, 0, 8));
+    GfxRasterDesc raster;
+    raster.cullMode = values.Clamped(s.cull, 0, 2);
+    raster.depthBias = static_cast<int32_t>(values.Float(s.offsetUnits));
+    raster.slopeScaledDepthBias = values.Float(s.offsetFactor);
+    GfxStencilDesc stencil;
+    stencil.readMask = static_cast<uint8_t>(static_cast<int>(values.Float(s.stencilReadMask)) & 0xFF);
+    stencil.writeMask = static_cast<uint8_t>(static_cast<int>(values.Float(s.stencilWriteMask)) & 0xFF);
+    const ParserStencilOp* front = &s.stencilOpFront;
+    const ParserStencilOp* back = &s.stencilOpBack;
+    if (!values.IsDefaultStencil(s.stencilOp))
+    {
+        if (raster.cullMode == 1)
+            back = &s.stencilOp;
+        else if (raster.cullMode == 0)
+            front = back = &s.stencilOp;
+        else
+            front = &s.stencilOp;
+    }
+    if (!values.IsDefaultStencil(*front))
+    {
+        values.FillStencilFace(*front, stencil.stencilFuncFront, stencil.stencilPassOpFront, stencil.stencilFailOpFront,
+                               stencil.stencilZFailOpFront);
+        stencil.stencilEnable = 1;
+    }
+    if (!values.IsDefaultStencil(*back))
+    {
+        values.FillStencilFace(*back, stencil.stencilFuncBack, stencil.stencilPassOpBack, stencil.stencilFailOpBack,
+                               stencil.stencilZFailOpBack);
+        stencil.stencilEnable = 1;
+    }
+    device.SetBlendState(device.CreateBlendState(blend), values.Float(s.alphaTestRef));
+    device.SetDepthState(device.CreateDepthState(depth));
+    device.SetRasterState(device.CreateRasterState(raster));
+    device.SetStencilState(device.CreateStencilState(stencil), static_cast<int>(values.Float(s.stencilRef)));
+    return vertex != nullptr ? &vertex->GetChannels() : nullptr;
+}
+} // namespace Tintwork

@@ -1,0 +1,820 @@
+#include "Runtime/Shaders/RuntimeShader.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GpuProgramParameters.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/TexEnv.h"
+
+namespace Tintwork
+{
+namespace
+{
+int s_GlobalMaximumShaderLOD = INT_MAX;
+std::unique_ptr<RuntimeShader> s_ErrorRuntimeShader;
+
+const char* const kLightModeNames[Pass::kLightModeCount] = {"ALWAYS",       "VERTEX",          "VERTEXLM",    "VERTEXLMRGBM",
+                                                            "FORWARDBASE",  "FORWARDADD",      "PREPASSBASE", "PREPASSFINAL",
+                                                            "SHADOWCASTER", "SHADOWCOLLECTOR", "DEFERRED",    "META"};
+const int kLightModePathBit[Pass::kLightModeCount] = {5, 0, 1, 1, 2, 2, 3, 3, 5, 5, 4, 5};
+
+std::string RuntimeUpperAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+int LightModePathBit(int lightMode)
+{
+    return (lightMode >= 1 && lightMode <= 7) || lightMode == 10 ? kLightModePathBit[lightMode] : -1;
+}
+
+int CountKeywordBits(const ShaderKeywordSet& set)
+{
+    return __builtin_popcountll(set.words[0]) + __builtin_popcountll(set.words[1]);
+}
+
+ShaderKeywordSet IntersectKeywords(const ShaderKeywordSet& a, const ShaderKeywordSet& b, bool negateB)
+{
+    ShaderKeywordSet r;
+    for (int i = 0; i < 2; ++i)
+        r.words[i] = a.words[i] & (negateB ? ~b.words[i] : b.words[i]);
+    return r;
+}
+
+// A literal's value or the property's current value (0 when unset).
+float EvaluateRuntimeFloat(const FloatVal& value)
+{
+    if (value.IsLiteral())
+        return value.val;
+    int source = 0;
+    return PropertySheet::FindFloat(nullptr, GetGlobalShaderState(), value.name, source);
+}
+
+int EvaluateClamped(const FloatVal& value, int low, int high)
+{
+    const int v = static_cast<int>(EvaluateRuntimeFloat(value));
+    return v < low ? low : (v > high ? high : v);
+}
+
+void PrintShaderWarning(const std::string& message)
+{
+    PrintConsole("WARNING: Shader ");
+    PrintConsole("%s", message.c_str());
+}
+
+std::shared_ptr<Program> BuildProgram(const ParserProgram& parsed, int programIndex, int rendererKind)
+{
+    auto program = std::make_shared<Program>(programIndex);
+    bool first = true;
+    for (const auto& sub : parsed.m_SubPrograms)
+    {
+        if (rendererKind != kGfxRendererNull && !gGraphicsCaps.hasNativeShadowMap && sub->m_Keywords.IsEnabled(11))
+            continue;
+        if (rendererKind != kGfxRendererNull && IsGpuProgramTextUnsupported(sub->m_Source))
+            continue;
+        ChannelBindings channels = sub->m_Channels;
+        if (channels.targetMask == 0)
+            ChannelBindings::Bind(channels, 0, 0, false, nullptr);
+        auto built = std::make_unique<SubProgram>(*sub, channels);
+        if (first)
+            built->EnsureGpuProgram();
+        first = false;
+        program->AddSubProgram(std::move(built));
+    }
+    return program;
+}
+
+std::shared_ptr<Pass> BuildPass(const ParserPass& parsed, int rendererKind)
+{
+    const ShaderTagMap& tags = parsed.m_State.tags;
+    if (!gGraphicsCaps.hasDeferredShading && FindShaderTag(tags, kLightModeTagID) == ShaderTagID("Deferred"))
+        return nullptr;
+    auto pass = std::make_shared<Pass>();
+    pass->m_State.InitFromParserState(parsed.m_State);
+    // A shadow caster's default depth offset of 1, 1 is left to the device.
+    if (pass->m_State.offsetUnits == FloatVal::Literal(1) && pass->m_State.offsetFactor == FloatVal::Literal(1) && !tags.empty() &&
+        FindShaderTag(tags, kLightModeTagID) == kShadowCasterTagID)
+        pass->m_State.offsetUnits = pass->m_State.offsetFactor = FloatVal::Literal(0);
+    pass->m_Channels = parsed.m_State.channels;
+    pass->m_Tags = tags;
+    pass->m_Name = parsed.m_State.name;
+    for (int type = 0; type < kProgramTypeCount; ++type)
+    {
+        if (parsed.m_Programs[type] == nullptr)
+            continue;
+        std::shared_ptr<Program> program = BuildProgram(*parsed.m_Programs[type], parsed.m_State.programIndex, rendererKind);
+        if (program->IsValid())
+            pass->m_State.programs[type] = program;
+        else
+            pass->m_State.hasUnsupportedProgram = true;
+    }
+    pass->m_Stages = parsed.m_TextureStages;
+    return pass;
+}
+
+std::unique_ptr<SubShader> BuildSubShader(const ParserSubShader& parsed, const RuntimeShaderLookup& lookup, int rendererKind,
+                                          ShaderErrors& errors)
+{
+    auto subShader = std::make_unique<SubShader>();
+    for (const auto& base : parsed.m_Passes)
+    {
+        if (base->m_Kind == ParserBasePass::kNormal)
+        {
+            std::shared_ptr<Pass> pass = BuildPass(static_cast<const ParserPass&>(*base), rendererKind);
+            if (pass != nullptr)
+            {
+                subShader->m_Passes.push_back(pass);
+                ++subShader->m_ValidPassCount;
+            }
+        }
+        else if (base->m_Kind == ParserBasePass::kUsePass)
+        {
+            const std::string& name = static_cast<const ParserUsePass&>(*base).m_Name;
+            const size_t slash = name.rfind('/');
+            if (slash == std::string::npos || slash == 0)
+            {
+                errors.AddShaderError("UsePass: unable to separate shader/passname part in '" + name + "'", -1, false);
+                return nullptr;
+            }
+            // No length limit on the shader name: it is looked up as written.
+            const RuntimeShader* other = lookup ? lookup(name.substr(0, slash)) : nullptr;
+            const std::string passName = name.substr(slash + 1);
+            int added = 0;
+            if (other != nullptr && !other->m_SubShaders.empty())
+                for (const auto& pass : other->m_SubShaders[0]->m_Passes)
+                    if (pass->m_Name == passName)
+                    {
+                        subShader->m_Passes.push_back(pass);
+                        ++subShader->m_ValidPassCount;
+                        ++added;
+                    }
+            if (added == 0)
+                return nullptr;
+        }
+        else
+        {
+            const auto& grab = static_cast<const ParserGrabPass&>(*base);
+            auto pass = std::make_shared<Pass>();
+            pass->m_Kind = Pass::kGrab;
+            pass->m_Name = grab.m_Name;
+            pass->m_Tags = grab.m_Tags;
+            if (!grab.m_TextureName.empty())
+                pass->m_GrabName = FastPropertyName::FindOrCreate(grab.m_TextureName.c_str());
+            subShader->m_Passes.push_back(pass);
+            ++subShader->m_ValidPassCount;
+        }
+    }
+    subShader->m_Tags = parsed.m_Tags;
+    subShader->LOD = parsed.m_LOD;
+    return subShader;
+}
+
+void FillDefaultProperties(const ParserShader& parsed, PropertySheet& sheet)
+{
+    for (const ParserProperty& p : parsed.m_Properties)
+    {
+        const int id = FastPropertyName::FindOrCreate(p.m_Name.c_str());
+        if (p.m_Kind == ParserProperty::kColor || (p.m_Flags & ParserProperty::kGamma) != 0)
+            sheet.MarkGammaSpace(id);
+        switch (p.m_Kind)
+        {
+        case ParserProperty::kTexture:
+        {
+            PropertySheet::TextureProperty& texture = sheet.GetOrCreateTextureProperty(id);
+            TexEnv* env = new TexEnv(FastPropertyName::FindOrCreate(p.m_DefaultTexture.c_str()), p.m_TextureDimension);
+            env->m_BoundDimension = 0;
+            env->m_OwnerSheet = &sheet;
+            delete texture.texEnv;
+            texture.texEnv = env;
+            break;
+        }
+        case ParserProperty::kFloat:
+        case ParserProperty::kRange:
+            sheet.SetFloat(id, p.m_Value[0]);
+            break;
+        default:
+            sheet.SetVector(id, Vector4f(p.m_Value[0], p.m_Value[1], p.m_Value[2], p.m_Value[3]));
+            break;
+        }
+    }
+}
+} // namespace
+
+// --- sub-programs and programs -------------------------------------------
+
+SubProgram::SubProgram(const ParserSubProgram& parsed, const ChannelBindings& channels)
+    : m_VectorParams(parsed.m_VectorParams), m_MatrixParams(parsed.m_MatrixParams), m_Source(parsed.m_Source), m_Keywords(parsed.m_Keywords),
+      m_Channels(channels)
+{
+    for (const ParserConstantBuffer& buffer : parsed.m_ConstantBuffers)
+    {
+        m_VectorParams.insert(m_VectorParams.end(), buffer.vectorParams.begin(), buffer.vectorParams.end());
+        m_MatrixParams.insert(m_MatrixParams.end(), buffer.matrixParams.begin(), buffer.matrixParams.end());
+    }
+}
+
+void SubProgram::BuildParameters()
+{
+    if (m_GpuProgram == nullptr || m_GpuProgram->m_ProgramKind != 6 || !m_GpuProgram->IsSupported())
+        return;
+    // OpenGL ES programs find their uniforms by name.
+    const GlslGpuProgramGLES& glsl = static_cast<const GlslGpuProgramGLES&>(*m_GpuProgram);
+    m_Parameters = std::make_unique<GpuProgramParameters>();
+    for (const ParserVectorParam& p : m_VectorParams)
+        m_Parameters->AddVectorParam(p.name.c_str(), glsl.GetUniformLocation(p.name.c_str()), p.type, p.dimension, -1, nullptr);
+    for (const ParserMatrixParam& p : m_MatrixParams)
+        m_Parameters->AddMatrixParam(p.name.c_str(), glsl.GetUniformLocation(p.name.c_str()), p.type, p.rows, 4, -1, nullptr);
+    m_Parameters->MakeReady();
+}
+
+SubProgram::~SubProgram()
+{
+    if (m_GpuProgram != nullptr)
+        DeleteGpuProgramObject(m_GpuProgram);
+}
+
+void SubProgram::EnsureGpuProgram()
+{
+    if (m_Tried || !IsGfxDevice())
+        return;
+    m_Tried = true;
+    CreateGpuProgramOutput output;
+    m_GpuProgram = GetGfxDevice().CreateGpuProgram(m_Source, output);
+    BuildParameters();
+}
+
+void Program::AddSubProgram(std::unique_ptr<SubProgram> subProgram)
+{
+    m_SubPrograms.push_back(std::move(subProgram));
+}
+
+SubProgram* Program::GetMatchingSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& used, int& status)
+{
+    status = kMatchOk;
+    used = requested;
+    if (m_ProgramIndex == -1 && m_SubPrograms.empty())
+        return nullptr;
+    const auto key = std::make_pair(requested.words[0], requested.words[1]);
+    auto cached = m_LookupCache.find(key);
+    if (cached != m_LookupCache.end())
+    {
+        if (cached->second != nullptr)
+            used = cached->second->GetKeywords();
+        return cached->second;
+    }
+    SubProgram* best = nullptr;
+    int bestScore = INT_MIN;
+    for (const auto& sub : m_SubPrograms)
+    {
+        bool failed = false;
+        for (const ShaderKeywordSet& f : m_FailedKeywords)
+            failed |= f == sub->GetKeywords();
+        if (failed)
+            continue;
+        const int score = CountKeywordBits(IntersectKeywords(sub->GetKeywords(), requested, false)) -
+                          16 * CountKeywordBits(IntersectKeywords(sub->GetKeywords(), requested, true));
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = sub.get();
+        }
+    }
+    if (best != nullptr)
+    {
+        used = best->GetKeywords();
+        best->EnsureGpuProgram();
+        const bool nullDevice = !IsGfxDevice() || GetGfxDevice().GetRenderer() == kGfxRendererNull;
+        if (!nullDevice && (best->GetGpuProgram() == nullptr || !best->GetGpuProgram()->IsSupported()))
+        {
+            for (const ShaderKeywordSet* set : {&requested, &best->GetKeywords()})
+            {
+                bool present = false;
+                for (const ShaderKeywordSet& f : m_FailedKeywords)
+                    present |= f == *set;
+                if (!present)
+                    m_FailedKeywords.push_back(*set);
+            }
+            status = kMatchFailedVariant;
+            return best;
+        }
+    }
+    m_LookupCache[key] = best;
+    return best;
+}
+
+// --- pass state ----------------------------------------------------------
+
+void PassState::InitFromParserState(const ParserState& s)
+{
+    // A reference keeps its name and drops the parser's value.
+    const auto convert = [](const FloatVal& v) { return v.IsLiteral() ? v : FloatVal{0.0f, v.name}; };
+    const auto convertVector = [&](const VectorVal& v)
+    {
+        if (v.vectorName != -1)
+        {
+            VectorVal r = VectorVal::Literal(0, 0, 0, 0);
+            r.vectorName = v.vectorName;
+            return r;
+        }
+        VectorVal r;
+        for (int i = 0; i < 4; ++i)
+            r[i] = convert(v[i]);
+        return r;
+    };
+    const auto convertStencil = [&](const ParserStencilOp& op) {
+        return ParserStencilOp{convert(op.pass), convert(op.fail), convert(op.zFail), convert(op.comp)};
+    };
+    shininess = convert(s.shininess);
+    lighting = s.lighting;
+    for (int i = 0; i < ParserState::kColorCount; ++i)
+        colors[i] = convertVector(s.colors[i]);
+    separateSpecular = s.separateSpecular;
+    fogStart = convert(s.fogStart);
+    fogEnd = convert(s.fogEnd);
+    fogDensity = convert(s.fogDensity);
+    fogColor = convertVector(s.fogColor);
+    fogMode = s.fogMode;
+    colorMaterial = s.colorMaterial;
+    alphaTestRef = convert(s.alphaTestRef);
+    cull = convert(s.cull);
+    offsetUnits = convert(s.offsetUnits);
+    offsetFactor = convert(s.offsetFactor);
+    alphaTestFunc = convert(s.alphaTestFunc);
+    srcBlend = convert(s.srcBlend);
+    dstBlend = convert(s.dstBlend);
+    srcBlendAlpha = convert(s.srcBlendAlpha);
+    dstBlendAlpha = convert(s.dstBlendAlpha);
+    blendOp = convert(s.blendOp);
+    blendOpAlpha = convert(s.blendOpAlpha);
+    colorMask = convert(s.colorMask);
+    alphaToMask = convert(s.alphaToMask);
+    zWrite = convert(s.zWrite);
+    zTest = convert(s.zTest);
+    stencilRef = convert(s.stencilRef);
+    stencilReadMask = convert(s.stencilReadMask);
+    stencilWriteMask = convert(s.stencilWriteMask);
+    stencilOp = convertStencil(s.stencilOp);
+    stencilOpFront = convertStencil(s.stencilOpFront);
+    stencilOpBack = convertStencil(s.stencilOpBack);
+    programIndex = s.programIndex;
+}
+
+bool PassState::IsSupported() const
+{
+    if (hasUnsupportedProgram)
+        return false;
+    const GfxDeviceCaps& caps = gGraphicsCaps;
+    const int src = EvaluateClamped(srcBlend, 0, 10), dst = EvaluateClamped(dstBlend, 0, 10);
+    const int srcA = EvaluateClamped(srcBlendAlpha, 0, 10), dstA = EvaluateClamped(dstBlendAlpha, 0, 10);
+    const int op = EvaluateClamped(blendOp, 0, 35), opA = EvaluateClamped(blendOpAlpha, 0, 35);
+    if (!caps.hasBlendColorFactors && (src == 3 || src == 6 || dst == 2 || dst == 4))
+        return false;
+    if (!caps.hasSeparateAlphaBlend && (srcA != src || dstA != dst || op != opA))
+        return false;
+    for (int o : {op, opA})
+    {
+        if (!caps.hasBlendSub && (o == 1 || o == 2))
+            return false;
+        if (!caps.hasBlendMinMax && (o == 3 || o == 4))
+            return false;
+    }
+    if (!caps.hasBlendLogicOps && op >= 5 && op <= 20)
+        return false;
+    if (!caps.hasBlendAdvanced && op >= 21 && op <= 35)
+        return false;
+    if (op != opA && ((op >= 21 && op <= 35) || (opA >= 21 && opA <= 35)))
+        return false;
+    return true;
+}
+
+// --- passes and sub-shaders ---------------------------------------------
+
+void Pass::ParseLightMode()
+{
+    m_LightMode = kLightModeAlways;
+    const int value = FindShaderTag(m_Tags, kLightModeTagID);
+    if (value == -1)
+        return;
+    const std::string name = RuntimeUpperAscii(ShaderTagName(value));
+    for (int i = 0; i < kLightModeCount; ++i)
+        if (name == kLightModeNames[i])
+            m_LightMode = i;
+}
+
+bool Pass::IsShadowPass() const
+{
+    const int value = FindShaderTag(m_Tags, kLightModeTagID);
+    return value == kShadowCasterTagID || value == kShadowCollectorTagID;
+}
+
+std::unique_ptr<SubShader> SubShader::Copy() const
+{
+    auto copy = std::make_unique<SubShader>();
+    copy->m_Passes = m_Passes;
+    copy->m_ValidPassCount = static_cast<int>(m_Passes.size());
+    copy->m_Tags = m_Tags;
+    copy->LOD = LOD;
+    copy->m_CastsShadows = m_CastsShadows;
+    copy->m_ShadowCasterPass = m_ShadowCasterPass;
+    return copy;
+}
+
+void SubShader::EvaluateTagsAndPasses()
+{
+    m_RenderPaths = 0;
+    m_HasLitPasses = false;
+    m_ForwardAddShadows = false;
+    bool hasAlwaysPass = false;
+    for (const auto& pass : m_Passes)
+    {
+        pass->ParseLightMode();
+        const int bit = LightModePathBit(pass->m_LightMode);
+        if (bit >= 0)
+            m_RenderPaths |= 1 << bit;
+        if ((m_RenderPaths & 0xD) != 0)
+            m_HasLitPasses = true;
+        if (pass->m_LightMode == Pass::kLightModeAlways)
+            hasAlwaysPass = true;
+        if (pass->m_LightMode == Pass::kLightModeForwardAdd)
+        {
+            m_HasForwardAdd = true;
+            if (FindShaderTag(pass->m_Tags, kShadowSupportTagID) != -1)
+                m_ForwardAddShadows = true;
+        }
+    }
+    if (m_RenderPaths == 0 && hasAlwaysPass)
+        m_RenderPaths = 5;
+    m_ShadowCasterPass = -1;
+    for (int i = 0; i < m_ValidPassCount && i < static_cast<int>(m_Passes.size()); ++i)
+    {
+        const int value = FindShaderTag(m_Passes[i]->m_Tags, kLightModeTagID);
+        if (value != -1 && RuntimeUpperAscii(ShaderTagName(value)) == "SHADOWCASTER")
+        {
+            m_ShadowCasterPass = i;
+            break;
+        }
+    }
+    if (FindShaderTag(m_Tags, kForceNoShadowCastingTagID) == kTrueTagID)
+        m_CastsShadows = false;
+    m_Queue = -1;
+    const int queue = FindShaderTag(m_Tags, kQueueTagID);
+    if (queue != -1)
+    {
+        const std::string name = ShaderTagName(queue);
+        if (!ParseQueueName(name, m_Queue))
+        {
+            m_Queue = -1;
+            ErrorString(("Undefined Queue: '" + name + "'").c_str());
+        }
+    }
+}
+
+bool SubShader::RemoveUnsupportedPasses(bool& shadowPassSeen)
+{
+    const std::string& shaderName = GetCurrentParsedShaderName();
+    int removedPathBits = 0;
+    bool ordinaryRemoved = false;
+    for (size_t i = 0; i < m_Passes.size();)
+    {
+        Pass& pass = *m_Passes[i];
+        pass.ParseLightMode();
+        const bool shadow = pass.IsShadowPass();
+        if (pass.IsSupported())
+        {
+            shadowPassSeen |= shadow;
+            ++i;
+            continue;
+        }
+        if (shadow)
+        {
+            if (shadowPassSeen)
+                return false;
+            --m_ValidPassCount;
+            shadowPassSeen = true;
+            ++i;
+            continue;
+        }
+        const int value = FindShaderTag(pass.m_Tags, kLightModeTagID);
+        if (value == kVertexTagID || value == kVertexLMTagID)
+            removedPathBits |= 1 << LightModePathBit(pass.m_LightMode);
+        else if (value != kVertexLMRGBMTagID)
+        {
+            if (gGraphicsCaps.hasFixedFunction)
+                return false;
+            PrintShaderWarning("Unsupported: '" + shaderName + "' - Pass '" + pass.m_Name + "' removed.\n");
+            ordinaryRemoved = true;
+        }
+        m_Passes.erase(m_Passes.begin() + static_cast<std::ptrdiff_t>(i));
+        --m_ValidPassCount;
+    }
+    if (removedPathBits != 0)
+        for (size_t i = 0; i < m_Passes.size();)
+        {
+            const int bit = LightModePathBit(m_Passes[i]->m_LightMode);
+            if (bit >= 0 && (removedPathBits & (1 << bit)) != 0)
+            {
+                m_Passes.erase(m_Passes.begin() + static_cast<std::ptrdiff_t>(i));
+                --m_ValidPassCount;
+            }
+            else
+                ++i;
+        }
+    if (m_Passes.empty())
+    {
+        PrintShaderWarning("Unsupported: '" + shaderName + "' - All passes removed\n");
+        return false;
+    }
+    if (!ordinaryRemoved)
+        return true;
+    for (const auto& pass : m_Passes)
+        if (!pass->IsShadowPass())
+        {
+            PrintShaderWarning("Unsupported: '" + shaderName + "' - Has unsupported passes\n");
+            return false;
+        }
+    m_NeedsDefaultPass = true;
+    return true;
+}
+
+// --- runtime shader ------------------------------------------------------
+
+RuntimeShader::RuntimeShader()
+{
+    for (int& path : m_SubShaderForPath)
+        path = -1;
+}
+
+RuntimeShader::~RuntimeShader()
+{
+    if (m_Properties != nullptr)
+        m_Properties->Release();
+}
+
+void RuntimeShader::PostLoad()
+{
+    m_HasLitPasses = false;
+    for (const auto& sub : m_SubShaders)
+    {
+        sub->EvaluateTagsAndPasses();
+        m_HasLitPasses |= sub->m_HasLitPasses;
+    }
+    const int limit = m_MaximumLOD != -1 ? m_MaximumLOD : s_GlobalMaximumShaderLOD;
+    const auto qualifies = [&](const SubShader& s) { return s.m_ValidPassCount >= 1 && s.LOD <= limit; };
+    m_ActiveSubShader = -1;
+    for (int p = 0; p < kRenderPathCount; ++p)
+        m_SubShaderForPath[p] = -1;
+    for (int i = 0; i < static_cast<int>(m_SubShaders.size()); ++i)
+    {
+        const SubShader& s = *m_SubShaders[i];
+        if (!qualifies(s))
+            continue;
+        if (m_ActiveSubShader == -1)
+            m_ActiveSubShader = i;
+        for (int p = 0; p < kRenderPathCount; ++p)
+            if (m_SubShaderForPath[p] == -1 && (s.m_RenderPaths & (1 << p)) != 0)
+                m_SubShaderForPath[p] = i;
+    }
+    for (int p = 2; p < kRenderPathCount; ++p)
+        for (int k = 0; k < p; ++k)
+            if (m_SubShaderForPath[k] != -1 && m_SubShaderForPath[k] < m_SubShaderForPath[p])
+                m_SubShaderForPath[p] = -1;
+    if (m_ActiveSubShader == -1)
+        m_ActiveSubShader = 0;
+    m_Queue = 2000;
+    m_IgnoreProjector = false;
+    m_DisableBatching = 0;
+    if (m_SubShaders.empty())
+        return;
+    const ShaderTagMap& tags = m_SubShaders[m_ActiveSubShader]->m_Tags;
+    const int queue = FindShaderTag(tags, kQueueTagID);
+    if (queue != -1)
+    {
+        int parsed = 0;
+        if (ParseQueueName(ShaderTagName(queue), parsed))
+            m_Queue = parsed;
+        else
+            ErrorString(("Undefined Queue: '" + ShaderTagName(queue) + "'").c_str());
+    }
+    m_IgnoreProjector = FindShaderTag(tags, kIgnoreProjectorTagID) == kTrueTagID;
+    const int batching = FindShaderTag(tags, ShaderTagID("DisableBatching"));
+    m_DisableBatching = batching == kTrueTagID ? 1 : (batching != -1 && batching == ShaderTagID("LodFading") ? 2 : 0);
+}
+
+void RuntimeShader::SetMaximumLOD(int limit)
+{
+    if (limit == m_MaximumLOD)
+        return;
+    m_MaximumLOD = limit;
+    PostLoad();
+}
+
+void RuntimeShader::SetupFallback(const RuntimeShaderLookup& lookup)
+{
+    if (m_FallbackName.empty())
+        return;
+    const RuntimeShader* fallback = lookup ? lookup(m_FallbackName) : nullptr;
+    const char* shaderName = GetCurrentParsedShaderName().c_str();
+    if (fallback == nullptr)
+    {
+        PrintConsole("Shader '%s': fallback shader '%s' not found\n", shaderName, m_FallbackName.c_str());
+        return;
+    }
+    for (const auto& sub : fallback->m_SubShaders)
+        m_SubShaders.push_back(sub->Copy());
+}
+
+void RuntimeShader::ResolveDependencies(const RuntimeShaderLookup& lookup)
+{
+    for (const auto& dependency : m_Dependencies)
+        if (!lookup || lookup(dependency.second) == nullptr)
+            PrintConsole("Shader '%s': dependency '%s' shader '%s' not found\n", GetCurrentParsedShaderName().c_str(),
+                         dependency.first.c_str(), dependency.second.c_str());
+    RemoveUnsupportedSubShaders();
+}
+
+void RuntimeShader::RemoveUnsupportedSubShaders()
+{
+    bool shadowPassSeen = false;
+    for (size_t i = m_SubShaders.size(); i-- > 0;)
+        if (!m_SubShaders[i]->RemoveUnsupportedPasses(shadowPassSeen))
+            m_SubShaders.erase(m_SubShaders.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+int RuntimeShader::GetTag(int tag, bool activeOnly) const
+{
+    if (m_SubShaders.empty())
+        return -1;
+    if (activeOnly)
+        return FindShaderTag(m_SubShaders[m_ActiveSubShader]->m_Tags, tag);
+    for (const auto& sub : m_SubShaders)
+    {
+        const int value = FindShaderTag(sub->m_Tags, tag);
+        if (value != -1)
+            return value;
+    }
+    return -1;
+}
+
+int RuntimeShader::GetSubShaderQueue(int index) const
+{
+    const int queue = m_SubShaders.at(index)->m_Queue;
+    return queue != -1 ? queue : m_Queue;
+}
+
+const std::string* RuntimeShader::FindDependency(const std::string& name) const
+{
+    for (const auto& dependency : m_Dependencies)
+        if (dependency.first == name)
+            return &dependency.second;
+    return nullptr;
+}
+
+std::unique_ptr<RuntimeShader> CreateShaderFromText(const char* text, size_t length, const RuntimeShaderLookup& lookup,
+                                                    std::unique_ptr<ParserShader>* parsedOut, ShaderErrors& errors, int rendererKind)
+{
+    errors.ClearTransientErrors();
+    std::unique_ptr<ParserShader> parsed = ParseShaderText(text, length, rendererKind, errors);
+    if (parsed == nullptr)
+    {
+        // The parse errors name the shader when the caller reports them.
+        if (parsedOut != nullptr)
+            parsedOut->reset();
+        return nullptr;
+    }
+    const ParserShader& shader = *parsed;
+    if (parsedOut != nullptr)
+        *parsedOut = std::move(parsed);
+    if (errors.HasErrors())
+        return nullptr;
+
+    auto runtime = std::make_unique<RuntimeShader>();
+    if (!shader.m_FallbackName.empty() && shader.m_FallbackName == shader.m_Name)
+        errors.AddShaderError("can't fallback to the same shader name '" + shader.m_Name + "'", 0, true);
+    else
+        runtime->m_FallbackName = shader.m_FallbackName;
+    runtime->m_SecondName = shader.m_SecondName;
+    runtime->m_Dependencies = shader.m_Dependencies;
+    runtime->m_Properties = new PropertySheet();
+    FillDefaultProperties(shader, *runtime->m_Properties);
+    for (const auto& sub : shader.m_SubShaders)
+    {
+        std::unique_ptr<SubShader> built = BuildSubShader(*sub, lookup, rendererKind, errors);
+        if (built != nullptr)
+            runtime->m_SubShaders.push_back(std::move(built));
+    }
+    runtime->SetupFallback(lookup);
+    runtime->ResolveDependencies(lookup);
+    if (runtime->m_SubShaders.empty())
+    {
+        if (!shader.m_NoSubShaderMessageOff)
+            errors.AddShaderError("No subshaders can run on this graphics card", -1, true);
+        return nullptr;
+    }
+    runtime->PostLoad();
+    return runtime;
+}
+
+bool ParseQueueName(const std::string& text, int& queue)
+{
+    static const struct
+    {
+        const char* name;
+        int queue;
+    } kQueues[] = {{"BACKGROUND", 1000}, {"GEOMETRY", 2000}, {"ALPHATEST", 2450}, {"TRANSPARENT", 3000}, {"OVERLAY", 4000}};
+    const std::string upper = RuntimeUpperAscii(text);
+    for (const auto& q : kQueues)
+    {
+        const size_t n = std::strlen(q.name);
+        if (upper.compare(0, n, q.name) != 0)
+            continue;
+        if (upper.size() == n)
+        {
+            queue = q.queue;
+            return true;
+        }
+        const char* rest = upper.c_str() + n;
+        char* end = nullptr;
+        const long offset = std::strtol(rest, &end, 10);
+        bool digit = false;
+        for (const char* p = rest; p < end; ++p)
+            digit |= *p >= '0' && *p <= '9';
+        if (digit)
+        {
+            queue = q.queue + static_cast<int>(offset);
+            return true;
+        }
+    }
+    return false;
+}
+
+int GetGlobalMaximumShaderLOD()
+{
+    return s_GlobalMaximumShaderLOD;
+}
+
+void SetGlobalMaximumShaderLOD(int limit)
+{
+    s_GlobalMaximumShaderLOD = limit;
+}
+
+const char kErrorShaderText[] = R"(Shader "Hidden/InternalErrorShader" {
+SubShader {
+    Pass {
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out vec4 _glesFragData;
+void main() { _glesFragData = vec4(1.0, 0.0, 1.0, 1.0); }
+#endif
+"
+            }
+        }
+    }
+}
+SubShader {
+    Pass {
+        Color (1, 0, 1, 1)
+    }
+}
+Fallback Off
+})";
+
+const RuntimeShader& GetErrorRuntimeShader()
+{
+    if (s_ErrorRuntimeShader == nullptr)
+    {
+        ShaderErrors errors;
+        const int renderer = IsGfxDevice() ? GetGfxDevice().GetRenderer() : kGfxRendererNull;
+        s_ErrorRuntimeShader = CreateShaderFromText(kErrorShaderText, sizeof(kErrorShaderText) - 1, nullptr, nullptr, errors, renderer);
+        if (s_ErrorRuntimeShader == nullptr)
+            s_ErrorRuntimeShader = std::make_unique<RuntimeShader>();
+    }
+    return *s_ErrorRuntimeShader;
+}
+
+void CleanupErrorRuntimeShader()
+{
+    s_ErrorRuntimeShader.reset();
+}
+} // namespace Tintwork

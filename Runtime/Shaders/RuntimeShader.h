@@ -1,0 +1,220 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+class GpuProgram;
+class GpuProgramParameters;
+class ShaderErrors;
+
+namespace Tintwork
+{
+class PropertySheet;
+class RuntimeShader;
+
+// One compiled variant of a program; its GPU program is made on first use.
+class SubProgram
+{
+public:
+    SubProgram(const ParserSubProgram& parsed, const ChannelBindings& channels);
+    ~SubProgram();
+    SubProgram(const SubProgram&) = delete;
+    SubProgram& operator=(const SubProgram&) = delete;
+
+    void EnsureGpuProgram();
+    GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
+    const std::string& GetSource() const { return m_Source; }
+    const ShaderKeywordSet& GetKeywords() const { return m_Keywords; }
+    const ChannelBindings& GetChannels() const { return m_Channels; }
+    // Where the program's uniforms are and which properties feed them (null
+    // until the GPU program exists, or for programs without named uniforms).
+    GpuProgramParameters* GetParameters() const { return m_Parameters.get(); }
+
+private:
+    void BuildParameters();
+
+    std::vector<ParserVectorParam> m_VectorParams;
+    std::vector<ParserMatrixParam> m_MatrixParams;
+    std::unique_ptr<GpuProgramParameters> m_Parameters;
+    std::string m_Source;
+    ShaderKeywordSet m_Keywords;
+    ChannelBindings m_Channels;
+    GpuProgram* m_GpuProgram = nullptr;
+    bool m_Tried = false;
+};
+
+// The variants of one program type of a pass, chosen by keyword set.
+class Program
+{
+public:
+    enum MatchStatus
+    {
+        kMatchOk = 0,
+        kMatchFailedVariant = 2
+    };
+
+    explicit Program(int programIndex) : m_ProgramIndex(programIndex) {}
+    void AddSubProgram(std::unique_ptr<SubProgram> subProgram);
+    // The best variant for the requested keywords: most shared keywords,
+    // each keyword the variant has but was not asked for costing 16.
+    SubProgram* GetMatchingSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& used, int& status);
+    bool IsValid() const { return !m_SubPrograms.empty() || m_ProgramIndex != -1; }
+    int GetSubProgramCount() const { return static_cast<int>(m_SubPrograms.size()); }
+    SubProgram* GetSubProgram(int i) const { return m_SubPrograms[i].get(); }
+    const std::vector<ShaderKeywordSet>& GetFailedKeywords() const { return m_FailedKeywords; }
+
+private:
+    int m_ProgramIndex;
+    std::vector<std::unique_ptr<SubProgram>> m_SubPrograms;
+    std::vector<ShaderKeywordSet> m_FailedKeywords;
+    std::map<std::pair<uint64_t, uint64_t>, SubProgram*> m_LookupCache;
+};
+
+// A pass's render state with values still literal or property references.
+struct PassState
+{
+    FloatVal srcBlend, dstBlend, srcBlendAlpha, dstBlendAlpha, blendOp, blendOpAlpha, colorMask, alphaTestFunc, alphaToMask;
+    FloatVal alphaTestRef, zWrite, zTest, cull, offsetUnits, offsetFactor;
+    FloatVal stencilReadMask, stencilWriteMask, stencilRef;
+    ParserStencilOp stencilOp, stencilOpFront, stencilOpBack;
+    FloatVal shininess, fogStart, fogEnd, fogDensity;
+    VectorVal colors[ParserState::kColorCount];
+    VectorVal fogColor;
+    uint8_t lighting = 0, separateSpecular = 0;
+    int32_t fogMode = -1, colorMaterial = 0, programIndex = -1;
+    std::shared_ptr<Program> programs[kProgramTypeCount];
+    bool hasUnsupportedProgram = false;
+
+    void InitFromParserState(const ParserState& state);
+    // Whether the device can do the pass's blending and programs.
+    bool IsSupported() const;
+};
+
+class Pass
+{
+public:
+    enum Kind
+    {
+        kNormal = 0,
+        kGrab = 2
+    };
+    enum LightMode
+    {
+        kLightModeAlways = 0,
+        kLightModeVertex,
+        kLightModeVertexLM,
+        kLightModeVertexLMRGBM,
+        kLightModeForwardBase,
+        kLightModeForwardAdd,
+        kLightModePrePassBase,
+        kLightModePrePassFinal,
+        kLightModeShadowCaster,
+        kLightModeShadowCollector,
+        kLightModeDeferred,
+        kLightModeMeta,
+        kLightModeCount
+    };
+
+    int m_Kind = kNormal;
+    std::string m_Name;
+    ShaderTagMap m_Tags;
+    PassState m_State;
+    ChannelBindings m_Channels;
+    std::vector<ParserTextureStage> m_Stages;
+    int32_t m_GrabName = -1;
+    int m_LightMode = kLightModeAlways;
+
+    void ParseLightMode();
+    bool IsShadowPass() const;
+    bool IsSupported() const { return m_Kind == kGrab || m_State.IsSupported(); }
+};
+
+class SubShader
+{
+public:
+    std::vector<std::shared_ptr<Pass>> m_Passes;
+    int m_ValidPassCount = 0;
+    ShaderTagMap m_Tags;
+    int LOD = 0;
+    int m_RenderPaths = 0;
+    bool m_HasForwardAdd = false, m_ForwardAddShadows = false, m_NeedsDefaultPass = false, m_HasLitPasses = false;
+    bool m_CastsShadows = true;
+    int m_ShadowCasterPass = -1;
+    int m_Queue = -1;
+
+    // A copy sharing the passes (fallback merging).
+    std::unique_ptr<SubShader> Copy() const;
+    void EvaluateTagsAndPasses();
+    bool RemoveUnsupportedPasses(bool& shadowPassSeen);
+};
+
+// Finds another shader's runtime form by name (fallbacks, UsePass,
+// dependencies); null when there is none.
+using RuntimeShaderLookup = std::function<const RuntimeShader*(const std::string& name)>;
+
+class RuntimeShader
+{
+public:
+    enum
+    {
+        kRenderPathCount = 5
+    };
+
+    RuntimeShader();
+    ~RuntimeShader();
+    RuntimeShader(const RuntimeShader&) = delete;
+    RuntimeShader& operator=(const RuntimeShader&) = delete;
+
+    void PostLoad();
+    void SetMaximumLOD(int limit);
+    void SetupFallback(const RuntimeShaderLookup& lookup);
+    void ResolveDependencies(const RuntimeShaderLookup& lookup);
+    void RemoveUnsupportedSubShaders();
+    int GetTag(int tag, bool activeOnly) const;
+    int GetSubShaderQueue(int index) const;
+    const std::string* FindDependency(const std::string& name) const;
+    const SubShader& GetActiveSubShader() const { return *m_SubShaders[m_ActiveSubShader]; }
+
+    std::vector<std::unique_ptr<SubShader>> m_SubShaders;
+    int m_SubShaderForPath[kRenderPathCount];
+    int m_ActiveSubShader = 0;
+    int m_Queue = 2000;
+    int m_MaximumLOD = -1;
+    bool m_IgnoreProjector = false;
+    int m_DisableBatching = 0;
+    bool m_HasLitPasses = false;
+    std::vector<int> m_StateProperties;
+    PropertySheet* m_Properties = nullptr;
+    std::string m_FallbackName;
+    std::vector<std::pair<std::string, std::string>> m_Dependencies;
+    std::string m_SecondName;
+};
+
+// Parses and builds a shader text for a renderer. Null when the text does
+// not parse, has errors, or leaves no sub-shader the device can run; the
+// messages are in `errors`. `parsed` receives the parsed form when the text
+// parsed.
+std::unique_ptr<RuntimeShader> CreateShaderFromText(const char* text, size_t length, const RuntimeShaderLookup& lookup,
+                                                    std::unique_ptr<ParserShader>* parsed, ShaderErrors& errors, int rendererKind);
+
+// The queue of a "Queue" tag value ("Transparent", "Geometry+1", ...).
+bool ParseQueueName(const std::string& text, int& queue);
+
+// The process-wide level-of-detail limit (the largest int at start).
+int GetGlobalMaximumShaderLOD();
+void SetGlobalMaximumShaderLOD(int limit);
+
+// The shader that stands in for every shader that cannot run: plain
+// magenta. Built on first use for the running renderer.
+const RuntimeShader& GetErrorRuntimeShader();
+void CleanupErrorRuntimeShader();
+extern const char kErrorShaderText[];
+} // namespace Tintwork

@@ -1,0 +1,225 @@
+#include "Runtime/Shaders/Shader.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderErrors.h"
+
+namespace
+{
+std::vector<Shader*>& LiveShaders()
+{
+    static std::vector<Shader*> s_LiveShaders;
+    return s_LiveShaders;
+}
+
+Shader* s_ErrorShaderAsset = nullptr;
+
+bool IsErrorRuntime(const Tintwork::RuntimeShader* runtime)
+{
+    return runtime == &Tintwork::GetErrorRuntimeShader();
+}
+} // namespace
+
+Shader::Shader(MemLabelIdentifier label, ObjectCreationMode mode) : TextAsset(label, mode), m_Errors(std::make_unique<ShaderErrors>())
+{
+    LiveShaders().push_back(this);
+}
+
+Shader::~Shader()
+{
+    ReleaseRuntimeShader();
+    auto& live = LiveShaders();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (s_ErrorShaderAsset == this)
+        s_ErrorShaderAsset = nullptr;
+}
+
+void Shader::ReleaseRuntimeShader()
+{
+    if (m_RuntimeShader != nullptr && !IsErrorRuntime(m_RuntimeShader))
+        delete m_RuntimeShader;
+    m_RuntimeShader = nullptr;
+    m_ShadowCasterPass = nullptr;
+}
+
+void Shader::CleanupBeforeDestroy()
+{
+    ReleaseRuntimeShader();
+}
+
+const char* Shader::GetName() const
+{
+    return m_ParsedName.empty() ? TextAsset::GetName() : m_ParsedName.c_str();
+}
+
+void Shader::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    TextAsset::AwakeAfterLoad(mode);
+    Parse(m_Script);
+    PostLoad();
+}
+
+void Shader::SetScript(const std::string& text)
+{
+    SetScriptAndParse(text);
+}
+
+bool Shader::SetScriptAndParse(const std::string& text)
+{
+    m_Script = text;
+    Parse(m_Script);
+    PostLoad();
+    return IsSupported();
+}
+
+void Shader::Parse(const std::string& text)
+{
+    ReleaseRuntimeShader();
+    if (!m_ShaderIsBaked)
+        m_Dependencies.clear();
+    const bool baked = m_ShaderIsBaked;
+    Tintwork::RuntimeShaderLookup lookup = [this, baked](const std::string& name) -> const Tintwork::RuntimeShader*
+    {
+        Shader* found = nullptr;
+        if (baked)
+        {
+            for (const PPtr<Shader>& dependency : m_Dependencies)
+            {
+                Shader* candidate = dependency.Get();
+                if (candidate != nullptr && candidate->m_ParsedName == name)
+                    found = candidate;
+            }
+        }
+        else
+            found = Find(name);
+        if (found == nullptr || found == this)
+            return nullptr;
+        if (!baked && std::find(m_Dependencies.begin(), m_Dependencies.end(), PPtr<Shader>(found)) == m_Dependencies.end())
+            m_Dependencies.push_back(PPtr<Shader>(found));
+        return found->m_RuntimeShader;
+    };
+    const int renderer = IsGfxDevice() ? GetGfxDevice().GetRenderer() : kGfxRendererNull;
+    m_Errors->Clear();
+    std::unique_ptr<Tintwork::RuntimeShader> built =
+        Tintwork::CreateShaderFromText(text.data(), text.size(), lookup, nullptr, *m_Errors, renderer);
+    m_ParsedName = Tintwork::GetCurrentParsedShaderName();
+
+    // Every message of the build reaches the console with the shader's name
+    // and line, so a broken text is never silently replaced.
+    const std::string shownName = m_ParsedName.empty() ? std::string(TextAsset::GetName()) : m_ParsedName;
+    for (const ShaderErrors::ShaderError& e : m_Errors->GetErrors())
+    {
+        std::string message = "Shader " + std::string(e.warning ? "warning" : "error") + " in '" + shownName + "': " + e.message;
+        if (e.line >= 0)
+            message += " at line " + std::to_string(e.line);
+        ReportMessage(message.c_str(), 0, "", e.line, e.warning ? kWarningMode : kErrorMode, GetInstanceID());
+    }
+
+    const Tintwork::RuntimeShader& error = Tintwork::GetErrorRuntimeShader();
+    if (built != nullptr && !gGraphicsCaps.hasFixedFunction && !built->m_SubShaders.empty() && !error.m_SubShaders.empty())
+    {
+        Tintwork::SubShader& active = *built->m_SubShaders[built->m_ActiveSubShader];
+        const Tintwork::SubShader& errorActive = error.GetActiveSubShader();
+        if (active.m_NeedsDefaultPass && !errorActive.m_Passes.empty())
+        {
+            PrintConsole("WARNING: Shader ");
+            PrintConsole("Unsupported: '%s' - Inserting default pass.\n", m_ParsedName.c_str());
+            active.m_Passes.insert(active.m_Passes.begin(), errorActive.m_Passes[0]);
+            ++active.m_ValidPassCount;
+        }
+    }
+    if (built == nullptr)
+    {
+        PrintConsole("WARNING: Shader ");
+        PrintConsole("Unsupported: '%s' - Setting to default shader.\n", shownName.c_str());
+        m_RuntimeShader = const_cast<Tintwork::RuntimeShader*>(&error);
+        return;
+    }
+    m_RuntimeShader = built.release();
+}
+
+void Shader::PostLoad()
+{
+    m_ShadowCasterPass = nullptr;
+    m_ShadowCasterPassIndex = 0;
+    if (m_RuntimeShader == nullptr || m_RuntimeShader->m_SubShaders.empty())
+        return;
+    m_RuntimeShader->PostLoad();
+    for (const auto& sub : m_RuntimeShader->m_SubShaders)
+        for (size_t i = 0; i < sub->m_Passes.size() && m_ShadowCasterPass == nullptr; ++i)
+        {
+            const int value = FindShaderTag(sub->m_Passes[i]->m_Tags, kLightModeTagID);
+            if (value == kShadowCasterTagID)
+            {
+                m_ShadowCasterPass = sub->m_Passes[i].get();
+                m_ShadowCasterPassIndex = static_cast<int>(i);
+            }
+        }
+}
+
+const Tintwork::PropertySheet* Shader::GetRuntimeShaderDefaults() const
+{
+    return m_RuntimeShader != nullptr ? m_RuntimeShader->m_Properties : nullptr;
+}
+
+bool Shader::IsSupported() const
+{
+    return m_RuntimeShader != nullptr && !IsErrorRuntime(m_RuntimeShader);
+}
+
+const Tintwork::Pass* Shader::GetShadowCasterPass(int subShaderIndex, int& passIndex) const
+{
+    passIndex = 0;
+    if (m_RuntimeShader == nullptr || subShaderIndex < 0 || subShaderIndex >= static_cast<int>(m_RuntimeShader->m_SubShaders.size()))
+        return nullptr;
+    const Tintwork::SubShader& sub = *m_RuntimeShader->m_SubShaders[subShaderIndex];
+    if (!sub.m_CastsShadows)
+        return nullptr;
+    if (sub.m_ShadowCasterPass >= 0)
+    {
+        passIndex = sub.m_ShadowCasterPass;
+        return sub.m_Passes[sub.m_ShadowCasterPass].get();
+    }
+    passIndex = m_ShadowCasterPassIndex;
+    return m_ShadowCasterPass;
+}
+
+Shader* Shader::Find(const std::string& name)
+{
+    for (Shader* shader : LiveShaders())
+        if (shader->m_ParsedName == name)
+            return shader;
+    return nullptr;
+}
+
+Shader* Shader::GetErrorShader()
+{
+    if (s_ErrorShaderAsset == nullptr)
+    {
+        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+        if (shader == nullptr)
+            return nullptr;
+        shader->SetHideFlags(kHideAndDontSave);
+        shader->m_Script = Tintwork::kErrorShaderText;
+        shader->m_ParsedName = "Hidden/InternalErrorShader";
+        shader->m_RuntimeShader = const_cast<Tintwork::RuntimeShader*>(&Tintwork::GetErrorRuntimeShader());
+        shader->PostLoad();
+        s_ErrorShaderAsset = shader;
+    }
+    return s_ErrorShaderAsset;
+}
+
+void Shader::CleanupShaderAssets()
+{
+    for (Shader* shader : LiveShaders())
+        shader->ReleaseRuntimeShader();
+    Tintwork::CleanupErrorRuntimeShader();
+}
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(Shader)
+VELKO_IMPLEMENT_CLASS(Shader)

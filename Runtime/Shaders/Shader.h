@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Scripting/TextAsset.h"
+
+namespace Tintwork
+{
+class RuntimeShader;
+class Pass;
+class PropertySheet;
+} // namespace Tintwork
+class ShaderErrors;
+
+// A shader asset: its text and the runtime shader built from it. A shader
+// whose text cannot run shares the error shader's runtime shader.
+class Shader : public TextAsset
+{
+    VELKO_DECLARE_OBJECT_CLASS(Shader, TextAsset)
+    VELKO_DECLARE_OBJECT_SERIALIZE(Shader)
+
+    Shader(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~Shader() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CleanupBeforeDestroy() override;
+    const char* GetName() const override;
+    void SetScript(const std::string& text) override;
+
+    // Stores the text and builds it; whether the shader can run.
+    bool SetScriptAndParse(const std::string& text);
+    void Parse(const std::string& text);
+    void PostLoad();
+    bool IsSupported() const;
+    const Tintwork::RuntimeShader* GetRuntimeShader() const { return m_RuntimeShader; }
+    Tintwork::RuntimeShader* GetRuntimeShader() { return m_RuntimeShader; }
+    const std::string& GetParsedName() const { return m_ParsedName; }
+    // The property defaults of the shader's text (null without a runtime shader).
+    const Tintwork::PropertySheet* GetRuntimeShaderDefaults() const;
+    // Messages of the last build (kept; each was reported with the
+    // shader's name and line).
+    const ShaderErrors& GetErrors() const { return *m_Errors; }
+    const Tintwork::Pass* GetShadowCasterPass(int subShaderIndex, int& passIndex) const;
+
+    // The shader standing in for every shader that cannot run.
+    static Shader* GetErrorShader();
+    // A loaded shader by the name its text gives, or null.
+    static Shader* Find(const std::string& name);
+    static void CleanupShaderAssets();
+
+    std::vector<PPtr<Shader>> m_Dependencies;
+    bool m_ShaderIsBaked = false;
+
+private:
+    void ReleaseRuntimeShader();
+
+    Tintwork::RuntimeShader* m_RuntimeShader = nullptr;
+    const Tintwork::Pass* m_ShadowCasterPass = nullptr;
+    int m_ShadowCasterPassIndex = 0;
+    std::string m_ParsedName;
+    std::unique_ptr<ShaderErrors> m_Errors;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(Shader)
+
+template <class TransferFunction> void Shader::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Dependencies, "m_Dependencies");
+    bool baked = TransferFunction::IsWriting() ? true : m_ShaderIsBaked;
+    transfer.Transfer(baked, "m_ShaderIsBaked");
+    if constexpr (TransferFunction::IsReading())
+        m_ShaderIsBaked = baked;
+    transfer.Align();
+}

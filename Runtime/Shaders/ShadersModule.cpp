@@ -1,0 +1,19 @@
+#include "Runtime/Shaders/ShadersModule.h"
+
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+
+namespace
+{
+void RegisterShaderClasses()
+{
+    RegisterClassCallbacks_Shader();
+    Velko::RegisterClassCallbacks_Material();
+}
+} // namespace
+
+const EngineModule kShadersModule = {
+    .name = "Shaders",
+    .registerClasses = &RegisterShaderClasses,
+    .cleanup = &Shader::CleanupShaderAssets,
+};

@@ -1,0 +1,512 @@
+#include "Runtime/Textures/Texture2D.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Textures/Image/Bitmap.h"
+#include "Runtime/Textures/Image/TextureDecompression.h"
+#include "Runtime/Textures/Texture2DTransfer.h"
+
+namespace
+{
+Mutex& UploadQueueMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+std::vector<Texture2D*>& UploadQueue()
+{
+    static std::vector<Texture2D*> queue;
+    return queue;
+}
+
+bool IsPowerOfTwoOrZero(int v)
+{
+    return v >= 0 && (v & (v - 1)) == 0;
+}
+
+int NextPowerOfTwo(int v)
+{
+    int p = 1;
+    while (p < v)
+        p <<= 1;
+    return p;
+}
+
+// Copies one level of `source` into level `level` of `copy`: scaled (to an
+// uncompressed copy) or padded (repeating the last column and row, or
+// zero-filled block rows for compressed formats).
+void CopyLevelInto(const SharedTextureData& source, SharedTextureData& copy, int image, int level, bool padded)
+{
+    if (source.GetWidth() == 0 || source.GetHeight() == 0)
+        return;
+    const int cw = std::max(1, copy.GetWidth() >> level), ch = std::max(1, copy.GetHeight() >> level);
+    const int lastLevel = source.GetMipCount() - 1;
+    int sourceLevel = std::min(CalculateMipSkipForSize(source.GetWidth(), source.GetHeight(), cw, ch), lastLevel);
+    if (padded)
+        sourceLevel = std::min(level, lastLevel);
+    const int sw = std::max(1, source.GetWidth() >> sourceLevel), sh = std::max(1, source.GetHeight() >> sourceLevel);
+    const int format = source.GetFormat();
+    uint8_t* destination = copy.GetLevelData(image, level);
+    const uint8_t* src = source.GetLevelData(image, sourceLevel);
+    if (IsCompressedTextureFormat(uint32_t(format)))
+    {
+        if (padded)
+        {
+            const uint32_t block = CalculateImageSize(4, 4, uint32_t(format));
+            const uint32_t srcRow = CalculateImageSize(sw, 4, uint32_t(format)), dstRow = CalculateImageSize(cw, 4, uint32_t(format));
+            const int srcRows = (sh + 3) / 4, dstRows = (ch + 3) / 4;
+            memset(destination, 0, CalculateImageSize(cw, ch, uint32_t(format)));
+            for (int r = 0; r < std::min(srcRows, dstRows); ++r)
+                memcpy(destination + size_t(r) * dstRow, src + size_t(r) * srcRow, std::min(srcRow, dstRow));
+            (void)block;
+            return;
+        }
+        const int bw = (sw + 3) & ~3, bh = (sh + 3) & ~3;
+        Image decoded(bw, bh, kTexFormatRGBA32);
+        DecompressNativeTextureFormat(format, sw, sh, reinterpret_cast<const uint32_t*>(src), bw, bh,
+                                      reinterpret_cast<uint32_t*>(decoded.GetImageData()));
+        ImageReference part = decoded.ClipImage(0, 0, sw, sh);
+        ImageReference out(cw, ch, cw * 4, kTexFormatRGBA32, destination);
+        part.BlitImage(out, kImageBlitBilinearScale);
+        return;
+    }
+    const int bpp = int(GetBytesFromTextureFormat(uint32_t(format)));
+    ImageReference in(sw, sh, sw * bpp, format, const_cast<uint8_t*>(src));
+    ImageReference out(cw, ch, cw * bpp, copy.GetFormat(), destination);
+    if (!padded)
+    {
+        in.BlitImage(out, kImageBlitBilinearScale);
+        return;
+    }
+    in.BlitImage(out, kImageBlitCopy);
+    const int w = std::min(sw, cw), h = std::min(sh, ch);
+    for (int y = 0; y < h; ++y)
+        for (int x = w; x < cw; ++x)
+            memcpy(out.GetRowPtr(y) + x * bpp, out.GetRowPtr(y) + (w - 1) * bpp, size_t(bpp));
+    for (int y = h; y < ch; ++y)
+        memcpy(out.GetRowPtr(y), out.GetRowPtr(h - 1), size_t(cw) * bpp);
+}
+} // namespace
+
+// Whether one image of this size fits 32-bit byte counts (the size
+// functions compute in 32 bits and would wrap).
+bool ImageSizeFitsIn32Bits(int width, int height, int format, bool mipMap)
+{
+    const uint64_t bound =
+        uint64_t(uint32_t(width)) * uint32_t(height) * std::max(GetBytesFromTextureFormat(uint32_t(format)), 1u) * (mipMap ? 2 : 1);
+    return bound < 0xFFFFFFFFull;
+}
+
+bool IsConsistentTextureStorage(int width, int height, int format, bool mipMap, uint32_t completeImageSize, int imageCount,
+                                uint32_t dataCount)
+{
+    if (width == 0 && height == 0 && completeImageSize == 0 && dataCount == 0)
+        return true;
+    if (width < 0 || width > 16384 || height < 0 || height > 16384 || imageCount < 1 || !IsValidTextureFormat(uint32_t(format)))
+        return false;
+    if (!ImageSizeFitsIn32Bits(width, height, format, mipMap))
+        return false;
+    const uint32_t expected =
+        mipMap ? CalculateImageSizeWithMips(width, height, uint32_t(format)) : CalculateImageSize(width, height, uint32_t(format));
+    if (completeImageSize != expected)
+        return false;
+    const uint64_t total = uint64_t(completeImageSize) * uint64_t(imageCount);
+    return total <= 0xFFFFFFFFull && total == dataCount;
+}
+
+void SwapTexturePixelBytes(uint8_t* data, uint32_t count, int format)
+{
+    if (format == kTexFormatARGB4444 || format == kTexFormatRGB565 || format == kTexFormatRGBA4444)
+        for (uint32_t i = 0; i + 1 < count; i += 2)
+            std::swap(data[i], data[i + 1]);
+    else if (format == kTexFormatARGBFloat)
+        for (uint32_t i = 0; i + 3 < count; i += 4)
+        {
+            std::swap(data[i], data[i + 3]);
+            std::swap(data[i + 1], data[i + 2]);
+        }
+}
+
+Texture2D::Texture2D(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+{
+    m_PaddedTexID = IsGfxDevice() ? GetGfxDevice().CreateTextureID() : 0;
+}
+
+Texture2D::~Texture2D()
+{
+    ReleaseStorage();
+    DestroyDeviceTextures();
+}
+
+MemLabelIdentifier Texture2D::GetStorageLabel() const
+{
+    return GetMemoryLabel() == kMemTextureCache ? kMemTextureCache : kMemTexture;
+}
+
+void Texture2D::ReleaseStorage()
+{
+    if (m_Data != nullptr)
+        SharedObjectRelease(m_Data, m_Data->GetLabel());
+    m_Data = nullptr;
+}
+
+void Texture2D::CleanupBeforeDestroy()
+{
+    DestroyDeviceTextures();
+    TextureIdRegistry::Unregister(m_PaddedTexID);
+    if (IsGfxDevice())
+        GetGfxDevice().FreeTextureID(m_PaddedTexID);
+    m_PaddedTexID = 0;
+    {
+        MutexAutoLock lock(UploadQueueMutex());
+        for (Texture2D*& entry : UploadQueue())
+            if (entry == this)
+                entry = nullptr;
+    }
+    Super::CleanupBeforeDestroy();
+}
+
+void Texture2D::Reset()
+{
+    Super::Reset();
+    m_TextureSettings.Reset();
+}
+
+int Texture2D::ComputeGLSize(int size, bool hasMipMap, int format)
+{
+    const int m = GetTextureSizeMultiple(uint32_t(format));
+    int s = (size + m - 1) / m * m;
+    if (IsCompressedTextureFormat(uint32_t(format)) && gGraphicsCaps.npotTextureSupport < 2 && gGraphicsCaps.gles.compressedNPOTRestricted)
+        s = NextPowerOfTwo(s);
+    return DeviceSupportsNPOT(hasMipMap) ? s : NextPowerOfTwo(s);
+}
+
+void Texture2D::UpdatePowerOfTwo()
+{
+    m_PowerOfTwo = IsPowerOfTwoOrZero(m_Width) && IsPowerOfTwoOrZero(m_Height);
+    if (!m_PowerOfTwo && gGraphicsCaps.npotTextureSupport == 1 && !HasMipMap())
+        m_TextureSettings.m_WrapMode = 1;
+}
+
+bool Texture2D::AllowsNonPowerOfTwo() const
+{
+    if (gGraphicsCaps.npotTextureSupport == 0)
+        return false;
+    if (gGraphicsCaps.npotTextureSupport == 1 && gGraphicsCaps.gles.compressedNPOTRestricted && m_Data != nullptr &&
+        IsCompressedTextureFormat(uint32_t(m_Data->GetFormat())))
+        return false;
+    return DeviceSupportsNPOT(HasMipMap());
+}
+
+int Texture2D::CountMipmaps() const
+{
+    return HasMipMap() ? CalculateMipMapCount3D(m_GLWidth, m_GLHeight, 1) : 1;
+}
+
+bool Texture2D::CreateStorage(int width, int height, int format, uint32_t flags, int imageCount, intptr_t platformTexture)
+{
+    if (uint32_t(width) > 16384 || height < 0 || height > 16384)
+    {
+        ErrorStringObject("Texture has out of range width / height", GetInstanceID());
+        return false;
+    }
+    if (!IsValidTextureFormat(uint32_t(format)))
+    {
+        ErrorStringObject("TextureFormat is invalid!", GetInstanceID());
+        return false;
+    }
+    if (!ImageSizeFitsIn32Bits(width, height, format, (flags & kTexCreateMipMap) != 0))
+        return false;
+    const uint32_t imageSize = (flags & kTexCreateMipMap) ? CalculateImageSizeWithMips(width, height, uint32_t(format))
+                                                          : CalculateImageSize(width, height, uint32_t(format));
+    const uint64_t total = uint64_t(imageSize) * uint32_t(std::max(imageCount, 0));
+    if (imageCount < 0 || total > 0xFFFFFFFFull || total + GetTextureDataPadding(uint32_t(format)) > 0xFFFFFFFFull)
+        return false;
+    if (platformTexture != 0 && IsGfxDevice())
+    {
+        GetGfxDevice().RegisterNativeTexture(m_TexID, platformTexture);
+        flags |= kTexCreateNoStorage;
+    }
+    ReleaseStorage();
+    if (!(flags & kTexCreateKeepDeviceTextures))
+        DestroyDeviceTextures();
+    if (!(flags & kTexCreateNoStorage))
+        m_Data = VELKO_NEW(SharedTextureData, GetStorageLabel())(GetStorageLabel(), width, height, format, imageSize, imageCount,
+                                                                 (flags & kTexCreateMipMap) != 0, !(flags & kTexCreateNoInit));
+    m_TextureDimension = kTexDim2D;
+    m_CreationFlags = flags;
+    m_Width = width;
+    m_Height = height;
+    m_MipMap = (flags & kTexCreateMipMap) != 0;
+    m_GLWidth = ComputeGLSize(width, m_MipMap, format);
+    m_GLHeight = ComputeGLSize(height, m_MipMap, format);
+    m_TexelSizeX = m_GLWidth > 0 ? 1.0f / float(m_GLWidth) : 1.0f;
+    m_TexelSizeY = m_GLHeight > 0 ? 1.0f / float(m_GLHeight) : 1.0f;
+    UpdatePowerOfTwo();
+    return true;
+}
+
+void Texture2D::UnshareTextureData()
+{
+    if (m_Data == nullptr || m_Data->GetRefCount() == 1)
+        return;
+    SharedTextureData* copy = m_Data->Clone();
+    SharedObjectRelease(m_Data, m_Data->GetLabel());
+    m_Data = copy;
+}
+
+bool Texture2D::GetWriteImageReference(ImageReference& out, int imageIndex, int mipLevel)
+{
+    if (m_Data == nullptr || IsCompressedTextureFormat(uint32_t(m_Data->GetFormat())))
+        return false;
+    UnshareTextureData();
+    return m_Data->GetImageReference(out, imageIndex, mipLevel);
+}
+
+void Texture2D::RebuildMipLevels()
+{
+    if (!HasMipMap() || m_Data == nullptr)
+        return;
+    if (IsCompressedTextureFormat(uint32_t(m_Data->GetFormat())))
+    {
+        ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported", GetInstanceID());
+        return;
+    }
+    UnshareTextureData();
+    for (int image = 0; image < m_Data->GetImageCount(); ++image)
+        CreateMipMap(m_Data->GetLevelData(image, 0), m_Data->GetWidth(), m_Data->GetHeight(), 1, m_Data->GetFormat());
+}
+
+void Texture2D::RebuildMipsAndUpload()
+{
+    RebuildMipLevels();
+    UploadToDevice(false);
+}
+
+void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
+{
+    if (makeNoLongerReadable)
+    {
+        m_IsReadable = false;
+        m_PixelsReleased = true;
+    }
+    const int format = m_Data != nullptr ? m_Data->GetFormat() : kTexFormatARGB32;
+    if (IsCompressedTextureFormat(uint32_t(format)) || !updateMipmaps)
+        UploadKeepingMips();
+    else
+        RebuildMipsAndUpload();
+}
+
+bool Texture2D::CopyIntoImage(ImageReference& destination, int imageIndex) const
+{
+    if (m_Data == nullptr)
+    {
+        ErrorStringObject("Texture is not accessible.", GetInstanceID());
+        return false;
+    }
+    if (!destination.IsValid() || imageIndex < 0 || imageIndex >= m_Data->GetImageCount())
+        return false;
+    const int level =
+        std::min(CalculateMipSkipForSize(m_Data->GetWidth(), m_Data->GetHeight(), destination.GetWidth(), destination.GetHeight()),
+                 m_Data->GetMipCount() - 1);
+    const int w = std::max(1, m_Data->GetWidth() >> level), h = std::max(1, m_Data->GetHeight() >> level);
+    if (IsCompressedTextureFormat(uint32_t(m_Data->GetFormat())))
+    {
+        const int bw = (w + 3) & ~3, bh = (h + 3) & ~3;
+        Image decoded(bw, bh, kTexFormatRGBA32);
+        if (!DecompressNativeTextureFormat(m_Data->GetFormat(), w, h,
+                                           reinterpret_cast<const uint32_t*>(m_Data->GetLevelData(imageIndex, level)), bw, bh,
+                                           reinterpret_cast<uint32_t*>(decoded.GetImageData())))
+            return false;
+        decoded.ClipImage(0, 0, w, h).BlitImage(destination, kImageBlitBilinearScale);
+        return true;
+    }
+    ImageReference source;
+    if (!m_Data->GetImageReference(source, imageIndex, level))
+        return false;
+    source.BlitImage(destination, kImageBlitBilinearScale);
+    return true;
+}
+
+SharedTextureData* Texture2D::CreateUploadCopy(int format) const
+{
+    const int w = ComputeGLSize(m_Data->GetWidth(), HasMipMap(), format), h = ComputeGLSize(m_Data->GetHeight(), HasMipMap(), format);
+    const uint32_t size = HasMipMap() ? CalculateImageSizeWithMips(w, h, uint32_t(format)) : CalculateImageSize(w, h, uint32_t(format));
+    return VELKO_NEW(SharedTextureData, kMemTexture)(kMemTexture, w, h, format, size, m_Data->GetImageCount(), HasMipMap(), true);
+}
+
+void Texture2D::PrepareUploadData(SharedTextureData*& upload, SharedTextureData*& padded)
+{
+    if (m_TextureDimension == 1)
+        m_TextureDimension = kTexDim2D;
+    const int format = m_Data->GetFormat();
+    const int m = GetTextureSizeMultiple(uint32_t(format));
+    if (m_Width % m == 0 && m_Height % m == 0 && (m_PowerOfTwo || AllowsNonPowerOfTwo()))
+    {
+        m_Data->AddRef();
+        m_Data->AddRef();
+        upload = padded = m_Data;
+        m_TexelSizeX = m_Width > 0 ? 1.0f / float(m_Width) : 1.0f;
+        m_TexelSizeY = m_Height > 0 ? 1.0f / float(m_Height) : 1.0f;
+        return;
+    }
+    const bool alwaysPadded = m_UsageMode == kTexUsageAlwaysPadded;
+    upload = alwaysPadded ? nullptr : CreateUploadCopy(IsCompressedTextureFormat(uint32_t(format)) ? kTexFormatRGBA32 : format);
+    padded = CreateUploadCopy(format);
+    for (int image = 0; image < m_Data->GetImageCount(); ++image)
+        for (int level = 0; level < CountMipmaps(); ++level)
+        {
+            if (!alwaysPadded)
+                CopyLevelInto(*m_Data, *upload, image, level, false);
+            CopyLevelInto(*m_Data, *padded, image, level, true);
+        }
+    if (alwaysPadded)
+    {
+        upload = padded;
+        m_Data->AddRef();
+        padded = m_Data;
+    }
+}
+
+void Texture2D::UploadToDevice(bool full)
+{
+    if (m_Data == nullptr)
+    {
+        ErrorStringObject("No texture data available to upload", GetInstanceID());
+        return;
+    }
+    if (m_Data->GetWidth() == 0 || m_Data->GetHeight() == 0 || !IsGfxDevice())
+        return;
+    SharedTextureData* upload = nullptr;
+    SharedTextureData* padded = nullptr;
+    PrepareUploadData(upload, padded);
+    if (m_UsageMode == kTexUsageAlwaysPadded)
+    {
+        m_GLWidth = upload->GetWidth();
+        m_GLHeight = upload->GetHeight();
+        m_TexelSizeX = 1.0f / float(m_GLWidth);
+        m_TexelSizeY = 1.0f / float(m_GLHeight);
+    }
+    const int mips = CountMipmaps();
+    const int skip = GetMasterTextureLimit();
+    uint32_t flags = kTexUploadAlways | ((full || !m_Uploaded) ? kTexUploadFull : 0) |
+                     ((m_CreationFlags & kTexCreateUploadFlag4) ? kTexUploadFlag4 : 0) | (m_IsReadable ? kTexUploadReadable : 0);
+    const int colorSpace = GetUploadColorSpace();
+    UploadMipChainWithLimit(m_TexID, upload->GetData(), upload->GetCompleteImageSize(), upload->GetWidth(), upload->GetHeight(), mips,
+                            upload->GetFormat(), flags, m_UsageMode, colorSpace, skip);
+    TextureIdRegistry::Register(m_TexID, this);
+    m_TextureSettings.Apply(m_TexID, GetDimension(), upload->HasMipMap(), colorSpace);
+    m_Uploaded = true;
+    SharedObjectRelease(upload, upload->GetLabel());
+
+    if ((m_Data->GetWidth() == m_GLWidth && m_Data->GetHeight() == m_GLHeight) || m_UsageMode == kTexUsageAlwaysPadded)
+        SharedObjectRelease(padded, padded->GetLabel());
+    else
+    {
+        const uint32_t paddedFlags = kTexUploadAlways | ((full || !m_PaddedUploaded) ? kTexUploadFull : 0) |
+                                     ((m_CreationFlags & kTexCreateUploadFlag4) ? kTexUploadFlag4 : 0);
+        m_PaddedUploaded = true;
+        UploadMipChainWithLimit(GetPaddedTextureID(), padded->GetData(), padded->GetCompleteImageSize(), padded->GetWidth(),
+                                padded->GetHeight(), mips, padded->GetFormat(), paddedFlags, m_UsageMode, colorSpace, skip);
+        TextureIdRegistry::Register(m_PaddedTexID, this);
+        m_TextureSettings.Apply(m_PaddedTexID, GetDimension(), padded->HasMipMap(), colorSpace);
+        SharedObjectRelease(padded, padded->GetLabel());
+    }
+    if (!m_IsReadable)
+        ReleaseStorage();
+}
+
+void Texture2D::ApplySettings()
+{
+    const int colorSpace = GetUploadColorSpace();
+    m_TextureSettings.Apply(m_TexID, GetDimension(), HasMipMap(), colorSpace);
+    if (m_PaddedUploaded)
+        m_TextureSettings.Apply(m_PaddedTexID, GetDimension(), HasMipMap(), colorSpace);
+    NotifyMipBiasChanged();
+}
+
+void Texture2D::DestroyDeviceTextures()
+{
+    if (!IsGfxDevice())
+    {
+        m_Uploaded = m_PaddedUploaded = false;
+        return;
+    }
+    if (m_Uploaded)
+        GetGfxDevice().DeleteTexture(m_TexID);
+    if (m_PaddedUploaded)
+        GetGfxDevice().DeleteTexture(m_PaddedTexID);
+    m_Uploaded = m_PaddedUploaded = false;
+}
+
+void Texture2D::UnloadFromDevice(bool force)
+{
+    if (!m_PixelsReleased || force)
+        DestroyDeviceTextures();
+}
+
+void Texture2D::ReloadToDevice()
+{
+    if (m_PixelsReleased)
+        return;
+    if (m_Data != nullptr)
+        UploadToDevice(true);
+}
+
+void Texture2D::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if ((mode & 0x20) || m_Data == nullptr || ((mode & 0x02) && m_Uploaded))
+        return;
+    UploadToDevice(false);
+}
+
+void Texture2D::AwakeAfterThreadedLoad()
+{
+    {
+        MutexAutoLock lock(UploadQueueMutex());
+        UploadQueue().push_back(this);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void Texture2D::ProcessUploadQueue()
+{
+    Mutex& mutex = UploadQueueMutex();
+    mutex.Lock();
+    std::vector<Texture2D*> batch;
+    batch.swap(UploadQueue());
+    uint64_t bytes = 0;
+    for (Texture2D* t : batch)
+        if (t != nullptr && t->m_Data != nullptr)
+            bytes += t->m_Data->GetCompleteImageSize();
+    // A large batch holds the loading thread back while it uploads.
+    bool locked = true;
+    if (bytes <= 0x80000)
+    {
+        mutex.Unlock();
+        locked = false;
+    }
+    for (Texture2D* t : batch)
+        if (t != nullptr && t->m_Data != nullptr)
+            t->UploadToDevice(false);
+    if (locked)
+        mutex.Unlock();
+}
+
+size_t Texture2D::GetUploadQueueLength()
+{
+    MutexAutoLock lock(UploadQueueMutex());
+    return UploadQueue().size();
+}
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
+VELKO_IMPLEMENT_CLASS(Texture2D)

@@ -1,0 +1,46 @@
+#include "game/world/FlipBook.h"
+
+FlipBookClock::Step FlipBookClock::Advance(float deltaTime, size_t frameCount, int32_t& outFrame)
+{
+    outFrame = -1;
+    counter += deltaTime * frameRate;
+    if (counter > float(i) && size_t(i) < frameCount)
+    {
+        outFrame = i;
+        ++i;
+    }
+    if (counter < float(frameCount) - 1.0f)
+        return kPlaying;
+    if (!loop)
+        return kFinished;
+    counter = 0.0f;
+    i = 0;
+    return kLooped;
+}
+
+bool CutsceneClock::Advance(float deltaTime, size_t frameCount, bool loop, int32_t& outFrame)
+{
+    outFrame = -1;
+    counter += deltaTime * frameRate;
+    if (counter > float(i) && counter < float(frameCount))
+    {
+        outFrame = i;
+        ++i;
+    }
+    if (counter < float(frameCount))
+        return false;
+    if (loop)
+    {
+        counter = 0.0f;
+        i = 0;
+    }
+    return true;
+}
+
+int32_t ReincarnationFormIndex(int32_t storedType, bool test, int32_t testNum, size_t formCount)
+{
+    const int32_t type = test ? testNum : storedType;
+    if (type < 1 || size_t(type) > formCount)
+        return -1;
+    return type - 1;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "scripting-api/Application/Debug.h"
+#include "scripting-api/Application/PlayerPrefs.h"
+#include "scripting-api/Math/Quaternion.h"
+#include "scripting-api/Math/Vector.h"
+#include "scripting-api/Object/GameObject.h"
+#include "scripting-api/Transform/Transform.h"
+
+// What the world's scripts share: texts and boxed values for messages, the
+// slot, and messages sent without requiring a receiver.
+namespace WorldScripts
+{
+inline Trellis::ScriptString* Text(const std::string& text)
+{
+    return Trellis::NewString(text.c_str());
+}
+
+inline std::string ToText(Trellis::ScriptString* text)
+{
+    return text != nullptr ? Trellis::StringToUTF8(text) : std::string();
+}
+
+template <class T> Trellis::ScriptObject* Boxed(T value)
+{
+    return Trellis::Box(Trellis::ClassOf<T>(), &value);
+}
+
+inline void Print(const std::string& line)
+{
+    VelkoEngine::Debug::Log(Text(line));
+}
+
+inline void PrintError(const std::string& line)
+{
+    VelkoEngine::Debug::LogError(Text(line));
+}
+
+// The slot of the game being played: the global "saveNum".
+inline int32_t CurrentSlot()
+{
+    return VelkoEngine::PlayerPrefs::GetInt(Text("saveNum"));
+}
+
+inline void Broadcast(VelkoEngine::GameObject* target, const char* message, Trellis::ScriptObject* argument = nullptr)
+{
+    if (VelkoEngine::Object::op_Implicit(target))
+        target->BroadcastMessage(Text(message), argument, VelkoEngine::SendMessageOptions::DontRequireReceiver);
+}
+
+inline void Send(VelkoEngine::GameObject* target, const char* message, Trellis::ScriptObject* argument = nullptr)
+{
+    if (VelkoEngine::Object::op_Implicit(target))
+        target->SendMessage(Text(message), argument, VelkoEngine::SendMessageOptions::DontRequireReceiver);
+}
+
+inline VelkoEngine::GameObject* Find(const char* path)
+{
+    return VelkoEngine::GameObject::Find(Text(path));
+}
+
+inline std::string NameOf(VelkoEngine::Object* object)
+{
+    return VelkoEngine::Object::op_Implicit(object) ? ToText(object->get_name()) : std::string();
+}
+
+// A new copy of `prefab` at `position`, unrotated; null when the prefab is
+// missing.
+inline VelkoEngine::GameObject* InstantiateAt(VelkoEngine::GameObject* prefab, const VelkoEngine::Vector3& position)
+{
+    if (!VelkoEngine::Object::op_Implicit(prefab))
+        return nullptr;
+    return static_cast<VelkoEngine::GameObject*>(VelkoEngine::Object::Instantiate(prefab, position, VelkoEngine::Quaternion::identity()));
+}
+} // namespace WorldScripts

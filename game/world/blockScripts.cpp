@@ -1,0 +1,296 @@
+// The block chain at run time: each block knows its number and keeps the
+// chain three blocks around the player; the player's location tells the
+// block it stands on; a block fills its markers with content by chance.
+#include "game/GameScripts.h"
+#include "game/world/WorldGenerator.h"
+#include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Math/Random.h"
+
+namespace
+{
+using namespace WorldScripts;
+using VelkoEngine::GameObject;
+using VelkoEngine::Object;
+using VelkoEngine::PlayerPrefs;
+using VelkoEngine::Transform;
+using VelkoEngine::Vector3;
+using GameObjectArray = Trellis::ScriptArrayOf<GameObject*>;
+
+int32_t PlayerBlock(int32_t slot)
+{
+    return PlayerPrefs::GetInt(Text(SlotKey("playerBlock", slot)));
+}
+
+struct blockId : VelkoEngine::TrellisBehaviour
+{
+    int32_t blockId = 0;
+    GameObject* generator = nullptr;
+    int32_t playerBlockId = 0;
+    int32_t clientId = 0;
+    int32_t saveNum = 0;
+
+    void Awake()
+    {
+        generator = Find("Generators/MainTerrain");
+        saveNum = CurrentSlot();
+    }
+
+    void receiveId(int32_t id) { blockId = id; }
+
+    void checkId()
+    {
+        const int32_t player = PlayerBlock(saveNum);
+        const BlockRequest request = RequestOnEnter(player, blockId);
+        if (request.kind == BlockRequest::kNone)
+            return;
+        Broadcast(generator, request.kind == BlockRequest::kAhead ? "checkBlock" : "checkPreviousBlock", Boxed<int32_t>(request.number));
+        PlayerPrefs::SetInt(Text(SlotKey("playerBlock", saveNum)), blockId);
+        if (Transform* parent = get_transform()->parent(); Object::op_Implicit(parent))
+            Broadcast(parent->get_gameObject(), "checkForDestroy");
+    }
+
+    void checkForDestroy()
+    {
+        if (!IsFarBlock(PlayerBlock(saveNum), blockId))
+            return;
+        Broadcast(generator, "removeBlockId", Boxed<int32_t>(blockId));
+        Object::Destroy(get_gameObject());
+    }
+
+    void returnId(GameObject* other) { Send(other, "receiveId", Boxed<int32_t>(blockId)); }
+    void returnBabyId(GameObject* other) { Send(other, "setDeathId", Boxed<int32_t>(blockId)); }
+
+    void returnMatchId(int32_t tempId)
+    {
+        if (tempId == blockId)
+            Broadcast(Find("Generators"), "matchedId", Boxed<Vector3>(get_transform()->position()));
+    }
+};
+
+const GameScript<blockId> s_BlockId("blockId",
+                                    [](auto& c)
+                                    {
+                                        c.Field("blockId", &blockId::blockId);
+                                        c.template Method<&blockId::receiveId>("receiveId");
+                                        c.template Method<&blockId::checkId>("checkId");
+                                        c.template Method<&blockId::checkForDestroy>("checkForDestroy");
+                                        c.template Method<&blockId::returnId>("returnId");
+                                        c.template Method<&blockId::returnBabyId>("returnBabyId");
+                                        c.template Method<&blockId::returnMatchId>("returnMatchId");
+                                    });
+
+// The block of "Terrain" whose span, "Start Point" to "End Point", holds x.
+// Stands in for the ray down to the ground until scripts can cast one.
+GameObject* BlockUnder(GameObject* terrain, float x)
+{
+    if (!Object::op_Implicit(terrain))
+        return nullptr;
+    Transform* blocks = terrain->get_transform();
+    for (int32_t i = 0; i < blocks->childCount(); ++i)
+    {
+        Transform* block = blocks->GetChild(i);
+        Transform* start = block->Find(Text("Start Point"));
+        Transform* end = block->Find(Text("End Point"));
+        if (Object::op_Implicit(start) && Object::op_Implicit(end) && start->position().x <= x && x < end->position().x)
+            return block->get_gameObject();
+    }
+    return nullptr;
+}
+
+struct playerLocation : VelkoEngine::TrellisBehaviour
+{
+    GameObject* generator = nullptr;
+    GameObject* terrain = nullptr;
+    float counter = 0.0f;
+    bool isDead = false;
+    int32_t saveNum = 0;
+    bool checkedDist = false;
+
+    void Start()
+    {
+        saveNum = CurrentSlot();
+        generator = Find("Generators/MainTerrain");
+        terrain = Find("Terrain");
+        const bool normal = PlayerPrefs::GetInt(Text(SlotKey("gameMode", saveNum))) == 1;
+        const float x = PlayerPrefs::GetFloat(Text(SlotKey(normal ? "saveX" : "playerX", saveNum)));
+        const float y = PlayerPrefs::GetFloat(Text(SlotKey(normal ? "saveY" : "playerY", saveNum)));
+        if (x != 0.0f)
+            get_transform()->set_position(Vector3(x, y + 1.0f, 0.5f));
+    }
+
+    void Update()
+    {
+        counter += VelkoEngine::Time::deltaTime();
+        if (counter <= 0.1f || isDead)
+            return;
+        const Vector3 position = get_transform()->position();
+        Send(BlockUnder(terrain, position.x), "checkId");
+        PlayerPrefs::SetFloat(Text(SlotKey("playerX", saveNum)), position.x);
+        PlayerPrefs::SetFloat(Text(SlotKey("playerY", saveNum)), position.y);
+        if (position.x > 50020.0f && !checkedDist)
+        {
+            checkedDist = true;
+            checkDistAchieve();
+        }
+        counter = 0.0f;
+    }
+
+    void checkDistAchieve()
+    {
+        if (PlayerPrefs::GetInt(Text("longJohnSilver")) != 0)
+            return;
+        GameObject* achievements = Find("achievementManager");
+        if (Object::op_Implicit(achievements))
+            achievements->SendMessage(Text("completedAchievement"), Text("longJohnSilver"),
+                                      VelkoEngine::SendMessageOptions::RequireReceiver);
+        PlayerPrefs::SetInt(Text("longJohnSilver"), 1);
+    }
+
+    void died()
+    {
+        isDead = true;
+        set_enabled(false);
+    }
+};
+
+const GameScript<playerLocation> s_PlayerLocation("playerLocation",
+                                                  [](auto& c)
+                                                  {
+                                                      c.Field("counter", &playerLocation::counter);
+                                                      c.Field("isDead", &playerLocation::isDead);
+                                                      c.template Method<&playerLocation::died>("died");
+                                                  });
+
+struct contentSpawner : VelkoEngine::TrellisBehaviour
+{
+    float foodChance = 25.0f;
+    GameObjectArray* food = nullptr;
+    float food2Chance = 25.0f;
+    GameObjectArray* food2 = nullptr;
+    float enemyChance = 50.0f;
+    GameObjectArray* enemies = nullptr;
+    float enemy2Chance = 50.0f;
+    GameObjectArray* enemies2 = nullptr;
+    float containerChance = 50.0f;
+    GameObjectArray* lootContainers = nullptr;
+    float yieldTime = 0.025f;
+    bool sendUsedMessages = false;
+
+    // The candidates and chance of a marker by its name; none for others.
+    GameObjectArray* CandidatesFor(Trellis::ScriptString* name, float& outChance)
+    {
+        const std::string marker = ToText(name);
+        const struct
+        {
+            const char* name;
+            GameObjectArray* candidates;
+            float chance;
+        } kinds[] = {{"Food", food, foodChance},
+                     {"Food2", food2, food2Chance},
+                     {"Enemy", enemies, enemyChance},
+                     {"Enemy2", enemies2, enemy2Chance},
+                     {"LootContainer", lootContainers, containerChance}};
+        for (const auto& kind : kinds)
+        {
+            if (marker == kind.name)
+            {
+                outChance = kind.chance;
+                return kind.candidates;
+            }
+        }
+        return nullptr;
+    }
+
+    ScriptEnumerator* Start()
+    {
+        Transform* self = get_transform();
+        // Only the spawner's own children are markers; the walk visits the
+        // children as they stand, so a marker's own content is not walked.
+        const int32_t count = self->childCount();
+        for (int32_t i = 0; i < count && i < self->childCount(); ++i)
+        {
+            Transform* marker = self->GetChild(i);
+            float chance = 0.0f;
+            GameObjectArray* candidates = CandidatesFor(marker->get_name(), chance);
+            if (candidates == nullptr || candidates->Length() == 0)
+                continue;
+            if (VelkoEngine::Random::Range(0.0f, 100.0f) < chance)
+            {
+                const int32_t pick = VelkoEngine::Random::Range(0, static_cast<int32_t>(candidates->Length()));
+                GameObject* made = InstantiateAt(candidates->Data()[pick], marker->position());
+                if (made != nullptr && sendUsedMessages)
+                    Broadcast(made, "alreadyUsed");
+            }
+            marker->get_gameObject()->SetActive(false);
+            co_yield VelkoEngine::WaitForSeconds::New(yieldTime);
+        }
+    }
+
+    void alreadyUsed() { sendUsedMessages = true; }
+};
+
+const GameScript<contentSpawner> s_ContentSpawner("contentSpawner",
+                                                  [](auto& c)
+                                                  {
+                                                      c.Field("foodChance", &contentSpawner::foodChance);
+                                                      c.Field("food", &contentSpawner::food);
+                                                      c.Field("food2Chance", &contentSpawner::food2Chance);
+                                                      c.Field("food2", &contentSpawner::food2);
+                                                      c.Field("enemyChance", &contentSpawner::enemyChance);
+                                                      c.Field("enemies", &contentSpawner::enemies);
+                                                      c.Field("enemy2Chance", &contentSpawner::enemy2Chance);
+                                                      c.Field("enemies2", &contentSpawner::enemies2);
+                                                      c.Field("containerChance", &contentSpawner::containerChance);
+                                                      c.Field("lootContainers", &contentSpawner::lootContainers);
+                                                      c.Field("yieldTime", &contentSpawner::yieldTime);
+                                                      c.Field("sendUsedMessages", &contentSpawner::sendUsedMessages);
+                                                      c.template Method<&contentSpawner::alreadyUsed>("alreadyUsed");
+                                                  });
+
+// Hides two pieces of the starting area's scenery once the player has
+// passed it, and shows them again when the player comes back.
+struct firstTerrain : VelkoEngine::TrellisBehaviour
+{
+    GameObject* first = nullptr;
+    GameObject* second = nullptr;
+    GameObject* player = nullptr;
+    float checkCounter = 4.75f;
+    bool isActive = true;
+
+    void Start() { player = GameObject::FindGameObjectWithTag(Text("Player")); }
+
+    void Update()
+    {
+        checkCounter += VelkoEngine::Time::deltaTime();
+        if (checkCounter <= 5.0f)
+            return;
+        checkCounter = 0.0f;
+        if (!Object::op_Implicit(player))
+            return;
+        const float playerX = player->get_transform()->position().x;
+        const float ownX = get_transform()->position().x;
+        if (playerX > ownX && isActive)
+            Show(false);
+        else if (playerX < ownX && !isActive)
+            Show(true);
+    }
+
+    void Show(bool shown)
+    {
+        for (GameObject* piece : {first, second})
+        {
+            if (Object::op_Implicit(piece))
+                piece->SetActive(shown);
+        }
+        isActive = shown;
+    }
+};
+
+const GameScript<firstTerrain> s_FirstTerrain("firstTerrain",
+                                              [](auto& c)
+                                              {
+                                                  c.Field("first", &firstTerrain::first);
+                                                  c.Field("second", &firstTerrain::second);
+                                              });
+} // namespace

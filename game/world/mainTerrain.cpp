@@ -1,0 +1,278 @@
+// The world generator on "Generators/MainTerrain": makes the blocks the
+// generator's choices name, chains them marker to marker under "Terrain",
+// records them in the world text and brings stored blocks back.
+#include "game/GameScripts.h"
+#include "game/world/WorldGenerator.h"
+#include "game/world/WorldScriptSupport.h"
+#include "game/world/WorldText.h"
+#include "scripting-api/Application/Application.h"
+
+namespace
+{
+using namespace WorldScripts;
+using VelkoEngine::GameObject;
+using VelkoEngine::Object;
+using VelkoEngine::Transform;
+using VelkoEngine::Vector3;
+using GameObjectArray = Trellis::ScriptArrayOf<GameObject*>;
+
+bool IsTrainBlock(const std::string& name)
+{
+    return name == "desert-uncommon-large06train(Clone)" || name == "desert-uncommon-large07train(Clone)";
+}
+
+struct mainTerrain : VelkoEngine::TrellisBehaviour
+{
+    GameObject* testBlock = nullptr;
+    bool useOrchard = true;
+    bool useCliff = false;
+    bool useSwamp = false;
+    bool useCave = false;
+    bool useSnow = false;
+    bool useDesert = false;
+    bool useJungle = false;
+    int32_t biomeCount = 8;
+    GameObjectArray* orchardTerrain = nullptr;
+    GameObjectArray* cliffTerrain = nullptr;
+    GameObjectArray* swampTerrain = nullptr;
+    GameObjectArray* caveTerrain = nullptr;
+    GameObjectArray* snowTerrain = nullptr;
+    GameObjectArray* desertTerrain = nullptr;
+    GameObjectArray* jungleTerrain = nullptr;
+    GameObject* terrain = nullptr;
+    bool isMultiplayer = false;
+
+    // The choices and counters; made on first need, as messages may come
+    // before Start.
+    WorldGenerator* m_Generator = nullptr;
+
+    GameObjectArray* List(int biome)
+    {
+        GameObjectArray* const lists[kBiomeCount] = {orchardTerrain, cliffTerrain,  swampTerrain, caveTerrain,
+                                                     snowTerrain,    desertTerrain, jungleTerrain};
+        return lists[biome];
+    }
+
+    GameObject* Prefab(int biome, int index)
+    {
+        GameObjectArray* list = List(biome);
+        return list != nullptr && index >= 0 && size_t(index) < list->Length() ? list->Data()[index] : nullptr;
+    }
+
+    WorldGenerator& Generator()
+    {
+        if (m_Generator == nullptr)
+        {
+            std::array<std::vector<std::string>, kBiomeCount> names;
+            for (int biome = 0; biome < kBiomeCount; ++biome)
+            {
+                if (GameObjectArray* list = List(biome))
+                {
+                    for (size_t i = 0; i < list->Length(); ++i)
+                        names[biome].push_back(NameOf(list->Data()[i]));
+                }
+            }
+            m_Generator = new WorldGenerator(std::move(names), GetScriptPreferences(), GetScriptRandom(),
+                                             [](const std::string& line) { Print(line); });
+        }
+        return *m_Generator;
+    }
+
+    void Start()
+    {
+        WorldGenerator& generator = Generator();
+        generator.use = {useOrchard, useCliff, useSwamp, useCave, useSnow, useDesert, useJungle};
+        generator.biomeCount = biomeCount;
+        generator.isMultiplayer = isMultiplayer;
+        generator.Start();
+        biomeCount = generator.biomeCount;
+    }
+
+    void Update()
+    {
+        WorldGenerator& generator = Generator();
+        generator.biomeCount = biomeCount;
+        generator.Update();
+        biomeCount = generator.biomeCount;
+    }
+
+    void OnDestroy()
+    {
+        delete m_Generator;
+        m_Generator = nullptr;
+    }
+
+    // Where the marker `name` of `block` sits from the block's root; a
+    // block without it is a content fault, reported, and counts as zero.
+    Transform* Marker(GameObject* block, const char* name)
+    {
+        Transform* marker = block->get_transform()->Find(Text(name));
+        if (!Object::op_Implicit(marker))
+            PrintError("The block " + NameOf(block) + " has no \"" + name + "\" marker.");
+        return Object::op_Implicit(marker) ? marker : nullptr;
+    }
+
+    void spawnNewBlock(int32_t withId)
+    {
+        WorldGenerator& generator = Generator();
+        const WorldPoint end = generator.LastEndPosition();
+        const Vector3 at(end.x, end.y, end.z);
+        if (Object::op_Implicit(testBlock))
+        {
+            GameObject* block = InstantiateAt(testBlock, at);
+            testBlock = nullptr;
+            Place(block, withId, false);
+            return;
+        }
+        generator.biomeCount = biomeCount;
+        const std::vector<int> made = generator.ChooseNextBlock();
+        biomeCount = generator.biomeCount;
+        for (size_t i = 0; i < made.size(); ++i)
+        {
+            GameObject* block = InstantiateAt(Prefab(generator.CurrentBiomeIndex(), made[i]), at);
+            if (block == nullptr)
+                continue;
+            if (i + 1 == made.size())
+            {
+                Place(block, withId, true);
+                continue;
+            }
+            // Further exit blocks belong to the same place: they join the
+            // terrain with its number, so they go when it goes.
+            if (Object::op_Implicit(terrain))
+                block->get_transform()->set_parent(terrain->get_transform());
+            Broadcast(block, "receiveId", Boxed<int32_t>(withId));
+        }
+    }
+
+    void Place(GameObject* block, int32_t withId, bool counted)
+    {
+        if (block == nullptr)
+            return;
+        WorldGenerator& generator = Generator();
+        if (counted)
+            generator.MarkUsed(withId);
+        Transform* transform = block->get_transform();
+        if (Object::op_Implicit(terrain))
+            transform->set_parent(terrain->get_transform());
+        Broadcast(block, "receiveId", Boxed<int32_t>(withId));
+
+        WorldPoint startLocal;
+        if (Transform* start = Marker(block, "Start Point"))
+        {
+            const Vector3 local = start->localPosition();
+            startLocal = WorldPoint{local.x, local.y, local.z};
+        }
+        const WorldPoint root = generator.PlaceBlock(startLocal);
+        transform->set_position(Vector3(root.x, root.y, 0.0f));
+
+        Vector3 endPoint = transform->position();
+        if (Transform* endMarker = Marker(block, "End Point"))
+            endPoint = endMarker->position();
+        generator.SetLastEndPosition(WorldPoint{endPoint.x, endPoint.y, endPoint.z});
+        if (counted)
+            Broadcast(get_gameObject(), "replaceLastPos", Boxed<Vector3>(endPoint));
+
+        const Vector3 position = transform->position();
+        const WorldBlockEntry entry{withId, NameOf(block), position.x, position.y, position.z};
+        Broadcast(get_gameObject(), "CreateXML", Text(FormatBlockEntry(entry)));
+    }
+
+    ScriptEnumerator* loadBlock(Trellis::ScriptString* blockInfo)
+    {
+        // Only plain values live across the wait.
+        int biome = -1, index = -1;
+        int32_t number = 0;
+        Vector3 at;
+        {
+            WorldBlockEntry entry;
+            std::string reason;
+            const std::string line = ToText(blockInfo);
+            if (!ParseBlockEntry(line, entry, reason))
+            {
+                PrintError("A stored block is malformed (" + reason + "); it is skipped: " + line);
+                co_return;
+            }
+            if (!Generator().FindPrefab(entry.PrefabName(), biome, index))
+            {
+                Print("NO BLOCK WAS FOUND WHEN LOOKING TO LOAD A NEW BLOCK");
+                co_return;
+            }
+            number = entry.number;
+            at = Vector3(entry.x, entry.y, entry.z);
+        }
+        if (Generator().IsUsed(number))
+            co_return;
+        Generator().MarkUsed(number);
+        GameObject* block = InstantiateAt(Prefab(biome, index), at);
+        if (block == nullptr)
+            co_return;
+        if (Object::op_Implicit(terrain))
+            block->get_transform()->set_parent(terrain->get_transform());
+        Broadcast(block, "receiveId", Boxed<int32_t>(number));
+        co_yield VelkoEngine::WaitForSeconds::New(0.1f);
+        Broadcast(block, "alreadyUsed");
+        const int32_t playerBlock = VelkoEngine::PlayerPrefs::GetInt(Text(SlotKey("playerBlock", CurrentSlot())));
+        if (number == playerBlock && IsTrainBlock(NameOf(block)))
+            repositionPlayer();
+    }
+
+    void removeBlockId(int32_t theId) { Generator().RemoveBlockId(theId); }
+
+    void receiveLastEndPosition(Vector3 tempPos) { Generator().ReceiveLastEndPosition(WorldPoint{tempPos.x, tempPos.y, tempPos.z}); }
+
+    void repositionPlayer()
+    {
+        if (Object::op_Implicit(terrain))
+            Broadcast(terrain, "returnMatchId",
+                      Boxed<int32_t>(VelkoEngine::PlayerPrefs::GetInt(Text(SlotKey("playerBlock", CurrentSlot())))));
+    }
+
+    void matchedId(Vector3 pos)
+    {
+        GameObject* player = GameObject::FindGameObjectWithTag(Text("Player"));
+        if (Object::op_Implicit(player))
+            player->get_transform()->set_position(Vector3(pos.x + 2.0f, pos.y + 6.0f, pos.z));
+    }
+
+    void deleteGame()
+    {
+        const int32_t slot = CurrentSlot();
+        std::string error;
+        const std::string folder = ToText(VelkoEngine::Application::persistentDataPath());
+        if (!WriteWorldFile(WorldFilePath(folder, slot), NewWorldText(NewWorldKind::kSlotReset), error))
+            PrintError("The world of slot " + std::to_string(slot) + " could not be reset: " + error);
+        ResetSlotKeys(GetScriptPreferences(), slot);
+    }
+};
+
+const GameScript<mainTerrain> s_MainTerrain("mainTerrain",
+                                            [](auto& c)
+                                            {
+                                                c.Field("testBlock", &mainTerrain::testBlock);
+                                                c.Field("useOrchard", &mainTerrain::useOrchard);
+                                                c.Field("useCliff", &mainTerrain::useCliff);
+                                                c.Field("useSwamp", &mainTerrain::useSwamp);
+                                                c.Field("useCave", &mainTerrain::useCave);
+                                                c.Field("useSnow", &mainTerrain::useSnow);
+                                                c.Field("useDesert", &mainTerrain::useDesert);
+                                                c.Field("useJungle", &mainTerrain::useJungle);
+                                                c.Field("biomeCount", &mainTerrain::biomeCount);
+                                                c.Field("orchardTerrain", &mainTerrain::orchardTerrain);
+                                                c.Field("cliffTerrain", &mainTerrain::cliffTerrain);
+                                                c.Field("swampTerrain", &mainTerrain::swampTerrain);
+                                                c.Field("caveTerrain", &mainTerrain::caveTerrain);
+                                                c.Field("snowTerrain", &mainTerrain::snowTerrain);
+                                                c.Field("desertTerrain", &mainTerrain::desertTerrain);
+                                                c.Field("jungleTerrain", &mainTerrain::jungleTerrain);
+                                                c.Field("terrain", &mainTerrain::terrain);
+                                                c.Field("isMultiplayer", &mainTerrain::isMultiplayer);
+                                                c.template Method<&mainTerrain::spawnNewBlock>("spawnNewBlock");
+                                                c.template Method<&mainTerrain::loadBlock>("loadBlock");
+                                                c.template Method<&mainTerrain::removeBlockId>("removeBlockId");
+                                                c.template Method<&mainTerrain::receiveLastEndPosition>("receiveLastEndPosition");
+                                                c.template Method<&mainTerrain::repositionPlayer>("repositionPlayer");
+                                                c.template Method<&mainTerrain::matchedId>("matchedId");
+                                                c.template Method<&mainTerrain::deleteGame>("deleteGame");
+                                            });
+} // namespace

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "Platform/AudioKit/AudioKit.h"
+
+using namespace AudioKit;
+
+namespace
+{
+std::vector<float> MakeSine(float frequency, int rate, int frames, float amplitude = 0.5f)
+{
+    std::vector<float> samples(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+        samples[size_t(i)] = amplitude * std::sin(2.0f * 3.14159265f * frequency * float(i) / float(rate));
+    return samples;
+}
+
+float Rms(const std::vector<float>& stereo, size_t from = 0)
+{
+    double sum = 0.0;
+    size_t n = 0;
+    for (size_t i = from * 2; i < stereo.size(); i += 2, ++n)
+        sum += double(stereo[i]) * stereo[i];
+    return n == 0 ? 0.0f : float(std::sqrt(sum / double(n)));
+}
+
+// Frequency from the count of rising zero crossings of the left channel.
+float MeasuredFrequency(const std::vector<float>& stereo)
+{
+    int crossings = 0;
+    for (size_t i = 2; i < stereo.size(); i += 2)
+        if (stereo[i - 2] < 0.0f && stereo[i] >= 0.0f)
+            ++crossings;
+    return float(crossings) * float(kOutputRate) / float(stereo.size() / 2);
+}
+
+struct ManualKit
+{
+    System system;
+    ManualKit() { EXPECT_EQ(kOK, system.init(OutputType::kManual)); }
+
+    Sound* SineSound(float frequency, int rate, int frames, uint32_t mode = kModeLoopNormal)
+    {
+        std::vector<float> sine = MakeSine(frequency, rate, frames);
+        std::vector<uint8_t> wav = EncodeWav16(sine.data(), frames, 1, rate);
+        CreateSoundInfo info;
+        info.memory = wav.data();
+        info.memoryLength = wav.size();
+        Sound* sound = nullptr;
+        EXPECT_EQ(kOK, system.createSound("sine", mode, &info, &sound));
+        return sound;
+    }
+
+    std::vector<float> Render(int frames)
+    {
+        std::vector<float> out(size_t(frames) * 2);
+        system.update();
+        EXPECT_EQ(kOK, system.Pump(out.data(), frames));
+        return out;
+    }
+};
+} // namespace
+
+TEST(AudioKitDecode, WavRoundTripsAndRefusesBadHeaders)
+{
+    std::vector<float> sine = MakeSine(440.0f, 22050, 2205);
+    std::vector<uint8_t> wav = EncodeWav16(sine.data(), 2205, 1, 22050);
+    DecodedAudio decoded;
+    ASSERT_EQ(kOK, DecodeWav(wav.data(), wav.size(), decoded));
+    EXPECT_EQ(1, decoded.channels);
+    EXPECT_EQ(22050, decoded.frequency);
+    EXPECT_EQ(2205, decoded.frames);
+    EXPECT_NEAR(sine[100], decoded.samples[100], 1.0f / 16384.0f);
+
+    // A sample rate of 0 must not reach any duration computation.
+    std::vector<uint8_t> zeroRate = wav;
+    zeroRate[24] = zeroRate[25] = zeroRate[26] = zeroRate[27] = 0;
+    EXPECT_EQ(kErrFormat, DecodeWav(zeroRate.data(), zeroRate.size(), decoded));
+    // Data cut short of its declared size is an error, not a shorter sound.
+    std::vector<uint8_t> truncated(wav.begin(), wav.end() - 100);
+    EXPECT_EQ(kErrFileEOF, DecodeWav(truncated.data(), truncated.size(), decoded));
+    std::vector<uint8_t> garbage(64, 0x55);
+    EXPECT_EQ(kErrFormat, DecodeAudio(garbage.data(), garbage.size(), decoded));
+}
+
+TEST(AudioKitDecode, OggDecodesAndCorruptOrTruncatedStreamsFail)
+{
+    std::vector<float> sine = MakeSine(440.0f, 48000, 48000);
+    std::vector<uint8_t> ogg = EncodeOgg(sine.data(), 48000, 1, 48000, 0.4f);
+    ASSERT_GT(ogg.size(), 1000u);
+    DecodedAudio decoded;
+    ASSERT_EQ(kOK, DecodeOgg(ogg.data(), ogg.size(), decoded));
+    EXPECT_EQ(48000, decoded.frames);
+    EXPECT_EQ(48000, decoded.frequency);
+    double sum = 0.0;
+    for (float v : decoded.samples)
+        sum += double(v) * v;
+    EXPECT_NEAR(0.5 / std::sqrt(2.0), std::sqrt(sum / decoded.samples.size()), 0.02);
+
+    std::vector<uint8_t> corrupt = ogg;
+    for (size_t i = 0; i < 200 && i < corrupt.size(); ++i)
+        corrupt[i] ^= 0xA5;
+    EXPECT_NE(kOK, DecodeAudio(corrupt.data(), corrupt.size(), decoded));
+    std::vector<uint8_t> headersOnly(ogg.begin(), ogg.begin() + 64);
+    EXPECT_NE(kOK, DecodeOgg(headersOnly.data(), headersOnly.size(), decoded));
+    std::vector<uint8_t> damagedBody = ogg;
+    for (size_t i = ogg.size() / 2; i < ogg.size() / 2 + 300; ++i)
+        damagedBody[i] = 0;
+    Result result = DecodeOgg(damagedBody.data(), damagedBody.size(), decoded);
+    if (result == kOK)
+    {
+        EXPECT_LE(decoded.frames, 48000);
+    }
+}
+
+TEST(AudioKitMixer, ManualPumpPlaysALoopingSineAtItsPitch)
+{
+    ManualKit kit;
+    Sound* sound = kit.SineSound(1000.0f, 24000, 2400);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kOK, kit.system.playSound(sound, false, &channel));
+    std::vector<float> out = kit.Render(kOutputRate / 2);
+    EXPECT_NEAR(0.5f / std::sqrt(2.0f), Rms(out), 0.02f);
+    EXPECT_NEAR(1000.0f, MeasuredFrequency(out), 10.0f);
+
+    // Pitch by resampling: twice the frequency plays an octave higher.
+    channel->setFrequency(48000.0f);
+    out = kit.Render(kOutputRate / 2);
+    EXPECT_NEAR(2000.0f, MeasuredFrequency(out), 20.0f);
+    uint64_t clock = 0;
+    kit.system.getDSPClock(&clock);
+    EXPECT_EQ(uint64_t(kOutputRate), clock);
+}
+
+TEST(AudioKitMixer, ANonLoopingSoundEndsAndItsCallbackRunsAtTheNextUpdate)
+{
+    ManualKit kit;
+    Sound* sound = kit.SineSound(500.0f, 48000, 4800, kModeLoopOff);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kOK, kit.system.playSound(sound, false, &channel));
+    static int s_EndCount = 0;
+    s_EndCount = 0;
+    channel->setCallback([](Channel*, void*) -> Result {
+        ++s_EndCount;
+        return kOK;
+    });
+    kit.Render(9600);
+    EXPECT_EQ(0, s_EndCount);
+    kit.system.update();
+    EXPECT_EQ(1, s_EndCount);
+    EXPECT_EQ(0, kit.system.getNumPlayingChannels());
+}
+
+TEST(AudioKitMixer, LowPassUnitInAGroupCutsAHighTone)
+{
+    ManualKit kit;
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(kOK, kit.system.createChannelGroup("filtered", &group));
+    DSP* lowPass = nullptr;
+    ASSERT_EQ(kOK, kit.system.createDSPByType(DSPType::kLowPass, &lowPass));
+    lowPass->setParameter(0, 500.0f);
+    group->addDSP(lowPass);
+    Sound* low = kit.SineSound(200.0f, 48000, 4800);
+    Sound* high = kit.SineSound(6000.0f, 48000, 4800);
+    Channel* channel = nullptr;
+    kit.system.playSound(low, false, &channel);
+    channel->setChannelGroup(group);
+    std::vector<float> out = kit.Render(24000);
+    EXPECT_NEAR(0.35f, Rms(out, 4800), 0.04f);
+    EXPECT_NEAR(200.0f, MeasuredFrequency(out), 6.0f);
+    channel->stop();
+    kit.system.playSound(high, false, &channel);
+    channel->setChannelGroup(group);
+    out = kit.Render(24000);
+    EXPECT_LT(Rms(out, 4800), 0.01f);
+
+    // Bypassed, the unit passes the tone through.
+    lowPass->setBypass(true);
+    out = kit.Render(24000);
+    EXPECT_NEAR(0.35f, Rms(out, 4800), 0.04f);
+    EXPECT_NEAR(6000.0f, MeasuredFrequency(out), 60.0f);
+}
+
+TEST(AudioKitMixer, GroupVolumePauseAndDelayedStart)
+{
+    ManualKit kit;
+    ChannelGroup* group = nullptr;
+    kit.system.createChannelGroup("g", &group);
+    Sound* sound = kit.SineSound(1000.0f, 48000, 4800);
+    Channel* channel = nullptr;
+    kit.system.playSound(sound, true, &channel);
+    channel->setChannelGroup(group);
+    EXPECT_EQ(0.0f, Rms(kit.Render(4800)));
+    channel->setPaused(false);
+    group->setVolume(0.5f);
+    EXPECT_NEAR(0.177f, Rms(kit.Render(4800)), 0.01f);
+    group->setPaused(true);
+    EXPECT_EQ(0.0f, Rms(kit.Render(4800)));
+    group->setPaused(false);
+    uint64_t clock = 0;
+    kit.system.getDSPClock(&clock);
+    channel->setDelayStart(clock + 2400);
+    std::vector<float> out = kit.Render(4800);
+    std::vector<float> head(out.begin(), out.begin() + 4800);
+    EXPECT_EQ(0.0f, Rms(head));
+    EXPECT_GT(Rms(out, 2400), 0.1f);
+}
+
+TEST(AudioKitMixer, ThreeDVoicesAttenuatePanAndShiftPitchWithDoppler)
+{
+    ManualKit kit;
+    Sound* sound = kit.SineSound(1000.0f, 48000, 4800, kModeLoopNormal | kMode3D);
+    Channel* channel = nullptr;
+    kit.system.playSound(sound, false, &channel);
+    Vector forward{0, 0, 1}, up{0, 1, 0}, origin{};
+    kit.system.set3DListenerAttributes(&origin, &origin, &forward, &up);
+    Vector near{0, 0, 1}, far{0, 0, 4};
+    channel->set3DAttributes(&near, nullptr);
+    float nearRms = Rms(kit.Render(4800));
+    channel->set3DAttributes(&far, nullptr);
+    float farRms = Rms(kit.Render(4800));
+    EXPECT_NEAR(0.25f, farRms / nearRms, 0.02f);
+
+    // A voice on the right is heard in the right ear only.
+    Vector right{3, 0, 0};
+    channel->set3DAttributes(&right, nullptr);
+    std::vector<float> out = kit.Render(4800);
+    double leftSum = 0, rightSum = 0;
+    for (size_t i = 0; i < out.size(); i += 2)
+    {
+        leftSum += std::fabs(out[i]);
+        rightSum += std::fabs(out[i + 1]);
+    }
+    EXPECT_LT(leftSum, rightSum * 0.05);
+
+    // Coming closer at a tenth of the speed of sound raises the pitch.
+    Vector approaching{0, 0, -34.0f};
+    channel->set3DAttributes(&far, &approaching);
+    out = kit.Render(24000);
+    EXPECT_NEAR(1000.0f * 340.0f / (340.0f - 34.0f), MeasuredFrequency(out), 15.0f);
+
+    // Facing away beyond the cone's outside angle: the outside volume.
+    Vector still{};
+    Vector away{0, 0, 1};
+    channel->set3DAttributes(&far, &still);
+    channel->set3DConeSettings(90.0f, 180.0f, 0.2f);
+    channel->set3DConeOrientation(&away);
+    float awayRms = Rms(kit.Render(4800));
+    Vector facing{0, 0, -1};
+    channel->set3DConeOrientation(&facing);
+    float facingRms = Rms(kit.Render(4800));
+    EXPECT_NEAR(0.2f, awayRms / facingRms, 0.02f);
+}
+
+TEST(AudioKitFiles, SoundsOutsideTheFileRootAreRefused)
+{
+    const std::string folder = testing::TempDir() + "audiokit_root";
+    std::string command = "mkdir -p " + folder;
+    ASSERT_EQ(0, std::system(command.c_str()));
+    std::vector<float> sine = MakeSine(440.0f, 48000, 480);
+    std::vector<uint8_t> wav = EncodeWav16(sine.data(), 480, 1, 48000);
+    std::ofstream(folder + "/tone.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    std::ofstream(testing::TempDir() + "outside.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    System system;
+    system.init(OutputType::kManual);
+    system.setFileRoot(folder);
+    Sound* sound = nullptr;
+    EXPECT_EQ(kOK, system.createSound("tone.wav", 0, nullptr, &sound));
+    EXPECT_EQ(kErrFileNotFound, system.createSound("../outside.wav", 0, nullptr, &sound));
+    EXPECT_EQ(kErrFileNotFound, system.createSound(testing::TempDir() + "outside.wav", 0, nullptr, &sound));
+    EXPECT_EQ(kErrFileNotFound, system.createSound("missing.wav", 0, nullptr, &sound));
+    CreateSoundInfo beyond;
+    beyond.fileOffset = 10;
+    beyond.length = wav.size();
+    EXPECT_EQ(kErrFileEOF, system.createSound("tone.wav", 0, &beyond, &sound));
+}
+
+TEST(AudioKitOutput, WavFileOutputWritesWhatWasMixedInRealTime)
+{
+    const std::string path = testing::TempDir() + "audiokit_out.wav";
+    {
+        System system;
+        ASSERT_EQ(kOK, system.init(OutputType::kWavFile, path));
+        std::vector<float> sine = MakeSine(440.0f, 48000, 4800);
+        std::vector<uint8_t> wav = EncodeWav16(sine.data(), 4800, 1, 48000);
+        CreateSoundInfo info;
+        info.memory = wav.data();
+        info.memoryLength = wav.size();
+        Sound* sound = nullptr;
+        ASSERT_EQ(kOK, system.createSound("s", kModeLoopNormal, &info, &sound));
+        Channel* channel = nullptr;
+        system.playSound(sound, false, &channel);
+        for (int i = 0; i < 20; ++i)
+        {
+            system.update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+        system.close();
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    DecodedAudio decoded;
+    ASSERT_EQ(kOK, DecodeWav(bytes.data(), bytes.size(), decoded));
+    EXPECT_EQ(2, decoded.channels);
+    EXPECT_EQ(kOutputRate, decoded.frequency);
+    EXPECT_GT(decoded.frames, kOutputRate / 5);
+    double sum = 0;
+    for (float v : decoded.samples)
+        sum += double(v) * v;
+    EXPECT_NEAR(0.35, std::sqrt(sum / double(decoded.samples.size())), 0.05);
+}

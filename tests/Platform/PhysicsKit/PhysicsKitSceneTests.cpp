@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+using namespace PhysicsKit;
+
+namespace
+{
+Pose At(float x, float y, float z)
+{
+    Pose pose;
+    pose.p = Vector3f(x, y, z);
+    return pose;
+}
+
+struct EventLog : SimulationEventCallback
+{
+    std::vector<std::string> lines;
+    void OnContact(const ContactPairHeader&, const ContactPair* pairs, uint32_t count) override
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const char* what = pairs[i].events == kPairNotifyTouchFound      ? "found"
+                               : pairs[i].events == kPairNotifyTouchPersists ? "persists"
+                                                                             : "lost";
+            // The kit's order of the two shapes is its own: names are sorted.
+            std::string a = static_cast<const char*>(pairs[i].shapes[0]->userData);
+            std::string b = static_cast<const char*>(pairs[i].shapes[1]->userData);
+            if (b < a)
+                std::swap(a, b);
+            lines.push_back(std::string("contact ") + what + " " + a + "-" + b + " points " + std::to_string(pairs[i].points.size()));
+        }
+    }
+    void OnTrigger(const TriggerPair* pairs, uint32_t count) override
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            if (pairs[i].removedShape)
+                lines.push_back("trigger removed"); // the shapes are gone: their addresses are only keys
+            else
+                lines.push_back(std::string("trigger ") + (pairs[i].status == kPairNotifyTouchFound ? "found " : "lost ") +
+                                static_cast<const char*>(pairs[i].triggerShape->userData) + "-" +
+                                static_cast<const char*>(pairs[i].otherShape->userData));
+    }
+    bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    size_t Count(const std::string& prefix) const
+    {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    }
+};
+
+// Every pair asks for all notifications; word2 bit 0 of either shape
+// suppresses the pair.
+uint32_t TestFilterShader(uint32_t, const FilterData& d0, uint32_t, const FilterData& d1, uint32_t& pairFlags, void*)
+{
+    if ((d0.word2 | d1.word2) & 1)
+        return kFilterSuppress;
+    pairFlags |= kPairNotifyTouchFound | kPairNotifyTouchPersists | kPairNotifyTouchLost | kPairNotifyContactPoints;
+    return kFilterDefault;
+}
+
+struct KitScene : testing::Test
+{
+    SceneDesc Desc()
+    {
+        SceneDesc desc;
+        desc.filterShader = &TestFilterShader;
+        return desc;
+    }
+    Scene scene{Desc()};
+    Material material;
+    EventLog log;
+    KitScene() { scene.SetSimulationEventCallback(&log); }
+
+    Shape* Ground(const char* name = "ground")
+    {
+        RigidActor* ground = scene.CreateStaticActor(At(0, -0.5f, 0));
+        Shape* shape = ground->CreateShape(Geometry::Box(Vector3f(20, 0.5f, 20)), &material);
+        shape->userData = const_cast<char*>(name);
+        return shape;
+    }
+    RigidActor* Box(const char* name, float y)
+    {
+        RigidActor* box = scene.CreateDynamicActor(At(0, y, 0));
+        Shape* shape = box->CreateShape(Geometry::Box(Vector3f(0.5f, 0.5f, 0.5f)), &material);
+        shape->userData = const_cast<char*>(name);
+        box->UpdateMassAndInertia(1.0f);
+        return box;
+    }
+    void Step(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            scene.Simulate(0.02f);
+            scene.FetchResults();
+        }
+    }
+};
+
+TEST_F(KitScene, FallingBoxRestsOnGroundAndReportsFoundThenPersists)
+{
+    Ground();
+    RigidActor* box = Box("box", 3.0f);
+    Step(150);
+    EXPECT_NEAR(box->GetGlobalPose().p.y, 0.5f, 0.05f);
+    ASSERT_GE(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0].rfind("contact found box-ground", 0), 0u) << log.lines[0];
+    EXPECT_EQ(log.Count("contact found"), 1u);
+    EXPECT_GT(log.Count("contact persists"), 0u);
+
+    log.lines.clear();
+    box->SetGlobalPose(At(0, 5, 0));
+    Step(1);
+    EXPECT_TRUE(log.Has("contact lost box-ground points 0"));
+}
+
+TEST_F(KitScene, SuppressedPairFallsThroughAndReportsNothing)
+{
+    Ground();
+    RigidActor* box = Box("box", 1.0f);
+    FilterData data;
+    data.word2 = 1;
+    box->GetShapes()[0]->SetSimulationFilterData(data);
+    Step(60);
+    EXPECT_LT(box->GetGlobalPose().p.y, -1.0f);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(KitScene, ResetFilteringAsksTheShaderAgain)
+{
+    Ground();
+    RigidActor* box = Box("box", 0.6f);
+    Step(20);
+    EXPECT_NEAR(box->GetGlobalPose().p.y, 0.5f, 0.05f);
+    FilterData data;
+    data.word2 = 1;
+    box->GetShapes()[0]->SetSimulationFilterData(data);
+    Step(20);
+    EXPECT_NEAR(box->GetGlobalPose().p.y, 0.5f, 0.05f) << "cached until the pair is filtered again";
+    scene.ResetFiltering(box);
+    Step(30);
+    EXPECT_LT(box->GetGlobalPose().p.y, 0.0f);
+}
+
+TEST_F(KitScene, BoxFallingThroughTriggerReportsFoundThenLost)
+{
+    RigidActor* volume = scene.CreateStaticActor(At(0, 0, 0));
+    Shape* trigger = volume->CreateShape(Geometry::Box(Vector3f(1, 1, 1)), &material);
+    trigger->SetTrigger(true);
+    trigger->userData = const_cast<char*>("volume");
+    RigidActor* box = Box("box", 2.0f);
+    Step(100);
+    EXPECT_LT(box->GetGlobalPose().p.y, -2.0f) << "triggers do not stop bodies";
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0], "trigger found volume-box");
+    EXPECT_EQ(log.lines[1], "trigger lost volume-box");
+}
+
+TEST_F(KitScene, KinematicActorEntersStaticTrigger)
+{
+    RigidActor* volume = scene.CreateStaticActor(At(0, 0, 0));
+    Shape* trigger = volume->CreateShape(Geometry::Box(Vector3f(1, 1, 1)), &material);
+    trigger->SetTrigger(true);
+    trigger->userData = const_cast<char*>("volume");
+    RigidActor* mover = scene.CreateDynamicActor(At(5, 0, 0));
+    mover->SetKinematic(true);
+    mover->CreateShape(Geometry::Sphere(0.5f), &material)->userData = const_cast<char*>("mover");
+    Step(2);
+    mover->SetKinematicTarget(At(0, 0, 0));
+    Step(2);
+    EXPECT_TRUE(log.Has("trigger found volume-mover"));
+    scene.ReleaseActor(mover);
+    Step(1);
+    EXPECT_TRUE(log.Has("trigger removed"));
+}
+
+TEST_F(KitScene, FilterShaderSeesTriggerAndKinematicAttributes)
+{
+    struct Seen
+    {
+        std::vector<uint32_t> attributes;
+    } seen;
+    SceneDesc desc;
+    desc.filterShaderData = &seen;
+    desc.filterShader = [](uint32_t a0, const FilterData&, uint32_t a1, const FilterData&, uint32_t& flags, void* data) -> uint32_t
+    {
+        static_cast<Seen*>(data)->attributes.push_back(a0 | a1);
+        EXPECT_TRUE(flags == (kPairNotifyTouchFound | kPairNotifyTouchLost) || flags == (kPairSolveContact | kPairDetectDiscreteContact));
+        return kFilterDefault;
+    };
+    Scene local(desc);
+    RigidActor* volume = local.CreateStaticActor(At(0, 0, 0));
+    volume->CreateShape(Geometry::Box(Vector3f(1, 1, 1)), &material)->SetTrigger(true);
+    RigidActor* mover = local.CreateDynamicActor(At(0, 0, 0));
+    mover->SetKinematic(true);
+    mover->CreateShape(Geometry::Sphere(0.5f), &material);
+    local.Simulate(0.02f);
+    local.FetchResults();
+    ASSERT_EQ(seen.attributes.size(), 1u);
+    EXPECT_EQ(seen.attributes[0], kFilterObjectDynamic | kFilterObjectKinematic | kFilterObjectTrigger);
+}
+
+TEST_F(KitScene, ActorsAreCountedByKind)
+{
+    Ground();
+    Box("a", 1);
+    Box("b", 3);
+    EXPECT_EQ(scene.GetActorCount(true, false), 1u);
+    EXPECT_EQ(scene.GetActorCount(false, true), 2u);
+    EXPECT_EQ(scene.GetActors(true, true).size(), 3u);
+}
+
+TEST_F(KitScene, LockedAxesAndDisabledGravity)
+{
+    RigidActor* box = Box("box", 3.0f);
+    box->SetGravityEnabled(false);
+    Step(10);
+    EXPECT_FLOAT_EQ(box->GetGlobalPose().p.y, 3.0f);
+    box->SetGravityEnabled(true);
+    box->SetLockFlags(kLockLinearY);
+    Step(10);
+    EXPECT_FLOAT_EQ(box->GetGlobalPose().p.y, 3.0f);
+    box->SetLockFlags(0);
+    box->AddForce(Vector3f(2, 0, 0), ForceMode::VelocityChange);
+    Step(1);
+    EXPECT_NEAR(box->GetLinearVelocity().x, 2.0f, 1e-4f);
+}
+
+TEST(PhysicsKitCooking, DropsDegenerateAndOutOfRangeTriangles)
+{
+    const Vector3f vertices[] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {2, 0, 0}};
+    const uint32_t indices[] = {0, 1, 1, /**/ 0, 1, 9, /**/ 0, 2, 1, /**/ 0, 1, 3};
+    std::unique_ptr<TriangleMesh> mesh = Cooking::CookTriangleMesh(vertices, 4, indices, 12);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetTriangleCount(), 1u);
+    EXPECT_EQ(mesh->GetTrianglesRemap(), std::vector<uint32_t>{2});
+    const uint32_t nothing[] = {0, 1, 1};
+    EXPECT_EQ(Cooking::CookTriangleMesh(vertices, 4, nothing, 3), nullptr);
+}
+} // namespace

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+#include "tests/Runtime/Audio/AudioTestSupport.h"
+
+using namespace AudioTests;
+
+namespace
+{
+struct RolloffCase
+{
+    const char* name;
+    int mode;
+    float minDistance, maxDistance, rolloffScale, distance, expected;
+};
+
+const RolloffCase kRolloffCases[] = {
+    {"log inside min", 0, 1.0f, 500.0f, 1.0f, 0.5f, 1.0f},
+    {"log at min", 0, 1.0f, 500.0f, 1.0f, 1.0f, 1.0f},
+    {"log at 4", 0, 1.0f, 500.0f, 1.0f, 4.0f, 0.25f},
+    {"log scaled", 0, 1.0f, 500.0f, 2.0f, 3.0f, 0.2f},
+    {"linear half", 1, 2.0f, 10.0f, 1.0f, 6.0f, 0.5f},
+    {"linear beyond", 1, 2.0f, 10.0f, 1.0f, 12.0f, 0.0f},
+    {"linear inside", 1, 2.0f, 10.0f, 1.0f, 1.0f, 1.0f},
+    {"linear min equals max", 1, 5.0f, 5.0f, 1.0f, 3.0f, 1.0f},
+    {"custom half", 2, 1.0f, 500.0f, 1.0f, 250.0f, 0.5f},
+    {"custom max distance 0", 2, 0.0f, 0.0f, 1.0f, 250.0f, 1.0f},
+    {"unknown mode", 7, 1.0f, 500.0f, 1.0f, 250.0f, 1.0f},
+};
+
+Transform& TransformOf(GameObject& gameObject)
+{
+    return *gameObject.QueryComponent<Transform>();
+}
+
+// A new source looping the clip, started.
+AudioSource& PlayLooping(AudioFixture& fixture, AudioClip* clip, double time = 0.0)
+{
+    GameObject& object = fixture.MakeObject("Source", "AudioSource");
+    AudioSource& source = *object.QueryComponent<AudioSource>();
+    source.SetClip(clip);
+    source.SetLoop(true);
+    source.Play(time);
+    return source;
+}
+} // namespace
+
+TEST(AudioRolloff, CurvesByMode)
+{
+    AudioFixture fixture;
+    GameObject& object = fixture.MakeObject("Source", "AudioSource");
+    AudioSource& source = *object.QueryComponent<AudioSource>();
+    for (const RolloffCase& c : kRolloffCases)
+    {
+        SCOPED_TRACE(c.name);
+        fixture.Manager().m_RolloffScale = c.rolloffScale;
+        source.rolloffMode = c.mode;
+        source.MinDistance = c.minDistance;
+        source.MaxDistance = c.maxDistance;
+        EXPECT_NEAR(c.expected, source.GetRolloff(c.distance), 1e-5f);
+    }
+}
+
+TEST(AudioSource, PlaysASineThroughTheMixAndALowPassFilterCutsIt)
+{
+    AudioFixture fixture;
+    AudioClip* clip = fixture.MakeSineClip("tone.wav", 1000.0f);
+    ASSERT_EQ(SampleClip::kLoaded, clip->GetLoadState());
+    EXPECT_NEAR(0.1f, clip->GetLength(), 1e-4f);
+    GameObject& listener = fixture.MakeObject("Ear", "AudioListener");
+    (void)listener;
+    GameObject& object = fixture.MakeObject("Source", "AudioSource");
+    AudioSource& source = *object.QueryComponent<AudioSource>();
+    source.SetClip(clip);
+    source.SetLoop(true);
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    // At the listener: full level, the clip's own pitch.
+    std::vector<float> out = fixture.Render(24000);
+    EXPECT_NEAR(0.5f / std::sqrt(2.0f), LeftRms(out), 0.03f);
+    EXPECT_NEAR(1000.0f, LeftFrequency(out), 10.0f);
+
+    // A low-pass filter added at run time joins the source's chain at once.
+    AudioLowPassFilter* lowPass = static_cast<AudioLowPassFilter*>(AddComponentByName(object, "AudioLowPassFilter", nullptr));
+    ASSERT_NE(nullptr, lowPass);
+    lowPass->m_CutoffFrequency = 100.0f;
+    lowPass->Update();
+    out = fixture.Render(24000);
+    EXPECT_LT(LeftRms(out, 4800), 0.05f);
+
+    // Pitch 2 plays an octave higher.
+    lowPass->SetEnabled(false);
+    source.SetPitch(2.0f);
+    out = fixture.Render(24000);
+    EXPECT_NEAR(2000.0f, LeftFrequency(out), 20.0f);
+    EXPECT_NEAR(0.35f, LeftRms(out), 0.03f);
+
+    source.Stop(true);
+    EXPECT_FALSE(source.IsPlaying());
+    out = fixture.Render(4800);
+    EXPECT_EQ(0.0f, LeftRms(out));
+}
+
+TEST(AudioSource, DistanceAttenuatesThroughTheRolloffCallback)
+{
+    AudioFixture fixture;
+    AudioClip* clip = fixture.MakeSineClip("tone.wav", 500.0f);
+    fixture.MakeObject("Ear", "AudioListener");
+    GameObject& object = fixture.MakeObject("Source", "AudioSource");
+    AudioSource& source = *object.QueryComponent<AudioSource>();
+    source.SetClip(clip);
+    source.SetLoop(true);
+    source.rolloffMode = 1;
+    // Fully 3D at every distance.
+    AnimationCurve::Keyframe key(0.0f, 1.0f);
+    source.panLevelCustomCurve.Assign(&key, &key + 1);
+    source.SetMinDistance(0.0f);
+    source.SetMaxDistance(10.0f);
+    TransformOf(object).SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
+    source.Play();
+    fixture.Render(480);
+    std::vector<float> out = fixture.Render(24000);
+    // Half the gain at half the distance; the voice is straight ahead, so both ears.
+    EXPECT_NEAR(0.5f * 0.5f / std::sqrt(2.0f), LeftRms(out), 0.02f);
+}
+
+TEST(AudioSource, EveryVoiceGetsTheSourcesVelocityAndTheConeFollowsTheFacing)
+{
+    AudioFixture fixture;
+    AudioClip* clip = fixture.MakeSineClip("tone.wav", 500.0f);
+    AudioSource& source = PlayLooping(fixture, clip);
+    source.PlayOneShot(*clip, 1.0f);
+    fixture.Render(480);
+    ASSERT_EQ(1, source.GetOneShotCount());
+
+    Transform& transform = TransformOf(source.GetGameObject());
+    transform.SetPosition(Vector3f(0.1f, 0.0f, 0.0f));
+    transform.SetLocalEulerAngles(Vector3f(0.0f, 90.0f, 0.0f));
+    source.Update();
+    const float invDelta = GetTimeManager().GetInvDeltaTime();
+    // The one-shot is updated first; the main voice after it sees the same movement.
+    for (AudioKit::Channel* channel : {source.GetOneShots()[0]->GetKitChannel(), source.GetMainChannel()->GetKitChannel()})
+    {
+        AudioKit::Vector velocity, orientation;
+        channel->get3DAttributes(nullptr, &velocity);
+        EXPECT_NEAR(0.1f * invDelta, velocity.x, 1e-3f);
+        // The cone points where the object faces, not along its angles.
+        channel->get3DConeOrientation(&orientation);
+        EXPECT_NEAR(1.0f, orientation.x, 1e-4f);
+        EXPECT_NEAR(0.0f, orientation.z, 1e-4f);
+    }
+}
+
+TEST(AudioSource, OneShotVolumeScaleAndLoopRules)
+{
+    AudioFixture fixture;
+    AudioClip* clip = fixture.MakeSineClip("tone.wav", 500.0f, 48000);
+    GameObject& object = fixture.MakeObject("Source", "AudioSource");
+    AudioSource& source = *object.QueryComponent<AudioSource>();
+    source.SetVolume(3.0f);
+    EXPECT_EQ(1.0f, source.GetVolume());
+    source.SetVolume(0.5f);
+    source.SetLoop(true);
+    source.PlayOneShot(*clip, 2.0f);
+    std::vector<float> out = fixture.Render(4800);
+    EXPECT_NEAR(0.5f / std::sqrt(2.0f), LeftRms(out), 0.03f);
+    EXPECT_FALSE(source.IsPlaying());
+    // One-shots never loop: it ends after its one second.
+    fixture.Render(48000);
+    fixture.Render(480);
+    EXPECT_EQ(0, source.GetOneShotCount());
+}
+
+TEST(AudioSource, PitchRefusesInfiniteAndNaN)
+{
+    AudioFixture fixture;
+    GameObject& object = fixture.MakeObject("Source", "AudioSource");
+    AudioSource& source = *object.QueryComponent<AudioSource>();
+    ReportCapture capture;
+    source.SetPitch(1.5f);
+    source.SetPitch(INFINITY);
+    source.SetPitch(-INFINITY);
+    source.SetPitch(NAN);
+    EXPECT_EQ(1.5f, source.GetPitch());
+    EXPECT_EQ(2, capture.Count("infinite value in AudioSource::SetPitch"));
+    EXPECT_EQ(1, capture.Count("NaN value in AudioSource::SetPitch"));
+}
+
+TEST(AudioSource, ConsistencyClampsAndResetCurves)
+{
+    AudioFixture fixture;
+    GameObject& object = fixture.MakeObject("Source", "AudioSource");
+    AudioSource& source = *object.QueryComponent<AudioSource>();
+    source.MinDistance = 1.0f;
+    source.MaxDistance = 0.5f;
+    source.Priority = 300;
+    source.m_Pitch = 5.0f;
+    source.CheckConsistency();
+    EXPECT_FLOAT_EQ(1.000001f, source.MaxDistance);
+    EXPECT_EQ(256, source.Priority);
+    EXPECT_EQ(3.0f, source.m_Pitch);
+    source.SetMaxDistance(0.5f);
+    EXPECT_EQ(1.0f, source.GetMaxDistance());
+    source.Reset();
+    ASSERT_EQ(1, source.panLevelCustomCurve.GetKeyCount());
+    EXPECT_EQ(0.0f, source.panLevelCustomCurve.GetKey(0).value);
+    EXPECT_EQ(2, source.rolloffCustomCurve.GetKeyCount());
+}
+
+TEST(AudioManager, ConsistencyClampsTheSettings)
+{
+    AudioFixture fixture;
+    AudioManager& manager = fixture.Manager();
+    manager.m_DefaultSpeakerMode = 0;
+    manager.m_VirtualVoiceCount = 4096;
+    manager.m_RealVoiceCount = 0;
+    manager.m_Volume = 2.0f;
+    manager.CheckConsistency();
+    EXPECT_EQ(1, manager.m_DefaultSpeakerMode);
+    EXPECT_EQ(4095, manager.m_VirtualVoiceCount);
+    EXPECT_EQ(1, manager.m_RealVoiceCount);
+    EXPECT_EQ(1.0f, manager.m_Volume);
+    manager.m_DefaultSpeakerMode = 9;
+    manager.CheckConsistency();
+    EXPECT_EQ(7, manager.m_DefaultSpeakerMode);
+
+    manager.SetVolume(2.5f);
+    EXPECT_EQ(2.5f, manager.GetVolume());
+    EXPECT_EQ(1.0f, manager.m_Volume);
+}
+
+TEST(AudioManager, FocusAndTimeScalePauseAndResumeTheSound)
+{
+    AudioFixture fixture;
+    AudioClip* clip = fixture.MakeSineClip("tone.wav", 1000.0f);
+    AudioSource& source = PlayLooping(fixture, clip);
+    EXPECT_GT(LeftRms(fixture.Render(4800)), 0.3f);
+
+    // Losing the focus pauses the player, which pauses the sound.
+    ASSERT_NE(nullptr, GetIAudio());
+    GetIAudio()->SetPause(true);
+    EXPECT_TRUE(fixture.Manager().IsPaused());
+    EXPECT_EQ(0.0f, LeftRms(fixture.Render(48000)));
+    GetIAudio()->SetPause(false);
+    EXPECT_GT(LeftRms(fixture.Render(4800)), 0.3f);
+    EXPECT_EQ(uint64_t(48000), fixture.Manager().GetPausedSampleTicks());
+    EXPECT_TRUE(source.IsPlaying());
+
+    // A time scale of 0 pauses it until time runs again.
+    GetTimeManager().SetTimeScale(0.0f);
+    fixture.Render(480);
+    EXPECT_EQ(0.0f, LeftRms(fixture.Render(4800)));
+    GetTimeManager().SetTimeScale(1.0f);
+    fixture.Render(480);
+    EXPECT_GT(LeftRms(fixture.Render(4800)), 0.3f);
+}
+
+TEST(AudioManager, DelayedPlayStartsOnTheSampleClock)
+{
+    AudioFixture fixture;
+    AudioClip* clip = fixture.MakeSineClip("tone.wav", 1000.0f);
+    PlayLooping(fixture, clip, -0.05);
+    std::vector<float> out = fixture.Render(4800);
+    std::vector<float> head(out.begin(), out.begin() + 2 * 2400);
+    EXPECT_EQ(0.0f, LeftRms(head));
+    EXPECT_GT(LeftRms(out, 2400), 0.3f);
+}
+
+TEST(AudioClip, ACorruptOggIsReportedOnceAndPlaysSilence)
+{
+    AudioFixture fixture;
+    std::vector<float> sine = Sine(440.0f, 48000, 4800);
+    std::vector<uint8_t> ogg = AudioKit::EncodeOgg(sine.data(), 4800, 1, 48000, 0.3f);
+    for (size_t i = 0; i < 120; ++i)
+        ogg[i] ^= 0x5A;
+    ReportCapture capture;
+    AudioClip* clip = fixture.MakeClip("broken.ogg", ogg);
+    EXPECT_EQ(SampleClip::kFailed, clip->GetLoadState());
+    GameObject& object = fixture.MakeObject("Source", "AudioSource");
+    AudioSource& source = *object.QueryComponent<AudioSource>();
+    source.SetClip(clip);
+    source.Play();
+    source.Play();
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(0.0f, LeftRms(fixture.Render(4800)));
+    EXPECT_EQ(1, capture.Count("broken.ogg\" could not be decoded"));
+}
+
+TEST(AudioClip, AnOggClipPlays)
+{
+    AudioFixture fixture;
+    std::vector<float> sine = Sine(440.0f, 48000, 48000);
+    AudioClip* clip = fixture.MakeClip("tone.ogg", AudioKit::EncodeOgg(sine.data(), 48000, 1, 48000, 0.4f));
+    ASSERT_EQ(SampleClip::kLoaded, clip->GetLoadState());
+    EXPECT_NEAR(1.0f, clip->GetLength(), 1e-3f);
+    GameObject& object = fixture.MakeObject("Source", "AudioSource");
+    AudioSource& source = *object.QueryComponent<AudioSource>();
+    source.SetClip(clip);
+    source.Play();
+    std::vector<float> out = fixture.Render(24000);
+    EXPECT_NEAR(440.0f, LeftFrequency(out), 8.0f);
+}
+
+TEST(AudioFilters, ConsistencyClampsAndDefaults)
+{
+    AudioFixture fixture;
+    GameObject& object = fixture.MakeObject("Filters", "AudioSource", "AudioLowPassFilter");
+    ASSERT_NE(nullptr, AddComponentByName(object, "AudioEchoFilter", nullptr));
+    AudioLowPassFilter& lowPass = *object.QueryComponent<AudioLowPassFilter>();
+    lowPass.Reset();
+    ASSERT_EQ(1, lowPass.GetCustomLowpassLevelCurve().GetKeyCount());
+    EXPECT_NEAR(0.77272725f, lowPass.GetCustomLowpassLevelCurve().GetKey(0).value, 1e-6f);
+    lowPass.m_CutoffFrequency = 30000.0f;
+    lowPass.CheckConsistency();
+    EXPECT_EQ(22000.0f, lowPass.m_CutoffFrequency);
+    AudioEchoFilter& echo = *object.QueryComponent<AudioEchoFilter>();
+    echo.m_Delay = 3;
+    echo.CheckConsistency();
+    EXPECT_EQ(10u, echo.m_Delay);
+    echo.m_Delay = 0x80000000u;
+    echo.CheckConsistency();
+    EXPECT_EQ(10u, echo.m_Delay);
+}
+
+TEST(AudioListener, FiltersOnTheListenerProcessTheMixUnlessASourceBypassesThem)
+{
+    AudioFixture fixture;
+    AudioClip* clip = fixture.MakeSineClip("tone.wav", 4000.0f);
+    GameObject& ear = fixture.MakeObject("Ear", "AudioListener", "AudioLowPassFilter");
+    AudioLowPassFilter& lowPass = *ear.QueryComponent<AudioLowPassFilter>();
+    lowPass.m_CutoffFrequency = 200.0f;
+    lowPass.Update();
+    AudioSource& source = PlayLooping(fixture, clip);
+    EXPECT_LT(LeftRms(fixture.Render(24000), 4800), 0.03f);
+
+    source.BypassListenerEffects = true;
+    source.AttachGroups();
+    EXPECT_GT(LeftRms(fixture.Render(24000), 4800), 0.3f);
+}
+
+TEST(AudioManager, DisabledAudioMakesNoKitAndPlaysNothing)
+{
+    AudioFixture fixture;
+    AudioClip* clip = fixture.MakeSineClip("tone.wav", 1000.0f);
+    AudioManager& manager = fixture.Manager();
+    manager.StopSystem();
+    manager.m_DisableAudio = true;
+    manager.AwakeAfterLoad(kAwakeDefault);
+    EXPECT_EQ(nullptr, manager.GetFMODSystem());
+    EXPECT_EQ(0u, manager.GetDSPClock());
+    AudioSource& source = PlayLooping(fixture, clip);
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(SampleClip::kUnloaded, clip->GetLoadState());
+}

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/DynamicBatching.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ImmediateMode.h"
+#include "Runtime/GfxDevice/TransformVertices.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+
+namespace
+{
+
+struct BatchVertex
+{
+    float x, y, z;
+    uint8_t r, g, b, a;
+};
+
+// Immediate and batched geometry drawn by the OpenGL ES device on Mesa.
+class DynamicGeometryTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(m_Harness.Create(64, 32, error)) << error;
+        m_Device = m_Harness.device;
+        m_Program = BeginVertexColorDrawing(*m_Device);
+        ASSERT_NE(m_Program, nullptr);
+    }
+    void TearDown() override { EndVertexColorDrawing(*m_Device, m_Program); }
+    void Pixel(int x, int y, uint8_t out[4]) { ASSERT_TRUE(m_Device->CaptureScreenshot(x, y, 1, 1, out)); }
+    const GfxDeviceStats::Counters& Stats() { return m_Device->GetFrameStats().GetCounters(); }
+
+    GLESDeviceHarness m_Harness;
+    GfxDeviceGLES* m_Device = nullptr;
+    GpuProgram* m_Program = nullptr;
+};
+
+ChannelAssigns PositionColor()
+{
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    return channels;
+}
+} // namespace
+
+TEST_F(DynamicGeometryTest, ChunkOfNoVerticesMapsNothing)
+{
+    void* vertices = reinterpret_cast<void*>(1);
+    uint16_t* indices = nullptr;
+    EXPECT_FALSE(m_Device->GetDynamicVBO().GetChunk(16, 0, 6, kPrimitiveTriangles, &vertices, &indices));
+    EXPECT_EQ(vertices, nullptr);
+}
+
+TEST_F(DynamicGeometryTest, QuadsWithoutIndicesDrawAsIndexedTriangles)
+{
+    ASSERT_FALSE(gGraphicsCaps.hasNativeQuads);
+    DynamicVBO& vbo = m_Device->GetDynamicVBO();
+    void* memory = nullptr;
+    ASSERT_TRUE(vbo.GetChunk(sizeof(BatchVertex), 8, 0, kPrimitiveQuads, &memory, nullptr));
+    BatchVertex* v = static_cast<BatchVertex*>(memory);
+    // Two quads: the left half and a square at the right edge.
+    const BatchVertex quads[8] = {{-1, -1, 0, 255, 0, 0, 255}, {0, -1, 0, 255, 0, 0, 255},    {0, 1, 0, 255, 0, 0, 255},
+                                  {-1, 1, 0, 255, 0, 0, 255},  {0.5f, -1, 0, 0, 255, 0, 255}, {1, -1, 0, 0, 255, 0, 255},
+                                  {1, 1, 0, 0, 255, 0, 255},   {0.5f, 1, 0, 0, 255, 0, 255}};
+    memcpy(v, quads, sizeof(quads));
+    vbo.ReleaseChunk(8, 0);
+    VertexChannelLayout layout;
+    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    layout.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
+    vbo.DrawChunk(PositionColor(), m_Device->GetVertexDeclaration(layout));
+    EXPECT_EQ(static_cast<GenericDynamicVBO&>(vbo).GetChunkIndexCount(), 12u);
+    EXPECT_EQ(static_cast<GenericDynamicVBO&>(vbo).GetRenderMode(), kPrimitiveTriangles);
+    uint8_t left[4], middle[4], right[4];
+    Pixel(8, 16, left);
+    Pixel(40, 16, middle);
+    Pixel(60, 16, right);
+    EXPECT_EQ(left[0], 255);
+    EXPECT_EQ(middle[0] | middle[1], 0);
+    EXPECT_EQ(right[1], 255);
+    EXPECT_EQ(Stats().primitives, 4u);
+}
+
+TEST_F(DynamicGeometryTest, BufferModeOneResizesOnlyWhenTheSizeChanges)
+{
+    GenericDynamicVBO vbo(*m_Device, 1, 0, 0);
+    void* memory = nullptr;
+    ASSERT_TRUE(vbo.GetChunk(16, 10, 0, kPrimitiveTriangles, &memory, nullptr));
+    vbo.ReleaseChunk(0, 0);
+    EXPECT_EQ(vbo.GetVertexBufferSize(), 160u);
+    ASSERT_TRUE(vbo.GetChunk(16, 4, 0, kPrimitiveTriangles, &memory, nullptr));
+    vbo.ReleaseChunk(0, 0);
+    EXPECT_EQ(vbo.GetVertexBufferSize(), 64u);
+    // Ring mode grows to powers of two.
+    GenericDynamicVBO ring(*m_Device, 2, 0x2000, 0x100);
+    EXPECT_EQ(ring.GetVertexBufferSize(), 0x2000u);
+    ASSERT_TRUE(ring.GetChunk(24, 0x3000 / 24, 0, kPrimitiveTriangles, &memory, nullptr));
+    ring.ReleaseChunk(0, 0);
+    EXPECT_EQ(ring.GetVertexBufferSize(), 0x4000u);
+}
+
+TEST_F(DynamicGeometryTest, ImmediateTrianglesFlushEvery768Vertices)
+{
+    ImmediateModeState& immediate = m_Device->GetImmediateMode();
+    immediate.Begin(kPrimitiveTriangles);
+    immediate.Color(0, 0, 1, 1);
+    for (int i = 0; i < 769; ++i)
+    {
+        const float x = (i % 3 == 1) ? 0.0f : -1.0f;
+        const float y = (i % 3 == 2) ? 1.0f : -1.0f;
+        immediate.Vertex3(x, y, 0);
+    }
+    immediate.End();
+    // 768 vertices drawn, the last one alone makes no primitive.
+    EXPECT_EQ(Stats().drawCalls, 1u);
+    EXPECT_EQ(Stats().vertices, 768u);
+    uint8_t pixel[4];
+    Pixel(4, 4, pixel);
+    EXPECT_EQ(pixel[2], 255);
+}
+
+TEST_F(DynamicGeometryTest, ImmediateStripContinuesAcrossChunks)
+{
+    ImmediateModeState& immediate = m_Device->GetImmediateMode();
+    immediate.Begin(kPrimitiveTriangleStrip);
+    for (int i = 0; i < 1000; ++i)
+        immediate.Vertex3(float(i % 2), float(i / 2), 0);
+    immediate.End();
+    EXPECT_EQ(Stats().drawCalls, 2u);
+    // 768 + (1000 - 768 + 2) vertices: every triangle of the strip drawn once.
+    EXPECT_EQ(Stats().vertices, 768u + 234u);
+    EXPECT_EQ(Stats().primitives, 766u + 232u);
+}
+
+TEST_F(DynamicGeometryTest, ImmediateShapesAndUnknownKinds)
+{
+    ImmediateModeState& immediate = m_Device->GetImmediateMode();
+    immediate.Shape(0, 0, 0.5f, 0.25f, 0);
+    EXPECT_EQ(Stats().primitives, 12u);
+    immediate.Shape(0, 0, 0, 0.25f, 1);
+    EXPECT_EQ(Stats().primitives, 12u + 36u);
+    GfxReportCapture capture;
+    immediate.Shape(0, 0, 0, 1, 7);
+    EXPECT_EQ(capture.Count("Unknown ImmediateShape"), 1);
+}
+
+TEST_F(DynamicGeometryTest, BatchedObjectsDrawWithOneCall)
+{
+    // Two unit squares moved into place by their matrices, batched.
+    const BatchVertex square[4] = {
+        {0, 0, 0, 255, 255, 0, 255}, {1, 0, 0, 255, 255, 0, 255}, {1, 1, 0, 255, 255, 0, 255}, {0, 1, 0, 255, 255, 0, 255}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    VertexStreamsInfo info;
+    info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    info.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
+    info.streamStrides[0] = sizeof(BatchVertex);
+    info.data = reinterpret_cast<const uint8_t*>(square);
+    VertexChannelLayout layout;
+    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    layout.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
+    ASSERT_TRUE(
+        BeginDynamicBatching(*m_Device, PositionColor(), 0x5, 16, m_Device->GetVertexDeclaration(layout), 8, 12, kPrimitiveTriangles));
+    Matrix4x4f left;
+    left.SetScale(Vector3f(0.5f, 2.0f, 1.0f));
+    left.Get(0, 3) = -1.0f;
+    left.Get(1, 3) = -1.0f;
+    Matrix4x4f right = left;
+    right.Get(0, 3) = 0.5f;
+    EXPECT_TRUE(DynamicBatchMesh(left, info, 0, 4, indices, 6, 0));
+    EXPECT_TRUE(DynamicBatchMesh(right, info, 0, 4, indices, 6, 0));
+    EXPECT_FALSE(DynamicBatchMesh(right, info, 0, 4, indices, 6, 0)); // no room left
+    EndDynamicBatching(*m_Device, 0);
+    EXPECT_EQ(Stats().drawCalls, 1u);
+    EXPECT_EQ(Stats().dynamicBatches, 1u);
+    EXPECT_EQ(Stats().dynamicBatchedObjects, 2u);
+    EXPECT_EQ(Stats().dynamicBatchedPrimitives, 4u);
+    uint8_t a[4], gap[4], b[4];
+    Pixel(4, 16, a);
+    Pixel(32, 16, gap);
+    Pixel(60, 16, b);
+    EXPECT_EQ(a[0] & a[1], 255);
+    EXPECT_EQ(gap[0], 0);
+    EXPECT_EQ(b[0] & b[1], 255);
+}
+
+TEST(TransformVertices, KernelsAndGeneralLoopsAgree)
+{
+    struct Vertex
+    {
+        float position[3], normal[3];
+        uint8_t extra[8];
+        float tangent[4];
+    };
+    std::vector<Vertex> source(5);
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        Vertex& v = source[i];
+        for (int k = 0; k < 3; ++k)
+        {
+            v.position[k] = float(i + k);
+            v.normal[k] = k == 2 ? 1.0f : 0.0f;
+        }
+        for (int k = 0; k < 8; ++k)
+            v.extra[k] = uint8_t(i * 8 + k);
+        v.tangent[0] = 1.0f;
+        v.tangent[1] = v.tangent[2] = 0.0f;
+        v.tangent[3] = -1.0f;
+    }
+    Matrix4x4f m;
+    m.SetScale(Vector3f(2, 1, 1));
+    m.Get(1, 3) = 3.0f;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(source.data());
+    std::vector<uint8_t> fast(5 * 48), general(5 * 48);
+    EXPECT_EQ(TransformVertices(fast.data(), m, 5, bytes, 12, 32, sizeof(Vertex), bytes + 24, 8, sizeof(Vertex), 0), 5u * 48u);
+    EXPECT_EQ(TransformVerticesGeneral(general.data(), m, 5, bytes, 12, 32, sizeof(Vertex), bytes + 24, 8, sizeof(Vertex), 0), 5u * 48u);
+    EXPECT_EQ(fast, general);
+    float first[12];
+    memcpy(first, fast.data(), sizeof(first));
+    EXPECT_EQ(first[0], 0.0f);
+    EXPECT_EQ(first[1], 4.0f);
+    EXPECT_EQ(fast[24 + 1], 1); // extras copied
+    float tangent[4];
+    memcpy(tangent, fast.data() + 32, 16);
+    EXPECT_EQ(tangent[0], 2.0f);
+    EXPECT_EQ(tangent[3], -1.0f);
+
+    // Non-uniform scale: normals by the inverse transpose, not renormalised.
+    source[0].normal[0] = 1.0f;
+    source[0].normal[2] = 0.0f;
+    std::vector<uint8_t> scaled(5 * 48);
+    TransformVertices(scaled.data(), m, 5, bytes, 12, 32, sizeof(Vertex), bytes + 24, 8, sizeof(Vertex), kTransformVerticesNonUniformScale);
+    float normal[3];
+    memcpy(normal, scaled.data() + 12, 12);
+    EXPECT_FLOAT_EQ(normal[0], 0.5f);
+    memcpy(tangent, scaled.data() + 32, 16);
+    EXPECT_EQ(tangent[0], 2.0f);
+    // A tangent without a normal: position, extras, tangent.
+    std::vector<uint8_t> noNormal(5 * 36);
+    EXPECT_EQ(TransformVertices(noNormal.data(), m, 5, bytes, -1, 32, sizeof(Vertex), bytes + 24, 8, sizeof(Vertex), 0), 5u * 36u);
+    memcpy(tangent, noNormal.data() + 20, 16);
+    EXPECT_EQ(tangent[0], 2.0f);
+}

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/Meshes/Mesh.h"
+#include "tests/Runtime/Meshes/MeshTestSupport.h"
+#include "tests/Support/ShellTestSupport.h"
+
+namespace
+{
+struct RefusalCase
+{
+    const char* name;
+    std::function<void(Mesh&)> edit;
+    std::string message;
+};
+
+std::vector<Vector3f> Points(size_t count)
+{
+    std::vector<Vector3f> points(count);
+    for (size_t i = 0; i < count; ++i)
+        points[i] = Vector3f(float(i), 1.0f, 2.0f);
+    return points;
+}
+
+const std::vector<RefusalCase>& RefusalCases()
+{
+    static const std::vector<RefusalCase> cases = {
+        {"too many vertices", [](Mesh& m) { m.SetVertices(Points(65536).data(), 65536); },
+         "Mesh.vertices is too large. A mesh may not have more than 65000 vertices."},
+        {"fewer vertices than the triangles use", [](Mesh& m) { m.SetVertices(Points(3).data(), 3); },
+         "Mesh.vertices is too small. The supplied vertex array has less vertices than are referenced by the triangles array."},
+        {"normals of another length", [](Mesh& m) { m.SetNormals(Points(3).data(), 3); },
+         "Mesh.normals is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array."},
+        {"tangents of another length",
+         [](Mesh& m)
+         {
+             std::vector<Vector4f> t(5);
+             m.SetTangents(t.data(), 5);
+         },
+         "Mesh.tangents is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array."},
+        {"second uv set of another length",
+         [](Mesh& m)
+         {
+             std::vector<Vector2f> uv(2);
+             m.SetUV(1, uv.data(), 2);
+         },
+         "Mesh.uv2 is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array."},
+        {"third uv set of another length",
+         [](Mesh& m)
+         {
+             std::vector<Vector2f> uv(2);
+             m.SetUV(2, uv.data(), 2);
+         },
+         "Mesh.uv is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array."},
+        {"colours of another length",
+         [](Mesh& m)
+         {
+             std::vector<ColorRGBA32> c(7);
+             m.SetColors32(c.data(), 7);
+         },
+         "Mesh.colors is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array."},
+        {"null triangles", [](Mesh& m) { m.SetTriangles(nullptr, 3, 0); }, "failed setting triangles. triangles is NULL"},
+        {"submesh out of range",
+         [](Mesh& m)
+         {
+             const uint32_t t[3] = {0, 1, 2};
+             m.SetTriangles(t, 3, 1);
+         },
+         "Failed setting triangles. Submesh index is out of bounds."},
+        {"triangle count not a multiple of three",
+         [](Mesh& m)
+         {
+             const uint32_t t[4] = {0, 1, 2, 3};
+             m.SetTriangles(t, 4, 0);
+         },
+         "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3."},
+        {"index past the vertices",
+         [](Mesh& m)
+         {
+             const uint32_t t[6] = {0, 1, 2, 0, 2, 4};
+             m.SetTriangles(t, 6, 0);
+         },
+         "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 6, VertexCount: 4"},
+        {"16-bit index past the vertices",
+         [](Mesh& m)
+         {
+             const uint16_t t[3] = {0, 9, 2};
+             m.SetTriangles16(t, 3, 0);
+         },
+         "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 3, VertexCount: 4"},
+    };
+    return cases;
+}
+} // namespace
+
+TEST(MeshEditing, RefusalsReportTheirMessageAndLeaveTheMeshAsItWas)
+{
+    for (const RefusalCase& c : RefusalCases())
+    {
+        SCOPED_TRACE(c.name);
+        ScopedMesh mesh;
+        FillQuad(*mesh);
+        const std::vector<uint8_t> indicesBefore = mesh->GetIndexBuffer();
+        const uint32_t maskBefore = mesh->GetChannelMask();
+        const AABB boundsBefore = mesh->GetBounds();
+        {
+            ReportRecorder recorder;
+            c.edit(*mesh);
+            EXPECT_EQ(recorder.GetMessages(), std::vector<std::string>{c.message});
+        }
+        EXPECT_EQ(mesh->GetVertexCount(), 4u);
+        EXPECT_EQ(mesh->GetChannelMask(), maskBefore);
+        EXPECT_EQ(mesh->GetIndexBuffer(), indicesBefore);
+        EXPECT_EQ(mesh->GetSubMeshCount(), 1u);
+        EXPECT_EQ(mesh->GetBounds().m_Extent.x, boundsBefore.m_Extent.x);
+    }
+}
+
+TEST(MeshEditing, NewMeshHasOneUnsetSubmesh)
+{
+    ScopedMesh mesh;
+    EXPECT_EQ(mesh->GetSubMeshCount(), 1u);
+    EXPECT_EQ(mesh->GetSubMesh(0).topology, kMeshTopologyUnset);
+    EXPECT_EQ(mesh->GetTotalIndexCount(), 0u);
+    EXPECT_EQ(mesh->GetPrimitiveCount(), 0);
+    EXPECT_TRUE(mesh->AreVerticesDirty());
+    EXPECT_TRUE(mesh->AreIndicesDirty());
+}
+
+TEST(MeshEditing, VertexLimitIs65535AndBoundsFollowTheCount)
+{
+    ScopedMesh mesh;
+    ReportRecorder recorder;
+    mesh->SetVertices(Points(65535).data(), 65535);
+    EXPECT_EQ(mesh->GetVertexCount(), 65535u);
+    EXPECT_TRUE(recorder.GetMessages().empty());
+
+    ScopedMesh small;
+    const Vector3f first[2] = {{0, 0, 0}, {2, 2, 2}};
+    small->SetVertices(first, 2);
+    EXPECT_EQ(small->GetBounds().m_Center.x, 1.0f);
+    // Same count, new values: the box stays.
+    const Vector3f second[2] = {{0, 0, 0}, {4, 4, 4}};
+    small->SetVertices(second, 2);
+    EXPECT_EQ(small->GetBounds().m_Center.x, 1.0f);
+    // A new count recomputes it.
+    const Vector3f third[3] = {{0, 0, 0}, {4, 4, 4}, {6, 0, 0}};
+    small->SetVertices(third, 3);
+    EXPECT_EQ(small->GetBounds().m_Center.x, 3.0f);
+    EXPECT_EQ(small->GetBounds().m_Extent.y, 2.0f);
+}
+
+TEST(MeshEditing, GrowingFillsWhiteColoursAndZeroOtherChannels)
+{
+    ScopedMesh mesh;
+    FillQuad(*mesh);
+    const ColorRGBA32 colors[4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}};
+    mesh->SetColors32(colors, 4);
+    const Vector2f uv[4] = {{0.5f, 0.5f}, {1, 1}, {1, 1}, {1, 1}};
+    mesh->SetUV(0, uv, 4);
+    mesh->SetVertices(Points(6).data(), 6);
+    std::vector<ColorRGBA32> out(6);
+    mesh->GetColors32(out.data());
+    EXPECT_EQ(out[1].GetUInt32(), colors[1].GetUInt32());
+    EXPECT_EQ(out[5].GetUInt32(), 0xFFFFFFFFu);
+    std::vector<Vector2f> uvOut(6);
+    mesh->GetUV(0, uvOut.data());
+    EXPECT_EQ(uvOut[0].x, 0.5f);
+    EXPECT_EQ(uvOut[4].x, 0.0f);
+}
+
+TEST(MeshEditing, ChannelSettersAddConvertAndRemove)
+{
+    ScopedMesh mesh;
+    FillQuad(*mesh);
+    const Vector3f normals[4] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    mesh->SetNormals(normals, 4);
+    EXPECT_TRUE(mesh->GetVertexData().HasChannel(kVertexChannelNormal));
+    mesh->SetNormals(nullptr, 0);
+    EXPECT_FALSE(mesh->GetVertexData().HasChannel(kVertexChannelNormal));
+    const ColorRGBAf colors[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 0}};
+    mesh->SetColors(colors, 4);
+    EXPECT_EQ(mesh->GetVertexData().GetChannel(kVertexChannelColor).format, kChannelFormatFloat32);
+    std::vector<ColorRGBA32> bytes(4);
+    mesh->GetColors32(bytes.data());
+    EXPECT_EQ(bytes[1].GetUInt32(), ColorRGBA32(0, 255, 0, 255).GetUInt32());
+    const ColorRGBA32 colors32[4] = {};
+    mesh->SetColors32(colors32, 4);
+    EXPECT_EQ(mesh->GetVertexData().GetChannel(kVertexChannelColor).format, kChannelFormatUNorm8);
+    // Invalid sets and dimensions are ignored silently.
+    ReportRecorder recorder;
+    mesh->SetUVChannel(4, nullptr, 2, 0);
+    mesh->SetUVChannel(0, nullptr, 5, 0);
+    EXPECT_TRUE(recorder.GetMessages().empty());
+}
+
+TEST(MeshEditing, IndexEditsKeepSubmeshesPacked)
+{
+    ScopedMesh mesh;
+    mesh->SetVertices(Points(6).data(), 6);
+    mesh->SetSubMeshCount(2);
+    const uint32_t first[3] = {0, 1, 2};
+    const uint32_t second[3] = {3, 4, 5};
+    ASSERT_TRUE(mesh->SetTriangles(first, 3, 0));
+    ASSERT_TRUE(mesh->SetTriangles(second, 3, 1));
+    EXPECT_EQ(mesh->GetSubMesh(1).firstByte, 6u);
+    const uint32_t six[6] = {0, 1, 2, 2, 1, 0};
+    ASSERT_TRUE(mesh->SetTriangles(six, 6, 0));
+    EXPECT_EQ(mesh->GetSubMesh(1).firstByte, 12u);
+    const uint16_t* moved = mesh->GetSubMeshBuffer16(1);
+    EXPECT_EQ(moved[0], 3);
+    EXPECT_EQ(moved[2], 5);
+    EXPECT_EQ(mesh->GetSubMesh(1).firstVertex, 3u);
+    EXPECT_EQ(mesh->GetSubMesh(1).vertexCount, 3u);
+    // Lines accept an odd count; triangles do not.
+    const uint32_t line[3] = {0, 1, 2};
+    EXPECT_TRUE(mesh->SetIndices(line, 3, 1, kMeshTopologyLines, 0));
+    mesh->SetSubMeshCount(4);
+    EXPECT_EQ(mesh->GetSubMesh(3).firstByte, 18u);
+    EXPECT_EQ(mesh->GetSubMesh(3).topology, kMeshTopologyTriangles);
+    mesh->SetSubMeshCount(1);
+    EXPECT_EQ(mesh->GetIndexBuffer().size(), 12u);
+}
+
+TEST(MeshEditing, VertexRangeOfASubmesh)
+{
+    ScopedMesh mesh;
+    mesh->SetVertices(Points(10).data(), 10);
+    const uint32_t indices[3] = {7, 3, 9};
+    ASSERT_TRUE(mesh->SetTriangles(indices, 3, 0));
+    EXPECT_EQ(mesh->GetSubMesh(0).firstVertex, 3u);
+    EXPECT_EQ(mesh->GetSubMesh(0).vertexCount, 7u);
+}
+
+TEST(MeshEditing, ClearKeepsOrDropsTheLayout)
+{
+    ScopedMesh mesh;
+    FillQuad(*mesh);
+    const ColorRGBA32 colors[4] = {};
+    mesh->SetColors32(colors, 4);
+    mesh->Clear(true);
+    EXPECT_EQ(mesh->GetVertexCount(), 0u);
+    EXPECT_EQ(mesh->GetChannelMask(), kMaskPosition | kMaskColor);
+    EXPECT_EQ(mesh->GetSubMeshCount(), 1u);
+    EXPECT_EQ(mesh->GetSubMesh(0).topology, kMeshTopologyUnset);
+    mesh->Clear(false);
+    EXPECT_EQ(mesh->GetChannelMask(), kMaskPosition | kMaskColor);
+    ScopedMesh other;
+    FillQuad(*other);
+    other->Clear(false);
+    EXPECT_EQ(other->GetChannelMask(), 0u);
+}
+
+TEST(MeshGeometry, TrianglesOfStripsAndQuads)
+{
+    ScopedMesh mesh;
+    mesh->SetVertices(Points(4).data(), 4);
+    mesh->SetSubMeshCount(3);
+    const uint32_t strip[4] = {0, 1, 2, 3};
+    const uint32_t degenerate[4] = {0, 1, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices(strip, 4, 0, kMeshTopologyTriangleStrip, 0));
+    ASSERT_TRUE(mesh->SetIndices(degenerate, 4, 1, kMeshTopologyTriangleStrip, 0));
+    ASSERT_TRUE(mesh->SetIndices(strip, 4, 2, kMeshTopologyQuads, 0));
+    std::vector<uint32_t> triangles;
+    mesh->GetTriangles(triangles);
+    EXPECT_EQ(triangles, (std::vector<uint32_t>{0, 1, 2, 2, 1, 3, 0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(mesh->GetPrimitiveCount(), 2 + 2 + 2);
+
+    ReportRecorder recorder;
+    ASSERT_TRUE(mesh->SetIndices(strip, 4, 1, kMeshTopologyLines, 0));
+    mesh->GetTriangles(triangles);
+    mesh->AppendSubMeshTriangles(triangles, 7);
+    EXPECT_EQ(recorder.GetMessages(), (std::vector<std::string>{"Failed getting triangles. Submesh topology is lines or points.",
+                                                                "Failed getting triangles. Submesh index is out of bounds."}));
+}
+
+TEST(MeshGeometry, NormalsOfAQuadAndOfAMeshWithoutTriangles)
+{
+    ScopedMesh mesh;
+    FillQuad(*mesh);
+    mesh->RecalculateNormals();
+    const StrideIterator normals = mesh->GetChannelIterator(kVertexChannelNormal, kChannelFormatFloat32, 3);
+    ASSERT_NE(normals.pointer, nullptr);
+    for (uint32_t v = 0; v < 4; ++v)
+        EXPECT_EQ(normals.At<Vector3f>(v).z, 1.0f);
+
+    ScopedMesh bare;
+    bare->SetVertices(Points(3).data(), 3);
+    ReportRecorder recorder;
+    bare->RecalculateNormals();
+    EXPECT_EQ(recorder.GetMessages(), std::vector<std::string>{"Failed getting triangles. Submesh topology is lines or points."});
+    const StrideIterator zero = bare->GetChannelIterator(kVertexChannelNormal, kChannelFormatFloat32, 3);
+    ASSERT_NE(zero.pointer, nullptr);
+    EXPECT_EQ(zero.At<Vector3f>(1).x, 0.0f);
+}
+
+TEST(MeshGeometry, OneVertexGivesAZeroExtentBox)
+{
+    ScopedMesh mesh;
+    const Vector3f single[1] = {{1, 2, 3}};
+    mesh->SetVertices(single, 1);
+    EXPECT_EQ(mesh->GetBounds().m_Center.y, 2.0f);
+    EXPECT_EQ(mesh->GetBounds().m_Extent.y, 0.0f);
+}
+
+TEST(MeshEditing, CopyTransformedMovesPositionsAndNormalisesNormals)
+{
+    ScopedMesh source;
+    FillQuad(*source);
+    const Vector3f normals[4] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    source->SetNormals(normals, 4);
+    Matrix4x4f scale;
+    scale.SetScale(Vector3f(2, 2, 4));
+    ScopedMesh copy;
+    copy->CopyTransformed(*source, scale);
+    std::vector<Vector3f> positions(4);
+    copy->GetVertices(positions.data());
+    EXPECT_EQ(positions[2].x, 2.0f);
+    const StrideIterator out = copy->GetChannelIterator(kVertexChannelNormal, kChannelFormatFloat32, 3);
+    EXPECT_FLOAT_EQ(out.At<Vector3f>(0).z, 1.0f);
+    EXPECT_EQ(copy->GetIndexBuffer(), source->GetIndexBuffer());
+}
+
+TEST(MeshEditing, EditsAfterAnotherReaderCopyTheSharedBlock)
+{
+    ScopedMesh mesh;
+    FillQuad(*mesh);
+    SharedMeshData* held = mesh->RetainSharedData();
+    const Vector3f moved[4] = {{9, 9, 9}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    mesh->SetVertices(moved, 4);
+    EXPECT_NE(&mesh->GetSharedData(), held);
+    const StrideIterator it = held->vertexData.GetChannelIterator(kVertexChannelPosition);
+    EXPECT_EQ(it.At<Vector3f>(0).x, 0.0f);
+    held->Release();
+}

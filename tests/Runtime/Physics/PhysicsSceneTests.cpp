@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsFilter.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "tests/Runtime/Physics/PhysicsTestSupport.h"
+
+namespace
+{
+typedef std::vector<std::string> Lines;
+
+Lines Without(const Lines& lines, const std::string& word)
+{
+    Lines kept;
+    for (const std::string& line : lines)
+        if (line.find(word) == std::string::npos)
+            kept.push_back(line);
+    return kept;
+}
+
+class PhysicsScene : public PhysicsWorldTest
+{
+protected:
+    BoxCollider& Ground()
+    {
+        GameObject& ground = Make("ground", Vector3f(0, -0.5f, 0), "BoxCollider", "PhysicsProbe");
+        BoxCollider& box = *ground.QueryComponent<BoxCollider>();
+        box.SetSize(Vector3f(40, 1, 40));
+        return box;
+    }
+};
+
+TEST_F(PhysicsScene, FallingBoxGetsEnterStayAndExitOnBothSides)
+{
+    PhysicsProbe::s_Supported = PhysicsFilter::kMessageCollisionStayBit | PhysicsFilter::kMessageCollisionEnterExitBit;
+    Ground();
+    GameObject& crate = Make("crate", Vector3f(0, 2, 0), "BoxCollider", "Rigidbody", "PhysicsProbe");
+    Step(100);
+    Transform& transform = *static_cast<Transform*>(crate.GetTransform());
+    EXPECT_NEAR(transform.GetPosition().y, 0.5f, 0.05f);
+
+    const Lines& log = PhysicsLog();
+    ASSERT_GE(log.size(), 4u);
+    // Enter reaches both sides before anything else, then stays follow.
+    EXPECT_TRUE((log[0] == "crate OnCollisionEnter ground" && log[1] == "ground OnCollisionEnter crate") ||
+                (log[0] == "ground OnCollisionEnter crate" && log[1] == "crate OnCollisionEnter ground"))
+        << log[0] << " / " << log[1];
+    EXPECT_EQ(log[2].find("OnCollisionStay"), log[2].find(" ") + 1);
+    EXPECT_EQ(Without(Without(log, "OnCollisionStay"), "OnCollisionEnter").size(), 0u);
+
+    PhysicsLog().clear();
+    transform.SetPosition(Vector3f(0, 10, 0));
+    Step(1);
+    Lines exits = Without(PhysicsLog(), "Stay");
+    ASSERT_EQ(exits.size(), 2u);
+    EXPECT_NE(exits[0].find("OnCollisionExit"), std::string::npos);
+    EXPECT_NE(exits[1].find("OnCollisionExit"), std::string::npos);
+}
+
+TEST_F(PhysicsScene, WithoutHandlersNoCollisionMessagesAreRequested)
+{
+    Ground();
+    Make("crate", Vector3f(0, 1, 0), "BoxCollider", "Rigidbody", "PhysicsProbe");
+    Step(50);
+    EXPECT_TRUE(PhysicsLog().empty());
+}
+
+TEST_F(PhysicsScene, TriggerVolumeGetsEnterStayExitInOrder)
+{
+    PhysicsProbe::s_Supported = PhysicsFilter::kMessageTriggerStayBit;
+    GameObject& volume = Make("volume", Vector3f(0, 0, 0), "BoxCollider", "PhysicsProbe");
+    BoxCollider& trigger = *volume.QueryComponent<BoxCollider>();
+    trigger.SetIsTrigger(true);
+    trigger.SetSize(Vector3f(2, 2, 2));
+    Make("crate", Vector3f(0, 2, 0), "SphereCollider", "Rigidbody", "PhysicsProbe");
+    Step(100);
+    const Lines& log = PhysicsLog();
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(log[0], "volume OnTriggerEnter crate");
+    EXPECT_EQ(log[1], "crate OnTriggerEnter volume");
+    EXPECT_EQ(log[2], "volume OnTriggerStay crate");
+    EXPECT_EQ(log[3], "crate OnTriggerStay volume");
+    EXPECT_EQ(log[log.size() - 2], "volume OnTriggerExit crate");
+    EXPECT_EQ(log[log.size() - 1], "crate OnTriggerExit volume");
+    EXPECT_EQ(Without(Without(Without(log, "Stay"), "Enter"), "Exit").size(), 0u);
+}
+
+TEST_F(PhysicsScene, TriggerWithoutStayHandlerGetsOnlyEnterAndExit)
+{
+    GameObject& volume = Make("volume", Vector3f(0, 0, 0), "BoxCollider", "PhysicsProbe");
+    volume.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    Make("crate", Vector3f(0, 2, 0), "SphereCollider", "Rigidbody", "PhysicsProbe");
+    Step(100);
+    EXPECT_EQ(PhysicsLog(), (Lines{"volume OnTriggerEnter crate", "crate OnTriggerEnter volume", "volume OnTriggerExit crate",
+                                   "crate OnTriggerExit volume"}));
+}
+
+TEST_F(PhysicsScene, RaycastHitRecordsAgainstAFixtureScene)
+{
+    Ground();
+    GameObject& pillar = Make("pillar", Vector3f(5, 1, 0), "BoxCollider");
+    GameObject& ball = Make("ball", Vector3f(10, 1, 0), "SphereCollider");
+    GameObject& ghost = Make("ghost", Vector3f(2.5f, 1, 0), "SphereCollider");
+    ghost.QueryComponent<SphereCollider>()->SetIsTrigger(true);
+
+    RaycastHit hit;
+    ASSERT_TRUE(m_Manager->Raycast(Vector3f(0, 1, 0), Vector3f(1, 0, 0), 100, 0xFFFFFFFFu, &hit));
+    EXPECT_EQ(hit.m_Collider, ghost.QueryComponent<SphereCollider>()) << "triggers are hit by default";
+    m_Manager->SetRaycastsHitTriggers(false);
+    ASSERT_TRUE(m_Manager->Raycast(Vector3f(0, 1, 0), Vector3f(1, 0, 0), 100, 0xFFFFFFFFu, &hit));
+    EXPECT_EQ(hit.m_Collider, pillar.QueryComponent<BoxCollider>());
+    EXPECT_NEAR(hit.m_Distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.m_Point.x, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.m_Normal.x, -1.0f, 1e-3f);
+    EXPECT_EQ(hit.m_FaceID, -1);
+
+    // From inside the pillar the ray reports the ball behind it.
+    ASSERT_TRUE(m_Manager->Raycast(Vector3f(5, 1, 0), Vector3f(1, 0, 0), std::numeric_limits<float>::infinity(), 0xFFFFFFFFu, &hit));
+    EXPECT_EQ(hit.m_Collider, ball.QueryComponent<SphereCollider>());
+    EXPECT_NEAR(hit.m_Distance, 4.5f, 1e-3f);
+
+    EXPECT_FALSE(m_Manager->Raycast(Vector3f(0, 1, 0), Vector3f(1, 0, 0), 100, 0u, &hit));
+    pillar.SetLayer(31);
+    EXPECT_TRUE(m_Manager->RaycastTest(Vector3f(0, 1, 0), Vector3f(1, 0, 0), 100, 1u << 31));
+    EXPECT_FALSE(m_Manager->RaycastTest(Vector3f(0, 1, 0), Vector3f(-1, 0, 0), 100, 1u << 31));
+
+    const std::vector<RaycastHit>& all = m_Manager->RaycastAll(Vector3f(0, 1, 0), Vector3f(1, 0, 0), 100, ~0u);
+    EXPECT_EQ(all.size(), 2u) << "pillar and ball; the trigger is skipped";
+    EXPECT_EQ(m_Manager->OverlapSphere(Vector3f(5, 1.5f, 0), 0.8f, ~0u).size(), 1u);
+}
+
+TEST_F(PhysicsScene, LayerMatrixAndIgnoredPairsStopCollisions)
+{
+    Ground();
+    GameObject& crate = Make("crate", Vector3f(0, 1, 0), "BoxCollider", "Rigidbody");
+    crate.SetLayer(8);
+    m_Manager->IgnoreLayerCollision(8, 0, true);
+    EXPECT_TRUE(m_Manager->GetIgnoreCollision(0, 8));
+    Step(40);
+    EXPECT_LT(static_cast<Transform*>(crate.GetTransform())->GetPosition().y, -1.0f);
+
+    m_Manager->IgnoreLayerCollision(32, 0, true);
+    EXPECT_FALSE(m_Manager->GetIgnoreCollision(0, 40));
+}
+
+TEST_F(PhysicsScene, IgnoreCollisionNeedsActiveCollidersAndNeverListsItself)
+{
+    BoxCollider& ground = Ground();
+    GameObject& crate = Make("crate", Vector3f(0, 1, 0), "BoxCollider", "Rigidbody");
+    BoxCollider& box = *crate.QueryComponent<BoxCollider>();
+    m_Manager->IgnoreCollision(box, box, true);
+    EXPECT_FALSE(box.IsIgnoring(&box));
+    m_Manager->IgnoreCollision(box, ground, true);
+    EXPECT_TRUE(ground.IsIgnoring(&box));
+    Step(40);
+    EXPECT_LT(static_cast<Transform*>(crate.GetTransform())->GetPosition().y, -1.0f);
+}
+
+TEST_F(PhysicsScene, ColliderSizesFollowTheTransformScale)
+{
+    GameObject& object = Make("scaled", Vector3f(0, 0, 0), "BoxCollider");
+    Transform& transform = *static_cast<Transform*>(object.GetTransform());
+    BoxCollider& box = *object.QueryComponent<BoxCollider>();
+    box.SetSize(Vector3f(2, 1, 1));
+    transform.SetLocalScale(Vector3f(1, -3, 0));
+    const PhysicsKit::Geometry& geometry = box.GetShape()->GetGeometry();
+    EXPECT_FLOAT_EQ(geometry.halfExtents.x, 1.0f);
+    EXPECT_FLOAT_EQ(geometry.halfExtents.y, 1.5f);
+    EXPECT_FLOAT_EQ(geometry.halfExtents.z, 1.1920929e-7f);
+
+    transform.SetLocalScale(Vector3f(2, 2, 2));
+    box.SetCenter(Vector3f(0, 1, 0));
+    EXPECT_NEAR(box.GetShape()->GetActor()->GetGlobalPose().p.y, 2.0f, 1e-5f);
+}
+
+TEST_F(PhysicsScene, CharacterControllerWalksAndReportsHits)
+{
+    Ground();
+    GameObject& wall = Make("wall", Vector3f(4, 1, 0), "BoxCollider");
+    wall.QueryComponent<BoxCollider>()->SetSize(Vector3f(1, 2, 10));
+    GameObject& deer = Make("deer", Vector3f(0, 1.2f, 0), "CharacterController", "PhysicsProbe");
+    CharacterController& controller = *deer.QueryComponent<CharacterController>();
+    controller.SetRadius(0.5f);
+    controller.SetHeight(2.0f);
+    int flags = 0;
+    for (int i = 0; i < 100; ++i)
+        flags = controller.Move(Vector3f(0.05f, -0.1f, 0));
+    Transform& transform = *static_cast<Transform*>(deer.GetTransform());
+    EXPECT_NEAR(transform.GetPosition().x, 4 - 0.5f - 0.5f - controller.m_SkinWidth, 0.02f);
+    EXPECT_NEAR(transform.GetPosition().y, 1.0f + controller.m_SkinWidth, 0.02f);
+    EXPECT_EQ(flags, CharacterController::kCollidedSides | CharacterController::kCollidedBelow);
+    EXPECT_TRUE(controller.IsGrounded());
+    EXPECT_NE(std::find(PhysicsLog().begin(), PhysicsLog().end(), "deer OnControllerColliderHit wall"), PhysicsLog().end());
+    EXPECT_NE(std::find(PhysicsLog().begin(), PhysicsLog().end(), "deer OnControllerColliderHit ground"), PhysicsLog().end());
+
+    // Moving the transform teleports the controller.
+    transform.SetPosition(Vector3f(-5, 1.2f, 0));
+    controller.Move(Vector3f(0, -0.5f, 0));
+    EXPECT_NEAR(transform.GetPosition().x, -5.0f, 1e-4f);
+}
+
+TEST_F(PhysicsScene, CharacterControllerRefusesTriggerAndBadStepOffset)
+{
+    GameObject& deer = Make("deer", Vector3f(0, 1, 0), "CharacterController");
+    CharacterController& controller = *deer.QueryComponent<CharacterController>();
+    controller.SetIsTrigger(true);
+    EXPECT_FALSE(controller.GetIsTrigger());
+    controller.SetStepOffset(5.0f);
+    EXPECT_EQ(controller.GetKitController(), nullptr);
+    EXPECT_EQ(controller.Move(Vector3f(1, 0, 0)), 0);
+}
+} // namespace

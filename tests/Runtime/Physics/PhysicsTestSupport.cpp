@@ -1,0 +1,104 @@
+#include "tests/Runtime/Physics/PhysicsTestSupport.h"
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "tests/Support/TestWorld.h"
+
+uint32_t PhysicsProbe::s_Supported = 0;
+
+std::vector<std::string>& PhysicsLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+namespace
+{
+std::string ProbeNameOf(const Component* component)
+{
+    return component != nullptr && component->GetGameObjectPtr() != nullptr ? component->GetGameObject().GetName() : "null";
+}
+
+void ProbeColliderMessage(Component* receiver, int messageID, MessageData& data)
+{
+    PhysicsLog().push_back(ProbeNameOf(receiver) + " " + GetMessageHandler().GetMessageName(messageID) + " " +
+                           ProbeNameOf(data.GetPointer<Collider>()));
+}
+
+void ProbeCollisionMessage(Component* receiver, int messageID, MessageData& data)
+{
+    const CollisionRecord* record = data.GetPointer<CollisionRecord>();
+    const Collider* other = record->colliders[1 - record->receivingSide];
+    PhysicsLog().push_back(ProbeNameOf(receiver) + " " + GetMessageHandler().GetMessageName(messageID) + " " + ProbeNameOf(other));
+}
+
+void ProbeControllerHit(Component* receiver, int messageID, MessageData& data)
+{
+    const ControllerHitRecord* record = data.GetPointer<ControllerHitRecord>();
+    PhysicsLog().push_back(ProbeNameOf(receiver) + " " + GetMessageHandler().GetMessageName(messageID) + " " + ProbeNameOf(record->other));
+}
+
+const EngineModule kPhysicsTestModule = {
+    .name = "PhysicsTests",
+    .registerClasses = []() { RegisterClassCallbacks_PhysicsProbe(); },
+};
+
+VELKO_TEST_WORLD(&kObjectsModule, &kPhysicsModule, &kPhysicsTestModule);
+} // namespace
+
+PhysicsProbe::PhysicsProbe(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
+PhysicsProbe::~PhysicsProbe() = default;
+
+void PhysicsProbe::InitializeClass()
+{
+    for (const MessageIdentifier* message : {&kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit})
+        RegisterMessageHandler(kPhysicsProbeClassID, *message, &ProbeColliderMessage, ClassID::Collider);
+    for (const MessageIdentifier* message : {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit})
+        RegisterMessageHandler(kPhysicsProbeClassID, *message, &ProbeCollisionMessage, kMessageParameterCollision);
+    RegisterMessageHandler(kPhysicsProbeClassID, kOnControllerColliderHit, &ProbeControllerHit, kOnControllerColliderHit.parameterType);
+}
+
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(PhysicsProbe, &PhysicsProbe::InitializeClass, nullptr, nullptr)
+
+void PhysicsWorldTest::SetUp()
+{
+    PhysicsLog().clear();
+    PhysicsProbe::s_Supported = 0;
+    m_Manager = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager));
+    m_Manager->Reset();
+    SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Manager);
+    m_Manager->AwakeAfterLoad(kAwakeDefault);
+}
+
+void PhysicsWorldTest::TearDown()
+{
+    for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+        DestroyGameObjectHierarchy(**it);
+    m_Objects.clear();
+    SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+    DestroyObjectWithChecks(m_Manager, true);
+    m_Manager = nullptr;
+}
+
+GameObject& PhysicsWorldTest::Make(const char* name, const Vector3f& position, const char* component1, const char* component2,
+                                   const char* component3)
+{
+    GameObject* gameObject = CreateGameObjectWithComponents(name, "Transform", nullptr);
+    static_cast<Transform*>(gameObject->GetTransform())->SetPosition(position);
+    for (const char* component : {component1, component2, component3})
+        if (component != nullptr)
+            AddComponentsByName(*gameObject, component, nullptr);
+    m_Objects.push_back(gameObject);
+    return *gameObject;
+}
+
+void PhysicsWorldTest::Step(int count, float dt)
+{
+    for (int i = 0; i < count; ++i)
+        m_Manager->FixedStep(dt);
+}

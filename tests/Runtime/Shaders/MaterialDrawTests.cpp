@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+
+using Velko::Material;
+
+namespace
+{
+// A tinted quad: the colour comes from the material, and the keyword
+// TINT_GREEN selects a variant that ignores it.
+const char kTintShader[] = R"(Shader "Test/Tint" {
+Properties { _Color ("Tint", Color) = (1, 1, 1, 1) }
+SubShader {
+    Tags { "Queue" = "Transparent" }
+    Pass {
+        Cull Off
+        ZTest Always
+        Blend SrcAlpha OneMinusSrcAlpha
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_Color]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "TINT_GREEN" }
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }
+#endif
+"
+            }
+            SubProgram "d3d11 " { "not for this device" }
+        }
+    }
+}
+})";
+
+class MaterialDrawTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitializeShaderSystem();
+        std::string error;
+        ASSERT_TRUE(m_Harness.Create(32, 32, error)) << error;
+        m_Device = m_Harness.device;
+        m_Shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+        ASSERT_TRUE(m_Shader->SetScriptAndParse(kTintShader)) << "the GLES3 variant builds on Mesa";
+        m_Material = Material::CreateMaterial(m_Shader, 0);
+    }
+    void TearDown() override
+    {
+        if (m_Material != nullptr)
+            DestroyObjectWithChecks(m_Material, true);
+        if (m_Shader != nullptr)
+            DestroyObjectWithChecks(m_Shader, true);
+        Shader::CleanupShaderAssets();
+        CleanupShaderSystem();
+    }
+
+    // Clears to blue, sets the material's pass and draws a quad over the
+    // whole target; the colour at the centre.
+    void DrawAndRead(uint8_t out[4])
+    {
+        m_Device->BeginFrame();
+        m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+        m_Device->SetViewMatrix(Matrix4x4f());
+        m_Device->SetProjectionMatrix(Matrix4x4f());
+        m_Device->SetWorldMatrix(Matrix4x4f());
+        ASSERT_NE(m_Material->SetPass(0, GetGlobalShaderState()), nullptr);
+        const float vertices[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        VertexBuffer* vb = m_Device->CreateVertexBuffer();
+        IndexBuffer* ib = m_Device->CreateIndexBuffer();
+        m_Device->UpdateVertexBuffer(vb, 0, 0, sizeof(vertices), vertices);
+        m_Device->UpdateIndexBuffer(ib, 0, 0, sizeof(indices), indices);
+        VertexChannelLayout layout;
+        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        VertexStreamSource stream;
+        stream.buffer = vb;
+        stream.stride = 12;
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        m_Device->DrawBuffers(ib, &stream, 1, &range, 1, m_Device->GetVertexDeclaration(layout), channels);
+        m_Device->DeleteVertexBuffer(vb);
+        m_Device->DeleteIndexBuffer(ib);
+        ASSERT_TRUE(m_Device->CaptureScreenshot(16, 16, 1, 1, out));
+        m_Device->EndFrame();
+    }
+
+    GfxReportCapture m_Capture;
+    GLESDeviceHarness m_Harness;
+    GfxDeviceGLES* m_Device = nullptr;
+    Shader* m_Shader = nullptr;
+    Material* m_Material = nullptr;
+};
+} // namespace
+
+TEST_F(MaterialDrawTest, MaterialColourAndBlendReachThePixels)
+{
+    ASSERT_EQ(m_Shader->GetRuntimeShader()->GetActiveSubShader().m_Passes[0]->m_State.programs[1]->GetSubProgramCount(), 2)
+        << "the d3d11 variant is dropped on OpenGL ES";
+    m_Material->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(1.0f, 0.0f, 0.0f, 0.5f));
+    uint8_t pixel[4] = {};
+    DrawAndRead(pixel);
+    EXPECT_NEAR(pixel[0], 128, 2);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_NEAR(pixel[2], 127, 2);
+
+    m_Material->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(1.0f, 1.0f, 0.0f, 1.0f));
+    DrawAndRead(pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 255);
+    EXPECT_EQ(pixel[2], 0);
+}
+
+TEST_F(MaterialDrawTest, KeywordsSelectTheVariant)
+{
+    m_Material->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
+    m_Material->EnableKeyword("TINT_GREEN");
+    uint8_t pixel[4] = {};
+    DrawAndRead(pixel);
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 255);
+    EXPECT_FALSE(GetGlobalShaderState().m_GlobalKeywords.IsEnabled(ShaderKeywordMap::Create("TINT_GREEN")))
+        << "the material's keywords are only lent to the pass";
+    m_Material->DisableKeyword("TINT_GREEN");
+    DrawAndRead(pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+}

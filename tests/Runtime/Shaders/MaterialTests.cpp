@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderColorSpace.h"
+#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+
+using Velko::Material;
+
+namespace
+{
+const char kMaterialTestShader[] = R"(Shader "Test/Material" {
+Properties {
+    _Color ("Color", Color) = (0.5, 0.5, 0.5, 1)
+    _Glossiness ("Gloss", Range(0, 1)) = 0.25
+    _MainTex ("Base", 2D) = "white" {}
+}
+SubShader { Tags { "Queue" = "AlphaTest" "RenderType" = "Cutout" } Pass { } }
+})";
+
+int32_t s_MaterialTestColorSpace = 0;
+int32_t MaterialTestColorSpace()
+{
+    return s_MaterialTestColorSpace;
+}
+
+class MaterialTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitializeShaderSystem();
+        s_MaterialTestColorSpace = 0;
+        SetShaderColorSpaceSource(&MaterialTestColorSpace);
+        m_Shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+        ASSERT_NE(m_Shader, nullptr);
+        ASSERT_TRUE(m_Shader->SetScriptAndParse(kMaterialTestShader));
+    }
+    void TearDown() override
+    {
+        for (Object* o : m_Objects)
+            DestroyObjectWithChecks(o, true);
+        DestroyObjectWithChecks(m_Shader, true);
+        SetShaderColorSpaceSource(nullptr);
+        Shader::CleanupShaderAssets();
+        CleanupShaderSystem();
+    }
+    Material* NewMaterial(Shader* shader)
+    {
+        Material* m = Material::CreateMaterial(shader, 0);
+        m_Objects.push_back(m);
+        return m;
+    }
+
+    Shader* m_Shader = nullptr;
+    std::vector<Object*> m_Objects;
+};
+
+int Id(const char* name)
+{
+    return FastPropertyName::FindOrCreate(name);
+}
+} // namespace
+
+TEST_F(MaterialTest, StartsWithTheShadersDefaultsAndQueue)
+{
+    Material* m = NewMaterial(m_Shader);
+    ASSERT_NE(m, nullptr);
+    EXPECT_STREQ(m->GetName(), "Test/Material");
+    EXPECT_FLOAT_EQ(m->GetFloat(Id("_Glossiness")), 0.25f);
+    EXPECT_FLOAT_EQ(m->GetColor(Id("_Color")).x, 0.5f);
+    EXPECT_EQ(m->GetRenderQueue(), 2450);
+    m->SetCustomRenderQueue(3100);
+    EXPECT_EQ(m->GetRenderQueue(), 3100);
+    EXPECT_EQ(m->GetSavedProperties().m_TexEnvs.size(), 1u);
+    EXPECT_EQ(m->GetSavedProperties().m_Colors.size(), 1u) << "texture companions are not saved";
+    EXPECT_EQ(m->GetTag("RenderType", false, "none"), "Cutout");
+    m->SetOverrideTag("RenderType", "Opaque");
+    EXPECT_EQ(m->GetTag("RenderType", false, "none"), "Opaque");
+    EXPECT_EQ(m->GetTag("Missing", false, "none"), "none");
+    EXPECT_EQ(m->GetPassCount(), 1);
+}
+
+TEST_F(MaterialTest, SetAndGetWithColourSpaces)
+{
+    Material* m = NewMaterial(m_Shader);
+    m->SetFloat(Id("_Glossiness"), 0.75f);
+    EXPECT_FLOAT_EQ(m->GetFloat(Id("_Glossiness")), 0.75f);
+    m->SetFloat(Id("_Undeclared"), 3.0f);
+    EXPECT_FLOAT_EQ(m->GetFloat(Id("_Undeclared")), 3.0f);
+
+    s_MaterialTestColorSpace = 1;
+    m->SetColor(Id("_Color"), Vector4f(0.5f, 1.0f, 0.0f, 0.5f));
+    const Vector4f* live = m->GetPropertySheet()->GetVector(Id("_Color"));
+    ASSERT_NE(live, nullptr);
+    EXPECT_NEAR(live->x, GammaToLinearSpace(0.5f), 1e-5f) << "colours go linear into the live sheet";
+    EXPECT_FLOAT_EQ(live->w, 0.5f) << "alpha is not converted";
+    EXPECT_NEAR(m->GetColor(Id("_Color")).x, 0.5f, 1e-4f) << "and come back as authored";
+    EXPECT_FLOAT_EQ(m->GetSavedProperties().m_Colors.at(Id("_Color")).r, 0.5f) << "saved values stay authored";
+
+    m->SetShader(m_Shader);
+    EXPECT_FALSE(m->HasProperty(Id("_Undeclared"))) << "a rebuilt sheet drops undeclared values";
+    EXPECT_NEAR(m->GetColor(Id("_Color")).x, 0.5f, 1e-4f) << "saved values survive the rebuild";
+}
+
+TEST_F(MaterialTest, KeywordsKeepTextAndSetTogether)
+{
+    Material* m = NewMaterial(m_Shader);
+    m->EnableKeyword("_NORMALMAP");
+    m->EnableKeyword("FOG_LINEAR");
+    EXPECT_EQ(m->GetShaderKeywords(), "FOG_LINEAR _NORMALMAP");
+    m->DisableKeyword("FOG_LINEAR");
+    EXPECT_EQ(m->GetShaderKeywords(), "_NORMALMAP");
+    m->SetShaderKeywords("B A");
+    EXPECT_EQ(m->GetShaderKeywords(), "A B");
+    EXPECT_TRUE(m->GetShaderKeywordSet().IsEnabled(ShaderKeywordMap::Create("A")));
+}
+
+TEST_F(MaterialTest, SerializationRoundTrip)
+{
+    Material* m = NewMaterial(m_Shader);
+    m->SetFloat(Id("_Glossiness"), 0.9f);
+    m->SetColor(Id("_Color"), Vector4f(0.1f, 0.2f, 0.3f, 0.4f));
+    m->SetTextureScale(Id("_MainTex"), 2.0f, 3.0f);
+    m->SetShaderKeywords("FOG_EXP");
+    m->SetCustomRenderQueue(2999);
+    m->SetOverrideTag("RenderType", "Opaque");
+
+    StreamedBinaryWrite writer;
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter cacheWriter(bytes);
+    writer.GetCachedWriter().InitWrite(cacheWriter);
+    m->VirtualRedirectTransfer(writer);
+    writer.GetCachedWriter().CompleteWriting();
+    ASSERT_FALSE(bytes.empty());
+
+    Material* copy = static_cast<Material*>(Object::Produce(ClassID::Material));
+    m_Objects.push_back(copy);
+    MemoryCacheReader cacher(bytes);
+    StreamedBinaryRead<false> reader(0, kMemDefault);
+    reader.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    copy->VirtualRedirectTransfer(reader);
+    EXPECT_EQ(reader.GetCachedReader().End(), bytes.size());
+    copy->AwakeAfterLoad(kAwakeLoadedFromFile);
+
+    EXPECT_EQ(copy->GetShader(), m_Shader);
+    EXPECT_FLOAT_EQ(copy->GetFloat(Id("_Glossiness")), 0.9f);
+    EXPECT_FLOAT_EQ(copy->GetColor(Id("_Color")).z, 0.3f);
+    EXPECT_FLOAT_EQ(copy->GetSavedProperties().m_TexEnvs.at(Id("_MainTex")).m_Scale.y, 3.0f);
+    EXPECT_EQ(copy->GetShaderKeywords(), "FOG_EXP");
+    EXPECT_EQ(copy->GetRenderQueue(), 2999);
+    EXPECT_EQ(copy->GetTag("RenderType", false, ""), "Opaque");
+}
+
+TEST_F(MaterialTest, SavedPropertiesWriteSortedByNameAndReadFirstWins)
+{
+    VelkoPropertySheet sheet;
+    // Ids in the opposite order of the names.
+    const int shininess = Id("_ZShininess");
+    const int cutoff = Id("_ACutoff");
+    sheet.m_Floats[shininess] = 1.0f;
+    sheet.m_Floats[cutoff] = 2.0f;
+    StreamedBinaryWrite writer;
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter cacheWriter(bytes);
+    writer.GetCachedWriter().InitWrite(cacheWriter);
+    sheet.Transfer(writer);
+    writer.GetCachedWriter().CompleteWriting();
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_LT(text.find("_ACutoff"), text.find("_ZShininess"));
+}
+
+TEST_F(MaterialTest, BrokenShaderReportsItsErrorsAndUsesTheErrorShader)
+{
+    GfxReportCapture capture;
+    Shader* broken = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    m_Objects.push_back(broken);
+    EXPECT_FALSE(broken->SetScriptAndParse("Shader \"Test/Broken\" {\n SubShader {\n }\n}"));
+    EXPECT_EQ(broken->GetRuntimeShader(), &Tintwork::GetErrorRuntimeShader());
+    EXPECT_EQ(capture.Count("Shader error in 'Test/Broken': Parse error: syntax error at line 3"), 1);
+    Material* m = NewMaterial(nullptr);
+    EXPECT_EQ(m->GetShaderOrError(), Shader::GetErrorShader());
+    EXPECT_EQ(m->GetPassCount(), 1);
+}

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+
+using namespace Tintwork;
+
+namespace
+{
+// Shaders built so far, by name, as the asset layer would find them.
+class RuntimeShaderTest : public testing::Test
+{
+protected:
+    void SetUp() override { InitializeShaderSystem(); }
+    void TearDown() override
+    {
+        m_Shaders.clear();
+        CleanupErrorRuntimeShader();
+        SetGlobalMaximumShaderLOD(INT_MAX);
+        CleanupShaderSystem();
+    }
+
+    RuntimeShader* Build(const std::string& name, const std::string& text)
+    {
+        m_Errors.Clear();
+        RuntimeShaderLookup lookup = [this](const std::string& n) -> const RuntimeShader*
+        {
+            auto it = m_Shaders.find(n);
+            return it == m_Shaders.end() ? nullptr : it->second.get();
+        };
+        auto shader = CreateShaderFromText(text.data(), text.size(), lookup, nullptr, m_Errors, kGfxRendererNull);
+        RuntimeShader* raw = shader.get();
+        if (shader != nullptr)
+            m_Shaders[name] = std::move(shader);
+        return raw;
+    }
+
+    std::map<std::string, std::unique_ptr<RuntimeShader>> m_Shaders;
+    ShaderErrors m_Errors;
+};
+} // namespace
+
+TEST_F(RuntimeShaderTest, DefaultsGoIntoThePropertySheet)
+{
+    RuntimeShader* s = Build("P", R"(Shader "P" {
+        Properties {
+            _Color ("c", Color) = (1, 0.5, 0, 1)
+            _Cutoff ("x", Range(0.1, 0.9)) = 0.4
+            _MainTex ("t", 2D) = "white" {}
+        }
+        SubShader { Pass { } } })");
+    ASSERT_NE(s, nullptr);
+    const int color = FastPropertyName::FindOrCreate("_Color");
+    ASSERT_NE(s->m_Properties->GetVector(color), nullptr);
+    EXPECT_FLOAT_EQ(s->m_Properties->GetVector(color)->y, 0.5f);
+    EXPECT_TRUE(s->m_Properties->IsGammaSpace(color));
+    int source = 0;
+    EXPECT_FLOAT_EQ(PropertySheet::FindFloat(s->m_Properties, GetGlobalShaderState(), FastPropertyName::FindOrCreate("_Cutoff"), source),
+                    0.4f)
+        << "a range contributes its default";
+    EXPECT_NE(s->m_Properties->GetTextureProperty(FastPropertyName::FindOrCreate("_MainTex")), nullptr);
+}
+
+TEST_F(RuntimeShaderTest, SelectionHonoursLevelOfDetailAndRenderPaths)
+{
+    RuntimeShader* s = Build("L", R"(Shader "L" {
+        SubShader { LOD 300 Tags { "Queue" = "Transparent+1" } Pass { Tags { "LightMode" = "ForwardBase" } } }
+        SubShader { LOD 100 Tags { "Queue" = "Geometry" } Pass { } }
+        SubShader { Pass { Tags { "LightMode" = "ShadowCaster" } } } })");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->m_ActiveSubShader, 0);
+    EXPECT_EQ(s->m_Queue, 3001);
+    EXPECT_EQ(s->m_SubShaderForPath[2], 0);
+    EXPECT_EQ(s->m_SubShaderForPath[0], 1);
+    EXPECT_EQ(s->m_SubShaders[2]->m_RenderPaths, 0);
+    EXPECT_EQ(s->m_SubShaders[2]->m_ShadowCasterPass, 0);
+    s->SetMaximumLOD(200);
+    EXPECT_EQ(s->m_ActiveSubShader, 1);
+    EXPECT_EQ(s->m_Queue, 2000);
+    EXPECT_EQ(s->m_SubShaderForPath[2], 1);
+    EXPECT_EQ(s->m_SubShaders[1]->m_RenderPaths, 5);
+}
+
+TEST_F(RuntimeShaderTest, QueueNames)
+{
+    const struct
+    {
+        const char* text;
+        bool ok;
+        int queue;
+    } cases[] = {{"geometry", true, 2000}, {"Transparent+1", true, 3001}, {"Overlay-10", true, 3990}, {"AlphaTest+x", false, 0},
+                 {"3000", false, 0},       {"Background", true, 1000}};
+    for (const auto& c : cases)
+    {
+        int queue = 0;
+        EXPECT_EQ(ParseQueueName(c.text, queue), c.ok) << c.text;
+        if (c.ok)
+        {
+            EXPECT_EQ(queue, c.queue) << c.text;
+        }
+    }
+}
+
+TEST_F(RuntimeShaderTest, FallbackAppendsTheOtherShadersSubShaders)
+{
+    ASSERT_NE(Build("Base", "Shader \"Base\" { SubShader { Pass { Name \"ONE\" } Pass { Name \"TWO\" } } }"), nullptr);
+    RuntimeShader* s = Build("Top", "Shader \"Top\" { SubShader { LOD 500 Pass { } } Fallback \"Base\" }");
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->m_SubShaders.size(), 2u);
+    EXPECT_EQ(s->m_SubShaders[1]->m_Passes.size(), 2u);
+    EXPECT_EQ(s->m_SubShaders[1]->m_Passes[0], m_Shaders["Base"]->m_SubShaders[0]->m_Passes[0]) << "passes are shared";
+    s->SetMaximumLOD(100);
+    EXPECT_EQ(s->m_ActiveSubShader, 1);
+
+    GfxReportCapture capture;
+    RuntimeShader* missing = Build("M", "Shader \"M\" { SubShader { Pass { } } Fallback \"Nowhere\" }");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_NE(capture.Console().find("Shader 'M': fallback shader 'Nowhere' not found"), std::string::npos);
+
+    RuntimeShader* self = Build("Self", "Shader \"Self\" { SubShader { Pass { } } Fallback \"Self\" }");
+    ASSERT_NE(self, nullptr);
+    EXPECT_TRUE(self->m_FallbackName.empty());
+    EXPECT_TRUE(m_Errors.Contains("can't fallback to the same shader name 'Self'", true));
+}
+
+TEST_F(RuntimeShaderTest, UsePassTakesNamedPassesOfTheFirstSubShader)
+{
+    ASSERT_NE(Build("Lib/Passes", "Shader \"Lib/Passes\" { SubShader { Pass { Name \"A\" } Pass { Name \"a\" } Pass { Name \"A\" } } }"),
+              nullptr);
+    RuntimeShader* s = Build("U", "Shader \"U\" { SubShader { UsePass \"Lib/Passes/A\" } SubShader { Pass { } } }");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->m_SubShaders[0]->m_Passes.size(), 3u) << "pass names are upper case, every match is taken";
+    RuntimeShader* lower = Build("Lower", "Shader \"Lower\" { SubShader { UsePass \"Lib/Passes/a\" } SubShader { Pass { } } }");
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(lower->m_SubShaders.size(), 1u) << "names compare with their case";
+
+    RuntimeShader* bad = Build("B", "Shader \"B\" { SubShader { UsePass \"/A\" } SubShader { Pass { } } }");
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->m_SubShaders.size(), 1u);
+    EXPECT_TRUE(m_Errors.Contains("UsePass: unable to separate shader/passname part in '/A'", false));
+
+    RuntimeShader* unknown = Build("N", "Shader \"N\" { SubShader { UsePass \"Lib/Passes/Z\" } SubShader { Pass { } } }");
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->m_SubShaders.size(), 1u) << "a UsePass that finds nothing drops its sub-shader";
+    std::string longText = "Shader \"Long\" { SubShader { UsePass \"";
+    longText.append(400, 'x');
+    longText += "/A\" } }";
+    EXPECT_EQ(Build("Long", longText), nullptr);
+    EXPECT_TRUE(m_Errors.Contains("No subshaders can run on this graphics card", true));
+}
+
+TEST_F(RuntimeShaderTest, FailuresAndTheErrorShader)
+{
+    EXPECT_EQ(Build("Bad", "Shader \"Bad\" { SubShader { } }"), nullptr);
+    EXPECT_TRUE(m_Errors.Contains("Parse error: syntax error", false));
+    EXPECT_EQ(Build("Prog", "Shader \"Prog\" { SubShader { Pass { Program \"zz\" { } } } }"), nullptr);
+    EXPECT_TRUE(m_Errors.Contains("Shader program had errors", false));
+    EXPECT_EQ(Build("Off", "Shader \"Off\" { Fallback Off }"), nullptr);
+    EXPECT_TRUE(m_Errors.GetErrors().empty()) << "Fallback Off silences the empty result";
+
+    const RuntimeShader& error = GetErrorRuntimeShader();
+    ASSERT_FALSE(error.m_SubShaders.empty());
+    EXPECT_EQ(&GetErrorRuntimeShader(), &error);
+    EXPECT_NE(error.GetActiveSubShader().m_Passes[0]->m_State.programs[1], nullptr);
+}
+
+TEST_F(RuntimeShaderTest, UnsupportedBlendRemovesThePass)
+{
+    const bool saved = gGraphicsCaps.hasBlendMinMax;
+    const bool savedFixed = gGraphicsCaps.hasFixedFunction;
+    gGraphicsCaps.hasBlendMinMax = false;
+    gGraphicsCaps.hasFixedFunction = false;
+    GfxReportCapture capture;
+    RuntimeShader* s = Build("Blend", R"(Shader "Blend" {
+        SubShader { Pass { Name "Fancy" BlendOp Max } Pass { Tags { "LightMode" = "ShadowCaster" } } }
+        SubShader { Pass { } } })");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->m_SubShaders.size(), 2u);
+    EXPECT_TRUE(s->m_SubShaders[0]->m_NeedsDefaultPass);
+    EXPECT_NE(capture.Console().find("Unsupported: 'Blend' - Pass 'FANCY' removed."), std::string::npos);
+    gGraphicsCaps.hasBlendMinMax = saved;
+    gGraphicsCaps.hasFixedFunction = savedFixed;
+}

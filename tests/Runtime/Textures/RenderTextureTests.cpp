@@ -1,0 +1,173 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+
+namespace
+{
+class RenderTextureTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(m_Harness.Create(32, 32, error)) << error;
+    }
+    void TearDown() override
+    {
+        RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
+        DestroyAllTemporaries(&m_Pool);
+        for (RenderTexture* t : m_Textures)
+            DestroyObjectWithChecks(t, true);
+    }
+    RenderTexture* Make(int width, int height)
+    {
+        RenderTexture* t = static_cast<RenderTexture*>(Object::Produce(ClassID::RenderTexture));
+        Object::AllocateInstanceID(t);
+        t->Reset();
+        t->SetWidth(width);
+        t->SetHeight(height);
+        t->AwakeAfterLoad(kAwakeCreatedFromCode);
+        m_Textures.push_back(t);
+        return t;
+    }
+    std::vector<uint8_t> ReadActive(int width, int height)
+    {
+        std::vector<uint8_t> pixels(size_t(width) * height * 4);
+        m_Harness.device->CaptureScreenshot(0, 0, width, height, pixels.data());
+        return pixels;
+    }
+
+    GLESDeviceHarness m_Harness;
+    RenderBufferManager m_Pool;
+    std::vector<RenderTexture*> m_Textures;
+};
+
+TEST_F(RenderTextureTest, RenderedIntoAndReadBack)
+{
+    RenderTexture* t = Make(8, 4);
+    ASSERT_TRUE(RenderTextureSetActiveHelper(t, 0, -1, 0));
+    EXPECT_TRUE(t->IsCreated());
+    EXPECT_EQ(t, RenderTexture::GetActive());
+    m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f), 1.0f, 0);
+    const std::vector<uint8_t> pixels = ReadActive(8, 4);
+    EXPECT_EQ(255, pixels[0]);
+    EXPECT_NEAR(128, pixels[1], 1);
+    EXPECT_EQ(0, pixels[2]);
+    EXPECT_EQ(255, pixels[31 * 4 + 3]);
+    EXPECT_GT(RenderTexture::GetCreatedBytes(), 0);
+
+    // Releasing the active texture is an error that leaves no active texture.
+    GfxReportCapture capture;
+    t->Release();
+    EXPECT_EQ(1, capture.Count("Releasing render texture that is set to be RenderTexture.active!"));
+    EXPECT_EQ(nullptr, RenderTexture::GetActive());
+    EXPECT_FALSE(t->IsCreated());
+}
+
+TEST_F(RenderTextureTest, MultisampledContentsAreResolvedWhenTheTargetChanges)
+{
+    RenderTexture* t = Make(4, 4);
+    t->SetAntiAliasing(4);
+    ASSERT_TRUE(RenderTextureSetActiveHelper(t, 0, -1, 0));
+    ASSERT_NE(nullptr, t->GetResolveSurface());
+    m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
+    // Read the resolve surface through a single-sample pass of its own.
+    RenderSurfaceHandle resolve = t->GetResolveSurface();
+    RenderTargetSetup setup;
+    setup.colorCount = 1;
+    setup.color[0] = resolve;
+    m_Harness.device->SetRenderTargets(setup);
+    const std::vector<uint8_t> pixels = ReadActive(4, 4);
+    EXPECT_EQ(0, pixels[0]);
+    EXPECT_EQ(255, pixels[1]);
+}
+
+TEST_F(RenderTextureTest, CreationRefusalsAndLockedSettings)
+{
+    GfxReportCapture capture;
+    RenderTexture* empty = Make(4, 4);
+    empty->SetWidth(0);
+    EXPECT_FALSE(empty->Create());
+    RenderTexture* zero = Make(1, 1);
+    zero->SetWidth(0);
+    zero->SetHeight(0);
+    EXPECT_FALSE(zero->Create());
+    EXPECT_EQ(2, capture.Count("RenderTexture.Create failed: width & height must be larger than 0"));
+
+    RenderTexture* t = Make(16, 16);
+    ASSERT_TRUE(t->Create());
+    t->SetWidth(16);
+    EXPECT_EQ(1, capture.Count("Can't resize already created RenderTexture"));
+    t->SetAntiAliasing(1); // unchanged: silent
+    t->SetAntiAliasing(3);
+    EXPECT_EQ(1, capture.Count("Invalid antiAliasing value (must be 1, 2, 4 or 8)"));
+    t->SetColorFormat(22);
+    EXPECT_EQ(1, capture.Count("Can't change color format of already created RenderTexture"));
+    t->Release();
+    t->SetColorFormat(22);
+    EXPECT_EQ(1, capture.Count("Invalid RenderTextureFormat!"));
+    t->SetDepthFormat(3);
+    EXPECT_EQ(1, capture.Count("Invalid DepthBufferFormat!"));
+}
+
+TEST(RenderTextureMemory, EstimateCountsColourMipsAndDepth)
+{
+    const bool saved = gGraphicsCaps.hasMipMappedRenderTextures;
+    gGraphicsCaps.hasMipMappedRenderTextures = true;
+    const int colour = 256 * 256 * 4;
+    EXPECT_EQ(colour + colour / 3 + 256 * 256 * 4, EstimateRenderTextureMemory(256, 256, 1, kRTFormatARGB32, 2, kTexDim2D, true));
+    EXPECT_EQ(colour + 256 * 256 * 4, EstimateRenderTextureMemory(256, 256, 1, kRTFormatARGB32, 2, kTexDim2D, false));
+    EXPECT_EQ(6 * 16 * 16 * 8, EstimateRenderTextureMemory(16, 16, 1, kRTFormatARGBHalf, 0, kTexDimCube, false));
+    gGraphicsCaps.hasMipMappedRenderTextures = saved;
+}
+
+TEST_F(RenderTextureTest, TemporariesAreReusedAndAgeOut)
+{
+    RenderTexture* a = GetTemporaryRenderTexture(&m_Pool, 64, 32, 0, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    ASSERT_NE(nullptr, a);
+    EXPECT_STREQ("TempBuffer 1 64x32", a->GetName());
+    const int32_t id = a->GetInstanceID();
+    a->SetFilterMode(0);
+    ReleaseTemporaryRenderTexture(&m_Pool, a);
+    {
+        GfxReportCapture capture;
+        ReleaseTemporaryRenderTexture(&m_Pool, a);
+        EXPECT_EQ(1, capture.Count("Attempting to release RenderTexture that were not gotten as a temp buffer"));
+        EXPECT_EQ(1u, m_Pool.m_FreeList.size());
+    }
+    // Same description: the same texture, its sampler settings reset.
+    RenderTexture* again = GetTemporaryRenderTexture(&m_Pool, 64, 32, 0, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    EXPECT_EQ(a, again);
+    EXPECT_EQ(1, again->GetSettings().m_FilterMode);
+    EXPECT_EQ(0, again->GetSettings().m_Aniso);
+    EXPECT_EQ(1, again->GetSettings().m_WrapMode);
+    // Another description makes another texture.
+    RenderTexture* other = GetTemporaryRenderTexture(&m_Pool, 64, 32, 2, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    EXPECT_NE(a, other);
+    EXPECT_EQ(nullptr, GetTemporaryRenderTexture(&m_Pool, 64, 32, 0, kRTFormatARGB32, 1, kRTReadWriteLinear, 1)); // cube of unequal edges
+    EXPECT_EQ(nullptr, GetTemporaryRenderTexture(&m_Pool, 64, 64, 0, kRTFormatARGB32, 0, kRTReadWriteLinear, 3));
+    EXPECT_EQ(nullptr, GetTemporaryRenderTexture(&m_Pool, -2, -2, 0, kRTFormatARGB32, 0, kRTReadWriteLinear, 1)); // no camera
+
+    ReleaseTemporaryRenderTexture(&m_Pool, again);
+    for (int frame = 0; frame < 15; ++frame)
+        ReleaseAgedTemporaries(&m_Pool, 15);
+    EXPECT_EQ(again, Object::IDToPointer(id));
+    ReleaseAgedTemporaries(&m_Pool, 15);
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    EXPECT_TRUE(m_Pool.m_FreeList.empty());
+
+    // The end of a level load drops every free temporary at once.
+    ReleaseTemporaryRenderTexture(&m_Pool, other);
+    ReleaseAgedTemporaries(&m_Pool, 0);
+    EXPECT_TRUE(m_Pool.m_FreeList.empty());
+}
+} // namespace

@@ -1,0 +1,15 @@
+// The game tests' one engine start: the object model, asset loading and the
+// scene layer, the scripting bridge and the script API the game's scripts
+// are written against, and the game's scripts.
+#include "Runtime/AssetLoading/AssetLoadingModule.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/SceneManager/SceneManagerModule.h"
+#include "Runtime/Scripting/ScriptingModule.h"
+#include "game/GameModule.h"
+#include "scripting-api/ScriptingAPIModule.h"
+#include "tests/Support/TestWorld.h"
+
+namespace
+{
+VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule);
+} // namespace

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "game/world/WorldGenerator.h"
+#include "game/world/WorldText.h"
+
+namespace
+{
+TEST(WorldText, BlockEntriesRoundTrip)
+{
+    const WorldBlockEntry entries[] = {
+        {0, "orchard-elder01(Clone)", 0.0f, 0.0f, 0.0f},
+        {37, "cave-common-large02(Clone)", 1369.0f, -2.0f, 0.0f},
+        {123456, "snow-exit01(Clone)", 4567.125f, 3.5f, 0.0f},
+        {9, "swamp-puzzle01(Clone)", 0.1f, -0.25f, 12.75f},
+    };
+    for (const WorldBlockEntry& entry : entries)
+    {
+        const std::string line = FormatBlockEntry(entry);
+        WorldBlockEntry read;
+        std::string reason;
+        ASSERT_TRUE(ParseBlockEntry(line, read, reason)) << line << ": " << reason;
+        EXPECT_EQ(read, entry) << line;
+    }
+    EXPECT_EQ(FormatBlockEntry({1, "orchard-lesscommon-large01(Clone)", 37.0f, 0.0f, 0.0f}),
+              "<1><type>orchard-lesscommon-large01(Clone)</type><x>37</x><y>0</y><z>0</z></1>");
+    EXPECT_EQ(FormatLastEndPositionEntry(111.5f, -2.0f), "<lastEndPosition><x>111.5</x><y>-2</y></lastEndPosition>");
+    EXPECT_EQ(WorldBlockEntry({3, "cliff-exit01(Clone)"}).PrefabName(), "cliff-exit01");
+
+    // Seven significant digits, as the runtime writes a single.
+    EXPECT_EQ(FormatWorldFloat(-1.0f / 3.0f), "-0.3333333");
+    float read = 0.0f;
+    ASSERT_TRUE(ParseWorldFloat("-0.3333333", read));
+    EXPECT_NEAR(read, -1.0f / 3.0f, 1e-7f);
+}
+
+TEST(WorldText, MalformedEntriesAreRefused)
+{
+    const char* const lines[] = {
+        "",
+        "<4><type>cave-common-large01(Clone)</type><x>1</x><y>0</y><z>0</z>",           // closing tag missing
+        "<4><type>cave-common-large01(Clone)</type><x>1</x><y>0</y><z>0</z></5>",       // closing tag of another block
+        "<4><type>(Clone)</type><x>1</x><y>0</y><z>0</z></4>",                          // no prefab name
+        "<4><type>abc</type><x>1</x><y>0</y><z>0</z></4>",                              // shorter than "(Clone)"
+        "<4><type>cave-common-large01</type><x>1</x><y>0</y><z>0</z></4>",              // not an instance name
+        "<4><type>cave-common-large01(Clone)<x>1</x><y>0</y><z>0</z></4>",              // type not closed
+        "<4><type>cave-common-large01(Clone)</type><x>one</x><y>0</y><z>0</z></4>",     // x no number
+        "<4><type>cave-common-large01(Clone)</type><x>1</x><z>0</z></4>",               // y missing
+        "<four><type>cave-common-large01(Clone)</type><x>1</x><y>0</y><z>0</z></four>", // number no number
+        "<-4><type>cave-common-large01(Clone)</type><x>1</x><y>0</y><z>0</z></-4>",     // negative number
+        "<4><type>cave-common-large01(Clone)</type><x>1</x><y>0</y><z>0</z></4>junk",   // text after the close
+    };
+    for (const char* line : lines)
+    {
+        WorldBlockEntry entry;
+        std::string reason;
+        EXPECT_FALSE(ParseBlockEntry(line, entry, reason)) << line;
+        EXPECT_FALSE(reason.empty()) << line;
+    }
+}
+
+TEST(WorldText, FindsTheFirstWellFormedLineOfABlock)
+{
+    const std::string text = "<15><type>a-common-large01(Clone)</type><x>1</x><y>0</y><z>0</z></15>\n"
+                             "<5><type>a-common-large01(Clone)</type><x>2</x><y>0</y>\n"
+                             "\n"
+                             "<5><type>b-common-large01(Clone)</type><x>3</x><y>0</y><z>0</z></5>\n";
+    std::string line;
+    std::vector<std::string> faults;
+    ASSERT_TRUE(FindBlockEntry(text, 5, line, faults));
+    EXPECT_EQ(line, "<5><type>b-common-large01(Clone)</type><x>3</x><y>0</y><z>0</z></5>");
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("block 5"), std::string::npos);
+
+    faults.clear();
+    EXPECT_TRUE(FindBlockEntry(text, 15, line, faults));
+    EXPECT_TRUE(faults.empty());
+    EXPECT_FALSE(FindBlockEntry(text, 1, line, faults));
+    EXPECT_FALSE(FindBlockEntry("", 0, line, faults));
+    EXPECT_TRUE(faults.empty());
+}
+
+TEST(WorldText, EndPositionIsReplacedNotRepeated)
+{
+    std::string text = NewWorldText(NewWorldKind::kSlotReset);
+    float x = 0.0f, y = 0.0f;
+    std::vector<std::string> faults;
+    ReadLastEndPosition(text, x, y, faults);
+    EXPECT_EQ(x, 111.5f);
+    EXPECT_EQ(y, 0.0f);
+
+    // Two stored end positions: one write leaves one.
+    text += "<lastEndPosition><x>1</x><y>2</y></lastEndPosition>\n<lastEndPosition><x>3</x><y>4</y></lastEndPosition>\n";
+    ReplaceLastEndPosition(text, 148.5f, -1.5f);
+    text += "\n" + FormatBlockEntry({3, "orchard-entrance01(Clone)", 111.0f, 0.0f, 0.0f});
+    EXPECT_EQ(text, NewWorldText(NewWorldKind::kSlotReset) + "\n<lastEndPosition><x>148.5</x><y>-1.5</y></lastEndPosition>\n" +
+                        "<3><type>orchard-entrance01(Clone)</type><x>111</x><y>0</y><z>0</z></3>");
+    ReadLastEndPosition(text, x, y, faults);
+    EXPECT_EQ(x, 148.5f);
+    EXPECT_EQ(y, -1.5f);
+    EXPECT_TRUE(faults.empty());
+
+    // An end position that never closes is cut to its line's end, the
+    // blocks after it stay.
+    std::string broken = "<lastEndPosition><x>9</x><y>9</y>\n<0><type>orchard-elder01(Clone)</type><x>0</x><y>0</y><z>0</z></0>";
+    ReadLastEndPosition(broken, x, y, faults);
+    EXPECT_EQ(x, 111.5f);
+    EXPECT_EQ(faults.size(), 1u);
+    ReplaceLastEndPosition(broken, 5.0f, 6.0f);
+    EXPECT_EQ(broken, "<0><type>orchard-elder01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
+                      "<lastEndPosition><x>5</x><y>6</y></lastEndPosition>");
+}
+
+TEST(WorldText, NewWorldsAndTheBlocksAroundTheStart)
+{
+    EXPECT_EQ(NewWorldText(NewWorldKind::kNewGame), "<0><type>orchard-save-large01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
+                                                    "<1><type>orchard-lesscommon-large01(Clone)</type><x>37</x><y>0</y><z>0</z></1>\n"
+                                                    "<2><type>orchard-common-large02(Clone)</type><x>74</x><y>0</y><z>0</z></2>\n");
+    const std::string multiplayer = NewWorldText(NewWorldKind::kMultiplayer);
+    EXPECT_EQ(multiplayer.rfind("<0><type>orchard-save-large01(Clone)</type>", 0), 0u);
+    EXPECT_NE(multiplayer.find("\n<1><type>orchard-uncommon-large01(Clone)</type><x>37</x><y>0</y><z>0</z></1>\n"), std::string::npos);
+    EXPECT_EQ(WorldFilePath("/home/deer/.local/share/velko", 2), "/home/deer/.local/share/velko/SaveData2.xml");
+
+    EXPECT_EQ(BlocksAroundStart(-1), std::vector<int32_t>{});
+    EXPECT_EQ(BlocksAroundStart(0), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(BlocksAroundStart(10), (std::vector<int32_t>{7, 8, 9, 10, 11, 12, 13}));
+
+    const struct
+    {
+        int32_t player, entered;
+        BlockRequest::Kind kind;
+        int32_t number;
+    } steps[] = {{7, 8, BlockRequest::kAhead, 11},
+                 {8, 7, BlockRequest::kBehind, 4},
+                 {8, 8, BlockRequest::kNone, 0},
+                 {-1, 0, BlockRequest::kAhead, 3}};
+    for (const auto& step : steps)
+    {
+        const BlockRequest request = RequestOnEnter(step.player, step.entered);
+        EXPECT_EQ(request.kind, step.kind) << step.player << " -> " << step.entered;
+        if (step.kind != BlockRequest::kNone)
+        {
+            EXPECT_EQ(request.number, step.number);
+        }
+    }
+    EXPECT_TRUE(IsFarBlock(10, 14));
+    EXPECT_FALSE(IsFarBlock(10, 13));
+    EXPECT_TRUE(IsFarBlock(10, 6));
+}
+} // namespace

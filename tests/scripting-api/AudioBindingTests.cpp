@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "scripting-api/Audio/Audio.h"
+#include "scripting-api/Audio/AudioBindings.h"
+#include "tests/scripting-api/ApplicationTestSupport.h"
+#include "tests/scripting-api/InternalCallTableChecks.h"
+#include "tests/scripting-api/ScriptMathTestSupport.h"
+
+using namespace AudioBindings;
+
+namespace
+{
+#define C "VelkoEngine.AudioClip::"
+#define L "VelkoEngine.AudioListener::"
+#define S "VelkoEngine.AudioSource::"
+const ExpectedInternalCall kAudioSignatures[] = {
+    {C "get_length()", InternalCallFunctionAddress(&AudioClip_get_length)},
+    {L "get_volume()", InternalCallFunctionAddress(&AudioListener_get_volume)},
+    {L "set_volume(System.Single)", InternalCallFunctionAddress(&AudioListener_set_volume)},
+    {S "get_volume()", InternalCallFunctionAddress(&AudioSource_get_volume)},
+    {S "set_volume(System.Single)", InternalCallFunctionAddress(&AudioSource_set_volume)},
+    {S "set_pitch(System.Single)", InternalCallFunctionAddress(&AudioSource_set_pitch)},
+    {S "get_clip()", InternalCallFunctionAddress(&AudioSource_get_clip)},
+    {S "set_clip(VelkoEngine.AudioClip)", InternalCallFunctionAddress(&AudioSource_set_clip)},
+    {S "Play(System.UInt64)", InternalCallFunctionAddress(&AudioSource_Play)},
+    {S "Stop()", InternalCallFunctionAddress(&AudioSource_Stop)},
+    {S "INTERNAL_CALL_Pause(VelkoEngine.AudioSource)", InternalCallFunctionAddress(&AudioSource_INTERNAL_CALL_Pause)},
+    {S "get_isPlaying()", InternalCallFunctionAddress(&AudioSource_get_isPlaying)},
+    {S "PlayOneShot(VelkoEngine.AudioClip,System.Single)", InternalCallFunctionAddress(&AudioSource_PlayOneShot)},
+    {S "set_loop(System.Boolean)", InternalCallFunctionAddress(&AudioSource_set_loop)},
+    {S "set_playOnAwake(System.Boolean)", InternalCallFunctionAddress(&AudioSource_set_playOnAwake)},
+};
+#undef C
+#undef L
+#undef S
+
+// A manual-pump audio manager in its slot and one source, for the test.
+class AudioBindingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The script manager binds engine classes to their script classes;
+        // one made here is taken away again.
+        if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
+        {
+            m_ScriptManager = Object::Produce(ClassID::TrellisManager);
+            m_ScriptManager->AwakeAfterLoad(kAwakeLoadedFromFile);
+            SetManagerPtrInContext(ManagerContext::kTrellisManager, m_ScriptManager);
+        }
+        AudioOutputSelection selection;
+        selection.type = AudioKit::OutputType::kManual;
+        SetAudioOutputSelection(selection);
+        m_Saved = GetManagerFromContext(ManagerContext::kAudioManager);
+        m_Manager = static_cast<AudioManager*>(Object::Produce(ClassID::AudioManager));
+        m_Manager->Reset();
+        m_Manager->AwakeAfterLoad(kAwakeDefault);
+        SetManagerPtrInContext(ManagerContext::kAudioManager, m_Manager);
+        m_Object = CreateGameObjectWithComponents("Speaker", "Transform", "AudioSource", nullptr);
+        m_Source = m_Object->QueryComponent<AudioSource>();
+    }
+    void TearDown() override
+    {
+        DestroyGameObjectHierarchy(*m_Object);
+        DestroyObjectWithChecks(m_Manager, true);
+        SetManagerPtrInContext(ManagerContext::kAudioManager, m_Saved);
+        SetAudioOutputSelection(AudioOutputSelection());
+        if (m_ScriptManager != nullptr)
+        {
+            SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
+            DestroyObjectWithChecks(m_ScriptManager, true);
+        }
+    }
+
+    ScriptingObjectPtr Wrapper() { return ScriptingWrapperFor(m_Source); }
+
+    Object* m_Saved = nullptr;
+    Object* m_ScriptManager = nullptr;
+    AudioManager* m_Manager = nullptr;
+    GameObject* m_Object = nullptr;
+    AudioSource* m_Source = nullptr;
+};
+} // namespace
+
+TEST_F(AudioBindingTest, EverySignatureResolvesToItsEngineFunction)
+{
+    ExpectEverySignatureResolves(kAudioSignatures);
+    int count = 0;
+    const InternalCallTable* tables = GetAudioInternalCallTables(count);
+    ExpectOneRowPerCall(tables, count, std::size(kAudioSignatures));
+}
+
+TEST_F(AudioBindingTest, ANullSourceRaisesTheNullReferenceError)
+{
+    const std::vector<std::function<void()>> calls = {
+        [] { AudioSource_get_volume(nullptr); },         [] { AudioSource_set_volume(nullptr, 1.0f); },
+        [] { AudioSource_set_pitch(nullptr, 1.0f); },    [] { AudioSource_get_clip(nullptr); },
+        [] { AudioSource_set_clip(nullptr, nullptr); },  [] { AudioSource_Play(nullptr, 0); },
+        [] { AudioSource_Stop(nullptr); },               [] { AudioSource_INTERNAL_CALL_Pause(nullptr); },
+        [] { AudioSource_get_isPlaying(nullptr); },      [] { AudioSource_PlayOneShot(nullptr, nullptr, 1.0f); },
+        [] { AudioSource_set_loop(nullptr, true); },     [] { AudioSource_set_playOnAwake(nullptr, true); },
+        [] { AudioClip_get_length(nullptr); },
+    };
+    for (size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(Raised(calls[i]), std::make_pair(std::string("System.NullReferenceException"), std::string())) << "call " << i;
+}
+
+TEST_F(AudioBindingTest, VolumesPitchAndTheDeprecatedDelay)
+{
+    ASSERT_NE(nullptr, Wrapper());
+    AudioListener_set_volume(3.0f);
+    EXPECT_EQ(3.0f, AudioListener_get_volume());
+    AudioSource_set_volume(Wrapper(), 3.0f);
+    EXPECT_EQ(1.0f, AudioSource_get_volume(Wrapper()));
+
+    ApplicationTests::LogCapture capture;
+    AudioSource_set_pitch(Wrapper(), 1.25f);
+    AudioSource_set_pitch(Wrapper(), INFINITY);
+    AudioSource_set_pitch(Wrapper(), NAN);
+    EXPECT_EQ(1.25f, m_Source->GetPitch());
+    AudioSource_PlayOneShot(Wrapper(), nullptr, 1.0f);
+    AudioSource_Play(Wrapper(), 0);
+    AudioSource_Play(Wrapper(), 44100);
+    std::vector<std::string> messages;
+    for (const ApplicationTests::LoggedReport& report : capture.Take())
+        messages.push_back(report.message);
+    const std::vector<std::string> expected = {"Attempt to set pitch to infinite value from script ignored!",
+                                               "Attempt to set pitch to NaN value from script ignored!",
+                                               "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!"};
+    EXPECT_EQ(expected, messages);
+
+    AudioSource_set_loop(Wrapper(), true);
+    EXPECT_TRUE(m_Source->GetLoop());
+    AudioSource_set_playOnAwake(Wrapper(), false);
+    EXPECT_FALSE(m_Source->GetPlayOnAwake());
+    EXPECT_EQ(nullptr, AudioSource_get_clip(Wrapper()));
+    EXPECT_FALSE(AudioSource_get_isPlaying(Wrapper()));
+}

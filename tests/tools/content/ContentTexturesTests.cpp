@@ -1,0 +1,137 @@
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/ImageDecoding.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "tools/content/ContentFields.h"
+#include "tools/content/ContentTextures.h"
+
+namespace
+{
+const uint8_t* PixelAt(const TextureRecipeImage& image, int x, int y)
+{
+    return image.rgba.data() + (size_t(y) * image.width + x) * 4;
+}
+
+TEST(TextureRecipe, DrawsItsStepsInOrder)
+{
+    TextureRecipeImage image;
+    std::string error;
+    ASSERT_TRUE(
+        RunTextureRecipe("# a comment\nsize 8 4\nfill #ff0000\nrect 4 0 4 4 #0000ff80   # half-transparent blue\n", "t", image, error))
+        << error;
+    ASSERT_EQ(8, image.width);
+    ASSERT_EQ(4, image.height);
+    EXPECT_EQ(255, PixelAt(image, 0, 0)[0]);
+    EXPECT_EQ(255, PixelAt(image, 0, 0)[3]);
+    EXPECT_NEAR(127, PixelAt(image, 5, 3)[0], 1);
+    EXPECT_NEAR(128, PixelAt(image, 5, 3)[2], 1);
+
+    ASSERT_TRUE(RunTextureRecipe("size 16 16\nfill #00000000\ncircle 8 8 4 #ffffff\n", "t", image, error));
+    EXPECT_EQ(255, PixelAt(image, 8, 8)[3]);
+    EXPECT_EQ(0, PixelAt(image, 0, 0)[3]);
+}
+
+TEST(TextureRecipe, FaultsNameTheLine)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"fill #ffffff\n", "r:1: the recipe must start with size"},
+        {"size 4 4\nfill #fffff\n", "r:2: cannot read \"fill #fffff\""},
+        {"size 4 4\n\nwobble 1 2\n", "r:3: cannot read \"wobble 1 2\""},
+        {"size 0 4\n", "r:1: size wants a width and height of 1 to 1024"},
+        {"# nothing\n", "r:1: the recipe has no size"},
+    };
+    for (const Case& c : cases)
+    {
+        TextureRecipeImage image;
+        std::string error;
+        EXPECT_FALSE(RunTextureRecipe(c.text, "r", image, error)) << c.text;
+        EXPECT_EQ(c.error, error);
+    }
+}
+
+// Every recipe the game ships runs, and its texture reads back whole through
+// the engine's own stored form.
+TEST(TextureRecipe, ShippedRecipesBecomeTexturesWithMipChains)
+{
+    ContentDescription description;
+    ContentFile file;
+    file.path = "sharedassets0.assets";
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VELKO_CONTENT_FOLDER) / "textures"))
+    {
+        ContentObject object;
+        object.className = "Texture2D";
+        object.source = entry.path().filename().string();
+        ContentField recipe;
+        recipe.path = "recipe";
+        recipe.value.kind = ContentValue::kString;
+        recipe.value.text = "textures/" + entry.path().filename().string();
+        object.fields.push_back(recipe);
+        file.objects.push_back(object);
+    }
+    ASSERT_GE(file.objects.size(), 8u);
+    description.files.push_back(file);
+    std::string error;
+    ASSERT_TRUE(ExpandTextureRecipes(description, VELKO_CONTENT_FOLDER, error)) << error;
+    for (const ContentObject& object : description.files[0].objects)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+        Object::AllocateInstanceID(texture);
+        texture->Reset();
+        const bool applied = ApplyContentFields(
+            *texture, object.fields, object.source, [](const std::string&, ContentReference&) { return false; }, error);
+        EXPECT_TRUE(applied) << error;
+        ASSERT_NE(nullptr, texture->GetSharedData()) << object.source;
+        EXPECT_EQ(kTexFormatRGBA32, texture->GetTextureFormat());
+        EXPECT_TRUE(texture->HasMipMap());
+        EXPECT_EQ(CalculateImageSizeWithMips(texture->GetWidth(), texture->GetHeight(), kTexFormatRGBA32),
+                  texture->GetSharedData()->GetCompleteImageSize());
+        if (const char* folder = std::getenv("VELKO_TEXTURE_PREVIEWS"))
+        {
+            ImageReference top(texture->GetWidth(), texture->GetHeight(), texture->GetWidth() * 4, kTexFormatRGBA32,
+                               texture->GetSharedData()->GetData());
+            std::vector<uint8_t> png;
+            EncodeImageToPNG(top, png);
+            FILE* out = std::fopen((std::string(folder) + "/" + object.source + ".png").c_str(), "wb");
+            if (out != nullptr)
+            {
+                std::fwrite(png.data(), 1, png.size(), out);
+                std::fclose(out);
+            }
+        }
+        DestroyObjectWithChecks(texture, true);
+    }
+}
+
+TEST(TextureRecipe, RecipePathsStayInsideTheContentFolder)
+{
+    ContentDescription description;
+    ContentFile file;
+    ContentObject object;
+    object.className = "Texture2D";
+    object.source = "x.content";
+    object.line = 3;
+    ContentField recipe;
+    recipe.path = "recipe";
+    recipe.line = 3;
+    recipe.value.kind = ContentValue::kString;
+    recipe.value.text = "../secrets.texture";
+    object.fields.push_back(recipe);
+    file.objects.push_back(object);
+    description.files.push_back(file);
+    std::string error;
+    EXPECT_FALSE(ExpandTextureRecipes(description, VELKO_CONTENT_FOLDER, error));
+    EXPECT_EQ("x.content:3: recipe wants a path under the content folder", error);
+}
+} // namespace

@@ -1,0 +1,224 @@
+#include "tools/content/BlockRecipes.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace
+{
+ContentValue RecipeNumber(const std::string& text, int line)
+{
+    ContentValue value;
+    value.kind = ContentValue::kNumber;
+    value.text = text;
+    value.line = line;
+    return value;
+}
+
+ContentValue RecipeReference(const std::string& name, int line)
+{
+    ContentValue value;
+    value.kind = ContentValue::kReference;
+    value.text = name;
+    value.line = line;
+    return value;
+}
+
+ContentField RecipeField(const char* path, ContentValue value)
+{
+    ContentField field;
+    field.path = path;
+    field.line = value.line;
+    field.value = std::move(value);
+    return field;
+}
+
+ContentValue RecipePosition(const std::string& x, const std::string& y, int line)
+{
+    ContentValue list;
+    list.kind = ContentValue::kList;
+    list.line = line;
+    list.items = {RecipeNumber(x, line), RecipeNumber(y, line), RecipeNumber("0", line)};
+    return list;
+}
+
+bool IsRecipeNumber(const std::string& text)
+{
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size();
+}
+
+ContentObject RecipeGameObject(const std::string& name, const std::string& source, int line)
+{
+    ContentObject object;
+    object.className = "GameObject";
+    object.isGameObject = true;
+    object.gameObjectName = name;
+    object.source = source;
+    object.line = line;
+    return object;
+}
+
+ContentObject RecipeComponent(const char* className, const std::string& source, int line)
+{
+    ContentObject component;
+    component.className = className;
+    component.source = source;
+    component.line = line;
+    return component;
+}
+
+ContentObject RecipeScript(const std::string& script, const std::string& source, int line)
+{
+    ContentObject behaviour = RecipeComponent("TrellisBehaviour", source, line);
+    behaviour.fields.push_back(RecipeField("m_Script", RecipeReference(script, line)));
+    return behaviour;
+}
+
+// A marker child of `parent` at (x, y).
+ContentObject RecipeMarker(const std::string& name, const std::string& parent, const std::string& x, const std::string& y,
+                           const std::string& source, int line)
+{
+    ContentObject marker = RecipeGameObject(name, source, line);
+    ContentObject transform = RecipeComponent("Transform", source, line);
+    transform.fields.push_back(RecipeField("m_Father", RecipeReference(parent, line)));
+    transform.fields.push_back(RecipeField("m_LocalPosition", RecipePosition(x, y, line)));
+    marker.components.push_back(std::move(transform));
+    return marker;
+}
+} // namespace
+
+std::string BlockReferenceName(const std::string& name)
+{
+    std::string reference = name;
+    for (char& c : reference)
+    {
+        if (c == '-')
+            c = '_';
+    }
+    return reference;
+}
+
+bool ParseBlockRecipes(const std::string& text, const std::string& source, ContentDescription& description, std::string& error)
+{
+    std::istringstream lines(text);
+    ContentFile* file = nullptr;
+    std::string script, spawner, parent;
+    int lineNumber = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        ++lineNumber;
+        if (const size_t comment = line.find('#'); comment != std::string::npos)
+            line.erase(comment);
+        std::istringstream words(line);
+        std::vector<std::string> parts;
+        for (std::string word; words >> word;)
+            parts.push_back(word);
+        if (parts.empty())
+            continue;
+        const std::string where = ContentLocation(source, lineNumber) + ": ";
+        const std::string& keyword = parts[0];
+        if (keyword == "file" && parts.size() == 2 && parts[1].size() >= 2 && parts[1].front() == '"' && parts[1].back() == '"')
+        {
+            const std::string path = parts[1].substr(1, parts[1].size() - 2);
+            file = nullptr;
+            for (ContentFile& existing : description.files)
+            {
+                if (existing.path == path)
+                    file = &existing;
+            }
+            if (file == nullptr)
+            {
+                ContentFile added;
+                added.path = added.writtenAs = path;
+                added.source = source;
+                added.line = lineNumber;
+                description.files.push_back(std::move(added));
+                file = &description.files.back();
+            }
+            continue;
+        }
+        if ((keyword == "script" || keyword == "spawner") && parts.size() == 2)
+        {
+            (keyword == "script" ? script : spawner) = parts[1];
+            continue;
+        }
+        if (keyword == "parent" && parts.size() == 2)
+        {
+            parent = parts[1];
+            continue;
+        }
+        // A block placed in a scene: "placed <name> <x> <y> <number>", then
+        // the markers as for a prefab.
+        std::string placedX, placedY, placedNumber;
+        if (keyword == "placed" && parts.size() >= 5)
+        {
+            placedX = parts[2];
+            placedY = parts[3];
+            placedNumber = parts[4];
+            if (!IsRecipeNumber(placedX) || !IsRecipeNumber(placedY) || !IsRecipeNumber(placedNumber) || parent.empty())
+            {
+                error = where + "a placed block is: placed <name> <x> <y> <number> <start x> ..., after a 'parent'";
+                return false;
+            }
+            parts.erase(parts.begin() + 2, parts.begin() + 5);
+        }
+        else if (keyword != "block")
+        {
+            error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'parent <name>', 'block' or 'placed'";
+            return false;
+        }
+        const bool placed = keyword == "placed";
+        if (file == nullptr || script.empty())
+        {
+            error = where + "a block needs a 'file' and a 'script' before it";
+            return false;
+        }
+        // block name sx sy ex ey, then markers of three words each.
+        if (parts.size() < 6 || (parts.size() - 6) % 3 != 0)
+        {
+            error = where + "a block is: block <name> <start x> <start y> <end x> <end y> [<marker> <x> <y>]...";
+            return false;
+        }
+        for (size_t i = 2; i < parts.size(); ++i)
+        {
+            const bool isMarkerName = i >= 6 && (i - 6) % 3 == 0;
+            if (!isMarkerName && !IsRecipeNumber(parts[i]))
+            {
+                error = where + "'" + parts[i] + "' is not a number";
+                return false;
+            }
+        }
+        const std::string& name = parts[1];
+        const std::string reference = BlockReferenceName(name) + (placed ? "_placed" + placedNumber : std::string());
+        const std::string rootTransform = reference + "_transform";
+        const bool hasContent = parts.size() > 6;
+        if (hasContent && spawner.empty())
+        {
+            error = where + "a block with content markers needs a 'spawner' before it";
+            return false;
+        }
+
+        ContentObject block = RecipeGameObject(name, source, lineNumber);
+        block.name = reference;
+        ContentObject transform = RecipeComponent("Transform", source, lineNumber);
+        transform.name = rootTransform;
+        ContentObject numberKeeper = RecipeScript(script, source, lineNumber);
+        if (placed)
+        {
+            transform.fields.push_back(RecipeField("m_Father", RecipeReference(parent, lineNumber)));
+            transform.fields.push_back(RecipeField("m_LocalPosition", RecipePosition(placedX, placedY, lineNumber)));
+            numberKeeper.fields.push_back(RecipeField("blockId", RecipeNumber(placedNumber, lineNumber)));
+        }
+        block.components.push_back(std::move(transform));
+        block.components.push_back(std::move(numberKeeper));
+        if (hasContent)
+            block.components.push_back(RecipeScript(spawner, source, lineNumber));
+        file->objects.push_back(std::move(block));
+        file->objects.push_back(RecipeMarker("Start Point", rootTransform, parts[2], parts[3], source, lineNumber));
+        file->objects.push_back(RecipeMarker("End Point", rootTransform, parts[4], parts[5], source, lineNumber));
+        for (size_t i = 6; i < parts.size(); i += 3)
+            file->objects.push_back(RecipeMarker(parts[i], rootTransform, parts[i + 1], parts[i + 2], source, lineNumber));
+    }
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "tools/content/ContentDescription.h"
+
+// Block prefabs from short recipes ("*.blocks" under content/): one line a
+// block, its name, where its "Start Point" and "End Point" markers sit and
+// the content markers it carries.
+//
+//   file "sharedassets2.assets"     # where the prefabs are written
+//   script blockIdScript            # the block's number keeper, by name
+//   spawner contentSpawnerScript    # carried by blocks with content markers
+//   # name                start x y   end x y   markers: name x y ...
+//   block orchard-entrance01  0.5 0   37.5 0
+//   block orchard-common-large01  0.5 0  37.5 2  Food 12 1  Enemy 25 1
+//
+// In a scene, blocks stand where they are placed, under a parent, with
+// their number given:
+//
+//   file "level1"
+//   parent terrainTransform
+//   placed orchard-save-large01  0 0 0   0.5 0  37.5 0
+//
+// A block becomes a game object of that name with its Transform and the
+// script components, and a child game object per marker. Other content
+// refers to the block's game object as @name with '-' written as '_'
+// (@orchard_entrance01).
+
+// The reference name of block `name`'s game object.
+std::string BlockReferenceName(const std::string& name);
+
+// Adds the blocks of one recipe text to `description`. False with
+// "<source>:<line>: <what>" in `error` on the first fault.
+bool ParseBlockRecipes(const std::string& text, const std::string& source, ContentDescription& description, std::string& error);
