@@ -7,6 +7,7 @@
 
 #include "Classes/KeyboardDelegate.h"
 #include "Classes/ShellServices.h"
+#include "Platform/GL/GLSurface.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
@@ -222,6 +223,9 @@ void SdlBackend::PumpEvents(ShellApplication& application, long frame, double ti
         case SDL_QUIT:
             m_Quit = true;
             break;
+        case SDL_APP_LOWMEMORY:
+            application.DidReceiveMemoryWarning();
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event)
             {
@@ -356,8 +360,30 @@ bool SdlBackend::GetNativeWindow(void*& outDisplay, unsigned long& outWindow) co
     return true;
 }
 
+GLSurface* SdlBackend::CreateGLSurface(std::string& error)
+{
+    if (m_GLSurface != nullptr)
+        return m_GLSurface;
+    void* display = nullptr;
+    unsigned long window = 0;
+    if (!GetNativeWindow(display, window))
+    {
+        error = m_Window == nullptr ? "no window" : "the window is not on an X11 display";
+        return nullptr;
+    }
+    m_GLSurface = CreateWindowGLSurface(display, window, 3, error);
+    // The display's present swaps the window's buffers; SDL's own window
+    // framebuffer must never touch a window EGL draws into.
+    if (m_GLSurface != nullptr)
+        m_Swap = [] {};
+    return m_GLSurface;
+}
+
 void SdlBackend::Close()
 {
+    // EGL lets go of the window and of SDL's X connection before they close.
+    ReleaseShellGLSurface(m_GLSurface);
+    m_Swap = nullptr;
     SetGameControllerSource(nullptr);
     CloseControllers();
     if (m_Window != nullptr)

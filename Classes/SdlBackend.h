@@ -29,6 +29,10 @@ public:
     void Present() override;
     void Close() override;
     bool IsHeadless() const override { return false; }
+    // An OpenGL ES 3 context drawing into the window through EGL on the
+    // window's own X11 connection (X11 only). The window then shows only
+    // what the device draws: nothing else renders into it.
+    GLSurface* CreateGLSurface(std::string& error) override;
 
     // The window the graphics device makes its surface for; null before Open.
     SDL_Window* GetWindow() const { return m_Window; }
@@ -52,6 +56,7 @@ private:
     bool m_Minimised = false;
     std::function<void()> m_Swap;
     bool m_SdlStarted = false;
+    GLSurface* m_GLSurface = nullptr;
 };
 
 // Opens the URL in the desktop's handler (the window system's browser);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Classes/DisplayManager.h"
+#include "Classes/DisplaySurfaceGL.h"
 #include "Classes/PendingAppEvents.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Input/GameControllers.h"
@@ -178,6 +179,11 @@ void ShellApplication::WillTerminate()
     StopMotionSensors();
 }
 
+void ShellApplication::DidReceiveMemoryWarning()
+{
+    PrintConsole("WARNING -> applicationDidReceiveMemoryWarning()\n");
+}
+
 void ShellApplication::RunLoopTurn()
 {
     if (!m_StartScheduled)
@@ -201,6 +207,9 @@ void ShellApplication::StartVelko()
 
 void ShellApplication::CallbackGfxInited()
 {
+    const int api = GetSelectedRenderingApi();
+    if (api == kApiOpenGLES2 || api == kApiOpenGLES3)
+        InitRenderingGLES(api);
     m_RenderingInited = true;
     DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
     main.InitRendering(GetSelectedRenderingApi());

@@ -74,6 +74,8 @@ public:
     void DidEnterBackground();
     void WillEnterForeground();
     void WillTerminate();
+    // The system runs short of memory: reported, nothing more.
+    void DidReceiveMemoryWarning();
     // One turn of the main run loop: runs the start the first activation
     // scheduled.
     void RunLoopTurn();

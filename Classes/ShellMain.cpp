@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes/InputScript.h"
+#include "Classes/ProcessEntry.h"
 #include "Classes/SdlBackend.h"
 #include "Classes/ShellApplication.h"
 #include "Classes/ShellCommandLine.h"
@@ -22,10 +23,13 @@ namespace
 // The engine's command line keeps pointers into these for the process's life.
 std::vector<std::string> s_Arguments;
 std::vector<const char*> s_ArgumentPointers;
+// Its address names the shell's module registration in the start-up log.
+const char kShellModuleRegistration[] = "shell";
 } // namespace
 
 int ShellMain(int argc, char** argv, void (*registerEngine)())
 {
+    ShellInitTrampoline();
     ShellOptions options;
     std::string error;
     if (!ParseShellCommandLine(argc, argv, options, error))
@@ -49,6 +53,8 @@ int ShellMain(int argc, char** argv, void (*registerEngine)())
     InstallShellServices();
     if (registerEngine != nullptr)
         registerEngine();
+    PrintConsole("-> registered trellis modules %p\n", static_cast<const void*>(kShellModuleRegistration));
+    RegisterFeatures();
     // A write to a closed socket fails with an error instead of ending the process.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -74,6 +80,7 @@ int ShellMain(int argc, char** argv, void (*registerEngine)())
         backend = std::make_unique<HeadlessBackend>(std::move(events));
     }
 
+    StartShellGraphics(*backend, options.batchMode);
     ShellApplication application(options);
     return RunShellApplication(application, *backend, GetBundlePath());
 }

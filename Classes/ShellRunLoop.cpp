@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "Classes/DisplaySurfaceGL.h"
 #include "Classes/ShellServices.h"
+#include "Platform/GL/GLSurface.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
@@ -91,6 +94,50 @@ void ApplyInputScriptEvent(const InputScriptEvent& event, ShellApplication& appl
 bool HeadlessBackend::Open(std::string&)
 {
     return true;
+}
+
+HeadlessBackend::~HeadlessBackend()
+{
+    Close();
+}
+
+GLSurface* HeadlessBackend::CreateGLSurface(std::string& error)
+{
+    if (m_GLSurface == nullptr)
+        m_GLSurface = CreateHeadlessGLSurface(int(kViewWidth), int(kViewHeight), 3, error);
+    return m_GLSurface;
+}
+
+void HeadlessBackend::Close()
+{
+    ReleaseShellGLSurface(m_GLSurface);
+}
+
+void StartShellGraphics(ShellBackend& backend, bool batchMode)
+{
+    std::string error;
+    GLSurface* surface = backend.CreateGLSurface(error);
+    if (surface == nullptr)
+    {
+        PrintConsole("No OpenGL ES surface (%s); drawing nothing\n", error.c_str());
+        return;
+    }
+    SetMainGLSurface(surface);
+    SetShellRenderingAPI(kShellRenderingAPIOpenGLES3);
+    InstallDisplaySurfaceGL(*surface, !batchMode);
+}
+
+void ReleaseShellGLSurface(GLSurface*& surface)
+{
+    if (surface == nullptr)
+        return;
+    if (GetMainGLSurface() == surface)
+    {
+        RemoveDisplaySurfaceGL();
+        SetShellRenderingAPI(kShellRenderingAPIHeadless);
+    }
+    DestroyGLSurface(surface);
+    surface = nullptr;
 }
 
 void HeadlessBackend::GetViewSize(float& width, float& height, float& scale) const

@@ -7,6 +7,8 @@
 #include "Classes/ShellApplication.h"
 #include "Classes/TouchTracker.h"
 
+class GLSurface;
+
 // What a platform gives the run loop: a view, its events, a present.
 class ShellBackend
 {
@@ -23,6 +25,10 @@ public:
     virtual void Present() {}
     virtual void Close() {}
     virtual bool IsHeadless() const = 0;
+    // The GL surface the graphics device draws into, made once after Open;
+    // the back-end keeps it until Close. Null with the reason when none can
+    // be made.
+    virtual GLSurface* CreateGLSurface(std::string& error) = 0;
 };
 
 // Frames from a timer, input from a script: repeatable runs without a display.
@@ -30,12 +36,16 @@ class HeadlessBackend : public ShellBackend
 {
 public:
     explicit HeadlessBackend(std::vector<InputScriptEvent> events) : m_Events(std::move(events)) {}
+    ~HeadlessBackend() override;
 
     bool Open(std::string& error) override;
     void GetViewSize(float& width, float& height, float& scale) const override;
     void PumpEvents(ShellApplication& application, long frame, double time) override;
     bool QuitRequested() const override { return m_Quit; }
     bool IsHeadless() const override { return true; }
+    // An off-screen OpenGL ES 3 surface of the view's size.
+    GLSurface* CreateGLSurface(std::string& error) override;
+    void Close() override;
 
     // The view the headless player pretends to show, in points.
     static constexpr float kViewWidth = 1136.0f;
@@ -46,7 +56,16 @@ private:
     size_t m_Next = 0;
     std::unique_ptr<TouchTracker> m_Touches;
     bool m_Quit = false;
+    GLSurface* m_GLSurface = nullptr;
 };
+
+// The shell's graphics start on a back-end: its GL surface becomes the main
+// one, with OpenGL ES 3 as the rendering API and the main display's buffers
+// on it; without a surface the player says why and the device has no output.
+void StartShellGraphics(ShellBackend& backend, bool batchMode);
+// Undoes StartShellGraphics and destroys the surface (a back-end's Close,
+// before its window goes).
+void ReleaseShellGLSurface(GLSurface*& surface);
 
 // Applies one scripted event to the application (shared by the back-ends
 // that replay scripts).

@@ -3,6 +3,7 @@
 #include "Classes/KeyboardDelegate.h"
 #include "Classes/PendingAppEvents.h"
 #include "Classes/ShellApplication.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
@@ -86,6 +87,8 @@ void InstallShellServices()
         InputManager* input = GetInputManagerPtr();
         return input != nullptr && input->IsQuitRequested();
     };
+    // The device the shell's surface gave must reach the level the player asks.
+    startup.CheckGpuRequirements = &GetGpuNotSupportedMessage;
     startup.InitTouches = &InitTouches;
     startup.CleanupInput = &CleanupInput;
     startup.MarkApplicationPausePending = &MarkApplicationPausePending;

@@ -1,28 +1,26 @@
 #include <cstring>
 #include <string>
 
-#include "Platform/GL/GLSurface.h"
 #include "Classes/SdlBackend.h"
 #include "Classes/ShellMain.h"
-#include "Classes/ShellRunLoop.h"
 #include "Platform/Shell/UserDefaults.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/GLES/ProgramBinaryCacheGLES.h"
 #include "Runtime/Input/InputModule.h"
-#include "Runtime/Meshes/MeshesModule.h"
-#include "Runtime/Player/PlayerModule.h"
-#include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Lighting/LightingModule.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Player/PlayerModule.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/EngineRegistrations.h"
 #include "Runtime/Scripting/ScriptingModule.h"
@@ -49,44 +47,29 @@ const EngineModule* const kPlayerModules[] = {
     &kShadersModule,
     &kTexturesModule,
     &kMeshesModule,
-    &kAudioModule,
     &kLightingModule,
     &kCameraModule,
+    &kAudioModule,
     &kGameModule,
 };
 
-GLSurface* s_MainSurface = nullptr;
-
-// A run without a window draws with the OpenGL ES 3 device into an
-// off-screen surface of the view's size. The window's own context and this
-// one cannot share the X connection yet, so a window run keeps the device
-// without output, as does a run where EGL cannot make a surface.
-void CreateMainSurface()
+// Once the graphics device exists: linked program binaries are kept in the
+// cache folder, so later runs skip compiling.
+void PlayerGfxInited()
 {
-    if (!HasCommandLineSwitch("batchmode") && !HasCommandLineSwitch("headless") && IsWindowSystemAvailable())
-        return;
-    std::string error;
-    s_MainSurface = CreateHeadlessGLSurface(int(HeadlessBackend::kViewWidth), int(HeadlessBackend::kViewHeight), 3, error);
-    if (s_MainSurface == nullptr)
-    {
-        PrintConsole("No OpenGL ES surface (%s); drawing nothing\n", error.c_str());
-        return;
-    }
-    SetMainGLSurface(s_MainSurface);
-    SetShellRenderingAPI(kShellRenderingAPIOpenGLES3);
+    InstallGraphicsCapsSystemInfo();
+    const std::string caches = GetTemporaryCachePath();
+    if (ApiLayerGLES* api = GetCurrentApiLayerGLES(); api != nullptr && !caches.empty())
+        ProgramBinaryCacheGLES::Init(*api, caches + "/VelkoShaderCache/");
 }
 
-// After the engine stopped (and with it the graphics device).
+// After the engine stopped (and with it the graphics device); the shell
+// releases the GL surface afterwards.
 void CleanupPlayerShell()
 {
     RemoveUserDefaults();
+    ProgramBinaryCacheGLES::Shutdown();
     CleanupShaderSystem();
-    if (s_MainSurface != nullptr)
-    {
-        SetMainGLSurface(nullptr);
-        DestroyGLSurface(s_MainSurface);
-        s_MainSurface = nullptr;
-    }
 }
 
 // -audio-out FILE: what a player would have heard goes into a WAV file. A
@@ -102,9 +85,9 @@ void SelectAudioOutput()
     SetAudioOutputSelection(selection);
 }
 
-// The entry's part of the shell's start-up: the preference store, the
-// graphics surface, then the engine; the shell has installed its own services
-// already.
+// The entry's part of the shell's start-up: the preference store, then the
+// engine; the shell has installed its own services already, and makes the
+// GL surface the device is created on once the back-end is open.
 void RegisterPlayerEngine()
 {
     // Preferences live in the user-defaults file from here on; the player's
@@ -112,10 +95,8 @@ void RegisterPlayerEngine()
     InstallStandardUserDefaults();
     PlayerStartupServices& services = GetPlayerStartupServices();
     services.ShellCleanup = &CleanupPlayerShell;
-    services.CheckGpuRequirements = &GetGpuNotSupportedMessage;
-    services.GfxInited = &InstallGraphicsCapsSystemInfo;
+    services.GfxInited = &PlayerGfxInited;
     services.SetShaderTimeValues = &SetBuiltinTimeAndColorSpaceValues;
-    CreateMainSurface();
     SelectAudioOutput();
     StartEngine(kPlayerModules);
     InitializeShaderSystem();

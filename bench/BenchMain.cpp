@@ -9,6 +9,7 @@
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "bench/BenchEngine.h"
 #include "scripting-api/ScriptingAPIModule.h"
@@ -28,8 +29,8 @@ const EngineModule kBenchWorldModule = {.name = "BenchWorld", .start = &StartBen
 const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kPhysicsModule, &kScriptingModule,
                                              &kScriptingAPIModule,   &kHierarchyBenchModule,
                                              &kInstantiateDestroyBenchModule, &kLoadingBenchModule,
-                                             &kBenchWorldModule,     &kTexturesModule,
-                                             &kMeshesModule};
+                                             &kBenchWorldModule,     &kShadersModule,
+                                             &kTexturesModule,       &kMeshesModule};
 } // namespace
 
 int main(int argc, char** argv)

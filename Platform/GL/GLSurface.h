@@ -14,7 +14,18 @@ public:
     virtual bool MakeCurrent() = 0;
     // Leaves the calling thread without a current context.
     virtual void ReleaseCurrent() = 0;
-    virtual void Present() = 0;
+    // Shows the finished frame (a window swaps its buffers).
+    virtual void SwapBuffers() = 0;
+    // The device's end of frame: the present handler when one is set (the
+    // shell then presents every display, and swaps through SwapBuffers),
+    // otherwise the swap itself.
+    void Present();
+    void SetPresentHandler(void (*handler)(void* context), void* context)
+    {
+        m_PresentHandler = handler;
+        m_PresentContext = context;
+    }
+    // The drawable's size in pixels now (a window follows its resizes).
     virtual int GetWidth() const = 0;
     virtual int GetHeight() const = 0;
     // The framebuffer that stands for the surface (0 for a window or pbuffer).
@@ -23,6 +34,12 @@ public:
     virtual const void* GetContextKey() const = 0;
     // The OpenGL ES major version the context was created for (2 or 3).
     virtual int GetRequestedESVersion() const = 0;
+    // Whether the surface is a window on screen (not an off-screen buffer).
+    virtual bool IsWindow() const { return false; }
+
+private:
+    void (*m_PresentHandler)(void*) = nullptr;
+    void* m_PresentContext = nullptr;
 };
 
 // The surface the device is created on; set by the shell, or by a test.
@@ -33,4 +50,14 @@ GLSurface* GetMainGLSurface();
 // (no display, no GPU needed), drawing into a pbuffer of the given size.
 // Null with the reason in `error` when EGL cannot make one.
 GLSurface* CreateHeadlessGLSurface(int width, int height, int esMajorVersion, std::string& error);
+
+// An OpenGL ES context drawing into an X11 window through EGL's X11 platform.
+// `x11Display` must be the Display* connection that created the window (the
+// window toolkit's own), and nothing else may render into the window: no
+// toolkit GL context (EGL refuses a window current in another context with
+// EGL_BAD_ACCESS) and no toolkit framebuffer. Buffers swap without waiting
+// for the vertical blank; the shell paces the frames. Null with the reason in
+// `error` when EGL cannot make one.
+GLSurface* CreateWindowGLSurface(void* x11Display, unsigned long x11Window, int esMajorVersion, std::string& error);
+
 void DestroyGLSurface(GLSurface* surface);

@@ -19,7 +19,7 @@ void SampleClip::ReleaseSound()
     if (m_Sound != nullptr)
     {
         AudioManager* manager = GetAudioManagerPtr();
-        if (manager != nullptr && manager->GetFMODSystem() != nullptr)
+        if (manager != nullptr && manager->GetKitSystem() != nullptr)
             m_Sound->release();
         m_Sound = nullptr;
     }
@@ -28,7 +28,7 @@ void SampleClip::ReleaseSound()
 void SampleClip::CreateSoundFromResource()
 {
     AudioManager* manager = GetAudioManagerPtr();
-    if (manager == nullptr || manager->GetFMODSystem() == nullptr)
+    if (manager == nullptr || manager->GetKitSystem() == nullptr)
         return;
     if ((!m_PreloadAudioData && !m_LoadedOnDemand) || m_Resource.m_Source.empty())
         return;
@@ -37,7 +37,7 @@ void SampleClip::CreateSoundFromResource()
     AudioKit::CreateSoundInfo info;
     info.fileOffset = m_Resource.m_Offset;
     info.length = m_Resource.m_Size;
-    int result = manager->GetFMODSystem()->createSound(m_Resource.m_Source, mode, &info, &m_Sound);
+    int result = manager->GetKitSystem()->createSound(m_Resource.m_Source, mode, &info, &m_Sound);
     m_LoadFailed = result != AudioKit::kOK;
     if (m_LoadFailed)
     {
@@ -46,7 +46,7 @@ void SampleClip::CreateSoundFromResource()
         if (!m_FailureReported)
         {
             m_FailureReported = true;
-            ErrorStringObject(FormatString("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", m_Resource.m_Source.c_str(),
+            ErrorStringObject(FormatString("Error: Cannot create audio kit sound for resource %s, (%s)", m_Resource.m_Source.c_str(),
                                            AudioKit::ResultText(result))
                                   .c_str(),
                               GetInstanceID());
@@ -128,14 +128,14 @@ bool AudioClip::ReloadSound()
 SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startClock)
 {
     AudioManager* manager = GetAudioManagerPtr();
-    if (manager == nullptr || manager->GetFMODSystem() == nullptr)
+    if (manager == nullptr || manager->GetKitSystem() == nullptr)
         return SoundChannel();
     if (m_Sound == nullptr && !m_LoadFailed)
         CreateSoundFromResource();
     if (m_Sound == nullptr)
         return SoundChannel();
     AudioKit::Channel* channel = nullptr;
-    int result = manager->GetFMODSystem()->playSound(m_Sound, true, &channel);
+    int result = manager->GetKitSystem()->playSound(m_Sound, true, &channel);
     if (result == AudioKit::kErrChannelAlloc)
     {
         WarningStringObject("Ran out of virtual channels. Sound will not be played.", GetInstanceID());
@@ -143,7 +143,7 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startClock)
     }
     if (result != AudioKit::kOK)
     {
-        ErrorStringObject(FormatString("Sound could not be played. FMOD Error: %s", AudioKit::ResultText(result)).c_str(), GetInstanceID());
+        ErrorStringObject(FormatString("Sound could not be played. Audio kit error: %s", AudioKit::ResultText(result)).c_str(), GetInstanceID());
         return SoundChannel();
     }
     SoundChannel made = SoundChannelInstance::Create(channel, paused);

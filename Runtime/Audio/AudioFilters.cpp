@@ -46,7 +46,7 @@ const ReverbPreset kReverbPresets[27] = {
 bool IsAudioDisabledForFilters()
 {
     AudioManager* manager = GetAudioManagerPtr();
-    return manager == nullptr || manager->IsAudioDisabled() || manager->GetFMODSystem() == nullptr;
+    return manager == nullptr || manager->IsAudioDisabled() || manager->GetKitSystem() == nullptr;
 }
 } // namespace
 
@@ -81,7 +81,7 @@ void AudioFilter::CreateDSP()
 {
     if (IsAudioDisabledForFilters() || m_DSP != nullptr)
         return;
-    if (GetAudioManager().GetFMODSystem()->createDSPByType(m_DSPType, &m_DSP) != AudioKit::kOK)
+    if (GetAudioManager().GetKitSystem()->createDSPByType(m_DSPType, &m_DSP) != AudioKit::kOK)
     {
         m_DSP = nullptr;
         return;

@@ -58,7 +58,7 @@ void AudioListener::ApplyFilters()
 {
     AudioManager* manager = GetAudioManagerPtr();
     GameObject* gameObject = GetGameObjectPtr();
-    if (manager == nullptr || manager->GetFMODSystem() == nullptr || gameObject == nullptr)
+    if (manager == nullptr || manager->GetKitSystem() == nullptr || gameObject == nullptr)
         return;
     for (AudioKit::DSP* dsp : AudioFilter::CollectChainUnits(*gameObject))
     {

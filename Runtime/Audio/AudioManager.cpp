@@ -63,8 +63,8 @@ AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode) : 
 AudioManager::~AudioManager()
 {
     StopSystem();
-    delete m_FMODSystem;
-    m_FMODSystem = nullptr;
+    delete m_KitSystem;
+    m_KitSystem = nullptr;
 }
 
 void AudioManager::CheckConsistency()
@@ -105,7 +105,7 @@ void AudioManager::AwakeAfterLoad(AwakeFromLoadMode mode)
     m_CurrentVolume = m_Volume;
     m_ChannelGroup_FX_UseVol->setVolume(m_CurrentVolume);
     m_ChannelGroup_NoFX_UseVol->setVolume(m_CurrentVolume);
-    m_FMODSystem->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
+    m_KitSystem->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
 }
 
 bool AudioManager::StartSystem()
@@ -114,38 +114,38 @@ bool AudioManager::StartSystem()
         return false;
     if (m_SystemStarted)
         return true;
-    if (m_FMODSystem == nullptr)
-        m_FMODSystem = new AudioKit::System();
+    if (m_KitSystem == nullptr)
+        m_KitSystem = new AudioKit::System();
     const AudioOutputSelection& selection = GetAudioOutputSelection();
-    m_FMODSystem->setFileRoot(selection.fileRoot.empty() ? GetDataPath() : selection.fileRoot);
-    int result = m_FMODSystem->init(selection.type, selection.wavPath);
+    m_KitSystem->setFileRoot(selection.fileRoot.empty() ? GetDataPath() : selection.fileRoot);
+    int result = m_KitSystem->init(selection.type, selection.wavPath);
     if (result != AudioKit::kOK)
     {
         // The output fell back to the null output; everything else works.
-        ErrorString(FormatString("FMOD failed to initialize the output device, attempting to initialize the null output. (%s)", AudioKit::ResultText(result))
+        ErrorString(FormatString("The audio kit failed to initialize the output device, attempting to initialize the null output. (%s)", AudioKit::ResultText(result))
                         .c_str());
     }
-    m_FMODSystem->set3DRolloffCallback(&AudioSource::RolloffCallback);
-    m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster);
+    m_KitSystem->set3DRolloffCallback(&AudioSource::RolloffCallback);
+    m_KitSystem->getMasterChannelGroup(&m_ChannelGroup_Master);
     AudioKit::ChannelGroup** groups[4] = {&m_ChannelGroup_FX_IgnoreVol, &m_ChannelGroup_FX_UseVol, &m_ChannelGroup_NoFX_IgnoreVol,
                                           &m_ChannelGroup_NoFX_UseVol};
     const char* names[4] = {"FX_IgnoreVol", "FX_UseVol", "NoFX_IgnoreVol", "NoFX_UseVol"};
     for (int i = 0; i < 4; ++i)
     {
-        result = m_FMODSystem->createChannelGroup(names[i], groups[i]);
+        result = m_KitSystem->createChannelGroup(names[i], groups[i]);
         if (result != AudioKit::kOK)
         {
-            ErrorString(FormatString("FMOD failed to setup channel groups ... %s", AudioKit::ResultText(result)).c_str());
+            ErrorString(FormatString("The audio kit failed to setup channel groups ... %s", AudioKit::ResultText(result)).c_str());
             return false;
         }
     }
-    m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_FX_IgnoreVol);
+    m_ChannelGroup_Master->addGroup(m_ChannelGroup_FX_IgnoreVol);
     m_ChannelGroup_FX_IgnoreVol->addGroup(m_ChannelGroup_FX_UseVol);
-    m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVol);
+    m_ChannelGroup_Master->addGroup(m_ChannelGroup_NoFX_IgnoreVol);
     m_ChannelGroup_NoFX_IgnoreVol->addGroup(m_ChannelGroup_NoFX_UseVol);
     m_ChannelGroup_FX_UseVol->setVolume(m_CurrentVolume);
     m_ChannelGroup_NoFX_UseVol->setVolume(m_CurrentVolume);
-    m_FMODSystem->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
+    m_KitSystem->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
     const int32_t applied[5] = {m_DefaultSpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
     std::copy(applied, applied + 5, m_AppliedSettings);
     m_SystemStarted = true;
@@ -169,18 +169,18 @@ void AudioManager::StopSystem()
     for (Object* object : objects)
         static_cast<AudioClip*>(object)->ReleaseSound();
     // Voices that end now report it before the kit goes.
-    m_FMODSystem->update();
+    m_KitSystem->update();
     m_Sources.clear();
     m_ScheduledSources.clear();
-    m_FMODSystem->close();
-    m_ChannelGroup_FMODMaster = m_ChannelGroup_FX_IgnoreVol = m_ChannelGroup_FX_UseVol = nullptr;
+    m_KitSystem->close();
+    m_ChannelGroup_Master = m_ChannelGroup_FX_IgnoreVol = m_ChannelGroup_FX_UseVol = nullptr;
     m_ChannelGroup_NoFX_IgnoreVol = m_ChannelGroup_NoFX_UseVol = nullptr;
     m_SystemStarted = false;
 }
 
 void AudioManager::RestartSystem()
 {
-    if (m_FMODSystem == nullptr)
+    if (m_KitSystem == nullptr)
         return;
     StopSystem();
     if (!StartSystem())
@@ -224,7 +224,7 @@ void AudioManager::Update()
     for (AudioSource* source : std::vector<AudioSource*>(m_Sources))
         if (IsSourceActive(source))
             source->Update();
-    m_FMODSystem->update();
+    m_KitSystem->update();
 }
 
 void AudioManager::FixedUpdate()
@@ -310,7 +310,7 @@ void AudioManager::SetListenerAttributes(const Vector3f& position, const Vector3
         return;
     AudioKit::Vector p = ToManagerKitVector(position), v = ToManagerKitVector(velocity), f = ToManagerKitVector(forward),
                      u = ToManagerKitVector(up);
-    m_FMODSystem->set3DListenerAttributes(&p, &v, &f, &u);
+    m_KitSystem->set3DListenerAttributes(&p, &v, &f, &u);
 }
 
 void AudioManager::SetListenerPause(bool pause)
@@ -362,7 +362,7 @@ uint64_t AudioManager::GetDSPClock() const
 {
     uint64_t clock = 0;
     if (m_SystemStarted)
-        m_FMODSystem->getDSPClock(&clock);
+        m_KitSystem->getDSPClock(&clock);
     return clock;
 }
 

@@ -72,7 +72,7 @@ public:
     AudioListener* GetActiveListener() const;
     void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward, const Vector3f& up);
 
-    AudioKit::System* GetFMODSystem() const { return m_SystemStarted ? m_FMODSystem : nullptr; }
+    AudioKit::System* GetKitSystem() const { return m_SystemStarted ? m_KitSystem : nullptr; }
     AudioKit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVol; }
     AudioKit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVol; }
     AudioKit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVol; }
@@ -106,9 +106,9 @@ private:
     std::vector<AudioSource*> m_Sources;
     std::vector<AudioListener*> m_Listeners;
     std::vector<AudioSource*> m_ScheduledSources;
-    AudioKit::System* m_FMODSystem = nullptr;
+    AudioKit::System* m_KitSystem = nullptr;
     bool m_SystemStarted = false;
-    AudioKit::ChannelGroup* m_ChannelGroup_FMODMaster = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_Master = nullptr;
     AudioKit::ChannelGroup* m_ChannelGroup_FX_IgnoreVol = nullptr;
     AudioKit::ChannelGroup* m_ChannelGroup_FX_UseVol = nullptr;
     AudioKit::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVol = nullptr;

@@ -46,7 +46,7 @@ void HandleAudioSourceAddComponent(Component* receiver, int, MessageData&)
 bool IsAudioOn()
 {
     AudioManager* manager = GetAudioManagerPtr();
-    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr;
+    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetKitSystem() != nullptr;
 }
 } // namespace
 
@@ -163,19 +163,19 @@ void AudioSource::RemoveFromManager()
 
 void AudioSource::SetupGroups()
 {
-    AudioKit::System* system = GetAudioManager().GetFMODSystem();
+    AudioKit::System* system = GetAudioManager().GetKitSystem();
     if (m_dryGroup == nullptr)
     {
         int result = system->createChannelGroup("ASrcDryGroup", &m_dryGroup);
         if (result != AudioKit::kOK)
-            ReportAudioKitError(kAudioSourcePath, __LINE__, "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcDryGroup\", &m_dryGroup)", result,
+            ReportAudioKitError(kAudioSourcePath, __LINE__, "GetAudioManager().GetKitSystem()->createChannelGroup(\"ASrcDryGroup\", &m_dryGroup)", result,
                                 GetInstanceID());
     }
     if (m_wetGroup == nullptr)
     {
         int result = system->createChannelGroup("ASrcWetGroup", &m_wetGroup);
         if (result != AudioKit::kOK)
-            ReportAudioKitError(kAudioSourcePath, __LINE__, "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)", result,
+            ReportAudioKitError(kAudioSourcePath, __LINE__, "GetAudioManager().GetKitSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)", result,
                                 GetInstanceID());
     }
     AttachGroups();

@@ -16,7 +16,7 @@ SoundChannel SoundChannelInstance::Create(AudioKit::Channel* channel, bool pause
         return SoundChannel();
     SoundChannelInstance* instance = new SoundChannelInstance();
     instance->m_TypeTag = kSoundChannelTypeTag;
-    instance->m_FMODChannel = channel;
+    instance->m_KitChannel = channel;
     instance->m_Paused = paused;
     instance->m_Record = std::make_shared<SoundChannelRecord>();
     instance->m_Record->target = instance;
@@ -49,48 +49,48 @@ AudioKit::Result SoundChannelInstance::ChannelEndCallback(AudioKit::Channel* cha
     if (instance == nullptr)
         return AudioKit::kOK;
     channel->setUserData(nullptr);
-    instance->m_FMODChannel = nullptr;
+    instance->m_KitChannel = nullptr;
     delete instance;
     return AudioKit::kOK;
 }
 
 void SoundChannelInstance::UpdateVolume()
 {
-    if (m_FMODChannel == nullptr)
+    if (m_KitChannel == nullptr)
         return;
     float mixVolume = m_SourceVolume * (m_IsOneShot ? m_OneShotVolumeScale : 1.0f);
-    int result = m_FMODChannel->setVolume(mixVolume);
+    int result = m_KitChannel->setVolume(mixVolume);
     if (result != AudioKit::kOK)
-        ReportAudioKitError(kSoundChannelPath, __LINE__, "m_FMODChannel->setVolume(mixVolume)", result);
+        ReportAudioKitError(kSoundChannelPath, __LINE__, "m_KitChannel->setVolume(mixVolume)", result);
 }
 
 void SoundChannelInstance::UpdatePitch()
 {
-    if (m_FMODChannel == nullptr)
+    if (m_KitChannel == nullptr)
         return;
-    int result = m_FMODChannel->setFrequency(m_Pitch * m_BaseFrequency);
+    int result = m_KitChannel->setFrequency(m_Pitch * m_BaseFrequency);
     if (result != AudioKit::kOK)
-        ReportAudioKitError(kSoundChannelPath, __LINE__, "m_FMODChannel->setFrequency(m_Pitch * m_BaseFrequency)", result);
+        ReportAudioKitError(kSoundChannelPath, __LINE__, "m_KitChannel->setFrequency(m_Pitch * m_BaseFrequency)", result);
 }
 
 void SoundChannelInstance::UpdatePauseState()
 {
-    if (m_FMODChannel != nullptr)
-        m_FMODChannel->setPaused(m_Paused);
+    if (m_KitChannel != nullptr)
+        m_KitChannel->setPaused(m_Paused);
 }
 
 void SoundChannelInstance::Stop()
 {
-    if (m_FMODChannel != nullptr)
-        m_FMODChannel->stop();
+    if (m_KitChannel != nullptr)
+        m_KitChannel->stop();
 }
 
 AudioKit::Result SoundChannelInstance::isPlaying(bool* playing) const
 {
-    if (m_FMODChannel == nullptr)
+    if (m_KitChannel == nullptr)
     {
         *playing = false;
         return AudioKit::kOK;
     }
-    return m_FMODChannel->isPlaying(playing);
+    return m_KitChannel->isPlaying(playing);
 }

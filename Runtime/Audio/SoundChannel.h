@@ -47,7 +47,7 @@ public:
     void Stop();
     AudioKit::Result isPlaying(bool* playing) const;
 
-    AudioKit::Channel* GetKitChannel() const { return m_FMODChannel; }
+    AudioKit::Channel* GetKitChannel() const { return m_KitChannel; }
 
     float m_SourceVolume = 1.0f;
     float m_OneShotVolumeScale = 1.0f;
@@ -66,6 +66,6 @@ private:
     static AudioKit::Result ChannelEndCallback(AudioKit::Channel* channel, void* userData);
 
     uint32_t m_TypeTag = 0;
-    AudioKit::Channel* m_FMODChannel = nullptr;
+    AudioKit::Channel* m_KitChannel = nullptr;
     std::shared_ptr<SoundChannelRecord> m_Record;
 };

@@ -1,112 +1,237 @@
 #include "Runtime/Geometry/TriangleStripifier.h"
 
 #include <algorithm>
+#include <tuple>
 
-bool TriangleStripifier::Init(const uint32_t* indices, uint32_t triangleCount, int /*options*/)
+namespace
 {
-    m_Triangles.clear();
-    m_Edges.clear();
-    m_Lengths.clear();
-    m_Indices.clear();
-    if (indices == nullptr)
-        return false;
+struct StripSortEdge
+{
+    uint32_t smaller, larger, triangle;
+};
+
+// The undirected edge index of (a, b) in the triangle, or -1.
+int FindStripEdge(const TriangleAdjacency::Entry& entry, uint32_t a, uint32_t b)
+{
+    const uint32_t* v = entry.vertex;
+    auto is = [&](uint32_t p, uint32_t q) { return (p == a && q == b) || (p == b && q == a); };
+    if (is(v[0], v[1]))
+        return 0;
+    if (is(v[0], v[2]))
+        return 1;
+    if (is(v[1], v[2]))
+        return 2;
+    return -1;
+}
+
+// Whether the triangle runs the directed edge from a to b.
+bool HasDirectedStripEdge(const TriangleAdjacency::Entry& entry, uint32_t a, uint32_t b)
+{
+    const uint32_t* v = entry.vertex;
+    return (v[0] == a && v[1] == b) || (v[2] == a && v[0] == b) || (v[1] == a && v[2] == b);
+}
+
+uint32_t ThirdStripVertex(const TriangleAdjacency::Entry& entry, uint32_t a, uint32_t b)
+{
+    if (FindStripEdge(entry, a, b) < 0)
+        return 0xFFFFFFFFu;
+    for (uint32_t v : entry.vertex)
+        if (v != a && v != b)
+            return v;
+    return 0xFFFFFFFFu;
+}
+} // namespace
+
+bool TriangleAdjacency::Build(const uint16_t* indices16, const uint32_t* indices32, uint32_t triangleCount)
+{
+    m_Entries.assign(triangleCount, Entry());
+    std::vector<StripSortEdge> edges;
+    edges.reserve(size_t(triangleCount) * 3);
     for (uint32_t t = 0; t < triangleCount; ++t)
     {
-        const uint32_t* v = indices + size_t(t) * 3;
-        if (v[0] == v[1] || v[0] == v[2] || v[1] == v[2])
-            continue;
-        m_Triangles.insert(m_Triangles.end(), v, v + 3);
+        Entry& entry = m_Entries[t];
+        for (int k = 0; k < 3; ++k)
+        {
+            entry.vertex[k] = indices16 != nullptr ? indices16[t * 3 + k] : indices32[t * 3 + k];
+            entry.link[k] = kNoLink;
+        }
+        const uint32_t x = entry.vertex[0], y = entry.vertex[1], z = entry.vertex[2];
+        edges.push_back({std::min(x, y), std::max(x, y), t});
+        edges.push_back({std::min(x, z), std::max(x, z), t});
+        edges.push_back({std::min(y, z), std::max(y, z), t});
     }
-    const uint32_t count = uint32_t(m_Triangles.size() / 3);
-    if (count == 0)
-        return false;
-    m_Edges.reserve(size_t(count) * 3);
-    for (uint32_t t = 0; t < count; ++t)
-        for (int corner = 0; corner < 3; ++corner)
-            m_Edges.push_back(Edge{m_Triangles[t * 3 + corner], m_Triangles[t * 3 + (corner + 1) % 3], t});
-    std::stable_sort(m_Edges.begin(), m_Edges.end());
-    m_Used.assign(count, 0);
+    // By larger vertex, then smaller vertex, then triangle.
+    std::sort(edges.begin(), edges.end(),
+              [](const StripSortEdge& a, const StripSortEdge& b)
+              { return std::tie(a.larger, a.smaller, a.triangle) < std::tie(b.larger, b.smaller, b.triangle); });
+    for (size_t i = 0; i < edges.size();)
+    {
+        size_t end = i + 1;
+        while (end < edges.size() && edges[end].smaller == edges[i].smaller && edges[end].larger == edges[i].larger)
+            ++end;
+        if (end - i > 2)
+        {
+            m_Entries.clear();
+            return false;
+        }
+        if (end - i == 2)
+        {
+            const uint32_t first = edges[i].triangle, second = edges[i + 1].triangle;
+            const int e0 = FindStripEdge(m_Entries[first], edges[i].smaller, edges[i].larger);
+            const int e1 = FindStripEdge(m_Entries[second], edges[i].smaller, edges[i].larger);
+            if (e0 < 0 || e1 < 0)
+            {
+                m_Entries.clear();
+                return false;
+            }
+            m_Entries[first].link[e0] = second | uint32_t(e1) << 30;
+            m_Entries[second].link[e1] = first | uint32_t(e0) << 30;
+        }
+        i = end;
+    }
     return true;
 }
 
-// A triangle is free for the strip being grown while its stamp differs.
-bool TriangleStripifier::TakeNeighbour(uint32_t from, uint32_t to, uint32_t stamp, uint32_t& third)
+bool StripBuilder::Init(const StripBuildInput& input)
 {
-    const Edge key{from, to, 0};
-    auto range = std::equal_range(m_Edges.begin(), m_Edges.end(), key);
-    for (auto it = range.first; it != range.second; ++it)
-    {
-        if (m_Used[it->triangle] == stamp)
-            continue;
-        const uint32_t* v = &m_Triangles[it->triangle * 3];
-        third = v[0] != from && v[0] != to ? v[0] : (v[1] != from && v[1] != to ? v[1] : v[2]);
-        m_Used[it->triangle] = stamp;
-        return true;
-    }
-    return false;
+    m_HasTable = false;
+    m_StripLengths.clear();
+    m_StripVertices.clear();
+    m_Joined.clear();
+    m_JoinedLength = 0;
+    if (input.triangleCount != 0 && input.indices16 == nullptr && input.indices32 == nullptr)
+        return false;
+    m_HasTable = m_Adjacency.Build(input.indices16, input.indices32, input.triangleCount);
+    return m_HasTable;
 }
 
-uint32_t TriangleStripifier::GrowStrip(uint32_t triangle, int corner, uint32_t stamp)
+uint32_t StripBuilder::Track(uint32_t triangle, uint32_t oldest, uint32_t middle, uint32_t* strip, uint32_t* triangles, bool parity,
+                             std::vector<uint8_t>& done) const
 {
-    const uint32_t* v = &m_Triangles[triangle * 3];
-    m_Used[triangle] = stamp;
-    const size_t start = m_Indices.size();
-    for (int i = 0; i < 3; ++i)
-        m_Indices.push_back(v[(corner + i) % 3]);
-    uint32_t covered = 1;
+    strip[0] = oldest;
+    strip[1] = middle;
+    uint32_t count = 2;
+    uint32_t written = 0;
     for (;;)
     {
-        // The next triangle sits at strip position n - 2; odd positions are
-        // read with their first two indices swapped.
-        const size_t n = m_Indices.size();
-        const bool odd = ((n - 2 - start) & 1) != 0;
-        const uint32_t p = m_Indices[n - 2];
-        const uint32_t q = m_Indices[n - 1];
-        uint32_t third;
-        if (!(odd ? TakeNeighbour(q, p, stamp, third) : TakeNeighbour(p, q, stamp, third)))
+        parity = !parity;
+        const TriangleAdjacency::Entry& entry = m_Adjacency.GetEntry(triangle);
+        const uint32_t third = ThirdStripVertex(entry, oldest, middle);
+        strip[count++] = third;
+        triangles[written++] = triangle;
+        done[triangle] = 1;
+        const int edge = FindStripEdge(entry, middle, third);
+        if (edge < 0 || entry.link[edge] == TriangleAdjacency::kNoLink)
             break;
-        m_Indices.push_back(third);
-        ++covered;
+        const uint32_t next = entry.link[edge] & 0x3FFFFFFFu;
+        const bool winds = parity ? HasDirectedStripEdge(m_Adjacency.GetEntry(next), third, middle)
+                                  : HasDirectedStripEdge(m_Adjacency.GetEntry(next), middle, third);
+        if (done[next] || !winds)
+            break;
+        oldest = middle;
+        middle = third;
+        triangle = next;
     }
-    return covered;
+    return count;
 }
 
-bool TriangleStripifier::Stripify(Result& result)
+uint32_t StripBuilder::BuildBestStrip(uint32_t seed)
 {
-    const uint32_t count = uint32_t(m_Used.size());
-    if (count == 0)
-        return false;
-    m_Lengths.clear();
-    m_Indices.clear();
-    m_Used.assign(count, 0);
-
-    // One strip that covers everything, from any start.
-    uint32_t stamp = 0;
-    for (uint32_t t = 0; t < count; ++t)
+    const uint32_t triangleCount = m_Adjacency.GetTriangleCount();
+    const uint32_t* v = m_Adjacency.GetEntry(seed).vertex;
+    const uint32_t starts[3][2] = {{v[0], v[1]}, {v[2], v[0]}, {v[1], v[2]}};
+    int best = 0;
+    for (int i = 0; i < 3; ++i)
     {
-        for (int corner = 0; corner < 3; ++corner)
+        Attempt& a = m_Attempts[i];
+        a.strip.assign(size_t(triangleCount) + 5, 0xFFFFFFFFu);
+        a.triangles.assign(size_t(triangleCount) + 2, 0xFFFFFFFFu);
+        a.done = m_Done;
+        const uint32_t forward = Track(seed, starts[i][0], starts[i][1], a.strip.data(), a.triangles.data(), false, a.done);
+        std::reverse(a.strip.begin(), a.strip.begin() + forward);
+        std::reverse(a.triangles.begin(), a.triangles.begin() + (forward - 2));
+        const uint32_t backward = Track(seed, a.strip[forward - 3], a.strip[forward - 2], a.strip.data() + (forward - 3),
+                                        a.triangles.data() + (forward - 3), true, a.done);
+        a.forward = forward;
+        a.length = forward + backward - 3;
+        if (a.length > m_Attempts[best].length || i == 0)
+            best = i;
+    }
+    Attempt& chosen = m_Attempts[best];
+    for (uint32_t k = 0; k + 2 < chosen.length; ++k)
+        m_Done[chosen.triangles[k]] = 1;
+    std::vector<uint32_t> strip(chosen.strip.begin(), chosen.strip.begin() + chosen.length);
+    if (chosen.forward & 1)
+    {
+        if (chosen.length == 3 || chosen.length == 4)
+            std::swap(strip[1], strip[2]);
+        else
         {
-            m_Indices.clear();
-            if (GrowStrip(t, corner, ++stamp) == count)
-            {
-                m_Lengths.push_back(uint32_t(m_Indices.size()));
-                result = Result{1, m_Lengths.data(), m_Indices.data()};
-                return true;
-            }
+            std::reverse(strip.begin(), strip.end());
+            // Keep the first triangle's winding: start with the first vertex twice.
+            if ((chosen.length - chosen.forward) & 1)
+                strip.insert(strip.begin(), strip.front());
         }
     }
+    m_StripVertices.insert(m_StripVertices.end(), strip.begin(), strip.end());
+    m_StripLengths.push_back(uint32_t(strip.size()));
+    return chosen.length - 2;
+}
 
-    // Otherwise greedy strips until every triangle is covered.
-    m_Indices.clear();
-    m_Used.assign(count, 0);
-    for (uint32_t t = 0; t < count; ++t)
+bool StripBuilder::Compute(StripBuildResult& result)
+{
+    result = StripBuildResult();
+    if (!m_HasTable)
+        return false;
+    m_StripLengths.clear();
+    m_StripVertices.clear();
+    const uint32_t triangleCount = m_Adjacency.GetTriangleCount();
+    m_Done.assign(triangleCount, 0);
+    // Seeds: the fewest neighbours first, equal counts in triangle order.
+    std::vector<uint32_t> seeds(triangleCount);
+    std::vector<uint32_t> degrees(triangleCount);
+    for (uint32_t t = 0; t < triangleCount; ++t)
     {
-        if (m_Used[t] != 0)
-            continue;
-        const size_t before = m_Indices.size();
-        GrowStrip(t, 0, 1);
-        m_Lengths.push_back(uint32_t(m_Indices.size() - before));
+        seeds[t] = t;
+        for (uint32_t link : m_Adjacency.GetEntry(t).link)
+            degrees[t] += link != TriangleAdjacency::kNoLink ? 1 : 0;
     }
-    result = Result{uint32_t(m_Lengths.size()), m_Lengths.data(), m_Indices.data()};
+    std::stable_sort(seeds.begin(), seeds.end(), [&](uint32_t a, uint32_t b) { return degrees[a] < degrees[b]; });
+    uint32_t covered = 0;
+    for (size_t cursor = 0; cursor < seeds.size() && covered < triangleCount; ++cursor)
+        if (!m_Done[seeds[cursor]])
+            covered += BuildBestStrip(seeds[cursor]);
+    std::vector<uint8_t>().swap(m_Done);
+
+    // Join: the previous strip's last vertex and this one's first, plus one
+    // more when the running length went odd, so every strip keeps its winding.
+    m_Joined.clear();
+    size_t at = 0;
+    for (size_t s = 0; s < m_StripLengths.size(); ++s)
+    {
+        const uint32_t* strip = m_StripVertices.data() + at;
+        uint32_t length = m_StripLengths[s];
+        at += length;
+        if (s != 0)
+        {
+            m_Joined.push_back(m_Joined.back());
+            m_Joined.push_back(strip[0]);
+            if (m_Joined.size() & 1)
+            {
+                if (length > 1 && strip[1] == strip[0])
+                {
+                    ++strip;
+                    --length;
+                }
+                else
+                    m_Joined.push_back(strip[0]);
+            }
+        }
+        m_Joined.insert(m_Joined.end(), strip, strip + length);
+    }
+    m_JoinedLength = uint32_t(m_Joined.size());
+    result.stripCount = 1;
+    result.stripLengths = &m_JoinedLength;
+    result.stripVertices = m_Joined.empty() ? nullptr : m_Joined.data();
     return true;
 }

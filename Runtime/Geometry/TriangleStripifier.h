@@ -1,43 +1,85 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-#include "Runtime/Core/Containers/dynamic_array.h"
+// Turns an indexed triangle list into one triangle strip: a table of
+// neighbouring triangles, strips grown greedily from the least connected
+// triangles (the longest of three tries per seed), each strip's winding
+// parity fixed, and all strips joined into one with repeated vertices.
 
-// Covers a triangle list with strips that keep every triangle's winding.
-// A small greedy stand-in with the interface the shaders area provides:
-// it looks for a single strip from every start and otherwise covers the
-// list with several strips. Triangles with two equal indices are skipped.
-class TriangleStripifier
+struct StripBuildInput
+{
+    uint32_t triangleCount = 0;
+    const uint32_t* indices32 = nullptr;
+    // Used instead of indices32 when set.
+    const uint16_t* indices16 = nullptr;
+};
+
+struct StripBuildResult
+{
+    uint32_t stripCount = 0;
+    const uint32_t* stripLengths = nullptr;
+    // Null when the strip is empty.
+    const uint32_t* stripVertices = nullptr;
+};
+
+// The neighbours of every triangle: link[e] is the neighbour across edge e
+// (bits 0-29) and that edge's index in the neighbour (bits 30-31), or
+// kNoLink. Edge 0 joins vertex 0 and 1, edge 1 vertex 0 and 2, edge 2
+// vertex 1 and 2.
+class TriangleAdjacency
 {
 public:
-    struct Result
+    enum : uint32_t
     {
-        uint32_t stripCount = 0;
-        const uint32_t* stripLengths = nullptr;
-        const uint32_t* indices = nullptr; // the strips one after the other
+        kNoLink = 0xFFFFFFFFu
+    };
+    struct Entry
+    {
+        uint32_t vertex[3];
+        uint32_t link[3];
     };
 
-    // options is reserved; callers pass 0. False when there is nothing to strip.
-    bool Init(const uint32_t* indices, uint32_t triangleCount, int options);
-    // The result's arrays belong to the stripifier and live until it is destroyed.
-    bool Stripify(Result& result);
+    // False when an edge is shared by more than two triangles.
+    bool Build(const uint16_t* indices16, const uint32_t* indices32, uint32_t triangleCount);
+    uint32_t GetTriangleCount() const { return uint32_t(m_Entries.size()); }
+    const Entry& GetEntry(uint32_t triangle) const { return m_Entries[triangle]; }
 
 private:
-    struct Edge
+    std::vector<Entry> m_Entries;
+};
+
+class StripBuilder
+{
+public:
+    // Builds the neighbour table; false (and no table) when that fails.
+    bool Init(const StripBuildInput& input);
+    // One joined strip; false when there is no table. The result's arrays
+    // belong to the builder and stay valid until it computes again.
+    bool Compute(StripBuildResult& result);
+
+private:
+    struct Attempt
     {
-        uint32_t from, to, triangle;
-        bool operator<(const Edge& other) const { return from != other.from ? from < other.from : to < other.to; }
+        std::vector<uint32_t> strip;
+        std::vector<uint32_t> triangles;
+        std::vector<uint8_t> done;
+        uint32_t length = 0;
+        uint32_t forward = 0;
     };
+    uint32_t Track(uint32_t triangle, uint32_t oldest, uint32_t middle, uint32_t* strip, uint32_t* triangles, bool parity,
+                   std::vector<uint8_t>& done) const;
+    // Builds the best strip from a seed, marks its triangles done and stores
+    // it; returns the triangles it covers.
+    uint32_t BuildBestStrip(uint32_t seed);
 
-    // Grows a strip from one corner of a triangle, appending to m_Indices;
-    // returns the number of triangles it covered.
-    uint32_t GrowStrip(uint32_t triangle, int corner, uint32_t stamp);
-    bool TakeNeighbour(uint32_t from, uint32_t to, uint32_t stamp, uint32_t& third);
-
-    dynamic_array<uint32_t> m_Triangles;
-    dynamic_array<Edge> m_Edges;    // every directed edge, sorted
-    dynamic_array<uint32_t> m_Used; // stamp of the strip that holds a triangle
-    dynamic_array<uint32_t> m_Lengths;
-    dynamic_array<uint32_t> m_Indices;
+    bool m_HasTable = false;
+    TriangleAdjacency m_Adjacency;
+    std::vector<uint8_t> m_Done;
+    Attempt m_Attempts[3];
+    std::vector<uint32_t> m_StripLengths;
+    std::vector<uint32_t> m_StripVertices;
+    uint32_t m_JoinedLength = 0;
+    std::vector<uint32_t> m_Joined;
 };

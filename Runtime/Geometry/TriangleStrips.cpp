@@ -2,6 +2,8 @@
 
 #include "Runtime/Geometry/TriangleStripifier.h"
 
+#include <vector>
+
 namespace
 {
 // One scan serves counting (out null) and converting.
@@ -69,12 +71,24 @@ void AppendStripAsTriangles(const uint16_t* strip, unsigned count, dynamic_array
 bool Stripify(const uint32_t* indices, unsigned indexCount, dynamic_array<uint32_t>& strip)
 {
     strip.clear();
-    if (indexCount == 0)
+    if (indices == nullptr || indexCount < 3)
         return false;
-
-    TriangleStripifier stripifier;
-    TriangleStripifier::Result result;
-    if (!stripifier.Init(indices, indexCount / 3, 0) || !stripifier.Stripify(result) || result.stripCount != 1)
+    // Triangles with a repeated index cover nothing: they are left out.
+    std::vector<uint32_t> triangles;
+    triangles.reserve(indexCount / 3 * 3);
+    for (unsigned t = 0; t + 2 < indexCount; t += 3)
+    {
+        const uint32_t* v = indices + t;
+        if (v[0] != v[1] && v[0] != v[2] && v[1] != v[2])
+            triangles.insert(triangles.end(), v, v + 3);
+    }
+    StripBuilder builder;
+    StripBuildInput input;
+    input.triangleCount = uint32_t(triangles.size() / 3);
+    input.indices32 = triangles.data();
+    StripBuildResult result;
+    if (input.triangleCount == 0 || !builder.Init(input) || !builder.Compute(result) || result.stripCount != 1 ||
+        result.stripLengths[0] == 0)
         return false;
 
     const uint32_t length = result.stripLengths[0];
@@ -83,6 +97,6 @@ bool Stripify(const uint32_t* indices, unsigned indexCount, dynamic_array<uint32
         strip.clear_dealloc();
         strip.reserve(length);
     }
-    strip.assign(result.indices, result.indices + length);
+    strip.assign(result.stripVertices, result.stripVertices + length);
     return true;
 }

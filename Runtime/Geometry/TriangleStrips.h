@@ -21,7 +21,8 @@ void StripToTriangles(const uint16_t* strip, unsigned count, uint32_t* out);
 void AppendStripAsTriangles(const uint16_t* strip, unsigned count, dynamic_array<uint16_t>& triangles);
 void AppendStripAsTriangles(const uint16_t* strip, unsigned count, dynamic_array<uint32_t>& triangles);
 
-// Turns a triangle list into one strip. False, with an empty strip, when the
-// list is empty or cannot be covered by a single strip. On success the
-// strip's capacity is exactly its length.
+// Turns a triangle list into one strip (pieces joined by repeated vertices).
+// False, with an empty strip, when the list has no triangle with three
+// different indices or an edge is shared by more than two triangles. On
+// success the strip's capacity is exactly its length.
 bool Stripify(const uint32_t* indices, unsigned indexCount, dynamic_array<uint32_t>& strip);

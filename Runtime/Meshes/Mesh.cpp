@@ -517,7 +517,112 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
 void Mesh::ClearSkinCaches()
 {
     std::vector<MinMaxAABB>().swap(m_CachedBoneBounds);
+    std::vector<BoneInfluence2>().swap(m_Shared->skin2);
+    std::vector<int32_t>().swap(m_Shared->skin1);
     m_MaxBoneIndex = -1;
+}
+
+void Mesh::SetBindPoses(const Matrix4x4f* poses, uint32_t count)
+{
+    MakeSharedDataUnique();
+    m_Shared->bindPoses.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        m_Shared->bindPoses[i].matrix = poses[i];
+    std::vector<MinMaxAABB>().swap(m_CachedBoneBounds);
+}
+
+bool Mesh::CheckBoneIndices(int boneCount)
+{
+    if (m_MaxBoneIndex == -2)
+        return false;
+    if (m_MaxBoneIndex >= 0)
+        return m_MaxBoneIndex < boneCount;
+    m_MaxBoneIndex = -2;
+    int32_t largest = 0;
+    for (const BoneInfluence& influence : m_Shared->skin)
+        for (int32_t index : influence.boneIndex)
+        {
+            if (index < 0)
+                return false;
+            largest = std::max(largest, index);
+        }
+    m_MaxBoneIndex = largest;
+    return largest < boneCount;
+}
+
+const std::vector<MinMaxAABB>& Mesh::GetCachedBoneBounds()
+{
+    const uint32_t bones = GetBindPoseCount();
+    if (m_CachedBoneBounds.size() == bones)
+        return m_CachedBoneBounds;
+    if (!CheckBoneIndices(int(bones)))
+    {
+        ErrorStringObject("Bone influences index is not within the number of bones.", GetInstanceID());
+        std::vector<MinMaxAABB>().swap(m_CachedBoneBounds);
+        return m_CachedBoneBounds;
+    }
+    m_CachedBoneBounds.resize(bones);
+    const StrideIterator positions = GetChannelIterator(kVertexChannelPosition, kChannelFormatFloat32, 3);
+    const std::vector<BoneInfluence>& skin = m_Shared->skin;
+    const uint32_t n = std::min<uint32_t>(GetVertexCount(), uint32_t(skin.size()));
+    if (positions.pointer == nullptr)
+        return m_CachedBoneBounds;
+    // With blend shapes each vertex may move: its box corners over all shapes.
+    std::vector<Vector3f> lo(n), hi(n);
+    for (uint32_t v = 0; v < n; ++v)
+        lo[v] = hi[v] = positions.At<Vector3f>(v);
+    for (const BlendShapeVertex& shape : m_Shapes.vertices)
+        if (shape.index < n)
+        {
+            const Vector3f moved = positions.At<Vector3f>(shape.index) + shape.vertex;
+            MinMaxAABB box(lo[shape.index], hi[shape.index]);
+            box.Encapsulate(moved);
+            lo[shape.index] = box.m_Min;
+            hi[shape.index] = box.m_Max;
+        }
+    const bool shapes = !m_Shapes.vertices.empty();
+    for (uint32_t v = 0; v < n; ++v)
+        for (int k = 0; k < 4; ++k)
+        {
+            if (!(skin[v].weight[k] > 0.0f))
+                continue;
+            const int32_t bone = skin[v].boneIndex[k];
+            const Matrix4x4f& pose = m_Shared->bindPoses[size_t(bone)].matrix;
+            m_CachedBoneBounds[size_t(bone)].Encapsulate(pose.MultiplyPoint3(lo[v]));
+            if (shapes)
+                m_CachedBoneBounds[size_t(bone)].Encapsulate(pose.MultiplyPoint3(hi[v]));
+        }
+    return m_CachedBoneBounds;
+}
+
+const void* Mesh::GetBoneInfluences(int bonesPerVertex)
+{
+    const std::vector<BoneInfluence>& skin = m_Shared->skin;
+    if (skin.empty())
+        return nullptr;
+    switch (bonesPerVertex)
+    {
+    case 4:
+        return skin.data();
+    case 2:
+        if (m_Shared->skin2.empty())
+            for (const BoneInfluence& influence : skin)
+            {
+                // Two zero weights stay zero rather than dividing by nothing.
+                const float sum = influence.weight[0] + influence.weight[1];
+                const float scale = sum != 0.0f ? 1.0f / sum : 0.0f;
+                m_Shared->skin2.push_back(BoneInfluence2{{influence.weight[0] * scale, influence.weight[1] * scale},
+                                                         {influence.boneIndex[0], influence.boneIndex[1]}});
+            }
+        return m_Shared->skin2.data();
+    case 1:
+        if (m_Shared->skin1.empty())
+            for (const BoneInfluence& influence : skin)
+                m_Shared->skin1.push_back(influence.boneIndex[0]);
+        return m_Shared->skin1.data();
+    default:
+        return nullptr;
+    }
 }
 
 StrideIterator Mesh::GetChannelIterator(int channel, uint8_t format, int minDimension) const

@@ -174,6 +174,13 @@ struct BlendShapeData
 // The copy-on-write block of a mesh: vertices, indices, bind poses and bone
 // weights. Readers on other threads hold a counted reference; the mesh makes
 // a private copy before changing a block that someone else still holds.
+// A vertex's weights in the 2-bone form.
+struct BoneInfluence2
+{
+    float weight[2];
+    int32_t boneIndex[2];
+};
+
 class SharedMeshData
 {
 public:
@@ -190,6 +197,9 @@ public:
     std::vector<uint8_t> indexBuffer; // 16-bit indices as bytes
     std::vector<MeshBindPose> bindPoses;
     std::vector<BoneInfluence> skin;
+    // Derived from the skin on first request.
+    std::vector<BoneInfluence2> skin2;
+    std::vector<int32_t> skin1;
 
 private:
     std::atomic<int> m_RefCount{1};
@@ -262,6 +272,20 @@ class Mesh : public NamedObject
     void RecalculateNormals();
     void GetTriangles(std::vector<uint32_t>& out) const;
     void AppendSubMeshTriangles(std::vector<uint32_t>& out, uint32_t submesh) const;
+
+    // --- Bones ---
+    // True when every bone index is in [0, boneCount); the verdict on the
+    // largest index is cached until the skin caches are cleared.
+    bool CheckBoneIndices(int boneCount);
+    // One box per bind pose of the bind-posed vertices each bone moves;
+    // empty (with an error) when a bone index is out of range.
+    const std::vector<MinMaxAABB>& GetCachedBoneBounds();
+    // The weights in 4-, 2- or 1-bone form (records of 32, 16 or 4 bytes);
+    // null without weights or for another count.
+    const void* GetBoneInfluences(int bonesPerVertex);
+    void SetBindPoses(const Matrix4x4f* poses, uint32_t count);
+    uint32_t GetBindPoseCount() const { return uint32_t(m_Shared->bindPoses.size()); }
+    void ClearSkinCaches();
 
     // --- Queries ---
     uint32_t GetVertexCount() const { return m_Shared->vertexData.GetVertexCount(); }
@@ -336,7 +360,6 @@ private:
     void AnnounceBoundsChanged();
     void ResizeSubMeshIndices(uint32_t submesh, uint32_t count, const void* source, int topology, int flags);
     bool SetChannelArray(int channel, uint8_t format, uint8_t dimension, const void* data, uint32_t count, const char* name);
-    void ClearSkinCaches();
     // After a read: refuses data whose counts disagree with each other.
     bool ValidateLoadedData();
     friend class CompressedMesh;

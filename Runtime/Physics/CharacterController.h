@@ -82,4 +82,9 @@ template <class TransferFunction> void CharacterController::Transfer(TransferFun
     transfer.Transfer(m_SkinWidth, "m_SkinWidth", TransferMetaFlags(2048));
     transfer.Transfer(m_MinMoveDistance, "m_MinMoveDistance");
     transfer.Transfer(m_Center, "m_Center");
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        if (transfer.IsVersionSmallerOrEqual(1) && m_SlopeLimit > 45.0f)
+            m_SlopeLimit = 45.0f;
+    }
 }

@@ -196,6 +196,17 @@ template <class TransferFunction> void BoxCollider::Transfer(TransferFunction& t
     Super::Transfer(transfer);
     transfer.SetVersion(2);
     transfer.Transfer(m_Size, "m_Size", TransferMetaFlags(2048));
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        // Older boxes kept half the edge lengths.
+        if (transfer.IsVersionSmallerOrEqual(1))
+        {
+            Vector3f extents;
+            transfer.Transfer(extents, "m_Extents");
+            if (transfer.DidReadLastProperty())
+                m_Size = Vector3f(extents.x * 2.0f, extents.y * 2.0f, extents.z * 2.0f);
+        }
+    }
     transfer.Transfer(m_Center, "m_Center");
 }
 

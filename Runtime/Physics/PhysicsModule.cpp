@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
@@ -20,6 +21,7 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_CapsuleCollider();
     RegisterClassCallbacks_Rigidbody();
     RegisterClassCallbacks_CharacterController();
+    RegisterClassCallbacks_ConstantForce();
 }
 
 void PhysicsFixedUpdateHook()

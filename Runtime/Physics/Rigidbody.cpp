@@ -1,11 +1,13 @@
 #include "Runtime/Physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
@@ -264,6 +266,12 @@ void Rigidbody::MovePosition(const Vector3f& position)
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
+    float length = std::sqrt(rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w);
+    if (!std::isfinite(length) || !(std::fabs(length - 1.0f) < 0.01f))
+    {
+        ErrorStringObject("Rotation quaternions must be unit length.", GetInstanceID());
+        return;
+    }
     if (m_Actor == nullptr)
         return;
     PhysicsKit::Pose pose = m_Actor->GetGlobalPose();

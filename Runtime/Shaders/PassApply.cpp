@@ -55,6 +55,63 @@ struct PassValues
 };
 } // namespace
 
+namespace
+{
+void MakeDeviceStates(GfxDevice& device, const PassState& s, const PassValues& values, PassState::CachedDeviceStates& out)
+{
+    GfxBlendDesc blend;
+    blend.srcBlend = static_cast<uint8_t>(values.Clamped(s.srcBlend, 0, 10));
+    blend.dstBlend = static_cast<uint8_t>(values.Clamped(s.dstBlend, 0, 10));
+    blend.srcBlendAlpha = static_cast<uint8_t>(values.Clamped(s.srcBlendAlpha, 0, 10));
+    blend.dstBlendAlpha = static_cast<uint8_t>(values.Clamped(s.dstBlendAlpha, 0, 10));
+    blend.blendOp = static_cast<uint8_t>(values.Clamped(s.blendOp, 0, 35));
+    blend.blendOpAlpha = static_cast<uint8_t>(values.Clamped(s.blendOpAlpha, 0, 35));
+    blend.renderTargetWriteMask = static_cast<uint32_t>(values.Clamped(s.colorMask, 0, 15));
+    blend.alphaTest = static_cast<uint8_t>(values.Clamped(s.alphaTestFunc, 0, 8));
+    blend.alphaToMask = values.Float(s.alphaToMask) != 0.0f ? 1 : 0;
+    GfxDepthDesc depth;
+    depth.depthWrite = values.Float(s.zWrite) != 0.0f ? 1 : 0;
+    depth.depthFunc = static_cast<uint8_t>(values.Clamped(s.zTest, 0, 8));
+    GfxRasterDesc raster;
+    raster.cullMode = values.Clamped(s.cull, 0, 2);
+    raster.depthBias = static_cast<int32_t>(values.Float(s.offsetUnits));
+    raster.slopeScaledDepthBias = values.Float(s.offsetFactor);
+    GfxStencilDesc stencil;
+    stencil.readMask = static_cast<uint8_t>(static_cast<int>(values.Float(s.stencilReadMask)) & 0xFF);
+    stencil.writeMask = static_cast<uint8_t>(static_cast<int>(values.Float(s.stencilWriteMask)) & 0xFF);
+    const ParserStencilOp* front = &s.stencilOpFront;
+    const ParserStencilOp* back = &s.stencilOpBack;
+    if (!values.IsDefaultStencil(s.stencilOp))
+    {
+        if (raster.cullMode == 1)
+            back = &s.stencilOp;
+        else if (raster.cullMode == 0)
+            front = back = &s.stencilOp;
+        else
+            front = &s.stencilOp;
+    }
+    if (!values.IsDefaultStencil(*front))
+    {
+        values.FillStencilFace(*front, stencil.stencilFuncFront, stencil.stencilPassOpFront, stencil.stencilFailOpFront,
+                               stencil.stencilZFailOpFront);
+        stencil.stencilEnable = 1;
+    }
+    if (!values.IsDefaultStencil(*back))
+    {
+        values.FillStencilFace(*back, stencil.stencilFuncBack, stencil.stencilPassOpBack, stencil.stencilFailOpBack,
+                               stencil.stencilZFailOpBack);
+        stencil.stencilEnable = 1;
+    }
+    out.device = &device;
+    out.blend = device.CreateBlendState(blend);
+    out.depth = device.CreateDepthState(depth);
+    out.raster = device.CreateRasterState(raster);
+    out.stencil = device.CreateStencilState(stencil);
+    out.alphaRef = values.Float(s.alphaTestRef);
+    out.stencilRef = static_cast<int>(values.Float(s.stencilRef));
+}
+} // namespace
+
 const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const GlobalShaderState& global)
 {
     if (pass.m_Kind == Pass::kGrab || !IsGfxDevice())
@@ -69,7 +126,9 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
     GpuProgram* programs[kProgramTypeCount] = {};
     const GpuProgramParameters* parameters[kProgramTypeCount] = {};
     const uint8_t* buffers[kProgramTypeCount] = {};
-    std::vector<uint8_t> storage[kProgramTypeCount];
+    // Main thread only: the buffers are kept between passes.
+    static std::vector<uint8_t> s_PassValueStorage[kProgramTypeCount];
+    std::vector<uint8_t>* storage = s_PassValueStorage;
     for (int type = 1; type < kProgramTypeCount; ++type)
     {
         if (s.programs[type] == nullptr)
@@ -121,53 +180,14 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
         device.SetColor(values.Color(s.colors[ParserState::kColorConstant]));
     }
 
-    GfxBlendDesc blend;
-    blend.srcBlend = static_cast<uint8_t>(values.Clamped(s.srcBlend, 0, 10));
-    blend.dstBlend = static_cast<uint8_t>(values.Clamped(s.dstBlend, 0, 10));
-    blend.srcBlendAlpha = static_cast<uint8_t>(values.Clamped(s.srcBlendAlpha, 0, 10));
-    blend.dstBlendAlpha = static_cast<uint8_t>(values.Clamped(s.dstBlendAlpha, 0, 10));
-    blend.blendOp = static_cast<uint8_t>(values.Clamped(s.blendOp, 0, 35));
-    blend.blendOpAlpha = static_cast<uint8_t>(values.Clamped(s.blendOpAlpha, 0, 35));
-    blend.renderTargetWriteMask = static_cast<uint32_t>(values.Clamped(s.colorMask, 0, 15));
-    blend.alphaTest = static_cast<uint8_t>(values.Clamped(s.alphaTestFunc, 0, 8));
-    blend.alphaToMask = values.Float(s.alphaToMask) != 0.0f ? 1 : 0;
-    GfxDepthDesc depth;
-    depth.depthWrite = values.Float(s.zWrite) != 0.0f ? 1 : 0;
-    depth.depthFunc = static_cast<uint8_t>(values.Clamped(s.zTest, 0, 8));
-    GfxRasterDesc raster;
-    raster.cullMode = values.Clamped(s.cull, 0, 2);
-    raster.depthBias = static_cast<int32_t>(values.Float(s.offsetUnits));
-    raster.slopeScaledDepthBias = values.Float(s.offsetFactor);
-    GfxStencilDesc stencil;
-    stencil.readMask = static_cast<uint8_t>(static_cast<int>(values.Float(s.stencilReadMask)) & 0xFF);
-    stencil.writeMask = static_cast<uint8_t>(static_cast<int>(values.Float(s.stencilWriteMask)) & 0xFF);
-    const ParserStencilOp* front = &s.stencilOpFront;
-    const ParserStencilOp* back = &s.stencilOpBack;
-    if (!values.IsDefaultStencil(s.stencilOp))
-    {
-        if (raster.cullMode == 1)
-            back = &s.stencilOp;
-        else if (raster.cullMode == 0)
-            front = back = &s.stencilOp;
-        else
-            front = &s.stencilOp;
-    }
-    if (!values.IsDefaultStencil(*front))
-    {
-        values.FillStencilFace(*front, stencil.stencilFuncFront, stencil.stencilPassOpFront, stencil.stencilFailOpFront,
-                               stencil.stencilZFailOpFront);
-        stencil.stencilEnable = 1;
-    }
-    if (!values.IsDefaultStencil(*back))
-    {
-        values.FillStencilFace(*back, stencil.stencilFuncBack, stencil.stencilPassOpBack, stencil.stencilFailOpBack,
-                               stencil.stencilZFailOpBack);
-        stencil.stencilEnable = 1;
-    }
-    device.SetBlendState(device.CreateBlendState(blend), values.Float(s.alphaTestRef));
-    device.SetDepthState(device.CreateDepthState(depth));
-    device.SetRasterState(device.CreateRasterState(raster));
-    device.SetStencilState(device.CreateStencilState(stencil), static_cast<int>(values.Float(s.stencilRef)));
+    PassState::CachedDeviceStates evaluated;
+    PassState::CachedDeviceStates& states = s.literalDeviceState ? pass.m_State.cachedStates : evaluated;
+    if (states.device != &device)
+        MakeDeviceStates(device, s, values, states);
+    device.SetBlendState(states.blend, states.alphaRef);
+    device.SetDepthState(states.depth);
+    device.SetRasterState(states.raster);
+    device.SetStencilState(states.stencil, states.stencilRef);
     return vertex != nullptr ? &vertex->GetChannels() : nullptr;
 }
 } // namespace Tintwork

@@ -215,8 +215,8 @@ void FillDefaultProperties(const ParserShader& parsed, PropertySheet& sheet)
 // --- sub-programs and programs -------------------------------------------
 
 SubProgram::SubProgram(const ParserSubProgram& parsed, const ChannelBindings& channels)
-    : m_VectorParams(parsed.m_VectorParams), m_MatrixParams(parsed.m_MatrixParams), m_Source(parsed.m_Source), m_Keywords(parsed.m_Keywords),
-      m_Channels(channels)
+    : m_VectorParams(parsed.m_VectorParams), m_MatrixParams(parsed.m_MatrixParams), m_Source(parsed.m_Source),
+      m_Keywords(parsed.m_Keywords), m_Channels(channels)
 {
     for (const ParserConstantBuffer& buffer : parsed.m_ConstantBuffers)
     {
@@ -369,6 +369,13 @@ void PassState::InitFromParserState(const ParserState& s)
     stencilOpFront = convertStencil(s.stencilOpFront);
     stencilOpBack = convertStencil(s.stencilOpBack);
     programIndex = s.programIndex;
+    literalDeviceState = true;
+    for (const FloatVal* v :
+         {&srcBlend, &dstBlend, &srcBlendAlpha, &dstBlendAlpha, &blendOp, &blendOpAlpha, &colorMask, &alphaTestFunc, &alphaToMask,
+          &alphaTestRef, &zWrite, &zTest, &cull, &offsetUnits, &offsetFactor, &stencilReadMask, &stencilWriteMask, &stencilRef})
+        literalDeviceState &= v->IsLiteral();
+    for (const ParserStencilOp* op : {&stencilOp, &stencilOpFront, &stencilOpBack})
+        literalDeviceState &= op->pass.IsLiteral() && op->fail.IsLiteral() && op->zFail.IsLiteral() && op->comp.IsLiteral();
 }
 
 bool PassState::IsSupported() const

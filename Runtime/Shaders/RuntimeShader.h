@@ -12,6 +12,10 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 class GpuProgram;
+struct DeviceBlendState;
+struct DeviceDepthState;
+struct DeviceRasterState;
+struct DeviceStencilState;
 class GpuProgramParameters;
 class ShaderErrors;
 
@@ -92,6 +96,21 @@ struct PassState
     int32_t fogMode = -1, colorMaterial = 0, programIndex = -1;
     std::shared_ptr<Program> programs[kProgramTypeCount];
     bool hasUnsupportedProgram = false;
+
+    // Device states made for a pass whose render state has no property
+    // references: they never change, so they are made once per device.
+    struct CachedDeviceStates
+    {
+        const void* device = nullptr;
+        const DeviceBlendState* blend = nullptr;
+        const DeviceDepthState* depth = nullptr;
+        const DeviceRasterState* raster = nullptr;
+        const DeviceStencilState* stencil = nullptr;
+        float alphaRef = 0.0f;
+        int stencilRef = 0;
+    };
+    bool literalDeviceState = false;
+    CachedDeviceStates cachedStates;
 
     void InitFromParserState(const ParserState& state);
     // Whether the device can do the pass's blending and programs.

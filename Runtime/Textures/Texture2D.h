@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "Runtime/Textures/Image/ImagePixels.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture.h"
 
@@ -60,6 +63,18 @@ public:
     bool GetWriteImageReference(ImageReference& out, int imageIndex, int mipLevel);
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
     void DestroyDeviceTextures();
+
+    // Pixel access of the storage; writes reach the device at the next Apply.
+    bool CheckReadable() const;
+    void SetPixel(int image, int x, int y, const ImageColorF& color);
+    bool GetPixels(int x, int y, int width, int height, int mipLevel, ImageColorF* out, int image = 0) const;
+    bool GetPixels32Rect(int x, int y, int width, int height, int mipLevel, ImageColor32* out, int image = 0) const;
+    bool GetPixels32(int mipLevel, ImageColor32* out, int bufferPixels) const;
+    bool SetPixels32(int mipLevel, const ImageColor32* pixels, int count);
+    // Copies a rectangle of the current render target into mip 0.
+    void ReadPixels(int image, int sourceX, int sourceY, int width, int height, int destX, int destY, bool flip, bool recalculateMipMaps);
+    bool Resize(int width, int height, int format, bool hasMipMap);
+    bool EncodeToPNG(std::vector<uint8_t>& out);
 
     SharedTextureData* GetSharedData() const { return m_Data; }
     int GetTextureFormat() const { return m_Data != nullptr ? m_Data->GetFormat() : 0; }

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -11,6 +12,7 @@ void RegisterTexturesClasses()
 {
     RegisterClassCallbacks_Texture();
     RegisterClassCallbacks_Texture2D();
+    RegisterClassCallbacks_Cubemap();
     RegisterClassCallbacks_RenderTexture();
 }
 
@@ -19,15 +21,35 @@ void CollectTemporaryRenderTextures(int maxAge)
     ReleaseAgedTemporaries(GetRenderBufferManager(), maxAge);
 }
 
+// Textures read on the loading thread go up with the loaded operations'
+// integration, before the scene code sees them.
+void (*s_IntegrateBeforeTextures)() = nullptr;
+void IntegrateLoadedOperationsAndTextures()
+{
+    Texture2D::ProcessUploadQueue();
+    if (s_IntegrateBeforeTextures != nullptr)
+        s_IntegrateBeforeTextures();
+}
+
 void InstallTexturesFrameSteps()
 {
-    GetPlayerLoopServices().GarbageCollectRenderBuffers = &CollectTemporaryRenderTextures;
+    PlayerLoopServices& services = GetPlayerLoopServices();
+    services.GarbageCollectRenderBuffers = &CollectTemporaryRenderTextures;
+    if (services.IntegrateLoadedOperations != &IntegrateLoadedOperationsAndTextures)
+    {
+        s_IntegrateBeforeTextures = services.IntegrateLoadedOperations;
+        services.IntegrateLoadedOperations = &IntegrateLoadedOperationsAndTextures;
+    }
 }
 
 void CleanupTextures()
 {
     DestroyAllTemporaries(GetRenderBufferManager());
-    GetPlayerLoopServices().GarbageCollectRenderBuffers = nullptr;
+    PlayerLoopServices& services = GetPlayerLoopServices();
+    services.GarbageCollectRenderBuffers = nullptr;
+    if (services.IntegrateLoadedOperations == &IntegrateLoadedOperationsAndTextures)
+        services.IntegrateLoadedOperations = s_IntegrateBeforeTextures;
+    s_IntegrateBeforeTextures = nullptr;
 }
 } // namespace
 

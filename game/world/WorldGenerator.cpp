@@ -400,41 +400,22 @@ int WorldGenerator::GetQuestBlock()
     m_Log("Started looking for a quest block...");
     const int32_t q = m_Preferences.GetInt(Key("questNum"));
     const int32_t s = m_Preferences.GetInt(Key("questStage"));
+    // Later rows win.
+    const struct
+    {
+        std::initializer_list<QuestStep> steps;
+        const char* part;
+    } rows[] = {{{{1, 2}, {2, 1}}, "hermit"},  {{{2, 3}}, "elder01"},        {{{3, 1}}, "leap"},     {{{3, 2}, {4, 1}}, "sadwoman"},
+                {{{4, 2}, {5, 1}}, "priest"},  {{{5, 2}}, "ghost"},          {{{6, 1}}, "oasis"},    {{{6, 2}}, "ghost"},
+                {{{6, 3}}, "elder01"},         {{{7, 1}}, "turtle"},         {{{8, 1}}, "elder01"},  {{{8, 2}, {9, 1}}, "witch1"},
+                {{{9, 2}, {10, 1}}, "witch2"}, {{{10, 2}, {11, 1}}, "-sub"}, {{{11, 2}}, "elder01"}, {{{12, 1}}, "deer-rescue"},
+                {{{12, 2}}, "eagle"}};
     std::string part;
-    if (IsStep(q, s, {{1, 2}, {2, 1}}))
-        part = "hermit";
-    if (IsStep(q, s, {{2, 3}}))
-        part = "elder01";
-    if (IsStep(q, s, {{3, 1}}))
-        part = "leap";
-    if (IsStep(q, s, {{3, 2}, {4, 1}}))
-        part = "sadwoman";
-    if (IsStep(q, s, {{4, 2}, {5, 1}}))
-        part = "priest";
-    if (IsStep(q, s, {{5, 2}}))
-        part = "ghost";
-    if (IsStep(q, s, {{6, 1}}))
-        part = "oasis";
-    if (IsStep(q, s, {{6, 2}}))
-        part = "ghost";
-    if (IsStep(q, s, {{6, 3}}))
-        part = "elder01";
-    if (IsStep(q, s, {{7, 1}}))
-        part = "turtle";
-    if (IsStep(q, s, {{8, 1}}))
-        part = "elder01";
-    if (IsStep(q, s, {{8, 2}, {9, 1}}))
-        part = "witch1";
-    if (IsStep(q, s, {{9, 2}, {10, 1}}))
-        part = "witch2";
-    if (IsStep(q, s, {{10, 2}, {11, 1}}))
-        part = "-sub";
-    if (IsStep(q, s, {{11, 2}}))
-        part = "elder01";
-    if (IsStep(q, s, {{12, 1}}))
-        part = "deer-rescue";
-    if (IsStep(q, s, {{12, 2}}))
-        part = "eagle";
+    for (const auto& row : rows)
+    {
+        if (IsStep(q, s, row.steps))
+            part = row.part;
+    }
     if (IsStep(q, s, {{13, 1}}) && m_GameFinished == 0)
         part = "altar";
     if (part.empty())
@@ -472,42 +453,23 @@ int WorldGenerator::ForceBiome()
     m_CanSpawnStatue = true;
     const int32_t q = m_Preferences.GetInt(Key("questNum"));
     const int32_t s = m_Preferences.GetInt(Key("questStage"));
-    auto any = [this] { return m_Random.RangeInt(1, 7); };
+    // The biome index plus one; 0 draws one of the first six. Later rows win.
+    constexpr int kAny = 0;
+    const struct
+    {
+        std::initializer_list<QuestStep> steps;
+        int value;
+    } rows[] = {
+        {{{1, 2}, {2, 1}}, 2}, {{{2, 3}}, kAny},       {{{3, 1}}, 2},           {{{3, 2}, {4, 1}}, 6}, {{{4, 2}, {5, 1}, {5, 2}}, 3},
+        {{{6, 1}}, 6},         {{{6, 2}}, 3},          {{{6, 3}}, kAny},        {{{7, 1}}, 4},         {{{8, 1}}, kAny},
+        {{{8, 2}, {9, 1}}, 4}, {{{9, 2}, {10, 1}}, 1}, {{{10, 2}, {11, 1}}, 2}, {{{11, 2}}, kAny},     {{{12, 1}}, 5},
+        {{{12, 2}}, 2},        {{{13, 1}}, kAny}};
     int v = 0;
-    if (IsStep(q, s, {{1, 2}, {2, 1}}))
-        v = 2;
-    if (IsStep(q, s, {{2, 3}}))
-        v = any();
-    if (IsStep(q, s, {{3, 1}}))
-        v = 2;
-    if (IsStep(q, s, {{3, 2}, {4, 1}}))
-        v = 6;
-    if (IsStep(q, s, {{4, 2}, {5, 1}, {5, 2}}))
-        v = 3;
-    if (IsStep(q, s, {{6, 1}}))
-        v = 6;
-    if (IsStep(q, s, {{6, 2}}))
-        v = 3;
-    if (IsStep(q, s, {{6, 3}}))
-        v = any();
-    if (IsStep(q, s, {{7, 1}}))
-        v = 4;
-    if (IsStep(q, s, {{8, 1}}))
-        v = any();
-    if (IsStep(q, s, {{8, 2}, {9, 1}}))
-        v = 4;
-    if (IsStep(q, s, {{9, 2}, {10, 1}}))
-        v = 1;
-    if (IsStep(q, s, {{10, 2}, {11, 1}}))
-        v = 2;
-    if (IsStep(q, s, {{11, 2}}))
-        v = any();
-    if (IsStep(q, s, {{12, 1}}))
-        v = 5;
-    if (IsStep(q, s, {{12, 2}}))
-        v = 2;
-    if (IsStep(q, s, {{13, 1}}))
-        v = any();
+    for (const auto& row : rows)
+    {
+        if (IsStep(q, s, row.steps))
+            v = row.value == kAny ? m_Random.RangeInt(1, 7) : row.value;
+    }
     return v - 1;
 }
 

@@ -17,6 +17,13 @@
 // slot, and messages sent without requiring a receiver.
 namespace WorldScripts
 {
+using VelkoEngine::GameObject;
+using VelkoEngine::Object;
+using VelkoEngine::PlayerPrefs;
+using VelkoEngine::Transform;
+using VelkoEngine::Vector3;
+using GameObjectArray = Trellis::ScriptArrayOf<GameObject*>;
+
 inline Trellis::ScriptString* Text(const std::string& text)
 {
     return Trellis::NewString(text.c_str());

@@ -10,12 +10,6 @@
 namespace
 {
 using namespace WorldScripts;
-using VelkoEngine::GameObject;
-using VelkoEngine::Object;
-using VelkoEngine::PlayerPrefs;
-using VelkoEngine::Transform;
-using VelkoEngine::Vector3;
-using GameObjectArray = Trellis::ScriptArrayOf<GameObject*>;
 
 int32_t PlayerBlock(int32_t slot)
 {
@@ -293,4 +287,59 @@ const GameScript<firstTerrain> s_FirstTerrain("firstTerrain",
                                                   c.Field("first", &firstTerrain::first);
                                                   c.Field("second", &firstTerrain::second);
                                               });
+} // namespace
+
+namespace
+{
+// Places the elder who teaches the skill the quest has reached.
+struct elderManager : VelkoEngine::TrellisBehaviour
+{
+    GameObjectArray* elders = nullptr;
+    GameObjectArray* multiplayerElders = nullptr;
+    GameObject* spawnPoint = nullptr;
+    int32_t saveNum = 0;
+
+    void Start()
+    {
+        saveNum = CurrentSlot();
+        doSpawn();
+    }
+
+    void doSpawn()
+    {
+        const int32_t quest = PlayerPrefs::GetInt(Text(SlotKey("questNum", saveNum)));
+        const int32_t stage = PlayerPrefs::GetInt(Text(SlotKey("questStage", saveNum)));
+        int32_t elder = -1;
+        if (quest == 2 && stage == 3)
+            elder = 0;
+        else if (quest == 6 && stage == 3)
+            elder = 1;
+        else if (quest == 8 && stage == 1)
+            elder = 2;
+        else if ((quest == 11 && stage == 2) || (quest == 12 && stage == 1))
+            elder = 3;
+        if (elder < 0 || elders == nullptr || size_t(elder) >= elders->Length() || !Object::op_Implicit(spawnPoint))
+            return;
+        InstantiateAt(elders->Data()[elder], spawnPoint->get_transform()->position());
+    }
+};
+
+const GameScript<elderManager> s_ElderManager("elderManager",
+                                              [](auto& c)
+                                              {
+                                                  c.Field("elders", &elderManager::elders);
+                                                  c.Field("multiplayerElders", &elderManager::multiplayerElders);
+                                                  c.Field("spawnPoint", &elderManager::spawnPoint);
+                                                  c.template Method<&elderManager::doSpawn>("doSpawn");
+                                              });
+
+// A decoration that turns half a circle a second about the vertical axis,
+// each copy starting at its own angle.
+struct itemSpinner : VelkoEngine::TrellisBehaviour
+{
+    void Start() { get_transform()->set_localEulerAngles(Vector3(0.0f, float(VelkoEngine::Random::Range(0, 180)), 0.0f)); }
+    void Update() { get_transform()->Rotate(0.0f, 180.0f * VelkoEngine::Time::deltaTime(), 0.0f); }
+};
+
+const GameScript<itemSpinner> s_ItemSpinner("itemSpinner");
 } // namespace

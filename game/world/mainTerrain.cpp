@@ -10,11 +10,6 @@
 namespace
 {
 using namespace WorldScripts;
-using VelkoEngine::GameObject;
-using VelkoEngine::Object;
-using VelkoEngine::Transform;
-using VelkoEngine::Vector3;
-using GameObjectArray = Trellis::ScriptArrayOf<GameObject*>;
 
 bool IsTrainBlock(const std::string& name)
 {

@@ -11,11 +11,6 @@
 namespace
 {
 using namespace WorldScripts;
-using VelkoEngine::GameObject;
-using VelkoEngine::Object;
-using VelkoEngine::PlayerPrefs;
-using VelkoEngine::Vector3;
-using GameObjectArray = Trellis::ScriptArrayOf<GameObject*>;
 
 struct gameLoader : VelkoEngine::TrellisBehaviour
 {

@@ -13,8 +13,6 @@ namespace
 {
 using namespace WorldScripts;
 using VelkoEngine::Input;
-using VelkoEngine::PlayerPrefs;
-using VelkoEngine::Vector3;
 
 // Space, return or a touch starts a new game in `slot` (normal mode) and
 // opens the play scene, as the title menu's new game does.

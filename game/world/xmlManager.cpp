@@ -10,10 +10,6 @@
 namespace
 {
 using namespace WorldScripts;
-using VelkoEngine::GameObject;
-using VelkoEngine::Object;
-using VelkoEngine::PlayerPrefs;
-using VelkoEngine::Vector3;
 
 void ReportFaults(const std::vector<std::string>& faults)
 {

@@ -5,22 +5,23 @@
 
 namespace
 {
-ContentValue RecipeNumber(const std::string& text, int line)
+ContentValue RecipeValue(ContentValue::Kind kind, const std::string& text, int line)
 {
     ContentValue value;
-    value.kind = ContentValue::kNumber;
+    value.kind = kind;
     value.text = text;
     value.line = line;
     return value;
 }
 
+ContentValue RecipeNumber(const std::string& text, int line)
+{
+    return RecipeValue(ContentValue::kNumber, text, line);
+}
+
 ContentValue RecipeReference(const std::string& name, int line)
 {
-    ContentValue value;
-    value.kind = ContentValue::kReference;
-    value.text = name;
-    value.line = line;
-    return value;
+    return RecipeValue(ContentValue::kReference, name, line);
 }
 
 ContentField RecipeField(const char* path, ContentValue value)

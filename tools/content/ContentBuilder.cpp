@@ -1,4 +1,5 @@
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/ShaderContent.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +23,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Input/InputModule.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Lighting/LightingModule.h"
@@ -40,6 +43,7 @@
 #include "scripting-api/ScriptingAPIModule.h"
 #include "tools/content/BlockRecipes.h"
 #include "tools/content/ContentFields.h"
+#include "tools/content/ContentMeshes.h"
 
 namespace
 {
@@ -59,6 +63,7 @@ public:
     {
         if (!AssignContentPathIDs(m_Description, error) || !MakeObjects(error) || !SetFields(error) || !CheckScripts(error))
             return false;
+        BuildMeshes();
         return WriteFiles(outputFolder, summary, error);
     }
 
@@ -208,6 +213,14 @@ private:
     }
 
     // A script asset must name a class the player has.
+    // Meshes described without geometry and named after a built-in shape.
+    void BuildMeshes()
+    {
+        for (const BuiltObject& built : m_Objects)
+            if (built.object->GetClassID() == ClassID::Mesh && static_cast<Mesh*>(built.object)->GetVertexCount() == 0)
+                BuildBuiltinMesh(*static_cast<Mesh*>(built.object));
+    }
+
     bool CheckScripts(std::string& error)
     {
         for (const BuiltObject& built : m_Objects)
@@ -290,9 +303,9 @@ const EngineModule* const kContentModules[] = {
     &kShadersModule,
     &kTexturesModule,
     &kMeshesModule,
-    &kAudioModule,
     &kLightingModule,
     &kCameraModule,
+    &kAudioModule,
     &kGameModule,
 };
 } // namespace
@@ -359,7 +372,7 @@ bool ReadContentDescriptions(const std::string& folder, ContentDescription& desc
         error = "the content folder \"" + folder + "\" describes no file";
         return false;
     }
-    return true;
+    return AddBuiltinShaderContent(root.string(), description, error);
 }
 
 bool BuildContent(ContentDescription& description, const std::string& outputFolder, ContentBuildSummary& summary, std::string& error)

@@ -518,21 +518,22 @@ void GfxDeviceGLES::SetTexture(ShaderType, int unit, int, TextureID texture, Tex
     m_Api.BindTexture(unit, GetTextureName(texture), target);
 }
 
-void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension, int filter, int wrap, int, bool hasMipMaps)
+void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int, bool hasMipMaps)
 {
     const GLuint name = GetTextureName(texture);
     if (name == 0)
         return;
-    m_Api.BindTexture(0, name, GL_TEXTURE_2D);
+    const GLenum target = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    m_Api.BindTexture(0, name, target);
     static const GLenum kMin[2][3] = {{GL_NEAREST, GL_LINEAR, GL_LINEAR},
                                       {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR}};
     static const GLenum kMag[3] = {GL_NEAREST, GL_LINEAR, GL_LINEAR};
     const int f = filter < 0 ? 0 : (filter > 2 ? 2 : filter);
-    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kMin[hasMipMaps ? 1 : 0][f]);
-    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, kMag[f]);
+    m_Api.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, kMin[hasMipMaps ? 1 : 0][f]);
+    m_Api.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, kMag[f]);
     const GLenum wrapMode = wrap == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode);
-    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode);
+    m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_S, wrapMode);
+    m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_T, wrapMode);
 }
 
 bool GfxDeviceGLES::IsShaderActive(ShaderType type) const

@@ -125,6 +125,8 @@ public:
     void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int dataSize, int width, int height,
                          int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace) override;
     void DeleteTexture(TextureID texture) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size, int format, int mipCount,
+                           uint32_t uploadFlags, int colorSpace) override;
     bool SkipFrameStartReset() const override { return true; }
     void BeginFrame() override;
     void EndFrame() override;

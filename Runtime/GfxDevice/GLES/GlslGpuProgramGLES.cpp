@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/ProgramBinaryCacheGLES.h"
 
 #include <cstring>
 
@@ -27,35 +28,49 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, ApiLayerGLES* ap
     }
     const std::string vertexSource = header + shared + vertexBody;
     const std::string fragmentSource = header + shared + fragmentBody;
-    GLuint vertex = m_Api->CreateShader(0, vertexSource.c_str());
-    GLuint fragment = m_Api->CreateShader(4, fragmentSource.c_str());
-    const bool compiled = m_Api->CheckShader(vertex) & m_Api->CheckShader(fragment);
-    if (!compiled)
+    ApiLayerGLES* layer = m_Api;
+    const auto bindAttributes = [layer](GLuint program)
     {
+        static const char* const kAttributes[] = {"_glesVertex", "_glesColor", "_glesNormal"};
+        for (int i = 0; i < 3; ++i)
+            layer->glBindAttribLocation(program, i, kAttributes[i]);
+        for (int i = 0; i < 8; ++i)
+        {
+            const std::string name = "_glesMultiTexCoord" + std::to_string(i);
+            layer->glBindAttribLocation(program, 3 + i, name.c_str());
+        }
+    };
+    const bool cached = ProgramBinaryCacheGLES::IsEnabled();
+    const std::string entry = cached ? ProgramBinaryCacheGLES::EntryPath(vertexSource, fragmentSource) : std::string();
+    if (cached)
+        m_Program = ProgramBinaryCacheGLES::Load(*m_Api, entry, bindAttributes);
+    if (m_Program == 0)
+    {
+        GLuint vertex = m_Api->CreateShader(0, vertexSource.c_str());
+        GLuint fragment = m_Api->CreateShader(4, fragmentSource.c_str());
+        const bool compiled = m_Api->CheckShader(vertex) & m_Api->CheckShader(fragment);
+        if (!compiled)
+        {
+            m_Api->DeleteShader(vertex);
+            m_Api->DeleteShader(fragment);
+            m_NotSupported = true;
+            return;
+        }
+        m_Program = m_Api->glCreateProgram();
+        m_Api->glAttachShader(m_Program, vertex);
+        m_Api->glAttachShader(m_Program, fragment);
+        bindAttributes(m_Program);
+        m_Api->glLinkProgram(m_Program);
         m_Api->DeleteShader(vertex);
         m_Api->DeleteShader(fragment);
-        m_NotSupported = true;
-        return;
-    }
-    m_Program = m_Api->glCreateProgram();
-    m_Api->glAttachShader(m_Program, vertex);
-    m_Api->glAttachShader(m_Program, fragment);
-    static const char* const kAttributes[] = {"_glesVertex", "_glesColor", "_glesNormal"};
-    for (int i = 0; i < 3; ++i)
-        m_Api->glBindAttribLocation(m_Program, i, kAttributes[i]);
-    for (int i = 0; i < 8; ++i)
-    {
-        const std::string name = "_glesMultiTexCoord" + std::to_string(i);
-        m_Api->glBindAttribLocation(m_Program, 3 + i, name.c_str());
-    }
-    m_Api->glLinkProgram(m_Program);
-    m_Api->DeleteShader(vertex);
-    m_Api->DeleteShader(fragment);
-    if (!m_Api->CheckProgram(m_Program))
-    {
-        m_Program = 0;
-        m_NotSupported = true;
-        return;
+        if (!m_Api->CheckProgram(m_Program))
+        {
+            m_Program = 0;
+            m_NotSupported = true;
+            return;
+        }
+        if (cached)
+            ProgramBinaryCacheGLES::Store(*m_Api, m_Program, entry);
     }
     m_MVPLocation = m_Api->glGetUniformLocation(m_Program, "glstate_matrix_mvp");
 }

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -271,7 +273,8 @@ uint32_t UploadTextureLevelsGLES(ApiLayerGLES& api, GLenum target, const uint8_t
         else
             api.glTexImage2D(target, level, GLint(gl.imageInternalFormat), w, h, 0, gl.dataFormat, gl.dataType, pixels);
     }
-    api.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, std::max(mipCount, 1) - 1);
+    if (target == GL_TEXTURE_2D)
+        api.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, std::max(mipCount, 1) - 1);
     return offset;
 }
 
@@ -339,4 +342,19 @@ GLenum GetRenderTextureInternalFormatGLES(int rt)
     default:
         return 0;
     }
+}
+
+void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size, int format,
+                                      int mipCount, uint32_t, int colorSpace)
+{
+    if (data == nullptr || faceDataSize <= 0 || int64_t(faceDataSize) * 6 > dataSize)
+        return;
+    GLuint& name = m_Textures[texture];
+    if (name == 0)
+        m_Api.glGenTextures(1, &name);
+    m_Api.BindTexture(0, name, GL_TEXTURE_CUBE_MAP);
+    for (int face = 0; face < 6; ++face)
+        UploadTextureLevelsGLES(m_Api, GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face), data + size_t(faceDataSize) * face, size, size,
+                                format, mipCount, colorSpace);
+    m_Api.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, std::max(mipCount, 1) - 1);
 }

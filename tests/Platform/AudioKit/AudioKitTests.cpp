@@ -314,3 +314,48 @@ TEST(AudioKitOutput, WavFileOutputWritesWhatWasMixedInRealTime)
         sum += double(v) * v;
     EXPECT_NEAR(0.35, std::sqrt(sum / double(decoded.samples.size())), 0.05);
 }
+
+TEST(AudioKitMixer, EchoReverbAndDistortionUnitsShapeTheSound)
+{
+    ManualKit kit;
+    ChannelGroup* group = nullptr;
+    kit.system.createChannelGroup("fx", &group);
+    // A 10 ms burst, then silence.
+    Sound* burst = kit.SineSound(1000.0f, 48000, 480, kModeLoopOff);
+    auto play = [&](DSP* dsp) {
+        group->addDSP(dsp);
+        Channel* channel = nullptr;
+        kit.system.playSound(burst, false, &channel);
+        channel->setChannelGroup(group);
+        std::vector<float> out = kit.Render(24000);
+        dsp->release();
+        return out;
+    };
+    auto window = [](const std::vector<float>& out, size_t from, size_t to) {
+        return Rms(std::vector<float>(out.begin() + long(from * 2), out.begin() + long(to * 2)));
+    };
+
+    DSP* echo = nullptr;
+    kit.system.createDSPByType(DSPType::kEcho, &echo);
+    echo->setParameter(0, 100.0f);
+    std::vector<float> out = play(echo);
+    EXPECT_LT(window(out, 1000, 4700), 0.001f);
+    EXPECT_GT(window(out, 4800, 5280), 0.15f);
+
+    DSP* reverb = nullptr;
+    kit.system.createDSPByType(DSPType::kSFXReverb, &reverb);
+    reverb->setParameter(1, -1000.0f);
+    reverb->setParameter(3, 2.0f);
+    out = play(reverb);
+    EXPECT_GT(window(out, 2400, 12000), 0.005f);
+
+    DSP* distortion = nullptr;
+    kit.system.createDSPByType(DSPType::kDistortion, &distortion);
+    distortion->setParameter(0, 1.0f);
+    out = play(distortion);
+    float peak = 0.0f;
+    for (float v : out)
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.9f);
+    EXPECT_GT(window(out, 0, 480), 0.6f);
+}

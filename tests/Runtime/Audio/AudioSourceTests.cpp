@@ -353,7 +353,7 @@ TEST(AudioManager, DisabledAudioMakesNoKitAndPlaysNothing)
     manager.StopSystem();
     manager.m_DisableAudio = true;
     manager.AwakeAfterLoad(kAwakeDefault);
-    EXPECT_EQ(nullptr, manager.GetFMODSystem());
+    EXPECT_EQ(nullptr, manager.GetKitSystem());
     EXPECT_EQ(0u, manager.GetDSPClock());
     AudioSource& source = PlayLooping(fixture, clip);
     EXPECT_FALSE(source.IsPlaying());

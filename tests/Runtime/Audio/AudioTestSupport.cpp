@@ -98,7 +98,7 @@ std::vector<float> AudioFixture::Render(int frames)
 {
     m_Manager->Update();
     std::vector<float> out(static_cast<size_t>(frames) * 2);
-    EXPECT_EQ(AudioKit::kOK, m_Manager->GetFMODSystem()->Pump(out.data(), frames));
+    EXPECT_EQ(AudioKit::kOK, m_Manager->GetKitSystem()->Pump(out.data(), frames));
     return out;
 }
 

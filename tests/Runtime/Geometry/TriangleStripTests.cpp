@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "Runtime/Geometry/TriangleStripifier.h"
 #include "Runtime/Geometry/TriangleStrips.h"
 
 namespace
@@ -118,6 +119,12 @@ const StripifyCase kStripifyCases[] = {
     {"ListGivenOutOfOrder", {4, 3, 5, 0, 1, 2, 2, 3, 4, 2, 1, 3}},
     {"Fan", {0, 1, 2, 0, 2, 3, 0, 3, 4}},
     {"TrailingIndicesIgnored", {0, 1, 2, 2, 1, 3, 9, 9}},
+    {"TwoSeparateTriangles", {0, 1, 2, 3, 4, 5}},
+    // Triangles of opposite winding on one edge become two joined pieces.
+    {"OppositeWinding", {0, 1, 2, 1, 2, 3}},
+    // A 4 x 4 grid of quads.
+    {"Grid", {0, 1,  5, 0, 5, 4,  1, 2,  6,  1, 6, 5,  2, 3,  7,  2, 7,  6,  4, 5,  9,  4,  9,  8,  5,  6,  10,
+              5, 10, 9, 6, 7, 11, 6, 11, 10, 8, 9, 13, 8, 13, 12, 9, 10, 14, 9, 14, 13, 10, 11, 15, 10, 15, 14}},
 };
 
 class StripifyRoundTrip : public ::testing::TestWithParam<StripifyCase>
@@ -149,9 +156,7 @@ TEST(TriangleStrips, StripifyFailsWithAnEmptyStrip)
         std::vector<uint32_t> list;
     } cases[] = {
         {"Empty", {}},
-        {"TwoSeparateTriangles", {0, 1, 2, 3, 4, 5}},
-        // Triangles of opposite winding on one edge cannot share a strip.
-        {"OppositeWinding", {0, 1, 2, 1, 2, 3}},
+        {"ThreeTrianglesOnOneEdge", {0, 1, 2, 1, 0, 3, 0, 1, 4}},
         {"OnlyDegenerate", {0, 0, 1}},
         {"FewerThanThreeIndices", {0, 1}},
     };
@@ -166,3 +171,50 @@ TEST(TriangleStrips, StripifyFailsWithAnEmptyStrip)
     }
 }
 } // namespace
+
+TEST(TriangleStrips, StripBuilderGivesTheExpectedJoinedStrips)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<uint32_t> list;
+        std::vector<uint32_t> strip;
+    } cases[] = {
+        {"TwoSharingAnEdge", {0, 1, 2, 2, 1, 3}, {3, 2, 1, 0}},
+        {"OneTriangle", {0, 1, 2}, {2, 0, 1}},
+        {"Separate", {0, 1, 2, 3, 4, 5}, {2, 0, 1, 1, 5, 5, 5, 3, 4}},
+        {"InconsistentWinding", {0, 1, 2, 1, 2, 3}, {2, 0, 1, 1, 3, 3, 3, 1, 2}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StripBuilder builder;
+        StripBuildInput input;
+        input.triangleCount = uint32_t(c.list.size() / 3);
+        input.indices32 = c.list.data();
+        StripBuildResult result;
+        ASSERT_TRUE(builder.Init(input));
+        ASSERT_TRUE(builder.Compute(result));
+        ASSERT_EQ(result.stripCount, 1u);
+        EXPECT_EQ(std::vector<uint32_t>(result.stripVertices, result.stripVertices + result.stripLengths[0]), c.strip);
+    }
+    // 16-bit input, and no triangles at all.
+    const uint16_t pair[6] = {0, 1, 2, 2, 1, 3};
+    StripBuilder builder;
+    StripBuildInput input;
+    input.triangleCount = 2;
+    input.indices16 = pair;
+    StripBuildResult result;
+    ASSERT_TRUE(builder.Init(input) && builder.Compute(result));
+    EXPECT_EQ(result.stripLengths[0], 4u);
+    input = StripBuildInput();
+    ASSERT_TRUE(builder.Init(input) && builder.Compute(result));
+    EXPECT_EQ(result.stripLengths[0], 0u);
+    EXPECT_EQ(result.stripVertices, nullptr);
+    // Three triangles on one edge: no table, no strip.
+    const uint32_t fan[9] = {0, 1, 2, 1, 0, 3, 0, 1, 4};
+    input.triangleCount = 3;
+    input.indices32 = fan;
+    EXPECT_FALSE(builder.Init(input));
+    EXPECT_FALSE(builder.Compute(result));
+}

@@ -336,3 +336,51 @@ TEST(MeshEditing, EditsAfterAnotherReaderCopyTheSharedBlock)
     EXPECT_EQ(it.At<Vector3f>(0).x, 0.0f);
     held->Release();
 }
+
+TEST(MeshBones, IndexCheckBoundsAndDerivedWeightForms)
+{
+    ScopedMesh mesh;
+    const Vector3f positions[2] = {{1, 0, 0}, {0, 2, 0}};
+    mesh->SetVertices(positions, 2);
+    std::vector<BoneInfluence>& skin = mesh->GetSkinForWriting();
+    skin.resize(2);
+    skin[0] = BoneInfluence{{0.6f, 0.2f, 0.2f, 0.0f}, {5, 0, 1, 0}};
+    skin[1] = BoneInfluence{{1.0f, 0.0f, 0.0f, 0.0f}, {0, 0, 0, 0}};
+    EXPECT_FALSE(mesh->CheckBoneIndices(5));
+    EXPECT_TRUE(mesh->CheckBoneIndices(6));
+
+    const BoneInfluence2* two = static_cast<const BoneInfluence2*>(mesh->GetBoneInfluences(2));
+    ASSERT_NE(two, nullptr);
+    EXPECT_FLOAT_EQ(two[0].weight[0], 0.75f);
+    EXPECT_FLOAT_EQ(two[0].weight[1], 0.25f);
+    EXPECT_EQ(two[0].boneIndex[0], 5);
+    EXPECT_EQ(static_cast<const int32_t*>(mesh->GetBoneInfluences(1))[0], 5);
+    EXPECT_EQ(mesh->GetBoneInfluences(3), nullptr);
+
+    // Five bind poses: bone 5 is out of range.
+    std::vector<Matrix4x4f> poses(5);
+    mesh->SetBindPoses(poses.data(), 5);
+    {
+        ReportRecorder recorder;
+        EXPECT_TRUE(mesh->GetCachedBoneBounds().empty());
+        EXPECT_EQ(recorder.GetMessages(), std::vector<std::string>{"Bone influences index is not within the number of bones."});
+    }
+    poses.resize(6);
+    poses[0].Get(0, 3) = 10.0f; // bone 0 moves its vertices by +10 in x
+    mesh->SetBindPoses(poses.data(), 6);
+    mesh->ClearSkinCaches();
+    const std::vector<MinMaxAABB>& bounds = mesh->GetCachedBoneBounds();
+    ASSERT_EQ(bounds.size(), 6u);
+    EXPECT_EQ(bounds[0].m_Min.x, 10.0f); // vertex 1 through bone 0
+    EXPECT_EQ(bounds[0].m_Max.y, 2.0f);
+    EXPECT_EQ(bounds[5].m_Min.x, 1.0f);                 // vertex 0 through bone 5
+    EXPECT_TRUE(bounds[3].m_Min.x > bounds[3].m_Max.x); // no vertex: empty
+    // A negative index fails for every count until the caches are cleared.
+    mesh->GetSkinForWriting()[1].boneIndex[0] = -1;
+    mesh->ClearSkinCaches();
+    EXPECT_FALSE(mesh->CheckBoneIndices(100));
+    mesh->GetSkinForWriting()[1].boneIndex[0] = 0;
+    EXPECT_FALSE(mesh->CheckBoneIndices(100));
+    mesh->ClearSkinCaches();
+    EXPECT_TRUE(mesh->CheckBoneIndices(100));
+}

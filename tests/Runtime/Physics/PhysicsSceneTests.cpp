@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/PhysicsFilter.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
@@ -213,5 +214,49 @@ TEST_F(PhysicsScene, CharacterControllerRefusesTriggerAndBadStepOffset)
     controller.SetStepOffset(5.0f);
     EXPECT_EQ(controller.GetKitController(), nullptr);
     EXPECT_EQ(controller.Move(Vector3f(1, 0, 0)), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(PhysicsScene, ConstantForcePushesInTheBodyFrame)
+{
+    GameObject& rocket = Make("rocket", Vector3f(0, 5, 0), "SphereCollider", "Rigidbody", "ConstantForce");
+    Transform& transform = *static_cast<Transform*>(rocket.GetTransform());
+    transform.SetRotation(Quaternionf(0.0f, 0.70710677f, 0.0f, 0.70710677f));
+    rocket.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    ConstantForce& force = *rocket.QueryComponent<ConstantForce>();
+    force.m_RelativeForce = Vector3f(0, 0, 1);
+    for (int i = 0; i < 10; ++i)
+    {
+        force.FixedUpdate();
+        Step(1);
+    }
+    Vector3f velocity = rocket.QueryComponent<Rigidbody>()->GetVelocity();
+    EXPECT_GT(velocity.x, 0.1f);
+    EXPECT_NEAR(velocity.z, 0.0f, 1e-3f);
+
+    // A kinematic body is not pushed.
+    rocket.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+    force.FixedUpdate();
+    Step(1);
+    EXPECT_EQ(rocket.QueryComponent<Rigidbody>()->GetVelocity().x, 0.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(PhysicsScene, KinematicBodiesFollowTargetsAndRefuseBadRotations)
+{
+    GameObject& lift = Make("lift", Vector3f(0, 0, 0), "BoxCollider", "Rigidbody");
+    Rigidbody& body = *lift.QueryComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    body.MovePosition(Vector3f(0, 2, 0));
+    Step(1);
+    Transform& transform = *static_cast<Transform*>(lift.GetTransform());
+    EXPECT_NEAR(transform.GetPosition().y, 2.0f, 1e-5f) << "a moved kinematic body writes its pose back";
+    body.MoveRotation(Quaternionf(0, 0, 0, 2));
+    Step(1);
+    EXPECT_NEAR(transform.GetRotation().w, 1.0f, 1e-5f) << "a rotation that is not unit length is refused";
 }
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Shell/UserDefaults.h"
 #include "game/world/WorldText.h"
 #include "tests/Support/ChildProcess.h"
 
@@ -85,5 +86,16 @@ TEST(SceneFlowRun, BootTitleNewGameAndAWorldThatGrowsAndComesBack)
         EXPECT_EQ(blocks[n].x, blocks[n - 1].x + 37.0f) << "block " << n;
         EXPECT_EQ(blocks[n].y, blocks[n - 1].y + Climb(blocks[n - 1].typeName)) << "block " << n;
     }
+
+    // Back at the start: the player stands on block 0 again, which was
+    // destroyed on the way out and came back from the world file.
+    UserDefaults preferences((scratch.Path() / "config" / "velko" / "player.prefs").string());
+    PlayerPrefsValue value;
+    ASSERT_TRUE(preferences.GetValue("playerBlock1", value));
+    EXPECT_EQ(value.integer, 0);
+    ASSERT_TRUE(preferences.GetValue("playerX1", value));
+    EXPECT_LT(value.real, 37.0);
+    ASSERT_TRUE(preferences.GetValue("currentBiome1", value));
+    EXPECT_FALSE(value.text.empty());
 }
 } // namespace

@@ -305,3 +305,45 @@ TEST(WorldGenerator, StoredBlocksAreFoundInTheJoinedOrder)
     EXPECT_FALSE(generator.FindPrefab("shared-common-large0", biome, index));
 }
 } // namespace
+
+namespace
+{
+TEST(WorldGenerator, QuestBlocksAndForcedBiomesFollowTheQuest)
+{
+    MemoryPreferences preferences;
+    SeededRandom random(3);
+    std::vector<std::string> log;
+    std::array<std::vector<std::string>, kBiomeCount> biomes;
+    biomes[1] = {"cliff-entrance01", "cliff-leap01", "cliff-hermit01", "cliff-exit01", "cliff-common-large01"};
+    WorldGenerator generator(biomes, preferences, random, [&](const std::string& line) { log.push_back(line); });
+    generator.use = {false, true, false, false, false, false, false};
+    generator.Start();
+
+    preferences.SetInt("questNum0", 3);
+    preferences.SetInt("questStage0", 1);
+    EXPECT_EQ(generator.GetQuestBlock(), 1);
+    EXPECT_EQ(generator.questCount, 10);
+    EXPECT_EQ(log.back(), "Found quest block: cliff-leap01 - Should spawn now!");
+    preferences.SetInt("questNum0", 2); // (2, 1) is the hermit's
+    EXPECT_EQ(generator.GetQuestBlock(), 2);
+    preferences.SetInt("questNum0", 4);
+    preferences.SetInt("questStage0", 4);
+    EXPECT_EQ(generator.GetQuestBlock(), -1);
+    EXPECT_EQ(log.back(), "GOT STUCK WHEN LOOKING FOR QUEST. GAME BREAKING");
+
+    // The quest's biome: (3, 1) is the cliff; (13, 1) any of the first six;
+    // a pair outside the table none.
+    preferences.SetInt("questNum0", 3);
+    preferences.SetInt("questStage0", 1);
+    EXPECT_EQ(generator.ForceBiome(), 1);
+    preferences.SetInt("questNum0", 13);
+    for (int i = 0; i < 50; ++i)
+    {
+        const int biome = generator.ForceBiome();
+        EXPECT_GE(biome, 0);
+        EXPECT_LE(biome, 5);
+    }
+    preferences.SetInt("questNum0", 99);
+    EXPECT_EQ(generator.ForceBiome(), -1);
+}
+} // namespace

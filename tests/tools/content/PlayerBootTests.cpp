@@ -133,6 +133,9 @@ TEST_F(PlayerBootTest, UnderAnXServerThePlayerRunsInAWindowAndExitsWithZero)
     // A window, not the fallback.
     EXPECT_EQ(std::string::npos, result.output.find("running without a window")) << result.output;
     EXPECT_EQ(std::string::npos, result.output.find("headless run:")) << result.output;
+    // The device draws into the window itself.
+    EXPECT_NE(std::string::npos, result.output.find("OPENGL LOG: Creating OpenGL ES 3")) << result.output;
+    EXPECT_EQ(std::string::npos, result.output.find("No OpenGL ES surface")) << result.output;
     EXPECT_FALSE(ReportsError(result.output)) << result.output;
 }
 

@@ -1,0 +1,47 @@
+// Draws GUI textures: the texture tinted by the vertex colour, doubled so
+// that a grey tint of 0.5 shows the texture unchanged.
+Shader "Hidden/Internal-GUITexture" {
+Properties { _MainTex ("Texture", 2D) = "white" {} }
+SubShader {
+    Tags { "Queue" = "Overlay" "IgnoreProjector" = "True" }
+    Pass {
+        ZTest Always ZWrite Off Cull Off
+        Blend SrcAlpha OneMinusSrcAlpha
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "color" Color
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_MainTex_ST]
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+out vec2 xlv_uv;
+out vec4 xlv_color;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    xlv_color = _glesColor;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec2 xlv_uv;
+in vec4 xlv_color;
+uniform sampler2D _MainTex;
+out vec4 _fragColor;
+void main() { _fragColor = texture(_MainTex, xlv_uv) * xlv_color * 2.0; }
+#endif
+"
+            }
+        }
+    }
+}
+Fallback Off
+}

@@ -1,0 +1,84 @@
+// Diffuse lighting from the main directional light plus ambient, with the
+// scene's linear fog; a fixed-function sub-shader stands behind it.
+Shader "Simple/Lit" {
+Properties {
+    _Color ("Main Color", Color) = (1, 1, 1, 1)
+    _MainTex ("Base (RGB)", 2D) = "white" {}
+}
+SubShader {
+    Tags { "RenderType" = "Opaque" }
+    LOD 150
+    Pass {
+        Tags { "LightMode" = "ForwardBase" }
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "normal" Normal
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Matrix 4 [_Object2World]
+                Vector 8 [_MainTex_ST]
+                Vector 9 [_WorldSpaceLightPos0]
+                Vector 10 [_LightColor0]
+                Vector 11 [glstate_lightmodel_ambient]
+                Vector 12 [velko_FogParams]
+                Vector 13 [_Color]
+                Vector 14 [velko_FogColor]
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform vec4 _MainTex_ST;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform vec4 glstate_lightmodel_ambient;
+uniform vec4 velko_FogParams;
+out vec2 xlv_uv;
+out vec3 xlv_light;
+out float xlv_fog;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
+    float d = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz)));
+    xlv_light = glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * d;
+    xlv_fog = clamp(gl_Position.z * velko_FogParams.z + velko_FogParams.w, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec2 xlv_uv;
+in vec3 xlv_light;
+in float xlv_fog;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 velko_FogColor;
+out vec4 _fragColor;
+void main() {
+    vec4 c = texture(_MainTex, xlv_uv) * _Color;
+    c.rgb *= xlv_light;
+    c.rgb = mix(velko_FogColor.rgb, c.rgb, xlv_fog);
+    _fragColor = c;
+}
+#endif
+"
+            }
+        }
+    }
+}
+SubShader {
+    Tags { "RenderType" = "Opaque" }
+    LOD 100
+    Pass {
+        Tags { "LightMode" = "Vertex" }
+        Material { Diffuse [_Color] Ambient [_Color] }
+        Lighting On
+        Fog { Mode Linear }
+        SetTexture [_MainTex] { Combine texture * primary Double, texture * primary }
+    }
+}
+}

@@ -1,0 +1,39 @@
+// The texture as it is, no lighting.
+Shader "Unlit/Texture" {
+Properties { _MainTex ("Base (RGB)", 2D) = "white" {} }
+SubShader {
+    Tags { "RenderType" = "Opaque" }
+    LOD 100
+    Pass {
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_MainTex_ST]
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+out vec2 xlv_uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec2 xlv_uv;
+uniform sampler2D _MainTex;
+out vec4 _fragColor;
+void main() { _fragColor = texture(_MainTex, xlv_uv); }
+#endif
+"
+            }
+        }
+    }
+}
+}

@@ -1,0 +1,282 @@
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "Classes/DisplayManager.h"
+#include "Classes/DisplaySurfaceGL.h"
+#include "Classes/SdlBackend.h"
+#include "Classes/ShellApplication.h"
+#include "Classes/ShellRunLoop.h"
+#include "Classes/ShellServices.h"
+#include "Platform/GL/GLSurface.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+
+// Last: Xlib defines short macros (None, Bool, Status).
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+struct Rgb
+{
+    int r = -1, g = -1, b = -1;
+};
+
+bool IsClearColour(const Rgb& c)
+{
+    const auto near = [](int value, float wanted) { return std::abs(value - int(wanted * 255.0f + 0.5f)) <= 1; };
+    return near(c.r, kFrameClearColor.r) && near(c.g, kFrameClearColor.g) && near(c.b, kFrameClearColor.b);
+}
+
+std::string Text(const Rgb& c)
+{
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+// What the frames saw: the back buffer read inside the frame (after the
+// frame start cleared it) and, for a window, what the X server shows.
+struct GraphicsRunLog
+{
+    int frames = 0;
+    int presents = 0;
+    Rgb backBuffer;
+    Rgb backBufferCorner;
+    Rgb screenBeforeResize;
+    Rgb screenAfterResize;
+    int backBufferWidth = 0;
+    int backBufferHeight = 0;
+    bool engineSurfaceIsBackBuffer = false;
+};
+GraphicsRunLog s_Run;
+SdlBackend* s_Window = nullptr;
+
+Rgb ReadBackBuffer(int x, int y)
+{
+    uint8_t rgba[4] = {};
+    Rgb c;
+    if (GetGfxDevice().CaptureScreenshot(x, y, 1, 1, rgba))
+        c = {rgba[0], rgba[1], rgba[2]};
+    return c;
+}
+
+// The window's pixel as the X server holds it: what was presented.
+Rgb ReadWindowPixel(int x, int y)
+{
+    void* display = nullptr;
+    unsigned long window = 0;
+    Rgb c;
+    if (s_Window == nullptr || !s_Window->GetNativeWindow(display, window))
+        return c;
+    Display* x11 = static_cast<Display*>(display);
+    XSync(x11, False);
+    if (XImage* image = XGetImage(x11, window, x, y, 1, 1, AllPlanes, ZPixmap))
+    {
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        c = {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
+        XDestroyImage(image);
+    }
+    return c;
+}
+
+// A player loop pass with nothing to draw: the frame start cleared the back
+// buffer; the loop ends the frame and presents as the real one does.
+void GraphicsFrame(bool)
+{
+    ++s_Run.frames;
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceHandle back = device.GetBackBufferColorSurface();
+    s_Run.backBufferWidth = back->width;
+    s_Run.backBufferHeight = back->height;
+    s_Run.backBuffer = ReadBackBuffer(2, 2);
+    s_Run.backBufferCorner = ReadBackBuffer(back->width - 1, back->height - 1);
+    const DisplaySurface* surface = DisplayManager::Instance().GetMainDisplay().GetSurface();
+    s_Run.engineSurfaceIsBackBuffer = surface != nullptr && surface->engineColorSurface == back;
+    if (s_Window != nullptr)
+    {
+        if (s_Run.frames == 6)
+        {
+            s_Run.screenBeforeResize = ReadWindowPixel(SdlBackend::kDefaultWidth - 2, SdlBackend::kDefaultHeight - 2);
+            SDL_SetWindowSize(s_Window->GetWindow(), 1100, 620);
+        }
+        if (s_Run.frames == 18)
+            s_Run.screenAfterResize = ReadWindowPixel(1100 - 2, 620 - 2);
+    }
+    device.EndFrame();
+    PresentFrame();
+}
+
+ShellPlayer GraphicsPlayer()
+{
+    ShellPlayer player = GetDefaultShellPlayer();
+    player.initNoGraphics = [](const std::string&) {};
+    player.initGraphics = [] { ASSERT_TRUE(InitializeGfxDevice()); };
+    player.loadApplication = [] {};
+    player.playerLoop = &GraphicsFrame;
+    player.cleanup = &CleanupGfxDevice;
+    player.isPaused = [] { return false; };
+    player.setPaused = [](bool) {};
+    player.setFocus = [](bool) {};
+    player.notifyWillPause = [] {};
+    player.notifyWillResume = [] {};
+    player.backgroundBehavior = [] { return -1; };
+    return player;
+}
+
+int Swallow(int, const char*, va_list)
+{
+    return 0;
+}
+
+// Runs the frames of a graphics run on an opened back-end, its GL surface
+// made the main one as the shell's entry does.
+int RunGraphicsFrames(ShellBackend& backend, long frames)
+{
+    s_Run = GraphicsRunLog();
+    SetConsoleHook(&Swallow);
+    StartShellGraphics(backend, false);
+    std::string error;
+    GLSurface* surface = backend.CreateGLSurface(error);
+    EXPECT_NE(surface, nullptr) << error;
+    EXPECT_EQ(GetMainGLSurface(), surface);
+    ShellOptions options;
+    options.frames = frames;
+    options.fixedFps = 60.0f;
+    ShellApplication application(options, GraphicsPlayer());
+    // Told of each frame the shell presents.
+    RenderPluginDelegate presents;
+    presents.onFrameResolved = [] { ++s_Run.presents; };
+    application.SetRenderDelegate(&presents);
+    const int code = RunShellApplication(application, backend, "/app");
+    SetConsoleHook(nullptr);
+    EXPECT_EQ(GetMainGLSurface(), nullptr) << "the back-end's close releases the surface";
+    return code;
+}
+
+TEST(ShellGraphics, HeadlessFramesStartOnTheClearedBackBufferAndPresentThroughTheShell)
+{
+    HeadlessBackend backend({});
+    ASSERT_EQ(RunGraphicsFrames(backend, 8), 0);
+    EXPECT_EQ(s_Run.frames, 8);
+    // The start's first frame presents nothing; every other frame presents once.
+    EXPECT_EQ(s_Run.presents, 8 - 1);
+    EXPECT_TRUE(IsClearColour(s_Run.backBuffer)) << Text(s_Run.backBuffer);
+    EXPECT_TRUE(IsClearColour(s_Run.backBufferCorner)) << Text(s_Run.backBufferCorner);
+    EXPECT_EQ(s_Run.backBufferWidth, int(HeadlessBackend::kViewWidth));
+    EXPECT_EQ(s_Run.backBufferHeight, int(HeadlessBackend::kViewHeight));
+    EXPECT_TRUE(s_Run.engineSurfaceIsBackBuffer);
+}
+
+TEST(ShellGraphics, ExtensionsAreKnownByWholeNameOnTheCurrentContextAndES3UsesEveryBufferFeature)
+{
+    EXPECT_FALSE(IsGLExtensionSupported("GL_KHR_debug")) << "no context yet";
+    HeadlessBackend backend({});
+    StartShellGraphics(backend, false);
+    ASSERT_TRUE(InitializeGfxDevice());
+    const struct
+    {
+        const char* name;
+        bool listed;
+    } cases[] = {
+        {"GL_KHR_debug", true},
+        {"GL_EXT_sRGB_write_control", true},
+        {"GL_EXT_sRGB", false}, // only longer names begin with it
+        {"GL_APPLE_framebuffer_multisample", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsGLExtensionSupported(c.name), c.listed) << (c.name != nullptr ? c.name : "null");
+    // ES 2 takes the surface features from the extensions; ES 3 has them all.
+    InitRenderingGLES(kApiOpenGLES2);
+    EXPECT_FALSE(GetRenderingGLESFlags().multisampleSupported);
+    EXPECT_EQ(GetRenderingGLESFlags().packedDepthStencilSupported, IsGLExtensionSupported("GL_OES_packed_depth_stencil"));
+    InitRenderingGLES(kApiOpenGLES3);
+    EXPECT_TRUE(GetRenderingGLESFlags().discardSupported);
+    EXPECT_TRUE(GetRenderingGLESFlags().multisampleSupported);
+    EXPECT_TRUE(GetRenderingGLESFlags().packedDepthStencilSupported);
+    EXPECT_DEATH(InitRenderingGLES(kApiMetal), "api == apiOpenGLES2 \\|\\| api == apiOpenGLES3");
+    CleanupGfxDevice();
+    backend.Close();
+    EXPECT_EQ(GetMainGLSurface(), nullptr);
+}
+
+// A device that reports an OpenGL ES 2.0 driver under an ES 3 context.
+void PretendAnES2Driver()
+{
+    gGraphicsCaps.gles.level = kGLLevelES30;
+    gGraphicsCaps.gles.glMajorVersion = 2;
+    gGraphicsCaps.gles.glMinorVersion = 0;
+    gGraphicsCaps.rendererString = "Old GPU";
+}
+
+int ToStandardError(int, const char* format, va_list args)
+{
+    std::vfprintf(stderr, format, args);
+    return 0;
+}
+
+TEST(ShellGraphicsDeathTest, AGpuBelowTheRequiredLevelEndsTheStartWithItsMessageAndCodeOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetConsoleHook(&ToStandardError);
+            InstallShellServices();
+            HeadlessBackend backend({});
+            StartShellGraphics(backend, false);
+            GetGlobalCallbackLists().gfxDeviceInitialized.Register(&PretendAnES2Driver);
+            InitApplicationGraphics();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1),
+        "PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3.0 is required. Your GPU \\(Old GPU\\) or OpenGL ES drivers only "
+        "supports OpenGL 2.0\n   gfx intialization failed");
+}
+
+// --- A real window, run under Xvfb by the test itself ---------------------
+
+TEST(ShellGraphics, AWindowRunPresentsTheClearColourAndFollowsAResize)
+{
+    if (std::getenv("VELKO_TEST_INSIDE_XVFB") == nullptr)
+    {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+        const std::string command = "VELKO_TEST_INSIDE_XVFB=1 xvfb-run -a -s '-screen 0 1280x800x24' /proc/" +
+                                    std::to_string(getpid()) +
+                                    "/exe --gtest_filter=ShellGraphics.AWindowRunPresentsTheClearColourAndFollowsAResize";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return;
+    }
+
+    SdlBackend window;
+    std::string error;
+    ASSERT_TRUE(window.Open(error)) << error;
+    s_Window = &window;
+    const int code = RunGraphicsFrames(window, 20);
+    s_Window = nullptr;
+    ASSERT_EQ(code, 0);
+
+    // The resize re-creates the surface with one frame of its own, which
+    // presents nothing, as the start's first frame.
+    EXPECT_EQ(s_Run.frames, 20 + 1);
+    EXPECT_EQ(s_Run.presents, 20 + 1 - 2);
+    EXPECT_TRUE(s_Run.engineSurfaceIsBackBuffer);
+    EXPECT_TRUE(IsClearColour(s_Run.backBuffer)) << Text(s_Run.backBuffer);
+    EXPECT_TRUE(IsClearColour(s_Run.screenBeforeResize)) << "the window shows " << Text(s_Run.screenBeforeResize);
+    // The back buffer took the window's new size, and the new area is cleared
+    // and presented too.
+    EXPECT_EQ(s_Run.backBufferWidth, 1100);
+    EXPECT_EQ(s_Run.backBufferHeight, 620);
+    EXPECT_TRUE(IsClearColour(s_Run.backBufferCorner)) << Text(s_Run.backBufferCorner);
+    EXPECT_TRUE(IsClearColour(s_Run.screenAfterResize)) << "the window shows " << Text(s_Run.screenAfterResize);
+}
+} // namespace

@@ -1,0 +1,42 @@
+// Sound files a data folder may hold: the WAV reader and the Ogg Vorbis
+// decoding of the audio kit. Whatever decodes must be whole: as many
+// samples as frames times channels, at a rate above 0.
+#include <cmath>
+#include <cstdlib>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    AudioKit::DecodedAudio decoded;
+    for (AudioKit::Result (*decode)(const uint8_t*, size_t, AudioKit::DecodedAudio&) : {&AudioKit::DecodeWav, &AudioKit::DecodeOgg})
+    {
+        decoded = AudioKit::DecodedAudio();
+        if (decode(data, size, decoded) != AudioKit::kOK)
+            continue;
+        if (decoded.frequency <= 0 || decoded.channels <= 0 ||
+            decoded.samples.size() != size_t(decoded.frames) * size_t(decoded.channels))
+            std::abort();
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    StartFuzzRuntime();
+    WriteSeedsIfAsked(*argc, *argv);
+    return 0;
+}
+
+FuzzSeeds VelkoFuzzSeeds()
+{
+    std::vector<float> tone(480);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * std::sin(float(i) * 0.2f);
+    FuzzSeeds seeds;
+    seeds.push_back(AudioKit::EncodeWav16(tone.data(), 480, 1, 48000));
+    seeds.push_back(AudioKit::EncodeWav16(tone.data(), 240, 2, 22050));
+    seeds.push_back(AudioKit::EncodeOgg(tone.data(), 480, 1, 48000, 0.1f));
+    return seeds;
+}

@@ -1,0 +1,173 @@
+#include "tools/content/ContentMeshes.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Meshes/Mesh.h"
+
+namespace
+{
+const float kShapePi = 3.14159265358979f;
+
+// Geometry gathered before it goes into the mesh.
+struct MeshShapeBuilder
+{
+    std::vector<Vector3f> positions;
+    std::vector<Vector3f> normals;
+    std::vector<Vector4f> tangents;
+    std::vector<Vector2f> uvs;
+    std::vector<uint32_t> triangles;
+
+    uint32_t Add(const Vector3f& p, const Vector3f& n, const Vector2f& uv, const Vector4f& tangent)
+    {
+        positions.push_back(p);
+        normals.push_back(n);
+        uvs.push_back(uv);
+        tangents.push_back(tangent);
+        return uint32_t(positions.size() - 1);
+    }
+    // A quad a, b, c, d clockwise seen from its front (the front faces).
+    void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { triangles.insert(triangles.end(), {a, b, c, a, c, d}); }
+
+    void Into(Mesh& mesh) const
+    {
+        mesh.Clear(false);
+        mesh.SetVertices(positions.data(), uint32_t(positions.size()));
+        mesh.SetNormals(normals.data(), uint32_t(normals.size()));
+        mesh.SetTangents(tangents.data(), uint32_t(tangents.size()));
+        mesh.SetUV(0, uvs.data(), uint32_t(uvs.size()));
+        mesh.SetTriangles(triangles.data(), uint32_t(triangles.size()), 0);
+        mesh.RecalculateBounds();
+    }
+};
+
+// A grid of (columns + 1) x (rows + 1) vertices over the rectangle of half
+// axes U and V around a centre, facing U x V.
+void ShapeGrid(MeshShapeBuilder& b, const Vector3f& center, const Vector3f& axisU, const Vector3f& axisV, int columns, int rows)
+{
+    const Vector3f normal = Normalize(Cross(axisU, axisV));
+    const Vector3f u = Normalize(axisU);
+    const uint32_t first = uint32_t(b.positions.size());
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= columns; ++c)
+        {
+            const float s = float(c) / float(columns), t = float(r) / float(rows);
+            b.Add(center + axisU * (s - 0.5f) * 2.0f + axisV * (t - 0.5f) * 2.0f, normal, Vector2f(s, t), Vector4f(u.x, u.y, u.z, -1.0f));
+        }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+        {
+            const uint32_t i = first + uint32_t(r * (columns + 1) + c);
+            b.Quad(i, i + 1, i + uint32_t(columns) + 2, i + uint32_t(columns) + 1);
+        }
+}
+
+// Rings of a surface of revolution around y: radius and height per ring,
+// normals given per ring as (radial part, y part).
+void ShapeRevolve(MeshShapeBuilder& b, const std::vector<float>& radii, const std::vector<float>& heights,
+                  const std::vector<Vector2f>& normals, int segments)
+{
+    const uint32_t first = uint32_t(b.positions.size());
+    const size_t rings = radii.size();
+    for (size_t r = 0; r < rings; ++r)
+        for (int s = 0; s <= segments; ++s)
+        {
+            const float angle = 2.0f * kShapePi * float(s) / float(segments);
+            const float cx = std::cos(angle), sz = std::sin(angle);
+            const Vector3f position(radii[r] * cx, heights[r], radii[r] * sz);
+            const Vector3f normal = Normalize(Vector3f(normals[r].x * cx, normals[r].y, normals[r].x * sz));
+            b.Add(position, normal, Vector2f(float(s) / float(segments), float(r) / float(rings - 1)), Vector4f(-sz, 0, cx, -1.0f));
+        }
+    for (size_t r = 0; r + 1 < rings; ++r)
+        for (int s = 0; s < segments; ++s)
+        {
+            const uint32_t i = first + uint32_t(r * size_t(segments + 1) + size_t(s));
+            const uint32_t up = i + uint32_t(segments) + 1;
+            // Clockwise seen from outside.
+            b.triangles.insert(b.triangles.end(), {i, up, i + 1, i + 1, up, up + 1});
+        }
+}
+
+// A flat disc closing a revolved shape at height y.
+void ShapeCap(MeshShapeBuilder& b, float radius, float y, bool up, int segments)
+{
+    const Vector3f normal(0, up ? 1.0f : -1.0f, 0);
+    const uint32_t center = b.Add(Vector3f(0, y, 0), normal, Vector2f(0.5f, 0.5f), Vector4f(1, 0, 0, -1));
+    const uint32_t first = uint32_t(b.positions.size());
+    for (int s = 0; s <= segments; ++s)
+    {
+        const float angle = 2.0f * kShapePi * float(s) / float(segments);
+        b.Add(Vector3f(radius * std::cos(angle), y, radius * std::sin(angle)), normal,
+              Vector2f(0.5f + 0.5f * std::cos(angle), 0.5f + 0.5f * std::sin(angle)), Vector4f(1, 0, 0, -1));
+    }
+    for (int s = 0; s < segments; ++s)
+    {
+        const uint32_t a = first + uint32_t(s), c = a + 1;
+        if (up)
+            b.triangles.insert(b.triangles.end(), {center, c, a});
+        else
+            b.triangles.insert(b.triangles.end(), {center, a, c});
+    }
+}
+
+void SphereShape(MeshShapeBuilder& b, float radius, float yOffsetTop, float yOffsetBottom, int segments, int rings)
+{
+    // Latitude rings from the south pole to the north; a capsule splits the
+    // sphere at the equator and moves the halves apart.
+    std::vector<float> radii, heights;
+    std::vector<Vector2f> normals;
+    for (int r = 0; r <= rings; ++r)
+    {
+        const float latitude = -0.5f * kShapePi + kShapePi * float(r) / float(rings);
+        const float y = std::sin(latitude), ring = std::cos(latitude);
+        radii.push_back(radius * ring);
+        heights.push_back(radius * y + (y >= 0.0f ? yOffsetTop : yOffsetBottom));
+        normals.push_back(Vector2f(ring, y));
+        if (2 * r == rings && yOffsetTop != yOffsetBottom)
+        {
+            radii.push_back(radius * ring);
+            heights.push_back(yOffsetTop);
+            normals.push_back(Vector2f(ring, 0.0f));
+        }
+    }
+    ShapeRevolve(b, radii, heights, normals, segments);
+}
+} // namespace
+
+bool BuildBuiltinMesh(Mesh& mesh)
+{
+    const std::string name = mesh.GetName();
+    MeshShapeBuilder b;
+    if (name == "Quad.fbx")
+        // 1 x 1 in the xy plane, facing -z (towards a camera looking along +z).
+        ShapeGrid(b, Vector3f(0, 0, 0), Vector3f(-0.5f, 0, 0), Vector3f(0, 0.5f, 0), 1, 1);
+    else if (name == "New-Plane.fbx")
+        // 10 x 10 in the xz plane, facing up, 10 x 10 cells.
+        ShapeGrid(b, Vector3f(0, 0, 0), Vector3f(5.0f, 0, 0), Vector3f(0, 0, -5.0f), 10, 10);
+    else if (name == "Cube.fbx")
+    {
+        // A unit cube, four vertices per face for flat normals.
+        const Vector3f h(0.5f, 0.5f, 0.5f);
+        ShapeGrid(b, Vector3f(0, 0, -h.z), Vector3f(-h.x, 0, 0), Vector3f(0, h.y, 0), 1, 1);
+        ShapeGrid(b, Vector3f(0, 0, h.z), Vector3f(h.x, 0, 0), Vector3f(0, h.y, 0), 1, 1);
+        ShapeGrid(b, Vector3f(-h.x, 0, 0), Vector3f(0, 0, h.z), Vector3f(0, h.y, 0), 1, 1);
+        ShapeGrid(b, Vector3f(h.x, 0, 0), Vector3f(0, 0, -h.z), Vector3f(0, h.y, 0), 1, 1);
+        ShapeGrid(b, Vector3f(0, h.y, 0), Vector3f(h.x, 0, 0), Vector3f(0, 0, -h.z), 1, 1);
+        ShapeGrid(b, Vector3f(0, -h.y, 0), Vector3f(h.x, 0, 0), Vector3f(0, 0, h.z), 1, 1);
+    }
+    else if (name == "New-Sphere.fbx")
+        SphereShape(b, 0.5f, 0.0f, 0.0f, 24, 16);
+    else if (name == "New-Capsule.fbx")
+        SphereShape(b, 0.5f, 0.5f, -0.5f, 24, 16);
+    else if (name == "New-Cylinder.fbx")
+    {
+        ShapeRevolve(b, {0.5f, 0.5f}, {-1.0f, 1.0f}, {Vector2f(1, 0), Vector2f(1, 0)}, 24);
+        ShapeCap(b, 0.5f, 1.0f, true, 24);
+        ShapeCap(b, 0.5f, -1.0f, false, 24);
+    }
+    else
+        return false;
+    b.Into(mesh);
+    return true;
+}

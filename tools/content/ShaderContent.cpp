@@ -1,0 +1,84 @@
+#include "tools/content/ShaderContent.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "Runtime/Shaders/RuntimeShader.h"
+
+namespace
+{
+const char kBuiltinResourceFile[] = "Library/velko default resources";
+
+ContentField StringField(const std::string& path, const std::string& text)
+{
+    ContentField field;
+    field.path = path;
+    field.value.kind = ContentValue::kString;
+    field.value.text = text;
+    return field;
+}
+
+ContentObject ShaderObject(const std::string& name, const std::string& text, const std::string& source)
+{
+    ContentObject object;
+    object.className = "Shader";
+    object.name = "builtinShader:" + name;
+    object.fields.push_back(StringField("m_Name", name));
+    object.fields.push_back(StringField("m_Script", text));
+    object.source = source;
+    return object;
+}
+} // namespace
+
+bool AddBuiltinShaderContent(const std::string& contentFolder, ContentDescription& description, std::string& error)
+{
+    auto file = std::find_if(description.files.begin(), description.files.end(),
+                             [](const ContentFile& f) { return f.path == kBuiltinResourceFile; });
+    if (file == description.files.end())
+    {
+        error = std::string("the built-in shaders need the file \"") + kBuiltinResourceFile + "\" to be described";
+        return false;
+    }
+    const std::filesystem::path folder = std::filesystem::path(contentFolder) / "shaders";
+    std::vector<std::filesystem::path> sources;
+    std::error_code failure;
+    if (std::filesystem::is_directory(folder, failure))
+        for (const auto& entry : std::filesystem::directory_iterator(folder, failure))
+            if (entry.is_regular_file() && entry.path().extension() == ".shader")
+                sources.push_back(entry.path());
+    std::sort(sources.begin(), sources.end());
+
+    file->objects.push_back(ShaderObject("Internal-ErrorShader", Tintwork::kErrorShaderText, "engine"));
+    for (const std::filesystem::path& path : sources)
+    {
+        std::ifstream stream(path, std::ios::binary);
+        std::stringstream text;
+        text << stream.rdbuf();
+        if (!stream)
+        {
+            error = "\"" + path.string() + "\" could not be read";
+            return false;
+        }
+        file->objects.push_back(ShaderObject(path.stem().string(), text.str(), "content/shaders/" + path.filename().string()));
+    }
+
+    // The material sprites use when they name none.
+    if (std::find(sources.begin(), sources.end(), folder / "Sprites-Default.shader") != sources.end())
+    {
+        ContentObject material;
+        material.className = "Material";
+        material.name = "builtinMaterial:Sprites-Default";
+        material.fields.push_back(StringField("m_Name", "Sprites-Default"));
+        ContentField shader;
+        shader.path = "m_Shader";
+        shader.value.kind = ContentValue::kReference;
+        shader.value.text = "builtinShader:Sprites-Default";
+        material.fields.push_back(shader);
+        material.source = "content/shaders/Sprites-Default.shader";
+        file->objects.push_back(material);
+    }
+    return true;
+}
