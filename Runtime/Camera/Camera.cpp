@@ -455,13 +455,13 @@ Vector3f Camera::ViewportToWorldPoint(const Vector3f& p) const
     return ScreenToWorldPoint(ViewportToScreenPoint(p));
 }
 
-Ray Camera::ScreenPointToRay(const Vector2f& p) const
+CameraRay Camera::ScreenPointToRay(const Vector2f& p) const
 {
     bool ok = false;
-    Ray ray;
+    CameraRay ray;
     ray.origin = ScreenToWorldPoint(Vector3f(p.x, p.y, m_NearClip), &ok);
     if (!ok)
-        return Ray{GetWorldPosition(), Vector3f(0, 0, 1)};
+        return CameraRay{GetWorldPosition(), Vector3f(0, 0, 1)};
     if (m_Orthographic)
     {
         ray.direction = NormalizeRobust(CameraForward(GetCameraToWorldMatrix()));
@@ -469,7 +469,7 @@ Ray Camera::ScreenPointToRay(const Vector2f& p) const
     }
     const Vector3f second = ScreenToWorldPoint(Vector3f(p.x, p.y, m_NearClip + 1000.0f), &ok);
     if (!ok)
-        return Ray{GetWorldPosition(), Vector3f(0, 0, 1)};
+        return CameraRay{GetWorldPosition(), Vector3f(0, 0, 1)};
     ray.direction = NormalizeRobust(second - ray.origin);
     return ray;
 }
@@ -514,7 +514,7 @@ int Camera::CalculateRenderingPath() const
     return kRenderPathForward;
 }
 
-void Camera::CalculateCullingPlanes(Plane planes[kPlaneCount], float& farPlaneBase) const
+void Camera::CalculateCullingPlanes(CullingPlane planes[kPlaneCount], float& farPlaneBase) const
 {
     ExtractProjectionPlanes(GetWorldToClipMatrix(), planes);
     if (m_ImplicitWorldToCameraMatrix)
@@ -524,8 +524,8 @@ void Camera::CalculateCullingPlanes(Plane planes[kPlaneCount], float& farPlaneBa
         const float length = Magnitude(back);
         back = length > 0.00001f ? back / length : Vector3f::zero;
         const Vector3f p = GetWorldPosition();
-        planes[kPlaneNear] = Plane(-back, Dot(p, back) - m_NearClip);
-        planes[kPlaneFar] = Plane(back, -Dot(p, back) + m_FarClip);
+        planes[kPlaneNear] = CullingPlane(-back, Dot(p, back) - m_NearClip);
+        planes[kPlaneFar] = CullingPlane(back, -Dot(p, back) + m_FarClip);
         farPlaneBase = -Dot(p, back);
     }
     else

@@ -26,7 +26,7 @@ enum CameraClearFlags
     kClearNothing = 4,
 };
 
-struct Ray
+struct CameraRay
 {
     Vector3f origin;
     Vector3f direction;
@@ -122,7 +122,7 @@ public:
     Vector3f ViewportToScreenPoint(const Vector3f& p) const;
     Vector3f ScreenToWorldPoint(const Vector3f& p, bool* ok = nullptr) const;
     Vector3f ViewportToWorldPoint(const Vector3f& p) const;
-    Ray ScreenPointToRay(const Vector2f& p) const;
+    CameraRay ScreenPointToRay(const Vector2f& p) const;
     Vector2f ViewportToCameraPoint(const Vector3f& p) const;
     float GetFarPlaneWorldWidth() const;
 
@@ -143,7 +143,7 @@ public:
     OneFrameRendererList& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
     // The six culling planes (near and far from the camera's own axes with an
     // implicit view) and the far-plane base of the layer distances.
-    void CalculateCullingPlanes(Plane planes[kPlaneCount], float& farPlaneBase) const;
+    void CalculateCullingPlanes(CullingPlane planes[kPlaneCount], float& farPlaneBase) const;
 
 protected:
     void AddToManager() override;

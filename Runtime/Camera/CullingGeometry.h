@@ -3,31 +3,19 @@
 #include <cmath>
 
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Meshes/AABB.h"
 #include "Runtime/Math/Vector3.h"
 
 // Bounds and planes shared by culling, light culling and the render loops.
 
-// An axis-aligned box as centre and half extents.
-struct AABB
-{
-    Vector3f center;
-    Vector3f extents;
-
-    AABB() = default;
-    AABB(const Vector3f& c, const Vector3f& e) : center(c), extents(e) {}
-
-    Vector3f GetMin() const { return center - extents; }
-    Vector3f GetMax() const { return center + extents; }
-};
-
 // A plane a·x + b·y + c·z + d = 0; a point is inside when the value is >= 0.
-struct Plane
+struct CullingPlane
 {
     Vector3f normal;
     float distance = 0.0f;
 
-    Plane() = default;
-    Plane(const Vector3f& n, float d) : normal(n), distance(d) {}
+    CullingPlane() = default;
+    CullingPlane(const Vector3f& n, float d) : normal(n), distance(d) {}
 
     float GetDistanceToPoint(const Vector3f& p) const { return Dot(normal, p) + distance; }
     // Divides by the normal's length; a zero normal stays as it is.
@@ -43,24 +31,16 @@ struct Plane
 };
 
 // Whole box behind the plane.
-inline bool IsAABBOutsidePlane(const AABB& box, const Plane& plane)
+inline bool IsAABBOutsidePlane(const AABB& box, const CullingPlane& plane)
 {
     const Vector3f absNormal(std::fabs(plane.normal.x), std::fabs(plane.normal.y), std::fabs(plane.normal.z));
-    return Dot(plane.normal, box.center) + plane.distance + Dot(absNormal, box.extents) < 0.0f;
+    return Dot(plane.normal, box.m_Center) + plane.distance + Dot(absNormal, box.m_Extent) < 0.0f;
 }
 
-inline bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count)
+inline bool IntersectAABBPlanes(const AABB& box, const CullingPlane* planes, int count)
 {
     for (int i = 0; i < count; ++i)
         if (IsAABBOutsidePlane(box, planes[i]))
-            return false;
-    return true;
-}
-
-inline bool IntersectAABBAABB(const AABB& a, const AABB& b)
-{
-    for (int i = 0; i < 3; ++i)
-        if (!(std::fabs(a.center[i] - b.center[i]) < a.extents[i] + b.extents[i]))
             return false;
     return true;
 }
@@ -71,8 +51,8 @@ inline bool IntersectSphereAABB(const Vector3f& center, float radius, const AABB
     float distance = 0.0f;
     for (int i = 0; i < 3; ++i)
     {
-        const float lo = box.center[i] - box.extents[i];
-        const float hi = box.center[i] + box.extents[i];
+        const float lo = box.m_Center[i] - box.m_Extent[i];
+        const float hi = box.m_Center[i] + box.m_Extent[i];
         if (center[i] < lo)
             distance += (lo - center[i]) * (lo - center[i]);
         else if (center[i] > hi)
@@ -82,13 +62,13 @@ inline bool IntersectSphereAABB(const Vector3f& center, float radius, const AABB
 }
 
 // The centre moves as a point, the extents by the absolute rotation-scale part.
-inline AABB TransformAABB(const AABB& box, const Matrix4x4f& m)
+inline AABB TransformedAABB(const AABB& box, const Matrix4x4f& m)
 {
     AABB result;
-    result.center = m.MultiplyPoint3(box.center);
+    result.m_Center = m.MultiplyPoint3(box.m_Center);
     for (int r = 0; r < 3; ++r)
-        result.extents[r] = std::fabs(m.Get(r, 0)) * box.extents.x + std::fabs(m.Get(r, 1)) * box.extents.y +
-                            std::fabs(m.Get(r, 2)) * box.extents.z;
+        result.m_Extent[r] = std::fabs(m.Get(r, 0)) * box.m_Extent.x + std::fabs(m.Get(r, 1)) * box.m_Extent.y +
+                            std::fabs(m.Get(r, 2)) * box.m_Extent.z;
     return result;
 }
 
@@ -105,13 +85,13 @@ enum FrustumPlaneIndex
 
 // The six planes of a clip matrix (left, right, bottom, top, near, far),
 // each divided by the length of its normal.
-inline void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[kPlaneCount])
+inline void ExtractProjectionPlanes(const Matrix4x4f& m, CullingPlane planes[kPlaneCount])
 {
     for (int i = 0; i < kPlaneCount; ++i)
     {
         const int row = i / 2;
         const float sign = (i % 2) == 0 ? 1.0f : -1.0f;
-        planes[i] = Plane(Vector3f(m.Get(3, 0) + sign * m.Get(row, 0), m.Get(3, 1) + sign * m.Get(row, 1), m.Get(3, 2) + sign * m.Get(row, 2)),
+        planes[i] = CullingPlane(Vector3f(m.Get(3, 0) + sign * m.Get(row, 0), m.Get(3, 1) + sign * m.Get(row, 1), m.Get(3, 2) + sign * m.Get(row, 2)),
                           m.Get(3, 3) + sign * m.Get(row, 3));
         planes[i].Normalize();
     }

@@ -14,7 +14,7 @@ void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& loca
     m_TransformInfo.worldMatrix = matrix;
     m_TransformInfo.transformType = matrix.GetDeterminant() < 0.0 ? kOddNegativeScaleTransform : 0u;
     m_TransformInfo.localAABB = localBounds;
-    m_TransformInfo.worldAABB = TransformAABB(localBounds, matrix);
+    m_TransformInfo.worldAABB = TransformedAABB(localBounds, matrix);
     RendererBecameVisible();
     m_TransformDirty = 0;
     m_BoundsDirty = 0;

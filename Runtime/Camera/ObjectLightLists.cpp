@@ -39,13 +39,13 @@ void ComputeObjectLightLists(int renderingPath, std::vector<VisibleItem>& items,
             {
                 const bool point = (l >= pointStart && l < offSpotStart) || l >= offPointStart;
                 const bool touches = point ? IntersectSphereAABB(light.position, light.range, item.worldAABB)
-                                           : IntersectAABBAABB(item.worldAABB, light.bounds);
+                                           : IntersectAABBAABBStrict(item.worldAABB, light.bounds);
                 if (!touches)
                     continue;
                 if (l >= offSpotStart)
                     item.hasOffscreenLights = 1;
             }
-            lightIndices.push_back({int32_t(l), ComputeLightImportance(light, item.worldAABB.center)});
+            lightIndices.push_back({int32_t(l), ComputeLightImportance(light, item.worldAABB.m_Center)});
         }
         std::sort(lightIndices.begin() + std::ptrdiff_t(first), lightIndices.end(),
                   [](const ObjectLightIndex& a, const ObjectLightIndex& b) { return a.importance > b.importance; });

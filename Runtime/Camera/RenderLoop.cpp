@@ -155,7 +155,7 @@ void CameraRenderLoop::BuildQueues(const CullResults& results)
         BaseRenderer& renderer = *item.renderer;
         if (renderer.GetCastShadows() == kShadowCastingShadowsOnly)
             continue;
-        const Vector3f center = item.worldAABB.center;
+        const Vector3f center = item.worldAABB.m_Center;
         const float viewZ = m_WorldToCamera.MultiplyPoint3(center).z;
         const float fudge = renderer.GetSortingFudge();
         const float distance = (m_SortOrthographic ? viewZ : -SqrMagnitude(center - m_CameraPosition)) - fudge;
@@ -261,8 +261,8 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         ForwardLightTarget target;
         target.layer = item.renderer->GetLayer();
         target.removeOffscreenLights = item.hasOffscreenLights != 0;
-        target.boundsCenter = item.worldAABB.center;
-        target.localExtents = item.localAABB.extents;
+        target.boundsCenter = item.worldAABB.m_Center;
+        target.localExtents = item.localAABB.m_Extent;
         blockOffsets[i] = AssignForwardLights(m_LightBlocks, ranked.data(), int(ranked.size()), results.activeLights, target, context);
         const int addLights = GetForwardLightBlock(m_LightBlocks, blockOffsets[i]).pixelLightCount;
 

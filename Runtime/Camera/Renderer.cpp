@@ -205,7 +205,7 @@ void Renderer::UpdateTransformInfo()
         m_TransformInfo.transformType = transform->CalculateTransformMatrix(m_TransformInfo.worldMatrix);
     if (m_BoundsDirty)
         UpdateLocalAABB();
-    m_TransformInfo.worldAABB = TransformAABB(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix);
+    m_TransformInfo.worldAABB = TransformedAABB(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix);
 }
 
 void Renderer::SetLocalAABB(const AABB& bounds)

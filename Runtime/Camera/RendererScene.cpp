@@ -55,9 +55,9 @@ bool IsSceneNodeWithinLayerDistance(const RendererNode& node, const AABB& bounds
 {
     const float d = params.layerCullDistances[node.layer & 31];
     if (params.layerCullMode == kLayerCullSpherical)
-        return d == 0.0f || SqrMagnitude(bounds.center - params.position) <= d * d;
+        return d == 0.0f || SqrMagnitude(bounds.m_Center - params.position) <= d * d;
     if (params.layerCullMode == kLayerCullPlanar)
-        return !IsAABBOutsidePlane(bounds, Plane(params.layerCullPlaneNormal, d));
+        return !IsAABBOutsidePlane(bounds, CullingPlane(params.layerCullPlaneNormal, d));
     return true;
 }
 

@@ -56,7 +56,7 @@ enum LayerCullMode
 // What the node tests read of the camera.
 struct SceneCullingParameters
 {
-    Plane cullingPlanes[kPlaneCount];
+    CullingPlane cullingPlanes[kPlaneCount];
     int cullingPlaneCount = kPlaneCount;
     Vector3f position;
     uint32_t cullingMask = 0xFFFFFFFFu;

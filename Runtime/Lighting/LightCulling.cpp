@@ -26,7 +26,7 @@ void GetSpotLightCorners(const Light& light, Vector3f corners[kMaxLightVolumeCor
 }
 
 // Keeps the part of a convex polygon in front of the plane.
-void ClipPolygon(const std::vector<Vector3f>& in, const Plane& plane, std::vector<Vector3f>& out)
+void ClipPolygon(const std::vector<Vector3f>& in, const CullingPlane& plane, std::vector<Vector3f>& out)
 {
     out.clear();
     const size_t n = in.size();
@@ -191,7 +191,7 @@ Light* FindBrightestDirectionalLight(const LightManager& manager, bool cullableO
     return index >= 0 ? lights[size_t(index)] : nullptr;
 }
 
-float SphereDistanceOutsidePlanes(const Vector3f& center, const Plane* planes, int count)
+float SphereDistanceOutsidePlanes(const Vector3f& center, const CullingPlane* planes, int count)
 {
     float result = 0.0f;
     bool outside = false;
@@ -241,7 +241,7 @@ bool ComputeLightScreenRect(const LightCullingCamera& camera, const Light& light
 
     const float o = Dot(camera.forward, camera.position + camera.forward * camera.nearClip);
     const float offset = (range + std::fabs(o)) * 0.0001f;
-    const Plane clip(camera.forward, -(o + offset));
+    const CullingPlane clip(camera.forward, -(o + offset));
 
     Vector3f lo(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), 0.0f);
     Vector3f hi(-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 0.0f);

@@ -57,7 +57,7 @@ struct ActiveLights
 // What light culling reads of the camera.
 struct LightCullingCamera
 {
-    Plane planes[kPlaneCount];
+    CullingPlane planes[kPlaneCount];
     Matrix4x4f worldToClip;
     Vector3f position;
     // The direction the camera looks in.
@@ -77,7 +77,7 @@ Light* FindBrightestDirectionalLight(const LightManager& manager, bool cullableO
 
 // The distance a sphere centre lies outside the planes: 0 inside all of them,
 // else the smallest amount by which it is outside a plane it is outside.
-float SphereDistanceOutsidePlanes(const Vector3f& center, const Plane* planes, int count);
+float SphereDistanceOutsidePlanes(const Vector3f& center, const CullingPlane* planes, int count);
 
 // The normalized screen rectangle of a spot or point light's volume; false
 // when nothing of it lies in front of the camera.

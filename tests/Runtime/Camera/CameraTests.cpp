@@ -154,7 +154,7 @@ TEST_F(CameraTest, ScreenPointToRayStartsAtTheNearPlane)
     GetRenderManager().SetWindowRect(Rectf(0, 0, 128, 128));
     Camera& camera = MakeCamera();
     camera.ResetAspect();
-    const Ray ray = camera.ScreenPointToRay(Vector2f(64, 64));
+    const CameraRay ray = camera.ScreenPointToRay(Vector2f(64, 64));
     ExpectNear(ray.origin, Vector3f(0, 0, 0.3f), "origin");
     ExpectNear(ray.direction, Vector3f(0, 0, 1), "direction");
 }

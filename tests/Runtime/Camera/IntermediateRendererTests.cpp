@@ -56,5 +56,5 @@ TEST_F(IntermediateRendererTest, AnOutOfRangeLayerBecomesZeroAndTheRendererStart
     EXPECT_EQ(renderer->GetLayer(), 0u);
     EXPECT_TRUE(renderer->IsVisible());
     EXPECT_FALSE(renderer->IsTransformInfoDirty());
-    EXPECT_EQ(renderer->GetWorldAABB().center, Vector3f(1, 2, 3));
+    EXPECT_EQ(renderer->GetWorldAABB().m_Center, Vector3f(1, 2, 3));
 }

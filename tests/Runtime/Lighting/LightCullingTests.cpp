@@ -20,7 +20,7 @@ LightCullingCamera MakeCullingCamera()
 // A point on the left plane at depth 50 moved outward by `outside`.
 Vector3f PointOutsideLeftPlane(const LightCullingCamera& camera, float outside)
 {
-    const Plane& left = camera.planes[kPlaneLeft];
+    const CullingPlane& left = camera.planes[kPlaneLeft];
     const float x = -(left.distance + left.normal.z * -50.0f) / left.normal.x;
     return Vector3f(x, 0, -50.0f) - left.normal * outside;
 }
