@@ -6,7 +6,7 @@
 // before each use. The record does not own the objects. Main thread only.
 class IAnimationStateNetworkProvider;
 class IAnimation;
-class IEnlighten;
+class IGlobalIllumination;
 class IPhysics2D;
 class IPhysics;
 namespace TextRendering
@@ -17,7 +17,7 @@ class IRaycast;
 class ITerrainManager;
 class ITerrainPhysics;
 class IAudio;
-class IUmbra;
+class IOcclusion;
 class IParticleSystem;
 class IVRDevice;
 
@@ -27,7 +27,7 @@ struct ModuleInterfaces
     IAnimation* animation;
     // No module fills it.
     void* reserved;
-    IEnlighten* enlighten;
+    IGlobalIllumination* globalIllumination;
     IPhysics2D* physics2D;
     IPhysics* physics;
     TextRendering::ITextRendering* textRendering;
@@ -35,7 +35,7 @@ struct ModuleInterfaces
     ITerrainManager* terrainManager;
     ITerrainPhysics* terrainPhysics;
     IAudio* audio;
-    IUmbra* umbra;
+    IOcclusion* occlusion;
     // No module fills it; the player loop runs its own frame timing.
     void* playerLoopFrameOverride;
     IParticleSystem* particleSystem;
@@ -67,13 +67,13 @@ inline void* GetReservedModuleInterface()
 {
     return g_ModuleInterfaces.reserved;
 }
-inline IEnlighten* GetIEnlighten()
+inline IGlobalIllumination* GetIGlobalIllumination()
 {
-    return g_ModuleInterfaces.enlighten;
+    return g_ModuleInterfaces.globalIllumination;
 }
-inline void SetIEnlighten(IEnlighten* value)
+inline void SetIGlobalIllumination(IGlobalIllumination* value)
 {
-    g_ModuleInterfaces.enlighten = value;
+    g_ModuleInterfaces.globalIllumination = value;
 }
 inline IPhysics2D* GetIPhysics2D()
 {
@@ -131,13 +131,13 @@ inline void SetIAudio(IAudio* value)
 {
     g_ModuleInterfaces.audio = value;
 }
-inline IUmbra* GetIUmbra()
+inline IOcclusion* GetIOcclusion()
 {
-    return g_ModuleInterfaces.umbra;
+    return g_ModuleInterfaces.occlusion;
 }
-inline void SetIUmbra(IUmbra* value)
+inline void SetIOcclusion(IOcclusion* value)
 {
-    g_ModuleInterfaces.umbra = value;
+    g_ModuleInterfaces.occlusion = value;
 }
 inline void* GetPlayerLoopFrameOverride()
 {

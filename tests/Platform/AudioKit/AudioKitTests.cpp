@@ -2,9 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Platform/AudioKit/AudioKit.h"
 
@@ -259,20 +263,24 @@ TEST(AudioKitMixer, ThreeDVoicesAttenuatePanAndShiftPitchWithDoppler)
 
 TEST(AudioKitFiles, SoundsOutsideTheFileRootAreRefused)
 {
-    const std::string folder = testing::TempDir() + "audiokit_root";
-    std::string command = "mkdir -p " + folder;
-    ASSERT_EQ(0, std::system(command.c_str()));
+    // Names of this process's own: the tests of this binary run side by side.
+    const std::string unique = std::to_string(getpid());
+    const std::string folder = testing::TempDir() + "audiokit_root_" + unique;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    ASSERT_FALSE(error) << error.message();
+    const std::string outside = "outside_" + unique + ".wav";
     std::vector<float> sine = MakeSine(440.0f, 48000, 480);
     std::vector<uint8_t> wav = EncodeWav16(sine.data(), 480, 1, 48000);
     std::ofstream(folder + "/tone.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
-    std::ofstream(testing::TempDir() + "outside.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    std::ofstream(testing::TempDir() + outside, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
     System system;
     system.init(OutputType::kManual);
     system.setFileRoot(folder);
     Sound* sound = nullptr;
     EXPECT_EQ(kOK, system.createSound("tone.wav", 0, nullptr, &sound));
-    EXPECT_EQ(kErrFileNotFound, system.createSound("../outside.wav", 0, nullptr, &sound));
-    EXPECT_EQ(kErrFileNotFound, system.createSound(testing::TempDir() + "outside.wav", 0, nullptr, &sound));
+    EXPECT_EQ(kErrFileNotFound, system.createSound("../" + outside, 0, nullptr, &sound));
+    EXPECT_EQ(kErrFileNotFound, system.createSound(testing::TempDir() + outside, 0, nullptr, &sound));
     EXPECT_EQ(kErrFileNotFound, system.createSound("missing.wav", 0, nullptr, &sound));
     CreateSoundInfo beyond;
     beyond.fileOffset = 10;
@@ -282,7 +290,7 @@ TEST(AudioKitFiles, SoundsOutsideTheFileRootAreRefused)
 
 TEST(AudioKitOutput, WavFileOutputWritesWhatWasMixedInRealTime)
 {
-    const std::string path = testing::TempDir() + "audiokit_out.wav";
+    const std::string path = testing::TempDir() + "audiokit_out_" + std::to_string(getpid()) + ".wav";
     {
         System system;
         ASSERT_EQ(kOK, system.init(OutputType::kWavFile, path));

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -30,9 +33,11 @@ namespace AudioTests
 {
 AudioFixture::AudioFixture()
 {
-    m_Folder = testing::TempDir() + "velko_audio_tests";
-    std::string command = "mkdir -p " + m_Folder;
-    EXPECT_EQ(0, std::system(command.c_str()));
+    // One folder a process: the tests of this binary run side by side.
+    m_Folder = testing::TempDir() + "velko_audio_tests_" + std::to_string(getpid());
+    std::error_code error;
+    std::filesystem::create_directories(m_Folder, error);
+    EXPECT_FALSE(error) << error.message();
     AudioOutputSelection selection;
     selection.type = AudioKit::OutputType::kManual;
     selection.fileRoot = m_Folder;

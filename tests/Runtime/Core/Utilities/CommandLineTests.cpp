@@ -51,15 +51,15 @@ TEST_F(CommandLineTest, SwitchNeedsExactlyOneHyphenAndIgnoresCase)
 
 TEST_F(CommandLineTest, ValuesRunUpToTheNextSwitch)
 {
-    static const char* const arguments[] = {"player", "-fmoddebuglevel", "3", "4", "-x", "5"};
+    static const char* const arguments[] = {"player", "-kitdebuglevel", "3", "4", "-x", "5"};
     Save(arguments);
-    EXPECT_EQ((std::vector<std::string>{"3", "4"}), GetCommandLineValues("fmoddebuglevel"));
-    EXPECT_EQ("3", GetFirstCommandLineValue("fmoddebuglevel"));
-    EXPECT_EQ("3", GetFirstCommandLineValue("FModDebugLevel"));
+    EXPECT_EQ((std::vector<std::string>{"3", "4"}), GetCommandLineValues("kitdebuglevel"));
+    EXPECT_EQ("3", GetFirstCommandLineValue("kitdebuglevel"));
+    EXPECT_EQ("3", GetFirstCommandLineValue("KitDebugLevel"));
     EXPECT_EQ((std::vector<std::string>{"5"}), GetCommandLineValues("x"));
 
-    EXPECT_TRUE(GetCommandLineValues("fmodprofiler").empty());
-    EXPECT_EQ("", GetFirstCommandLineValue("fmodprofiler"));
+    EXPECT_TRUE(GetCommandLineValues("kitprofiler").empty());
+    EXPECT_EQ("", GetFirstCommandLineValue("kitprofiler"));
     // A value is never the switch itself.
     EXPECT_TRUE(GetCommandLineValues("3").empty());
 }
