@@ -78,6 +78,19 @@ void SetValue(TextFormatChange& change, int name, const std::string& value)
         change.material = int32_t(std::atol(value.c_str()));
 }
 
+void WriteQuad(TextVertex* q, const float (&pos)[4][2], const float (&uv)[4][2], ColorRGBA32 color)
+{
+    for (int v = 0; v < 4; ++v)
+    {
+        q[v].position[0] = pos[v][0];
+        q[v].position[1] = pos[v][1];
+        q[v].position[2] = 0.0f;
+        q[v].uv0[0] = uv[v][0];
+        q[v].uv0[1] = uv[v][1];
+        q[v].color = color;
+    }
+}
+
 bool NestsCorrectly(const std::vector<TextFormatChange>& changes)
 {
     std::vector<int> stack;
@@ -375,15 +388,7 @@ void TextLayoutPass::ApplyMarkup()
             TextVertex* q = &m_Vertices[m_VertexPos - 4];
             const float pos[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
             const float uv[4][2] = {{c.x, c.y + c.height}, {c.x + c.width, c.y + c.height}, {c.x + c.width, c.y}, {c.x, c.y}};
-            for (int v = 0; v < 4; ++v)
-            {
-                q[v].position[0] = pos[v][0];
-                q[v].position[1] = pos[v][1];
-                q[v].position[2] = 0.0f;
-                q[v].uv0[0] = uv[v][0];
-                q[v].uv0[1] = uv[v][1];
-                q[v].color = Current().color;
-            }
+            WriteQuad(q, pos, uv, Current().color);
             m_PenX += Snap(w);
             m_LineWidth = m_PenX;
             m_LineHeight = std::max(m_LineHeight, w);
@@ -486,15 +491,7 @@ bool TextLayoutPass::Glyph(uint16_t ch)
             uv[0][0] = u.x + u.width, uv[0][1] = u.y;
             uv[2][0] = u.x, uv[2][1] = u.y + u.height;
         }
-        for (int v = 0; v < 4; ++v)
-        {
-            q[v].position[0] = pos[v][0];
-            q[v].position[1] = pos[v][1];
-            q[v].position[2] = 0.0f;
-            q[v].uv0[0] = uv[v][0];
-            q[v].uv0[1] = uv[v][1];
-            q[v].color = Current().color;
-        }
+        WriteQuad(q, pos, uv, Current().color);
         m_VertexPos += 4;
     }
     AddIndices(m_Index, Current().material);
