@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/AssetLoading/ResourceManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -23,12 +24,21 @@ bool KeyLess(const CharacterInfo& a, uint32_t index, int size, int style)
     return a.style < style;
 }
 
-int32_t CurrentFrame()
+} // namespace
+
+int32_t GetTextFrameCount()
 {
     TimeManager* time = GetTimeManagerPtr();
     return time != nullptr ? time->GetFrameCount() : 0;
 }
-} // namespace
+
+Font* GetBuiltinFont()
+{
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    if (resources.GetResourceInstanceID(ClassID::Font, "Arial.ttf") == 0)
+        return nullptr;
+    return static_cast<Font*>(resources.GetResource(ClassID::Font, "Arial.ttf"));
+}
 
 Font::Font(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode), m_Ascii(256)
 {
@@ -98,10 +108,10 @@ bool Font::IsCharacterAvailable(uint32_t character, int size, int style)
         CharacterInfo* info = FindSorted(i, size, style);
         if (info == nullptr)
             return false;
-        info->lastUsedFrame = CurrentFrame();
+        info->lastUsedFrame = GetTextFrameCount();
         return true;
     }
-    m_Ascii[i].lastUsedFrame = CurrentFrame();
+    m_Ascii[i].lastUsedFrame = GetTextFrameCount();
     return true;
 }
 
@@ -242,7 +252,7 @@ bool Font::PlaceGlyph(uint32_t character, int size, int style)
     info.style = style;
     info.vert = vert;
     info.width = advance;
-    info.lastUsedFrame = CurrentFrame();
+    info.lastUsedFrame = GetTextFrameCount();
     if (pixels != nullptr)
     {
         int pad = m_CharacterPadding, gap = m_CharacterSpacing;

@@ -146,6 +146,10 @@ private:
     int m_ShelfHeight = 0;
     uint32_t m_AtlasGeneration = 0;
 };
+// The built-in "Arial.ttf" font, or null when there is none.
+Font* GetBuiltinFont();
+// The frame counter glyphs and text meshes are stamped with (0 before time runs).
+int32_t GetTextFrameCount();
 } // namespace TextRenderingPrivate
 
 using TextRenderingPrivate::Font;

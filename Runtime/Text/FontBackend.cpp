@@ -8,7 +8,6 @@
 #include FT_BITMAP_H
 #include FT_MODULE_H
 
-#include "Runtime/AssetLoading/ResourceManager.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Text/Font.h"
@@ -276,17 +275,6 @@ FT_Face FindFaceForCharacter(FontFaceCache& cache, const std::vector<std::string
             return face;
     return nullptr;
 }
-
-namespace
-{
-Font* GetBuiltinFont()
-{
-    BuiltinResourceManager& resources = GetBuiltinResourceManager();
-    if (resources.GetResourceInstanceID(ClassID::Font, "Arial.ttf") == 0)
-        return nullptr;
-    return static_cast<Font*>(resources.GetResource(ClassID::Font, "Arial.ttf"));
-}
-} // namespace
 
 const uint8_t* RenderGlyphBitmap(Font& font, uint32_t character, int size, int style, uint32_t& width, uint32_t& height,
                                  uint32_t& pitch, Rectf& vert, float& advance, bool* rendered)
