@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Input/InputModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Text/TextModule.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -47,6 +48,7 @@ const EngineModule* const kPlayerModules[] = {
     &kShadersModule,
     &kTexturesModule,
     &kMeshesModule,
+    &kTextModule,
     &kAudioModule,
     &kGameModule,
 };

@@ -9,6 +9,7 @@
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
+#include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "bench/BenchEngine.h"
 #include "scripting-api/ScriptingAPIModule.h"
@@ -29,7 +30,7 @@ const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kPhysicsMo
                                              &kScriptingAPIModule,   &kHierarchyBenchModule,
                                              &kInstantiateDestroyBenchModule, &kLoadingBenchModule,
                                              &kBenchWorldModule,     &kTexturesModule,
-                                             &kMeshesModule};
+                                             &kMeshesModule,         &kTextModule};
 } // namespace
 
 int main(int argc, char** argv)

@@ -33,6 +33,7 @@
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "game/GameModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
@@ -288,6 +289,7 @@ const EngineModule* const kContentModules[] = {
     &kShadersModule,
     &kTexturesModule,
     &kMeshesModule,
+    &kTextModule,
     &kAudioModule,
     &kGameModule,
 };
