@@ -19,6 +19,7 @@
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Text/TextModule.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
@@ -49,6 +50,7 @@ const EngineModule* const kPlayerModules[] = {
     &kMeshesModule,
     &kLightingModule,
     &kCameraModule,
+    &kTextModule,
     &kAudioModule,
     &kGameModule,
 };

@@ -10,6 +10,7 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "bench/BenchEngine.h"
 #include "scripting-api/ScriptingAPIModule.h"
@@ -30,7 +31,8 @@ const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kPhysicsMo
                                              &kScriptingAPIModule,   &kHierarchyBenchModule,
                                              &kInstantiateDestroyBenchModule, &kLoadingBenchModule,
                                              &kBenchWorldModule,     &kShadersModule,
-                                             &kTexturesModule,       &kMeshesModule};
+                                             &kTexturesModule,       &kMeshesModule,
+                                             &kTextModule};
 } // namespace
 
 int main(int argc, char** argv)

@@ -38,6 +38,7 @@
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "game/GameModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
@@ -305,6 +306,7 @@ const EngineModule* const kContentModules[] = {
     &kMeshesModule,
     &kLightingModule,
     &kCameraModule,
+    &kTextModule,
     &kAudioModule,
     &kGameModule,
 };

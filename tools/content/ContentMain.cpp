@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/EngineRegistrations.h"
 #include "tools/content/ContentAudio.h"
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/ContentFonts.h"
 #include "tools/content/ContentTextures.h"
 
 int main(int argc, char** argv)
@@ -34,7 +35,8 @@ int main(int argc, char** argv)
 
     ContentDescription description;
     std::string error;
-    if (!ReadContentDescriptions(contentFolder, description, error) || !ExpandTextureRecipes(description, contentFolder, error))
+    if (!ReadContentDescriptions(contentFolder, description, error) || !ExpandTextureRecipes(description, contentFolder, error) ||
+        !ExpandFontFiles(description, error))
     {
         std::fprintf(stderr, "velko_content: %s\n", error.c_str());
         return 1;

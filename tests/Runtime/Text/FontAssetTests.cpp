@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/SafeBinaryRead.h"
+#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Core/Serialize/TypeTree.h"
+#include "tests/Runtime/Text/TextTestSupport.h"
+
+using TextRenderingPrivate::CharacterInfo;
+
+namespace
+{
+CharacterInfo Glyph(uint32_t index, float width, int size = 0, int style = 0)
+{
+    CharacterInfo c;
+    c.index = index;
+    c.width = width;
+    c.size = size;
+    c.style = style;
+    c.uv = Rectf(0.1f, 0.2f, 0.3f, 0.4f);
+    c.vert = Rectf(1, -2, 3, -4);
+    return c;
+}
+
+// Reads bytes through the type tree of the font, stored under the given class version.
+void SafeRead(Font& source, Font& target, int16_t version)
+{
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
+    static_cast<Object&>(source).VirtualRedirectTransfer(generate);
+    const_cast<TypeTreeNode&>(tree.GetNodes()[0]).m_Version = version;
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(source, bytes, 0));
+    MemoryCacheReader cacher(bytes);
+    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, target.GetMemoryLabel());
+    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    static_cast<Object&>(target).VirtualRedirectTransfer(read);
+    read.GetCachedReader().End();
+    EXPECT_FALSE(read.HasReadError());
+}
+} // namespace
+
+TEST(FontAsset, CharacterIndexConversions)
+{
+    FontObjects fonts;
+    Font* f = fonts.Make();
+    f->m_AsciiStartOffset = 32;
+    EXPECT_EQ(f->CharacterToIndex(' '), 0);
+    EXPECT_EQ(uint32_t(f->CharacterToIndex(31)), 0xFFFFFFFFu);
+    f->m_AsciiStartOffset = 0;
+    f->m_ConvertCase = 1;
+    EXPECT_EQ(f->CharacterToIndex('a'), 'A');
+    EXPECT_LT(f->CharacterToIndex(0xE9), 0); // above 127: negative after conversion
+    f->m_ConvertCase = 2;
+    EXPECT_EQ(f->CharacterToIndex('Q'), 'q');
+}
+
+TEST(FontAsset, LookupTablesAndQueries)
+{
+    ReportedMessages messages;
+    FontObjects fonts;
+    Font* f = fonts.Make();
+    f->m_FontSize = 12;
+    f->m_Kerning = 2.0f;
+    f->m_CharacterRects = {Glyph('A', 5), Glyph('A', 7), Glyph(300, 3), Glyph(300, 9), Glyph('Z', 0)};
+    f->AwakeAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_EQ(f->GetCharacterAdvance('A'), 14.0f);  // inside the ASCII range the last record wins
+    EXPECT_EQ(f->GetCharacterAdvance(300), 6.0f);   // outside it the first
+    EXPECT_TRUE(f->IsCharacterAvailable(300));
+    EXPECT_FALSE(f->IsCharacterAvailable('Z'));     // no advance: absent ...
+    Rectf vert, uv;
+    bool flipped = true;
+    f->GetCharacterRenderInfo('Z', 0, 0, vert, uv, flipped);
+    EXPECT_EQ(vert, Rectf(1, -2, 3, -4));           // ... yet its rectangles are there
+    f->GetCharacterRenderInfo(999, 0, 0, vert, uv, flipped);
+    EXPECT_EQ(vert, Rectf());
+    EXPECT_FALSE(flipped);
+    EXPECT_TRUE(messages.Get().empty());
+    EXPECT_EQ(f->GetCharacterAdvance('A', 12, 0), 14.0f); // the font's own size is no override
+    EXPECT_TRUE(messages.Get().empty());
+    EXPECT_EQ(f->GetCharacterAdvance('A', 20, 1), 14.0f);
+    EXPECT_EQ(messages.Count("Font size and style overrides are only supported for dynamic fonts."), 1);
+}
+
+TEST(FontAsset, BitmapFontRoundTripsAndDynamicFontStoresNoGlyphs)
+{
+    FontObjects fonts;
+    Font* f = fonts.Make();
+    f->m_FontSize = 14;
+    f->m_CharacterRects = {Glyph('A', 5), Glyph(500, 6, 0, 0)};
+    f->m_KerningValues[Font::KerningKey('A', 'V')] = -1.5f;
+    f->m_FontNames = {"Liberation Sans", "Arial"};
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(*f, bytes, 0));
+    Font* back = fonts.Make();
+    ASSERT_TRUE(ReadObjectFromBuffer(*back, bytes, 0));
+    back->AwakeAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_EQ(back->m_FontSize, 14);
+    ASSERT_EQ(back->m_CharacterRects.size(), 2u);
+    EXPECT_EQ(back->m_CharacterRects[1].uv, Rectf(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(back->GetCharacterAdvance(500), 6.0f);
+    EXPECT_EQ(back->GetKerning('A', 'V'), -1.5f);
+    EXPECT_EQ(back->m_FontNames, f->m_FontNames);
+
+    Font* dynamic = fonts.MakeDynamic(kLiberationSansPath, 16);
+    const uint16_t text[] = {'H', 'i'};
+    ASSERT_TRUE(dynamic->RequestCharacters(text, 2, 0, 0));
+    ASSERT_EQ(dynamic->m_CharacterRects.size(), 2u);
+    ASSERT_TRUE(WriteObjectToBuffer(*dynamic, bytes, 0));
+    Font* loaded = fonts.Make();
+    ASSERT_TRUE(ReadObjectFromBuffer(*loaded, bytes, 0));
+    loaded->AwakeAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_TRUE(loaded->IsDynamic());
+    EXPECT_TRUE(loaded->m_CharacterRects.empty());
+    EXPECT_FALSE(loaded->IsCharacterAvailable('H'));
+    EXPECT_EQ(loaded->m_FontData.size(), dynamic->m_FontData.size());
+    ASSERT_TRUE(loaded->RequestCharacters(text, 2, 0, 0));
+    EXPECT_EQ(loaded->GetCharacterAdvance('H'), 12.0f);
+}
+
+TEST(FontAsset, VersionOneGainsLineSpacing)
+{
+    FontObjects fonts;
+    Font* f = fonts.Make();
+    f->m_LineSpacing = 10.0f;
+    Font* current = fonts.Make();
+    SafeRead(*f, *current, 4);
+    EXPECT_EQ(current->m_LineSpacing, 10.0f);
+    Font* old = fonts.Make();
+    SafeRead(*f, *old, 1);
+    EXPECT_EQ(old->m_LineSpacing, 11.0f);
+}
+
+TEST(FontAsset, CorruptStoredFontIsRefusedWithoutCrash)
+{
+    FontObjects fonts;
+    Font* f = fonts.Make();
+    f->m_FontNames = {"A"};
+    f->m_FontData.assign(64, 'x');
+    dynamic_array<uint8_t> good;
+    ASSERT_TRUE(WriteObjectToBuffer(*f, good, 0));
+    // Every truncation and a huge count in each word position: nothing may crash.
+    for (size_t cut = 0; cut < good.size(); cut += 3)
+    {
+        dynamic_array<uint8_t> bytes = good;
+        bytes.resize(cut);
+        Font* back = fonts.Make();
+        ReadObjectFromBuffer(*back, bytes, 0);
+    }
+    for (size_t at = 0; at + 4 <= good.size(); at += 4)
+    {
+        dynamic_array<uint8_t> bytes = good;
+        const uint32_t huge = 0x7FFFFFF0u;
+        memcpy(bytes.data() + at, &huge, 4);
+        Font* back = fonts.Make();
+        ReadObjectFromBuffer(*back, bytes, 0);
+    }
+}
+
+TEST(FontAsset, AtlasGrowsWhenFull)
+{
+    FontObjects fonts;
+    Font* f = fonts.MakeDynamic(kLiberationSansPath, 16);
+    std::vector<uint16_t> text;
+    for (uint16_t c = 33; c < 127; ++c)
+        text.push_back(c);
+    ASSERT_TRUE(f->RequestCharacters(text.data(), text.size(), 16, 0));
+    EXPECT_EQ(f->GetAtlasWidth(), 256);
+    uint32_t generation = f->GetAtlasGeneration();
+    ASSERT_TRUE(f->RequestCharacters(text.data(), text.size(), 90, 0));
+    EXPECT_GT(f->GetAtlasWidth() * f->GetAtlasHeight(), 256 * 256);
+    EXPECT_GT(f->GetAtlasGeneration(), generation);
+    for (uint16_t c : text)
+        EXPECT_TRUE(f->IsCharacterAvailable(c, 90, 0)) << char(c);
+    // The atlas holds real coverage where 'W' was placed.
+    Rectf vert, uv;
+    bool flipped = false;
+    f->GetCharacterRenderInfo('W', 90, 0, vert, uv, flipped);
+    int x = int(uv.x * float(f->GetAtlasWidth())), y = int((1.0f - uv.y - uv.height) * float(f->GetAtlasHeight()));
+    int sum = 0;
+    for (int row = 0; row < int(-vert.height); ++row)
+        for (int col = 0; col < int(vert.width); ++col)
+            sum += f->GetAtlasPixels()[size_t(y + row) * size_t(f->GetAtlasWidth()) + size_t(x + col)];
+    EXPECT_GT(sum, 255 * 100);
+}

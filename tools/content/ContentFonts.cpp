@@ -1,0 +1,63 @@
+#include "tools/content/ContentFonts.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace
+{
+const char kFontFolder[] = "/usr/share/fonts/truetype";
+}
+
+bool ExpandFontFiles(ContentDescription& description, std::string& error)
+{
+    for (ContentFile& file : description.files)
+        for (ContentObject& object : file.objects)
+        {
+            if (object.className != "Font")
+                continue;
+            auto named = std::find_if(object.fields.begin(), object.fields.end(), [](const ContentField& f) { return f.path == "fontFile"; });
+            if (named == object.fields.end())
+                continue;
+            const std::string location = ContentLocation(object.source, named->line);
+            const std::string& name = named->value.text;
+            // Only files of the font packages: no way out of their folder.
+            if (named->value.kind != ContentValue::kString || name.empty() || name.find("..") != std::string::npos ||
+                std::filesystem::path(name).is_absolute())
+            {
+                error = location + ": fontFile wants a path under " + kFontFolder;
+                return false;
+            }
+            const std::filesystem::path path = std::filesystem::path(kFontFolder) / name;
+            std::ifstream stream(path, std::ios::binary);
+            std::vector<char> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+            if (!stream.is_open() || bytes.empty())
+            {
+                error = location + ": \"" + path.string() + "\" could not be read (is fonts-liberation installed?)";
+                return false;
+            }
+            const int line = named->line;
+            object.fields.erase(named);
+            ContentField dynamic;
+            dynamic.path = "m_ConvertCase";
+            dynamic.line = dynamic.value.line = line;
+            dynamic.value.kind = ContentValue::kNumber;
+            dynamic.value.text = "-2";
+            object.fields.push_back(dynamic);
+            ContentField data;
+            data.path = "m_FontData";
+            data.line = data.value.line = line;
+            data.value.kind = ContentValue::kList;
+            data.value.items.resize(bytes.size());
+            for (size_t i = 0; i < bytes.size(); ++i)
+            {
+                data.value.items[i].kind = ContentValue::kNumber;
+                data.value.items[i].text = std::to_string(int(static_cast<signed char>(bytes[i])));
+                data.value.items[i].line = line;
+            }
+            object.fields.push_back(std::move(data));
+        }
+    return true;
+}
