@@ -9,15 +9,6 @@
 
 namespace
 {
-const char* const kColorProgram = "!!GLES3#version 300 es\n"
-                                  "#ifdef VERTEX\n"
-                                  "in vec4 _glesVertex;\nin vec4 _glesColor;\nuniform mat4 glstate_matrix_mvp;\nout vec4 vColor;\n"
-                                  "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; vColor = _glesColor; }\n"
-                                  "#endif\n"
-                                  "#ifdef FRAGMENT\n"
-                                  "precision mediump float;\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"
-                                  "#endif\n";
-
 struct ColoredVertex
 {
     float x, y, z;
@@ -86,7 +77,7 @@ protected:
     GpuProgram* UseColorProgram()
     {
         CreateGpuProgramOutput output;
-        GpuProgram* program = m_Device->CreateGpuProgram(kColorProgram, output);
+        GpuProgram* program = m_Device->CreateGpuProgram(kVertexColorProgram, output);
         EXPECT_NE(program, nullptr);
         EXPECT_TRUE(program != nullptr && program->IsSupported());
         m_Device->SetShadersThreadable(program, nullptr, nullptr);

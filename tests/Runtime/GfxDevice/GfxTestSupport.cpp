@@ -128,8 +128,6 @@ void ResetGLCallCount()
     s_GLCalls = 0;
 }
 
-namespace
-{
 const char* const kVertexColorProgram =
     "!!GLES3#version 300 es\n"
     "#ifdef VERTEX\n"
@@ -139,7 +137,6 @@ const char* const kVertexColorProgram =
     "#ifdef FRAGMENT\n"
     "precision mediump float;\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"
     "#endif\n";
-} // namespace
 
 GpuProgram* BeginVertexColorDrawing(GfxDeviceGLES& device)
 {

@@ -44,5 +44,7 @@ class GpuProgram;
 // A program drawing position and vertex colour, made current, and a frame
 // begun on a black target with identity matrices and no culling; statistics
 // start from zero. Null (with a test failure) when the program fails.
+// A program drawing vertex colours through the model-view-projection matrix.
+extern const char* const kVertexColorProgram;
 GpuProgram* BeginVertexColorDrawing(GfxDeviceGLES& device);
 void EndVertexColorDrawing(GfxDeviceGLES& device, GpuProgram* program);
