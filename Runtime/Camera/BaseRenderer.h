@@ -6,6 +6,8 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 
+struct ChannelAssigns;
+
 enum RendererType
 {
     kRendererMesh = 1,
@@ -54,6 +56,13 @@ public:
     BaseRenderer(const BaseRenderer&) = delete;
     BaseRenderer& operator=(const BaseRenderer&) = delete;
 
+    // Draws one submesh with the pass set up last; the drawable classes
+    // (mesh, sprite, text, line and trail renderers) override it.
+    virtual void Render(int subsetIndex, const ChannelAssigns& channels)
+    {
+        (void)subsetIndex;
+        (void)channels;
+    }
     virtual bool CanBatch() const { return false; }
     virtual void RendererBecameVisible() { m_Visible = 1; }
     virtual void RendererBecameInvisible() { m_Visible = 0; }
