@@ -103,6 +103,12 @@ void MeshRenderer::MeshModified()
     BoundsChanged();
 }
 
+void MeshRenderer::MeshDeleted()
+{
+    m_Mesh.MeshDeleted();
+    BoundsChanged();
+}
+
 Mesh* MeshRenderer::GetAdditionalVertexStreams() const
 {
     return m_AdditionalVertexStreams.Get();

@@ -40,7 +40,8 @@ public:
 
     // Mesh messages.
     void MeshModified();
-    void MeshDeleted() { m_Mesh.MeshDeleted(); }
+    // The mesh is going away: nothing to draw, and the bounds are empty.
+    void MeshDeleted();
 
     static void InitializeClass();
 
