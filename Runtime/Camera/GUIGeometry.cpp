@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/ParsedShader.h"
 
 namespace
 {
@@ -69,12 +68,3 @@ ColorRGBA32 GUIColorToBytes(const ColorRGBAf& color)
 const uint16_t kNineSliceIndices[54] = {0, 4, 1, 1, 4, 5,  1, 5,  2,  2,  5,  6,  2,  6,  3,  3,  6,  7,
                                         4, 8, 5, 5, 8, 9,  5, 9,  6,  6,  9,  10, 6,  10, 7,  7,  10, 11,
                                         8, 12, 9, 9, 12, 13, 9, 13, 10, 10, 13, 14, 10, 14, 11, 11, 14, 15};
-
-ChannelAssigns ChannelAssignsFromBindings(const Tintwork::ChannelBindings& bindings)
-{
-    ChannelAssigns assigns;
-    for (int target = 0; target < Tintwork::kChannelTargetCount; ++target)
-        if (bindings.source[target] >= 0)
-            assigns.Bind(bindings.source[target], target);
-    return assigns;
-}

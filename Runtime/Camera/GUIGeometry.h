@@ -6,10 +6,6 @@
 #include "Runtime/Math/Color.h"
 
 class GfxDevice;
-namespace Tintwork
-{
-struct ChannelBindings;
-}
 
 // The vertex of the screen-space quads: position, byte colour, one texture
 // coordinate (24 bytes).
@@ -47,6 +43,3 @@ ColorRGBA32 GUIColorToBytes(const ColorRGBAf& color);
 
 // Triangles over 16 vertices numbered row by row (4 * row + column).
 extern const uint16_t kNineSliceIndices[54];
-
-// The vertex channels a pass reads, as the device draws them.
-ChannelAssigns ChannelAssignsFromBindings(const Tintwork::ChannelBindings& bindings);

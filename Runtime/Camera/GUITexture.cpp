@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/GUIGeometry.h"
+#include "Runtime/Camera/MaterialRenderLoop.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -122,6 +123,13 @@ void WriteNineSliceVertices(GUIVertex* out, const float xs[4], const float us[4]
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             out[row * 4 + column] = GUIVertex{xs[column], ys[row], 0.0f, color, us[column], vs[row]};
+}
+
+void DrawGUIChunk(GfxDevice& device, const Tintwork::ChannelBindings& bindings)
+{
+    ChannelAssigns channels;
+    ChannelAssignsFromBindings(bindings, channels);
+    device.GetDynamicVBO().DrawChunk(channels, GetGUIVertexFormat().Get());
 }
 
 bool WriteGUIChunk(const GUIVertex* vertices, int vertexCount, const uint16_t* indices, int indexCount)
@@ -333,7 +341,7 @@ void GUITexture::DrawElement(const Rectf& cameraRect)
         device.AddSetPassCall();
         const Tintwork::ChannelBindings* channels = Tintwork::ApplyPass(*subShader.m_Passes[i], m_PropertySheet, GetGlobalShaderState());
         if (channels != nullptr)
-            device.GetDynamicVBO().DrawChunk(ChannelAssignsFromBindings(*channels), GetGUIVertexFormat().Get());
+            DrawGUIChunk(device, *channels);
     }
 }
 
@@ -406,7 +414,7 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     {
         const Tintwork::ChannelBindings* channels = drawMaterial->SetPass(i, GetGlobalShaderState());
         if (channels != nullptr)
-            device.GetDynamicVBO().DrawChunk(ChannelAssignsFromBindings(*channels), GetGUIVertexFormat().Get());
+            DrawGUIChunk(device, *channels);
     }
 }
 

@@ -18,11 +18,10 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderSystem.h"
-#include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
-#include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
+#include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
 namespace
@@ -92,19 +91,6 @@ protected:
         return ColorRGBA32(p[0], p[1], p[2], p[3]);
     }
 
-    // Kept beside the test's temporary files for a look.
-    static void SavePNG(const std::vector<uint8_t>& pixels, const char* name)
-    {
-        std::vector<uint8_t> flipped(pixels.size());
-        const size_t row = size_t(kGUIDrawSize) * 4;
-        for (int y = 0; y < kGUIDrawSize; ++y)
-            std::memcpy(&flipped[size_t(y) * row], &pixels[size_t(kGUIDrawSize - 1 - y) * row], row);
-        ImageReference image(kGUIDrawSize, kGUIDrawSize, int(row), kTexFormatRGBA32, flipped.data());
-        std::vector<uint8_t> png;
-        ASSERT_TRUE(EncodeImageToPNG(image, png));
-        std::ofstream(testing::TempDir() + name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    }
-
     void BeginBlackFrame()
     {
         m_Harness.device->InvalidateState();
@@ -161,7 +147,7 @@ TEST_F(GUITextureDrawTest, GUILayerDrawsTexturesBackToFrontWithNineSliceBorders)
     layer.RenderElements();
     const std::vector<uint8_t> pixels = Capture();
     m_Harness.device->EndFrame();
-    SavePNG(pixels, "gui_layer.png");
+    EXPECT_TRUE(WriteFramePng("gui_layer.actual.png", pixels, kGUIDrawSize, kGUIDrawSize));
 
     EXPECT_TRUE(SameColor(At(pixels, 7, 32), ColorRGBA32(0, 0, 0, 255))) << "left of the panel";
     EXPECT_TRUE(SameColor(At(pixels, 8, 32), yellow)) << "the panel's left edge is inside";
@@ -206,7 +192,7 @@ TEST_F(GUITextureDrawTest, DrawGUITextureTakesTopLeftScreenCoordinates)
     DrawGUITexture(Rectf(0, 0, 16, 32), texture, ColorRGBA32(128, 128, 128, 128), nullptr);
     const std::vector<uint8_t> pixels = Capture();
     m_Harness.device->EndFrame();
-    SavePNG(pixels, "draw_gui_texture.png");
+    EXPECT_TRUE(WriteFramePng("draw_gui_texture.actual.png", pixels, kGUIDrawSize, kGUIDrawSize));
     // Read-back rows count from the bottom: GUI y 0..32 is rows 63..32.
     EXPECT_TRUE(SameColor(At(pixels, 8, 60), white));
     EXPECT_TRUE(SameColor(At(pixels, 8, 36), green));
