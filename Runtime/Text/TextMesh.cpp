@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/AABB.h"
@@ -19,7 +20,6 @@ namespace TextRenderingPrivate
 {
 namespace
 {
-const TextMeshMaterialHooks* s_MaterialHooks = nullptr;
 
 Component* FindMeshRenderer(const Component& component)
 {
@@ -32,11 +32,6 @@ void HandleDidAddComponent(Component* receiver, int, MessageData&)
     static_cast<TextMesh*>(receiver)->SetupMeshRenderer();
 }
 } // namespace
-
-void SetTextMeshMaterialHooks(const TextMeshMaterialHooks* hooks)
-{
-    s_MaterialHooks = hooks;
-}
 
 std::u16string TextToUTF16(const std::string& text)
 {
@@ -107,9 +102,10 @@ void TextMesh::SetupMeshRenderer()
     if (hooks != nullptr)
         hooks->setSharedMesh(*renderer, GetMesh()->GetInstanceID());
     Font* font = GetFont();
-    if (s_MaterialHooks != nullptr && font != nullptr && s_MaterialHooks->getMaterialCount(*renderer) > 0 &&
-        Object::IDToPointer(s_MaterialHooks->getMaterialID(*renderer, 0)) == nullptr)
-        s_MaterialHooks->setMaterialID(*renderer, 0, font->m_DefaultMaterial.GetInstanceID());
+    auto* meshRenderer = dynamic_cast<Renderer*>(renderer);
+    if (meshRenderer != nullptr && font != nullptr && meshRenderer->GetMaterialCount() > 0 &&
+        Object::IDToPointer(meshRenderer->GetMaterialInstanceID(0)) == nullptr)
+        meshRenderer->SetMaterialInstanceID(font->m_DefaultMaterial.GetInstanceID(), 0);
 }
 
 void TextMesh::ApplyToMesh()

@@ -13,17 +13,6 @@ namespace TextRenderingPrivate
 {
 class Font;
 
-// What a text mesh asks of the mesh renderer on its game object beyond its
-// mesh: the first material slot. The renderer's area installs it; until then
-// the renderer keeps the materials it has.
-struct TextMeshMaterialHooks
-{
-    int (*getMaterialCount)(Component& renderer);
-    int32_t (*getMaterialID)(Component& renderer, int slot);
-    void (*setMaterialID)(Component& renderer, int slot, int32_t materialInstanceID);
-};
-void SetTextMeshMaterialHooks(const TextMeshMaterialHooks* hooks);
-
 // A text placed in the scene: its own hidden mesh holds the laid-out text in
 // the object's space, drawn by the game object's mesh renderer with the
 // font's material.
