@@ -23,20 +23,7 @@ class FontFaceCache;
 struct TextFormatChange;
 
 // A rectangle stored under the name the font's stored form uses.
-struct FontRect : Rectf
-{
-    FontRect() = default;
-    FontRect(const Rectf& r) : Rectf(r) {}
-    static const char* GetTypeString() { return "Rectf"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(width, "width");
-        transfer.Transfer(height, "height");
-    }
-};
+using FontRect = StoredRectf;
 
 struct CharacterInfo
 {

@@ -635,6 +635,8 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* program, const GpuProgramPa
     }
     m_Program = static_cast<GlslGpuProgramGLES*>(program);
     m_Program->Apply(parameters, values);
+    if (parameters != nullptr && values != nullptr)
+        BindProgramTextures(*parameters, values);
     m_MatrixDirty = 7;
 }
 

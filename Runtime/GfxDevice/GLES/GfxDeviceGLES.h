@@ -146,6 +146,8 @@ public:
     // Makes a GLSL program current for the next draws (null: none), the form
     // of program setting that takes prepared parameters.
     void SetShadersThreadable(GpuProgram* program, const GpuProgramParameters* parameters, const uint8_t* values);
+    // Binds the textures named in the gathered values of the current program.
+    void BindProgramTextures(const GpuProgramParameters& parameters, const uint8_t* values);
     // An OpenGL ES program holds every stage: the first of kind 6 is bound.
     void ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                              const uint8_t* const* values) override;

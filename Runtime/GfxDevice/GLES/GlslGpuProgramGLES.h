@@ -18,6 +18,8 @@ public:
     GLint GetMVPLocation() const { return m_MVPLocation; }
     // Location of an ordinary uniform by name.
     GLint GetUniformLocation(const char* name) const;
+    // Points the named sampler at a texture unit (samplers start on unit 0).
+    void SetSamplerUnit(const char* name, int unit);
 
 private:
     ApiLayerGLES* m_Api;
