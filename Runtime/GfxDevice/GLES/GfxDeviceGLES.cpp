@@ -875,6 +875,16 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const u
     }
 }
 
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int, int mipLevel, int x, int y, int width,
+                                           int height, int format, int colorSpace)
+{
+    auto it = m_Textures.find(texture);
+    if (it == m_Textures.end() || data == nullptr || width <= 0 || height <= 0)
+        return;
+    m_Api.BindTexture(0, it->second, GL_TEXTURE_2D);
+    UploadTextureRegionGLES(m_Api, GL_TEXTURE_2D, data, mipLevel, x, y, width, height, format, colorSpace);
+}
+
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
 {
     auto it = m_Textures.find(texture);
