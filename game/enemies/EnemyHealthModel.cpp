@@ -56,7 +56,7 @@ void EnemyHealthModel::Update(float dt)
         case TimerKind::kFlashEnd: Emit(EnemyHealthAction::kHurtFlashOff); break;
         case TimerKind::kFireEnd: m_FireHit = false; break;
         case TimerKind::kHideBar: Emit(EnemyHealthAction::kHideBar); break;
-        case TimerKind::kCanDamage: m_CanDamage = true; break;
+        case TimerKind::kCanDamage: m_CanDamage = !m_Tamed; break;
         }
     }
 }

@@ -107,7 +107,12 @@ public:
         m_HasTarget = true;
     }
     void EndAggro() { m_IsAggro = false; }
-    void GotTamed() { m_CanDamage = false; }
+    // For good: a contact timer still running does not give the bite back.
+    void GotTamed()
+    {
+        m_CanDamage = false;
+        m_Tamed = true;
+    }
     void HealthOn() { m_CanHurt = true; }
     void HealthOff() { m_CanHurt = false; }
 
@@ -169,4 +174,5 @@ private:
     bool m_FireHit = false;
     bool m_IsFrozen = false;
     bool m_Dead = false;
+    bool m_Tamed = false;
 };
