@@ -19,7 +19,7 @@ public:
 // A walking animal's body on flat ground: a floor box from `groundLeft` to
 // `groundRight` with its top at y 0; the body stands on it and moves as it
 // is told, its velocity the last move over the frame's time.
-class FlatGroundBody final : public GroundEnemyBody
+class FlatGroundBody : public GroundEnemyBody
 {
 public:
     bool Grounded() override { return OverGround() && position.y <= 0.0f; }
