@@ -92,6 +92,7 @@ public:
 
 protected:
     void RebuildGlobalLayeringData();
+    const std::vector<uint32_t>& GetSubsetIndices() const { return m_SubsetIndices; }
 
 private:
     void LinkPending();

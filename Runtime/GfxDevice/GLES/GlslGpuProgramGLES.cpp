@@ -73,6 +73,9 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, ApiLayerGLES* ap
             ProgramBinaryCacheGLES::Store(*m_Api, m_Program, entry);
     }
     m_MVPLocation = m_Api->glGetUniformLocation(m_Program, "glstate_matrix_mvp");
+    m_ObjectToWorldLocation = m_Api->glGetUniformLocation(m_Program, "_Object2World");
+    m_WorldToObjectLocation = m_Api->glGetUniformLocation(m_Program, "_World2Object");
+    m_ModelViewLocation = m_Api->glGetUniformLocation(m_Program, "glstate_matrix_modelview0");
 }
 
 GlslGpuProgramGLES::~GlslGpuProgramGLES()
