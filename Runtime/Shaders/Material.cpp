@@ -204,6 +204,19 @@ void Material::SetTextureScale(int id, float x, float y)
         sheet->SetTextureScale(id, x, y);
 }
 
+void Material::SetTexture(int id, int32_t textureInstanceID, ShaderTextureSource* source)
+{
+    m_SavedProperties.m_TexEnvs[id].m_Texture.SetInstanceID(textureInstanceID);
+    if (Tintwork::PropertySheet* sheet = GetPropertySheet())
+        sheet->SetTexture(id, source);
+}
+
+int32_t Material::GetTextureInstanceID(int id) const
+{
+    auto saved = m_SavedProperties.m_TexEnvs.find(id);
+    return saved != m_SavedProperties.m_TexEnvs.end() ? saved->second.m_Texture.GetInstanceID() : 0;
+}
+
 void Material::SetTextureOffset(int id, float x, float y)
 {
     auto saved = m_SavedProperties.m_TexEnvs.find(id);

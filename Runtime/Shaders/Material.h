@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 struct GlobalShaderState;
+class ShaderTextureSource;
 namespace Tintwork
 {
 class PropertySheet;
@@ -53,6 +54,10 @@ class Material : public NamedObject
     void SetColorComponent(int id, int component, float value);
     void SetTextureScale(int id, float x, float y);
     void SetTextureOffset(int id, float x, float y);
+    // By object from scripts: the saved entry keeps the reference, the live
+    // sheet samples the source (null clears it).
+    void SetTexture(int id, int32_t textureInstanceID, ShaderTextureSource* source);
+    int32_t GetTextureInstanceID(int id) const;
     bool HasProperty(int id);
     void CopyPropertiesFrom(Material& other);
     void ClearProperties();
