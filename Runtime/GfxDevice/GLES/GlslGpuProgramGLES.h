@@ -23,6 +23,9 @@ public:
     GLint GetModelViewLocation() const { return m_ModelViewLocation; }
     // Location of an ordinary uniform by name.
     GLint GetUniformLocation(const char* name) const;
+    // Points a sampler uniform at a texture unit; nothing when the program
+    // has no such sampler.
+    void SetSamplerUnit(const char* name, int unit) const;
 
 private:
     ApiLayerGLES* m_Api;
