@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/CameraRenderHooks.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -667,6 +668,16 @@ void Camera::Clear()
         device->Clear(flags, m_BackGroundColor, 1.0f, 0);
 }
 
+namespace
+{
+CameraRenderHook s_GUILayerHook = nullptr;
+}
+
+void SetCameraGUILayerHook(CameraRenderHook hook)
+{
+    s_GUILayerHook = hook;
+}
+
 void Camera::Render(CullResults& results)
 {
     if (!results.isValid)
@@ -685,6 +696,8 @@ void Camera::Render(CullResults& results)
     m_RenderLoop->Run(results.renderPath, results);
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SendMessage(kOnPostRender);
+    if (s_GUILayerHook != nullptr && GetEnabled())
+        s_GUILayerHook(*this);
     m_IntermediateRenderers->Clear(0);
     m_IsRendering = false;
 }

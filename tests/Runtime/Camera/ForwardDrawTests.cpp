@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Camera/CameraRenderHooks.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Lighting/Light.h"
@@ -260,4 +261,21 @@ void main() { fragColor = texture(_MainTex, xlv_uv); }
     ExpectColor(PixelAt(frame, cx + d, cy - d), 0, 255, 0);
     ExpectColor(PixelAt(frame, cx - d, cy + d), 0, 0, 255);
     ExpectColor(PixelAt(frame, cx + d, cy + d), 255, 255, 255);
+}
+
+TEST_F(ForwardDrawTest, TheGUILayerHookRunsAfterEachEnabledCameraRendered)
+{
+    static std::vector<Camera*> s_Calls;
+    s_Calls.clear();
+    SetCameraGUILayerHook([](Camera& camera) { s_Calls.push_back(&camera); });
+    Camera& first = MakeCamera(Vector3f(0, 0, -5));
+    Camera& second = MakeCamera(Vector3f(0, 0, -5));
+    second.SetDepth(1.0f);
+    RenderFrame();
+    EXPECT_EQ(s_Calls, (std::vector<Camera*>{&first, &second})) << "in depth order";
+    s_Calls.clear();
+    first.SetEnabled(false);
+    RenderFrame();
+    EXPECT_EQ(s_Calls, (std::vector<Camera*>{&second}));
+    SetCameraGUILayerHook(nullptr);
 }
