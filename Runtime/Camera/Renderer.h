@@ -10,6 +10,10 @@
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 
 class LODGroup;
+namespace Velko
+{
+class Material;
+}
 class Renderer;
 class Transform;
 
@@ -98,7 +102,7 @@ private:
     void LinkPending();
 
     int32_t m_SceneHandle = -1;
-    std::vector<PPtr<Object>> m_Materials;
+    std::vector<PPtr<Velko::Material>> m_Materials;
     std::vector<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
     LODGroup* m_LODGroup = nullptr;

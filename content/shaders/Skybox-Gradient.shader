@@ -4,7 +4,7 @@ Shader "Skybox/Gradient" {
 Properties {
     _SkyTopColor ("Top", Color) = (0.373, 0.659, 0.910, 1)
     _SkyHorizonColor ("Horizon", Color) = (0.812, 0.914, 1, 1)
-    _Exponent ("Falloff", Float) = 1
+    _Exponent ("Falloff", Float) = 0.6
 }
 SubShader {
     Tags { "Queue" = "Background" "RenderType" = "Background" }

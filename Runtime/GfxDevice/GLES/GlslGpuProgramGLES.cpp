@@ -132,7 +132,7 @@ GLint GlslGpuProgramGLES::GetUniformLocation(const char* name) const
     return m_Program != 0 ? m_Api->glGetUniformLocation(m_Program, name) : -1;
 }
 
-void GlslGpuProgramGLES::SetSamplerUnit(const char* name, int unit)
+void GlslGpuProgramGLES::SetSamplerUnit(const char* name, int unit) const
 {
     const GLint location = GetUniformLocation(name);
     if (location < 0)

@@ -23,8 +23,9 @@ public:
     GLint GetModelViewLocation() const { return m_ModelViewLocation; }
     // Location of an ordinary uniform by name.
     GLint GetUniformLocation(const char* name) const;
-    // Points the named sampler at a texture unit (samplers start on unit 0).
-    void SetSamplerUnit(const char* name, int unit);
+    // Points a sampler uniform at a texture unit; nothing when the program
+    // has no such sampler.
+    void SetSamplerUnit(const char* name, int unit) const;
 
 private:
     ApiLayerGLES* m_Api;

@@ -67,9 +67,11 @@ MeshRenderer& ForwardDrawTest::MakeQuad(const char* name, const Vector3f& positi
     const float h = size * 0.5f;
     const Vector3f positions[4] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
     const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    const Vector2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const uint32_t triangles[6] = {0, 2, 1, 0, 3, 2};
     mesh->SetVertices(positions, 4);
     mesh->SetNormals(normals, 4);
+    mesh->SetUV(0, uv, 4);
     mesh->SetTriangles(triangles, 6, 0);
 
     GameObject& gameObject = MakeGameObject(name);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -12,6 +14,9 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
 
 using Velko::Material;
@@ -196,4 +201,63 @@ TEST_F(ForwardDrawTest, GoldenTransparentStackOverSkybox)
     EXPECT_GT(PixelAt(frame, 2, kHeight - 2)[2], PixelAt(frame, 2, kHeight - 2)[0]) << "blue overhead";
     EXPECT_GT(PixelAt(frame, 2, 1)[0], PixelAt(frame, 2, 1)[2]) << "warm towards the ground";
     ExpectMatchesGolden(frame, kWidth, kHeight, "transparent_stack_sky", 6, 24);
+}
+
+TEST_F(ForwardDrawTest, MaterialTexturesReachTheSamplers)
+{
+    static const char kTexturedShader[] = R"(Shader "Test/Textured" {
+Properties { _MainTex ("Base", 2D) = "white" {} }
+SubShader {
+    Pass {
+        Cull Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out vec2 xlv_uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec2 xlv_uv;
+uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, xlv_uv); }
+#endif
+"
+            }
+        }
+    }
+}
+})";
+    // Four texels: red, green along the bottom; blue, white along the top.
+    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    texture->Reset();
+    m_Assets.insert(m_Assets.begin(), texture);
+    ASSERT_TRUE(texture->CreateStorage(2, 2, kTexFormatRGBA32, 0, 1));
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    memcpy(texture->GetSharedData()->GetData(), texels, sizeof(texels));
+    texture->SetFilterMode(0);
+    texture->Apply(false, false);
+
+    Material* material = MakeMaterial(MakeShader(kTexturedShader), ColorRGBAf(1, 1, 1, 1));
+    material->SetTexture(FastPropertyName::FindOrCreate("_MainTex"), texture);
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    MakeQuad("textured", Vector3f(0, 0, 0), 3.0f, material);
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    const int cx = kWidth / 2, cy = kHeight / 2, d = 6;
+    ExpectColor(PixelAt(frame, cx - d, cy - d), 255, 0, 0);
+    ExpectColor(PixelAt(frame, cx + d, cy - d), 0, 255, 0);
+    ExpectColor(PixelAt(frame, cx - d, cy + d), 0, 0, 255);
+    ExpectColor(PixelAt(frame, cx + d, cy + d), 255, 255, 255);
 }
