@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
 void LineBounds::Encapsulate(const Vector3f& p)
 {
     min = Vector3f(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
@@ -67,4 +72,25 @@ void BuildLineStrip(LineParameters& parameters, const Vector3f* points, int coun
         if (parameters.bounds != nullptr)
             parameters.bounds->Encapsulate(points[i]);
     }
+}
+
+bool DrawCameraFacingStrip(LineParameters& parameters, const Vector3f* points, int count, const ChannelAssigns& channels)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    GfxDevice* device = GetGfxDevicePtr();
+    if (camera == nullptr || device == nullptr || count < 2)
+        return false;
+    DynamicVBO& vbo = device->GetDynamicVBO();
+    void* vertices = nullptr;
+    if (!vbo.GetChunk(sizeof(GUIVertex), uint32_t(2 * count), 0, kPrimitiveTriangleStrip, &vertices, nullptr))
+        return false;
+    parameters.output = static_cast<GUIVertex*>(vertices);
+    parameters.matrix = camera->GetWorldToCameraMatrix();
+    BuildLineStrip(parameters, points, count);
+    vbo.ReleaseChunk(uint32_t(2 * count), 0);
+    // The vertices are in camera space: the world matrix takes them back.
+    device->SetWorldMatrix(camera->GetCameraToWorldMatrix());
+    vbo.DrawChunk(channels, GetGUIVertexFormat().Get());
+    return true;
 }

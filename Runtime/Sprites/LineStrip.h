@@ -33,3 +33,9 @@ struct LineParameters
 void BuildLineStrip(LineParameters& parameters, const Vector3f* points, int count);
 // position: an unsigned 16.16 index into the five keys.
 ColorRGBA32 SampleColorKeys(const ColorRGBA32* keys, uint32_t position);
+
+struct ChannelAssigns;
+// Builds the ribbon in the camera space of the camera rendering now into a
+// chunk of the device's dynamic buffer and draws it as a triangle strip;
+// false when there is no camera or no chunk.
+bool DrawCameraFacingStrip(LineParameters& parameters, const Vector3f* points, int count, const ChannelAssigns& channels);

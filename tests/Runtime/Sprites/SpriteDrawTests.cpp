@@ -21,8 +21,10 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Sprites/LineRenderer.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
+#include "Runtime/Sprites/TrailRenderer.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Camera/GoldenImage.h"
@@ -32,6 +34,39 @@ using Velko::Material;
 
 namespace
 {
+// Vertex colours blended over the scene, for lines and trails.
+const char kRibbonShader[] = R"(Shader "Test/Ribbon" {
+SubShader {
+    Tags { "Queue" = "Transparent" }
+    Pass {
+        Cull Off ZWrite Off
+        Blend SrcAlpha OneMinusSrcAlpha
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "color" Color
+                Matrix 0 [glstate_matrix_mvp]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+out vec4 xlv_color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec4 xlv_color;
+out vec4 fragColor;
+void main() { fragColor = xlv_color; }
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
 std::string ReadSpriteShaderText(const char* file)
 {
     std::string path = VELKO_CONTENT_FOLDER;
@@ -205,6 +240,37 @@ TEST_F(SpriteDrawTest, GoldenSpritesAndGUITexture)
     PlaceSprite("checker", MakeSprite(checker, Rectf(0, 0, 8, 8), 4), Vector3f(-1.5f, 0.5f, 1));
     PlaceSprite("disc", MakeSprite(disc, Rectf(0, 0, 32, 32), 16), Vector3f(-0.5f, 0, 0));
     PlaceSprite("bar", MakeSprite(white, Rectf(0, 0, 4, 4), 8), Vector3f(1.5f, -1, 0), ColorRGBAf(0.9f, 0.6f, 0.1f, 1));
+
+    // A line from the lower left rising to the right, widening and fading
+    // from yellow to cyan, and a trail of a curve, fading from white.
+    Shader* ribbonShader = static_cast<Shader*>(Keep(Object::Produce(ClassID::Shader)));
+    ASSERT_TRUE(ribbonShader->SetScriptAndParse(kRibbonShader));
+    Material* ribbon = Material::CreateMaterial(ribbonShader, 0);
+    Keep(ribbon);
+    GameObject& lineObject = MakeGameObject("line", Vector3f::zero);
+    AddComponentsByName(lineObject, "LineRenderer", nullptr);
+    LineRenderer& line = *lineObject.QueryComponent<LineRenderer>();
+    line.SetMaterialCount(1);
+    line.SetMaterialInstanceID(ribbon->GetInstanceID(), 0);
+    line.SetPositions({Vector3f(-2.8f, -1.8f, 0), Vector3f(-1.0f, -1.2f, 0), Vector3f(0.5f, -1.6f, 0), Vector3f(2.6f, -0.4f, 0)});
+    line.SetWidths(0.1f, 0.4f);
+    line.SetColors(ColorRGBA32(250, 220, 40, 255), ColorRGBA32(40, 220, 250, 160));
+
+    GameObject& trailObject = MakeGameObject("trail", Vector3f(0.6f, 1.4f, 0));
+    AddComponentsByName(trailObject, "TrailRenderer", nullptr);
+    TrailRenderer& trail = *trailObject.QueryComponent<TrailRenderer>();
+    trail.SetMaterialCount(1);
+    trail.SetMaterialInstanceID(ribbon->GetInstanceID(), 0);
+    trail.SetTime(100.0f);
+    trail.SetWidths(0.35f, 0.05f);
+    trail.UpdateHistory(0.0f);
+    for (int i = 1; i <= 12; ++i)
+    {
+        const float a = float(i) * 0.25f;
+        static_cast<Transform*>(trailObject.GetTransform())->SetPosition(Vector3f(0.6f + a * 0.6f, 1.4f - 0.5f * std::sin(a * 1.6f), 0));
+        trail.UpdateHistory(float(i) * 0.01f);
+    }
+    ProcessPendingRendererUpdates();
 
     // A GUI health bar frame in the top-left corner, over everything.
     Texture2D* frame = MakeTexture(8, 8, [](int x, int y) {
