@@ -10,6 +10,7 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Sprites/SpritesModule.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "bench/BenchEngine.h"
@@ -32,7 +33,7 @@ const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kPhysicsMo
                                              &kInstantiateDestroyBenchModule, &kLoadingBenchModule,
                                              &kBenchWorldModule,     &kShadersModule,
                                              &kTexturesModule,       &kMeshesModule,
-                                             &kTextModule};
+                                             &kTextModule,           &kSpritesModule};
 } // namespace
 
 int main(int argc, char** argv)
