@@ -12,6 +12,7 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Sprites/SpritesModule.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "bench/BenchEngine.h"
@@ -36,7 +37,8 @@ const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kPhysicsMo
                                              &kTexturesModule,       &kMeshesModule,
                                              &kTextModule,
                                              &kLightingModule,
-                                             &kCameraModule};
+                                             &kCameraModule,
+                                             &kSpritesModule};
 } // namespace
 
 int main(int argc, char** argv)

@@ -139,7 +139,6 @@ void SpriteRenderer::Render(int, const ChannelAssigns& channels)
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr || sprite == nullptr || !GetGeometrySize(indexCount, vertexCount))
         return;
-    sprite->UpdateUVs();
     const SpriteRenderData& rd = sprite->GetRenderData();
     const uint32_t mask = Sprite::GetRequiredChannels(channels.sourceMask);
     const bool wantNormal = (mask & (1u << kShaderChannelNormal)) != 0;

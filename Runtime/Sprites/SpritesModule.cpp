@@ -1,7 +1,9 @@
 #include "Runtime/Sprites/SpritesModule.h"
 
+#include "Runtime/Sprites/LineRenderer.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
+#include "Runtime/Sprites/TrailRenderer.h"
 
 namespace
 {
@@ -9,6 +11,8 @@ void RegisterSpritesClasses()
 {
     RegisterClassCallbacks_Sprite();
     RegisterClassCallbacks_SpriteRenderer();
+    RegisterClassCallbacks_LineRenderer();
+    RegisterClassCallbacks_TrailRenderer();
 }
 } // namespace
 

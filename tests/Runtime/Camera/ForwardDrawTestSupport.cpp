@@ -87,13 +87,7 @@ MeshRenderer& ForwardDrawTest::MakeQuad(const char* name, const Vector3f& positi
 
 std::vector<uint8_t> ForwardDrawTest::RenderFrame()
 {
-    GfxDeviceGLES& device = *m_Harness.device;
-    device.BeginFrame();
-    GetRenderManager().RenderCameras();
-    std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 4));
-    EXPECT_TRUE(device.CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
-    device.EndFrame();
-    return pixels;
+    return RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
 }
 
 std::string SolidColorShaderText(const char* name, const char* queue, bool blended)

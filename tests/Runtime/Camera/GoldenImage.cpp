@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/ImageDecoding.h"
@@ -50,8 +52,12 @@ bool ReadPng(const std::string& path, std::vector<uint8_t>& pixels, int& width, 
 
 void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int width, int height, const char* name, int tolerance, int allowedOff)
 {
-    const std::string reference = std::string(VELKO_GOLDEN_FOLDER) + "/" + name + ".png";
-    WriteFramePng(std::string(name) + ".actual.png", pixels, width, height);
+    // Appended piece by piece: g++ 12 warns falsely on chained concatenation.
+    std::string reference = VELKO_GOLDEN_FOLDER;
+    reference.append("/").append(name).append(".png");
+    std::string actual = name;
+    actual.append(".actual.png");
+    WriteFramePng(actual, pixels, width, height);
     if (std::getenv("VELKO_WRITE_GOLDEN") != nullptr)
     {
         ASSERT_TRUE(WriteFramePng(reference, pixels, width, height)) << reference;
@@ -74,3 +80,13 @@ void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int width, int heig
     EXPECT_LE(off, allowedOff) << name << ": pixels further than " << tolerance << " from the reference (worst " << worst << ")";
 }
 
+
+std::vector<uint8_t> RenderCamerasFrame(GfxDevice& device, int width, int height)
+{
+    device.BeginFrame();
+    GetRenderManager().RenderCameras();
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, width, height, pixels.data()));
+    device.EndFrame();
+    return pixels;
+}
