@@ -10,6 +10,8 @@
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Physics/PhysicsBindings.h"
 #include "scripting-api/ScriptingAPIClasses.h"
+#include "scripting-api/Text/Text.h"
+#include "scripting-api/Text/TextBindings.h"
 #include "scripting-api/Transform/TransformBindings.h"
 
 namespace
@@ -22,6 +24,8 @@ void RegisterScriptingAPIInternalCalls()
     RegisterInputInternalCalls();
     RegisterPhysicsInternalCalls();
     RegisterAudioInternalCalls();
+    RegisterTextInternalCalls();
+    VelkoEngine::LinkTextClasses();
     LinkScriptingAPIClasses();
 }
 

@@ -11,6 +11,11 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Text/TextModule.h"
+#include "Runtime/Textures/TexturesModule.h"
 #include "tests/Runtime/AssetLoading/AssetLoadingTestSupport.h"
 #include "tests/Support/TestWorld.h"
 
@@ -26,5 +31,5 @@ void RegisterSettingsClasses()
 const EngineModule kSettingsTestModule = {.name = "SettingsTests", .registerClasses = &RegisterSettingsClasses};
 
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kLoadTestClassesModule,
-                 &kSettingsTestModule, &kAudioModule);
+                 &kSettingsTestModule, &kAudioModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kCameraModule, &kTextModule);
 } // namespace
