@@ -10,6 +10,7 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Text/TextMeshCache.h"
 
 namespace
@@ -26,8 +27,18 @@ Font* MakeFont()
     f->m_ConvertCase = Font::kDynamicFont;
     f->m_FontSize = 16;
     f->m_FontNames = {"Arial"};
+    auto* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic()));
+    Object::AllocateInstanceID(texture);
+    texture->Reset();
+    f->m_Texture = texture;
     f->AwakeAfterLoad(kAwakeDefault);
     return f;
+}
+
+void DestroyFont(Font* font)
+{
+    DestroyObjectWithChecks(font->m_Texture.Get(), true);
+    DestroyObjectWithChecks(font, true);
 }
 
 std::vector<std::u16string> Labels()
@@ -59,7 +70,7 @@ void BM_TextLayoutAndMesh1000Labels(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(labels.size()));
-    DestroyObjectWithChecks(font, true);
+    DestroyFont(font);
 }
 BENCHMARK(BM_TextLayoutAndMesh1000Labels)->Unit(benchmark::kMicrosecond);
 
@@ -78,7 +89,7 @@ void BM_TextFlatAdvanceLoop1000Labels(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(labels.size()));
-    DestroyObjectWithChecks(font, true);
+    DestroyFont(font);
 }
 BENCHMARK(BM_TextFlatAdvanceLoop1000Labels)->Unit(benchmark::kMicrosecond);
 
@@ -90,7 +101,7 @@ void BM_TextCachedUnchangedLabel(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(GetTextMeshGenerator(label, font, 0, 0, false, false, kWhite, 0, 0, 4, 1, 0));
     FlushTextMeshGenerators();
-    DestroyObjectWithChecks(font, true);
+    DestroyFont(font);
 }
 BENCHMARK(BM_TextCachedUnchangedLabel);
 } // namespace

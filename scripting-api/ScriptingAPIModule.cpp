@@ -13,6 +13,8 @@
 #include "scripting-api/Physics/PhysicsBindings.h"
 #include "scripting-api/Rendering/RenderingInternalCalls.h"
 #include "scripting-api/ScriptingAPIClasses.h"
+#include "scripting-api/Text/Text.h"
+#include "scripting-api/Text/TextBindings.h"
 #include "scripting-api/Transform/TransformBindings.h"
 
 namespace
@@ -27,6 +29,8 @@ void RegisterScriptingAPIInternalCalls()
     RegisterAudioInternalCalls();
     RegisterRenderingInternalCalls();
     LinkRenderingScriptClasses();
+    RegisterTextInternalCalls();
+    VelkoEngine::LinkTextClasses();
     LinkScriptingAPIClasses();
 }
 

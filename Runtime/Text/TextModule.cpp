@@ -3,6 +3,7 @@
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshCache.h"
 
@@ -12,6 +13,7 @@ void RegisterTextClasses()
 {
     RegisterClassCallbacks_Font();
     RegisterClassCallbacks_TextMesh();
+    RegisterClassCallbacks_GUIText();
 }
 
 void InstallTextFrameSteps()

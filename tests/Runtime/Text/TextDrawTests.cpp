@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +19,9 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/Textures/ImageDecoding.h"
@@ -24,6 +29,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
+#include "tests/Support/DeleteWithComponents.h"
 
 using namespace TextRenderingPrivate;
 using Velko::Material;
@@ -116,7 +122,7 @@ int LitPixels(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1)
     int lit = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            lit += rgba[(size_t(y) * kWidth + size_t(x)) * 4 + 0] > 128 ? 1 : 0;
+            lit += std::max(rgba[(size_t(y) * kWidth + size_t(x)) * 4 + 0], rgba[(size_t(y) * kWidth + size_t(x)) * 4 + 1]) > 128 ? 1 : 0;
     return lit;
 }
 
@@ -152,7 +158,7 @@ double MatchingShare(const std::vector<uint8_t>& rgba, const std::string& golden
 }
 } // namespace
 
-TEST_F(TextDrawTest, TextMeshDrawsItsGlyphsFromTheFontTexture)
+TEST_F(TextDrawTest, TextMeshAndGUITextDrawTheirGlyphsFromTheFontTexture)
 {
     TextMesh* text = static_cast<TextMesh*>(Object::Produce(ClassID::TextMesh));
     Object::AllocateInstanceID(text);
@@ -174,11 +180,38 @@ TEST_F(TextDrawTest, TextMeshDrawsItsGlyphsFromTheFontTexture)
     Matrix4x4f world;
     world.SetTranslate(Vector3f(kWidth / 2.0f, kHeight / 2.0f, 0));
     Draw(*mesh, world);
+
+    // A HUD label in the top-left corner and a right-aligned one at the bottom.
+    GameObject* hud = CreateGameObjectWithComponents("HUD", "Transform", "GUIText", nullptr);
+    GameObject* score = CreateGameObjectWithComponents("Score", "Transform", "GUIText", nullptr);
+    auto* hudText = hud->QueryComponent<GUIText>();
+    hudText->m_Font = m_Font;
+    hudText->m_Text = "<b>HP</b> 87";
+    hudText->m_Color = ColorRGBA32(120, 255, 120, 255);
+    static_cast<Transform*>(hud->GetTransform())->SetPosition(Vector3f(0.02f, 0.98f, 0));
+    auto* scoreText = score->QueryComponent<GUIText>();
+    scoreText->m_Font = m_Font;
+    scoreText->m_Text = "Score 1200";
+    scoreText->m_Anchor = 8;
+    static_cast<Transform*>(score->GetTransform())->SetPosition(Vector3f(0.98f, 0.02f, 0));
+    const Rectf camera(0, 0, kWidth, kHeight);
+    hudText->DrawElement(camera);
+    scoreText->DrawElement(camera);
+    // Anchor 0 starts at the position and extends right and down; anchor 8 ends there.
+    const Rectf hudRect = hudText->ComputeScreenRect(camera), scoreRect = scoreText->ComputeScreenRect(camera);
+    EXPECT_FLOAT_EQ(hudRect.x, std::floor(0.02f * kWidth + 0.5f));
+    EXPECT_FLOAT_EQ(hudRect.y + hudRect.height, std::floor(0.98f * kHeight + 0.5f));
+    EXPECT_FLOAT_EQ(scoreRect.x + scoreRect.width, std::floor(0.98f * kWidth + 0.5f));
+    EXPECT_FLOAT_EQ(scoreRect.y, std::floor(0.02f * kHeight + 0.5f));
+
     std::vector<uint8_t> pixels = ReadPixels();
     SavePNG(pixels, "text-mesh.png");
-    // Glyph pixels where the text is, none at the edges.
+    // Glyph pixels where the texts are, none in the empty middle-left.
     EXPECT_GT(LitPixels(pixels, kWidth / 2 - 60, kHeight / 2 - 20, kWidth / 2 + 60, kHeight / 2 + 20), 200);
-    EXPECT_EQ(LitPixels(pixels, 0, 0, 20, kHeight), 0);
+    EXPECT_GT(LitPixels(pixels, int(hudRect.x), int(hudRect.y), int(hudRect.x + hudRect.width), int(hudRect.y + hudRect.height)), 20);
+    EXPECT_EQ(LitPixels(pixels, 0, 20, 40, 70), 0);
     EXPECT_GT(MatchingShare(pixels, VELKO_TEST_GOLDEN_FOLDER "/text-mesh.png"), 0.99);
     DestroyObjectWithChecks(text, true);
+    DeleteWithComponents(*hud);
+    DeleteWithComponents(*score);
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "scripting-api/Math/Color.h"
+#include "scripting-api/Text/TextBindings.h"
+
+// The script face of the text: GUI texts whose text and colour the HUD and
+// menus change, and fonts with their glyph texture. Members forward to
+// TextBindings.h; called on a dead object they raise the null-reference error.
+namespace VelkoEngine
+{
+struct GUIElement : Behaviour
+{
+};
+
+struct GUIText : GUIElement
+{
+    ScriptingStringPtr text();
+    void set_text(ScriptingStringPtr value);
+    Color color();
+    void set_color(const Color& value);
+};
+
+using CharacterInfo = TextBindings::ScriptCharacterInfo;
+
+struct Font : Object
+{
+    // Called after a font's glyph texture was rebuilt: first the static
+    // listener, then the font's own callback.
+    using TextureRebuilt = void (*)(Font* font);
+    using FontTextureRebuildCallback = void (*)();
+    static TextureRebuilt textureRebuilt;
+    FontTextureRebuildCallback m_FontTextureRebuildCallback;
+
+    ScriptingObjectPtr material();
+    ScriptingArrayPtr fontNames();
+    bool dynamic();
+    void RequestCharactersInTexture(ScriptingStringPtr characters, int32_t size, int32_t style);
+    void RequestCharactersInTexture(ScriptingStringPtr characters) { RequestCharactersInTexture(characters, 0, 0); }
+    bool GetCharacterInfo(uint16_t ch, CharacterInfo* info, int32_t size, int32_t style);
+    void set_textureRebuildCallback(FontTextureRebuildCallback callback) { m_FontTextureRebuildCallback = callback; }
+    static void InvokeTextureRebuilt_Internal(Font* font);
+};
+
+void LinkTextClasses();
+} // namespace VelkoEngine
