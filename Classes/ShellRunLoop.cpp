@@ -5,12 +5,15 @@
 #include <thread>
 
 #include "Classes/DisplaySurfaceGL.h"
+#include "Classes/FrameSchedule.h"
+#include "Classes/Screenshot.h"
 #include "Classes/ShellServices.h"
 #include "Platform/GL/GLSurface.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Input/TouchInput.h"
 
 namespace
@@ -171,7 +174,18 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
     float width = 0.0f, height = 0.0f, scale = 1.0f;
     backend.GetViewSize(width, height, scale);
     application.GetGameView().SetContentScaleFactor(scale);
-    application.SetPresentHandler([&backend] { backend.Present(); });
+    // The start's frames count toward the limit: -frames N runs N frames of
+    // the player when nothing pauses it.
+    const long requested = options.frames > 0 ? options.frames : backend.IsHeadless() ? kDefaultHeadlessFrames : 0;
+    FrameScreenshot screenshot(options.screenshot, options.screenshotFrame, requested);
+    application.SetPresentHandler([&backend, &application, &screenshot] {
+        if (screenshot.IsWanted())
+        {
+            const ScreenManagerIPhone& screen = GetScreenManager();
+            screenshot.BeforePresent(GetGfxDevicePtr(), application.GetFrameBodyCount(), screen.GetWidth(), screen.GetHeight());
+        }
+        backend.Present();
+    });
     application.DidFinishLaunching(applicationPath, width, height);
     application.DidBecomeActive();
     application.RunLoopTurn();
@@ -185,13 +199,10 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
             time->SetTimeSource(&ReadFixedClock, nullptr);
         }
     }
-    // The start's frames count toward the limit: -frames N runs N frames of
-    // the player when nothing pauses it.
-    const long requested = options.frames > 0 ? options.frames : backend.IsHeadless() ? kDefaultHeadlessFrames : 0;
     const long startFrames = application.GetFrameBodyCount();
     const long frameLimit = requested > startFrames ? requested - startFrames : 0;
     const Clock::time_point start = Clock::now();
-    Clock::time_point next = start;
+    FrameSchedule schedule(start, kMaxFramesBehind);
     for (long frame = 0; requested == 0 || frame < frameLimit; ++frame)
     {
         double now = 0.0;
@@ -200,18 +211,9 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
         else
         {
             // The display link fires every interval-th refresh of a 60 Hz
-            // display; the headless timer fires on every refresh. Frames fall
-            // due on a fixed schedule, so the time a frame takes does not add
-            // to the interval; a run that fell more than a few frames behind (a
-            // long load, a stop in a debugger) starts a new schedule instead of
-            // running the missed frames back to back.
+            // display; the headless timer fires on every refresh.
             const int interval = !backend.IsHeadless() && application.GetFrameInterval() > 0 ? application.GetFrameInterval() : 1;
-            const Clock::duration tick = std::chrono::nanoseconds(1000000000LL * interval / 60);
-            const Clock::time_point due = Clock::now();
-            if (due - next > kMaxFramesBehind * tick)
-                next = due;
-            next += tick;
-            std::this_thread::sleep_until(next);
+            std::this_thread::sleep_until(schedule.NextDue(Clock::now(), interval));
             now = std::chrono::duration<double>(Clock::now() - start).count();
         }
         backend.PumpEvents(application, frame, now);
@@ -222,6 +224,8 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
             s_Stats.Add(std::chrono::duration<double>(Clock::now() - before).count());
     }
 
+    screenshot.Finish();
+    application.SetPresentHandler([&backend] { backend.Present(); });
     application.WillTerminate();
     backend.Close();
     SetShellApplication(nullptr);

@@ -6,10 +6,13 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Sprites/SpritesModule.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "bench/BenchEngine.h"
@@ -32,7 +35,10 @@ const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kPhysicsMo
                                              &kInstantiateDestroyBenchModule, &kLoadingBenchModule,
                                              &kBenchWorldModule,     &kShadersModule,
                                              &kTexturesModule,       &kMeshesModule,
-                                             &kTextModule};
+                                             &kTextModule,
+                                             &kLightingModule,
+                                             &kCameraModule,
+                                             &kSpritesModule};
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,5 +1,6 @@
 #include "scripting-api/ScriptingAPIModule.h"
 
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/TrellisManager.h"
@@ -7,8 +8,10 @@
 #include "scripting-api/Audio/AudioBindings.h"
 #include "scripting-api/Input/InputBindings.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
+#include "scripting-api/MouseEvents/SendMouseEvents.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Physics/PhysicsBindings.h"
+#include "scripting-api/Rendering/RenderingInternalCalls.h"
 #include "scripting-api/ScriptingAPIClasses.h"
 #include "scripting-api/Transform/TransformBindings.h"
 
@@ -22,6 +25,8 @@ void RegisterScriptingAPIInternalCalls()
     RegisterInputInternalCalls();
     RegisterPhysicsInternalCalls();
     RegisterAudioInternalCalls();
+    RegisterRenderingInternalCalls();
+    LinkRenderingScriptClasses();
     LinkScriptingAPIClasses();
 }
 
@@ -44,6 +49,7 @@ void InstallScriptingAPIPlayerServices()
     startup.ExecuteRuntimeInitializeOnLoadMethods = &ExecuteRunOnLoadMethods;
     startup.SetScriptingRuntimeFolders = &SetRuntimeFolders;
     VelkoEngine::InstallPhysicsScriptConverters();
+    GetPlayerLoopServices().SendMouseEvents = &VelkoEngine::SendMouseEventsFrameStep;
 }
 } // namespace
 

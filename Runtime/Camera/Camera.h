@@ -93,6 +93,11 @@ public:
     uint32_t GetTargetDisplay() const { return m_TargetDisplay; }
     bool HasTargetTexture() const { return m_TargetTexture.GetInstanceID() != 0; }
     void SetTargetTextureInstanceID(int32_t id);
+    int32_t GetTargetTextureInstanceID() const { return m_TargetTexture.GetInstanceID(); }
+    uint32_t GetEventMask() const { return m_EventMask; }
+    void SetEventMask(uint32_t mask) { m_EventMask = mask; }
+    int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
 
     // --- Matrices ---
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix);

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 struct GlobalShaderState;
+class ShaderTextureSource;
 namespace Tintwork
 {
 class PropertySheet;
@@ -51,8 +52,15 @@ class Material : public NamedObject
     void SetColor(int id, const Vector4f& value);
     Vector4f GetColor(int id);
     void SetColorComponent(int id, int component, float value);
+    // A texture object (any class that offers itself as a shader texture)
+    // for a texture property the shader declares; null clears it.
+    void SetTexture(int id, Object* texture);
     void SetTextureScale(int id, float x, float y);
     void SetTextureOffset(int id, float x, float y);
+    // By object from scripts: the saved entry keeps the reference, the live
+    // sheet samples the source (null clears it).
+    void SetTexture(int id, int32_t textureInstanceID, ShaderTextureSource* source);
+    int32_t GetTextureInstanceID(int id) const;
     bool HasProperty(int id);
     void CopyPropertiesFrom(Material& other);
     void ClearProperties();

@@ -100,32 +100,10 @@ TEST(ScriptColor, ByteConversions)
 
 namespace
 {
-void ClearStandIn(::SphericalHarmonicsL2& sh)
-{
-    SHClear(sh);
-}
-void AddAmbientStandIn(const ColorRGBAf& color, ::SphericalHarmonicsL2& sh)
-{
-    SHAddAmbient(sh, color);
-}
-void AddDirectionalStandIn(const Vector3f& direction, const ColorRGBAf& color, ::SphericalHarmonicsL2& sh)
-{
-    SHAddDirectionalLight(sh, direction, color);
-}
-
-// The three spherical-harmonics calls belong to the rendering area; these
-// stand-ins run the engine's own helpers under the same names.
+// The three spherical-harmonics calls are the rendering area's own.
 class ScriptSphericalHarmonics : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ScriptingAddInternalCall("VelkoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal", &ClearStandIn);
-        ScriptingAddInternalCall("VelkoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddAmbientLightInternal", &AddAmbientStandIn);
-        ScriptingAddInternalCall("VelkoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddDirectionalLightInternal",
-                                 &AddDirectionalStandIn);
-    }
-
     static Rendering::SphericalHarmonicsL2 Numbered()
     {
         Rendering::SphericalHarmonicsL2 sh;

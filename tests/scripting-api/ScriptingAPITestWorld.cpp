@@ -5,13 +5,19 @@
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Scripting/ScriptingModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Textures/TexturesModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
 #include "tests/Runtime/AssetLoading/AssetLoadingTestSupport.h"
+#include "tests/scripting-api/RenderingTestSupport.h"
 #include "tests/Support/TestWorld.h"
 
 namespace
@@ -21,10 +27,11 @@ void RegisterSettingsClasses()
     RegisterClassCallbacks_PlayerSettings();
     RegisterClassCallbacks_QualitySettings();
     RegisterClassCallbacks_BuildSettings();
+    RegisterClassCallbacks_ScriptTestRenderer();
 }
 
 const EngineModule kSettingsTestModule = {.name = "SettingsTests", .registerClasses = &RegisterSettingsClasses};
 
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kLoadTestClassesModule,
-                 &kSettingsTestModule, &kAudioModule);
+                 &kSettingsTestModule, &kAudioModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule);
 } // namespace

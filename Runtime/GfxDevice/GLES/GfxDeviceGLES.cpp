@@ -635,6 +635,8 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* program, const GpuProgramPa
     }
     m_Program = static_cast<GlslGpuProgramGLES*>(program);
     m_Program->Apply(parameters, values);
+    if (parameters != nullptr && values != nullptr)
+        BindProgramTextures(*parameters, values);
     m_MatrixDirty = 7;
 }
 
@@ -661,6 +663,19 @@ void GfxDeviceGLES::BeforeDrawCall()
         Matrix4x4f mvp;
         MultiplyMatrices4x4(m_Projection, m_WorldView, mvp);
         m_Api.glUniformMatrix4fv(m_Program->GetMVPLocation(), 1, GL_FALSE, mvp.GetPtr());
+    }
+    if (m_Program != nullptr && (dirty & 3) != 0)
+    {
+        if (m_Program->GetModelViewLocation() >= 0)
+            m_Api.glUniformMatrix4fv(m_Program->GetModelViewLocation(), 1, GL_FALSE, m_WorldView.GetPtr());
+        if (m_Program->GetObjectToWorldLocation() >= 0)
+            m_Api.glUniformMatrix4fv(m_Program->GetObjectToWorldLocation(), 1, GL_FALSE, m_World.GetPtr());
+        if (m_Program->GetWorldToObjectLocation() >= 0)
+        {
+            Matrix4x4f inverse;
+            InvertMatrix4x4Full(m_World, inverse);
+            m_Api.glUniformMatrix4fv(m_Program->GetWorldToObjectLocation(), 1, GL_FALSE, inverse.GetPtr());
+        }
     }
 }
 
@@ -858,6 +873,16 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const u
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipCount > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
+}
+
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int, int mipLevel, int x, int y, int width,
+                                           int height, int format, int colorSpace)
+{
+    auto it = m_Textures.find(texture);
+    if (it == m_Textures.end() || data == nullptr || width <= 0 || height <= 0)
+        return;
+    m_Api.BindTexture(0, it->second, GL_TEXTURE_2D);
+    UploadTextureRegionGLES(m_Api, GL_TEXTURE_2D, data, mipLevel, x, y, width, height, format, colorSpace);
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)

@@ -17,7 +17,7 @@ const ContentFile* FindContentFile(const ContentDescription& description, const 
 }
 } // namespace
 
-TEST(ShaderContent, BuiltinFileCarriesEveryShaderAndTheSpriteMaterial)
+TEST(ShaderContent, BuiltinFileCarriesEveryShaderAndTheSpriteAndSkyMaterials)
 {
     ContentDescription description;
     std::string error;
@@ -27,12 +27,13 @@ TEST(ShaderContent, BuiltinFileCarriesEveryShaderAndTheSpriteMaterial)
     const auto count = [&](const std::string& className)
     { return std::count_if(file->objects.begin(), file->objects.end(), [&](const ContentObject& o) { return o.className == className; }); };
     EXPECT_GE(count("Shader"), 8) << "the error shader and the texts under content/shaders";
-    EXPECT_EQ(count("Material"), 1);
+    EXPECT_EQ(count("Material"), 2);
     const auto named = [&](const std::string& name)
     { return std::any_of(file->objects.begin(), file->objects.end(), [&](const ContentObject& o) { return o.name == name; }); };
     EXPECT_TRUE(named("builtinShader:Internal-ErrorShader"));
     EXPECT_TRUE(named("builtinShader:Internal-Clear"));
     EXPECT_TRUE(named("builtinMaterial:Sprites-Default"));
+    EXPECT_TRUE(named("skyboxMaterial")) << "the scenes' sky";
 }
 
 TEST(ShaderContent, RefusesADescriptionWithoutTheBuiltinFile)

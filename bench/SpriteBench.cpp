@@ -1,0 +1,260 @@
+// 5,000 sprites of one atlas on a 1920 x 1080 frame: through the sprite
+// renderer (a dynamic-buffer chunk and a draw per sprite, the world matrix
+// set per sprite as the render loop does) against raw GLES calls streaming
+// the same quads with the same program and texture.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/GL/GLSurface.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
+
+namespace
+{
+const int kSpriteCount = 5000;
+const int kFrameWidth = 1920, kFrameHeight = 1080;
+
+// Texture times vertex colour, premultiplied, as sprites draw.
+const char kBenchSpriteShader[] = R"(Shader "Bench/Sprite" {
+Properties { _MainTex ("Texture", 2D) = "white" {} }
+SubShader {
+    Tags { "Queue" = "Transparent" }
+    Pass {
+        Cull Off ZWrite Off ZTest Always
+        Blend One OneMinusSrcAlpha
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "color" Color
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out vec2 xlv_uv;
+out vec4 xlv_color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_uv = _glesMultiTexCoord0.xy; xlv_color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec2 xlv_uv;
+in vec4 xlv_color;
+uniform sampler2D _MainTex;
+out vec4 _fragColor;
+void main() { vec4 c = texture(_MainTex, xlv_uv) * xlv_color; _fragColor = vec4(c.rgb * c.a, c.a); }
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
+struct SpriteBenchFixture
+{
+    GLSurface* surface = nullptr;
+    GfxDeviceGLES* device = nullptr;
+    Shader* shader = nullptr;
+    Velko::Material* material = nullptr;
+    Texture2D* atlas = nullptr;
+    std::vector<Sprite*> sprites;
+    std::vector<SpriteRenderer*> renderers;
+    std::vector<Matrix4x4f> matrices;
+    Matrix4x4f projection;
+    std::string error;
+
+    SpriteBenchFixture()
+    {
+        surface = CreateHeadlessGLSurface(kFrameWidth, kFrameHeight, 3, error);
+        if (surface == nullptr)
+            return;
+        SetMainGLSurface(surface);
+        device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+        if (device == nullptr)
+            return;
+        SetGfxDevice(device);
+        InitializeShaderSystem();
+        shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+        if (!shader->SetScriptAndParse(kBenchSpriteShader))
+        {
+            error = "the sprite shader does not build";
+            return;
+        }
+        material = Velko::Material::CreateMaterial(shader, 0);
+        // A 256 x 256 atlas of 16 x 16 cells of varied colours.
+        atlas = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+        atlas->CreateStorage(256, 256, kTexFormatRGBA32, 0, 1);
+        uint8_t* texels = atlas->GetSharedData()->GetData();
+        for (int i = 0; i < 256 * 256; ++i)
+        {
+            const int x = i % 256, y = i / 256;
+            texels[i * 4 + 0] = uint8_t(x);
+            texels[i * 4 + 1] = uint8_t(y);
+            texels[i * 4 + 2] = uint8_t((x / 16 + y / 16) * 8);
+            texels[i * 4 + 3] = 255;
+        }
+        atlas->Apply(false, false);
+        for (int cell = 0; cell < 256; ++cell)
+        {
+            Sprite* sprite = static_cast<Sprite*>(Object::Produce(ClassID::Sprite));
+            sprite->InitializeAsQuad(atlas, Rectf(float(cell % 16) * 16, float(cell / 16) * 16, 16, 16), Vector2f(0.5f, 0.5f), 1.0f);
+            sprites.push_back(sprite);
+        }
+        for (int i = 0; i < kSpriteCount; ++i)
+        {
+            GameObject* gameObject = CreateGameObjectWithComponents("sprite", "Transform", "SpriteRenderer", nullptr);
+            SpriteRenderer* renderer = gameObject->QueryComponent<SpriteRenderer>();
+            renderer->SetSprite(PPtr<Sprite>(sprites[size_t(i) % sprites.size()]));
+            renderers.push_back(renderer);
+            Matrix4x4f m;
+            m.SetTranslate(Vector3f(8.0f + float((i * 37) % kFrameWidth), 8.0f + float((i * 53) % kFrameHeight), 0.0f));
+            matrices.push_back(m);
+        }
+        projection.SetOrtho(0, float(kFrameWidth), 0, float(kFrameHeight), -1, 100);
+    }
+};
+
+SpriteBenchFixture& SpriteFixture()
+{
+    static SpriteBenchFixture s_Fixture;
+    return s_Fixture;
+}
+
+bool SpriteBenchReady(benchmark::State& state)
+{
+    SpriteBenchFixture& f = SpriteFixture();
+    if (f.device == nullptr || f.material == nullptr)
+    {
+        state.SkipWithError(("no OpenGL ES device: " + f.error).c_str());
+        return false;
+    }
+    return true;
+}
+
+void BM_SpriteRenderer5000(benchmark::State& state)
+{
+    if (!SpriteBenchReady(state))
+        return;
+    SpriteBenchFixture& f = SpriteFixture();
+    GfxDeviceGLES& device = *f.device;
+    SetGfxDevice(&device);
+    device.InvalidateState();
+    for (auto _ : state)
+    {
+        device.BeginFrame();
+        device.SetViewport(RectInt{0, 0, kFrameWidth, kFrameHeight});
+        device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        device.SetProjectionMatrix(f.projection);
+        device.SetViewMatrix(Matrix4x4f());
+        const Tintwork::ChannelBindings* bindings = f.material->SetPass(0, GetGlobalShaderState());
+        ChannelAssigns channels;
+        if (bindings != nullptr)
+            for (int target = 0; target < ChannelAssigns::kVertexComponentCount; ++target)
+                if (bindings->source[target] >= 0)
+                    channels.Bind(bindings->source[target], target);
+        for (int i = 0; i < kSpriteCount; ++i)
+        {
+            device.SetWorldMatrix(f.matrices[size_t(i)]);
+            f.renderers[size_t(i)]->Render(0, channels);
+        }
+        device.GetApi().glFinish();
+        device.EndFrame();
+    }
+    state.counters["sprites"] = kSpriteCount;
+}
+BENCHMARK(BM_SpriteRenderer5000)->Unit(benchmark::kMillisecond);
+
+// The same quads streamed with plain GLES: one buffer update and draw per
+// sprite, the matrix as a uniform.
+void BM_RawGLESSprites5000(benchmark::State& state)
+{
+    if (!SpriteBenchReady(state))
+        return;
+    SpriteBenchFixture& f = SpriteFixture();
+    ApiLayerGLES& gl = f.device->GetApi();
+    // The material's pass makes the program current; the rest is raw GLES.
+    f.material->SetPass(0, GetGlobalShaderState());
+    GLint programName = 0;
+    gl.glGetIntegerv(GL_CURRENT_PROGRAM, &programName);
+    const GLuint program = GLuint(programName);
+    GLuint vbo = 0, ibo = 0, vao = 0, texture = 0;
+    gl.glGenVertexArrays(1, &vao);
+    gl.glBindVertexArray(vao);
+    gl.glGenBuffers(1, &vbo);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    gl.glBufferData(GL_ARRAY_BUFFER, 4 * 24, nullptr, GL_STREAM_DRAW);
+    gl.glGenBuffers(1, &ibo);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    const GLint positionAttrib = gl.glGetAttribLocation(program, "_glesVertex");
+    const GLint colorAttrib = gl.glGetAttribLocation(program, "_glesColor");
+    const GLint uvAttrib = gl.glGetAttribLocation(program, "_glesMultiTexCoord0");
+    gl.glEnableVertexAttribArray(GLuint(positionAttrib));
+    gl.glEnableVertexAttribArray(GLuint(colorAttrib));
+    gl.glEnableVertexAttribArray(GLuint(uvAttrib));
+    gl.glVertexAttribPointer(GLuint(positionAttrib), 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+    gl.glVertexAttribPointer(GLuint(colorAttrib), 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<const void*>(12));
+    gl.glVertexAttribPointer(GLuint(uvAttrib), 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(16));
+    texture = f.device->GetTextureName(f.atlas->GetTextureID());
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glUseProgram(program);
+    const GLint mvp = gl.glGetUniformLocation(program, "glstate_matrix_mvp");
+    gl.glDisable(GL_CULL_FACE);
+    gl.glDisable(GL_DEPTH_TEST);
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glViewport(0, 0, kFrameWidth, kFrameHeight);
+    struct RawVertex
+    {
+        float x, y, z;
+        uint8_t color[4];
+        float u, v;
+    };
+    for (auto _ : state)
+    {
+        gl.glClearColor(0, 0, 0, 1);
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (int i = 0; i < kSpriteCount; ++i)
+        {
+            const Sprite& sprite = *f.sprites[size_t(i) % f.sprites.size()];
+            RawVertex vertices[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                const SpriteVertex& s = sprite.GetRenderData().vertices[size_t(k)];
+                vertices[k] = RawVertex{s.pos.x, s.pos.y, s.pos.z, {255, 255, 255, 255}, s.uv.x, s.uv.y};
+            }
+            gl.glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices);
+            Matrix4x4f m;
+            MultiplyMatrices4x4(f.projection, f.matrices[size_t(i)], m);
+            gl.glUniformMatrix4fv(mvp, 1, GL_FALSE, m.GetPtr());
+            gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        }
+        gl.glFinish();
+    }
+    gl.glDeleteBuffers(1, &vbo);
+    gl.glDeleteBuffers(1, &ibo);
+    gl.glDeleteVertexArrays(1, &vao);
+    f.device->InvalidateState();
+    state.counters["sprites"] = kSpriteCount;
+}
+BENCHMARK(BM_RawGLESSprites5000)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Math/Vector3.h"
+
+class Camera;
+class GameObject;
+
+// Turns the pointer into messages to game objects, once a frame: for every
+// camera under the pointer, the object of its GUI layer's hit, of a 3D ray
+// and of a 2D ray, in slots GUI, 3D, 2D. Pressing, dragging and releasing
+// the first mouse button and hovering send "OnMouseDown", "OnMouseDrag",
+// "OnMouseUpAsButton", "OnMouseUp", "OnMouseExit", "OnMouseEnter" and
+// "OnMouseOver" (no receiver needed). Objects are remembered by instance ID,
+// so a destroyed one counts as nothing. Main thread.
+namespace VelkoEngine
+{
+struct SendMouseEvents
+{
+    // mouseUsed: the immediate-mode GUI took the mouse (every slot empty);
+    // skipRTCameras: cameras rendering into a texture play no part.
+    static void DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras);
+    // Forgets every hit (tests, and a new play session).
+    static void Reset();
+};
+
+// The GUI layer of a camera, as the GUI area answers for it: false when the
+// camera has no GUI layer; else true, with the game object of the element
+// under the screen position (or null).
+typedef bool (*GUILayerHitTestFunction)(Camera& camera, const Vector3f& screenPosition, GameObject*& hit);
+void SetGUILayerHitTest(GUILayerHitTestFunction function);
+
+// The player loop's step: the pass with the first mouse button, when the
+// build settings say scripts use mouse events.
+void SendMouseEventsFrameStep();
+} // namespace VelkoEngine

@@ -1,0 +1,223 @@
+#include "scripting-api/Rendering/MaterialBindings.h"
+
+#include <string>
+
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/Texture.h"
+#include "scripting-api/Rendering/RenderingBindingSupport.h"
+
+using RenderingBindings::LiveObjectOf;
+using RenderingBindings::SelfOf;
+using Velko::Material;
+
+namespace
+{
+std::string MaterialText(ScriptingStringPtr text)
+{
+    return text != nullptr ? ScriptingStringToUTF8(text) : std::string();
+}
+
+ScriptingStringPtr NewMaterialString(const std::string& text)
+{
+    return ScriptingStringNewLen(text.data(), text.size());
+}
+
+int32_t PropertyIDOf(ScriptingStringPtr name)
+{
+    return name != nullptr ? FastPropertyName::FindOrCreate(ScriptingStringToUTF8(name).c_str()) : -1;
+}
+
+// A wrapper whose native object is being made: the object gets it at once,
+// so later calls on the same wrapper reach the new object.
+void BindNewMaterial(ScriptingObjectPtr self, Material* material)
+{
+    if (material == nullptr)
+        RaiseVelkoException("Failed to create material.");
+    BindScriptingWrapperToObject(self, material);
+}
+
+Shader& RequiredShader(ScriptingObjectPtr shader)
+{
+    return SelfOf<Shader>(shader);
+}
+} // namespace
+
+namespace MaterialBindings
+{
+ScriptingObjectPtr Shader_Find(ScriptingStringPtr name)
+{
+    return ScriptingWrapperFor(Shader::Find(MaterialText(name)));
+}
+
+bool Shader_get_isSupported(ScriptingObjectPtr self)
+{
+    return SelfOf<Shader>(self).IsSupported();
+}
+
+void Shader_EnableKeyword(ScriptingStringPtr keyword)
+{
+    GetGlobalShaderState().EnableKeyword(MaterialText(keyword));
+}
+
+void Shader_DisableKeyword(ScriptingStringPtr keyword)
+{
+    GetGlobalShaderState().DisableKeyword(MaterialText(keyword));
+}
+
+int32_t Shader_PropertyToID(ScriptingStringPtr name)
+{
+    return PropertyIDOf(name);
+}
+
+ScriptingObjectPtr Material_get_shader(ScriptingObjectPtr self)
+{
+    return ScriptingWrapperFor(SelfOf<Material>(self).GetShaderOrError());
+}
+
+void Material_set_shader(ScriptingObjectPtr self, ScriptingObjectPtr shader)
+{
+    SelfOf<Material>(self).SetShader(LiveObjectOf<Shader>(shader));
+}
+
+void Material_INTERNAL_CALL_SetColor(ScriptingObjectPtr self, int32_t nameID, const ColorRGBAf& color)
+{
+    SelfOf<Material>(self).SetColor(nameID, Vector4f(color.r, color.g, color.b, color.a));
+}
+
+ColorRGBAf Material_GetColor(ScriptingObjectPtr self, int32_t nameID)
+{
+    const Vector4f value = SelfOf<Material>(self).GetColor(nameID);
+    return ColorRGBAf(value.x, value.y, value.z, value.w);
+}
+
+void Material_SetTexture(ScriptingObjectPtr self, int32_t nameID, ScriptingObjectPtr texture)
+{
+    Material& material = SelfOf<Material>(self);
+    Texture* native = LiveObjectOf<Texture>(texture);
+    material.SetTexture(nameID, native != nullptr ? native->GetInstanceID() : 0, native);
+}
+
+ScriptingObjectPtr Material_GetTexture(ScriptingObjectPtr self, int32_t nameID)
+{
+    const int32_t id = SelfOf<Material>(self).GetTextureInstanceID(nameID);
+    return id != 0 ? ScriptingWrapperForLoadedID(id) : nullptr;
+}
+
+void Material_INTERNAL_CALL_SetTextureOffset(ScriptingObjectPtr self, ScriptingStringPtr name, const Vector2f& offset)
+{
+    Material& material = SelfOf<Material>(self);
+    material.SetTextureOffset(PropertyIDOf(name), offset.x, offset.y);
+}
+
+void Material_INTERNAL_CALL_SetTextureScale(ScriptingObjectPtr self, ScriptingStringPtr name, const Vector2f& scale)
+{
+    Material& material = SelfOf<Material>(self);
+    material.SetTextureScale(PropertyIDOf(name), scale.x, scale.y);
+}
+
+void Material_SetFloat(ScriptingObjectPtr self, int32_t nameID, float value)
+{
+    SelfOf<Material>(self).SetFloat(nameID, value);
+}
+
+float Material_GetFloat(ScriptingObjectPtr self, int32_t nameID)
+{
+    return SelfOf<Material>(self).GetFloat(nameID);
+}
+
+bool Material_HasProperty(ScriptingObjectPtr self, int32_t nameID)
+{
+    return SelfOf<Material>(self).HasProperty(nameID);
+}
+
+ScriptingStringPtr Material_GetTag(ScriptingObjectPtr self, ScriptingStringPtr tag, bool searchFallbacks, ScriptingStringPtr defaultValue)
+{
+    const Material& material = SelfOf<Material>(self);
+    return NewMaterialString(material.GetTag(MaterialText(tag), searchFallbacks, MaterialText(defaultValue)));
+}
+
+int32_t Material_get_passCount(ScriptingObjectPtr self)
+{
+    return SelfOf<Material>(self).GetPassCount();
+}
+
+int32_t Material_get_renderQueue(ScriptingObjectPtr self)
+{
+    return SelfOf<Material>(self).GetRenderQueue();
+}
+
+void Material_set_renderQueue(ScriptingObjectPtr self, int32_t queue)
+{
+    SelfOf<Material>(self).SetCustomRenderQueue(queue);
+}
+
+void Material_Internal_CreateWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader)
+{
+    BindNewMaterial(self, Material::CreateMaterial(&RequiredShader(shader), 0));
+}
+
+void Material_Internal_CreateWithMaterial(ScriptingObjectPtr self, ScriptingObjectPtr source)
+{
+    BindNewMaterial(self, Material::CreateMaterialCopy(SelfOf<Material>(source), 0));
+}
+
+void Material_CopyPropertiesFromMaterial(ScriptingObjectPtr self, ScriptingObjectPtr source)
+{
+    Material& material = SelfOf<Material>(self);
+    Material* from = LiveObjectOf<Material>(source);
+    if (from == nullptr)
+    {
+        RenderingBindings::ReportRenderingError("Trying to copy properties from null material.");
+        return;
+    }
+    material.CopyPropertiesFrom(*from);
+}
+} // namespace MaterialBindings
+
+namespace
+{
+using namespace MaterialBindings;
+
+const InternalCallEntry kMaterialCalls[] = {
+    InternalCall<&Material_get_shader>("get_shader"),
+    InternalCall<&Material_set_shader>("set_shader"),
+    InternalCall<&Material_INTERNAL_CALL_SetColor>("INTERNAL_CALL_SetColor"),
+    InternalCall<&Material_GetColor>("GetColor"),
+    InternalCall<&Material_SetTexture>("SetTexture"),
+    InternalCall<&Material_GetTexture>("GetTexture"),
+    InternalCall<&Material_INTERNAL_CALL_SetTextureOffset>("INTERNAL_CALL_SetTextureOffset"),
+    InternalCall<&Material_INTERNAL_CALL_SetTextureScale>("INTERNAL_CALL_SetTextureScale"),
+    InternalCall<&Material_SetFloat>("SetFloat"),
+    InternalCall<&Material_GetFloat>("GetFloat"),
+    InternalCall<&Material_HasProperty>("HasProperty"),
+    InternalCall<&Material_GetTag>("GetTag"),
+    InternalCall<&Material_get_passCount>("get_passCount"),
+    InternalCall<&Material_get_renderQueue>("get_renderQueue"),
+    InternalCall<&Material_set_renderQueue>("set_renderQueue"),
+    InternalCall<&Material_Internal_CreateWithShader>("Internal_CreateWithShader"),
+    InternalCall<&Material_Internal_CreateWithMaterial>("Internal_CreateWithMaterial"),
+    InternalCall<&Material_CopyPropertiesFromMaterial>("CopyPropertiesFromMaterial"),
+};
+
+const InternalCallEntry kShaderCalls[] = {
+    InternalCall<&Shader_Find>("Find"),
+    InternalCall<&Shader_get_isSupported>("get_isSupported"),
+    InternalCall<&Shader_EnableKeyword>("EnableKeyword"),
+    InternalCall<&Shader_DisableKeyword>("DisableKeyword"),
+    InternalCall<&Shader_PropertyToID>("PropertyToID"),
+};
+
+const InternalCallTable kMaterialTables[] = {
+    MakeInternalCallTable("VelkoEngine.Material", kMaterialCalls),
+    MakeInternalCallTable("VelkoEngine.Shader", kShaderCalls),
+};
+} // namespace
+
+const InternalCallTable* GetMaterialInternalCallTables(int& outCount)
+{
+    outCount = CountOf(kMaterialTables);
+    return kMaterialTables;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+// How the rendering calls take their objects: the receiving object must be
+// alive (else the null-reference error with an empty message), an object
+// argument is either the native pointer (null for a null or dead wrapper)
+// or the instance ID stored unresolved.
+namespace RenderingBindings
+{
+template <class T> T* LiveObjectOf(ScriptingObjectPtr wrapper)
+{
+    Object* object = wrapper != nullptr ? static_cast<Object*>(ScriptingObjectGetCachedPtr(wrapper)) : nullptr;
+    if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), T::GetClassIDStatic()))
+        return nullptr;
+    return static_cast<T*>(object);
+}
+
+template <class T> T& SelfOf(ScriptingObjectPtr self)
+{
+    T* object = LiveObjectOf<T>(self);
+    if (object == nullptr)
+        RaiseNullExceptionForObject(self);
+    return *object;
+}
+
+// The loaded object of that ID when it is a T, else null.
+template <class T> T* LoadedObjectOf(int32_t instanceID)
+{
+    Object* object = instanceID != 0 ? Object::IDToPointer(instanceID) : nullptr;
+    if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), T::GetClassIDStatic()))
+        return nullptr;
+    return static_cast<T*>(object);
+}
+
+inline int32_t InstanceIDOf(ScriptingObjectPtr wrapper)
+{
+    return wrapper != nullptr ? ScriptingObjectGetInstanceID(wrapper) : 0;
+}
+} // namespace RenderingBindings
+
+#include "Runtime/Core/Logging/LogAssert.h"
+
+namespace RenderingBindings
+{
+// Misuse that the script survives: an error with no source file.
+inline void ReportRenderingError(const char* message)
+{
+    ReportMessage(message, 0, "", 0, kErrorMode, 0);
+}
+} // namespace RenderingBindings

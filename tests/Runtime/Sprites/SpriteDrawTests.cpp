@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Sprites/LineRenderer.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
+#include "Runtime/Sprites/TrailRenderer.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+
+using Velko::Material;
+
+namespace
+{
+// Vertex colours blended over the scene, for lines and trails.
+const char kRibbonShader[] = R"(Shader "Test/Ribbon" {
+SubShader {
+    Tags { "Queue" = "Transparent" }
+    Pass {
+        Cull Off ZWrite Off
+        Blend SrcAlpha OneMinusSrcAlpha
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "color" Color
+                Matrix 0 [glstate_matrix_mvp]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+out vec4 xlv_color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec4 xlv_color;
+out vec4 fragColor;
+void main() { fragColor = xlv_color; }
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
+std::string ReadSpriteShaderText(const char* file)
+{
+    std::string path = VELKO_CONTENT_FOLDER;
+    path.append("/shaders/").append(file);
+    std::ifstream stream(path, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+// A 2D scene drawn through an orthographic camera on Mesa.
+class SpriteDrawTest : public testing::Test
+{
+protected:
+    static constexpr int kWidth = 96;
+    static constexpr int kHeight = 64;
+
+    void SetUp() override
+    {
+        InitializeShaderSystem();
+        InstallMaterialRenderLoop();
+        std::string error;
+        ASSERT_TRUE(m_Harness.Create(kWidth, kHeight, error)) << error;
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
+        m_SpriteShader = Keep(Object::Produce(ClassID::Shader));
+        ASSERT_TRUE(static_cast<Shader*>(m_SpriteShader)->SetScriptAndParse(ReadSpriteShaderText("Sprites-Default.shader")));
+        m_SpriteMaterial = Material::CreateMaterial(static_cast<Shader*>(m_SpriteShader), 0);
+        Keep(m_SpriteMaterial);
+        Shader* gui = static_cast<Shader*>(Keep(Object::Produce(ClassID::Shader)));
+        ASSERT_TRUE(gui->SetScriptAndParse(ReadSpriteShaderText("Internal-GUITexture.shader")));
+        SetGUITextureShader(gui);
+    }
+    void TearDown() override
+    {
+        for (GameObject* gameObject : m_GameObjects)
+            DestroyGameObjectHierarchy(*gameObject);
+        ProcessPendingRendererUpdates();
+        if (GetGUIElementRegistry() != nullptr)
+            GetGUIElementRegistry()->Commit();
+        if (Material* material = GetGUITextureMaterial())
+            DestroyObjectWithChecks(material, true);
+        SetGUITextureShader(nullptr);
+        for (auto it = m_Assets.rbegin(); it != m_Assets.rend(); ++it)
+            DestroyObjectWithChecks(*it, true);
+        Shader::CleanupShaderAssets();
+        CleanupShaderSystem();
+    }
+
+    Object* Keep(Object* object)
+    {
+        m_Assets.push_back(object);
+        return object;
+    }
+
+    GameObject& MakeGameObject(const char* name, const Vector3f& position)
+    {
+        GameObject* gameObject = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        m_GameObjects.push_back(gameObject);
+        static_cast<Transform*>(gameObject->GetTransform())->SetPosition(position);
+        return *gameObject;
+    }
+
+    Camera& MakeCamera()
+    {
+        GameObject& gameObject = MakeGameObject("camera", Vector3f(0, 0, -10));
+        AddComponentsByName(gameObject, "Camera", "GUILayer", nullptr);
+        Camera& camera = *gameObject.QueryComponent<Camera>();
+        camera.SetOrthographic(true);
+        camera.SetOrthographicSize(2.0f);
+        camera.SetClearFlags(kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0.12f, 0.16f, 0.22f, 1));
+        return camera;
+    }
+
+    // A texture filled by `shade` (x, y in texels, bottom row first).
+    template <class F> Texture2D* MakeTexture(int width, int height, F shade)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Keep(Object::Produce(ClassID::Texture2D)));
+        EXPECT_TRUE(texture->CreateStorage(width, height, kTexFormatRGBA32, 0, 1));
+        texture->SetFilterMode(0);
+        texture->SetWrapMode(1);
+        std::vector<ColorRGBA32> texels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                texels.push_back(shade(x, y));
+        std::memcpy(texture->GetSharedData()->GetData(), texels.data(), texels.size() * 4);
+        texture->Apply(false, false);
+        return texture;
+    }
+
+    Sprite* MakeSprite(Texture2D* texture, const Rectf& rect, float pixelsToUnits)
+    {
+        Sprite* sprite = static_cast<Sprite*>(Keep(Object::Produce(ClassID::Sprite)));
+        sprite->InitializeAsQuad(texture, rect, Vector2f(0.5f, 0.5f), pixelsToUnits);
+        return sprite;
+    }
+
+    SpriteRenderer& PlaceSprite(const char* name, Sprite* sprite, const Vector3f& position, const ColorRGBAf& tint = ColorRGBAf(1, 1, 1, 1))
+    {
+        GameObject& gameObject = MakeGameObject(name, position);
+        AddComponentsByName(gameObject, "SpriteRenderer", nullptr);
+        SpriteRenderer& renderer = *gameObject.QueryComponent<SpriteRenderer>();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterialInstanceID(m_SpriteMaterial->GetInstanceID(), 0);
+        renderer.SetSprite(PPtr<Sprite>(sprite));
+        renderer.SetColor(tint);
+        ProcessPendingRendererUpdates();
+        return renderer;
+    }
+
+    std::vector<uint8_t> RenderFrame()
+    {
+        return RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
+    }
+
+    static ColorRGBA32 At(const std::vector<uint8_t>& pixels, int x, int y)
+    {
+        const uint8_t* p = &pixels[size_t((y * kWidth + x) * 4)];
+        return ColorRGBA32(p[0], p[1], p[2], p[3]);
+    }
+
+    GfxReportCapture m_Capture;
+    GLESDeviceHarness m_Harness;
+    Object* m_SpriteShader = nullptr;
+    Material* m_SpriteMaterial = nullptr;
+    std::vector<Object*> m_Assets;
+    std::vector<GameObject*> m_GameObjects;
+};
+
+bool Near(ColorRGBA32 a, ColorRGBA32 b, int tolerance = 3)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+} // namespace
+
+TEST_F(SpriteDrawTest, SpriteRendererDrawsItsSpriteThroughTheCamera)
+{
+    MakeCamera();
+    // Left half red, right half green, 16 pixels a unit: a 2 x 1 unit quad.
+    Texture2D* texture = MakeTexture(32, 16, [](int x, int) { return x < 16 ? ColorRGBA32(220, 40, 40, 255) : ColorRGBA32(40, 200, 60, 255); });
+    SpriteRenderer& renderer = PlaceSprite("pair", MakeSprite(texture, Rectf(0, 0, 32, 16), 16), Vector3f(0, 0, 0));
+    EXPECT_EQ(renderer.GetWorldAABB().m_Extent.x, 1.0f);
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    // 4 units over 64 pixels: the quad spans x 32..64 and y 24..40.
+    EXPECT_TRUE(Near(At(frame, 40, 32), ColorRGBA32(220, 40, 40, 255)));
+    EXPECT_TRUE(Near(At(frame, 56, 32), ColorRGBA32(40, 200, 60, 255)));
+    EXPECT_TRUE(Near(At(frame, 20, 32), ColorRGBA32(31, 41, 56, 255))) << "the clear colour beside it";
+    EXPECT_TRUE(Near(At(frame, 48, 44), ColorRGBA32(31, 41, 56, 255))) << "above it";
+
+    // Without a sprite nothing is drawn and the bounds are an empty box.
+    renderer.SetSprite(PPtr<Sprite>());
+    ProcessPendingRendererUpdates();
+    const std::vector<uint8_t> empty = RenderFrame();
+    EXPECT_TRUE(Near(At(empty, 40, 32), ColorRGBA32(31, 41, 56, 255)));
+}
+
+TEST_F(SpriteDrawTest, GoldenSpritesAndGUITexture)
+{
+    MakeCamera();
+    // A disc with transparent corners, a checker, a tinted bar.
+    Texture2D* disc = MakeTexture(32, 32, [](int x, int y) {
+        const float dx = float(x) - 15.5f, dy = float(y) - 15.5f;
+        const bool inside = dx * dx + dy * dy < 15.0f * 15.0f;
+        return inside ? ColorRGBA32(uint8_t(120 + 4 * x), uint8_t(80 + 4 * y), 60, 255) : ColorRGBA32(0, 0, 0, 0);
+    });
+    Texture2D* checker = MakeTexture(8, 8, [](int x, int y) {
+        return ((x / 2 + y / 2) & 1) != 0 ? ColorRGBA32(240, 240, 230, 255) : ColorRGBA32(40, 60, 90, 255);
+    });
+    Texture2D* white = MakeTexture(4, 4, [](int, int) { return ColorRGBA32(255, 255, 255, 255); });
+    PlaceSprite("checker", MakeSprite(checker, Rectf(0, 0, 8, 8), 4), Vector3f(-1.5f, 0.5f, 1));
+    PlaceSprite("disc", MakeSprite(disc, Rectf(0, 0, 32, 32), 16), Vector3f(-0.5f, 0, 0));
+    PlaceSprite("bar", MakeSprite(white, Rectf(0, 0, 4, 4), 8), Vector3f(1.5f, -1, 0), ColorRGBAf(0.9f, 0.6f, 0.1f, 1));
+
+    // A line from the lower left rising to the right, widening and fading
+    // from yellow to cyan, and a trail of a curve, fading from white.
+    Shader* ribbonShader = static_cast<Shader*>(Keep(Object::Produce(ClassID::Shader)));
+    ASSERT_TRUE(ribbonShader->SetScriptAndParse(kRibbonShader));
+    Material* ribbon = Material::CreateMaterial(ribbonShader, 0);
+    Keep(ribbon);
+    GameObject& lineObject = MakeGameObject("line", Vector3f::zero);
+    AddComponentsByName(lineObject, "LineRenderer", nullptr);
+    LineRenderer& line = *lineObject.QueryComponent<LineRenderer>();
+    line.SetMaterialCount(1);
+    line.SetMaterialInstanceID(ribbon->GetInstanceID(), 0);
+    line.SetPositions({Vector3f(-2.8f, -1.8f, 0), Vector3f(-1.0f, -1.2f, 0), Vector3f(0.5f, -1.6f, 0), Vector3f(2.6f, -0.4f, 0)});
+    line.SetWidths(0.1f, 0.4f);
+    line.SetColors(ColorRGBA32(250, 220, 40, 255), ColorRGBA32(40, 220, 250, 160));
+
+    GameObject& trailObject = MakeGameObject("trail", Vector3f(0.6f, 1.4f, 0));
+    AddComponentsByName(trailObject, "TrailRenderer", nullptr);
+    TrailRenderer& trail = *trailObject.QueryComponent<TrailRenderer>();
+    trail.SetMaterialCount(1);
+    trail.SetMaterialInstanceID(ribbon->GetInstanceID(), 0);
+    trail.SetTime(100.0f);
+    trail.SetWidths(0.35f, 0.05f);
+    trail.UpdateHistory(0.0f);
+    for (int i = 1; i <= 12; ++i)
+    {
+        const float a = float(i) * 0.25f;
+        static_cast<Transform*>(trailObject.GetTransform())->SetPosition(Vector3f(0.6f + a * 0.6f, 1.4f - 0.5f * std::sin(a * 1.6f), 0));
+        trail.UpdateHistory(float(i) * 0.01f);
+    }
+    ProcessPendingRendererUpdates();
+
+    // A GUI health bar frame in the top-left corner, over everything.
+    Texture2D* frame = MakeTexture(8, 8, [](int x, int y) {
+        const bool edge = x < 2 || y < 2 || x > 5 || y > 5;
+        return edge ? ColorRGBA32(250, 250, 250, 255) : ColorRGBA32(200, 30, 40, 255);
+    });
+    GameObject& hud = MakeGameObject("hud", Vector3f(0, 1, 5));
+    static_cast<Transform*>(hud.GetTransform())->SetLocalScale(Vector3f::zero);
+    AddComponentsByName(hud, "GUITexture", nullptr);
+    GUITexture& bar = *hud.QueryComponent<GUITexture>();
+    bar.SetTexture(frame);
+    bar.SetBorders(2, 2, 2, 2);
+    bar.SetPixelInset(Rectf(4, -12, 40, 8));
+
+    const std::vector<uint8_t> pixels = RenderFrame();
+    EXPECT_TRUE(Near(At(pixels, 20, 56), ColorRGBA32(200, 30, 40, 255))) << "the GUI bar's centre";
+    EXPECT_TRUE(Near(At(pixels, 4, 56), ColorRGBA32(250, 250, 250, 255))) << "its border";
+    ExpectMatchesGolden(pixels, kWidth, kHeight, "sprites_gui", 4, 6);
+}

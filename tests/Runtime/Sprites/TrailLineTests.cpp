@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Sprites/LineRenderer.h"
+#include "Runtime/Sprites/TrailRenderer.h"
+
+namespace
+{
+class TrailLineTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (GameObject* gameObject : m_GameObjects)
+            DestroyGameObjectHierarchy(*gameObject);
+        ProcessPendingRendererUpdates();
+    }
+    template <class T> T& Make(const char* component)
+    {
+        GameObject* gameObject = CreateGameObjectWithComponents("holder", "Transform", component, nullptr);
+        m_GameObjects.push_back(gameObject);
+        return *gameObject->QueryComponent<T>();
+    }
+    static void MoveTo(Component& component, const Vector3f& p)
+    {
+        static_cast<Transform*>(component.GetGameObject().GetTransform())->SetPosition(p);
+    }
+    std::vector<GameObject*> m_GameObjects;
+};
+} // namespace
+
+TEST_F(TrailLineTest, TrailRecordsMovesFartherThanTheMinimumAndForgetsOldPoints)
+{
+    TrailRenderer& trail = Make<TrailRenderer>("TrailRenderer");
+    trail.SetTime(1.0f);
+    trail.SetMinVertexDistance(0.5f);
+    trail.UpdateHistory(0.0f);
+    EXPECT_EQ(trail.GetPointCount(), 1) << "a new trail is armed to record once";
+    trail.UpdateHistory(0.1f);
+    EXPECT_EQ(trail.GetPointCount(), 1) << "it did not move";
+
+    MoveTo(trail, Vector3f(0.4f, 0, 0));
+    trail.UpdateHistory(0.2f);
+    EXPECT_EQ(trail.GetPointCount(), 1) << "closer than the minimum distance";
+    MoveTo(trail, Vector3f(1, 0, 0));
+    trail.UpdateHistory(0.3f);
+    ASSERT_EQ(trail.GetPointCount(), 2);
+    EXPECT_EQ(trail.GetPositions().front(), Vector3f(1, 0, 0)) << "newest first";
+
+    trail.UpdateHistory(1.0f);
+    EXPECT_EQ(trail.GetPointCount(), 2) << "exactly at the lifetime a point stays";
+    trail.UpdateHistory(1.05f);
+    EXPECT_EQ(trail.GetPointCount(), 1);
+    trail.UpdateHistory(1.31f);
+    EXPECT_EQ(trail.GetPointCount(), 0);
+}
+
+TEST_F(TrailLineTest, LineBoundsIgnoreTheWidthAndFollowTheSpace)
+{
+    LineRenderer& line = Make<LineRenderer>("LineRenderer");
+    EXPECT_EQ(line.GetPositions().size(), 2u) << "reset gives two points";
+    EXPECT_EQ(line.GetParameters().startColor.GetUInt32(), 0xFFFFFFFFu);
+    line.SetWidths(4.0f, 4.0f);
+    line.SetPositions({Vector3f(-1, 0, 0), Vector3f(3, 2, 0)});
+    MoveTo(line, Vector3f(10, 0, 0));
+    line.UpdateTransformInfo();
+    EXPECT_EQ(line.GetWorldAABB().m_Center, Vector3f(1, 1, 0)) << "world-space points ignore the transform";
+    EXPECT_EQ(line.GetWorldAABB().m_Extent, Vector3f(2, 1, 0));
+
+    line.SetUseWorldSpace(false);
+    line.BoundsChanged();
+    line.UpdateTransformInfo();
+    EXPECT_EQ(line.GetWorldAABB().m_Center, Vector3f(11, 1, 0));
+}

@@ -1,0 +1,623 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "scripting-api/Rendering/CameraBindings.h"
+#include "scripting-api/Rendering/LightingBindings.h"
+#include "scripting-api/Rendering/MaterialBindings.h"
+#include "scripting-api/Rendering/RendererBindings.h"
+#include "scripting-api/Rendering/RenderingInternalCalls.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/Rendering/TextureBindings.h"
+#include "tests/scripting-api/ApplicationTestSupport.h"
+#include "tests/scripting-api/InternalCallTableChecks.h"
+#include "tests/scripting-api/RenderingTestSupport.h"
+#include "tests/scripting-api/ScriptMathTestSupport.h"
+
+using namespace CameraBindings;
+using namespace LightingBindings;
+using namespace MaterialBindings;
+using namespace RendererBindings;
+using namespace TextureBindings;
+
+namespace
+{
+const std::pair<std::string, std::string> kNullReference("System.NullReferenceException", "");
+
+// The call names each script class must find in the table.
+const std::map<std::string, std::set<std::string>> kRenderingCallNames = {
+    {"VelkoEngine.Camera",
+     {"get_fieldOfView",
+      "set_fieldOfView",
+      "get_nearClipPlane",
+      "set_nearClipPlane",
+      "get_farClipPlane",
+      "set_farClipPlane",
+      "set_renderingPath",
+      "get_hdr",
+      "get_orthographicSize",
+      "set_orthographicSize",
+      "get_orthographic",
+      "set_orthographic",
+      "get_transparencySortMode",
+      "set_transparencySortMode",
+      "get_depth",
+      "set_depth",
+      "get_aspect",
+      "set_aspect",
+      "get_cullingMask",
+      "set_cullingMask",
+      "get_eventMask",
+      "set_eventMask",
+      "INTERNAL_get_backgroundColor",
+      "INTERNAL_set_backgroundColor",
+      "INTERNAL_get_rect",
+      "INTERNAL_set_rect",
+      "INTERNAL_get_pixelRect",
+      "get_targetTexture",
+      "set_targetTexture",
+      "get_pixelWidth",
+      "get_pixelHeight",
+      "INTERNAL_get_worldToCameraMatrix",
+      "INTERNAL_set_worldToCameraMatrix",
+      "INTERNAL_get_projectionMatrix",
+      "INTERNAL_set_projectionMatrix",
+      "INTERNAL_CALL_ResetProjectionMatrix",
+      "get_clearFlags",
+      "set_clearFlags",
+      "INTERNAL_CALL_WorldToScreenPoint",
+      "INTERNAL_CALL_WorldToViewportPoint",
+      "INTERNAL_CALL_ViewportToWorldPoint",
+      "INTERNAL_CALL_ScreenToWorldPoint",
+      "INTERNAL_CALL_ScreenToViewportPoint",
+      "INTERNAL_CALL_ScreenPointToRay",
+      "get_main",
+      "get_current",
+      "get_allCamerasCount",
+      "GetAllCameras",
+      "Render",
+      "RenderWithShader",
+      "CopyFrom",
+      "get_depthTextureMode",
+      "set_depthTextureMode",
+      "INTERNAL_CALL_RaycastTry",
+      "INTERNAL_CALL_RaycastTry2D"}},
+    {"VelkoEngine.Light", {"set_type", "INTERNAL_get_color", "INTERNAL_set_color", "get_intensity", "set_intensity", "set_shadows"}},
+    {"VelkoEngine.Material",
+     {"get_shader", "set_shader", "INTERNAL_CALL_SetColor", "GetColor", "SetTexture", "GetTexture", "INTERNAL_CALL_SetTextureOffset",
+      "INTERNAL_CALL_SetTextureScale", "SetFloat", "GetFloat", "HasProperty", "GetTag", "get_passCount", "get_renderQueue",
+      "set_renderQueue", "Internal_CreateWithShader", "Internal_CreateWithMaterial", "CopyPropertiesFromMaterial"}},
+    {"VelkoEngine.Mesh",
+     {"Internal_Create", "Clear", "get_vertices", "set_vertices", "set_normals", "set_uv", "set_colors", "set_colors32",
+      "RecalculateBounds", "RecalculateNormals", "set_triangles", "SetTriangles", "INTERNAL_get_bounds", "INTERNAL_set_bounds",
+      "get_vertexCount", "set_subMeshCount", "MarkDynamic"}},
+    {"VelkoEngine.MeshFilter", {"get_mesh", "set_mesh", "get_sharedMesh", "set_sharedMesh"}},
+    {"VelkoEngine.Renderer",
+     {"get_enabled", "set_enabled", "set_castShadows", "set_receiveShadows", "get_material", "set_material", "get_sharedMaterial",
+      "set_materials", "set_sharedMaterials", "get_bounds", "set_sortingLayerName", "get_sortingOrder", "set_sortingOrder"}},
+    {"VelkoEngine.RenderSettings", {"set_fog", "INTERNAL_set_fogColor", "set_fogEndDistance", "INTERNAL_set_ambientLight", "get_skybox"}},
+    {"VelkoEngine.RenderTexture",
+     {"Internal_CreateRenderTexture", "GetTemporary", "ReleaseTemporary", "Internal_GetWidth", "Internal_GetHeight", "Internal_SetWidth",
+      "Internal_SetHeight", "Internal_SetSRGBReadWrite", "set_depth", "set_isPowerOfTwo", "get_format", "set_format",
+      "INTERNAL_CALL_DiscardContents", "set_active"}},
+    {"VelkoEngine.Rendering.SphericalHarmonicsL2",
+     {"INTERNAL_CALL_ClearInternal", "INTERNAL_CALL_AddAmbientLightInternal", "INTERNAL_CALL_AddDirectionalLightInternal"}},
+    {"VelkoEngine.Screen", {"get_width", "get_height", "get_dpi", "get_orientation"}},
+    {"VelkoEngine.Shader", {"Find", "get_isSupported", "EnableKeyword", "DisableKeyword", "PropertyToID"}},
+    {"VelkoEngine.Skybox", {"get_material", "set_material"}},
+    {"VelkoEngine.Texture",
+     {"Internal_GetWidth", "Internal_GetHeight", "set_filterMode", "set_anisoLevel", "set_wrapMode", "get_texelSize"}},
+    {"VelkoEngine.Texture2D",
+     {"Internal_Create", "INTERNAL_CALL_SetPixel", "GetPixels", "Apply", "LoadImage", "INTERNAL_CALL_ReadPixels", "EncodeToPNG"}},
+};
+
+// A script manager for the wrappers' classes (one made here goes again).
+class RenderingBindingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
+        {
+            m_ScriptManager = Object::Produce(ClassID::TrellisManager);
+            m_ScriptManager->AwakeAfterLoad(kAwakeLoadedFromFile);
+            SetManagerPtrInContext(ManagerContext::kTrellisManager, m_ScriptManager);
+        }
+    }
+    void TearDown() override
+    {
+        for (GameObject* object : m_Objects)
+            DestroyGameObjectHierarchy(*object);
+        for (Object* object : m_Assets)
+            DestroyObjectWithChecks(object, true);
+        if (m_ScriptManager != nullptr)
+        {
+            SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
+            DestroyObjectWithChecks(m_ScriptManager, true);
+        }
+    }
+
+    template <class T> T& Add(const char* name, const char* component)
+    {
+        GameObject* object = CreateGameObjectWithComponents(name, "Transform", component, nullptr);
+        m_Objects.push_back(object);
+        return *object->QueryComponent<T>();
+    }
+
+    template <class T> T& AddAsset(T* asset)
+    {
+        m_Assets.push_back(asset);
+        return *asset;
+    }
+
+    std::vector<GameObject*> m_Objects;
+    std::vector<Object*> m_Assets;
+    Object* m_ScriptManager = nullptr;
+};
+
+std::vector<std::string> ReportedMessages(ApplicationTests::LogCapture& capture)
+{
+    std::vector<std::string> messages;
+    for (const ApplicationTests::LoggedReport& report : capture.Take())
+        messages.push_back(report.message);
+    return messages;
+}
+
+ScriptingArrayPtr NewArrayOf(const char* className, int elementSize, int length)
+{
+    return ScriptingArrayNew(FindScriptingClass(kEngineImageName, "VelkoEngine", className), elementSize, length);
+}
+} // namespace
+
+TEST_F(RenderingBindingTest, EveryCallIsOneRowResolvingToItsFunction)
+{
+    int count = 0;
+    const InternalCallTable* tables = GetRenderingInternalCallTables(count);
+    std::map<std::string, std::set<std::string>> found;
+    size_t expectedRows = 0;
+    for (const auto& entry : kRenderingCallNames)
+        expectedRows += entry.second.size();
+    for (int t = 0; t < count; ++t)
+    {
+        for (int i = 0; i < tables[t].count; ++i)
+        {
+            const InternalCallEntry& row = tables[t].entries[i];
+            const std::string name = InternalCallName(tables[t], row);
+            EXPECT_EQ(Trellis::LookupInternalCall(name.c_str()), row.function) << name;
+            found[tables[t].managedClassName].insert(row.method);
+        }
+    }
+    EXPECT_EQ(found, kRenderingCallNames);
+    ExpectOneRowPerCall(tables, count, expectedRows);
+    EXPECT_EQ(kRenderingCallNames.at("VelkoEngine.Camera").size(), 55u);
+}
+
+TEST_F(RenderingBindingTest, ScriptSideTypedSlotsMatchTheTable)
+{
+    EXPECT_TRUE(FindMistypedInternalCalls().empty());
+}
+
+TEST_F(RenderingBindingTest, ANullOrDestroyedReceiverRaisesTheNullReferenceErrorAndChangesNothing)
+{
+    Camera& camera = Add<Camera>("Cam", "Camera");
+    ScriptingObjectPtr live = ScriptingWrapperFor(&camera);
+    GameObject* doomed = CreateGameObjectWithComponents("Doomed", "Transform", "Camera", "Light", nullptr);
+    ScriptingObjectPtr deadCamera = ScriptingWrapperFor(doomed->QueryComponent<Camera>());
+    ScriptingObjectPtr deadLight = ScriptingWrapperFor(doomed->QueryComponent<Light>());
+    DestroyGameObjectHierarchy(*doomed);
+
+    ColorRGBAf color;
+    Rectf rect;
+    Matrix4x4f matrix;
+    ScriptBounds bounds;
+    const Vector3f point(1, 2, 3);
+    const CameraBindings::ScriptRay ray{Vector3f(0, 0, 0), Vector3f(0, 0, 1)};
+    for (ScriptingObjectPtr self : {ScriptingObjectPtr(nullptr), deadCamera})
+    {
+        const std::vector<std::function<void()>> calls = {
+            [&] { Camera_get_fieldOfView(self); },
+            [&] { Camera_set_fieldOfView(self, 10); },
+            [&] { Camera_get_nearClipPlane(self); },
+            [&] { Camera_set_farClipPlane(self, 10); },
+            [&] { Camera_set_renderingPath(self, 1); },
+            [&] { Camera_get_hdr(self); },
+            [&] { Camera_set_orthographic(self, true); },
+            [&] { Camera_set_orthographicSize(self, 2); },
+            [&] { Camera_set_depth(self, 2); },
+            [&] { Camera_set_aspect(self, 2); },
+            [&] { Camera_set_cullingMask(self, 2); },
+            [&] { Camera_set_eventMask(self, 2); },
+            [&] { Camera_INTERNAL_get_backgroundColor(self, color); },
+            [&] { Camera_INTERNAL_set_backgroundColor(self, color); },
+            [&] { Camera_INTERNAL_get_rect(self, rect); },
+            [&] { Camera_INTERNAL_get_pixelRect(self, rect); },
+            [&] { Camera_get_targetTexture(self); },
+            [&] { Camera_set_targetTexture(self, nullptr); },
+            [&] { Camera_get_pixelWidth(self); },
+            [&] { Camera_INTERNAL_get_projectionMatrix(self, matrix); },
+            [&] { Camera_INTERNAL_set_worldToCameraMatrix(self, matrix); },
+            [&] { Camera_INTERNAL_CALL_ResetProjectionMatrix(self); },
+            [&] { Camera_set_clearFlags(self, 2); },
+            [&] { Camera_INTERNAL_CALL_WorldToScreenPoint(self, point); },
+            [&] { Camera_INTERNAL_CALL_ScreenPointToRay(self, point); },
+            [&] { Camera_Render(self); },
+            [&] { Camera_CopyFrom(self, live); },
+            [&] { Camera_set_depthTextureMode(self, 1); },
+            [&] { Camera_INTERNAL_CALL_RaycastTry(self, ray, 10, -1); },
+            [&] { Camera_INTERNAL_CALL_RaycastTry2D(self, ray, 10, -1); },
+        };
+        for (size_t i = 0; i < calls.size(); ++i)
+            EXPECT_EQ(Raised(calls[i]), kNullReference) << "camera call " << i;
+    }
+    // Wrong class behind the wrapper counts as no object of that class.
+    const std::vector<std::function<void()>> others = {
+        [&] { Light_set_intensity(deadLight, 1); },
+        [&] { Light_set_intensity(live, 1); },
+        [&] { Light_INTERNAL_get_color(nullptr, color); },
+        [&] { Material_GetColor(live, 0); },
+        [&] { Material_SetFloat(nullptr, 0, 1); },
+        [&] { Material_Internal_CreateWithShader(nullptr, nullptr); },
+        [&] { Shader_get_isSupported(nullptr); },
+        [&] { Renderer_get_material(nullptr); },
+        [&] { Renderer_set_sortingOrder(live, 1); },
+        [&] { MeshFilter_get_mesh(nullptr); },
+        [&] { Mesh_get_vertices(nullptr); },
+        [&] { Mesh_INTERNAL_get_bounds(nullptr, bounds); },
+        [&] { Texture_Internal_GetWidth(nullptr); },
+        [&] { Texture2D_INTERNAL_CALL_SetPixel(nullptr, 0, 0, color); },
+        [&] { RenderTexture_get_format(nullptr); },
+        [&] { Skybox_get_material(nullptr); },
+    };
+    for (size_t i = 0; i < others.size(); ++i)
+        EXPECT_EQ(Raised(others[i]), kNullReference) << "other call " << i;
+    EXPECT_EQ(camera.GetFieldOfView(), 60.0f);
+}
+
+TEST_F(RenderingBindingTest, CameraPropertiesRoundTrip)
+{
+    Camera& camera = Add<Camera>("Cam", "Camera");
+    ScriptingObjectPtr self = ScriptingWrapperFor(&camera);
+    ASSERT_NE(self, nullptr);
+
+    struct FloatProperty
+    {
+        const char* name;
+        void (*set)(ScriptingObjectPtr, float);
+        float (*get)(ScriptingObjectPtr);
+        float value;
+    };
+    const FloatProperty floats[] = {
+        {"fieldOfView", &Camera_set_fieldOfView, &Camera_get_fieldOfView, 35.0f},
+        {"nearClipPlane", &Camera_set_nearClipPlane, &Camera_get_nearClipPlane, 0.5f},
+        {"farClipPlane", &Camera_set_farClipPlane, &Camera_get_farClipPlane, 250.0f},
+        {"orthographicSize", &Camera_set_orthographicSize, &Camera_get_orthographicSize, 7.5f},
+        {"depth", &Camera_set_depth, &Camera_get_depth, -3.0f},
+        {"aspect", &Camera_set_aspect, &Camera_get_aspect, 1.5f},
+    };
+    for (const FloatProperty& p : floats)
+    {
+        p.set(self, p.value);
+        EXPECT_EQ(p.get(self), p.value) << p.name;
+    }
+    struct IntProperty
+    {
+        const char* name;
+        void (*set)(ScriptingObjectPtr, int32_t);
+        int32_t (*get)(ScriptingObjectPtr);
+        int32_t value;
+    };
+    const IntProperty ints[] = {
+        {"transparencySortMode", &Camera_set_transparencySortMode, &Camera_get_transparencySortMode, 2},
+        {"cullingMask", &Camera_set_cullingMask, &Camera_get_cullingMask, int32_t(0x80000005)},
+        {"eventMask", &Camera_set_eventMask, &Camera_get_eventMask, 6},
+        {"clearFlags", &Camera_set_clearFlags, &Camera_get_clearFlags, 3},
+        {"depthTextureMode", &Camera_set_depthTextureMode, &Camera_get_depthTextureMode, 2},
+    };
+    for (const IntProperty& p : ints)
+    {
+        p.set(self, p.value);
+        EXPECT_EQ(p.get(self), p.value) << p.name;
+    }
+    Camera_set_orthographic(self, true);
+    EXPECT_TRUE(Camera_get_orthographic(self));
+    Camera_set_renderingPath(self, 0);
+    EXPECT_EQ(camera.GetRenderingPath(), 0);
+
+    const ColorRGBAf background(0.25f, 0.5f, 0.75f, 1.0f);
+    Camera_INTERNAL_set_backgroundColor(self, background);
+    ColorRGBAf readColor;
+    Camera_INTERNAL_get_backgroundColor(self, readColor);
+    EXPECT_EQ(readColor, background);
+    const Rectf viewport(0.25f, 0.0f, 0.5f, 1.0f);
+    Camera_INTERNAL_set_rect(self, viewport);
+    Rectf readRect;
+    Camera_INTERNAL_get_rect(self, readRect);
+    EXPECT_EQ(readRect, viewport);
+
+    // An explicit projection holds until it is reset.
+    Matrix4x4f explicitProjection;
+    explicitProjection.SetIdentity();
+    explicitProjection.Get(0, 0) = 3.0f;
+    Camera_INTERNAL_set_projectionMatrix(self, explicitProjection);
+    Matrix4x4f readMatrix;
+    Camera_INTERNAL_get_projectionMatrix(self, readMatrix);
+    EXPECT_EQ(readMatrix.Get(0, 0), 3.0f);
+    Camera_INTERNAL_CALL_ResetProjectionMatrix(self);
+    Camera_INTERNAL_get_projectionMatrix(self, readMatrix);
+    Matrix4x4f implicitProjection;
+    camera.CalculateProjectionMatrix(implicitProjection, camera.GetNear(), camera.GetFar());
+    EXPECT_EQ(readMatrix.Get(0, 0), implicitProjection.Get(0, 0));
+    EXPECT_EQ(readMatrix.Get(1, 1), implicitProjection.Get(1, 1));
+}
+
+TEST_F(RenderingBindingTest, CameraListsMainCameraAndCopy)
+{
+    Camera& first = Add<Camera>("First", "Camera");
+    Camera& second = Add<Camera>("Second", "Camera");
+    GetRenderManager().ProcessPendingCameraChanges();
+    const int32_t count = Camera_get_allCamerasCount();
+    ASSERT_GE(count, 2);
+
+    ScriptingArrayPtr shortArray = NewArrayOf("Camera", sizeof(ScriptingObjectPtr), count - 1);
+    EXPECT_EQ(Raised([&] { Camera_GetAllCameras(shortArray); }).first, "System.ArgumentException");
+    EXPECT_EQ(Raised([] { Camera_GetAllCameras(nullptr); }),
+              std::make_pair(std::string("System.NullReferenceException"), std::string("(null)")));
+    ScriptingArrayPtr longArray = NewArrayOf("Camera", sizeof(ScriptingObjectPtr), count + 2);
+    ScriptingArraySetElement(longArray, count + 1, ScriptingWrapperFor(&first));
+    EXPECT_EQ(Camera_GetAllCameras(longArray), count);
+    EXPECT_EQ(ScriptingArrayGetObject(longArray, count), nullptr);
+    EXPECT_EQ(ScriptingArrayGetObject(longArray, count + 1), nullptr);
+
+    // Only an enabled camera tagged "MainCamera" is the main camera.
+    EXPECT_EQ(Camera_get_main(), nullptr);
+    second.GetGameObject().SetTag(5);
+    EXPECT_EQ(Camera_get_main(), ScriptingWrapperFor(&second));
+    second.SetEnabled(false);
+    EXPECT_EQ(Camera_get_main(), nullptr);
+
+    ApplicationTests::LogCapture capture;
+    first.SetFieldOfView(20.0f);
+    Camera_CopyFrom(ScriptingWrapperFor(&second), nullptr);
+    EXPECT_EQ(ReportedMessages(capture), std::vector<std::string>{"Camera to copy from must not be null"});
+    EXPECT_EQ(second.GetFieldOfView(), 60.0f);
+    Camera_CopyFrom(ScriptingWrapperFor(&second), ScriptingWrapperFor(&first));
+    EXPECT_EQ(second.GetFieldOfView(), 20.0f);
+}
+
+TEST_F(RenderingBindingTest, MouseRaysThatCannotHitAnswerNull)
+{
+    Camera& camera = Add<Camera>("Cam", "Camera");
+    ScriptingObjectPtr self = ScriptingWrapperFor(&camera);
+    const CameraBindings::ScriptRay noDirection{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    const CameraBindings::ScriptRay forward{Vector3f(0, 0, 0), Vector3f(0, 0, 1)};
+    EXPECT_EQ(Camera_INTERNAL_CALL_RaycastTry(self, noDirection, 100.0f, -1), nullptr);
+    EXPECT_EQ(Camera_INTERNAL_CALL_RaycastTry(self, forward, 0.0f, -1), nullptr);
+    EXPECT_EQ(Camera_INTERNAL_CALL_RaycastTry2D(self, forward, 100.0f, -1), nullptr);
+}
+
+TEST_F(RenderingBindingTest, LightsAndRenderersKeepTheirLimits)
+{
+    Light& light = Add<Light>("Lamp", "Light");
+    ScriptingObjectPtr lamp = ScriptingWrapperFor(&light);
+    const std::pair<float, float> intensities[] = {{10.0f, 8.0f}, {-1.0f, 0.0f}, {2.5f, 2.5f}};
+    for (const auto& [given, stored] : intensities)
+    {
+        Light_set_intensity(lamp, given);
+        EXPECT_EQ(Light_get_intensity(lamp), stored) << given;
+    }
+    const ColorRGBAf warm(1.0f, 0.5f, 0.25f, 1.0f);
+    Light_INTERNAL_set_color(lamp, warm);
+    ColorRGBAf readColor;
+    Light_INTERNAL_get_color(lamp, readColor);
+    EXPECT_EQ(readColor, warm);
+    Light_set_type(lamp, 1);
+    EXPECT_EQ(light.GetType(), 1);
+    Light_set_shadows(lamp, 2);
+    EXPECT_EQ(light.GetShadows(), 2);
+
+    Renderer& renderer = Add<Renderer>("Mesh", "ScriptTestRenderer");
+    ScriptingObjectPtr self = ScriptingWrapperFor(&renderer);
+    Renderer_set_sortingOrder(self, 40000);
+    EXPECT_EQ(Renderer_get_sortingOrder(self), -25536);
+    Renderer_set_enabled(self, false);
+    EXPECT_FALSE(Renderer_get_enabled(self));
+}
+
+TEST_F(RenderingBindingTest, RendererMaterialSlots)
+{
+    Renderer& renderer = Add<Renderer>("Mesh", "ScriptTestRenderer");
+    ScriptingObjectPtr self = ScriptingWrapperFor(&renderer);
+    Velko::Material& a = AddAsset(Velko::Material::CreateMaterial(Shader::GetErrorShader(), 0));
+    Velko::Material& b = AddAsset(Velko::Material::CreateMaterial(Shader::GetErrorShader(), 0));
+
+    // No slot: the material getter makes one with its own material.
+    EXPECT_EQ(Renderer_get_sharedMaterial(self), nullptr);
+    ScriptingObjectPtr own = Renderer_get_material(self);
+    ASSERT_NE(own, nullptr);
+    m_Assets.push_back(static_cast<Object*>(ScriptingObjectGetCachedPtr(own)));
+    EXPECT_EQ(renderer.GetMaterialCount(), 1);
+    EXPECT_EQ(Renderer_get_material(self), own);
+
+    // Three slots stay three; only the first changes.
+    ScriptingArrayPtr three = NewArrayOf("Material", sizeof(ScriptingObjectPtr), 3);
+    for (int i = 0; i < 3; ++i)
+        ScriptingArraySetElement(three, i, ScriptingWrapperFor(&a));
+    Renderer_set_materials(self, three);
+    Renderer_set_material(self, ScriptingWrapperFor(&b));
+    ASSERT_EQ(renderer.GetMaterialCount(), 3);
+    EXPECT_EQ(renderer.GetMaterialInstanceID(0), b.GetInstanceID());
+    EXPECT_EQ(renderer.GetMaterialInstanceID(2), a.GetInstanceID());
+    EXPECT_EQ(Renderer_get_sharedMaterial(self), ScriptingWrapperFor(&b));
+
+    // The private copy is made from the shared material once.
+    ScriptingObjectPtr copy = Renderer_get_material(self);
+    Velko::Material* instance = static_cast<Velko::Material*>(ScriptingObjectGetCachedPtr(copy));
+    ASSERT_NE(instance, nullptr);
+    m_Assets.push_back(instance);
+    EXPECT_NE(instance, &b);
+    EXPECT_EQ(renderer.GetMaterialInstanceID(0), instance->GetInstanceID());
+    EXPECT_EQ(Renderer_get_material(self), copy);
+
+    EXPECT_EQ(Raised([&] { Renderer_set_materials(self, nullptr); }),
+              std::make_pair(std::string("System.NullReferenceException"), std::string("material array is null")));
+}
+
+TEST_F(RenderingBindingTest, MaterialPropertiesThroughScriptCalls)
+{
+    Shader& shader = AddAsset(static_cast<Shader*>(Object::Produce(ClassID::Shader)));
+    ASSERT_TRUE(shader.SetScriptAndParse(R"(Shader "Test/ScriptMaterial" {
+Properties {
+    _Color ("Color", Color) = (0.5, 0.5, 0.5, 1)
+    _Shininess ("Shininess", Range(0, 1)) = 0.5
+    _MainTex ("Base", 2D) = "white" {}
+}
+SubShader { Pass { } }
+})"));
+    EXPECT_EQ(Shader_Find(ScriptingStringNewLen("Test/ScriptMaterial", 19)), ScriptingWrapperFor(&shader));
+    EXPECT_EQ(Shader_Find(ScriptingStringNewLen("Test/Missing", 12)), nullptr);
+    Velko::Material& material = AddAsset(Velko::Material::CreateMaterial(&shader, 0));
+    ScriptingObjectPtr self = ScriptingWrapperFor(&material);
+    ScriptingStringPtr colorName = ScriptingStringNewLen("_Color", 6);
+    EXPECT_EQ(Shader_PropertyToID(nullptr), -1);
+    const int32_t id = Shader_PropertyToID(colorName);
+    EXPECT_EQ(Shader_PropertyToID(ScriptingStringNewLen("_Color", 6)), id);
+
+    const ColorRGBAf red(1.0f, 0.0f, 0.0f, 0.5f);
+    Material_INTERNAL_CALL_SetColor(self, id, red);
+    EXPECT_EQ(Material_GetColor(self, id), red);
+    Material_SetFloat(self, Shader_PropertyToID(ScriptingStringNewLen("_Shininess", 10)), 0.25f);
+    EXPECT_EQ(Material_GetFloat(self, Shader_PropertyToID(ScriptingStringNewLen("_Shininess", 10))), 0.25f);
+    Material_set_renderQueue(self, 3100);
+    EXPECT_EQ(Material_get_renderQueue(self), 3100);
+
+    Texture2D& texture = AddAsset(static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D)));
+    texture.Reset();
+    ASSERT_TRUE(texture.CreateStorage(4, 4, 4, 0, 1));
+    const int32_t mainTex = Shader_PropertyToID(ScriptingStringNewLen("_MainTex", 8));
+    Material_SetTexture(self, mainTex, ScriptingWrapperFor(&texture));
+    EXPECT_EQ(Material_GetTexture(self, mainTex), ScriptingWrapperFor(&texture));
+    Material_SetTexture(self, mainTex, nullptr);
+    EXPECT_EQ(Material_GetTexture(self, mainTex), nullptr);
+
+    ApplicationTests::LogCapture capture;
+    Material_CopyPropertiesFromMaterial(self, nullptr);
+    EXPECT_EQ(ReportedMessages(capture), std::vector<std::string>{"Trying to copy properties from null material."});
+    EXPECT_EQ(Material_GetColor(self, id), red);
+
+    // A script-made copy keeps the source's values.
+    VelkoEngine::Material* copy = VelkoEngine::Material::New(static_cast<VelkoEngine::Material*>(self));
+    Object* native = static_cast<Object*>(ScriptingObjectGetCachedPtr(copy));
+    ASSERT_NE(native, nullptr);
+    m_Assets.push_back(native);
+    EXPECT_EQ(Material_GetColor(copy, id), red);
+    EXPECT_EQ(Material_get_shader(copy), ScriptingWrapperFor(&shader));
+    EXPECT_EQ(Raised([] { VelkoEngine::Material::New(static_cast<VelkoEngine::Shader*>(nullptr)); }), kNullReference);
+}
+
+TEST_F(RenderingBindingTest, TexturePixelsThroughScriptCalls)
+{
+    VelkoEngine::Texture2D* script = VelkoEngine::Texture2D::New(4, 2, 4, false, false);
+    Texture2D* texture = static_cast<Texture2D*>(ScriptingObjectGetCachedPtr(script));
+    ASSERT_NE(texture, nullptr);
+    m_Assets.push_back(texture);
+    EXPECT_EQ(script->width(), 4);
+    EXPECT_EQ(script->height(), 2);
+
+    script->SetPixel(1, 1, VelkoEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    Trellis::ScriptArrayOf<VelkoEngine::Color>* pixels = script->GetPixels(0, 0, 4, 2);
+    ASSERT_EQ(ScriptingArraySize(pixels), 8);
+    const ColorRGBAf set = ScriptingArrayElement<ColorRGBAf>(pixels, 5);
+    EXPECT_EQ(set, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+
+    EXPECT_EQ(
+        Raised([] { VelkoEngine::Texture2D::New(-4, 2); }),
+        std::make_pair(std::string("VelkoEngine.VelkoException"), std::string("Failed to create texture because of invalid parameters.")));
+
+    texture->SetIsReadable(false);
+    texture->SetName("sky");
+    EXPECT_EQ(
+        Raised([&] { script->SetPixel(0, 0, VelkoEngine::Color()); }),
+        std::make_pair(std::string("VelkoEngine.VelkoException"),
+                       std::string("Texture 'sky' is not readable, the texture memory can not be accessed from scripts. You can make the "
+                                   "texture readable in the Texture Import Settings.")));
+}
+
+TEST_F(RenderingBindingTest, DepthBitsPickTheDepthFormat)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{-8, 0}, {0, 0}, {1, 1}, {16, 1}, {17, 2}, {24, 2}};
+    for (const auto& [bits, format] : cases)
+        EXPECT_EQ(DepthFormatForBits(bits), format) << bits;
+}
+
+TEST_F(RenderingBindingTest, MeshesThatAreNotReadableReportAndStayUnchanged)
+{
+    VelkoEngine::Mesh* script = VelkoEngine::Mesh::New();
+    Mesh* mesh = static_cast<Mesh*>(ScriptingObjectGetCachedPtr(script));
+    ASSERT_NE(mesh, nullptr);
+    m_Assets.push_back(mesh);
+    mesh->SetName("rock");
+
+    ScriptingArrayPtr vertices = NewArrayOf("Vector3", sizeof(Vector3f), 3);
+    ScriptingArrayElement<Vector3f>(vertices, 1) = Vector3f(1, 0, 0);
+    ScriptingArrayElement<Vector3f>(vertices, 2) = Vector3f(0, 1, 0);
+    Mesh_set_vertices(script, vertices);
+    ScriptingArrayPtr triangles = ScriptingArrayNew(Trellis::ClassOf<int32_t>(), 4, 3);
+    for (int i = 0; i < 3; ++i)
+        ScriptingArrayElement<int32_t>(triangles, i) = i;
+    Mesh_set_subMeshCount(script, 3);
+    Mesh_set_triangles(script, triangles);
+    EXPECT_EQ(mesh->GetSubMeshCount(), 1u);
+    EXPECT_EQ(Mesh_get_vertexCount(script), 3);
+    EXPECT_EQ(ScriptingArraySize(Mesh_get_vertices(script)), 3);
+
+    ApplicationTests::LogCapture capture;
+    Mesh_set_subMeshCount(script, -1);
+    mesh->SetIsReadable(false);
+    ScriptingArrayPtr none = Mesh_get_vertices(script);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(ScriptingArraySize(none), 0);
+    Mesh_set_vertices(script, vertices);
+    Mesh_RecalculateNormals(script);
+    Mesh_MarkDynamic(script);
+    const std::vector<std::string> expected = {
+        "subMeshCount can't be set to negative value", "Not allowed to access vertices on mesh 'rock'",
+        "Not allowed to access vertices on mesh 'rock'", "Not allowed to call RecalculateNormals() on mesh 'rock'"};
+    EXPECT_EQ(ReportedMessages(capture), expected);
+    EXPECT_EQ(Mesh_get_vertexCount(script), 3);
+}
+
+TEST_F(RenderingBindingTest, SphericalHarmonicsAndScreen)
+{
+    SphericalHarmonicsL2 sh;
+    SphericalHarmonicsL2_INTERNAL_CALL_AddAmbientLightInternal(ColorRGBAf(1, 2, 3, 4), sh);
+    for (int i = 0; i < 27; ++i)
+        EXPECT_EQ(sh.sh[i], i == 0 ? 1.0f : i == 9 ? 2.0f : i == 18 ? 3.0f : 0.0f) << i;
+    SphericalHarmonicsL2_INTERNAL_CALL_AddDirectionalLightInternal(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1), sh);
+    for (int k : {1, 3, 4, 5, 7, 8})
+        EXPECT_EQ(sh.Get(0, k), 0.0f) << k;
+    EXPECT_NE(sh.Get(0, 2), 0.0f);
+    SphericalHarmonicsL2_INTERNAL_CALL_ClearInternal(sh);
+    EXPECT_EQ(sh, SphericalHarmonicsL2());
+
+    EXPECT_GE(Screen_get_width(), 0);
+    EXPECT_GE(Screen_get_height(), 0);
+    EXPECT_EQ(int32_t(VelkoEngine::Screen::orientation()), Screen_get_orientation());
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Runtime/Camera/Renderer.h"
+
+enum
+{
+    kScriptTestRendererClassID = 287,
+};
+
+// A renderer with no material slots, for the renderer script calls.
+class ScriptTestRenderer : public Renderer
+{
+    VELKO_DECLARE_OBJECT_CLASS_WITH_ID(ScriptTestRenderer, Renderer, kScriptTestRendererClassID)
+
+public:
+    ScriptTestRenderer(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~ScriptTestRenderer() override;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(ScriptTestRenderer)
