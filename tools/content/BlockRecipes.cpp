@@ -1,6 +1,7 @@
 #include "tools/content/BlockRecipes.h"
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 namespace
@@ -105,6 +106,8 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
     std::istringstream lines(text);
     ContentFile* file = nullptr;
     std::string script, spawner, parent;
+    // The spawner's candidate lists by field ("enemies"), for the blocks after.
+    std::map<std::string, ContentValue> candidates;
     int lineNumber = 0;
     for (std::string line; std::getline(lines, line);)
     {
@@ -142,6 +145,16 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         if ((keyword == "script" || keyword == "spawner") && parts.size() == 2)
         {
             (keyword == "script" ? script : spawner) = parts[1];
+            continue;
+        }
+        if (keyword == "candidates" && parts.size() >= 2)
+        {
+            ContentValue list;
+            list.kind = ContentValue::kList;
+            list.line = lineNumber;
+            for (size_t i = 2; i < parts.size(); ++i)
+                list.items.push_back(RecipeReference(parts[i], lineNumber));
+            candidates[parts[1]] = std::move(list);
             continue;
         }
         if (keyword == "parent" && parts.size() == 2)
@@ -214,7 +227,12 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         block.components.push_back(std::move(transform));
         block.components.push_back(std::move(numberKeeper));
         if (hasContent)
-            block.components.push_back(RecipeScript(spawner, source, lineNumber));
+        {
+            ContentObject contentSpawner = RecipeScript(spawner, source, lineNumber);
+            for (const auto& [field, list] : candidates)
+                contentSpawner.fields.push_back(RecipeField(field.c_str(), list));
+            block.components.push_back(std::move(contentSpawner));
+        }
         file->objects.push_back(std::move(block));
         file->objects.push_back(RecipeMarker("Start Point", rootTransform, parts[2], parts[3], source, lineNumber));
         file->objects.push_back(RecipeMarker("End Point", rootTransform, parts[4], parts[5], source, lineNumber));

@@ -11,6 +11,7 @@
 //   file "sharedassets2.assets"     # where the prefabs are written
 //   script blockIdScript            # the block's number keeper, by name
 //   spawner contentSpawnerScript    # carried by blocks with content markers
+//   candidates enemies Wolf Fox     # a spawner list for the blocks after
 //   # name                start x y   end x y   markers: name x y ...
 //   block orchard-entrance01  0.5 0   37.5 0
 //   block orchard-common-large01  0.5 0  37.5 2  Food 12 1  Enemy 25 1

@@ -87,4 +87,30 @@ TEST(BlockRecipes, FaultsNameTheLine)
         EXPECT_EQ(error, test.error);
     }
 }
+// A candidates line fills that list of the spawner on the blocks after it.
+TEST(BlockRecipes, CandidateListsReachTheSpawnersAfterThem)
+{
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseBlockRecipes("file \"sharedassets2.assets\"\n"
+                                  "script numberScript\n"
+                                  "spawner spawnerScript\n"
+                                  "block swamp-common-large01  0.5 0  37.5 0  Enemy 20 1\n"
+                                  "candidates enemies Wolf Fox\n"
+                                  "block swamp-common-large02  0.5 0  37.5 0  Enemy 20 1\n"
+                                  "candidates enemies\n"
+                                  "block swamp-common-large03  0.5 0  37.5 0  Enemy 20 1\n",
+                                  "blocks.blocks", description, error))
+        << error;
+    const std::vector<ContentObject>& objects = description.files[0].objects;
+    ASSERT_EQ(objects.size(), 12u);
+    EXPECT_EQ(FieldOf(objects[0].components[2], "enemies"), nullptr);
+    const ContentField* enemies = FieldOf(objects[4].components[2], "enemies");
+    ASSERT_NE(enemies, nullptr);
+    ASSERT_EQ(enemies->value.items.size(), 2u);
+    EXPECT_EQ(enemies->value.items[0].kind, ContentValue::kReference);
+    EXPECT_EQ(enemies->value.items[1].text, "Fox");
+    ASSERT_NE(FieldOf(objects[8].components[2], "enemies"), nullptr);
+    EXPECT_TRUE(FieldOf(objects[8].components[2], "enemies")->value.items.empty()) << "an empty line empties the list";
+}
 } // namespace
