@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <sparsehash/dense_hash_map>
 
-#include "Runtime/BaseClasses/InstanceIDHash.h"
+#include "Runtime/BaseClasses/InstanceIDTable.h"
 #include "Runtime/BaseClasses/PersistentManager.h"
 #include "Runtime/Core/Allocator/MemoryPool.h"
-#include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/StaticInitialize.h"
@@ -24,102 +22,23 @@ struct Object::EventEntry
 
 namespace
 {
-// The labelled container allocator with the member types the hash map asks
-// for.
-template <class T> struct InstanceIDTableAllocator : stl_allocator<T, kMemSTL>
-{
-    typedef T* pointer;
-    typedef const T* const_pointer;
-    typedef T& reference;
-    typedef const T& const_reference;
-    typedef size_t size_type;
-    typedef ptrdiff_t difference_type;
-
-    template <class U> struct rebind
-    {
-        typedef InstanceIDTableAllocator<U> other;
-    };
-
-    InstanceIDTableAllocator() noexcept = default;
-    template <class U> InstanceIDTableAllocator(const InstanceIDTableAllocator<U>&) noexcept {}
-    size_type max_size() const noexcept { return size_type(-1) / sizeof(T); }
-};
-
-typedef google::dense_hash_map<int32_t, Object*, InstanceIDHash, std::equal_to<int32_t>,
-                               InstanceIDTableAllocator<std::pair<const int32_t, Object*>>>
-    InstanceIDTable;
-
 enum : int32_t
 {
-    kEmptyInstanceIDKey = -1,
-    kDeletedInstanceIDKey = -2,
+    // Never an object's ID (the marker keys of an earlier table, kept reserved).
+    kReservedInstanceIDA = -1,
+    kReservedInstanceIDB = -2,
     kInitialInstanceIDCounter = -10,
-    kInstanceIDTableBuckets = 131072,
     // The table never shrinks below this (256 KB): scenes that instantiate
     // and destroy hierarchies would otherwise resize it on every wave.
-    kMinInstanceIDTableBuckets = 16384,
+    kMinInstanceIDTableEntries = 16384,
 };
-
-void ConfigureInstanceIDTable(InstanceIDTable& table)
-{
-    table.set_empty_key(kEmptyInstanceIDKey);
-    table.set_deleted_key(kDeletedInstanceIDKey);
-    // The map grows at half full; ObjectTable::Compact shrinks it and clears
-    // the deleted markers. Left to itself the map counts markers as entries
-    // and doubles when they pile up, again with every wave of objects.
-    table.set_resizing_parameters(0.0f, 0.5f);
-}
 
 // The table, the run-time ID counter and the lock that guards both.
 struct ObjectTable
 {
     Mutex lock;
-    InstanceIDTable table;
+    InstanceIDTable table{kMinInstanceIDTableEntries};
     int32_t counter = kInitialInstanceIDCounter;
-    // Erased entries whose markers are still in the table.
-    size_t deleted = 0;
-
-    // The map sizes itself for an expected element count at half load:
-    // this count gives exactly the starting bucket count.
-    ObjectTable() : table(kInstanceIDTableBuckets / 2 - 1) { ConfigureInstanceIDTable(table); }
-
-    // With the lock held, before an insert and after an erase: rebuilds the
-    // table without markers once they and the entries fill two fifths of it,
-    // and after an erase, smaller when under an eighth of it is used. A
-    // rebuilt table is at most a quarter full and never below the floor.
-    void Compact(bool afterErase)
-    {
-        const size_t buckets = table.bucket_count();
-        const size_t live = table.size();
-        const bool crowded = (live + deleted + 1) * 5 >= buckets * 2;
-        const bool sparse = afterErase && buckets > kMinInstanceIDTableBuckets && live * 8 < buckets;
-        if (!crowded && !sparse)
-            return;
-        size_t target = kMinInstanceIDTableBuckets;
-        while (target < (live + 1) * 4)
-            target *= 2;
-        if (!crowded && target >= buckets)
-            return;
-        if (target == buckets)
-        {
-            // Only the markers go: emptied in place, the entries put back.
-            dynamic_array<std::pair<int32_t, Object*>> entries(kMemTempAlloc);
-            entries.reserve(live);
-            for (const auto& entry : table)
-                entries.push_back(std::make_pair(entry.first, entry.second));
-            table.clear_no_resize();
-            for (const auto& entry : entries)
-                table.insert(entry);
-            deleted = 0;
-            return;
-        }
-        InstanceIDTable rebuilt(target / 2 - 1);
-        ConfigureInstanceIDTable(rebuilt);
-        for (const auto& entry : table)
-            rebuilt.insert(entry);
-        table.swap(rebuilt);
-        deleted = 0;
-    }
 };
 
 constinit StaticGlobal<ObjectTable> s_ObjectTable("InstanceIDTable", kMemBaseObject);
@@ -147,16 +66,14 @@ bool s_DisableImmediateDestruction = false;
 
 bool IsReservedInstanceID(int32_t instanceID)
 {
-    return instanceID == 0 || instanceID == kEmptyInstanceIDKey || instanceID == kDeletedInstanceIDKey;
+    return instanceID == 0 || instanceID == kReservedInstanceIDA || instanceID == kReservedInstanceIDB;
 }
 
 Object* FindInTable(int32_t instanceID)
 {
     if (IsReservedInstanceID(instanceID))
         return nullptr;
-    const InstanceIDTable& table = s_ObjectTable->table;
-    InstanceIDTable::const_iterator it = table.find(instanceID);
-    return it == table.end() ? nullptr : it->second;
+    return s_ObjectTable->table.Find(instanceID);
 }
 
 // Steps the run-time counter; the caller holds the lock. Skips IDs that an
@@ -186,15 +103,13 @@ template <class Output, class Convert> int CollectObjectsOfType(int32_t classID,
     const ClassRegistry& registry = GetClassRegistry();
     const size_t firstAppended = output ? output->size() : 0;
     int count = 0;
-    for (const auto& entry : state.table)
-    {
-        Object* object = entry.second;
+    state.table.ForEach([&](int32_t, Object* object) {
         if (object == nullptr || !registry.IsDerivedFrom(object->GetCachedClassID(), classID))
-            continue;
+            return;
         ++count;
         if (output)
             output->push_back(convert(object));
-    }
+    });
     if (output && sorted)
     {
         std::sort(output->begin() + ptrdiff_t(firstAppended), output->end(),
@@ -389,13 +304,19 @@ bool Object::RegisterInstanceIDNoLock(Object* object)
         ErrorString(message.c_str());
         return false;
     }
-    s_ObjectTable->Compact(false);
-    std::pair<InstanceIDTable::iterator, bool> result = s_ObjectTable->table.insert(std::make_pair(instanceID, object));
-    if (result.second || result.first->second == object)
+    Object* existing = nullptr;
+    if (!s_ObjectTable->table.Insert(instanceID, object, existing))
+    {
+        const std::string message = FormatString("Out of memory: the object of class '%s' with instance ID %d is not registered",
+                                                 ClassIDToString(object->GetClassID()).c_str(), instanceID);
+        ErrorString(message.c_str());
+        return false;
+    }
+    if (existing == nullptr || existing == object)
         return true;
     const std::string message =
         FormatString("Instance ID %d is already registered to an object of class '%s'; the object of class '%s' is not registered",
-                     instanceID, result.first->second->GetClassName(), ClassIDToString(object->GetClassID()).c_str());
+                     instanceID, existing->GetClassName(), ClassIDToString(object->GetClassID()).c_str());
     ErrorStringObject(message.c_str(), instanceID);
     return false;
 }
@@ -589,15 +510,7 @@ void PrepareObjectForDeletion(Object* object)
     ObjectTable& state = *s_ObjectTable;
     const int32_t instanceID = object->m_InstanceID;
     if (!IsReservedInstanceID(instanceID))
-    {
-        InstanceIDTable::iterator it = state.table.find(instanceID);
-        if (it != state.table.end() && it->second == object)
-        {
-            state.table.erase(it);
-            ++state.deleted;
-            state.Compact(true);
-        }
-    }
+        state.table.EraseIf(instanceID, object);
 
     object->CleanupBeforeDestroy();
     object->m_InstanceID = 0;

@@ -44,6 +44,7 @@ GameObject* CloneGameObjectHierarchy(GameObject& source, Transform* cloneParent,
     if (clone == nullptr)
         return nullptr;
     GameObject::CopyPropertiesForClone(source, *clone);
+    clone->ReserveComponents(source.GetComponentCount());
     for (int i = 0; i < source.GetComponentCount(); ++i)
     {
         Component* component = source.GetComponentPtrAtIndex(i);
@@ -60,6 +61,7 @@ GameObject* CloneGameObjectHierarchy(GameObject& source, Transform* cloneParent,
     cloneTransform->CopyLocalTransform(*sourceTransform);
     if (cloneParent != nullptr)
         cloneTransform->SetParent(cloneParent, kDisableTransformMessage);
+    cloneTransform->ReserveChildren(sourceTransform->GetChildrenCount());
     for (int i = 0; i < sourceTransform->GetChildrenCount(); ++i)
     {
         if (GameObject* child = sourceTransform->GetChild(i).GetGameObjectPtr())

@@ -188,6 +188,7 @@ void GetChildGameObjects(const GameObject& gameObject, std::vector<GameObject*>&
     Transform* transform = GetTransformOf(gameObject);
     if (transform == nullptr)
         return;
+    outChildren.reserve(size_t(transform->GetChildrenCount()));
     for (Transform* child : transform->GetChildren())
     {
         if (GameObject* childGameObject = child ? child->GetGameObjectPtr() : nullptr)

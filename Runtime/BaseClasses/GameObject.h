@@ -105,6 +105,8 @@ public:
     // --- The component list (no locks) ---
 
     int GetComponentCount() const { return int(m_Component.size()); }
+    // Room for that many component entries (clones know their count).
+    void ReserveComponents(int count) { m_Component.reserve(size_t(count)); }
     Component& GetComponentAtIndex(int index) const { return *m_Component[size_t(index)].component; }
     Component* GetComponentPtrAtIndex(int index) const { return m_Component[size_t(index)].component; }
     int32_t GetComponentClassIDAtIndex(int index) const { return m_Component[size_t(index)].classID; }

@@ -2,15 +2,15 @@
 
 namespace
 {
-ObjectLifetimeScriptingHooks s_Hooks = {};
+ObjectLifetimeScriptingHooks s_LifetimeHooks = {};
 }
 
 void SetObjectLifetimeScriptingHooks(const ObjectLifetimeScriptingHooks* hooks)
 {
-    s_Hooks = hooks ? *hooks : ObjectLifetimeScriptingHooks{};
+    s_LifetimeHooks = hooks ? *hooks : ObjectLifetimeScriptingHooks{};
 }
 
 const ObjectLifetimeScriptingHooks& GetObjectLifetimeScriptingHooks()
 {
-    return s_Hooks;
+    return s_LifetimeHooks;
 }

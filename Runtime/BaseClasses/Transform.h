@@ -79,6 +79,7 @@ public:
     int GetChildrenCount() const { return int(m_Children.size()); }
     Transform& GetChild(int index) const { return *m_Children[size_t(index)]; }
     const TransformList& GetChildren() const { return m_Children; }
+    void ReserveChildren(int count) { m_Children.reserve(size_t(count)); }
 
     // Returns whether the transform now has that parent; changes nothing when false.
     bool SetParent(Transform* newParent, int options = kWorldPositionStays);

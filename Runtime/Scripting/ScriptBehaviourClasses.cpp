@@ -1,6 +1,10 @@
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 
+#include <cstring>
+
+#include "Platform/Trellis/TrellisClass.h"
 #include "Platform/Trellis/TrellisException.h"
+#include "Platform/Trellis/TrellisObject.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
@@ -532,11 +536,55 @@ WaitForEndOfFrame* WaitForEndOfFrame::New()
 
 namespace
 {
+// Calls by name repeat the same few names on the same classes: the method
+// found for a script string, keyed by its UTF-16 text, is remembered per
+// thread until any class gains a method, so a repeated call converts and
+// searches nothing.
+const int32_t kNamedMethodLength = 26;
+struct NamedMethodEntry
+{
+    ScriptingClassPtr klass;
+    ScriptingMethodPtr method;
+    uint32_t generation;
+    int32_t searchFlags;
+    int32_t length;
+    char16_t name[kNamedMethodLength];
+};
+const size_t kNamedMethodEntries = 32;
+thread_local NamedMethodEntry t_NamedMethods[kNamedMethodEntries];
+
+ScriptingMethodPtr FindMethodByScriptName(ScriptingClassPtr klass, ScriptString* name, int count, int searchFlags)
+{
+    const int32_t length = name != nullptr ? name->m_Length : -1;
+    if (length < 0 || length > kNamedMethodLength)
+        return ScriptingClassFindMethodWithFlags(klass, ScriptingStringToUTF8(name).c_str(), count, searchFlags);
+    // The argument count is 0 or 1: it goes into the flags' low bit.
+    const int32_t flags = (searchFlags << 1) | count;
+    uint64_t hash = (reinterpret_cast<uintptr_t>(klass) >> 4) ^ uint64_t(uint32_t(flags)) * 0x9E3779B97F4A7C15ull ^ uint64_t(length);
+    if (length > 0)
+        hash ^= uint64_t(name->m_Chars[0]) * 0xC2B2AE3D27D4EB4Full ^ uint64_t(name->m_Chars[length - 1]) << 21;
+    hash ^= hash >> 29;
+    NamedMethodEntry& entry = t_NamedMethods[hash % kNamedMethodEntries];
+    const uint32_t generation = Trellis::GetMethodTableGeneration();
+    const size_t bytes = size_t(length) * sizeof(char16_t);
+    if (entry.klass == klass && entry.generation == generation && entry.searchFlags == flags && entry.length == length &&
+        std::memcmp(entry.name, name->m_Chars, bytes) == 0)
+        return entry.method;
+    ScriptingMethodPtr method = ScriptingClassFindMethodWithFlags(klass, ScriptingStringToUTF8(name).c_str(), count, searchFlags);
+    entry.klass = klass;
+    entry.method = method;
+    entry.generation = generation;
+    entry.searchFlags = flags;
+    entry.length = length;
+    std::memcpy(entry.name, name->m_Chars, bytes);
+    return method;
+}
+
 // The reflection call by name: no arguments for a null value, else one.
 ScriptObject* InvokeByName(ScriptingClassPtr klass, ScriptObject* target, ScriptString* name, ScriptObject* argument, int searchFlags)
 {
     const int count = argument != nullptr ? 1 : 0;
-    ScriptingMethodPtr method = ScriptingClassFindMethodWithFlags(klass, ScriptingStringToUTF8(name).c_str(), count, searchFlags);
+    ScriptingMethodPtr method = FindMethodByScriptName(klass, name, count, searchFlags);
     if (method == nullptr)
         throw Trellis::ArgumentException("Method not found.");
     // The argument stays on this stack, where the collector sees it: no

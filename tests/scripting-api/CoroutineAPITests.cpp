@@ -269,5 +269,19 @@ TEST_F(ScriptCoroutineAPITest, SetupCoroutineCallsByNameWithNoneOrOneArgument)
     // An instance method is no static one.
     EXPECT_EQ(RaisedBy([&] { VelkoEngine::SetupCoroutine::InvokeStatic(type, ScriptingStringNew("Greet"), nullptr); }),
               "System.ArgumentException: Method not found.");
+
+    // Repeated calls answer from what the first ones found: each name, count
+    // and kind of method keeps its own answer, and a name of the same length
+    // is another name.
+    for (int round = 0; round < 2; ++round)
+    {
+        VelkoEngine::SetupCoroutine::InvokeMember(&script, ScriptingStringNew("Greet"), ScriptingStringNew("you"));
+        VelkoEngine::SetupCoroutine::InvokeMember(&script, ScriptingStringNew("Greet"), nullptr);
+        EXPECT_EQ(RaisedBy([&] { VelkoEngine::SetupCoroutine::InvokeMember(&script, ScriptingStringNew("Greeu"), nullptr); }),
+                  "System.ArgumentException: Method not found.");
+        EXPECT_EQ(RaisedBy([&] { VelkoEngine::SetupCoroutine::InvokeStatic(type, ScriptingStringNew("Greet"), nullptr); }),
+                  "System.ArgumentException: Method not found.");
+    }
+    EXPECT_EQ(TakeEvents(), (Events{"greet you@outside", "greet@outside", "greet you@outside", "greet@outside"}));
 }
 } // namespace

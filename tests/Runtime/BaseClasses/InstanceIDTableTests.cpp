@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "Runtime/BaseClasses/InstanceIDTable.h"
+
+namespace
+{
+Object* Fake(int32_t key)
+{
+    return reinterpret_cast<Object*>(static_cast<uintptr_t>(uint32_t(key)) * 16 + 16);
+}
+
+// Random inserts and erases against a reference map; every key, present or
+// gone, must answer as the map does, however the runs of probes wrapped.
+TEST(InstanceIDTable, AgreesWithAMapThroughWavesOfInsertsAndErases)
+{
+    InstanceIDTable table(16);
+    std::map<int32_t, Object*> reference;
+    std::mt19937 random(7);
+    for (int wave = 0; wave < 6; ++wave)
+    {
+        const int count = wave % 2 == 0 ? 3000 : 200;
+        for (int i = 0; i < count; ++i)
+        {
+            const int32_t key = int32_t(random() % 20000) * 2 - 20001;
+            Object* existing = nullptr;
+            ASSERT_TRUE(table.Insert(key, Fake(key), existing));
+            EXPECT_EQ(existing, reference.count(key) ? Fake(key) : nullptr);
+            reference[key] = Fake(key);
+        }
+        for (auto it = reference.begin(); it != reference.end();)
+        {
+            if (random() % 4 != 0)
+            {
+                ++it;
+                continue;
+            }
+            EXPECT_FALSE(table.EraseIf(it->first, Fake(it->first + 2)));
+            EXPECT_TRUE(table.EraseIf(it->first, it->second));
+            it = reference.erase(it);
+        }
+        ASSERT_EQ(table.Size(), reference.size());
+        for (int32_t key = -20003; key <= 20003; ++key)
+        {
+            auto it = reference.find(key);
+            ASSERT_EQ(table.Find(key), it == reference.end() ? nullptr : it->second) << key;
+        }
+        size_t visited = 0;
+        table.ForEach([&](int32_t key, Object* value) {
+            ++visited;
+            EXPECT_EQ(reference[key], value);
+        });
+        EXPECT_EQ(visited, reference.size());
+        EXPECT_LE(table.Size() * 2, table.Capacity());
+    }
+}
+
+TEST(InstanceIDTable, GrowsAtHalfFullAndShrinksBackToItsFloorWhenEmptied)
+{
+    InstanceIDTable table(64);
+    EXPECT_EQ(table.Capacity(), 64u);
+    Object* existing = nullptr;
+    for (int32_t key = -10; key > -10 - 2 * 1000; key -= 2)
+        ASSERT_TRUE(table.Insert(key, Fake(key), existing));
+    EXPECT_EQ(table.Capacity(), 2048u);
+    for (int32_t key = -10; key > -10 - 2 * 1000; key -= 2)
+        ASSERT_TRUE(table.EraseIf(key, Fake(key)));
+    EXPECT_EQ(table.Size(), 0u);
+    EXPECT_EQ(table.Capacity(), 64u);
+    EXPECT_EQ(table.Find(-10), nullptr);
+    EXPECT_FALSE(table.EraseIf(-10, Fake(-10)));
+}
+} // namespace
