@@ -1,7 +1,10 @@
 #include "tools/content/BlockRecipes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 namespace
 {
@@ -87,6 +90,71 @@ ContentObject RecipeMarker(const std::string& name, const std::string& parent, c
     marker.components.push_back(std::move(transform));
     return marker;
 }
+std::string RecipeNumberText(double value)
+{
+    // Short and exact enough for a transform: 6 significant digits.
+    if (std::fabs(value) < 1e-6)
+        return "0";
+    std::ostringstream text;
+    text.precision(6);
+    text << value;
+    return text.str();
+}
+
+// The block's ground: boxes whose tops follow the line from the start
+// marker to the end marker, cut where the block has gaps.
+void AddRecipeGround(std::vector<ContentObject>& objects, const std::string& rootTransform, double startX, double startY, double endX,
+                     double endY, std::vector<std::pair<double, double>> gaps, const std::string& source, int line)
+{
+    const double kThickness = 2.0;
+    const double kDepth = 4.0;
+    std::sort(gaps.begin(), gaps.end());
+    const auto heightAt = [&](double x) { return endX == startX ? startY : startY + (endY - startY) * (x - startX) / (endX - startX); };
+    std::vector<std::pair<double, double>> spans;
+    double from = startX;
+    for (const auto& [gapFrom, gapTo] : gaps)
+    {
+        if (gapFrom > from)
+            spans.emplace_back(from, std::min(gapFrom, endX));
+        from = std::max(from, gapTo);
+    }
+    if (from < endX)
+        spans.emplace_back(from, endX);
+    for (const auto& [x0, x1] : spans)
+    {
+        if (x1 - x0 <= 1e-6)
+            continue;
+        const double y0 = heightAt(x0);
+        const double y1 = heightAt(x1);
+        const double angle = std::atan2(y1 - y0, x1 - x0);
+        const double length = std::hypot(x1 - x0, y1 - y0);
+        // The box hangs below its top edge, along the edge's normal.
+        const double centreX = (x0 + x1) / 2.0 + std::sin(angle) * kThickness / 2.0;
+        const double centreY = (y0 + y1) / 2.0 - std::cos(angle) * kThickness / 2.0;
+
+        ContentObject ground = RecipeGameObject("Ground", source, line);
+        ContentObject transform = RecipeComponent("Transform", source, line);
+        transform.fields.push_back(RecipeField("m_Father", RecipeReference(rootTransform, line)));
+        transform.fields.push_back(
+            RecipeField("m_LocalPosition", RecipePosition(RecipeNumberText(centreX), RecipeNumberText(centreY), line)));
+        ContentValue rotation;
+        rotation.kind = ContentValue::kList;
+        rotation.line = line;
+        rotation.items = {RecipeNumber("0", line), RecipeNumber("0", line), RecipeNumber(RecipeNumberText(std::sin(angle / 2.0)), line),
+                          RecipeNumber(RecipeNumberText(std::cos(angle / 2.0)), line)};
+        transform.fields.push_back(RecipeField("m_LocalRotation", std::move(rotation)));
+        ground.components.push_back(std::move(transform));
+        ContentObject box = RecipeComponent("BoxCollider", source, line);
+        ContentValue size;
+        size.kind = ContentValue::kList;
+        size.line = line;
+        size.items = {RecipeNumber(RecipeNumberText(length), line), RecipeNumber(RecipeNumberText(kThickness), line),
+                      RecipeNumber(RecipeNumberText(kDepth), line)};
+        box.fields.push_back(RecipeField("m_Size", std::move(size)));
+        ground.components.push_back(std::move(box));
+        objects.push_back(std::move(ground));
+    }
+}
 } // namespace
 
 std::string BlockReferenceName(const std::string& name)
@@ -105,6 +173,8 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
     std::istringstream lines(text);
     ContentFile* file = nullptr;
     std::string script, spawner, parent;
+    // The spawner's candidate lists: field name, then prefab references.
+    std::vector<std::pair<std::string, std::vector<std::string>>> candidates;
     int lineNumber = 0;
     for (std::string line; std::getline(lines, line);)
     {
@@ -144,6 +214,16 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
             (keyword == "script" ? script : spawner) = parts[1];
             continue;
         }
+        if (keyword == "candidates" && parts.size() >= 2)
+        {
+            std::vector<std::string> references(parts.begin() + 2, parts.end());
+            auto existing = std::find_if(candidates.begin(), candidates.end(), [&](const auto& list) { return list.first == parts[1]; });
+            if (existing != candidates.end())
+                existing->second = std::move(references);
+            else
+                candidates.emplace_back(parts[1], std::move(references));
+            continue;
+        }
         if (keyword == "parent" && parts.size() == 2)
         {
             parent = parts[1];
@@ -166,7 +246,7 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         }
         else if (keyword != "block")
         {
-            error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'parent <name>', 'block' or 'placed'";
+            error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'parent <name>', 'block' or 'placed'";
             return false;
         }
         const bool placed = keyword == "placed";
@@ -193,7 +273,9 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         const std::string& name = parts[1];
         const std::string reference = BlockReferenceName(name) + (placed ? "_placed" + placedNumber : std::string());
         const std::string rootTransform = reference + "_transform";
-        const bool hasContent = parts.size() > 6;
+        bool hasContent = false;
+        for (size_t i = 6; i < parts.size(); i += 3)
+            hasContent = hasContent || parts[i] != "Gap";
         if (hasContent && spawner.empty())
         {
             error = where + "a block with content markers needs a 'spawner' before it";
@@ -214,12 +296,47 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         block.components.push_back(std::move(transform));
         block.components.push_back(std::move(numberKeeper));
         if (hasContent)
-            block.components.push_back(RecipeScript(spawner, source, lineNumber));
+        {
+            ContentObject spawnerScript = RecipeScript(spawner, source, lineNumber);
+            for (const auto& [field, references] : candidates)
+            {
+                ContentValue list;
+                list.kind = ContentValue::kList;
+                list.line = lineNumber;
+                for (const std::string& reference : references)
+                    list.items.push_back(RecipeReference(reference, lineNumber));
+                ContentField listField;
+                listField.path = field;
+                listField.line = lineNumber;
+                listField.value = std::move(list);
+                spawnerScript.fields.push_back(std::move(listField));
+            }
+            block.components.push_back(std::move(spawnerScript));
+        }
         file->objects.push_back(std::move(block));
         file->objects.push_back(RecipeMarker("Start Point", rootTransform, parts[2], parts[3], source, lineNumber));
         file->objects.push_back(RecipeMarker("End Point", rootTransform, parts[4], parts[5], source, lineNumber));
+        // "Gap <from x> <to x>" cuts the ground; the other markers are children.
+        std::vector<std::pair<double, double>> gaps;
         for (size_t i = 6; i < parts.size(); i += 3)
+        {
+            if (parts[i] == "Gap")
+            {
+                const double gapFrom = std::strtod(parts[i + 1].c_str(), nullptr);
+                const double gapTo = std::strtod(parts[i + 2].c_str(), nullptr);
+                if (gapTo <= gapFrom)
+                {
+                    error = where + "a gap is: Gap <from x> <to x>, from before to";
+                    return false;
+                }
+                gaps.emplace_back(gapFrom, gapTo);
+                continue;
+            }
             file->objects.push_back(RecipeMarker(parts[i], rootTransform, parts[i + 1], parts[i + 2], source, lineNumber));
+        }
+        AddRecipeGround(file->objects, rootTransform, std::strtod(parts[2].c_str(), nullptr), std::strtod(parts[3].c_str(), nullptr),
+                        std::strtod(parts[4].c_str(), nullptr), std::strtod(parts[5].c_str(), nullptr), std::move(gaps), source,
+                        lineNumber);
     }
     return true;
 }
