@@ -58,6 +58,8 @@ const std::vector<ShellSwitch>& GetShellSwitches()
         {"fixed-fps", "F", "run frames as fast as possible; game time advances 1/F seconds per frame"},
         {"input-script", "FILE", "replay the timed touches, keys, axes and lifecycle events in FILE"},
         {"audio-out", "FILE", "write the sound the player makes into the WAV file FILE"},
+        {"screenshot", "FILE", "save a frame the player shows as the PNG file FILE (the last frame unless -screenshot-frame)"},
+        {"screenshot-frame", "N", "the frame -screenshot saves, counted from 1"},
         {"help", "", "list these switches and exit"},
     };
     return s_Switches;
@@ -138,6 +140,16 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
             options.inputScript = value;
         else if (key == "audio-out")
             options.audioOut = value;
+        else if (key == "screenshot")
+            options.screenshot = value;
+        else if (key == "screenshot-frame")
+        {
+            if (!ParseCount(value, options.screenshotFrame))
+            {
+                error = FormatString("-screenshot-frame wants a positive frame number, not '%s'", value.c_str());
+                return false;
+            }
+        }
         else if (key == "help")
             options.help = true;
     }

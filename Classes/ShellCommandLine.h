@@ -19,6 +19,10 @@ struct ShellOptions
     std::string inputScript;
     // The WAV file the audio goes to; empty for the device.
     std::string audioOut;
+    // The PNG the shown frame is saved to; empty for none.
+    std::string screenshot;
+    // 0: the last frame.
+    long screenshotFrame = 0;
     bool help = false;
     // Switches no entry of the table names, in order of appearance.
     std::vector<std::string> unknownSwitches;

@@ -5,12 +5,14 @@
 #include <thread>
 
 #include "Classes/DisplaySurfaceGL.h"
+#include "Classes/Screenshot.h"
 #include "Classes/ShellServices.h"
 #include "Platform/GL/GLSurface.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Input/TouchInput.h"
 
 namespace
@@ -171,7 +173,18 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
     float width = 0.0f, height = 0.0f, scale = 1.0f;
     backend.GetViewSize(width, height, scale);
     application.GetGameView().SetContentScaleFactor(scale);
-    application.SetPresentHandler([&backend] { backend.Present(); });
+    // The start's frames count toward the limit: -frames N runs N frames of
+    // the player when nothing pauses it.
+    const long requested = options.frames > 0 ? options.frames : backend.IsHeadless() ? kDefaultHeadlessFrames : 0;
+    FrameScreenshot screenshot(options.screenshot, options.screenshotFrame, requested);
+    application.SetPresentHandler([&backend, &application, &screenshot] {
+        if (screenshot.IsWanted())
+        {
+            const ScreenManagerIPhone& screen = GetScreenManager();
+            screenshot.BeforePresent(GetGfxDevicePtr(), application.GetFrameBodyCount(), screen.GetWidth(), screen.GetHeight());
+        }
+        backend.Present();
+    });
     application.DidFinishLaunching(applicationPath, width, height);
     application.DidBecomeActive();
     application.RunLoopTurn();
@@ -185,9 +198,6 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
             time->SetTimeSource(&ReadFixedClock, nullptr);
         }
     }
-    // The start's frames count toward the limit: -frames N runs N frames of
-    // the player when nothing pauses it.
-    const long requested = options.frames > 0 ? options.frames : backend.IsHeadless() ? kDefaultHeadlessFrames : 0;
     const long startFrames = application.GetFrameBodyCount();
     const long frameLimit = requested > startFrames ? requested - startFrames : 0;
     const Clock::time_point start = Clock::now();
@@ -222,6 +232,8 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
             s_Stats.Add(std::chrono::duration<double>(Clock::now() - before).count());
     }
 
+    screenshot.Finish();
+    application.SetPresentHandler([&backend] { backend.Present(); });
     application.WillTerminate();
     backend.Close();
     SetShellApplication(nullptr);

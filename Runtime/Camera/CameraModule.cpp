@@ -4,9 +4,12 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerLoop.h"
 
@@ -16,6 +19,7 @@ void RegisterCameraClasses()
 {
     RegisterClassCallbacks_GraphicsSettings();
     RegisterClassCallbacks_Renderer();
+    RegisterClassCallbacks_MeshRenderer();
     RegisterClassCallbacks_Camera();
     RegisterClassCallbacks_LODGroup();
 }
@@ -53,10 +57,24 @@ void InstallCameraFrameSteps()
     services.RendererSceneEndOfFrame = &EndRendererSceneFrame;
 }
 
+void StartCamera()
+{
+    InstallMeshRendererHooks();
+    InstallMaterialRenderLoop();
+}
+
+void CleanupCamera()
+{
+    ReleaseSkyboxMeshes();
+    RemoveMaterialRenderLoop();
+    RemoveMeshRendererHooks();
+}
 } // namespace
 
 const EngineModule kCameraModule = {
     .name = "Camera",
     .registerClasses = &RegisterCameraClasses,
+    .start = &StartCamera,
     .installFrameSteps = &InstallCameraFrameSteps,
+    .cleanup = &CleanupCamera,
 };

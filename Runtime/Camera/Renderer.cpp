@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Renderer.h"
 
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"

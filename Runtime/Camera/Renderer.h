@@ -10,6 +10,10 @@
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 
 class LODGroup;
+namespace Velko
+{
+class Material;
+}
 class Renderer;
 class Transform;
 
@@ -92,12 +96,13 @@ public:
 
 protected:
     void RebuildGlobalLayeringData();
+    const std::vector<uint32_t>& GetSubsetIndices() const { return m_SubsetIndices; }
 
 private:
     void LinkPending();
 
     int32_t m_SceneHandle = -1;
-    std::vector<PPtr<Object>> m_Materials;
+    std::vector<PPtr<Velko::Material>> m_Materials;
     std::vector<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
     LODGroup* m_LODGroup = nullptr;

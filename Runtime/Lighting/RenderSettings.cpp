@@ -1,5 +1,6 @@
 #include "Runtime/Lighting/RenderSettings.h"
 
+#include "Runtime/Shaders/Material.h"
 #include <cmath>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -336,6 +337,11 @@ void RenderSettings::ApplyFog(GfxDevice& device) const
         color.b = GammaToLinearSpace(color.b);
     }
     SetBuiltinVectorByName(device, "velko_FogColor", ToVector(color));
+}
+
+Object* RenderSettings::GetSkyboxMaterial() const
+{
+    return m_SkyboxMaterial.Get();
 }
 
 RenderSettings* GetRenderSettingsPtr()

@@ -9,6 +9,10 @@
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 
 class GfxDevice;
+namespace Velko
+{
+class Material;
+}
 class Light;
 
 enum RenderFogMode
@@ -75,7 +79,7 @@ public:
     // The skybox material reference: its instance ID, 0 for none.
     int32_t GetSkyboxMaterialInstanceID() const { return m_SkyboxMaterial.GetInstanceID(); }
     void SetSkyboxMaterialInstanceID(int32_t id);
-    Object* GetSkyboxMaterial() const { return m_SkyboxMaterial.Get(); }
+    Object* GetSkyboxMaterial() const;
     // m_Sun when it names a light, else the brightest directional light.
     Light* GetSun() const;
 
@@ -126,7 +130,7 @@ private:
     float m_FogDensity = 0.01f;
     PPtr<Object> m_SpotCookie;
     PPtr<Object> m_HaloTexture;
-    PPtr<Object> m_SkyboxMaterial;
+    PPtr<Velko::Material> m_SkyboxMaterial;
     float m_ReflectionIntensity = 1.0f;
     int32_t m_DefaultReflectionMode = 0;
     int32_t m_DefaultReflectionResolution = 128;

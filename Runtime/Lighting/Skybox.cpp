@@ -1,5 +1,6 @@
 #include "Runtime/Lighting/Skybox.h"
 
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Lighting/RenderSettings.h"
 

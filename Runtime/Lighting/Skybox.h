@@ -6,6 +6,11 @@
 #include "Runtime/BaseClasses/PPtr.h"
 
 // A camera's own sky material, drawn instead of the scene's while enabled.
+namespace Velko
+{
+class Material;
+}
+
 class Skybox : public Behaviour
 {
     VELKO_DECLARE_OBJECT_CLASS(Skybox, Behaviour)
@@ -23,7 +28,7 @@ protected:
     void RemoveFromManager() override {}
 
 private:
-    PPtr<Object> m_CustomSkybox;
+    PPtr<Velko::Material> m_CustomSkybox;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Skybox)

@@ -110,6 +110,15 @@ void Material::BuildProperties()
     m_PropertySheet->m_Owner = this;
     m_SavedProperties.AddShaderDefaults(*defaults);
     m_SavedProperties.AssignTo(*m_PropertySheet);
+    // The saved texture references of the properties the shader declares.
+    for (const auto& entry : m_SavedProperties.m_TexEnvs)
+    {
+        if (m_PropertySheet->GetTextureProperty(entry.first) == nullptr)
+            continue;
+        if (ShaderTextureSource* texture = dynamic_cast<ShaderTextureSource*>(entry.second.m_Texture.Get()))
+            m_PropertySheet->SetTextureWithScaleOffset(entry.first, texture, entry.second.m_Scale.x, entry.second.m_Scale.y,
+                                                       entry.second.m_Offset.x, entry.second.m_Offset.y);
+    }
 }
 
 Tintwork::PropertySheet* Material::GetPropertySheet()
@@ -193,6 +202,16 @@ void Material::SetColorComponent(int id, int component, float value)
         return;
     // Every component is converted here, alpha included.
     sheet->SetVectorComponent(id, component, MaterialConvertsColors(*sheet, id) ? GammaToLinearSpace(value) : value);
+}
+
+void Material::SetTexture(int id, Object* texture)
+{
+    // Only properties the shader declares take a texture.
+    Tintwork::PropertySheet* sheet = GetPropertySheet();
+    if (sheet == nullptr || sheet->GetTextureProperty(id) == nullptr)
+        return;
+    m_SavedProperties.m_TexEnvs[id].m_Texture = PPtr<Object>(texture);
+    sheet->SetTexture(id, dynamic_cast<ShaderTextureSource*>(texture));
 }
 
 void Material::SetTextureScale(int id, float x, float y)

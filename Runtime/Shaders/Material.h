@@ -51,6 +51,9 @@ class Material : public NamedObject
     void SetColor(int id, const Vector4f& value);
     Vector4f GetColor(int id);
     void SetColorComponent(int id, int component, float value);
+    // A texture object (any class that offers itself as a shader texture)
+    // for a texture property the shader declares; null clears it.
+    void SetTexture(int id, Object* texture);
     void SetTextureScale(int id, float x, float y);
     void SetTextureOffset(int id, float x, float y);
     bool HasProperty(int id);

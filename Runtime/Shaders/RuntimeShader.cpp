@@ -215,7 +215,8 @@ void FillDefaultProperties(const ParserShader& parsed, PropertySheet& sheet)
 // --- sub-programs and programs -------------------------------------------
 
 SubProgram::SubProgram(const ParserSubProgram& parsed, const ChannelBindings& channels)
-    : m_VectorParams(parsed.m_VectorParams), m_MatrixParams(parsed.m_MatrixParams), m_Source(parsed.m_Source),
+    : m_VectorParams(parsed.m_VectorParams), m_MatrixParams(parsed.m_MatrixParams), m_TextureParams(parsed.m_TextureParams),
+      m_Source(parsed.m_Source),
       m_Keywords(parsed.m_Keywords), m_Channels(channels)
 {
     for (const ParserConstantBuffer& buffer : parsed.m_ConstantBuffers)
@@ -236,6 +237,12 @@ void SubProgram::BuildParameters()
         m_Parameters->AddVectorParam(p.name.c_str(), glsl.GetUniformLocation(p.name.c_str()), p.type, p.dimension, -1, nullptr);
     for (const ParserMatrixParam& p : m_MatrixParams)
         m_Parameters->AddMatrixParam(p.name.c_str(), glsl.GetUniformLocation(p.name.c_str()), p.type, p.rows, 4, -1, nullptr);
+    // Each sampler reads the texture unit of its index.
+    for (const ParserTextureParam& p : m_TextureParams)
+    {
+        m_Parameters->AddTextureParam(p.name.c_str(), p.index, p.samplerIndex, p.dimension, nullptr);
+        glsl.SetSamplerUnit(p.name.c_str(), p.index);
+    }
     m_Parameters->MakeReady();
 }
 

@@ -23,7 +23,8 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
         const std::string d = dashes;
         const std::vector<std::string> words = {d + "frames",    "12",           d + "dataPath",  "/data", d + "cachePath",    "/cache",
                                                 d + "batchmode", d + "headless", d + "fixed-fps", "30",    d + "input-script", "run.input",
-                                                d + "help",      d + "audio-out",  "heard.wav"};
+                                                d + "help",      d + "audio-out",  "heard.wav", d + "screenshot", "shot.png",
+                                                d + "screenshot-frame", "40"};
         std::vector<const char*> arguments;
         for (const std::string& w : words)
             arguments.push_back(w.c_str());
@@ -36,6 +37,8 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
         EXPECT_EQ(options.fixedFps, 30.0f);
         EXPECT_EQ(options.inputScript, "run.input");
         EXPECT_EQ(options.audioOut, "heard.wav");
+        EXPECT_EQ(options.screenshot, "shot.png");
+        EXPECT_EQ(options.screenshotFrame, 40);
         EXPECT_TRUE(options.unknownSwitches.empty());
     }
 }
@@ -53,6 +56,9 @@ TEST(ShellCommandLine, BadValuesAreErrorsAndUnknownSwitchesWarnOnce)
         {{"--fixed-fps", "-3"}, "-fixed-fps wants a value (F)"},
         {{"-fixed-fps", "0"}, "-fixed-fps wants a frame rate above 0, not '0'"},
         {{"-input-script"}, "-input-script wants a value (FILE)"},
+        {{"-screenshot"}, "-screenshot wants a value (FILE)"},
+        {{"-screenshot-frame", "-1"}, "-screenshot-frame wants a value (N)"},
+        {{"-screenshot-frame", "0"}, "-screenshot-frame wants a positive frame number, not '0'"},
     };
     for (const auto& c : cases)
     {
@@ -81,7 +87,7 @@ TEST(ShellCommandLine, HelpListsEverySwitchAndArgumentsLoseTheirSecondDash)
     const std::string help = FormatShellHelp("velko_player");
     for (const ShellSwitch& s : GetShellSwitches())
         EXPECT_NE(help.find(std::string("  -") + s.name + " "), std::string::npos) << s.name;
-    EXPECT_EQ(GetShellSwitches().size(), 10u);
+    EXPECT_EQ(GetShellSwitches().size(), 12u);
     const char* arguments[] = {"--player", "--dataPath", "/x", "-batchmode", "--", "-"};
     EXPECT_EQ(NormalizeShellArguments(6, arguments), (std::vector<std::string>{"--player", "-dataPath", "/x", "-batchmode", "--", "-"}));
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include <SDL.h>
@@ -19,6 +20,8 @@
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/ImageDecoding.h"
 
 // Last: Xlib defines short macros (None, Bool, Status).
 #include <X11/Xlib.h>
@@ -138,7 +141,7 @@ int Swallow(int, const char*, va_list)
 
 // Runs the frames of a graphics run on an opened back-end, its GL surface
 // made the main one as the shell's entry does.
-int RunGraphicsFrames(ShellBackend& backend, long frames)
+int RunGraphicsFrames(ShellBackend& backend, long frames, const std::string& screenshot = "", long screenshotFrame = 0)
 {
     s_Run = GraphicsRunLog();
     SetConsoleHook(&Swallow);
@@ -150,6 +153,8 @@ int RunGraphicsFrames(ShellBackend& backend, long frames)
     ShellOptions options;
     options.frames = frames;
     options.fixedFps = 60.0f;
+    options.screenshot = screenshot;
+    options.screenshotFrame = screenshotFrame;
     ShellApplication application(options, GraphicsPlayer());
     // Told of each frame the shell presents.
     RenderPluginDelegate presents;
@@ -173,6 +178,36 @@ TEST(ShellGraphics, HeadlessFramesStartOnTheClearedBackBufferAndPresentThroughTh
     EXPECT_EQ(s_Run.backBufferWidth, int(HeadlessBackend::kViewWidth));
     EXPECT_EQ(s_Run.backBufferHeight, int(HeadlessBackend::kViewHeight));
     EXPECT_TRUE(s_Run.engineSurfaceIsBackBuffer);
+}
+
+TEST(ShellGraphics, ScreenshotSavesTheFrameAskedForAsAPngAndNothingForAFrameNeverShown)
+{
+    const std::string path = testing::TempDir() + "velko_shot.png";
+    for (const long frame : {5L, 0L})
+    {
+        std::remove(path.c_str());
+        HeadlessBackend backend({});
+        ASSERT_EQ(RunGraphicsFrames(backend, 8, path, frame), 0);
+        FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr) << "frame " << frame << " was written";
+        std::vector<uint8_t> bytes(1 << 20);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+        std::fclose(file);
+        PngDecoder png;
+        png.SetData(bytes.data(), bytes.size());
+        ASSERT_EQ(png.GetWidth(), uint32_t(HeadlessBackend::kViewWidth));
+        ASSERT_EQ(png.GetHeight(), uint32_t(HeadlessBackend::kViewHeight));
+        std::vector<uint8_t> pixels(size_t(png.GetWidth() * png.GetHeight() * 4));
+        ASSERT_TRUE(png.Decode(pixels.data(), int(png.GetWidth() * 4), false, kTexFormatRGBA32));
+        Rgb corner{pixels[0], pixels[1], pixels[2]};
+        EXPECT_TRUE(IsClearColour(corner)) << Text(corner);
+    }
+
+    // A frame past the end of the run: no file, and the run still ends well.
+    std::remove(path.c_str());
+    HeadlessBackend backend({});
+    ASSERT_EQ(RunGraphicsFrames(backend, 4, path, 50), 0);
+    EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
 }
 
 TEST(ShellGraphics, ExtensionsAreKnownByWholeNameOnTheCurrentContextAndES3UsesEveryBufferFeature)

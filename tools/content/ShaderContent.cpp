@@ -31,6 +31,25 @@ ContentObject ShaderObject(const std::string& name, const std::string& text, con
     object.source = source;
     return object;
 }
+// A material of a built-in shader with the shader's default values, when the
+// shader's text is among the sources.
+void AddBuiltinMaterial(ContentFile& file, const std::vector<std::filesystem::path>& sources, const std::filesystem::path& folder,
+                        const std::string& shaderName, const std::string& objectName)
+{
+    if (std::find(sources.begin(), sources.end(), folder / (shaderName + ".shader")) == sources.end())
+        return;
+    ContentObject material;
+    material.className = "Material";
+    material.name = objectName;
+    material.fields.push_back(StringField("m_Name", shaderName));
+    ContentField shader;
+    shader.path = "m_Shader";
+    shader.value.kind = ContentValue::kReference;
+    shader.value.text = "builtinShader:" + shaderName;
+    material.fields.push_back(shader);
+    material.source = "content/shaders/" + shaderName + ".shader";
+    file.objects.push_back(material);
+}
 } // namespace
 
 bool AddBuiltinShaderContent(const std::string& contentFolder, ContentDescription& description, std::string& error)
@@ -39,7 +58,9 @@ bool AddBuiltinShaderContent(const std::string& contentFolder, ContentDescriptio
                              [](const ContentFile& f) { return f.path == kBuiltinResourceFile; });
     if (file == description.files.end())
     {
-        error = std::string("the built-in shaders need the file \"") + kBuiltinResourceFile + "\" to be described";
+        error = "the built-in shaders need the file \"";
+        error += kBuiltinResourceFile;
+        error += "\" to be described";
         return false;
     }
     const std::filesystem::path folder = std::filesystem::path(contentFolder) / "shaders";
@@ -65,20 +86,9 @@ bool AddBuiltinShaderContent(const std::string& contentFolder, ContentDescriptio
         file->objects.push_back(ShaderObject(path.stem().string(), text.str(), "content/shaders/" + path.filename().string()));
     }
 
-    // The material sprites use when they name none.
-    if (std::find(sources.begin(), sources.end(), folder / "Sprites-Default.shader") != sources.end())
-    {
-        ContentObject material;
-        material.className = "Material";
-        material.name = "builtinMaterial:Sprites-Default";
-        material.fields.push_back(StringField("m_Name", "Sprites-Default"));
-        ContentField shader;
-        shader.path = "m_Shader";
-        shader.value.kind = ContentValue::kReference;
-        shader.value.text = "builtinShader:Sprites-Default";
-        material.fields.push_back(shader);
-        material.source = "content/shaders/Sprites-Default.shader";
-        file->objects.push_back(material);
-    }
+    // The material sprites use when they name none, and the scenes' sky
+    // (content descriptions name it as @skyboxMaterial).
+    AddBuiltinMaterial(*file, sources, folder, "Sprites-Default", "builtinMaterial:Sprites-Default");
+    AddBuiltinMaterial(*file, sources, folder, "Skybox-Gradient", "skyboxMaterial");
     return true;
 }

@@ -662,6 +662,19 @@ void GfxDeviceGLES::BeforeDrawCall()
         MultiplyMatrices4x4(m_Projection, m_WorldView, mvp);
         m_Api.glUniformMatrix4fv(m_Program->GetMVPLocation(), 1, GL_FALSE, mvp.GetPtr());
     }
+    if (m_Program != nullptr && (dirty & 3) != 0)
+    {
+        if (m_Program->GetModelViewLocation() >= 0)
+            m_Api.glUniformMatrix4fv(m_Program->GetModelViewLocation(), 1, GL_FALSE, m_WorldView.GetPtr());
+        if (m_Program->GetObjectToWorldLocation() >= 0)
+            m_Api.glUniformMatrix4fv(m_Program->GetObjectToWorldLocation(), 1, GL_FALSE, m_World.GetPtr());
+        if (m_Program->GetWorldToObjectLocation() >= 0)
+        {
+            Matrix4x4f inverse;
+            InvertMatrix4x4Full(m_World, inverse);
+            m_Api.glUniformMatrix4fv(m_Program->GetWorldToObjectLocation(), 1, GL_FALSE, inverse.GetPtr());
+        }
+    }
 }
 
 void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,

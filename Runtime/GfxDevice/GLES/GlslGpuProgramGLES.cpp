@@ -73,6 +73,9 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, ApiLayerGLES* ap
             ProgramBinaryCacheGLES::Store(*m_Api, m_Program, entry);
     }
     m_MVPLocation = m_Api->glGetUniformLocation(m_Program, "glstate_matrix_mvp");
+    m_ObjectToWorldLocation = m_Api->glGetUniformLocation(m_Program, "_Object2World");
+    m_WorldToObjectLocation = m_Api->glGetUniformLocation(m_Program, "_World2Object");
+    m_ModelViewLocation = m_Api->glGetUniformLocation(m_Program, "glstate_matrix_modelview0");
 }
 
 GlslGpuProgramGLES::~GlslGpuProgramGLES()
@@ -127,6 +130,15 @@ void GlslGpuProgramGLES::Apply(const GpuProgramParameters* parameters, const uin
 GLint GlslGpuProgramGLES::GetUniformLocation(const char* name) const
 {
     return m_Program != 0 ? m_Api->glGetUniformLocation(m_Program, name) : -1;
+}
+
+void GlslGpuProgramGLES::SetSamplerUnit(const char* name, int unit) const
+{
+    const GLint location = GetUniformLocation(name);
+    if (location < 0)
+        return;
+    m_Api->UseProgram(m_Program);
+    m_Api->glUniform1i(location, unit);
 }
 
 GpuProgram* CreateGLSLProgramGLES(const std::string& text, CreateGpuProgramOutput&)

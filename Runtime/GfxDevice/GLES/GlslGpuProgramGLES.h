@@ -16,11 +16,22 @@ public:
     GLuint GetProgram() const { return m_Program; }
     // Location of the model-view-projection matrix (-1: the program has none).
     GLint GetMVPLocation() const { return m_MVPLocation; }
+    // Locations of the object's world matrix, its inverse and the model-view
+    // matrix (-1 where the program has none).
+    GLint GetObjectToWorldLocation() const { return m_ObjectToWorldLocation; }
+    GLint GetWorldToObjectLocation() const { return m_WorldToObjectLocation; }
+    GLint GetModelViewLocation() const { return m_ModelViewLocation; }
     // Location of an ordinary uniform by name.
     GLint GetUniformLocation(const char* name) const;
+    // Points a sampler uniform at a texture unit; nothing when the program
+    // has no such sampler.
+    void SetSamplerUnit(const char* name, int unit) const;
 
 private:
     ApiLayerGLES* m_Api;
     GLuint m_Program = 0;
     GLint m_MVPLocation = -1;
+    GLint m_ObjectToWorldLocation = -1;
+    GLint m_WorldToObjectLocation = -1;
+    GLint m_ModelViewLocation = -1;
 };

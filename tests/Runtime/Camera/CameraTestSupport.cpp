@@ -11,6 +11,9 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/Skybox.h"
+#include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Textures/TexturesModule.h"
 #include "tests/Support/TestWorld.h"
 
 namespace
@@ -33,7 +36,7 @@ void LogVisibilityMessage(Component* receiver, int messageID, MessageData&)
 }
 } // namespace
 
-VELKO_TEST_WORLD(&kObjectsModule, &kLightingModule, &kCameraModule, &kCameraTestModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kCameraTestModule);
 
 std::vector<std::string>& CameraTestLog()
 {

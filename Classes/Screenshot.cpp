@@ -1,0 +1,59 @@
+#include "Classes/Screenshot.h"
+
+#include "Platform/Shell/AtomicFile.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Textures/Image/ImageReference.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/ImageDecoding.h"
+
+FrameScreenshot::FrameScreenshot(std::string path, long frame, long lastFrame) : m_Path(std::move(path)), m_Target(frame > 0 ? frame : lastFrame) {}
+
+void FrameScreenshot::BeforePresent(GfxDevice* device, long frameBody, int width, int height)
+{
+    if (!IsWanted() || device == nullptr || width <= 0 || height <= 0)
+        return;
+    // A run until quit keeps the newest frame; otherwise only the one asked for.
+    if (m_Target > 0 && frameBody != m_Target)
+        return;
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    if (!device->CaptureScreenshot(0, 0, width, height, pixels.data()))
+        return;
+    m_Pixels.swap(pixels);
+    m_Width = width;
+    m_Height = height;
+    m_CapturedFrame = frameBody;
+}
+
+bool EncodeScreenshotPNG(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& png)
+{
+    const ImageReference image(width, height, width * 4, kTexFormatRGBA32, const_cast<uint8_t*>(rgba));
+    return EncodeImageToPNG(image, png);
+}
+
+bool FrameScreenshot::Finish()
+{
+    if (!IsWanted())
+        return true;
+    if (m_Pixels.empty())
+    {
+        ErrorString(m_Target > 0 ? FormatString("-screenshot: frame %ld was never shown; '%s' not written", m_Target, m_Path.c_str()).c_str()
+                                 : FormatString("-screenshot: no frame was shown; '%s' not written", m_Path.c_str()).c_str());
+        return false;
+    }
+    std::vector<uint8_t> png;
+    if (!EncodeScreenshotPNG(m_Pixels.data(), m_Width, m_Height, png))
+    {
+        ErrorString(FormatString("-screenshot: the PNG of frame %ld could not be encoded", m_CapturedFrame).c_str());
+        return false;
+    }
+    std::string error;
+    if (!WriteFileAtomically(m_Path, png.data(), png.size(), &error))
+    {
+        ErrorString(FormatString("-screenshot: cannot write '%s': %s", m_Path.c_str(), error.c_str()).c_str());
+        return false;
+    }
+    PrintConsole("screenshot of frame %ld (%dx%d) written to %s\n", m_CapturedFrame, m_Width, m_Height, m_Path.c_str());
+    return true;
+}

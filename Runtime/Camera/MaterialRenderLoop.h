@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+namespace Tintwork
+{
+struct ChannelBindings;
+}
+
+// A pass's vertex channel bindings as the device takes them.
+void ChannelAssignsFromBindings(const Tintwork::ChannelBindings& bindings, ChannelAssigns& out);
+
+// The render loop's joins to the real areas: materials and their shaders
+// describe themselves and set their passes, renderers draw themselves, and
+// the sky is drawn from its material.
+class MaterialRenderLoopServices : public RenderLoopServices
+{
+public:
+    bool DescribeMaterial(int32_t materialID, RenderMaterialInfo& out) override;
+    bool SetPass(const QueuedObject& object, int passIndex) override;
+    void DrawObject(const QueuedObject& object) override;
+    void DrawSkybox(Camera& camera, int32_t materialID) override;
+
+private:
+    // The vertex channels of the pass set up last.
+    ChannelAssigns m_Channels;
+};
+
+// Installs the services above for the render loop; removes them again.
+void InstallMaterialRenderLoop();
+void RemoveMaterialRenderLoop();

@@ -1,0 +1,144 @@
+#include "Runtime/Camera/MeshRenderer.h"
+
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+
+namespace
+{
+void HandleMeshModified(Component* receiver, int, MessageData&)
+{
+    static_cast<MeshRenderer*>(receiver)->MeshModified();
+}
+
+void HandleMeshDeleted(Component* receiver, int, MessageData&)
+{
+    static_cast<MeshRenderer*>(receiver)->MeshDeleted();
+}
+
+void HookSetSharedMesh(Component& renderer, int32_t meshInstanceID)
+{
+    PPtr<Mesh> mesh;
+    mesh.SetInstanceID(meshInstanceID);
+    static_cast<MeshRenderer&>(renderer).SetSharedMesh(mesh);
+}
+
+int32_t HookGetSharedMeshID(Component& renderer)
+{
+    return static_cast<MeshRenderer&>(renderer).GetSharedMeshID().GetInstanceID();
+}
+
+const MeshRendererHooks kHooks = {&HookSetSharedMesh, &HookGetSharedMeshID};
+} // namespace
+
+MeshRenderer::MeshRenderer(MemLabelIdentifier label, ObjectCreationMode mode) : Super(kRendererMesh, label, mode), m_Mesh(this) {}
+
+MeshRenderer::~MeshRenderer()
+{
+    m_Mesh.Unlink();
+}
+
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(MeshRenderer, &MeshRenderer::InitializeClass, nullptr, nullptr)
+
+template <class TransferFunction> void MeshRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AdditionalVertexStreams, "m_AdditionalVertexStreams", TransferMetaFlags(1));
+}
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(MeshRenderer)
+
+void MeshRenderer::InitializeClass()
+{
+    RegisterMessageHandler(ClassID::MeshRenderer, kOnDidModifyMeshBounds, &HandleMeshModified, 0);
+    RegisterMessageHandler(ClassID::MeshRenderer, kOnDidModifyMesh, &HandleMeshModified, 0);
+    RegisterMessageHandler(ClassID::MeshRenderer, kOnDidModifyMeshDelete, &HandleMeshDeleted, ClassID::Mesh);
+}
+
+void MeshRenderer::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    UpdateCachedMesh();
+}
+
+void MeshRenderer::WillDestroyComponent()
+{
+    m_Mesh.Unlink();
+    Super::WillDestroyComponent();
+}
+
+void MeshRenderer::SetSharedMesh(PPtr<Mesh> mesh)
+{
+    ApplyMeshUpdate(m_Mesh.SetSharedMesh(mesh.GetInstanceID()));
+}
+
+PPtr<Mesh> MeshRenderer::GetSharedMeshID() const
+{
+    PPtr<Mesh> mesh;
+    mesh.SetInstanceID(m_Mesh.GetSharedMeshID());
+    return mesh;
+}
+
+void MeshRenderer::UpdateCachedMesh()
+{
+    ApplyMeshUpdate(m_Mesh.UpdateCachedMesh());
+}
+
+void MeshRenderer::ApplyMeshUpdate(MeshRendererMesh::UpdateResult result)
+{
+    if (result == MeshRendererMesh::kMeshUnchanged)
+        return;
+    // The static-batch subsets belonged to the old mesh.
+    if (result == MeshRendererMesh::kMeshReplaced)
+        ClearSubsetIndices();
+    MeshModified();
+}
+
+void MeshRenderer::MeshModified()
+{
+    m_TransformDirty = 1;
+    BoundsChanged();
+}
+
+void MeshRenderer::MeshDeleted()
+{
+    m_Mesh.MeshDeleted();
+    BoundsChanged();
+}
+
+Mesh* MeshRenderer::GetAdditionalVertexStreams() const
+{
+    return m_AdditionalVertexStreams.Get();
+}
+
+int32_t MeshRenderer::GetStaticBatchMeshID() const
+{
+    return m_Mesh.GetStaticBatchMeshID(IsStaticBatched());
+}
+
+void MeshRenderer::UpdateLocalAABB()
+{
+    const std::vector<uint32_t>& subsets = GetSubsetIndices();
+    m_TransformInfo.localAABB =
+        m_Mesh.ComputeLocalAABB(reinterpret_cast<const int32_t*>(subsets.data()), int(subsets.size()), GetMaterialCount());
+}
+
+void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device != nullptr)
+        m_Mesh.Render(*device, subsetIndex, channels);
+}
+
+void InstallMeshRendererHooks()
+{
+    SetMeshRendererHooks(&kHooks);
+}
+
+void RemoveMeshRendererHooks()
+{
+    SetMeshRendererHooks(nullptr);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+#include "Runtime/Math/Vector3.h"
+
+class Camera;
+namespace Velko
+{
+class Material;
+}
+
+// Draws the sky behind everything the camera sees: a six-pass material on a
+// box face by face, any other on a sphere once per plain lit pass.
+void DrawSkybox(Velko::Material& material, Camera& camera);
+// Frees the sky meshes' device buffers.
+void ReleaseSkyboxMeshes();
+
+// The sky sphere's triangle list (unit positions, three per triangle).
+std::vector<Vector3f> BuildSkySphere();

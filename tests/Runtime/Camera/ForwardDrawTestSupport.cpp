@@ -1,0 +1,251 @@
+#include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/SkyboxDrawing.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Image/ImageReference.h"
+#include "Runtime/Textures/ImageDecoding.h"
+
+using Velko::Material;
+
+#ifndef VELKO_GOLDEN_FOLDER
+#define VELKO_GOLDEN_FOLDER "tests/Runtime/Camera/golden"
+#endif
+
+void ForwardDrawTest::SetUp()
+{
+    InitializeShaderSystem();
+    // Other tests of the binary put their own services in and take them out.
+    InstallMaterialRenderLoop();
+    std::string error;
+    ASSERT_TRUE(m_Harness.Create(kWidth, kHeight, error)) << error;
+    GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kWidth), float(kHeight)));
+}
+
+void ForwardDrawTest::TearDown()
+{
+    CameraTest::TearDown();
+    ReleaseSkyboxMeshes();
+    for (auto it = m_Assets.rbegin(); it != m_Assets.rend(); ++it)
+        DestroyObjectWithChecks(*it, true);
+    m_Assets.clear();
+    Shader::CleanupShaderAssets();
+    CleanupShaderSystem();
+}
+
+Shader* ForwardDrawTest::MakeShader(const char* text)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    m_Assets.push_back(shader);
+    EXPECT_TRUE(shader->SetScriptAndParse(text)) << "the test shader builds on Mesa";
+    return shader;
+}
+
+Material* ForwardDrawTest::MakeMaterial(Shader* shader, const ColorRGBAf& color)
+{
+    Material* material = Material::CreateMaterial(shader, 0);
+    m_Assets.push_back(material);
+    material->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(color.r, color.g, color.b, color.a));
+    return material;
+}
+
+MeshRenderer& ForwardDrawTest::MakeQuad(const char* name, const Vector3f& position, float size, Material* material)
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    m_Assets.insert(m_Assets.begin(), mesh);
+    const float h = size * 0.5f;
+    const Vector3f positions[4] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+    const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    const Vector2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const uint32_t triangles[6] = {0, 2, 1, 0, 3, 2};
+    mesh->SetVertices(positions, 4);
+    mesh->SetNormals(normals, 4);
+    mesh->SetUV(0, uv, 4);
+    mesh->SetTriangles(triangles, 6, 0);
+
+    GameObject& gameObject = MakeGameObject(name);
+    static_cast<Transform*>(gameObject.GetTransform())->SetPosition(position);
+    AddComponentsByName(gameObject, "MeshFilter", "MeshRenderer", nullptr);
+    MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterialInstanceID(material != nullptr ? material->GetInstanceID() : 0, 0);
+    gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+    ProcessPendingRendererUpdates();
+    return renderer;
+}
+
+std::vector<uint8_t> ForwardDrawTest::RenderFrame()
+{
+    GfxDeviceGLES& device = *m_Harness.device;
+    device.BeginFrame();
+    GetRenderManager().RenderCameras();
+    std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 4));
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
+    device.EndFrame();
+    return pixels;
+}
+
+namespace
+{
+bool WritePng(const std::string& path, const std::vector<uint8_t>& pixels, int width, int height)
+{
+    std::vector<uint8_t> png;
+    const ImageReference image(width, height, width * 4, kTexFormatRGBA32, const_cast<uint8_t*>(pixels.data()));
+    if (!EncodeImageToPNG(image, png))
+        return false;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return bool(out);
+}
+
+bool ReadPng(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+        return false;
+    PngDecoder decoder;
+    // Reads the header too.
+    decoder.SetData(bytes.data(), bytes.size());
+    width = int(decoder.GetWidth());
+    height = int(decoder.GetHeight());
+    if (decoder.Failed() || width <= 0 || height <= 0)
+        return false;
+    pixels.assign(size_t(width * height * 4), 0);
+    // Files are top row first, frames bottom row first.
+    return decoder.Decode(pixels.data(), width * 4, true, kTexFormatRGBA32);
+}
+} // namespace
+
+void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int width, int height, const char* name, int tolerance, int allowedOff)
+{
+    const std::string reference = std::string(VELKO_GOLDEN_FOLDER) + "/" + name + ".png";
+    WritePng(std::string(name) + ".actual.png", pixels, width, height);
+    if (std::getenv("VELKO_WRITE_GOLDEN") != nullptr)
+    {
+        ASSERT_TRUE(WritePng(reference, pixels, width, height)) << reference;
+        return;
+    }
+    std::vector<uint8_t> expected;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadPng(reference, expected, w, h)) << "the reference image " << reference;
+    ASSERT_EQ(w, width);
+    ASSERT_EQ(h, height);
+    int off = 0, worst = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        int d = 0;
+        for (size_t c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(int(pixels[i + c]) - int(expected[i + c])));
+        worst = std::max(worst, d);
+        off += d > tolerance ? 1 : 0;
+    }
+    EXPECT_LE(off, allowedOff) << name << ": pixels further than " << tolerance << " from the reference (worst " << worst << ")";
+}
+
+std::string SolidColorShaderText(const char* name, const char* queue, bool blended)
+{
+    std::string text = std::string("Shader \"") + name + "\" {\n";
+    text += "Properties { _Color (\"Colour\", Color) = (1, 1, 1, 1) }\n";
+    text += "SubShader {\n    Tags { \"Queue\" = \"";
+    text += queue;
+    text += "\" }\n    Pass {\n        Cull Off\n";
+    if (blended)
+        text += "        ZWrite Off\n        Blend SrcAlpha OneMinusSrcAlpha\n";
+    text += R"(        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_Color]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+"
+            }
+        }
+    }
+}
+}
+)";
+    return text;
+}
+
+const char kLitFogShaderText[] = R"(Shader "Test/LitFog" {
+Properties { _Color ("Colour", Color) = (1, 1, 1, 1) }
+SubShader {
+    Pass {
+        Tags { "LightMode" = "ForwardBase" }
+        Cull Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "normal" Normal
+                Matrix 0 [glstate_matrix_mvp]
+                Matrix 4 [_Object2World]
+                Vector 8 [_WorldSpaceLightPos0]
+                Vector 9 [_LightColor0]
+                Vector 10 [glstate_lightmodel_ambient]
+                Vector 11 [velko_FogParams]
+                Vector 12 [_Color]
+                Vector 13 [velko_FogColor]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform vec4 glstate_lightmodel_ambient;
+uniform vec4 velko_FogParams;
+out vec3 xlv_light;
+out float xlv_fog;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
+    float d = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz)));
+    xlv_light = glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * d;
+    xlv_fog = clamp(gl_Position.z * velko_FogParams.z + velko_FogParams.w, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec3 xlv_light;
+in float xlv_fog;
+uniform vec4 _Color;
+uniform vec4 velko_FogColor;
+out vec4 _fragColor;
+void main() {
+    vec3 c = _Color.rgb * xlv_light;
+    _fragColor = vec4(mix(velko_FogColor.rgb, c, xlv_fog), 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+})";

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Math/Color.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+
+class Mesh;
+class MeshRenderer;
+class Shader;
+namespace Velko
+{
+class Material;
+}
+
+// Scenes drawn through real cameras on a headless Mesa device: shaders made
+// from text, quads as mesh renderers, one frame read back whole.
+class ForwardDrawTest : public CameraTest
+{
+protected:
+    static constexpr int kWidth = 96;
+    static constexpr int kHeight = 64;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    Shader* MakeShader(const char* text);
+    Velko::Material* MakeMaterial(Shader* shader, const ColorRGBAf& color);
+    // A square quad of the size centred on the position, facing -z.
+    MeshRenderer& MakeQuad(const char* name, const Vector3f& position, float size, Velko::Material* material);
+    // Culls and renders every screen camera into a fresh frame; the pixels,
+    // bottom row first, four bytes each.
+    std::vector<uint8_t> RenderFrame();
+    static const uint8_t* PixelAt(const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[size_t((y * kWidth + x) * 4)]; }
+
+    GfxReportCapture m_Capture;
+    GLESDeviceHarness m_Harness;
+    std::vector<Object*> m_Assets;
+};
+
+// Compares a frame with the reference PNG under tests/Runtime/Camera/golden/
+// channel by channel: at most `tolerance` apart everywhere but `allowedOff`
+// pixels. With VELKO_WRITE_GOLDEN set, writes the reference instead. The
+// frame is also written beside the test binary as "<name>.actual.png".
+void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int width, int height, const char* name, int tolerance, int allowedOff);
+
+// Solid colour from "_Color"; the queue and blending from the arguments.
+std::string SolidColorShaderText(const char* name, const char* queue, bool blended);
+// Diffuse light from the main directional light plus ambient, with the
+// scene's linear fog, tinted by "_Color".
+extern const char kLitFogShaderText[];

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Camera/SkyboxDrawing.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/Skybox.h"
+#include "Runtime/Math/Rotation.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
+
+using Velko::Material;
+
+namespace
+{
+const ColorRGBAf kClearBlue(0.0f, 0.0f, 1.0f, 1.0f);
+
+// A sky of its two colours by height, no texture.
+const char kSkyShaderText[] = R"(Shader "Test/Sky" {
+SubShader {
+    Tags { "Queue" = "Background" }
+    Pass {
+        Cull Off
+        ZWrite Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out vec3 xlv_dir;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_dir = _glesMultiTexCoord0.xyz; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec3 xlv_dir;
+out vec4 fragColor;
+void main() {
+    float h = clamp(normalize(xlv_dir).y * 2.0 + 0.5, 0.0, 1.0);
+    fragColor = vec4(mix(vec3(1.0, 0.9, 0.6), vec3(0.2, 0.4, 0.9), h), 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
+void ExpectColor(const uint8_t* pixel, int r, int g, int b, int tolerance = 2)
+{
+    EXPECT_NEAR(pixel[0], r, tolerance);
+    EXPECT_NEAR(pixel[1], g, tolerance);
+    EXPECT_NEAR(pixel[2], b, tolerance);
+}
+} // namespace
+
+TEST_F(ForwardDrawTest, MeshRendererDrawsItsFiltersMeshThroughTheCamera)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(kClearBlue);
+    Material* red = MakeMaterial(MakeShader(SolidColorShaderText("Test/Solid", "Geometry", false).c_str()), ColorRGBAf(1, 0, 0, 1));
+    MeshRenderer& quad = MakeQuad("quad", Vector3f(0, 0, 0), 2.0f, red);
+    EXPECT_NE(quad.GetCachedMesh(), nullptr) << "the filter handed its mesh over";
+    EXPECT_EQ(quad.GetWorldAABB().m_Extent.x, 1.0f);
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    ExpectColor(PixelAt(frame, kWidth / 2, kHeight / 2), 255, 0, 0);
+    ExpectColor(PixelAt(frame, 1, 1), 0, 0, 255);
+    EXPECT_TRUE(quad.IsVisible());
+
+    // A renderer without a material draws nothing; the clear colour shows.
+    quad.SetMaterialInstanceID(0, 0);
+    const std::vector<uint8_t> empty = RenderFrame();
+    ExpectColor(PixelAt(empty, kWidth / 2, kHeight / 2), 0, 0, 255);
+}
+
+TEST_F(ForwardDrawTest, TransparentQuadsBlendBackToFrontOverOpaqueOnes)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    Shader* blended = MakeShader(SolidColorShaderText("Test/Blended", "Transparent", true).c_str());
+    Shader* solid = MakeShader(SolidColorShaderText("Test/Solid", "Geometry", false).c_str());
+    // Made first but drawn last: the nearer transparent quad goes over the
+    // farther one whatever the creation order.
+    MakeQuad("near", Vector3f(0, 0, -1), 2.0f, MakeMaterial(blended, ColorRGBAf(0, 1, 0, 0.5f)));
+    MakeQuad("far", Vector3f(0, 0, 0), 2.0f, MakeMaterial(blended, ColorRGBAf(1, 0, 0, 0.5f)));
+    MakeQuad("wall", Vector3f(0, 0, 1), 4.0f, MakeMaterial(solid, ColorRGBAf(0, 0, 1, 1)));
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    // ((blue * 0.5 + red * 0.5) * 0.5 + green * 0.5)
+    ExpectColor(PixelAt(frame, kWidth / 2, kHeight / 2), 64, 128, 64, 3);
+}
+
+TEST_F(ForwardDrawTest, MeshBoundsFollowTheMeshAndTheStaticBatchSubsets)
+{
+    MeshRenderer& quad = MakeQuad("quad", Vector3f(0, 0, 0), 2.0f, nullptr);
+    Mesh* mesh = quad.GetCachedMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(quad.GetStaticBatchMeshID(), 0) << "not static batched";
+
+    // Same mesh again keeps the subsets; another mesh clears them.
+    quad.SetSubsetIndex(0, 0);
+    quad.SetSharedMesh(PPtr<Mesh>(mesh));
+    EXPECT_TRUE(quad.IsStaticBatched());
+    EXPECT_EQ(quad.GetStaticBatchMeshID(), mesh->GetInstanceID());
+    Mesh* other = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    m_Assets.insert(m_Assets.begin(), other);
+    quad.SetSharedMesh(PPtr<Mesh>(other));
+    EXPECT_FALSE(quad.IsStaticBatched());
+    EXPECT_EQ(quad.GetWorldAABB().m_Extent.x, 0.0f) << "an empty mesh has empty bounds";
+
+    // A bounds change of the mesh reaches the renderer.
+    const Vector3f positions[3] = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}};
+    other->SetVertices(positions, 3);
+    other->RecalculateBounds();
+    EXPECT_EQ(quad.GetWorldAABB().m_Extent.x, 2.0f);
+
+    // A deleted mesh leaves nothing behind.
+    m_Assets.erase(std::find(m_Assets.begin(), m_Assets.end(), other));
+    DestroyObjectWithChecks(other, true);
+    EXPECT_EQ(quad.GetCachedMesh(), nullptr);
+    quad.SetSharedMesh(PPtr<Mesh>());
+    EXPECT_EQ(quad.GetWorldAABB().m_Extent.x, 0.0f);
+}
+
+TEST_F(ForwardDrawTest, SkySphereHasTheRefinedTriangleCount)
+{
+    EXPECT_EQ(BuildSkySphere().size(), 5040u);
+}
+
+TEST_F(ForwardDrawTest, GoldenLitQuadsWithFog)
+{
+    RenderSettings* settings = static_cast<RenderSettings*>(Object::Produce(ClassID::RenderSettings));
+    settings->Reset();
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+    settings->SetUseFog(true);
+    settings->SetFogMode(kFogLinear);
+    settings->SetLinearFogStart(2.0f);
+    settings->SetLinearFogEnd(20.0f);
+    settings->SetFogColor(ColorRGBAf(0.6f, 0.6f, 0.65f, 1.0f));
+    settings->SetAmbientMode(3);
+    settings->SetAmbientSkyColor(ColorRGBAf(0.1f, 0.1f, 0.1f, 1.0f));
+
+    GameObject& sun = MakeGameObject("Sun");
+    static_cast<Transform*>(sun.GetTransform())->SetRotation(EulerToQuaternion(Vector3f(0.5f, -0.6f, 0.0f)));
+    AddComponentsByName(sun, "Light", nullptr);
+    Light& light = *sun.QueryComponent<Light>();
+    light.SetType(kLightDirectional);
+    light.SetColor(ColorRGBAf(1.0f, 0.95f, 0.8f, 1.0f));
+    light.SetIntensity(1.0f);
+
+    Camera& camera = MakeCamera(Vector3f(0, 1, -6));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.6f, 0.6f, 0.65f, 1.0f));
+    Shader* lit = MakeShader(kLitFogShaderText);
+    // A row of quads walking away from the camera into the fog.
+    const ColorRGBAf colors[4] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.8f, 0.2f, 1}, {0.2f, 0.3f, 0.9f, 1}, {0.9f, 0.8f, 0.2f, 1}};
+    for (int i = 0; i < 4; ++i)
+        MakeQuad("lit", Vector3f(-3.5f + 2.6f * float(i), 0.5f, float(i) * 2.5f), 2.2f, MakeMaterial(lit, colors[i]));
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    ExpectMatchesGolden(frame, kWidth, kHeight, "lit_quads_fog", 6, 24);
+
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+    DestroyObjectWithChecks(settings, true);
+}
+
+TEST_F(ForwardDrawTest, GoldenTransparentStackOverSkybox)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSkybox);
+    Material* sky = Material::CreateMaterial(MakeShader(kSkyShaderText), 0);
+    m_Assets.push_back(sky);
+    GiveSky(camera, sky->GetInstanceID());
+
+    Shader* blended = MakeShader(SolidColorShaderText("Test/Blended", "Transparent", true).c_str());
+    // Sprite-like cards stacked towards the camera, each half see-through.
+    const ColorRGBAf colors[3] = {{1, 0.2f, 0.2f, 0.6f}, {0.2f, 1, 0.2f, 0.5f}, {0.2f, 0.2f, 1, 0.4f}};
+    for (int i = 0; i < 3; ++i)
+        MakeQuad("card", Vector3f(-0.8f + 0.8f * float(i), -0.3f + 0.3f * float(i), -0.5f * float(i)), 2.0f, MakeMaterial(blended, colors[i]));
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    // The sky shows at the top and bottom corners, in its two colours.
+    EXPECT_GT(PixelAt(frame, 2, kHeight - 2)[2], PixelAt(frame, 2, kHeight - 2)[0]) << "blue overhead";
+    EXPECT_GT(PixelAt(frame, 2, 1)[0], PixelAt(frame, 2, 1)[2]) << "warm towards the ground";
+    ExpectMatchesGolden(frame, kWidth, kHeight, "transparent_stack_sky", 6, 24);
+}
+
+TEST_F(ForwardDrawTest, MaterialTexturesReachTheSamplers)
+{
+    static const char kTexturedShader[] = R"(Shader "Test/Textured" {
+Properties { _MainTex ("Base", 2D) = "white" {} }
+SubShader {
+    Pass {
+        Cull Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out vec2 xlv_uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec2 xlv_uv;
+uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, xlv_uv); }
+#endif
+"
+            }
+        }
+    }
+}
+})";
+    // Four texels: red, green along the bottom; blue, white along the top.
+    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    texture->Reset();
+    m_Assets.insert(m_Assets.begin(), texture);
+    ASSERT_TRUE(texture->CreateStorage(2, 2, kTexFormatRGBA32, 0, 1));
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    memcpy(texture->GetSharedData()->GetData(), texels, sizeof(texels));
+    texture->SetFilterMode(0);
+    texture->Apply(false, false);
+
+    Material* material = MakeMaterial(MakeShader(kTexturedShader), ColorRGBAf(1, 1, 1, 1));
+    material->SetTexture(FastPropertyName::FindOrCreate("_MainTex"), texture);
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    MakeQuad("textured", Vector3f(0, 0, 0), 3.0f, material);
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    const int cx = kWidth / 2, cy = kHeight / 2, d = 6;
+    ExpectColor(PixelAt(frame, cx - d, cy - d), 255, 0, 0);
+    ExpectColor(PixelAt(frame, cx + d, cy - d), 0, 255, 0);
+    ExpectColor(PixelAt(frame, cx - d, cy + d), 0, 0, 255);
+    ExpectColor(PixelAt(frame, cx + d, cy + d), 255, 255, 255);
+}
