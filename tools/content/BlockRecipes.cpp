@@ -101,10 +101,75 @@ std::string RecipeNumberText(double value)
     return text.str();
 }
 
+ContentValue RecipeList(std::vector<ContentValue> items, int line)
+{
+    ContentValue list;
+    list.kind = ContentValue::kList;
+    list.line = line;
+    list.items = std::move(items);
+    return list;
+}
+
+// A material of a built-in shader showing one texture, tiled `tileX` by
+// `tileY`.
+ContentObject RecipeMaterial(const std::string& name, const std::string& shader, const std::string& texture, const std::string& tileX,
+                             const std::string& tileY, const std::string& source, int line)
+{
+    ContentObject material = RecipeComponent("Material", source, line);
+    material.name = name;
+    ContentValue title;
+    title.kind = ContentValue::kString;
+    title.text = name;
+    title.line = line;
+    material.fields.push_back(RecipeField("m_Name", title));
+    material.fields.push_back(RecipeField("m_Shader", RecipeReference("builtinShader:" + shader, line)));
+    ContentValue slot;
+    slot.kind = ContentValue::kString;
+    slot.text = "_MainTex";
+    slot.line = line;
+    ContentValue texEnv = RecipeList({RecipeList({slot}, line),
+                                      RecipeList({RecipeReference(texture, line), RecipeList({RecipeNumber(tileX, line), RecipeNumber(tileY, line)}, line),
+                                                  RecipeList({RecipeNumber("0", line), RecipeNumber("0", line)}, line)},
+                                                 line)},
+                                     line);
+    material.fields.push_back(RecipeField("m_SavedProperties.m_TexEnvs", RecipeList({texEnv}, line)));
+    return material;
+}
+
+// The drawn face of a ground box: the quad mesh scaled to the box's front.
+ContentObject RecipeGroundVisual(const std::string& groundTransform, double length, double thickness, const std::string& quad,
+                                 const std::string& material, const std::string& source, int line)
+{
+    ContentObject visual = RecipeGameObject("Ground Visual", source, line);
+    ContentObject transform = RecipeComponent("Transform", source, line);
+    transform.fields.push_back(RecipeField("m_Father", RecipeReference(groundTransform, line)));
+    transform.fields.push_back(RecipeField("m_LocalPosition", RecipePosition("0", "0", line)));
+    transform.fields.push_back(RecipeField(
+        "m_LocalScale", RecipeList({RecipeNumber(RecipeNumberText(length), line), RecipeNumber(RecipeNumberText(thickness), line), RecipeNumber("1", line)},
+                                   line)));
+    visual.components.push_back(std::move(transform));
+    ContentObject filter = RecipeComponent("MeshFilter", source, line);
+    filter.fields.push_back(RecipeField("m_Mesh", RecipeReference(quad, line)));
+    visual.components.push_back(std::move(filter));
+    ContentObject renderer = RecipeComponent("MeshRenderer", source, line);
+    renderer.fields.push_back(RecipeField("m_Materials", RecipeList({RecipeReference(material, line)}, line)));
+    visual.components.push_back(std::move(renderer));
+    return visual;
+}
+
+// What a block's ground looks like: the quad mesh and the material, both
+// empty when the block's biome has no ground material.
+struct RecipeGroundLook
+{
+    std::string quad;
+    std::string material;
+};
+
 // The block's ground: boxes whose tops follow the line from the start
 // marker to the end marker, cut where the block has gaps.
 void AddRecipeGround(std::vector<ContentObject>& objects, const std::string& rootTransform, double startX, double startY, double endX,
-                     double endY, std::vector<std::pair<double, double>> gaps, const std::string& source, int line)
+                     double endY, std::vector<std::pair<double, double>> gaps, const RecipeGroundLook& look, const std::string& source,
+                     int line)
 {
     const double kThickness = 2.0;
     const double kDepth = 4.0;
@@ -120,10 +185,12 @@ void AddRecipeGround(std::vector<ContentObject>& objects, const std::string& roo
     }
     if (from < endX)
         spans.emplace_back(from, endX);
+    int groundNumber = 0;
     for (const auto& [x0, x1] : spans)
     {
         if (x1 - x0 <= 1e-6)
             continue;
+        const std::string groundTransform = rootTransform + "_ground" + std::to_string(groundNumber++);
         const double y0 = heightAt(x0);
         const double y1 = heightAt(x1);
         const double angle = std::atan2(y1 - y0, x1 - x0);
@@ -134,6 +201,7 @@ void AddRecipeGround(std::vector<ContentObject>& objects, const std::string& roo
 
         ContentObject ground = RecipeGameObject("Ground", source, line);
         ContentObject transform = RecipeComponent("Transform", source, line);
+        transform.name = groundTransform;
         transform.fields.push_back(RecipeField("m_Father", RecipeReference(rootTransform, line)));
         transform.fields.push_back(
             RecipeField("m_LocalPosition", RecipePosition(RecipeNumberText(centreX), RecipeNumberText(centreY), line)));
@@ -153,6 +221,8 @@ void AddRecipeGround(std::vector<ContentObject>& objects, const std::string& roo
         box.fields.push_back(RecipeField("m_Size", std::move(size)));
         ground.components.push_back(std::move(box));
         objects.push_back(std::move(ground));
+        if (!look.material.empty())
+            objects.push_back(RecipeGroundVisual(groundTransform, length, kThickness, look.quad, look.material, source, line));
     }
 }
 } // namespace
@@ -175,6 +245,9 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
     std::string script, spawner, parent;
     // The spawner's candidate lists: field name, then prefab references.
     std::vector<std::pair<std::string, std::vector<std::string>>> candidates;
+    // Ground looks by biome, the name's part before its first '-'.
+    std::string quad;
+    std::vector<std::pair<std::string, std::string>> groundMaterials;
     int lineNumber = 0;
     for (std::string line; std::getline(lines, line);)
     {
@@ -189,9 +262,13 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
             continue;
         const std::string where = ContentLocation(source, lineNumber) + ": ";
         const std::string& keyword = parts[0];
-        if (keyword == "file" && parts.size() == 2 && parts[1].size() >= 2 && parts[1].front() == '"' && parts[1].back() == '"')
+        // A file's name may hold blanks: everything between the quotes.
+        const size_t quoteOpen = line.find('"');
+        const size_t quoteClose = line.rfind('"');
+        if (keyword == "file" && parts.size() >= 2 && parts[1].front() == '"' && quoteClose > quoteOpen && parts.back().back() == '"' &&
+            line.find_first_not_of(" \t", quoteClose + 1) == std::string::npos)
         {
-            const std::string path = parts[1].substr(1, parts[1].size() - 2);
+            const std::string path = line.substr(quoteOpen + 1, quoteClose - quoteOpen - 1);
             file = nullptr;
             for (ContentFile& existing : description.files)
             {
@@ -224,6 +301,37 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
                 candidates.emplace_back(parts[1], std::move(references));
             continue;
         }
+        // "quad <name>": the quad mesh ground visuals use, made in this file.
+        if (keyword == "quad" && parts.size() == 2 && file != nullptr)
+        {
+            quad = parts[1];
+            ContentObject mesh = RecipeComponent("Mesh", source, lineNumber);
+            mesh.name = quad;
+            ContentValue title;
+            title.kind = ContentValue::kString;
+            title.text = "Quad.fbx";
+            title.line = lineNumber;
+            mesh.fields.push_back(RecipeField("m_Name", title));
+            file->objects.push_back(std::move(mesh));
+            continue;
+        }
+        // "material <name> <shader> <texture> <tile x> <tile y>"
+        if (keyword == "material" && parts.size() == 6 && file != nullptr && IsRecipeNumber(parts[4]) && IsRecipeNumber(parts[5]))
+        {
+            file->objects.push_back(RecipeMaterial(parts[1], parts[2], parts[3], parts[4], parts[5], source, lineNumber));
+            continue;
+        }
+        // "ground <biome> <material>": the look of that biome's ground.
+        if (keyword == "ground" && parts.size() == 3)
+        {
+            if (quad.empty())
+            {
+                error = where + "a ground look needs a 'quad' before it";
+                return false;
+            }
+            groundMaterials.emplace_back(parts[1], parts[2]);
+            continue;
+        }
         if (keyword == "parent" && parts.size() == 2)
         {
             parent = parts[1];
@@ -246,7 +354,7 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         }
         else if (keyword != "block")
         {
-            error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'parent <name>', 'block' or 'placed'";
+            error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y>', 'ground <biome> <material>', 'parent <name>', 'block' or 'placed'";
             return false;
         }
         const bool placed = keyword == "placed";
@@ -334,8 +442,15 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
             }
             file->objects.push_back(RecipeMarker(parts[i], rootTransform, parts[i + 1], parts[i + 2], source, lineNumber));
         }
+        RecipeGroundLook look;
+        const std::string biome = name.substr(0, name.find('-'));
+        for (const auto& [lookBiome, material] : groundMaterials)
+        {
+            if (lookBiome == biome)
+                look = RecipeGroundLook{quad, material};
+        }
         AddRecipeGround(file->objects, rootTransform, std::strtod(parts[2].c_str(), nullptr), std::strtod(parts[3].c_str(), nullptr),
-                        std::strtod(parts[4].c_str(), nullptr), std::strtod(parts[5].c_str(), nullptr), std::move(gaps), source,
+                        std::strtod(parts[4].c_str(), nullptr), std::strtod(parts[5].c_str(), nullptr), std::move(gaps), look, source,
                         lineNumber);
     }
     return true;
