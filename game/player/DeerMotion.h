@@ -42,6 +42,10 @@ public:
     // A dash of 0.2 s at 2.25 / 0.75 the base speed in the running direction.
     void StartDash(float controllerVelocityX);
     void EndDash(float controllerVelocityX);
+    // Bumped a ceiling: one push down.
+    void CeilingHit() { m_VelY = -1.25f; }
+    // Without control the direction flags drop; the target speed stays.
+    void LoseDirection() { m_Left = m_Right = false; }
     // Frame end: the displacement to hand to the controller's move.
     void Move(const DeerMotionInput& input, float dt, float& dx, float& dy);
 

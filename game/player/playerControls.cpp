@@ -1,6 +1,8 @@
 // The deer's controls: the arrow keys (or "a" and "d") run, space jumps, and
 // every move goes through the deer's character controller. Without one the
 // deer is moved by its transform, so a scene still plays while it lacks one.
+// Control comes 4.25 s after the start; gravity and the move run before it.
+// A deer with nothing under it for a second is put back on its block.
 #include "game/GameScripts.h"
 #include "game/player/DeerMotion.h"
 #include "game/world/WorldScriptSupport.h"
@@ -8,6 +10,7 @@
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Input/Input.h"
 #include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Transform/Transform.h"
 
 namespace
 {
@@ -18,10 +21,7 @@ using VelkoEngine::Vector3;
 Trellis::ScriptSystemType* ControllerType()
 {
     // Absent when the physics area is not in the engine.
-    static Trellis::ScriptSystemType* type = [] {
-        ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kEngineImageName), "VelkoEngine", "CharacterController");
-        return klass != nullptr ? Trellis::GetSystemType(klass) : nullptr;
-    }();
+    static Trellis::ScriptSystemType* type = EngineType("CharacterController");
     return type;
 }
 
@@ -32,8 +32,12 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     float jumpHeight = 24.0f;
     VelkoEngine::CharacterController* controller = nullptr;
     DeerMotion motion;
+    bool canControl = false;
+    bool canCeiling = true;
+    bool isDead = false;
+    float worldFallCount = 0.0f;
 
-    void Start()
+    ScriptEnumerator* Start()
     {
         motion.gravity = gravity;
         motion.runSpeed = runSpeed;
@@ -42,6 +46,43 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         if (ControllerType() != nullptr)
             controller = static_cast<VelkoEngine::CharacterController*>(GetComponent(ControllerType()));
         Send(Find("001 - Camera/Gameplay Camera"), "getTarget", get_transform());
+        co_yield VelkoEngine::WaitForSeconds::New(4.25f);
+        getControl();
+    }
+
+    void getControl()
+    {
+        if (!isDead)
+            canControl = true;
+    }
+
+    void died()
+    {
+        isDead = true;
+        canControl = false;
+    }
+
+    ScriptEnumerator* ceilingHit()
+    {
+        co_yield VelkoEngine::WaitForSeconds::New(0.1f);
+        canCeiling = true;
+    }
+
+    // Nothing under the deer for over a second: the world puts it back.
+    void CheckFallThrough(float dt)
+    {
+        Transform* transform = get_transform();
+        if (VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f))
+        {
+            worldFallCount = 0.0f;
+            return;
+        }
+        worldFallCount += dt;
+        if (worldFallCount > 1.0f)
+        {
+            Broadcast(Find("Generators"), "repositionPlayer");
+            worldFallCount = 0.0f;
+        }
     }
 
     bool Held(const char* key, const char* other) { return Input::GetKey(Text(key)) || Input::GetKey(Text(other)); }
@@ -54,6 +95,33 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         input.grounded = hasController ? controller->isGrounded() : true;
         input.controllerVelocityX = hasController ? controller->velocity().x : motion.VelocityX();
         motion.ApplyGravity(input, dt);
+        CheckFallThrough(dt);
+        // The deer stays in its plane.
+        VelkoEngine::Transform* transform = get_transform();
+        const Vector3 planar = transform->position();
+        if (planar.z != 0.5f)
+            transform->set_position(Vector3(planar.x, planar.y, 0.5f));
+        if (hasController && (controller->collisionFlags() & VelkoEngine::CollisionFlags::Above) != 0)
+        {
+            if (canCeiling)
+            {
+                canCeiling = false;
+                motion.CeilingHit();
+                StartCoroutine(ceilingHit());
+            }
+            if (Object::op_Implicit(transform->parent()))
+            {
+                transform->set_parent(nullptr);
+                const Vector3 p = transform->position();
+                transform->set_position(Vector3(p.x, p.y - 0.1f, p.z));
+            }
+        }
+        if (!canControl)
+        {
+            motion.LoseDirection();
+            MoveDeer(input, dt, hasController);
+            return;
+        }
 
         const bool left = Held("left", "a");
         const bool right = Held("right", "d");
@@ -72,6 +140,11 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         if (Input::GetKeyUp(Text("space")))
             motion.SetHoldingJump(false);
 
+        MoveDeer(input, dt, hasController);
+    }
+
+    void MoveDeer(const DeerMotionInput& input, float dt, bool hasController)
+    {
         float dx = 0.0f;
         float dy = 0.0f;
         motion.Move(input, dt, dx, dy);
@@ -90,5 +163,8 @@ const GameScript<playerControls> s_PlayerControls("playerControls", [](auto& c) 
     c.Field("gravity", &playerControls::gravity);
     c.Field("runSpeed", &playerControls::runSpeed);
     c.Field("jumpHeight", &playerControls::jumpHeight);
+    c.template Method<&playerControls::getControl>("getControl");
+    c.template Method<&playerControls::died>("died");
+    c.template Method<&playerControls::ceilingHit>("ceilingHit");
 });
 } // namespace

@@ -6,6 +6,7 @@
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/PlayerPrefs.h"
 #include "scripting-api/Math/Quaternion.h"
@@ -84,5 +85,18 @@ inline VelkoEngine::GameObject* InstantiateAt(VelkoEngine::GameObject* prefab, c
     if (!VelkoEngine::Object::op_Implicit(prefab))
         return nullptr;
     return static_cast<VelkoEngine::GameObject*>(VelkoEngine::Object::Instantiate(prefab, position, VelkoEngine::Quaternion::identity()));
+}
+// The script type of engine class `className`; null when its area is not
+// in the engine.
+inline Trellis::ScriptSystemType* EngineType(const char* className)
+{
+    ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kEngineImageName), "VelkoEngine", className);
+    return klass != nullptr ? Trellis::GetSystemType(klass) : nullptr;
+}
+
+// `behaviour`'s component of engine class `className`, or null.
+template <class T> T* EngineComponent(VelkoEngine::Component* behaviour, Trellis::ScriptSystemType* type)
+{
+    return type != nullptr ? static_cast<T*>(behaviour->GetComponent(type)) : nullptr;
 }
 } // namespace WorldScripts

@@ -6,6 +6,7 @@
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Math/Random.h"
+#include "scripting-api/Physics/Physics.h"
 
 namespace
 {
@@ -74,22 +75,18 @@ const GameScript<blockId> s_BlockId("blockId",
                                         c.template Method<&blockId::returnMatchId>("returnMatchId");
                                     });
 
-// The block of "Terrain" whose span, "Start Point" to "End Point", holds x.
-// Stands in for the ray down to the ground until scripts can cast one.
-GameObject* BlockUnder(GameObject* terrain, float x)
+// The block whose ground is under `position`: the parent of the first
+// collider a ray straight down meets, if that collider has a parent.
+GameObject* BlockUnder(Transform* player)
 {
-    if (!Object::op_Implicit(terrain))
+    VelkoEngine::RaycastHit hit;
+    if (!VelkoEngine::Physics::Raycast(player->position(), player->up() * -1.0f, hit))
         return nullptr;
-    Transform* blocks = terrain->get_transform();
-    for (int32_t i = 0; i < blocks->childCount(); ++i)
-    {
-        Transform* block = blocks->GetChild(i);
-        Transform* start = block->Find(Text("Start Point"));
-        Transform* end = block->Find(Text("End Point"));
-        if (Object::op_Implicit(start) && Object::op_Implicit(end) && start->position().x <= x && x < end->position().x)
-            return block->get_gameObject();
-    }
-    return nullptr;
+    VelkoEngine::Collider* collider = hit.collider();
+    if (!Object::op_Implicit(collider))
+        return nullptr;
+    Transform* parent = collider->get_transform()->parent();
+    return Object::op_Implicit(parent) ? parent->get_gameObject() : nullptr;
 }
 
 struct playerLocation : VelkoEngine::TrellisBehaviour
@@ -119,7 +116,7 @@ struct playerLocation : VelkoEngine::TrellisBehaviour
         if (counter <= 0.1f || isDead)
             return;
         const Vector3 position = get_transform()->position();
-        Send(BlockUnder(terrain, position.x), "checkId");
+        Send(BlockUnder(get_transform()), "checkId");
         PlayerPrefs::SetFloat(Text(SlotKey("playerX", saveNum)), position.x);
         PlayerPrefs::SetFloat(Text(SlotKey("playerY", saveNum)), position.y);
         if (position.x > 50020.0f && !checkedDist)

@@ -1,8 +1,11 @@
 #include "tools/content/BlockRecipes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace
 {
@@ -88,6 +91,141 @@ ContentObject RecipeMarker(const std::string& name, const std::string& parent, c
     marker.components.push_back(std::move(transform));
     return marker;
 }
+std::string RecipeNumberText(double value)
+{
+    // Short and exact enough for a transform: 6 significant digits.
+    if (std::fabs(value) < 1e-6)
+        return "0";
+    std::ostringstream text;
+    text.precision(6);
+    text << value;
+    return text.str();
+}
+
+ContentValue RecipeList(std::vector<ContentValue> items, int line)
+{
+    ContentValue list;
+    list.kind = ContentValue::kList;
+    list.line = line;
+    list.items = std::move(items);
+    return list;
+}
+
+// A material of a built-in shader showing one texture, tiled `tileX` by
+// `tileY`.
+ContentObject RecipeMaterial(const std::string& name, const std::string& shader, const std::string& texture, const std::string& tileX,
+                             const std::string& tileY, const std::string& source, int line)
+{
+    ContentObject material = RecipeComponent("Material", source, line);
+    material.name = name;
+    ContentValue title;
+    title.kind = ContentValue::kString;
+    title.text = name;
+    title.line = line;
+    material.fields.push_back(RecipeField("m_Name", title));
+    material.fields.push_back(RecipeField("m_Shader", RecipeReference("builtinShader:" + shader, line)));
+    ContentValue slot;
+    slot.kind = ContentValue::kString;
+    slot.text = "_MainTex";
+    slot.line = line;
+    ContentValue texEnv = RecipeList({RecipeList({slot}, line),
+                                      RecipeList({RecipeReference(texture, line), RecipeList({RecipeNumber(tileX, line), RecipeNumber(tileY, line)}, line),
+                                                  RecipeList({RecipeNumber("0", line), RecipeNumber("0", line)}, line)},
+                                                 line)},
+                                     line);
+    material.fields.push_back(RecipeField("m_SavedProperties.m_TexEnvs", RecipeList({texEnv}, line)));
+    return material;
+}
+
+// The drawn face of a ground box: the quad mesh scaled to the box's front.
+ContentObject RecipeGroundVisual(const std::string& groundTransform, double length, double thickness, const std::string& quad,
+                                 const std::string& material, const std::string& source, int line)
+{
+    ContentObject visual = RecipeGameObject("Ground Visual", source, line);
+    ContentObject transform = RecipeComponent("Transform", source, line);
+    transform.fields.push_back(RecipeField("m_Father", RecipeReference(groundTransform, line)));
+    transform.fields.push_back(RecipeField("m_LocalPosition", RecipePosition("0", "0", line)));
+    transform.fields.push_back(RecipeField(
+        "m_LocalScale", RecipeList({RecipeNumber(RecipeNumberText(length), line), RecipeNumber(RecipeNumberText(thickness), line), RecipeNumber("1", line)},
+                                   line)));
+    visual.components.push_back(std::move(transform));
+    ContentObject filter = RecipeComponent("MeshFilter", source, line);
+    filter.fields.push_back(RecipeField("m_Mesh", RecipeReference(quad, line)));
+    visual.components.push_back(std::move(filter));
+    ContentObject renderer = RecipeComponent("MeshRenderer", source, line);
+    renderer.fields.push_back(RecipeField("m_Materials", RecipeList({RecipeReference(material, line)}, line)));
+    visual.components.push_back(std::move(renderer));
+    return visual;
+}
+
+// What a block's ground looks like: the quad mesh and the material, both
+// empty when the block's biome has no ground material.
+struct RecipeGroundLook
+{
+    std::string quad;
+    std::string material;
+};
+
+// The block's ground: boxes whose tops follow the line from the start
+// marker to the end marker, cut where the block has gaps.
+void AddRecipeGround(std::vector<ContentObject>& objects, const std::string& rootTransform, double startX, double startY, double endX,
+                     double endY, std::vector<std::pair<double, double>> gaps, const RecipeGroundLook& look, const std::string& source,
+                     int line)
+{
+    const double kThickness = 2.0;
+    const double kDepth = 4.0;
+    std::sort(gaps.begin(), gaps.end());
+    const auto heightAt = [&](double x) { return endX == startX ? startY : startY + (endY - startY) * (x - startX) / (endX - startX); };
+    std::vector<std::pair<double, double>> spans;
+    double from = startX;
+    for (const auto& [gapFrom, gapTo] : gaps)
+    {
+        if (gapFrom > from)
+            spans.emplace_back(from, std::min(gapFrom, endX));
+        from = std::max(from, gapTo);
+    }
+    if (from < endX)
+        spans.emplace_back(from, endX);
+    int groundNumber = 0;
+    for (const auto& [x0, x1] : spans)
+    {
+        if (x1 - x0 <= 1e-6)
+            continue;
+        const std::string groundTransform = rootTransform + "_ground" + std::to_string(groundNumber++);
+        const double y0 = heightAt(x0);
+        const double y1 = heightAt(x1);
+        const double angle = std::atan2(y1 - y0, x1 - x0);
+        const double length = std::hypot(x1 - x0, y1 - y0);
+        // The box hangs below its top edge, along the edge's normal.
+        const double centreX = (x0 + x1) / 2.0 + std::sin(angle) * kThickness / 2.0;
+        const double centreY = (y0 + y1) / 2.0 - std::cos(angle) * kThickness / 2.0;
+
+        ContentObject ground = RecipeGameObject("Ground", source, line);
+        ContentObject transform = RecipeComponent("Transform", source, line);
+        transform.name = groundTransform;
+        transform.fields.push_back(RecipeField("m_Father", RecipeReference(rootTransform, line)));
+        transform.fields.push_back(
+            RecipeField("m_LocalPosition", RecipePosition(RecipeNumberText(centreX), RecipeNumberText(centreY), line)));
+        ContentValue rotation;
+        rotation.kind = ContentValue::kList;
+        rotation.line = line;
+        rotation.items = {RecipeNumber("0", line), RecipeNumber("0", line), RecipeNumber(RecipeNumberText(std::sin(angle / 2.0)), line),
+                          RecipeNumber(RecipeNumberText(std::cos(angle / 2.0)), line)};
+        transform.fields.push_back(RecipeField("m_LocalRotation", std::move(rotation)));
+        ground.components.push_back(std::move(transform));
+        ContentObject box = RecipeComponent("BoxCollider", source, line);
+        ContentValue size;
+        size.kind = ContentValue::kList;
+        size.line = line;
+        size.items = {RecipeNumber(RecipeNumberText(length), line), RecipeNumber(RecipeNumberText(kThickness), line),
+                      RecipeNumber(RecipeNumberText(kDepth), line)};
+        box.fields.push_back(RecipeField("m_Size", std::move(size)));
+        ground.components.push_back(std::move(box));
+        objects.push_back(std::move(ground));
+        if (!look.material.empty())
+            objects.push_back(RecipeGroundVisual(groundTransform, length, kThickness, look.quad, look.material, source, line));
+    }
+}
 } // namespace
 
 std::string BlockReferenceName(const std::string& name)
@@ -106,8 +244,11 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
     std::istringstream lines(text);
     ContentFile* file = nullptr;
     std::string script, spawner, parent;
-    // The spawner's candidate lists by field ("enemies"), for the blocks after.
-    std::map<std::string, ContentValue> candidates;
+    // The spawner's candidate lists: field name, then prefab references.
+    std::vector<std::pair<std::string, std::vector<std::string>>> candidates;
+    // Ground looks by biome, the name's part before its first '-'.
+    std::string quad;
+    std::vector<std::pair<std::string, std::string>> groundMaterials;
     int lineNumber = 0;
     for (std::string line; std::getline(lines, line);)
     {
@@ -122,9 +263,13 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
             continue;
         const std::string where = ContentLocation(source, lineNumber) + ": ";
         const std::string& keyword = parts[0];
-        if (keyword == "file" && parts.size() == 2 && parts[1].size() >= 2 && parts[1].front() == '"' && parts[1].back() == '"')
+        // A file's name may hold blanks: everything between the quotes.
+        const size_t quoteOpen = line.find('"');
+        const size_t quoteClose = line.rfind('"');
+        if (keyword == "file" && parts.size() >= 2 && parts[1].front() == '"' && quoteClose > quoteOpen && parts.back().back() == '"' &&
+            line.find_first_not_of(" \t", quoteClose + 1) == std::string::npos)
         {
-            const std::string path = parts[1].substr(1, parts[1].size() - 2);
+            const std::string path = line.substr(quoteOpen + 1, quoteClose - quoteOpen - 1);
             file = nullptr;
             for (ContentFile& existing : description.files)
             {
@@ -149,12 +294,43 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         }
         if (keyword == "candidates" && parts.size() >= 2)
         {
-            ContentValue list;
-            list.kind = ContentValue::kList;
-            list.line = lineNumber;
-            for (size_t i = 2; i < parts.size(); ++i)
-                list.items.push_back(RecipeReference(parts[i], lineNumber));
-            candidates[parts[1]] = std::move(list);
+            std::vector<std::string> references(parts.begin() + 2, parts.end());
+            auto existing = std::find_if(candidates.begin(), candidates.end(), [&](const auto& list) { return list.first == parts[1]; });
+            if (existing != candidates.end())
+                existing->second = std::move(references);
+            else
+                candidates.emplace_back(parts[1], std::move(references));
+            continue;
+        }
+        // "quad <name>": the quad mesh ground visuals use, made in this file.
+        if (keyword == "quad" && parts.size() == 2 && file != nullptr)
+        {
+            quad = parts[1];
+            ContentObject mesh = RecipeComponent("Mesh", source, lineNumber);
+            mesh.name = quad;
+            ContentValue title;
+            title.kind = ContentValue::kString;
+            title.text = "Quad.fbx";
+            title.line = lineNumber;
+            mesh.fields.push_back(RecipeField("m_Name", title));
+            file->objects.push_back(std::move(mesh));
+            continue;
+        }
+        // "material <name> <shader> <texture> <tile x> <tile y>"
+        if (keyword == "material" && parts.size() == 6 && file != nullptr && IsRecipeNumber(parts[4]) && IsRecipeNumber(parts[5]))
+        {
+            file->objects.push_back(RecipeMaterial(parts[1], parts[2], parts[3], parts[4], parts[5], source, lineNumber));
+            continue;
+        }
+        // "ground <biome> <material>": the look of that biome's ground.
+        if (keyword == "ground" && parts.size() == 3)
+        {
+            if (quad.empty())
+            {
+                error = where + "a ground look needs a 'quad' before it";
+                return false;
+            }
+            groundMaterials.emplace_back(parts[1], parts[2]);
             continue;
         }
         if (keyword == "parent" && parts.size() == 2)
@@ -179,7 +355,7 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         }
         else if (keyword != "block")
         {
-            error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'parent <name>', 'block' or 'placed'";
+            error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y>', 'ground <biome> <material>', 'parent <name>', 'block' or 'placed'";
             return false;
         }
         const bool placed = keyword == "placed";
@@ -206,7 +382,9 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         const std::string& name = parts[1];
         const std::string reference = BlockReferenceName(name) + (placed ? "_placed" + placedNumber : std::string());
         const std::string rootTransform = reference + "_transform";
-        const bool hasContent = parts.size() > 6;
+        bool hasContent = false;
+        for (size_t i = 6; i < parts.size(); i += 3)
+            hasContent = hasContent || parts[i] != "Gap";
         if (hasContent && spawner.empty())
         {
             error = where + "a block with content markers needs a 'spawner' before it";
@@ -228,16 +406,53 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         block.components.push_back(std::move(numberKeeper));
         if (hasContent)
         {
-            ContentObject contentSpawner = RecipeScript(spawner, source, lineNumber);
-            for (const auto& [field, list] : candidates)
-                contentSpawner.fields.push_back(RecipeField(field.c_str(), list));
-            block.components.push_back(std::move(contentSpawner));
+            ContentObject spawnerScript = RecipeScript(spawner, source, lineNumber);
+            for (const auto& [field, references] : candidates)
+            {
+                ContentValue list;
+                list.kind = ContentValue::kList;
+                list.line = lineNumber;
+                for (const std::string& reference : references)
+                    list.items.push_back(RecipeReference(reference, lineNumber));
+                ContentField listField;
+                listField.path = field;
+                listField.line = lineNumber;
+                listField.value = std::move(list);
+                spawnerScript.fields.push_back(std::move(listField));
+            }
+            block.components.push_back(std::move(spawnerScript));
         }
         file->objects.push_back(std::move(block));
         file->objects.push_back(RecipeMarker("Start Point", rootTransform, parts[2], parts[3], source, lineNumber));
         file->objects.push_back(RecipeMarker("End Point", rootTransform, parts[4], parts[5], source, lineNumber));
+        // "Gap <from x> <to x>" cuts the ground; the other markers are children.
+        std::vector<std::pair<double, double>> gaps;
         for (size_t i = 6; i < parts.size(); i += 3)
+        {
+            if (parts[i] == "Gap")
+            {
+                const double gapFrom = std::strtod(parts[i + 1].c_str(), nullptr);
+                const double gapTo = std::strtod(parts[i + 2].c_str(), nullptr);
+                if (gapTo <= gapFrom)
+                {
+                    error = where + "a gap is: Gap <from x> <to x>, from before to";
+                    return false;
+                }
+                gaps.emplace_back(gapFrom, gapTo);
+                continue;
+            }
             file->objects.push_back(RecipeMarker(parts[i], rootTransform, parts[i + 1], parts[i + 2], source, lineNumber));
+        }
+        RecipeGroundLook look;
+        const std::string biome = name.substr(0, name.find('-'));
+        for (const auto& [lookBiome, material] : groundMaterials)
+        {
+            if (lookBiome == biome)
+                look = RecipeGroundLook{quad, material};
+        }
+        AddRecipeGround(file->objects, rootTransform, std::strtod(parts[2].c_str(), nullptr), std::strtod(parts[3].c_str(), nullptr),
+                        std::strtod(parts[4].c_str(), nullptr), std::strtod(parts[5].c_str(), nullptr), std::move(gaps), look, source,
+                        lineNumber);
     }
     return true;
 }

@@ -15,6 +15,12 @@
 //   # name                start x y   end x y   markers: name x y ...
 //   block orchard-entrance01  0.5 0   37.5 0
 //   block orchard-common-large01  0.5 0  37.5 2  Food 12 1  Enemy 25 1
+//   block orchard-lesscommon-large01  0.5 0  37.5 0  Gap 20 24
+//   candidates food berryBush       # the spawner's "food" list from here on
+//
+// Every block stands on ground: box colliders named "Ground" whose tops run
+// straight from the start marker to the end marker, 2 units thick, cut
+// where the block has a "Gap <from x> <to x>".
 //
 // In a scene, blocks stand where they are placed, under a parent, with
 // their number given:

@@ -1,6 +1,8 @@
 // The deer in the game, as a separate player process: a new game, the deer
-// runs right through the generated blocks, jumps, and its condition and the
-// hour of the day are in the slot's keys when the player has quit.
+// runs right over the generated blocks' ground, eats the berry bush on the
+// first block, jumps the gap of the second and walks on; its condition, its
+// meal and the hour of the day are in the slot's keys when the player has
+// quit.
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -8,39 +10,83 @@
 #include "Platform/Shell/UserDefaults.h"
 #include "tests/Support/ChildProcess.h"
 
-TEST(DeerRun, RunsJumpsAndKeepsItsConditionInTheSlot)
+namespace
+{
+// Frames of the input script, at 60 a second. Control comes 4.25 s after
+// "mainLevel" starts; the deer then runs at 20 units a second from x 2.
+const int kRightFrom = 90;
+// The deer passes the bush (x 30) at about frame 388 and reaches the gap's
+// edge (x 57) at about frame 466.
+const int kEatFrom = 360;
+const int kEatTo = 416;
+const int kJumpAt = 450;
+const int kRightTo = 690;
+const int kFrames = 1650;
+
+// Runs a new game with the input script of these frames and returns the
+// slot's keys after the quit.
+void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpTheGap, UserDefaults::Values& keys)
+{
+    // Space on the title starts a new game; then right, "down" pressed
+    // again and again while the deer passes the bush, one jump at the gap.
+    const std::filesystem::path input = scratch.Path() / "run.input";
+    {
+        std::ofstream script(input);
+        script << "30 key down space\n32 key up space\n" << kRightFrom << " key down right\n";
+        for (int frame = kEatFrom; frame < kEatTo; frame += 4)
+            script << frame << " key down down\n" << frame + 2 << " key up down\n";
+        if (jumpTheGap)
+            script << kJumpAt << " key down space\n" << kJumpAt + 12 << " key up space\n";
+        script << kRightTo << " key up right\n";
+    }
+    const std::filesystem::path home = scratch.Path() / (jumpTheGap ? "jumper" : "faller");
+    const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
+                                         "' -headless -fixed-fps 60 -frames " + std::to_string(kFrames) + " -input-script '" +
+                                         input.string() + "'");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    EXPECT_EQ(run.output.find("the deer died"), std::string::npos) << run.output;
+    UserDefaults stored((home / "config" / "velko" / "player.prefs").string());
+    for (const char* key : {"playerX1", "playerY1", "playerBlock1", "foodAchieve1", "hunger1", "health1", "experience1", "startTime1"})
+    {
+        PlayerPrefsValue value;
+        ASSERT_TRUE(stored.GetValue(key, value)) << key;
+        keys[key] = value;
+    }
+}
+
+TEST(DeerRun, RunsEatsJumpsTheGapAndKeepsItsConditionInTheSlot)
 {
     ScratchFolder scratch;
     const std::string data = (scratch.Path() / "Data").string();
     const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + data + "'");
     ASSERT_EQ(0, built.exitCode) << built.output;
 
-    // Space on the title starts a new game; then right for 25 s with jumps.
-    const std::filesystem::path input = scratch.Path() / "run.input";
-    std::ofstream(input) << "30 key down space\n"
-                            "32 key up space\n"
-                            "90 key down right\n"
-                            "300 key down space\n"
-                            "310 key up space\n"
-                            "900 key down space\n"
-                            "905 key up space\n"
-                            "1590 key up right\n";
-    const ProcessResult run = RunCommand(ScratchHomeEnvironment(scratch.Path()) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                                         "' -headless -fixed-fps 60 -frames 1650 -input-script '" + input.string() + "'");
-    ASSERT_EQ(0, run.exitCode) << run.output;
-    EXPECT_EQ(run.output.find("the deer died"), std::string::npos) << run.output;
+    // Without the jump the deer falls into the gap, is put back on its
+    // block (x 37 + 2) a second later, and runs into the gap again until
+    // the key is let go.
+    UserDefaults::Values fallen;
+    ASSERT_NO_FATAL_FAILURE(RunDeer(scratch, data, false, fallen));
+    EXPECT_NEAR(fallen["playerX1"].real, 39.0, 0.5);
+    EXPECT_EQ(fallen["playerBlock1"].integer, 1);
 
-    // After the quit, the stored keys: hunger fell a step every 12 s of the
-    // new game's 25, health stayed full, each jump earned experience.
-    UserDefaults stored((scratch.Path() / "config" / "velko" / "player.prefs").string());
+    UserDefaults::Values keys;
+    ASSERT_NO_FATAL_FAILURE(RunDeer(scratch, data, true, keys));
     PlayerPrefsValue value;
-    ASSERT_TRUE(stored.GetValue("hunger1", value));
-    EXPECT_EQ(value.real, 8.0);
-    ASSERT_TRUE(stored.GetValue("health1", value));
-    EXPECT_EQ(value.integer, 10);
-    ASSERT_TRUE(stored.GetValue("experience1", value));
-    EXPECT_EQ(value.integer, 2) << "a point for each of the two jumps";
-    // The scene's ten-minute day started at 8:00; 25 s later it is about 9:00.
-    ASSERT_TRUE(stored.GetValue("startTime1", value));
-    EXPECT_NEAR(value.real, 9.0, 0.3);
+    // Over 100 units right, past the gap (x 57 to 61), standing on ground
+    // (a deer in the gap falls and is put back on its block).
+    // The deer of height 4 (scale 2) stands with its centre 2 units over
+    // the ground line, plus the controller's skin.
+    EXPECT_GT(keys["playerX1"].real, 100.0);
+    EXPECT_NEAR(keys["playerY1"].real, 2.08, 0.05);
+    EXPECT_EQ(keys["playerBlock1"].integer, 3);
+    // The bush was eaten once.
+    EXPECT_EQ(keys["foodAchieve1"].integer, 1);
+    // Hunger fell a step every 12 s of the new game's 26 and the berry gave
+    // one back; health stayed full; the jump earned a point.
+    EXPECT_EQ(keys["hunger1"].real, 9.0);
+    EXPECT_EQ(keys["health1"].integer, 10);
+    EXPECT_EQ(keys["experience1"].integer, 1) << "a point for the jump";
+    // The scene's ten-minute day started at 8:00; 26 s later it is about 9:00.
+    EXPECT_NEAR(keys["startTime1"].real, 9.0, 0.3);
 }
+} // namespace
