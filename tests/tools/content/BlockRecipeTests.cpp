@@ -174,14 +174,15 @@ TEST(BlockRecipes, CandidateListsReachTheSpawnersAfterThem)
                                   "blocks.blocks", description, error))
         << error;
     const std::vector<ContentObject>& objects = description.files[0].objects;
-    ASSERT_EQ(objects.size(), 12u);
+    // Each block: its root, two chain points, its ground and one marker.
+    ASSERT_EQ(objects.size(), 15u);
     EXPECT_EQ(FieldOf(objects[0].components[2], "enemies"), nullptr);
-    const ContentField* enemies = FieldOf(objects[4].components[2], "enemies");
+    const ContentField* enemies = FieldOf(objects[5].components[2], "enemies");
     ASSERT_NE(enemies, nullptr);
     ASSERT_EQ(enemies->value.items.size(), 2u);
     EXPECT_EQ(enemies->value.items[0].kind, ContentValue::kReference);
     EXPECT_EQ(enemies->value.items[1].text, "Fox");
-    ASSERT_NE(FieldOf(objects[8].components[2], "enemies"), nullptr);
-    EXPECT_TRUE(FieldOf(objects[8].components[2], "enemies")->value.items.empty()) << "an empty line empties the list";
+    ASSERT_NE(FieldOf(objects[10].components[2], "enemies"), nullptr);
+    EXPECT_TRUE(FieldOf(objects[10].components[2], "enemies")->value.items.empty()) << "an empty line empties the list";
 }
 } // namespace
