@@ -26,9 +26,19 @@ function(velko_pch_target name)
     target_precompile_headers(${name} PRIVATE ${ARGN})
 endfunction()
 
+# The test command's tree (CI) compiles test sources unoptimised: the code
+# under test keeps -O1, and a test body runs once. The test header is built
+# the same way (a header built with other flags would not be used).
+function(velko_test_optimisation target)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:CI>:-O0>)
+endfunction()
+
 # velko_use_pch(<target> [TEST]): compiles the target with the shared header.
 function(velko_use_pch target)
     cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+    if(ARG_TEST)
+        velko_test_optimisation(${target})
+    endif()
     if(NOT VELKO_PCH)
         return()
     endif()
@@ -37,6 +47,7 @@ function(velko_use_pch target)
         if(NOT TARGET velko_test_pch)
             velko_pch_target(velko_test_pch ${VELKO_TEST_PCH_HEADERS})
             target_link_libraries(velko_test_pch PRIVATE GTest::gtest)
+            velko_test_optimisation(velko_test_pch)
         endif()
     else()
         set(pch velko_pch)
