@@ -26,9 +26,19 @@ function(velko_pch_target name)
     target_precompile_headers(${name} PRIVATE ${ARGN})
 endfunction()
 
+# The test command's tree (CI) compiles test sources unoptimised: the code
+# under test keeps -O1, and a test body runs once. The test header is built
+# the same way (a header built with other flags would not be used).
+function(velko_test_optimisation target)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:CI>:-O0>)
+endfunction()
+
 # velko_use_pch(<target> [TEST]): compiles the target with the shared header.
 function(velko_use_pch target)
     cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+    if(ARG_TEST)
+        velko_test_optimisation(${target})
+    endif()
     if(NOT VELKO_PCH)
         return()
     endif()
@@ -37,6 +47,7 @@ function(velko_use_pch target)
         if(NOT TARGET velko_test_pch)
             velko_pch_target(velko_test_pch ${VELKO_TEST_PCH_HEADERS})
             target_link_libraries(velko_test_pch PRIVATE GTest::gtest)
+            velko_test_optimisation(velko_test_pch)
         endif()
     else()
         set(pch velko_pch)
@@ -136,29 +147,86 @@ function(velko_area_library target)
     velko_source_groups(${target})
 endfunction()
 
-# velko_test(<target> <folder> [UNGROUPED] [DEPENDS <libs>...] [LABELS <labels>...])
+# velko_test(<target> <folder> [UNGROUPED] [DEPENDS <libs>...] [LABELS <labels>...]
+#            [TSAN <paths>... [TSAN_DEPENDS <libs or sources>...]])
 # UNGROUPED: the binary compiles file by file.
 # One test binary per area, from every test source under tests/<folder>,
 # which mirrors the source folder it tests.
+# The thread-sanitizer tree builds and runs only the tests whose code runs
+# threads: LABELS tsan takes the whole binary there; TSAN takes only the
+# listed files or subfolders of tests/<folder> (their support files
+# included), linked with TSAN_DEPENDS instead of DEPENDS when given (a
+# library source listed there is compiled in, so that one thread-safe piece
+# of a large library does not bring the whole library into that tree).
+# Every other tree builds the whole binary.
 function(velko_test target folder)
-    cmake_parse_arguments(ARG "UNGROUPED" "" "DEPENDS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "UNGROUPED" "" "DEPENDS;LABELS;TSAN;TSAN_DEPENDS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+    set(depends ${ARG_DEPENDS})
+    set(tsan_subset OFF)
+    if(ARG_TSAN AND VELKO_SANITIZER STREQUAL "tsan")
+        set(tsan_subset ON)
+        set(kept "")
+        foreach(item ${ARG_TSAN})
+            set(path ${PROJECT_SOURCE_DIR}/tests/${folder}/${item})
+            set(found OFF)
+            foreach(source ${sources})
+                string(FIND "${source}" "${path}/" at)
+                if(source STREQUAL path OR at EQUAL 0)
+                    list(APPEND kept ${source})
+                    set(found ON)
+                endif()
+            endforeach()
+            if(NOT found)
+                message(FATAL_ERROR "velko_test(${target}): TSAN names tests/${folder}/${item}, which holds no test source")
+            endif()
+        endforeach()
+        list(REMOVE_DUPLICATES kept)
+        set(sources ${kept})
+        if(ARG_TSAN_DEPENDS)
+            set(depends "")
+            foreach(item ${ARG_TSAN_DEPENDS})
+                if(item MATCHES "\\.(cpp|c)$")
+                    list(APPEND sources ${PROJECT_SOURCE_DIR}/${item})
+                else()
+                    list(APPEND depends ${item})
+                endif()
+            endforeach()
+        endif()
+    endif()
     add_executable(${target} ${sources})
-    target_link_libraries(${target} PRIVATE velko_test_main ${ARG_DEPENDS})
+    target_link_libraries(${target} PRIVATE velko_test_main ${depends})
     velko_use_pch(${target} TEST)
     if(NOT ARG_UNGROUPED)
         velko_source_groups(${target})
     endif()
+    if(tsan_subset)
+        # Sources that tests/CMakeLists.txt adds to the whole binary later
+        # (shared support files of other areas) stay out of the subset.
+        get_target_property(subset ${target} SOURCES)
+        # (A deferred call reads its arguments when it runs: the list is
+        # written into its code now.)
+        cmake_language(EVAL CODE
+            "cmake_language(DEFER CALL set_target_properties ${target} PROPERTIES SOURCES [[${subset}]])")
+    endif()
     # A hung test fails after five minutes instead of stalling the whole run.
     # gtest_discover_tests flattens its PROPERTIES, so each binary carries one
-    # label: the first of LABELS when given (e.g. tsan), else its folder.
+    # label: tsan in the thread-sanitizer tree, else the first of LABELS when
+    # given, else its folder.
     get_filename_component(label ${folder} NAME)
-    if(ARG_LABELS)
+    set(in_tsan OFF)
+    if("tsan" IN_LIST ARG_LABELS OR ARG_TSAN)
+        set(in_tsan ON)
+    endif()
+    list(REMOVE_ITEM ARG_LABELS tsan)
+    if(in_tsan AND VELKO_SANITIZER STREQUAL "tsan")
+        set(label tsan)
+    elseif(ARG_LABELS)
         list(GET ARG_LABELS 0 label)
     endif()
     # The sanitizer run builds only the binaries it runs.
-    if("tsan" IN_LIST ARG_LABELS)
+    if(in_tsan)
         add_dependencies(velko_tsan_tests ${target})
     endif()
     gtest_discover_tests(${target}

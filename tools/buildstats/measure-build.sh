@@ -78,6 +78,9 @@ printf 'wall time:       %s s (%d min %02d s)\n' "$wall" "$(( ${wall%.*} / 60 ))
 printf 'CPU time:        %s s (user %s, system %s)\n' "$cpu" "$user" "$sys"
 printf 'lines of code:   %s\n' "$loc"
 printf 'CPU s per kLOC:  %s\n' "$per_kloc"
+# The least wall time the same work takes on two free cores.
+two_core=$(echo "$cpu / 2" | bc)
+printf '2-core estimate: at least %s s (%d min %02d s)\n' "$two_core" "$(( two_core / 60 ))" "$(( two_core % 60 ))"
 # The slowest steps, from every Ninja log in the tree.
 for ninja_log in $(find "$work/build" -name .ninja_log 2>/dev/null); do
     echo "slowest steps in ${ninja_log#"$work"/}:"

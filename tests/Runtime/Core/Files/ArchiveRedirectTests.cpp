@@ -31,11 +31,6 @@ std::string ReadAll(const std::string& path)
     return text;
 }
 
-MemoryFileSystem& Memory()
-{
-    return *static_cast<MemoryFileSystem*>(GetFileSystem().GetMemoryFileSystem());
-}
-
 // Keeps the memory file system mounted with a file per test and leaves it empty.
 class ArchiveRedirectTest : public TempFolderTest
 {

@@ -19,11 +19,6 @@
 
 namespace
 {
-MemoryFileSystem& Memory()
-{
-    return *static_cast<MemoryFileSystem*>(GetFileSystem().GetMemoryFileSystem());
-}
-
 // Mounts the process's memory file system and leaves it empty and unmounted.
 class MemoryFileSystemTest : public TempFolderTest
 {

@@ -11,6 +11,13 @@
 #include <sys/stat.h>
 
 #include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/MemoryFileSystem.h"
+
+// The process's memory file system.
+inline MemoryFileSystem& Memory()
+{
+    return *static_cast<MemoryFileSystem*>(GetFileSystem().GetMemoryFileSystem());
+}
 
 // A fresh folder under /tmp per test, removed in TearDown. Files are made and
 // inspected with the standard library so the checks do not rest on the code
