@@ -12,12 +12,6 @@ namespace
 using namespace WorldScripts;
 using VelkoEngine::Vector2;
 
-Trellis::ScriptSystemType* ControllerType()
-{
-    static Trellis::ScriptSystemType* type = EngineType("CharacterController");
-    return type;
-}
-
 struct Smart2DCamera : VelkoEngine::TrellisBehaviour
 {
     Transform* Target = nullptr;

@@ -18,13 +18,6 @@ using namespace WorldScripts;
 using VelkoEngine::Input;
 using VelkoEngine::Vector3;
 
-Trellis::ScriptSystemType* ControllerType()
-{
-    // Absent when the physics area is not in the engine.
-    static Trellis::ScriptSystemType* type = EngineType("CharacterController");
-    return type;
-}
-
 struct playerControls : VelkoEngine::TrellisBehaviour
 {
     float gravity = 1.25f;

@@ -94,6 +94,13 @@ inline Trellis::ScriptSystemType* EngineType(const char* className)
     return klass != nullptr ? Trellis::GetSystemType(klass) : nullptr;
 }
 
+// The character controller's script type; null without the physics area.
+inline Trellis::ScriptSystemType* ControllerType()
+{
+    static Trellis::ScriptSystemType* type = EngineType("CharacterController");
+    return type;
+}
+
 // `behaviour`'s component of engine class `className`, or null.
 template <class T> T* EngineComponent(VelkoEngine::Component* behaviour, Trellis::ScriptSystemType* type)
 {
