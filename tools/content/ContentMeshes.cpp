@@ -44,16 +44,20 @@ struct MeshShapeBuilder
 
 // A grid of (columns + 1) x (rows + 1) vertices over the rectangle of half
 // axes U and V around a centre, facing U x V.
-void ShapeGrid(MeshShapeBuilder& b, const Vector3f& center, const Vector3f& axisU, const Vector3f& axisV, int columns, int rows)
+// `mirrorU` runs the texture's u against axisU, so a face whose axisU points
+// left as its viewer sees it still shows its texture the right way round.
+void ShapeGrid(MeshShapeBuilder& b, const Vector3f& center, const Vector3f& axisU, const Vector3f& axisV, int columns, int rows,
+               bool mirrorU = false)
 {
     const Vector3f normal = Normalize(Cross(axisU, axisV));
-    const Vector3f u = Normalize(axisU);
+    const Vector3f u = Normalize(mirrorU ? axisU * -1.0f : axisU);
     const uint32_t first = uint32_t(b.positions.size());
     for (int r = 0; r <= rows; ++r)
         for (int c = 0; c <= columns; ++c)
         {
             const float s = float(c) / float(columns), t = float(r) / float(rows);
-            b.Add(center + axisU * (s - 0.5f) * 2.0f + axisV * (t - 0.5f) * 2.0f, normal, Vector2f(s, t), Vector4f(u.x, u.y, u.z, -1.0f));
+            b.Add(center + axisU * (s - 0.5f) * 2.0f + axisV * (t - 0.5f) * 2.0f, normal, Vector2f(mirrorU ? 1.0f - s : s, t),
+                  Vector4f(u.x, u.y, u.z, -1.0f));
         }
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
@@ -140,8 +144,9 @@ bool BuildBuiltinMesh(Mesh& mesh)
     const std::string name = mesh.GetName();
     MeshShapeBuilder b;
     if (name == "Quad.fbx")
-        // 1 x 1 in the xy plane, facing -z (towards a camera looking along +z).
-        ShapeGrid(b, Vector3f(0, 0, 0), Vector3f(-0.5f, 0, 0), Vector3f(0, 0.5f, 0), 1, 1);
+        // 1 x 1 in the xy plane, facing -z (towards a camera looking along +z),
+        // u growing to the camera's right (+x).
+        ShapeGrid(b, Vector3f(0, 0, 0), Vector3f(-0.5f, 0, 0), Vector3f(0, 0.5f, 0), 1, 1, true);
     else if (name == "New-Plane.fbx")
         // 10 x 10 in the xz plane, facing up, 10 x 10 cells.
         ShapeGrid(b, Vector3f(0, 0, 0), Vector3f(5.0f, 0, 0), Vector3f(0, 0, -5.0f), 10, 10);

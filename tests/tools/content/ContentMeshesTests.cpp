@@ -27,6 +27,25 @@ const ShapeCase kShapes[] = {
 };
 } // namespace
 
+// A camera looking along +z sees the quad's texture the right way round:
+// u grows to its right (+x), v upwards.
+TEST(ContentMeshes, TheQuadShowsItsTextureUnmirroredToACameraLookingAlongZ)
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    mesh->SetName("Quad.fbx");
+    ASSERT_TRUE(BuildBuiltinMesh(*mesh));
+    std::vector<Vector3f> positions(mesh->GetVertexCount());
+    mesh->GetVertices(positions.data());
+    const StrideIterator uvs = mesh->GetChannelIterator(kVertexChannelTexCoord0, kChannelFormatFloat32, 2);
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        const Vector2f uv = uvs.At<Vector2f>(i);
+        EXPECT_FLOAT_EQ(uv.x, positions[i].x + 0.5f) << "vertex " << i;
+        EXPECT_FLOAT_EQ(uv.y, positions[i].y + 0.5f) << "vertex " << i;
+    }
+    DeleteObjectUnderLock(mesh);
+}
+
 TEST(ContentMeshes, BuiltinShapesHaveTheirSizeUnitNormalsAndOutwardFrontFaces)
 {
     for (const ShapeCase& shape : kShapes)
