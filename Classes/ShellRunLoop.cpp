@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "Classes/DisplaySurfaceGL.h"
+#include "Classes/FrameSchedule.h"
 #include "Classes/Screenshot.h"
 #include "Classes/ShellServices.h"
 #include "Platform/GL/GLSurface.h"
@@ -201,7 +202,7 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
     const long startFrames = application.GetFrameBodyCount();
     const long frameLimit = requested > startFrames ? requested - startFrames : 0;
     const Clock::time_point start = Clock::now();
-    Clock::time_point next = start;
+    FrameSchedule schedule(start, kMaxFramesBehind);
     for (long frame = 0; requested == 0 || frame < frameLimit; ++frame)
     {
         double now = 0.0;
@@ -210,18 +211,9 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
         else
         {
             // The display link fires every interval-th refresh of a 60 Hz
-            // display; the headless timer fires on every refresh. Frames fall
-            // due on a fixed schedule, so the time a frame takes does not add
-            // to the interval; a run that fell more than a few frames behind (a
-            // long load, a stop in a debugger) starts a new schedule instead of
-            // running the missed frames back to back.
+            // display; the headless timer fires on every refresh.
             const int interval = !backend.IsHeadless() && application.GetFrameInterval() > 0 ? application.GetFrameInterval() : 1;
-            const Clock::duration tick = std::chrono::nanoseconds(1000000000LL * interval / 60);
-            const Clock::time_point due = Clock::now();
-            if (due - next > kMaxFramesBehind * tick)
-                next = due;
-            next += tick;
-            std::this_thread::sleep_until(next);
+            std::this_thread::sleep_until(schedule.NextDue(Clock::now(), interval));
             now = std::chrono::duration<double>(Clock::now() - start).count();
         }
         backend.PumpEvents(application, frame, now);

@@ -28,6 +28,7 @@
 #include "Runtime/Shaders/BuiltinShaderValues.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Sprites/SpritesModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "game/GameModule.h"
 #include "scripting-api/Application/GraphicsCapsSystemInfo.h"
@@ -50,6 +51,7 @@ const EngineModule* const kPlayerModules[] = {
     &kMeshesModule,
     &kLightingModule,
     &kCameraModule,
+    &kSpritesModule,
     &kTextModule,
     &kAudioModule,
     &kGameModule,

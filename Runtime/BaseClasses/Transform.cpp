@@ -169,7 +169,7 @@ void Transform::Reset()
     m_LocalPosition = Vector3f::zero;
     m_LocalScale = Vector3f::one;
     m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
-    m_CacheValid = 0;
+    InvalidateCachedWorldMatrices();
     m_HasChanged = 1;
     if (GetGameObjectPtr() != nullptr)
         SendTransformChanged(kTRSChanged);
@@ -199,10 +199,14 @@ void Transform::CheckConsistency()
                 m_Father->RemoveChild(this);
             m_Father = nullptr;
         }
+        m_CacheValid = 0;
         for (Transform* child : m_Children)
         {
             if (child != nullptr && child->m_Father == this)
+            {
                 child->m_Father = nullptr;
+                child->m_CacheValid = 0;
+            }
         }
         m_Children.clear();
         return;
@@ -217,6 +221,8 @@ void Transform::CheckConsistency()
     }
     m_LocalRotation = NormalizeSafe(m_LocalRotation);
     m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
+    // Only this node: the children read from a file may still loop here.
+    m_CacheValid = 0;
 
     // Parents read from a file may loop (one transform its own ancestor):
     // every walk up or down would never end. Find where the chain above this
@@ -246,6 +252,7 @@ void Transform::CheckConsistency()
         }
         Transform* father = closing->m_Father;
         closing->m_Father = nullptr;
+        closing->m_CacheValid = 0;
         while (father->FindChild(closing) < father->GetChildrenCount())
             father->RemoveChild(closing);
         const std::string message = "CheckConsistency: Transform " + DescribeLoadedObject(*closing) +
@@ -459,6 +466,7 @@ void Transform::CopyLocalTransform(const Transform& source)
     m_LocalPosition = source.m_LocalPosition;
     m_LocalScale = source.m_LocalScale;
     m_LocalScaleKind = source.m_LocalScaleKind;
+    InvalidateCachedWorldMatrices();
 }
 
 // --- Path search ---
@@ -579,6 +587,13 @@ void Transform::InvalidateSubtree()
         child->InvalidateSubtree();
 }
 
+void Transform::InvalidateCachedWorldMatrices() const
+{
+    m_CacheValid = 0;
+    for (const Transform* child : m_Children)
+        child->InvalidateCachedWorldMatrices();
+}
+
 void Transform::SendBeforeParentChangedToSubtree()
 {
     MessageData data;
@@ -598,6 +613,7 @@ void Transform::SetLocalPositionWithoutNotification(const Vector3f& position)
     if (SqrMagnitude(position - m_LocalPosition) > kSilentSetterEpsilon)
         m_PendingChangeMask |= kPositionChanged;
     m_LocalPosition = position;
+    InvalidateCachedWorldMatrices();
 }
 
 void Transform::SetLocalRotationWithoutNotification(const Quaternionf& rotation)
@@ -605,6 +621,7 @@ void Transform::SetLocalRotationWithoutNotification(const Quaternionf& rotation)
     if (SqrMagnitude(m_LocalRotation - rotation) > kSilentSetterEpsilon && SqrMagnitude(m_LocalRotation + rotation) > kSilentSetterEpsilon)
         m_PendingChangeMask |= kRotationChanged;
     m_LocalRotation = rotation;
+    InvalidateCachedWorldMatrices();
 }
 
 void Transform::SetLocalScaleWithoutNotification(const Vector3f& scale)
@@ -617,6 +634,7 @@ void Transform::SetLocalScaleWithoutNotification(const Vector3f& scale)
     }
     else
         m_LocalScale = scale;
+    InvalidateCachedWorldMatrices();
 }
 
 // --- Local values ---
@@ -687,10 +705,18 @@ Vector3f Transform::GetPosition() const
 {
     if (m_Father == nullptr)
         return CopyVector(m_LocalPosition);
-    Vector3f position = m_LocalPosition;
-    for (const Transform* node = m_Father; node != nullptr; node = node->m_Father)
-        position = node->m_LocalPosition + RotateVector(node->m_LocalRotation, Scale(node->m_LocalScale, position));
-    return PackVector(position);
+    // Every change of a local value clears the caches of its subtree. The
+    // position is the walk's own result, not the matrix's column: the two
+    // differ in the last bits.
+    if ((m_CacheValid & kPositionCached) == 0)
+    {
+        Vector3f position = m_LocalPosition;
+        for (const Transform* node = m_Father; node != nullptr; node = node->m_Father)
+            position = node->m_LocalPosition + RotateVector(node->m_LocalRotation, Scale(node->m_LocalScale, position));
+        m_CachedWorldPosition = PackVector(position);
+        m_CacheValid |= kPositionCached;
+    }
+    return CopyVector(m_CachedWorldPosition);
 }
 
 Quaternionf Transform::GetRotation() const
@@ -765,13 +791,13 @@ Matrix4x4f Transform::GetLocalToWorldMatrix() const
 
 void Transform::ComputeCacheIteratively() const
 {
-    if (m_CacheValid)
+    if (m_CacheValid & kMatrixCached)
         return;
     Matrix4x4f matrix = GetLocalMatrix();
     uint8_t kind = m_LocalScaleKind;
     for (const Transform* node = m_Father; node != nullptr; node = node->m_Father)
     {
-        if (node->m_CacheValid)
+        if (node->m_CacheValid & kMatrixCached)
         {
             matrix = Multiply(node->m_CachedWorldMatrix, matrix);
             kind = CombineScaleKind(node->m_CachedWorldScaleKind, kind);
@@ -782,12 +808,12 @@ void Transform::ComputeCacheIteratively() const
     }
     m_CachedWorldMatrix = matrix;
     m_CachedWorldScaleKind = kind;
-    m_CacheValid = 1;
+    m_CacheValid |= kMatrixCached;
 }
 
 uint8_t Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
 {
-    if (!m_CacheValid)
+    if ((m_CacheValid & kMatrixCached) == 0)
     {
         // This node and up to 30 invalid ancestors, computed top-down.
         const int kMaxEntries = 32;
@@ -795,12 +821,12 @@ uint8_t Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
         int count = 0;
         chain[count++] = this;
         const Transform* top = m_Father;
-        while (top != nullptr && !top->m_CacheValid && count < 31)
+        while (top != nullptr && (top->m_CacheValid & kMatrixCached) == 0 && count < 31)
         {
             chain[count++] = top;
             top = top->m_Father;
         }
-        if (top != nullptr && !top->m_CacheValid)
+        if (top != nullptr && (top->m_CacheValid & kMatrixCached) == 0)
             top->ComputeCacheIteratively();
 
         for (int i = count - 1; i >= 0; --i)
@@ -817,7 +843,7 @@ uint8_t Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
                 node.m_CachedWorldMatrix = local;
                 node.m_CachedWorldScaleKind = CombineScaleKind(0, node.m_LocalScaleKind);
             }
-            node.m_CacheValid = 1;
+            node.m_CacheValid |= kMatrixCached;
             top = &node;
         }
     }
@@ -907,6 +933,7 @@ void Transform::SetPositionAndRotationWithoutNotification(const Vector3f& positi
         m_LocalPosition = position;
         m_LocalRotation = NormalizeSafe(rotation);
     }
+    InvalidateCachedWorldMatrices();
 }
 
 void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
@@ -918,11 +945,13 @@ void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternio
 void Transform::SetPositionWithoutNotification(const Vector3f& position)
 {
     m_LocalPosition = m_Father ? m_Father->InverseTransformPoint(position) : position;
+    InvalidateCachedWorldMatrices();
 }
 
 void Transform::SetRotationWithoutNotification(const Quaternionf& rotation)
 {
     m_LocalRotation = m_Father ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
+    InvalidateCachedWorldMatrices();
 }
 
 void Transform::SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale)
@@ -933,6 +962,7 @@ void Transform::SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale
     const Matrix3x3f local = Multiply(inverse, worldRotationAndScale);
     m_LocalScale = Vector3f(local.Get(0, 0), local.Get(1, 1), local.Get(2, 2));
     m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
+    InvalidateCachedWorldMatrices();
 }
 
 Vector3f Transform::GetPositionForMovedPoint(const Vector3f& target, const Vector3f& localPoint) const

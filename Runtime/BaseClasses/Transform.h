@@ -154,7 +154,7 @@ public:
     Matrix4x4f GetLocalToWorldMatrixNoScale() const;
     Matrix4x4f GetWorldToLocalMatrixNoScale() const;
     uint8_t GetWorldScaleMatrix(Matrix4x4f& matrix) const;
-    bool IsCacheValid() const { return m_CacheValid != 0; }
+    bool IsCacheValid() const { return (m_CacheValid & kMatrixCached) != 0; }
 
     void SetPosition(const Vector3f& position);
     void SetRotation(const Quaternionf& rotation);
@@ -199,12 +199,21 @@ protected:
 private:
     Matrix4x4f GetLocalMatrix() const;
     void ComputeCacheIteratively() const;
+    // Clears the world-matrix cache of the subtree; no notification.
+    void InvalidateCachedWorldMatrices() const;
 
 protected:
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
+    // Bits of m_CacheValid; cleared together whenever a local value changes.
+    enum : uint8_t
+    {
+        kMatrixCached = 1,
+        kPositionCached = 2,
+    };
     mutable Matrix4x4f m_CachedWorldMatrix;
+    mutable Vector3f m_CachedWorldPosition;
     mutable uint8_t m_CachedWorldScaleKind;
     mutable uint8_t m_CacheValid;
     uint8_t m_HasChanged;
@@ -228,7 +237,10 @@ template <class TransferFunction> void Transform::Transfer(TransferFunction& tra
     transfer.Transfer(m_LocalPosition, "m_LocalPosition", TransferMetaFlags(2048));
     transfer.Transfer(m_LocalScale, "m_LocalScale", TransferMetaFlags(2048));
     if constexpr (TransferFunction::IsReading())
+    {
         m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
+        m_CacheValid = 0;
+    }
 
     if (transfer.IsLeavingOutOwnerReferences())
         return;

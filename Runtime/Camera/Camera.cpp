@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -684,7 +685,13 @@ void Camera::Render(CullResults& results)
         gameObject->SendMessage(kOnPreRender);
     m_RenderLoop->Run(results.renderPath, results);
     if (GameObject* gameObject = GetGameObjectPtr())
+    {
         gameObject->SendMessage(kOnPostRender);
+        // The screen-space GUI goes over the rendered scene.
+        GUILayer* layer = gameObject->QueryComponent<GUILayer>();
+        if (layer != nullptr && layer->GetEnabled())
+            layer->RenderElements();
+    }
     m_IntermediateRenderers->Clear(0);
     m_IsRendering = false;
 }

@@ -1,6 +1,8 @@
 #include "Runtime/Camera/CameraModule.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroup.h"
@@ -22,6 +24,9 @@ void RegisterCameraClasses()
     RegisterClassCallbacks_MeshRenderer();
     RegisterClassCallbacks_Camera();
     RegisterClassCallbacks_LODGroup();
+    RegisterClassCallbacks_GUIElement();
+    RegisterClassCallbacks_GUILayer();
+    RegisterClassCallbacks_GUITexture();
 }
 
 void RenderAllCameras()

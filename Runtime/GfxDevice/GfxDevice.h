@@ -155,6 +155,11 @@ public:
     virtual void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int dataSize, int width,
                                  int height, int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace) = 0;
     virtual void DeleteTexture(TextureID texture) = 0;
+    // Replaces a rectangle of one level of an uploaded 2D texture.
+    virtual void UploadTextureSubData2D(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*mipLevel*/, int /*x*/,
+                                        int /*y*/, int /*width*/, int /*height*/, int /*format*/, int /*colorSpace*/)
+    {
+    }
     // The six faces one after another, each with its mip levels.
     virtual void UploadTextureCube(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*faceDataSize*/, int /*size*/,
                                    int /*format*/, int /*mipCount*/, uint32_t /*uploadFlags*/, int /*colorSpace*/)

@@ -423,6 +423,13 @@ void GfxDeviceRecording::UploadTexture2D(TextureID texture, TextureDimension, co
     RecordCall("UploadTexture2D " + std::to_string(texture) + " " + std::to_string(width) + "x" + std::to_string(height));
 }
 
+void GfxDeviceRecording::UploadTextureSubData2D(TextureID texture, const uint8_t*, int, int mipLevel, int x, int y, int width,
+                                                int height, int, int)
+{
+    RecordCall("UploadTextureSubData2D " + std::to_string(texture) + " " + std::to_string(mipLevel) + " " + std::to_string(x) + "," +
+               std::to_string(y) + " " + std::to_string(width) + "x" + std::to_string(height));
+}
+
 void GfxDeviceRecording::DeleteTexture(TextureID texture)
 {
     RecordCall("DeleteTexture " + std::to_string(texture));

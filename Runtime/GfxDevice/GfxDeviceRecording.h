@@ -93,6 +93,8 @@ public:
     void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
     void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int dataSize, int width, int height,
                          int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width, int height,
+                                int format, int colorSpace) override;
     void DeleteTexture(TextureID texture) override;
     bool SkipFrameStartReset() const override { return true; }
     void BeginFrame() override;

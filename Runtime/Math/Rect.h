@@ -18,3 +18,19 @@ struct Rectf
     bool operator==(const Rectf& r) const { return x == r.x && y == r.y && width == r.width && height == r.height; }
     bool operator!=(const Rectf& r) const { return !(*this == r); }
 };
+
+// A rectangle in the stored form its owners write: "Rectf", version 2.
+struct StoredRectf : Rectf
+{
+    StoredRectf() = default;
+    StoredRectf(const Rectf& r) : Rectf(r) {}
+    static const char* GetTypeString() { return "Rectf"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(width, "width");
+        transfer.Transfer(height, "height");
+    }
+};

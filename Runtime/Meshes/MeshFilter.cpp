@@ -27,6 +27,11 @@ void SetMeshRendererHooks(const MeshRendererHooks* hooks)
     s_MeshRendererHooks = hooks;
 }
 
+const MeshRendererHooks* GetMeshRendererHooks()
+{
+    return s_MeshRendererHooks;
+}
+
 MeshFilter::MeshFilter(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
 
 MeshFilter::~MeshFilter() = default;

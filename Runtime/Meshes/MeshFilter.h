@@ -14,6 +14,7 @@ struct MeshRendererHooks
     int32_t (*getSharedMeshID)(Component& renderer);
 };
 void SetMeshRendererHooks(const MeshRendererHooks* hooks);
+const MeshRendererHooks* GetMeshRendererHooks();
 
 // Names the mesh its game object shows and hands it to the mesh renderer.
 class MeshFilter : public Component

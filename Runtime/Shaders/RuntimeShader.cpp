@@ -215,7 +215,7 @@ void FillDefaultProperties(const ParserShader& parsed, PropertySheet& sheet)
 // --- sub-programs and programs -------------------------------------------
 
 SubProgram::SubProgram(const ParserSubProgram& parsed, const ChannelBindings& channels)
-    : m_VectorParams(parsed.m_VectorParams), m_MatrixParams(parsed.m_MatrixParams), m_Source(parsed.m_Source),
+    : m_VectorParams(parsed.m_VectorParams), m_MatrixParams(parsed.m_MatrixParams), m_TextureParams(parsed.m_TextureParams), m_Source(parsed.m_Source),
       m_Keywords(parsed.m_Keywords), m_Channels(channels)
 {
     for (const ParserConstantBuffer& buffer : parsed.m_ConstantBuffers)
@@ -230,12 +230,18 @@ void SubProgram::BuildParameters()
     if (m_GpuProgram == nullptr || m_GpuProgram->m_ProgramKind != 6 || !m_GpuProgram->IsSupported())
         return;
     // OpenGL ES programs find their uniforms by name.
-    const GlslGpuProgramGLES& glsl = static_cast<const GlslGpuProgramGLES&>(*m_GpuProgram);
+    GlslGpuProgramGLES& glsl = static_cast<GlslGpuProgramGLES&>(*m_GpuProgram);
     m_Parameters = std::make_unique<GpuProgramParameters>();
     for (const ParserVectorParam& p : m_VectorParams)
         m_Parameters->AddVectorParam(p.name.c_str(), glsl.GetUniformLocation(p.name.c_str()), p.type, p.dimension, -1, nullptr);
     for (const ParserMatrixParam& p : m_MatrixParams)
         m_Parameters->AddMatrixParam(p.name.c_str(), glsl.GetUniformLocation(p.name.c_str()), p.type, p.rows, 4, -1, nullptr);
+    // The device binds each texture to its index's unit.
+    for (const ParserTextureParam& p : m_TextureParams)
+    {
+        m_Parameters->AddTextureParam(p.name.c_str(), p.index, p.samplerIndex, p.dimension, nullptr);
+        glsl.SetSamplerUnit(p.name.c_str(), p.index);
+    }
     m_Parameters->MakeReady();
 }
 

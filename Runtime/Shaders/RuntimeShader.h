@@ -47,6 +47,7 @@ private:
 
     std::vector<ParserVectorParam> m_VectorParams;
     std::vector<ParserMatrixParam> m_MatrixParams;
+    std::vector<ParserTextureParam> m_TextureParams;
     std::unique_ptr<GpuProgramParameters> m_Parameters;
     std::string m_Source;
     ShaderKeywordSet m_Keywords;

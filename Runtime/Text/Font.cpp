@@ -7,8 +7,15 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Textures/Texture.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Text/TextLayout.h"
+#include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/Text/FontBackend.h"
 
 namespace TextRenderingPrivate
@@ -203,117 +210,328 @@ void Font::AwakeAfterLoad(AwakeFromLoadMode mode)
         }
         SetupDynamicFaces(*this);
         ResetDynamicTexture();
+        ShowTextureInMaterial();
     }
 }
 
-void Font::ResetDynamicTexture()
+namespace
 {
-    if (!IsDynamic())
+FontTextureRebuiltCallback gTextureRebuiltCallback = nullptr;
+// Process-wide: the refresh of a rebuild may make text request characters
+// again; only the outermost rebuild tells scripts.
+int gRebuildDepth = 0;
+
+int ActiveUploadColorSpace(const Texture& texture)
+{
+    return texture.GetUploadColorSpace();
+}
+} // namespace
+
+void SetFontTextureRebuiltCallback(FontTextureRebuiltCallback callback)
+{
+    gTextureRebuiltCallback = callback;
+}
+
+uint32_t NextPowerOfTwo(uint32_t n)
+{
+    uint32_t v = n - 1;
+    v |= v >> 16;
+    v |= v >> 8;
+    v |= v >> 4;
+    v |= v >> 2;
+    v |= v >> 1;
+    return v + 1;
+}
+
+void Font::ShowTextureInMaterial()
+{
+    // The material shows the glyph texture unless it was given another one.
+    Velko::Material* material = m_DefaultMaterial.Get();
+    Texture* texture = m_Texture.Get();
+    if (material == nullptr || texture == nullptr)
         return;
-    m_CharacterRects.clear();
-    RebuildCharacterLookup();
-    m_AtlasPixels.assign(size_t(m_AtlasWidth) * size_t(m_AtlasHeight), 0);
-    m_ShelfX = m_ShelfY = m_ShelfHeight = 0;
-    ++m_AtlasGeneration;
+    const int id = FastPropertyName::FindOrCreate("_MainTex");
+    auto saved = material->GetSavedProperties().m_TexEnvs.find(id);
+    if (saved != material->GetSavedProperties().m_TexEnvs.end() && saved->second.m_Texture.Get() != nullptr)
+        return;
+    if (Tintwork::PropertySheet* sheet = material->GetPropertySheet())
+        sheet->SetTexture(id, texture);
 }
 
-bool Font::FindAtlasSpace(int w, int h, int& x, int& y)
+void Font::NotifyTextureRebuilt()
 {
-    if (w > m_AtlasWidth || h > m_AtlasHeight)
-        return false;
-    if (m_ShelfX + w > m_AtlasWidth)
-    {
-        m_ShelfY += m_ShelfHeight;
-        m_ShelfX = 0;
-        m_ShelfHeight = 0;
-    }
-    if (m_ShelfY + h > m_AtlasHeight)
-        return false;
-    x = m_ShelfX;
-    y = m_ShelfY;
-    m_ShelfX += w;
-    m_ShelfHeight = std::max(m_ShelfHeight, h);
-    return true;
+    if (gTextureRebuiltCallback != nullptr)
+        gTextureRebuiltCallback(*this);
 }
 
-bool Font::PlaceGlyph(uint32_t character, int size, int style)
+void Font::ResetBlockPacker()
 {
-    uint32_t w = 0, h = 0, pitch = 0;
-    Rectf vert;
-    float advance = 0.0f;
-    bool rendered = false;
-    const uint8_t* pixels = RenderGlyphBitmap(*this, character, size, style | int(m_DefaultStyle), w, h, pitch, vert, advance,
-                                              &rendered);
-    if (!rendered)
+    m_Candidates.clear();
+    m_ScanCursor = m_Candidates.insert({0, 0}).first;
+    m_PlacedRects.clear();
+}
+
+bool Font::CellFitsInBlock(int x, int y, int width, int height) const
+{
+    const int64_t b = int64_t(m_BlockSize);
+    if (x < 0 || y < 0 || int64_t(x) + width > b || int64_t(y) + height > b)
         return false;
-    CharacterInfo info;
-    info.index = uint32_t(CharacterToIndex(character));
-    info.size = size;
-    info.style = style;
-    info.vert = vert;
-    info.width = advance;
-    info.lastUsedFrame = GetTextFrameCount();
-    if (pixels != nullptr)
-    {
-        int pad = m_CharacterPadding, gap = m_CharacterSpacing;
-        int cellW = int(w) + 2 * pad + gap, cellH = int(h) + 2 * pad + gap;
-        int x = 0, y = 0;
-        if (!FindAtlasSpace(cellW, cellH, x, y))
+    for (const PackedRect& r : m_PlacedRects)
+        if (x < r.x + r.width && y < r.y + r.height && r.x < x + width && r.y < y + height)
             return false;
-        for (uint32_t row = 0; row < h; ++row)
-            std::memcpy(&m_AtlasPixels[size_t(y + pad + int(row)) * size_t(m_AtlasWidth) + size_t(x + pad)],
-                        pixels + size_t(row) * pitch, w);
-        // uv origin at the bottom-left, rows stored top-down.
-        info.uv = Rectf(float(x + pad) / float(m_AtlasWidth), 1.0f - float(y + pad + int(h)) / float(m_AtlasHeight),
-                        float(w) / float(m_AtlasWidth), float(h) / float(m_AtlasHeight));
-        info.vert = Rectf(vert.x - float(pad), vert.y + float(pad), vert.width + 2.0f * float(pad), vert.height - 2.0f * float(pad));
-    }
-    m_CharacterRects.push_back(info);
-    InsertIntoLookup(info);
     return true;
 }
 
-bool Font::RequestCharacters(const uint16_t* text, size_t count, int size, int style)
+bool Font::ResetDynamicTexture()
 {
     if (!IsDynamic())
         return true;
-    if (size == m_FontSize)
-        size = 0;
-    for (int attempt = 0; attempt < 8; ++attempt)
+    m_CharacterRects.clear();
+    RebuildCharacterLookup();
+    const int deviceLimit = gGraphicsCaps.maxTextureSize > 0 ? gGraphicsCaps.maxTextureSize : kMaxTextureSize;
+    const uint32_t limit = uint32_t(std::min(deviceLimit, kMaxTextureSize));
+    if (m_TexWidth > limit || m_TexHeight > limit)
     {
-        bool full = false, allFound = true;
-        for (size_t i = 0; i < count && !full; ++i)
+        ErrorString("Failed to generate dynamic font texture, because all the needed characters do not fit onto a single texture. "
+                    "Try using less text or a smaller font size.");
+        m_TexWidth = m_TexHeight = limit;
+        return false;
+    }
+    Texture2D* texture = dynamic_cast<Texture2D*>(m_Texture.Get());
+    if (texture == nullptr)
+        return false;
+    const int w = int(m_TexWidth), h = int(m_TexHeight);
+    if (texture->GetWidth() != w || texture->GetHeight() != h || !texture->IsUploaded())
+    {
+        if (!texture->CreateStorage(w, h, kTexFormatAlpha8, 0, 1))
+            return false;
+        texture->Apply(false, false);
+    }
+    if (IsGfxDevice() && texture->IsUploaded())
+    {
+        std::vector<uint8_t> zeros(size_t(w) * size_t(h), 0);
+        GetGfxDevice().UploadTextureSubData2D(texture->GetTextureID(), zeros.data(), int(zeros.size()), 0, 0, 0, w, h, kTexFormatAlpha8,
+                                              ActiveUploadColorSpace(*texture));
+    }
+    ResetBlockPacker();
+    m_BlockIndex = 0;
+    m_BlockSize = std::min(m_TexWidth, std::max(m_BlockSize, NextPowerOfTwo(uint32_t(std::max(m_FontSize, 0)) * 8)));
+    return true;
+}
+
+void Font::EnlargeDynamicTexture(int largest)
+{
+    if (m_TexWidth < m_TexHeight)
+        m_TexWidth *= 2;
+    else
+        m_TexHeight *= 2;
+    m_BlockSize = std::min(m_TexWidth, std::max(m_BlockSize, NextPowerOfTwo(uint32_t(std::max(largest, 0)) * 4)));
+}
+
+std::vector<uint16_t> Font::CollectCharactersUsedThisFrame(const uint16_t* chars, size_t& count, std::vector<int32_t>& sizes,
+                                                           std::vector<int32_t>& styles) const
+{
+    const int32_t frame = GetTextFrameCount();
+    std::vector<uint16_t> out(chars, chars + count);
+    sizes.assign(count, -1);
+    styles.assign(count, -1);
+    auto add = [&](const CharacterInfo& info)
+    {
+        out.push_back(uint16_t(info.index));
+        sizes.push_back(info.size);
+        styles.push_back(info.style);
+    };
+    for (const CharacterInfo& info : m_Ascii)
+        if (info.width != 0.0f && info.lastUsedFrame == frame)
+            add(info);
+    for (const CharacterInfo& info : m_Sorted)
+        if (info.lastUsedFrame == frame)
+            add(info);
+    count = out.size();
+    return out;
+}
+
+void Font::AddCharacterRecord(const Rectf& uv, const Rectf& vert, uint32_t character, bool flipped, int size, int style, float advance)
+{
+    CharacterInfo info;
+    info.index = character - uint32_t(m_AsciiStartOffset);
+    info.uv = uv;
+    info.vert = vert;
+    info.width = advance;
+    info.size = size == m_FontSize ? 0 : size;
+    info.style = style;
+    info.lastUsedFrame = GetTextFrameCount();
+    info.flipped = flipped;
+    m_CharacterRects.push_back(info);
+    InsertIntoLookup(info);
+}
+
+bool Font::RenderCharacterIntoTexture(uint32_t c, int size, int style)
+{
+    uint32_t width = 0, height = 0, pitch = 0;
+    Rectf vert;
+    float advance = 0.0f;
+    const uint8_t* pixels = RenderGlyphBitmap(*this, c, size, style | int(m_DefaultStyle), width, height, pitch, vert, advance);
+    if (pixels == nullptr && width * height != 0)
+        width = height = 0, advance = 0.0f;
+    if (pixels == nullptr)
+        pitch = 0;
+
+    // Shape: wide glyphs are stored transposed so that cells stay tall.
+    std::vector<uint8_t> shaped;
+    bool flipped = false;
+    uint32_t w = width, h = height;
+    if (pixels != nullptr && width > height)
+    {
+        w = height;
+        h = width;
+        shaped.resize(size_t(w) * h);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                shaped[size_t(y) * w + x] = pixels[size_t(height - 1 - x) * pitch + (width - 1 - y)];
+        pixels = shaped.data();
+        flipped = true;
+    }
+    else if (pixels != nullptr && pitch > width)
+    {
+        shaped.resize(size_t(w) * h);
+        for (uint32_t y = 0; y < h; ++y)
+            std::memcpy(&shaped[size_t(y) * w], pixels + size_t(y) * pitch, w);
+        pixels = shaped.data();
+    }
+
+    const int pad = m_CharacterPadding;
+    vert.x -= float(pad);
+    vert.y += float(pad);
+    vert.width += 2.0f * float(pad);
+    vert.height -= 2.0f * float(pad);
+
+    const int cw = int(w) + m_CharacterSpacing + 2 * pad, ch = int(h) + m_CharacterSpacing + 2 * pad;
+    if (m_Candidates.empty())
+        ResetBlockPacker();
+    CandidateSet::iterator found = m_Candidates.end();
+    for (;;)
+    {
+        for (auto it = m_ScanCursor; it != m_Candidates.end(); ++it)
+            if (CellFitsInBlock(it->first, it->second, cw, ch))
+            {
+                found = it;
+                break;
+            }
+        if (found == m_Candidates.end() && m_ScanCursor != m_Candidates.begin())
         {
-            uint32_t c = text[i];
-            if (c == '\n' || c == '\r' || IsCharacterAvailable(c, size, style))
-                continue;
-            if (PlaceGlyph(c, size, style))
-                continue;
-            uint32_t w = 0, h = 0, p = 0;
-            Rectf v;
-            float a = 0;
-            bool rendered = false;
-            RenderGlyphBitmap(*this, c, size, style | int(m_DefaultStyle), w, h, p, v, a, &rendered);
-            if (rendered)
-                full = true; // it rendered but did not fit
-            else
-                allFound = false;
+            m_ScanCursor = m_Candidates.begin();
+            continue;
+        }
+        if (found != m_Candidates.end())
+            break;
+        const uint32_t perRow = m_BlockSize != 0 ? m_TexWidth / m_BlockSize : 0;
+        const uint32_t perColumn = m_BlockSize != 0 ? m_TexHeight / m_BlockSize : 0;
+        if (uint64_t(m_BlockIndex) + 1 >= uint64_t(perRow) * perColumn)
+            return false;
+        ++m_BlockIndex;
+        ResetBlockPacker();
+    }
+
+    int x = found->first, y = found->second;
+    while (x - 1 >= 1 && CellFitsInBlock(x - 1, y, cw, ch))
+        --x;
+    while (y - 1 >= 1 && CellFitsInBlock(x, y - 1, cw, ch))
+        --y;
+    m_PlacedRects.push_back({x, y, cw, ch});
+    m_ScanCursor = std::next(found);
+    m_Candidates.erase(found);
+    m_Candidates.insert({x + cw, y});
+    m_Candidates.insert({x, y + ch});
+    if (m_ScanCursor == m_Candidates.end() && !m_Candidates.empty())
+        m_ScanCursor = m_Candidates.begin();
+
+    const uint64_t blockOffset = uint64_t(m_BlockIndex) * m_BlockSize;
+    const int X = int(blockOffset % m_TexWidth) + x;
+    const int Y = int(m_BlockSize * (blockOffset / m_TexWidth)) + y;
+    if (pixels != nullptr && w * h != 0 && IsGfxDevice())
+    {
+        if (Texture* texture = m_Texture.Get(); texture != nullptr)
+            GetGfxDevice().UploadTextureSubData2D(texture->GetTextureID(), pixels, int(w * h), 0, X + pad, Y + pad, int(w), int(h),
+                                                  kTexFormatAlpha8, ActiveUploadColorSpace(*texture));
+    }
+    const float W = float(m_TexWidth), H = float(m_TexHeight);
+    const Rectf uv(float(X) / W, float(Y + int(h) + 2 * pad) / H, float(int(w) + 2 * pad) / W, -float(int(h) + 2 * pad) / H);
+    AddCharacterRecord(uv, vert, c, flipped, size, style, advance);
+    return true;
+}
+
+bool Font::RequestCharacters(const uint16_t* chars, size_t count, int size, int style, const TextFormatChange* changes,
+                             size_t changeCount)
+{
+    if (!IsDynamic())
+        return true;
+    if (m_Texture.Get() == nullptr && !ResetDynamicTexture())
+        return false;
+    std::vector<uint16_t> collected;
+    std::vector<int32_t> sizes, styles;
+    bool overrides = false;
+    int largest = 0;
+    for (;;)
+    {
+        std::vector<TextFormat> stack(1, TextFormat{style, ColorRGBA32(0xFFFFFFFFu), size, 0});
+        size_t i = 0, f = 0;
+        bool full = false;
+        while (i < count)
+        {
+            while (f < changeCount && i >= size_t(std::max(changes[f].start, 0)))
+            {
+                ApplyTextFormatChange(stack, changes[f]);
+                i += size_t(std::max(changes[f].length, 0));
+                ++f;
+            }
+            if (i >= count)
+                break;
+            int s = stack.back().size, t = stack.back().style;
+            if (overrides && sizes[i] != -1)
+            {
+                s = sizes[i];
+                t = styles[i];
+            }
+            if (s == 0)
+                s = m_FontSize;
+            largest = std::max(largest, s);
+            const uint32_t c = chars[i];
+            if (c >= 32 && !IsCharacterAvailable(c, s, t) && !RenderCharacterIntoTexture(c, s, t))
+            {
+                full = true;
+                break;
+            }
+            ++i;
         }
         if (!full)
-            return allFound;
-        // Grow while the atlas may; at the largest size start over with just this text.
-        if (m_AtlasWidth < kMaxAtlasSize || m_AtlasHeight < kMaxAtlasSize)
+            break;
+        // No room: start over on a cleared (maybe larger) texture with this
+        // request's characters and the ones already used this frame.
+        if (!overrides)
         {
-            if (m_AtlasWidth <= m_AtlasHeight)
-                m_AtlasWidth *= 2;
-            else
-                m_AtlasHeight *= 2;
+            collected = CollectCharactersUsedThisFrame(chars, count, sizes, styles);
+            chars = collected.data();
+            overrides = true;
+            if (double(count) > 0.8 * double(m_CharacterRects.size()))
+                EnlargeDynamicTexture(largest);
         }
-        else if (attempt > 0 && m_CharacterRects.empty())
+        else
+        {
+            EnlargeDynamicTexture(largest);
+        }
+        if (!ResetDynamicTexture())
             return false;
-        ResetDynamicTexture();
     }
-    return false;
+    if (overrides)
+    {
+        ++gRebuildDepth;
+        RefreshAllTextMeshes();
+        --gRebuildDepth;
+        if (gRebuildDepth == 0)
+            NotifyTextureRebuilt();
+    }
+    return true;
 }
 
 template <class TransferFunction> void Font::Transfer(TransferFunction& transfer)

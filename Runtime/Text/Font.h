@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,22 +20,10 @@ class Texture;
 namespace TextRenderingPrivate
 {
 class FontFaceCache;
+struct TextFormatChange;
 
 // A rectangle stored under the name the font's stored form uses.
-struct FontRect : Rectf
-{
-    FontRect() = default;
-    FontRect(const Rectf& r) : Rectf(r) {}
-    static const char* GetTypeString() { return "Rectf"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(width, "width");
-        transfer.Transfer(height, "height");
-    }
-};
+using FontRect = StoredRectf;
 
 struct CharacterInfo
 {
@@ -87,22 +76,35 @@ public:
     void RebuildCharacterLookup();
     void InsertIntoLookup(const CharacterInfo& info);
 
-    // Dynamic glyph atlas: renders every missing character of the text; when
-    // the atlas is full it grows, and at its largest it is cleared and filled
-    // again with only this text's characters. False when a character could
-    // not be rendered (it then has no entry).
-    bool RequestCharacters(const uint16_t* text, size_t count, int size, int style);
-    void ResetDynamicTexture();
-    int GetAtlasWidth() const { return m_AtlasWidth; }
-    int GetAtlasHeight() const { return m_AtlasHeight; }
-    const std::vector<uint8_t>& GetAtlasPixels() const { return m_AtlasPixels; }
-    // Counts atlas rebuilds (grow or clear), so text meshes know to refresh.
-    uint32_t GetAtlasGeneration() const { return m_AtlasGeneration; }
+    // Dynamic glyph texture: renders every missing character of the text
+    // (sizes and styles from the markup records) into the font's texture;
+    // when a character no longer fits, the texture is cleared, grown if the
+    // characters in use need it, and refilled. False when the texture cannot
+    // hold them or the font has no texture.
+    bool RequestCharacters(const uint16_t* chars, size_t count, int size, int style, const TextFormatChange* changes = nullptr,
+                           size_t changeCount = 0);
+    bool RenderCharacterIntoTexture(uint32_t character, int size, int style);
+    void AddCharacterRecord(const Rectf& uv, const Rectf& vert, uint32_t character, bool flipped, int size, int style, float advance);
+    bool ResetDynamicTexture();
+    void EnlargeDynamicTexture(int largest);
+    // The requested characters followed by every character stamped in this
+    // frame (their own size and style; -1 for the requested ones).
+    std::vector<uint16_t> CollectCharactersUsedThisFrame(const uint16_t* chars, size_t& count, std::vector<int32_t>& sizes,
+                                                         std::vector<int32_t>& styles) const;
+    void ResetBlockPacker();
+    bool CellFitsInBlock(int x, int y, int width, int height) const;
+    void NotifyTextureRebuilt();
+    // Puts the glyph texture into the default material's main texture.
+    void ShowTextureInMaterial();
+    uint32_t GetTexWidth() const { return m_TexWidth; }
+    uint32_t GetTexHeight() const { return m_TexHeight; }
+    uint32_t GetBlockSize() const { return m_BlockSize; }
+    uint32_t GetBlockIndex() const { return m_BlockIndex; }
 
     float GetKerning(uint16_t left, uint16_t right) const;
 
     static constexpr int32_t kDynamicFont = -2;
-    static constexpr int kMaxAtlasSize = 2048;
+    static constexpr int kMaxTextureSize = 4096;
 
     // Fields, public for the backend, the content builder and tests.
     float m_LineSpacing = 0.1f;
@@ -130,24 +132,42 @@ private:
     const CharacterInfo* FindSorted(uint32_t index, int size, int style) const;
     CharacterInfo* FindSorted(uint32_t index, int size, int style);
     void NormaliseSizeAndStyle(int& size, int& style) const;
-    bool PlaceGlyph(uint32_t character, int size, int style);
-    bool FindAtlasSpace(int w, int h, int& x, int& y);
 
     std::vector<CharacterInfo> m_Sorted;
     std::vector<CharacterInfo> m_Ascii;
     FontFaceCache* m_FaceCache = nullptr;
 
-    // Atlas: shelves packed left to right, top to bottom.
-    std::vector<uint8_t> m_AtlasPixels;
-    int m_AtlasWidth = 256;
-    int m_AtlasHeight = 256;
-    int m_ShelfX = 0;
-    int m_ShelfY = 0;
-    int m_ShelfHeight = 0;
-    uint32_t m_AtlasGeneration = 0;
+    // Block packer of the dynamic texture: cells fill one B x B block at a
+    // time, placed at candidate corners ordered by x + y, then x.
+    struct PackedRect
+    {
+        int32_t x, y, width, height;
+    };
+    struct CandidateOrder
+    {
+        bool operator()(const std::pair<int32_t, int32_t>& a, const std::pair<int32_t, int32_t>& b) const
+        {
+            int64_t sa = int64_t(a.first) + a.second, sb = int64_t(b.first) + b.second;
+            return sa != sb ? sa < sb : a.first < b.first;
+        }
+    };
+    using CandidateSet = std::set<std::pair<int32_t, int32_t>, CandidateOrder>;
+    std::vector<PackedRect> m_PlacedRects;
+    CandidateSet m_Candidates;
+    CandidateSet::iterator m_ScanCursor;
+    uint32_t m_TexWidth = 256;
+    uint32_t m_TexHeight = 256;
+    uint32_t m_BlockSize = 1;
+    uint32_t m_BlockIndex = 0;
 };
 // The built-in "Arial.ttf" font, or null when there is none.
 Font* GetBuiltinFont();
+// Called with the font after its texture was rebuilt (the outermost rebuild
+// only); the script side installs it.
+using FontTextureRebuiltCallback = void (*)(Font& font);
+void SetFontTextureRebuiltCallback(FontTextureRebuiltCallback callback);
+// Next power of two of n (0 for 0).
+uint32_t NextPowerOfTwo(uint32_t n);
 // The frame counter glyphs and text meshes are stamped with (0 before time runs).
 int32_t GetTextFrameCount();
 } // namespace TextRenderingPrivate

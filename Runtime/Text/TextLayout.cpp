@@ -282,14 +282,7 @@ bool TextLayoutPass::Initialise()
         const uint16_t space = ' ';
         m_Font.RequestCharacters(&space, 1, m_FontSize, m_Settings.style);
         const auto* chars = reinterpret_cast<const uint16_t*>(m_Text.data());
-        std::set<std::pair<int, int>> requested{{m_FontSize, m_Settings.style}};
-        m_Font.RequestCharacters(chars, m_Text.size(), m_FontSize, m_Settings.style);
-        for (const TextFormatChange& c : m_Changes)
-        {
-            ApplyChange(c);
-            if (requested.insert({Current().size, Current().style}).second)
-                m_Font.RequestCharacters(chars, m_Text.size(), Current().size, Current().style);
-        }
+        m_Font.RequestCharacters(chars, m_Text.size(), m_FontSize, m_Settings.style, m_Changes.data(), m_Changes.size());
         m_Stack.resize(1);
         SetDisableImmediateDestruction(wasDisabled);
     }
@@ -320,13 +313,18 @@ bool TextLayoutPass::Initialise()
 
 void TextLayoutPass::ApplyChange(const TextFormatChange& c)
 {
+    ApplyTextFormatChange(m_Stack, c);
+}
+
+void ApplyTextFormatChange(std::vector<TextFormat>& stack, const TextFormatChange& c)
+{
     if ((c.flags & kFormatClosing) != 0)
     {
-        if (m_Stack.size() > 1)
-            m_Stack.pop_back();
+        if (stack.size() > 1)
+            stack.pop_back();
         return;
     }
-    TextFormat f = m_Stack.back();
+    TextFormat f = stack.back();
     if ((c.flags & kFormatBold) != 0)
         f.style |= 1;
     if ((c.flags & kFormatItalic) != 0)
@@ -337,7 +335,7 @@ void TextLayoutPass::ApplyChange(const TextFormatChange& c)
         f.size = c.size;
     if ((c.flags & kFormatMaterial) != 0)
         f.material = c.material;
-    m_Stack.push_back(f);
+    stack.push_back(f);
 }
 
 void TextLayoutPass::EmptyQuad()

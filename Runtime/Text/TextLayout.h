@@ -53,6 +53,10 @@ struct TextFormat
     int32_t material = 0;
 };
 
+// Pushes the format a markup record opens, or pops for a closing record
+// (the first entry stays).
+void ApplyTextFormatChange(std::vector<TextFormat>& stack, const TextFormatChange& change);
+
 // Markup of a text, or an empty list when the tags do not nest.
 std::vector<TextFormatChange> ParseTextMarkup(const std::u16string& text);
 ColorRGBA32 ParseMarkupColor(const std::string& value);

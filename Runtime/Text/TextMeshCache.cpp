@@ -26,6 +26,16 @@ float SnapIf(bool snap, float v)
 }
 } // namespace
 
+Mesh* CreateHiddenTextMesh()
+{
+    auto* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    Object::AllocateInstanceID(mesh);
+    mesh->Reset();
+    mesh->AwakeAfterLoad(kAwakeCreatedFromCode);
+    mesh->SetHideFlags(Object::kHideAndDontSave);
+    return mesh;
+}
+
 TextMeshGenerator::~TextMeshGenerator()
 {
     if (m_Mesh != nullptr)
@@ -115,11 +125,7 @@ void TextMeshGenerator::BuildMesh(const TextVertex* vertices, size_t count, cons
 {
     if (m_Mesh == nullptr)
     {
-        m_Mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
-        Object::AllocateInstanceID(m_Mesh);
-        m_Mesh->Reset();
-        m_Mesh->AwakeAfterLoad(AwakeFromLoadMode(4));
-        m_Mesh->SetHideFlags(Object::kHideAndDontSave);
+        m_Mesh = CreateHiddenTextMesh();
         m_Mesh->MarkDynamic();
     }
     else

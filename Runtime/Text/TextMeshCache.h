@@ -62,6 +62,11 @@ TextMeshGenerator* GetTextMeshGenerator(const std::u16string& text, Font* font, 
                                         bool pixelCorrect, ColorRGBA32 color, int fontSize, float wrapWidth, float tabSize,
                                         float lineSpacing, int fontStyle);
 void CleanupTextMeshGenerators();
+// Every cached generator goes and every text mesh is laid out again (after a
+// font texture was rebuilt or a font loaded).
+void RefreshAllTextMeshes();
+// A mesh owned by text code: never saved, never shown in a hierarchy.
+Mesh* CreateHiddenTextMesh();
 void FlushTextMeshGenerators();
 size_t GetTextMeshGeneratorCount();
 

@@ -3,6 +3,7 @@
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshCache.h"
 
 namespace
@@ -10,6 +11,7 @@ namespace
 void RegisterTextClasses()
 {
     RegisterClassCallbacks_Font();
+    RegisterClassCallbacks_TextMesh();
 }
 
 void InstallTextFrameSteps()

@@ -33,6 +33,7 @@
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Sprites/SpritesModule.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
@@ -306,6 +307,7 @@ const EngineModule* const kContentModules[] = {
     &kMeshesModule,
     &kLightingModule,
     &kCameraModule,
+    &kSpritesModule,
     &kTextModule,
     &kAudioModule,
     &kGameModule,

@@ -9,10 +9,26 @@
 namespace
 {
 const char kFontFolder[] = "/usr/share/fonts/truetype";
+
+ContentField Field(const std::string& path, ContentValue::Kind kind, const std::string& text, int line)
+{
+    ContentField field;
+    field.path = path;
+    field.line = field.value.line = line;
+    field.value.kind = kind;
+    field.value.text = text;
+    return field;
 }
+
+bool HasField(const ContentObject& object, const std::string& path)
+{
+    return std::any_of(object.fields.begin(), object.fields.end(), [&](const ContentField& f) { return f.path == path; });
+}
+} // namespace
 
 bool ExpandFontFiles(ContentDescription& description, std::string& error)
 {
+    std::vector<std::pair<ContentFile*, ContentObject>> added;
     for (ContentFile& file : description.files)
         for (ContentObject& object : file.objects)
         {
@@ -58,6 +74,34 @@ bool ExpandFontFiles(ContentDescription& description, std::string& error)
                 data.value.items[i].line = line;
             }
             object.fields.push_back(std::move(data));
+
+            // Its glyph texture and the material that draws with it, beside it.
+            const std::string base = object.name.empty() ? "font" + std::to_string(object.line) : object.name;
+            if (!HasField(object, "m_Texture"))
+            {
+                ContentObject texture;
+                texture.className = "Texture2D";
+                texture.name = base + ".texture";
+                texture.source = object.source;
+                texture.line = line;
+                texture.fields.push_back(Field("m_Name", ContentValue::kString, "Font Texture", line));
+                object.fields.push_back(Field("m_Texture", ContentValue::kReference, texture.name, line));
+                added.emplace_back(&file, std::move(texture));
+            }
+            if (!HasField(object, "m_DefaultMaterial"))
+            {
+                ContentObject material;
+                material.className = "Material";
+                material.name = base + ".material";
+                material.source = object.source;
+                material.line = line;
+                material.fields.push_back(Field("m_Name", ContentValue::kString, "Font Material", line));
+                material.fields.push_back(Field("m_Shader", ContentValue::kReference, "builtinShader:Font", line));
+                object.fields.push_back(Field("m_DefaultMaterial", ContentValue::kReference, material.name, line));
+                added.emplace_back(&file, std::move(material));
+            }
         }
+    for (auto& [file, object] : added)
+        file->objects.push_back(std::move(object));
     return true;
 }

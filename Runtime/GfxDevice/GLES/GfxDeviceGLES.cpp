@@ -635,6 +635,8 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* program, const GpuProgramPa
     }
     m_Program = static_cast<GlslGpuProgramGLES*>(program);
     m_Program->Apply(parameters, values);
+    if (parameters != nullptr && values != nullptr)
+        BindProgramTextures(*parameters, values);
     m_MatrixDirty = 7;
 }
 
@@ -871,6 +873,16 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const u
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipCount > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
+}
+
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int, int mipLevel, int x, int y, int width,
+                                           int height, int format, int colorSpace)
+{
+    auto it = m_Textures.find(texture);
+    if (it == m_Textures.end() || data == nullptr || width <= 0 || height <= 0)
+        return;
+    m_Api.BindTexture(0, it->second, GL_TEXTURE_2D);
+    UploadTextureRegionGLES(m_Api, GL_TEXTURE_2D, data, mipLevel, x, y, width, height, format, colorSpace);
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)

@@ -124,6 +124,8 @@ public:
     void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
     void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int dataSize, int width, int height,
                          int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width, int height,
+                                int format, int colorSpace) override;
     void DeleteTexture(TextureID texture) override;
     void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size, int format, int mipCount,
                            uint32_t uploadFlags, int colorSpace) override;
@@ -144,6 +146,8 @@ public:
     // Makes a GLSL program current for the next draws (null: none), the form
     // of program setting that takes prepared parameters.
     void SetShadersThreadable(GpuProgram* program, const GpuProgramParameters* parameters, const uint8_t* values);
+    // Binds the textures named in the gathered values of the current program.
+    void BindProgramTextures(const GpuProgramParameters& parameters, const uint8_t* values);
     // An OpenGL ES program holds every stage: the first of kind 6 is bound.
     void ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                              const uint8_t* const* values) override;

@@ -132,6 +132,15 @@ GLint GlslGpuProgramGLES::GetUniformLocation(const char* name) const
     return m_Program != 0 ? m_Api->glGetUniformLocation(m_Program, name) : -1;
 }
 
+void GlslGpuProgramGLES::SetSamplerUnit(const char* name, int unit)
+{
+    const GLint location = GetUniformLocation(name);
+    if (location < 0)
+        return;
+    m_Api->UseProgram(m_Program);
+    m_Api->glUniform1i(location, unit);
+}
+
 GpuProgram* CreateGLSLProgramGLES(const std::string& text, CreateGpuProgramOutput&)
 {
     return new GlslGpuProgramGLES(text, GetCurrentApiLayerGLES());

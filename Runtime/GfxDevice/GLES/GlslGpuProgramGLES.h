@@ -23,6 +23,8 @@ public:
     GLint GetModelViewLocation() const { return m_ModelViewLocation; }
     // Location of an ordinary uniform by name.
     GLint GetUniformLocation(const char* name) const;
+    // Points the named sampler at a texture unit (samplers start on unit 0).
+    void SetSamplerUnit(const char* name, int unit);
 
 private:
     ApiLayerGLES* m_Api;

@@ -444,6 +444,43 @@ TEST_F(TransformWorldTest, PositionMatchesTheWorldMatrixAfterMovesAndReparenting
     }
 }
 
+// World values are cached; every way of changing a local value, the silent
+// ones included, must reach the descendants' caches before the next read.
+TEST_F(TransformWorldTest, SilentChangesReachTheCachedWorldValuesOfTheSubtree)
+{
+    struct Step
+    {
+        const char* name;
+        void (*apply)(Transform& root, Transform& middle);
+    };
+    const Step steps[] = {
+        {"local position", [](Transform& r, Transform&) { r.SetLocalPositionWithoutNotification(Vector3f(5, 0, 0)); }},
+        {"local rotation", [](Transform& r, Transform&) { r.SetLocalRotationWithoutNotification(AxisAngle(Vector3f(0, 0, 1), 1.0f)); }},
+        {"local scale", [](Transform&, Transform& m) { m.SetLocalScaleWithoutNotification(Vector3f(3, 1, 2)); }},
+        {"world position", [](Transform&, Transform& m) { m.SetPositionWithoutNotification(Vector3f(-4, 2, 8)); }},
+        {"world rotation", [](Transform&, Transform& m) { m.SetRotationWithoutNotification(AxisAngle(Vector3f(1, 0, 0), 0.3f)); }},
+        {"world pose", [](Transform& r, Transform&) { r.SetPositionAndRotationWithoutNotification(Vector3f(1, 1, 1), Quaternionf::identity); }},
+        {"copied locals", [](Transform& r, Transform& m) { m.CopyLocalTransform(r); }},
+        {"relinked only", [](Transform& r, Transform& m) { EXPECT_TRUE(m.SetParent(nullptr, kDisableTransformMessage)); (void)r; }},
+    };
+    for (const Step& step : steps)
+    {
+        // Fill the caches, change silently, then read again.
+        (void)leaf->GetPosition();
+        (void)leaf->GetLocalToWorldMatrix();
+        step.apply(*root, *middle);
+        EXPECT_FALSE(leaf->IsCacheValid()) << step.name;
+        const Vector3f walked = leaf->TransformPoint(Vector3f::zero);
+        ExpectNear(leaf->GetPosition(), walked, 0.0f);
+        ExpectNear(leaf->GetLocalToWorldMatrix().GetPosition(), walked, 1e-3f);
+        if (HasFailure())
+        {
+            ADD_FAILURE() << step.name;
+            return;
+        }
+    }
+}
+
 TEST_F(TransformWorldTest, EulerAnglesRoundTripInDegrees)
 {
     leaf->SetLocalEulerAngles(Vector3f(30, 45, 60));

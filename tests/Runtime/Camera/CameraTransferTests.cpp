@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
@@ -109,4 +112,37 @@ TEST_F(CameraTransferTest, LightAndRenderSettingsSurviveBothReads)
         DeleteObjectUnderLock(copy);
     }
     DeleteObjectUnderLock(settings);
+}
+
+TEST_F(CameraTransferTest, GUITextureFieldsSurviveBothReadsAndStreamInOrder)
+{
+    GameObject& gameObject = MakeGameObject("gui");
+    AddComponentsByName(gameObject, "GUITexture", nullptr);
+    GUITexture& element = *gameObject.QueryComponent<GUITexture>();
+    EXPECT_EQ(element.GetColor(), ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+    element.SetPixelInset(Rectf(-32, -16, 64, 32));
+    element.SetBorders(1, 2, 3, 4);
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(element), bytes, 0));
+    // After the behaviour's fields: the reference (4 + 8), colour, inset, borders.
+    ASSERT_GE(bytes.size(), size_t(12 + 16 + 16 + 16));
+    int32_t borders[4] = {};
+    std::memcpy(borders, bytes.data() + bytes.size() - 16, 16);
+    EXPECT_EQ(borders[0], 1);
+    EXPECT_EQ(borders[3], 4);
+
+    GUITexture* plain = nullptr;
+    GUITexture* checked = nullptr;
+    RoundTrip(element, plain, checked);
+    for (GUITexture* copy : {plain, checked})
+    {
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetPixelInset(), Rectf(-32, -16, 64, 32));
+        EXPECT_EQ(copy->GetColor(), ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+        EXPECT_EQ(copy->GetLeftBorder(), 1);
+        EXPECT_EQ(copy->GetRightBorder(), 2);
+        EXPECT_EQ(copy->GetTopBorder(), 3);
+        EXPECT_EQ(copy->GetBottomBorder(), 4);
+        DeleteObjectUnderLock(copy);
+    }
 }

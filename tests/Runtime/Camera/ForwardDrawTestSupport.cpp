@@ -22,9 +22,6 @@
 
 using Velko::Material;
 
-#ifndef VELKO_GOLDEN_FOLDER
-#define VELKO_GOLDEN_FOLDER "tests/Runtime/Camera/golden"
-#endif
 
 void ForwardDrawTest::SetUp()
 {
@@ -95,64 +92,6 @@ std::vector<uint8_t> ForwardDrawTest::RenderFrame()
     EXPECT_TRUE(device.CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
     device.EndFrame();
     return pixels;
-}
-
-namespace
-{
-bool WritePng(const std::string& path, const std::vector<uint8_t>& pixels, int width, int height)
-{
-    std::vector<uint8_t> png;
-    const ImageReference image(width, height, width * 4, kTexFormatRGBA32, const_cast<uint8_t*>(pixels.data()));
-    if (!EncodeImageToPNG(image, png))
-        return false;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    return bool(out);
-}
-
-bool ReadPng(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty())
-        return false;
-    PngDecoder decoder;
-    // Reads the header too.
-    decoder.SetData(bytes.data(), bytes.size());
-    width = int(decoder.GetWidth());
-    height = int(decoder.GetHeight());
-    if (decoder.Failed() || width <= 0 || height <= 0)
-        return false;
-    pixels.assign(size_t(width * height * 4), 0);
-    // Files are top row first, frames bottom row first.
-    return decoder.Decode(pixels.data(), width * 4, true, kTexFormatRGBA32);
-}
-} // namespace
-
-void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int width, int height, const char* name, int tolerance, int allowedOff)
-{
-    const std::string reference = std::string(VELKO_GOLDEN_FOLDER) + "/" + name + ".png";
-    WritePng(std::string(name) + ".actual.png", pixels, width, height);
-    if (std::getenv("VELKO_WRITE_GOLDEN") != nullptr)
-    {
-        ASSERT_TRUE(WritePng(reference, pixels, width, height)) << reference;
-        return;
-    }
-    std::vector<uint8_t> expected;
-    int w = 0, h = 0;
-    ASSERT_TRUE(ReadPng(reference, expected, w, h)) << "the reference image " << reference;
-    ASSERT_EQ(w, width);
-    ASSERT_EQ(h, height);
-    int off = 0, worst = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4)
-    {
-        int d = 0;
-        for (size_t c = 0; c < 3; ++c)
-            d = std::max(d, std::abs(int(pixels[i + c]) - int(expected[i + c])));
-        worst = std::max(worst, d);
-        off += d > tolerance ? 1 : 0;
-    }
-    EXPECT_LE(off, allowedOff) << name << ": pixels further than " << tolerance << " from the reference (worst " << worst << ")";
 }
 
 std::string SolidColorShaderText(const char* name, const char* queue, bool blended)

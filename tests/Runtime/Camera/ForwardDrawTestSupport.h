@@ -5,6 +5,7 @@
 
 #include "Runtime/Math/Color.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
+#include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
 class Mesh;
@@ -39,12 +40,6 @@ protected:
     GLESDeviceHarness m_Harness;
     std::vector<Object*> m_Assets;
 };
-
-// Compares a frame with the reference PNG under tests/Runtime/Camera/golden/
-// channel by channel: at most `tolerance` apart everywhere but `allowedOff`
-// pixels. With VELKO_WRITE_GOLDEN set, writes the reference instead. The
-// frame is also written beside the test binary as "<name>.actual.png".
-void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int width, int height, const char* name, int tolerance, int allowedOff);
 
 // Solid colour from "_Color"; the queue and blending from the arguments.
 std::string SolidColorShaderText(const char* name, const char* queue, bool blended);

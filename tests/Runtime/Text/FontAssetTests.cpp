@@ -158,30 +158,3 @@ TEST(FontAsset, CorruptStoredFontIsRefusedWithoutCrash)
         ReadObjectFromBuffer(*back, bytes, 0);
     }
 }
-
-TEST(FontAsset, AtlasGrowsWhenFull)
-{
-    FontObjects fonts;
-    Font* f = fonts.MakeDynamic(kLiberationSansPath, 16);
-    std::vector<uint16_t> text;
-    for (uint16_t c = 33; c < 127; ++c)
-        text.push_back(c);
-    ASSERT_TRUE(f->RequestCharacters(text.data(), text.size(), 16, 0));
-    EXPECT_EQ(f->GetAtlasWidth(), 256);
-    uint32_t generation = f->GetAtlasGeneration();
-    ASSERT_TRUE(f->RequestCharacters(text.data(), text.size(), 90, 0));
-    EXPECT_GT(f->GetAtlasWidth() * f->GetAtlasHeight(), 256 * 256);
-    EXPECT_GT(f->GetAtlasGeneration(), generation);
-    for (uint16_t c : text)
-        EXPECT_TRUE(f->IsCharacterAvailable(c, 90, 0)) << char(c);
-    // The atlas holds real coverage where 'W' was placed.
-    Rectf vert, uv;
-    bool flipped = false;
-    f->GetCharacterRenderInfo('W', 90, 0, vert, uv, flipped);
-    int x = int(uv.x * float(f->GetAtlasWidth())), y = int((1.0f - uv.y - uv.height) * float(f->GetAtlasHeight()));
-    int sum = 0;
-    for (int row = 0; row < int(-vert.height); ++row)
-        for (int col = 0; col < int(vert.width); ++col)
-            sum += f->GetAtlasPixels()[size_t(y + row) * size_t(f->GetAtlasWidth()) + size_t(x + col)];
-    EXPECT_GT(sum, 255 * 100);
-}

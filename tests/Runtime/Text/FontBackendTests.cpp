@@ -117,10 +117,12 @@ TEST(FontBackend, CorruptFontIsReportedOnceByNameAndDrawsNothing)
     font->m_FontSize = 16;
     font->m_FontData = {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'};
     font->m_FontNames = {"Broken Sans"};
+    font->m_Texture = fonts.MakeTexture();
     font->AwakeAfterLoad(kAwakeDefault);
+    // No face renders them: each is kept as an empty glyph without advance.
     const uint16_t text[] = {'H', 'i', '!'};
     for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(font->RequestCharacters(text, 3, 0, 0));
+        EXPECT_TRUE(font->RequestCharacters(text, 3, 0, 0));
     EXPECT_EQ(messages.Count("Failed to load font from memory"), 1);
     EXPECT_EQ(messages.Count("Broken Sans"), 1);
     EXPECT_EQ(font->GetCharacterAdvance('H'), 0.0f);
@@ -135,6 +137,7 @@ TEST(FontBackend, CharacterFoundInFallbackFont)
     font->m_FontSize = 16;
     font->m_FontNames = {"Liberation Sans"};
     font->m_FallbackFonts = {PPtr<Font>(fallback)};
+    font->m_Texture = fonts.MakeTexture();
     font->AwakeAfterLoad(kAwakeDefault);
     EXPECT_FLOAT_EQ(font->m_Ascent, fallback->m_Ascent);
     const uint16_t text[] = {'A'};

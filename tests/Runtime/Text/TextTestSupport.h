@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Texture2D.h"
 
 inline const char* kLiberationSansPath = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 inline const char* kLiberationSansBoldPath = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
@@ -67,6 +68,16 @@ public:
         m_Objects.push_back(f);
         return f;
     }
+    // An empty texture for a dynamic font's glyphs.
+    Texture2D* MakeTexture()
+    {
+        auto* t = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic()));
+        Object::AllocateInstanceID(t);
+        t->Reset();
+        t->SetName("Font Texture");
+        m_Objects.push_back(t);
+        return t;
+    }
     // A dynamic font over the given file, woken as if just created.
     Font* MakeDynamic(const char* path, int size, const char* name = "Test Font")
     {
@@ -76,6 +87,7 @@ public:
         f->m_FontSize = size;
         f->m_FontData = ReadFontFile(path);
         f->m_FontNames = {"Arial"};
+        f->m_Texture = MakeTexture();
         f->AwakeAfterLoad(kAwakeDefault);
         return f;
     }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Math/Color.h"
+
+class Sprite;
+class Matrix4x4f;
+
+// Draws one sprite at its game object's transform, tinted by one colour.
+// It owns no geometry: each draw streams the sprite's vertices into the
+// device's dynamic buffer.
+class SpriteRenderer : public Renderer
+{
+    VELKO_DECLARE_OBJECT_CLASS(SpriteRenderer, Renderer)
+    VELKO_DECLARE_OBJECT_SERIALIZE(SpriteRenderer)
+
+public:
+    SpriteRenderer(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~SpriteRenderer() override;
+
+    void Reset() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void UpdateLocalAABB() override;
+    void ResetDefaultMaterials();
+
+    // BaseRenderer
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    bool CanBatch() const override { return true; }
+
+    void SetSprite(PPtr<Sprite> sprite);
+    PPtr<Sprite> GetSprite() const { return m_Sprite; }
+    const ColorRGBAf& GetColor() const { return m_Color; }
+    void SetColor(const ColorRGBAf& color) { m_Color = color; }
+
+    bool GetGeometrySize(int& indexCount, int& vertexCount) const;
+
+    static void CleanupClass();
+
+private:
+    PPtr<Sprite> m_Sprite;
+    ColorRGBAf m_Color{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(SpriteRenderer)
+
+// The tint as bytes, through linear space when the active colour space is
+// linear (alpha unchanged).
+ColorRGBA32 SpriteColorToBytes(const ColorRGBAf& color, bool linear);
+
+// Writes the 20-byte sprite vertices transformed by `matrix` with the colour:
+// position, colour, uv (24 bytes); with a normal, position, normal, colour,
+// uv (36); with a tangent as well, a trailing tangent (52). The destination
+// stride in bytes.
+int TransformSpriteVertices(uint8_t* destination, const Matrix4x4f& matrix, const void* vertices, int vertexCount, ColorRGBA32 color,
+                            bool wantNormal, bool wantTangent);

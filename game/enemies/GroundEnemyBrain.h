@@ -1,0 +1,194 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GeneratorRandom;
+
+struct EnemyVector
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+};
+
+// A ray's answer as the walking animal reads it.
+struct EnemyRayHit
+{
+    bool hit = false;
+    float distance = 0.0f;
+    std::string tag;
+    std::string name;
+    bool isTrigger = false;
+};
+
+// What the walking animal asks of its object and says to it. The component
+// answers with the character controller, rays and messages; tests answer
+// with a small world of their own.
+class GroundEnemyBody
+{
+public:
+    enum Event
+    {
+        kStartAggro,      // broadcast with the target
+        kEndAggro,        // broadcast
+        kGroundAttack,    // broadcast: the lunge's animation
+        kDoIdle,          // broadcast: the idle animation
+        kIdleSound,
+        kAttackSound,
+        kIgnoreTarget,    // the body and the target's collider stop colliding
+        kStoleFood,       // broadcast to the food touched
+        kAddHealth,       // int 1, broadcast to itself
+        kRideAchievement, // the ride achievement's check passed
+        kTamed,           // the tame particle on, the bite off, tag "Friendly"
+        kDestroy,
+    };
+
+    virtual ~GroundEnemyBody() = default;
+    virtual bool Grounded() = 0;
+    virtual EnemyVector Velocity() = 0;
+    virtual EnemyVector Position() = 0;
+    virtual void SetDepth(float z) = 0;
+    virtual void Move(float dx, float dy) = 0;
+    virtual EnemyRayHit CastDown() = 0;
+    virtual EnemyRayHit CastSide(bool right) = 0;
+    virtual void Signal(Event event) = 0;
+};
+
+// What the animal knows of its target and rider this frame.
+struct GroundEnemySight
+{
+    bool hasTarget = false;
+    EnemyVector targetPosition;
+    std::string targetTag;
+    bool hasRider = false;
+    float riderScaleX = 0.0f;
+    bool hasAttackSound = false;
+    bool networkGame = false;
+};
+
+// The per-prefab values of a walking animal.
+struct GroundEnemySettings
+{
+    float jumpHeight = 14.0f;
+    float runSpeed = 11.0f;
+    float attackSpeed = 14.0f;
+    float attackDist = 1.5f;
+    bool groundAttack = true;
+    bool canAggro = true;
+    bool canJump = true;
+    bool isFriendly = false;
+    bool canEat = false;
+    bool friendlyFollow = false;
+    bool canTame = true;
+    bool isTortoise = false;
+};
+
+// The walking animal: patrols at random, chases what it is given, lunges,
+// jumps obstacles and drops, backs off spikes and fires, is knocked back,
+// scared, frozen, tamed and ridden. Each frame it blends the controller's
+// horizontal velocity from the last change toward the commanded one over
+// one second.
+class GroundEnemyBrain
+{
+public:
+    static constexpr float kLeash = 16.0f;
+    static constexpr float kPatrolSpeed = 4.0f;
+    static constexpr float kLungeInterval = 2.0f;
+    static constexpr float kGravity = 50.0f;
+    static constexpr float kRayInterval = 0.15f;
+    static constexpr float kFarAway = 300.0f;
+    static constexpr float kScaredTime = 5.0f;
+    static constexpr float kKnockbackTime = 0.25f;
+    static constexpr float kDepth = 0.5f;
+
+    GroundEnemyBrain(const GroundEnemySettings& settings, GroundEnemyBody& body, GeneratorRandom& random);
+
+    // The random spread of speed and reach, the friendly tag's decision.
+    void Start();
+    void Update(float dt, const GroundEnemySight& sight);
+
+    // True when the animal takes `tag`'s object as its target (to chase or
+    // to follow); the component keeps the object.
+    bool NewTarget(const std::string& tag);
+    bool HitByTarget(const std::string& attackerTag);
+    void HitFrom(bool fromLeft);
+    // Needs a target to flee from: false without one (the flags still set).
+    bool ScaredAway(const GroundEnemySight& sight);
+    void ScaredEnd();
+    void GotFrozen(float seconds);
+    // True when taming took.
+    bool GotTamed();
+    void GotRide(float riderScaleX);
+    void LostRide();
+    // True when the ride achievement should be checked (it is ridden).
+    bool CheckForRideAchievement() const { return m_IsRiding; }
+    // A trigger entered: food is eaten; a bouncy top throws it up.
+    void TouchEnter(const std::string& tag, float otherY, float otherScaleY, float selfY);
+
+    bool IsAggro() const { return m_IsAggro; }
+    bool OnPatrol() const { return m_OnPatrol; }
+    bool Following() const { return m_FollowTarget; }
+    bool IsClose() const { return m_IsClose; }
+    bool IsScared() const { return m_IsScared; }
+    bool IsFrozen() const { return m_IsFrozen; }
+    bool IsTamed() const { return m_IsTamed; }
+    bool IsRiding() const { return m_IsRiding; }
+    bool GoingLeft() const { return m_GoingLeft; }
+    bool GoingRight() const { return m_GoingRight; }
+    float RunSpeed() const { return m_Settings.runSpeed; }
+    float AttackDist() const { return m_Settings.attackDist; }
+    float CommandX() const { return m_Vel.x; }
+    float CommandY() const { return m_Vel.y; }
+    float BlendStartX() const { return m_OldVel.x; }
+    float BlendTime() const { return m_GoTime; }
+    float JumpCounter() const { return m_JumpCounter; }
+    void SetJumpCounter(float value) { m_JumpCounter = value; }
+    float Distance() const { return m_Distance; }
+    bool Friendly() const { return m_Settings.isFriendly; }
+
+private:
+    void Go(float speed);
+    void GoLeft(float speed);
+    void GoRight(float speed);
+    void StopNow();
+    void StartChase();
+    void Riding(const GroundEnemySight& sight);
+    void Normal(float dt, const GroundEnemySight& sight);
+    void Patrol(float dt);
+    void Chase(float dt, const GroundEnemySight& sight, const EnemyVector& position);
+    void Follow(float dt, const GroundEnemySight& sight, const EnemyVector& position);
+    void MoveStep(float dt, const GroundEnemySight& sight);
+    void CheckObstacle();
+    void Jump();
+
+    GroundEnemySettings m_Settings;
+    GroundEnemyBody& m_Body;
+    GeneratorRandom& m_Random;
+    EnemyVector m_OldVel;
+    EnemyVector m_Vel;
+    std::vector<float> m_KnockbackEnds;
+    float m_GoTime = 0.0f;
+    float m_PatrolCounter = 0.5f;
+    float m_JumpCounter = 0.0f;
+    float m_IdleCounter = 0.0f;
+    float m_FrozenCounter = 0.0f;
+    float m_ScaredCounter = 0.0f;
+    float m_Jump2Counter = 0.0f;
+    float m_RaycastCounter = 0.0f;
+    float m_GroundCounter = 0.0f;
+    float m_Distance = 0.0f;
+    int32_t m_IdleCount = 0;
+    bool m_OnPatrol = true;
+    bool m_IsAggro = false;
+    bool m_GoingLeft = false;
+    bool m_GoingRight = false;
+    bool m_IsClose = false;
+    bool m_IsFrozen = false;
+    bool m_IsScared = false;
+    bool m_IsTamed = false;
+    bool m_IsRiding = false;
+    bool m_RideDir = false;
+    bool m_FollowTarget = false;
+};

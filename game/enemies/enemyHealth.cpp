@@ -1,0 +1,278 @@
+// The shared health of ordinary animals on their root object: the hit
+// points of `EnemyHealthModel` on the engine's clock, its actions made into
+// messages to the HUD, the achievement keeper and the animal's target.
+#include "game/GameScripts.h"
+#include "game/enemies/EnemyHealthModel.h"
+#include "game/enemies/EnemyScriptSupport.h"
+#include "game/world/SlotKeys.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Audio/Audio.h"
+
+namespace
+{
+using namespace EnemyScripts;
+
+struct enemyHealth;
+
+// Script objects carry no virtual bases, so the sink lives here; its owner
+// is set at each entry, as the model answers synchronously.
+struct EnemyHealthRelay final : EnemyHealthEvents
+{
+    void Act(const EnemyHealthAction& action) override;
+    enemyHealth* owner = nullptr;
+    GameObject* other = nullptr;
+};
+
+EnemyHealthRelay s_EnemyHealthRelay;
+
+struct enemyHealth : VelkoEngine::TrellisBehaviour
+{
+    bool canHurt = false;
+    bool canBeEaten = false;
+    bool damageOnTouch = false;
+    bool spikesDontHurt = false;
+    int32_t healthAmount = 1;
+    GameObject* deathAnimation = nullptr;
+    int32_t attackPower = 1;
+    GameObject* bloodAnimation = nullptr;
+    GameObject* healthBar = nullptr;
+    bool attackEnemies = false;
+    ObjectArray* barTextures = nullptr;
+    int32_t reincarnationType = 0;
+    Object* hurtMaterial = nullptr;
+    bool useForQuest = false;
+    GameObject* saveParticle = nullptr;
+    VelkoEngine::AudioClip* saveSound = nullptr;
+
+    GameObject* target = nullptr;
+    float barXScale = 1.0f;
+    // Made on first need, as messages may come before Start.
+    EnemyHealthModel* model = nullptr;
+
+    EnemyHealthRelay& Relay(GameObject* other = nullptr)
+    {
+        s_EnemyHealthRelay.owner = this;
+        s_EnemyHealthRelay.other = other;
+        return s_EnemyHealthRelay;
+    }
+
+    EnemyHealthModel& Model()
+    {
+        if (!model)
+        {
+            EnemyHealthSettings settings;
+            settings.canHurt = canHurt;
+            settings.canBeEaten = canBeEaten;
+            settings.damageOnTouch = damageOnTouch;
+            settings.spikesDontHurt = spikesDontHurt;
+            settings.healthAmount = healthAmount;
+            settings.attackPower = attackPower;
+            settings.reincarnationType = reincarnationType;
+            settings.useForQuest = useForQuest;
+            settings.hasHealthBar = Exists(healthBar);
+            settings.barTextureCount = barTextures != nullptr ? barTextures->Length() : 0;
+            model = new EnemyHealthModel(settings, GetScriptPreferences(), Relay());
+        }
+        Relay();
+        return *model;
+    }
+
+    EnemyIdentity Identity()
+    {
+        return EnemyIdentity{NameOf(get_gameObject()), TagOf(get_gameObject())};
+    }
+
+    void OnDestroy()
+    {
+        delete model;
+        model = nullptr;
+    }
+
+    void Start()
+    {
+        if (Exists(healthBar))
+            barXScale = healthBar->get_transform()->localScale().x;
+        Model().Start();
+    }
+
+    void Update()
+    {
+        if (Exists(healthBar))
+        {
+            // The bar keeps reading left to right when the animal turns.
+            const float facing = get_transform()->localScale().x;
+            Transform* bar = healthBar->get_transform();
+            Vector3 scale = bar->localScale();
+            if (facing > 0.0f)
+                scale.x = barXScale;
+            else if (facing < 0.0f)
+                scale.x = -barXScale;
+            bar->set_localScale(scale);
+        }
+        Model().Update(VelkoEngine::Time::deltaTime());
+        canHurt = model->CanHurt();
+        healthAmount = model->Health();
+    }
+
+    void gotHit(int32_t amount)
+    {
+        Model().GotHit(amount, Identity(), InNetworkGame());
+        healthAmount = model->Health();
+    }
+    void networkHit(int32_t amount)
+    {
+        Print("ENEMY RECEIVED HIT");
+        gotHit(amount);
+    }
+    void networkDamage(bool, int32_t amount) { gotHit(amount); }
+    void enemyHit(int32_t amount)
+    {
+        Model().EnemyHit(amount, InNetworkGame());
+        healthAmount = model->Health();
+    }
+    void spikeHit(int32_t) { Model().SpikeHit(InNetworkGame()); }
+    void hitWithFire() { Model().HitWithFire(); }
+    void gotHealed()
+    {
+        Model().GotHealed(Identity());
+        healthAmount = model->Health();
+    }
+    void addHealth(int32_t amount)
+    {
+        Model().AddHealth(amount);
+        healthAmount = model->Health();
+    }
+    void eatMeat(GameObject* eater)
+    {
+        Model();
+        Relay(eater);
+        model->EatMeat();
+    }
+    void gotFrozen(float seconds) { Model().GotFrozen(seconds); }
+    void networkFrozen(float seconds)
+    {
+        get_gameObject()->BroadcastMessage(Text("gotFrozen"), Boxed(seconds), VelkoEngine::SendMessageOptions::RequireReceiver);
+    }
+    void startAggro(GameObject* newTarget)
+    {
+        target = newTarget;
+        Model().StartAggro();
+    }
+    void endAggro() { Model().EndAggro(); }
+    void gotTamed() { Model().GotTamed(); }
+    void healthOn() { Model().HealthOn(); }
+    void healthOff() { Model().HealthOff(); }
+    void networkTarget() {}
+    void OnDamage(int32_t) {}
+
+    void OnTriggerStay(VelkoEngine::Collider* other)
+    {
+        if (!Exists(other))
+            return;
+        GameObject* touched = other->get_gameObject();
+        const bool isTarget = Exists(target) && VelkoEngine::Object::op_Equality(touched, target);
+        Model();
+        Relay(touched);
+        model->TouchStay(isTarget, InNetworkGame());
+    }
+
+    void OnTriggerEnter(VelkoEngine::Collider* other)
+    {
+        if (!Exists(other))
+            return;
+        Model().TouchEnter(TagOf(other), Identity());
+    }
+};
+
+void EnemyHealthRelay::Act(const EnemyHealthAction& action)
+{
+    enemyHealth& self = *owner;
+    GameObject* object = self.get_gameObject();
+    switch (action.kind)
+    {
+    case EnemyHealthAction::kShowBar:
+        // Until screen pictures reach scripts, the bar object itself is
+        // shown and hidden.
+        if (Exists(self.healthBar))
+            self.healthBar->SetActive(true);
+        break;
+    case EnemyHealthAction::kHideBar:
+        if (Exists(self.healthBar))
+            self.healthBar->SetActive(false);
+        break;
+    case EnemyHealthAction::kHurtFlashOn:
+    case EnemyHealthAction::kHurtFlashOff: break;
+    case EnemyHealthAction::kResetDaysCounter: Send(Find("achievementManager"), "resetDaysCounter"); break;
+    case EnemyHealthAction::kRemoveObject: SendUpwards(&self, "removeObject"); break;
+    case EnemyHealthAction::kAddDarkKarma:
+    case EnemyHealthAction::kAddLightKarma:
+    {
+        GameObject* gui = Find("GUI");
+        if (Exists(gui))
+            gui->BroadcastMessage(Text(action.kind == EnemyHealthAction::kAddDarkKarma ? "addDarkKarma" : "addLightKarma"),
+                                  Boxed(action.value), VelkoEngine::SendMessageOptions::RequireReceiver);
+        break;
+    }
+    case EnemyHealthAction::kCompletedAchievement:
+    {
+        GameObject* manager = Find("achievementManager");
+        if (Exists(manager))
+            manager->SendMessage(Text("completedAchievement"), Text(action.text), VelkoEngine::SendMessageOptions::RequireReceiver);
+        break;
+    }
+    case EnemyHealthAction::kDeathEffect: InstantiateAt(self.deathAnimation, self.get_transform()->position()); break;
+    case EnemyHealthAction::kHideRenderer: break;
+    case EnemyHealthAction::kDestroy: Object::Destroy(object); break;
+    case EnemyHealthAction::kContactDamage:
+        Broadcast(other, "OnDamage", Boxed(static_cast<int32_t>(action.value)));
+        Broadcast(other, "enemyHit", Boxed(static_cast<int32_t>(action.value)));
+        Broadcast(other, "hitByTarget", object);
+        break;
+    case EnemyHealthAction::kBlood: InstantiateAt(self.bloodAnimation, self.get_transform()->position()); break;
+    case EnemyHealthAction::kFeedEater: Broadcast(other, "gotFood", Boxed(action.value)); break;
+    case EnemyHealthAction::kCheckRideAchievement: Broadcast(object, "checkForRideAchievement"); break;
+    case EnemyHealthAction::kSaved:
+        if (Exists(self.saveParticle))
+            self.saveParticle->SetActive(true);
+        PlayOnce(&self, self.saveSound);
+        break;
+    }
+}
+
+const GameScript<enemyHealth> s_EnemyHealth("enemyHealth", [](auto& c) {
+    c.Field("canHurt", &enemyHealth::canHurt);
+    c.Field("canBeEaten", &enemyHealth::canBeEaten);
+    c.Field("damageOnTouch", &enemyHealth::damageOnTouch);
+    c.Field("spikesDontHurt", &enemyHealth::spikesDontHurt);
+    c.Field("healthAmount", &enemyHealth::healthAmount);
+    c.Field("deathAnimation", &enemyHealth::deathAnimation);
+    c.Field("attackPower", &enemyHealth::attackPower);
+    c.Field("bloodAnimation", &enemyHealth::bloodAnimation);
+    c.Field("healthBar", &enemyHealth::healthBar);
+    c.Field("attackEnemies", &enemyHealth::attackEnemies);
+    c.Field("barTextures", &enemyHealth::barTextures);
+    c.Field("reincarnationType", &enemyHealth::reincarnationType);
+    c.Field("hurtMaterial", &enemyHealth::hurtMaterial);
+    c.Field("useForQuest", &enemyHealth::useForQuest);
+    c.Field("saveParticle", &enemyHealth::saveParticle);
+    c.Field("saveSound", &enemyHealth::saveSound);
+    c.template Method<&enemyHealth::gotHit>("gotHit");
+    c.template Method<&enemyHealth::networkHit>("networkHit");
+    c.template Method<&enemyHealth::networkDamage>("networkDamage");
+    c.template Method<&enemyHealth::enemyHit>("enemyHit");
+    c.template Method<&enemyHealth::spikeHit>("spikeHit");
+    c.template Method<&enemyHealth::hitWithFire>("hitWithFire");
+    c.template Method<&enemyHealth::gotHealed>("gotHealed");
+    c.template Method<&enemyHealth::addHealth>("addHealth");
+    c.template Method<&enemyHealth::eatMeat>("eatMeat");
+    c.template Method<&enemyHealth::gotFrozen>("gotFrozen");
+    c.template Method<&enemyHealth::networkFrozen>("networkFrozen");
+    c.template Method<&enemyHealth::startAggro>("startAggro");
+    c.template Method<&enemyHealth::endAggro>("endAggro");
+    c.template Method<&enemyHealth::gotTamed>("gotTamed");
+    c.template Method<&enemyHealth::healthOn>("healthOn");
+    c.template Method<&enemyHealth::healthOff>("healthOff");
+    c.template Method<&enemyHealth::networkTarget>("networkTarget");
+    c.template Method<&enemyHealth::OnDamage>("OnDamage");
+});
+} // namespace

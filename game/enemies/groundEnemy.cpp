@@ -1,0 +1,471 @@
+// The walking animal: `GroundEnemyBrain` driving the object's character
+// controller, with rays against the physics world, and the animator that
+// turns the animal to face its movement and shows freezes ending.
+#include "game/GameScripts.h"
+#include "game/enemies/GroundEnemyBrain.h"
+#include "game/enemies/EnemyScriptSupport.h"
+#include "game/world/WorldGenerator.h"
+#include "scripting-api/Application/Time.h"
+
+namespace
+{
+using namespace EnemyScripts;
+using VelkoEngine::CharacterController;
+using VelkoEngine::Collider;
+
+bool SameRoot(Transform* a, Transform* b)
+{
+    while (Exists(a->parent()))
+        a = a->parent();
+    while (Exists(b->parent()))
+        b = b->parent();
+    return VelkoEngine::Object::op_Equality(a, b);
+}
+
+// The nearest hit along the ray that is not part of `self`'s object tree
+// (a ray starting inside the animal must not find the animal).
+EnemyRayHit NearestHit(Transform* self, const Vector3& direction)
+{
+    EnemyRayHit nearest;
+    Trellis::ScriptArrayOf<VelkoEngine::RaycastHit>* hits = VelkoEngine::Physics::RaycastAll(self->position(), direction);
+    if (hits == nullptr)
+        return nearest;
+    for (size_t i = 0; i < hits->Length(); ++i)
+    {
+        const VelkoEngine::RaycastHit& hit = hits->Data()[i];
+        Collider* collider = hit.collider();
+        if (!Exists(collider) || SameRoot(collider->get_transform(), self))
+            continue;
+        if (nearest.hit && hit.distance() >= nearest.distance)
+            continue;
+        nearest.hit = true;
+        nearest.distance = hit.distance();
+        nearest.tag = TagOf(collider);
+        nearest.name = NameOf(collider->get_gameObject());
+        nearest.isTrigger = collider->isTrigger();
+    }
+    return nearest;
+}
+
+struct groundEnemyBehavior;
+
+struct GroundEnemyRelay final : GroundEnemyBody
+{
+    bool Grounded() override;
+    EnemyVector Velocity() override;
+    EnemyVector Position() override;
+    void SetDepth(float z) override;
+    void Move(float dx, float dy) override;
+    EnemyRayHit CastDown() override;
+    EnemyRayHit CastSide(bool right) override;
+    void Signal(Event event) override;
+
+    groundEnemyBehavior* owner = nullptr;
+    GameObject* other = nullptr;
+};
+
+GroundEnemyRelay s_GroundEnemyRelay;
+
+struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour
+{
+    float jumpHeight = 14.0f;
+    float attackJumpHeight = 4.0f;
+    float runSpeed = 11.0f;
+    float attackSpeed = 14.0f;
+    float walkSpeed = 3.0f;
+    float attackDist = 1.5f;
+    bool groundAttack = true;
+    bool canAggro = true;
+    bool canJump = true;
+    bool isFriendly = false;
+    bool canAtkEnemies = false;
+    bool canEat = false;
+    bool friendlyFollow = false;
+    GameObject* biteObject = nullptr;
+    GameObject* tameParticle = nullptr;
+    VelkoEngine::AudioClip* idleSound = nullptr;
+    VelkoEngine::AudioClip* attackSound = nullptr;
+    bool canTame = true;
+    bool isTortoise = false;
+
+    CharacterController* controller = nullptr;
+    GameObject* target = nullptr;
+    GameObject* ridingObject = nullptr;
+    // Made on first need, as messages may come before Start.
+    GroundEnemyBrain* brain = nullptr;
+
+    GroundEnemyRelay& Relay(GameObject* other = nullptr)
+    {
+        s_GroundEnemyRelay.owner = this;
+        s_GroundEnemyRelay.other = other;
+        return s_GroundEnemyRelay;
+    }
+
+    GroundEnemyBrain& Brain()
+    {
+        if (brain == nullptr)
+        {
+            GroundEnemySettings settings;
+            settings.jumpHeight = jumpHeight;
+            settings.runSpeed = runSpeed;
+            settings.attackSpeed = attackSpeed;
+            settings.attackDist = attackDist;
+            settings.groundAttack = groundAttack;
+            settings.canAggro = canAggro;
+            settings.canJump = canJump;
+            settings.isFriendly = isFriendly;
+            settings.canEat = canEat;
+            settings.friendlyFollow = friendlyFollow;
+            settings.canTame = canTame;
+            settings.isTortoise = isTortoise;
+            brain = new GroundEnemyBrain(settings, Relay(), GetScriptRandom());
+        }
+        Relay();
+        return *brain;
+    }
+
+    void OnDestroy()
+    {
+        delete brain;
+        brain = nullptr;
+    }
+
+    GroundEnemySight Sight()
+    {
+        GroundEnemySight sight;
+        sight.hasTarget = Exists(target);
+        if (sight.hasTarget)
+        {
+            sight.targetPosition = ToEnemy(target->get_transform()->position());
+            sight.targetTag = TagOf(target);
+        }
+        sight.hasRider = Exists(ridingObject);
+        if (sight.hasRider)
+            sight.riderScaleX = ridingObject->get_transform()->localScale().x;
+        sight.hasAttackSound = Exists(attackSound);
+        sight.networkGame = InNetworkGame();
+        return sight;
+    }
+
+    static EnemyVector ToEnemy(const Vector3& v) { return EnemyVector{v.x, v.y, v.z}; }
+
+    void Start()
+    {
+        controller = EngineComponent<CharacterController>(this, "CharacterController");
+        // The animal leaves the block it was spawned in.
+        get_transform()->set_parent(nullptr);
+        Brain().Start();
+        runSpeed = brain->RunSpeed();
+        attackDist = brain->AttackDist();
+        if (isFriendly)
+        {
+            set_tag(Text("Friendly"));
+            if (Exists(biteObject))
+                biteObject->SetActive(false);
+        }
+    }
+
+    void Update()
+    {
+        const GroundEnemySight sight = Sight();
+        Brain().Update(VelkoEngine::Time::deltaTime(), sight);
+    }
+
+    void IgnoreTarget()
+    {
+        Collider* own = EngineComponent<Collider>(this, "Collider");
+        Collider* theirs = Exists(target) ? EngineComponent<Collider>(target->get_transform(), "Collider") : nullptr;
+        if (Exists(own) && Exists(theirs) && !VelkoEngine::Object::op_Equality(own, theirs) && own->enabled() && theirs->enabled())
+            VelkoEngine::Physics::IgnoreCollision(theirs, own);
+    }
+
+    void newTarget(GameObject* candidate)
+    {
+        if (!Exists(candidate))
+            return;
+        GameObject* previous = target;
+        target = candidate;
+        if (!Brain().NewTarget(TagOf(candidate)))
+            target = previous;
+    }
+
+    void hitByTarget(GameObject* attacker)
+    {
+        if (!Exists(attacker))
+            return;
+        GameObject* previous = target;
+        target = attacker;
+        if (!Brain().HitByTarget(TagOf(attacker)))
+            target = previous;
+    }
+
+    void networkTarget() { hitByTarget(Find("Player-new(Clone)")); }
+    void hitFromLeft() { Brain().HitFrom(true); }
+    void hitFromRight() { Brain().HitFrom(false); }
+
+    void scaredAway()
+    {
+        if (!Brain().ScaredAway(Sight()))
+            PrintError("groundEnemyBehavior: scared with no one to flee from");
+    }
+    void scaredEnd() { Brain().ScaredEnd(); }
+    void gotFrozen(float seconds) { Brain().GotFrozen(seconds); }
+    void gotTamed() { Brain().GotTamed(); }
+
+    void gotRide(GameObject* rider)
+    {
+        if (!Exists(rider))
+            return;
+        ridingObject = rider;
+        Brain().GotRide(rider->get_transform()->localScale().x);
+    }
+
+    void lostRide()
+    {
+        ridingObject = nullptr;
+        Brain().LostRide();
+    }
+
+    void checkForRideAchievement()
+    {
+        if (!Brain().CheckForRideAchievement())
+            return;
+        if (PlayerPrefs::GetInt(Text("tortoiseMaster")) == 0)
+        {
+            GameObject* manager = Find("achievementManager");
+            if (Exists(manager))
+                manager->SendMessage(Text("completedAchievement"), Text("tortoiseMaster"),
+                                     VelkoEngine::SendMessageOptions::RequireReceiver);
+        }
+        PlayerPrefs::SetInt(Text("tortoiseMaster"), 1);
+    }
+
+    void OnTriggerEnter(Collider* other)
+    {
+        if (!Exists(other))
+            return;
+        Transform* theirs = other->get_transform();
+        Brain();
+        Relay(other->get_gameObject());
+        brain->TouchEnter(TagOf(other), theirs->position().y, theirs->localScale().y, get_transform()->position().y);
+    }
+};
+
+bool GroundEnemyRelay::Grounded()
+{
+    return Exists(owner->controller) ? owner->controller->isGrounded() : false;
+}
+
+EnemyVector GroundEnemyRelay::Velocity()
+{
+    return Exists(owner->controller) ? groundEnemyBehavior::ToEnemy(owner->controller->velocity()) : EnemyVector{};
+}
+
+EnemyVector GroundEnemyRelay::Position()
+{
+    return groundEnemyBehavior::ToEnemy(owner->get_transform()->position());
+}
+
+void GroundEnemyRelay::SetDepth(float z)
+{
+    Transform* transform = owner->get_transform();
+    const Vector3 position = transform->position();
+    if (position.z != z)
+        transform->set_position(Vector3(position.x, position.y, z));
+}
+
+void GroundEnemyRelay::Move(float dx, float dy)
+{
+    if (Exists(owner->controller))
+    {
+        owner->controller->Move(Vector3(dx, dy, 0.0f));
+        return;
+    }
+    Transform* transform = owner->get_transform();
+    const Vector3 position = transform->position();
+    transform->set_position(Vector3(position.x + dx, position.y, position.z));
+}
+
+EnemyRayHit GroundEnemyRelay::CastDown()
+{
+    return NearestHit(owner->get_transform(), Vector3(0.0f, -1.0f, 0.0f));
+}
+
+EnemyRayHit GroundEnemyRelay::CastSide(bool right)
+{
+    const Vector3 axis = owner->get_transform()->right();
+    return NearestHit(owner->get_transform(), right ? axis : Vector3(-axis.x, -axis.y, -axis.z));
+}
+
+void GroundEnemyRelay::Signal(Event event)
+{
+    groundEnemyBehavior& self = *owner;
+    GameObject* object = self.get_gameObject();
+    const auto required = VelkoEngine::SendMessageOptions::RequireReceiver;
+    switch (event)
+    {
+    case kStartAggro: object->BroadcastMessage(Text("startAggro"), self.target, required); break;
+    case kEndAggro: object->BroadcastMessage(Text("endAggro"), nullptr, required); break;
+    case kGroundAttack: Broadcast(object, "groundAttack"); break;
+    case kDoIdle: Broadcast(object, "doIdle"); break;
+    case kIdleSound: PlayOnce(&self, self.idleSound); break;
+    case kAttackSound: PlayOnce(&self, self.attackSound); break;
+    case kIgnoreTarget: self.IgnoreTarget(); break;
+    case kStoleFood: Broadcast(other, "stoleFood"); break;
+    case kAddHealth: Broadcast(object, "addHealth", Boxed<int32_t>(1)); break;
+    case kRideAchievement: break;
+    case kTamed:
+        if (Exists(self.tameParticle))
+            self.tameParticle->SetActive(true);
+        if (Exists(self.biteObject))
+            self.biteObject->SetActive(false);
+        self.set_tag(Text("Friendly"));
+        break;
+    case kDestroy: Object::Destroy(object); break;
+    }
+}
+
+const GameScript<groundEnemyBehavior> s_GroundEnemyBehavior("groundEnemyBehavior", [](auto& c) {
+    c.Field("jumpHeight", &groundEnemyBehavior::jumpHeight);
+    c.Field("attackJumpHeight", &groundEnemyBehavior::attackJumpHeight);
+    c.Field("runSpeed", &groundEnemyBehavior::runSpeed);
+    c.Field("attackSpeed", &groundEnemyBehavior::attackSpeed);
+    c.Field("walkSpeed", &groundEnemyBehavior::walkSpeed);
+    c.Field("attackDist", &groundEnemyBehavior::attackDist);
+    c.Field("groundAttack", &groundEnemyBehavior::groundAttack);
+    c.Field("canAggro", &groundEnemyBehavior::canAggro);
+    c.Field("canJump", &groundEnemyBehavior::canJump);
+    c.Field("isFriendly", &groundEnemyBehavior::isFriendly);
+    c.Field("canAtkEnemies", &groundEnemyBehavior::canAtkEnemies);
+    c.Field("canEat", &groundEnemyBehavior::canEat);
+    c.Field("friendlyFollow", &groundEnemyBehavior::friendlyFollow);
+    c.Field("biteObject", &groundEnemyBehavior::biteObject);
+    c.Field("tameParticle", &groundEnemyBehavior::tameParticle);
+    c.Field("idleSound", &groundEnemyBehavior::idleSound);
+    c.Field("attackSound", &groundEnemyBehavior::attackSound);
+    c.Field("canTame", &groundEnemyBehavior::canTame);
+    c.Field("isTortoise", &groundEnemyBehavior::isTortoise);
+    c.template Method<&groundEnemyBehavior::newTarget>("newTarget");
+    c.template Method<&groundEnemyBehavior::hitByTarget>("hitByTarget");
+    c.template Method<&groundEnemyBehavior::networkTarget>("networkTarget");
+    c.template Method<&groundEnemyBehavior::hitFromLeft>("hitFromLeft");
+    c.template Method<&groundEnemyBehavior::hitFromRight>("hitFromRight");
+    c.template Method<&groundEnemyBehavior::scaredAway>("scaredAway");
+    c.template Method<&groundEnemyBehavior::scaredEnd>("scaredEnd");
+    c.template Method<&groundEnemyBehavior::gotFrozen>("gotFrozen");
+    c.template Method<&groundEnemyBehavior::gotTamed>("gotTamed");
+    c.template Method<&groundEnemyBehavior::gotRide>("gotRide");
+    c.template Method<&groundEnemyBehavior::lostRide>("lostRide");
+    c.template Method<&groundEnemyBehavior::checkForRideAchievement>("checkForRideAchievement");
+});
+
+// Turns the animal to face its movement and keeps its animation state. The
+// frames themselves are put on its material once materials reach scripts.
+struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour
+{
+    float frameRate = 12.0f;
+    float walkFrameRate = 12.0f;
+    float idleFrameRate = 8.0f;
+    bool idleIsConstant = false;
+    ObjectArray* walkTextures = nullptr;
+    ObjectArray* runTextures = nullptr;
+    ObjectArray* jumpTextures = nullptr;
+    ObjectArray* attackTextures = nullptr;
+    ObjectArray* idleTextures = nullptr;
+    Object* frozenTexture = nullptr;
+    GameObject* frozenParticle = nullptr;
+
+    CharacterController* controller = nullptr;
+    float origX = 1.0f;
+    float frozenCounter = 0.0f;
+    bool isFrozen = false;
+    bool groundAtk = false;
+    bool idleMove = false;
+    float oneShotLeft = 0.0f;
+
+    void Start()
+    {
+        controller = EngineComponent<CharacterController>(this, "CharacterController");
+        origX = get_transform()->localScale().x;
+    }
+
+    void Update()
+    {
+        const float dt = VelkoEngine::Time::deltaTime();
+        if (isFrozen)
+        {
+            frozenCounter -= dt;
+            if (frozenCounter < 0.0f)
+            {
+                isFrozen = false;
+                InstantiateAt(frozenParticle, get_transform()->position());
+            }
+            return;
+        }
+        if (groundAtk || idleMove)
+        {
+            oneShotLeft -= dt;
+            if (oneShotLeft <= 0.0f)
+                groundAtk = idleMove = false;
+        }
+        const float vx = Exists(controller) ? controller->velocity().x : 0.0f;
+        Transform* transform = get_transform();
+        Vector3 scale = transform->localScale();
+        if (vx < -0.25f && scale.x != -origX)
+        {
+            scale.x = -origX;
+            transform->set_localScale(scale);
+        }
+        else if (vx > 0.25f && scale.x != origX)
+        {
+            scale.x = origX;
+            transform->set_localScale(scale);
+        }
+    }
+
+    static size_t Count(ObjectArray* frames) { return frames != nullptr ? frames->Length() : 0; }
+
+    void groundAttack()
+    {
+        groundAtk = true;
+        idleMove = false;
+        oneShotLeft = frameRate > 0.0f ? static_cast<float>(Count(attackTextures)) / frameRate : 0.0f;
+        if (oneShotLeft <= 0.0f)
+            groundAtk = false;
+    }
+
+    void doIdle()
+    {
+        if (idleIsConstant)
+            return;
+        idleMove = true;
+        groundAtk = false;
+        oneShotLeft = idleFrameRate > 0.0f ? static_cast<float>(Count(idleTextures)) / idleFrameRate : 0.0f;
+        if (oneShotLeft <= 0.0f)
+            idleMove = false;
+    }
+
+    void gotFrozen(float seconds)
+    {
+        isFrozen = true;
+        frozenCounter = seconds;
+    }
+};
+
+const GameScript<groundEnemyAnimator> s_GroundEnemyAnimator("groundEnemyAnimator", [](auto& c) {
+    c.Field("frameRate", &groundEnemyAnimator::frameRate);
+    c.Field("walkFrameRate", &groundEnemyAnimator::walkFrameRate);
+    c.Field("idleFrameRate", &groundEnemyAnimator::idleFrameRate);
+    c.Field("idleIsConstant", &groundEnemyAnimator::idleIsConstant);
+    c.Field("walkTextures", &groundEnemyAnimator::walkTextures);
+    c.Field("runTextures", &groundEnemyAnimator::runTextures);
+    c.Field("jumpTextures", &groundEnemyAnimator::jumpTextures);
+    c.Field("attackTextures", &groundEnemyAnimator::attackTextures);
+    c.Field("idleTextures", &groundEnemyAnimator::idleTextures);
+    c.Field("frozenTexture", &groundEnemyAnimator::frozenTexture);
+    c.Field("frozenParticle", &groundEnemyAnimator::frozenParticle);
+    c.template Method<&groundEnemyAnimator::groundAttack>("groundAttack");
+    c.template Method<&groundEnemyAnimator::doIdle>("doIdle");
+    c.template Method<&groundEnemyAnimator::gotFrozen>("gotFrozen");
+});
+} // namespace

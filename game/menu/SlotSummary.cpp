@@ -1,0 +1,53 @@
+#include "game/menu/SlotSummary.h"
+
+#include <cmath>
+
+#include "game/world/SlotKeys.h"
+
+namespace
+{
+const char* const kLifeStages[] = {"Fawn", "Young Teen", "Teen", "Young Adult", "Adult", "Elder"};
+// The quests that make a life complete.
+constexpr double kQuestCount = 13.0;
+} // namespace
+
+SlotSummary DescribeSaveSlot(SlotPreferences& preferences, int32_t slot, const std::string& panelName)
+{
+    SlotSummary summary;
+    const int32_t block = preferences.GetInt(SlotKey("playerBlock", slot));
+    if (block == -1 || block == 0 || preferences.GetInt(SlotKey("choseHuman", slot)) == 1)
+    {
+        summary.name = "Empty";
+        summary.growth = std::string();
+        summary.mode = std::string();
+        return summary;
+    }
+    summary.empty = false;
+    summary.name = panelName;
+
+    const int32_t deerType = preferences.GetInt(SlotKey("deerType", slot));
+    if (deerType >= 0 && deerType < int32_t(std::size(kLifeStages)))
+    {
+        summary.growth = kLifeStages[deerType];
+        summary.lifeStage = deerType;
+    }
+
+    if (preferences.GetInt(SlotKey("gameFinished", slot)) != 0)
+        summary.progress = "100% Complete";
+    else
+    {
+        const int32_t quests = preferences.GetInt(SlotKey("questNum", slot)) - 1;
+        const double percent = quests < 0 ? 0.0 : double(quests) / kQuestCount * 100.0;
+        summary.progress = std::to_string(int64_t(std::lround(percent))) + "% Complete";
+    }
+
+    const int32_t days = preferences.GetInt(SlotKey("days", slot));
+    summary.days = std::to_string(days) + (days == 1 ? " Day" : " Days");
+
+    const int32_t mode = preferences.GetInt(SlotKey("gameMode", slot));
+    if (mode == 1)
+        summary.mode = "Normal Mode";
+    else if (mode == 0)
+        summary.mode = "Hardcore Mode";
+    return summary;
+}

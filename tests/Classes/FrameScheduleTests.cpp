@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "Classes/FrameSchedule.h"
+
+namespace
+{
+typedef FrameSchedule::Clock Clock;
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Runs `frames` frames that each take `work` after they fall due (the sleep
+// ends exactly at the due time) and answers when the last one fell due.
+Clock::time_point RunFrames(FrameSchedule& schedule, Clock::time_point start, int frames, Clock::duration work, int interval)
+{
+    Clock::time_point now = start;
+    Clock::time_point due = start;
+    for (int i = 0; i < frames; ++i)
+    {
+        due = schedule.NextDue(now, interval);
+        now = std::max(now, due) + work;
+    }
+    return due;
+}
+
+TEST(FrameSchedule, FramesFallDueOnAnAbsoluteScheduleWhateverTheyTake)
+{
+    struct Case
+    {
+        int interval;
+        int frames;
+        Clock::duration work;
+        double seconds;
+    };
+    const Case cases[] = {
+        {1, 600, milliseconds(0), 10.0},
+        {1, 600, milliseconds(9), 10.0},
+        {1, 600, milliseconds(16), 10.0},
+        {2, 300, milliseconds(30), 10.0},
+        {1, 6000, nanoseconds(16666000), 100.0},
+    };
+    for (const Case& c : cases)
+    {
+        const Clock::time_point start{};
+        FrameSchedule schedule(start, 4);
+        const Clock::time_point last = RunFrames(schedule, start, c.frames, c.work, c.interval);
+        EXPECT_NEAR(Seconds(last - start), c.seconds, 1e-6) << c.interval << " " << c.frames;
+    }
+}
+
+TEST(FrameSchedule, ALateFrameIsCaughtUpButALongStopStartsANewSchedule)
+{
+    const Clock::time_point start{};
+    FrameSchedule schedule(start, 4);
+    EXPECT_EQ(schedule.NextDue(start, 1) - start, nanoseconds(16666666));
+
+    // 40 ms late: the next frames fall due at once until the schedule is met.
+    const Clock::time_point late = start + milliseconds(56);
+    EXPECT_NEAR(Seconds(schedule.NextDue(late, 1) - start), 2.0 / 60.0, 1e-9);
+    EXPECT_NEAR(Seconds(schedule.NextDue(late, 1) - start), 3.0 / 60.0, 1e-9);
+
+    // A second's stop: the frames after it are 1/60 s apart from its end.
+    const Clock::time_point resumed = start + milliseconds(1100);
+    const Clock::time_point first = schedule.NextDue(resumed, 1);
+    EXPECT_NEAR(Seconds(first - resumed), 1.0 / 60.0, 1e-9);
+    EXPECT_NEAR(Seconds(schedule.NextDue(first, 1) - first), 1.0 / 60.0, 1e-9);
+}
+
+TEST(FrameSchedule, ANewIntervalStartsAtTheLastDueFrame)
+{
+    const Clock::time_point start{};
+    FrameSchedule schedule(start, 4);
+    Clock::time_point due = RunFrames(schedule, start, 60, milliseconds(1), 1);
+    EXPECT_NEAR(Seconds(due - start), 1.0, 1e-9);
+    due = RunFrames(schedule, due, 30, milliseconds(1), 2);
+    EXPECT_NEAR(Seconds(due - start), 2.0, 1e-9);
+}
+} // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Compares a frame with the reference PNG in the binary's reference folder (VELKO_GOLDEN_FOLDER)
+// channel by channel: at most `tolerance` apart everywhere but `allowedOff`
+// pixels. With VELKO_WRITE_GOLDEN set, writes the reference instead. The
+// frame is also written beside the test binary as "<name>.actual.png".
+void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int width, int height, const char* name, int tolerance, int allowedOff);
+
+// A frame (bottom row first, RGBA) as a PNG file.
+bool WriteFramePng(const std::string& path, const std::vector<uint8_t>& pixels, int width, int height);
