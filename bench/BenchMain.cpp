@@ -5,7 +5,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
+#include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
@@ -32,7 +34,8 @@ const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kPhysicsMo
                                              &kInstantiateDestroyBenchModule, &kLoadingBenchModule,
                                              &kBenchWorldModule,     &kShadersModule,
                                              &kTexturesModule,       &kMeshesModule,
-                                             &kTextModule};
+                                             &kTextModule,           &kLightingModule,
+                                             &kCameraModule};
 } // namespace
 
 int main(int argc, char** argv)
