@@ -7,6 +7,7 @@
 
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/CameraBindings.h"
+#include "scripting-api/Rendering/GUIElementBindings.h"
 #include "scripting-api/Rendering/LightingBindings.h"
 #include "scripting-api/Rendering/MaterialBindings.h"
 #include "scripting-api/Rendering/RendererBindings.h"
@@ -19,8 +20,8 @@ std::vector<InternalCallTable> CollectRenderingTables()
 {
     std::vector<InternalCallTable> tables;
     for (const InternalCallTable* (*get)(int&) :
-         {&GetCameraInternalCallTables, &GetLightingInternalCallTables, &GetMaterialInternalCallTables, &GetRendererInternalCallTables,
-          &GetTextureInternalCallTables})
+         {&GetCameraInternalCallTables, &GetGUIElementInternalCallTables, &GetLightingInternalCallTables, &GetMaterialInternalCallTables,
+          &GetRendererInternalCallTables, &GetTextureInternalCallTables})
     {
         int count = 0;
         const InternalCallTable* part = get(count);
@@ -49,5 +50,6 @@ void RegisterRenderingInternalCalls()
 void LinkRenderingScriptClasses()
 {
     VelkoEngine::LinkCameraClasses();
+    InstallGUILayerMouseHitTest();
     VelkoEngine::LinkRenderingAssetClasses();
 }

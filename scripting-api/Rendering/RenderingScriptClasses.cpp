@@ -3,6 +3,7 @@
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Math/MathCallSlot.h"
+#include "scripting-api/Rendering/GUIElementBindings.h"
 #include "scripting-api/Rendering/LightingBindings.h"
 #include "scripting-api/Rendering/MaterialBindings.h"
 #include "scripting-api/Rendering/RendererBindings.h"
@@ -12,6 +13,7 @@ namespace VelkoEngine
 {
 namespace
 {
+using namespace GUIElementBindings;
 using namespace LightingBindings;
 using namespace MaterialBindings;
 using namespace RendererBindings;
@@ -394,6 +396,33 @@ void Skybox::set_material(Material* value)
     Skybox_set_material(this, value);
 }
 
+Color GUITexture::color()
+{
+    ColorRGBAf value;
+    GUITexture_INTERNAL_get_color(this, value);
+    return AsNative<Color>(value);
+}
+
+void GUITexture::set_color(const Color& value)
+{
+    GUITexture_INTERNAL_set_color(this, AsNative<ColorRGBAf>(value));
+}
+
+Texture* GUITexture::texture()
+{
+    return AsScript<Texture>(GUITexture_get_texture(this));
+}
+
+void GUITexture::set_texture(Texture* value)
+{
+    GUITexture_set_texture(this, value);
+}
+
+GUIElement* GUILayer::HitTest(const Vector3& screenPosition)
+{
+    return AsScript<GUIElement>(GUILayer_INTERNAL_CALL_HitTest(this, AsNative<Vector3f>(screenPosition)));
+}
+
 void RenderSettings::set_fog(bool value)
 {
     RenderSettings_set_fog(value);
@@ -612,6 +641,25 @@ const Reg<Skybox> s_SkyboxClass(kEngineImageName, "VelkoEngine", "Skybox",
                                     c.template Method<&Skybox::material>("get_material");
                                     c.template Method<&Skybox::set_material>("set_material");
                                 });
+
+const Reg<GUIElement> s_GUIElementClass(kEngineImageName, "VelkoEngine", "GUIElement", [](auto& c) { c.template Parent<Behaviour>(); });
+
+const Reg<GUITexture> s_GUITextureClass(kEngineImageName, "VelkoEngine", "GUITexture",
+                                        [](auto& c)
+                                        {
+                                            c.template Parent<GUIElement>();
+                                            c.template Method<&GUITexture::color>("get_color");
+                                            c.template Method<&GUITexture::set_color>("set_color");
+                                            c.template Method<&GUITexture::texture>("get_texture");
+                                            c.template Method<&GUITexture::set_texture>("set_texture");
+                                        });
+
+const Reg<GUILayer> s_GUILayerClass(kEngineImageName, "VelkoEngine", "GUILayer",
+                                    [](auto& c)
+                                    {
+                                        c.template Parent<Behaviour>();
+                                        c.template Method<&GUILayer::HitTest>("HitTest");
+                                    });
 
 const Reg<RenderSettingsTag> s_RenderSettingsClass(kEngineImageName, "VelkoEngine", "RenderSettings",
                                                    [](auto& c)

@@ -166,6 +166,26 @@ struct Skybox : Behaviour
     void set_material(Material* value);
 };
 
+// The base of the legacy screen-space GUI elements (textures and texts).
+struct GUIElement : Behaviour
+{
+};
+
+struct GUITexture : GUIElement
+{
+    Color color();
+    // Screen fades change only the alpha of a full-screen texture's colour.
+    void set_color(const Color& value);
+    Texture* texture();
+    void set_texture(Texture* value);
+};
+
+struct GUILayer : Behaviour
+{
+    // The element under the screen position, or null.
+    GUIElement* HitTest(const Vector3& screenPosition);
+};
+
 struct RenderSettings
 {
     static void set_fog(bool value);

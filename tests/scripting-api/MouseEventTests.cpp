@@ -12,6 +12,7 @@
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "scripting-api/MouseEvents/SendMouseEvents.h"
+#include "scripting-api/Rendering/GUIElementBindings.h"
 #include "tests/scripting-api/ObjectTestWorld.h"
 
 namespace ObjTests
@@ -89,7 +90,7 @@ protected:
     }
     void TearDown() override
     {
-        VelkoEngine::SetGUILayerHitTest(nullptr);
+        InstallGUILayerMouseHitTest();
         SendMouseEvents::Reset();
         GetManagerContext() = m_SavedContext;
         ObjectBindingTest::TearDown();

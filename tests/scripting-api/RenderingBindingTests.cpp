@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Lighting/Light.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "scripting-api/Rendering/CameraBindings.h"
+#include "scripting-api/Rendering/GUIElementBindings.h"
 #include "scripting-api/Rendering/LightingBindings.h"
 #include "scripting-api/Rendering/MaterialBindings.h"
 #include "scripting-api/Rendering/RendererBindings.h"
@@ -33,6 +35,7 @@
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
 using namespace CameraBindings;
+using namespace GUIElementBindings;
 using namespace LightingBindings;
 using namespace MaterialBindings;
 using namespace RendererBindings;
@@ -100,6 +103,8 @@ const std::map<std::string, std::set<std::string>> kRenderingCallNames = {
       "set_depthTextureMode",
       "INTERNAL_CALL_RaycastTry",
       "INTERNAL_CALL_RaycastTry2D"}},
+    {"VelkoEngine.GUILayer", {"INTERNAL_CALL_HitTest"}},
+    {"VelkoEngine.GUITexture", {"INTERNAL_get_color", "INTERNAL_set_color", "get_texture", "set_texture"}},
     {"VelkoEngine.Light", {"set_type", "INTERNAL_get_color", "INTERNAL_set_color", "get_intensity", "set_intensity", "set_shadows"}},
     {"VelkoEngine.Material",
      {"get_shader", "set_shader", "INTERNAL_CALL_SetColor", "GetColor", "SetTexture", "GetTexture", "INTERNAL_CALL_SetTextureOffset",
@@ -285,6 +290,9 @@ TEST_F(RenderingBindingTest, ANullOrDestroyedReceiverRaisesTheNullReferenceError
         [&] { Texture2D_INTERNAL_CALL_SetPixel(nullptr, 0, 0, color); },
         [&] { RenderTexture_get_format(nullptr); },
         [&] { Skybox_get_material(nullptr); },
+        [&] { GUITexture_INTERNAL_set_color(nullptr, color); },
+        [&] { GUITexture_get_texture(live); },
+        [&] { GUILayer_INTERNAL_CALL_HitTest(nullptr, point); },
     };
     for (size_t i = 0; i < others.size(); ++i)
         EXPECT_EQ(Raised(others[i]), kNullReference) << "other call " << i;
@@ -620,4 +628,24 @@ TEST_F(RenderingBindingTest, SphericalHarmonicsAndScreen)
     EXPECT_GE(Screen_get_width(), 0);
     EXPECT_GE(Screen_get_height(), 0);
     EXPECT_EQ(int32_t(VelkoEngine::Screen::orientation()), Screen_get_orientation());
+}
+
+TEST_F(RenderingBindingTest, GUITextureColourAndTexture)
+{
+    GUITexture& element = Add<GUITexture>("Fader", "GUITexture");
+    ScriptingObjectPtr self = ScriptingWrapperFor(&element);
+    auto* script = static_cast<VelkoEngine::GUITexture*>(self);
+    // A fade changes the alpha alone.
+    VelkoEngine::Color faded = script->color();
+    faded.a = 0.25f;
+    script->set_color(faded);
+    ColorRGBAf read;
+    GUITexture_INTERNAL_get_color(self, read);
+    EXPECT_EQ(read, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.25f));
+
+    VelkoEngine::Texture2D* texture = VelkoEngine::Texture2D::New(8, 8);
+    m_Assets.push_back(static_cast<Object*>(ScriptingObjectGetCachedPtr(texture)));
+    script->set_texture(texture);
+    EXPECT_EQ(script->texture(), texture);
+    script->set_texture(nullptr);
 }

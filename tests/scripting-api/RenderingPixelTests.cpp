@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Image/ImageReference.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/ImageDecoding.h"
+#include "scripting-api/Rendering/Camera.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+
+namespace
+{
+constexpr int kPixelWidth = 64;
+constexpr int kPixelHeight = 48;
+
+const char kScriptSolidShader[] = R"(Shader "Test/ScriptSolid" {
+Properties { _Color ("Colour", Color) = (1, 1, 1, 1) }
+SubShader {
+    Pass {
+        Cull Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_Color]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
+template <class T> T* NativeOf(ScriptingObjectPtr wrapper)
+{
+    return static_cast<T*>(ScriptingObjectGetCachedPtr(wrapper));
+}
+
+// A scene built and changed only through the script classes, drawn by a
+// real camera on a headless Mesa device and read back.
+class RenderingPixelTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
+        {
+            m_ScriptManager = Object::Produce(ClassID::TrellisManager);
+            m_ScriptManager->AwakeAfterLoad(kAwakeLoadedFromFile);
+            SetManagerPtrInContext(ManagerContext::kTrellisManager, m_ScriptManager);
+        }
+        std::string error;
+        ASSERT_TRUE(m_Harness.Create(kPixelWidth, kPixelHeight, error)) << error;
+        GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kPixelWidth), float(kPixelHeight)));
+    }
+    void TearDown() override
+    {
+        for (GameObject* object : m_Objects)
+            DestroyGameObjectHierarchy(*object);
+        GetRenderManager().ProcessPendingCameraChanges();
+        for (auto it = m_Assets.rbegin(); it != m_Assets.rend(); ++it)
+            DestroyObjectWithChecks(*it, true);
+        if (m_ScriptManager != nullptr)
+        {
+            SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
+            DestroyObjectWithChecks(m_ScriptManager, true);
+        }
+    }
+
+    GameObject& Make(const char* name, const char* component, const char* second = nullptr)
+    {
+        GameObject* object = CreateGameObjectWithComponents(name, "Transform", component, second, nullptr);
+        m_Objects.push_back(object);
+        return *object;
+    }
+
+    std::vector<uint8_t> Render(VelkoEngine::Camera* camera)
+    {
+        GfxDeviceGLES& device = *m_Harness.device;
+        device.BeginFrame();
+        camera->Render();
+        std::vector<uint8_t> pixels(size_t(kPixelWidth * kPixelHeight * 4));
+        EXPECT_TRUE(device.CaptureScreenshot(0, 0, kPixelWidth, kPixelHeight, pixels.data()));
+        device.EndFrame();
+        return pixels;
+    }
+
+    static std::vector<int> Pixel(const std::vector<uint8_t>& pixels, int x, int y)
+    {
+        const uint8_t* p = &pixels[size_t((y * kPixelWidth + x) * 4)];
+        return {p[0], p[1], p[2]};
+    }
+
+    GLESDeviceHarness m_Harness;
+    GfxReportCapture m_Capture;
+    std::vector<GameObject*> m_Objects;
+    std::vector<Object*> m_Assets;
+    Object* m_ScriptManager = nullptr;
+};
+
+void WriteFramePng(const char* path, const std::vector<uint8_t>& pixels)
+{
+    std::vector<uint8_t> png;
+    const ImageReference image(kPixelWidth, kPixelHeight, kPixelWidth * 4, kTexFormatRGBA32, const_cast<uint8_t*>(pixels.data()));
+    if (EncodeImageToPNG(image, png))
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+}
+} // namespace
+
+TEST_F(RenderingPixelTest, AScriptRecoloursTheBackgroundAndAMaterial)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    m_Assets.push_back(shader);
+    ASSERT_TRUE(shader->SetScriptAndParse(kScriptSolidShader)) << "the test shader builds on Mesa";
+
+    GameObject& eye = Make("Eye", "Camera");
+    static_cast<Transform*>(eye.GetTransform())->SetPosition(Vector3f(0, 0, -5));
+    auto* camera = static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(eye.QueryComponent<Camera>()));
+    camera->set_clearFlags(VelkoEngine::CameraClearFlags::SolidColor);
+    camera->set_backgroundColor(VelkoEngine::Color(0.0f, 0.0f, 1.0f, 1.0f));
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(2.0f);
+
+    // The quad's mesh is made by the script too.
+    VelkoEngine::Mesh* mesh = VelkoEngine::Mesh::New();
+    m_Assets.insert(m_Assets.begin(), NativeOf<Object>(mesh));
+    auto* vertices = static_cast<Trellis::ScriptArrayOf<VelkoEngine::Vector3>*>(
+        ScriptingArrayNew(FindScriptingClass(kEngineImageName, "VelkoEngine", "Vector3"), sizeof(Vector3f), 4));
+    const VelkoEngine::Vector3 corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    for (int i = 0; i < 4; ++i)
+        ScriptingArrayElement<VelkoEngine::Vector3>(vertices, i) = corners[i];
+    auto* triangles = static_cast<Trellis::ScriptArrayOf<int32_t>*>(ScriptingArrayNew(Trellis::ClassOf<int32_t>(), 4, 6));
+    const int32_t indices[6] = {0, 2, 1, 0, 3, 2};
+    for (int i = 0; i < 6; ++i)
+        ScriptingArrayElement<int32_t>(triangles, i) = indices[i];
+    mesh->set_vertices(vertices);
+    mesh->set_triangles(triangles);
+
+    GameObject& quad = Make("Quad", "MeshFilter", "MeshRenderer");
+    static_cast<VelkoEngine::MeshFilter*>(ScriptingWrapperFor(quad.QueryComponent<MeshFilter>()))->set_sharedMesh(mesh);
+    auto* renderer = static_cast<VelkoEngine::Renderer*>(ScriptingWrapperFor(quad.QueryComponent<MeshRenderer>()));
+    auto* scriptShader = static_cast<VelkoEngine::Shader*>(ScriptingWrapperFor(shader));
+    VelkoEngine::Material* shared = VelkoEngine::Material::New(scriptShader);
+    m_Assets.push_back(NativeOf<Object>(shared));
+    renderer->set_sharedMaterial(shared);
+    shared->set_color(VelkoEngine::Color(0.0f, 1.0f, 0.0f, 1.0f));
+    ProcessPendingRendererUpdates();
+
+    const std::vector<uint8_t> before = Render(camera);
+    EXPECT_EQ(Pixel(before, 2, 2), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(Pixel(before, kPixelWidth / 2, kPixelHeight / 2), (std::vector<int>{0, 255, 0}));
+
+    // renderer.material is the renderer's own copy: the shared one keeps green.
+    renderer->material()->set_color(VelkoEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    m_Assets.push_back(NativeOf<Object>(renderer->material()));
+    camera->set_backgroundColor(VelkoEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    const std::vector<uint8_t> after = Render(camera);
+    WriteFramePng("script_recolour.actual.png", after);
+    EXPECT_EQ(Pixel(after, 2, 2), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(Pixel(after, kPixelWidth / 2, kPixelHeight / 2), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(shared->color().g, 1.0f);
+}
+
+TEST_F(RenderingPixelTest, TexturePixelsSetByAScriptReachTheImage)
+{
+    VelkoEngine::Texture2D* texture = VelkoEngine::Texture2D::New(4, 4, 4, false, false);
+    m_Assets.push_back(NativeOf<Object>(texture));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            texture->SetPixel(x, y, x == y ? VelkoEngine::Color(1, 1, 0, 1) : VelkoEngine::Color(0, 0, 0, 1));
+    texture->Apply(false, false);
+    Trellis::ScriptArrayOf<uint8_t>* png = texture->EncodeToPNG();
+    ASSERT_NE(png, nullptr);
+
+    // The encoded image decodes to the same pixels in a second texture.
+    VelkoEngine::Texture2D* copy = VelkoEngine::Texture2D::New(2, 2, 4, false, false);
+    m_Assets.push_back(NativeOf<Object>(copy));
+    ASSERT_TRUE(copy->LoadImage(png));
+    EXPECT_EQ(copy->width(), 4);
+    Trellis::ScriptArrayOf<VelkoEngine::Color>* pixels = copy->GetPixels(0, 0, 4, 4);
+    ASSERT_EQ(ScriptingArraySize(pixels), 16);
+    for (int i = 0; i < 16; ++i)
+    {
+        const ColorRGBAf& c = ScriptingArrayElement<ColorRGBAf>(pixels, i);
+        const bool diagonal = i % 4 == i / 4;
+        EXPECT_EQ(c, diagonal ? ColorRGBAf(1, 1, 0, 1) : ColorRGBAf(0, 0, 0, 1)) << i;
+    }
+}
