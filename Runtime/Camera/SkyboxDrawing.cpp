@@ -214,7 +214,7 @@ void DrawSkybox(Material& material, Camera& camera)
     SetBuiltinVectorByName(device, "_WorldSpaceLightPos0", sunDirection);
     SetBuiltinVectorByName(device, "_LightColor0", sunColour);
     device.DisableLights(0);
-    static const char* const kSH[] = {"unity_SHAr", "unity_SHAg", "unity_SHAb", "unity_SHBr", "unity_SHBg", "unity_SHBb", "unity_SHC"};
+    static const char* const kSH[] = {"velko_SHAr", "velko_SHAg", "velko_SHAb", "velko_SHBr", "velko_SHBg", "velko_SHBb", "velko_SHC"};
     for (const char* name : kSH)
         SetBuiltinVectorByName(device, name, Vector4f(0, 0, 0, 0));
 
