@@ -149,25 +149,9 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
             buffers[type] = storage[type].data();
         }
     }
+    // The device binds the textures the programs sample from the gathered
+    // values (material, else global, else the dimension's default texture).
     device.ApplyShaderPrograms(programs, parameters, buffers);
-    // The textures the programs sample, from the material, else the global
-    // values, else the default texture of the dimension.
-    for (int type = 1; type < kProgramTypeCount; ++type)
-    {
-        if (parameters[type] == nullptr)
-            continue;
-        for (const GpuProgramParameters::TextureParameter& t : parameters[type]->GetTextureParams())
-        {
-            int source = 0;
-            TexEnv* env = PropertySheet::FindTexture(sheet, global, t.nameId, t.dimension, source);
-            if (env == nullptr)
-                continue;
-            TextureBinding binding;
-            env->ResolveBinding(binding);
-            device.SetTexture(static_cast<ShaderType>(type), t.index, t.samplerIndex, binding.texture,
-                              static_cast<TextureDimension>(binding.dimension & 0x0F), binding.mipBias);
-        }
-    }
 
     if (vertex == nullptr)
     {
