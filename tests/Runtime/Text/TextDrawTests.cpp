@@ -27,6 +27,7 @@
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 #include "tests/Support/DeleteWithComponents.h"
@@ -126,36 +127,6 @@ int LitPixels(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1)
     return lit;
 }
 
-void SavePNG(std::vector<uint8_t> rgba, const std::string& name)
-{
-    std::vector<uint8_t> png;
-    ImageReference image(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, rgba.data());
-    ASSERT_TRUE(EncodeImageToPNG(image, png));
-    std::ofstream(testing::TempDir() + name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-}
-
-// The share of pixels within a small difference of the stored image.
-double MatchingShare(const std::vector<uint8_t>& rgba, const std::string& goldenPath)
-{
-    std::ifstream in(goldenPath, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto* golden = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
-    Object::AllocateInstanceID(golden);
-    golden->Reset();
-    std::vector<ImageColor32> decoded(size_t(kWidth) * kHeight);
-    const bool loaded = LoadImageIntoTexture(*golden, bytes.data(), bytes.size(), false) && golden->GetWidth() == kWidth &&
-                        golden->GetHeight() == kHeight && golden->GetPixels32(0, decoded.data(), int(decoded.size()));
-    DestroyObjectWithChecks(golden, true);
-    if (!loaded)
-        return 0.0;
-    int matching = 0;
-    for (size_t i = 0; i < decoded.size(); ++i)
-    {
-        const uint8_t* a = &rgba[i * 4];
-        matching += std::abs(a[0] - decoded[i].r) <= 24 && std::abs(a[1] - decoded[i].g) <= 24 && std::abs(a[2] - decoded[i].b) <= 24;
-    }
-    return double(matching) / double(kWidth * kHeight);
-}
 } // namespace
 
 TEST_F(TextDrawTest, TextMeshAndGUITextDrawTheirGlyphsFromTheFontTexture)
@@ -205,12 +176,12 @@ TEST_F(TextDrawTest, TextMeshAndGUITextDrawTheirGlyphsFromTheFontTexture)
     EXPECT_FLOAT_EQ(scoreRect.y, std::floor(0.02f * kHeight + 0.5f));
 
     std::vector<uint8_t> pixels = ReadPixels();
-    SavePNG(pixels, "text-mesh.png");
     // Glyph pixels where the texts are, none in the empty middle-left.
     EXPECT_GT(LitPixels(pixels, kWidth / 2 - 60, kHeight / 2 - 20, kWidth / 2 + 60, kHeight / 2 + 20), 200);
     EXPECT_GT(LitPixels(pixels, int(hudRect.x), int(hudRect.y), int(hudRect.x + hudRect.width), int(hudRect.y + hudRect.height)), 20);
     EXPECT_EQ(LitPixels(pixels, 0, 20, 40, 70), 0);
-    EXPECT_GT(MatchingShare(pixels, VELKO_TEST_GOLDEN_FOLDER "/text-mesh.png"), 0.99);
+    // At most 1% of the pixels further than 24 from the reference in a channel.
+    ExpectMatchesGolden(pixels, kWidth, kHeight, "text-mesh", 24, kWidth * kHeight / 100);
     DestroyObjectWithChecks(text, true);
     DeleteWithComponents(*hud);
     DeleteWithComponents(*score);
