@@ -229,7 +229,14 @@ function(velko_test target folder)
     if(in_tsan)
         add_dependencies(velko_tsan_tests ${target})
     endif()
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS ${label} TIMEOUT 300)
+    if(VELKO_TEST_WHOLE_BINARIES AND NOT tsan_subset)
+        # One process per binary: a test that leaves the engine in a state
+        # the next one trips over fails here, and start-ups are paid once.
+        add_test(NAME ${target} COMMAND ${target})
+        set_tests_properties(${target} PROPERTIES LABELS ${label} TIMEOUT 900)
+    else()
+        gtest_discover_tests(${target}
+            DISCOVERY_MODE PRE_TEST
+            PROPERTIES LABELS ${label} TIMEOUT 300)
+    endif()
 endfunction()
