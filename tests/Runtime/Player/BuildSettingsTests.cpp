@@ -9,6 +9,8 @@
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "tests/Runtime/Player/SettingsTestSupport.h"
 
+namespace BuildSettingsTestsFile {
+
 using namespace SettingsTests;
 
 namespace
@@ -248,3 +250,5 @@ TEST_F(BuildSettingsTest, ManagerSlotTen)
     EXPECT_EQ(&GetBuildSettings(), m_Settings);
 }
 } // namespace
+
+} // namespace BuildSettingsTestsFile

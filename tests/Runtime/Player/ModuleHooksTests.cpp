@@ -10,6 +10,8 @@
 #include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Player/RuntimeInitCallbacks.h"
 
+namespace ModuleHooksTestsFile {
+
 namespace
 {
 std::vector<int>& CallLog()
@@ -264,3 +266,5 @@ TEST(RuntimeInitCallbacksTest, StaticSetUpRunsOnceBeforeTheFirstRun)
     callbacks.unused.Clear();
 }
 } // namespace
+
+} // namespace ModuleHooksTestsFile

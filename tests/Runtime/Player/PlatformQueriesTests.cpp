@@ -8,6 +8,8 @@
 #include "Runtime/Player/PlatformQueries.h"
 #include "tests/Support/ShellTestSupport.h"
 
+namespace PlatformQueriesTestsFile {
+
 namespace
 {
 [[maybe_unused]] testing::Environment* const s_ConfigEnvironment = testing::AddGlobalTestEnvironment(new TemporaryConfigEnvironment());
@@ -46,3 +48,5 @@ TEST(PlatformQueriesTest, DisplayLinkFrameRateIsClamped)
         EXPECT_EQ(c[1], ClampDisplayLinkTargetFrameRate(c[0])) << c[0];
 }
 } // namespace
+
+} // namespace PlatformQueriesTestsFile

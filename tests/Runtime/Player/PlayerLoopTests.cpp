@@ -14,6 +14,8 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "tests/Runtime/Player/PlayerTestSupport.h"
 
+namespace PlayerLoopTestsFile {
+
 namespace
 {
 std::vector<std::string> s_Log;
@@ -515,3 +517,5 @@ TEST_F(PlayerLoopTest, AQuitRequestEndsTheProcessWithCodeZero)
     startup = saved;
 }
 } // namespace
+
+} // namespace PlayerLoopTestsFile

@@ -10,6 +10,8 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "tests/Runtime/Player/SettingsTestSupport.h"
 
+namespace PlayerSettingsTestsFile {
+
 using namespace SettingsTests;
 
 namespace
@@ -515,3 +517,5 @@ TEST_F(PlayerSettingsCursorTest, GraphicsStartUpHandsOverTheCursorOfTheLoadedSet
     EXPECT_EQ(s_CursorCalls[0].textureID, m_Texture->GetInstanceID());
 }
 } // namespace
+
+} // namespace PlayerSettingsTestsFile

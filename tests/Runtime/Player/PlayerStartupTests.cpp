@@ -21,6 +21,8 @@
 #include "tests/Runtime/Player/SettingsTestSupport.h"
 #include "tests/Support/ChildProcess.h"
 
+namespace PlayerStartupTestsFile {
+
 namespace
 {
 std::vector<std::string> s_Log;
@@ -396,3 +398,5 @@ TEST(ScreenOrientationTest, DefaultOrientationSettingMapsToOrientations)
         EXPECT_EQ(ScreenOrientationFromSetting(setting), expected[setting]);
 }
 } // namespace
+
+} // namespace PlayerStartupTestsFile

@@ -11,6 +11,8 @@
 #include "tests/Runtime/Player/SettingsTestSupport.h"
 #include "tests/Support/FakeStreamTransfer.h"
 
+namespace QualitySettingsTestsFile {
+
 using namespace SettingsTests;
 
 namespace
@@ -686,3 +688,5 @@ TEST_F(QualitySettingsTest, ManagerSlotEleven)
     EXPECT_EQ(&GetQualitySettings(), m_Settings);
 }
 } // namespace
+
+} // namespace QualitySettingsTestsFile

@@ -8,6 +8,8 @@
 #include "tests/Runtime/Player/PlayerTestSupport.h"
 #include "tests/Support/FakeStreamTransfer.h"
 
+namespace TimeManagerTestsFile {
+
 namespace
 {
 // A time manager on a fake clock, reset at the clock's start.
@@ -241,3 +243,5 @@ TEST(InverseDeltaTimeTest, SmallOrZeroDeltaGivesOne)
     EXPECT_FLOAT_EQ(InverseDeltaTime(0.5f), 2.0f);
 }
 } // namespace
+
+} // namespace TimeManagerTestsFile
