@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Scripting/ScriptingEngineServices.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -23,6 +24,7 @@ namespace
 {
 TrellisManager* s_ScriptingManager = nullptr;
 Object* s_SavedScriptingManager = nullptr;
+ScriptingEngineServices* s_SavedServicesOfWorld = nullptr;
 const char* s_Phase = "outside";
 
 template <class T> void ProduceManager(int slot)
@@ -67,6 +69,7 @@ ScriptAPIWorld::ScriptAPIWorld()
 {
     StartScriptAPITestWorld();
     s_SavedScriptingManager = GetManagerFromContext(ManagerContext::kTrellisManager);
+    s_SavedServicesOfWorld = GetScriptingEngineServices();
     SetManagerPtrInContext(ManagerContext::kTrellisManager, s_ScriptingManager);
     s_ScriptingManager->SetAsEngineServices(true);
     ScriptEvents().clear();
@@ -85,6 +88,8 @@ ScriptAPIWorld::~ScriptAPIWorld()
     GetDelayedCallManager().Update(~0);
     m_Reports.reset();
     s_ScriptingManager->SetAsEngineServices(false);
+    // Another family's manager may serve the tests after this one.
+    SetScriptingEngineServices(s_SavedServicesOfWorld);
     SetManagerPtrInContext(ManagerContext::kTrellisManager, s_SavedScriptingManager);
 }
 

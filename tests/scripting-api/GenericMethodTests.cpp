@@ -130,6 +130,7 @@ protected:
         m_Calls.CloneSingle = &CloneSingle;
         m_Calls.GetComponentsInternal = &ComponentList;
         s_ListElementClass = nullptr;
+        m_SavedCalls = &GetGenericEngineCalls();
         SetGenericEngineCalls(&m_Calls);
         s_AddedInstead = nullptr;
         s_SlotAfterTouched = false;
@@ -137,7 +138,8 @@ protected:
         m_Child = NewNode(m_Root);
         m_GrandChild = NewNode(m_Child);
     }
-    void TearDown() override { SetGenericEngineCalls(nullptr); }
+    // The engine's own calls serve the other tests of this program.
+    void TearDown() override { SetGenericEngineCalls(m_SavedCalls); }
 
     static Node* NewNode(Node* parent)
     {
@@ -148,6 +150,7 @@ protected:
     }
 
     GenericEngineCalls m_Calls;
+    const GenericEngineCalls* m_SavedCalls = nullptr;
     Node* m_Root = nullptr;
     Node* m_Child = nullptr;
     Node* m_GrandChild = nullptr;

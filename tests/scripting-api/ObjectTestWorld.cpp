@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingEngineServices.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
@@ -113,6 +114,7 @@ void StartObjectWorld()
 }
 
 Object* s_SavedManagers[2] = {};
+ScriptingEngineServices* s_SavedServicesOfObjects = nullptr;
 
 } // namespace
 
@@ -126,6 +128,7 @@ void ObjectBindingTest::SetUp()
 {
     StartObjectWorld();
     s_SavedManagers[0] = GetManagerFromContext(ManagerContext::kTrellisManager);
+    s_SavedServicesOfObjects = GetScriptingEngineServices();
     s_SavedManagers[1] = GetManagerFromContext(ManagerContext::kTagManager);
     SetManagerPtrInContext(ManagerContext::kTrellisManager, s_ScriptManager);
     SetManagerPtrInContext(ManagerContext::kTagManager, s_Tags);
@@ -147,6 +150,8 @@ void ObjectBindingTest::TearDown()
     GetDelayedCallManager().Update(~0);
     SetConsoleHook(nullptr);
     s_ScriptManager->SetAsEngineServices(false);
+    // Another family's manager may serve the tests after this one.
+    SetScriptingEngineServices(s_SavedServicesOfObjects);
     SetManagerPtrInContext(ManagerContext::kTrellisManager, s_SavedManagers[0]);
     SetManagerPtrInContext(ManagerContext::kTagManager, s_SavedManagers[1]);
 }

@@ -16,11 +16,9 @@ namespace
 {
 using namespace VelkoEngine;
 
-// Classes whose methods stand in for frames of a script stack.
-struct DebugStandIn : Trellis::ScriptObject
-{
-    static void Log(Trellis::ScriptObject*) {}
-};
+// Classes whose methods stand in for frames of a script stack. The engine's
+// own Debug class is used as it is: a stand-in of the same name in another
+// image would shadow it for every later lookup by name in this program.
 struct PlayerStandIn : Trellis::ScriptObject
 {
     void Jump(float, Trellis::ScriptString*, Vector3&) {}
@@ -28,8 +26,6 @@ struct PlayerStandIn : Trellis::ScriptObject
 };
 
 const char* const kImage = "TraceTests";
-const Trellis::ClassRegistrationOf<DebugStandIn> s_Debug(kImage, "VelkoEngine", "Debug",
-                                                         [](auto& c) { c.template Method<&DebugStandIn::Log>("Log"); });
 const Trellis::ClassRegistrationOf<PlayerStandIn> s_Player(kImage, "", "playerControls",
                                                            [](auto& c)
                                                            {
@@ -70,7 +66,7 @@ TEST(StackTraceUtility, FormatsFramesAsClassMethodParametersAndLocation)
     ProjectFolder folder("/game/");
     Trellis::ScriptClass* player = Trellis::ClassOf<PlayerStandIn>();
     ScriptStackTrace trace = {
-        {MethodOf(Trellis::ClassOf<DebugStandIn>(), "Log"), "/game/Engine/Debug.cs", 10},
+        {MethodOf(Trellis::FindClass(Trellis::FindImage("VelkoEngine"), "VelkoEngine", "Debug"), "Log"), "/game/Engine/Debug.cs", 10},
         {nullptr, "/game/unknown.cs", 1},
         {MethodOf(player, "Jump"), "/game/Assets/player.cs", 42},
         {MethodOf(player, "Update"), "", 0},

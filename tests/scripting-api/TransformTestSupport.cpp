@@ -15,6 +15,11 @@
 #include "Runtime/Scripting/TrellisManager.h"
 #include "scripting-api/Transform/TransformBindings.h"
 
+namespace
+{
+TrellisManager* s_TransformScriptManager = nullptr;
+}
+
 void StartTransformTestWorld()
 {
     static bool s_Started = false;
@@ -22,19 +27,24 @@ void StartTransformTestWorld()
         return;
     s_Started = true;
 
-    if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
+    s_TransformScriptManager = static_cast<TrellisManager*>(GetManagerFromContext(ManagerContext::kTrellisManager));
+    if (s_TransformScriptManager == nullptr)
     {
-        // Its awake binds class IDs to the engine image's script classes
-        // and makes it the engine services.
-        Object* manager = Object::Produce(ClassID::TrellisManager);
-        manager->AwakeAfterLoad(kAwakeLoadedFromFile);
-        SetManagerPtrInContext(ManagerContext::kTrellisManager, manager);
+        // Its awake binds class IDs to the engine image's script classes.
+        s_TransformScriptManager = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));
+        s_TransformScriptManager->SetAssemblyNames({"VelkoEngine.dll"});
+        s_TransformScriptManager->AwakeAfterLoad(kAwakeLoadedFromFile);
+        SetManagerPtrInContext(ManagerContext::kTrellisManager, s_TransformScriptManager);
     }
 }
 
 void TransformScriptTest::SetUp()
 {
     StartTransformTestWorld();
+    // Other test families swap their own manager in and out: make this one
+    // the context's and the engine services again for each test.
+    SetManagerPtrInContext(ManagerContext::kTrellisManager, s_TransformScriptManager);
+    s_TransformScriptManager->SetAsEngineServices(true);
     RegisterTransformInternalCalls();
 }
 
