@@ -15,6 +15,8 @@
 #include "tests/scripting-api/ApplicationTestSupport.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace ApplicationBindingTestsFile {
+
 using ApplicationTests::LogCapture;
 using VelkoEngine::Application;
 using VelkoEngine::LogCallback;
@@ -145,3 +147,5 @@ TEST(ApplicationBinding, CallLogCallbackInvokesTheHandlers)
     s_Calls.clear();
 }
 } // namespace
+
+} // namespace ApplicationBindingTestsFile

@@ -12,6 +12,8 @@
 #include "scripting-api/Application/Time.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 
+namespace ApplicationInternalCallTestsFile {
+
 namespace
 {
 // Every signature name the script side resolves, as it spells it, with the
@@ -125,3 +127,5 @@ TEST(ApplicationInternalCalls, ScriptClassesCarryTheirMembers)
     }
 }
 } // namespace
+
+} // namespace ApplicationInternalCallTestsFile

@@ -5,6 +5,8 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "scripting-api/Application/LevelState.h"
 
+namespace ApplicationLevelStateTestsFile {
+
 namespace
 {
 // The record and the start-up services as the test found them afterwards.
@@ -69,3 +71,5 @@ TEST_F(LevelStateTest, StreamedSceneNeedsABundleSceneWhoseFileIsOpen)
     EXPECT_EQ(s_AskedName, "sky");
 }
 } // namespace
+
+} // namespace ApplicationLevelStateTestsFile

@@ -14,6 +14,8 @@
 #include "scripting-api/Resources/Resources.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"
 
+namespace AssetBundleAPITestsFile {
+
 namespace
 {
 template <class T> Trellis::ScriptSystemType* TypeOf()
@@ -177,3 +179,5 @@ TEST_F(ScriptAssetBundleAPITest, ADestroyedBundleRaises)
     EXPECT_EQ(s_Asked, std::vector<std::string>());
 }
 } // namespace
+
+} // namespace AssetBundleAPITestsFile

@@ -15,6 +15,8 @@
 #include "tests/scripting-api/CoroutineTestSupport.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 
+namespace AsyncOperationAPITestsFile {
+
 namespace
 {
 // An operation that keeps the base class's answers for priority and
@@ -254,3 +256,5 @@ TEST_F(ScriptAsyncOperationAPITest, EveryEntryPointWithNullObjects)
     EXPECT_EQ(TakeReports(), std::vector<std::string>{"FindAllObjectsOfType: Invalid Type"});
 }
 } // namespace
+
+} // namespace AsyncOperationAPITestsFile

@@ -11,6 +11,8 @@
 #include "scripting-api/Attributes/Attributes.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace AttributeTestsFile {
+
 namespace
 {
 using namespace VelkoEngine;
@@ -253,3 +255,5 @@ TEST(Attributes, DefaultValueEqualityAndHash)
     EXPECT_EQ(Text(static_cast<Trellis::ScriptString*>(constructed->get_Value())), "5");
 }
 } // namespace
+
+} // namespace AttributeTestsFile

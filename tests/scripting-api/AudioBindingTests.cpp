@@ -19,6 +19,8 @@
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace AudioBindingTestsFile {
+
 using namespace AudioBindings;
 
 namespace
@@ -149,3 +151,5 @@ TEST_F(AudioBindingTest, VolumesPitchAndTheDeprecatedDelay)
     EXPECT_EQ(nullptr, AudioSource_get_clip(Wrapper()));
     EXPECT_FALSE(AudioSource_get_isPlaying(Wrapper()));
 }
+
+} // namespace AudioBindingTestsFile

@@ -4,6 +4,8 @@
 #include "scripting-api/Physics/CollisionConversion.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace CollisionConversionTestsFile {
+
 namespace
 {
 using namespace VelkoEngine;
@@ -82,3 +84,5 @@ TEST(CollisionConversion, FlippedAndPlainReportsMirrorEachOther)
     EXPECT_EQ(Trellis::ClassOf<Collision>()->GetFields()[3]->GetName(), std::string("m_Contacts"));
 }
 } // namespace
+
+} // namespace CollisionConversionTestsFile

@@ -9,6 +9,8 @@
 #include "scripting-api/Math/SphericalHarmonicsL2.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace ColorTestsFile {
+
 using namespace VelkoEngine;
 
 namespace
@@ -177,3 +179,5 @@ TEST_F(ScriptSphericalHarmonics, EngineCalls)
     for (int i = 0; i < 27; ++i)
         EXPECT_EQ(lit(0, i), expected.sh[i]) << i;
 }
+
+} // namespace ColorTestsFile

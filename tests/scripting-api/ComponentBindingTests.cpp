@@ -11,6 +11,8 @@
 #include "scripting-api/Generics/GenericMethods.h"
 #include "tests/scripting-api/ObjectTestWorld.h"
 
+namespace ComponentBindingTestsFile {
+
 namespace
 {
 using VelkoEngine::SendMessageOptions;
@@ -201,3 +203,5 @@ TEST_F(ComponentMessageTest, StartCoroutineChecksRoutineThenBehaviour)
     EXPECT_EQ(Raised([&] { start(WrapperOf(node), Text("not a routine")); }).first, "System.ArgumentException");
 }
 } // namespace
+
+} // namespace ComponentBindingTestsFile

@@ -11,6 +11,8 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"
 
+namespace CoroutineAPITestsFile {
+
 namespace
 {
 typedef std::vector<std::string> Events;
@@ -285,3 +287,5 @@ TEST_F(ScriptCoroutineAPITest, SetupCoroutineCallsByNameWithNoneOrOneArgument)
     EXPECT_EQ(TakeEvents(), (Events{"greet you@outside", "greet@outside", "greet you@outside", "greet@outside"}));
 }
 } // namespace
+
+} // namespace CoroutineAPITestsFile

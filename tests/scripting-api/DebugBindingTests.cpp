@@ -15,6 +15,8 @@
 #include "tests/scripting-api/ApplicationTestSupport.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace DebugBindingTestsFile {
+
 using ApplicationTests::LogCapture;
 using ApplicationTests::LoggedReport;
 using VelkoEngine::Debug;
@@ -159,3 +161,5 @@ TEST_F(DebugBuildTest, IsDebugBuildReadsTheBuildSettings)
     EXPECT_TRUE(Debug::isDebugBuild());
 }
 } // namespace
+
+} // namespace DebugBindingTestsFile

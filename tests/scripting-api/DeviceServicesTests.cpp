@@ -14,6 +14,8 @@
 #include "scripting-api/Application/UserAuthorizationDialog.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"
 
+namespace DeviceServicesTestsFile {
+
 using VelkoEngine::iOS::Device;
 using VelkoEngine::iOS::DeviceGeneration;
 using VelkoEngine::iOS::LocalNotification;
@@ -235,3 +237,5 @@ TEST(DeviceServicesScriptClasses, UserAuthorizationDialogIsAScriptComponentThatD
     }
 }
 } // namespace
+
+} // namespace DeviceServicesTestsFile

@@ -9,6 +9,8 @@
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "tests/scripting-api/ObjectTestWorld.h"
 
+namespace GameObjectBindingTestsFile {
+
 namespace
 {
 typedef VelkoEngine::GameObject ScriptGameObject;
@@ -147,3 +149,5 @@ TEST_F(GameObjectBindingTest, FindListsOnlyActiveObjects)
     EXPECT_EQ(ScriptGameObject::Find(nullptr), nullptr);
 }
 } // namespace
+
+} // namespace GameObjectBindingTestsFile

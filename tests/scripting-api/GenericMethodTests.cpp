@@ -7,6 +7,8 @@
 #include "scripting-api/Generics/GenericMethods.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace GenericMethodTestsFile {
+
 namespace
 {
 using namespace VelkoEngine;
@@ -224,3 +226,5 @@ TEST(GenericTypeName, DropsTheKitOrEnginePrefix)
     EXPECT_EQ(TypeNameWithoutKitPrefix(Trellis::FindClass(Trellis::FindImage("VelkoEngine"), "VelkoEngine", "Object")), "Object");
 }
 } // namespace
+
+} // namespace GenericMethodTestsFile

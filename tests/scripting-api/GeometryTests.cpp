@@ -6,6 +6,8 @@
 #include "scripting-api/Math/Rect.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace GeometryTestsFile {
+
 using namespace VelkoEngine;
 
 namespace
@@ -243,3 +245,5 @@ TEST(ScriptPlane, Raycast)
     EXPECT_FALSE(degenerate.Raycast(cases[0].ray, enter));
     EXPECT_EQ(enter, 0.0f);
 }
+
+} // namespace GeometryTestsFile

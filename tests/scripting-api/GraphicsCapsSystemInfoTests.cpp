@@ -5,6 +5,8 @@
 #include "scripting-api/Application/SystemInfo.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
+namespace GraphicsCapsSystemInfoTestsFile {
+
 using VelkoEngine::SystemInfo;
 
 TEST(GraphicsCapsSystemInfo, AnswersFromTheCapabilityRecord)
@@ -38,3 +40,5 @@ TEST(GraphicsCapsSystemInfo, AnswersFromTheRealOpenGLESDevice)
     EXPECT_TRUE(SystemInfo::SupportsRenderTextureFormat(0));
     SetSystemInfoCapsSource(nullptr);
 }
+
+} // namespace GraphicsCapsSystemInfoTestsFile

@@ -17,6 +17,8 @@
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace InputBindingTestsFile {
+
 using VelkoEngine::Input;
 
 namespace
@@ -236,3 +238,5 @@ TEST(TouchScreenKeyboardBinding, ScriptKeyboardsReachTheShellUntilDestroyed)
     EXPECT_EQ(s_KeyboardCalls, (std::vector<std::string>{"open 4 multiline alert 'abc' 'name'", "hide", "show", "hide input"}));
 }
 } // namespace
+
+} // namespace InputBindingTestsFile

@@ -7,6 +7,8 @@
 #include "scripting-api/Object/LayerMask.h"
 #include "tests/scripting-api/ObjectTestWorld.h"
 
+namespace LayerMaskTestsFile {
+
 namespace
 {
 using VelkoEngine::LayerMask;
@@ -70,3 +72,5 @@ TEST(LayerMaskValue, ConvertsToAndFromIntegersUnchanged)
     }
 }
 } // namespace
+
+} // namespace LayerMaskTestsFile

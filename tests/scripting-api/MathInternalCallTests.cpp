@@ -14,6 +14,8 @@
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace MathInternalCallTestsFile {
+
 namespace
 {
 const ExpectedInternalCall kSignatures[] = {
@@ -184,3 +186,5 @@ TEST(ScriptMathInternalCalls, RegisteredMembersAreFoundByName)
     result = Trellis::Invoke(hash, Boxed(v), nullptr, &exception);
     EXPECT_EQ(*static_cast<int32_t*>(ScriptingObjectUnbox(result)), v.GetHashCode());
 }
+
+} // namespace MathInternalCallTestsFile

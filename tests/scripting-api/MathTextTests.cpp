@@ -4,6 +4,8 @@
 
 #include "scripting-api/Math/MathText.h"
 
+namespace MathTextTestsFile {
+
 using namespace VelkoEngine;
 
 // Singles print from their seven significant digits, rounding halves away
@@ -70,3 +72,5 @@ TEST(ScriptMathText, StandardNumericFormats)
     for (const Case& c : cases)
         EXPECT_EQ(FormatSingle(c.value, c.format), c.expected) << c.value << " " << (c.format != nullptr ? c.format : "(null)");
 }
+
+} // namespace MathTextTestsFile

@@ -8,6 +8,8 @@
 #include "scripting-api/Math/Mathf.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace MathfTestsFile {
+
 using namespace VelkoEngine;
 
 namespace
@@ -189,3 +191,5 @@ TEST(ScriptMathf, DoublePrecisionFunctions)
     EXPECT_EQ(Bits(Mathf::Log(1.0f, 0.5f)), 0u);
     EXPECT_EQ(Bits(Mathf::Log(1.0f, 10.0f)), 0u);
 }
+
+} // namespace MathfTestsFile

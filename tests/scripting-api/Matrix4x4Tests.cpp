@@ -5,6 +5,8 @@
 #include "scripting-api/Math/Matrix4x4.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace Matrix4x4TestsFile {
+
 using namespace VelkoEngine;
 
 namespace
@@ -232,3 +234,5 @@ TEST(ScriptMatrix, EqualityHashAndText)
     rows.m33 = -0.5f;
     EXPECT_EQ(Text(rows.ToString(Str("F1"))), "1.0\t2.0\t3.0\t4.0\n0.0\t0.0\t0.0\t0.0\n0.0\t0.0\t0.0\t0.0\n0.0\t0.0\t0.0\t-0.5\n");
 }
+
+} // namespace Matrix4x4TestsFile

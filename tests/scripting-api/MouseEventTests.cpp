@@ -15,6 +15,8 @@
 #include "scripting-api/Rendering/GUIElementBindings.h"
 #include "tests/scripting-api/ObjectTestWorld.h"
 
+namespace MouseEventTestsFile {
+
 namespace ObjTests
 {
 std::vector<std::string>& MouseLog()
@@ -172,3 +174,5 @@ TEST_F(MouseEventTest, CamerasThatDoNotSeeThePointerChangeNothing)
     SendMouseEvents::DoSendMouseEvents(1, 1);
     EXPECT_EQ(ObjTests::MouseLog(), (Messages{"Button Exit"}));
 }
+
+} // namespace MouseEventTestsFile

@@ -19,6 +19,8 @@
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ObjectTestWorld.h"
 
+namespace ObjectBindingTestsFile {
+
 namespace
 {
 typedef VelkoEngine::Object ScriptObjectClass;
@@ -368,3 +370,5 @@ TEST_F(EntryPointNullObjectTest, ErrorInAScriptIsReportedAtTheCallBoundary)
     EXPECT_TRUE(ObjectScriptLog().empty());
 }
 } // namespace
+
+} // namespace ObjectBindingTestsFile

@@ -5,6 +5,8 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/Serialization/PersistentEvents.h"
 
+namespace PersistentEventAPITestsFile {
+
 namespace
 {
 using namespace VelkoEvents;
@@ -59,3 +61,5 @@ TEST(ScriptPersistentEventAPI, EitherCallbackTidiesTheTypeName)
     }
 }
 } // namespace
+
+} // namespace PersistentEventAPITestsFile

@@ -6,6 +6,8 @@
 #include "scripting-api/Physics/PhysicsBindings.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"
 
+namespace PhysicsBindingsTestsFile {
+
 namespace
 {
 const char* const kPhysicsNullObject = "System.NullReferenceException";
@@ -53,3 +55,5 @@ TEST(PhysicsBindings, EveryCallIsRegisteredAndNullComponentsRaise)
         EXPECT_EQ(RaisedBy(c.run), kPhysicsNullObject) << c.what;
 }
 } // namespace
+
+} // namespace PhysicsBindingsTestsFile

@@ -14,6 +14,8 @@
 #include "scripting-api/Application/PlayerPrefs.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace PlayerPrefsBindingTestsFile {
+
 using VelkoEngine::PlayerPrefs;
 
 namespace
@@ -191,3 +193,5 @@ TEST_F(PlayerPrefsBindingTest, ExceptionClassCarriesTheMessage)
     EXPECT_TRUE(caught);
 }
 } // namespace
+
+} // namespace PlayerPrefsBindingTestsFile

@@ -3,6 +3,8 @@
 #include "scripting-api/Math/Quaternion.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace QuaternionTestsFile {
+
 using namespace VelkoEngine;
 
 namespace
@@ -138,3 +140,5 @@ TEST(ScriptQuaternion, EqualsTextAndHash)
     EXPECT_EQ(Quaternion(0.0f, 0.0f, 0.0f, -1.0f).GetHashCode(), static_cast<int32_t>(0xDFC00000u));
     EXPECT_EQ(Quaternion(1.0f, 2.0f, 3.0f, 0.0f).GetHashCode(), Vector4(1.0f, 2.0f, 3.0f, 0.0f).GetHashCode());
 }
+
+} // namespace QuaternionTestsFile

@@ -7,6 +7,8 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "scripting-api/Math/Random.h"
 
+namespace RandomTestsFile {
+
 // Expected values come from a small model of the generator written
 // independently from its description (Python, single precision emulated):
 //
@@ -181,3 +183,5 @@ TEST(ScriptRandom, InternalCallSlotIsResolvedOnce)
     EXPECT_NE(VelkoEngine::Random::value(), 42.0f);
     ScriptingAddInternalCall("VelkoEngine.Random::get_value", &ScriptRandomValue);
 }
+
+} // namespace RandomTestsFile

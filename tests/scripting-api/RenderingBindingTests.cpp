@@ -34,6 +34,8 @@
 #include "tests/scripting-api/RenderingTestSupport.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace RenderingBindingTestsFile {
+
 using namespace CameraBindings;
 using namespace GUIElementBindings;
 using namespace LightingBindings;
@@ -649,3 +651,5 @@ TEST_F(RenderingBindingTest, GUITextureColourAndTexture)
     EXPECT_EQ(script->texture(), texture);
     script->set_texture(nullptr);
 }
+
+} // namespace RenderingBindingTestsFile

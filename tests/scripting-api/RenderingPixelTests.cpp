@@ -15,7 +15,9 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingEngineServices.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -23,6 +25,8 @@
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+
+namespace RenderingPixelTestsFile {
 
 namespace
 {
@@ -70,12 +74,14 @@ class RenderingPixelTest : public testing::Test
 protected:
     void SetUp() override
     {
-        if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
-        {
-            m_ScriptManager = Object::Produce(ClassID::TrellisManager);
-            m_ScriptManager->AwakeAfterLoad(kAwakeLoadedFromFile);
-            SetManagerPtrInContext(ManagerContext::kTrellisManager, m_ScriptManager);
-        }
+        // A script manager of its own, awoken now that every class of the
+        // program exists; the context's manager and services come back after.
+        m_SavedManager = GetManagerFromContext(ManagerContext::kTrellisManager);
+        m_SavedServices = GetScriptingEngineServices();
+        m_ScriptManager = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));
+        m_ScriptManager->AwakeAfterLoad(kAwakeLoadedFromFile);
+        m_ScriptManager->SetAsEngineServices(true);
+        SetManagerPtrInContext(ManagerContext::kTrellisManager, m_ScriptManager);
         std::string error;
         ASSERT_TRUE(m_Harness.Create(kPixelWidth, kPixelHeight, error)) << error;
         GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kPixelWidth), float(kPixelHeight)));
@@ -87,11 +93,10 @@ protected:
         GetRenderManager().ProcessPendingCameraChanges();
         for (auto it = m_Assets.rbegin(); it != m_Assets.rend(); ++it)
             DestroyObjectWithChecks(*it, true);
-        if (m_ScriptManager != nullptr)
-        {
-            SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
-            DestroyObjectWithChecks(m_ScriptManager, true);
-        }
+        m_ScriptManager->SetAsEngineServices(false);
+        SetManagerPtrInContext(ManagerContext::kTrellisManager, m_SavedManager);
+        DestroyObjectWithChecks(m_ScriptManager, true);
+        SetScriptingEngineServices(m_SavedServices);
     }
 
     GameObject& Make(const char* name, const char* component, const char* second = nullptr)
@@ -122,7 +127,9 @@ protected:
     GfxReportCapture m_Capture;
     std::vector<GameObject*> m_Objects;
     std::vector<Object*> m_Assets;
-    Object* m_ScriptManager = nullptr;
+    TrellisManager* m_ScriptManager = nullptr;
+    Object* m_SavedManager = nullptr;
+    ScriptingEngineServices* m_SavedServices = nullptr;
 };
 
 void WriteFramePng(const char* path, const std::vector<uint8_t>& pixels)
@@ -213,3 +220,5 @@ TEST_F(RenderingPixelTest, TexturePixelsSetByAScriptReachTheImage)
         EXPECT_EQ(c, diagonal ? ColorRGBAf(1, 1, 0, 1) : ColorRGBAf(0, 0, 0, 1)) << i;
     }
 }
+
+} // namespace RenderingPixelTestsFile

@@ -20,6 +20,8 @@
 #include "tests/Runtime/AssetLoading/LoadingTestFixture.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"
 
+namespace ResourcesAPITestsFile {
+
 namespace
 {
 // A script that waits for an operation.
@@ -263,3 +265,5 @@ TEST_F(ScriptResourcesAPITest, UnloadUnusedAssetsIsAnOperationACoroutineWaitsFor
     operation->InternalDestroy();
 }
 } // namespace
+
+} // namespace ResourcesAPITestsFile

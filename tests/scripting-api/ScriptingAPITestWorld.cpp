@@ -21,6 +21,8 @@
 #include "tests/scripting-api/RenderingTestSupport.h"
 #include "tests/Support/TestWorld.h"
 
+namespace ScriptingAPITestWorldFile {
+
 namespace
 {
 void RegisterSettingsClasses()
@@ -37,3 +39,5 @@ VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &k
                  &kSettingsTestModule, &kAudioModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule,
                  &kTextModule);
 } // namespace
+
+} // namespace ScriptingAPITestWorldFile

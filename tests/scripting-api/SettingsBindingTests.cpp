@@ -7,6 +7,8 @@
 #include "scripting-api/Application/QualitySettings.h"
 #include "tests/scripting-api/ApplicationTestSupport.h"
 
+namespace SettingsBindingTestsFile {
+
 namespace
 {
 using ScriptQuality = VelkoEngine::QualitySettings;
@@ -77,3 +79,5 @@ TEST_F(SettingsBindingTest, ActiveColorSpace)
     EXPECT_EQ(static_cast<int>(ScriptQuality::activeColorSpace()), settings->GetActiveColorSpaceSetting());
 }
 } // namespace
+
+} // namespace SettingsBindingTestsFile

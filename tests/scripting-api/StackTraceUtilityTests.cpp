@@ -12,6 +12,8 @@
 #include "scripting-api/Math/Vector.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace StackTraceUtilityTestsFile {
+
 namespace
 {
 using namespace VelkoEngine;
@@ -311,3 +313,5 @@ TEST(StackTraceUtility, EngineExceptionReportUsesTheseTexts)
     EXPECT_EQ(report.processedStackTrace, "VelkoEngine.Behaviour.Call () (at Behaviour.cs:2)\nGame.Player.Jump () (at Player.cs:12)\n");
 }
 } // namespace
+
+} // namespace StackTraceUtilityTestsFile

@@ -8,6 +8,8 @@
 #include "tests/scripting-api/ApplicationTestSupport.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace SystemInfoBindingTestsFile {
+
 using VelkoEngine::SystemInfo;
 
 namespace
@@ -98,3 +100,5 @@ TEST(SystemInfoBinding, DeviceIdentifierAndCursor)
     EXPECT_TRUE(log.Take().empty());
 }
 } // namespace
+
+} // namespace SystemInfoBindingTestsFile

@@ -18,6 +18,8 @@
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace TextBindingTestsFile {
+
 using namespace TextBindings;
 
 namespace
@@ -151,3 +153,5 @@ TEST_F(TextBindingTest, FontNamesDynamicAndTheRebuildNotice)
     EXPECT_EQ(gListenerCalls, 2);
     VelkoEngine::Font::textureRebuilt = nullptr;
 }
+
+} // namespace TextBindingTestsFile

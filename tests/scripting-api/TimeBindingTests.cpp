@@ -7,6 +7,8 @@
 #include "scripting-api/Application/Time.h"
 #include "tests/scripting-api/ApplicationTestSupport.h"
 
+namespace TimeBindingTestsFile {
+
 using VelkoEngine::Time;
 
 namespace
@@ -146,3 +148,5 @@ TEST_F(TimeWithoutManagerTest, ValuesReadZero)
     EXPECT_EQ(Time::timeScale(), 0.0f);
 }
 } // namespace
+
+} // namespace TimeBindingTestsFile

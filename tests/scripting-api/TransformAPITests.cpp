@@ -16,6 +16,8 @@
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 #include "tests/scripting-api/TransformTestSupport.h"
 
+namespace TransformAPITestsFile {
+
 using VelkoEngine::Quaternion;
 using VelkoEngine::Space;
 using VelkoEngine::Vector3;
@@ -369,3 +371,5 @@ TEST_F(TransformAPITest, EnumeratorStepsThroughTheChildrenAsTheyAreAtEachStep)
     it->outer = nullptr;
     EXPECT_EQ(Raised([&] { it->MoveNext(); }).first, "System.NullReferenceException");
 }
+
+} // namespace TransformAPITestsFile

@@ -15,6 +15,8 @@
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 #include "tests/scripting-api/TransformTestSupport.h"
 
+namespace TransformBindingTestsFile {
+
 using namespace TransformBindings;
 
 namespace
@@ -347,3 +349,5 @@ TEST_F(TransformBindingTest, ValuesAndConversionsAreTheEnginesTransform)
     INTERNAL_CALL_LookAt(self, here + Vector3f(0.0f, 0.0f, 5.0f), Vector3f(0.0f, 1.0f, 0.0f));
     EXPECT_TRUE(VectorsNear(native.TransformDirection(Vector3f(0.0f, 0.0f, 1.0f)), Vector3f(0.0f, 0.0f, 1.0f)));
 }
+
+} // namespace TransformBindingTestsFile

@@ -15,36 +15,16 @@
 #include "Runtime/Scripting/TrellisManager.h"
 #include "scripting-api/Transform/TransformBindings.h"
 
-namespace
-{
-TrellisManager* s_TransformScriptManager = nullptr;
-}
-
-void StartTransformTestWorld()
-{
-    static bool s_Started = false;
-    if (s_Started)
-        return;
-    s_Started = true;
-
-    s_TransformScriptManager = static_cast<TrellisManager*>(GetManagerFromContext(ManagerContext::kTrellisManager));
-    if (s_TransformScriptManager == nullptr)
-    {
-        // Its awake binds class IDs to the engine image's script classes.
-        s_TransformScriptManager = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));
-        s_TransformScriptManager->SetAssemblyNames({"VelkoEngine.dll"});
-        s_TransformScriptManager->AwakeAfterLoad(kAwakeLoadedFromFile);
-        SetManagerPtrInContext(ManagerContext::kTrellisManager, s_TransformScriptManager);
-    }
-}
-
 void TransformScriptTest::SetUp()
 {
-    StartTransformTestWorld();
-    // Other test families swap their own manager in and out: make this one
-    // the context's and the engine services again for each test.
-    SetManagerPtrInContext(ManagerContext::kTrellisManager, s_TransformScriptManager);
-    s_TransformScriptManager->SetAsEngineServices(true);
+    m_SavedManager = GetManagerFromContext(ManagerContext::kTrellisManager);
+    m_SavedServices = GetScriptingEngineServices();
+    // Its awake binds class IDs to the engine image's script classes.
+    TrellisManager* manager = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));
+    manager->AwakeAfterLoad(kAwakeLoadedFromFile);
+    manager->SetAsEngineServices(true);
+    SetManagerPtrInContext(ManagerContext::kTrellisManager, manager);
+    m_ScriptManager = manager;
     RegisterTransformInternalCalls();
 }
 
@@ -58,6 +38,10 @@ void TransformScriptTest::TearDown()
             Destroy(*gameObject);
     }
     m_Owned.clear();
+    static_cast<TrellisManager*>(m_ScriptManager)->SetAsEngineServices(false);
+    SetManagerPtrInContext(ManagerContext::kTrellisManager, m_SavedManager);
+    DestroyObjectWithChecks(m_ScriptManager, true);
+    SetScriptingEngineServices(m_SavedServices);
 }
 
 GameObject& TransformScriptTest::MakeNode(const char* name, GameObject* parent)

@@ -7,18 +7,16 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Scripting/ScriptingEngineServices.h"
 #include "scripting-api/Math/Quaternion.h"
 #include "scripting-api/Math/Vector.h"
 #include "scripting-api/Transform/Transform.h"
 
-// Starts, once per process, the object classes the transform tests use, the
-// message tables and a scripting manager that binds the engine's classes to
-// their script classes (so transforms get VelkoEngine.Transform wrappers).
-// Does nothing when another test started the same classes before.
-void StartTransformTestWorld();
-
-// Registers the transform's internal calls and starts the world. Game
-// objects made through MakeNode are destroyed after each test.
+// Registers the transform's internal calls and makes, for each test, a
+// scripting manager that binds the engine's classes to their script classes
+// (so transforms get VelkoEngine.Transform wrappers); the context's manager
+// and services come back after the test. Game objects made through MakeNode
+// are destroyed after each test.
 class TransformScriptTest : public testing::Test
 {
 protected:
@@ -34,6 +32,11 @@ protected:
     static void Destroy(GameObject& gameObject);
 
     std::vector<int32_t> m_Owned;
+
+private:
+    Object* m_ScriptManager = nullptr;
+    Object* m_SavedManager = nullptr;
+    ScriptingEngineServices* m_SavedServices = nullptr;
 };
 
 // The script vector as the engine's, for comparisons.

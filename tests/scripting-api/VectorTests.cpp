@@ -6,6 +6,8 @@
 #include "scripting-api/Math/Vector.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace VectorTestsFile {
+
 using namespace VelkoEngine;
 
 namespace
@@ -223,3 +225,5 @@ TEST(ScriptVector, SlerpClampsTAndInterpolatesLength)
     EXPECT_NEAR(half.magnitude(), 1.5f, 1e-5f);
     EXPECT_NEAR(Vector3::Angle(half, Vector3(1.0f, 1.0f, 0.0f)), 0.0f, 0.01f);
 }
+
+} // namespace VectorTestsFile

@@ -10,6 +10,8 @@
 #include "scripting-api/Lang/VelkoScriptLang.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
+namespace VelkoScriptLangTestsFile {
+
 namespace
 {
 using VelkoScript::Lang::Array;
@@ -241,3 +243,5 @@ TEST(VelkoScriptLang, ClassesAreFoundByName)
     EXPECT_NE(Trellis::FindClass(image, "VelkoScript.Lang", "Extensions")->FindOwnMethod("op_Inequality", 2), nullptr);
 }
 } // namespace
+
+} // namespace VelkoScriptLangTestsFile
