@@ -31,7 +31,15 @@ inline char* WriteAllocationHeader(char* block, size_t size, size_t align)
     uint64_t header = (static_cast<uint64_t>(size) << 1) | (padding != 0 ? 1u : 0u);
     if (padding != 0)
     {
-        std::memset(block, 0xAA, padding);
+        // Padding is almost always 8 (system blocks are 16-aligned): one store
+        // instead of a call to memset on every allocation.
+        if (padding == 8)
+        {
+            const uint64_t fill = 0xAAAAAAAAAAAAAAAAull;
+            std::memcpy(block, &fill, sizeof(fill));
+        }
+        else
+            std::memset(block, 0xAA, padding);
         uint32_t length = static_cast<uint32_t>(padding);
         std::memcpy(p - 12, &length, sizeof(length));
     }
