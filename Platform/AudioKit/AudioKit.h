@@ -55,6 +55,16 @@ enum ModeBits : uint32_t
     kModeLoopNormal = 0x2,
     kMode2D = 0x8,
     kMode3D = 0x10,
+    // createSound answers at once; the data decodes on a loader thread.
+    kModeNonBlocking = 0x10000,
+};
+
+// A sound's open state.
+enum OpenState : int
+{
+    kOpenStateReady = 0,
+    kOpenStateLoading = 1,
+    kOpenStateError = 2,
 };
 
 enum class TimeUnit
@@ -95,7 +105,10 @@ public:
     Result setLoopPoints(unsigned int start, unsigned int end);
     Result setUserData(void* data);
     Result getUserData(void** data) const;
+    // Loading sounds release themselves when their loader ends.
     Result release();
+    // The open state, and for a failed load the reason.
+    Result getOpenState(OpenState* state, Result* failure = nullptr) const;
 
     const std::string& GetName() const { return m_Name; }
     int GetFrameCount() const { return m_Frames; }
@@ -115,6 +128,10 @@ private:
     unsigned int m_LoopStart = 0;
     unsigned int m_LoopEnd = 0;
     void* m_UserData = nullptr;
+    // Written under the system's lock by the loader thread.
+    std::atomic<int> m_OpenState{kOpenStateReady};
+    Result m_OpenResult = kOK;
+    bool m_ReleaseWhenLoaded = false;
 };
 
 // One effect unit. Built-in units take their parameters by index; a custom
@@ -286,6 +303,9 @@ struct CreateSoundInfo
     uint64_t length = 0; // 0: to the end of the file
     const void* memory = nullptr; // when set, the bytes to decode instead of a file
     size_t memoryLength = 0;
+    // The frequency voices of a sound still loading start with; they keep
+    // their pitch relative to it when the real one arrives.
+    int expectedFrequency = 0;
 };
 
 class System
@@ -356,6 +376,9 @@ private:
     Vector m_ListenerPosition, m_ListenerVelocity, m_ListenerForward{0, 0, 1}, m_ListenerUp{0, 1, 0};
     RolloffCallback m_Rolloff = nullptr;
     std::vector<float> m_Scratch;
+    struct Loader;
+    std::vector<std::unique_ptr<Loader>> m_Loaders;
+    void JoinLoaders(bool all);
 };
 
 // Decoders, also used by the content builder's checks and by the tests.

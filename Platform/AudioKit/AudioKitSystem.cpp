@@ -2,6 +2,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/AudioKitOutput.h"
@@ -124,10 +125,25 @@ Result Sound::getUserData(void** data) const
     return kOK;
 }
 
+Result Sound::getOpenState(OpenState* state, Result* failure) const
+{
+    if (state == nullptr)
+        return kErrInvalidParam;
+    *state = OpenState(m_OpenState.load(std::memory_order_acquire));
+    if (failure != nullptr)
+        *failure = *state == kOpenStateError ? m_OpenResult : kOK;
+    return kOK;
+}
+
 Result Sound::release()
 {
     System* system = m_System;
     KitLock lock(system->m_Lock);
+    if (m_OpenState.load(std::memory_order_acquire) == kOpenStateLoading)
+    {
+        m_ReleaseWhenLoaded = true;
+        return kOK;
+    }
     for (const std::unique_ptr<Channel>& channel : system->m_Channels)
         if (channel->m_Sound == this)
         {
@@ -540,6 +556,7 @@ Result System::init(OutputType output, const std::string& wavPath)
 
 Result System::close()
 {
+    JoinLoaders(true);
     if (m_Output != nullptr)
     {
         m_Output->Stop();
@@ -584,6 +601,53 @@ bool System::ResolvePath(const std::string& path, std::string& resolved) const
     return true;
 }
 
+namespace
+{
+// Reads the byte range of a file (whole file for length 0).
+Result KitReadFileRange(const std::string& resolved, uint64_t offset, uint64_t length, std::vector<uint8_t>& bytes)
+{
+    std::ifstream file(resolved, std::ios::binary | std::ios::ate);
+    if (!file)
+        return kErrFileNotFound;
+    uint64_t fileSize = uint64_t(file.tellg());
+    if (length == 0)
+        length = fileSize > offset ? fileSize - offset : 0;
+    if (offset > fileSize || length > fileSize - offset || length == 0)
+        return kErrFileEOF;
+    bytes.resize(static_cast<size_t>(length));
+    file.seekg(std::streamoff(offset));
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(length)))
+        return kErrFileBad;
+    return kOK;
+}
+
+Result KitDecodeSoundData(const std::vector<uint8_t>& bytes, DecodedAudio& decoded)
+{
+    Result result = DecodeAudio(bytes.data(), bytes.size(), decoded);
+    if (result == kOK && (decoded.frequency <= 0 || decoded.channels <= 0))
+        result = kErrFormat;
+    return result;
+}
+} // namespace
+
+struct System::Loader
+{
+    std::thread thread;
+    std::atomic<bool> done{false};
+};
+
+void System::JoinLoaders(bool all)
+{
+    for (auto it = m_Loaders.begin(); it != m_Loaders.end();)
+        if (all || (*it)->done.load(std::memory_order_acquire))
+        {
+            (*it)->thread.join();
+            it = m_Loaders.erase(it);
+        }
+        else
+            ++it;
+}
+
 Result System::createSound(const std::string& path, uint32_t mode, const CreateSoundInfo* info, Sound** sound)
 {
     if (sound == nullptr)
@@ -591,41 +655,80 @@ Result System::createSound(const std::string& path, uint32_t mode, const CreateS
     *sound = nullptr;
     if (!m_Initialized)
         return kErrUnsupported;
-    DecodedAudio decoded;
-    Result result;
-    if (info != nullptr && info->memory != nullptr)
-        result = DecodeAudio(static_cast<const uint8_t*>(info->memory), info->memoryLength, decoded);
-    else
-    {
-        std::string resolved;
-        if (!ResolvePath(path, resolved))
-            return kErrFileNotFound;
-        std::ifstream file(resolved, std::ios::binary | std::ios::ate);
-        if (!file)
-            return kErrFileNotFound;
-        uint64_t fileSize = uint64_t(file.tellg());
-        uint64_t offset = info != nullptr ? info->fileOffset : 0;
-        uint64_t length = info != nullptr && info->length != 0 ? info->length : (fileSize > offset ? fileSize - offset : 0);
-        if (offset > fileSize || length > fileSize - offset || length == 0)
-            return kErrFileEOF;
-        std::vector<uint8_t> bytes(static_cast<size_t>(length));
-        file.seekg(std::streamoff(offset));
-        if (!file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(length)))
-            return kErrFileBad;
-        result = DecodeAudio(bytes.data(), bytes.size(), decoded);
-    }
-    if (result != kOK)
-        return result;
-    if (decoded.frequency <= 0 || decoded.channels <= 0)
-        return kErrFormat;
+    std::string resolved;
+    std::vector<uint8_t> bytes;
+    const bool fromMemory = info != nullptr && info->memory != nullptr;
+    if (fromMemory)
+        bytes.assign(static_cast<const uint8_t*>(info->memory), static_cast<const uint8_t*>(info->memory) + info->memoryLength);
+    else if (!ResolvePath(path, resolved))
+        return kErrFileNotFound;
+    const uint64_t offset = info != nullptr ? info->fileOffset : 0;
+    const uint64_t length = info != nullptr ? info->length : 0;
+
     Sound* made = new Sound();
     made->m_System = this;
     made->m_Name = path;
+    made->m_Mode = mode & ~uint32_t(kModeNonBlocking);
+    if (mode & kModeNonBlocking)
+    {
+        made->m_Frequency = info != nullptr && info->expectedFrequency > 0 ? info->expectedFrequency : kOutputRate;
+        made->m_OpenState.store(kOpenStateLoading, std::memory_order_release);
+        KitLock lock(m_Lock);
+        m_Sounds.push_back(made);
+        JoinLoaders(false);
+        m_Loaders.emplace_back(new Loader());
+        Loader* loader = m_Loaders.back().get();
+        loader->thread = std::thread([this, made, loader, fromMemory, resolved, offset, length, data = std::move(bytes)]() mutable {
+            DecodedAudio decoded;
+            Result result = fromMemory ? kOK : KitReadFileRange(resolved, offset, length, data);
+            if (result == kOK)
+                result = KitDecodeSoundData(data, decoded);
+            {
+                KitLock lock(m_Lock);
+                if (result == kOK)
+                {
+                    // Voices made while loading keep their pitch relative to the guess.
+                    const float ratio = float(decoded.frequency) / float(made->m_Frequency);
+                    for (const std::unique_ptr<Channel>& channel : m_Channels)
+                        if (channel->m_Sound == made)
+                            channel->m_Frequency *= ratio;
+                    made->m_Samples = std::move(decoded.samples);
+                    made->m_Frames = decoded.frames;
+                    made->m_Channels = decoded.channels;
+                    made->m_Frequency = decoded.frequency;
+                    made->m_LoopEnd = unsigned(decoded.frames);
+                    made->m_OpenState.store(kOpenStateReady, std::memory_order_release);
+                }
+                else
+                {
+                    made->m_OpenResult = result;
+                    made->m_OpenState.store(kOpenStateError, std::memory_order_release);
+                    for (const std::unique_ptr<Channel>& channel : m_Channels)
+                        if (channel->m_Sound == made)
+                            channel->m_Ended = true;
+                }
+                if (made->m_ReleaseWhenLoaded)
+                    made->release();
+            }
+            loader->done.store(true, std::memory_order_release);
+        });
+        *sound = made;
+        return kOK;
+    }
+
+    DecodedAudio decoded;
+    Result result = fromMemory ? kOK : KitReadFileRange(resolved, offset, length, bytes);
+    if (result == kOK)
+        result = KitDecodeSoundData(bytes, decoded);
+    if (result != kOK)
+    {
+        delete made;
+        return result;
+    }
     made->m_Samples = std::move(decoded.samples);
     made->m_Frames = decoded.frames;
     made->m_Channels = decoded.channels;
     made->m_Frequency = decoded.frequency;
-    made->m_Mode = mode;
     made->m_LoopEnd = unsigned(decoded.frames);
     KitLock lock(m_Lock);
     m_Sounds.push_back(made);
@@ -640,6 +743,8 @@ Result System::playSound(Sound* sound, bool paused, Channel** channel)
     KitLock lock(m_Lock);
     if (!m_Initialized)
         return kErrUnsupported;
+    if (sound->m_OpenState.load(std::memory_order_acquire) == kOpenStateError)
+        return sound->m_OpenResult;
     if (m_Channels.size() >= 4096)
         return kErrChannelAlloc;
     m_Channels.emplace_back(new Channel());
@@ -789,6 +894,9 @@ void System::Update3D(Channel* channel)
                 cone = 1.0f + (channel->m_ConeOutsideVolume - 1.0f) * t;
             }
         }
+        // Spread widens the source: 180 degrees fills both sides alike,
+        // 360 swaps them.
+        pan3D *= std::cos(channel->m_Spread * 3.14159265f / 360.0f);
         PanGains(pan3D, left3D, right3D);
         left3D *= gain * cone;
         right3D *= gain * cone;
@@ -831,6 +939,7 @@ Result System::update()
     KitLock lock(m_Lock);
     if (!m_Initialized)
         return kErrUnsupported;
+    JoinLoaders(false);
     std::vector<Channel*> ended;
     for (const std::unique_ptr<Channel>& channel : m_Channels)
     {
@@ -852,6 +961,9 @@ void System::MixChannel(Channel* channel, float* out, int frames, uint64_t clock
 {
     Sound* sound = channel->m_Sound;
     if (channel->m_Ended || channel->m_Paused || sound == nullptr)
+        return;
+    // A voice of a sound still loading waits, silent, at its start.
+    if (sound->m_OpenState.load(std::memory_order_acquire) == kOpenStateLoading)
         return;
     // A sound without samples ends at once rather than playing silence for ever.
     if (sound->m_Frames == 0)

@@ -19,6 +19,7 @@ class RigidActor;
 class Shape;
 class Material;
 class TriangleMesh;
+class ConvexMesh;
 
 struct Pose
 {
@@ -69,6 +70,7 @@ enum class GeometryType
     Sphere = 0,
     Capsule = 2,
     Box = 3,
+    ConvexMesh = 4,
     TriangleMesh = 5,
     Invalid = -1,
 };
@@ -82,12 +84,14 @@ struct Geometry
     float radius = 0.0f;
     float halfHeight = 0.0f;
     TriangleMesh* mesh = nullptr;
+    ConvexMesh* convexMesh = nullptr;
     Vector3f meshScale{1.0f, 1.0f, 1.0f};
 
     static Geometry Box(const Vector3f& halfExtents);
     static Geometry Sphere(float radius);
     static Geometry Capsule(float radius, float halfHeight);
     static Geometry Mesh(TriangleMesh* mesh, const Vector3f& scale);
+    static Geometry Convex(ConvexMesh* mesh, const Vector3f& scale);
 };
 
 enum class CombineMode
@@ -131,6 +135,25 @@ private:
     Impl* m_Impl = nullptr;
 };
 
+// The convex hull of a point set: its corners and its volume (at scale 1).
+class ConvexMesh
+{
+public:
+    ~ConvexMesh();
+    const std::vector<Vector3f>& GetVertices() const { return m_Vertices; }
+    float GetVolume() const { return m_Volume; }
+
+    struct Impl;
+    Impl* GetImpl() const { return m_Impl; }
+
+private:
+    friend class Cooking;
+    ConvexMesh() = default;
+    std::vector<Vector3f> m_Vertices;
+    float m_Volume = 0.0f;
+    Impl* m_Impl = nullptr;
+};
+
 // Builds collision meshes. Degenerate triangles (repeated or collinear
 // corners) and out-of-range indices are dropped; null when nothing is left.
 class Cooking
@@ -138,6 +161,9 @@ class Cooking
 public:
     static std::unique_ptr<TriangleMesh> CookTriangleMesh(const Vector3f* vertices, uint32_t vertexCount, const uint32_t* indices,
                                                           uint32_t indexCount);
+    // The hull of the points, at most vertexLimit corners; null when the
+    // points span no volume.
+    static std::unique_ptr<ConvexMesh> CookConvexMesh(const Vector3f* points, uint32_t pointCount, uint32_t vertexLimit = 256);
 };
 
 class Shape

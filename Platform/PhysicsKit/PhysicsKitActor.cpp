@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include <LinearMath/btConvexHullComputer.h>
+
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
 
 namespace PhysicsKit
@@ -26,6 +28,10 @@ float KitVolume(const Geometry& g)
         return 4.0f / 3.0f * pi * g.radius * g.radius * g.radius;
     case GeometryType::Capsule:
         return pi * g.radius * g.radius * (2.0f * g.halfHeight) + 4.0f / 3.0f * pi * g.radius * g.radius * g.radius;
+    case GeometryType::ConvexMesh:
+        return g.convexMesh != nullptr
+                   ? g.convexMesh->GetVolume() * std::fabs(g.meshScale.x * g.meshScale.y * g.meshScale.z)
+                   : 0.0f;
     default:
         return 0.0f;
     }
@@ -70,6 +76,76 @@ std::unique_ptr<TriangleMesh> Cooking::CookTriangleMesh(const Vector3f* vertices
                                                  static_cast<int>(mesh->m_Vertices.size()), impl->vertices.data(), 3 * sizeof(btScalar));
     impl->shape = new btBvhTriangleMeshShape(impl->array, true);
     mesh->m_Impl = impl;
+    return mesh;
+}
+
+ConvexMesh::~ConvexMesh()
+{
+    if (m_Impl != nullptr)
+    {
+        delete m_Impl->shape;
+        delete m_Impl;
+    }
+}
+
+std::unique_ptr<ConvexMesh> Cooking::CookConvexMesh(const Vector3f* points, uint32_t pointCount, uint32_t vertexLimit)
+{
+    if (points == nullptr || pointCount < 4)
+        return nullptr;
+    btConvexHullComputer hull;
+    hull.compute(&points[0].x, sizeof(Vector3f), static_cast<int>(pointCount), 0.0f, 0.0f);
+    if (hull.vertices.size() < 4 || hull.faces.size() < 4)
+        return nullptr;
+    // Volume from the faces, each a fan of triangles with the origin.
+    float volume = 0.0f;
+    for (int f = 0; f < hull.faces.size(); ++f)
+    {
+        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+        btVector3 a = hull.vertices[first->getSourceVertex()];
+        const btConvexHullComputer::Edge* edge = first->getNextEdgeOfFace();
+        btVector3 b = hull.vertices[edge->getSourceVertex()];
+        for (edge = edge->getNextEdgeOfFace(); edge != first; edge = edge->getNextEdgeOfFace())
+        {
+            btVector3 c = hull.vertices[edge->getSourceVertex()];
+            volume += a.dot(b.cross(c)) / 6.0f;
+            b = c;
+        }
+    }
+    volume = std::fabs(volume);
+    if (!(volume > 1e-12f))
+        return nullptr;
+    std::unique_ptr<ConvexMesh> mesh(new ConvexMesh());
+    mesh->m_Volume = volume;
+    for (int i = 0; i < hull.vertices.size(); ++i)
+        mesh->m_Vertices.push_back(FromBt(hull.vertices[i]));
+    if (vertexLimit >= 4 && mesh->m_Vertices.size() > vertexLimit)
+    {
+        // Too many corners: keep those farthest along evenly spread directions.
+        std::vector<Vector3f> kept;
+        std::vector<bool> taken(mesh->m_Vertices.size(), false);
+        const float golden = 2.39996323f;
+        for (uint32_t k = 0; k < vertexLimit; ++k)
+        {
+            float y = 1.0f - 2.0f * (k + 0.5f) / vertexLimit, r = std::sqrt(std::max(0.0f, 1.0f - y * y));
+            btVector3 dir(std::cos(golden * k) * r, y, std::sin(golden * k) * r);
+            size_t best = 0;
+            float bestDot = -1e30f;
+            for (size_t i = 0; i < mesh->m_Vertices.size(); ++i)
+            {
+                float d = dir.dot(ToBt(mesh->m_Vertices[i]));
+                if (d > bestDot)
+                    bestDot = d, best = i;
+            }
+            if (!taken[best])
+                taken[best] = true, kept.push_back(mesh->m_Vertices[best]);
+        }
+        mesh->m_Vertices.swap(kept);
+    }
+    mesh->m_Impl = new ConvexMesh::Impl();
+    mesh->m_Impl->shape = new btConvexHullShape();
+    for (const Vector3f& v : mesh->m_Vertices)
+        mesh->m_Impl->shape->addPoint(ToBt(v), false);
+    mesh->m_Impl->shape->recalcLocalAabb();
     return mesh;
 }
 

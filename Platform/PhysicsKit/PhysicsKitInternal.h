@@ -49,6 +49,11 @@ struct TriangleMesh::Impl
     std::vector<btScalar> vertices;
 };
 
+struct ConvexMesh::Impl
+{
+    btConvexHullShape* shape = nullptr;
+};
+
 struct RigidActor::Impl
 {
     btCollisionObject* object = nullptr; // a btRigidBody for dynamic actors

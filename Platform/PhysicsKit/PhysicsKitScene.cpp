@@ -38,6 +38,15 @@ Geometry Geometry::Mesh(TriangleMesh* mesh, const Vector3f& scale)
     return g;
 }
 
+Geometry Geometry::Convex(ConvexMesh* mesh, const Vector3f& scale)
+{
+    Geometry g;
+    g.type = GeometryType::ConvexMesh;
+    g.convexMesh = mesh;
+    g.meshScale = scale;
+    return g;
+}
+
 btCollisionShape* CreateBulletShape(const Geometry& geometry)
 {
     switch (geometry.type)
@@ -57,6 +66,18 @@ btCollisionShape* CreateBulletShape(const Geometry& geometry)
     case GeometryType::TriangleMesh:
         if (geometry.mesh != nullptr && geometry.mesh->GetImpl() != nullptr)
             return new btScaledBvhTriangleMeshShape(geometry.mesh->GetImpl()->shape, ToBt(geometry.meshScale));
+        return nullptr;
+    case GeometryType::ConvexMesh:
+        if (geometry.convexMesh != nullptr && geometry.convexMesh->GetImpl() != nullptr)
+        {
+            // Each shape keeps its own copy so that its scale is its own.
+            const btConvexHullShape* hull = geometry.convexMesh->GetImpl()->shape;
+            btConvexHullShape* copy = new btConvexHullShape(reinterpret_cast<const btScalar*>(hull->getUnscaledPoints()),
+                                                            hull->getNumPoints(), sizeof(btVector3));
+            copy->setLocalScaling(ToBt(geometry.meshScale));
+            copy->setMargin(0.01f);
+            return copy;
+        }
         return nullptr;
     default:
         return nullptr;

@@ -37,6 +37,13 @@ void SampleClip::CreateSoundFromResource()
     AudioKit::CreateSoundInfo info;
     info.fileOffset = m_Resource.m_Offset;
     info.length = m_Resource.m_Size;
+    // Background clips decode off the main thread; voices asked for meanwhile
+    // keep their settings and start when the data is there.
+    if (m_LoadInBackground)
+    {
+        mode |= AudioKit::kModeNonBlocking;
+        info.expectedFrequency = m_Frequency;
+    }
     int result = manager->GetKitSystem()->createSound(m_Resource.m_Source, mode, &info, &m_Sound);
     m_LoadFailed = result != AudioKit::kOK;
     if (m_LoadFailed)
@@ -64,7 +71,11 @@ SampleClip::LoadState SampleClip::GetLoadState() const
     if (manager == nullptr || manager->IsAudioDisabled())
         return kUnloaded;
     if (m_Sound != nullptr)
-        return kLoaded;
+    {
+        AudioKit::OpenState state = AudioKit::kOpenStateReady;
+        m_Sound->getOpenState(&state);
+        return state == AudioKit::kOpenStateLoading ? kLoading : state == AudioKit::kOpenStateError ? kFailed : kLoaded;
+    }
     return m_LoadFailed ? kFailed : kUnloaded;
 }
 
@@ -132,6 +143,23 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startClock)
         return SoundChannel();
     if (m_Sound == nullptr && !m_LoadFailed)
         CreateSoundFromResource();
+    if (m_Sound != nullptr && GetLoadState() == kFailed)
+    {
+        // A background load that failed: reported once, then silence.
+        AudioKit::OpenState state;
+        AudioKit::Result failure = AudioKit::kOK;
+        m_Sound->getOpenState(&state, &failure);
+        ReleaseSound();
+        m_LoadFailed = true;
+        if (!m_FailureReported)
+        {
+            m_FailureReported = true;
+            ErrorStringObject(FormatString("The audio clip \"%s\" could not be decoded and plays silence (%s)", GetName(),
+                                           AudioKit::ResultText(failure))
+                                  .c_str(),
+                              GetInstanceID());
+        }
+    }
     if (m_Sound == nullptr)
         return SoundChannel();
     AudioKit::Channel* channel = nullptr;

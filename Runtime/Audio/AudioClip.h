@@ -21,6 +21,7 @@ public:
     enum LoadState
     {
         kUnloaded = 0,
+        kLoading = 1,
         kLoaded = 3,
         kFailed = 4,
     };

@@ -12,6 +12,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 
 namespace
 {
@@ -552,6 +554,48 @@ void AudioSource::OnChannelDestroyed(const std::shared_ptr<SoundChannelRecord>& 
                      m_OneShots.end());
 }
 
+// --- Older stored forms ---
+
+void AudioSource::ConvertLegacyRolloff(float rolloffFactor, float minVolume, float maxVolume)
+{
+    const float volume = m_Volume, maxDistance = MaxDistance;
+    auto level = [&](float d) {
+        const float denominator = (d - 1.0f) * rolloffFactor + 1.0f;
+        const float gain = denominator > 0.0f ? volume / denominator : volume;
+        return std::max(minVolume, std::min(maxVolume, gain));
+    };
+    std::vector<AnimationCurve::Keyframe> keys;
+    keys.emplace_back(0.0f, level(0.0f));
+    if (maxDistance > 0.1f)
+        for (float d = 0.1f; d < maxDistance; d *= 2.0f)
+        {
+            AnimationCurve::Keyframe key(d, level(d));
+            const float step = d / 10.0f;
+            key.inSlope = (level(d) - level(d - step)) / step;
+            key.outSlope = (level(d + step) - level(d)) / step;
+            keys.push_back(key);
+        }
+    keys.emplace_back(maxDistance, level(maxDistance));
+    rolloffCustomCurve.Assign(keys.data(), keys.data() + keys.size());
+}
+
+void AudioSource::ScaleCurvesToMaxDistance()
+{
+    if (!(MaxDistance > 0.0f))
+        return;
+    for (AnimationCurve* curve : {&rolloffCustomCurve, &panLevelCustomCurve, &spreadCustomCurve})
+    {
+        std::vector<AnimationCurve::Keyframe> keys(curve->GetKeys().begin(), curve->GetKeys().end());
+        for (AnimationCurve::Keyframe& key : keys)
+        {
+            key.time /= MaxDistance;
+            key.inSlope *= MaxDistance;
+            key.outSlope *= MaxDistance;
+        }
+        curve->Assign(keys.data(), keys.data() + keys.size());
+    }
+}
+
 // --- Spatial update ---
 
 void AudioSource::Update()
@@ -576,9 +620,13 @@ void AudioSource::UpdateVoices()
     if (transform == nullptr || !GetEnabled() || !IsActive())
         return;
     const Vector3f position = transform->GetPosition();
-    // One velocity for every voice: the movement since the last update.
+    // The object's own rigidbody knows its velocity; else the movement
+    // since the last update, the same for every voice.
     const float invDelta = GetTimeManagerPtr() != nullptr ? GetTimeManager().GetInvDeltaTime() : 1.0f;
-    const Vector3f velocity = (position - m_LastPosition) * invDelta;
+    Vector3f velocity = (position - m_LastPosition) * invDelta;
+    if (IPhysics* physics = GetIPhysics())
+        if (Rigidbody* body = physics->FindRigidbody(GetGameObject()))
+            velocity = physics->GetRigidbodyVelocity(*body);
     // The cone points where the object faces.
     Vector3f forward = transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f));
     const float length = Magnitude(forward);

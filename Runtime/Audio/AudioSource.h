@@ -134,6 +134,11 @@ private:
     uint64_t m_PauseStartClock = 0;
     bool m_SourcePaused = true;
     bool m_LoadedOldVersion = false;
+
+    // Older stored forms: a rolloff curve from a factor and volume limits,
+    // and curves keyed by distance rather than by fractions of MaxDistance.
+    void ConvertLegacyRolloff(float rolloffFactor, float minVolume, float maxVolume);
+    void ScaleCurvesToMaxDistance();
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(AudioSource)
@@ -144,6 +149,25 @@ template <class TransferFunction> void AudioSource::Transfer(TransferFunction& t
     transfer.SetVersion(4);
     transfer.Transfer(OutputAudioMixerGroup, "OutputAudioMixerGroup");
     transfer.Transfer(m_audioClip, "m_audioClip");
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        // The first stored form: volumes and a rolloff factor in place of curves.
+        if (transfer.IsVersionSmallerOrEqual(1))
+        {
+            float minVolume = 0.0f, maxVolume = 1.0f, rolloffFactor = 1.0f;
+            transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+            transfer.Transfer(m_Volume, "m_Volume");
+            transfer.Transfer(m_Pitch, "m_Pitch");
+            transfer.Transfer(minVolume, "m_MinVolume");
+            transfer.Transfer(maxVolume, "m_MaxVolume");
+            transfer.Transfer(rolloffFactor, "m_RolloffFactor");
+            transfer.Transfer(Loop, "Loop");
+            ConvertLegacyRolloff(rolloffFactor, minVolume, maxVolume);
+            rolloffMode = 2;
+            m_LoadedOldVersion = true;
+            return;
+        }
+    }
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
         transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake", kMetaFlag0x800);
@@ -169,5 +193,8 @@ template <class TransferFunction> void AudioSource::Transfer(TransferFunction& t
         transfer.Transfer(reverbZoneMixCustomCurve, "reverbZoneMixCustomCurve");
         if constexpr (TransferFunction::IsReading())
             m_LoadedOldVersion = !transfer.IsCurrentVersion();
+        if constexpr (TransferFunction::IsSafeBinaryRead())
+            if (transfer.IsVersionSmallerOrEqual(2))
+                ScaleCurvesToMaxDistance();
     }
 }

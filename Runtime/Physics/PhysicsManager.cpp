@@ -1,5 +1,9 @@
 #include "Runtime/Physics/PhysicsManager.h"
 
+#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicsModuleInterfaces.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -160,10 +164,13 @@ void PhysicsManager::InitializeClass()
     s_PhysicsDefaultMaterial.dynamicFriction = 1.0f;
     s_PhysicsDefaultMaterial.restitution = 0.01f;
     s_PhysicsControllers = std::make_unique<PhysicsKit::ControllerManager>(*s_PhysicsScene);
+    InstallPhysicsRaycast();
 }
 
 void PhysicsManager::CleanupClass()
 {
+    RemovePhysicsRaycast();
+    ReleaseAllSharedCollisionMeshes();
     s_PhysicsControllers.reset();
     s_PhysicsScene.reset();
 }
@@ -362,6 +369,89 @@ const std::vector<RaycastHit>& PhysicsManager::RaycastAll(const Vector3f& origin
     return m_RaycastResults;
 }
 
+ScriptingObject* PhysicsManager::ConvertCollisionToScript(const CollisionRecord& record)
+{
+    return s_CollisionConverter != nullptr ? s_CollisionConverter(record) : nullptr;
+}
+
+int PhysicsManager::IntersectSegments(const std::vector<PhysicsSegment>& segments, std::vector<PhysicsSegmentHit>& hits,
+                                      uint32_t layerMask, bool staticOnly) const
+{
+    if (s_PhysicsScene == nullptr || segments.empty())
+        return 0;
+    Vector3f low = segments[0].start, high = low;
+    for (const PhysicsSegment& segment : segments)
+        for (const Vector3f& p : {segment.start, segment.end})
+        {
+            low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+    const float grow = 1e-5f;
+    PhysicsKit::Pose box;
+    box.p = Vector3f((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
+    const Vector3f half((high.x - low.x) * 0.5f + grow, (high.y - low.y) * 0.5f + grow, (high.z - low.z) * 0.5f + grow);
+    CastFilter filter(*this, layerMask, false);
+    PhysicsKit::QueryFilter query;
+    query.flags = PhysicsKit::kQueryStatic | PhysicsKit::kQueryPreFilter | (staticOnly ? 0u : uint32_t(PhysicsKit::kQueryDynamic));
+    query.callback = &filter;
+    std::vector<PhysicsKit::QueryHit> touched;
+    s_PhysicsScene->Overlap(PhysicsKit::Geometry::Box(half), box, query, touched);
+    if (touched.empty())
+        return 0;
+    if (touched.size() > kMaxSegmentShapes)
+    {
+        ReportMessageOnce(FormatString("Segment test: %u colliders overlap the segments; only the first %u are tested.",
+                                       unsigned(touched.size()), unsigned(kMaxSegmentShapes)),
+                          kWarningMode, 0);
+        touched.resize(kMaxSegmentShapes);
+    }
+    // Each segment is a ray that may block only on the touched shapes.
+    struct TouchedOnly : PhysicsKit::QueryFilterCallback
+    {
+        const std::vector<PhysicsKit::QueryHit>* touched;
+        PhysicsKit::QueryHitType PreFilter(const PhysicsKit::FilterData&, PhysicsKit::Shape* shape, PhysicsKit::RigidActor*) override
+        {
+            if (shape->IsTrigger())
+                return PhysicsKit::QueryHitType::None;
+            for (const PhysicsKit::QueryHit& hit : *touched)
+                if (hit.shape == shape)
+                    return PhysicsKit::QueryHitType::Block;
+            return PhysicsKit::QueryHitType::None;
+        }
+        PhysicsKit::QueryHitType PostFilter(const PhysicsKit::FilterData&, const PhysicsKit::QueryHit&) override
+        {
+            return PhysicsKit::QueryHitType::Block;
+        }
+    } only;
+    only.touched = &touched;
+    PhysicsKit::QueryFilter rayQuery;
+    rayQuery.flags = query.flags;
+    rayQuery.callback = &only;
+    int written = 0;
+    for (size_t i = 0; i < segments.size(); ++i)
+    {
+        const Vector3f d(segments[i].end.x - segments[i].start.x, segments[i].end.y - segments[i].start.y,
+                         segments[i].end.z - segments[i].start.z);
+        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        if (!(length > 1e-6f))
+            continue;
+        PhysicsKit::QueryHit block;
+        if (!s_PhysicsScene->Raycast(segments[i].start, Vector3f(d.x / length, d.y / length, d.z / length), length, rayQuery, block))
+            continue;
+        Collider* collider = ColliderOfShape(block.shape);
+        PhysicsSegmentHit hit;
+        hit.segmentIndex = int32_t(i);
+        hit.point = block.position;
+        hit.normal = block.normal;
+        hit.colliderInstanceID = collider != nullptr ? collider->GetInstanceID() : 0;
+        Rigidbody* body = RigidbodyOfActor(block.actor);
+        hit.bodyInstanceID = body != nullptr ? body->GetInstanceID() : hit.colliderInstanceID;
+        hits.push_back(hit);
+        ++written;
+    }
+    return written;
+}
+
 bool PhysicsManager::SphereCast(const Vector3f& origin, float radius, const Vector3f& direction, float maxDistance, uint32_t layerMask,
                                 RaycastHit* hit) const
 {
@@ -481,6 +571,7 @@ void PhysicsManager::FixedStep(float dt)
 {
     if (s_PhysicsScene == nullptr)
         return;
+    ReportQueuedMeshColliderMessages();
     for (Rigidbody* body : m_Rigidbodies)
     {
         body->m_SkipInterpolation = false;

@@ -118,6 +118,13 @@ class PhysicsManager : public GlobalGameManager, public PhysicsKit::SimulationEv
     bool SphereCast(const Vector3f& origin, float radius, const Vector3f& direction, float maxDistance, uint32_t layerMask,
                     RaycastHit* hit) const;
     std::vector<Collider*> OverlapSphere(const Vector3f& centre, float radius, uint32_t layerMask) const;
+    // The nearest non-trigger hit of each segment among the shapes that
+    // overlap all of them (at most kMaxSegmentShapes, more are reported).
+    int IntersectSegments(const std::vector<struct PhysicsSegment>& segments, std::vector<struct PhysicsSegmentHit>& hits,
+                          uint32_t layerMask, bool staticOnly) const;
+    static const size_t kMaxSegmentShapes = 256;
+    // The script object of a collision record, when the script API is in.
+    static ScriptingObject* ConvertCollisionToScript(const CollisionRecord& record);
 
     // The frame's steps.
     void FixedStep(float dt);

@@ -5,7 +5,9 @@
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModuleInterfaces.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
 
@@ -19,6 +21,7 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_BoxCollider();
     RegisterClassCallbacks_SphereCollider();
     RegisterClassCallbacks_CapsuleCollider();
+    RegisterClassCallbacks_MeshCollider();
     RegisterClassCallbacks_Rigidbody();
     RegisterClassCallbacks_CharacterController();
     RegisterClassCallbacks_ConstantForce();
@@ -60,5 +63,7 @@ void InstallPhysicsFrameSteps()
 const EngineModule kPhysicsModule = {
     .name = "Physics",
     .registerClasses = &RegisterPhysicsClasses,
+    .start = &InstallPhysicsInterface,
     .installFrameSteps = &InstallPhysicsFrameSteps,
+    .cleanup = &RemovePhysicsInterface,
 };

@@ -192,8 +192,12 @@ void Rigidbody::SetUseGravity(bool use)
 
 void Rigidbody::SetIsKinematic(bool kinematic)
 {
+    const bool changed = m_IsKinematic != kinematic;
     m_IsKinematic = kinematic;
     ApplyProperties();
+    // Mesh colliders take triangle shapes only on kinematic bodies.
+    if (changed && GetGameObjectPtr() != nullptr)
+        RecreateColliders();
 }
 
 void Rigidbody::SetConstraints(int constraints)
@@ -293,6 +297,26 @@ Vector3f Rigidbody::GetPosition() const
 Quaternionf Rigidbody::GetRotation() const
 {
     return m_Actor != nullptr ? m_Actor->GetGlobalPose().q : GetTransform().GetRotation();
+}
+
+void Rigidbody::SetPosition(const Vector3f& position)
+{
+    if (m_Actor == nullptr)
+        return;
+    PhysicsKit::Pose pose = m_Actor->GetGlobalPose();
+    pose.p = position;
+    m_Actor->SetGlobalPose(pose);
+    m_SkipInterpolation = true;
+}
+
+void Rigidbody::SetRotation(const Quaternionf& rotation)
+{
+    if (m_Actor == nullptr)
+        return;
+    PhysicsKit::Pose pose = m_Actor->GetGlobalPose();
+    pose.q = rotation;
+    m_Actor->SetGlobalPose(pose);
+    m_SkipInterpolation = true;
 }
 
 bool Rigidbody::IsSleeping() const

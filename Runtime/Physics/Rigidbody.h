@@ -62,6 +62,9 @@ class Rigidbody : public Component
     void MoveRotation(const Quaternionf& rotation);
     Vector3f GetPosition() const;
     Quaternionf GetRotation() const;
+    // Teleports: no interpolation across the jump.
+    void SetPosition(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
     bool IsSleeping() const;
     void Sleep();
     void WakeUp();

@@ -104,6 +104,8 @@ const Trellis::ClassRegistrationOf<SphereCollider> s_SphereCollider(kEngineImage
                                                                     [](auto& c) { c.template Parent<Collider>(); });
 const Trellis::ClassRegistrationOf<CapsuleCollider> s_CapsuleCollider(kEngineImageName, "VelkoEngine", "CapsuleCollider",
                                                                       [](auto& c) { c.template Parent<Collider>(); });
+const Trellis::ClassRegistrationOf<MeshCollider> s_MeshCollider(kEngineImageName, "VelkoEngine", "MeshCollider",
+                                                                [](auto& c) { c.template Parent<Collider>(); });
 const Trellis::ClassRegistrationOf<CharacterController> s_CharacterController(kEngineImageName, "VelkoEngine", "CharacterController",
                                                                               [](auto& c) { c.template Parent<Collider>(); });
 } // namespace
@@ -307,6 +309,21 @@ void SphereCollider::set_radius(float value)
 void CapsuleCollider::set_height(float value)
 {
     PhysicsBindings::CapsuleCollider_set_height(this, value);
+}
+
+Mesh* MeshCollider::sharedMesh()
+{
+    return reinterpret_cast<Mesh*>(PhysicsBindings::MeshCollider_get_sharedMesh(this));
+}
+
+void MeshCollider::set_sharedMesh(Mesh* value)
+{
+    PhysicsBindings::MeshCollider_set_sharedMesh(this, reinterpret_cast<ScriptingObjectPtr>(value));
+}
+
+void MeshCollider::set_convex(bool value)
+{
+    PhysicsBindings::MeshCollider_set_convex(this, value);
 }
 
 CollisionFlags CharacterController::Move(const Vector3& motion)

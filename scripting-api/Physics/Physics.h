@@ -136,6 +136,14 @@ struct CapsuleCollider : Collider
     void set_height(float value);
 };
 
+struct Mesh;
+struct MeshCollider : Collider
+{
+    Mesh* sharedMesh();
+    void set_sharedMesh(Mesh* value);
+    void set_convex(bool value);
+};
+
 struct CharacterController : Collider
 {
     CollisionFlags Move(const Vector3& motion);

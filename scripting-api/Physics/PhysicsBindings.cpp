@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -248,6 +250,23 @@ void CapsuleCollider_set_height(ScriptingObjectPtr self, float value)
     PhysicsSelf<CapsuleCollider>(self).SetHeight(value);
 }
 
+ScriptingObjectPtr MeshCollider_get_sharedMesh(ScriptingObjectPtr self)
+{
+    Mesh* mesh = PhysicsSelf<MeshCollider>(self).GetSharedMesh();
+    return ScriptingWrapperFor(mesh);
+}
+
+void MeshCollider_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+{
+    MeshCollider& collider = PhysicsSelf<MeshCollider>(self);
+    collider.SetSharedMesh(PPtr<Mesh>::FromInstanceID(ScriptingObjectGetInstanceID(mesh)));
+}
+
+void MeshCollider_set_convex(ScriptingObjectPtr self, bool value)
+{
+    PhysicsSelf<MeshCollider>(self).SetConvex(value);
+}
+
 int32_t CharacterController_INTERNAL_CALL_Move(ScriptingObjectPtr self, const Vector3f& motion)
 {
     return PhysicsSelf<CharacterController>(self).Move(motion);
@@ -315,6 +334,11 @@ const InternalCallEntry kSphereColliderCalls[] = {
 const InternalCallEntry kCapsuleColliderCalls[] = {
     InternalCall<&CapsuleCollider_set_height>("set_height"),
 };
+const InternalCallEntry kMeshColliderCalls[] = {
+    InternalCall<&MeshCollider_get_sharedMesh>("get_sharedMesh"),
+    InternalCall<&MeshCollider_set_sharedMesh>("set_sharedMesh"),
+    InternalCall<&MeshCollider_set_convex>("set_convex"),
+};
 const InternalCallEntry kCharacterControllerCalls[] = {
     InternalCall<&CharacterController_INTERNAL_CALL_Move>("INTERNAL_CALL_Move"),
     InternalCall<&CharacterController_get_isGrounded>("get_isGrounded"),
@@ -329,6 +353,7 @@ const InternalCallTable kPhysicsTables[] = {
     MakeInternalCallTable("VelkoEngine.BoxCollider", kBoxColliderCalls),
     MakeInternalCallTable("VelkoEngine.SphereCollider", kSphereColliderCalls),
     MakeInternalCallTable("VelkoEngine.CapsuleCollider", kCapsuleColliderCalls),
+    MakeInternalCallTable("VelkoEngine.MeshCollider", kMeshColliderCalls),
     MakeInternalCallTable("VelkoEngine.CharacterController", kCharacterControllerCalls),
 };
 } // namespace

@@ -73,6 +73,9 @@ void BoxCollider_INTERNAL_get_size(ScriptingObjectPtr self, Vector3f& value);
 void BoxCollider_INTERNAL_set_size(ScriptingObjectPtr self, const Vector3f& value);
 void SphereCollider_set_radius(ScriptingObjectPtr self, float value);
 void CapsuleCollider_set_height(ScriptingObjectPtr self, float value);
+ScriptingObjectPtr MeshCollider_get_sharedMesh(ScriptingObjectPtr self);
+void MeshCollider_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh);
+void MeshCollider_set_convex(ScriptingObjectPtr self, bool value);
 
 int32_t CharacterController_INTERNAL_CALL_Move(ScriptingObjectPtr self, const Vector3f& motion);
 bool CharacterController_get_isGrounded(ScriptingObjectPtr self);

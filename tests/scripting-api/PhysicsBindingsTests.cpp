@@ -37,6 +37,8 @@ TEST(PhysicsBindings, EveryCallIsRegisteredAndNullComponentsRaise)
         "VelkoEngine.CapsuleCollider::set_height(System.Single)",
         "VelkoEngine.CharacterController::get_isGrounded()",
         "VelkoEngine.CharacterController::get_collisionFlags()",
+        "VelkoEngine.MeshCollider::get_sharedMesh()",
+        "VelkoEngine.MeshCollider::set_convex(System.Boolean)",
     };
     for (const char* signature : signatures)
         EXPECT_NE(call(signature), nullptr) << signature;
@@ -50,6 +52,8 @@ TEST(PhysicsBindings, EveryCallIsRegisteredAndNullComponentsRaise)
         {"Rigidbody velocity", [] { PhysicsBindings::Rigidbody_INTERNAL_set_velocity(nullptr, Vector3f(1, 0, 0)); }},
         {"Collider isTrigger", [] { PhysicsBindings::Collider_get_isTrigger(nullptr); }},
         {"CharacterController Move", [] { PhysicsBindings::CharacterController_INTERNAL_CALL_Move(nullptr, Vector3f()); }},
+        {"MeshCollider convex", [] { PhysicsBindings::MeshCollider_set_convex(nullptr, true); }},
+        {"MeshCollider sharedMesh", [] { PhysicsBindings::MeshCollider_set_sharedMesh(nullptr, nullptr); }},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RaisedBy(c.run), kPhysicsNullObject) << c.what;

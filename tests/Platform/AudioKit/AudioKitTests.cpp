@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -366,4 +367,87 @@ TEST(AudioKitMixer, EchoReverbAndDistortionUnitsShapeTheSound)
         peak = std::max(peak, std::fabs(v));
     EXPECT_GT(peak, 0.9f);
     EXPECT_GT(window(out, 0, 480), 0.6f);
+}
+
+namespace
+{
+// Waits until the sound leaves the loading state, then runs an update.
+OpenState AwaitOpenState(System& system, Sound* sound)
+{
+    OpenState state = kOpenStateLoading;
+    for (int i = 0; i < 5000 && state == kOpenStateLoading; ++i)
+    {
+        sound->getOpenState(&state);
+        if (state == kOpenStateLoading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    system.update();
+    return state;
+}
+} // namespace
+
+TEST(AudioKitLoading, BackgroundLoadKeepsVoiceSettingsUntilTheDataArrives)
+{
+    ManualKit kit;
+    // A 24 kHz tone, announced as 24 kHz, asked for an octave up while loading.
+    std::vector<float> sine = MakeSine(1000.0f, 24000, 24000);
+    std::vector<uint8_t> wav = EncodeWav16(sine.data(), 24000, 1, 24000);
+    CreateSoundInfo info;
+    info.memory = wav.data();
+    info.memoryLength = wav.size();
+    info.expectedFrequency = 24000;
+    Sound* sound = nullptr;
+    ASSERT_EQ(kOK, kit.system.createSound("sine", kModeLoopNormal | kModeNonBlocking, &info, &sound));
+    wav.assign(wav.size(), 0); // the kit kept its own copy
+    Channel* channel = nullptr;
+    ASSERT_EQ(kOK, kit.system.playSound(sound, false, &channel));
+    channel->setFrequency(48000.0f);
+    channel->setVolume(0.5f);
+    ASSERT_EQ(kOpenStateReady, AwaitOpenState(kit.system, sound));
+    std::vector<float> out = kit.Render(kOutputRate / 2);
+    EXPECT_NEAR(0.25f / std::sqrt(2.0f), Rms(out), 0.02f);
+    EXPECT_NEAR(2000.0f, MeasuredFrequency(out), 20.0f);
+    unsigned int length = 0;
+    sound->getLength(&length, TimeUnit::kPCM);
+    EXPECT_EQ(24000u, length);
+}
+
+TEST(AudioKitLoading, FailedBackgroundLoadEndsItsVoicesAndReleaseWaitsForTheLoader)
+{
+    ManualKit kit;
+    const uint8_t garbage[64] = {'R', 'I', 'F', 'F', 1, 2, 3};
+    CreateSoundInfo info;
+    info.memory = garbage;
+    info.memoryLength = sizeof(garbage);
+    Sound* sound = nullptr;
+    ASSERT_EQ(kOK, kit.system.createSound("bad", kModeNonBlocking, &info, &sound));
+    // A voice asked for while loading (the loader may already have failed).
+    Channel* channel = nullptr;
+    static int s_FailedEnds = 0;
+    s_FailedEnds = 0;
+    if (kit.system.playSound(sound, false, &channel) == kOK)
+        channel->setCallback([](Channel*, void*) -> Result {
+            ++s_FailedEnds;
+            return kOK;
+        });
+    EXPECT_EQ(kOpenStateError, AwaitOpenState(kit.system, sound));
+    OpenState state = kOpenStateReady;
+    Result failure = kOK;
+    sound->getOpenState(&state, &failure);
+    EXPECT_NE(kOK, failure);
+    EXPECT_EQ(channel != nullptr ? 1 : 0, s_FailedEnds);
+    EXPECT_NE(kOK, kit.system.playSound(sound, false, &channel));
+    EXPECT_EQ(kOK, sound->release());
+
+    // Released while loading: gone once its loader ends; closing waits for it.
+    std::vector<float> sine = MakeSine(440.0f, 48000, 48000 * 4);
+    std::vector<uint8_t> wav = EncodeWav16(sine.data(), 48000 * 4, 1, 48000);
+    info.memory = wav.data();
+    info.memoryLength = wav.size();
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ(kOK, kit.system.createSound("long", kModeNonBlocking, &info, &sound));
+        EXPECT_EQ(kOK, sound->release());
+    }
+    EXPECT_EQ(kOK, kit.system.close());
 }

@@ -238,4 +238,50 @@ TEST(PhysicsKitCooking, DropsDegenerateAndOutOfRangeTriangles)
     const uint32_t nothing[] = {0, 1, 1};
     EXPECT_EQ(Cooking::CookTriangleMesh(vertices, 4, nothing, 3), nullptr);
 }
+
+TEST(PhysicsKitCooking, ConvexHullKeepsTheCornersAndItsVolume)
+{
+    // A unit cube's corners, an inner point and a repeated corner.
+    std::vector<Vector3f> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back(Vector3f(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
+    points.push_back(Vector3f(0.1f, 0.0f, 0.2f));
+    points.push_back(points[3]);
+    std::unique_ptr<ConvexMesh> hull = Cooking::CookConvexMesh(points.data(), uint32_t(points.size()));
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(hull->GetVertices().size(), 8u);
+    EXPECT_NEAR(hull->GetVolume(), 1.0f, 1e-4f);
+
+    // Points in one plane span no volume.
+    const Vector3f flat[] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0.5f, 0, 0.5f}};
+    EXPECT_EQ(Cooking::CookConvexMesh(flat, 5), nullptr);
+    EXPECT_EQ(Cooking::CookConvexMesh(flat, 3), nullptr);
+}
+
+TEST(PhysicsKitCooking, ConvexBodyRestsOnTheGroundAtItsScaledHeight)
+{
+    SceneDesc desc;
+    desc.filterShader = &TestFilterShader;
+    Scene scene(desc);
+    Material material;
+    RigidActor* ground = scene.CreateStaticActor(At(0, -0.5f, 0));
+    ground->CreateShape(Geometry::Box(Vector3f(20, 0.5f, 20)), &material);
+
+    std::vector<Vector3f> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back(Vector3f(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
+    std::unique_ptr<ConvexMesh> hull = Cooking::CookConvexMesh(points.data(), 8);
+    ASSERT_NE(hull, nullptr);
+    RigidActor* body = scene.CreateDynamicActor(At(0, 3, 0));
+    body->CreateShape(Geometry::Convex(hull.get(), Vector3f(1, 2, 1)), &material);
+    body->UpdateMassAndInertia(1.0f);
+    EXPECT_NEAR(body->GetMass(), 2.0f, 1e-3f);
+    for (int i = 0; i < 240; ++i)
+    {
+        scene.Simulate(1.0f / 60.0f);
+        scene.FetchResults();
+    }
+    // Scaled to 2 units tall, its centre rests 1 unit above the ground.
+    EXPECT_NEAR(body->GetGlobalPose().p.y, 1.0f, 0.05f);
+}
 } // namespace

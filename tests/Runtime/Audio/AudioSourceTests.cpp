@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <fstream>
+#include <thread>
 
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
 
@@ -358,4 +364,133 @@ TEST(AudioManager, DisabledAudioMakesNoKitAndPlaysNothing)
     AudioSource& source = PlayLooping(fixture, clip);
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_EQ(SampleClip::kUnloaded, clip->GetLoadState());
+}
+
+namespace
+{
+// Physics as the audio area sees it: every object has a body moving at a
+// fixed velocity.
+class MovingBodiesPhysics final : public IPhysics
+{
+public:
+    void SetRigidbodyState(Rigidbody&, const RigidbodyState&) override {}
+    void GetRigidbodyState(const Rigidbody&, RigidbodyState&) override {}
+    Vector3f GetRigidbodyVelocity(const Rigidbody&) override { return Vector3f(3.0f, 0.0f, 0.0f); }
+    Vector3f GetGravity() override { return Vector3f(); }
+    void SetCapsuleHeight(CapsuleCollider&, float) override {}
+    ScriptingObject* CreateCollisionObject(const CollisionRecord&) override { return nullptr; }
+    int32_t GetColliderMaterialID(const Collider&) override { return 0; }
+    int32_t GetMeshColliderMeshID(const MeshCollider&) override { return 0; }
+    CollisionMesh* CreateCollisionMesh(const Mesh&, bool, const Matrix4x4f&, uint8_t) override { return nullptr; }
+    void CookCollisionMesh(const Mesh&, bool, std::vector<uint8_t>&) override {}
+    void ReleaseCollisionMesh(CollisionMesh*) override {}
+    CollisionMesh* CreateMeshFromCookedData(bool, const void*, uint32_t) override { return nullptr; }
+    Rigidbody* FindRigidbody(const GameObject&) override { return reinterpret_cast<Rigidbody*>(this); }
+};
+} // namespace
+
+TEST(AudioSource, ARigidbodyGivesEveryVoiceItsVelocity)
+{
+    AudioFixture fixture;
+    AudioClip* clip = fixture.MakeSineClip("tone.wav", 500.0f);
+    AudioSource& source = PlayLooping(fixture, clip);
+    source.PlayOneShot(*clip, 1.0f);
+    fixture.Render(480);
+    MovingBodiesPhysics physics;
+    IPhysics* previous = GetIPhysics();
+    SetIPhysics(&physics);
+    // At rest, yet the body moves at 3 units a second.
+    source.Update();
+    SetIPhysics(previous);
+    for (AudioKit::Channel* channel : {source.GetOneShots()[0]->GetKitChannel(), source.GetMainChannel()->GetKitChannel()})
+    {
+        AudioKit::Vector velocity;
+        channel->get3DAttributes(nullptr, &velocity);
+        EXPECT_FLOAT_EQ(3.0f, velocity.x);
+    }
+}
+
+TEST(AudioClip, ABackgroundClipPlaysWhenLoadedWithTheSettingsAskedMeanwhile)
+{
+    AudioFixture fixture;
+    std::vector<float> sine = Sine(440.0f, 48000, 48000);
+    std::vector<uint8_t> wav = AudioKit::EncodeWav16(sine.data(), 48000, 1, 48000);
+    std::ofstream(fixture.Folder() + "/late.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    AudioClip* clip = static_cast<AudioClip*>(Object::Produce(ClassID::AudioClip));
+    fixture.m_Objects.push_back(clip);
+    clip->SetName("late.wav");
+    clip->m_Resource.m_Source = "late.wav";
+    clip->m_Resource.m_Size = wav.size();
+    clip->m_Frequency = 48000;
+    clip->m_LoadInBackground = true;
+    clip->AwakeAfterLoad(kAwakeDefault);
+    const SampleClip::LoadState first = clip->GetLoadState();
+    EXPECT_TRUE(first == SampleClip::kLoading || first == SampleClip::kLoaded);
+
+    GameObject& object = fixture.MakeObject("Source", "AudioSource");
+    AudioSource& source = *object.QueryComponent<AudioSource>();
+    source.SetClip(clip);
+    source.SetVolume(0.5f);
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    for (int i = 0; i < 5000 && clip->GetLoadState() == SampleClip::kLoading; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(SampleClip::kLoaded, clip->GetLoadState());
+    std::vector<float> out = fixture.Render(24000);
+    EXPECT_NEAR(440.0f, LeftFrequency(out), 8.0f);
+    EXPECT_GT(LeftRms(out), 0.05f);
+}
+
+namespace
+{
+// Reads the source's own stream back as if it had been stored at a version.
+void ReadAsStoredVersion(AudioSource& source, AudioSource& into, int version)
+{
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(source), bytes, 0));
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
+    static_cast<Object&>(source).VirtualRedirectTransfer(generate);
+    tree.EditNode(tree.Root()).m_Version = int16_t(version);
+    MemoryCacheReader cacher(bytes);
+    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, into.GetMemoryLabel());
+    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    static_cast<Object&>(into).VirtualRedirectTransfer(read);
+    read.GetCachedReader().End();
+}
+} // namespace
+
+TEST(AudioSource, OlderStoredFormsKeyCurvesByFractionsOfMaxDistance)
+{
+    AudioFixture fixture;
+    GameObject& object = fixture.MakeObject("Source", "AudioSource", nullptr);
+    AudioSource& source = *object.QueryComponent<AudioSource>();
+    source.MaxDistance = 50.0f;
+    AnimationCurve::Keyframe keys[2] = {AnimationCurve::Keyframe(0.0f, 1.0f), AnimationCurve::Keyframe(25.0f, 0.5f)};
+    keys[1].inSlope = keys[1].outSlope = -0.02f;
+    source.rolloffCustomCurve.Assign(keys, keys + 2);
+
+    // Version 2 kept distances: the key at 25 of 50 lands at 0.5.
+    GameObject& second = fixture.MakeObject("Second", "AudioSource", nullptr);
+    AudioSource& fromTwo = *second.QueryComponent<AudioSource>();
+    ReadAsStoredVersion(source, fromTwo, 2);
+    ASSERT_EQ(2, fromTwo.rolloffCustomCurve.GetKeyCount());
+    EXPECT_FLOAT_EQ(0.5f, fromTwo.rolloffCustomCurve.GetKey(1).time);
+    EXPECT_FLOAT_EQ(-1.0f, fromTwo.rolloffCustomCurve.GetKey(1).inSlope);
+
+    // Version 1 had volumes and a rolloff factor: the curve is rebuilt from
+    // them (factor 1, volumes 0..1 when the stored data lacks them).
+    GameObject& third = fixture.MakeObject("Third", "AudioSource", nullptr);
+    AudioSource& fromOne = *third.QueryComponent<AudioSource>();
+    fromOne.MaxDistance = 500.0f;
+    source.m_Volume = 1.0f;
+    ReadAsStoredVersion(source, fromOne, 1);
+    EXPECT_EQ(2, fromOne.rolloffMode);
+    const AnimationCurve& curve = fromOne.rolloffCustomCurve;
+    ASSERT_EQ(15, curve.GetKeyCount()); // 0, 0.1 .. 409.6, 500
+    EXPECT_FLOAT_EQ(0.0f, curve.GetKey(0).time);
+    EXPECT_FLOAT_EQ(1.0f, curve.GetKey(0).value);
+    EXPECT_NEAR(409.6f, curve.GetKey(13).time, 1e-3f);
+    EXPECT_FLOAT_EQ(500.0f, curve.GetKey(14).time);
+    EXPECT_NEAR(1.0f / 500.0f, curve.GetKey(14).value, 1e-4f);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "tests/Support/TestWorld.h"
@@ -48,7 +49,7 @@ const EngineModule kPhysicsTestModule = {
     .registerClasses = []() { RegisterClassCallbacks_PhysicsProbe(); },
 };
 
-VELKO_TEST_WORLD(&kObjectsModule, &kPhysicsModule, &kPhysicsTestModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kMeshesModule, &kPhysicsModule, &kPhysicsTestModule);
 } // namespace
 
 PhysicsProbe::PhysicsProbe(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+#include "tests/Runtime/Physics/PhysicsTestSupport.h"
+
+namespace
+{
+class PhysicsInterfaces : public PhysicsWorldTest
+{
+protected:
+    PhysicsSegment Segment(const Vector3f& start, const Vector3f& end)
+    {
+        PhysicsSegment segment;
+        segment.start = start;
+        segment.end = end;
+        return segment;
+    }
+};
+
+TEST_F(PhysicsInterfaces, BothInterfacesAreInstalled)
+{
+    ASSERT_NE(GetIPhysics(), nullptr);
+    ASSERT_NE(GetIRaycast(), nullptr);
+    EXPECT_FLOAT_EQ(GetIPhysics()->GetGravity().y, m_Manager->GetGravity().y);
+}
+
+TEST_F(PhysicsInterfaces, SegmentsFindTheNearestSolidHitOnly)
+{
+    // A wall at x = 5, a trigger at x = 2 in front of it, a falling box at x = -5.
+    GameObject& wall = Make("wall", Vector3f(5, 0, 0), "BoxCollider");
+    GameObject& trigger = Make("trigger", Vector3f(2, 0, 0), "BoxCollider");
+    trigger.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject& box = Make("box", Vector3f(-5, 0, 0), "BoxCollider", "Rigidbody");
+    box.QueryComponent<Rigidbody>()->SetUseGravity(false);
+
+    std::vector<PhysicsSegment> segments = {
+        Segment(Vector3f(0, 0, 0), Vector3f(10, 0, 0)),     // through the trigger to the wall
+        Segment(Vector3f(0, 0, 0), Vector3f(1e-7f, 0, 0)),  // too short
+        Segment(Vector3f(0, 0, 0), Vector3f(-10, 0, 0)),    // the dynamic box
+        Segment(Vector3f(0, 3, 0), Vector3f(10, 3, 0)),     // above everything
+    };
+    std::vector<PhysicsSegmentHit> hits;
+    ASSERT_EQ(GetIRaycast()->IntersectSegments(segments, hits, ~0u, false), 2);
+    EXPECT_EQ(hits[0].segmentIndex, 0);
+    EXPECT_NEAR(hits[0].point.x, 4.5f, 1e-3f);
+    EXPECT_NEAR(hits[0].normal.x, -1.0f, 1e-3f);
+    EXPECT_EQ(hits[0].colliderInstanceID, wall.QueryComponent<BoxCollider>()->GetInstanceID());
+    EXPECT_EQ(hits[0].bodyInstanceID, hits[0].colliderInstanceID);
+    EXPECT_EQ(hits[1].segmentIndex, 2);
+    EXPECT_EQ(hits[1].bodyInstanceID, box.QueryComponent<Rigidbody>()->GetInstanceID());
+
+    hits.clear();
+    ASSERT_EQ(GetIRaycast()->IntersectSegments(segments, hits, ~0u, true), 1);
+    EXPECT_EQ(hits[0].segmentIndex, 0);
+    hits.clear();
+    EXPECT_EQ(GetIRaycast()->IntersectSegments({}, hits, ~0u, false), 0);
+}
+
+TEST_F(PhysicsInterfaces, HitGameObjectIsTheBodysOnAParent)
+{
+    GameObject& parent = Make("parent", Vector3f(0, 0, 0), "Rigidbody");
+    parent.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    GameObject& child = Make("child", Vector3f(0, 0, 0), "BoxCollider");
+    static_cast<Transform*>(child.GetTransform())->SetParent(static_cast<Transform*>(parent.GetTransform()));
+    child.QueryComponent<BoxCollider>()->Recreate();
+    GameObject& ground = Make("ground", Vector3f(0, -3, 0), "BoxCollider");
+
+    PhysicsRay ray;
+    ray.origin = Vector3f(0, 5, 0);
+    ray.direction = Vector3f(0, -1, 0);
+    RaycastHit hit;
+    ASSERT_TRUE(GetIRaycast()->Raycast(ray, 100.0f, ~0u, hit));
+    EXPECT_EQ(GetIRaycast()->GetHitGameObject(hit), &parent);
+    std::vector<RaycastHit> all;
+    GetIRaycast()->RaycastAll(ray, 100.0f, ~0u, all);
+    ASSERT_EQ(all.size(), 2u);
+    for (const RaycastHit& h : all)
+    {
+        if (h.m_Collider->GetGameObjectPtr() == &ground)
+        {
+            EXPECT_EQ(GetIRaycast()->GetHitGameObject(h), &ground);
+        }
+    }
+    EXPECT_EQ(GetIRaycast()->GetHitGameObject(RaycastHit()), nullptr);
+}
+
+TEST_F(PhysicsInterfaces, RigidbodyStateRoundTripsAndTeleports)
+{
+    GameObject& ball = Make("ball", Vector3f(0, 0, 0), "SphereCollider", "Rigidbody");
+    Rigidbody& body = *ball.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    RigidbodyState state;
+    state.position = Vector3f(3, 4, 5);
+    state.rotation = Quaternionf(0, 0, 0, 1);
+    state.velocity = Vector3f(1, 0, 0);
+    state.angularVelocity = Vector3f(0, 0.5f, 0);
+    GetIPhysics()->SetRigidbodyState(body, state);
+    RigidbodyState read;
+    GetIPhysics()->GetRigidbodyState(body, read);
+    EXPECT_FLOAT_EQ(read.position.y, 4.0f);
+    EXPECT_FLOAT_EQ(read.velocity.x, 1.0f);
+    EXPECT_FLOAT_EQ(read.angularVelocity.y, 0.5f);
+    EXPECT_FLOAT_EQ(GetIPhysics()->GetRigidbodyVelocity(body).x, 1.0f);
+    EXPECT_EQ(GetIPhysics()->FindRigidbody(ball), &body);
+}
+
+TEST_F(PhysicsInterfaces, CookedBytesMakeTheSameMeshAndBadBytesNone)
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    mesh->SetVertices(positions, 4);
+    const uint32_t triangles[12] = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
+    mesh->SetTriangles(triangles, 12, 0);
+    IPhysics& physics = *GetIPhysics();
+    for (bool convex : {false, true})
+    {
+        std::vector<uint8_t> bytes;
+        physics.CookCollisionMesh(*mesh, convex, bytes);
+        ASSERT_FALSE(bytes.empty());
+        CollisionMesh* made = physics.CreateMeshFromCookedData(convex, bytes.data(), uint32_t(bytes.size()));
+        ASSERT_NE(made, nullptr);
+        if (convex)
+            EXPECT_NEAR(made->convex->GetVolume(), 1.0f / 6.0f, 1e-5f);
+        else
+            EXPECT_EQ(made->triangles->GetTriangleCount(), 4u);
+        physics.ReleaseCollisionMesh(made);
+        // The other kind, a cut-off copy and a wrong tag are refused.
+        EXPECT_EQ(physics.CreateMeshFromCookedData(!convex, bytes.data(), uint32_t(bytes.size())), nullptr);
+        EXPECT_EQ(physics.CreateMeshFromCookedData(convex, bytes.data(), uint32_t(bytes.size() - 1)), nullptr);
+        bytes[0] = 'X';
+        EXPECT_EQ(physics.CreateMeshFromCookedData(convex, bytes.data(), uint32_t(bytes.size())), nullptr);
+    }
+    CollisionMesh* direct = physics.CreateCollisionMesh(*mesh, true, Matrix4x4f(), 0);
+    ASSERT_NE(direct, nullptr);
+    physics.ReleaseCollisionMesh(direct);
+    DestroyObjectWithChecks(mesh, true);
+}
+} // namespace
