@@ -32,11 +32,8 @@ void TransformAABB(const AABB& box, const Matrix4x4f& m, AABB& out)
 
 void TransformAABBCorners(const AABB& box, const Matrix4x4f& m, AABB& out)
 {
-    Vector3f corners[8];
-    GetAABBCorners(box, corners);
     MinMaxAABB bounds;
-    for (const Vector3f& corner : corners)
-        bounds.Encapsulate(m.MultiplyPoint3(corner));
+    TransformAABBSlow(MinMaxAABB(box.GetMin(), box.GetMax()), m, bounds);
     out = bounds.ToAABB();
 }
 
