@@ -513,3 +513,43 @@ bool SetRenderTargetSurfaces(int count, RenderSurfaceHandle* colors, RenderSurfa
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(RenderTexture)
 VELKO_IMPLEMENT_CLASS(RenderTexture)
+
+void SetRenderTargetSimple(const ScriptingRenderBuffer& color, const ScriptingRenderBuffer& depth, int mipLevel, int cubeFace)
+{
+    // The one-shot actions are taken off both surfaces first, whatever follows.
+    uint8_t actions[2][2] = {};
+    RenderSurfaceHandle surfaces[2] = {color.m_BufferPtr, depth.m_BufferPtr};
+    for (int i = 0; i < 2; ++i)
+        if (surfaces[i] != nullptr)
+        {
+            actions[i][0] = surfaces[i]->loadAction;
+            actions[i][1] = surfaces[i]->storeAction;
+            surfaces[i]->loadAction = surfaces[i]->storeAction = 0;
+        }
+
+    Object* object = Object::IDToPointer(color.m_RenderTextureInstanceID);
+    RenderTexture* texture = object != nullptr && object->IsDerivedFrom<RenderTexture>() ? static_cast<RenderTexture*>(object) : nullptr;
+    const bool backBufferSurface = IsGfxDevice() && color.m_BufferPtr != nullptr && color.m_BufferPtr == GetGfxDevice().GetBackBufferColorSurface();
+    if (texture == nullptr || backBufferSurface)
+    {
+        RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
+        return;
+    }
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceHandle colorSurface = SupportsRenderTextures() ? color.m_BufferPtr : device.GetBackBufferColorSurface();
+    RenderSurfaceHandle depthSurface = SupportsRenderTextures() ? depth.m_BufferPtr : device.GetBackBufferDepthSurface();
+    // The surfaces carry the actions into the set-up, which takes them off again.
+    if (colorSurface != nullptr)
+    {
+        colorSurface->loadAction = actions[0][0];
+        colorSurface->storeAction = actions[0][1];
+    }
+    if (depthSurface != nullptr)
+    {
+        depthSurface->loadAction = actions[1][0];
+        depthSurface->storeAction = actions[1][1];
+    }
+    SetRenderTargetSurfaces(1, &colorSurface, depthSurface, texture, mipLevel, cubeFace, 0);
+}

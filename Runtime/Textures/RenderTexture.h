@@ -117,6 +117,17 @@ bool RenderTextureSetActiveHelper(RenderTexture* texture, int mip, int face, int
 bool SetRenderTargetSurfaces(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, RenderTexture* texture, int mip, int face,
                              int flags);
 
+// A render buffer as scripts hold it: its render texture and one surface.
+struct ScriptingRenderBuffer
+{
+    int32_t m_RenderTextureInstanceID = 0;
+    RenderSurfaceHandle m_BufferPtr = nullptr;
+};
+// The script API's simple render-target call: one colour and one depth
+// buffer; an unknown render texture or a back-buffer surface selects the
+// back buffer. The buffers' one-shot load and store actions are used once.
+void SetRenderTargetSimple(const ScriptingRenderBuffer& color, const ScriptingRenderBuffer& depth, int mipLevel, int cubeFace);
+
 // The temporary render-texture pool's operations (its record lives with the
 // device). Request flags: 1 cube map, 2 script-style, 4 depth creation option.
 struct RenderBufferManager;

@@ -171,3 +171,25 @@ TEST_F(RenderTextureTest, TemporariesAreReusedAndAgeOut)
     EXPECT_TRUE(m_Pool.m_FreeList.empty());
 }
 } // namespace
+
+TEST_F(RenderTextureTest, SimpleRenderTargetSelectsTheTextureOrTheBackBuffer)
+{
+    RenderTexture* t = Make(8, 8);
+    ASSERT_TRUE(t->Create());
+    ScriptingRenderBuffer color{t->GetInstanceID(), t->GetColorSurface()};
+    ScriptingRenderBuffer depth{t->GetInstanceID(), t->GetDepthSurface()};
+    SetRenderTargetSimple(color, depth, 0, -1);
+    EXPECT_EQ(t, RenderTexture::GetActive());
+    EXPECT_EQ(t->GetColorSurface(), m_Harness.device->GetActiveRenderColorSurface(0));
+    m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    EXPECT_EQ(255, ReadActive(8, 8)[1]);
+
+    // A buffer of no render texture, or the back buffer's own surface: the back buffer.
+    SetRenderTargetSimple(ScriptingRenderBuffer{}, ScriptingRenderBuffer{}, 0, -1);
+    EXPECT_EQ(nullptr, RenderTexture::GetActive());
+    SetRenderTargetSimple(color, depth, 0, -1);
+    ASSERT_EQ(t, RenderTexture::GetActive());
+    const ScriptingRenderBuffer back{t->GetInstanceID(), m_Harness.device->GetBackBufferColorSurface()};
+    SetRenderTargetSimple(back, ScriptingRenderBuffer{}, 0, -1);
+    EXPECT_EQ(nullptr, RenderTexture::GetActive());
+}
