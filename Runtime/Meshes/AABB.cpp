@@ -1,4 +1,5 @@
 #include "Runtime/Meshes/AABB.h"
+#include "Runtime/Meshes/BoundsGeometry.h"
 
 #include <algorithm>
 #include <cmath>

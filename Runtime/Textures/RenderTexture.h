@@ -32,6 +32,11 @@ public:
     void Release();
     bool IsCreated() const { return m_ColorSurface != nullptr || m_DepthSurface != nullptr; }
     void DiscardContents(bool color = true, bool depth = true);
+    // Copies a rectangle of the current render target into the same place of
+    // this texture (clipped to it), creating the texture first when needed.
+    void GrabPixels(int left, int bottom, int width, int height);
+    // Publishes the texture as a global shader texture, scale 1 and offset 0.
+    void SetGlobalProperty(const char* name);
 
     void SetWidth(int width);
     void SetHeight(int height);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Meshes/AABB.h"
+#include "Runtime/Meshes/BoundsGeometry.h"
 
 namespace
 {
