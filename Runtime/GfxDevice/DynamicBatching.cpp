@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/DynamicBatching.h"
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct DynamicBatchState
     uint32_t indicesWritten = 0;
     uint32_t objects = 0;
     DynamicVBO* vbo = nullptr;
+    std::chrono::steady_clock::time_point started;
 };
 DynamicBatchState s_DynamicBatch;
 
@@ -130,6 +132,7 @@ bool BeginDynamicBatching(GfxDevice& device, const ChannelAssigns& channels, uin
     if (b.open)
         return false;
     b = DynamicBatchState();
+    b.started = std::chrono::steady_clock::now();
     b.channels = channels;
     b.channelMask = channelMask;
     b.stride = stride;
@@ -211,4 +214,42 @@ void EndDynamicBatching(GfxDevice& device, int transformType)
     b.vbo->DrawChunk(b.channels, b.declaration);
     const int primitives = PrimitiveCountForTopology(b.topology, int(b.indicesWritten));
     device.AddDynamicBatchStats(primitives > 0 ? primitives : 0, int(b.verticesWritten), int(b.objects));
+    device.GetFrameStats().GetCounters().batchingTime +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - b.started).count();
+}
+
+bool DynamicBatchVertices(const Matrix4x4f& matrix, const uint8_t* vertices, uint32_t vertexCount, const uint16_t* indices,
+                          uint32_t indexCount, uint32_t transformFlags)
+{
+    constexpr uint32_t kPositionAndUV = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    if (!s_DynamicBatch.open || s_DynamicBatch.channelMask != kPositionAndUV || s_DynamicBatch.stride != 20)
+        return false;
+    VertexStreamsInfo info;
+    info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    info.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 12, kChannelFormatFloat, 2};
+    info.streamStrides[0] = 20;
+    info.data = vertices;
+    return DynamicBatchMesh(matrix, info, 0, vertexCount, indices, indexCount, transformFlags);
+}
+
+bool DynamicBatchSprite(const DynamicBatchSpriteRequest& request)
+{
+    DynamicBatchState& b = s_DynamicBatch;
+    if (!b.open || request.write == nullptr)
+        return false;
+    DynamicBatchChunk chunk;
+    chunk.vertices = b.vertexWrite + size_t(b.verticesWritten) * b.stride;
+    chunk.indices = b.indexWrite + b.indicesWritten;
+    chunk.firstVertex = b.verticesWritten;
+    chunk.vertexRoom = b.vertexCapacity - b.verticesWritten;
+    chunk.indexRoom = b.indexCapacity - b.indicesWritten;
+    chunk.stride = b.stride;
+    chunk.channelMask = b.channelMask;
+    const DynamicBatchWritten written = request.write(chunk, request.user);
+    if (written.vertices > chunk.vertexRoom || written.indices > chunk.indexRoom)
+        return false; // a writer that overran its room; nothing of it counts
+    b.verticesWritten += written.vertices;
+    b.indicesWritten += written.indices;
+    b.objects += written.objects;
+    return true;
 }

@@ -29,5 +29,37 @@ bool BeginDynamicBatching(GfxDevice& device, const ChannelAssigns& channels, uin
 // false when the batch has no room left (the caller draws the object alone).
 bool DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamsInfo& vertices, uint32_t firstVertex, uint32_t vertexCount,
                       const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags);
+// Appends vertices of position and one texture coordinate (20 bytes each) to
+// a batch of exactly those two channels; false otherwise or when full.
+bool DynamicBatchVertices(const Matrix4x4f& matrix, const uint8_t* vertices, uint32_t vertexCount, const uint16_t* indices,
+                          uint32_t indexCount, uint32_t transformFlags);
+
+// Where a sprite writer may write: from the batch's current position, with
+// the room left; it answers what it wrote.
+struct DynamicBatchChunk
+{
+    uint8_t* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    uint32_t firstVertex = 0; // the index of vertices[0] in the batch
+    uint32_t vertexRoom = 0;
+    uint32_t indexRoom = 0;
+    uint32_t stride = 0;
+    uint32_t channelMask = 0;
+};
+struct DynamicBatchWritten
+{
+    uint32_t vertices = 0;
+    uint32_t indices = 0;
+    uint32_t objects = 0;
+};
+struct DynamicBatchSpriteRequest
+{
+    DynamicBatchWritten (*write)(const DynamicBatchChunk& chunk, void* user) = nullptr;
+    void* user = nullptr;
+};
+// Lets the sprite writer fill the chunk; false without an open batch or when
+// the writer reports more than the room it had.
+bool DynamicBatchSprite(const DynamicBatchSpriteRequest& request);
+
 // Draws the batch with the identity world matrix and counts one dynamic batch.
 void EndDynamicBatching(GfxDevice& device, int transformType);

@@ -1,4 +1,5 @@
 #include "Runtime/Meshes/AABB.h"
+#include "Runtime/Meshes/BoundsGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,11 +33,8 @@ void TransformAABB(const AABB& box, const Matrix4x4f& m, AABB& out)
 
 void TransformAABBCorners(const AABB& box, const Matrix4x4f& m, AABB& out)
 {
-    Vector3f corners[8];
-    GetAABBCorners(box, corners);
     MinMaxAABB bounds;
-    for (const Vector3f& corner : corners)
-        bounds.Encapsulate(m.MultiplyPoint3(corner));
+    TransformAABBSlow(MinMaxAABB(box.GetMin(), box.GetMax()), m, bounds);
     out = bounds.ToAABB();
 }
 
@@ -255,4 +253,382 @@ bool ClipPolygonByPlane(int count, const Vector3f* points, const Plane& plane, i
             outPoints[outCount++] = end;
     }
     return outCount != 0;
+}
+
+void GetMinMaxAABBCorners(const MinMaxAABB& box, Vector3f out[8])
+{
+    const Vector3f& a = box.m_Min;
+    const Vector3f& b = box.m_Max;
+    out[0] = Vector3f(a.x, a.y, a.z);
+    out[1] = Vector3f(b.x, a.y, a.z);
+    out[2] = Vector3f(b.x, b.y, a.z);
+    out[3] = Vector3f(a.x, b.y, a.z);
+    out[4] = Vector3f(a.x, a.y, b.z);
+    out[5] = Vector3f(b.x, a.y, b.z);
+    out[6] = Vector3f(b.x, b.y, b.z);
+    out[7] = Vector3f(a.x, b.y, b.z);
+}
+
+void TransformAABBByPose(const AABB& box, const Vector3f& position, const Quaternionf& rotation, AABB& out)
+{
+    Matrix4x4f m;
+    m.SetTR(position, rotation);
+    TransformAABB(box, m, out);
+}
+
+void InverseTransformAABB(const AABB& box, const Vector3f& position, const Quaternionf& rotation, AABB& out)
+{
+    Matrix4x4f inverse;
+    inverse.SetTR(Vector3f::zero, Conjugate(rotation));
+    TransformAABB(AABB(box.m_Center - position, box.m_Extent), inverse, out);
+}
+
+void TransformAABBSlow(const MinMaxAABB& box, const Matrix4x4f& m, MinMaxAABB& out)
+{
+    Vector3f corners[8];
+    GetMinMaxAABBCorners(box, corners);
+    MinMaxAABB result;
+    for (const Vector3f& corner : corners)
+        result.Encapsulate(m.MultiplyPoint3(corner));
+    out = result;
+}
+
+bool IntersectMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b, MinMaxAABB& out)
+{
+    if (!MinMaxAABBOverlap(a, b))
+        return false;
+    for (int i = 0; i < 3; ++i)
+    {
+        out.m_Min[i] = std::max(a.m_Min[i], b.m_Min[i]);
+        out.m_Max[i] = std::min(a.m_Max[i], b.m_Max[i]);
+    }
+    return true;
+}
+
+void CalculateClosestPoint(const Vector3f& point, const AABB& box, Vector3f& outPoint, float& outSqrDistance)
+{
+    Vector3f clamped;
+    float sum = 0.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float v = point[i] - box.m_Center[i];
+        const float e = box.m_Extent[i];
+        clamped[i] = v;
+        if (v < -e)
+        {
+            sum += (v + e) * (v + e);
+            clamped[i] = -e;
+        }
+        else if (v > e)
+        {
+            sum += (v - e) * (v - e);
+            clamped[i] = e;
+        }
+    }
+    if (sum == 0.0f)
+    {
+        outPoint = point;
+        outSqrDistance = 0.0f;
+        return;
+    }
+    outPoint = box.m_Center + clamped;
+    outSqrDistance = sum;
+}
+
+bool IntersectAABBPlanesMasked(const AABB& box, const Plane* planes, uint32_t mask)
+{
+    for (uint32_t i = 0, bit = 1; i < 32 && bit <= mask; ++i, bit <<= 1)
+        if ((mask & bit) && !IntersectAABBPlaneBounds(box, planes + i, 1))
+            return false;
+    return true;
+}
+
+int PreparePlanesForSIMD(const Plane* planes, int count, PlanesBlock4* out)
+{
+    if (count <= 0)
+        return 0;
+    const int padded = (count + 3) & ~3;
+    for (int i = 0; i < padded; ++i)
+    {
+        const Plane& p = planes[std::min(i, count - 1)];
+        PlanesBlock4& block = out[i / 4];
+        block.nx[i % 4] = p.normal.x;
+        block.ny[i % 4] = p.normal.y;
+        block.nz[i % 4] = p.normal.z;
+        block.d[i % 4] = p.d;
+    }
+    return padded;
+}
+
+bool IntersectAABBPlanesSIMD(const AABB& box, const PlanesBlock4* planes, int paddedCount)
+{
+    const Vector3f& c = box.m_Center;
+    const Vector3f& e = box.m_Extent;
+    for (int b = 0; b < paddedCount / 4; ++b)
+    {
+        const PlanesBlock4& p = planes[b];
+        // Four lanes side by side: the compiler keeps them in one vector.
+        float reach[4];
+        for (int k = 0; k < 4; ++k)
+            reach[k] = p.nx[k] * c.x + p.ny[k] * c.y + p.nz[k] * c.z + p.d[k] + std::fabs(p.nx[k]) * e.x + std::fabs(p.ny[k]) * e.y +
+                       std::fabs(p.nz[k]) * e.z;
+        if (reach[0] < 0.0f || reach[1] < 0.0f || reach[2] < 0.0f || reach[3] < 0.0f)
+            return false;
+    }
+    return true;
+}
+
+float PointBehindPlanesDistance(const Vector3f& point, const Plane* planes, int count)
+{
+    float best = -std::numeric_limits<float>::infinity();
+    for (int i = 0; i < count; ++i)
+    {
+        const float distance = planes[i].GetDistanceToPoint(point);
+        if (distance < 0.0f && distance > best)
+            best = distance;
+    }
+    return std::isinf(best) ? 0.0f : -best;
+}
+
+bool IntersectTransformedAABBSphere(const AABB& localBox, const Matrix4x4f& m, int transformType, const Sphere& sphere)
+{
+    if (!(transformType & kNonUniformScaleTransform))
+    {
+        const float s = transformType != 0 ? 1.0f / Magnitude(m.GetAxisX()) : 1.0f;
+        const Vector3f offset = sphere.center - m.GetPosition();
+        Vector3f local;
+        for (int i = 0; i < 3; ++i)
+            local[i] = (m.Get(0, i) * offset.x + m.Get(1, i) * offset.y + m.Get(2, i) * offset.z) * s * s;
+        const float radius = sphere.radius * s;
+        return CalculateSqrDistance(local, localBox) < radius * radius;
+    }
+
+    const Vector3f w = sphere.center - m.MultiplyPoint3(localBox.m_Center);
+    const float r2 = sphere.radius * sphere.radius;
+    if (Dot(w, w) < r2)
+        return true;
+    Vector3f axes[3];
+    float lengths[3];
+    const Vector3f columns[3] = {m.GetAxisX(), m.GetAxisY(), m.GetAxisZ()};
+    for (int j = 0; j < 3; ++j)
+    {
+        lengths[j] = Magnitude(columns[j]);
+        axes[j] = lengths[j] != 0.0f ? columns[j] / lengths[j] : Vector3f::zero;
+    }
+    const float skew =
+        std::max({std::fabs(Dot(axes[0], axes[1])), std::fabs(Dot(axes[1], axes[2])), std::fabs(Dot(axes[2], axes[0]))});
+    if (skew <= 0.0001f)
+    {
+        Vector3f s;
+        for (int j = 0; j < 3; ++j)
+            s[j] = std::max(0.0f, std::fabs(Dot(w, axes[j])) - std::fabs(localBox.m_Extent[j] * lengths[j]));
+        return Dot(s, s) < r2;
+    }
+
+    // Sheared: separate along the face normals, the rows of the inverse axes.
+    Matrix4x4f axesMatrix;
+    axesMatrix.SetAxes(axes[0], axes[1], axes[2]);
+    Matrix4x4f inverse;
+    InvertMatrix3x4(axesMatrix, inverse);
+    float largest = 0.0f;
+    for (int j = 0; j < 3; ++j)
+    {
+        Vector3f row(inverse.Get(j, 0), inverse.Get(j, 1), inverse.Get(j, 2));
+        const float length = Magnitude(row);
+        row = length <= 0.00001f ? Vector3f::zero : row / length;
+        const float h = localBox.m_Extent[j] * Dot(columns[j], row);
+        largest = std::max(largest, std::max(0.0f, std::fabs(Dot(w, row)) - std::fabs(h)));
+    }
+    return largest < sphere.radius;
+}
+
+namespace
+{
+double Det3(double a, double b, double c, double d, double e, double f, double g, double h, double i)
+{
+    return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+}
+
+// Determinant of four rows (r[k][0..3]) by expansion along the first row.
+double Det4(const double r[4][4])
+{
+    double sum = 0.0;
+    for (int col = 0; col < 4; ++col)
+    {
+        double minor[9];
+        int n = 0;
+        for (int row = 1; row < 4; ++row)
+            for (int c = 0; c < 4; ++c)
+                if (c != col)
+                    minor[n++] = r[row][c];
+        const double sign = (col & 1) ? -1.0 : 1.0;
+        sum += sign * r[0][col] * Det3(minor[0], minor[1], minor[2], minor[3], minor[4], minor[5], minor[6], minor[7], minor[8]);
+    }
+    return sum;
+}
+
+bool SphereOnDiagonal(const Vector3f& p, const Vector3f& q, const Vector3f& other0, const Vector3f& other1, Vector3f& center,
+                      float& radius)
+{
+    center = (p + q) * 0.5f;
+    const float r2 = SqrMagnitude(p - center);
+    if (SqrMagnitude(other0 - center) > r2 || SqrMagnitude(other1 - center) > r2)
+        return false;
+    radius = std::sqrt(r2);
+    return true;
+}
+} // namespace
+
+void BoundingSphereOfFrustumSlice(const Vector3f corners[8], Vector3f& outCenter, float& outRadius)
+{
+    const Vector3f& a = corners[0];
+    const Vector3f& b = corners[3];
+    const Vector3f& c = corners[5];
+    const Vector3f& d = corners[7];
+    if (SphereOnDiagonal(c, d, a, b, outCenter, outRadius) || SphereOnDiagonal(a, b, c, d, outCenter, outRadius))
+        return;
+
+    const Vector3f p[4] = {a, b, c, d};
+    double rows[4][4];
+    auto fill = [&](int kind) {
+        for (int k = 0; k < 4; ++k)
+        {
+            const double x = p[k].x, y = p[k].y, z = p[k].z, s = x * x + y * y + z * z;
+            const double forms[5][4] = {{x, y, z, 1}, {s, y, z, 1}, {x, s, z, 1}, {x, y, s, 1}, {s, x, y, z}};
+            for (int i = 0; i < 4; ++i)
+                rows[k][i] = forms[kind][i];
+        }
+        return Det4(rows);
+    };
+    const double det = fill(0);
+    const double dx = fill(1), dy = fill(2), dz = fill(3), cst = fill(4);
+    outCenter = Vector3f(float(dx * 0.5 / det), float(dy * 0.5 / det), float(dz * 0.5 / det));
+    outRadius = float(std::sqrt(double(SqrMagnitude(outCenter)) - cst / det));
+}
+
+void GetSpotLightPyramid(const Matrix4x4f& m, float distance, float ratio, Vector3f out[5])
+{
+    const float h = distance / ratio;
+    out[0] = m.GetPosition();
+    out[1] = m.MultiplyPoint3(Vector3f(-h, -h, distance));
+    out[2] = m.MultiplyPoint3(Vector3f(h, -h, distance));
+    out[3] = m.MultiplyPoint3(Vector3f(h, h, distance));
+    out[4] = m.MultiplyPoint3(Vector3f(-h, h, distance));
+}
+
+namespace
+{
+Vector3f ProjectPoint(const Matrix4x4f& m, const Vector3f& p)
+{
+    const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3);
+    if (std::fabs(w) <= 0.0000001f)
+        return Vector3f::zero;
+    return m.MultiplyPoint3(p) / w;
+}
+} // namespace
+
+void ClipSpaceBoundsOfPolygons(const Vector3f* points, const uint8_t* counts, int polygonCount, const Plane& clipPlane,
+                               const Matrix4x4f& matrix, MinMaxAABB& bounds)
+{
+    constexpr int kMaxPolygons = 64, kMaxPoints = 128;
+    Vector3f clipped[kMaxPoints + 2 * 256];
+    Vector3f crossings[kMaxPoints + 2 * 256];
+    int clippedCount = 0, crossingCount = 0;
+    const Vector3f* polygon = points;
+    for (int i = 0; i < std::min(polygonCount, kMaxPolygons); ++i)
+    {
+        // Room for the worst case of one more polygon of 255 points.
+        if (clippedCount > kMaxPoints || crossingCount > kMaxPoints)
+            break;
+        int outCount = 0;
+        ClipPolygonByPlane(counts[i], polygon, clipPlane, outCount, clipped + clippedCount, crossingCount, crossings);
+        clippedCount += outCount;
+        polygon += counts[i];
+    }
+    for (int i = 0; i < clippedCount; ++i)
+        bounds.Encapsulate(ProjectPoint(matrix, clipped[i]));
+    bounds.m_Min.x = std::max(bounds.m_Min.x, -1.0f);
+    bounds.m_Min.y = std::max(bounds.m_Min.y, -1.0f);
+    bounds.m_Max.x = std::min(bounds.m_Max.x, 1.0f);
+    bounds.m_Max.y = std::min(bounds.m_Max.y, 1.0f);
+}
+
+namespace
+{
+// Where the ray from p along dir leaves the box; false when it misses it.
+bool RayLeavesBox(const Vector3f& p, const Vector3f& dir, const MinMaxAABB& box, Vector3f& exit)
+{
+    float tNear = 0.0f, tFar = 1e30f;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (std::fabs(dir[i]) <= 1e-10f)
+        {
+            if (p[i] < box.m_Min[i] || p[i] > box.m_Max[i])
+                return false;
+            continue;
+        }
+        float t1 = (box.m_Min[i] - p[i]) / dir[i];
+        float t2 = (box.m_Max[i] - p[i]) / dir[i];
+        if (t1 > t2)
+            std::swap(t1, t2);
+        tNear = std::max(tNear, std::max(t1, -1e30f));
+        tFar = std::min(tFar, std::min(t2, 1e30f));
+        if (tNear > tFar)
+            return false;
+    }
+    exit = p + dir * tFar;
+    return true;
+}
+} // namespace
+
+void ClipFrustumToBoxAlongDirection(const Vector3f corners[8], const Vector3f& direction, const MinMaxAABB& box,
+                                    std::vector<Vector3f>& outPoints)
+{
+    outPoints.clear();
+    const Plane planes[6] = {
+        {Vector3f(0, 1, 0), -box.m_Min.y}, {Vector3f(0, -1, 0), box.m_Max.y}, {Vector3f(1, 0, 0), -box.m_Min.x},
+        {Vector3f(-1, 0, 0), box.m_Max.x}, {Vector3f(0, 0, 1), -box.m_Min.z}, {Vector3f(0, 0, -1), box.m_Max.z},
+    };
+    static const int kFaces[6][4] = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}};
+    std::vector<std::vector<Vector3f>> polygons;
+    for (const auto& face : kFaces)
+        polygons.push_back({corners[face[0]], corners[face[1]], corners[face[2]], corners[face[3]]});
+
+    for (int p = 0; p < 6; ++p)
+    {
+        std::vector<std::vector<Vector3f>> next;
+        std::vector<Vector3f> cap;
+        for (const std::vector<Vector3f>& polygon : polygons)
+        {
+            std::vector<Vector3f> clipped(polygon.size() * 2);
+            std::vector<Vector3f> crossings(polygon.size() * 2);
+            int outCount = 0, crossingCount = 0;
+            if (ClipPolygonByPlane(int(polygon.size()), polygon.data(), planes[p], outCount, clipped.data(), crossingCount,
+                                   crossings.data()))
+            {
+                clipped.resize(size_t(outCount));
+                next.push_back(std::move(clipped));
+            }
+            cap.insert(cap.end(), crossings.begin(), crossings.begin() + crossingCount);
+        }
+        if (next.empty())
+            return;
+        if (p < 5 && !cap.empty())
+            next.push_back(std::move(cap));
+        polygons = std::move(next);
+    }
+
+    size_t total = 0;
+    for (const std::vector<Vector3f>& polygon : polygons)
+        total += polygon.size();
+    outPoints.reserve(total * 2);
+    const Vector3f back = -direction;
+    for (const std::vector<Vector3f>& polygon : polygons)
+        for (const Vector3f& point : polygon)
+        {
+            outPoints.push_back(point);
+            Vector3f exit;
+            if (RayLeavesBox(point, back, box, exit))
+                outPoints.push_back(exit);
+        }
 }

@@ -193,6 +193,63 @@ template <class TransferFunction> void Mesh::TransferVertexData(VertexData& data
     }
 }
 
+// A stored "Vector4f" (the math type itself has no stored form).
+struct StoredVector4
+{
+    float x = 0, y = 0, z = 0, w = 0;
+    static const char* GetTypeString() { return "Vector4f"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(kCompoundValueMetaFlag);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+};
+
+// Meshes stored at version 5 or lower keep one array per channel in place
+// of the vertex data; each array fills its channel up to the vertex count.
+template <class TransferFunction> void TransferLegacyVertexArrays(Mesh& mesh, TransferFunction& transfer)
+{
+    std::vector<Vector3f> vertices, normals;
+    std::vector<Vector2f> uv, uv1;
+    std::vector<StoredVector4> tangents;
+    std::vector<ColorRGBA32> colors;
+    transfer.Transfer(vertices, "m_Vertices", kMetaFlag0x1);
+    transfer.Transfer(uv, "m_UV", kMetaFlag0x1);
+    transfer.Transfer(uv1, "m_UV1", kMetaFlag0x1);
+    transfer.Transfer(tangents, "m_Tangents", kMetaFlag0x1);
+    transfer.Transfer(normals, "m_Normals", kMetaFlag0x1);
+    transfer.Transfer(colors, "m_Colors", kMetaFlag0x1);
+    if (vertices.size() > 65535)
+    {
+        ErrorStringObject(FormatString("Mesh '%s': refused corrupt data: %u vertices", mesh.GetName(), uint32_t(vertices.size())).c_str(),
+                          mesh.GetInstanceID());
+        return;
+    }
+    const uint32_t n = uint32_t(vertices.size());
+    uint32_t mask = n > 0 ? 1u << kVertexChannelPosition : 0u;
+    mask |= normals.empty() ? 0u : 1u << kVertexChannelNormal;
+    mask |= tangents.empty() ? 0u : 1u << kVertexChannelTangent;
+    mask |= uv.empty() ? 0u : 1u << kVertexChannelTexCoord0;
+    mask |= uv1.empty() ? 0u : 1u << kVertexChannelTexCoord1;
+    mask |= colors.empty() ? 0u : 1u << kVertexChannelColor;
+    if (mesh.GetVertexCount() != n || mesh.GetChannelMask() != mask)
+        mesh.ResizeVertices(n, mask);
+    auto fill = [&](int channel, const void* values, size_t count, size_t bytes) {
+        const StrideIterator it = mesh.GetVertexData().GetChannelIterator(channel);
+        for (size_t v = 0; v < std::min<size_t>(n, count) && it.pointer != nullptr; ++v)
+            memcpy(it.pointer + v * it.stride, static_cast<const uint8_t*>(values) + v * bytes, bytes);
+    };
+    fill(kVertexChannelPosition, vertices.data(), vertices.size(), sizeof(Vector3f));
+    fill(kVertexChannelNormal, normals.data(), normals.size(), sizeof(Vector3f));
+    fill(kVertexChannelTexCoord0, uv.data(), uv.size(), sizeof(Vector2f));
+    fill(kVertexChannelTexCoord1, uv1.data(), uv1.size(), sizeof(Vector2f));
+    fill(kVertexChannelTangent, tangents.data(), tangents.size(), sizeof(StoredVector4));
+    fill(kVertexChannelColor, colors.data(), colors.size(), 4);
+}
+
 template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -224,11 +281,16 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
         if (otherOrder)
             SwapIndexBytes(m_Shared->indexBuffer);
         transfer.Transfer(m_Shared->skin, "m_Skin", kMetaFlag0x1);
-        if (otherOrder && !TransferFunction::IsReading())
-            m_Shared->vertexData.SwapByteOrder();
-        TransferVertexData(m_Shared->vertexData, transfer);
-        if (otherOrder)
-            m_Shared->vertexData.SwapByteOrder();
+        if (TransferFunction::IsReading() && transfer.IsVersionSmallerOrEqual(5))
+            TransferLegacyVertexArrays(*this, transfer);
+        else
+        {
+            if (otherOrder && !TransferFunction::IsReading())
+                m_Shared->vertexData.SwapByteOrder();
+            TransferVertexData(m_Shared->vertexData, transfer);
+            if (otherOrder)
+                m_Shared->vertexData.SwapByteOrder();
+        }
         transfer.Align();
     }
     else

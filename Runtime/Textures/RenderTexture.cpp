@@ -6,7 +6,10 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
 namespace
@@ -513,3 +516,90 @@ bool SetRenderTargetSurfaces(int count, RenderSurfaceHandle* colors, RenderSurfa
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(RenderTexture)
 VELKO_IMPLEMENT_CLASS(RenderTexture)
+
+void SetRenderTargetSimple(const ScriptingRenderBuffer& color, const ScriptingRenderBuffer& depth, int mipLevel, int cubeFace)
+{
+    // The one-shot actions are taken off both surfaces first, whatever follows.
+    uint8_t actions[2][2] = {};
+    RenderSurfaceHandle surfaces[2] = {color.m_BufferPtr, depth.m_BufferPtr};
+    for (int i = 0; i < 2; ++i)
+        if (surfaces[i] != nullptr)
+        {
+            actions[i][0] = surfaces[i]->loadAction;
+            actions[i][1] = surfaces[i]->storeAction;
+            surfaces[i]->loadAction = surfaces[i]->storeAction = 0;
+        }
+
+    Object* object = Object::IDToPointer(color.m_RenderTextureInstanceID);
+    RenderTexture* texture = object != nullptr && object->IsDerivedFrom<RenderTexture>() ? static_cast<RenderTexture*>(object) : nullptr;
+    const bool backBufferSurface = IsGfxDevice() && color.m_BufferPtr != nullptr && color.m_BufferPtr == GetGfxDevice().GetBackBufferColorSurface();
+    if (texture == nullptr || backBufferSurface)
+    {
+        RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
+        return;
+    }
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceHandle colorSurface = SupportsRenderTextures() ? color.m_BufferPtr : device.GetBackBufferColorSurface();
+    RenderSurfaceHandle depthSurface = SupportsRenderTextures() ? depth.m_BufferPtr : device.GetBackBufferDepthSurface();
+    // The surfaces carry the actions into the set-up, which takes them off again.
+    if (colorSurface != nullptr)
+    {
+        colorSurface->loadAction = actions[0][0];
+        colorSurface->storeAction = actions[0][1];
+    }
+    if (depthSurface != nullptr)
+    {
+        depthSurface->loadAction = actions[1][0];
+        depthSurface->storeAction = actions[1][1];
+    }
+    SetRenderTargetSurfaces(1, &colorSurface, depthSurface, texture, mipLevel, cubeFace, 0);
+}
+
+void RenderTexture::GrabPixels(int left, int bottom, int width, int height)
+{
+    if (!IsCreated())
+        Create();
+    RenderSurfaceHandle target = m_AntiAliasing > 1 ? m_ResolveSurface : m_ColorSurface;
+    if (target == nullptr || !IsGfxDevice())
+        return;
+    if (left < 0)
+    {
+        width += left;
+        left = 0;
+    }
+    if (bottom < 0)
+    {
+        height += bottom;
+        bottom = 0;
+    }
+    width = std::min(width, m_Width);
+    height = std::min(height, m_Height);
+    if (width <= 0 || height <= 0)
+        return;
+    if (m_ColorFormat != kRTFormatARGB32 && m_ColorFormat != kRTFormatBGRA32 && m_ColorFormat != kRTFormatDefault)
+    {
+        ErrorStringObject("GrabPixels copies 8-bit colour targets only", GetInstanceID());
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    // Through the device's RGBA8 read-back and a rectangle upload.
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    if (device.CaptureScreenshot(left, bottom, width, height, pixels.data()))
+        device.UploadTextureSubData2D(target->textureID != 0 ? target->textureID : m_TexID, pixels.data(), int(pixels.size()), 0, left,
+                                      bottom, width, height, kTexFormatRGBA32, m_SRGB ? 1 : 0);
+    device.GetFrameStats().AddRenderTargetChange();
+}
+
+void RenderTexture::SetGlobalProperty(const char* name)
+{
+    const int id = FastPropertyName(name).index;
+    Tintwork::PropertySheet& global = GetGlobalProperties();
+    global.SetTexture(id, this);
+    if (Tintwork::PropertySheet::TextureProperty* property = global.GetTextureProperty(id))
+    {
+        property->texEnv->SetScale(1.0f, 1.0f);
+        property->texEnv->SetOffset(0.0f, 0.0f);
+    }
+}

@@ -32,6 +32,11 @@ public:
     void Release();
     bool IsCreated() const { return m_ColorSurface != nullptr || m_DepthSurface != nullptr; }
     void DiscardContents(bool color = true, bool depth = true);
+    // Copies a rectangle of the current render target into the same place of
+    // this texture (clipped to it), creating the texture first when needed.
+    void GrabPixels(int left, int bottom, int width, int height);
+    // Publishes the texture as a global shader texture, scale 1 and offset 0.
+    void SetGlobalProperty(const char* name);
 
     void SetWidth(int width);
     void SetHeight(int height);
@@ -116,6 +121,17 @@ int32_t EstimateRenderTextureMemory(int width, int height, int volumeDepth, int 
 bool RenderTextureSetActiveHelper(RenderTexture* texture, int mip, int face, int flags);
 bool SetRenderTargetSurfaces(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, RenderTexture* texture, int mip, int face,
                              int flags);
+
+// A render buffer as scripts hold it: its render texture and one surface.
+struct ScriptingRenderBuffer
+{
+    int32_t m_RenderTextureInstanceID = 0;
+    RenderSurfaceHandle m_BufferPtr = nullptr;
+};
+// The script API's simple render-target call: one colour and one depth
+// buffer; an unknown render texture or a back-buffer surface selects the
+// back buffer. The buffers' one-shot load and store actions are used once.
+void SetRenderTargetSimple(const ScriptingRenderBuffer& color, const ScriptingRenderBuffer& depth, int mipLevel, int cubeFace);
 
 // The temporary render-texture pool's operations (its record lives with the
 // device). Request flags: 1 cube map, 2 script-style, 4 depth creation option.

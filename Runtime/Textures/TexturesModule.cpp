@@ -1,7 +1,10 @@
 #include "Runtime/Textures/TexturesModule.h"
 
 #include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -42,8 +45,19 @@ void InstallTexturesFrameSteps()
     }
 }
 
+// The built-in textures are made once the graphics device exists; texture
+// properties without a texture fall back to their dimension's default.
+void StartTextures()
+{
+    SetDefaultTextureSource(&GetDefaultTextureID);
+    GetGlobalCallbackLists().gfxDeviceInitialized.Register(&CreateBuiltinTextures);
+}
+
 void CleanupTextures()
 {
+    GetGlobalCallbackLists().gfxDeviceInitialized.Unregister(&CreateBuiltinTextures);
+    DestroyBuiltinTextures();
+    SetDefaultTextureSource(nullptr);
     DestroyAllTemporaries(GetRenderBufferManager());
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.GarbageCollectRenderBuffers = nullptr;
@@ -55,5 +69,6 @@ void CleanupTextures()
 
 const EngineModule kTexturesModule = {.name = "Textures",
                                       .registerClasses = &RegisterTexturesClasses,
+                                      .start = &StartTextures,
                                       .installFrameSteps = &InstallTexturesFrameSteps,
                                       .cleanup = &CleanupTextures};

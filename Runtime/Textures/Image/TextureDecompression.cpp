@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Textures/Image/PvrtcDecoder.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
 namespace
@@ -183,7 +184,8 @@ void DecodeEacAlphaBlock(uint64_t block, uint8_t out[16][4])
 
 bool HasSoftwareDecoder(int format)
 {
-    return format == kTexFormatETC2_RGB || format == kTexFormatETC2_RGBA1 || format == kTexFormatETC2_RGBA8;
+    return format == kTexFormatETC2_RGB || format == kTexFormatETC2_RGBA1 || format == kTexFormatETC2_RGBA8 ||
+           (format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4);
 }
 
 bool DecompressNativeTextureFormat(int format, int width, int height, const uint32_t* source, int destinationWidth, int destinationHeight,
@@ -193,6 +195,11 @@ bool DecompressNativeTextureFormat(int format, int width, int height, const uint
         return false;
     const uint8_t* blocks = reinterpret_cast<const uint8_t*>(source);
     uint8_t* out = reinterpret_cast<uint8_t*>(destination);
+    if (format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4)
+    {
+        DecodePvrtc(format <= kTexFormatPVRTC_RGBA2, width, height, blocks, destinationWidth, destinationHeight, out);
+        return true;
+    }
     const int blocksX = (width + 3) / 4, blocksY = (height + 3) / 4;
     const int blockBytes = format == kTexFormatETC2_RGBA8 ? 16 : 8;
     for (int by = 0; by < blocksY; ++by)

@@ -248,3 +248,71 @@ TEST(TransformVertices, KernelsAndGeneralLoopsAgree)
     memcpy(tangent, noNormal.data() + 20, 16);
     EXPECT_EQ(tangent[0], 2.0f);
 }
+
+TEST_F(DynamicGeometryTest, RawVerticesAndSpriteWritersJoinTheBatch)
+{
+    // Position and one texture coordinate: the batch holds exactly those.
+    struct RawVertex
+    {
+        float x, y, z, u, v;
+    };
+    const RawVertex quad[4] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+    VertexChannelLayout layout;
+    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 12, kChannelFormatFloat, 2};
+    ASSERT_TRUE(BeginDynamicBatching(*m_Device, channels, 0x9, 20, m_Device->GetVertexDeclaration(layout), 12, 18, kPrimitiveTriangles));
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(10, 0, 0));
+    EXPECT_TRUE(DynamicBatchVertices(moved, reinterpret_cast<const uint8_t*>(quad), 4, indices, 6, 0));
+
+    // A sprite writer gets the batch's position and room and reports back.
+    struct Writer
+    {
+        static DynamicBatchWritten Write(const DynamicBatchChunk& chunk, void* user)
+        {
+            *static_cast<DynamicBatchChunk*>(user) = chunk;
+            DynamicBatchWritten written;
+            written.vertices = 4;
+            written.indices = 6;
+            written.objects = 1;
+            std::memset(chunk.vertices, 0, 4 * 20);
+            for (int i = 0; i < 6; ++i)
+                chunk.indices[i] = uint16_t(chunk.firstVertex + i % 4);
+            return written;
+        }
+        static DynamicBatchWritten Overrun(const DynamicBatchChunk& chunk, void*)
+        {
+            DynamicBatchWritten written;
+            written.vertices = chunk.vertexRoom + 1;
+            return written;
+        }
+    };
+    DynamicBatchChunk seen;
+    EXPECT_TRUE(DynamicBatchSprite(DynamicBatchSpriteRequest{&Writer::Write, &seen}));
+    EXPECT_EQ(seen.firstVertex, 4u);
+    EXPECT_EQ(seen.vertexRoom, 8u);
+    EXPECT_EQ(seen.indexRoom, 12u);
+    EXPECT_EQ(seen.stride, 20u);
+    EXPECT_FALSE(DynamicBatchSprite(DynamicBatchSpriteRequest{&Writer::Overrun, nullptr}));
+    EndDynamicBatching(*m_Device, 0);
+    EXPECT_EQ(Stats().dynamicBatches, 1u);
+    EXPECT_EQ(Stats().dynamicBatchedObjects, 2u);
+    EXPECT_EQ(Stats().dynamicBatchedVertices, 8u);
+    EXPECT_EQ(Stats().dynamicBatchedPrimitives, 4u);
+    EXPECT_GT(Stats().batchingTime, 0);
+
+    // Without an open batch, or into a batch of other channels, nothing goes.
+    EXPECT_FALSE(DynamicBatchVertices(moved, reinterpret_cast<const uint8_t*>(quad), 4, indices, 6, 0));
+    EXPECT_FALSE(DynamicBatchSprite(DynamicBatchSpriteRequest{&Writer::Write, &seen}));
+    VertexChannelLayout colored;
+    colored.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    colored.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
+    ASSERT_TRUE(
+        BeginDynamicBatching(*m_Device, PositionColor(), 0x5, 16, m_Device->GetVertexDeclaration(colored), 8, 12, kPrimitiveTriangles));
+    EXPECT_FALSE(DynamicBatchVertices(moved, reinterpret_cast<const uint8_t*>(quad), 4, indices, 6, 0));
+    EndDynamicBatching(*m_Device, 0);
+}

@@ -262,3 +262,81 @@ TEST(MeshSerialization, CountsThatDisagreeWithTheDataAreRefused)
         EXPECT_TRUE(data.GetDataPtr() == nullptr || data.GetDataSize() == data.GetVertexCount() * 20u);
     }
 }
+
+namespace
+{
+// A mesh as files of version 5 stored it: one array per channel.
+struct LegacyMesh
+{
+    std::string m_Name = "legacy";
+    std::vector<SubMesh> m_SubMeshes;
+    std::vector<uint8_t> m_IndexBuffer;
+    std::vector<Vector3f> m_Vertices;
+    std::vector<Vector2f> m_UV;
+    std::vector<Vector3f> m_Normals;
+    std::vector<ColorRGBA32> m_Colors;
+    AABB m_LocalAABB;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(5);
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Transfer(m_SubMeshes, "m_SubMeshes");
+        transfer.Transfer(m_IndexBuffer, "m_IndexBuffer");
+        transfer.Align();
+        transfer.Transfer(m_Vertices, "m_Vertices");
+        transfer.Transfer(m_UV, "m_UV");
+        transfer.Transfer(m_Normals, "m_Normals");
+        transfer.Transfer(m_Colors, "m_Colors");
+        transfer.Transfer(m_LocalAABB, "m_LocalAABB");
+    }
+};
+} // namespace
+
+TEST(MeshSerialization, VersionFiveArraysFillTheChannels)
+{
+    LegacyMesh legacy;
+    legacy.m_Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    legacy.m_UV = {{0.25f, 0.5f}, {1, 0}}; // shorter than the vertices
+    legacy.m_Normals = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    legacy.m_Colors = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 0, 255, 255)};
+    const uint16_t indices[3] = {0, 1, 2};
+    legacy.m_IndexBuffer.assign(reinterpret_cast<const uint8_t*>(indices), reinterpret_cast<const uint8_t*>(indices) + 6);
+    SubMesh sub;
+    sub.topology = 0;
+    sub.indexCount = 3;
+    sub.vertexCount = 3;
+    legacy.m_SubMeshes = {sub};
+
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, &legacy, int32_t(sizeof(legacy)));
+    generate.TransferRoot(legacy, "Mesh");
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(legacy, bytes, 0));
+
+    ScopedMesh mesh;
+    MemoryCacheReader cacher(bytes);
+    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, mesh->GetMemoryLabel());
+    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    static_cast<Object&>(*mesh).VirtualRedirectTransfer(read);
+    read.GetCachedReader().End();
+    EXPECT_FALSE(read.HasReadError());
+    ASSERT_EQ(mesh->GetVertexCount(), 3u);
+    EXPECT_EQ(mesh->GetChannelMask(), (1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) | (1u << kVertexChannelColor) |
+                                          (1u << kVertexChannelTexCoord0));
+    EXPECT_EQ(mesh->GetIndexBuffer().size(), 6u);
+    const VertexData& data = mesh->GetVertexData();
+    auto at = [&](int channel, uint32_t v) { return data.GetChannelIterator(channel).pointer + v * data.GetChannelIterator(channel).stride; };
+    Vector3f position;
+    memcpy(&position, at(kVertexChannelPosition, 2), 12);
+    EXPECT_EQ(position.y, 1.0f);
+    Vector2f uv;
+    memcpy(&uv, at(kVertexChannelTexCoord0, 0), 8);
+    EXPECT_EQ(uv.x, 0.25f);
+    memcpy(&uv, at(kVertexChannelTexCoord0, 2), 8);
+    EXPECT_EQ(uv.x, 0.0f); // past the stored array: left at its default
+    EXPECT_EQ(at(kVertexChannelColor, 1)[1], 255);
+    Vector3f normal;
+    memcpy(&normal, at(kVertexChannelNormal, 1), 12);
+    EXPECT_EQ(normal.z, -1.0f);
+}

@@ -6,6 +6,9 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
@@ -171,3 +174,80 @@ TEST_F(RenderTextureTest, TemporariesAreReusedAndAgeOut)
     EXPECT_TRUE(m_Pool.m_FreeList.empty());
 }
 } // namespace
+
+TEST_F(RenderTextureTest, SimpleRenderTargetSelectsTheTextureOrTheBackBuffer)
+{
+    RenderTexture* t = Make(8, 8);
+    ASSERT_TRUE(t->Create());
+    ScriptingRenderBuffer color{t->GetInstanceID(), t->GetColorSurface()};
+    ScriptingRenderBuffer depth{t->GetInstanceID(), t->GetDepthSurface()};
+    SetRenderTargetSimple(color, depth, 0, -1);
+    EXPECT_EQ(t, RenderTexture::GetActive());
+    EXPECT_EQ(t->GetColorSurface(), m_Harness.device->GetActiveRenderColorSurface(0));
+    m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    EXPECT_EQ(255, ReadActive(8, 8)[1]);
+
+    // A buffer of no render texture, or the back buffer's own surface: the back buffer.
+    SetRenderTargetSimple(ScriptingRenderBuffer{}, ScriptingRenderBuffer{}, 0, -1);
+    EXPECT_EQ(nullptr, RenderTexture::GetActive());
+    SetRenderTargetSimple(color, depth, 0, -1);
+    ASSERT_EQ(t, RenderTexture::GetActive());
+    const ScriptingRenderBuffer back{t->GetInstanceID(), m_Harness.device->GetBackBufferColorSurface()};
+    SetRenderTargetSimple(back, ScriptingRenderBuffer{}, 0, -1);
+    EXPECT_EQ(nullptr, RenderTexture::GetActive());
+}
+
+TEST_F(RenderTextureTest, GrabPixelsCopiesTheCurrentTargetClipped)
+{
+    RenderTexture* source = Make(64, 64);
+    RenderTexture* grabbed = Make(64, 64);
+    struct Case
+    {
+        const char* name;
+        int left, bottom, width, height;
+        int grabbedWidth, grabbedHeight; // the rectangle at the origin that turns green
+    };
+    const Case cases[] = {
+        {"beyond every side", -10, -10, 100, 100, 64, 64},
+        {"left edge", -10, 0, 50, 20, 40, 20},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(RenderTextureSetActiveHelper(grabbed, 0, -1, 0));
+        m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        ASSERT_TRUE(RenderTextureSetActiveHelper(source, 0, -1, 0));
+        m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+        grabbed->GrabPixels(c.left, c.bottom, c.width, c.height);
+        ASSERT_TRUE(RenderTextureSetActiveHelper(grabbed, 0, -1, 0));
+        const std::vector<uint8_t> pixels = ReadActive(64, 64);
+        auto green = [&](int x, int y) { return pixels[(size_t(y) * 64 + x) * 4 + 1] == 255 && pixels[(size_t(y) * 64 + x) * 4] == 0; };
+        EXPECT_TRUE(green(0, 0));
+        EXPECT_TRUE(green(c.grabbedWidth - 1, c.grabbedHeight - 1));
+        if (c.grabbedWidth < 64)
+        {
+            EXPECT_FALSE(green(c.grabbedWidth, 0));
+        }
+        if (c.grabbedHeight < 64)
+        {
+            EXPECT_FALSE(green(0, c.grabbedHeight));
+        }
+    }
+}
+
+TEST_F(RenderTextureTest, SetGlobalPropertyPublishesWithUnitScale)
+{
+    RenderTexture* t = Make(16, 16);
+    ASSERT_TRUE(t->Create());
+    Tintwork::PropertySheet& global = GetGlobalProperties();
+    const int id = FastPropertyName("_GrabbedScene").index;
+    global.SetTextureScale(id, 3.0f, 3.0f); // an older scale is replaced
+    t->SetGlobalProperty("_GrabbedScene");
+    const Tintwork::PropertySheet::TextureProperty* property = global.GetTextureProperty(id);
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->texEnv->m_TextureID, t->GetTextureID());
+    EXPECT_EQ(property->texEnv->m_Scale[0], 1.0f);
+    EXPECT_EQ(property->texEnv->m_Scale[1], 1.0f);
+    EXPECT_EQ(property->texEnv->m_Offset[0], 0.0f);
+    global.SetTextureByID(id, 0, 0, 0, 0, 0, 1, 1);
+}

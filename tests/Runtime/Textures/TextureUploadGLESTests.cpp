@@ -207,3 +207,23 @@ TEST_F(TextureUploadGLESTest, UnsupportedSizesGoUpAsScaledAndPaddedCopies)
     gGraphicsCaps.npotTextureSupport = saved;
 }
 } // namespace
+
+// Mesa has no PVRTC: the device decodes it in software before the upload.
+TEST_F(TextureUploadGLESTest, PvrtcUploadsThroughTheSoftwareDecoder)
+{
+    ASSERT_FALSE(gGraphicsCaps.supportsTextureFormat[kTexFormatPVRTC_RGBA4]);
+    const int edge = 16;
+    std::vector<uint8_t> blocks(CalculateImageSize(edge, edge, kTexFormatPVRTC_RGBA4));
+    uint32_t seed = 77;
+    for (uint8_t& b : blocks)
+        b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    std::vector<uint8_t> decoded(size_t(edge) * edge * 4);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, edge, edge, reinterpret_cast<const uint32_t*>(blocks.data()), edge,
+                                              edge, reinterpret_cast<uint32_t*>(decoded.data())));
+    const TextureID id = m_Harness.device->CreateTextureID();
+    m_Harness.device->UploadTexture2D(id, kTexDim2D, blocks.data(), int(blocks.size()), edge, edge, kTexFormatPVRTC_RGBA4, 1,
+                                      kTexUploadAlways, 0, 0);
+    m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false);
+    EXPECT_EQ(Sample(id, edge, edge), decoded);
+    m_Harness.device->DeleteTexture(id);
+}
