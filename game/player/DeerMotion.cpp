@@ -91,6 +91,32 @@ void DeerMotion::StartDash(float controllerVelocityX)
         Head(m_Left, controllerVelocityX, speed);
 }
 
+void DeerMotion::StartSmallAttack(float controllerVelocityX)
+{
+    m_GoTime = 1.0f;
+    const float speed = 1.3f * origSpeed / (0.75f * underwaterHeight);
+    if (m_Left || m_Right)
+    {
+        Head(m_Left, controllerVelocityX, speed);
+        m_VelY = 8.0f;
+    }
+}
+
+void DeerMotion::StartRazor(float controllerVelocityX)
+{
+    m_GoTime = 1.0f;
+    m_OldVelX = controllerVelocityX;
+    m_VelX = 0.0f;
+    m_VelY = -2.25f * origSpeed;
+}
+
+void DeerMotion::StopDead(float controllerVelocityX)
+{
+    m_VelX = 0.0f;
+    m_OldVelX = controllerVelocityX;
+    m_GoTime = 0.5f;
+}
+
 void DeerMotion::EndDash(float controllerVelocityX)
 {
     m_GoTime = 0.0f;

@@ -42,6 +42,13 @@ public:
     // A dash of 0.2 s at 2.25 / 0.75 the base speed in the running direction.
     void StartDash(float controllerVelocityX);
     void EndDash(float controllerVelocityX);
+    // The small attack: 1.3 / 0.75 the base speed with a small hop. Ends as
+    // the dash does.
+    void StartSmallAttack(float controllerVelocityX);
+    // The razor hoof: straight down at 2.25 times the base speed.
+    void StartRazor(float controllerVelocityX);
+    // A hit stops the deer; half the blend back is left to run.
+    void StopDead(float controllerVelocityX);
     // Bumped a ceiling: one push down.
     void CeilingHit() { m_VelY = -1.25f; }
     // Without control the direction flags drop; the target speed stays.

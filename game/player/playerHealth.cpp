@@ -6,6 +6,7 @@
 #include "game/GameScripts.h"
 #include "game/player/DeathDecision.h"
 #include "game/player/DeerCondition.h"
+#include "game/player/DeerScriptSupport.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
@@ -37,6 +38,7 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
 
     std::optional<DeerCondition> condition;
     int32_t saveNum = 0;
+    VelkoEngine::AudioClip* deathSound = nullptr;
 
     void Start()
     {
@@ -69,6 +71,7 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
             return;
         }
         condition->SetDead(true);
+        PlayOnceOn(this, deathSound);
         Broadcast(Find("GUI"), "playerDied");
         Broadcast(Find("Generators"), "saveTerrainData", Boxed(false));
         if (decision.outcome == DeathOutcome::kRevive)
@@ -120,6 +123,7 @@ void HealthRelay::Notify(const std::string& message, float value)
 }
 
 const GameScript<playerHealth> s_PlayerHealth("playerHealth", [](auto& c) {
+    c.Field("deathSound", &playerHealth::deathSound);
     c.template Method<&playerHealth::OnDamage>("OnDamage");
     c.template Method<&playerHealth::doDeath>("doDeath");
     c.template Method<&playerHealth::gotFood>("gotFood");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -131,6 +132,10 @@ bool RunTextureRecipe(const std::string& text, const std::string& source, Textur
     int lineNumber = 0;
     Canvas* canvas = nullptr;
     std::vector<Canvas> holder;
+    // Named offsets: a pose layer moves the parts a look layer draws after
+    // "at NAME" (an anchor never set is no offset).
+    std::vector<std::pair<std::string, std::pair<float, float>>> anchors;
+    float offsetX = 0.0f, offsetY = 0.0f, endX = 0.0f, endY = 0.0f;
     auto fail = [&](const std::string& what)
     {
         error = source + ":" + std::to_string(lineNumber) + ": " + what;
@@ -165,6 +170,39 @@ bool RunTextureRecipe(const std::string& text, const std::string& source, Textur
         std::vector<std::string> args;
         for (std::string w; words >> w;)
             args.push_back(w);
+        if (op == "anchor" || op == "at")
+        {
+            float dx = 0.0f, dy = 0.0f;
+            char* end = nullptr;
+            const bool anchor = op == "anchor" && args.size() == 3;
+            if (anchor)
+            {
+                dx = std::strtof(args[1].c_str(), &end);
+                if (*end == '\0')
+                    dy = std::strtof(args[2].c_str(), &end);
+            }
+            if ((op == "anchor" && (!anchor || *end != '\0')) || (op == "at" && args.size() != 1 && args.size() != 2))
+                return fail(op == "at" ? "at wants one or two anchor names" : "anchor wants a name and two offsets");
+            auto find = [&](const std::string& name)
+            { return std::find_if(anchors.begin(), anchors.end(), [&](const auto& a) { return a.first == name; }); };
+            auto found = find(args[0]);
+            if (anchor && found == anchors.end())
+                anchors.push_back({args[0], {dx, dy}});
+            else if (anchor)
+                found->second = {dx, dy};
+            else
+            {
+                // A second name moves the far end of lines: a neck joins a body and a head.
+                auto offsetOf = [&](const std::string& name)
+                {
+                    auto a = find(name);
+                    return a == anchors.end() ? std::pair<float, float>{0.0f, 0.0f} : a->second;
+                };
+                std::tie(offsetX, offsetY) = offsetOf(args[0]);
+                std::tie(endX, endY) = offsetOf(args.back());
+            }
+            continue;
+        }
         auto number = [&](size_t i, float& out)
         {
             if (i >= args.size())
@@ -176,6 +214,11 @@ bool RunTextureRecipe(const std::string& text, const std::string& source, Textur
         auto color = [&](size_t i, RecipeColor& out) { return i < args.size() && ParseRecipeColor(args[i], out); };
         RecipeColor c, c2;
         float v[6] = {};
+        auto at = [&](float& x, float& y)
+        {
+            x += offsetX;
+            y += offsetY;
+        };
         if (op == "fill" && color(0, c) && args.size() == 1)
         {
             for (RecipeColor& p : canvas->m_Pixels)
@@ -196,18 +239,30 @@ bool RunTextureRecipe(const std::string& text, const std::string& source, Textur
         else if (op == "rect" && args.size() == 5 && number(0, v[0]) && number(1, v[1]) && number(2, v[2]) && number(3, v[3]) &&
                  color(4, c))
         {
+            at(v[0], v[1]);
             for (int y = int(v[1]); y < int(v[1] + v[3]); ++y)
                 for (int x = int(v[0]); x < int(v[0] + v[2]); ++x)
                     canvas->Blend(x, y, c);
         }
         else if (op == "ellipse" && args.size() == 5 && number(0, v[0]) && number(1, v[1]) && number(2, v[2]) && number(3, v[3]) &&
                  color(4, c))
+        {
+            at(v[0], v[1]);
             canvas->Ellipse(v[0], v[1], v[2], v[3], c);
+        }
         else if (op == "circle" && args.size() == 4 && number(0, v[0]) && number(1, v[1]) && number(2, v[2]) && color(3, c))
+        {
+            at(v[0], v[1]);
             canvas->Ellipse(v[0], v[1], v[2], v[2], c);
+        }
         else if (op == "line" && args.size() == 6 && number(0, v[0]) && number(1, v[1]) && number(2, v[2]) && number(3, v[3]) &&
                  number(4, v[4]) && color(5, c))
+        {
+            at(v[0], v[1]);
+            v[2] += endX;
+            v[3] += endY;
             canvas->Line(v[0], v[1], v[2], v[3], v[4], c);
+        }
         else if (op == "noise" && args.size() == 2 && number(0, v[0]) && number(1, v[1]))
         {
             uint32_t state = SeedRandom(v[1], 1);
@@ -273,19 +328,30 @@ bool ExpandTextureRecipes(ContentDescription& description, const std::string& co
             if (recipe == object.fields.end())
                 continue;
             const std::string location = ContentLocation(object.source, recipe->line);
-            if (recipe->value.kind != ContentValue::kString || recipe->value.text.find("..") != std::string::npos ||
-                std::filesystem::path(recipe->value.text).is_absolute())
+            // Several recipe files, separated by spaces, draw in turn on one
+            // canvas: a pose layer and a look layer make one animation frame.
+            std::istringstream parts(recipe->value.kind == ContentValue::kString ? recipe->value.text : std::string());
+            std::stringstream text;
+            int partCount = 0;
+            for (std::string part; parts >> part; ++partCount)
+            {
+                if (part.find("..") != std::string::npos || std::filesystem::path(part).is_absolute())
+                {
+                    partCount = 0;
+                    break;
+                }
+                const std::filesystem::path path = std::filesystem::path(contentFolder) / part;
+                std::ifstream stream(path, std::ios::binary);
+                text << stream.rdbuf() << "\n";
+                if (!stream)
+                {
+                    error = location + ": \"" + path.string() + "\" could not be read";
+                    return false;
+                }
+            }
+            if (partCount == 0)
             {
                 error = location + ": recipe wants a path under the content folder";
-                return false;
-            }
-            const std::filesystem::path path = std::filesystem::path(contentFolder) / recipe->value.text;
-            std::ifstream stream(path, std::ios::binary);
-            std::stringstream text;
-            text << stream.rdbuf();
-            if (!stream)
-            {
-                error = location + ": \"" + path.string() + "\" could not be read";
                 return false;
             }
             TextureRecipeImage generated;

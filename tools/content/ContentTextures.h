@@ -19,7 +19,14 @@
 //   speckle 40 2 #c0392bff 3   # 40 dots of radius 2, seed 3
 //
 // Colours are #rrggbb or #rrggbbaa and blend over what is there; "# "
-// starts a comment.
+// starts a comment. Named offsets let one layer move the shapes of another:
+//
+//   anchor head 4 30      # "head" is 4 right and 30 down
+//   at body head          # shapes move by "body"; a line's far end by "head"
+//   at none               # an anchor never set moves nothing
+//
+// A Texture2D's recipe may name several files separated by spaces; they draw
+// in turn on one canvas (the later ones without a size line).
 
 struct TextureRecipeImage
 {
@@ -31,7 +38,7 @@ struct TextureRecipeImage
 // Runs a recipe; false with "<source>:<line>: <what>" in `error`.
 bool RunTextureRecipe(const std::string& text, const std::string& source, TextureRecipeImage& image, std::string& error);
 
-// Replaces each Texture2D's `recipe = "<path>"` field (a path under the
+// Replaces each Texture2D's `recipe = "<paths>"` field (paths under the
 // content folder) by the fields of the generated texture: RGBA32 with its
 // full mip chain, bottom row first as textures store it.
 bool ExpandTextureRecipes(ContentDescription& description, const std::string& contentFolder, std::string& error);

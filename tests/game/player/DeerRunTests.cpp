@@ -13,14 +13,17 @@
 namespace
 {
 // Frames of the input script, at 60 a second. Control comes 4.25 s after
-// "mainLevel" starts; the deer then runs at 20 units a second from x 2.
+// "mainLevel" starts (about frame 296); a new game's fawn then runs at 11
+// units a second from x 2 and jumps at 14.
 const int kRightFrom = 90;
-// The deer passes the bush (x 30) at about frame 388 and reaches the gap's
-// edge (x 57) at about frame 466.
-const int kEatFrom = 360;
-const int kEatTo = 416;
-const int kJumpAt = 450;
-const int kRightTo = 690;
+// The fawn passes the bush (x 30) at about frame 456 and reaches the gap's
+// edge (x 57) at about frame 603.
+const int kEatFrom = 430;
+const int kEatTo = 490;
+const int kJumpAt = 596;
+// A jumper runs on to block 3; a faller lets go while it is in the gap.
+const int kJumperRightTo = 1000;
+const int kFallerRightTo = 640;
 const int kFrames = 1650;
 
 // Runs a new game with the input script of these frames and returns the
@@ -37,7 +40,7 @@ void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpThe
             script << frame << " key down down\n" << frame + 2 << " key up down\n";
         if (jumpTheGap)
             script << kJumpAt << " key down space\n" << kJumpAt + 12 << " key up space\n";
-        script << kRightTo << " key up right\n";
+        script << (jumpTheGap ? kJumperRightTo : kFallerRightTo) << " key up right\n";
     }
     const std::filesystem::path home = scratch.Path() / (jumpTheGap ? "jumper" : "faller");
     const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +

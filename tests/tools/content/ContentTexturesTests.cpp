@@ -39,6 +39,24 @@ TEST(TextureRecipe, DrawsItsStepsInOrder)
     EXPECT_EQ(0, PixelAt(image, 0, 0)[3]);
 }
 
+// A pose moves the parts a later layer draws: shapes by the first anchor,
+// the far end of a line by the second; an anchor never set moves nothing.
+TEST(TextureRecipe, AnchorsMoveLaterShapes)
+{
+    TextureRecipeImage image;
+    std::string error;
+    ASSERT_TRUE(RunTextureRecipe("size 16 16\nfill #00000000\nanchor head 8 0\n"
+                                 "at head\ncircle 2 2 1 #ff0000\n"
+                                 "at none head\nline 2 12 2 12 1 #00ff00\n"
+                                 "at missing\ncircle 2 8 1 #0000ff\n",
+                                 "t", image, error))
+        << error;
+    EXPECT_EQ(255, PixelAt(image, 10, 2)[0]);
+    EXPECT_EQ(0, PixelAt(image, 2, 2)[3]);
+    EXPECT_EQ(255, PixelAt(image, 6, 12)[1]) << "the line runs from (2, 12) to (10, 12)";
+    EXPECT_EQ(255, PixelAt(image, 2, 8)[2]);
+}
+
 TEST(TextureRecipe, FaultsNameTheLine)
 {
     struct Case
@@ -51,6 +69,9 @@ TEST(TextureRecipe, FaultsNameTheLine)
         {"size 4 4\n\nwobble 1 2\n", "r:3: cannot read \"wobble 1 2\""},
         {"size 0 4\n", "r:1: size wants a width and height of 1 to 1024"},
         {"# nothing\n", "r:1: the recipe has no size"},
+        {"size 4 4\nanchor head 1\n", "r:2: anchor wants a name and two offsets"},
+        {"size 4 4\nanchor head 1 x\n", "r:2: anchor wants a name and two offsets"},
+        {"size 4 4\nat\n", "r:2: at wants one or two anchor names"},
     };
     for (const Case& c : cases)
     {
@@ -68,17 +89,31 @@ TEST(TextureRecipe, ShippedRecipesBecomeTexturesWithMipChains)
     ContentDescription description;
     ContentFile file;
     file.path = "sharedassets0.assets";
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VELKO_CONTENT_FOLDER) / "textures"))
+    auto add = [&](const std::string& source, const std::string& recipeText)
     {
         ContentObject object;
         object.className = "Texture2D";
-        object.source = entry.path().filename().string();
+        object.source = source;
         ContentField recipe;
         recipe.path = "recipe";
         recipe.value.kind = ContentValue::kString;
-        recipe.value.text = "textures/" + entry.path().filename().string();
+        recipe.value.text = recipeText;
         object.fields.push_back(recipe);
         file.objects.push_back(object);
+    };
+    const std::filesystem::path textures = std::filesystem::path(VELKO_CONTENT_FOLDER) / "textures";
+    for (const auto& entry : std::filesystem::directory_iterator(textures))
+        if (entry.path().extension() == ".texture")
+            add(entry.path().filename().string(), "textures/" + entry.path().filename().string());
+    // The deer's frames: every pose under the grown look, every look over
+    // the standing pose.
+    for (const auto& entry : std::filesystem::directory_iterator(textures / "deer"))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("pose_", 0) == 0)
+            add(name, "textures/deer/" + name + " textures/deer/look_adult.texture");
+        else if (name.rfind("look_", 0) == 0)
+            add(name, "textures/deer/pose_stand.texture textures/deer/" + name);
     }
     ASSERT_GE(file.objects.size(), 8u);
     description.files.push_back(file);
@@ -126,7 +161,7 @@ TEST(TextureRecipe, RecipePathsStayInsideTheContentFolder)
     recipe.path = "recipe";
     recipe.line = 3;
     recipe.value.kind = ContentValue::kString;
-    recipe.value.text = "../secrets.texture";
+    recipe.value.text = "textures/sky.texture ../secrets.texture";
     object.fields.push_back(recipe);
     file.objects.push_back(object);
     description.files.push_back(file);

@@ -1,0 +1,189 @@
+// Dangerous and moving bits of the world: thorns that hurt one victim every
+// half second, fires that rain puts out (light karma) or that vanish with
+// their ground, thrown coconuts, falling bullets and spinning projectiles.
+#include <optional>
+
+#include "game/GameScripts.h"
+#include "game/world/Hazards.h"
+#include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Physics/Physics.h"
+
+namespace
+{
+using namespace WorldScripts;
+using VelkoEngine::Collider;
+
+struct hurtTrigger : VelkoEngine::TrellisBehaviour
+{
+    GameObject* blood = nullptr;
+    GameObject* cam = nullptr;
+    std::optional<ThornVolume> volume;
+
+    ThornVolume& Volume()
+    {
+        if (!volume)
+            volume.emplace();
+        return *volume;
+    }
+
+    void Update()
+    {
+        cam = Find("001 - Camera/Gameplay Camera");
+        Volume().Update(VelkoEngine::Time::deltaTime());
+    }
+
+    void OnTriggerStay(Collider* other)
+    {
+        if (!Object::op_Implicit(other))
+            return;
+        GameObject* victim = other->get_gameObject();
+        const ThornVolume::Victim kind = Volume().Touch(ToText(victim->get_tag()), NameOf(victim));
+        if (kind == ThornVolume::Victim::kNone)
+            return;
+        Transform* own = get_transform();
+        Transform* parent = own->parent();
+        const Vector3 reference = Object::op_Implicit(parent) ? parent->position() : own->position();
+        const Vector3 other_at = victim->get_transform()->position();
+        if (kind == ThornVolume::Victim::kDeer)
+        {
+            Broadcast(victim, "OnDamage", Boxed<int32_t>(1));
+            Broadcast(cam, "startShaking", Boxed<float>(0.33f));
+        }
+        else if (kind == ThornVolume::Victim::kAnimal)
+            Broadcast(victim, "gotHit", Boxed<int32_t>(1));
+        else
+        {
+            Broadcast(victim, "thornsHit", Boxed<int32_t>(8));
+            Send(victim, other_at.x >= own->position().x ? "knockbackRight" : "knockbackLeft");
+        }
+        InstantiateAt(blood, (reference + other_at) * 0.5f);
+    }
+};
+
+struct fire : VelkoEngine::TrellisBehaviour
+{
+    bool isDousing = false;
+    Vector3 origScale;
+    float raycastCounter = 0.0f;
+    std::optional<Fire> flame;
+
+    void Start()
+    {
+        origScale = get_transform()->localScale();
+        flame.emplace();
+    }
+
+    void doDouse() { isDousing = true; }
+
+    void OnTriggerEnter(Collider* other)
+    {
+        if (Object::op_Implicit(other) && ToText(other->get_gameObject()->get_tag()) == "rain")
+            isDousing = true;
+    }
+
+    void Update()
+    {
+        if (!flame)
+            return;
+        const float dt = VelkoEngine::Time::deltaTime();
+        if (isDousing)
+            flame->Douse();
+        const bool out = flame->Update(dt);
+        if (isDousing)
+            get_transform()->set_localScale(origScale * flame->Scale());
+        if (out)
+        {
+            Broadcast(Find("GUI"), "addLightKarma", Boxed<float>(Fire::kLightKarma));
+            Object::Destroy(get_gameObject());
+            return;
+        }
+        // A fire whose ground went away goes with it.
+        raycastCounter += dt;
+        if (raycastCounter > 5.0f)
+        {
+            raycastCounter = 0.0f;
+            Transform* transform = get_transform();
+            if (!VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f))
+                Object::Destroy(get_gameObject());
+        }
+    }
+};
+
+struct coconutBehavior : VelkoEngine::TrellisBehaviour
+{
+    GameObject* breakParticle = nullptr;
+    Vector3 speed;
+    Vector3 vel;
+    VelkoEngine::CharacterController* controller = nullptr;
+
+    void Start() { controller = EngineComponent<VelkoEngine::CharacterController>(this, ControllerType()); }
+
+    void distance(float d)
+    {
+        speed.x = 2.0f * d;
+        speed.y = 0.5f * d - 3.0f;
+    }
+
+    void Update()
+    {
+        const float dt = VelkoEngine::Time::deltaTime();
+        Transform* transform = get_transform();
+        const Vector3 euler = transform->eulerAngles();
+        transform->set_eulerAngles(Vector3(euler.x, euler.y, euler.z + 360.0f * dt));
+        if (!Object::op_Implicit(controller))
+            return;
+        vel.y += -50.0f * dt;
+        controller->Move(Vector3(speed.x, vel.y + speed.y, 0.0f) * dt);
+        if (controller->isGrounded())
+            doDestroy();
+    }
+
+    void doDestroy()
+    {
+        InstantiateAt(breakParticle, get_transform()->position());
+        Object::Destroy(get_gameObject());
+    }
+};
+
+struct bullet : VelkoEngine::TrellisBehaviour
+{
+    ScriptEnumerator* Start()
+    {
+        co_yield VelkoEngine::WaitForSeconds::New(0.25f);
+        static Trellis::ScriptSystemType* bodyType = EngineType("Rigidbody");
+        auto* body = EngineComponent<VelkoEngine::Rigidbody>(this, bodyType);
+        if (!Object::op_Implicit(body))
+        {
+            PrintError("bullet: no rigid body on " + NameOf(get_gameObject()));
+            co_return;
+        }
+        body->set_useGravity(true);
+    }
+};
+
+struct spinProjectile : VelkoEngine::TrellisBehaviour
+{
+    float speed = 90.0f;
+
+    void Update()
+    {
+        Transform* transform = get_transform();
+        const Vector3 euler = transform->eulerAngles();
+        transform->set_eulerAngles(Vector3(euler.x, euler.y, euler.z + speed * VelkoEngine::Time::deltaTime()));
+    }
+};
+
+const GameScript<hurtTrigger> s_HurtTrigger("hurtTrigger", [](auto& c) { c.Field("blood", &hurtTrigger::blood); });
+const GameScript<fire> s_Fire("fire", [](auto& c) {
+    c.Field("isDousing", &fire::isDousing);
+    c.template Method<&fire::doDouse>("doDouse");
+});
+const GameScript<coconutBehavior> s_Coconut("coconutBehavior", [](auto& c) {
+    c.Field("breakParticle", &coconutBehavior::breakParticle);
+    c.template Method<&coconutBehavior::distance>("distance");
+    c.template Method<&coconutBehavior::doDestroy>("doDestroy");
+});
+const GameScript<bullet> s_Bullet("bullet");
+const GameScript<spinProjectile> s_Spin("spinProjectile", [](auto& c) { c.Field("speed", &spinProjectile::speed); });
+} // namespace
