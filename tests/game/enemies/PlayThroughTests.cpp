@@ -6,64 +6,15 @@
 // for a deer past its fawn stage). Its frame is saved as an artefact.
 #include <png.h>
 
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "Platform/Shell/UserDefaults.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/game/enemies/PlayThroughScript.h"
 
 namespace
 {
-const int kFrames = 1200;
-const int kFightFrame = 640;
-
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void Replace(std::string& text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
-// The content with a copy of the "Wolf" prefab placed in the play scene at
-// x 104 on the third block, hunting fawns too.
-bool ContentWithAWolf(const std::filesystem::path& folder, std::string& error)
-{
-    std::error_code failure;
-    std::filesystem::copy(VELKO_CONTENT_FOLDER, folder, std::filesystem::copy_options::recursive, failure);
-    if (failure)
-    {
-        error = failure.message();
-        return false;
-    }
-    const std::filesystem::path enemies = folder / "prefabs" / "enemies.content";
-    std::string text = ReadText(enemies);
-    const size_t prefab = text.find("gameobject \"Wolf\" Wolf {");
-    if (prefab == std::string::npos)
-    {
-        error = "no Wolf prefab in " + enemies.string();
-        return false;
-    }
-    std::string wolf = text.substr(prefab);
-    for (const char* name : {"wolfTransform", "wolfBite", "wolfHealthBar"})
-        Replace(wolf, std::string("@") + name + "\n", std::string("@placed_") + name + "\n");
-    Replace(wolf, "component Transform wolfTransform {", "component Transform placed_wolfTransform {");
-    Replace(wolf, "gameobject \"bite\" wolfBite {", "gameobject \"bite\" placed_wolfBite {");
-    Replace(wolf, "gameobject \"Health Bar\" wolfHealthBar {", "gameobject \"Health Bar\" placed_wolfHealthBar {");
-    Replace(wolf, "gameobject \"Wolf\" Wolf {", "gameobject \"Wolf\" placed_Wolf {");
-    Replace(wolf, "growthLimit = 1", "growthLimit = 0");
-    Replace(wolf, "m_LocalPosition = [0, 0, 0.5]", "m_LocalPosition = [104, 1.7, 0.5]");
-    std::ofstream(enemies, std::ios::app) << "\nfile \"level1\"\n\n" << wolf;
-    return true;
-}
+using namespace PlayThrough;
 
 // Pixels of the frame that are not the sky's near-white.
 size_t DrawnPixels(const std::filesystem::path& path)
@@ -94,22 +45,13 @@ TEST(PlayThrough, NewGameWalkEatJumpMeetAWolfAndDie)
     ScratchFolder scratch;
     std::string error;
     const std::filesystem::path content = scratch.Path() / "content";
-    ASSERT_TRUE(ContentWithAWolf(content, error)) << error;
+    ASSERT_TRUE(ContentWithAWolf(VELKO_CONTENT_FOLDER, content, error)) << error;
     const std::string data = (scratch.Path() / "Data").string();
     const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + data + "'");
     ASSERT_EQ(0, built.exitCode) << built.output;
 
-    // Space on the title; right from frame 90 (control comes 4.25 s into
-    // the play scene); "down" while passing the bush at x 30; a jump over
-    // the brook (x 57 to 61); right let go at x 110, 6 units past the wolf.
     const std::filesystem::path input = scratch.Path() / "life.input";
-    {
-        std::ofstream script(input);
-        script << "30 key down space\n32 key up space\n90 key down right\n";
-        for (int frame = 360; frame < 416; frame += 4)
-            script << frame << " key down down\n" << frame + 2 << " key up down\n";
-        script << "450 key down space\n462 key up space\n612 key up right\n";
-    }
+    WriteLifeInput(input);
     std::filesystem::create_directories(ArtefactFolder());
     const std::filesystem::path shot = ArtefactFolder() / "wolf_fight.png";
     std::filesystem::remove(shot);
