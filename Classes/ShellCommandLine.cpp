@@ -60,6 +60,7 @@ const std::vector<ShellSwitch>& GetShellSwitches()
         {"audio-out", "FILE", "write the sound the player makes into the WAV file FILE"},
         {"screenshot", "FILE", "save a frame the player shows as the PNG file FILE (the last frame unless -screenshot-frame)"},
         {"screenshot-frame", "N", "the frame -screenshot saves, counted from 1"},
+        {"screen-size", "WxH", "the headless view's size in pixels (default 1136x640)"},
         {"help", "", "list these switches and exit"},
     };
     return s_Switches;
@@ -147,6 +148,16 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
             if (!ParseCount(value, options.screenshotFrame))
             {
                 error = FormatString("-screenshot-frame wants a positive frame number, not '%s'", value.c_str());
+                return false;
+            }
+        }
+        else if (key == "screen-size")
+        {
+            const size_t x = value.find('x');
+            if (x == std::string::npos || !ParseCount(value.substr(0, x), options.screenWidth) ||
+                !ParseCount(value.substr(x + 1), options.screenHeight) || options.screenWidth > 8192 || options.screenHeight > 8192)
+            {
+                error = FormatString("-screen-size wants a width and height of 1 to 8192 as WxH, not '%s'", value.c_str());
                 return false;
             }
         }

@@ -23,6 +23,9 @@ struct ShellOptions
     std::string screenshot;
     // 0: the last frame.
     long screenshotFrame = 0;
+    // The headless view in pixels; 0 for the default.
+    long screenWidth = 0;
+    long screenHeight = 0;
     bool help = false;
     // Switches no entry of the table names, in order of appearance.
     std::vector<std::string> unknownSwitches;

@@ -77,7 +77,10 @@ int ShellMain(int argc, char** argv, void (*registerEngine)())
     if (backend == nullptr)
     {
         options.headless = true;
-        backend = std::make_unique<HeadlessBackend>(std::move(events));
+        auto headless = std::make_unique<HeadlessBackend>(std::move(events));
+        if (options.screenWidth > 0)
+            headless->SetViewSize(float(options.screenWidth), float(options.screenHeight));
+        backend = std::move(headless);
     }
 
     StartShellGraphics(*backend, options.batchMode);

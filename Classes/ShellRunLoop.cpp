@@ -107,7 +107,7 @@ HeadlessBackend::~HeadlessBackend()
 GLSurface* HeadlessBackend::CreateGLSurface(std::string& error)
 {
     if (m_GLSurface == nullptr)
-        m_GLSurface = CreateHeadlessGLSurface(int(kViewWidth), int(kViewHeight), 3, error);
+        m_GLSurface = CreateHeadlessGLSurface(int(m_Width), int(m_Height), 3, error);
     return m_GLSurface;
 }
 
@@ -145,8 +145,8 @@ void ReleaseShellGLSurface(GLSurface*& surface)
 
 void HeadlessBackend::GetViewSize(float& width, float& height, float& scale) const
 {
-    width = kViewWidth;
-    height = kViewHeight;
+    width = m_Width;
+    height = m_Height;
     scale = 1.0f;
 }
 

@@ -50,8 +50,16 @@ public:
     // The view the headless player pretends to show, in points.
     static constexpr float kViewWidth = 1136.0f;
     static constexpr float kViewHeight = 640.0f;
+    // Another size, before the surface is made.
+    void SetViewSize(float width, float height)
+    {
+        m_Width = width;
+        m_Height = height;
+    }
 
 private:
+    float m_Width = kViewWidth;
+    float m_Height = kViewHeight;
     std::vector<InputScriptEvent> m_Events;
     size_t m_Next = 0;
     std::unique_ptr<TouchTracker> m_Touches;

@@ -4,6 +4,7 @@
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 // What the enemies' scripts share beyond the world's helpers.
 namespace EnemyScripts
@@ -48,6 +49,10 @@ inline void SendUpwards(VelkoEngine::Component* from, const char* message, Trell
     if (Exists(from))
         from->SendMessageUpwards(Text(message), argument, VelkoEngine::SendMessageOptions::DontRequireReceiver);
 }
+
+// The renderer that draws the animal: its own, or else its first child's
+// (the prefab's picture comes before its other drawn children).
+VelkoEngine::Renderer* AnimalRenderer(VelkoEngine::Component* owner);
 
 // Play `clip` once on the object's audio source, when both are there.
 void PlayOnce(VelkoEngine::Component* owner, VelkoEngine::AudioClip* clip);

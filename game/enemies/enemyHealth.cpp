@@ -46,6 +46,8 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour
 
     GameObject* target = nullptr;
     float barXScale = 1.0f;
+    VelkoEngine::Renderer* picture = nullptr;
+    VelkoEngine::Material* mainMaterial = nullptr;
     // Made on first need, as messages may come before Start.
     EnemyHealthModel* model = nullptr;
 
@@ -90,6 +92,8 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
+        picture = AnimalRenderer(this);
+        mainMaterial = Exists(picture) ? picture->material() : nullptr;
         if (Exists(healthBar))
             barXScale = healthBar->get_transform()->localScale().x;
         Model().Start();
@@ -182,6 +186,38 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour
             return;
         Model().TouchEnter(TagOf(other), Identity());
     }
+
+    VelkoEngine::Renderer* BarRenderer()
+    {
+        return Exists(healthBar) ? EngineComponent<VelkoEngine::Renderer>(healthBar->get_transform(), "Renderer") : nullptr;
+    }
+
+    void ShowBar(int32_t index)
+    {
+        VelkoEngine::Renderer* bar = BarRenderer();
+        if (!Exists(bar))
+            return;
+        if (index >= 0 && barTextures != nullptr && static_cast<size_t>(index) < barTextures->Length())
+            bar->material()->set_mainTexture(static_cast<VelkoEngine::Texture*>(barTextures->Data()[index]));
+        bar->set_enabled(true);
+    }
+
+    void HideBar()
+    {
+        VelkoEngine::Renderer* bar = BarRenderer();
+        if (Exists(bar))
+            bar->set_enabled(false);
+    }
+
+    // The frame shown stays: it moves to the material put on.
+    void SwapMaterial(VelkoEngine::Material* material)
+    {
+        if (!Exists(picture) || !Exists(material))
+            return;
+        VelkoEngine::Texture* frame = picture->material()->mainTexture();
+        picture->set_material(material);
+        picture->material()->set_mainTexture(frame);
+    }
 };
 
 void EnemyHealthRelay::Act(const EnemyHealthAction& action)
@@ -190,18 +226,10 @@ void EnemyHealthRelay::Act(const EnemyHealthAction& action)
     GameObject* object = self.get_gameObject();
     switch (action.kind)
     {
-    case EnemyHealthAction::kShowBar:
-        // Until screen pictures reach scripts, the bar object itself is
-        // shown and hidden.
-        if (Exists(self.healthBar))
-            self.healthBar->SetActive(true);
-        break;
-    case EnemyHealthAction::kHideBar:
-        if (Exists(self.healthBar))
-            self.healthBar->SetActive(false);
-        break;
-    case EnemyHealthAction::kHurtFlashOn:
-    case EnemyHealthAction::kHurtFlashOff: break;
+    case EnemyHealthAction::kShowBar: self.ShowBar(static_cast<int32_t>(action.value)); break;
+    case EnemyHealthAction::kHideBar: self.HideBar(); break;
+    case EnemyHealthAction::kHurtFlashOn: self.SwapMaterial(static_cast<VelkoEngine::Material*>(self.hurtMaterial)); break;
+    case EnemyHealthAction::kHurtFlashOff: self.SwapMaterial(self.mainMaterial); break;
     case EnemyHealthAction::kResetDaysCounter: Send(Find("achievementManager"), "resetDaysCounter"); break;
     case EnemyHealthAction::kRemoveObject: SendUpwards(&self, "removeObject"); break;
     case EnemyHealthAction::kAddDarkKarma:
@@ -221,7 +249,10 @@ void EnemyHealthRelay::Act(const EnemyHealthAction& action)
         break;
     }
     case EnemyHealthAction::kDeathEffect: InstantiateAt(self.deathAnimation, self.get_transform()->position()); break;
-    case EnemyHealthAction::kHideRenderer: break;
+    case EnemyHealthAction::kHideRenderer:
+        if (Exists(self.picture))
+            self.picture->set_enabled(false);
+        break;
     case EnemyHealthAction::kDestroy: Object::Destroy(object); break;
     case EnemyHealthAction::kContactDamage:
         Broadcast(other, "OnDamage", Boxed(static_cast<int32_t>(action.value)));

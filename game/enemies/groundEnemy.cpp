@@ -1,7 +1,8 @@
 // The walking animal: `GroundEnemyBrain` driving the object's character
 // controller, with rays against the physics world, and the animator that
-// turns the animal to face its movement and shows freezes ending.
+// turns the animal to face its movement and puts its frames on its picture.
 #include "game/GameScripts.h"
+#include "game/enemies/EnemyFrameAnimator.h"
 #include "game/enemies/GroundEnemyBrain.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/world/WorldGenerator.h"
@@ -376,17 +377,74 @@ struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour
     GameObject* frozenParticle = nullptr;
 
     CharacterController* controller = nullptr;
+    VelkoEngine::Renderer* picture = nullptr;
     float origX = 1.0f;
     float frozenCounter = 0.0f;
     bool isFrozen = false;
-    bool groundAtk = false;
-    bool idleMove = false;
-    float oneShotLeft = 0.0f;
+    // Made on first need, as messages may come before Start.
+    EnemyFrameAnimator* frames = nullptr;
+
+    static size_t Count(ObjectArray* set) { return set != nullptr ? set->Length() : 0; }
+
+    EnemyFrameAnimator& Frames()
+    {
+        if (!frames)
+        {
+            EnemyFrameAnimator::Settings settings;
+            settings.frameRate = frameRate;
+            settings.walkFrameRate = walkFrameRate;
+            settings.idleFrameRate = idleFrameRate;
+            settings.idleIsConstant = idleIsConstant;
+            settings.walkCount = Count(walkTextures);
+            settings.runCount = Count(runTextures);
+            settings.jumpCount = Count(jumpTextures);
+            settings.attackCount = Count(attackTextures);
+            settings.idleCount = Count(idleTextures);
+            frames = new EnemyFrameAnimator(settings);
+        }
+        return *frames;
+    }
+
+    void OnDestroy()
+    {
+        delete frames;
+        frames = nullptr;
+    }
 
     void Start()
     {
         controller = EngineComponent<CharacterController>(this, "CharacterController");
+        picture = AnimalRenderer(this);
         origX = get_transform()->localScale().x;
+    }
+
+    ObjectArray* SetOf(EnemyFrameAnimator::Set set) const
+    {
+        switch (set)
+        {
+        case EnemyFrameAnimator::Set::kWalk: return walkTextures;
+        case EnemyFrameAnimator::Set::kRun: return runTextures;
+        case EnemyFrameAnimator::Set::kJump: return jumpTextures;
+        case EnemyFrameAnimator::Set::kAttack: return attackTextures;
+        case EnemyFrameAnimator::Set::kIdle: return idleTextures;
+        }
+        return nullptr;
+    }
+
+    // Puts `texture` on the picture's own material; false when it is there
+    // already and `onlyIfDifferent`.
+    bool ShowTexture(Object* texture, bool onlyIfDifferent)
+    {
+        if (!Exists(picture) || texture == nullptr)
+            return false;
+        VelkoEngine::Material* material = picture->material();
+        if (!Exists(material))
+            return false;
+        auto* frame = static_cast<VelkoEngine::Texture*>(texture);
+        if (onlyIfDifferent && VelkoEngine::Object::op_Equality(material->mainTexture(), frame))
+            return false;
+        material->set_mainTexture(frame);
+        return true;
     }
 
     void Update()
@@ -394,6 +452,7 @@ struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour
         const float dt = VelkoEngine::Time::deltaTime();
         if (isFrozen)
         {
+            ShowTexture(frozenTexture, true);
             frozenCounter -= dt;
             if (frozenCounter < 0.0f)
             {
@@ -402,48 +461,28 @@ struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour
             }
             return;
         }
-        if (groundAtk || idleMove)
-        {
-            oneShotLeft -= dt;
-            if (oneShotLeft <= 0.0f)
-                groundAtk = idleMove = false;
-        }
-        const float vx = Exists(controller) ? controller->velocity().x : 0.0f;
+        const Vector3 velocity = Exists(controller) ? controller->velocity() : Vector3(0.0f, 0.0f, 0.0f);
         Transform* transform = get_transform();
         Vector3 scale = transform->localScale();
-        if (vx < -0.25f && scale.x != -origX)
+        if (velocity.x < -0.25f && scale.x != -origX)
         {
             scale.x = -origX;
             transform->set_localScale(scale);
         }
-        else if (vx > 0.25f && scale.x != origX)
+        else if (velocity.x > 0.25f && scale.x != origX)
         {
             scale.x = origX;
             transform->set_localScale(scale);
         }
+        const bool grounded = Exists(controller) && controller->isGrounded();
+        Frames().Step(dt, velocity.x, velocity.y, grounded, [this](EnemyFrameAnimator::Set set, size_t index, bool onlyIfDifferent) {
+            ObjectArray* textures = SetOf(set);
+            return textures != nullptr && index < textures->Length() && ShowTexture(textures->Data()[index], onlyIfDifferent);
+        });
     }
 
-    static size_t Count(ObjectArray* frames) { return frames != nullptr ? frames->Length() : 0; }
-
-    void groundAttack()
-    {
-        groundAtk = true;
-        idleMove = false;
-        oneShotLeft = frameRate > 0.0f ? static_cast<float>(Count(attackTextures)) / frameRate : 0.0f;
-        if (oneShotLeft <= 0.0f)
-            groundAtk = false;
-    }
-
-    void doIdle()
-    {
-        if (idleIsConstant)
-            return;
-        idleMove = true;
-        groundAtk = false;
-        oneShotLeft = idleFrameRate > 0.0f ? static_cast<float>(Count(idleTextures)) / idleFrameRate : 0.0f;
-        if (oneShotLeft <= 0.0f)
-            idleMove = false;
-    }
+    void groundAttack() { Frames().StartAttack(); }
+    void doIdle() { Frames().StartIdle(); }
 
     void gotFrozen(float seconds)
     {

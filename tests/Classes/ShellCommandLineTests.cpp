@@ -24,7 +24,7 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
         const std::vector<std::string> words = {d + "frames",    "12",           d + "dataPath",  "/data", d + "cachePath",    "/cache",
                                                 d + "batchmode", d + "headless", d + "fixed-fps", "30",    d + "input-script", "run.input",
                                                 d + "help",      d + "audio-out",  "heard.wav", d + "screenshot", "shot.png",
-                                                d + "screenshot-frame", "40"};
+                                                d + "screenshot-frame", "40", d + "screen-size", "1920x1080"};
         std::vector<const char*> arguments;
         for (const std::string& w : words)
             arguments.push_back(w.c_str());
@@ -39,6 +39,8 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
         EXPECT_EQ(options.audioOut, "heard.wav");
         EXPECT_EQ(options.screenshot, "shot.png");
         EXPECT_EQ(options.screenshotFrame, 40);
+        EXPECT_EQ(options.screenWidth, 1920);
+        EXPECT_EQ(options.screenHeight, 1080);
         EXPECT_TRUE(options.unknownSwitches.empty());
     }
 }
@@ -59,6 +61,9 @@ TEST(ShellCommandLine, BadValuesAreErrorsAndUnknownSwitchesWarnOnce)
         {{"-screenshot"}, "-screenshot wants a value (FILE)"},
         {{"-screenshot-frame", "-1"}, "-screenshot-frame wants a value (N)"},
         {{"-screenshot-frame", "0"}, "-screenshot-frame wants a positive frame number, not '0'"},
+        {{"-screen-size", "1920"}, "-screen-size wants a width and height of 1 to 8192 as WxH, not '1920'"},
+        {{"-screen-size", "0x10"}, "-screen-size wants a width and height of 1 to 8192 as WxH, not '0x10'"},
+        {{"-screen-size", "9000x10"}, "-screen-size wants a width and height of 1 to 8192 as WxH, not '9000x10'"},
     };
     for (const auto& c : cases)
     {
@@ -87,7 +92,7 @@ TEST(ShellCommandLine, HelpListsEverySwitchAndArgumentsLoseTheirSecondDash)
     const std::string help = FormatShellHelp("velko_player");
     for (const ShellSwitch& s : GetShellSwitches())
         EXPECT_NE(help.find(std::string("  -") + s.name + " "), std::string::npos) << s.name;
-    EXPECT_EQ(GetShellSwitches().size(), 12u);
+    EXPECT_EQ(GetShellSwitches().size(), 13u);
     const char* arguments[] = {"--player", "--dataPath", "/x", "-batchmode", "--", "-"};
     EXPECT_EQ(NormalizeShellArguments(6, arguments), (std::vector<std::string>{"--player", "-dataPath", "/x", "-batchmode", "--", "-"}));
 }
