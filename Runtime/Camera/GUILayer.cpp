@@ -62,8 +62,10 @@ void GUILayer::RenderElements()
     for (int32_t id : registry->GetElements())
         if (GUIElement* element = ResolveGUIElement(id))
             elements.push_back(element);
-    std::sort(elements.begin(), elements.end(),
-              [](const GUIElement* a, const GUIElement* b) { return GUIElementLocalZ(*a) < GUIElementLocalZ(*b); });
+    // Stable, so elements at one depth keep their order from frame to frame
+    // (a button's label stays over its texture).
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const GUIElement* a, const GUIElement* b) { return GUIElementLocalZ(*a) < GUIElementLocalZ(*b); });
 
     GameObject* gameObject = GetGameObjectPtr();
     Camera* camera = gameObject != nullptr ? static_cast<Camera*>(gameObject->QueryComponentExact(ClassID::Camera)) : nullptr;

@@ -125,13 +125,14 @@ bool InitializeEngineGraphics()
 
 // --- Launch ---
 
-void RegisterBuiltinResourceFiles(const std::string& applicationPath)
+void RegisterBuiltinResourceFiles(const std::string& dataFolder)
 {
-    // The built-in resource files are opened where the application keeps them.
+    // The built-in resource files are opened from the data folder in use,
+    // also when -dataPath moved it away from the application.
     PathNamePersistentManager* manager = GetPersistentManager();
     if (manager == nullptr)
         return;
-    manager->SetPathRemap("library/velko default resources", AppendPathName(applicationPath, "Data/velko default resources"));
+    manager->SetPathRemap("library/velko default resources", AppendPathName(dataFolder, "velko default resources"));
     const std::string extra = "Resources/velko_builtin_extra";
     std::string name = extra;
     for (char& c : name)
@@ -142,7 +143,7 @@ void RegisterBuiltinResourceFiles(const std::string& applicationPath)
     manager->SetPathRemap(name, extra);
 }
 
-bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationPath)
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& /*applicationPath*/)
 {
     if (!IsFileCreated(AppendPathName(dataFolder, kMainDataFile)))
     {
@@ -152,7 +153,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
 
     InitPersistentManager();
     GetFileSystem().SetCurrentDirectory(dataFolder.c_str());
-    RegisterBuiltinResourceFiles(applicationPath);
+    RegisterBuiltinResourceFiles(dataFolder);
 
     if (!IsEngineStarted())
     {

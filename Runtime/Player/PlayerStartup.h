@@ -81,7 +81,7 @@ void NotifyWillResume();
 
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationPath);
 bool PlayerInitEngineGraphics();
-void RegisterBuiltinResourceFiles(const std::string& applicationPath);
+void RegisterBuiltinResourceFiles(const std::string& dataFolder);
 void PlayerLoadFirstScene();
 void LoadFirstSceneFromMainData();
 bool ResolveLevelToLoad(const std::string& name, int index, std::string& outScenePath, std::string& outSharedAssetsPath, int& outIndex);

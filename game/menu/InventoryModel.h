@@ -64,6 +64,9 @@ public:
     void SetReplacedAmount(int32_t amount) { m_ReplacedAmount = amount; }
     int32_t GetReplacedAmount() const { return m_ReplacedAmount; }
 
+    // Tells the item bar what each bar slot holds.
+    void UpdateBarSlots();
+
     std::array<int32_t, kInventoryGridSlots> slotId{};
     std::array<int32_t, kInventoryGridSlots> slotAmount{};
     std::array<int32_t, kInventoryBarSlots> assignId{};
@@ -72,7 +75,6 @@ public:
 private:
     void UpdateItemGraphic(int32_t slot, int32_t id);
     void UpdateAssignGraphic(int32_t slot, int32_t id);
-    void UpdateBarSlots();
     // Adds the handed-back amount, or one item, to a stack; what does not
     // fit under the cap opens a new stack.
     void GrowStack(int32_t& amount, int32_t id);

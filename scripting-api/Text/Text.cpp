@@ -77,9 +77,7 @@ void NotifyScriptsOfRebuild(::Font& font)
         Font::InvokeTextureRebuilt_Internal(static_cast<Font*>(wrapper));
 }
 
-const Trellis::ClassRegistrationOf<GUIElement> s_GUIElementClass(kEngineImageName, "VelkoEngine", "GUIElement",
-                                                                 [](auto& c) { c.template Parent<Behaviour>(); });
-
+// GUIElement is registered with the rendering classes.
 const Trellis::ClassRegistrationOf<GUIText> s_GUITextClass(kEngineImageName, "VelkoEngine", "GUIText",
                                                            [](auto& c)
                                                            {

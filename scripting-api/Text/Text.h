@@ -5,6 +5,7 @@
 
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "scripting-api/Math/Color.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Text/TextBindings.h"
 
 // The script face of the text: GUI texts whose text and colour the HUD and
@@ -12,10 +13,8 @@
 // TextBindings.h; called on a dead object they raise the null-reference error.
 namespace VelkoEngine
 {
-struct GUIElement : Behaviour
-{
-};
-
+// GUIElement, the base of the GUI texts and textures, is declared with the
+// rendering classes.
 struct GUIText : GUIElement
 {
     ScriptingStringPtr text();

@@ -11,6 +11,9 @@
 namespace
 {
 const char kBuiltinResourceFile[] = "Library/velko default resources";
+// The places of the built-in shaders the engine looks up by name.
+constexpr int64_t kGUITextureShaderPathID = 9002;
+constexpr int64_t kFontShaderPathID = 10101;
 
 ContentField StringField(const std::string& path, const std::string& text)
 {
@@ -84,6 +87,11 @@ bool AddBuiltinShaderContent(const std::string& contentFolder, ContentDescriptio
             return false;
         }
         file->objects.push_back(ShaderObject(path.stem().string(), text.str(), "content/shaders/" + path.filename().string()));
+        // The engine finds these by their fixed places in the file.
+        if (path.stem() == "Internal-GUITexture")
+            file->objects.back().pathID = kGUITextureShaderPathID;
+        else if (path.stem() == "Font")
+            file->objects.back().pathID = kFontShaderPathID;
     }
 
     // The material sprites use when they name none, and the scenes' sky

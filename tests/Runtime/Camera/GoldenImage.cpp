@@ -29,9 +29,7 @@ bool WriteFramePng(const std::string& path, const std::vector<uint8_t>& pixels, 
     return bool(out);
 }
 
-namespace
-{
-bool ReadPng(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height)
+bool ReadFramePng(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height)
 {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -48,7 +46,6 @@ bool ReadPng(const std::string& path, std::vector<uint8_t>& pixels, int& width, 
     // Files are top row first, frames bottom row first.
     return decoder.Decode(pixels.data(), width * 4, true, kTexFormatRGBA32);
 }
-} // namespace
 
 void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int width, int height, const char* name, int tolerance, int allowedOff)
 {
@@ -65,7 +62,7 @@ void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int width, int heig
     }
     std::vector<uint8_t> expected;
     int w = 0, h = 0;
-    ASSERT_TRUE(ReadPng(reference, expected, w, h)) << "the reference image " << reference;
+    ASSERT_TRUE(ReadFramePng(reference, expected, w, h)) << "the reference image " << reference;
     ASSERT_EQ(w, width);
     ASSERT_EQ(h, height);
     int off = 0, worst = 0;

@@ -14,6 +14,8 @@ void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int width, int heig
 
 // A frame (bottom row first, RGBA) as a PNG file.
 bool WriteFramePng(const std::string& path, const std::vector<uint8_t>& pixels, int width, int height);
+// A PNG file as a frame (bottom row first, RGBA); false when it cannot be read.
+bool ReadFramePng(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height);
 // Culls and renders every screen camera into a fresh frame; the pixels,
 // bottom row first, four bytes each.
 std::vector<uint8_t> RenderCamerasFrame(GfxDevice& device, int width, int height);

@@ -49,8 +49,8 @@ TEST(SceneFlowRun, BootTitleNewGameAndAWorldThatGrowsAndComesBack)
     ASSERT_EQ(0, run.exitCode) << run.output;
     const std::string& out = run.output;
     const size_t booted = out.find("worldBoot: the world started");
-    const size_t title = out.find("newGameKey: press space to start");
-    const size_t started = out.find("newGameKey: a new game in slot 1");
+    const size_t title = out.find("menuManager: the title menu is open");
+    const size_t started = out.find("menuManager: a new game in slot 1");
     ASSERT_NE(booted, std::string::npos) << out;
     ASSERT_NE(title, std::string::npos) << out;
     ASSERT_NE(started, std::string::npos) << out;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The in-game row of six slots the deer uses its items and powers from: a
+// selected slot, and a bar that slides off the bottom of the screen three
+// seconds after the selection last changed.
+class ItemBar
+{
+public:
+    static constexpr int32_t kSlots = 6;
+    static constexpr float kShownY = 0.065f;
+    static constexpr float kHiddenY = -0.1f;
+
+    struct Input
+    {
+        float timeScale = 1.0f;
+        float deltaTime = 0.0f;
+        int32_t numberKey = 0; // 1 to 6, 0 none
+        bool leftButton = false;
+        bool rightButton = false;
+        bool powerButton = false;
+        bool controllerConnected = false;
+        bool hasPlayer = true;
+    };
+
+    struct Result
+    {
+        float y = 0.0f;
+        bool selectionMoved = false;
+        bool usePower = false;  // "checkAssignType" with (slot, entry)
+        bool showButton = false; // the bring-back button appears
+    };
+
+    // One frame, from the bar's current height `y`.
+    Result Update(float y, const Input& input);
+
+    void ResetBar(float& y);
+    // The bar entry and amount the inventory gives bar index `index` (0 to
+    // 5); false for an index out of range. The slot's count text.
+    bool UpdateSlotId(int32_t index, int32_t entry, int32_t amount);
+    static std::string AmountText(int32_t amount) { return amount <= 1 ? std::string() : std::to_string(amount); }
+    // Selects slot "slot1" to "slot6" by its object name; false otherwise.
+    bool SwitchAssign(const std::string& name, float& y);
+
+    void SetReincarnationType(int32_t type) { m_ReincarnationType = type; }
+    void SetCanUsePower(bool can) { m_CanUsePower = can; }
+    bool CanUse(bool hasPlayer) const { return m_ReincarnationType == 0 && m_CanUsePower && hasPlayer; }
+
+    int32_t AssignSlot() const { return m_AssignSlot; }
+    int32_t SelectedEntry() const { return m_SlotId[m_AssignSlot - 1]; }
+    int32_t Entry(int32_t index) const { return m_SlotId[index]; }
+    int32_t Amount(int32_t index) const { return m_SlotAmount[index]; }
+
+private:
+    void Select(int32_t slot, float& y);
+
+    int32_t m_AssignSlot = 1;
+    float m_Counter = 3.0f;
+    float m_GoTime = 0.0f;
+    int32_t m_SlotId[kSlots] = {};
+    int32_t m_SlotAmount[kSlots] = {};
+    int32_t m_ReincarnationType = 0;
+    bool m_CanUsePower = true;
+    bool m_ShowingButton = false;
+};

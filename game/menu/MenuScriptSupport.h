@@ -1,0 +1,93 @@
+#pragma once
+
+#include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Math/Color.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/Text/Text.h"
+
+// What the menus' and HUD's scripts share: their GUI elements.
+namespace MenuScripts
+{
+using namespace WorldScripts;
+using VelkoEngine::Color;
+using VelkoEngine::GUIText;
+using VelkoEngine::GUITexture;
+using TextureArray = Trellis::ScriptArrayOf<VelkoEngine::Texture*>;
+
+inline bool Alive(VelkoEngine::Object* object)
+{
+    return VelkoEngine::Object::op_Implicit(object);
+}
+
+inline GUITexture* TextureOf(VelkoEngine::GameObject* object)
+{
+    static Trellis::ScriptSystemType* type = EngineType("GUITexture");
+    if (!Alive(object) || type == nullptr)
+        return nullptr;
+    return static_cast<GUITexture*>(object->GetComponent(type));
+}
+
+inline GUITexture* OwnTexture(VelkoEngine::Component* self)
+{
+    return Alive(self) ? TextureOf(self->get_gameObject()) : nullptr;
+}
+
+inline GUIText* OwnText(VelkoEngine::Component* self)
+{
+    static Trellis::ScriptSystemType* type = EngineType("GUIText");
+    if (!Alive(self) || type == nullptr)
+        return nullptr;
+    return static_cast<GUIText*>(self->GetComponent(type));
+}
+
+inline void Show(VelkoEngine::Behaviour* element, bool shown)
+{
+    if (Alive(element))
+        element->set_enabled(shown);
+}
+
+// A button's texture and the label on its object.
+inline void ShowWithLabel(GUITexture* element, bool shown)
+{
+    Show(element, shown);
+    if (Alive(element))
+        Show(OwnText(element), shown);
+}
+
+inline void Tint(GUITexture* element, const Color& color)
+{
+    if (Alive(element))
+        element->set_color(color);
+}
+
+inline void SetAlpha(GUITexture* element, float alpha)
+{
+    if (!Alive(element))
+        return;
+    Color color = element->color();
+    color.a = alpha;
+    element->set_color(color);
+}
+
+inline void SetAlpha(GUIText* element, float alpha)
+{
+    if (!Alive(element))
+        return;
+    Color color = element->color();
+    color.a = alpha;
+    element->set_color(color);
+}
+
+inline void SetText(GUIText* element, const std::string& text)
+{
+    if (Alive(element))
+        element->set_text(Text(text));
+}
+
+inline VelkoEngine::Texture* TextureAt(TextureArray* textures, int32_t index)
+{
+    if (textures == nullptr || index < 0 || index >= int32_t(textures->Length()))
+        return nullptr;
+    return textures->Data()[index];
+}
+} // namespace MenuScripts

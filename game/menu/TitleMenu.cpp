@@ -1,0 +1,319 @@
+#include "game/menu/TitleMenu.h"
+
+#include <filesystem>
+
+#include "game/world/SlotKeys.h"
+#include "game/world/WorldText.h"
+
+NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& persistentFolder, int32_t slot,
+                           const std::function<void()>& flush)
+{
+    NewGameResult result;
+    preferences.SetInt(kSaveNumKey, slot);
+    const std::string path = WorldFilePath(persistentFolder, slot);
+    std::error_code ignored;
+    result.worldFileExisted = std::filesystem::exists(path, ignored);
+    ResetSlotKeys(preferences, slot);
+    if (flush)
+        flush();
+    result.ok = WriteWorldFile(path, NewWorldText(NewWorldKind::kNewGame), result.error);
+    return result;
+}
+
+bool TitleMenu::HoldsGame(SlotPreferences& preferences, int32_t slot)
+{
+    return preferences.GetInt(SlotKey("playerBlock", slot)) >= 1 && preferences.GetInt(SlotKey("choseHuman", slot)) == 0;
+}
+
+void TitleMenu::Start()
+{
+    TurnOffChoose();
+    m_View.ShowMenu(true, true);
+}
+
+void TitleMenu::Update(const Input& input)
+{
+    if (input.confirmDown)
+    {
+        if (m_ChoosingMode)
+            m_View.LookOfModes(m_ChoosePos, TitleMenuView::Look::kPressed);
+        if (m_UsingMenu)
+            m_View.LookOfButtons(m_ControllerPos, TitleMenuView::Look::kPressed);
+        if (SlotRowOpen())
+            m_View.LookOfSlots(m_SaveSlotPos, TitleMenuView::Look::kPressed);
+    }
+    if (input.confirmUp)
+    {
+        // One release acts on the state it found: a slot chosen here opens
+        // the mode choice, which waits for the next release.
+        const bool choosing = m_ChoosingMode;
+        const bool slotRow = SlotRowOpen();
+        const bool menu = m_UsingMenu;
+        if (choosing)
+        {
+            UpdateChoose();
+            NewGame(m_ChosenSlot, m_ChoosePos == 1 ? 1 : 0);
+        }
+        else if (slotRow)
+            ChoseSlot(m_SaveSlotPos);
+        else if (menu)
+        {
+            UpdateSelected();
+            if (m_ControllerPos == 0)
+                UseContinueMode();
+            else if (m_ControllerPos == 1)
+                UseNewGameMode();
+            else if (m_ControllerPos == 2)
+            {
+                m_View.OpenOptions();
+                TurnOffMenu(false);
+            }
+        }
+    }
+
+    // The analog axes move once each time they pass 0, then wait to come back.
+    bool up = input.upButton;
+    bool down = input.downButton;
+    bool left = input.leftButton;
+    bool right = input.rightButton;
+    if (input.vertical < 0.0f && m_CanMoveUp)
+    {
+        up = true;
+        m_CanMoveUp = false;
+    }
+    else if (input.vertical >= 0.0f)
+        m_CanMoveUp = true;
+    if (input.vertical > 0.0f && m_CanMoveDown)
+    {
+        down = true;
+        m_CanMoveDown = false;
+    }
+    else if (input.vertical <= 0.0f)
+        m_CanMoveDown = true;
+    if (input.horizontal < 0.0f && m_CanMoveLeft)
+    {
+        left = true;
+        m_CanMoveLeft = false;
+    }
+    else if (input.horizontal >= 0.0f)
+        m_CanMoveLeft = true;
+    if (input.horizontal > 0.0f && m_CanMoveRight)
+    {
+        right = true;
+        m_CanMoveRight = false;
+    }
+    else if (input.horizontal <= 0.0f)
+        m_CanMoveRight = true;
+
+    if (up)
+    {
+        if (m_ChoosingMode)
+        {
+            if (m_ChoosePos >= 2)
+                --m_ChoosePos;
+            UpdateChoose();
+        }
+        if (m_UsingMenu)
+        {
+            if (m_ControllerPos > m_PosLimit)
+                --m_ControllerPos;
+            UpdateSelected();
+        }
+    }
+    if (down)
+    {
+        if (m_ChoosingMode)
+        {
+            if (m_ChoosePos <= 1)
+                ++m_ChoosePos;
+            UpdateChoose();
+        }
+        if (m_UsingMenu)
+        {
+            if (m_ControllerPos <= 1)
+                ++m_ControllerPos;
+            UpdateSelected();
+        }
+    }
+    if (input.back)
+    {
+        if (SlotRowOpen())
+            BackToMenu();
+        else if (m_ChoosingMode)
+        {
+            TurnOffChoose();
+            BackToMenu();
+        }
+    }
+    if (SlotRowOpen() && (left || right))
+    {
+        if (left && m_SaveSlotPos >= 2)
+            --m_SaveSlotPos;
+        if (right && m_SaveSlotPos <= 2)
+            ++m_SaveSlotPos;
+        UpdateSavePos();
+    }
+}
+
+void TitleMenu::Refresh()
+{
+    if (!m_Connected)
+        return;
+    if (m_ChoosingMode)
+        UpdateChoose();
+    if (m_UsingMenu)
+        UpdateSelected();
+    if (SlotRowOpen())
+        UpdateSavePos();
+}
+
+void TitleMenu::UpdateSelected()
+{
+    m_View.LookOfButtons(m_ControllerPos, TitleMenuView::Look::kFocused);
+}
+
+void TitleMenu::UpdateChoose()
+{
+    m_View.LookOfModes(m_ChoosePos, TitleMenuView::Look::kFocused);
+}
+
+void TitleMenu::UpdateSavePos()
+{
+    m_View.LookOfSlots(m_SaveSlotPos, TitleMenuView::Look::kFocused);
+}
+
+void TitleMenu::UseContinueMode()
+{
+    TurnOffMenu(true);
+    m_ContinueMode = true;
+    m_NewGameMode = false;
+    m_View.SlotsOn(0);
+    Refresh();
+}
+
+void TitleMenu::UseNewGameMode()
+{
+    TurnOffMenu(true);
+    m_ContinueMode = false;
+    m_NewGameMode = true;
+    m_View.SlotsOn(1);
+    Refresh();
+}
+
+void TitleMenu::BackToMenu()
+{
+    TurnOnMenu();
+    m_ContinueMode = false;
+    m_NewGameMode = false;
+    m_View.SlotsOff();
+    Refresh();
+}
+
+void TitleMenu::TurnOnMenu()
+{
+    m_UsingMenu = true;
+    m_View.ShowMenu(true, true);
+    Refresh();
+}
+
+void TitleMenu::TurnOffMenu(bool keepTitle)
+{
+    m_UsingMenu = false;
+    m_View.ShowMenu(false, keepTitle);
+    Refresh();
+}
+
+void TitleMenu::TurnOnChoose()
+{
+    m_ChoosingMode = true;
+    m_View.ShowModeChoice(true);
+    Refresh();
+}
+
+void TitleMenu::TurnOffChoose()
+{
+    m_ChoosingMode = false;
+    m_View.ShowModeChoice(false);
+}
+
+void TitleMenu::UsingOptions()
+{
+    TurnOffMenu(false);
+    m_InOptions = true;
+}
+
+void TitleMenu::QuitOptions()
+{
+    m_View.CloseOptions();
+    m_InOptions = false;
+}
+
+void TitleMenu::PressedBackButton()
+{
+    if (SlotRowOpen())
+        BackToMenu();
+    else if (m_ChoosingMode)
+    {
+        TurnOffChoose();
+        BackToMenu();
+    }
+    else if (m_InOptions)
+        QuitOptions();
+}
+
+void TitleMenu::OpenModeChoice(int32_t slot)
+{
+    m_ChosenSlot = slot;
+    m_ChoosingMode = true;
+    m_ContinueMode = false;
+    m_NewGameMode = false;
+    m_View.SlotsOff();
+    TurnOnChoose();
+}
+
+void TitleMenu::ChoseSlot(int32_t slot)
+{
+    if (m_ContinueMode)
+    {
+        if (HoldsGame(m_Preferences, slot))
+            m_View.LoadGame(slot);
+        else
+            OpenModeChoice(slot);
+    }
+    else if (m_NewGameMode)
+        OpenModeChoice(slot);
+    Refresh();
+}
+
+void TitleMenu::GameModeSelected(const std::string& name)
+{
+    if (name == "normal")
+    {
+        m_ChoosePos = 1;
+        UpdateChoose();
+        NewGame(m_ChosenSlot, 1);
+    }
+    else if (name == "hardcore")
+    {
+        m_ChoosePos = 2;
+        UpdateChoose();
+        NewGame(m_ChosenSlot, 0);
+    }
+}
+
+void TitleMenu::QuickStart()
+{
+    if (HoldsGame(m_Preferences, m_SaveSlotPos))
+        m_View.LoadGame(m_SaveSlotPos);
+    else
+        NewGame(m_SaveSlotPos, 1);
+}
+
+void TitleMenu::NewGame(int32_t slot, int32_t gameMode)
+{
+    // A slot outside 1..3 would write keys no panel reads.
+    if (slot < 1 || slot > 3)
+        return;
+    m_Preferences.SetInt(SlotKey("gameMode", slot), gameMode);
+    m_View.StartNewGame(slot);
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class SlotPreferences;
+
+// What the title menu shows, as the menu's state machine asks for it. The
+// script component draws it with GUI elements; tests record it.
+class TitleMenuView
+{
+public:
+    enum class Look
+    {
+        kNormal,
+        kFocused,
+        kPressed,
+    };
+
+    virtual ~TitleMenuView() = default;
+    // The five menu buttons and the title (hidden unless `keepTitle`);
+    // the back button is shown exactly while the buttons are hidden.
+    virtual void ShowMenu(bool show, bool keepTitle) = 0;
+    virtual void ShowModeChoice(bool show) = 0;
+    // mode 0: the row opened for Continue, 1: for New Game.
+    virtual void SlotsOn(int32_t mode) = 0;
+    virtual void SlotsOff() = 0;
+    // Focus 0 Continue, 1 New Game, 2 Options.
+    virtual void LookOfButtons(int32_t focus, Look look) = 0;
+    // Position 1 Normal, 2 Hardcore.
+    virtual void LookOfModes(int32_t position, Look look) = 0;
+    // Slot 1 to 3; pressed marks the slot panel pressed.
+    virtual void LookOfSlots(int32_t slot, Look look) = 0;
+    virtual void OpenOptions() = 0;
+    virtual void CloseOptions() = 0;
+    virtual void LoadGame(int32_t slot) = 0;
+    // The slot's keys are fresh and its world written: play.
+    virtual void StartNewGame(int32_t slot) = 0;
+};
+
+// The result of a new game's writes.
+struct NewGameResult
+{
+    bool ok = false;
+    bool worldFileExisted = false;
+    std::string error;
+};
+
+// Resets slot `slot` for a new game: "saveNum", then every key of the slot
+// (and "firstTimeLoaded"), flushed to storage through `flush`, then the
+// slot's world file replaced whole. The keys go first so that a crash
+// between the two leaves a slot that reads as empty, never a fresh world
+// under an old game's keys. "gameMode" is written by the caller before.
+NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& persistentFolder, int32_t slot,
+                           const std::function<void()>& flush);
+
+// The title scene's menu, its slot row and the game-mode choice, driven by
+// keys, a controller and the pointer.
+class TitleMenu
+{
+public:
+    TitleMenu(SlotPreferences& preferences, TitleMenuView& view) : m_Preferences(preferences), m_View(view) {}
+
+    // The scene's start: the mode choice and back button hidden.
+    void Start();
+
+    // One frame's input, already read.
+    struct Input
+    {
+        bool confirmDown = false;
+        bool confirmUp = false;
+        bool upButton = false;
+        bool downButton = false;
+        bool leftButton = false;
+        bool rightButton = false;
+        bool back = false;
+        float vertical = 0.0f;
+        float horizontal = 0.0f;
+    };
+    void Update(const Input& input);
+
+    void SetConnected(bool connected) { m_Connected = connected; }
+
+    // Message handlers.
+    void UseContinueMode();
+    void UseNewGameMode();
+    void BackToMenu();
+    void TurnOnMenu();
+    void TurnOffMenu(bool keepTitle);
+    void TurnOnChoose();
+    void TurnOffChoose();
+    void UsingOptions();
+    void QuitOptions();
+    void PressedBackButton();
+    void ChoseSlot(int32_t slot);
+    void GameModeSelected(const std::string& name);
+
+    // The quick start: continues the focused slot when it holds a game, or
+    // starts a new normal game in it.
+    void QuickStart();
+
+    bool UsingMenu() const { return m_UsingMenu; }
+    bool SlotRowOpen() const { return m_ContinueMode || m_NewGameMode; }
+    bool ContinueMode() const { return m_ContinueMode; }
+    bool NewGameMode() const { return m_NewGameMode; }
+    bool ChoosingMode() const { return m_ChoosingMode; }
+    bool InOptions() const { return m_InOptions; }
+    int32_t ControllerPos() const { return m_ControllerPos; }
+    int32_t SaveSlotPos() const { return m_SaveSlotPos; }
+    int32_t ChoosePos() const { return m_ChoosePos; }
+    int32_t ChosenSlot() const { return m_ChosenSlot; }
+
+    // Whether slot `slot` holds a game that Continue can load.
+    static bool HoldsGame(SlotPreferences& preferences, int32_t slot);
+
+private:
+    void Refresh();
+    void UpdateSelected();
+    void UpdateChoose();
+    void UpdateSavePos();
+    void OpenModeChoice(int32_t slot);
+    void NewGame(int32_t slot, int32_t gameMode);
+
+    SlotPreferences& m_Preferences;
+    TitleMenuView& m_View;
+    int32_t m_ControllerPos = 0;
+    bool m_CanMoveUp = true;
+    bool m_CanMoveDown = true;
+    bool m_CanMoveLeft = true;
+    bool m_CanMoveRight = true;
+    int32_t m_PosLimit = 0;
+    bool m_UsingMenu = true;
+    int32_t m_SaveSlotPos = 1;
+    bool m_ContinueMode = false;
+    bool m_NewGameMode = false;
+    int32_t m_ChosenSlot = 0;
+    bool m_ChoosingMode = false;
+    int32_t m_ChoosePos = 1;
+    bool m_InOptions = false;
+    bool m_Connected = false;
+};

@@ -1,0 +1,549 @@
+// The title scene's menu: the menu object's state machine over its GUI
+// elements, the three save-slot panels and the pointer handlers of the
+// buttons.
+#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "game/GameScripts.h"
+#include "game/menu/MenuScriptSupport.h"
+#include "game/menu/SlotSummary.h"
+#include "game/menu/TitleMenu.h"
+#include "game/world/SlotKeys.h"
+#include "scripting-api/Application/Application.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Input/Input.h"
+
+namespace
+{
+using namespace MenuScripts;
+using VelkoEngine::Input;
+
+const Color kMenuNormal(0.5f, 0.5f, 0.5f, 0.5f);
+const Color kMenuFocused(0.0f, 0.25f, 1.0f, 0.5f);
+const Color kMenuPressed(0.0f, 0.25f, 1.0f, 0.25f);
+const Color kSlotPressed(0.25f, 0.25f, 0.25f, 0.5f);
+const Color kPointerPressed(0.25f, 0.25f, 0.25f, 1.0f);
+const Color kPointerReleased(0.5f, 0.5f, 0.5f, 1.0f);
+const Color kModePointerPressed(0.0f, 0.25f, 0.5f, 0.25f);
+
+const char* const kSlotPanelNames[] = {"Save 1", "Save 2", "Save 3"};
+
+int32_t SlotOfPanel(const std::string& name)
+{
+    for (int32_t i = 0; i < 3; ++i)
+        if (name == kSlotPanelNames[i])
+            return i + 1;
+    return 0;
+}
+
+struct menuManager;
+
+// Script objects carry no virtual bases: the view lives beside the
+// component and draws through its current owner.
+struct TitleMenuRelay final : TitleMenuView
+{
+    void ShowMenu(bool show, bool keepTitle) override;
+    void ShowModeChoice(bool show) override;
+    void SlotsOn(int32_t mode) override;
+    void SlotsOff() override;
+    void LookOfButtons(int32_t focus, Look look) override;
+    void LookOfModes(int32_t position, Look look) override;
+    void LookOfSlots(int32_t slot, Look look) override;
+    void OpenOptions() override;
+    void CloseOptions() override;
+    void LoadGame(int32_t slot) override;
+    void StartNewGame(int32_t slot) override;
+    menuManager* owner = nullptr;
+};
+
+TitleMenuRelay s_TitleMenuRelay;
+
+struct menuManager : VelkoEngine::TrellisBehaviour
+{
+    Trellis::ScriptString* loadLevelName = nullptr;
+    Trellis::ScriptString* startLevelName = nullptr;
+    GameObject* continueButton = nullptr;
+    GameObject* newGameButton = nullptr;
+    GameObject* multiplayerButton = nullptr;
+    GameObject* optionsButton = nullptr;
+    GameObject* quitButton = nullptr;
+    GameObject* fader = nullptr;
+    GameObject* options = nullptr;
+    GUITexture* title = nullptr;
+    GameObject* saveSlot1 = nullptr;
+    GameObject* saveSlot2 = nullptr;
+    GameObject* saveSlot3 = nullptr;
+    VelkoEngine::Texture* saveWhite = nullptr;
+    VelkoEngine::Texture* saveBlue = nullptr;
+    GUITexture* normalButton = nullptr;
+    GUITexture* hardButton = nullptr;
+    GUITexture* backButton = nullptr;
+
+    TitleMenu* model = nullptr;
+    float controllerCheck = 0.0f;
+    bool leaving = false;
+
+    TitleMenu& Model()
+    {
+        s_TitleMenuRelay.owner = this;
+        if (model == nullptr)
+            model = new TitleMenu(GetScriptPreferences(), s_TitleMenuRelay);
+        return *model;
+    }
+
+    std::string LevelName(Trellis::ScriptString* name, const char* fallback)
+    {
+        const std::string text = ToText(name);
+        return text.empty() ? fallback : text;
+    }
+
+    GameObject* Panel(int32_t slot) { return slot == 1 ? saveSlot1 : slot == 2 ? saveSlot2 : saveSlot3; }
+
+    void Start()
+    {
+        VelkoEngine::Application::set_targetFrameRate(60);
+        VelkoEngine::Time::set_timeScale(1.0f);
+        if (Alive(newGameButton))
+            newGameButton->get_transform()->set_position(Vector3(0.5f, 0.25f, 0.0f));
+        if (Alive(continueButton))
+            continueButton->get_transform()->set_position(Vector3(0.5f, 0.375f, 0.0f));
+        if (Alive(optionsButton))
+            optionsButton->get_transform()->set_position(Vector3(0.5f, 0.125f, 0.0f));
+        if (Alive(multiplayerButton))
+            multiplayerButton->SetActive(false);
+        if (Alive(quitButton))
+            quitButton->SetActive(false);
+        CheckForControllers();
+        Model().Start();
+        Print("menuManager: the title menu is open");
+    }
+
+    void OnDestroy()
+    {
+        delete model;
+        model = nullptr;
+    }
+
+    void CheckForControllers()
+    {
+        auto* names = Input::GetJoystickNames();
+        Model().SetConnected(names != nullptr && names->Length() > 0);
+    }
+
+    void Update()
+    {
+        if (Input::GetKey(Text("menu")))
+            VelkoEngine::Application::Quit();
+        controllerCheck += VelkoEngine::Time::deltaTime();
+        if (controllerCheck >= 2.0f)
+        {
+            controllerCheck = 0.0f;
+            CheckForControllers();
+        }
+        if (leaving)
+            return;
+
+        // Space starts or continues the focused slot from the first page.
+        if (Model().UsingMenu() && Input::GetKeyDown(Text("space")))
+        {
+            Model().QuickStart();
+            return;
+        }
+
+        TitleMenu::Input input;
+        input.confirmDown = Input::GetButtonDown(Text("p1jump")) || Input::GetButtonDown(Text("key1skill")) ||
+                            Input::GetKeyDown(Text("return")) || Input::GetKeyDown(Text("joystick button 0"));
+        input.confirmUp = Input::GetButtonUp(Text("p1jump")) || Input::GetButtonUp(Text("key1skill")) ||
+                          Input::GetKeyUp(Text("return")) || Input::GetKeyUp(Text("joystick button 0"));
+        input.upButton = Input::GetButtonDown(Text("key1jump")) || Input::GetKeyDown(Text("up"));
+        input.downButton = Input::GetButtonDown(Text("key1down")) || Input::GetKeyDown(Text("down"));
+        input.leftButton = Input::GetButtonDown(Text("key1left")) || Input::GetKeyDown(Text("left"));
+        input.rightButton = Input::GetButtonDown(Text("key1right")) || Input::GetKeyDown(Text("right"));
+        input.back = Input::GetKeyDown(Text("escape")) || Input::GetButtonDown(Text("p1power")) ||
+                     Input::GetKeyDown(Text("joystick button 1"));
+        input.vertical = Input::GetAxis(Text("p1vertical"));
+        input.horizontal = Input::GetAxis(Text("p1horizontal"));
+        Model().Update(input);
+    }
+
+    void gotLoadGameButton() { Model().UseContinueMode(); }
+    void gotNewGameButton() { Model().UseNewGameMode(); }
+    void usingOptions() { Model().UsingOptions(); }
+    void quitOptions() { Model().QuitOptions(); }
+    void pressedBackButton() { Model().PressedBackButton(); }
+    void turnOnMenu() { Model().TurnOnMenu(); }
+    void backToMenu() { Model().BackToMenu(); }
+    void choseSlot(int32_t slot) { Model().ChoseSlot(slot); }
+    void gameModeSelected(Trellis::ScriptString* name) { Model().GameModeSelected(ToText(name)); }
+
+    void LoadScene(const std::string& scene)
+    {
+        leaving = true;
+        if (Alive(fader))
+            Send(fader, "fadeToLoad", Text(scene));
+        else
+            VelkoEngine::Application::LoadLevel(Text(scene));
+    }
+
+    void loadGame(int32_t slot)
+    {
+        PlayerPrefs::SetInt(Text(kSaveNumKey), slot);
+        Print("menuManager: continuing slot " + std::to_string(slot));
+        LoadScene(LevelName(loadLevelName, "mainLevel"));
+    }
+
+    void newGame(int32_t slot)
+    {
+        const std::string folder = ToText(VelkoEngine::Application::persistentDataPath());
+        const NewGameResult result = WriteNewGame(GetScriptPreferences(), folder, slot, [] { PlayerPrefsSync(); });
+        Print(result.worldFileExisted ? "file found" : "file not found");
+        if (!result.ok)
+        {
+            PrintError("The new game's world could not be written: " + result.error);
+            return;
+        }
+        Print("menuManager: a new game in slot " + std::to_string(slot));
+        LoadScene(LevelName(startLevelName, "nightScene"));
+    }
+
+    // Every button normal, then the one at `focus` in `look`.
+    void LookOfButtons(int32_t focus, TitleMenuView::Look look)
+    {
+        GameObject* const buttons[] = {continueButton, newGameButton, multiplayerButton, optionsButton, quitButton};
+        for (GameObject* button : buttons)
+            Tint(TextureOf(button), kMenuNormal);
+        GameObject* const focused[] = {continueButton, newGameButton, optionsButton};
+        if (focus >= 0 && focus < 3)
+            Tint(TextureOf(focused[focus]), look == TitleMenuView::Look::kPressed ? kMenuPressed : kMenuFocused);
+    }
+
+    void LookOfModes(int32_t position, TitleMenuView::Look look)
+    {
+        GUITexture* chosen = position == 1 ? normalButton : position == 2 ? hardButton : nullptr;
+        if (look == TitleMenuView::Look::kPressed)
+        {
+            Tint(chosen, kMenuPressed);
+            return;
+        }
+        Tint(normalButton, kMenuNormal);
+        Tint(hardButton, kMenuNormal);
+        Tint(chosen, kMenuFocused);
+    }
+
+    void LookOfSlots(int32_t slot, TitleMenuView::Look look)
+    {
+        for (int32_t n = 1; n <= 3; ++n)
+        {
+            GUITexture* panel = TextureOf(Panel(n));
+            Tint(panel, n == slot && look == TitleMenuView::Look::kPressed ? kSlotPressed : kMenuNormal);
+            if (look == TitleMenuView::Look::kFocused && Alive(panel))
+                panel->set_texture(n == slot ? saveBlue : saveWhite);
+        }
+    }
+
+    void ShowMenu(bool show, bool keepTitle)
+    {
+        GameObject* const buttons[] = {continueButton, newGameButton, multiplayerButton, optionsButton, quitButton};
+        for (GameObject* button : buttons)
+            ShowWithLabel(TextureOf(button), show);
+        Show(title, show || keepTitle);
+        ShowWithLabel(backButton, !show);
+    }
+
+    void SendToPanels(const char* message, Trellis::ScriptObject* argument = nullptr)
+    {
+        Send(saveSlot1, message, argument);
+        Send(saveSlot2, message, argument);
+        Send(saveSlot3, message, argument);
+    }
+};
+
+void TitleMenuRelay::ShowMenu(bool show, bool keepTitle)
+{
+    owner->ShowMenu(show, keepTitle);
+}
+void TitleMenuRelay::ShowModeChoice(bool show)
+{
+    ShowWithLabel(owner->normalButton, show);
+    ShowWithLabel(owner->hardButton, show);
+}
+void TitleMenuRelay::SlotsOn(int32_t mode)
+{
+    owner->SendToPanels("turnOnSlot", Boxed(mode));
+}
+void TitleMenuRelay::SlotsOff()
+{
+    owner->SendToPanels("turnOffSlot");
+}
+void TitleMenuRelay::LookOfButtons(int32_t focus, Look look)
+{
+    owner->LookOfButtons(focus, look);
+}
+void TitleMenuRelay::LookOfModes(int32_t position, Look look)
+{
+    owner->LookOfModes(position, look);
+}
+void TitleMenuRelay::LookOfSlots(int32_t slot, Look look)
+{
+    owner->LookOfSlots(slot, look);
+}
+void TitleMenuRelay::OpenOptions()
+{
+    Broadcast(owner->options, "turnOnOptions");
+}
+void TitleMenuRelay::CloseOptions()
+{
+    Broadcast(owner->options, "backToMenu");
+}
+void TitleMenuRelay::LoadGame(int32_t slot)
+{
+    owner->loadGame(slot);
+}
+void TitleMenuRelay::StartNewGame(int32_t slot)
+{
+    owner->newGame(slot);
+}
+
+const GameScript<menuManager> s_MenuManager("menuManager", [](auto& c) {
+    c.Field("loadLevelName", &menuManager::loadLevelName);
+    c.Field("startLevelName", &menuManager::startLevelName);
+    c.Field("continueButton", &menuManager::continueButton);
+    c.Field("newGameButton", &menuManager::newGameButton);
+    c.Field("multiplayerButton", &menuManager::multiplayerButton);
+    c.Field("optionsButton", &menuManager::optionsButton);
+    c.Field("quitButton", &menuManager::quitButton);
+    c.Field("fader", &menuManager::fader);
+    c.Field("options", &menuManager::options);
+    c.Field("title", &menuManager::title);
+    c.Field("saveSlot1", &menuManager::saveSlot1);
+    c.Field("saveSlot2", &menuManager::saveSlot2);
+    c.Field("saveSlot3", &menuManager::saveSlot3);
+    c.Field("saveWhite", &menuManager::saveWhite);
+    c.Field("saveBlue", &menuManager::saveBlue);
+    c.Field("normalButton", &menuManager::normalButton);
+    c.Field("hardButton", &menuManager::hardButton);
+    c.Field("backButton", &menuManager::backButton);
+    c.template Method<&menuManager::gotLoadGameButton>("gotLoadGameButton");
+    c.template Method<&menuManager::gotNewGameButton>("gotNewGameButton");
+    c.template Method<&menuManager::usingOptions>("usingOptions");
+    c.template Method<&menuManager::quitOptions>("quitOptions");
+    c.template Method<&menuManager::pressedBackButton>("pressedBackButton");
+    c.template Method<&menuManager::turnOnMenu>("turnOnMenu");
+    c.template Method<&menuManager::backToMenu>("backToMenu");
+    c.template Method<&menuManager::choseSlot>("choseSlot");
+    c.template Method<&menuManager::gameModeSelected>("gameModeSelected");
+    c.template Method<&menuManager::loadGame>("loadGame");
+    c.template Method<&menuManager::newGame>("newGame");
+});
+
+// One save-slot panel: its texts from the slot's keys.
+struct saveInfoManager : VelkoEngine::TrellisBehaviour
+{
+    GUIText* saveNum = nullptr;
+    GUIText* growthText = nullptr;
+    GUIText* progressText = nullptr;
+    GUIText* dayText = nullptr;
+    GUIText* gameTypeText = nullptr;
+    GUITexture* deerImage = nullptr;
+    TextureArray* deerTextures = nullptr;
+    GUIText* continueInfo = nullptr;
+    GUIText* newInfo1 = nullptr;
+    GUIText* newInfo2 = nullptr;
+    GUIText* warningInfo = nullptr;
+    int32_t saveType = 0;
+
+    void Start()
+    {
+        saveType = SlotOfPanel(NameOf(get_gameObject()));
+        turnOffSlot();
+    }
+
+    void ShowTexts(bool shown)
+    {
+        Show(OwnTexture(this), shown);
+        GUIText* const texts[] = {saveNum, growthText, progressText, dayText, gameTypeText};
+        for (GUIText* text : texts)
+            Show(text, shown);
+        Show(deerImage, shown);
+    }
+
+    void turnOnSlot(int32_t mode)
+    {
+        updateInfo();
+        ShowTexts(true);
+        if (Alive(continueInfo))
+        {
+            Show(newInfo1, mode == 1);
+            Show(newInfo2, mode == 1);
+            Show(warningInfo, mode == 1);
+            Show(continueInfo, mode == 0);
+        }
+    }
+
+    void turnOffSlot()
+    {
+        ShowTexts(false);
+        GUIText* const info[] = {continueInfo, newInfo1, newInfo2, warningInfo};
+        for (GUIText* text : info)
+            Show(text, false);
+    }
+
+    void updateInfo()
+    {
+        const SlotSummary summary = DescribeSaveSlot(GetScriptPreferences(), saveType, NameOf(get_gameObject()));
+        SetText(saveNum, summary.name);
+        if (summary.growth)
+            SetText(growthText, *summary.growth);
+        if (summary.empty)
+        {
+            SetText(progressText, "");
+            SetText(dayText, "");
+            SetText(gameTypeText, "");
+            if (Alive(deerImage))
+                deerImage->set_texture(nullptr);
+            return;
+        }
+        if (summary.lifeStage && Alive(deerImage))
+            deerImage->set_texture(TextureAt(deerTextures, *summary.lifeStage));
+        SetText(progressText, summary.progress);
+        SetText(dayText, summary.days);
+        if (summary.mode)
+            SetText(gameTypeText, *summary.mode);
+    }
+};
+
+const GameScript<saveInfoManager> s_SaveInfoManager("saveInfoManager", [](auto& c) {
+    c.Field("saveNum", &saveInfoManager::saveNum);
+    c.Field("growthText", &saveInfoManager::growthText);
+    c.Field("progressText", &saveInfoManager::progressText);
+    c.Field("dayText", &saveInfoManager::dayText);
+    c.Field("gameTypeText", &saveInfoManager::gameTypeText);
+    c.Field("deerImage", &saveInfoManager::deerImage);
+    c.Field("deerTextures", &saveInfoManager::deerTextures);
+    c.Field("continueInfo", &saveInfoManager::continueInfo);
+    c.Field("newInfo1", &saveInfoManager::newInfo1);
+    c.Field("newInfo2", &saveInfoManager::newInfo2);
+    c.Field("warningInfo", &saveInfoManager::warningInfo);
+    c.Field("saveType", &saveInfoManager::saveType);
+    c.template Method<&saveInfoManager::turnOnSlot>("turnOnSlot");
+    c.template Method<&saveInfoManager::turnOffSlot>("turnOffSlot");
+    c.template Method<&saveInfoManager::updateInfo>("updateInfo");
+});
+
+// The pointer over one of the menu's elements.
+struct pointerOver : VelkoEngine::TrellisBehaviour
+{
+    GameObject* menu = nullptr;
+    bool over = false;
+
+    void OnMouseEnter() { over = true; }
+    void OnMouseExit() { over = false; }
+};
+
+struct menuButton : pointerOver
+{
+    bool continueButton = false;
+    bool newGameButton = false;
+    bool multiplayerButton = false;
+    bool optionsButton = false;
+    bool quitButton = false;
+    GameObject* options = nullptr;
+
+    void OnMouseDown() { Tint(OwnTexture(this), kPointerPressed); }
+
+    void Update()
+    {
+        if (!Input::GetMouseButtonUp(0))
+            return;
+        Tint(OwnTexture(this), kPointerReleased);
+        if (!over)
+            return;
+        if (continueButton)
+            Broadcast(menu, "gotLoadGameButton");
+        else if (newGameButton)
+            Broadcast(menu, "gotNewGameButton");
+        else if (multiplayerButton)
+            VelkoEngine::Application::LoadLevel(Text("multiplayerMenu"));
+        else if (optionsButton)
+        {
+            Broadcast(menu, "usingOptions");
+            Broadcast(options, "turnOnOptions");
+        }
+        else if (quitButton)
+            VelkoEngine::Application::Quit();
+    }
+};
+
+struct saveSlotMouse : pointerOver
+{
+    int32_t slotNum = 0;
+
+    void Start() { slotNum = SlotOfPanel(NameOf(get_gameObject())); }
+    void OnMouseDown() { Tint(OwnTexture(this), kSlotPressed); }
+
+    void Update()
+    {
+        if (!Input::GetMouseButtonUp(0))
+            return;
+        Tint(OwnTexture(this), kMenuNormal);
+        if (over)
+            Broadcast(menu, "choseSlot", Boxed(slotNum));
+    }
+};
+
+struct gameModeMouse : pointerOver
+{
+    void OnMouseDown() { Tint(OwnTexture(this), kModePointerPressed); }
+
+    void Update()
+    {
+        if (!Input::GetMouseButtonUp(0))
+            return;
+        Tint(OwnTexture(this), kMenuNormal);
+        if (over)
+            Broadcast(menu, "gameModeSelected", Text(NameOf(get_gameObject())));
+    }
+};
+
+struct backButton : pointerOver
+{
+    void Start() { menu = Find("GUI/menu"); }
+
+    void OnMouseUp()
+    {
+        if (over)
+            Broadcast(menu, "pressedBackButton");
+    }
+};
+
+const GameScript<pointerOver> s_PointerOver("pointerOver", [](auto& c) {
+    c.Field("menu", &pointerOver::menu);
+    c.Field("over", &pointerOver::over);
+});
+
+const GameScript<menuButton, pointerOver> s_MenuButton("menuButton", [](auto& c) {
+    c.Field("continueButton", &menuButton::continueButton);
+    c.Field("newGameButton", &menuButton::newGameButton);
+    c.Field("multiplayerButton", &menuButton::multiplayerButton);
+    c.Field("optionsButton", &menuButton::optionsButton);
+    c.Field("quitButton", &menuButton::quitButton);
+    c.Field("options", &menuButton::options);
+});
+
+const GameScript<saveSlotMouse, pointerOver> s_SaveSlotMouse("saveSlotMouse",
+                                                             [](auto& c) { c.Field("slotNum", &saveSlotMouse::slotNum); });
+const GameScript<gameModeMouse, pointerOver> s_GameModeMouse("gameModeMouse");
+const GameScript<backButton, pointerOver> s_BackButton("backButton");
+
+// The two instruction texts shown with the slot row for a new game.
+struct newGameInfo : VelkoEngine::TrellisBehaviour
+{
+    GUIText* warning = nullptr;
+
+    void Start()
+    {
+        SetText(OwnText(this), "Select the slot you\nwant to save your\nnew game in.");
+        SetText(warning, "Warning: This will\noverwrite any content\nsaved in the slot you\nchoose!");
+    }
+};
+
+const GameScript<newGameInfo> s_NewGameInfo("newGameInfo", [](auto& c) { c.Field("warning", &newGameInfo::warning); });
+} // namespace

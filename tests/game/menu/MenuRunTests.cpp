@@ -1,0 +1,138 @@
+// The title menu and the HUD in the player, as separate player processes on
+// the content the builder writes: a new game from the title, play, quit;
+// the slot's panel on the next start; continuing the slot.
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Shell/UserDefaults.h"
+#include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/Support/ChildProcess.h"
+
+namespace
+{
+struct MenuRun : testing::Test
+{
+    static void SetUpTestSuite()
+    {
+        s_Scratch = new ScratchFolder();
+        s_Data = (s_Scratch->Path() / "Data").string();
+        const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + s_Data + "'");
+        s_Built = built.exitCode == 0;
+        if (!s_Built)
+            std::cerr << built.output;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Scratch;
+        s_Scratch = nullptr;
+    }
+
+    // Runs the player for `frames` on the input script `input` with the
+    // shared home folder; the frame `shotFrame` is written to `shot`.
+    ProcessResult Play(const std::string& name, const std::string& input, int frames, int shotFrame = 0)
+    {
+        const std::filesystem::path script = s_Scratch->Path() / (name + ".input");
+        std::ofstream(script) << input;
+        std::string command = ScratchHomeEnvironment(s_Scratch->Path()) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                              "' -headless -fixed-fps 60 -frames " + std::to_string(frames) + " -input-script '" + script.string() + "'";
+        if (shotFrame > 0)
+            command += " -screenshot '" + Shot(name) + "' -screenshot-frame " + std::to_string(shotFrame);
+        return RunCommand(command);
+    }
+
+    static std::string Shot(const std::string& name) { return (s_Scratch->Path() / (name + ".png")).string(); }
+    static std::filesystem::path Home() { return s_Scratch->Path(); }
+
+    static ScratchFolder* s_Scratch;
+    static std::string s_Data;
+    static bool s_Built;
+};
+
+ScratchFolder* MenuRun::s_Scratch = nullptr;
+std::string MenuRun::s_Data;
+bool MenuRun::s_Built = false;
+
+int32_t IntKey(UserDefaults& keys, const char* key)
+{
+    PlayerPrefsValue value;
+    return keys.GetValue(key, value) ? value.integer : -999;
+}
+
+size_t WorldLines(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    size_t lines = 0;
+    for (std::string line; std::getline(file, line);)
+        lines += line.rfind("<lastEndPosition>", 0) == 0 ? 0 : 1;
+    return lines;
+}
+
+// The screenshot's pixels, bottom row first, cut to the rectangles the
+// menus draw in (fractions of the frame), the rest blanked: the world
+// behind belongs to other parts of the game.
+std::vector<uint8_t> Keep(std::vector<uint8_t> pixels, int width, int height, std::initializer_list<std::array<float, 4>> boxes)
+{
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const float fx = (float(x) + 0.5f) / float(width), fy = (float(y) + 0.5f) / float(height);
+            bool kept = false;
+            for (const auto& box : boxes)
+                kept = kept || (fx >= box[0] && fx <= box[2] && fy >= box[1] && fy <= box[3]);
+            if (!kept)
+                std::fill_n(pixels.begin() + (size_t(y) * width + x) * 4, 4, uint8_t(0));
+        }
+    return pixels;
+}
+
+TEST_F(MenuRun, NewGameSaveRestartAndContinue)
+{
+    ASSERT_TRUE(s_Built);
+    // Space on the title starts a new game in slot 1; the deer runs right
+    // over the brook (a jump at the gap) onto the next blocks; "1" shows the
+    // item bar just before the HUD's picture is taken.
+    const ProcessResult first = Play("first",
+                                     "30 key down space\n32 key up space\n90 key down right\n450 key down space\n462 key up space\n"
+                                     "690 key up right\n700 key down 1\n702 key up 1\n",
+                                     760, 720);
+    ASSERT_EQ(0, first.exitCode) << first.output;
+    EXPECT_NE(first.output.find("menuManager: the title menu is open"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("file not found"), std::string::npos);
+    EXPECT_NE(first.output.find("menuManager: a new game in slot 1"), std::string::npos);
+    EXPECT_EQ(first.output.find("NullReferenceException"), std::string::npos) << first.output;
+    {
+        UserDefaults keys((Home() / "config" / "velko" / "player.prefs").string());
+        EXPECT_EQ(IntKey(keys, "saveNum"), 1);
+        EXPECT_EQ(IntKey(keys, "gameMode1"), 1);
+        EXPECT_EQ(IntKey(keys, "firstTimeLoaded"), 1);
+        EXPECT_GE(IntKey(keys, "playerBlock1"), 1);
+    }
+    const size_t worldLines = WorldLines(Home() / "data" / "velko" / "SaveData1.xml");
+    EXPECT_GT(worldLines, 3u);
+
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadFramePng(Shot("first"), pixels, width, height));
+    // The deer's bars (top left), karma (top middle) and the item bar.
+    ExpectMatchesGolden(Keep(pixels, width, height, {{0.0f, 0.82f, 0.36f, 1.0f}, {0.36f, 0.88f, 0.64f, 1.0f}, {0.25f, 0.0f, 0.75f, 0.13f}}),
+                        width, height, "hud", 12, width * height / 200);
+
+    // The next start: Return opens the slot row for Continue; slot 1 shows
+    // the game, the other two are empty.
+    const ProcessResult title = Play("title", "10 key down return\n12 key up return\n", 40, 30);
+    ASSERT_EQ(0, title.exitCode) << title.output;
+    ASSERT_TRUE(ReadFramePng(Shot("title"), pixels, width, height));
+    // The texts' glyphs may differ a little from run to run; the panels,
+    // the pictures and the layout may not.
+    ExpectMatchesGolden(pixels, width, height, "title_menu", 12, width * height / 100);
+
+    // Space continues the slot: the world file is kept, not reset.
+    const ProcessResult again = Play("again", "30 key down space\n32 key up space\n", 120);
+    ASSERT_EQ(0, again.exitCode) << again.output;
+    EXPECT_NE(again.output.find("menuManager: continuing slot 1"), std::string::npos) << again.output;
+    EXPECT_EQ(again.output.find("a new game in slot"), std::string::npos);
+    EXPECT_GE(WorldLines(Home() / "data" / "velko" / "SaveData1.xml"), worldLines);
+}
+} // namespace

@@ -1,0 +1,318 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/menu/TitleMenu.h"
+#include "game/world/SlotKeys.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/game/world/WorldTestSupport.h"
+
+namespace
+{
+// Records what the menu asks to be shown, one line per call.
+class RecordingMenuView final : public TitleMenuView
+{
+public:
+    void ShowMenu(bool show, bool keepTitle) override
+    {
+        menuShown = show;
+        titleShown = show || keepTitle;
+    }
+    void ShowModeChoice(bool show) override { modesShown = show; }
+    void SlotsOn(int32_t mode) override { slotsMode = mode; }
+    void SlotsOff() override { slotsMode = -1; }
+    void LookOfButtons(int32_t focus, Look look) override { Log("buttons", focus, look); }
+    void LookOfModes(int32_t position, Look look) override { Log("modes", position, look); }
+    void LookOfSlots(int32_t slot, Look look) override { Log("slots", slot, look); }
+    void OpenOptions() override { events.push_back("options open"); }
+    void CloseOptions() override { events.push_back("options closed"); }
+    void LoadGame(int32_t slot) override { events.push_back("load " + std::to_string(slot)); }
+    void StartNewGame(int32_t slot) override { events.push_back("new " + std::to_string(slot)); }
+
+    void Log(const char* what, int32_t at, Look look)
+    {
+        const char* looks[] = {"normal", "focused", "pressed"};
+        looks_.push_back(std::string(what) + " " + std::to_string(at) + " " + looks[int(look)]);
+    }
+    std::string LastLook() const { return looks_.empty() ? std::string() : looks_.back(); }
+
+    bool menuShown = false;
+    bool titleShown = false;
+    bool modesShown = true;
+    int32_t slotsMode = -1;
+    std::vector<std::string> events;
+    std::vector<std::string> looks_;
+};
+
+struct TitleMenuTest : testing::Test
+{
+    MemoryPreferences preferences;
+    RecordingMenuView view;
+    TitleMenu menu{preferences, view};
+
+    void SetUp() override { menu.Start(); }
+
+    void Confirm()
+    {
+        TitleMenu::Input down;
+        down.confirmDown = true;
+        menu.Update(down);
+        TitleMenu::Input up;
+        up.confirmUp = true;
+        menu.Update(up);
+    }
+    void Press(bool TitleMenu::Input::*button)
+    {
+        TitleMenu::Input input;
+        input.*button = true;
+        menu.Update(input);
+    }
+};
+
+TEST_F(TitleMenuTest, ContinueOnAFreshInstallStartsANewGameInTheChosenSlot)
+{
+    EXPECT_TRUE(view.menuShown);
+    EXPECT_FALSE(view.modesShown);
+    Confirm(); // Continue
+    EXPECT_TRUE(menu.ContinueMode());
+    EXPECT_EQ(view.slotsMode, 0);
+    EXPECT_FALSE(view.menuShown);
+    EXPECT_TRUE(view.titleShown);
+    Press(&TitleMenu::Input::rightButton);
+    EXPECT_EQ(menu.SaveSlotPos(), 2);
+    Confirm(); // slot 2 is empty: the mode choice opens for it
+    EXPECT_TRUE(menu.ChoosingMode());
+    EXPECT_FALSE(menu.SlotRowOpen());
+    EXPECT_EQ(view.slotsMode, -1);
+    EXPECT_TRUE(view.modesShown);
+    EXPECT_EQ(menu.ChosenSlot(), 2);
+    EXPECT_TRUE(view.events.empty());
+    Press(&TitleMenu::Input::downButton);
+    Confirm(); // Hardcore
+    ASSERT_EQ(view.events, std::vector<std::string>{"new 2"});
+    EXPECT_EQ(preferences.ints["gameMode2"], 0);
+}
+
+TEST_F(TitleMenuTest, ContinueLoadsOnlyASlotHoldingAGame)
+{
+    struct Case
+    {
+        int32_t block, choseHuman;
+        bool loads;
+    };
+    const Case cases[] = {{3, 0, true}, {1, 0, true}, {0, 0, false}, {-1, 0, false}, {3, 1, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "block " << c.block << " human " << c.choseHuman);
+        MemoryPreferences store;
+        RecordingMenuView shown;
+        TitleMenu title(store, shown);
+        title.Start();
+        store.ints["playerBlock3"] = c.block;
+        store.ints["choseHuman3"] = c.choseHuman;
+        title.UseContinueMode();
+        title.ChoseSlot(3);
+        EXPECT_EQ(shown.events, c.loads ? std::vector<std::string>{"load 3"} : std::vector<std::string>{});
+        EXPECT_EQ(title.ChoosingMode(), !c.loads);
+    }
+}
+
+TEST_F(TitleMenuTest, FocusStaysInsideEachList)
+{
+    for (int i = 0; i < 4; ++i)
+        Press(&TitleMenu::Input::downButton);
+    EXPECT_EQ(menu.ControllerPos(), 2);
+    EXPECT_EQ(view.LastLook(), "buttons 2 focused");
+    for (int i = 0; i < 4; ++i)
+        Press(&TitleMenu::Input::upButton);
+    EXPECT_EQ(menu.ControllerPos(), 0);
+
+    Press(&TitleMenu::Input::downButton);
+    Confirm(); // New Game
+    EXPECT_TRUE(menu.NewGameMode());
+    for (int i = 0; i < 4; ++i)
+        Press(&TitleMenu::Input::rightButton);
+    EXPECT_EQ(menu.SaveSlotPos(), 3);
+    EXPECT_EQ(view.LastLook(), "slots 3 focused");
+    for (int i = 0; i < 4; ++i)
+        Press(&TitleMenu::Input::leftButton);
+    EXPECT_EQ(menu.SaveSlotPos(), 1);
+
+    Confirm();
+    ASSERT_TRUE(menu.ChoosingMode());
+    for (int i = 0; i < 3; ++i)
+        Press(&TitleMenu::Input::downButton);
+    EXPECT_EQ(menu.ChoosePos(), 2);
+    for (int i = 0; i < 3; ++i)
+        Press(&TitleMenu::Input::upButton);
+    EXPECT_EQ(menu.ChoosePos(), 1);
+    // Moves in the mode choice leave the hidden menu's focus alone.
+    EXPECT_EQ(menu.ControllerPos(), 1);
+}
+
+TEST_F(TitleMenuTest, AHeldAxisMovesOnceUntilItComesBack)
+{
+    TitleMenu::Input held;
+    held.vertical = 1.0f;
+    for (int i = 0; i < 3; ++i)
+        menu.Update(held);
+    EXPECT_EQ(menu.ControllerPos(), 1);
+    menu.Update(TitleMenu::Input());
+    menu.Update(held);
+    EXPECT_EQ(menu.ControllerPos(), 2);
+    held.vertical = -0.5f;
+    menu.Update(held);
+    menu.Update(held);
+    EXPECT_EQ(menu.ControllerPos(), 1);
+
+    menu.UseNewGameMode();
+    TitleMenu::Input right;
+    right.horizontal = 0.8f;
+    menu.Update(right);
+    menu.Update(right);
+    EXPECT_EQ(menu.SaveSlotPos(), 2);
+}
+
+TEST_F(TitleMenuTest, BackFromTheModeChoiceReturnsToTheMenu)
+{
+    menu.UseNewGameMode();
+    menu.ChoseSlot(1);
+    ASSERT_TRUE(menu.ChoosingMode());
+    Press(&TitleMenu::Input::back);
+    EXPECT_FALSE(menu.ChoosingMode());
+    EXPECT_FALSE(menu.SlotRowOpen());
+    EXPECT_TRUE(menu.UsingMenu());
+    EXPECT_TRUE(view.menuShown);
+    EXPECT_FALSE(view.modesShown);
+
+    menu.UseContinueMode();
+    menu.PressedBackButton();
+    EXPECT_TRUE(menu.UsingMenu());
+    EXPECT_FALSE(menu.ContinueMode());
+}
+
+TEST_F(TitleMenuTest, OptionsOpenedByKeysIgnoreTheOnScreenBackButton)
+{
+    Press(&TitleMenu::Input::downButton);
+    Press(&TitleMenu::Input::downButton);
+    Confirm();
+    EXPECT_EQ(view.events, std::vector<std::string>{"options open"});
+    EXPECT_FALSE(view.titleShown);
+    EXPECT_FALSE(menu.InOptions());
+    menu.PressedBackButton();
+    EXPECT_EQ(view.events.size(), 1u);
+
+    menu.TurnOnMenu();
+    menu.UsingOptions();
+    EXPECT_TRUE(menu.InOptions());
+    menu.PressedBackButton();
+    EXPECT_FALSE(menu.InOptions());
+    EXPECT_EQ(view.events.back(), "options closed");
+}
+
+TEST_F(TitleMenuTest, GameModesByPointer)
+{
+    menu.UseNewGameMode();
+    menu.ChoseSlot(3);
+    menu.GameModeSelected("unknown");
+    EXPECT_TRUE(view.events.empty());
+    menu.GameModeSelected("normal");
+    EXPECT_EQ(view.events, std::vector<std::string>{"new 3"});
+    EXPECT_EQ(preferences.ints["gameMode3"], 1);
+    // A slot chosen while the row is closed only refreshes.
+    MemoryPreferences store;
+    RecordingMenuView shown;
+    TitleMenu closed(store, shown);
+    closed.Start();
+    closed.ChoseSlot(2);
+    EXPECT_FALSE(closed.ChoosingMode());
+    EXPECT_TRUE(shown.events.empty());
+}
+
+TEST_F(TitleMenuTest, TheHighlightFollowsAControllerOnly)
+{
+    menu.UseContinueMode();
+    EXPECT_EQ(view.LastLook(), "");
+    menu.BackToMenu();
+    menu.SetConnected(true);
+    menu.UseContinueMode();
+    EXPECT_EQ(view.LastLook(), "slots 1 focused");
+    TitleMenu::Input down;
+    down.confirmDown = true;
+    menu.Update(down);
+    EXPECT_EQ(view.LastLook(), "slots 1 pressed");
+}
+
+TEST_F(TitleMenuTest, QuickStartContinuesOrStartsTheFocusedSlot)
+{
+    menu.QuickStart();
+    EXPECT_EQ(view.events, std::vector<std::string>{"new 1"});
+    EXPECT_EQ(preferences.ints["gameMode1"], 1);
+    preferences.ints["playerBlock1"] = 4;
+    menu.QuickStart();
+    EXPECT_EQ(view.events.back(), "load 1");
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(NewGameWriteTest, KeysFirstThenTheWorldReplacedWhole)
+{
+    ScratchFolder scratch;
+    const std::filesystem::path world = scratch.Path() / "SaveData2.xml";
+    std::ofstream(world) << "<0><type>old-block(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n<lastEndPosition>1</lastEndPosition>\n";
+    MemoryPreferences preferences;
+    preferences.ints["playerBlock2"] = 9;
+    preferences.ints["slot3Id2"] = 7;
+    preferences.floats["lightKarma2"] = 40.0f;
+    preferences.ints["playerBlock1"] = 5;
+    preferences.ints["gameMode2"] = 0;
+    preferences.floats["musicVolume"] = 0.3f;
+
+    std::string worldAtFlush;
+    const NewGameResult result = WriteNewGame(preferences, scratch.Path().string(), 2, [&] { worldAtFlush = ReadText(world); });
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.worldFileExisted);
+    // The keys were flushed while the old world was still whole.
+    EXPECT_NE(worldAtFlush.find("old-block"), std::string::npos);
+    EXPECT_EQ(ReadText(world), "<0><type>orchard-save-large01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
+                               "<1><type>orchard-lesscommon-large01(Clone)</type><x>37</x><y>0</y><z>0</z></1>\n"
+                               "<2><type>orchard-common-large02(Clone)</type><x>74</x><y>0</y><z>0</z></2>\n");
+    EXPECT_EQ(preferences.ints["saveNum"], 2);
+    EXPECT_EQ(preferences.ints["playerBlock2"], -1);
+    EXPECT_EQ(preferences.ints["health2"], 10);
+    EXPECT_EQ(preferences.floats["hunger2"], 10.0f);
+    EXPECT_EQ(preferences.ints["slot3Id2"], 0);
+    EXPECT_EQ(preferences.floats["lightKarma2"], 0.0f);
+    EXPECT_EQ(preferences.ints["firstTimeLoaded"], 1);
+    // The mode, the other slots and the options stay.
+    EXPECT_EQ(preferences.ints["gameMode2"], 0);
+    EXPECT_EQ(preferences.ints["playerBlock1"], 5);
+    EXPECT_EQ(preferences.floats["musicVolume"], 0.3f);
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "SaveData1.xml"));
+}
+
+TEST(NewGameWriteTest, AWorldThatCannotBeWrittenLeavesAnEmptySlot)
+{
+    ScratchFolder scratch;
+    // The folder is a file: no world can be written under it.
+    const std::filesystem::path blocked = scratch.Path() / "blocked";
+    std::ofstream(blocked) << "x";
+    MemoryPreferences preferences;
+    preferences.ints["playerBlock1"] = 6;
+    const NewGameResult result = WriteNewGame(preferences, blocked.string(), 1, {});
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.empty());
+    EXPECT_FALSE(result.worldFileExisted);
+    // The slot reads as empty, so Continue never loads the missing world.
+    EXPECT_FALSE(TitleMenu::HoldsGame(preferences, 1));
+}
+} // namespace
