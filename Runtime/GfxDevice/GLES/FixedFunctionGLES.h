@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/GfxDevice/GLES/UniformValueCacheGLES.h"
 #include "Runtime/Math/Vector4.h"
 
 // The fixed-function state a device keeps for draws without a GPU program:
@@ -75,20 +76,6 @@ struct FixedFunctionUniform
     GLint location = -1;
     int16_t builtin = 0; // index into the device's built-in vectors
     int16_t size = 4;    // 1 for a float, 4 for a vector
-};
-
-// Remembers the last value given to each uniform of one program, so that an
-// unchanged value costs no GL call.
-class UniformValueCacheGLES
-{
-public:
-    // True when the value differs from the last one (and stores it).
-    bool Update(size_t slot, const float* values, int count);
-    void Clear() { m_Values.clear(); }
-
-private:
-    std::vector<float> m_Values;
-    std::vector<uint8_t> m_Valid;
 };
 
 // A linked fixed-function program with the locations of its built-in

@@ -396,3 +396,37 @@ TEST_F(FixedFunctionDrawTest, EveryGeneratedFormCompilesOnMesa)
     ClearFixedFunctionCaches(m_Device->GetApi());
 }
 } // namespace
+
+namespace
+{
+TEST(UniformValueCache, OnlyChangedValuesPass)
+{
+    UniformValueCacheGLES cache;
+    const float a[4] = {1, 2, 3, 4};
+    const float b[4] = {1, 2, 3, 5};
+    EXPECT_TRUE(cache.Update(0, a, 4)) << "the first value is always set";
+    EXPECT_FALSE(cache.Update(0, a, 4));
+    EXPECT_TRUE(cache.Update(3, a, 4)) << "slots are independent";
+    EXPECT_TRUE(cache.Update(0, b, 4));
+    EXPECT_FALSE(cache.Update(0, b, 1)) << "a float compares only its own component";
+    cache.Clear();
+    EXPECT_TRUE(cache.Update(0, b, 4));
+}
+
+TEST_F(FixedFunctionDrawTest, UnchangedStateCostsNoGLCall)
+{
+    m_Device->SetLighting(false, false, 0);
+    m_Device->DisableFog();
+    m_Device->SetColor(ColorRGBAf(0, 1, 0, 1));
+    m_Device->ApplyTextureCombinerStages(nullptr, 0);
+    DrawQuad(0.0f);
+    ExpectCentre(0, 255, 0);
+    InstallGLCallCounter(m_Device->GetApi());
+    ResetGLCallCount();
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(GetGLCallCount(), 0) << "same program, same values";
+    m_Device->SetColor(ColorRGBAf(1, 0, 0, 1));
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(GetGLCallCount(), 1) << "one changed value, one uniform call";
+}
+} // namespace
