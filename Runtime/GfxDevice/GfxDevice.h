@@ -101,6 +101,9 @@ public:
                                      const uint8_t* const* /*values*/)
     {
     }
+    // The texture stages of a pass without programs: binds stage i's texture
+    // to unit i and keeps the stages for the fixed-function path.
+    virtual void ApplyTextureCombinerStages(const GfxTextureStage* /*stages*/, int /*count*/) {}
     virtual bool IsShaderActive(ShaderType type) const = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void RegisterConstantBuffer(int /*nameID*/, int /*size*/) {}

@@ -224,6 +224,20 @@ struct RectInt
 typedef int64_t TextureID;
 typedef int64_t ComputeBufferID;
 
+// One texture-combiner stage of a pass without programs, resolved against
+// the material: the texture it samples, its constant colour and
+// scale/offset, and the packed colour and alpha combiner words.
+struct GfxTextureStage
+{
+    TextureID texture = 0;
+    int32_t dimension = 2; // TextureDimension
+    float mipBias = 0.0f;
+    ColorRGBAf color;
+    Vector4f scaleOffset = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+    uint32_t colorCombiner = 0;
+    uint32_t alphaCombiner = 0;
+};
+
 // A device-owned render surface; its first two bytes are the pending load
 // and store actions that callers move into a RenderTargetSetup.
 struct RenderSurfaceBase

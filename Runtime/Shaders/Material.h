@@ -82,6 +82,8 @@ class Material : public NamedObject
     const Tintwork::ChannelBindings* SetPass(int pass, GlobalShaderState& state, int subShader = -1);
 
     Tintwork::PropertySheet* GetPropertySheet();
+    // Drops the live sheet; the next use builds it again from the shader.
+    void ReleaseCachedProperties() { ReleaseSheet(); }
     const VelkoPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
 
 private:

@@ -112,6 +112,38 @@ void MakeDeviceStates(GfxDevice& device, const PassState& s, const PassValues& v
 }
 } // namespace
 
+namespace
+{
+// The combiner stages with their textures resolved against the material,
+// else the global values, else the dimension's default texture.
+void ApplyTextureStages(GfxDevice& device, const Pass& pass, const PassValues& values)
+{
+    GfxTextureStage stages[4];
+    const int count = static_cast<int>(pass.m_Stages.size() < 4 ? pass.m_Stages.size() : 4);
+    for (int i = 0; i < count; ++i)
+    {
+        const ParserTextureStage& from = pass.m_Stages[static_cast<size_t>(i)];
+        GfxTextureStage& stage = stages[i];
+        int source = 0;
+        if (TexEnv* env = PropertySheet::FindTexture(values.sheet, values.global, from.texture, kTexDimAny, source))
+        {
+            TextureBinding binding;
+            env->ResolveBinding(binding);
+            stage.texture = binding.texture;
+            stage.dimension = binding.dimension & 0x0F;
+            stage.mipBias = binding.mipBias;
+            float scaleOffset[4];
+            env->WriteScaleOffset(scaleOffset);
+            stage.scaleOffset = Vector4f(scaleOffset);
+        }
+        stage.color = values.Color(from.constantColor);
+        stage.colorCombiner = from.colorCombiner;
+        stage.alphaCombiner = from.alphaCombiner;
+    }
+    device.ApplyTextureCombinerStages(stages, count);
+}
+} // namespace
+
 const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const GlobalShaderState& global)
 {
     if (pass.m_Kind == Pass::kGrab || !IsGfxDevice())
@@ -180,6 +212,7 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
             device.SetMaterial(material);
         }
         device.SetColor(values.Color(s.colors[ParserState::kColorConstant]));
+        ApplyTextureStages(device, pass, values);
     }
 
     PassState::CachedDeviceStates evaluated;
@@ -190,6 +223,6 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
     device.SetDepthState(states.depth);
     device.SetRasterState(states.raster);
     device.SetStencilState(states.stencil, states.stencilRef);
-    return vertex != nullptr ? &vertex->GetChannels() : nullptr;
+    return vertex != nullptr ? &vertex->GetChannels() : &pass.m_Channels;
 }
 } // namespace Tintwork

@@ -11,7 +11,7 @@ struct ChannelBindings;
 // Sets a pass on the current device: the program variants for the enabled
 // keywords, the fixed-function values when there is no vertex program, and
 // blend, depth, raster and stencil state evaluated against the sheet and
-// the global values. Returns the selected vertex variant's channels, or
-// null for fixed-function and grab passes.
+// the global values. Returns the selected vertex variant's channels, the
+// pass's own for a pass without programs, or null for grab passes.
 const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const GlobalShaderState& state);
 } // namespace Tintwork

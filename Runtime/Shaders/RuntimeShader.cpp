@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -121,6 +122,8 @@ std::shared_ptr<Pass> BuildPass(const ParserPass& parsed, int rendererKind)
             pass->m_State.hasUnsupportedProgram = true;
     }
     pass->m_Stages = parsed.m_TextureStages;
+    if (pass->m_State.programs[1] == nullptr)
+        pass->ComputeDefaultChannels();
     return pass;
 }
 
@@ -382,6 +385,42 @@ void PassState::InitFromParserState(const ParserState& s)
         literalDeviceState &= v->IsLiteral();
     for (const ParserStencilOp* op : {&stencilOp, &stencilOpFront, &stencilOpBack})
         literalDeviceState &= op->pass.IsLiteral() && op->fail.IsLiteral() && op->zFail.IsLiteral() && op->comp.IsLiteral();
+}
+
+bool Pass::IsSupported() const
+{
+    if (m_Kind == kGrab)
+        return true;
+    if (m_Stages.size() >= 5)
+    {
+        char text[512];
+        std::snprintf(text, sizeof(text), "Unsupported: '%s' - Too many SetTexture combiners used (maximum is %d)\n",
+                      GetCurrentParsedShaderName().c_str(), 4);
+        PrintShaderWarning(text);
+        return false;
+    }
+    return m_State.IsSupported();
+}
+
+void Pass::ComputeDefaultChannels()
+{
+    const int unspecified = m_Channels.source[3];
+    if (unspecified >= 0)
+    {
+        for (size_t i = 0; i < m_Stages.size() && i < 8; ++i)
+            ChannelBindings::Bind(m_Channels, unspecified, static_cast<int>(i) + 4, false, nullptr);
+        m_Channels.source[3] = -1;
+        m_Channels.targetMask &= ~(1u << 3);
+    }
+    if (m_Channels.targetMask != 0)
+        return;
+    ChannelBindings::Bind(m_Channels, 0, 0, false, nullptr);
+    if (m_State.lighting != 0)
+        ChannelBindings::Bind(m_Channels, 1, 2, false, nullptr);
+    if (m_State.colorMaterial != 0)
+        ChannelBindings::Bind(m_Channels, 2, 1, false, nullptr);
+    for (size_t i = 0; i < m_Stages.size() && i < 8; ++i)
+        ChannelBindings::Bind(m_Channels, 3, static_cast<int>(i) + 4, false, nullptr);
 }
 
 bool PassState::IsSupported() const

@@ -154,7 +154,13 @@ public:
 
     void ParseLightMode();
     bool IsShadowPass() const;
-    bool IsSupported() const { return m_Kind == kGrab || m_State.IsSupported(); }
+    // False (with a warning) for more combiner stages than the fixed-function
+    // path has, or render state the device lacks.
+    bool IsSupported() const;
+    // The vertex inputs of a pass without a vertex program: position, the
+    // normal when lit, the colour with a colour material, and texture
+    // coordinate 0 (or a bound unspecified one) for every combiner stage.
+    void ComputeDefaultChannels();
 };
 
 class SubShader

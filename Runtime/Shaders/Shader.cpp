@@ -6,6 +6,7 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 
@@ -23,7 +24,103 @@ bool IsErrorRuntime(const Tintwork::RuntimeShader* runtime)
 {
     return runtime == &Tintwork::GetErrorRuntimeShader();
 }
+
+// Main thread only, like the frame that fills them.
+std::vector<int32_t> s_RepairQueue;
+std::vector<int32_t> s_ErrorQueue;
+
+void ReleaseAllMaterialProperties()
+{
+    std::vector<Object*> materials;
+    Object::FindObjectsOfTypeCount(ClassID::Material, &materials, false);
+    for (Object* object : materials)
+        static_cast<Velko::Material*>(object)->ReleaseCachedProperties();
+}
+
+Shader* LiveShaderWithID(int32_t instanceID)
+{
+    for (Shader* shader : LiveShaders())
+        if (shader->GetInstanceID() == instanceID)
+            return shader;
+    return nullptr;
+}
 } // namespace
+
+void Shader::SetMaximumLOD(int limit)
+{
+    if (m_RuntimeShader != nullptr && !IsErrorRuntime(m_RuntimeShader))
+        m_RuntimeShader->SetMaximumLOD(limit);
+}
+
+void Shader::SetGlobalMaximumLOD(int limit)
+{
+    if (limit == Tintwork::GetGlobalMaximumShaderLOD())
+        return;
+    Tintwork::SetGlobalMaximumShaderLOD(limit);
+    for (Shader* shader : LiveShaders())
+        if (shader->m_RuntimeShader != nullptr)
+            shader->m_RuntimeShader->PostLoad();
+}
+
+int Shader::GetGlobalMaximumLOD()
+{
+    return Tintwork::GetGlobalMaximumShaderLOD();
+}
+
+void Shader::QueueForRepair(int32_t instanceID)
+{
+    s_RepairQueue.push_back(instanceID);
+}
+
+void Shader::QueueForError(int32_t instanceID)
+{
+    s_ErrorQueue.push_back(instanceID);
+}
+
+void Shader::ProcessQueuedShaders()
+{
+    if (s_RepairQueue.empty() && s_ErrorQueue.empty())
+        return;
+    for (int32_t id : s_RepairQueue)
+    {
+        Shader* shader = LiveShaderWithID(id);
+        if (shader == nullptr || shader->m_RuntimeShader == nullptr || IsErrorRuntime(shader->m_RuntimeShader))
+            continue;
+        shader->m_RuntimeShader->RemoveUnsupportedSubShaders();
+        if (shader->m_RuntimeShader->m_SubShaders.empty())
+            s_ErrorQueue.push_back(id);
+        else
+            shader->PostLoad();
+    }
+    s_RepairQueue.clear();
+    for (int32_t id : s_ErrorQueue)
+    {
+        Shader* shader = LiveShaderWithID(id);
+        if (shader == nullptr || shader->m_RuntimeShader == nullptr || IsErrorRuntime(shader->m_RuntimeShader))
+            continue;
+        shader->ReleaseRuntimeShader();
+        shader->m_RuntimeShader = const_cast<Tintwork::RuntimeShader*>(&Tintwork::GetErrorRuntimeShader());
+    }
+    s_ErrorQueue.clear();
+    ReleaseAllMaterialProperties();
+}
+
+void Shader::ReloadAllShaders()
+{
+    for (Shader* shader : LiveShaders())
+        if (shader->m_RuntimeShader != nullptr && !IsErrorRuntime(shader->m_RuntimeShader))
+            shader->ReleaseRuntimeShader();
+    // A copy: parsing may load the shaders a fallback names.
+    const std::vector<Shader*> shaders = LiveShaders();
+    for (Shader* shader : shaders)
+    {
+        if (shader == s_ErrorShaderAsset)
+            continue;
+        shader->Parse(shader->m_Script);
+        shader->PostLoad();
+    }
+    ReleaseAllMaterialProperties();
+}
 
 Shader::Shader(MemLabelIdentifier label, ObjectCreationMode mode) : TextAsset(label, mode), m_Errors(std::make_unique<ShaderErrors>())
 {

@@ -51,6 +51,22 @@ class Shader : public TextAsset
     static Shader* Find(const std::string& name);
     static void CleanupShaderAssets();
 
+    // Level of detail: subshaders above the limit are not chosen. The global
+    // limit re-selects every loaded shader when it changes.
+    void SetMaximumLOD(int limit);
+    static void SetGlobalMaximumLOD(int limit);
+    static int GetGlobalMaximumLOD();
+
+    // Shaders whose variants failed while drawing are repaired (their
+    // unsupported subshaders removed) or given the error shader at the next
+    // safe point, once a frame.
+    static void QueueForRepair(int32_t instanceID);
+    static void QueueForError(int32_t instanceID);
+    static void ProcessQueuedShaders();
+    // Rebuilds every loaded shader from its text after the device's
+    // resources were lost; materials rebuild their properties.
+    static void ReloadAllShaders();
+
     std::vector<PPtr<Shader>> m_Dependencies;
     bool m_ShaderIsBaked = false;
 

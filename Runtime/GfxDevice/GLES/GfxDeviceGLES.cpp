@@ -39,6 +39,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Surface != nullptr)
         m_Surface->MakeCurrent();
     ReleaseOwnedResources();
+    ClearFixedFunctionCaches(m_Api);
     for (RenderSurfaceGLES* surface : m_Surfaces)
     {
         if (surface->renderbuffer != 0)
@@ -475,6 +476,63 @@ void GfxDeviceGLES::SetMaterial(const GfxMaterialParams& params)
     m_BuiltinVectors[kShaderVecFFMatShininess] = Vector4f(shininess, shininess, shininess, shininess);
 }
 
+void GfxDeviceGLES::EnableFog(const GfxFogParams& fog)
+{
+    m_FogParams = fog;
+    m_BuiltinVectors[kShaderVecFFFogColor] = Vector4f(fog.color.r, fog.color.g, fog.color.b, fog.color.a);
+    // Exponential fog through exp2: e^-x = 2^(-x * log2(e)); the squared
+    // form folds its square root of log2(e) into the density.
+    const float range = fog.end - fog.start;
+    const float invRange = range != 0.0f ? 1.0f / range : 0.0f;
+    m_BuiltinVectors[kShaderVecFFFogParams] =
+        Vector4f(fog.density * 1.2011224f, fog.density * 1.442695f, -invRange, fog.end * invRange);
+}
+
+void GfxDeviceGLES::SetLighting(bool on, bool separateSpecular, int colorMaterial)
+{
+    m_FixedFunction.lighting = on;
+    m_FixedFunction.separateSpecular = separateSpecular;
+    m_FixedFunction.colorMaterial = colorMaterial;
+}
+
+void GfxDeviceGLES::SetColor(const ColorRGBAf& color)
+{
+    m_BuiltinVectors[kShaderVecFFColor] = Vector4f(color.r, color.g, color.b, color.a);
+}
+
+void GfxDeviceGLES::SetLight(int light, const GfxVertexLight& data)
+{
+    SetLightHelper(light, data);
+    if (light < 0 || light >= FixedFunctionDeviceState::kMaxLights)
+        return;
+    m_BuiltinVectors[kShaderVecFFLightColor0 + light] = Vector4f(data.color.r, data.color.g, data.color.b, data.color.a);
+    m_FixedFunction.lightTypes[light] = data.type == 1 ? 1 : (data.spotAngle > 0.0f ? 0 : 2);
+    if (m_FixedFunction.lightCount < light + 1)
+        m_FixedFunction.lightCount = light + 1;
+}
+
+void GfxDeviceGLES::ApplyTextureCombinerStages(const GfxTextureStage* stages, int count)
+{
+    const int units = gGraphicsCaps.maxTexUnits > 0 ? gGraphicsCaps.maxTexUnits : 8;
+    int n = count < 0 ? 0 : count;
+    n = n > units ? units : n;
+    n = n > FixedFunctionDeviceState::kMaxStages ? int(FixedFunctionDeviceState::kMaxStages) : n;
+    m_FixedFunction.stageCount = n;
+    for (int i = 0; i < n; ++i)
+    {
+        const GfxTextureStage& stage = stages[i];
+        SetTexture(kShaderFragment, i, i, stage.texture, static_cast<TextureDimension>(stage.dimension & 0xF), stage.mipBias);
+        m_FixedFunction.stages[i].colorCombiner = stage.colorCombiner;
+        m_FixedFunction.stages[i].alphaCombiner = stage.alphaCombiner;
+        m_FixedFunction.stages[i].dimension = stage.dimension & 0xF;
+        if (i < 4)
+        {
+            m_BuiltinVectors[kShaderVecFFTextureEnvColor0 + i] = Vector4f(stage.color.r, stage.color.g, stage.color.b, stage.color.a);
+            m_BuiltinVectors[kShaderVecFFTextureST0 + i] = stage.scaleOffset;
+        }
+    }
+}
+
 void GfxDeviceGLES::DisableFog()
 {
     if (m_FogParams.mode != 0)
@@ -543,6 +601,9 @@ bool GfxDeviceGLES::IsShaderActive(ShaderType type) const
 
 void GfxDeviceGLES::DisableLights(int firstLight)
 {
+    const int first = firstLight < 0 ? 0 : firstLight;
+    if (m_FixedFunction.lightCount > first)
+        m_FixedFunction.lightCount = first;
     for (int i = firstLight < 0 ? 0 : firstLight; i < 8; ++i)
     {
         m_BuiltinVectors[kShaderVecLightColor0 + i] = Vector4f();
@@ -652,9 +713,39 @@ void GfxDeviceGLES::ApplyShaderPrograms(GpuProgram* const* programs, const GpuPr
     SetShadersThreadable(nullptr, nullptr, nullptr);
 }
 
+void GfxDeviceGLES::ApplyFixedFunction()
+{
+    m_FixedFunction.alphaTest = m_CurrentBlend != nullptr ? m_CurrentBlend->sourceState.alphaTest : 0;
+    m_BuiltinVectors[kShaderVecFFAlphaTestRef] = Vector4f(m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef);
+    FixedFunctionStateKey key;
+    BuildFixedFunctionStateKey(m_FixedFunction, m_FogParams.mode, gGraphicsCaps.gles.hasAlphaTestQCOM, key);
+    FixedFunctionProgramGLES* record = GetFixedFunctionProgram(m_Api, key, gGraphicsCaps.gles.glslVersion);
+    if (record == nullptr || record->program == 0)
+    {
+        m_Api.UseProgram(0);
+        return;
+    }
+    const Matrix4x4f& modelView = GetWorldViewMatrix();
+    Matrix4x4f mvp;
+    MultiplyMatrices4x4(m_Projection, modelView, mvp);
+    // Normals go through the inverse transpose of the model-view's 3x3.
+    Matrix4x4f inverse;
+    InvertMatrix4x4Full(modelView, inverse);
+    float normalMatrix[9];
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            normalMatrix[column * 3 + row] = inverse.Get(column, row);
+    ApplyFixedFunctionProgram(m_Api, *record, m_BuiltinVectors, mvp.GetPtr(), modelView.GetPtr(), normalMatrix);
+}
+
 void GfxDeviceGLES::BeforeDrawCall()
 {
     m_Framebuffers->ApplyPending();
+    if (m_Program == nullptr)
+    {
+        ApplyFixedFunction();
+        return;
+    }
     const uint32_t dirty = m_MatrixDirty;
     if ((dirty & 3) != 0)
         GetWorldViewMatrix();
@@ -689,6 +780,9 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
         vertexCount = ranges[i].vertexCount > vertexCount ? ranges[i].vertexCount : vertexCount;
     SetVertexAttributes(m_Api, channels, declaration->layout, streams, streamCount, vertexCount, &GfxDeviceGLES::ProvideDefaultStream,
                         this, gGraphicsCaps.gles.maxVertexAttributes);
+    const int colorChannel = channels.channels[kVertexCompColor];
+    m_FixedFunction.noVertexColor = (channels.targetMask & (1u << kVertexCompColor)) == 0 || colorChannel >= kShaderChannelCount ||
+                                    declaration->layout.channels[colorChannel].dimension == 0;
     BeforeDrawCall();
     DataBufferGLES* indexData = indexBuffer != nullptr ? static_cast<IndexBufferGLES*>(indexBuffer)->GetDataBuffer() : nullptr;
     if (indexData != nullptr)

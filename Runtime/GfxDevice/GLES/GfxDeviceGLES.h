@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GLES/BuffersGLES.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDevice/GLES/FramebufferGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
@@ -82,7 +83,10 @@ public:
     const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Projection; }
     void SetInvertWinding(bool invert) override;
     void SetMaterial(const GfxMaterialParams& params) override;
-    void EnableFog(const GfxFogParams& fog) override { m_FogParams = fog; }
+    void EnableFog(const GfxFogParams& fog) override;
+    void SetLighting(bool on, bool separateSpecular, int colorMaterial) override;
+    void SetColor(const ColorRGBAf& color) override;
+    void ApplyTextureCombinerStages(const GfxTextureStage* stages, int count) override;
     void DisableFog() override;
     void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() const override { return m_Viewport; }
@@ -95,7 +99,7 @@ public:
     void ApplyPropertyBlock(const PropertyBlock&) override {}
     bool IsShaderActive(ShaderType type) const override;
     void DisableLights(int firstLight) override;
-    void SetLight(int light, const GfxVertexLight& data) override { SetLightHelper(light, data); }
+    void SetLight(int light, const GfxVertexLight& data) override;
     void SetAmbient(const ColorRGBAf& color) override;
     IndexBuffer* CreateIndexBuffer() override;
     void UpdateIndexBuffer(IndexBuffer* buffer, int usage, int value, int size, const void* data) override;
@@ -152,6 +156,8 @@ public:
     void ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                              const uint8_t* const* values) override;
     GLuint GetTextureName(TextureID texture) const;
+    // The fixed-function state the next draw without a program uses.
+    const FixedFunctionDeviceState& GetFixedFunctionState() const { return m_FixedFunction; }
 
 private:
     struct VertexDeclarationGLES;
@@ -159,6 +165,8 @@ private:
     static VertexStreamSource ProvideDefaultStream(void* context, int kind, int vertexCount);
     void ApplyFrontFace();
     void ApplyBlend(const DeviceBlendStateGLES* state, float alphaRef);
+    // Draws without a program through a program generated for the state.
+    void ApplyFixedFunction();
 
     ApiLayerGLES m_Api;
     std::unique_ptr<FramebufferManagerGLES> m_Framebuffers;
@@ -187,6 +195,7 @@ private:
     bool m_OddNegativeScale = false;
 
     GlslGpuProgramGLES* m_Program = nullptr;
+    FixedFunctionDeviceState m_FixedFunction;
     std::unordered_map<TextureID, GLuint> m_Textures;
     std::set<RenderSurfaceGLES*> m_Surfaces;
     GLuint m_VertexArray = 0;

@@ -94,20 +94,22 @@ void GlslGpuProgramGLES::Apply(const GpuProgramParameters* parameters, const uin
     // The values follow the table's order: a matrix as a count and 16
     // floats, anything else as four floats.
     const uint8_t* at = values;
+    size_t slot = 0;
     for (const GpuProgramParameters::ValueParameter& p : parameters->GetValueParams())
     {
         float data[16];
+        ++slot;
         if (p.isMatrix || p.arraySize > 1)
         {
             std::memcpy(data, at + 4, sizeof(data));
-            if (p.location >= 0)
+            if (p.location >= 0 && m_Values.Update(slot - 1, data, 16))
                 m_Api->glUniformMatrix4fv(p.location, 1, GL_FALSE, data);
             at += 68;
             continue;
         }
         std::memcpy(data, at, 16);
         at += 16;
-        if (p.location < 0)
+        if (p.location < 0 || !m_Values.Update(slot - 1, data, 4))
             continue;
         switch (p.cols)
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/GfxDevice/GLES/UniformValueCacheGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 
 // A GLSL program holding all stages: the text's "VERTEX" and "FRAGMENT"
@@ -34,4 +35,6 @@ private:
     GLint m_ObjectToWorldLocation = -1;
     GLint m_WorldToObjectLocation = -1;
     GLint m_ModelViewLocation = -1;
+    // Values are program state: one set stays until it changes.
+    UniformValueCacheGLES m_Values;
 };

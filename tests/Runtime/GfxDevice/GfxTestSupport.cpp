@@ -166,3 +166,34 @@ void EndVertexColorDrawing(GfxDeviceGLES& device, GpuProgram* program)
     device.SetShadersThreadable(nullptr, nullptr, nullptr);
     device.DestroyGpuProgram(program);
 }
+
+void DrawLitQuad(GfxDeviceGLES& device, float z, const ChannelAssigns* channels)
+{
+    struct Vertex
+    {
+        float x, y, z, nx, ny, nz, u, v;
+    };
+    const Vertex vertices[4] = {{-1, -1, z, 0, 0, 1, 0, 0}, {1, -1, z, 0, 0, 1, 1, 0}, {1, 1, z, 0, 0, 1, 1, 1}, {-1, 1, z, 0, 0, 1, 0, 1}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    VertexBuffer* vb = device.CreateVertexBuffer();
+    IndexBuffer* ib = device.CreateIndexBuffer();
+    device.UpdateVertexBuffer(vb, 0, 0, sizeof(vertices), vertices);
+    device.UpdateIndexBuffer(ib, 0, 0, sizeof(indices), indices);
+    VertexChannelLayout layout;
+    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    layout.channels[kShaderChannelNormal] = ChannelInfo{0, 12, kChannelFormatFloat, 3};
+    layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 24, kChannelFormatFloat, 2};
+    ChannelAssigns all;
+    all.Bind(kShaderChannelVertex, kVertexCompVertex);
+    all.Bind(kShaderChannelNormal, kVertexCompNormal);
+    all.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+    VertexStreamSource stream;
+    stream.buffer = vb;
+    stream.stride = sizeof(Vertex);
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    device.DrawBuffers(ib, &stream, 1, &range, 1, device.GetVertexDeclaration(layout), channels != nullptr ? *channels : all);
+    device.DeleteVertexBuffer(vb);
+    device.DeleteIndexBuffer(ib);
+}

@@ -48,3 +48,8 @@ class GpuProgram;
 extern const char* const kVertexColorProgram;
 GpuProgram* BeginVertexColorDrawing(GfxDeviceGLES& device);
 void EndVertexColorDrawing(GfxDeviceGLES& device, GpuProgram* program);
+
+struct ChannelAssigns;
+// A quad over the whole target at clip depth `z`, facing +z, with normals
+// and texture coordinates 0..1; `channels` null binds all three.
+void DrawLitQuad(GfxDeviceGLES& device, float z, const ChannelAssigns* channels = nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -164,4 +165,70 @@ TEST_F(MaterialDrawTest, KeywordsSelectTheVariant)
     DrawAndRead(pixel);
     EXPECT_EQ(pixel[0], 255);
     EXPECT_EQ(pixel[1], 0);
+}
+
+namespace
+{
+// A pass without programs: vertex lighting with the material's colour and
+// exponential fog, drawn through the device's generated program.
+const char kFixedLitShader[] = R"(Shader "Test/FixedLit" {
+Properties { _Color ("Main Color", Color) = (1, 0.5, 0.25, 1) }
+SubShader {
+    Pass {
+        Cull Off
+        ZTest Always
+        Lighting On
+        Material { Diffuse [_Color] Ambient (1, 1, 1, 1) }
+        Fog { Mode Exp Density 1 Color (0, 0, 1, 1) }
+    }
+}
+})";
+} // namespace
+
+TEST(MaterialFixedFunctionDraw, LitFoggedQuadFromShaderText)
+{
+    InitializeShaderSystem();
+    GfxReportCapture capture;
+    GLESDeviceHarness harness;
+    std::string error;
+    ASSERT_TRUE(harness.Create(32, 32, error)) << error;
+    GfxDeviceGLES* device = harness.device;
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(shader->SetScriptAndParse(kFixedLitShader));
+    Material* material = Material::CreateMaterial(shader, 0);
+
+    device->BeginFrame();
+    device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    device->SetViewMatrix(Matrix4x4f());
+    device->SetProjectionMatrix(Matrix4x4f());
+    device->SetWorldMatrix(Matrix4x4f());
+    GfxVertexLight light;
+    light.type = 1;
+    light.position = Vector4f(0, 0, -1, 0);
+    light.color = ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f);
+    device->SetLight(0, light);
+    device->SetAmbient(ColorRGBAf(0.1f, 0.1f, 0.1f, 1.0f));
+    const Tintwork::ChannelBindings* bindings = material->SetPass(0, GetGlobalShaderState());
+    ASSERT_NE(bindings, nullptr) << "a pass without programs draws";
+    EXPECT_EQ(bindings->source[kVertexCompNormal], int(kShaderChannelNormal)) << "a lit pass takes the normals";
+
+    ChannelAssigns channels;
+    for (int target = 0; target < ChannelAssigns::kVertexComponentCount; ++target)
+        if (bindings->source[target] >= 0)
+            channels.Bind(bindings->source[target], target);
+    DrawLitQuad(*device, 0.5f, &channels);
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(16, 16, 1, 1, pixel));
+    device->EndFrame();
+
+    // (0.1 ambient + 0.8 x diffuse) fogged by e^-0.5 towards blue.
+    const float f = std::exp(-0.5f);
+    EXPECT_NEAR(pixel[0], 0.9f * f * 255, 2);
+    EXPECT_NEAR(pixel[1], 0.5f * f * 255, 2);
+    EXPECT_NEAR(pixel[2], (0.3f * f + 1 - f) * 255, 2);
+
+    DestroyObjectWithChecks(material, true);
+    DestroyObjectWithChecks(shader, true);
+    Shader::CleanupShaderAssets();
+    CleanupShaderSystem();
 }

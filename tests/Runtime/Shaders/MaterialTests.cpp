@@ -194,3 +194,73 @@ TEST_F(MaterialTest, BrokenShaderReportsItsErrorsAndUsesTheErrorShader)
     EXPECT_EQ(m->GetShaderOrError(), Shader::GetErrorShader());
     EXPECT_EQ(m->GetPassCount(), 1);
 }
+
+namespace
+{
+const char kLODShader[] = R"(Shader "Test/LOD" {
+SubShader { LOD 300 Pass { } }
+SubShader { LOD 100 Pass { } }
+})";
+} // namespace
+
+TEST_F(MaterialTest, GlobalLevelOfDetailReselectsLoadedShaders)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    m_Objects.push_back(shader);
+    ASSERT_TRUE(shader->SetScriptAndParse(kLODShader));
+    const int original = Shader::GetGlobalMaximumLOD();
+    EXPECT_EQ(shader->GetRuntimeShader()->m_ActiveSubShader, 0);
+    Shader::SetGlobalMaximumLOD(200);
+    EXPECT_EQ(Shader::GetGlobalMaximumLOD(), 200);
+    EXPECT_EQ(shader->GetRuntimeShader()->m_ActiveSubShader, 1) << "the LOD 300 subshader is above the limit";
+    shader->SetMaximumLOD(400);
+    EXPECT_EQ(shader->GetRuntimeShader()->m_ActiveSubShader, 0) << "the shader's own limit wins over the global one";
+    shader->SetMaximumLOD(-1);
+    Shader::SetGlobalMaximumLOD(original);
+    EXPECT_EQ(shader->GetRuntimeShader()->m_ActiveSubShader, 0);
+}
+
+TEST_F(MaterialTest, QueuedShadersAreRepairedOrGivenTheErrorShaderOnce)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    m_Objects.push_back(shader);
+    ASSERT_TRUE(shader->SetScriptAndParse(kLODShader));
+    Material* material = NewMaterial(m_Shader);
+    Tintwork::PropertySheet* sheet = material->GetPropertySheet();
+    ASSERT_NE(sheet, nullptr);
+
+    Shader::QueueForRepair(m_Shader->GetInstanceID());
+    Shader::QueueForError(shader->GetInstanceID());
+    Shader::QueueForError(123456789); // gone: ignored
+    Shader::ProcessQueuedShaders();
+    EXPECT_TRUE(m_Shader->IsSupported()) << "a shader whose subshaders all run survives repair";
+    EXPECT_FALSE(shader->IsSupported());
+    EXPECT_EQ(shader->GetRuntimeShader(), &Tintwork::GetErrorRuntimeShader());
+    // Materials rebuild their sheet after the change, with their values.
+    material->SetColor(Id("_Color"), Vector4f(1, 0, 0, 1));
+    Shader::QueueForRepair(m_Shader->GetInstanceID());
+    Shader::ProcessQueuedShaders();
+    EXPECT_EQ(material->GetColor(Id("_Color")).x, 1.0f);
+    // Nothing queued: nothing changes.
+    const Tintwork::RuntimeShader* runtime = m_Shader->GetRuntimeShader();
+    Shader::ProcessQueuedShaders();
+    EXPECT_EQ(m_Shader->GetRuntimeShader(), runtime);
+}
+
+TEST_F(MaterialTest, ReloadAllShadersRebuildsFromTheText)
+{
+    Material* material = NewMaterial(m_Shader);
+    material->SetColor(Id("_Color"), Vector4f(0.25f, 0.5f, 0.75f, 1));
+    Shader* broken = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    m_Objects.push_back(broken);
+    {
+        GfxReportCapture capture;
+        EXPECT_FALSE(broken->SetScriptAndParse("Shader \"Test/StillBroken\" { SubShader { Pass { ZTest Sideways } } }"));
+        Shader::ReloadAllShaders();
+    }
+    EXPECT_TRUE(m_Shader->IsSupported());
+    EXPECT_EQ(m_Shader->GetRuntimeShader()->GetActiveSubShader().m_Passes.size(), 1u);
+    EXPECT_FALSE(broken->IsSupported()) << "a text that cannot build stays on the error shader";
+    EXPECT_EQ(material->GetRenderQueue(), 2450);
+    EXPECT_EQ(material->GetColor(Id("_Color")).y, 0.5f) << "the saved values come back into the rebuilt sheet";
+}

@@ -190,3 +190,37 @@ TEST_F(RuntimeShaderTest, UnsupportedBlendRemovesThePass)
     gGraphicsCaps.hasBlendMinMax = saved;
     gGraphicsCaps.hasFixedFunction = savedFixed;
 }
+
+TEST_F(RuntimeShaderTest, PassesWithoutProgramsBindTheirOwnChannels)
+{
+    RuntimeShader* s = Build("FF", R"(Shader "FF" {
+        Properties { _MainTex ("Base", 2D) = "white" {} _Detail ("Detail", 2D) = "grey" {} }
+        SubShader {
+            Pass { Lighting On ColorMaterial AmbientAndDiffuse SetTexture [_MainTex] { combine texture * primary } SetTexture [_Detail] { combine texture * previous Double } }
+            Pass { BindChannels { Bind "vertex", vertex Bind "texcoord", texcoord } SetTexture [_MainTex] { combine texture } }
+        } })");
+    ASSERT_NE(s, nullptr);
+    const ChannelBindings& lit = s->m_SubShaders[0]->m_Passes[0]->m_Channels;
+    struct Expect
+    {
+        int target, source;
+    } expected[] = {{0, 0}, {1, 2}, {2, 1}, {3, -1}, {4, 3}, {5, 3}, {6, -1}};
+    for (const Expect& e : expected)
+        EXPECT_EQ(lit.source[e.target], e.source) << "target " << e.target;
+    const ChannelBindings& bound = s->m_SubShaders[0]->m_Passes[1]->m_Channels;
+    EXPECT_EQ(bound.source[3], -1) << "an unspecified texture coordinate goes to each stage";
+    EXPECT_EQ(bound.source[4], 3);
+    EXPECT_EQ(bound.source[2], -1) << "bound channels are kept as written";
+}
+
+TEST_F(RuntimeShaderTest, MoreThanFourCombinerStagesRemoveThePass)
+{
+    GfxReportCapture capture;
+    RuntimeShader* s = Build("Stages", R"(Shader "Stages" {
+        SubShader { Pass { SetTexture [_A] { combine texture } SetTexture [_A] { combine texture } SetTexture [_A] { combine texture }
+                           SetTexture [_A] { combine texture } SetTexture [_A] { combine texture } } }
+        SubShader { Pass { } } })");
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(capture.Console().find("Unsupported: 'Stages' - Too many SetTexture combiners used (maximum is 4)\n"), std::string::npos);
+    EXPECT_EQ(s->m_SubShaders.size(), 1u) << "the subshader without a usable pass is dropped";
+}
