@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Camera/Camera.h"
@@ -87,6 +88,38 @@ int FirstPassOrder(const ForwardPassEntry& a, const ForwardPassEntry& b)
 RenderLoopServices& GetRenderLoopServices()
 {
     return *s_RenderLoopServices;
+}
+
+namespace
+{
+bool SameLodFade(float a, float b)
+{
+    if ((a < 0.0f) != (b < 0.0f))
+        return false;
+    if (a < 0.0f)
+        return std::fabs(a - b) <= 1e-6f;
+    return std::floor(a * 16.0f) == std::floor(b * 16.0f);
+}
+
+bool SameLights(const ForwardLightBlock* a, const ForwardLightBlock* b)
+{
+    if (a == nullptr || b == nullptr)
+        return false;
+    if (a == b)
+        return true;
+    if (a->mainLight != b->mainLight || a->pixelLightCount != b->pixelLightCount || a->vertexLightCount != b->vertexLightCount ||
+        std::fabs(a->lastAddLightFade - b->lastAddLightFade) > 1e-6f || std::fabs(a->lastVertexLightFade - b->lastVertexLightFade) > 1e-6f)
+        return false;
+    const int count = a->pixelLightCount + a->vertexLightCount;
+    return std::equal(a->GetLights(), a->GetLights() + count, b->GetLights());
+}
+} // namespace
+
+bool SameForwardSetup(const ForwardBatchKey& a, const ForwardBatchKey& b)
+{
+    return a.materialID == b.materialID && a.shaderID == b.shaderID && a.subShaderIndex == b.subShaderIndex &&
+           a.customPropertiesHash == b.customPropertiesHash && SameLodFade(a.lodFade, b.lodFade) && a.lightmapIndices == b.lightmapIndices &&
+           SameLights(a.lights, b.lights) && a.passType == b.passType && a.passIndex == b.passIndex && a.receivesShadows == b.receivesShadows;
 }
 
 void SetRenderLoopServices(RenderLoopServices* services)
@@ -311,21 +344,30 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         }
     };
 
+    // The set-up of the last pass: a pass with an equal key draws without
+    // setting its material, lights and state again.
+    ForwardBatchKey lastKey;
+    bool lastSetUp = false;
     for (const ForwardPassEntry& entry : passes)
     {
         const QueuedObject& record = objects[entry.objectIndex];
         if (record.queueIndex > lastQueue)
         {
+            services.FlushDraws();
+            lastKey = ForwardBatchKey();
             runCallbacksUpTo(record.queueIndex, true);
             lastQueue = record.queueIndex;
         }
         const VisibleItem& item = *record.visibleNode;
         const ForwardLightBlock& block = GetForwardLightBlock(m_LightBlocks, blockOffsets[entry.objectIndex]);
-        if (device != nullptr)
-            device->SetWorldMatrixAndType(item.worldMatrix, int(item.transformType));
         const int passType = PassTypeOf(entry);
         if (passType == kPassForwardAdd)
         {
+            // Drawn per light, never merged.
+            services.FlushDraws();
+            lastKey = ForwardBatchKey();
+            if (device != nullptr)
+                device->SetWorldMatrixAndType(item.worldMatrix, int(item.transformType));
             for (int l = 0; l < block.pixelLightCount; ++l)
             {
                 const ActiveLight& light = *block.GetPixelLight(l);
@@ -333,18 +375,50 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                 if (device != nullptr)
                     light.light->SetupForwardAddLight(*device, fade);
                 if (services.SetPass(record, PassIndexOf(entry)))
+                {
                     services.DrawObject(record);
+                    services.FlushDraws();
+                }
             }
             continue;
         }
-        if (passType == kPassForwardBase && device != nullptr)
+
+        ForwardBatchKey key;
+        key.materialID = record.materialID;
+        key.shaderID = record.shaderID;
+        key.customPropertiesHash = item.renderer != nullptr ? item.renderer->GetCustomPropertiesHash() : 0;
+        key.subShaderIndex = record.subShaderIndex;
+        key.lodFade = item.lodFade;
+        key.lightmapIndices = record.lightmapIndices;
+        key.passType = passType;
+        key.passIndex = PassIndexOf(entry);
+        key.lights = &block;
+        if (SameForwardSetup(key, lastKey))
         {
-            bool vertexLights = false;
-            SetupForwardBaseLights(*device, block, vertexLights);
+            // An object of several passes is never merged with the one before.
+            if ((entry.passInfo & kMultiPassFlag) != 0 && record.staticBatchIndex == 0)
+                services.FlushDraws();
         }
-        if (services.SetPass(record, PassIndexOf(entry)))
-            services.DrawObject(record);
+        else
+        {
+            services.FlushDraws();
+            lastKey = key;
+            if (device != nullptr)
+                device->SetLODFade(item.lodFade);
+            if (passType == kPassForwardBase && device != nullptr)
+            {
+                bool vertexLights = false;
+                SetupForwardBaseLights(*device, block, vertexLights);
+            }
+            lastSetUp = services.SetPass(record, PassIndexOf(entry));
+        }
+        if (!lastSetUp)
+            continue;
+        if (device != nullptr)
+            device->SetWorldMatrixAndType(item.worldMatrix, int(item.transformType));
+        services.DrawObject(record);
     }
+    services.FlushDraws();
     runCallbacksUpTo(m_QueueRangeEnd, false);
     if (device != nullptr)
         device->SetViewMatrix(m_WorldToCamera);

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Renderer.h"
 
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -70,6 +71,31 @@ Renderer::Renderer(uint8_t rendererType, MemLabelIdentifier label, ObjectCreatio
     m_ReflectionProbeUsage = 1;
     m_LightProbeUsage = 1;
     m_Materials.resize(0);
+}
+
+uint32_t Renderer::GetCustomPropertiesHash() const
+{
+    return m_CustomProperties != nullptr ? m_CustomProperties->GetHash() : 0u;
+}
+
+PropertyBlock& Renderer::GetCustomProperties()
+{
+    if (m_CustomProperties == nullptr)
+        m_CustomProperties = std::make_unique<PropertyBlock>();
+    return *m_CustomProperties;
+}
+
+void Renderer::SetCustomProperties(const PropertyBlock& source)
+{
+    PropertyBlock& block = GetCustomProperties();
+    if (&block != &source)
+        block = source;
+    block.ComputeHash();
+}
+
+void Renderer::ClearCustomProperties()
+{
+    m_CustomProperties.reset();
 }
 
 Renderer::~Renderer()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/BaseClasses/Component.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 
 class LODGroup;
+class PropertyBlock;
 namespace Velko
 {
 class Material;
@@ -49,6 +51,16 @@ public:
     int GetSubsetIndex(int slot) const override;
     void UpdateTransformInfo() override;
     int32_t GetRendererInstanceID() const override { return GetInstanceID(); }
+    // The hash of the custom properties, 0 without them.
+    uint32_t GetCustomPropertiesHash() const override;
+
+    // Shader values of this renderer alone, over its materials' values:
+    // made empty on first use.
+    PropertyBlock& GetCustomProperties();
+    const PropertyBlock* GetCustomPropertiesIfAny() const { return m_CustomProperties.get(); }
+    // Copies the source's entries and values (get-or-create), then rehashes.
+    void SetCustomProperties(const PropertyBlock& source);
+    void ClearCustomProperties();
 
     // Subclasses recompute the local bounds here.
     virtual void UpdateLocalAABB() {}
@@ -113,6 +125,7 @@ private:
     int16_t m_SortingOrder = 0;
     uint16_t m_SortingLayer = 0;
     PPtr<Transform> m_ProbeAnchor;
+    std::unique_ptr<PropertyBlock> m_CustomProperties;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Renderer)
