@@ -15,6 +15,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace
 {
@@ -92,6 +93,27 @@ RenderLoopServices& GetRenderLoopServices()
 
 namespace
 {
+// Built-in keywords hold fixed indices in the keyword registry.
+constexpr int kKeywordSpot = 0, kKeywordDirectional = 1, kKeywordPoint = 3, kKeywordVertexLight = 24, kKeywordLodFadePercentage = 29,
+              kKeywordLodFadeCrossfade = 30;
+
+void ForwardSetKeyword(int index, bool on)
+{
+    ShaderKeywordSet& keywords = GetGlobalShaderState().m_GlobalKeywords;
+    if (on)
+        keywords.Enable(index);
+    else
+        keywords.Disable(index);
+}
+
+// The light-type keyword of an additive light; the others off.
+void ForwardLightTypeKeywords(int lightType)
+{
+    ForwardSetKeyword(kKeywordSpot, lightType == kLightSpot);
+    ForwardSetKeyword(kKeywordDirectional, lightType == kLightDirectional);
+    ForwardSetKeyword(kKeywordPoint, lightType == kLightPoint);
+}
+
 bool SameLodFade(float a, float b)
 {
     if ((a < 0.0f) != (b < 0.0f))
@@ -374,6 +396,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                 const float fade = l == block.pixelLightCount - 1 ? block.lastAddLightFade : 1.0f;
                 if (device != nullptr)
                     light.light->SetupForwardAddLight(*device, fade);
+                ForwardLightTypeKeywords(light.light->GetType());
                 if (services.SetPass(record, PassIndexOf(entry)))
                 {
                     services.DrawObject(record);
@@ -405,10 +428,13 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
             lastKey = key;
             if (device != nullptr)
                 device->SetLODFade(item.lodFade);
+            ForwardSetKeyword(kKeywordLodFadeCrossfade, item.lodFade > 0.0f);
+            ForwardSetKeyword(kKeywordLodFadePercentage, item.lodFade < 0.0f);
             if (passType == kPassForwardBase && device != nullptr)
             {
                 bool vertexLights = false;
                 SetupForwardBaseLights(*device, block, vertexLights);
+                ForwardSetKeyword(kKeywordVertexLight, vertexLights);
             }
             lastSetUp = services.SetPass(record, PassIndexOf(entry));
         }
@@ -419,6 +445,11 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         services.DrawObject(record);
     }
     services.FlushDraws();
+    // What the walk switched on stays with it.
+    ForwardLightTypeKeywords(-1);
+    ForwardSetKeyword(kKeywordVertexLight, false);
+    ForwardSetKeyword(kKeywordLodFadeCrossfade, false);
+    ForwardSetKeyword(kKeywordLodFadePercentage, false);
     runCallbacksUpTo(m_QueueRangeEnd, false);
     if (device != nullptr)
         device->SetViewMatrix(m_WorldToCamera);

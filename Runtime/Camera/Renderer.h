@@ -102,6 +102,8 @@ public:
     // Runs each pending renderer's update once, the most recently queued first.
     static void UnlinkPendingRendererList();
     bool IsPendingUpdate() const { return m_PendingNode.IsLinked(); }
+    // Queues the renderer for the next pending update, or takes it off.
+    void SetPendingUpdate(bool pending);
 
     static void InitializeClass();
     static void CleanupClass();
@@ -119,6 +121,8 @@ private:
     PPtr<Transform> m_StaticBatchRoot;
     LODGroup* m_LODGroup = nullptr;
     PendingRendererNode m_PendingNode;
+    // The pending walk that last updated the renderer.
+    uint32_t m_PendingWalk = 0;
     uint8_t m_Enabled = 1;
     uint8_t m_VisibleInScene = 1;
     int32_t m_SortingLayerID = 0;

@@ -276,6 +276,8 @@ void SpriteRenderer::RenderBatch(const BatchInstance* first, int count, int inde
     if (!vbo.GetChunk(layout.stride, uint32_t(vertexTotal), uint32_t(indexTotal), kPrimitiveTriangles, &vertexChunk, &indexChunk))
         return;
     const bool linear = GetShaderActiveColorSpace() == 1;
+    // The sprites wait for this fence before they free their render data.
+    const int fence = device->GetNextCPUFence();
     uint8_t* vertexOut = static_cast<uint8_t*>(vertexChunk);
     uint16_t* indexOut = indexChunk;
     uint32_t baseVertex = 0, written = 0, writtenIndices = 0;
@@ -289,7 +291,8 @@ void SpriteRenderer::RenderBatch(const BatchInstance* first, int count, int inde
         if (!renderer.GetGeometrySize(indexCount, vertexCount) || writtenIndices + uint32_t(indexCount) > uint32_t(indexTotal) ||
             written + uint32_t(vertexCount) > uint32_t(vertexTotal))
             continue;
-        const Sprite& sprite = *renderer.m_Sprite.Get();
+        Sprite& sprite = *renderer.m_Sprite.Get();
+        sprite.SetFence(fence);
         if (firstSprite == nullptr)
         {
             firstSprite = &sprite;
@@ -315,4 +318,5 @@ void SpriteRenderer::RenderBatch(const BatchInstance* first, int count, int inde
     ApplySpriteProperties(*device, *firstRenderer, *firstSprite);
     vbo.DrawChunk(channels, SpriteDeclaration(layout));
     device->AddDynamicBatchStats(int(writtenIndices / 3), int(written), count);
+    device->InsertCPUFence();
 }

@@ -365,5 +365,22 @@ TEST_F(SpriteDrawTest, BatchesHoldAtMost2048Indices)
         m_Harness.device->ResetFrameStats();
         instances[0].renderer->RenderMultiple(list, channels);
         EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().drawCalls, c.draws) << c.indexCounts.size() << " sprites";
+        // Every batched sprite waits for the batch's draw before it goes.
+        for (const BatchInstance& instance : instances)
+            EXPECT_TRUE(static_cast<SpriteRenderer*>(instance.renderer)->GetSprite()->IsFencePending());
     }
+}
+
+TEST_F(SpriteDrawTest, ADestroyedSpriteLetsItsUsersGo)
+{
+    Texture2D* texture = MakeTexture(4, 4, [](int, int) { return ColorRGBA32(255, 255, 255, 255); });
+    Sprite* sprite = static_cast<Sprite*>(Object::Produce(ClassID::Sprite));
+    sprite->InitializeAsQuad(texture, Rectf(0, 0, 4, 4), Vector2f(0.5f, 0.5f), 16);
+    sprite->SetFence(3);
+    GameObject& user = MakeGameObject("user", Vector3f::zero);
+    UserListNode node(&user);
+    sprite->GetUserList().AddUser(node);
+    EXPECT_TRUE(node.IsLinked());
+    DestroyObjectWithChecks(sprite, true);
+    EXPECT_FALSE(node.IsLinked());
 }
