@@ -1,7 +1,7 @@
-// 5,000 sprites of one atlas on a 1920 x 1080 frame: through the sprite
-// renderer (a dynamic-buffer chunk and a draw per sprite, the world matrix
-// set per sprite as the render loop does) against raw GLES calls streaming
-// the same quads with the same program and texture.
+// 5,000 sprites of one atlas on a 1920 x 1080 frame: through the render
+// loop's draw batcher and the sprite renderer's batched draw (as the forward
+// loop hands them over when they share a pass set-up) against raw GLES calls
+// streaming the same quads with the same program and texture.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "Platform/GL/GLSurface.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Shaders/Material.h"
@@ -157,6 +158,7 @@ void BM_SpriteRenderer5000(benchmark::State& state)
     device.InvalidateState();
     for (auto _ : state)
     {
+        device.ResetFrameStats();
         device.BeginFrame();
         device.SetViewport(RectInt{0, 0, kFrameWidth, kFrameHeight});
         device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
@@ -168,15 +170,15 @@ void BM_SpriteRenderer5000(benchmark::State& state)
             for (int target = 0; target < ChannelAssigns::kVertexComponentCount; ++target)
                 if (bindings->source[target] >= 0)
                     channels.Bind(bindings->source[target], target);
+        DrawBatcher batcher(&device);
         for (int i = 0; i < kSpriteCount; ++i)
-        {
-            device.SetWorldMatrix(f.matrices[size_t(i)]);
-            f.renderers[size_t(i)]->Render(0, channels);
-        }
+            batcher.Add(*f.renderers[size_t(i)], f.matrices[size_t(i)], 0, 0, channels);
+        batcher.Flush();
         device.GetApi().glFinish();
         device.EndFrame();
     }
     state.counters["sprites"] = kSpriteCount;
+    state.counters["draw_calls"] = double(device.GetFrameStats().GetCounters().drawCalls);
 }
 BENCHMARK(BM_SpriteRenderer5000)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include "Runtime/Math/Vector4.h"
 
 struct ChannelAssigns;
+class BaseRenderer;
 
 enum RendererType
 {
@@ -44,6 +45,25 @@ struct TransformInfo
     uint32_t transformType = 0;
 };
 
+// One pending draw of a batch: the object's world matrix and transform type,
+// its renderer and the submesh.
+struct BatchInstance
+{
+    Matrix4x4f transform;
+    BaseRenderer* renderer = nullptr;
+    int32_t subsetIndex = 0;
+    uint32_t transformType = 0;
+};
+
+// A run of instances that share one pass set-up and renderer type; the
+// switch allows merging their geometry into one draw.
+struct BatchInstanceList
+{
+    const BatchInstance* instances = nullptr;
+    int count = 0;
+    bool dynamicBatching = false;
+};
+
 // Everything the culling and the render loops draw: renderer components and
 // one-frame renderers. Culling reads the transform info and layer; the loops
 // read materials, sorting values and lightmap fields and draw through the
@@ -64,6 +84,13 @@ public:
         (void)channels;
     }
     virtual bool CanBatch() const { return false; }
+    // Draws instances whose first renderer is this one; the kinds that can
+    // batch override it.
+    virtual void RenderMultiple(const BatchInstanceList& list, const ChannelAssigns& channels)
+    {
+        (void)list;
+        (void)channels;
+    }
     virtual void RendererBecameVisible() { m_Visible = 1; }
     virtual void RendererBecameInvisible() { m_Visible = 0; }
     virtual uint32_t GetLayer() const = 0;
@@ -77,6 +104,9 @@ public:
     virtual uint16_t GetDistanceSortingOrder() const { return 0; }
     // Refreshes the transform info the dirty flags ask for.
     virtual void UpdateTransformInfo() = 0;
+    // Identifies the renderer's own shader values (0 for none): draws with
+    // different values never share a pass set-up.
+    virtual uint32_t GetCustomPropertiesHash() const { return 0; }
     // The instance ID of the object the renderer belongs to, 0 for none.
     virtual int32_t GetRendererInstanceID() const { return 0; }
 

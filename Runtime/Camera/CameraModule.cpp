@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CameraModule.h"
 
+#include "Runtime/Camera/BuiltinTextures.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
@@ -71,6 +72,7 @@ void StartCamera()
 void CleanupCamera()
 {
     ReleaseSkyboxMeshes();
+    DestroyBuiltinTextures();
     RemoveMaterialRenderLoop();
     RemoveMeshRendererHooks();
 }

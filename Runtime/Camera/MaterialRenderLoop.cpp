@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/BuiltinTextures.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
@@ -19,6 +20,8 @@ Material* MaterialFromID(int32_t materialID)
     Object* object = materialID != 0 ? InstanceIDToObject(materialID) : nullptr;
     return object != nullptr && object->IsDerivedFrom<Material>() ? static_cast<Material*>(object) : nullptr;
 }
+
+int32_t s_DefaultMaterialID = 0;
 
 PassLightMode PassTypeOf(const Tintwork::Pass& pass)
 {
@@ -48,13 +51,27 @@ void ChannelAssignsFromBindings(const Tintwork::ChannelBindings& bindings, Chann
             out.Bind(bindings.source[target], target);
 }
 
+Material* GetDefaultMaterial()
+{
+    if (Material* material = MaterialFromID(s_DefaultMaterialID))
+        return material;
+    // No shader: it draws with the error shader.
+    Material* material = Material::CreateMaterial(nullptr, Object::kHideAndDontSave);
+    s_DefaultMaterialID = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+
 bool MaterialRenderLoopServices::DescribeMaterial(int32_t materialID, RenderMaterialInfo& out)
 {
     out = RenderMaterialInfo();
     Material* material = MaterialFromID(materialID);
+    // An empty slot, or a material that is gone, draws with the default.
+    const bool found = material != nullptr;
+    if (!found)
+        material = GetDefaultMaterial();
     if (material == nullptr)
         return false;
-    out.materialID = materialID;
+    out.materialID = material->GetInstanceID();
     Shader* shader = material->GetShaderOrError();
     out.shaderID = shader != nullptr ? shader->GetInstanceID() : 0;
     out.queue = material->GetRenderQueue();
@@ -64,7 +81,7 @@ bool MaterialRenderLoopServices::DescribeMaterial(int32_t materialID, RenderMate
         // Nothing the device can run: no pass draws.
         out.forwardSubShader = -1;
         out.passCount = 0;
-        return true;
+        return found || materialID == 0;
     }
     out.forwardSubShader = runtime->m_ActiveSubShader;
     const Tintwork::SubShader& sub = runtime->GetActiveSubShader();
@@ -72,11 +89,12 @@ bool MaterialRenderLoopServices::DescribeMaterial(int32_t materialID, RenderMate
     for (int p = 0; p < out.passCount; ++p)
         out.passTypes[p] = uint8_t(PassTypeOf(*sub.m_Passes[size_t(p)]));
     out.hasForwardAdd = sub.m_HasForwardAdd;
-    return true;
+    return found || materialID == 0;
 }
 
 bool MaterialRenderLoopServices::SetPass(const QueuedObject& object, int passIndex)
 {
+    CreateBuiltinTextures();
     Material* material = MaterialFromID(object.materialID);
     if (material == nullptr)
         return false;
@@ -90,12 +108,19 @@ bool MaterialRenderLoopServices::SetPass(const QueuedObject& object, int passInd
 
 void MaterialRenderLoopServices::DrawObject(const QueuedObject& object)
 {
-    if (object.visibleNode != nullptr && object.visibleNode->renderer != nullptr)
-        object.visibleNode->renderer->Render(object.subsetIndex, m_Channels);
+    const VisibleItem* item = object.visibleNode;
+    if (item != nullptr && item->renderer != nullptr)
+        m_Batcher.Add(*item->renderer, item->worldMatrix, item->transformType, object.subsetIndex, m_Channels);
+}
+
+void MaterialRenderLoopServices::FlushDraws()
+{
+    m_Batcher.Flush();
 }
 
 void MaterialRenderLoopServices::DrawSkybox(Camera& camera, int32_t materialID)
 {
+    CreateBuiltinTextures();
     if (Material* material = MaterialFromID(materialID))
         ::DrawSkybox(*material, camera);
 }

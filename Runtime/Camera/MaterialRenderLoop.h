@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
@@ -20,12 +21,24 @@ public:
     bool DescribeMaterial(int32_t materialID, RenderMaterialInfo& out) override;
     bool SetPass(const QueuedObject& object, int passIndex) override;
     void DrawObject(const QueuedObject& object) override;
+    void FlushDraws() override;
     void DrawSkybox(Camera& camera, int32_t materialID) override;
 
 private:
     // The vertex channels of the pass set up last.
     ChannelAssigns m_Channels;
+    // Consecutive draws of one pass set-up, merged where the renderers can.
+    DrawBatcher m_Batcher;
 };
+
+namespace Velko
+{
+class Material;
+}
+
+// The material of empty material slots, made on first use (no shader: it
+// draws with the error shader; never saved).
+Velko::Material* GetDefaultMaterial();
 
 // Installs the services above for the render loop; removes them again.
 void InstallMaterialRenderLoop();

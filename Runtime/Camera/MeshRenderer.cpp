@@ -1,10 +1,14 @@
 #include "Runtime/Camera/MeshRenderer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshBatching.h"
 #include "Runtime/Meshes/MeshFilter.h"
 
 namespace
@@ -131,6 +135,30 @@ void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
     GfxDevice* device = GetGfxDevicePtr();
     if (device != nullptr)
         m_Mesh.Render(*device, subsetIndex, channels);
+}
+
+void MeshRenderer::RenderMultiple(const BatchInstanceList& list, const ChannelAssigns& channels)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    // Kept between frames so a batch allocates nothing.
+    static std::vector<MeshDrawItem> s_Items;
+    s_Items.clear();
+    for (int i = 0; i < list.count; ++i)
+    {
+        const BatchInstance& instance = list.instances[i];
+        // Only mesh renderers join a mesh renderer's run.
+        const MeshRenderer* renderer = static_cast<const MeshRenderer*>(instance.renderer);
+        Mesh* mesh = renderer->GetCachedMesh();
+        if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
+            continue;
+        MeshDrawItem& item = s_Items.emplace_back();
+        item.mesh = mesh;
+        item.submesh = std::min<uint32_t>(uint32_t(std::max(instance.subsetIndex, 0)), mesh->GetSubMeshCount() - 1);
+        item.matrix = instance.transform;
+    }
+    DrawMeshItems(*device, s_Items.data(), int(s_Items.size()), channels, list.dynamicBatching);
 }
 
 void InstallMeshRendererHooks()

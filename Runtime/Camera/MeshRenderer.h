@@ -26,6 +26,8 @@ public:
     // BaseRenderer
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     bool CanBatch() const override { return !m_TreeProperties; }
+    // Small meshes of the run merge into dynamic batches when allowed.
+    void RenderMultiple(const BatchInstanceList& list, const ChannelAssigns& channels) override;
 
     void SetSharedMesh(PPtr<Mesh> mesh);
     PPtr<Mesh> GetSharedMeshID() const;

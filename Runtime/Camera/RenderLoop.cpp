@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Camera/Camera.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace
 {
@@ -87,6 +89,59 @@ int FirstPassOrder(const ForwardPassEntry& a, const ForwardPassEntry& b)
 RenderLoopServices& GetRenderLoopServices()
 {
     return *s_RenderLoopServices;
+}
+
+namespace
+{
+// Built-in keywords hold fixed indices in the keyword registry.
+constexpr int kKeywordSpot = 0, kKeywordDirectional = 1, kKeywordPoint = 3, kKeywordVertexLight = 24, kKeywordLodFadePercentage = 29,
+              kKeywordLodFadeCrossfade = 30;
+
+void ForwardSetKeyword(int index, bool on)
+{
+    ShaderKeywordSet& keywords = GetGlobalShaderState().m_GlobalKeywords;
+    if (on)
+        keywords.Enable(index);
+    else
+        keywords.Disable(index);
+}
+
+// The light-type keyword of an additive light; the others off.
+void ForwardLightTypeKeywords(int lightType)
+{
+    ForwardSetKeyword(kKeywordSpot, lightType == kLightSpot);
+    ForwardSetKeyword(kKeywordDirectional, lightType == kLightDirectional);
+    ForwardSetKeyword(kKeywordPoint, lightType == kLightPoint);
+}
+
+bool SameLodFade(float a, float b)
+{
+    if ((a < 0.0f) != (b < 0.0f))
+        return false;
+    if (a < 0.0f)
+        return std::fabs(a - b) <= 1e-6f;
+    return std::floor(a * 16.0f) == std::floor(b * 16.0f);
+}
+
+bool SameLights(const ForwardLightBlock* a, const ForwardLightBlock* b)
+{
+    if (a == nullptr || b == nullptr)
+        return false;
+    if (a == b)
+        return true;
+    if (a->mainLight != b->mainLight || a->pixelLightCount != b->pixelLightCount || a->vertexLightCount != b->vertexLightCount ||
+        std::fabs(a->lastAddLightFade - b->lastAddLightFade) > 1e-6f || std::fabs(a->lastVertexLightFade - b->lastVertexLightFade) > 1e-6f)
+        return false;
+    const int count = a->pixelLightCount + a->vertexLightCount;
+    return std::equal(a->GetLights(), a->GetLights() + count, b->GetLights());
+}
+} // namespace
+
+bool SameForwardSetup(const ForwardBatchKey& a, const ForwardBatchKey& b)
+{
+    return a.materialID == b.materialID && a.shaderID == b.shaderID && a.subShaderIndex == b.subShaderIndex &&
+           a.customPropertiesHash == b.customPropertiesHash && SameLodFade(a.lodFade, b.lodFade) && a.lightmapIndices == b.lightmapIndices &&
+           SameLights(a.lights, b.lights) && a.passType == b.passType && a.passIndex == b.passIndex && a.receivesShadows == b.receivesShadows;
 }
 
 void SetRenderLoopServices(RenderLoopServices* services)
@@ -311,40 +366,90 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         }
     };
 
+    // The set-up of the last pass: a pass with an equal key draws without
+    // setting its material, lights and state again.
+    ForwardBatchKey lastKey;
+    bool lastSetUp = false;
     for (const ForwardPassEntry& entry : passes)
     {
         const QueuedObject& record = objects[entry.objectIndex];
         if (record.queueIndex > lastQueue)
         {
+            services.FlushDraws();
+            lastKey = ForwardBatchKey();
             runCallbacksUpTo(record.queueIndex, true);
             lastQueue = record.queueIndex;
         }
         const VisibleItem& item = *record.visibleNode;
         const ForwardLightBlock& block = GetForwardLightBlock(m_LightBlocks, blockOffsets[entry.objectIndex]);
-        if (device != nullptr)
-            device->SetWorldMatrixAndType(item.worldMatrix, int(item.transformType));
         const int passType = PassTypeOf(entry);
         if (passType == kPassForwardAdd)
         {
+            // Drawn per light, never merged.
+            services.FlushDraws();
+            lastKey = ForwardBatchKey();
+            if (device != nullptr)
+                device->SetWorldMatrixAndType(item.worldMatrix, int(item.transformType));
             for (int l = 0; l < block.pixelLightCount; ++l)
             {
                 const ActiveLight& light = *block.GetPixelLight(l);
                 const float fade = l == block.pixelLightCount - 1 ? block.lastAddLightFade : 1.0f;
                 if (device != nullptr)
                     light.light->SetupForwardAddLight(*device, fade);
+                ForwardLightTypeKeywords(light.light->GetType());
                 if (services.SetPass(record, PassIndexOf(entry)))
+                {
                     services.DrawObject(record);
+                    services.FlushDraws();
+                }
             }
             continue;
         }
-        if (passType == kPassForwardBase && device != nullptr)
+
+        ForwardBatchKey key;
+        key.materialID = record.materialID;
+        key.shaderID = record.shaderID;
+        key.customPropertiesHash = item.renderer != nullptr ? item.renderer->GetCustomPropertiesHash() : 0;
+        key.subShaderIndex = record.subShaderIndex;
+        key.lodFade = item.lodFade;
+        key.lightmapIndices = record.lightmapIndices;
+        key.passType = passType;
+        key.passIndex = PassIndexOf(entry);
+        key.lights = &block;
+        if (SameForwardSetup(key, lastKey))
         {
-            bool vertexLights = false;
-            SetupForwardBaseLights(*device, block, vertexLights);
+            // An object of several passes is never merged with the one before.
+            if ((entry.passInfo & kMultiPassFlag) != 0 && record.staticBatchIndex == 0)
+                services.FlushDraws();
         }
-        if (services.SetPass(record, PassIndexOf(entry)))
-            services.DrawObject(record);
+        else
+        {
+            services.FlushDraws();
+            lastKey = key;
+            if (device != nullptr)
+                device->SetLODFade(item.lodFade);
+            ForwardSetKeyword(kKeywordLodFadeCrossfade, item.lodFade > 0.0f);
+            ForwardSetKeyword(kKeywordLodFadePercentage, item.lodFade < 0.0f);
+            if (passType == kPassForwardBase && device != nullptr)
+            {
+                bool vertexLights = false;
+                SetupForwardBaseLights(*device, block, vertexLights);
+                ForwardSetKeyword(kKeywordVertexLight, vertexLights);
+            }
+            lastSetUp = services.SetPass(record, PassIndexOf(entry));
+        }
+        if (!lastSetUp)
+            continue;
+        if (device != nullptr)
+            device->SetWorldMatrixAndType(item.worldMatrix, int(item.transformType));
+        services.DrawObject(record);
     }
+    services.FlushDraws();
+    // What the walk switched on stays with it.
+    ForwardLightTypeKeywords(-1);
+    ForwardSetKeyword(kKeywordVertexLight, false);
+    ForwardSetKeyword(kKeywordLodFadeCrossfade, false);
+    ForwardSetKeyword(kKeywordLodFadePercentage, false);
     runCallbacksUpTo(m_QueueRangeEnd, false);
     if (device != nullptr)
         device->SetViewMatrix(m_WorldToCamera);

@@ -73,8 +73,13 @@ public:
     virtual bool DescribeMaterial(int32_t materialID, RenderMaterialInfo& out) = 0;
     // Sets up one pass of the object's material; false draws nothing.
     virtual bool SetPass(const QueuedObject& object, int passIndex) = 0;
-    // Draws the object's submesh with the pass set up last.
+    // Draws the object's submesh with the pass set up last; the object's
+    // world matrix is on the device. Services may hold the draw back to merge
+    // it with the next ones until FlushDraws.
     virtual void DrawObject(const QueuedObject& object) = 0;
+    // Draws what DrawObject held back; the loop calls it before any change
+    // of pass, lights or other per-object state.
+    virtual void FlushDraws() {}
     // The sky of a camera that clears with the skybox, with its material
     // (the camera's Skybox component's, else the scene's; never 0).
     virtual void DrawSkybox(Camera& camera, int32_t materialID)
@@ -100,6 +105,28 @@ struct ForwardPassEntry
 
 constexpr uint32_t kFirstPassFlag = 1u << 24;
 constexpr uint32_t kMultiPassFlag = 1u << 25;
+
+// What decides whether a pass of the forward loop can reuse the set-up of
+// the pass before it. The initial key matches nothing.
+struct ForwardBatchKey
+{
+    int32_t materialID = -1;
+    int32_t shaderID = -1;
+    uint32_t customPropertiesHash = 0;
+    // 15 bits of subshader, top bit the odd negative scale.
+    uint32_t subShaderIndex = 0xFFFFFFFFu;
+    float lodFade = -1.0f;
+    uint32_t lightmapIndices = 0xFFFFFFFFu;
+    int passType = 12;
+    int passIndex = -1;
+    const ForwardLightBlock* lights = nullptr;
+    bool receivesShadows = false;
+};
+
+// Equal keys share one pass set-up: same material, shader, renderer values,
+// subshader and winding, LOD fade band, lightmaps, pass, and the same lights
+// with the same fades.
+bool SameForwardSetup(const ForwardBatchKey& a, const ForwardBatchKey& b);
 
 // The strict orders of the forward loop's pass list.
 bool ForwardOpaqueLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b);

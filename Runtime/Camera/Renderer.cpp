@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Renderer.h"
 
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -70,6 +71,31 @@ Renderer::Renderer(uint8_t rendererType, MemLabelIdentifier label, ObjectCreatio
     m_ReflectionProbeUsage = 1;
     m_LightProbeUsage = 1;
     m_Materials.resize(0);
+}
+
+uint32_t Renderer::GetCustomPropertiesHash() const
+{
+    return m_CustomProperties != nullptr ? m_CustomProperties->GetHash() : 0u;
+}
+
+PropertyBlock& Renderer::GetCustomProperties()
+{
+    if (m_CustomProperties == nullptr)
+        m_CustomProperties = std::make_unique<PropertyBlock>();
+    return *m_CustomProperties;
+}
+
+void Renderer::SetCustomProperties(const PropertyBlock& source)
+{
+    PropertyBlock& block = GetCustomProperties();
+    if (&block != &source)
+        block = source;
+    block.ComputeHash();
+}
+
+void Renderer::ClearCustomProperties()
+{
+    m_CustomProperties.reset();
 }
 
 Renderer::~Renderer()
@@ -278,15 +304,56 @@ void Renderer::LinkPending()
     m_PendingNode.InsertAfter(PendingListHead());
 }
 
+void Renderer::SetPendingUpdate(bool pending)
+{
+    if (pending)
+        LinkPending();
+    else
+        m_PendingNode.Unlink();
+}
+
+namespace
+{
+// Moves every node of `from`, in order, to the front of `to`.
+void SplicePending(PendingRendererNode& from, PendingRendererNode& to)
+{
+    while (from.next != &from)
+    {
+        PendingRendererNode* node = from.prev;
+        node->InsertAfter(to);
+    }
+}
+} // namespace
+
 void Renderer::UnlinkPendingRendererList()
 {
+    // Renderers queued while the list is walked run in the same walk, once
+    // each: one that queues itself again (a trail keeping its history) waits
+    // for the next walk.
+    static uint32_t s_Walk = 0;
+    const uint32_t walk = ++s_Walk;
     PendingRendererNode& head = PendingListHead();
+    PendingRendererNode walking, again;
+    walking.MakeSentinel();
+    again.MakeSentinel();
     while (head.next != &head)
     {
-        PendingRendererNode* node = head.next;
-        node->Unlink();
-        node->owner->UpdateRenderer();
+        SplicePending(head, walking);
+        while (walking.next != &walking)
+        {
+            PendingRendererNode* node = walking.next;
+            Renderer* renderer = node->owner;
+            if (renderer->m_PendingWalk == walk)
+            {
+                node->InsertAfter(*again.prev);
+                continue;
+            }
+            node->Unlink();
+            renderer->m_PendingWalk = walk;
+            renderer->UpdateRenderer();
+        }
     }
+    SplicePending(again, head);
 }
 
 void Renderer::BoundsChanged()

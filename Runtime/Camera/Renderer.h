@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/BaseClasses/Component.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 
 class LODGroup;
+class PropertyBlock;
 namespace Velko
 {
 class Material;
@@ -49,6 +51,16 @@ public:
     int GetSubsetIndex(int slot) const override;
     void UpdateTransformInfo() override;
     int32_t GetRendererInstanceID() const override { return GetInstanceID(); }
+    // The hash of the custom properties, 0 without them.
+    uint32_t GetCustomPropertiesHash() const override;
+
+    // Shader values of this renderer alone, over its materials' values:
+    // made empty on first use.
+    PropertyBlock& GetCustomProperties();
+    const PropertyBlock* GetCustomPropertiesIfAny() const { return m_CustomProperties.get(); }
+    // Copies the source's entries and values (get-or-create), then rehashes.
+    void SetCustomProperties(const PropertyBlock& source);
+    void ClearCustomProperties();
 
     // Subclasses recompute the local bounds here.
     virtual void UpdateLocalAABB() {}
@@ -90,6 +102,8 @@ public:
     // Runs each pending renderer's update once, the most recently queued first.
     static void UnlinkPendingRendererList();
     bool IsPendingUpdate() const { return m_PendingNode.IsLinked(); }
+    // Queues the renderer for the next pending update, or takes it off.
+    void SetPendingUpdate(bool pending);
 
     static void InitializeClass();
     static void CleanupClass();
@@ -107,12 +121,15 @@ private:
     PPtr<Transform> m_StaticBatchRoot;
     LODGroup* m_LODGroup = nullptr;
     PendingRendererNode m_PendingNode;
+    // The pending walk that last updated the renderer.
+    uint32_t m_PendingWalk = 0;
     uint8_t m_Enabled = 1;
     uint8_t m_VisibleInScene = 1;
     int32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
     uint16_t m_SortingLayer = 0;
     PPtr<Transform> m_ProbeAnchor;
+    std::unique_ptr<PropertyBlock> m_CustomProperties;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Renderer)

@@ -384,6 +384,10 @@ TexEnv* PropertySheet::FindTexture(const PropertySheet* sheet, const GlobalShade
             if (Fits(env, dimension))
                 return env;
             const int fallback = env->m_DefaultTextureName;
+            // A built-in default ("white", "bump" ...): the property's own
+            // environment resolves it when it is bound.
+            if (fallback != -1 && IsBuiltinPropertyId(fallback) && dimension != kTexDimCube && dimension != kTexDim3D)
+                return env;
             if (!IsBuiltinPropertyId(fallback) && globalSheet != nullptr)
             {
                 auto g = globalSheet->m_Textures.find(fallback);

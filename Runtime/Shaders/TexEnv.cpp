@@ -12,6 +12,7 @@ namespace
 {
 TexEnv* s_DefaultTexEnvs[kTexDimCount] = {};
 DefaultTextureSource s_DefaultTextureSource = nullptr;
+BuiltinTextureSource s_BuiltinTextureSource = nullptr;
 
 bool IsBuiltinId(int id)
 {
@@ -190,7 +191,11 @@ void TexEnv::ResolveBinding(TextureBinding& binding)
 {
     if (m_TextureID == 0)
     {
-        m_TextureID = GetDefaultTextureForDimension(m_DeclaredDimension);
+        // The named default ("white" ...) first, then the dimension's.
+        if (m_DefaultTextureName != -1 && IsBuiltinId(m_DefaultTextureName) && s_BuiltinTextureSource != nullptr)
+            m_TextureID = s_BuiltinTextureSource(m_DefaultTextureName);
+        if (m_TextureID == 0)
+            m_TextureID = GetDefaultTextureForDimension(m_DeclaredDimension);
         if (m_BoundDimension == 0 || m_BoundDimension == kTexDimAny)
             m_BoundDimension = kTexDim2D;
     }
@@ -225,6 +230,11 @@ TexEnv& GetDefaultTexEnv(int dimension)
 void SetDefaultTextureSource(DefaultTextureSource source)
 {
     s_DefaultTextureSource = source;
+}
+
+void SetBuiltinTextureSource(BuiltinTextureSource source)
+{
+    s_BuiltinTextureSource = source;
 }
 
 TextureID GetDefaultTextureForDimension(int dimension)

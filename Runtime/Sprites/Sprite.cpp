@@ -1,6 +1,9 @@
 #include "Runtime/Sprites/Sprite.h"
 
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -27,7 +30,21 @@ template <class TransferFunction> void SpriteRenderData::Transfer(TransferFuncti
     TRANSFER(uvTransform);
 }
 
-Sprite::Sprite(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+Sprite::Sprite(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode), m_Users(this) {}
+
+void Sprite::CleanupBeforeDestroy()
+{
+    if (m_FencePending)
+    {
+        if (GfxDevice* device = GetGfxDevicePtr())
+            device->WaitOnCPUFence(m_Fence);
+        m_FencePending = false;
+    }
+    MessageData data;
+    m_Users.SendMessage(kOnDidModifyMeshDelete, data);
+    m_Users.Clear();
+    Super::CleanupBeforeDestroy();
+}
 
 Sprite::~Sprite() = default;
 

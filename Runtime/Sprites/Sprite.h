@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectUserList.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
@@ -62,6 +63,20 @@ public:
     ~Sprite() override;
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // Waits for the last draw that read the render data, then tells the
+    // users the sprite goes away and lets them go.
+    void CleanupBeforeDestroy() override;
+
+    // A batched draw read the render data until the device passes `fence`.
+    void SetFence(int fence)
+    {
+        m_Fence = fence;
+        m_FencePending = true;
+    }
+    bool IsFencePending() const { return m_FencePending; }
+    int GetFence() const { return m_Fence; }
+    // Objects that use this sprite, told of its destruction.
+    UserList& GetUserList() { return m_Users; }
 
     const SpriteRenderData& GetRenderData() const { return m_RD; }
     SpriteRenderData& GetRenderDataForEdit() { return m_RD; }
@@ -94,6 +109,9 @@ private:
     SpriteRenderData m_RD;
     float m_PixelsToUnits = 100.0f;
     uint32_t m_Extrude = 0;
+    int m_Fence = 0;
+    bool m_FencePending = false;
+    UserList m_Users;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Sprite)

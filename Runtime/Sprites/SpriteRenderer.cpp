@@ -11,6 +11,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -105,6 +107,7 @@ void SpriteRenderer::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
     BoundsChanged();
+    UpdateTextureProperties();
 }
 
 void SpriteRenderer::SetSprite(PPtr<Sprite> sprite)
@@ -113,6 +116,7 @@ void SpriteRenderer::SetSprite(PPtr<Sprite> sprite)
         return;
     m_Sprite = sprite;
     BoundsChanged();
+    UpdateTextureProperties();
 }
 
 void SpriteRenderer::UpdateLocalAABB()
@@ -132,6 +136,70 @@ bool SpriteRenderer::GetGeometrySize(int& indexCount, int& vertexCount) const
     return true;
 }
 
+namespace
+{
+struct SpriteVertexLayout
+{
+    bool wantNormal;
+    bool wantTangent;
+    uint32_t stride;
+};
+
+SpriteVertexLayout SpriteLayoutFor(const ChannelAssigns& channels)
+{
+    const uint32_t mask = Sprite::GetRequiredChannels(channels.sourceMask);
+    SpriteVertexLayout layout;
+    layout.wantNormal = (mask & (1u << kShaderChannelNormal)) != 0;
+    layout.wantTangent = (mask & (1u << kShaderChannelTangent)) != 0;
+    layout.stride = layout.wantNormal && layout.wantTangent ? 52 : layout.wantNormal ? 36 : 24;
+    return layout;
+}
+
+VertexDeclaration* SpriteDeclaration(const SpriteVertexLayout& layout)
+{
+    static DefaultVertexFormat s_SpriteFormats[3] = {DefaultVertexFormat(0x0D), DefaultVertexFormat(0x0F), DefaultVertexFormat(0x8F)};
+    return s_SpriteFormats[layout.wantTangent && layout.wantNormal ? 2 : layout.wantNormal ? 1 : 0].Get();
+}
+
+// The renderer's own values (the sprite's texture) over the material's. The
+// texture is also bound to the first unit for devices that take property
+// blocks without their textures.
+void ApplySpriteProperties(GfxDevice& device, const SpriteRenderer& renderer, const Sprite& sprite)
+{
+    if (const PropertyBlock* block = renderer.GetCustomPropertiesIfAny())
+        device.ApplyPropertyBlock(*block);
+    if (Texture2D* texture = sprite.GetRenderData().texture.Get())
+        device.SetTexture(kShaderFragment, 0, 0, texture->GetPaddedTextureID(), kTexDim2D, 0.0f);
+}
+} // namespace
+
+void SetSpriteTextureProperties(PropertyBlock& block, const Texture2D* texture)
+{
+    static const int kMainTex = FastPropertyName::FindOrCreate("_MainTex");
+    static const int kMainTexTexelSize = FastPropertyName::FindOrCreate("_MainTex_TexelSize");
+    const uintptr_t id = texture != nullptr ? uintptr_t(texture->GetPaddedTextureID()) : 0;
+    block.ReplaceTexture(kMainTex, kTexDim2D, reinterpret_cast<const void*>(id));
+    float texelSize[4] = {0, 0, 0, 0};
+    if (texture != nullptr)
+    {
+        texelSize[0] = texture->GetTexelSizeX();
+        texelSize[1] = texture->GetTexelSizeY();
+        texelSize[2] = float(texture->GetWidth());
+        texelSize[3] = float(texture->GetHeight());
+    }
+    block.ReplaceVector(kMainTexTexelSize, texelSize);
+}
+
+void SpriteRenderer::UpdateTextureProperties()
+{
+    const Sprite* sprite = m_Sprite.Get();
+    if (sprite == nullptr)
+        return;
+    PropertyBlock& block = GetCustomProperties();
+    SetSpriteTextureProperties(block, sprite->GetRenderData().texture.Get());
+    block.ComputeHash();
+}
+
 void SpriteRenderer::Render(int, const ChannelAssigns& channels)
 {
     Sprite* sprite = m_Sprite.Get();
@@ -140,27 +208,115 @@ void SpriteRenderer::Render(int, const ChannelAssigns& channels)
     if (device == nullptr || sprite == nullptr || !GetGeometrySize(indexCount, vertexCount))
         return;
     const SpriteRenderData& rd = sprite->GetRenderData();
-    const uint32_t mask = Sprite::GetRequiredChannels(channels.sourceMask);
-    const bool wantNormal = (mask & (1u << kShaderChannelNormal)) != 0;
-    const bool wantTangent = (mask & (1u << kShaderChannelTangent)) != 0;
-    const uint32_t stride = wantNormal && wantTangent ? 52 : wantNormal ? 36 : 24;
+    const SpriteVertexLayout layout = SpriteLayoutFor(channels);
 
     DynamicVBO& vbo = device->GetDynamicVBO();
     void* vertices = nullptr;
     uint16_t* indices = nullptr;
-    if (!vbo.GetChunk(stride, uint32_t(vertexCount), uint32_t(indexCount), kPrimitiveTriangles, &vertices, &indices))
+    if (!vbo.GetChunk(layout.stride, uint32_t(vertexCount), uint32_t(indexCount), kPrimitiveTriangles, &vertices, &indices))
         return;
     const ColorRGBA32 color = SpriteColorToBytes(m_Color, GetShaderActiveColorSpace() == 1);
     // The render loop has set the renderer's world matrix already.
-    TransformSpriteVertices(static_cast<uint8_t*>(vertices), Matrix4x4f(), rd.vertices.data(), vertexCount, color, wantNormal, wantTangent);
+    TransformSpriteVertices(static_cast<uint8_t*>(vertices), Matrix4x4f(), rd.vertices.data(), vertexCount, color, layout.wantNormal,
+                            layout.wantTangent);
     std::memcpy(indices, rd.indices.data(), sizeof(uint16_t) * size_t(indexCount));
     vbo.ReleaseChunk(uint32_t(vertexCount), uint32_t(indexCount));
 
-    // The sprite's texture stands in for the material's: one material serves
-    // every sprite.
-    if (Texture2D* texture = rd.texture.Get())
-        device->SetTexture(kShaderFragment, 0, 0, texture->GetPaddedTextureID(), kTexDim2D, 0.0f);
-    static DefaultVertexFormat s_SpriteFormats[3] = {DefaultVertexFormat(0x0D), DefaultVertexFormat(0x0F), DefaultVertexFormat(0x8F)};
-    DefaultVertexFormat& format = s_SpriteFormats[wantTangent && wantNormal ? 2 : wantNormal ? 1 : 0];
-    vbo.DrawChunk(channels, format.Get());
+    ApplySpriteProperties(*device, *this, *sprite);
+    vbo.DrawChunk(channels, SpriteDeclaration(layout));
+}
+
+void SpriteRenderer::RenderMultiple(const BatchInstanceList& list, const ChannelAssigns& channels)
+{
+    int first = 0, indexTotal = 0, vertexTotal = 0;
+    int i = 0;
+    while (i < list.count)
+    {
+        // Only sprite renderers join a sprite renderer's run.
+        const SpriteRenderer& renderer = *static_cast<const SpriteRenderer*>(list.instances[i].renderer);
+        int indexCount = 0, vertexCount = 0;
+        if (!renderer.GetGeometrySize(indexCount, vertexCount))
+        {
+            if (indexTotal == 0)
+                first = i + 1;
+            ++i;
+            continue;
+        }
+        if (indexTotal + indexCount <= kSpriteBatchMaxIndices && vertexTotal + vertexCount <= 65535)
+        {
+            indexTotal += indexCount;
+            vertexTotal += vertexCount;
+            ++i;
+            continue;
+        }
+        if (indexTotal == 0)
+        {
+            // Too large for any batch: alone.
+            RenderBatch(list.instances + i, 1, indexCount, vertexCount, channels);
+            ++i;
+        }
+        else
+            RenderBatch(list.instances + first, i - first, indexTotal, vertexTotal, channels);
+        first = i;
+        indexTotal = vertexTotal = 0;
+    }
+    if (indexTotal != 0)
+        RenderBatch(list.instances + first, list.count - first, indexTotal, vertexTotal, channels);
+}
+
+void SpriteRenderer::RenderBatch(const BatchInstance* first, int count, int indexTotal, int vertexTotal, const ChannelAssigns& channels)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || indexTotal == 0 || vertexTotal == 0 || count <= 0)
+        return;
+    const SpriteVertexLayout layout = SpriteLayoutFor(channels);
+    DynamicVBO& vbo = device->GetDynamicVBO();
+    void* vertexChunk = nullptr;
+    uint16_t* indexChunk = nullptr;
+    if (!vbo.GetChunk(layout.stride, uint32_t(vertexTotal), uint32_t(indexTotal), kPrimitiveTriangles, &vertexChunk, &indexChunk))
+        return;
+    const bool linear = GetShaderActiveColorSpace() == 1;
+    // The sprites wait for this fence before they free their render data.
+    const int fence = device->GetNextCPUFence();
+    uint8_t* vertexOut = static_cast<uint8_t*>(vertexChunk);
+    uint16_t* indexOut = indexChunk;
+    uint32_t baseVertex = 0, written = 0, writtenIndices = 0;
+    const Sprite* firstSprite = nullptr;
+    const SpriteRenderer* firstRenderer = nullptr;
+    for (int k = 0; k < count; ++k)
+    {
+        const SpriteRenderer& renderer = *static_cast<const SpriteRenderer*>(first[k].renderer);
+        int indexCount = 0, vertexCount = 0;
+        // Never past the totals the chunk was taken for.
+        if (!renderer.GetGeometrySize(indexCount, vertexCount) || writtenIndices + uint32_t(indexCount) > uint32_t(indexTotal) ||
+            written + uint32_t(vertexCount) > uint32_t(vertexTotal))
+            continue;
+        Sprite& sprite = *renderer.m_Sprite.Get();
+        sprite.SetFence(fence);
+        if (firstSprite == nullptr)
+        {
+            firstSprite = &sprite;
+            firstRenderer = &renderer;
+        }
+        const SpriteRenderData& rd = sprite.GetRenderData();
+        const ColorRGBA32 color = SpriteColorToBytes(renderer.m_Color, linear);
+        vertexOut += TransformSpriteVertices(vertexOut, first[k].transform, rd.vertices.data(), vertexCount, color, layout.wantNormal,
+                                             layout.wantTangent) *
+                     vertexCount;
+        for (int n = 0; n < indexCount; ++n)
+            *indexOut++ = uint16_t(rd.indices[size_t(n)] + baseVertex);
+        baseVertex += uint32_t(vertexCount);
+        written += uint32_t(vertexCount);
+        writtenIndices += uint32_t(indexCount);
+    }
+    vbo.ReleaseChunk(written, writtenIndices);
+    if (firstSprite == nullptr)
+        return;
+    // The vertices are in world space already.
+    device->SetWorldMatrixAndType(Matrix4x4f(), 0);
+    // The whole batch takes the first renderer's values.
+    ApplySpriteProperties(*device, *firstRenderer, *firstSprite);
+    vbo.DrawChunk(channels, SpriteDeclaration(layout));
+    device->AddDynamicBatchStats(int(writtenIndices / 3), int(written), count);
+    device->InsertCPUFence();
 }

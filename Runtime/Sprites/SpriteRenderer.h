@@ -29,6 +29,9 @@ public:
     // BaseRenderer
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     bool CanBatch() const override { return true; }
+    // Sprites of the run go into batches of at most kSpriteBatchMaxIndices
+    // indices, one draw each, with the first sprite's texture.
+    void RenderMultiple(const BatchInstanceList& list, const ChannelAssigns& channels) override;
 
     void SetSprite(PPtr<Sprite> sprite);
     PPtr<Sprite> GetSprite() const { return m_Sprite; }
@@ -36,15 +39,31 @@ public:
     void SetColor(const ColorRGBAf& color) { m_Color = color; }
 
     bool GetGeometrySize(int& indexCount, int& vertexCount) const;
+    // Puts the sprite's texture into the renderer's own shader values, so
+    // one material serves every sprite texture.
+    void UpdateTextureProperties();
 
     static void CleanupClass();
 
 private:
+    // Draws instances [first, first + count) as one chunk.
+    static void RenderBatch(const BatchInstance* first, int count, int indexTotal, int vertexTotal, const ChannelAssigns& channels);
+
     PPtr<Sprite> m_Sprite;
     ColorRGBAf m_Color{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(SpriteRenderer)
+
+class PropertyBlock;
+class Texture2D;
+
+// "_MainTex" and "_MainTex_TexelSize" of a texture (none: no texture and
+// zeros).
+void SetSpriteTextureProperties(PropertyBlock& block, const Texture2D* texture);
+
+// The index limit of one sprite batch (16-bit indices, one draw).
+constexpr int kSpriteBatchMaxIndices = 2048;
 
 // The tint as bytes, through linear space when the active colour space is
 // linear (alpha unchanged).

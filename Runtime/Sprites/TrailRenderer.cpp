@@ -135,6 +135,8 @@ void TrailRenderer::UpdateRenderer()
     Super::UpdateRenderer();
     m_LastUpkeepTime = TrailNow();
     UpdateHistory(float(m_LastUpkeepTime));
+    // Stays on the list: its history is kept before every camera renders.
+    SetPendingUpdate(true);
 }
 
 void TrailRenderer::UpdateTransformInfo()

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
 #include FT_MODULE_H
 
+#include "Platform/Shell/SystemFont.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Text/Font.h"
@@ -22,6 +24,92 @@ bool gLibraryStarted = false;
 FT_Bitmap gConversionBitmap;
 bool gConversionBitmapCreated = false;
 std::vector<std::string>* gFallbackNames = nullptr;
+
+// The faces found in the operating system's font files, one per family and
+// style; each file is scanned once.
+struct OSFontFile
+{
+    std::string path;
+    int32_t faceIndex = -1;
+};
+std::map<FontFaceKey, OSFontFile>* gOSFontRegistry = nullptr;
+
+struct OSFaceInfo
+{
+    std::string family;
+    std::string styleName;
+    long styleFlags = 0;
+    long faceFlags = 0;
+};
+
+// Opens face `index` of the file to read its names and flags, then closes it.
+bool ReadFaceInfo(const std::string& path, long index, long& faceCount, OSFaceInfo& info)
+{
+    FT_Face face = nullptr;
+    if (gLibrary == nullptr || FT_New_Face(gLibrary, path.c_str(), index, &face) != 0)
+        return false;
+    faceCount = face->num_faces;
+    const bool named = face->family_name != nullptr;
+    if (named)
+    {
+        info.family = face->family_name;
+        info.styleName = face->style_name != nullptr ? face->style_name : "";
+        info.styleFlags = face->style_flags;
+        info.faceFlags = face->face_flags;
+    }
+    FT_Done_Face(face);
+    return named;
+}
+
+void RegisterOSFace(const FontFaceKey& key, const OSFontFile& file, const std::string& styleName)
+{
+    static const char* const kCanonicalStyles[4] = {"Regular", "Bold", "Italic", "Bold Italic"};
+    auto it = gOSFontRegistry->find(key);
+    if (it == gOSFontRegistry->end())
+    {
+        gOSFontRegistry->emplace(key, file);
+        return;
+    }
+    if (it->second.path == file.path && it->second.faceIndex == file.faceIndex)
+        return;
+    // Several files of one family and style: the canonically named face wins.
+    if (key.style >= 0 && key.style < 4 && styleName == kCanonicalStyles[key.style])
+        it->second = file;
+}
+
+void RegisterFontFileFaces(const std::string& path)
+{
+    long count = 1;
+    for (long i = 0; i < count; ++i)
+    {
+        OSFaceInfo info;
+        if (ReadFaceInfo(path, i, count, info) && (info.faceFlags & FT_FACE_FLAG_SCALABLE) != 0)
+            RegisterOSFace(FontFaceKey{info.family, StyleFromFaceFlags(info.styleFlags)}, OSFontFile{path, int32_t(i)}, info.styleName);
+    }
+}
+
+// The face of an installed font file for the key, opened into the cache (a
+// null entry remembers a failure); null when no installed font has the name.
+FT_Face LoadOSFace(FontFaceCache& cache, const FontFaceKey& key)
+{
+    if (gOSFontRegistry == nullptr)
+        gOSFontRegistry = new std::map<FontFaceKey, OSFontFile>();
+    auto it = gOSFontRegistry->find(key);
+    if (it == gOSFontRegistry->end() || it->second.faceIndex == -1)
+    {
+        const std::string path = GetSystemFontPath(key.family);
+        if (path.empty())
+            return nullptr;
+        RegisterFontFileFaces(path);
+        it = gOSFontRegistry->find(key);
+        if (it == gOSFontRegistry->end())
+            return nullptr;
+    }
+    FT_Face& face = cache.faces[key];
+    if (gLibrary == nullptr || FT_New_Face(gLibrary, it->second.path.c_str(), it->second.faceIndex, &face) != 0)
+        face = nullptr;
+    return face;
+}
 
 void* FontAlloc(FT_Memory, long size)
 {
@@ -109,6 +197,8 @@ void CleanupFontLibrary()
     }
     delete gFallbackNames;
     gFallbackNames = nullptr;
+    delete gOSFontRegistry;
+    gOSFontRegistry = nullptr;
 }
 
 bool IsFontLibraryStarted()
@@ -224,9 +314,7 @@ FT_Face FindFaceForKey(FontFaceCache& cache, const FontFaceKey& key, const std::
         if (it != font->GetFaceCache().faces.end())
             return it->second;
     }
-    // Operating-system font files are not searched: the built-in font and
-    // the fonts the content ships cover what the game draws.
-    return nullptr;
+    return LoadOSFace(cache, key);
 }
 
 FT_Face FindFaceWithCharacter(FontFaceCache& cache, const FontFaceKey& key, const std::vector<PPtr<Font>>& fallbackFonts,

@@ -84,10 +84,12 @@ TEST_F(ForwardDrawTest, MeshRendererDrawsItsFiltersMeshThroughTheCamera)
     ExpectColor(PixelAt(frame, 1, 1), 0, 0, 255);
     EXPECT_TRUE(quad.IsVisible());
 
-    // A renderer without a material draws nothing; the clear colour shows.
+    // An empty slot draws with the default material, which has no shader:
+    // the error shader's magenta shows.
     quad.SetMaterialInstanceID(0, 0);
     const std::vector<uint8_t> empty = RenderFrame();
-    ExpectColor(PixelAt(empty, kWidth / 2, kHeight / 2), 0, 0, 255);
+    ExpectColor(PixelAt(empty, kWidth / 2, kHeight / 2), 255, 0, 255);
+    ExpectColor(PixelAt(empty, 1, 1), 0, 0, 255);
 }
 
 TEST_F(ForwardDrawTest, TransparentQuadsBlendBackToFrontOverOpaqueOnes)
@@ -260,4 +262,142 @@ void main() { fragColor = texture(_MainTex, xlv_uv); }
     ExpectColor(PixelAt(frame, cx + d, cy - d), 0, 255, 0);
     ExpectColor(PixelAt(frame, cx - d, cy + d), 0, 0, 255);
     ExpectColor(PixelAt(frame, cx + d, cy + d), 255, 255, 255);
+}
+
+TEST_F(ForwardDrawTest, AnUnsetTextureSamplesTheDefaultItsPropertyNames)
+{
+    // "white" for the first property, "black" for the second: the colour is
+    // the first times one minus the second, so both defaults show in one pixel.
+    static const char kTwoTextures[] = R"(Shader "Test/TwoTextures" {
+Properties { _MainTex ("Base", 2D) = "white" {} _Mask ("Mask", 2D) = "black" {} }
+SubShader {
+    Pass {
+        Cull Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                SetTexture 0 [_MainTex] 2D 0
+                SetTexture 1 [_Mask] 2D 1
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out vec2 xlv_uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec2 xlv_uv;
+uniform sampler2D _MainTex;
+uniform sampler2D _Mask;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(_MainTex, xlv_uv).rgb * (1.0 - texture(_Mask, xlv_uv).rgb), 1.0); }
+#endif
+"
+            }
+        }
+    }
+}
+})";
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    MakeQuad("untextured", Vector3f(0, 0, 0), 3.0f, MakeMaterial(MakeShader(kTwoTextures), ColorRGBAf(1, 1, 1, 1)));
+    const std::vector<uint8_t> frame = RenderFrame();
+    ExpectColor(PixelAt(frame, kWidth / 2, kHeight / 2), 255, 255, 255);
+}
+
+namespace
+{
+// The base pass gives a quarter of the colour; each additive pass adds the
+// colour times its light's colour.
+const char kForwardAddShaderText[] = R"(Shader "Test/ForwardAdd" {
+Properties { _Color ("Colour", Color) = (1, 1, 1, 1) }
+SubShader {
+    Pass {
+        Tags { "LightMode" = "ForwardBase" }
+        Cull Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_Color]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = vec4(_Color.rgb * 0.25, 1.0); }
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        Tags { "LightMode" = "ForwardAdd" }
+        Cull Off
+        ZWrite Off
+        Blend One One
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_Color]
+                Vector 5 [_LightColor0]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+out vec4 fragColor;
+void main() { fragColor = vec4(_Color.rgb * _LightColor0.rgb, 1.0); }
+#endif
+"
+            }
+        }
+    }
+}
+})";
+} // namespace
+
+TEST_F(ForwardDrawTest, EachPixelLightAddsItsOwnPass)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    Shader* shader = MakeShader(kForwardAddShaderText);
+    MakeQuad("lit", Vector3f(0, 0, 0), 3.0f, MakeMaterial(shader, ColorRGBAf(1, 0.5f, 0, 1)));
+    const int cx = kWidth / 2, cy = kHeight / 2;
+
+    const std::vector<uint8_t> unlit = RenderFrame();
+    ExpectColor(PixelAt(unlit, cx, cy), 64, 32, 0, 3);
+
+    // Two point lights in range, a quarter bright each: one additive pass each.
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject& lamp = MakeGameObject("Lamp");
+        static_cast<Transform*>(lamp.GetTransform())->SetPosition(Vector3f(i == 0 ? -0.5f : 0.5f, 0, -1));
+        AddComponentsByName(lamp, "Light", nullptr);
+        Light& light = *lamp.QueryComponent<Light>();
+        light.SetType(kLightPoint);
+        light.SetRange(20.0f);
+        light.SetColor(ColorRGBAf(1, 1, 1, 1));
+        light.SetIntensity(0.25f);
+        const std::vector<uint8_t> lit = RenderFrame();
+        // 0.25 base plus 0.25 per light, of (1, 0.5, 0).
+        ExpectColor(PixelAt(lit, cx, cy), 64 * (i + 2), 32 * (i + 2), 0, 4);
+    }
 }

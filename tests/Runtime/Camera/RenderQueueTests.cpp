@@ -21,7 +21,8 @@ public:
     };
     std::map<int32_t, Material> materials;
     std::vector<std::string> log;
-    std::string current;
+    int currentPass = -1;
+    int setPassCalls = 0;
 
     bool DescribeMaterial(int32_t id, RenderMaterialInfo& out) override
     {
@@ -40,13 +41,18 @@ public:
         }
         return true;
     }
-    bool SetPass(const QueuedObject& object, int passIndex) override
+    bool SetPass(const QueuedObject&, int passIndex) override
     {
-        current = static_cast<const TestBoxRenderer*>(dynamic_cast<const Renderer*>(object.visibleNode->renderer))->m_Name + " pass " +
-                  std::to_string(passIndex);
+        currentPass = passIndex;
+        ++setPassCalls;
         return true;
     }
-    void DrawObject(const QueuedObject&) override { log.push_back(current); }
+    // The object drawn and the pass set up last.
+    void DrawObject(const QueuedObject& object) override
+    {
+        log.push_back(static_cast<const TestBoxRenderer*>(dynamic_cast<const Renderer*>(object.visibleNode->renderer))->m_Name + " pass " +
+                      std::to_string(currentPass));
+    }
     void DrawSkybox(Camera&, int32_t material) override { log.push_back("skybox " + std::to_string(material)); }
 };
 
@@ -223,6 +229,8 @@ TEST_F(RenderQueueTest, TheLoopDrawsOpaqueThenSkyThenTransparentWithQueueCallbac
 
     EXPECT_EQ(m_Services.log, (std::vector<std::string>{"statue pass 0", "wall pass 0", "statue pass 1", "skybox 77", "queue 2501", "queue 3000",
                                                          "glass far pass 0", "glass near pass 0"}));
+    // The two glasses share one set-up: four set-ups for five draws.
+    EXPECT_EQ(m_Services.setPassCalls, 4);
     EXPECT_EQ(device.CountLogged("Clear"), 1);
 }
 

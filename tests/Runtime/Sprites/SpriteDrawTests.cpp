@@ -290,3 +290,97 @@ TEST_F(SpriteDrawTest, GoldenSpritesAndGUITexture)
     EXPECT_TRUE(Near(At(pixels, 4, 56), ColorRGBA32(250, 250, 250, 255))) << "its border";
     ExpectMatchesGolden(pixels, kWidth, kHeight, "sprites_gui", 4, 6);
 }
+
+TEST_F(SpriteDrawTest, SpritesOfOneTextureDrawInOneBatch)
+{
+    MakeCamera();
+    // Four cells of one atlas, laid out in a row of eight sprites.
+    Texture2D* atlas = MakeTexture(16, 16, [](int x, int y) {
+        static const ColorRGBA32 kCells[4] = {ColorRGBA32(220, 40, 40, 255), ColorRGBA32(40, 200, 60, 255), ColorRGBA32(40, 60, 220, 255),
+                                              ColorRGBA32(230, 220, 60, 255)};
+        return kCells[(x / 8) + 2 * (y / 8)];
+    });
+    Sprite* cells[4];
+    for (int i = 0; i < 4; ++i)
+        cells[i] = MakeSprite(atlas, Rectf(float(i % 2) * 8, float(i / 2) * 8, 8, 8), 16);
+    for (int i = 0; i < 8; ++i)
+        PlaceSprite("cell", cells[i % 4], Vector3f(-2.75f + 0.75f * float(i), 0, 0));
+
+    m_Harness.device->ResetFrameStats();
+    const std::vector<uint8_t> batched = RenderFrame();
+    const GfxDeviceStats::Counters counters = m_Harness.device->GetFrameStats().GetCounters();
+    // The clear aside, all eight sprites are one draw.
+    EXPECT_EQ(counters.drawCalls, 1u);
+
+    // Each sprite shows its own cell where it stands.
+    static const ColorRGBA32 kExpected[4] = {ColorRGBA32(220, 40, 40, 255), ColorRGBA32(40, 200, 60, 255), ColorRGBA32(40, 60, 220, 255),
+                                             ColorRGBA32(230, 220, 60, 255)};
+    for (int i = 0; i < 8; ++i)
+    {
+        const int x = int(48.0f + 16.0f * (-2.75f + 0.75f * float(i)));
+        EXPECT_TRUE(Near(At(batched, x, 32), kExpected[i % 4])) << "sprite " << i;
+    }
+    EXPECT_TRUE(Near(At(batched, 48, 50), ColorRGBA32(31, 41, 56, 255))) << "above the row";
+}
+
+TEST_F(SpriteDrawTest, BatchesHoldAtMost2048Indices)
+{
+    Texture2D* texture = MakeTexture(4, 4, [](int, int) { return ColorRGBA32(255, 255, 255, 255); });
+    // Sprites of a given index count: a fan of small triangles.
+    auto spriteWithIndices = [&](int indexCount) {
+        Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 4, 4), 16);
+        SpriteRenderData& rd = sprite->GetRenderDataForEdit();
+        rd.indices.resize(size_t(indexCount));
+        for (int i = 0; i < indexCount; ++i)
+            rd.indices[size_t(i)] = uint16_t(i % 4);
+        return sprite;
+    };
+    struct Case
+    {
+        std::vector<int> indexCounts;
+        uint32_t draws;
+    };
+    const Case cases[] = {
+        {{1500, 1000}, 2},
+        {{3000}, 1},
+        {{600, 3000, 600}, 3},
+        {{1024, 1018, 6}, 1},
+        {{1024, 1018, 6, 6}, 2},
+    };
+    Matrix4x4f identity;
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    for (const Case& c : cases)
+    {
+        std::vector<BatchInstance> instances;
+        for (int count : c.indexCounts)
+        {
+            BatchInstance& instance = instances.emplace_back();
+            instance.renderer = &PlaceSprite("fan", spriteWithIndices(count), Vector3f::zero);
+        }
+        BatchInstanceList list;
+        list.instances = instances.data();
+        list.count = int(instances.size());
+        list.dynamicBatching = true;
+        m_Harness.device->ResetFrameStats();
+        instances[0].renderer->RenderMultiple(list, channels);
+        EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().drawCalls, c.draws) << c.indexCounts.size() << " sprites";
+        // Every batched sprite waits for the batch's draw before it goes.
+        for (const BatchInstance& instance : instances)
+            EXPECT_TRUE(static_cast<SpriteRenderer*>(instance.renderer)->GetSprite()->IsFencePending());
+    }
+}
+
+TEST_F(SpriteDrawTest, ADestroyedSpriteLetsItsUsersGo)
+{
+    Texture2D* texture = MakeTexture(4, 4, [](int, int) { return ColorRGBA32(255, 255, 255, 255); });
+    Sprite* sprite = static_cast<Sprite*>(Object::Produce(ClassID::Sprite));
+    sprite->InitializeAsQuad(texture, Rectf(0, 0, 4, 4), Vector2f(0.5f, 0.5f), 16);
+    sprite->SetFence(3);
+    GameObject& user = MakeGameObject("user", Vector3f::zero);
+    UserListNode node(&user);
+    sprite->GetUserList().AddUser(node);
+    EXPECT_TRUE(node.IsLinked());
+    DestroyObjectWithChecks(sprite, true);
+    EXPECT_FALSE(node.IsLinked());
+}

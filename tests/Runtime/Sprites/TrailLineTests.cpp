@@ -75,3 +75,17 @@ TEST_F(TrailLineTest, LineBoundsIgnoreTheWidthAndFollowTheSpace)
     line.UpdateTransformInfo();
     EXPECT_EQ(line.GetWorldAABB().m_Center, Vector3f(11, 1, 0));
 }
+
+TEST_F(TrailLineTest, TrailStaysOnThePendingListAndOtherRenderersRunOnce)
+{
+    TrailRenderer& trail = Make<TrailRenderer>("TrailRenderer");
+    LineRenderer& line = Make<LineRenderer>("LineRenderer");
+    ProcessPendingRendererUpdates();
+    // The walk ends although the trail queues itself again while it runs.
+    EXPECT_TRUE(trail.IsPendingUpdate());
+    EXPECT_FALSE(line.IsPendingUpdate());
+    ProcessPendingRendererUpdates();
+    EXPECT_TRUE(trail.IsPendingUpdate());
+    trail.SetPendingUpdate(false);
+    EXPECT_FALSE(trail.IsPendingUpdate());
+}

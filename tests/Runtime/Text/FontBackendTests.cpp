@@ -144,3 +144,35 @@ TEST(FontBackend, CharacterFoundInFallbackFont)
     EXPECT_TRUE(font->RequestCharacters(text, 1, 0, 0));
     EXPECT_EQ(font->GetCharacterAdvance('A'), 11.0f);
 }
+
+// A font without data of its own draws from the installed font of its name
+// (Debian's Liberation Sans, found through the font configuration).
+TEST(FontBackend, InstalledFontServesANameWithoutData)
+{
+    FontObjects fonts;
+    Font* font = fonts.Make();
+    font->m_ConvertCase = Font::kDynamicFont;
+    font->m_FontSize = 16;
+    font->m_FontNames = {"Liberation Sans"};
+    font->m_Texture = fonts.MakeTexture();
+    font->AwakeAfterLoad(kAwakeDefault);
+    EXPECT_FLOAT_EQ(font->m_Ascent, 1854.0f * 16 / 2048);
+    uint32_t w = 0, h = 0, pitch = 0;
+    Rectf vert;
+    float advance = 0;
+    ASSERT_NE(RenderGlyphBitmap(*font, 'A', 0, 0, w, h, pitch, vert, advance), nullptr);
+    EXPECT_EQ(advance, 11.0f);
+    // Bold asks for the bold face of the family; the regular one answers
+    // (stretched) when the file scanned holds no bold face.
+    ASSERT_NE(RenderGlyphBitmap(*font, 'A', 0, kStyleBold, w, h, pitch, vert, advance), nullptr);
+
+    Font* unknown = fonts.Make();
+    unknown->m_ConvertCase = Font::kDynamicFont;
+    unknown->m_FontSize = 16;
+    unknown->m_FontNames = {"No Such Family Velko"};
+    unknown->m_Texture = fonts.MakeTexture();
+    unknown->AwakeAfterLoad(kAwakeDefault);
+    const uint16_t text[] = {'Q'};
+    // No face anywhere: an empty glyph, not a failure.
+    EXPECT_TRUE(unknown->RequestCharacters(text, 1, 0, 0));
+}

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/MaterialRenderLoop.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -185,4 +189,44 @@ TEST_F(TextDrawTest, TextMeshAndGUITextDrawTheirGlyphsFromTheFontTexture)
     DestroyObjectWithChecks(text, true);
     DeleteWithComponents(*hud);
     DeleteWithComponents(*score);
+}
+
+TEST_F(TextDrawTest, TextMeshDrawsThroughItsMeshRendererAndTheCamera)
+{
+    InstallMaterialRenderLoop();
+    GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
+    GameObject* eye = CreateGameObjectWithComponents("Camera", "Transform", "Camera", nullptr);
+    static_cast<Transform*>(eye->GetTransform())->SetPosition(Vector3f(0, 0, -10));
+    Camera& camera = *eye->QueryComponent<Camera>();
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(kHeight / 2.0f);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.15f, 0.3f, 1.0f));
+
+    // The renderer comes first; the text mesh hands it its mesh and, for the
+    // empty slot, the font's material.
+    GameObject* label = CreateGameObjectWithComponents("Label", "Transform", "MeshRenderer", nullptr);
+    label->QueryComponent<MeshRenderer>()->SetMaterialCount(1);
+    AddComponentsByName(*label, "TextMesh", nullptr);
+    TextMesh& text = *label->QueryComponent<TextMesh>();
+    text.m_Font = m_Font;
+    text.m_Text = "Deer";
+    text.m_CharacterSize = 10.0f;
+    text.m_Anchor = 4;
+    text.SetupMeshRenderer();
+    text.ApplyToMesh();
+    MeshRenderer& renderer = *label->QueryComponent<MeshRenderer>();
+    EXPECT_EQ(renderer.GetMaterialInstanceID(0), m_Material->GetInstanceID());
+    EXPECT_EQ(renderer.GetCachedMesh(), text.GetMesh());
+    ProcessPendingRendererUpdates();
+
+    std::vector<uint8_t> pixels = RenderCamerasFrame(*m_Device, kWidth, kHeight);
+    // The word is centred on the origin, the middle of the frame.
+    EXPECT_GT(LitPixels(pixels, kWidth / 2 - 30, kHeight / 2 - 12, kWidth / 2 + 30, kHeight / 2 + 12), 60);
+    EXPECT_EQ(LitPixels(pixels, 0, 0, 60, kHeight), 0);
+    EXPECT_TRUE(renderer.IsVisible());
+
+    DeleteWithComponents(*label);
+    DeleteWithComponents(*eye);
+    ProcessPendingRendererUpdates();
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+class GfxDevice;
+
+// Collects consecutive draws that share one pass set-up and renderer type
+// and hands them to the first renderer's multi-draw, so the kinds that can
+// merge geometry draw them at once. Any change of per-object state must
+// flush first. One per render-loop walk, main thread only.
+class DrawBatcher
+{
+public:
+    // Without a device, the device in force when a draw is made.
+    explicit DrawBatcher(GfxDevice* device = nullptr);
+    ~DrawBatcher();
+    DrawBatcher(const DrawBatcher&) = delete;
+    DrawBatcher& operator=(const DrawBatcher&) = delete;
+
+    // After the pass was set up. `passBatchable` is false for a pass whose
+    // objects must be drawn one by one.
+    void Add(BaseRenderer& renderer, const Matrix4x4f& worldMatrix, uint32_t transformType, int subsetIndex, const ChannelAssigns& channels,
+             bool passBatchable = true);
+    // Draws what is pending.
+    void Flush();
+    // Draws one object at once without touching the pending batch.
+    void RenderSingle(BaseRenderer& renderer, const Matrix4x4f& worldMatrix, uint32_t transformType, int subsetIndex,
+                      const ChannelAssigns& channels);
+
+    int GetPendingCount() const { return int(m_Instances.size()); }
+    void SetUseDynamicBatching(bool use) { m_UseDynamicBatching = use; }
+
+private:
+    GfxDevice* m_Device;
+    std::vector<BatchInstance> m_Instances;
+    ChannelAssigns m_CurrentChannels;
+    uint8_t m_CurrentRendererType = 0;
+    bool m_UseDynamicBatching = true;
+};
+
+// The build settings' dynamic batching switch (on without build settings).
+bool IsDynamicBatchingEnabled();

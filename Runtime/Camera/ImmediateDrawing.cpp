@@ -1,0 +1,166 @@
+#include "Runtime/Camera/ImmediateDrawing.h"
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/ImmediateMode.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+using Velko::Material;
+
+namespace
+{
+int32_t s_ClearMaterialID = 0;
+
+// A material of the built-in clear shader, made on first use; null without
+// the shader.
+Material* ClearMaterial()
+{
+    Object* object = s_ClearMaterialID != 0 ? InstanceIDToObject(s_ClearMaterialID) : nullptr;
+    if (object != nullptr && object->IsDerivedFrom<Material>())
+        return static_cast<Material*>(object);
+    Shader* shader = Shader::Find("Hidden/InternalClear");
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(shader, Object::kHideAndDontSave);
+    s_ClearMaterialID = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+
+void ImmediateQuad(GfxDevice& device, const ChannelAssigns* channels, const ColorRGBAf& color, float z, const float (*uv)[2])
+{
+    static const float kCorners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    ImmediateModeState& immediate = device.GetImmediateMode();
+    immediate.Begin(kPrimitiveQuads, channels);
+    for (int i = 0; i < 4; ++i)
+    {
+        immediate.Color(color.r, color.g, color.b, color.a);
+        if (uv != nullptr)
+            immediate.TexCoordAll(uv[i][0], uv[i][1], 0.0f);
+        immediate.Vertex3(kCorners[i][0], kCorners[i][1], z);
+    }
+    immediate.End();
+}
+} // namespace
+
+void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int submesh)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    const uint32_t count = mesh.GetSubMeshCount();
+    const uint32_t index = count == 0 ? 0u : std::min<uint32_t>(uint32_t(std::max(submesh, 0)), count - 1);
+    mesh.DrawSubMesh(*device, index, channels);
+}
+
+void DrawMeshWithMatrix(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int submesh, int transformType)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    const Matrix4x4f savedWorld = device->GetWorldMatrix();
+    const Matrix4x4f savedView = device->GetViewMatrix();
+    if (RenderManager* manager = GetRenderManagerPtr())
+        if (Camera* camera = manager->GetCurrentCamera())
+            device->SetViewMatrix(camera->GetWorldToCameraMatrix());
+    device->SetWorldMatrixAndType(matrix, transformType);
+    if (submesh == -1)
+    {
+        for (uint32_t i = 0; i < mesh.GetSubMeshCount(); ++i)
+            DrawMeshRaw(channels, mesh, int(i));
+    }
+    else
+        DrawMeshRaw(channels, mesh, submesh);
+    device->SetViewMatrix(savedView);
+    device->SetWorldMatrix(savedWorld);
+}
+
+void DrawMeshAtPosition(const ChannelAssigns& channels, Mesh& mesh, const Vector3f& position, const Quaternionf& rotation, int submesh)
+{
+    Matrix4x4f matrix;
+    matrix.SetTRS(position, rotation, Vector3f(1, 1, 1));
+    DrawMeshWithMatrix(channels, mesh, matrix, submesh, 0);
+}
+
+void DrawProcedural(int topology, int vertexCount, int instanceCount)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    if (instanceCount > 1 && !gGraphicsCaps.hasInstancing)
+    {
+        ErrorString("Can't do instanced Graphics.DrawProcedural");
+        return;
+    }
+    device->DrawNullGeometry(topology, vertexCount, instanceCount);
+    device->GetFrameStats().AddDrawOperation();
+    device->GetFrameStats().AddDrawCall(topology, uint32_t(vertexCount) * uint32_t(std::max(instanceCount, 1)),
+                                        uint32_t(vertexCount) * uint32_t(std::max(instanceCount, 1)));
+}
+
+void DrawProceduralIndirect(int, const void* argumentBuffer, int)
+{
+    // No device of this platform draws with counts from a buffer; the
+    // capability is reported before the buffer is looked at.
+    (void)argumentBuffer;
+    ErrorString("Can't do indirect Graphics.DrawProcedural");
+}
+
+void ClearRenderTarget(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    const RectInt viewport = device->GetViewport();
+    const bool wholeTarget = viewport.x == 0 && viewport.y == 0 && viewport.width == device->GetCurrentTargetWidth() &&
+                             viewport.height == device->GetCurrentTargetHeight();
+    if (gGraphicsCaps.hasClearSubRect || wholeTarget)
+        device->Clear(clearFlags, color, depth, stencil);
+    else
+        ClearWithShader(clearFlags, color);
+}
+
+void ClearWithShader(uint32_t clearFlags, const ColorRGBAf& color)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    Material* material = device != nullptr ? ClearMaterial() : nullptr;
+    const Tintwork::RuntimeShader* runtime = material != nullptr ? material->GetShaderOrError()->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->m_SubShaders.empty() || runtime->GetActiveSubShader().m_Passes.size() != 8)
+        return;
+    static const int kColor = FastPropertyName::FindOrCreate("_Color");
+    material->SetColor(kColor, Vector4f(color.r, color.g, color.b, color.a));
+    if (material->SetPass(int(clearFlags & 7), GetGlobalShaderState()) == nullptr)
+        return;
+    const bool wireframe = device->GetWireframe();
+    device->SetWireframe(false);
+    const Matrix4x4f world = device->GetWorldMatrix(), view = device->GetViewMatrix(), projection = device->GetProjectionMatrix();
+    Matrix4x4f unitSquare;
+    unitSquare.SetOrtho(0, 1, 0, 1, -1, 100);
+    device->SetProjectionMatrix(unitSquare);
+    device->SetViewMatrix(Matrix4x4f());
+    device->SetWorldMatrix(Matrix4x4f());
+    ImmediateQuad(*device, nullptr, color, -100.0f, nullptr);
+    device->SetWireframe(wireframe);
+    device->SetProjectionMatrix(projection);
+    device->SetViewMatrix(view);
+    device->SetWorldMatrix(world);
+}
+
+void DrawFullScreenQuad(GfxDevice& device, const ChannelAssigns* channels, bool flipVertically, float uMax, float vMax)
+{
+    const float vBottom = flipVertically ? vMax : 0.0f, vTop = flipVertically ? 0.0f : vMax;
+    const float uv[4][2] = {{0, vBottom}, {0, vTop}, {uMax, vTop}, {uMax, vBottom}};
+    ImmediateQuad(device, channels, ColorRGBAf(1, 1, 1, 1), 0.1f, uv);
+}

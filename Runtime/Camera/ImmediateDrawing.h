@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+class GfxDevice;
+class Matrix4x4f;
+class Mesh;
+class Quaternionf;
+class Vector3f;
+struct ColorRGBAf;
+
+// Drawing without a renderer component, on the current device; every draw is
+// counted in the device's frame statistics.
+
+// One submesh with the pass set up last (an index past the last submesh draws
+// the last one).
+void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int submesh);
+// At the matrix, in the current camera's view when a camera renders; -1
+// draws every submesh in order. The device's world and view return after.
+void DrawMeshWithMatrix(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int submesh, int transformType);
+void DrawMeshAtPosition(const ChannelAssigns& channels, Mesh& mesh, const Vector3f& position, const Quaternionf& rotation, int submesh);
+
+// Geometry the vertex program makes by itself: no buffers.
+void DrawProcedural(int topology, int vertexCount, int instanceCount);
+// Counts read from an argument buffer: not available on this platform's
+// devices, reported.
+void DrawProceduralIndirect(int topology, const void* argumentBuffer, int argumentOffset);
+
+// The device's clear when it can clear this viewport, else a drawn clear.
+void ClearRenderTarget(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil);
+// Draws a quad over the viewport with the built-in clear shader's pass for
+// the flags; nothing without that shader.
+void ClearWithShader(uint32_t clearFlags, const ColorRGBAf& color);
+
+// A quad over the unit square of the current (orthographic) matrices, white,
+// with texture coordinates up to (uMax, vMax), flipped vertically on request.
+void DrawFullScreenQuad(GfxDevice& device, const ChannelAssigns* channels, bool flipVertically, float uMax, float vMax);

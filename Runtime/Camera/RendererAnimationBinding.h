@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Object;
+
+// What an animation clip's curve is bound to, as the animation system's
+// binding cache hands it to a custom binding: the generic binding's
+// attribute, and the bound curve's value and target.
+struct AnimationGenericBinding
+{
+    uint32_t attribute = 0;
+};
+
+struct AnimationBoundCurve
+{
+    uint64_t boundValue = 0;
+    Object* target = nullptr;
+};
+
+// Value types BindValue answers besides class IDs.
+constexpr int32_t kAnimationBindFloatValue = 100002;
+constexpr int32_t kAnimationBindFailed = -1;
+
+// A custom binding of the animation system: values of a component that are
+// not plain serialized fields.
+class IAnimationBinding
+{
+public:
+    virtual ~IAnimationBinding() = default;
+    virtual float GetFloatValue(const AnimationBoundCurve& bound) const = 0;
+    virtual void SetFloatValue(const AnimationBoundCurve& bound, float value) const = 0;
+    virtual void SetPPtrValue(const AnimationBoundCurve& bound, int32_t instanceID) const = 0;
+    virtual int32_t GetPPtrValue(const AnimationBoundCurve& bound) const = 0;
+    virtual bool GenerateBinding(const std::string& attribute, bool isObjectReferenceCurve, AnimationGenericBinding& out) const = 0;
+    virtual int32_t BindValue(Object& target, const AnimationGenericBinding& binding, AnimationBoundCurve& out) const = 0;
+    virtual std::string PropertyPathToAttribute(Object* target, const std::string& path) const;
+    virtual std::string AttributeToPropertyPath(uint32_t attribute) const;
+};
+
+// Binding kinds of the renderer classes.
+enum RendererBindingKind
+{
+    kBindRendererMaterials = 21,
+    kBindRendererMaterialProperties = 22,
+    kBindSpriteRendererSprite = 23,
+};
+
+// Material slots: the attribute is the slot index.
+class RendererAnimationBinding : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const AnimationBoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const AnimationBoundCurve&, float) const override {}
+    void SetPPtrValue(const AnimationBoundCurve& bound, int32_t instanceID) const override;
+    int32_t GetPPtrValue(const AnimationBoundCurve& bound) const override;
+    bool GenerateBinding(const std::string& attribute, bool isObjectReferenceCurve, AnimationGenericBinding& out) const override;
+    int32_t BindValue(Object& target, const AnimationGenericBinding& binding, AnimationBoundCurve& out) const override;
+};
+
+// Material property values for one renderer, kept in its custom properties
+// (never in the shared materials). Attribute: bits 0-27 the property (name
+// hash, then its id once bound), 28-29 the component, 30-31 the kind.
+class RendererMaterialAnimationBinding : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const AnimationBoundCurve& bound) const override;
+    void SetFloatValue(const AnimationBoundCurve& bound, float value) const override;
+    void SetPPtrValue(const AnimationBoundCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const AnimationBoundCurve&) const override { return 0; }
+    bool GenerateBinding(const std::string& attribute, bool isObjectReferenceCurve, AnimationGenericBinding& out) const override;
+    int32_t BindValue(Object& target, const AnimationGenericBinding& binding, AnimationBoundCurve& out) const override;
+};
+
+// The one instance of each, made at the renderer class's start-up.
+const RendererAnimationBinding& GetRendererAnimationBinding();
+const RendererMaterialAnimationBinding& GetRendererMaterialAnimationBinding();

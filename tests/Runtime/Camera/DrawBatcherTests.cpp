@@ -1,0 +1,192 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/DrawBatcher.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Lighting/ForwardLights.h"
+
+namespace
+{
+// Logs how it is drawn: "name" for a single draw, "[a b c]" for a run.
+class LoggingRenderer : public BaseRenderer
+{
+public:
+    LoggingRenderer(std::vector<std::string>& log, std::string name, bool canBatch, uint8_t type = kRendererMesh)
+        : BaseRenderer(type), m_Log(log), m_Name(std::move(name)), m_CanBatch(canBatch)
+    {
+    }
+    void Render(int subsetIndex, const ChannelAssigns&) override { m_Log.push_back(m_Name + "/" + std::to_string(subsetIndex)); }
+    bool CanBatch() const override { return m_CanBatch; }
+    void RenderMultiple(const BatchInstanceList& list, const ChannelAssigns&) override
+    {
+        std::string run = list.dynamicBatching ? "[" : "static[";
+        for (int i = 0; i < list.count; ++i)
+            run += (i ? " " : "") + static_cast<LoggingRenderer*>(list.instances[i].renderer)->m_Name;
+        m_Log.push_back(run + "]");
+    }
+    uint32_t GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 1; }
+    int32_t GetMaterialInstanceID(int) const override { return 0; }
+    int GetSubsetIndex(int slot) const override { return slot; }
+    void UpdateTransformInfo() override {}
+
+private:
+    std::vector<std::string>& m_Log;
+    std::string m_Name;
+    bool m_CanBatch;
+};
+
+ChannelAssigns PositionOnly()
+{
+    ChannelAssigns channels;
+    channels.Bind(0, 0);
+    return channels;
+}
+
+ChannelAssigns PositionAndUV()
+{
+    ChannelAssigns channels = PositionOnly();
+    channels.Bind(3, 4);
+    return channels;
+}
+
+class DrawBatcherTest : public ::testing::Test
+{
+protected:
+    std::vector<std::string> log;
+    GfxDeviceRecording device;
+    Matrix4x4f identity;
+};
+} // namespace
+
+TEST_F(DrawBatcherTest, ASinglePendingInstanceDrawsAloneAndRunsDrawTogether)
+{
+    LoggingRenderer a(log, "a", true), b(log, "b", true), c(log, "c", true);
+    {
+        DrawBatcher batcher(&device);
+        batcher.Add(a, identity, 0, 2, PositionOnly());
+        batcher.Flush();
+        batcher.Add(a, identity, 0, 0, PositionOnly());
+        batcher.Add(b, identity, 0, 0, PositionOnly());
+        batcher.Add(c, identity, 0, 0, PositionOnly());
+        EXPECT_EQ(batcher.GetPendingCount(), 3);
+        batcher.Flush();
+        EXPECT_EQ(batcher.GetPendingCount(), 0);
+        batcher.Flush();
+        batcher.SetUseDynamicBatching(false);
+        batcher.Add(a, identity, 0, 0, PositionOnly());
+        batcher.Add(b, identity, 0, 0, PositionOnly());
+        // The destructor draws what is left.
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"a/2", "[a b c]", "static[a b]"}));
+}
+
+TEST_F(DrawBatcherTest, ChangesOfChannelsTypeOrBatchabilityEndTheRun)
+{
+    LoggingRenderer a(log, "a", true), b(log, "b", true), c(log, "c", true), solo(log, "solo", false),
+        sprite(log, "sprite", true, kRendererSprite), d(log, "d", true);
+    DrawBatcher batcher(&device);
+    batcher.Add(a, identity, 0, 0, PositionOnly());
+    batcher.Add(b, identity, 0, 0, PositionOnly());
+    // Another pass set-up: the run so far is drawn first.
+    batcher.Add(c, identity, 0, 0, PositionAndUV());
+    // A renderer that cannot batch is drawn at once and ends the run.
+    batcher.Add(solo, identity, 0, 1, PositionAndUV());
+    batcher.Add(d, identity, 0, 0, PositionAndUV());
+    // Another renderer type.
+    batcher.Add(sprite, identity, 0, 0, PositionAndUV());
+    batcher.Add(a, identity, 0, 0, PositionAndUV(), false);
+    batcher.Flush();
+    EXPECT_EQ(log, (std::vector<std::string>{"[a b]", "c/0", "solo/1", "d/0", "sprite/0", "a/0"}));
+}
+
+TEST_F(DrawBatcherTest, SingleDrawsSetTheirWorldMatrix)
+{
+    LoggingRenderer a(log, "a", true);
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(3, 4, 5));
+    DrawBatcher batcher(&device);
+    batcher.Add(a, moved, 0, 0, PositionOnly());
+    batcher.Flush();
+    EXPECT_EQ(device.GetWorldMatrix().GetPosition(), Vector3f(3, 4, 5));
+}
+
+namespace
+{
+// A light block with `count` pixel lights from `lights`, laid out as the
+// forward loop appends it.
+std::vector<uint8_t> MakeBlock(const ActiveLight* main, std::vector<const ActiveLight*> lights, float addFade = 1.0f)
+{
+    std::vector<uint8_t> bytes(sizeof(ForwardLightBlock) + lights.size() * sizeof(const ActiveLight*));
+    ForwardLightBlock* block = new (bytes.data()) ForwardLightBlock();
+    block->mainLight = main;
+    block->pixelLightCount = int32_t(lights.size());
+    block->lastAddLightFade = addFade;
+    memcpy(bytes.data() + sizeof(ForwardLightBlock), lights.data(), lights.size() * sizeof(const ActiveLight*));
+    return bytes;
+}
+} // namespace
+
+TEST(ForwardBatchKeyTest, KeysMatchOnlyForTheSameSetUp)
+{
+    ActiveLight lights[3] = {};
+    const std::vector<uint8_t> blockA = MakeBlock(&lights[0], {&lights[1]});
+    const std::vector<uint8_t> sameAsA = MakeBlock(&lights[0], {&lights[1]});
+    const std::vector<uint8_t> otherLight = MakeBlock(&lights[0], {&lights[2]});
+    const std::vector<uint8_t> otherFade = MakeBlock(&lights[0], {&lights[1]}, 0.5f);
+    ForwardBatchKey base;
+    base.materialID = 10;
+    base.shaderID = 20;
+    base.subShaderIndex = 0;
+    base.lodFade = 0.0f;
+    base.lightmapIndices = 0xFFFFFFFFu;
+    base.passType = kPassForwardBase;
+    base.passIndex = 0;
+    base.lights = reinterpret_cast<const ForwardLightBlock*>(blockA.data());
+
+    struct Case
+    {
+        const char* what;
+        void (*change)(ForwardBatchKey&);
+        bool same;
+    };
+    static const std::vector<uint8_t>* s_Blocks[3];
+    s_Blocks[0] = &sameAsA;
+    s_Blocks[1] = &otherLight;
+    s_Blocks[2] = &otherFade;
+    const Case cases[] = {
+        {"nothing", [](ForwardBatchKey&) {}, true},
+        {"equal light block elsewhere", [](ForwardBatchKey& k) { k.lights = reinterpret_cast<const ForwardLightBlock*>(s_Blocks[0]->data()); }, true},
+        {"another light", [](ForwardBatchKey& k) { k.lights = reinterpret_cast<const ForwardLightBlock*>(s_Blocks[1]->data()); }, false},
+        {"another fade", [](ForwardBatchKey& k) { k.lights = reinterpret_cast<const ForwardLightBlock*>(s_Blocks[2]->data()); }, false},
+        {"no light block", [](ForwardBatchKey& k) { k.lights = nullptr; }, false},
+        {"material", [](ForwardBatchKey& k) { k.materialID = 11; }, false},
+        {"shader", [](ForwardBatchKey& k) { k.shaderID = 21; }, false},
+        {"renderer values", [](ForwardBatchKey& k) { k.customPropertiesHash = 7; }, false},
+        {"mirrored", [](ForwardBatchKey& k) { k.subShaderIndex = 0x8000; }, false},
+        {"lightmap", [](ForwardBatchKey& k) { k.lightmapIndices = 3; }, false},
+        {"pass index", [](ForwardBatchKey& k) { k.passIndex = 1; }, false},
+        {"pass type", [](ForwardBatchKey& k) { k.passType = kPassAlways; }, false},
+        {"fade in the same sixteenth", [](ForwardBatchKey& k) { k.lodFade = 0.06f; }, true},
+        {"fade in the next sixteenth", [](ForwardBatchKey& k) { k.lodFade = 0.0625f; }, false},
+        {"negative fade", [](ForwardBatchKey& k) { k.lodFade = -1e-3f; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        ForwardBatchKey key = base;
+        c.change(key);
+        EXPECT_EQ(SameForwardSetup(base, key), c.same) << c.what;
+        EXPECT_EQ(SameForwardSetup(key, base), c.same) << c.what;
+    }
+    ForwardBatchKey negative = base, nearNegative = base;
+    negative.lodFade = -0.5f;
+    nearNegative.lodFade = -0.5f + 5e-7f;
+    EXPECT_TRUE(SameForwardSetup(negative, nearNegative));
+    nearNegative.lodFade = -0.49f;
+    EXPECT_FALSE(SameForwardSetup(negative, nearNegative));
+    // The initial key matches nothing, not even itself.
+    EXPECT_FALSE(SameForwardSetup(ForwardBatchKey(), ForwardBatchKey()));
+}

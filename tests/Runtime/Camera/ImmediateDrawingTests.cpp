@@ -1,0 +1,97 @@
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/ImmediateDrawing.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Shaders/Shader.h"
+#include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
+
+namespace
+{
+std::string ReadClearShaderText()
+{
+    std::ifstream stream(VELKO_CONTENT_FOLDER "/shaders/Internal-Clear.shader", std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+using ImmediateDrawingTest = ForwardDrawTest;
+} // namespace
+
+TEST_F(ImmediateDrawingTest, ProceduralDrawsNeedTheirCapabilities)
+{
+    GfxReportCapture& capture = m_Capture;
+    const bool instancing = gGraphicsCaps.hasInstancing;
+    gGraphicsCaps.hasInstancing = false;
+    m_Harness.device->ResetFrameStats();
+    DrawProcedural(kPrimitiveTriangles, 6, 1);
+    EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().drawCalls, 1u) << "one instance needs no instancing";
+    DrawProcedural(kPrimitiveTriangles, 6, 2);
+    EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().drawCalls, 1u);
+    gGraphicsCaps.hasInstancing = instancing;
+    // The capability is reported even before a null buffer.
+    DrawProceduralIndirect(kPrimitiveTriangles, nullptr, 0);
+    EXPECT_EQ(capture.Count("Can't do instanced Graphics.DrawProcedural"), 1);
+    EXPECT_EQ(capture.Count("Can't do indirect Graphics.DrawProcedural"), 1);
+    EXPECT_EQ(capture.Count("Graphics.DrawProcedural with invalid buffer"), 0);
+}
+
+TEST_F(ImmediateDrawingTest, MeshDrawsClampTheSubmeshAndRestoreTheMatrices)
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    m_Assets.insert(m_Assets.begin(), mesh);
+    const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const uint32_t first[3] = {0, 1, 2}, second[3] = {0, 2, 3};
+    mesh->SetVertices(positions, 4);
+    mesh->SetSubMeshCount(2);
+    mesh->SetTriangles(first, 3, 0);
+    mesh->SetTriangles(second, 3, 1);
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+
+    GfxDevice& device = *m_Harness.device;
+    Matrix4x4f world, view, moved;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    view.SetTranslate(Vector3f(0, 0, -4));
+    moved.SetTranslate(Vector3f(7, 0, 0));
+    // Loading a view resets the world matrix: the view first.
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
+    device.ResetFrameStats();
+    DrawMeshWithMatrix(channels, *mesh, moved, -1, 0);
+    EXPECT_EQ(device.GetFrameStats().GetCounters().drawCalls, 2u) << "every submesh";
+    DrawMeshWithMatrix(channels, *mesh, moved, 5, 0);
+    EXPECT_EQ(device.GetFrameStats().GetCounters().drawCalls, 3u) << "past the last: the last";
+    EXPECT_EQ(device.GetWorldMatrix().GetPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(device.GetViewMatrix().GetPosition(), Vector3f(0, 0, -4));
+}
+
+TEST_F(ImmediateDrawingTest, ClearOfAPartViewportIsDrawnWithTheClearShader)
+{
+    Shader* clear = MakeShader(ReadClearShaderText().c_str());
+    ASSERT_EQ(Shader::Find("Hidden/InternalClear"), clear);
+    GfxDevice& device = *m_Harness.device;
+    const bool subRect = gGraphicsCaps.hasClearSubRect;
+    gGraphicsCaps.hasClearSubRect = false;
+    device.BeginFrame();
+    device.SetViewport(RectInt{0, 0, kWidth, kHeight});
+    ClearRenderTarget(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    // The left half only: the device clear would clear everything.
+    device.SetViewport(RectInt{0, 0, kWidth / 2, kHeight});
+    ClearRenderTarget(kGfxClearColor, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+    device.SetViewport(RectInt{0, 0, kWidth, kHeight});
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
+    device.EndFrame();
+    gGraphicsCaps.hasClearSubRect = subRect;
+    EXPECT_EQ(PixelAt(pixels, kWidth / 4, kHeight / 2)[0], 255);
+    EXPECT_EQ(PixelAt(pixels, kWidth / 4, kHeight / 2)[2], 0);
+    EXPECT_EQ(PixelAt(pixels, 3 * kWidth / 4, kHeight / 2)[0], 0);
+    EXPECT_EQ(PixelAt(pixels, 3 * kWidth / 4, kHeight / 2)[2], 255);
+}
