@@ -1,6 +1,5 @@
 #include "Runtime/Camera/CameraModule.h"
 
-#include "Runtime/Camera/BuiltinTextures.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
@@ -72,7 +71,6 @@ void StartCamera()
 void CleanupCamera()
 {
     ReleaseSkyboxMeshes();
-    DestroyBuiltinTextures();
     RemoveMaterialRenderLoop();
     RemoveMeshRendererHooks();
 }

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/BuiltinTextures.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"

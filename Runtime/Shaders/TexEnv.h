@@ -110,7 +110,7 @@ void SetDefaultTextureSource(DefaultTextureSource source);
 TextureID GetDefaultTextureForDimension(int dimension);
 
 // The texture of a built-in texture name ("white", "bump" ...) that a
-// property names as its default (the camera area installs the source; 0
+// property names as its default (the textures area installs the source; 0
 // without one).
 typedef TextureID (*BuiltinTextureSource)(int nameID);
 void SetBuiltinTextureSource(BuiltinTextureSource source);

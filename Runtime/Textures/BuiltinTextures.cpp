@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -22,6 +24,8 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 struct BuiltinTextureRegistry
 {
     bool created = false;
+    // The device the textures were uploaded to.
+    GfxDevice* device = nullptr;
     int32_t white = 0, black = 0, blackCube = 0, attenuation = 0, halo = 0, ditherMask2D = 0, ditherMask3D = 0, randomRotation = 0,
             normalMap = 0, red = 0, grey = 0, grayscaleRamp = 0, nhxRoughness = 0;
     uint32_t randomState[4] = {0, 1, 0x6C078966u, 0x714ACB3Fu};
@@ -167,6 +171,35 @@ TextureID IDOf(int32_t instanceID)
     const Texture* texture = Find<Texture>(instanceID);
     return texture != nullptr ? texture->GetTextureID() : TextureID(0);
 }
+std::vector<int32_t> AllBuiltinTextureIDs()
+{
+    return {s_Registry.normalMap,    s_Registry.white,         s_Registry.black,       s_Registry.randomRotation,
+            s_Registry.red,          s_Registry.grey,          s_Registry.grayscaleRamp, s_Registry.halo,
+            s_Registry.attenuation,  s_Registry.blackCube,     s_Registry.default2D,   s_Registry.defaultCube,
+            s_Registry.ditherMask2D, s_Registry.nhxRoughness};
+}
+
+// Built-in texture names that properties give as their default, and what
+// each one shows.
+struct BuiltinNamedSlot
+{
+    const char* name;
+    int32_t BuiltinTextureRegistry::*texture;
+};
+const BuiltinNamedSlot kNamedSlots[] = {
+    {"white", &BuiltinTextureRegistry::white},
+    {"black", &BuiltinTextureRegistry::black},
+    {"red", &BuiltinTextureRegistry::red},
+    {"gray", &BuiltinTextureRegistry::grey},
+    {"grey", &BuiltinTextureRegistry::grey},
+    {"grayscaleRamp", &BuiltinTextureRegistry::grayscaleRamp},
+    {"greyscaleRamp", &BuiltinTextureRegistry::grayscaleRamp},
+    {"bump", &BuiltinTextureRegistry::normalMap},
+    {"lightmap", &BuiltinTextureRegistry::black},
+    {"velko_Lightmap", &BuiltinTextureRegistry::black},
+    {"velko_LightmapInd", &BuiltinTextureRegistry::black},
+    {"velko_DynamicLightmap", &BuiltinTextureRegistry::black},
+};
 } // namespace
 
 float LightAttenuation(float t)
@@ -181,9 +214,22 @@ float LightAttenuation(float t)
 
 void CreateBuiltinTextures()
 {
+    GfxDevice* device = GetGfxDevicePtr();
     if (s_Registry.created)
+    {
+        // A new device has none of the uploads.
+        if (device != nullptr && device != s_Registry.device)
+        {
+            s_Registry.device = device;
+            for (int32_t id : AllBuiltinTextureIDs())
+                if (Texture* texture = Find<Texture>(id))
+                    texture->ReloadToDevice();
+        }
         return;
+    }
     s_Registry.created = true;
+    s_Registry.device = device;
+    SetBuiltinTextureSource(&GetBuiltinTextureIDForName);
     const bool hasR16 = IsGfxDevice() && gGraphicsCaps.supportsTextureFormat[kTexFormatR16];
     const int lookupFormat = hasR16 ? kTexFormatR16 : kTexFormatAlpha8;
 
@@ -278,11 +324,8 @@ void DestroyBuiltinTextures()
 {
     if (!s_Registry.created)
         return;
-    const int32_t ids[] = {s_Registry.normalMap,    s_Registry.white,         s_Registry.black,       s_Registry.randomRotation,
-                           s_Registry.red,          s_Registry.grey,          s_Registry.grayscaleRamp, s_Registry.halo,
-                           s_Registry.attenuation,  s_Registry.blackCube,     s_Registry.default2D,   s_Registry.defaultCube,
-                           s_Registry.ditherMask2D, s_Registry.nhxRoughness};
-    for (int32_t id : ids)
+    SetBuiltinTextureSource(nullptr);
+    for (int32_t id : AllBuiltinTextureIDs())
         if (Object* object = Object::IDToPointer(id))
             DestroyObjectWithChecks(object, true);
     s_Registry = BuiltinTextureRegistry();
@@ -354,4 +397,20 @@ void BindBuiltinTextureDefaults()
             property.texEnv->SetTexture(texture->GetTextureID(), texture->GetDimension(), nullptr, property.scaleOffset);
         }
     }
+}
+
+TextureID GetBuiltinTextureIDForName(int nameID)
+{
+    if ((uint32_t(nameID) & kBuiltinTextureIdBits) != kBuiltinTextureIdBits)
+        return 0;
+    const char* name = GetBuiltinTextureName(int(uint32_t(nameID) & kBuiltinIndexMask));
+    if (name == nullptr)
+        return 0;
+    for (const BuiltinNamedSlot& slot : kNamedSlots)
+        if (std::strcmp(slot.name, name) == 0)
+        {
+            const Texture* texture = Find<Texture>(s_Registry.*slot.texture);
+            return texture != nullptr ? texture->GetTextureID() : 0;
+        }
+    return 0;
 }

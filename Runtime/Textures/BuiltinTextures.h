@@ -30,6 +30,9 @@ TextureID GetBlackCubeTextureID();
 // The neutral texture of a dimension (0..5) for a property without one; 0
 // where there is none (no texture, 3D textures are not built).
 TextureID GetDefaultTextureID(int dimension);
+// The texture of a built-in texture name's property ID ("white", "bump" ...),
+// 0 for none.
+TextureID GetBuiltinTextureIDForName(int nameID);
 
 // Puts the textures into the global shader properties under the built-in
 // names, with their texel-size and HDR companions.
