@@ -62,14 +62,18 @@ PauseMenu::Action PauseMenu::Resume()
     return Action::kResumed;
 }
 
+void MoveSavePointToDeer(SlotPreferences& preferences, int32_t slot)
+{
+    if (preferences.GetInt(SlotKey("gameMode", slot)) != 1)
+        return;
+    preferences.SetFloat(SlotKey("saveX", slot), preferences.GetFloat(SlotKey("playerX", slot)));
+    preferences.SetFloat(SlotKey("saveY", slot), preferences.GetFloat(SlotKey("playerY", slot)));
+    preferences.SetInt(SlotKey("saveBlock", slot), preferences.GetInt(SlotKey("playerBlock", slot)));
+}
+
 PauseMenu::Action PauseMenu::LoadMenu(SlotPreferences& preferences, int32_t slot)
 {
-    if (preferences.GetInt(SlotKey("gameMode", slot)) == 1)
-    {
-        preferences.SetFloat(SlotKey("saveX", slot), preferences.GetFloat(SlotKey("playerX", slot)));
-        preferences.SetFloat(SlotKey("saveY", slot), preferences.GetFloat(SlotKey("playerY", slot)));
-        preferences.SetInt(SlotKey("saveBlock", slot), preferences.GetInt(SlotKey("playerBlock", slot)));
-    }
+    MoveSavePointToDeer(preferences, slot);
     return Action::kToTitle;
 }
 

@@ -4,6 +4,11 @@
 
 class SlotPreferences;
 
+// In Normal mode ("gameMode" 1) the slot's save point moves to the deer:
+// "saveX", "saveY" and "saveBlock" take "playerX", "playerY" and
+// "playerBlock"; a Hardcore slot keeps its save point.
+void MoveSavePointToDeer(SlotPreferences& preferences, int32_t slot);
+
 // The pause of a game scene: frozen time and a two-button menu (Resume,
 // Menu), allowed only while the inventory screen is closed.
 class PauseMenu

@@ -1,12 +1,16 @@
 // The inventory component over the deer's stacks, and the HUD's item bar
 // the deer uses them from.
 #include "game/GameScripts.h"
+#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "game/menu/InventoryCarry.h"
 #include "game/menu/InventoryModel.h"
 #include "game/menu/ItemBar.h"
 #include "game/menu/MenuScriptSupport.h"
+#include "game/menu/PauseMenu.h"
 #include "game/world/SlotKeys.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Input/Input.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 namespace
 {
@@ -38,6 +42,21 @@ struct InventoryRelay final : InventoryView
 
 InventoryRelay s_InventoryRelay;
 
+// The carried stack's picture at the pointer and its drop into the world.
+struct CarryRelay final : InventoryCarry::View
+{
+    void MousePicture(int32_t entry) override;
+    void MouseAmount(int32_t amount) override;
+    void DropItem(int32_t id) override;
+    inventoryManager* owner = nullptr;
+};
+
+CarryRelay s_CarryRelay;
+
+const char* const kItemNames[] = {"Bees",          "Clover",    "Coffee Bean", "Feather",    "Honeycomb",  "Lotus",       "Pinecone",
+                                  "Beehive",       "Skunk Cabbage", "Toadstool", "Witch Hazel", "Falcon Egg", "Turtle Egg", "Wings",
+                                  "Lavender",      "Life Essence",  "Moon Flower", "Cobra Venom", "Large Turnip"};
+
 struct inventoryManager : VelkoEngine::TrellisBehaviour
 {
     bool debug = false;
@@ -51,11 +70,25 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     GUITextureArray* barSlots = nullptr;
     GUITexture* mouseTexture = nullptr;
     GUIText* mouseText = nullptr;
+    GUITextureArray* itemBorder = nullptr;
+    GUITextureArray* assignBorder = nullptr;
+    GUIText* infoText = nullptr;
+    GUITexture* darken = nullptr;
+    GUITexture* closeButton = nullptr;
+    // The screen's own picture behind its slots.
+    GUITexture* screenPicture = nullptr;
+    bool inventoryOn = false;
+    bool inventoryLocked = true;
+    bool usingInventory = false;
+    float unlockIn = 4.0f;
+    GameObject* target = nullptr;
+    GameObject* pauseObj = nullptr;
     int32_t saveNum = 0;
     bool isDead = false;
     float deadFor = 0.0f;
     bool loaded = false;
     InventoryModel* model = nullptr;
+    InventoryCarry* carry = nullptr;
 
     InventoryModel& Model()
     {
@@ -65,19 +98,134 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         return *model;
     }
 
+    InventoryCarry& Carry()
+    {
+        s_CarryRelay.owner = this;
+        if (carry == nullptr)
+            carry = new InventoryCarry(Model(), s_InventoryRelay, s_CarryRelay, [](int32_t) { return false; });
+        return *carry;
+    }
+
     void Start()
     {
         saveNum = PlayerPrefs::GetInt(Text(kSaveNumKey));
+        target = VelkoEngine::GameObject::FindGameObjectWithTag(Text("Player"));
+        pauseObj = Find("GUI/Pause");
         Show(mouseTexture, false);
         Show(mouseText, false);
         Model().SetDebug(debug);
+        turnOffInventory(true);
     }
 
     void OnDestroy()
     {
+        delete carry;
+        carry = nullptr;
         delete model;
         model = nullptr;
     }
+
+    // The screen's slots, frames and texts together.
+    void ShowScreen(bool shown)
+    {
+        Show(screenPicture, shown);
+        Show(darken, shown);
+        Show(closeButton, shown);
+        Show(infoText, shown);
+        for (int32_t i = 0; i < kInventoryGridSlots; ++i)
+        {
+            Show(ElementAt(item, i), shown);
+            Show(ElementAt(itemBorder, i), shown);
+            Show(ElementAt(itemText, i), shown && Model().slotAmount[i] > 1);
+        }
+        for (int32_t i = 0; i < kInventoryBarSlots; ++i)
+        {
+            Show(ElementAt(assign, i), shown);
+            Show(ElementAt(assignBorder, i), shown);
+            Show(ElementAt(assignText, i), shown && Model().assignAmount[i] > 1);
+        }
+    }
+
+    void checkInventoryState()
+    {
+        if (inventoryOn)
+        {
+            if (Carry().IsSelecting())
+                return;
+            inventoryOn = false;
+            turnOffInventory(true);
+            return;
+        }
+        inventoryOn = true;
+        turnOnInventory();
+    }
+
+    void turnOnInventory()
+    {
+        if (isDead)
+            return;
+        GameObject* generators = Find("Generators");
+        if (Alive(generators))
+            generators->BroadcastMessage(Text("saveTerrainData"), Boxed(true), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+        MoveSavePointToDeer(GetScriptPreferences(), saveNum);
+        PlayerPrefsSync();
+        Broadcast(pauseObj, "pauseOff");
+        Broadcast(target, "inInventory");
+        VelkoEngine::Time::set_timeScale(0.0f);
+        usingInventory = true;
+        if (Alive(itemBar))
+        {
+            Transform* bar = itemBar->get_transform();
+            Vector3 position = bar->position();
+            position.y = ItemBar::kHiddenY;
+            bar->set_position(position);
+        }
+        for (int32_t i = 0; i < kInventoryGridSlots; ++i)
+            if (Model().slotId[i] == 0)
+            {
+                Model().slotAmount[i] = 0;
+                s_InventoryRelay.ItemPicture(i + 1, 0);
+            }
+        ShowScreen(true);
+        SetText(infoText, "");
+    }
+
+    void turnOffInventory(bool completeOff)
+    {
+        VelkoEngine::Time::set_timeScale(1.0f);
+        if (completeOff)
+        {
+            usingInventory = false;
+            Broadcast(pauseObj, "pauseOn");
+        }
+        Broadcast(target, "leftInventory");
+        ShowScreen(false);
+        Show(mouseTexture, false);
+        Show(mouseText, false);
+    }
+
+    void lockInventory() { inventoryLocked = true; }
+    void unlockInventory() { inventoryLocked = false; }
+
+    // The info line names the item in the slot the pointer is over.
+    void checkForInfo(Trellis::ScriptString* nme)
+    {
+        const std::string name = ToText(nme);
+        int32_t id = 0;
+        if (const int32_t slot = SlotNumberOf(name, 4, kInventoryGridSlots); slot != 0 && name.rfind("item", 0) == 0)
+            id = Model().slotId[slot - 1];
+        else if (const int32_t bar = SlotNumberOf(name, 6, kInventoryBarSlots); bar != 0 && name.rfind("assign", 0) == 0)
+            id = Model().assignId[bar - 1];
+        SetText(infoText, id >= 1 && id <= int32_t(std::size(kItemNames)) ? kItemNames[id - 1] : "");
+    }
+
+    void selectedItem(Trellis::ScriptString* nme) { Carry().SelectedItem(ToText(nme)); }
+    void droppedItem(Trellis::ScriptString* nme) { Carry().DroppedItem(ToText(nme)); }
+    void takeAssign(Trellis::ScriptString* nme) { Carry().TakeAssign(ToText(nme)); }
+    void setAssign(Trellis::ScriptString* nme) { Carry().SetAssign(ToText(nme)); }
+    void takePower(int32_t id) { Carry().TakePower(id); }
+    void removePower(Trellis::ScriptString*) { Carry().RemovePower(); }
+    void mouseDrop() { Carry().MouseDrop(); }
 
     void Update()
     {
@@ -91,6 +239,40 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         {
             deadFor -= VelkoEngine::Time::deltaTime();
             isDead = deadFor > 0.0f;
+        }
+        if (inventoryLocked && unlockIn > 0.0f)
+        {
+            unlockIn -= VelkoEngine::Time::deltaTime();
+            if (unlockIn <= 0.0f)
+                inventoryLocked = false;
+        }
+        const bool toggle = Input::GetButtonDown(Text("key1inventory")) || Input::GetButtonDown(Text("p1inventory")) ||
+                            Input::GetKeyDown(Text("i"));
+        if (toggle && !inventoryLocked)
+        {
+            if (usingInventory && !inventoryOn)
+            {
+                VelkoEngine::Time::set_timeScale(1.0f);
+                usingInventory = false;
+            }
+            else
+                checkInventoryState();
+        }
+        if (inventoryOn && Input::GetButtonDown(Text("p1power")))
+            checkInventoryState();
+        if (Alive(mouseTexture))
+        {
+            // The carried picture follows the pointer, in viewport units.
+            const Vector3 pointer = Input::mousePosition();
+            const float width = float(std::max(1, VelkoEngine::Screen::width()));
+            const float height = float(std::max(1, VelkoEngine::Screen::height()));
+            Transform* transform = mouseTexture->get_transform();
+            Vector3 position = transform->position();
+            position.x = pointer.x / width;
+            position.y = pointer.y / height;
+            transform->set_position(position);
+            if (Alive(mouseText))
+                mouseText->get_transform()->set_position(Vector3(position.x + 0.02f, position.y - 0.03f, position.z + 1.0f));
         }
     }
 
@@ -157,6 +339,25 @@ void InventoryRelay::BarSlot(int32_t index, int32_t entry, int32_t amount)
         picture->set_texture(owner->EntryTexture(entry));
 }
 
+void CarryRelay::MousePicture(int32_t entry)
+{
+    GUITexture* picture = owner->mouseTexture;
+    if (Alive(picture))
+        picture->set_texture(owner->EntryTexture(entry));
+    Show(picture, entry != 0);
+}
+
+void CarryRelay::MouseAmount(int32_t amount)
+{
+    SetText(owner->mouseText, ItemBar::AmountText(amount));
+    Show(owner->mouseText, amount > 1);
+}
+
+void CarryRelay::DropItem(int32_t id)
+{
+    Send(owner->target, "dropItem", Boxed(id));
+}
+
 const GameScript<inventoryManager> s_InventoryManager("inventoryManager", [](auto& c) {
     c.Field("debug", &inventoryManager::debug);
     c.Field("assign", &inventoryManager::assign);
@@ -169,6 +370,25 @@ const GameScript<inventoryManager> s_InventoryManager("inventoryManager", [](aut
     c.Field("barSlots", &inventoryManager::barSlots);
     c.Field("mouseTexture", &inventoryManager::mouseTexture);
     c.Field("mouseText", &inventoryManager::mouseText);
+    c.Field("itemBorder", &inventoryManager::itemBorder);
+    c.Field("assignBorder", &inventoryManager::assignBorder);
+    c.Field("infoText", &inventoryManager::infoText);
+    c.Field("darken", &inventoryManager::darken);
+    c.Field("closeButton", &inventoryManager::closeButton);
+    c.Field("screenPicture", &inventoryManager::screenPicture);
+    c.template Method<&inventoryManager::checkInventoryState>("checkInventoryState");
+    c.template Method<&inventoryManager::turnOnInventory>("turnOnInventory");
+    c.template Method<&inventoryManager::turnOffInventory>("turnOffInventory");
+    c.template Method<&inventoryManager::lockInventory>("lockInventory");
+    c.template Method<&inventoryManager::unlockInventory>("unlockInventory");
+    c.template Method<&inventoryManager::checkForInfo>("checkForInfo");
+    c.template Method<&inventoryManager::selectedItem>("selectedItem");
+    c.template Method<&inventoryManager::droppedItem>("droppedItem");
+    c.template Method<&inventoryManager::takeAssign>("takeAssign");
+    c.template Method<&inventoryManager::setAssign>("setAssign");
+    c.template Method<&inventoryManager::takePower>("takePower");
+    c.template Method<&inventoryManager::removePower>("removePower");
+    c.template Method<&inventoryManager::mouseDrop>("mouseDrop");
     c.template Method<&inventoryManager::checkForExisting>("checkForExisting");
     c.template Method<&inventoryManager::fillEmpty>("fillEmpty");
     c.template Method<&inventoryManager::subtractItem>("subtractItem");
@@ -322,4 +542,49 @@ struct itemBarMouse : VelkoEngine::TrellisBehaviour
 };
 
 const GameScript<itemBarMouse> s_ItemBarMouse("itemBarMouse");
+
+// A slot of the inventory screen under the pointer: grid slots pick up and
+// put down stacks, bar slots too; both name themselves to the inventory.
+struct slotPointer : VelkoEngine::TrellisBehaviour
+{
+    bool over = false;
+
+    void Tell(const char* message)
+    {
+        SendMessageUpwards(Text(message), Text(NameOf(get_gameObject())), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+    }
+    void OnMouseEnter()
+    {
+        over = true;
+        Tell("checkForInfo");
+    }
+    void OnMouseExit() { over = false; }
+    void OnMouseDown() { Tell("checkForInfo"); }
+    void Pointer(const char* take, const char* put)
+    {
+        if (!over)
+            return;
+        if (Input::GetMouseButtonDown(0))
+        {
+            Tell(take);
+            Tell("checkForInfo");
+        }
+        if (Input::GetMouseButtonUp(0))
+            Tell(put);
+    }
+};
+
+struct itemSelect : slotPointer
+{
+    void Update() { Pointer("selectedItem", "droppedItem"); }
+};
+
+struct assign : slotPointer
+{
+    void Update() { Pointer("takeAssign", "setAssign"); }
+};
+
+const GameScript<slotPointer> s_SlotPointer("slotPointer", [](auto& c) { c.Field("over", &slotPointer::over); });
+const GameScript<itemSelect, slotPointer> s_ItemSelect("itemSelect");
+const GameScript<assign, slotPointer> s_Assign("assign");
 } // namespace
