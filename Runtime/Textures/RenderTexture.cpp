@@ -564,16 +564,7 @@ void RenderTexture::GrabPixels(int left, int bottom, int width, int height)
     RenderSurfaceHandle target = m_AntiAliasing > 1 ? m_ResolveSurface : m_ColorSurface;
     if (target == nullptr || !IsGfxDevice())
         return;
-    if (left < 0)
-    {
-        width += left;
-        left = 0;
-    }
-    if (bottom < 0)
-    {
-        height += bottom;
-        bottom = 0;
-    }
+    ClipReadRectToTarget(left, bottom, width, height);
     width = std::min(width, m_Width);
     height = std::min(height, m_Height);
     if (width <= 0 || height <= 0)
