@@ -585,7 +585,7 @@ void RenderTexture::GrabPixels(int left, int bottom, int width, int height)
 
 void RenderTexture::SetGlobalProperty(const char* name)
 {
-    const int id = FastPropertyName(name).index;
+    const int id = FastPropertyName::FindOrCreate(name);
     Tintwork::PropertySheet& global = GetGlobalProperties();
     global.SetTexture(id, this);
     if (Tintwork::PropertySheet::TextureProperty* property = global.GetTextureProperty(id))
