@@ -382,7 +382,7 @@ void BindBuiltinTextureDefaults()
     Tintwork::PropertySheet& global = GetGlobalProperties();
     for (const auto& entry : slots)
     {
-        const int id = FastPropertyName(entry.slot).index;
+        const int id = FastPropertyName::FindOrCreate(entry.slot);
         const Texture* texture = Find<Texture>(entry.texture);
         if (texture == nullptr)
         {

@@ -564,16 +564,7 @@ void RenderTexture::GrabPixels(int left, int bottom, int width, int height)
     RenderSurfaceHandle target = m_AntiAliasing > 1 ? m_ResolveSurface : m_ColorSurface;
     if (target == nullptr || !IsGfxDevice())
         return;
-    if (left < 0)
-    {
-        width += left;
-        left = 0;
-    }
-    if (bottom < 0)
-    {
-        height += bottom;
-        bottom = 0;
-    }
+    ClipReadRectToTarget(left, bottom, width, height);
     width = std::min(width, m_Width);
     height = std::min(height, m_Height);
     if (width <= 0 || height <= 0)
@@ -594,7 +585,7 @@ void RenderTexture::GrabPixels(int left, int bottom, int width, int height)
 
 void RenderTexture::SetGlobalProperty(const char* name)
 {
-    const int id = FastPropertyName(name).index;
+    const int id = FastPropertyName::FindOrCreate(name);
     Tintwork::PropertySheet& global = GetGlobalProperties();
     global.SetTexture(id, this);
     if (Tintwork::PropertySheet::TextureProperty* property = global.GetTextureProperty(id))

@@ -122,6 +122,21 @@ bool RenderTextureSetActiveHelper(RenderTexture* texture, int mip, int face, int
 bool SetRenderTargetSurfaces(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, RenderTexture* texture, int mip, int face,
                              int flags);
 
+// A read rectangle starting left of or below the target loses that part.
+inline void ClipReadRectToTarget(int& x, int& y, int& width, int& height)
+{
+    if (x < 0)
+    {
+        width += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        height += y;
+        y = 0;
+    }
+}
+
 // A render buffer as scripts hold it: its render texture and one surface.
 struct ScriptingRenderBuffer
 {

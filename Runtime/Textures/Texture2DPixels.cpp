@@ -199,16 +199,7 @@ void Texture2D::ReadPixels(int image, int sx, int sy, int width, int height, int
         ErrorStringObject("Unable to retrieve image reference", id);
         return;
     }
-    if (sx < 0)
-    {
-        width += sx;
-        sx = 0;
-    }
-    if (sy < 0)
-    {
-        height += sy;
-        sy = 0;
-    }
+    ClipReadRectToTarget(sx, sy, width, height);
     width = std::min(width, GetWidth() - dx);
     height = std::min(height, GetHeight() - dy);
     if (width <= 0 || height <= 0)

@@ -147,13 +147,13 @@ TEST(BuiltinTextures, DefaultsAndGlobalSlotsOnTheDevice)
     EXPECT_EQ(GetBlackCubeTextureID(), GetBlackCubeTexture()->GetTextureID());
 
     Tintwork::PropertySheet& global = GetGlobalProperties();
-    const Tintwork::PropertySheet::TextureProperty* white = global.GetTextureProperty(FastPropertyName("white").index);
+    const Tintwork::PropertySheet::TextureProperty* white = global.GetTextureProperty(FastPropertyName::FindOrCreate("white"));
     ASSERT_NE(white, nullptr);
     EXPECT_EQ(white->texEnv->m_TextureID, GetWhiteTexture()->GetTextureID());
-    const Tintwork::PropertySheet::TextureProperty* cube = global.GetTextureProperty(FastPropertyName("blackCube").index);
+    const Tintwork::PropertySheet::TextureProperty* cube = global.GetTextureProperty(FastPropertyName::FindOrCreate("blackCube"));
     ASSERT_NE(cube, nullptr);
     EXPECT_EQ(cube->texEnv->m_BoundDimension, int(kTexDimCube));
-    const Tintwork::PropertySheet::TextureProperty* dither3D = global.GetTextureProperty(FastPropertyName("_DitherMaskLOD").index);
+    const Tintwork::PropertySheet::TextureProperty* dither3D = global.GetTextureProperty(FastPropertyName::FindOrCreate("_DitherMaskLOD"));
     ASSERT_NE(dither3D, nullptr);
     EXPECT_EQ(dither3D->texEnv->m_TextureID, TextureID(0)); // no volume textures: the slot stays clear
 }

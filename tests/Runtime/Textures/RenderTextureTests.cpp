@@ -240,7 +240,7 @@ TEST_F(RenderTextureTest, SetGlobalPropertyPublishesWithUnitScale)
     RenderTexture* t = Make(16, 16);
     ASSERT_TRUE(t->Create());
     Tintwork::PropertySheet& global = GetGlobalProperties();
-    const int id = FastPropertyName("_GrabbedScene").index;
+    const int id = FastPropertyName::FindOrCreate("_GrabbedScene");
     global.SetTextureScale(id, 3.0f, 3.0f); // an older scale is replaced
     t->SetGlobalProperty("_GrabbedScene");
     const Tintwork::PropertySheet::TextureProperty* property = global.GetTextureProperty(id);
