@@ -45,7 +45,9 @@ inline bool ContentWithAWolf(const std::filesystem::path& source, const std::fil
         error = "no Wolf prefab in " + enemies.string();
         return false;
     }
-    std::string wolf = text.substr(prefab);
+    // The wolf's objects run to the next prefab's root.
+    const size_t next = text.find("gameobject \"Elder\"", prefab);
+    std::string wolf = text.substr(prefab, next == std::string::npos ? std::string::npos : next - prefab);
     for (const char* name : {"wolfTransform", "wolfBite", "wolfHealthBar"})
         Replace(wolf, std::string("@") + name + "\n", std::string("@placed_") + name + "\n");
     Replace(wolf, "component Transform wolfTransform {", "component Transform placed_wolfTransform {");
