@@ -9,7 +9,7 @@
 
 namespace PlayThrough
 {
-constexpr int kFrames = 1200;
+constexpr int kFrames = 2100;
 constexpr int kFightFrame = 640;
 
 inline std::string ReadText(const std::filesystem::path& path)
@@ -62,7 +62,9 @@ inline bool ContentWithAWolf(const std::filesystem::path& source, const std::fil
 
 // Space on the title; right from frame 90 (control comes 4.25 s into the
 // play scene); "down" while passing the bush at x 30; a jump over the brook
-// (x 57 to 61); right let go at x 110, 6 units past the wolf.
+// (x 57 to 61); right let go at x 110, 6 units past the wolf; then back
+// out of the wolf's sight (to x 90) and in again, so that a wolf that has
+// wandered or missed the deer's first coming meets it once more.
 inline void WriteLifeInput(const std::filesystem::path& path)
 {
     std::ofstream script(path);
@@ -70,5 +72,6 @@ inline void WriteLifeInput(const std::filesystem::path& path)
     for (int frame = 360; frame < 416; frame += 4)
         script << frame << " key down down\n" << frame + 2 << " key up down\n";
     script << "450 key down space\n462 key up space\n612 key up right\n";
+    script << "720 key down left\n780 key up left\n800 key down right\n860 key up right\n";
 }
 } // namespace PlayThrough
