@@ -11,5 +11,6 @@ TEST(EnemyScriptTest, ScriptsAnswerTheirMessages)
         {"objectDamage", "networkHit", 1},     {"findEnemy", "OnTriggerEnter", 1},     {"enemyLimiter", "Start", 0},
         {"groundEnemyBehavior", "newTarget", 1}, {"groundEnemyBehavior", "hitFromLeft", 0}, {"groundEnemyBehavior", "gotRide", 1},
         {"groundEnemyAnimator", "groundAttack", 0}, {"groundEnemyAnimator", "gotFrozen", 1},
+        {"elderAnimator", "OnTriggerEnter", 1}, {"elderGravity", "OnTriggerEnter", 1},
     });
 }

@@ -9,7 +9,7 @@
 
 namespace PlayThrough
 {
-constexpr int kFrames = 1200;
+constexpr int kFrames = 2100;
 constexpr int kFightFrame = 640;
 
 inline std::string ReadText(const std::filesystem::path& path)
@@ -45,7 +45,9 @@ inline bool ContentWithAWolf(const std::filesystem::path& source, const std::fil
         error = "no Wolf prefab in " + enemies.string();
         return false;
     }
-    std::string wolf = text.substr(prefab);
+    // The wolf's objects run to the next prefab's root.
+    const size_t next = text.find("gameobject \"Elder\"", prefab);
+    std::string wolf = text.substr(prefab, next == std::string::npos ? std::string::npos : next - prefab);
     for (const char* name : {"wolfTransform", "wolfBite", "wolfHealthBar"})
         Replace(wolf, std::string("@") + name + "\n", std::string("@placed_") + name + "\n");
     Replace(wolf, "component Transform wolfTransform {", "component Transform placed_wolfTransform {");
@@ -60,7 +62,9 @@ inline bool ContentWithAWolf(const std::filesystem::path& source, const std::fil
 
 // Space on the title; right from frame 90 (control comes 4.25 s into the
 // play scene); "down" while passing the bush at x 30; a jump over the brook
-// (x 57 to 61); right let go at x 110, 6 units past the wolf.
+// (x 57 to 61); right let go at x 110, 6 units past the wolf; then back
+// out of the wolf's sight (to x 90) and in again, so that a wolf that has
+// wandered or missed the deer's first coming meets it once more.
 inline void WriteLifeInput(const std::filesystem::path& path)
 {
     std::ofstream script(path);
@@ -68,5 +72,6 @@ inline void WriteLifeInput(const std::filesystem::path& path)
     for (int frame = 360; frame < 416; frame += 4)
         script << frame << " key down down\n" << frame + 2 << " key up down\n";
     script << "450 key down space\n462 key up space\n612 key up right\n";
+    script << "720 key down left\n780 key up left\n800 key down right\n860 key up right\n";
 }
 } // namespace PlayThrough

@@ -1,0 +1,102 @@
+// The resting elder in the world: its pictures from `ElderFrames` on its
+// renderer, and its own gravity through its character controller; the deer
+// passes through it.
+#include "game/GameScripts.h"
+#include "game/enemies/ElderFigure.h"
+#include "game/enemies/EnemyScriptSupport.h"
+#include "scripting-api/Application/Time.h"
+
+namespace
+{
+using namespace EnemyScripts;
+using VelkoEngine::CharacterController;
+
+bool IsDeer(VelkoEngine::Collider* other)
+{
+    const std::string tag = TagOf(other);
+    return tag == "Player" || tag == "invisible";
+}
+
+struct elderAnimator : VelkoEngine::TrellisBehaviour
+{
+    ObjectArray* stand = nullptr;
+    ObjectArray* idle = nullptr;
+    float frameRate = 8.0f;
+
+    VelkoEngine::Renderer* picture = nullptr;
+    // Made on first need, as the deer may enter before Start.
+    ElderFrames* frames = nullptr;
+
+    static size_t Count(ObjectArray* set) { return set != nullptr ? set->Length() : 0; }
+
+    ElderFrames& Frames()
+    {
+        if (!frames)
+            frames = new ElderFrames(Count(stand), Count(idle), frameRate);
+        return *frames;
+    }
+
+    ElderFrames::Show Shower()
+    {
+        return [this](ElderFrames::Set set, size_t index) {
+            ObjectArray* textures = set == ElderFrames::Set::kStand ? stand : idle;
+            if (textures == nullptr || index >= textures->Length() || !Exists(picture))
+                return;
+            VelkoEngine::Material* material = picture->material();
+            if (Exists(material))
+                material->set_mainTexture(static_cast<VelkoEngine::Texture*>(textures->Data()[index]));
+        };
+    }
+
+    void OnDestroy()
+    {
+        delete frames;
+        frames = nullptr;
+    }
+
+    void Start()
+    {
+        picture = AnimalRenderer(this);
+        Frames().Start(Shower());
+    }
+
+    void Update() { Frames().Step(VelkoEngine::Time::deltaTime(), Shower()); }
+
+    void OnTriggerEnter(VelkoEngine::Collider* other)
+    {
+        if (IsDeer(other))
+            Frames().PlayerEntered();
+    }
+};
+
+const GameScript<elderAnimator> s_ElderAnimator("elderAnimator", [](auto& c) {
+    c.Field("stand", &elderAnimator::stand);
+    c.Field("idle", &elderAnimator::idle);
+    c.Field("frameRate", &elderAnimator::frameRate);
+});
+
+struct elderGravity : VelkoEngine::TrellisBehaviour
+{
+    CharacterController* controller = nullptr;
+    float yVel = 0.0f;
+
+    void Start() { controller = EngineComponent<CharacterController>(this, "CharacterController"); }
+
+    void Update()
+    {
+        if (!Exists(controller))
+            return;
+        const float dt = VelkoEngine::Time::deltaTime();
+        yVel = ElderFallSpeed(yVel, controller->isGrounded(), dt);
+        controller->Move(Vector3(0.0f, yVel * dt, 0.0f));
+    }
+
+    void OnTriggerEnter(VelkoEngine::Collider* other)
+    {
+        if (IsDeer(other) && Exists(controller))
+            VelkoEngine::Physics::IgnoreCollision(other, controller);
+    }
+};
+
+const GameScript<elderGravity> s_ElderGravity("elderGravity", [](auto&) {});
+} // namespace
