@@ -58,36 +58,97 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
             Die();
     }
 
-    void Die()
+    void Die() { StartCoroutine(DeathSequence()); }
+
+    // The fawn furthest to the right (at x above 0) takes over a death.
+    GameObject* FurthestFawn()
     {
+        GameObject* furthest = nullptr;
+        float xDist = 0.0f;
+        Trellis::ScriptArrayOf<GameObject*>* babies = GameObject::FindGameObjectsWithTag(Text("Friendly"));
+        for (uint32_t i = 0; babies != nullptr && i < babies->Length(); ++i)
+        {
+            GameObject* baby = babies->Data()[i];
+            if (!Object::op_Implicit(baby) || NameOf(baby) != "babyDeer")
+                continue;
+            const float x = baby->get_transform()->position().x;
+            if (x > xDist)
+            {
+                xDist = x;
+                furthest = baby;
+            }
+        }
+        return furthest;
+    }
+
+    ScriptEnumerator* DeathSequence()
+    {
+        if (!condition)
+            co_return;
         DeathContext context;
         context.engineTime = VelkoEngine::Time::time();
         context.alreadyDead = condition->IsDead();
+        GameObject* fawn = context.engineTime > 5.0f && !context.alreadyDead ? FurthestFawn() : nullptr;
+        context.hasFawn = fawn != nullptr;
         const DeathDecision decision = DecideDeath(GetScriptPreferences(), saveNum, context);
         if (decision.outcome == DeathOutcome::kTeleport)
         {
             Broadcast(get_gameObject(), "teleport");
             condition->SetDead(false);
-            return;
+            co_return;
         }
+        if (decision.outcome == DeathOutcome::kIgnored)
+            co_return;
         condition->SetDead(true);
-        PlayOnceOn(this, deathSound);
         Broadcast(Find("GUI"), "playerDied");
         Broadcast(Find("Generators"), "saveTerrainData", Boxed(false));
+        PlayOnceOn(this, deathSound);
         if (decision.outcome == DeathOutcome::kRevive)
         {
-            condition->GotHealth(DeerCondition::kFull);
-            condition->GotFood(DeerCondition::kFull);
-            condition->SetDead(false);
-            condition->SetCanGetHurt(true);
-            return;
+            StartCoroutine(Revive());
+            co_return;
         }
+        Send(Find("Music"), "musicFade");
         Broadcast(get_gameObject(), "died");
         Print("playerHealth: the deer died (" + std::string(DeathOutcomeName(decision.outcome)) + ")");
+        if (decision.outcome == DeathOutcome::kFawnContinues && fawn != nullptr)
+        {
+            Broadcast(fawn, "setBlock");
+            co_yield nullptr;
+        }
         if (!decision.fadeMessage.empty())
             Send(Find("GUI/Fader"), decision.fadeMessage.c_str());
         if (decision.disableCondition)
             set_enabled(false);
+    }
+
+    // A life essence brings the deer back: it lies down while the essence
+    // fader comes and goes, and gets up whole 4.5 s after its death.
+    ScriptEnumerator* Revive()
+    {
+        condition->SetCanGetHurt(false);
+        GameObject* deer = get_gameObject();
+        const std::string oldTag = ToText(deer->get_tag());
+        deer->set_tag(Text("dead"));
+        Broadcast(deer, "fakeDeath");
+        GameObject* fader = Find("GUI/essenceFader");
+        Send(fader, "fadeIn");
+        co_yield VelkoEngine::WaitForSeconds::New(2.0f);
+        if (condition->InSpikes())
+            Broadcast(deer, "teleport");
+        Broadcast(deer, "showHead");
+        condition->GotHealth(DeerCondition::kFull);
+        condition->GotFood(DeerCondition::kFull);
+        Send(Find("deerskull(Clone)"), "updateAmount");
+        co_yield VelkoEngine::WaitForSeconds::New(1.0f);
+        Send(fader, "fadeOut");
+        co_yield VelkoEngine::WaitForSeconds::New(1.5f);
+        Broadcast(deer, "resumeLife");
+        GetScriptPreferences().SetInt(SlotKey("killedInSpikes", saveNum), 0);
+        deer->set_tag(Text(oldTag));
+        condition->SetCanGetHurt(true);
+        condition->SetDead(false);
+        Send(Find("GUI/Bars"), "updateHealth", Boxed<int32_t>(condition->Health()));
     }
 
     void OnDamage(int32_t amount) { if (condition && Relay().owner) condition->OnDamage(amount); }

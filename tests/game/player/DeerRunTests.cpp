@@ -21,6 +21,8 @@ const int kRightFrom = 90;
 const int kEatFrom = 430;
 const int kEatTo = 490;
 const int kJumpAt = 596;
+// Past the gap, a small attack.
+const int kAttackAt = 700;
 // A jumper runs on to block 3; a faller lets go while it is in the gap.
 const int kJumperRightTo = 1000;
 const int kFallerRightTo = 640;
@@ -39,7 +41,8 @@ void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpThe
         for (int frame = kEatFrom; frame < kEatTo; frame += 4)
             script << frame << " key down down\n" << frame + 2 << " key up down\n";
         if (jumpTheGap)
-            script << kJumpAt << " key down space\n" << kJumpAt + 12 << " key up space\n";
+            script << kJumpAt << " key down space\n" << kJumpAt + 12 << " key up space\n"
+                   << kAttackAt << " key down x\n" << kAttackAt + 2 << " key up x\n";
         script << (jumpTheGap ? kJumperRightTo : kFallerRightTo) << " key up right\n";
     }
     const std::filesystem::path home = scratch.Path() / (jumpTheGap ? "jumper" : "faller");
@@ -48,6 +51,12 @@ void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpThe
                                          input.string() + "'");
     ASSERT_EQ(0, run.exitCode) << run.output;
     EXPECT_EQ(run.output.find("the deer died"), std::string::npos) << run.output;
+    // Running right on the ground with full energy, the skill key is the
+    // small attack (it logs its direction flags).
+    if (jumpTheGap)
+    {
+        EXPECT_NE(run.output.find("False | True"), std::string::npos) << run.output;
+    }
     UserDefaults stored((home / "config" / "velko" / "player.prefs").string());
     for (const char* key : {"playerX1", "playerY1", "playerBlock1", "foodAchieve1", "hunger1", "health1", "experience1", "startTime1"})
     {
