@@ -215,8 +215,13 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
         ApplyTextureStages(device, pass, values);
     }
 
-    PassState::CachedDeviceStates evaluated;
-    PassState::CachedDeviceStates& states = s.literalDeviceState ? pass.m_State.cachedStates : evaluated;
+    // States read from properties are made once per combination of the
+    // values they read; values animated without end start the list afresh.
+    if (pass.m_State.keyedStates.size() > 64)
+        pass.m_State.keyedStates.clear();
+    PassState::CachedDeviceStates& states =
+        s.literalDeviceState ? pass.m_State.cachedStates
+                             : pass.m_State.keyedStates[HashFloatProperties(s.stateProperties, sheet, global)];
     if (states.device != &device)
         MakeDeviceStates(device, s, values, states);
     device.SetBlendState(states.blend, states.alphaRef);

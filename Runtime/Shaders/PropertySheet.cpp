@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -424,4 +425,17 @@ int PropertySheet::GetTextureDimension(const PropertySheet* sheet, const GlobalS
             return it->second.texEnv->m_BoundDimension;
     }
     return -1;
+}
+
+uint32_t HashFloatProperties(const std::vector<int>& ids, const PropertySheet* sheet, const GlobalShaderState& global)
+{
+    if (ids.empty())
+        return 0;
+    std::vector<float> values(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        int source = 0;
+        values[i] = PropertySheet::FindFloat(sheet, global, ids[i], source);
+    }
+    return MurmurHash2(values.data(), static_cast<int32_t>(values.size() * sizeof(float)), kMurmurHashSeedShaderState);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
@@ -105,6 +106,10 @@ private:
     std::map<int, void*> m_Buffers;
 };
 } // namespace Tintwork
+
+// A key for the values of float properties (from the sheet, else the
+// global values): 0 for an empty list.
+uint32_t HashFloatProperties(const std::vector<int>& ids, const Tintwork::PropertySheet* sheet, const GlobalShaderState& global);
 
 // The global sheet of the global shader state (created on first use).
 Tintwork::PropertySheet& GetGlobalProperties();

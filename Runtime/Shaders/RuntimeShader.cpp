@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -423,6 +424,31 @@ void Pass::ComputeDefaultChannels()
         ChannelBindings::Bind(m_Channels, 3, static_cast<int>(i) + 4, false, nullptr);
 }
 
+void PassState::CollectStateProperties(const PropertySheet& declared, std::vector<int>& shaderStateProperties)
+{
+    stateProperties.clear();
+    dependsOnUndeclaredProperties = false;
+    std::vector<const FloatVal*> values = {&alphaTestFunc, &srcBlend,  &dstBlend,    &srcBlendAlpha, &dstBlendAlpha,
+                                           &colorMask,     &alphaToMask, &blendOp,  &blendOpAlpha,  &zWrite,
+                                           &zTest,         &cull,      &offsetUnits, &offsetFactor, &stencilReadMask,
+                                           &stencilWriteMask};
+    for (const ParserStencilOp* op : {&stencilOp, &stencilOpFront, &stencilOpBack})
+        for (const FloatVal* v : {&op->comp, &op->pass, &op->fail, &op->zFail})
+            values.push_back(v);
+    for (const FloatVal* v : values)
+    {
+        if (v->IsLiteral() || (static_cast<uint32_t>(v->name) & 0xC0000000u) != 0)
+            continue;
+        if (std::find(stateProperties.begin(), stateProperties.end(), v->name) == stateProperties.end())
+            stateProperties.push_back(v->name);
+        if (declared.GetFloats().count(v->name) == 0)
+            dependsOnUndeclaredProperties = true;
+    }
+    for (int name : stateProperties)
+        if (std::find(shaderStateProperties.begin(), shaderStateProperties.end(), name) == shaderStateProperties.end())
+            shaderStateProperties.push_back(name);
+}
+
 bool PassState::IsSupported() const
 {
     if (hasUnsupportedProgram)
@@ -774,6 +800,9 @@ std::unique_ptr<RuntimeShader> CreateShaderFromText(const char* text, size_t len
             errors.AddShaderError("No subshaders can run on this graphics card", -1, true);
         return nullptr;
     }
+    for (const auto& sub : runtime->m_SubShaders)
+        for (const auto& pass : sub->m_Passes)
+            pass->m_State.CollectStateProperties(*runtime->m_Properties, runtime->m_StateProperties);
     runtime->PostLoad();
     return runtime;
 }

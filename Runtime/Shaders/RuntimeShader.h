@@ -112,6 +112,16 @@ struct PassState
     };
     bool literalDeviceState = false;
     CachedDeviceStates cachedStates;
+    // The float properties the render states read, and whether any of them
+    // is not declared by the shader; device states made for other values of
+    // them are kept by the hash of those values.
+    std::vector<int> stateProperties;
+    bool dependsOnUndeclaredProperties = false;
+    std::map<uint32_t, CachedDeviceStates> keyedStates;
+
+    // Rebuilds the state property names against the shader's declared
+    // properties and appends the new ones to the shader's list.
+    void CollectStateProperties(const PropertySheet& declared, std::vector<int>& shaderStateProperties);
 
     void InitFromParserState(const ParserState& state);
     // Whether the device can do the pass's blending and programs.

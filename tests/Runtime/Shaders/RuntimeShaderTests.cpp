@@ -224,3 +224,25 @@ TEST_F(RuntimeShaderTest, MoreThanFourCombinerStagesRemoveThePass)
     EXPECT_NE(capture.Console().find("Unsupported: 'Stages' - Too many SetTexture combiners used (maximum is 4)\n"), std::string::npos);
     EXPECT_EQ(s->m_SubShaders.size(), 1u) << "the subshader without a usable pass is dropped";
 }
+
+TEST_F(RuntimeShaderTest, RenderStatesFromPropertiesAreKeyedByTheirValues)
+{
+    RuntimeShader* s = Build("Keyed", R"(Shader "Keyed" {
+        Properties { _ZWrite ("Z write", Float) = 1 _Cull ("Cull", Float) = 2 }
+        SubShader { Pass { ZWrite [_ZWrite] Cull [_Cull] Blend [_Src] Zero } Pass { ZWrite [_ZWrite] } } })");
+    ASSERT_NE(s, nullptr);
+    const int zWrite = FastPropertyName::FindOrCreate("_ZWrite"), cull = FastPropertyName::FindOrCreate("_Cull");
+    const int src = FastPropertyName::FindOrCreate("_Src");
+    const PassState& first = s->m_SubShaders[0]->m_Passes[0]->m_State;
+    EXPECT_EQ(first.stateProperties, (std::vector<int>{src, zWrite, cull})) << "in the order the states are read";
+    EXPECT_TRUE(first.dependsOnUndeclaredProperties) << "_Src is not declared";
+    EXPECT_FALSE(s->m_SubShaders[0]->m_Passes[1]->m_State.dependsOnUndeclaredProperties);
+    EXPECT_EQ(s->m_StateProperties.size(), 3u) << "each name once for the shader";
+
+    EXPECT_EQ(HashFloatProperties({}, s->m_Properties, GetGlobalShaderState()), 0u);
+    const uint32_t before = HashFloatProperties(first.stateProperties, s->m_Properties, GetGlobalShaderState());
+    EXPECT_EQ(HashFloatProperties(first.stateProperties, s->m_Properties, GetGlobalShaderState()), before);
+    PropertySheet changed(*s->m_Properties);
+    changed.SetFloat(cull, 0);
+    EXPECT_NE(HashFloatProperties(first.stateProperties, &changed, GetGlobalShaderState()), before);
+}
