@@ -3,6 +3,7 @@
 namespace
 {
 const DisplayServices* s_DisplayServices = nullptr;
+const DisplayListReceiver* s_DisplayListReceiver = nullptr;
 } // namespace
 
 void SetDisplayServices(const DisplayServices* services)
@@ -13,4 +14,14 @@ void SetDisplayServices(const DisplayServices* services)
 const DisplayServices* GetDisplayServices()
 {
     return s_DisplayServices;
+}
+
+void SetDisplayListReceiver(const DisplayListReceiver* receiver)
+{
+    s_DisplayListReceiver = receiver;
+}
+
+const DisplayListReceiver* GetDisplayListReceiver()
+{
+    return s_DisplayListReceiver;
 }

@@ -17,3 +17,14 @@ struct DisplayServices
 // Null removes them.
 void SetDisplayServices(const DisplayServices* services);
 const DisplayServices* GetDisplayServices();
+
+// The other way: the scripts' list of displays. The shell hands over the
+// handles of the screens it drives (main screen first) whenever the list
+// changes, and fires the scripts' displays-updated event on the next frame.
+struct DisplayListReceiver
+{
+    void (*recreateDisplayList)(const intptr_t* handles, int count) = nullptr;
+    void (*fireDisplaysUpdated)() = nullptr;
+};
+void SetDisplayListReceiver(const DisplayListReceiver* receiver);
+const DisplayListReceiver* GetDisplayListReceiver();

@@ -1,10 +1,15 @@
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"
 
 #include <string>
+#include <utility>
 
+#include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Input/DisplayServices.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "scripting-api/Math/MathBoxing.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Math/MathCommon.h"
@@ -215,17 +220,122 @@ void SpriteRenderer::set_sprite(Sprite* value)
     RendererBindings::SpriteRenderer_SetSprite_INTERNAL(this, value);
 }
 
-int32_t Display::renderingWidth(intptr_t nativeDisplay)
+namespace
 {
-    int32_t width = 0, height = 0;
-    DisplayBindings::Display_GetRenderingExtImpl(nativeDisplay, width, height);
-    return width;
+uint32_t s_DisplaysHandle = 0;
+uint32_t s_MainDisplayHandle = 0;
+constexpr int kMaxDisplayHandlers = 32;
+Display::DisplaysUpdatedHandler s_DisplayHandlers[kMaxDisplayHandlers] = {};
+int s_DisplayHandlerCount = 0;
+
+Display* NewDisplay(intptr_t handle)
+{
+    Display* display = Trellis::New<Display>();
+    display->nativeDisplay = reinterpret_cast<void*>(handle);
+    return display;
 }
-int32_t Display::renderingHeight(intptr_t nativeDisplay)
+
+// Pinned: the list and the main display are held from native memory.
+void Hold(uint32_t& handle, Trellis::ScriptObject* object)
+{
+    if (handle != 0)
+        Trellis::FreeHandle(handle);
+    handle = Trellis::NewPinnedHandle(object);
+}
+
+// The list before the shell's first one: one placeholder display.
+void EnsureDisplayList()
+{
+    if (s_DisplaysHandle != 0)
+        return;
+    Trellis::ScriptArray* list = Trellis::NewArray(Trellis::ClassOf<Display>(), 1);
+    Display* placeholder = NewDisplay(0);
+    ScriptingArrayElement<Display*>(list, 0) = placeholder;
+    Hold(s_DisplaysHandle, list);
+    Hold(s_MainDisplayHandle, placeholder);
+}
+
+intptr_t HandleOf(const Display* display)
+{
+    return reinterpret_cast<intptr_t>(display->nativeDisplay);
+}
+} // namespace
+
+Trellis::ScriptArrayOf<Display*>* Display::displays()
+{
+    EnsureDisplayList();
+    return static_cast<Trellis::ScriptArrayOf<Display*>*>(static_cast<Trellis::ScriptArray*>(Trellis::GetHandleTarget(s_DisplaysHandle)));
+}
+
+Display* Display::main()
+{
+    EnsureDisplayList();
+    return static_cast<Display*>(Trellis::GetHandleTarget(s_MainDisplayHandle));
+}
+
+void Display::add_onDisplaysUpdated(DisplaysUpdatedHandler handler)
+{
+    if (handler == nullptr)
+        return;
+    if (s_DisplayHandlerCount == kMaxDisplayHandlers)
+        RaiseArgumentException("The displays-updated event holds at most %d handlers.", kMaxDisplayHandlers);
+    s_DisplayHandlers[s_DisplayHandlerCount++] = handler;
+}
+
+void Display::remove_onDisplaysUpdated(DisplaysUpdatedHandler handler)
+{
+    for (int i = s_DisplayHandlerCount - 1; i >= 0; --i)
+        if (s_DisplayHandlers[i] == handler)
+        {
+            for (int j = i + 1; j < s_DisplayHandlerCount; ++j)
+                s_DisplayHandlers[j - 1] = s_DisplayHandlers[j];
+            --s_DisplayHandlerCount;
+            return;
+        }
+}
+
+namespace
+{
+// (width, height) of the display's surface; the rendering and the system
+// sizes are the same query on this platform.
+std::pair<int32_t, int32_t> ExtentsOf(const Display* display, bool system)
 {
     int32_t width = 0, height = 0;
-    DisplayBindings::Display_GetRenderingExtImpl(nativeDisplay, width, height);
-    return height;
+    if (system)
+        DisplayBindings::Display_GetSystemExtImpl(HandleOf(display), width, height);
+    else
+        DisplayBindings::Display_GetRenderingExtImpl(HandleOf(display), width, height);
+    return {width, height};
+}
+} // namespace
+
+int32_t Display::renderingWidth()
+{
+    return ExtentsOf(this, false).first;
+}
+int32_t Display::renderingHeight()
+{
+    return ExtentsOf(this, false).second;
+}
+int32_t Display::systemWidth()
+{
+    return ExtentsOf(this, true).first;
+}
+int32_t Display::systemHeight()
+{
+    return ExtentsOf(this, true).second;
+}
+void Display::Activate(int32_t width, int32_t height, int32_t refreshRate)
+{
+    DisplayBindings::Display_ActivateDisplayImpl(HandleOf(this), width, height, refreshRate);
+}
+void Display::SetParams(int32_t width, int32_t height, int32_t x, int32_t y)
+{
+    DisplayBindings::Display_SetParamsImpl(HandleOf(this), width, height, x, y);
+}
+void Display::SetRenderingResolution(int32_t width, int32_t height)
+{
+    DisplayBindings::Display_SetRenderingResolutionImpl(HandleOf(this), width, height);
 }
 Vector3 Display::RelativeMouseAt(const Vector3& inputMouseCoordinates)
 {
@@ -233,6 +343,30 @@ Vector3 Display::RelativeMouseAt(const Vector3& inputMouseCoordinates)
     const int32_t display =
         DisplayBindings::Display_RelativeMouseAtImpl(int32_t(inputMouseCoordinates.x), int32_t(inputMouseCoordinates.y), rx, ry);
     return Vector3(float(rx), float(ry), float(display));
+}
+
+void Display::RecreateDisplayList(const intptr_t* handles, int count)
+{
+    EnsureDisplayList();
+    const int length = handles != nullptr && count > 0 ? count : 0;
+    Trellis::ScriptArray* list = Trellis::NewArray(Trellis::ClassOf<Display>(), length);
+    Hold(s_DisplaysHandle, list);
+    for (int i = 0; i < length; ++i)
+        ScriptingArrayElement<Display*>(list, i) = NewDisplay(handles[i]);
+    if (length == 0)
+        RaiseIndexOutOfRangeException("Index was outside the bounds of the array.");
+    Hold(s_MainDisplayHandle, ScriptingArrayElement<Display*>(list, 0));
+}
+
+void Display::FireDisplaysUpdated()
+{
+    // A copy: a handler may add or remove handlers.
+    Display::DisplaysUpdatedHandler handlers[kMaxDisplayHandlers];
+    const int count = s_DisplayHandlerCount;
+    for (int i = 0; i < count; ++i)
+        handlers[i] = s_DisplayHandlers[i];
+    for (int i = 0; i < count; ++i)
+        handlers[i]();
 }
 
 namespace
@@ -275,6 +409,20 @@ const Reg<BoneWeight> s_BoneWeightClass(kEngineImageName, "VelkoEngine", "BoneWe
                                             c.template Method<&BoneWeight::op_Inequality>("op_Inequality");
                                         });
 
+const Reg<Display> s_DisplayClass(kEngineImageName, "VelkoEngine", "Display",
+                                  [](auto& c)
+                                  {
+                                      c.Field("nativeDisplay", &Display::nativeDisplay, Trellis::kFieldAttrPrivate);
+                                      c.template Method<&Display::displays>("get_displays");
+                                      c.template Method<&Display::main>("get_main");
+                                      c.template Method<&Display::renderingWidth>("get_renderingWidth");
+                                      c.template Method<&Display::renderingHeight>("get_renderingHeight");
+                                      c.template Method<&Display::systemWidth>("get_systemWidth");
+                                      c.template Method<&Display::systemHeight>("get_systemHeight");
+                                      c.template Method<&Display::SetRenderingResolution>("SetRenderingResolution");
+                                      c.template Method<&Display::FireDisplaysUpdated>("FireDisplaysUpdated");
+                                  });
+
 const Reg<Sprite> s_SpriteClass(kEngineImageName, "VelkoEngine", "Sprite",
                                 [](auto& c)
                                 {
@@ -291,5 +439,42 @@ const Reg<SpriteRenderer> s_SpriteRendererClass(kEngineImageName, "VelkoEngine",
                                                 });
 } // namespace
 
-void LinkGraphicsScriptClasses() {}
+namespace
+{
+// Engine calls raising a script exception are logged; the frame goes on.
+void RecreateDisplayListForScripts(const intptr_t* handles, int count)
+{
+    if (!IsScriptingRuntimeRunning())
+        return;
+    try
+    {
+        Display::RecreateDisplayList(handles, count);
+    }
+    catch (const Trellis::ScriptException& e)
+    {
+        ScriptingLogException(e.GetException(), 0);
+    }
+}
+
+void FireDisplaysUpdatedForScripts()
+{
+    if (!IsScriptingRuntimeRunning())
+        return;
+    try
+    {
+        Display::FireDisplaysUpdated();
+    }
+    catch (const Trellis::ScriptException& e)
+    {
+        ScriptingLogException(e.GetException(), 0);
+    }
+}
+
+const DisplayListReceiver kScriptDisplayListReceiver = {&RecreateDisplayListForScripts, &FireDisplaysUpdatedForScripts};
+} // namespace
+
+void LinkGraphicsScriptClasses()
+{
+    SetDisplayListReceiver(&kScriptDisplayListReceiver);
+}
 } // namespace VelkoEngine

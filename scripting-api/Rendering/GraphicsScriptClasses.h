@@ -114,13 +114,36 @@ struct SpriteRenderer : Renderer
     void set_sprite(Sprite* value);
 };
 
-// Display queries on the display the handle names (0: the main one).
-struct Display
+// A display the shell drives, by the shell's handle (0: the placeholder the
+// list holds before the shell first lists its displays).
+struct Display : Trellis::ScriptObject
 {
-    static int32_t renderingWidth(intptr_t nativeDisplay);
-    static int32_t renderingHeight(intptr_t nativeDisplay);
+    void* nativeDisplay = nullptr;
+
+    // The current list, main display first; replaced as a whole when the
+    // shell's list changes (earlier Display objects keep their handles).
+    static Trellis::ScriptArrayOf<Display*>* displays();
+    static Display* main();
+    // Called in the order added, on the frame after the list changed.
+    typedef void (*DisplaysUpdatedHandler)();
+    static void add_onDisplaysUpdated(DisplaysUpdatedHandler handler);
+    static void remove_onDisplaysUpdated(DisplaysUpdatedHandler handler);
+
+    int32_t renderingWidth();
+    int32_t renderingHeight();
+    int32_t systemWidth();
+    int32_t systemHeight();
+    void Activate(int32_t width = 0, int32_t height = 0, int32_t refreshRate = 60);
+    void SetParams(int32_t width, int32_t height, int32_t x, int32_t y);
+    void SetRenderingResolution(int32_t width, int32_t height);
     // (x, y, display index) of a mouse position: display 0 at (0, 0) here.
     static Vector3 RelativeMouseAt(const Vector3& inputMouseCoordinates);
+
+    // Called by the engine: a new list from the shell's handles; an empty one
+    // raises the index error after the list is replaced, the main display
+    // staying what it was.
+    static void RecreateDisplayList(const intptr_t* handles, int count);
+    static void FireDisplaysUpdated();
 };
 
 void LinkGraphicsScriptClasses();

@@ -157,6 +157,27 @@ TEST_F(DisplayManagerTest, ADisconnectingScreenLosesItsSurfacesFirstAndTheListCh
     EXPECT_EQ(s_ForgottenColor, nullptr);
     EXPECT_EQ(DisplayGetCount(), 1);
 }
+std::vector<std::vector<intptr_t>> s_Lists;
+int s_Fired = 0;
+
+TEST_F(DisplayManagerTest, ScriptsGetTheListAtOnceAndItsEventOnTheNextFrame)
+{
+    const DisplayListReceiver receiver = {[](const intptr_t* handles, int count) { s_Lists.emplace_back(handles, handles + count); },
+                                          [] { ++s_Fired; }};
+    SetDisplayListReceiver(&receiver);
+    s_Lists.clear();
+    s_Fired = 0;
+    DisplayManager::Instance().ScreenDidConnect({3, 640, 480});
+    ASSERT_EQ(s_Lists.size(), 1u);
+    // Main screen first, then the others by id.
+    EXPECT_EQ(s_Lists[0], (std::vector<intptr_t>{DisplayHandleForScreen(0), DisplayHandleForScreen(3), DisplayHandleForScreen(7)}));
+    EXPECT_EQ(s_Fired, 0);
+    DeliverPendingAppEvents();
+    EXPECT_EQ(s_Fired, 1);
+    DisplayManager::Instance().ScreenDidDisconnect(3);
+    EXPECT_EQ(s_Lists.back().size(), 2u);
+    SetDisplayListReceiver(nullptr);
+}
 } // namespace
 
 TEST_F(DisplayManagerTest, ScriptsReachScreensByHandleAndNeverByAStrayOne)

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Input/DisplayServices.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
@@ -578,4 +579,50 @@ TEST_F(GraphicsBindingTest, ResolutionsPrintWidthHeightAndRate)
     const VelkoEngine::Vector3 mouse = VelkoEngine::Display::RelativeMouseAt(VelkoEngine::Vector3(10.9f, -3.7f, 0.0f));
     EXPECT_EQ(mouse.x, 0.0f);
     EXPECT_EQ(mouse.z, 0.0f);
+}
+
+namespace
+{
+int s_DisplayEvents = 0;
+void CountDisplaysUpdated()
+{
+    ++s_DisplayEvents;
+}
+} // namespace
+
+TEST_F(GraphicsBindingTest, TheDisplayListFollowsTheShell)
+{
+    using VelkoEngine::Display;
+    // Before the shell's first list: one placeholder, the main display.
+    ASSERT_EQ(ScriptingArraySize(Display::displays()), 1);
+    EXPECT_EQ(Display::main()->nativeDisplay, nullptr);
+    EXPECT_EQ(ScriptingArrayElement<Display*>(Display::displays(), 0), Display::main());
+
+    const DisplayListReceiver* receiver = GetDisplayListReceiver();
+    ASSERT_NE(receiver, nullptr) << "the script API takes the shell's lists";
+    const intptr_t handles[] = {5, 9};
+    receiver->recreateDisplayList(handles, 2);
+    ASSERT_EQ(ScriptingArraySize(Display::displays()), 2);
+    EXPECT_EQ(ScriptingArrayElement<Display*>(Display::displays(), 1)->nativeDisplay, reinterpret_cast<void*>(9));
+    Display* main = Display::main();
+    EXPECT_EQ(main->nativeDisplay, reinterpret_cast<void*>(5));
+    SetDisplayServices(&kFakeDisplayServices);
+    EXPECT_EQ(main->renderingWidth(), 800);
+    EXPECT_EQ(main->systemHeight(), 600);
+    EXPECT_EQ(FakeDisplays::lastDisplay, 5);
+    SetDisplayServices(nullptr);
+
+    s_DisplayEvents = 0;
+    receiver->fireDisplaysUpdated();
+    Display::add_onDisplaysUpdated(&CountDisplaysUpdated);
+    receiver->fireDisplaysUpdated();
+    Display::remove_onDisplaysUpdated(&CountDisplaysUpdated);
+    receiver->fireDisplaysUpdated();
+    EXPECT_EQ(s_DisplayEvents, 1);
+
+    // An empty list: the index error, the list empty, the main display kept.
+    EXPECT_EQ(Raised([] { Display::RecreateDisplayList(nullptr, 0); }).first, "System.IndexOutOfRangeException");
+    EXPECT_EQ(ScriptingArraySize(Display::displays()), 0);
+    EXPECT_EQ(Display::main(), main);
+    receiver->recreateDisplayList(handles, 1);
 }
