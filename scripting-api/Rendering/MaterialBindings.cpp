@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -256,11 +259,46 @@ void Material_CopyPropertiesFromMaterial(ScriptingObjectPtr self, ScriptingObjec
     }
     material.CopyPropertiesFrom(*from);
 }
+// The native gradient behind a VelkoEngine.Gradient: the object's only field.
+namespace
+{
+struct GradientObject : Trellis::ScriptObject
+{
+    void* m_Ptr;
+};
+
+GradientObject& GradientSelf(ScriptingObjectPtr self)
+{
+    if (self == nullptr || Trellis::GetObjectClass(self) != GetNativeBackedScriptClass(kNativeGradient))
+        RaiseNullExceptionForObject(self);
+    return *static_cast<GradientObject*>(self);
+}
+} // namespace
+
+void Gradient_Init(ScriptingObjectPtr self)
+{
+    GradientSelf(self);
+    GetScriptWrapperNative<Gradient>(self);
+}
+
+void Gradient_Cleanup(ScriptingObjectPtr self)
+{
+    GradientObject& gradient = GradientSelf(self);
+    Gradient* native = static_cast<Gradient*>(gradient.m_Ptr);
+    gradient.m_Ptr = nullptr;
+    if (native != nullptr)
+        VELKO_DELETE(native, kMemScriptingNativeRuntime);
+}
 } // namespace MaterialBindings
 
 namespace
 {
 using namespace MaterialBindings;
+
+const InternalCallEntry kGradientCalls[] = {
+    InternalCall<&Gradient_Init>("Init"),
+    InternalCall<&Gradient_Cleanup>("Cleanup"),
+};
 
 const InternalCallEntry kMaterialCalls[] = {
     InternalCall<&Material_get_shader>("get_shader"),
@@ -297,6 +335,7 @@ const InternalCallEntry kShaderCalls[] = {
 };
 
 const InternalCallTable kMaterialTables[] = {
+    MakeInternalCallTable("VelkoEngine.Gradient", kGradientCalls),
     MakeInternalCallTable("VelkoEngine.Material", kMaterialCalls),
     MakeInternalCallTable("VelkoEngine.Shader", kShaderCalls),
 };

@@ -59,6 +59,10 @@ void Material_Internal_CreateWithShader(ScriptingObjectPtr self, ScriptingObject
 void Material_Internal_CreateWithMaterial(ScriptingObjectPtr self, ScriptingObjectPtr source);
 // A null or dead source reports "Trying to copy properties from null material.".
 void Material_CopyPropertiesFromMaterial(ScriptingObjectPtr self, ScriptingObjectPtr source);
+// The native gradient of a VelkoEngine.Gradient: made when missing; freed
+// (and the handle cleared) by Cleanup, which a second time does nothing.
+void Gradient_Init(ScriptingObjectPtr self);
+void Gradient_Cleanup(ScriptingObjectPtr self);
 } // namespace MaterialBindings
 
 const InternalCallTable* GetMaterialInternalCallTables(int& outCount);

@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -625,4 +626,25 @@ TEST_F(GraphicsBindingTest, TheDisplayListFollowsTheShell)
     EXPECT_EQ(ScriptingArraySize(Display::displays()), 0);
     EXPECT_EQ(Display::main(), main);
     receiver->recreateDisplayList(handles, 1);
+}
+
+TEST_F(GraphicsBindingTest, GradientsOwnTheirNativeGradientUntilCleanedUp)
+{
+    ScriptingObjectPtr gradient = ScriptingObjectNew(GetNativeBackedScriptClass(kNativeGradient));
+    struct Handle : Trellis::ScriptObject
+    {
+        void* m_Ptr;
+    };
+    Handle* handle = static_cast<Handle*>(gradient);
+    Gradient_Cleanup(gradient);
+    EXPECT_EQ(handle->m_Ptr, nullptr);
+    Gradient_Cleanup(gradient);
+    Gradient_Init(gradient);
+    EXPECT_NE(handle->m_Ptr, nullptr);
+    Gradient_Cleanup(gradient);
+    EXPECT_EQ(handle->m_Ptr, nullptr);
+    const auto nullReference = std::make_pair(std::string("System.NullReferenceException"), std::string(""));
+    EXPECT_EQ(Raised([] { Gradient_Init(nullptr); }), nullReference);
+    EXPECT_EQ(Raised([&] { Gradient_Cleanup(ScriptingObjectNew(FindScriptingClass(kEngineImageName, "VelkoEngine", "ComputeBuffer"))); }),
+              nullReference);
 }

@@ -118,6 +118,7 @@ const std::map<std::string, std::set<std::string>> kRenderingCallNames = {
      {"INTERNAL_CALL_Internal_DrawMeshNow2", "DrawProceduralIndirect", "DrawTexture", "Blit", "Internal_BlitMaterial",
       "Internal_BlitMultiTap", "Internal_SetNullRT", "Internal_SetRTSimple", "ClearRandomWriteTargets",
       "Internal_SetRandomWriteTargetBuffer"}},
+    {"VelkoEngine.Gradient", {"Init", "Cleanup"}},
     {"VelkoEngine.GUILayer", {"INTERNAL_CALL_HitTest"}},
     {"VelkoEngine.GUITexture", {"INTERNAL_get_color", "INTERNAL_set_color", "get_texture", "set_texture"}},
     {"VelkoEngine.Light",
