@@ -159,10 +159,11 @@ void DevicePresented(void*)
     NotifyPresent();
 }
 
-const DisplaySurfaceBuilder kGLBuilder = [] {
+DisplaySurfaceBuilder s_GLBuilder = [] {
     DisplaySurfaceBuilder builder;
-    // OpenGL ES 3 resolves multisampled buffers itself.
-    builder.multisampleSupported = true;
+    // Off until frame captures read the resolved target (they read the
+    // frame's own buffer, which a multisampled one refuses).
+    builder.multisampleSupported = false;
     builder.buildScreenBuffers = &BuildScreenBuffersGL;
     builder.buildTargetBuffers = &BuildTargetBuffersGL;
     builder.buildDepthBuffer = &BuildDepthBufferGL;
@@ -174,6 +175,11 @@ const DisplaySurfaceBuilder kGLBuilder = [] {
     return builder;
 }();
 } // namespace
+
+void SetDisplayMultisampleGL(bool enabled)
+{
+    s_GLBuilder.multisampleSupported = enabled;
+}
 
 bool IsGLExtensionSupported(const char* name)
 {
@@ -231,7 +237,7 @@ void InstallDisplaySurfaceGL(GLSurface& surface, bool clearFrames)
     s_DisplayGLSurface = &surface;
     s_ClearFrames = clearFrames;
     SetSelectedRenderingApi(kApiOpenGLES3);
-    SetDisplaySurfaceBuilder(&kGLBuilder);
+    SetDisplaySurfaceBuilder(&s_GLBuilder);
     surface.SetPresentHandler(&DevicePresented, nullptr);
     SetDevicePresents(true);
 }

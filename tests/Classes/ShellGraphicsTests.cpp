@@ -387,7 +387,10 @@ TEST(ShellGraphics, AFrameOfAnotherSizeOrMultisampledIsCopiedOntoTheWindow)
 {
     HeadlessBackend backend({});
     s_Offscreen = OffscreenRunLog();
-    ASSERT_EQ(RunGraphicsFrames(backend, 8, "", 0, &OffscreenFrame), 0);
+    SetDisplayMultisampleGL(true);
+    const int code = RunGraphicsFrames(backend, 8, "", 0, &OffscreenFrame);
+    SetDisplayMultisampleGL(false);
+    ASSERT_EQ(code, 0);
     GetScreenManager() = ScreenManagerIPhone();
     EXPECT_TRUE(IsClearColour(s_Offscreen.windowBefore)) << Text(s_Offscreen.windowBefore);
     EXPECT_EQ(s_Offscreen.engineWidth, int(HeadlessBackend::kViewWidth) / 2);
