@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "Classes/PendingAppEvents.h"
+#include "Classes/ShellDisplayServices.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Input/DisplayServices.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 
 namespace
@@ -231,6 +234,16 @@ void DisplayManager::Present()
 void DisplayManager::UpdateDisplayListInVelko()
 {
     SetPendingAppEvent(kPendingDisplayListChanged);
+    const DisplayListReceiver* receiver = GetDisplayListReceiver();
+    if (receiver == nullptr || receiver->recreateDisplayList == nullptr || m_MainDisplay == nullptr)
+        return;
+    // Main screen first, then the others in screen order.
+    std::vector<intptr_t> handles;
+    handles.push_back(DisplayHandleForScreen(m_MainDisplay->GetScreen().id));
+    for (const auto& [id, connection] : m_Connections)
+        if (connection.get() != m_MainDisplay)
+            handles.push_back(DisplayHandleForScreen(id));
+    receiver->recreateDisplayList(handles.data(), int(handles.size()));
 }
 
 void DisplayManager::ScreenDidConnect(const ShellScreen& screen)

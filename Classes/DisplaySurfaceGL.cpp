@@ -7,6 +7,7 @@
 #include "Classes/ShellApplication.h"
 #include "Platform/GL/GLSurface.h"
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
@@ -21,21 +22,115 @@ GfxDevice* GLDevice()
     return device != nullptr && device->IsGLDevice() ? device : nullptr;
 }
 
+GfxDeviceGLES* GLESDevice()
+{
+    return static_cast<GfxDeviceGLES*>(GLDevice());
+}
+
+// The frame's own buffers when it is rendered at another size than the
+// window's, or multisampled: a colour texture of the target size (what the
+// window is filled from), a multisampled colour buffer resolved into it, and
+// a depth buffer with the colour's samples. All null when the frame is drawn
+// straight into the window.
+struct OffscreenBuffersGL
+{
+    RenderSurfaceHandle target = nullptr;
+    RenderSurfaceHandle multisampled = nullptr;
+    RenderSurfaceHandle depth = nullptr;
+};
+OffscreenBuffersGL s_Offscreen;
+
+bool NeedsOffscreen(const DisplaySurface& surface)
+{
+    return surface.targetWidth != surface.systemWidth || surface.targetHeight != surface.systemHeight || surface.sampleCount > 1;
+}
+
 // The window's buffers belong to EGL: the screen framebuffer is the
-// surface's default one, so building the screen buffers only hands the
-// engine its back buffer at the surface's size.
+// surface's default one, so building the screen buffers only gives the
+// device's window surfaces the surface's size.
+void BuildScreenBuffersGL(DisplaySurface&)
+{
+    if (s_DisplayGLSurface != nullptr)
+        SetBackBufferAfterSurfaceChange(*s_DisplayGLSurface);
+}
+
+void BuildTargetBuffersGL(DisplaySurface& surface)
+{
+    GfxDeviceGLES* device = GLESDevice();
+    if (device == nullptr)
+        return;
+    device->SetOffscreenBackBuffer(nullptr, nullptr);
+    device->DestroyRenderSurface(s_Offscreen.multisampled);
+    device->DestroyRenderSurface(s_Offscreen.target);
+    if (!NeedsOffscreen(surface))
+        return;
+    const int width = int(surface.targetWidth), height = int(surface.targetHeight);
+    s_Offscreen.target = device->CreateRenderColorSurface(device->CreateTextureID(), width, height, 1, 1, kTexDim2D, 0, 0);
+    if (surface.sampleCount > 1)
+        s_Offscreen.multisampled = device->CreateRenderColorSurface(TextureID(), width, height, surface.sampleCount, 1, kTexDim2D, 0, 0);
+}
+
+void BuildDepthBufferGL(DisplaySurface& surface)
+{
+    GfxDeviceGLES* device = GLESDevice();
+    if (device == nullptr)
+        return;
+    device->DestroyRenderSurface(s_Offscreen.depth);
+    if (!NeedsOffscreen(surface) || surface.noDepthStencil)
+        return;
+    s_Offscreen.depth = device->CreateRenderDepthSurface(TextureID(), int(surface.targetWidth), int(surface.targetHeight),
+                                                         surface.sampleCount > 1 ? surface.sampleCount : 1, kTexDim2D, 2, 0);
+}
+
 void BindEngineSurfacesGL(DisplaySurface& surface)
 {
     surface.engineColorSurface = nullptr;
     surface.engineDepthSurface = nullptr;
-    if (s_DisplayGLSurface == nullptr)
+    surface.systemColorBuffer = nullptr;
+    surface.systemDepthBuffer = nullptr;
+    GfxDeviceGLES* device = GLESDevice();
+    if (s_DisplayGLSurface == nullptr || device == nullptr)
         return;
     SetBackBufferAfterSurfaceChange(*s_DisplayGLSurface);
-    if (GfxDevice* device = GLDevice())
+    if (s_Offscreen.target == nullptr)
     {
+        device->SetOffscreenBackBuffer(nullptr, nullptr);
         surface.engineColorSurface = device->GetBackBufferColorSurface();
         surface.engineDepthSurface = device->GetBackBufferDepthSurface();
+        return;
     }
+    RenderSurfaceHandle color = s_Offscreen.multisampled != nullptr ? s_Offscreen.multisampled : s_Offscreen.target;
+    device->SetOffscreenBackBuffer(color, s_Offscreen.depth);
+    surface.engineColorSurface = color;
+    surface.engineDepthSurface = s_Offscreen.depth;
+    surface.systemColorBuffer = device->GetWindowColorSurface();
+    surface.systemDepthBuffer = device->GetWindowDepthSurface();
+}
+
+void ReleaseBuffersGL(DisplaySurface& surface)
+{
+    if (GfxDeviceGLES* device = GLESDevice())
+    {
+        device->SetOffscreenBackBuffer(nullptr, nullptr);
+        device->DestroyRenderSurface(s_Offscreen.multisampled);
+        device->DestroyRenderSurface(s_Offscreen.target);
+        device->DestroyRenderSurface(s_Offscreen.depth);
+    }
+    s_Offscreen = OffscreenBuffersGL();
+    surface.engineColorSurface = surface.engineDepthSurface = nullptr;
+    surface.systemColorBuffer = surface.systemDepthBuffer = nullptr;
+}
+
+// The multisampled colour is resolved at its own size into the target, and
+// the target fills the window, scaled.
+void PreparePresentGL(DisplaySurface&)
+{
+    GfxDeviceGLES* device = GLESDevice();
+    if (device == nullptr || s_Offscreen.target == nullptr)
+        return;
+    if (s_Offscreen.multisampled != nullptr)
+        device->ResolveColorSurface(s_Offscreen.multisampled, s_Offscreen.target);
+    device->BlitToWindow(s_Offscreen.target);
 }
 
 void StartFrameGL(DisplaySurface&)
@@ -64,15 +159,27 @@ void DevicePresented(void*)
     NotifyPresent();
 }
 
-const DisplaySurfaceBuilder kGLBuilder = [] {
+DisplaySurfaceBuilder s_GLBuilder = [] {
     DisplaySurfaceBuilder builder;
-    builder.buildScreenBuffers = &BindEngineSurfacesGL;
+    // Off until frame captures read the resolved target (they read the
+    // frame's own buffer, which a multisampled one refuses).
+    builder.multisampleSupported = false;
+    builder.buildScreenBuffers = &BuildScreenBuffersGL;
+    builder.buildTargetBuffers = &BuildTargetBuffersGL;
+    builder.buildDepthBuffer = &BuildDepthBufferGL;
     builder.bindEngineSurfaces = &BindEngineSurfacesGL;
+    builder.releaseBuffers = &ReleaseBuffersGL;
+    builder.preparePresent = &PreparePresentGL;
     builder.startFrame = &StartFrameGL;
     builder.present = &PresentGL;
     return builder;
 }();
 } // namespace
+
+void SetDisplayMultisampleGL(bool enabled)
+{
+    s_GLBuilder.multisampleSupported = enabled;
+}
 
 bool IsGLExtensionSupported(const char* name)
 {
@@ -104,11 +211,12 @@ const RenderingGLESFlags& GetRenderingGLESFlags()
 
 bool SetBackBufferAfterSurfaceChange(GLSurface& surface)
 {
-    GfxDevice* device = GLDevice();
+    GfxDeviceGLES* device = GLESDevice();
     if (device == nullptr)
         return false;
-    RenderSurfaceHandle color = device->GetBackBufferColorSurface();
-    RenderSurfaceHandle depth = device->GetBackBufferDepthSurface();
+    // The window's own surfaces, also while frames are drawn off-screen.
+    RenderSurfaceHandle color = device->GetWindowColorSurface();
+    RenderSurfaceHandle depth = device->GetWindowDepthSurface();
     const int width = surface.GetWidth(), height = surface.GetHeight();
     if (color == nullptr || width <= 0 || height <= 0 || (color->width == width && color->height == height))
         return false;
@@ -129,7 +237,7 @@ void InstallDisplaySurfaceGL(GLSurface& surface, bool clearFrames)
     s_DisplayGLSurface = &surface;
     s_ClearFrames = clearFrames;
     SetSelectedRenderingApi(kApiOpenGLES3);
-    SetDisplaySurfaceBuilder(&kGLBuilder);
+    SetDisplaySurfaceBuilder(&s_GLBuilder);
     surface.SetPresentHandler(&DevicePresented, nullptr);
     SetDevicePresents(true);
 }
@@ -139,6 +247,8 @@ void RemoveDisplaySurfaceGL()
     if (s_DisplayGLSurface != nullptr)
         s_DisplayGLSurface->SetPresentHandler(nullptr, nullptr);
     s_DisplayGLSurface = nullptr;
+    // The device frees its own surfaces; none of these may outlive it.
+    s_Offscreen = OffscreenBuffersGL();
     SetDisplaySurfaceBuilder(nullptr);
     SetDevicePresents(false);
 }

@@ -15,6 +15,9 @@ class GLSurface;
 void InstallDisplaySurfaceGL(GLSurface& surface, bool clearFrames);
 // Back to no buffer work; the surface presents by itself again.
 void RemoveDisplaySurfaceGL();
+// Whether surfaces may be multisampled (resolved into the frame's target at
+// present); off by default.
+void SetDisplayMultisampleGL(bool enabled);
 
 // What the back buffer shows before cameras draw anything.
 constexpr ColorRGBAf kFrameClearColor(0.16f, 0.22f, 0.30f, 1.0f);

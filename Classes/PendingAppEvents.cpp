@@ -3,6 +3,7 @@
 #include "Classes/KeyboardDelegate.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Input/DisplayServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 
 namespace
@@ -52,7 +53,13 @@ void MarkApplicationPausePending(bool paused)
 void DeliverPendingAppEvents()
 {
     if (Take(kPendingDisplayListChanged))
-        CallScript("Display", "FireDisplaysUpdated");
+    {
+        const DisplayListReceiver* receiver = GetDisplayListReceiver();
+        if (receiver != nullptr && receiver->fireDisplaysUpdated != nullptr)
+            receiver->fireDisplaysUpdated();
+        else
+            CallScript("Display", "FireDisplaysUpdated");
+    }
     if (Take(kPendingBannerClicked))
         CallScript("ADBannerView", "FireBannerWasClicked");
     if (Take(kPendingBannerLoaded))

@@ -197,8 +197,8 @@ void ShellApplication::StartVelko()
     ShellAssert(!m_AppReady, "[VelkoAppController startVelko:] called after Velko has been initialized");
     m_Player.initGraphics();
     CallbackGfxInited();
-    // The engine learns the display list at the next frame.
-    SetPendingAppEvent(kPendingDisplayListChanged);
+    // The scripts get the display list now and its event at the next frame.
+    DisplayManager::Instance().UpdateDisplayListInVelko();
     m_Player.loadApplication();
     ShowGameUI();
     m_FrameInterval = FrameIntervalForTarget(GetTargetFrameRate());

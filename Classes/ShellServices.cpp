@@ -3,6 +3,7 @@
 #include "Classes/KeyboardDelegate.h"
 #include "Classes/PendingAppEvents.h"
 #include "Classes/ShellApplication.h"
+#include "Classes/ShellDisplayServices.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
@@ -97,4 +98,5 @@ void InstallShellServices()
     startup.SetupScreenOrientations = &SetupScreenOrientations;
     startup.SetRequestedScreenOrientation = [](int orientation) { GetScreenManager().RequestOrientation(orientation); };
     SetOnScreenKeyboardShell(&GetShellOnScreenKeyboard());
+    InstallShellDisplayServices();
 }

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/CameraScriptEvents.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/GUILayer.h"
@@ -544,6 +545,7 @@ void Camera::Cull(CullResults& results)
         return;
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SendMessage(kOnPreCull);
+    FireCameraScriptEvent(*this, kCameraEventPreCull);
     if (!(IsActive() && GetEnabled()))
         return;
     m_IsCulling = true;
@@ -683,10 +685,12 @@ void Camera::Render(CullResults& results)
     }
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SendMessage(kOnPreRender);
+    FireCameraScriptEvent(*this, kCameraEventPreRender);
     m_RenderLoop->Run(results.renderPath, results);
     if (GameObject* gameObject = GetGameObjectPtr())
     {
         gameObject->SendMessage(kOnPostRender);
+        FireCameraScriptEvent(*this, kCameraEventPostRender);
         // The screen-space GUI goes over the rendered scene.
         GUILayer* layer = gameObject->QueryComponent<GUILayer>();
         if (layer != nullptr && layer->GetEnabled())

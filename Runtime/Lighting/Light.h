@@ -107,6 +107,15 @@ public:
     int GetShadows() const { return m_Shadows.m_Type; }
     // Stores the shadow type and nothing else.
     void SetShadows(int type) { m_Shadows.m_Type = type; }
+    int32_t GetFlareInstanceID() const { return m_Flare.GetInstanceID(); }
+    // False when that flare is already the light's.
+    bool SetFlareInstanceID(int32_t id)
+    {
+        if (m_Flare.GetInstanceID() == id)
+            return false;
+        m_Flare.SetInstanceID(id);
+        return true;
+    }
     const ShadowSettings& GetShadowSettings() const { return m_Shadows; }
     float GetRange() const { return m_Range; }
     void SetRange(float range);

@@ -1,5 +1,6 @@
 #include <atomic>
 
+#include "Runtime/Input/DisplayServices.h"
 #include "Runtime/Player/PlatformQueries.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "scripting-api/Application/ApplicationBindings.h"
@@ -61,4 +62,9 @@ ScriptingStringPtr ScriptSystemInfoGetDeviceUniqueIdentifier()
     return NewScriptText(GetDeviceUniqueIdentifier());
 }
 
-void ScriptCursorSetVisible(bool) {}
+void ScriptCursorSetVisible(bool visible)
+{
+    // The shell shows or hides its window's pointer; nothing without one.
+    if (const DisplayServices* services = GetDisplayServices(); services != nullptr && services->setCursorVisible != nullptr)
+        services->setCursorVisible(visible);
+}

@@ -1,7 +1,13 @@
 #include "scripting-api/Rendering/Camera.h"
 
+#include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraScriptEvents.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Rendering/CameraBindings.h"
@@ -374,8 +380,69 @@ const Reg<Camera> s_CameraClass(kEngineImageName, "VelkoEngine", "Camera",
                                 });
 } // namespace
 
+CameraCallback Camera::onPreCull;
+CameraCallback Camera::onPreRender;
+CameraCallback Camera::onPostRender;
+
+CameraCallback& CameraCallback::operator+=(Handler handler)
+{
+    if (handler == nullptr)
+        return *this;
+    if (m_Count == kMaxHandlers)
+        RaiseArgumentException("A camera event holds at most %d handlers.", kMaxHandlers);
+    m_Handlers[m_Count++] = handler;
+    return *this;
+}
+
+CameraCallback& CameraCallback::operator-=(Handler handler)
+{
+    for (int i = m_Count - 1; i >= 0; --i)
+        if (m_Handlers[i] == handler)
+        {
+            for (int j = i + 1; j < m_Count; ++j)
+                m_Handlers[j - 1] = m_Handlers[j];
+            --m_Count;
+            break;
+        }
+    return *this;
+}
+
+void CameraCallback::Invoke(Camera* camera) const
+{
+    // A copy: a handler may add or remove handlers while they run.
+    const CameraCallback handlers = *this;
+    for (int i = 0; i < handlers.m_Count; ++i)
+        handlers.m_Handlers[i](camera);
+}
+
+namespace
+{
+// A handler's script exception ends that event and is logged, as for the
+// camera's own messages.
+void FireCameraEventForScripts(::Camera& camera, CameraScriptEvent event)
+{
+    if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
+        return;
+    Camera* wrapper = static_cast<Camera*>(ScriptingWrapperFor(&camera));
+    try
+    {
+        if (event == kCameraEventPreCull)
+            Camera::FireOnPreCull(wrapper);
+        else if (event == kCameraEventPreRender)
+            Camera::FireOnPreRender(wrapper);
+        else
+            Camera::FireOnPostRender(wrapper);
+    }
+    catch (const Trellis::ScriptException& e)
+    {
+        ScriptingLogException(e.GetException(), camera.GetInstanceID());
+    }
+}
+} // namespace
+
 void LinkCameraClasses()
 {
     LinkScriptBehaviourClasses();
+    SetCameraScriptEventHook(&FireCameraEventForScripts);
 }
 } // namespace VelkoEngine

@@ -48,8 +48,37 @@ enum class DepthTextureMode : int32_t
     DepthNormals = 2,
 };
 
+struct Camera;
+
+// The handlers of one camera moment, shared by all cameras and called in the
+// order they were added. Handlers are plain functions: nothing they hold is
+// hidden from the collector.
+struct CameraCallback
+{
+    typedef void (*Handler)(Camera* camera);
+    CameraCallback& operator+=(Handler handler);
+    // Removes the last one added of that handler.
+    CameraCallback& operator-=(Handler handler);
+    void Clear() { m_Count = 0; }
+    int Count() const { return m_Count; }
+    void Invoke(Camera* camera) const;
+
+    static constexpr int kMaxHandlers = 32;
+    Handler m_Handlers[kMaxHandlers] = {};
+    int m_Count = 0;
+};
+
 struct Camera : Behaviour
 {
+    // Before culling, before and after rendering: after the camera's game
+    // object got "OnPreCull", "OnPreRender" and "OnPostRender".
+    static CameraCallback onPreCull;
+    static CameraCallback onPreRender;
+    static CameraCallback onPostRender;
+    static void FireOnPreCull(Camera* camera) { onPreCull.Invoke(camera); }
+    static void FireOnPreRender(Camera* camera) { onPreRender.Invoke(camera); }
+    static void FireOnPostRender(Camera* camera) { onPostRender.Invoke(camera); }
+
     float fieldOfView();
     void set_fieldOfView(float value);
     float nearClipPlane();

@@ -44,6 +44,12 @@ void Light_set_shadows(ScriptingObjectPtr self, int32_t value)
     SelfOf<Light>(self).SetShadows(value);
 }
 
+void Light_set_flare(ScriptingObjectPtr self, ScriptingObjectPtr flare)
+{
+    // No flare is drawn yet, so there is no flare list to register with.
+    SelfOf<Light>(self).SetFlareInstanceID(RenderingBindings::InstanceIDOf(flare));
+}
+
 void RenderSettings_set_fog(bool value)
 {
     if (RenderSettings* settings = GetRenderSettingsPtr())
@@ -135,6 +141,7 @@ const InternalCallEntry kLightCalls[] = {
     InternalCall<&Light_get_intensity>("get_intensity"),
     InternalCall<&Light_set_intensity>("set_intensity"),
     InternalCall<&Light_set_shadows>("set_shadows"),
+    InternalCall<&Light_set_flare>("set_flare"),
 };
 
 const InternalCallEntry kRenderSettingsCalls[] = {

@@ -22,6 +22,8 @@ float Light_get_intensity(ScriptingObjectPtr self);
 // Clamped to [0, 8].
 void Light_set_intensity(ScriptingObjectPtr self, float value);
 void Light_set_shadows(ScriptingObjectPtr self, int32_t value);
+// The flare by instance ID (0 for null), stored only when it differs.
+void Light_set_flare(ScriptingObjectPtr self, ScriptingObjectPtr flare);
 
 void RenderSettings_set_fog(bool value);
 void RenderSettings_INTERNAL_set_fogColor(const ColorRGBAf& value);

@@ -1,12 +1,22 @@
 #include "scripting-api/Rendering/MaterialBindings.h"
 
 #include <string>
+#include <vector>
 
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/Texture.h"
+#include "scripting-api/Rendering/GraphicsBindings.h"
 #include "scripting-api/Rendering/RenderingBindingSupport.h"
 
 using RenderingBindings::LiveObjectOf;
@@ -39,6 +49,25 @@ void BindNewMaterial(ScriptingObjectPtr self, Material* material)
     BindScriptingWrapperToObject(self, material);
 }
 
+// A pass tagged "RequireOptions" = "SoftVegetation" draws only while the
+// current quality level has soft vegetation on.
+bool PassOptionsEnabled(Material& material, int pass)
+{
+    Shader* shader = material.GetShaderOrError();
+    const Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->m_SubShaders.empty())
+        return true;
+    const Tintwork::SubShader& sub = runtime->GetActiveSubShader();
+    if (pass < 0 || size_t(pass) >= sub.m_Passes.size())
+        return true;
+    const ShaderTagMap& tags = sub.m_Passes[size_t(pass)]->m_Tags;
+    const auto it = tags.find(kRequireOptionsTagID);
+    if (it == tags.end() || it->second != ShaderTagID("SoftVegetation"))
+        return true;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr && quality->GetCurrent().softVegetation;
+}
+
 Shader& RequiredShader(ScriptingObjectPtr shader)
 {
     return SelfOf<Shader>(shader);
@@ -65,6 +94,25 @@ void Shader_EnableKeyword(ScriptingStringPtr keyword)
 void Shader_DisableKeyword(ScriptingStringPtr keyword)
 {
     GetGlobalShaderState().DisableKeyword(MaterialText(keyword));
+}
+
+void Shader_set_maximumLOD(ScriptingObjectPtr self, int32_t lod)
+{
+    Shader& shader = SelfOf<Shader>(self);
+    if (Tintwork::RuntimeShader* runtime = shader.GetRuntimeShader())
+        runtime->SetMaximumLOD(lod);
+}
+
+void Shader_set_globalMaximumLOD(int32_t lod)
+{
+    if (lod == Tintwork::GetGlobalMaximumShaderLOD())
+        return;
+    Tintwork::SetGlobalMaximumShaderLOD(lod);
+    std::vector<Object*> shaders;
+    Object::FindObjectsOfTypeCount(ClassID::Shader, &shaders, false);
+    for (Object* object : shaders)
+        if (Tintwork::RuntimeShader* runtime = static_cast<Shader*>(object)->GetRuntimeShader())
+            runtime->PostLoad();
 }
 
 int32_t Shader_PropertyToID(ScriptingStringPtr name)
@@ -116,6 +164,42 @@ void Material_INTERNAL_CALL_SetTextureScale(ScriptingObjectPtr self, ScriptingSt
 {
     Material& material = SelfOf<Material>(self);
     material.SetTextureScale(PropertyIDOf(name), scale.x, scale.y);
+}
+
+void Material_INTERNAL_CALL_SetMatrix(ScriptingObjectPtr self, int32_t nameID, const Matrix4x4f& matrix)
+{
+    if (Tintwork::PropertySheet* sheet = SelfOf<Material>(self).GetPropertySheet())
+        sheet->SetMatrix(nameID, matrix);
+}
+
+void Material_SetBuffer(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr buffer)
+{
+    Material& material = SelfOf<Material>(self);
+    GraphicsBindings::NativeComputeBuffer* native = GraphicsBindings::ComputeBufferOf(buffer);
+    if (Tintwork::PropertySheet* sheet = material.GetPropertySheet())
+        sheet->SetBuffer(PropertyIDOf(name), native);
+}
+
+bool Material_SetPass(ScriptingObjectPtr self, int32_t pass)
+{
+    Material& material = SelfOf<Material>(self);
+    const int passCount = material.GetPassCount();
+    if (pass < 0 || pass >= passCount)
+    {
+        const std::string message = "Trying to access pass " + std::to_string(pass) + ", but material '" + material.GetName() +
+                                    "' subshader (0) has only " + std::to_string(passCount) + " valid passes.";
+        RenderingBindings::ReportRenderingError(message.c_str());
+        return false;
+    }
+    if (!PassOptionsEnabled(material, pass))
+        return false;
+    GraphicsBindings::LastPassState& last = GraphicsBindings::GetLastPassState();
+    last.shaderInstanceID = material.GetShaderOrError() != nullptr ? material.GetShaderOrError()->GetInstanceID() : 0;
+    const Tintwork::ChannelBindings* bindings = material.SetPass(pass, GetGlobalShaderState());
+    last.channels = ChannelAssigns();
+    if (bindings != nullptr)
+        ChannelAssignsFromBindings(*bindings, last.channels);
+    return bindings != nullptr;
 }
 
 void Material_SetFloat(ScriptingObjectPtr self, int32_t nameID, float value)
@@ -175,11 +259,46 @@ void Material_CopyPropertiesFromMaterial(ScriptingObjectPtr self, ScriptingObjec
     }
     material.CopyPropertiesFrom(*from);
 }
+// The native gradient behind a VelkoEngine.Gradient: the object's only field.
+namespace
+{
+struct GradientObject : Trellis::ScriptObject
+{
+    void* m_Ptr;
+};
+
+GradientObject& GradientSelf(ScriptingObjectPtr self)
+{
+    if (self == nullptr || Trellis::GetObjectClass(self) != GetNativeBackedScriptClass(kNativeGradient))
+        RaiseNullExceptionForObject(self);
+    return *static_cast<GradientObject*>(self);
+}
+} // namespace
+
+void Gradient_Init(ScriptingObjectPtr self)
+{
+    GradientSelf(self);
+    GetScriptWrapperNative<Gradient>(self);
+}
+
+void Gradient_Cleanup(ScriptingObjectPtr self)
+{
+    GradientObject& gradient = GradientSelf(self);
+    Gradient* native = static_cast<Gradient*>(gradient.m_Ptr);
+    gradient.m_Ptr = nullptr;
+    if (native != nullptr)
+        VELKO_DELETE(native, kMemScriptingNativeRuntime);
+}
 } // namespace MaterialBindings
 
 namespace
 {
 using namespace MaterialBindings;
+
+const InternalCallEntry kGradientCalls[] = {
+    InternalCall<&Gradient_Init>("Init"),
+    InternalCall<&Gradient_Cleanup>("Cleanup"),
+};
 
 const InternalCallEntry kMaterialCalls[] = {
     InternalCall<&Material_get_shader>("get_shader"),
@@ -190,6 +309,9 @@ const InternalCallEntry kMaterialCalls[] = {
     InternalCall<&Material_GetTexture>("GetTexture"),
     InternalCall<&Material_INTERNAL_CALL_SetTextureOffset>("INTERNAL_CALL_SetTextureOffset"),
     InternalCall<&Material_INTERNAL_CALL_SetTextureScale>("INTERNAL_CALL_SetTextureScale"),
+    InternalCall<&Material_INTERNAL_CALL_SetMatrix>("INTERNAL_CALL_SetMatrix"),
+    InternalCall<&Material_SetBuffer>("SetBuffer"),
+    InternalCall<&Material_SetPass>("SetPass"),
     InternalCall<&Material_SetFloat>("SetFloat"),
     InternalCall<&Material_GetFloat>("GetFloat"),
     InternalCall<&Material_HasProperty>("HasProperty"),
@@ -207,10 +329,13 @@ const InternalCallEntry kShaderCalls[] = {
     InternalCall<&Shader_get_isSupported>("get_isSupported"),
     InternalCall<&Shader_EnableKeyword>("EnableKeyword"),
     InternalCall<&Shader_DisableKeyword>("DisableKeyword"),
+    InternalCall<&Shader_set_maximumLOD>("set_maximumLOD"),
+    InternalCall<&Shader_set_globalMaximumLOD>("set_globalMaximumLOD"),
     InternalCall<&Shader_PropertyToID>("PropertyToID"),
 };
 
 const InternalCallTable kMaterialTables[] = {
+    MakeInternalCallTable("VelkoEngine.Gradient", kGradientCalls),
     MakeInternalCallTable("VelkoEngine.Material", kMaterialCalls),
     MakeInternalCallTable("VelkoEngine.Shader", kShaderCalls),
 };

@@ -11,6 +11,9 @@
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "scripting-api/Rendering/RenderingBindingSupport.h"
 
 using RenderingBindings::InstanceIDOf;
@@ -242,6 +245,41 @@ void Mesh_set_normals(ScriptingObjectPtr self, ScriptingArrayPtr values)
         mesh.SetNormals(data, uint32_t(count));
 }
 
+ScriptingArrayPtr Mesh_get_normals(ScriptingObjectPtr self)
+{
+    Mesh& mesh = SelfOf<Mesh>(self);
+    const bool readable = mesh.GetIsReadable();
+    if (!readable)
+        RenderingBindings::ReportRenderingError(("Not allowed to access normals on mesh '" + std::string(mesh.GetName()) + "'").c_str());
+    const uint32_t count = readable && (mesh.GetChannelMask() & kMaskNormal) != 0 ? mesh.GetVertexCount() : 0;
+    ScriptingArrayPtr array = ScriptingArrayNew(Vector3Class(), int(sizeof(Vector3f)), intptr_t(count));
+    if (count > 0)
+    {
+        const StrideIterator it = mesh.GetChannelIterator(kVertexChannelNormal, kChannelFormatFloat32, 3);
+        for (uint32_t v = 0; v < count; ++v)
+            ScriptingArrayElement<Vector3f>(array, int(v)) = it.pointer != nullptr ? it.At<Vector3f>(v) : Vector3f();
+    }
+    return array;
+}
+
+void Mesh_set_tangents(ScriptingObjectPtr self, ScriptingArrayPtr values)
+{
+    Mesh& mesh = SelfOf<Mesh>(self);
+    int count = 0;
+    const Vector4f* data = MeshInput<Vector4f>(mesh, values, "tangents", count);
+    if (mesh.GetIsReadable())
+        mesh.SetTangents(data, uint32_t(count));
+}
+
+void Mesh_set_uv2(ScriptingObjectPtr self, ScriptingArrayPtr values)
+{
+    Mesh& mesh = SelfOf<Mesh>(self);
+    int count = 0;
+    const Vector2f* data = MeshInput<Vector2f>(mesh, values, "uv2", count);
+    if (mesh.GetIsReadable())
+        mesh.SetUV(1, data, uint32_t(count));
+}
+
 void Mesh_set_uv(ScriptingObjectPtr self, ScriptingArrayPtr values)
 {
     Mesh& mesh = SelfOf<Mesh>(self);
@@ -338,6 +376,27 @@ void Mesh_MarkDynamic(ScriptingObjectPtr self)
     if (mesh.GetIsReadable())
         mesh.MarkDynamic();
 }
+ScriptingObjectPtr Sprite_get_texture(ScriptingObjectPtr self)
+{
+    const int32_t id = SelfOf<Sprite>(self).GetRenderData().texture.GetInstanceID();
+    return id != 0 ? ScriptingWrapperForLoadedID(id) : nullptr;
+}
+
+Rectf Sprite_get_textureRect(ScriptingObjectPtr self)
+{
+    const SpriteRenderData& data = SelfOf<Sprite>(self).GetRenderData();
+    if (!data.IsTextureRectValid())
+        RaiseVelkoException("Sprite is not rectangle-packed. TextureRect is invalid.");
+    return data.textureRect;
+}
+
+void SpriteRenderer_SetSprite_INTERNAL(ScriptingObjectPtr self, ScriptingObjectPtr sprite)
+{
+    SpriteRenderer& renderer = SelfOf<SpriteRenderer>(self);
+    PPtr<Sprite> reference;
+    reference.SetInstanceID(InstanceIDOf(sprite));
+    renderer.SetSprite(reference);
+}
 } // namespace RendererBindings
 
 namespace
@@ -350,7 +409,10 @@ const InternalCallEntry kMeshCalls[] = {
     InternalCall<&Mesh_get_vertices>("get_vertices"),
     InternalCall<&Mesh_set_vertices>("set_vertices"),
     InternalCall<&Mesh_set_normals>("set_normals"),
+    InternalCall<&Mesh_get_normals>("get_normals"),
+    InternalCall<&Mesh_set_tangents>("set_tangents"),
     InternalCall<&Mesh_set_uv>("set_uv"),
+    InternalCall<&Mesh_set_uv2>("set_uv2"),
     InternalCall<&Mesh_set_colors>("set_colors"),
     InternalCall<&Mesh_set_colors32>("set_colors32"),
     InternalCall<&Mesh_RecalculateBounds>("RecalculateBounds"),
@@ -387,10 +449,21 @@ const InternalCallEntry kRendererCalls[] = {
     InternalCall<&Renderer_set_sortingOrder>("set_sortingOrder"),
 };
 
+const InternalCallEntry kSpriteCalls[] = {
+    InternalCall<&Sprite_get_texture>("get_texture"),
+    InternalCall<&Sprite_get_textureRect>("get_textureRect"),
+};
+
+const InternalCallEntry kSpriteRendererCalls[] = {
+    InternalCall<&SpriteRenderer_SetSprite_INTERNAL>("SetSprite_INTERNAL"),
+};
+
 const InternalCallTable kRendererTables[] = {
     MakeInternalCallTable("VelkoEngine.Mesh", kMeshCalls),
     MakeInternalCallTable("VelkoEngine.MeshFilter", kMeshFilterCalls),
     MakeInternalCallTable("VelkoEngine.Renderer", kRendererCalls),
+    MakeInternalCallTable("VelkoEngine.Sprite", kSpriteCalls),
+    MakeInternalCallTable("VelkoEngine.SpriteRenderer", kSpriteRendererCalls),
 };
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Math/Rect.h"
+
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
@@ -48,7 +50,12 @@ void Mesh_Clear(ScriptingObjectPtr self, bool keepVertexLayout);
 ScriptingArrayPtr Mesh_get_vertices(ScriptingObjectPtr self);
 void Mesh_set_vertices(ScriptingObjectPtr self, ScriptingArrayPtr values);
 void Mesh_set_normals(ScriptingObjectPtr self, ScriptingArrayPtr values);
+// An empty array (and the error) when the mesh is not readable.
+ScriptingArrayPtr Mesh_get_normals(ScriptingObjectPtr self);
+void Mesh_set_tangents(ScriptingObjectPtr self, ScriptingArrayPtr values);
 void Mesh_set_uv(ScriptingObjectPtr self, ScriptingArrayPtr values);
+// The second texture-coordinate set.
+void Mesh_set_uv2(ScriptingObjectPtr self, ScriptingArrayPtr values);
 void Mesh_set_colors(ScriptingObjectPtr self, ScriptingArrayPtr values);
 void Mesh_set_colors32(ScriptingObjectPtr self, ScriptingArrayPtr values);
 void Mesh_RecalculateBounds(ScriptingObjectPtr self);
@@ -62,6 +69,11 @@ int32_t Mesh_get_vertexCount(ScriptingObjectPtr self);
 // A negative count is reported and ignored.
 void Mesh_set_subMeshCount(ScriptingObjectPtr self, int32_t count);
 void Mesh_MarkDynamic(ScriptingObjectPtr self);
+ScriptingObjectPtr Sprite_get_texture(ScriptingObjectPtr self);
+// A tightly packed sprite has no rectangle: the engine exception.
+Rectf Sprite_get_textureRect(ScriptingObjectPtr self);
+// The sprite by instance ID, unresolved (0 for null).
+void SpriteRenderer_SetSprite_INTERNAL(ScriptingObjectPtr self, ScriptingObjectPtr sprite);
 } // namespace RendererBindings
 
 const InternalCallTable* GetRendererInternalCallTables(int& outCount);

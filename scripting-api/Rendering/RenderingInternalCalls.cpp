@@ -7,7 +7,10 @@
 
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/CameraBindings.h"
+#include "scripting-api/Rendering/DisplayBindings.h"
 #include "scripting-api/Rendering/GUIElementBindings.h"
+#include "scripting-api/Rendering/GraphicsBindings.h"
+#include "scripting-api/Rendering/GraphicsScriptClasses.h"
 #include "scripting-api/Rendering/LightingBindings.h"
 #include "scripting-api/Rendering/MaterialBindings.h"
 #include "scripting-api/Rendering/RendererBindings.h"
@@ -20,8 +23,8 @@ std::vector<InternalCallTable> CollectRenderingTables()
 {
     std::vector<InternalCallTable> tables;
     for (const InternalCallTable* (*get)(int&) :
-         {&GetCameraInternalCallTables, &GetGUIElementInternalCallTables, &GetLightingInternalCallTables, &GetMaterialInternalCallTables,
-          &GetRendererInternalCallTables, &GetTextureInternalCallTables})
+         {&GetCameraInternalCallTables, &GetDisplayInternalCallTables, &GetGraphicsInternalCallTables, &GetGUIElementInternalCallTables,
+          &GetLightingInternalCallTables, &GetMaterialInternalCallTables, &GetRendererInternalCallTables, &GetTextureInternalCallTables})
     {
         int count = 0;
         const InternalCallTable* part = get(count);
@@ -52,4 +55,5 @@ void LinkRenderingScriptClasses()
     VelkoEngine::LinkCameraClasses();
     InstallGUILayerMouseHitTest();
     VelkoEngine::LinkRenderingAssetClasses();
+    VelkoEngine::LinkGraphicsScriptClasses();
 }

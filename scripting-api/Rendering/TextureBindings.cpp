@@ -40,6 +40,26 @@ ScriptingClassPtr ColorClass()
 }
 } // namespace
 
+namespace
+{
+bool s_ScreenReadingAllowed = true;
+} // namespace
+
+void ForbidScreenReading()
+{
+    s_ScreenReadingAllowed = false;
+}
+
+bool IsScreenReadingAllowed()
+{
+    return s_ScreenReadingAllowed;
+}
+
+void AllowScreenReadingForTests()
+{
+    s_ScreenReadingAllowed = true;
+}
+
 namespace TextureBindings
 {
 int32_t DepthFormatForBits(int32_t bits)
@@ -128,6 +148,10 @@ bool Texture2D_LoadImage(ScriptingObjectPtr self, ScriptingArrayPtr bytes)
 void Texture2D_INTERNAL_CALL_ReadPixels(ScriptingObjectPtr self, const Rectf& source, int32_t destX, int32_t destY, bool recalculateMipMaps)
 {
     Texture2D& texture = ReadableTexture(self);
+    if (!IsScreenReadingAllowed())
+        RaiseSecurityException(
+            "Reading from the screen is not allowed when you have used a downloaded texture without proper crossdomain.xml "
+            "authorization");
     texture.ReadPixels(0, int(source.x), int(source.y), int(source.width), int(source.height), destX, destY, false, recalculateMipMaps);
 }
 
@@ -216,6 +240,39 @@ void RenderTexture_INTERNAL_CALL_DiscardContents(ScriptingObjectPtr self)
         texture.DiscardContents();
 }
 
+void RenderTexture_INTERNAL_CALL_MarkRestoreExpected(ScriptingObjectPtr self)
+{
+    // The device keeps surface contents between uses; there is nothing to
+    // tell it, the receiver is still checked.
+    SelfOf<RenderTexture>(self);
+}
+
+namespace
+{
+void GetBuffer(ScriptingObjectPtr self, GraphicsBindings::ScriptRenderBuffer& buffer, bool color)
+{
+    RenderTexture* texture = LiveObjectOf<RenderTexture>(self);
+    if (texture == nullptr)
+    {
+        buffer = GraphicsBindings::ScriptRenderBuffer();
+        return;
+    }
+    buffer.m_RenderTextureInstanceID = texture->GetInstanceID();
+    texture->Create();
+    buffer.m_BufferPtr = color ? texture->GetColorSurface() : texture->GetDepthSurface();
+}
+} // namespace
+
+void RenderTexture_GetColorBuffer(ScriptingObjectPtr self, GraphicsBindings::ScriptRenderBuffer& buffer)
+{
+    GetBuffer(self, buffer, true);
+}
+
+void RenderTexture_GetDepthBuffer(ScriptingObjectPtr self, GraphicsBindings::ScriptRenderBuffer& buffer)
+{
+    GetBuffer(self, buffer, false);
+}
+
 void RenderTexture_set_active(ScriptingObjectPtr texture)
 {
     RenderTextureSetActiveHelper(LiveObjectOf<RenderTexture>(texture), 0, -1, 0);
@@ -240,6 +297,9 @@ const InternalCallEntry kRenderTextureCalls[] = {
     InternalCall<&RenderTexture_get_format>("get_format"),
     InternalCall<&RenderTexture_set_format>("set_format"),
     InternalCall<&RenderTexture_INTERNAL_CALL_DiscardContents>("INTERNAL_CALL_DiscardContents"),
+    InternalCall<&RenderTexture_INTERNAL_CALL_MarkRestoreExpected>("INTERNAL_CALL_MarkRestoreExpected"),
+    InternalCall<&RenderTexture_GetColorBuffer>("GetColorBuffer"),
+    InternalCall<&RenderTexture_GetDepthBuffer>("GetDepthBuffer"),
     InternalCall<&RenderTexture_set_active>("set_active"),
 };
 

@@ -7,11 +7,18 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "scripting-api/Rendering/GraphicsBindings.h"
 
 // The engine side of VelkoEngine.Texture, VelkoEngine.Texture2D and
 // VelkoEngine.RenderTexture. `self` must be alive (else the null-reference
 // error). Pixel access to a texture that is not readable raises the engine's
 // exception naming the texture.
+// Screen reading: allowed from start-up until a downloaded texture failed its
+// cross-domain check; nothing allows it again (tests excepted).
+void ForbidScreenReading();
+bool IsScreenReadingAllowed();
+void AllowScreenReadingForTests();
+
 namespace TextureBindings
 {
 int32_t Texture_Internal_GetWidth(ScriptingObjectPtr texture);
@@ -59,6 +66,11 @@ void RenderTexture_set_active(ScriptingObjectPtr texture);
 
 // The depth format for a number of depth bits.
 int32_t DepthFormatForBits(int32_t bits);
+void RenderTexture_INTERNAL_CALL_MarkRestoreExpected(ScriptingObjectPtr self);
+// A null or dead texture gives {0, null} without an error; else the surfaces
+// are created first.
+void RenderTexture_GetColorBuffer(ScriptingObjectPtr self, GraphicsBindings::ScriptRenderBuffer& buffer);
+void RenderTexture_GetDepthBuffer(ScriptingObjectPtr self, GraphicsBindings::ScriptRenderBuffer& buffer);
 } // namespace TextureBindings
 
 const InternalCallTable* GetTextureInternalCallTables(int& outCount);

@@ -5,7 +5,9 @@
 
 #include "Classes/DisplayManager.h"
 #include "Classes/PendingAppEvents.h"
+#include "Classes/ShellDisplayServices.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Input/DisplayServices.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 
 namespace
@@ -155,4 +157,58 @@ TEST_F(DisplayManagerTest, ADisconnectingScreenLosesItsSurfacesFirstAndTheListCh
     EXPECT_EQ(s_ForgottenColor, nullptr);
     EXPECT_EQ(DisplayGetCount(), 1);
 }
+std::vector<std::vector<intptr_t>> s_Lists;
+int s_Fired = 0;
+
+TEST_F(DisplayManagerTest, ScriptsGetTheListAtOnceAndItsEventOnTheNextFrame)
+{
+    const DisplayListReceiver receiver = {[](const intptr_t* handles, int count) { s_Lists.emplace_back(handles, handles + count); },
+                                          [] { ++s_Fired; }};
+    SetDisplayListReceiver(&receiver);
+    s_Lists.clear();
+    s_Fired = 0;
+    DisplayManager::Instance().ScreenDidConnect({3, 640, 480});
+    ASSERT_EQ(s_Lists.size(), 1u);
+    // Main screen first, then the others by id.
+    EXPECT_EQ(s_Lists[0], (std::vector<intptr_t>{DisplayHandleForScreen(0), DisplayHandleForScreen(3), DisplayHandleForScreen(7)}));
+    EXPECT_EQ(s_Fired, 0);
+    DeliverPendingAppEvents();
+    EXPECT_EQ(s_Fired, 1);
+    DisplayManager::Instance().ScreenDidDisconnect(3);
+    EXPECT_EQ(s_Lists.back().size(), 2u);
+    SetDisplayListReceiver(nullptr);
+}
 } // namespace
+
+TEST_F(DisplayManagerTest, ScriptsReachScreensByHandleAndNeverByAStrayOne)
+{
+    InstallShellDisplayServices();
+    const DisplayServices& services = *GetDisplayServices();
+    struct Case
+    {
+        intptr_t handle;
+        int width, height;
+    };
+    // 0 is the main screen; a screen's handle is its id plus one; others name nothing.
+    const Case cases[] = {
+        {0, 1136, 640}, {DisplayHandleForScreen(7), 1920, 1080}, {DisplayHandleForScreen(0), 1136, 640}, {DisplayHandleForScreen(3), 0, 0},
+        {-5, 0, 0},     {intptr_t(0x7fff12345678), 0, 0}};
+    for (const Case& c : cases)
+    {
+        int width = -1, height = -1;
+        services.getExtents(c.handle, width, height);
+        EXPECT_EQ(width, c.width) << c.handle;
+        EXPECT_EQ(height, c.height) << c.handle;
+    }
+    void* color = nullptr;
+    void* depth = nullptr;
+    services.getRenderingBuffers(DisplayHandleForScreen(7), color, depth);
+    EXPECT_EQ(color, DisplayManager::Instance().GetDisplay(7)->GetSurface()->engineColorSurface);
+    EXPECT_NE(color, nullptr);
+
+    // Without SDL's video the cursor request is only remembered.
+    services.setCursorVisible(false);
+    EXPECT_FALSE(IsShellCursorVisible());
+    services.setCursorVisible(true);
+    SetDisplayServices(nullptr);
+}

@@ -16,7 +16,9 @@
 #include "Classes/ShellServices.h"
 #include "Platform/GL/GLSurface.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -117,13 +119,13 @@ void GraphicsFrame(bool)
     PresentFrame();
 }
 
-ShellPlayer GraphicsPlayer()
+ShellPlayer GraphicsPlayer(void (*frame)(bool) = &GraphicsFrame)
 {
     ShellPlayer player = GetDefaultShellPlayer();
     player.initNoGraphics = [](const std::string&) {};
     player.initGraphics = [] { ASSERT_TRUE(InitializeGfxDevice()); };
     player.loadApplication = [] {};
-    player.playerLoop = &GraphicsFrame;
+    player.playerLoop = frame;
     player.cleanup = &CleanupGfxDevice;
     player.isPaused = [] { return false; };
     player.setPaused = [](bool) {};
@@ -141,7 +143,8 @@ int Swallow(int, const char*, va_list)
 
 // Runs the frames of a graphics run on an opened back-end, its GL surface
 // made the main one as the shell's entry does.
-int RunGraphicsFrames(ShellBackend& backend, long frames, const std::string& screenshot = "", long screenshotFrame = 0)
+int RunGraphicsFrames(ShellBackend& backend, long frames, const std::string& screenshot = "", long screenshotFrame = 0,
+                      void (*frame)(bool) = &GraphicsFrame)
 {
     s_Run = GraphicsRunLog();
     SetConsoleHook(&Swallow);
@@ -155,7 +158,7 @@ int RunGraphicsFrames(ShellBackend& backend, long frames, const std::string& scr
     options.fixedFps = 60.0f;
     options.screenshot = screenshot;
     options.screenshotFrame = screenshotFrame;
-    ShellApplication application(options, GraphicsPlayer());
+    ShellApplication application(options, GraphicsPlayer(frame));
     // Told of each frame the shell presents.
     RenderPluginDelegate presents;
     presents.onFrameResolved = [] { ++s_Run.presents; };
@@ -313,5 +316,89 @@ TEST(ShellGraphics, AWindowRunPresentsTheClearColourAndFollowsAResize)
     EXPECT_EQ(s_Run.backBufferHeight, 620);
     EXPECT_TRUE(IsClearColour(s_Run.backBufferCorner)) << Text(s_Run.backBufferCorner);
     EXPECT_TRUE(IsClearColour(s_Run.screenAfterResize)) << "the window shows " << Text(s_Run.screenAfterResize);
+}
+// A frame rendered at half the window's size, then multisampled: each frame
+// clears the engine's back buffer to its own colour; the window must show it
+// after the present, scaled over the whole window.
+struct OffscreenRunLog
+{
+    int frames = 0;
+    int engineWidth = 0, engineHeight = 0;
+    bool engineIsTarget = false;
+    Rgb windowBefore, windowCorner, windowCentre, windowMultisampled;
+    int multisampledSamples = 0;
+};
+OffscreenRunLog s_Offscreen;
+constexpr ColorRGBAf kOffscreenRed(1, 0, 0, 1);
+constexpr ColorRGBAf kOffscreenGreen(0, 1, 0, 1);
+
+// What the window's own framebuffer holds.
+Rgb ReadWindowFramebuffer(int x, int y)
+{
+    ApiLayerGLES* api = GetCurrentApiLayerGLES();
+    Rgb c;
+    if (api == nullptr)
+        return c;
+    GLint previous = 0;
+    api->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    api->glBindFramebuffer(GL_READ_FRAMEBUFFER, GetMainGLSurface()->GetDefaultFramebuffer());
+    uint8_t rgba[4] = {};
+    api->glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    api->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
+    return {rgba[0], rgba[1], rgba[2]};
+}
+
+void OffscreenFrame(bool)
+{
+    ++s_Offscreen.frames;
+    GfxDevice& device = GetGfxDevice();
+    const int width = int(HeadlessBackend::kViewWidth), height = int(HeadlessBackend::kViewHeight);
+    DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
+    if (s_Offscreen.frames == 2)
+    {
+        s_Offscreen.windowBefore = ReadWindowFramebuffer(width - 1, height - 1);
+        DisplaySetRenderingResolution(main.GetScreen().id, width / 2, height / 2);
+    }
+    if (s_Offscreen.frames == 6)
+    {
+        // Frame 5 was drawn at half size and copied to the window.
+        s_Offscreen.windowCorner = ReadWindowFramebuffer(width - 1, height - 1);
+        s_Offscreen.windowCentre = ReadWindowFramebuffer(width / 2, height / 2);
+        RenderSurfaceHandle back = device.GetBackBufferColorSurface();
+        s_Offscreen.engineWidth = back->width;
+        s_Offscreen.engineHeight = back->height;
+        s_Offscreen.engineIsTarget = main.GetSurface()->engineColorSurface == back && main.GetSurface()->systemColorBuffer != nullptr;
+
+        // Four samples at the same size: the present resolves, then copies.
+        const RenderingSurfaceParams params = {4, width / 2, height / 2, 0, 0, 0};
+        main.RecreateSurface(params);
+        s_Offscreen.multisampledSamples = device.GetBackBufferColorSurface()->samples;
+        device.Clear(kGfxClearAll, kOffscreenGreen, 1.0f, 0);
+        DisplayManager::Instance().Present();
+        s_Offscreen.windowMultisampled = ReadWindowFramebuffer(width / 4, height / 4);
+    }
+    if (s_Offscreen.frames >= 2)
+        device.Clear(kGfxClearAll, kOffscreenRed, 1.0f, 0);
+    device.EndFrame();
+    PresentFrame();
+}
+
+TEST(ShellGraphics, AFrameOfAnotherSizeOrMultisampledIsCopiedOntoTheWindow)
+{
+    HeadlessBackend backend({});
+    s_Offscreen = OffscreenRunLog();
+    SetDisplayMultisampleGL(true);
+    const int code = RunGraphicsFrames(backend, 8, "", 0, &OffscreenFrame);
+    SetDisplayMultisampleGL(false);
+    ASSERT_EQ(code, 0);
+    GetScreenManager() = ScreenManagerIPhone();
+    EXPECT_TRUE(IsClearColour(s_Offscreen.windowBefore)) << Text(s_Offscreen.windowBefore);
+    EXPECT_EQ(s_Offscreen.engineWidth, int(HeadlessBackend::kViewWidth) / 2);
+    EXPECT_EQ(s_Offscreen.engineHeight, int(HeadlessBackend::kViewHeight) / 2);
+    EXPECT_TRUE(s_Offscreen.engineIsTarget);
+    EXPECT_EQ(Text(s_Offscreen.windowCorner), "255,0,0") << "the half-size frame fills the whole window";
+    EXPECT_EQ(Text(s_Offscreen.windowCentre), "255,0,0");
+    EXPECT_EQ(s_Offscreen.multisampledSamples, 4);
+    EXPECT_EQ(Text(s_Offscreen.windowMultisampled), "0,255,0");
 }
 } // namespace

@@ -25,6 +25,7 @@
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "tests/scripting-api/RenderingTestSupport.h"
 
 namespace RenderingPixelTestsFile {
 
@@ -32,35 +33,6 @@ namespace
 {
 constexpr int kPixelWidth = 64;
 constexpr int kPixelHeight = 48;
-
-const char kScriptSolidShader[] = R"(Shader "Test/ScriptSolid" {
-Properties { _Color ("Colour", Color) = (1, 1, 1, 1) }
-SubShader {
-    Pass {
-        Cull Off
-        Program "vp" {
-            SubProgram "gles3 " {
-                Bind "vertex" Vertex
-                Matrix 0 [glstate_matrix_mvp]
-                Vector 4 [_Color]
-                "!!GLES3#version 300 es
-#ifdef VERTEX
-in vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-uniform vec4 _Color;
-out vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-"
-            }
-        }
-    }
-}
-})";
 
 template <class T> T* NativeOf(ScriptingObjectPtr wrapper)
 {

@@ -18,3 +18,7 @@ public:
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(ScriptTestRenderer)
+
+// One pass drawing "_Color" through the model-view-projection matrix, for
+// GLES tests of script drawing.
+extern const char kScriptSolidShader[];

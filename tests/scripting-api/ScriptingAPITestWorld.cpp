@@ -9,6 +9,7 @@
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
+#include "Runtime/Sprites/SpritesModule.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
@@ -37,7 +38,7 @@ const EngineModule kSettingsTestModule = {.name = "SettingsTests", .registerClas
 
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kLoadTestClassesModule,
                  &kSettingsTestModule, &kAudioModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule,
-                 &kTextModule);
+                 &kTextModule, &kSpritesModule);
 } // namespace
 
 } // namespace ScriptingAPITestWorldFile

@@ -45,6 +45,9 @@ public:
 
     // The display's surfaces and the framebuffer that stands for them.
     void SetDefaultSurfaces(RenderSurfaceGLES* color, RenderSurfaceGLES* depth, GLuint defaultFramebuffer);
+    // Surfaces of the engine's own that frames begin on, through a framebuffer
+    // object of their own.
+    void SetDefaultPass(RenderSurfaceGLES* color, RenderSurfaceGLES* depth);
     void ActivatePass(const RenderPassSetup& setup);
     void ActivateDefaultPass(bool markNotNeeded);
     void ApplyPending();

@@ -159,6 +159,14 @@ public:
     // The fixed-function state the next draw without a program uses.
     const FixedFunctionDeviceState& GetFixedFunctionState() const { return m_FixedFunction; }
 
+    // The surfaces each frame begins on instead of the window's (a frame drawn
+    // at another size, or multisampled); null goes back to the window.
+    void SetOffscreenBackBuffer(RenderSurfaceHandle color, RenderSurfaceHandle depth);
+    // Fills the whole window from a colour surface, scaled.
+    void BlitToWindow(RenderSurfaceHandle source);
+    RenderSurfaceHandle GetWindowColorSurface();
+    RenderSurfaceHandle GetWindowDepthSurface();
+
 private:
     struct VertexDeclarationGLES;
     static void ClearWithMasks(void* context, GLbitfield mask, const ColorRGBAf& color, float depth, int stencil);

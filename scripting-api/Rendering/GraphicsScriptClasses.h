@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+#include "scripting-api/Math/Color.h"
+#include "scripting-api/Math/Matrix4x4.h"
+#include "scripting-api/Math/Rect.h"
+#include "scripting-api/Math/Vector.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+
+// The script face of immediate drawing (Graphics, GL), the editor-only gizmos,
+// compute buffers, screen resolutions and bone weights. Members
+// forward to GraphicsBindings.h and DisplayBindings.h.
+namespace VelkoEngine
+{
+struct Camera;
+
+struct GL
+{
+    static constexpr int32_t LINES = 1;
+    static constexpr int32_t TRIANGLES = 4;
+    static constexpr int32_t TRIANGLE_STRIP = 5;
+    static constexpr int32_t QUADS = 7;
+    static void Begin(int32_t mode);
+    static void End();
+    static void Vertex3(float x, float y, float z);
+    static void TexCoord2(float x, float y);
+    static void MultiTexCoord2(int32_t unit, float x, float y);
+    static void LoadOrtho();
+    static void LoadProjectionMatrix(const Matrix4x4& matrix);
+    static void LoadIdentity();
+    static void PushMatrix();
+    static void PopMatrix();
+    static Matrix4x4 GetGPUProjectionMatrix(const Matrix4x4& projection, bool renderIntoTexture);
+    static void SetRevertBackfacing(bool revertBackFaces);
+    static void Clear(bool clearDepth, bool clearColor, const Color& backgroundColor, float depth = 1.0f);
+    static void ClearWithSkybox(bool clearDepth, Camera* camera);
+};
+
+struct ComputeBuffer : Trellis::ScriptObject
+{
+    void* m_Ptr = nullptr;
+    // A new buffer of `count` elements of `stride` bytes (type 0: default).
+    static ComputeBuffer* New(int32_t count, int32_t stride, int32_t type = 0);
+    void Release();
+    template <class T> void SetData(Trellis::ScriptArrayOf<T>* data) { SetDataBytes(data, int32_t(sizeof(T))); }
+    void SetDataBytes(ScriptingArrayPtr data, int32_t elementSize);
+    static void CopyCount(ComputeBuffer* source, ComputeBuffer* destination, int32_t destinationOffset);
+};
+
+struct Graphics
+{
+    // Every submesh (material index -1) with the pass set last.
+    static void DrawMeshNow(Mesh* mesh, const Matrix4x4& matrix, int32_t materialIndex = -1);
+    static void DrawProceduralIndirect(int32_t topology, ComputeBuffer* bufferWithArgs, int32_t argsOffset = 0);
+    static void Blit(Texture* source, RenderTexture* destination);
+    // Pass -1 draws every pass of the material.
+    static void Blit(Texture* source, RenderTexture* destination, Material* material, int32_t pass = -1);
+    static void BlitMultiTap(Texture* source, RenderTexture* destination, Material* material, Trellis::ScriptArrayOf<Vector2>* offsets);
+    // Null or a destroyed texture: the screen.
+    static void SetRenderTarget(RenderTexture* target);
+    static void SetRandomWriteTarget(int32_t index, ComputeBuffer* buffer);
+    static void ClearRandomWriteTargets();
+};
+
+// Outside an editor gizmos draw nothing and their colour reads opaque white.
+struct Gizmos
+{
+    static void DrawLine(const Vector3& from, const Vector3& to);
+    static void DrawWireCube(const Vector3& center, const Vector3& size);
+    static void DrawCube(const Vector3& center, const Vector3& size);
+    static Color color();
+    static void set_color(const Color& value);
+    static void set_matrix(const Matrix4x4& value);
+};
+
+struct Resolution
+{
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    int32_t m_RefreshRate = 0;
+    int32_t width() const { return m_Width; }
+    int32_t height() const { return m_Height; }
+    int32_t refreshRate() const { return m_RefreshRate; }
+    void set_width(int32_t value) { m_Width = value; }
+    void set_height(int32_t value) { m_Height = value; }
+    void set_refreshRate(int32_t value) { m_RefreshRate = value; }
+    // "1024 x 768 @ 60Hz".
+    ScriptingStringPtr ToString() const;
+};
+
+struct BoneWeight
+{
+    float m_Weight0 = 0, m_Weight1 = 0, m_Weight2 = 0, m_Weight3 = 0;
+    int32_t m_BoneIndex0 = 0, m_BoneIndex1 = 0, m_BoneIndex2 = 0, m_BoneIndex3 = 0;
+    int32_t GetHashCode() const;
+    // Exact equality of every field, and only with another bone weight.
+    bool Equals(Trellis::ScriptObject* other) const;
+    bool EqualsValue(const BoneWeight& other) const;
+    // Indices exactly, weights within the Vector4 tolerance.
+    static bool op_Equality(const BoneWeight& lhs, const BoneWeight& rhs);
+    static bool op_Inequality(const BoneWeight& lhs, const BoneWeight& rhs) { return !op_Equality(lhs, rhs); }
+};
+
+struct Sprite : Object
+{
+    Texture2D* texture();
+    Rect textureRect();
+};
+
+struct SpriteRenderer : Renderer
+{
+    void set_sprite(Sprite* value);
+};
+
+// A display the shell drives, by the shell's handle (0: the placeholder the
+// list holds before the shell first lists its displays).
+struct Display : Trellis::ScriptObject
+{
+    void* nativeDisplay = nullptr;
+
+    // The current list, main display first; replaced as a whole when the
+    // shell's list changes (earlier Display objects keep their handles).
+    static Trellis::ScriptArrayOf<Display*>* displays();
+    static Display* main();
+    // Called in the order added, on the frame after the list changed.
+    typedef void (*DisplaysUpdatedHandler)();
+    static void add_onDisplaysUpdated(DisplaysUpdatedHandler handler);
+    static void remove_onDisplaysUpdated(DisplaysUpdatedHandler handler);
+
+    int32_t renderingWidth();
+    int32_t renderingHeight();
+    int32_t systemWidth();
+    int32_t systemHeight();
+    void Activate(int32_t width = 0, int32_t height = 0, int32_t refreshRate = 60);
+    void SetParams(int32_t width, int32_t height, int32_t x, int32_t y);
+    void SetRenderingResolution(int32_t width, int32_t height);
+    // (x, y, display index) of a mouse position: display 0 at (0, 0) here.
+    static Vector3 RelativeMouseAt(const Vector3& inputMouseCoordinates);
+
+    // Called by the engine: a new list from the shell's handles; an empty one
+    // raises the index error after the list is replaced, the main display
+    // staying what it was.
+    static void RecreateDisplayList(const intptr_t* handles, int count);
+    static void FireDisplaysUpdated();
+};
+
+void LinkGraphicsScriptClasses();
+} // namespace VelkoEngine
