@@ -145,3 +145,66 @@ TEST_F(PhysicsInterfaces, CookedBytesMakeTheSameMeshAndBadBytesNone)
     DestroyObjectWithChecks(mesh, true);
 }
 } // namespace
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+
+namespace
+{
+// A time manager in its slot for the test's length.
+class ScopedPhysicsTime
+{
+public:
+    ScopedPhysicsTime()
+    {
+        m_Time = static_cast<TimeManager*>(Object::Produce(ClassID::TimeManager));
+        m_Time->Reset();
+        m_Time->AwakeAfterLoad(kAwakeDefault);
+        m_Time->SetFixedDeltaTime(0.02f);
+        m_Previous = GetManagerFromContext(ManagerContext::kTimeManager);
+        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
+    }
+    ~ScopedPhysicsTime()
+    {
+        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Previous);
+        DestroyObjectWithChecks(m_Time, true);
+    }
+    TimeManager& Get() { return *m_Time; }
+
+private:
+    TimeManager* m_Time;
+    Object* m_Previous;
+};
+
+TEST_F(PhysicsInterfaces, InterpolationBlendsAndExtrapolationLeadsBetweenSteps)
+{
+    ScopedPhysicsTime time;
+    struct Case
+    {
+        int mode;
+        float expectedX; // a quarter of a step after the step that moved it from 0 to 0.2
+    };
+    const Case cases[] = {{Rigidbody::kInterpolate, 0.05f}, {Rigidbody::kExtrapolate, 0.25f}};
+    for (const Case& c : cases)
+    {
+        GameObject& ball = Make("ball", Vector3f(0, 0, 0), "SphereCollider", "Rigidbody");
+        Rigidbody& body = *ball.QueryComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetInterpolation(c.mode);
+        body.SetVelocity(Vector3f(10, 0, 0));
+        time.Get().SetCurFixedTime(0.02);
+        Step(1);
+        Transform& transform = *static_cast<Transform*>(ball.GetTransform());
+        ASSERT_NEAR(transform.GetPosition().x, 0.2f, 1e-3f);
+        time.Get().SetCurFrameTime(0.025);
+        m_Manager->InterpolateRigidbodies();
+        EXPECT_NEAR(transform.GetPosition().x, c.expectedX, 1e-3f) << c.mode;
+        // The teleport of a state change is never blended.
+        GetIPhysics()->SetRigidbodyState(body, RigidbodyState{Vector3f(5, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(), Vector3f()});
+        m_Manager->InterpolateRigidbodies();
+        EXPECT_NEAR(body.GetPosition().x, 5.0f, 1e-4f);
+        DestroyGameObjectHierarchy(ball);
+        m_Objects.pop_back();
+    }
+}
+} // namespace
