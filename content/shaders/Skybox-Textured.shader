@@ -1,0 +1,52 @@
+// A sky picture seen through the sky sphere: the part of the sphere in front
+// of a camera looking along +z is spread over the picture (its middle
+// straight ahead, its top above), the rest takes the picture's edges.
+Shader "Skybox/Textured" {
+Properties {
+    _MainTex ("Sky", 2D) = "white" {}
+    _Tint ("Tint", Color) = (1, 1, 1, 1)
+}
+SubShader {
+    Tags { "Queue" = "Background" "RenderType" = "Background" }
+    Pass {
+        Cull Off
+        ZWrite Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_Tint]
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out vec3 xlv_dir;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_dir = _glesMultiTexCoord0.xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec3 xlv_dir;
+uniform sampler2D _MainTex;
+uniform vec4 _Tint;
+out vec4 _fragColor;
+void main() {
+    vec3 d = normalize(xlv_dir);
+    // Onto the plane one unit ahead; beside and behind the camera the
+    // picture's edges go on.
+    vec2 p = d.xy / max(d.z, 0.05);
+    vec2 uv = clamp(vec2(0.5) + 0.6 * p, vec2(0.0), vec2(1.0));
+    _fragColor = vec4(texture(_MainTex, uv).rgb * _Tint.rgb, 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+}
