@@ -284,6 +284,10 @@ Object* Object::Produce(int32_t classID, int32_t instanceID, MemLabelIdentifier 
 void Object::AllocateInstanceID(Object* object)
 {
     MutexAutoLock lock(s_ObjectTable->lock);
+    // A second ID would leave the first entry behind, pointing at the object
+    // after it is deleted.
+    if (object->m_InstanceID != 0 && FindInTable(object->m_InstanceID) == object)
+        return;
     object->m_InstanceID = NextRunTimeInstanceID();
     SetClassIDAndRegister(object);
 }

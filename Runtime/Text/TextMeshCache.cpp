@@ -29,7 +29,6 @@ float SnapIf(bool snap, float v)
 Mesh* CreateHiddenTextMesh()
 {
     auto* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
-    Object::AllocateInstanceID(mesh);
     mesh->Reset();
     mesh->AwakeAfterLoad(kAwakeCreatedFromCode);
     mesh->SetHideFlags(Object::kHideAndDontSave);

@@ -42,7 +42,6 @@ template <class T> T* Find(int32_t instanceID)
 template <class T> T* MakeInCode(const char* name, int colorSpace)
 {
     T* texture = static_cast<T*>(Object::Produce(T::GetClassIDStatic()));
-    Object::AllocateInstanceID(texture);
     texture->Reset();
     texture->SetHideFlags(Object::kHideAndDontSave);
     texture->SetStoredColorSpaceNoApply(colorSpace);

@@ -78,7 +78,6 @@ RenderTexture* GetTemporaryRenderTexture(RenderBufferManager* pool, int width, i
 
     ++pool->m_CreatedCount;
     RenderTexture* t = static_cast<RenderTexture*>(Object::Produce(ClassID::RenderTexture));
-    Object::AllocateInstanceID(t);
     t->Reset();
     t->SetHideFlags(Object::kHideAndDontSave);
     char name[64];

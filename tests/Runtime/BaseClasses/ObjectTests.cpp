@@ -120,6 +120,23 @@ TEST_F(ObjectTest, ProduceByClassIDGivesARegisteredObjectOfThatClass)
     EXPECT_FALSE(object->IsDerivedFrom<TestSiblingAsset>());
 }
 
+// A produced object already has its ID: asking for one again keeps it, so
+// no second table entry outlives the object (a sweep over all objects would
+// meet a deleted one).
+TEST_F(ObjectTest, AllocatingAnIDForAProducedObjectKeepsItsOneEntry)
+{
+    Object* object = Object::Produce(kTestDerivedAssetClassID);
+    ASSERT_NE(object, nullptr);
+    const int32_t id = object->GetInstanceID();
+    const int loaded = Object::FindObjectsOfTypeCount(ClassID::Object, nullptr, false);
+    Object::AllocateInstanceID(object);
+    EXPECT_EQ(object->GetInstanceID(), id);
+    EXPECT_EQ(Object::FindObjectsOfTypeCount(ClassID::Object, nullptr, false), loaded);
+    DeleteObjectUnderLock(object);
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+    EXPECT_EQ(Object::FindObjectsOfTypeCount(ClassID::Object, nullptr, false), loaded - 1);
+}
+
 TEST(Produce, RefusesUnregisteredAndAbstractClasses)
 {
     const int32_t refused[] = {ClassID::Object, ClassID::GameManager, 7, kTestAbstractAssetClassID, -1, 5000};

@@ -9,8 +9,8 @@
 
 namespace PlayThrough
 {
-constexpr int kFrames = 2100;
-constexpr int kFightFrame = 640;
+constexpr int kFrames = 2400;
+constexpr int kFightFrame = 900;
 
 inline std::string ReadText(const std::filesystem::path& path)
 {
@@ -61,17 +61,18 @@ inline bool ContentWithAWolf(const std::filesystem::path& source, const std::fil
 }
 
 // Space on the title; right from frame 90 (control comes 4.25 s into the
-// play scene); "down" while passing the bush at x 30; a jump over the brook
-// (x 57 to 61); right let go at x 110, 6 units past the wolf; then back
-// out of the wolf's sight (to x 90) and in again, so that a wolf that has
-// wandered or missed the deer's first coming meets it once more.
+// play scene; a fawn runs 11 units a second); "down" while passing the bush
+// at x 30; a jump over the brook (x 57 to 61); right let go at x 110, 6
+// units past the wolf; then back out of the wolf's sight (to x 99) and in
+// again, so that a wolf that has wandered or missed the deer's first coming
+// meets it once more.
 inline void WriteLifeInput(const std::filesystem::path& path)
 {
     std::ofstream script(path);
     script << "30 key down space\n32 key up space\n90 key down right\n";
-    for (int frame = 360; frame < 416; frame += 4)
+    for (int frame = 430; frame < 490; frame += 4)
         script << frame << " key down down\n" << frame + 2 << " key up down\n";
-    script << "450 key down space\n462 key up space\n612 key up right\n";
-    script << "720 key down left\n780 key up left\n800 key down right\n860 key up right\n";
+    script << "596 key down space\n608 key up space\n885 key up right\n";
+    script << "960 key down left\n1020 key up left\n1040 key down right\n1100 key up right\n";
 }
 } // namespace PlayThrough

@@ -61,7 +61,7 @@ TEST(PlayThrough, NewGameWalkEatJumpMeetAWolfAndDie)
                                          input.string() + "' -screenshot '" + shot.string() + "' -screenshot-frame " +
                                          std::to_string(kFightFrame));
     ASSERT_EQ(0, run.exitCode) << run.output;
-    EXPECT_NE(run.output.find("newGameKey: a new game in slot 1"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("menuManager: a new game in slot 1"), std::string::npos) << run.output;
     // The wolf's bites, one a second, take the deer's ten points.
     EXPECT_NE(run.output.find("the deer died"), std::string::npos) << run.output;
 
