@@ -88,10 +88,15 @@ function(velko_source_groups target)
             continue()
         endif()
         # A using-directive at file scope would reach into the next sources of
-        # its group: such a source compiles on its own.
+        # its group: such a source compiles on its own, unless the file keeps
+        # everything in a namespace named after it.
         file(STRINGS ${path} using_directive REGEX "^using namespace " LIMIT_COUNT 1)
         if(using_directive)
-            continue()
+            get_filename_component(stem ${path} NAME_WE)
+            file(STRINGS ${path} own_namespace REGEX "^namespace ${stem}File {$" LIMIT_COUNT 1)
+            if(NOT own_namespace)
+                continue()
+            endif()
         endif()
         cmake_path(GET path PARENT_PATH folder)
         file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})

@@ -385,7 +385,7 @@ TEST_F(PlayerSettingsTest, AutorotationFlagsByOrientationCode)
     values.Set("allowedAutorotateToPortrait", false).Set("allowedAutorotateToLandscapeRight", false);
     m_Settings->Transfer(values);
 
-    ReportRecorder reports;
+    SettingsTests::ReportRecorder reports;
     const bool kExpected[4] = {false, true, false, true};
     for (int code = 0; code < 4; ++code)
         EXPECT_EQ(m_Settings->GetAutorotationAllowed(code), kExpected[code]) << code;
