@@ -165,12 +165,7 @@ void Texture2D::CleanupBeforeDestroy()
     if (IsGfxDevice())
         GetGfxDevice().FreeTextureID(m_PaddedTexID);
     m_PaddedTexID = 0;
-    {
-        MutexAutoLock lock(UploadQueueMutex());
-        for (Texture2D*& entry : UploadQueue())
-            if (entry == this)
-                entry = nullptr;
-    }
+    DropQueuedUpload();
     Super::CleanupBeforeDestroy();
 }
 
@@ -291,8 +286,20 @@ void Texture2D::RebuildMipsAndUpload()
     UploadToDevice(false);
 }
 
+void Texture2D::DropQueuedUpload()
+{
+    MutexAutoLock lock(UploadQueueMutex());
+    for (Texture2D*& entry : UploadQueue())
+        if (entry == this)
+            entry = nullptr;
+}
+
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
 {
+    // An upload asked for now supersedes one queued when the texture was
+    // loaded: that one would later put the old data back over whatever was
+    // drawn into the texture on the device since (a dynamic font's glyphs).
+    DropQueuedUpload();
     if (makeNoLongerReadable)
     {
         m_IsReadable = false;

@@ -54,6 +54,8 @@ public:
     void ReloadToDevice() override;
 
     virtual void UploadToDevice(bool full);
+    // Takes this texture out of the queue of uploads that loading left.
+    void DropQueuedUpload();
     virtual bool CreateStorage(int width, int height, int format, uint32_t flags, int imageCount, intptr_t platformTexture = 0);
     virtual void RebuildMipsAndUpload();
     virtual void UploadKeepingMips() { UploadToDevice(false); }
