@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/TrellisScriptCache.h"
 
 // The manager as the backend's view of the class maps and common methods.
 class ScriptingManager::Services : public ScriptingEngineServices
@@ -62,6 +63,8 @@ ScriptingManager::ScriptingManager(MemLabelIdentifier label, ObjectCreationMode 
 ScriptingManager::~ScriptingManager()
 {
     SetAsEngineServices(false);
+    for (auto& entry : m_Caches)
+        entry.second->ForgetRegistry();
     VELKO_DELETE(m_Services, kMemScriptManager);
 }
 

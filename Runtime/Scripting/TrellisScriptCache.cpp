@@ -394,10 +394,15 @@ void TrellisScriptCache::Build(Object* requester)
 void TrellisScriptCache::AddRef()
 {
     m_RefCount.fetch_add(1);
+    if (m_Registry != nullptr)
+        return;
     if (ScriptingManager* manager = GetScriptingManagerPtr())
     {
         if (manager->FindCache(m_KeyHash) == nullptr)
+        {
             manager->InsertCacheIfAbsent(m_KeyHash, this);
+            m_Registry = manager;
+        }
     }
 }
 
@@ -410,11 +415,10 @@ void TrellisScriptCache::Release()
     }
     // Only the registry's reference left: the registry lets go as well. A
     // cache that never entered the registry drops that reference itself.
-    ScriptingManager* manager = GetScriptingManagerPtr();
-    const bool registered = manager != nullptr && manager->FindCache(m_KeyHash) == this;
     if (m_RefCount.load() != 1)
         return;
-    if (registered)
-        manager->RemoveCache(m_KeyHash);
+    if (m_Registry != nullptr && m_Registry->FindCache(m_KeyHash) == this)
+        m_Registry->RemoveCache(m_KeyHash);
+    m_Registry = nullptr;
     Release();
 }

@@ -59,6 +59,8 @@ enum ScriptKind
     kScriptKindNoClass = -7,
 };
 
+class ScriptingManager;
+
 // One per script class, shared by every behaviour and script asset of that
 // class through a reference count; the scripting manager's registry holds
 // one reference while anybody else does. Built once, never updated.
@@ -80,6 +82,8 @@ public:
 
     void AddRef();
     void Release();
+    // The registry's manager is going away: the cache outlives it unlisted.
+    void ForgetRegistry() { m_Registry = nullptr; }
 
     ScriptingClassPtr GetClass() const { return m_Class; }
     int GetScriptKind() const { return m_ScriptKind; }
@@ -102,6 +106,9 @@ private:
     void Build(Object* requester);
 
     std::atomic<int> m_RefCount{1};
+    // The manager whose registry lists the cache; the manager in its slot
+    // can change between the first reference and the last.
+    ScriptingManager* m_Registry = nullptr;
     ScriptingClassPtr m_Class;
     MethodArray m_Methods;
     int m_ScriptKind = kScriptKindNotInitialized;

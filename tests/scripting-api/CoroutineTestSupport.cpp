@@ -49,6 +49,8 @@ void StartScriptAPITestWorld()
     s_ScriptingManager = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));
     s_ScriptingManager->AwakeAfterLoad(kAwakeLoadedFromFile);
     s_ScriptingManager->SetAsEngineServices(false);
+    // Out of its slot between tests, it would be swept as unused.
+    s_ScriptingManager->SetHideFlags(s_ScriptingManager->GetHideFlags() | Object::kDontUnloadUnusedAsset);
     // The manager finds classes by name in any image, and the attribute
     // tests of this binary register a stand-in of the same name.
     s_ScriptingManager->GetCommonClasses().trellisBehaviour = Trellis::ClassOf<VelkoEngine::TrellisBehaviour>();

@@ -108,6 +108,10 @@ void StartObjectWorld()
     s_ScriptManager->SetAssemblyNames({"VelkoEngine.dll", "ObjectBindingTests.dll"});
     s_ScriptManager->AwakeAfterLoad(kAwakeLoadedFromFile);
     s_ScriptManager->SetAsEngineServices(false);
+    // Out of the manager slots between tests, the two would be swept as
+    // unused by a test that unloads unused assets.
+    s_Tags->SetHideFlags(s_Tags->GetHideFlags() | Object::kDontUnloadUnusedAsset);
+    s_ScriptManager->SetHideFlags(s_ScriptManager->GetHideFlags() | Object::kDontUnloadUnusedAsset);
     // The manager's search ignores assembly names, and other tests of this
     // program register stand-ins of engine classes: take the engine image's.
     FillCommonScriptingClasses(s_ScriptManager->GetCommonClasses());

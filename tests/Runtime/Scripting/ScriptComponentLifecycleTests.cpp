@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/TrellisScriptCache.h"
@@ -181,6 +183,37 @@ TEST_F(ScriptLifecycleTest, BehavioursOfOneClassShareOneCache)
 
     TrellisBehaviour* third = AddScript(gameObject, "updater", "c");
     EXPECT_EQ(third->GetMethodCache()->GetRefCount(), 2);
+}
+
+TEST_F(ScriptLifecycleTest, TheLastReferenceLeavesTheRegistryThatListedItWhicheverManagerServesThen)
+{
+    ScriptingManager& manager = GetScriptingManager();
+    const size_t cachesBefore = manager.GetCacheCount();
+    GameObject& gameObject = MakeGameObject("hero");
+    TrellisBehaviour* behaviour = AddScript(gameObject, "updater", "a");
+    ASSERT_NE(behaviour->GetMethodCache(), nullptr);
+    ASSERT_EQ(manager.GetCacheCount(), cachesBefore + 1);
+
+    // Another manager in the slot while the behaviour goes: the cache must
+    // leave the first manager's registry, not stay there freed.
+    Object* other = Object::Produce(ClassID::TrellisManager);
+    SetManagerPtrInContext(ManagerContext::kTrellisManager, other);
+    DestroyComponent(behaviour);
+    SetManagerPtrInContext(ManagerContext::kTrellisManager, &manager);
+    EXPECT_EQ(manager.GetCacheCount(), cachesBefore);
+    DestroyObjectWithChecks(other, true);
+
+    // A manager that goes first leaves its caches unlisted and alive.
+    ScriptingManager* temporary = static_cast<ScriptingManager*>(Object::Produce(ClassID::TrellisManager));
+    temporary->GetCommonClasses() = manager.GetCommonClasses();
+    SetManagerPtrInContext(ManagerContext::kTrellisManager, temporary);
+    TrellisBehaviour* second = AddScript(gameObject, "updater", "b");
+    ASSERT_EQ(temporary->GetCacheCount(), 1u);
+    SetManagerPtrInContext(ManagerContext::kTrellisManager, &manager);
+    DestroyObjectWithChecks(temporary, true);
+    EXPECT_EQ(second->GetMethodCache()->GetRefCount(), 2);
+    DestroyComponent(second);
+    EXPECT_EQ(manager.GetCacheCount(), cachesBefore);
 }
 
 TEST_F(ScriptLifecycleTest, WrongKindsKeepTheComponentWithoutInstance)
