@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -149,6 +150,7 @@ bool AudioManager::StartSystem()
     const int32_t applied[5] = {m_DefaultSpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
     std::copy(applied, applied + 5, m_AppliedSettings);
     m_SystemStarted = true;
+    m_SoundManager = new SoundManager(m_KitSystem);
     return true;
 }
 
@@ -168,6 +170,9 @@ void AudioManager::StopSystem()
     Object::FindAllObjectsOfType(ClassID::AudioClip, &objects, false);
     for (Object* object : objects)
         static_cast<AudioClip*>(object)->ReleaseSound();
+    // Sounds still opening are waited for before they are released.
+    delete m_SoundManager;
+    m_SoundManager = nullptr;
     // Voices that end now report it before the kit goes.
     m_KitSystem->update();
     m_Sources.clear();
@@ -224,6 +229,7 @@ void AudioManager::Update()
     for (AudioSource* source : std::vector<AudioSource*>(m_Sources))
         if (IsSourceActive(source))
             source->Update();
+    m_SoundManager->Update();
     m_KitSystem->update();
 }
 

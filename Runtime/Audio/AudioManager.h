@@ -12,6 +12,7 @@
 class AudioSource;
 class AudioListener;
 class GameObject;
+class SoundManager;
 
 // Where the kit sends its sound. The player's -audio-out switch selects the
 // WAV file; tests select the manual pump. Read when the kit starts.
@@ -73,6 +74,7 @@ public:
     void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward, const Vector3f& up);
 
     AudioKit::System* GetKitSystem() const { return m_SystemStarted ? m_KitSystem : nullptr; }
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
     AudioKit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVol; }
     AudioKit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVol; }
     AudioKit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVol; }
@@ -107,6 +109,7 @@ private:
     std::vector<AudioListener*> m_Listeners;
     std::vector<AudioSource*> m_ScheduledSources;
     AudioKit::System* m_KitSystem = nullptr;
+    SoundManager* m_SoundManager = nullptr;
     bool m_SystemStarted = false;
     AudioKit::ChannelGroup* m_ChannelGroup_Master = nullptr;
     AudioKit::ChannelGroup* m_ChannelGroup_FX_IgnoreVol = nullptr;

@@ -433,8 +433,12 @@ TEST(AudioClip, ABackgroundClipPlaysWhenLoadedWithTheSettingsAskedMeanwhile)
     source.SetVolume(0.5f);
     source.Play();
     EXPECT_TRUE(source.IsPlaying());
+    // The sound manager polls the load once a frame.
     for (int i = 0; i < 5000 && clip->GetLoadState() == SampleClip::kLoading; ++i)
+    {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        GetSoundManager()->Update();
+    }
     ASSERT_EQ(SampleClip::kLoaded, clip->GetLoadState());
     std::vector<float> out = fixture.Render(24000);
     EXPECT_NEAR(440.0f, LeftFrequency(out), 8.0f);
