@@ -90,6 +90,11 @@ struct Vector
     float x = 0.0f, y = 0.0f, z = 0.0f;
 };
 
+struct ReverbChannelProperties
+{
+    int Room = 0;
+};
+
 class System;
 class ChannelGroup;
 class Channel;
@@ -245,7 +250,9 @@ public:
     Result set3DDopplerLevel(float level);
     Result set3DPanLevel(float level);
     Result set3DSpread(float degrees);
-    Result setReverbLevel(float level);
+    // The voice's send to the reverb: its room level in millibels (0 full, -10000 none).
+    Result setReverbProperties(const ReverbChannelProperties* properties);
+    Result getReverbProperties(ReverbChannelProperties* properties) const;
     Result setUserData(void* data);
     Result getUserData(void** data) const;
     Result setCallback(EndCallback callback);
@@ -282,7 +289,7 @@ private:
     float m_DopplerLevel = 1.0f;
     float m_PanLevel = 1.0f;
     float m_Spread = 0.0f;
-    float m_ReverbLevel = 1.0f;
+    ReverbChannelProperties m_Reverb;
     // Worked out on the main thread at each update, read by the mixer.
     float m_DistanceGain = 1.0f;
     float m_GainLeft = 1.0f, m_GainRight = 1.0f;

@@ -479,9 +479,11 @@ Result Channel::set3DSpread(float degrees)
     VELKO_KIT_CHANNEL_SET(m_Spread = std::clamp(degrees, 0.0f, 360.0f));
 }
 
-Result Channel::setReverbLevel(float level)
+Result Channel::setReverbProperties(const ReverbChannelProperties* properties)
 {
-    VELKO_KIT_CHANNEL_SET(m_ReverbLevel = level);
+    if (properties == nullptr)
+        return kErrInvalidParam;
+    VELKO_KIT_CHANNEL_SET(m_Reverb = *properties);
 }
 
 Result Channel::setUserData(void* data)
@@ -493,6 +495,15 @@ Result Channel::getUserData(void** data) const
 {
     KitLock lock(m_System->m_Lock);
     *data = m_UserData;
+    return kOK;
+}
+
+Result Channel::getReverbProperties(ReverbChannelProperties* properties) const
+{
+    if (properties == nullptr)
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    *properties = m_Reverb;
     return kOK;
 }
 

@@ -498,3 +498,29 @@ TEST(AudioSource, OlderStoredFormsKeyCurvesByFractionsOfMaxDistance)
     EXPECT_FLOAT_EQ(500.0f, curve.GetKey(14).time);
     EXPECT_NEAR(1.0f / 500.0f, curve.GetKey(14).value, 1e-4f);
 }
+
+TEST(AudioSource, ReverbSendRoomLevelsFromTheMix)
+{
+    const struct
+    {
+        float mix;
+        int room;
+    } cases[] = {{1.1f, 1000}, {1.0f, 0}, {0.5f, -602}, {0.01f, -4000}, {0.0f, -10000}, {-0.5f, -10000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.room, AudioSource::ReverbRoomFromMix(c.mix)) << c.mix;
+
+    // A bypassing source sends nothing to the reverb.
+    AudioFixture fixture;
+    GameObject& listener = fixture.MakeObject("Listener", "AudioListener");
+    (void)listener;
+    AudioSource& source = PlayLooping(fixture, fixture.MakeSineClip("hum.wav", 220.0f));
+    fixture.Render(512);
+    AudioKit::ReverbChannelProperties reverb;
+    ASSERT_NE(nullptr, source.GetMainChannel().Get());
+    source.GetMainChannel()->GetKitChannel()->getReverbProperties(&reverb);
+    EXPECT_EQ(0, reverb.Room);
+    source.BypassReverbZones = true;
+    fixture.Render(512);
+    source.GetMainChannel()->GetKitChannel()->getReverbProperties(&reverb);
+    EXPECT_EQ(-10000, reverb.Room);
+}
