@@ -267,7 +267,10 @@ public:
     void WakeUp();
     void PutToSleep();
     void SetSleepThreshold(float energy);
+    // Bullet solves a whole world with one iteration count: each step uses
+    // the largest count its awake dynamic bodies ask for.
     void SetSolverIterationCount(int count);
+    int GetSolverIterationCount() const { return m_SolverIterations; }
     void SetContinuousDetection(bool enabled);
     void SetLockFlags(uint32_t lock);
     uint32_t GetLockFlags() const { return m_Lock; }
@@ -288,6 +291,7 @@ private:
     bool m_Gravity = true;
     uint32_t m_Lock = 0;
     float m_Mass = 1.0f;
+    int m_SolverIterations = 4;
     std::vector<Shape*> m_Shapes;
     Impl* m_Impl = nullptr;
 };
@@ -410,6 +414,8 @@ public:
 
     // One step of dt; events are collected and delivered by FetchResults.
     void Simulate(float dt);
+    // The iteration count the world's solver ran with at the last step.
+    int GetSolverIterationCount() const;
     void FetchResults();
 
     bool Raycast(const Vector3f& origin, const Vector3f& unitDir, float maxDistance, const QueryFilter& filter, QueryHit& block,

@@ -565,9 +565,9 @@ void RigidActor::SetSleepThreshold(float energy)
     }
 }
 
-void RigidActor::SetSolverIterationCount(int)
+void RigidActor::SetSolverIterationCount(int count)
 {
-    // Bullet iterates per world, not per body.
+    m_SolverIterations = std::clamp(count, 1, 255);
 }
 
 void RigidActor::SetContinuousDetection(bool enabled)

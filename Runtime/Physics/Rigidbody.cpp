@@ -109,6 +109,8 @@ void Rigidbody::Create()
     GetTransform().GetPositionAndRotation(pose.p, pose.q);
     m_Actor = scene->CreateDynamicActor(pose);
     m_Actor->userData = this;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        m_Actor->SetSolverIterationCount(manager->GetSolverIterationCount());
     ApplyProperties();
     m_SkipInterpolation = true;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
@@ -158,10 +160,7 @@ void Rigidbody::ApplyProperties()
     m_Actor->SetLockFlags(static_cast<uint32_t>(m_Constraints >> 1) & 63u);
     m_Actor->SetContinuousDetection(m_CollisionDetection != 0);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
-    {
         m_Actor->SetSleepThreshold(manager->GetSleepThreshold());
-        m_Actor->SetSolverIterationCount(manager->GetSolverIterationCount());
-    }
 }
 
 void Rigidbody::SetMass(float mass)

@@ -285,3 +285,24 @@ TEST(PhysicsKitCooking, ConvexBodyRestsOnTheGroundAtItsScaledHeight)
     EXPECT_NEAR(body->GetGlobalPose().p.y, 1.0f, 0.05f);
 }
 } // namespace
+
+TEST_F(KitScene, TheWorldSolvesWithTheLargestCountItsAwakeBodiesAsk)
+{
+    Ground();
+    RigidActor* a = Box("a", 1.0f);
+    RigidActor* b = Box("b", 3.0f);
+    a->SetSolverIterationCount(6);
+    b->SetSolverIterationCount(20);
+    EXPECT_EQ(20, b->GetSolverIterationCount());
+    Step(1);
+    EXPECT_EQ(20, scene.GetSolverIterationCount());
+    // Sleeping and kinematic bodies ask for nothing.
+    b->PutToSleep();
+    Step(1);
+    EXPECT_EQ(6, scene.GetSolverIterationCount());
+    a->SetKinematic(true);
+    b->SetSolverIterationCount(0);
+    b->WakeUp();
+    Step(1);
+    EXPECT_EQ(1, scene.GetSolverIterationCount());
+}
