@@ -173,6 +173,8 @@ public:
     void SetGeometry(const Geometry& geometry);
     const Pose& GetLocalPose() const { return m_LocalPose; }
     void SetLocalPose(const Pose& pose);
+    // The axis-aligned world box of the shape at its actor's pose.
+    void GetWorldBounds(Vector3f& minimum, Vector3f& maximum) const;
 
     bool IsTrigger() const { return m_Trigger; }
     void SetTrigger(bool trigger);
