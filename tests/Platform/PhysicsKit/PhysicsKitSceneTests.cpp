@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 
 using namespace PhysicsKit;
 
@@ -305,4 +307,21 @@ TEST_F(KitScene, TheWorldSolvesWithTheLargestCountItsAwakeBodiesAsk)
     b->WakeUp();
     Step(1);
     EXPECT_EQ(1, scene.GetSolverIterationCount());
+}
+
+TEST(PhysicsKitMemory, BulletAllocatesUnderThePhysicsLabelAndGivesItAllBack)
+{
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemPhysics);
+    ASSERT_NE(nullptr, allocator);
+    const size_t before = allocator->GetAllocatedMemorySize();
+    {
+        Scene scene{SceneDesc()};
+        Material material;
+        RigidActor* box = scene.CreateDynamicActor(At(0, 1, 0));
+        box->CreateShape(Geometry::Box(Vector3f(0.5f, 0.5f, 0.5f)), &material);
+        scene.Simulate(0.02f);
+        scene.FetchResults();
+        EXPECT_GT(allocator->GetAllocatedMemorySize(), before);
+    }
+    EXPECT_EQ(before, allocator->GetAllocatedMemorySize());
 }
