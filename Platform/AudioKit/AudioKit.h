@@ -90,6 +90,11 @@ struct Vector
     float x = 0.0f, y = 0.0f, z = 0.0f;
 };
 
+struct ReverbChannelProperties
+{
+    int Room = 0;
+};
+
 class System;
 class ChannelGroup;
 class Channel;
@@ -245,10 +250,14 @@ public:
     Result set3DDopplerLevel(float level);
     Result set3DPanLevel(float level);
     Result set3DSpread(float degrees);
-    Result setReverbLevel(float level);
+    // The voice's send to the reverb: its room level in millibels (0 full, -10000 none).
+    Result setReverbProperties(const ReverbChannelProperties* properties);
+    Result getReverbProperties(ReverbChannelProperties* properties) const;
     Result setUserData(void* data);
     Result getUserData(void** data) const;
     Result setCallback(EndCallback callback);
+    // A voice past the system's real-voice count keeps its place but is not heard.
+    Result isVirtual(bool* isVirtual) const;
 
     // The distance gain the rolloff callback gave at the last update.
     float GetDistanceGain() const { return m_DistanceGain; }
@@ -271,6 +280,7 @@ private:
     bool m_Loop = false;
     bool m_Is3D = false;
     bool m_Ended = false;
+    bool m_Virtual = false;
     int m_Priority = 128;
     uint64_t m_DelayStart = 0;
     Vector m_Position3D, m_Velocity3D, m_ConeOrientation;
@@ -279,7 +289,7 @@ private:
     float m_DopplerLevel = 1.0f;
     float m_PanLevel = 1.0f;
     float m_Spread = 0.0f;
-    float m_ReverbLevel = 1.0f;
+    ReverbChannelProperties m_Reverb;
     // Worked out on the main thread at each update, read by the mixer.
     float m_DistanceGain = 1.0f;
     float m_GainLeft = 1.0f, m_GainRight = 1.0f;
@@ -312,6 +322,18 @@ class System
 {
 public:
     typedef float (*RolloffCallback)(Channel* channel, float distance);
+    // System notifications, run on the main thread inside update().
+    enum CallbackType
+    {
+        kCallbackDeviceListChanged = 0,
+    };
+    typedef Result (*SystemCallback)(System* system, CallbackType type, void* userData);
+    // Speaker modes the output takes: 1 mono (both sides carry the mix), 2 stereo.
+    enum SpeakerMode
+    {
+        kSpeakerModeMono = 1,
+        kSpeakerModeStereo = 2,
+    };
 
     System();
     ~System();
@@ -320,7 +342,25 @@ public:
 
     // Opens the output; kAuto falls back to the null output when no device
     // opens. A WAV-file output needs a path.
-    Result init(OutputType output, const std::string& wavPath = std::string());
+    // At most `maxChannels` voices exist at once: a new voice takes the place
+    // of the least important one no more important than it (a higher
+    // priority number is less important), or fails with kErrChannelAlloc.
+    Result init(OutputType output, const std::string& wavPath = std::string(), int maxChannels = 4096);
+    // Before init: the mixing rate (8000 to 192000 Hz, else kErrInvalidParam).
+    Result setSoftwareFormat(int rate);
+    // Before init: the speaker mode; modes the stereo output cannot carry
+    // answer kErrUnsupported.
+    Result setSpeakerMode(int mode);
+    Result getSpeakerMode(int* mode) const;
+    // Only this many voices are heard, the most important and loudest first.
+    Result setSoftwareChannels(int count);
+    Result setCallback(SystemCallback callback, void* userData);
+    // Playback devices: those of the device output, else 1 (the output itself).
+    Result getNumDrivers(int* count) const;
+    // Opens the default device again (index 0 only).
+    Result setDriver(int index);
+    // Any thread: the device list changed; the callback runs at the next update.
+    void NotifyDeviceListChanged() { m_DeviceListChanged = true; }
     Result close();
     OutputType GetOutputType() const { return m_OutputType; }
     // Main thread, once a frame: distance gains, pans and doppler of the 3D
@@ -375,6 +415,14 @@ private:
     float m_DopplerScale = 1.0f, m_DistanceFactor = 1.0f, m_RolloffScale = 1.0f;
     Vector m_ListenerPosition, m_ListenerVelocity, m_ListenerForward{0, 0, 1}, m_ListenerUp{0, 1, 0};
     RolloffCallback m_Rolloff = nullptr;
+    int m_Rate = kOutputRate;
+    int m_SpeakerMode = kSpeakerModeStereo;
+    int m_MaxChannels = 4096;
+    int m_RealChannels = 4096;
+    SystemCallback m_SystemCallback = nullptr;
+    void* m_SystemCallbackData = nullptr;
+    std::atomic<bool> m_DeviceListChanged{false};
+    void SelectRealVoices();
     std::vector<float> m_Scratch;
     struct Loader;
     std::vector<std::unique_ptr<Loader>> m_Loaders;

@@ -15,11 +15,11 @@ struct Biquad
     float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
     float x1[kOutputChannels] = {}, x2[kOutputChannels] = {}, y1[kOutputChannels] = {}, y2[kOutputChannels] = {};
 
-    void Design(bool highPass, float cutoff, float q)
+    void Design(bool highPass, float cutoff, float q, float rate)
     {
-        cutoff = std::clamp(cutoff, 10.0f, float(kOutputRate) * 0.49f);
+        cutoff = std::clamp(cutoff, 10.0f, rate * 0.49f);
         q = std::max(q, 0.1f);
-        float w = 2.0f * kDSPPi * cutoff / float(kOutputRate);
+        float w = 2.0f * kDSPPi * cutoff / rate;
         float cw = std::cos(w), alpha = std::sin(w) / (2.0f * q);
         float a0 = 1.0f + alpha;
         if (highPass)
@@ -139,7 +139,7 @@ void DSP::Process(float* samples, int frames)
     case DSPType::kHighPass:
         if (s.designedCutoff != m_Params[0] || s.designedQ != m_Params[1])
         {
-            s.biquad.Design(m_Type == DSPType::kHighPass, m_Params[0], m_Params[1]);
+            s.biquad.Design(m_Type == DSPType::kHighPass, m_Params[0], m_Params[1], float(m_System->m_Rate));
             s.designedCutoff = m_Params[0];
             s.designedQ = m_Params[1];
         }
@@ -156,8 +156,8 @@ void DSP::Process(float* samples, int frames)
     }
     case DSPType::kEcho:
     {
-        float delayFrames = std::clamp(m_Params[0], 1.0f, 5000.0f) * float(kOutputRate) / 1000.0f;
-        s.delay.Resize(size_t(5000 * kOutputRate / 1000 + 2));
+        float delayFrames = std::clamp(m_Params[0], 1.0f, 5000.0f) * float(m_System->m_Rate) / 1000.0f;
+        s.delay.Resize(size_t(5000 * m_System->m_Rate / 1000 + 2));
         float decay = std::clamp(m_Params[1], 0.0f, 1.0f), dry = m_Params[3], wet = m_Params[4];
         for (int i = 0; i < frames; ++i)
         {
@@ -174,8 +174,8 @@ void DSP::Process(float* samples, int frames)
     }
     case DSPType::kChorus:
     {
-        s.delay.Resize(size_t(kOutputRate / 4));
-        float dry = m_Params[0], baseDelay = std::clamp(m_Params[4], 0.1f, 100.0f) * float(kOutputRate) / 1000.0f;
+        s.delay.Resize(size_t(m_System->m_Rate / 4));
+        float dry = m_Params[0], baseDelay = std::clamp(m_Params[4], 0.1f, 100.0f) * float(m_System->m_Rate) / 1000.0f;
         float rate = m_Params[5], depth = std::clamp(m_Params[6], 0.0f, 1.0f) * baseDelay;
         float feedback = m_Params[7];
         for (int i = 0; i < frames; ++i)
@@ -193,7 +193,7 @@ void DSP::Process(float* samples, int frames)
                 samples[i * kOutputChannels + c] = in * dry + sum;
             }
             s.delay.Advance();
-            s.phase += 2.0f * kDSPPi * rate / float(kOutputRate);
+            s.phase += 2.0f * kDSPPi * rate / float(m_System->m_Rate);
             if (s.phase > 2.0f * kDSPPi)
                 s.phase -= 2.0f * kDSPPi;
         }
@@ -225,7 +225,7 @@ void DSP::Process(float* samples, int frames)
                     std::vector<float>& line = s.combs[k][c];
                     size_t& p = s.combPos[k][c];
                     float out = line[p];
-                    float g = std::pow(10.0f, -3.0f * float(line.size()) / float(kOutputRate) / decayTime);
+                    float g = std::pow(10.0f, -3.0f * float(line.size()) / float(m_System->m_Rate) / decayTime);
                     s.combFilter[k][c] = out * (1.0f - damping * 0.4f) + s.combFilter[k][c] * damping * 0.4f;
                     line[p] = in + s.combFilter[k][c] * g;
                     p = (p + 1) % line.size();

@@ -17,7 +17,7 @@ namespace AudioKit
 {
 namespace
 {
-void WriteWavHeaderOutput(FILE* file, uint32_t dataBytes)
+void WriteWavHeaderOutput(FILE* file, uint32_t dataBytes, int rate)
 {
     auto le32 = [&](uint32_t v) {
         uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
@@ -34,8 +34,8 @@ void WriteWavHeaderOutput(FILE* file, uint32_t dataBytes)
     le32(16);
     le16(1);
     le16(kOutputChannels);
-    le32(kOutputRate);
-    le32(kOutputRate * kOutputChannels * 2);
+    le32(uint32_t(rate));
+    le32(uint32_t(rate * kOutputChannels * 2));
     le16(kOutputChannels * 2);
     le16(16);
     fwrite("data", 1, 4, file);
@@ -53,6 +53,7 @@ public:
     void Start(System* system) override
     {
         m_System = system;
+        system->getSoftwareFormat(&m_Rate, nullptr);
         m_Running = true;
         m_Thread = std::thread([this] { Run(); });
     }
@@ -66,7 +67,7 @@ public:
         }
         if (m_File != nullptr)
         {
-            WriteWavHeaderOutput(m_File, m_DataBytes);
+            WriteWavHeaderOutput(m_File, m_DataBytes, m_Rate);
             fclose(m_File);
             m_File = nullptr;
         }
@@ -83,7 +84,7 @@ private:
         while (m_Running)
         {
             double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-            uint64_t due = uint64_t(elapsed * kOutputRate);
+            uint64_t due = uint64_t(elapsed * m_Rate);
             while (rendered + kBlockFrames <= due)
             {
                 m_System->MixBlock(block.data(), kBlockFrames);
@@ -101,6 +102,7 @@ private:
     }
 
     System* m_System = nullptr;
+    int m_Rate = kOutputRate;
     FILE* m_File;
     uint32_t m_DataBytes = 0;
     std::atomic<bool> m_Running{false};
@@ -110,7 +112,34 @@ private:
 class DeviceOutput : public Output
 {
 public:
+    explicit DeviceOutput(int rate) : m_Rate(rate) {}
     ~DeviceOutput() override { Stop(); }
+
+    bool PollDeviceListChanged() override
+    {
+        if (!m_SubsystemOpen)
+            return false;
+        const int count = SDL_GetNumAudioDevices(0);
+        const bool changed = m_DeviceCount >= 0 && count != m_DeviceCount;
+        m_DeviceCount = count;
+        // A device that went away stops its stream.
+        return changed || (m_Device != 0 && SDL_GetAudioDeviceStatus(m_Device) == SDL_AUDIO_STOPPED);
+    }
+
+    int DriverCount() override { return m_SubsystemOpen ? std::max(SDL_GetNumAudioDevices(0), 0) : 0; }
+
+    bool Reopen() override
+    {
+        if (m_Device != 0)
+        {
+            SDL_CloseAudioDevice(m_Device);
+            m_Device = 0;
+        }
+        if (!m_SubsystemOpen || !OpenDevice())
+            return false;
+        SDL_PauseAudioDevice(m_Device, 0);
+        return true;
+    }
 
     bool Open()
     {
@@ -137,7 +166,7 @@ public:
     bool OpenDevice()
     {
         SDL_AudioSpec wanted{};
-        wanted.freq = kOutputRate;
+        wanted.freq = m_Rate;
         wanted.format = AUDIO_F32SYS;
         wanted.channels = kOutputChannels;
         wanted.samples = kBlockFrames;
@@ -188,6 +217,8 @@ private:
     }
 
     System* m_System = nullptr;
+    int m_Rate;
+    int m_DeviceCount = -1;
     SDL_AudioDeviceID m_Device = 0;
     bool m_SubsystemOpen = false;
 };
@@ -198,18 +229,18 @@ std::unique_ptr<Output> CreateNullOutput()
     return std::make_unique<RealTimeOutput>(nullptr);
 }
 
-std::unique_ptr<Output> CreateWavFileOutput(const std::string& path)
+std::unique_ptr<Output> CreateWavFileOutput(const std::string& path, int rate)
 {
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr)
         return nullptr;
-    WriteWavHeaderOutput(file, 0);
+    WriteWavHeaderOutput(file, 0, rate);
     return std::make_unique<RealTimeOutput>(file);
 }
 
-std::unique_ptr<Output> CreateDeviceOutput()
+std::unique_ptr<Output> CreateDeviceOutput(int rate)
 {
-    std::unique_ptr<DeviceOutput> output = std::make_unique<DeviceOutput>();
+    std::unique_ptr<DeviceOutput> output = std::make_unique<DeviceOutput>(rate);
     if (!output->Open())
         return nullptr;
     return output;

@@ -15,13 +15,20 @@ public:
     virtual ~Output() = default;
     virtual void Start(System* system) = 0;
     virtual void Stop() = 0;
+    // A device output: the device list changed or its device went away since
+    // the last poll.
+    virtual bool PollDeviceListChanged() { return false; }
+    // Playback devices behind the output; outputs that are not devices are one.
+    virtual int DriverCount() { return 1; }
+    // Opens the default device again; false when none opens.
+    virtual bool Reopen() { return true; }
 };
 
 // Mixes in real time and discards the sound.
 std::unique_ptr<Output> CreateNullOutput();
 // Mixes in real time into a 16-bit stereo WAV file; null when the file
 // cannot be created.
-std::unique_ptr<Output> CreateWavFileOutput(const std::string& path);
+std::unique_ptr<Output> CreateWavFileOutput(const std::string& path, int rate);
 // The default SDL2 audio device; null when none opens.
-std::unique_ptr<Output> CreateDeviceOutput();
+std::unique_ptr<Output> CreateDeviceOutput(int rate);
 } // namespace AudioKit

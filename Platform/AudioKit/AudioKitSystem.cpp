@@ -479,9 +479,11 @@ Result Channel::set3DSpread(float degrees)
     VELKO_KIT_CHANNEL_SET(m_Spread = std::clamp(degrees, 0.0f, 360.0f));
 }
 
-Result Channel::setReverbLevel(float level)
+Result Channel::setReverbProperties(const ReverbChannelProperties* properties)
 {
-    VELKO_KIT_CHANNEL_SET(m_ReverbLevel = level);
+    if (properties == nullptr)
+        return kErrInvalidParam;
+    VELKO_KIT_CHANNEL_SET(m_Reverb = *properties);
 }
 
 Result Channel::setUserData(void* data)
@@ -493,6 +495,24 @@ Result Channel::getUserData(void** data) const
 {
     KitLock lock(m_System->m_Lock);
     *data = m_UserData;
+    return kOK;
+}
+
+Result Channel::getReverbProperties(ReverbChannelProperties* properties) const
+{
+    if (properties == nullptr)
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    *properties = m_Reverb;
+    return kOK;
+}
+
+Result Channel::isVirtual(bool* isVirtual) const
+{
+    if (isVirtual == nullptr)
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    *isVirtual = m_Virtual;
     return kOK;
 }
 
@@ -512,11 +532,12 @@ System::~System()
     close();
 }
 
-Result System::init(OutputType output, const std::string& wavPath)
+Result System::init(OutputType output, const std::string& wavPath, int maxChannels)
 {
     close();
     {
         KitLock lock(m_Lock);
+        m_MaxChannels = std::clamp(maxChannels, 1, 4096);
         m_Groups.emplace_back(new ChannelGroup());
         m_Master = m_Groups.back().get();
         m_Master->m_System = this;
@@ -529,7 +550,7 @@ Result System::init(OutputType output, const std::string& wavPath)
         return kOK;
     if (output == OutputType::kWavFile)
     {
-        m_Output = CreateWavFileOutput(wavPath);
+        m_Output = CreateWavFileOutput(wavPath, m_Rate);
         if (m_Output == nullptr)
         {
             m_OutputType = OutputType::kNull;
@@ -540,7 +561,7 @@ Result System::init(OutputType output, const std::string& wavPath)
     }
     else if (output == OutputType::kAuto)
     {
-        m_Output = CreateDeviceOutput();
+        m_Output = CreateDeviceOutput(m_Rate);
         m_OutputType = OutputType::kAuto;
         if (m_Output == nullptr)
         {
@@ -745,8 +766,25 @@ Result System::playSound(Sound* sound, bool paused, Channel** channel)
         return kErrUnsupported;
     if (sound->m_OpenState.load(std::memory_order_acquire) == kOpenStateError)
         return sound->m_OpenResult;
-    if (m_Channels.size() >= 4096)
-        return kErrChannelAlloc;
+    int live = 0;
+    Channel* victim = nullptr;
+    for (const std::unique_ptr<Channel>& c : m_Channels)
+    {
+        if (c->m_Ended)
+            continue;
+        ++live;
+        // The least important voice, the quietest among equals.
+        if (victim == nullptr || c->m_Priority > victim->m_Priority ||
+            (c->m_Priority == victim->m_Priority && c->m_Volume * c->m_DistanceGain < victim->m_Volume * victim->m_DistanceGain))
+            victim = c.get();
+    }
+    if (live >= m_MaxChannels)
+    {
+        // A new voice has the default priority; it never pushes out a more important one.
+        if (victim == nullptr || victim->m_Priority < 128)
+            return kErrChannelAlloc;
+        victim->m_Ended = true;
+    }
     m_Channels.emplace_back(new Channel());
     Channel* made = m_Channels.back().get();
     made->m_System = this;
@@ -792,10 +830,106 @@ Result System::getDSPClock(uint64_t* clock) const
     return kOK;
 }
 
+Result System::setSoftwareFormat(int rate)
+{
+    KitLock lock(m_Lock);
+    if (m_Initialized)
+        return kErrUnsupported;
+    if (rate < 8000 || rate > 192000)
+        return kErrInvalidParam;
+    m_Rate = rate;
+    return kOK;
+}
+
+Result System::setSpeakerMode(int mode)
+{
+    KitLock lock(m_Lock);
+    if (m_Initialized)
+        return kErrUnsupported;
+    if (mode != kSpeakerModeMono && mode != kSpeakerModeStereo)
+        return kErrUnsupported;
+    m_SpeakerMode = mode;
+    return kOK;
+}
+
+Result System::getSpeakerMode(int* mode) const
+{
+    if (mode == nullptr)
+        return kErrInvalidParam;
+    *mode = m_SpeakerMode;
+    return kOK;
+}
+
+Result System::setSoftwareChannels(int count)
+{
+    if (count < 1)
+        return kErrInvalidParam;
+    KitLock lock(m_Lock);
+    m_RealChannels = count;
+    return kOK;
+}
+
+Result System::setCallback(SystemCallback callback, void* userData)
+{
+    KitLock lock(m_Lock);
+    m_SystemCallback = callback;
+    m_SystemCallbackData = userData;
+    return kOK;
+}
+
+Result System::getNumDrivers(int* count) const
+{
+    if (count == nullptr)
+        return kErrInvalidParam;
+    KitLock lock(m_Lock);
+    *count = m_Output != nullptr ? m_Output->DriverCount() : 1;
+    return kOK;
+}
+
+Result System::setDriver(int index)
+{
+    KitLock lock(m_Lock);
+    if (index != 0)
+        return kErrInvalidParam;
+    if (m_Output != nullptr && !m_Output->Reopen())
+        return kErrOutputInit;
+    return kOK;
+}
+
+void System::SelectRealVoices()
+{
+    // Called under the lock, once a block.
+    int audible = 0;
+    for (const std::unique_ptr<Channel>& c : m_Channels)
+        if (!c->m_Ended && !c->m_Paused)
+            ++audible;
+    if (audible <= m_RealChannels)
+    {
+        for (const std::unique_ptr<Channel>& c : m_Channels)
+            c->m_Virtual = false;
+        return;
+    }
+    std::vector<Channel*> order;
+    order.reserve(size_t(audible));
+    for (const std::unique_ptr<Channel>& c : m_Channels)
+    {
+        c->m_Virtual = true;
+        if (!c->m_Ended && !c->m_Paused)
+            order.push_back(c.get());
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Channel* a, const Channel* b) {
+        if (a->m_Priority != b->m_Priority)
+            return a->m_Priority < b->m_Priority;
+        return a->m_Volume * a->m_DistanceGain > b->m_Volume * b->m_DistanceGain;
+    });
+    for (int i = 0; i < m_RealChannels; ++i)
+        order[size_t(i)]->m_Virtual = false;
+}
+
 Result System::getSoftwareFormat(int* rate, int* channels) const
 {
     if (rate != nullptr)
-        *rate = kOutputRate;
+        *rate = m_Rate;
     if (channels != nullptr)
         *channels = kOutputChannels;
     return kOK;
@@ -940,6 +1074,10 @@ Result System::update()
     if (!m_Initialized)
         return kErrUnsupported;
     JoinLoaders(false);
+    if (m_Output != nullptr && m_Output->PollDeviceListChanged())
+        m_DeviceListChanged = true;
+    if (m_DeviceListChanged.exchange(false) && m_SystemCallback != nullptr)
+        m_SystemCallback(this, kCallbackDeviceListChanged, m_SystemCallbackData);
     std::vector<Channel*> ended;
     for (const std::unique_ptr<Channel>& channel : m_Channels)
     {
@@ -978,9 +1116,9 @@ void System::MixChannel(Channel* channel, float* out, int frames, uint64_t clock
             return;
         start = int(channel->m_DelayStart - clock);
     }
-    float volume = channel->m_Mute ? 0.0f : channel->m_Volume;
+    float volume = channel->m_Mute || channel->m_Virtual ? 0.0f : channel->m_Volume;
     float gainLeft = volume * channel->m_GainLeft, gainRight = volume * channel->m_GainRight;
-    double step = double(channel->m_Frequency) * double(channel->m_DopplerPitch) / double(kOutputRate);
+    double step = double(channel->m_Frequency) * double(channel->m_DopplerPitch) / double(m_Rate);
     const int soundChannels = sound->m_Channels;
     const float* data = sound->m_Samples.data();
     const double loopStart = double(sound->m_LoopStart);
@@ -1039,7 +1177,14 @@ void System::MixBlock(float* out, int frames)
     if (!m_Initialized || m_Master == nullptr)
         return;
     uint64_t clock = m_Clock.load();
+    SelectRealVoices();
     MixGroup(m_Master, out, frames, clock);
+    if (m_SpeakerMode == kSpeakerModeMono)
+        for (int i = 0; i < frames; ++i)
+        {
+            float mono = 0.5f * (out[i * 2] + out[i * 2 + 1]);
+            out[i * 2] = out[i * 2 + 1] = mono;
+        }
     m_Clock.store(clock + uint64_t(frames));
 }
 

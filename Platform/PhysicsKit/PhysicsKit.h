@@ -173,6 +173,8 @@ public:
     void SetGeometry(const Geometry& geometry);
     const Pose& GetLocalPose() const { return m_LocalPose; }
     void SetLocalPose(const Pose& pose);
+    // The axis-aligned world box of the shape at its actor's pose.
+    void GetWorldBounds(Vector3f& minimum, Vector3f& maximum) const;
 
     bool IsTrigger() const { return m_Trigger; }
     void SetTrigger(bool trigger);
@@ -267,7 +269,10 @@ public:
     void WakeUp();
     void PutToSleep();
     void SetSleepThreshold(float energy);
+    // Bullet solves a whole world with one iteration count: each step uses
+    // the largest count its awake dynamic bodies ask for.
     void SetSolverIterationCount(int count);
+    int GetSolverIterationCount() const { return m_SolverIterations; }
     void SetContinuousDetection(bool enabled);
     void SetLockFlags(uint32_t lock);
     uint32_t GetLockFlags() const { return m_Lock; }
@@ -288,6 +293,7 @@ private:
     bool m_Gravity = true;
     uint32_t m_Lock = 0;
     float m_Mass = 1.0f;
+    int m_SolverIterations = 4;
     std::vector<Shape*> m_Shapes;
     Impl* m_Impl = nullptr;
 };
@@ -410,6 +416,8 @@ public:
 
     // One step of dt; events are collected and delivered by FetchResults.
     void Simulate(float dt);
+    // The iteration count the world's solver ran with at the last step.
+    int GetSolverIterationCount() const;
     void FetchResults();
 
     bool Raycast(const Vector3f& origin, const Vector3f& unitDir, float maxDistance, const QueryFilter& filter, QueryHit& block,

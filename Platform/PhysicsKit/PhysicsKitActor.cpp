@@ -149,6 +149,26 @@ std::unique_ptr<ConvexMesh> Cooking::CookConvexMesh(const Vector3f* points, uint
     return mesh;
 }
 
+void Shape::GetWorldBounds(Vector3f& minimum, Vector3f& maximum) const
+{
+    const btCollisionShape* native = static_cast<const btCollisionShape*>(m_Native);
+    Pose world = m_LocalPose;
+    if (m_Actor != nullptr)
+    {
+        const Pose actor = m_Actor->GetGlobalPose();
+        world = FromBt(ToBt(actor) * ToBt(m_LocalPose));
+    }
+    if (native == nullptr)
+    {
+        minimum = maximum = world.p;
+        return;
+    }
+    btVector3 low, high;
+    native->getAabb(ToBt(world), low, high);
+    minimum = Vector3f(low.x(), low.y(), low.z());
+    maximum = Vector3f(high.x(), high.y(), high.z());
+}
+
 void Shape::SetGeometry(const Geometry& geometry)
 {
     m_Geometry = geometry;
@@ -565,9 +585,9 @@ void RigidActor::SetSleepThreshold(float energy)
     }
 }
 
-void RigidActor::SetSolverIterationCount(int)
+void RigidActor::SetSolverIterationCount(int count)
 {
-    // Bullet iterates per world, not per body.
+    m_SolverIterations = std::clamp(count, 1, 255);
 }
 
 void RigidActor::SetContinuousDetection(bool enabled)

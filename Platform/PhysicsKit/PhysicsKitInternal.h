@@ -10,6 +10,17 @@
 
 namespace PhysicsKit
 {
+// Bullet takes its memory from the engine's memory manager, under the
+// Physics label and 16-byte aligned at least. Every file that uses Bullet
+// includes this header, so the allocator is in place while the program
+// starts, before Bullet allocates anything: each block is freed by the
+// allocator that made it.
+struct PhysicsAllocatorInstaller
+{
+    PhysicsAllocatorInstaller();
+};
+inline const PhysicsAllocatorInstaller g_PhysicsAllocatorInstaller;
+
 inline btVector3 ToBt(const Vector3f& v)
 {
     return btVector3(v.x, v.y, v.z);

@@ -399,9 +399,21 @@ void Scene::Simulate(float dt)
         impl->hasTarget = false;
     }
     m_Impl->world->getSolverInfo().m_restitutionVelocityThreshold = m_BounceThreshold;
+    // One count for the world: the largest any awake moving body asks for.
+    int iterations = 0;
+    for (RigidActor* actor : m_Impl->actors)
+        if (actor->IsDynamic() && !actor->IsKinematic() && !actor->IsSleeping())
+            iterations = std::max(iterations, actor->GetSolverIterationCount());
+    if (iterations > 0)
+        m_Impl->world->getSolverInfo().m_numIterations = iterations;
     if (dt > 0.0f)
         m_Impl->world->stepSimulation(dt, 0, dt);
     m_Impl->simulated = true;
+}
+
+int Scene::GetSolverIterationCount() const
+{
+    return m_Impl->world->getSolverInfo().m_numIterations;
 }
 
 void Scene::Impl::CollectEvents()

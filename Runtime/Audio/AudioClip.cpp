@@ -11,58 +11,72 @@ SampleClip::SampleClip(MemLabelIdentifier label, ObjectCreationMode mode) : Name
 
 SampleClip::~SampleClip()
 {
+    LeaveModifiedClips();
     ReleaseSound();
+}
+
+void SampleClip::LeaveModifiedClips()
+{
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->ForgetModifiedClip(this);
 }
 
 void SampleClip::ReleaseSound()
 {
-    if (m_Sound != nullptr)
-    {
-        AudioManager* manager = GetAudioManagerPtr();
-        if (manager != nullptr && manager->GetKitSystem() != nullptr)
-            m_Sound->release();
-        m_Sound = nullptr;
-    }
+    m_Sound.Release();
+}
+
+void SampleClip::ReportLoadFailure(const char* reason)
+{
+    m_LoadFailed = true;
+    // Once per clip: a broken clip is played as silence every time after.
+    if (m_FailureReported)
+        return;
+    m_FailureReported = true;
+    ErrorStringObject(FormatString("The audio clip \"%s\" could not be decoded and plays silence (%s)", GetName(), reason).c_str(),
+                      GetInstanceID());
 }
 
 void SampleClip::CreateSoundFromResource()
 {
-    AudioManager* manager = GetAudioManagerPtr();
-    if (manager == nullptr || manager->GetKitSystem() == nullptr)
+    SoundManager* sounds = GetSoundManager();
+    if (sounds == nullptr)
         return;
     if ((!m_PreloadAudioData && !m_LoadedOnDemand) || m_Resource.m_Source.empty())
         return;
     ReleaseSound();
     uint32_t mode = AudioKit::kMode3D | AudioKit::kModeLoopNormal;
-    AudioKit::CreateSoundInfo info;
-    info.fileOffset = m_Resource.m_Offset;
-    info.length = m_Resource.m_Size;
+    uint32_t flags = 0;
     // Background clips decode off the main thread; voices asked for meanwhile
-    // keep their settings and start when the data is there.
-    if (m_LoadInBackground)
-    {
+    // start when the data is there.
+    if (m_LoadInBackground && !m_IsTrackerFormat)
         mode |= AudioKit::kModeNonBlocking;
-        info.expectedFrequency = m_Frequency;
-    }
-    int result = manager->GetKitSystem()->createSound(m_Resource.m_Source, mode, &info, &m_Sound);
-    m_LoadFailed = result != AudioKit::kOK;
-    if (m_LoadFailed)
+    int loadType = m_LoadType;
+    if (m_Channels > 2 && loadType == 1 && m_CompressionFormat != 0)
+        loadType = 2;
+    // Streamed clips (and compressed tracker clips) give every overlapping
+    // playback a sound of its own.
+    if (m_IsTrackerFormat ? m_LoadType == 1 : loadType == 2)
+        flags |= SoundHandle::kInstancePerPlay;
+    if (loadType < 0 || loadType > 2)
+        return;
+    m_Sound = sounds->GetHandle(m_Resource.m_Source, m_Resource.m_Offset, m_Resource.m_Size, m_SubsoundIndex, mode, flags, this, false);
+    if (!m_Sound.IsValid())
     {
-        m_Sound = nullptr;
-        // Once per clip: a broken clip is played as silence every time after.
-        if (!m_FailureReported)
-        {
-            m_FailureReported = true;
-            ErrorStringObject(FormatString("Error: Cannot create audio kit sound for resource %s, (%s)", m_Resource.m_Source.c_str(),
-                                           AudioKit::ResultText(result))
-                                  .c_str(),
-                              GetInstanceID());
-            ErrorStringObject(FormatString("The audio clip \"%s\" could not be decoded and plays silence", GetName()).c_str(), GetInstanceID());
-        }
+        ReportLoadFailure("the audio kit cannot open its resource");
         return;
     }
+    m_LoadFailed = false;
     // Loops are chosen per voice.
-    m_Sound->setMode(AudioKit::kModeLoopOff | AudioKit::kMode3D);
+    m_Sound.GetKitSound()->setMode(AudioKit::kModeLoopOff | AudioKit::kMode3D);
+}
+
+void SampleClip::ReloadFromFile()
+{
+    m_LoadedOnDemand = false;
+    ReleaseSound();
+    m_LoadFailed = false;
+    CreateSoundFromResource();
 }
 
 SampleClip::LoadState SampleClip::GetLoadState() const
@@ -70,13 +84,20 @@ SampleClip::LoadState SampleClip::GetLoadState() const
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || manager->IsAudioDisabled())
         return kUnloaded;
-    if (m_Sound != nullptr)
+    if (m_Sound.HasFailed())
+        return kFailed;
+    switch (m_Sound.GetLoadState())
     {
-        AudioKit::OpenState state = AudioKit::kOpenStateReady;
-        m_Sound->getOpenState(&state);
-        return state == AudioKit::kOpenStateLoading ? kLoading : state == AudioKit::kOpenStateError ? kFailed : kLoaded;
+        case SoundHandle::kOpeningBank:
+        case SoundHandle::kOpeningSubsound:
+            return kLoading;
+        case SoundHandle::kLoaded:
+            return kLoaded;
+        case SoundHandle::kFailed:
+            return kFailed;
+        default:
+            return m_LoadFailed ? kFailed : kUnloaded;
     }
-    return m_LoadFailed ? kFailed : kUnloaded;
 }
 
 bool SampleClip::LoadAudioData()
@@ -88,6 +109,8 @@ bool SampleClip::LoadAudioData()
         return false;
     m_LoadedOnDemand = true;
     CreateSoundFromResource();
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->RegisterModifiedClip(this);
     return true;
 }
 
@@ -103,7 +126,14 @@ bool SampleClip::UnloadAudioData()
     }
     if (!m_LoadedOnDemand)
         return false;
+    const SoundHandle::LoadState state = m_Sound.GetLoadState();
+    if (m_Sound.IsValid() && state != SoundHandle::kLoaded && state != SoundHandle::kFailed)
+        WarningStringObject("Dynamically unloading a sound that hasn't finished loading yet. If you see this message a lot, some scripts may be "
+                            "doing too many dynamic load/unload operations which will negatively affect performance.",
+                            GetInstanceID());
     m_LoadedOnDemand = false;
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->UnloadDynamicClip(this);
     ReleaseSound();
     return true;
 }
@@ -121,6 +151,7 @@ void AudioClip::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void AudioClip::CleanupBeforeDestroy()
 {
+    LeaveModifiedClips();
     ReleaseSound();
     Super::CleanupBeforeDestroy();
 }
@@ -133,7 +164,7 @@ bool AudioClip::ReloadSound()
     if (manager == nullptr || manager->IsAudioDisabled())
         return false;
     CreateSoundFromResource();
-    return m_Sound != nullptr;
+    return m_Sound.IsValid();
 }
 
 SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startClock)
@@ -141,53 +172,30 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startClock)
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || manager->GetKitSystem() == nullptr)
         return SoundChannel();
-    if (m_Sound == nullptr && !m_LoadFailed)
+    if (!m_Sound.IsValid() && !m_LoadFailed)
         CreateSoundFromResource();
-    if (m_Sound != nullptr && GetLoadState() == kFailed)
+    if (m_Sound.HasFailed())
     {
         // A background load that failed: reported once, then silence.
-        AudioKit::OpenState state;
-        AudioKit::Result failure = AudioKit::kOK;
-        m_Sound->getOpenState(&state, &failure);
         ReleaseSound();
-        m_LoadFailed = true;
-        if (!m_FailureReported)
-        {
-            m_FailureReported = true;
-            ErrorStringObject(FormatString("The audio clip \"%s\" could not be decoded and plays silence (%s)", GetName(),
-                                           AudioKit::ResultText(failure))
-                                  .c_str(),
-                              GetInstanceID());
-        }
+        ReportLoadFailure("the data could not be decoded");
     }
-    if (m_Sound == nullptr)
+    if (!m_Sound.IsValid())
         return SoundChannel();
-    AudioKit::Channel* channel = nullptr;
-    int result = manager->GetKitSystem()->playSound(m_Sound, true, &channel);
-    if (result == AudioKit::kErrChannelAlloc)
-    {
-        WarningStringObject("Ran out of virtual channels. Sound will not be played.", GetInstanceID());
-        return SoundChannel();
-    }
-    if (result != AudioKit::kOK)
-    {
-        ErrorStringObject(FormatString("Sound could not be played. Audio kit error: %s", AudioKit::ResultText(result)).c_str(), GetInstanceID());
-        return SoundChannel();
-    }
-    SoundChannel made = SoundChannelInstance::Create(channel, paused);
-    if (startClock != 0)
-        channel->setDelayStart(startClock);
+    SoundChannel made = m_Sound.CreateChannel(paused);
+    if (startClock != 0 && made.IsAlive() && made->GetKitChannel() != nullptr)
+        made->GetKitChannel()->setDelayStart(startClock);
     return made;
 }
 
 float AudioClip::GetLength() const
 {
-    if (m_Sound != nullptr)
+    if (AudioKit::Sound* sound = m_Sound.GetKitSound())
     {
         unsigned int frames = 0;
         int frequency = 0;
-        m_Sound->getLength(&frames, AudioKit::TimeUnit::kPCM);
-        m_Sound->getFormat(nullptr, &frequency);
+        sound->getLength(&frames, AudioKit::TimeUnit::kPCM);
+        sound->getFormat(nullptr, &frequency);
         // A clip whose frequency is 0 has no length rather than a division by zero.
         if (frequency > 0)
             return float(frames) / float(frequency);

@@ -5,6 +5,7 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/SoundChannel.h"
+#include "Runtime/Audio/SoundManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Files/StreamedResource.h"
 
@@ -33,7 +34,12 @@ public:
     bool LoadAudioData();
     bool UnloadAudioData();
     virtual LoadState GetLoadState() const;
-    AudioKit::Sound* GetKitSound() const { return m_Sound; }
+    AudioKit::Sound* GetKitSound() const { return m_Sound.GetKitSound(); }
+    const SoundHandle& GetSoundHandle() const { return m_Sound; }
+    bool IsLoadedOnDemand() const { return m_LoadedOnDemand; }
+    // Back to what the clip's file says: on-demand state cleared, the sound
+    // made again when the clip is preloaded.
+    void ReloadFromFile();
 
     int32_t m_Frequency = 0;
     int32_t m_Channels = 0;
@@ -49,7 +55,10 @@ public:
     int32_t m_CompressionFormat = 0;
 
 protected:
-    AudioKit::Sound* m_Sound = nullptr;
+    void ReportLoadFailure(const char* reason);
+    void LeaveModifiedClips();
+
+    SoundHandle m_Sound;
     bool m_LoadFailed = false;
     bool m_FailureReported = false;
     bool m_LoadedOnDemand = false;

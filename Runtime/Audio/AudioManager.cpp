@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -13,6 +14,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
 {
@@ -118,13 +121,28 @@ bool AudioManager::StartSystem()
         m_KitSystem = new AudioKit::System();
     const AudioOutputSelection& selection = GetAudioOutputSelection();
     m_KitSystem->setFileRoot(selection.fileRoot.empty() ? GetDataPath() : selection.fileRoot);
-    int result = m_KitSystem->init(selection.type, selection.wavPath);
+    // The output is a stereo device: wider modes fall back to stereo, and the
+    // applied settings keep what was asked so an equal reload does not restart.
+    if (m_KitSystem->setSpeakerMode(m_DefaultSpeakerMode) != AudioKit::kOK)
+    {
+        WarningString("The audio kit could not set speaker mode to the one specified in the project settings. Falling back to stereo.");
+        int fallback = m_KitSystem->setSpeakerMode(AudioKit::System::kSpeakerModeStereo);
+        if (fallback != AudioKit::kOK)
+            ErrorString(FormatString("The audio kit failed to set speaker mode ... %s", AudioKit::ResultText(fallback)).c_str());
+    }
+    // A rate the kit refuses leaves its current one.
+    if (m_SampleRate != 0)
+        m_KitSystem->setSoftwareFormat(m_SampleRate);
+    m_KitSystem->setSoftwareChannels(m_RealVoiceCount);
+    int result = m_KitSystem->init(selection.type, selection.wavPath, m_VirtualVoiceCount);
     if (result != AudioKit::kOK)
     {
         // The output fell back to the null output; everything else works.
         ErrorString(FormatString("The audio kit failed to initialize the output device, attempting to initialize the null output. (%s)", AudioKit::ResultText(result))
                         .c_str());
     }
+    m_KitSystem->getSoftwareFormat(&m_OutputSampleRate, nullptr);
+    m_KitSystem->setCallback(&AudioManager::DeviceCallback, this);
     m_KitSystem->set3DRolloffCallback(&AudioSource::RolloffCallback);
     m_KitSystem->getMasterChannelGroup(&m_ChannelGroup_Master);
     AudioKit::ChannelGroup** groups[4] = {&m_ChannelGroup_FX_IgnoreVol, &m_ChannelGroup_FX_UseVol, &m_ChannelGroup_NoFX_IgnoreVol,
@@ -149,6 +167,7 @@ bool AudioManager::StartSystem()
     const int32_t applied[5] = {m_DefaultSpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
     std::copy(applied, applied + 5, m_AppliedSettings);
     m_SystemStarted = true;
+    m_SoundManager = new SoundManager(m_KitSystem);
     return true;
 }
 
@@ -168,6 +187,9 @@ void AudioManager::StopSystem()
     Object::FindAllObjectsOfType(ClassID::AudioClip, &objects, false);
     for (Object* object : objects)
         static_cast<AudioClip*>(object)->ReleaseSound();
+    // Sounds still opening are waited for before they are released.
+    delete m_SoundManager;
+    m_SoundManager = nullptr;
     // Voices that end now report it before the kit goes.
     m_KitSystem->update();
     m_Sources.clear();
@@ -195,6 +217,51 @@ void AudioManager::RestartSystem()
         static_cast<AudioSource*>(object)->AwakeAfterLoad(kAwakeDefault);
     for (AudioListener* listener : m_Listeners)
         listener->ApplyFilters();
+    m_ConfigurationChanged = true;
+    RunConfigurationNotification();
+}
+
+AudioKit::Result AudioManager::DeviceCallback(AudioKit::System* system, AudioKit::System::CallbackType type, void* userData)
+{
+    if (type != AudioKit::System::kCallbackDeviceListChanged)
+        return AudioKit::kOK;
+    int drivers = 0;
+    AudioKit::Result result = system->getNumDrivers(&drivers);
+    if (result != AudioKit::kOK || drivers < 1)
+        return result;
+    result = system->setDriver(0);
+    AudioManager* manager = static_cast<AudioManager*>(userData);
+    if (manager == nullptr)
+        return result;
+    manager->m_ConfigurationChanged = true;
+    manager->m_DeviceWasChanged = true;
+    if (result != AudioKit::kOK)
+    {
+        WarningString(FormatString("Default audio device was changed, but the audio system failed to initialize it (%s). Attempting to reset sound system.",
+                                   AudioKit::ResultText(result))
+                          .c_str());
+        manager->m_ResetRequested = true;
+    }
+    return result;
+}
+
+void AudioManager::RunConfigurationNotification()
+{
+    if (!m_ConfigurationChanged)
+        return;
+    m_ConfigurationChanged = false;
+    const bool deviceWasChanged = m_DeviceWasChanged;
+    m_DeviceWasChanged = false;
+    if (m_NotificationDepth++ < 2)
+    {
+        ScriptingInvocation invocation(kEngineImageName, "VelkoEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged");
+        invocation.Arguments().AddBoolean(deviceWasChanged);
+        invocation.InvokeChecked();
+    }
+    else
+        ErrorString("It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls have been aborted after two "
+                    "recursions. Use the deviceWasChanged argument to only call AudioSettings.SetConfiguration in response to device changes.");
+    --m_NotificationDepth;
 }
 
 void AudioManager::CleanupBeforeDestroy()
@@ -224,7 +291,14 @@ void AudioManager::Update()
     for (AudioSource* source : std::vector<AudioSource*>(m_Sources))
         if (IsSourceActive(source))
             source->Update();
+    m_SoundManager->Update();
     m_KitSystem->update();
+    if (m_ResetRequested)
+    {
+        m_ResetRequested = false;
+        RestartSystem();
+    }
+    RunConfigurationNotification();
 }
 
 void AudioManager::FixedUpdate()

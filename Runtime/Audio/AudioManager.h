@@ -12,6 +12,7 @@
 class AudioSource;
 class AudioListener;
 class GameObject;
+class SoundManager;
 
 // Where the kit sends its sound. The player's -audio-out switch selects the
 // WAV file; tests select the manual pump. Read when the kit starts.
@@ -61,7 +62,17 @@ public:
     void SetVolume(float volume);
     float GetVolume() const { return m_CurrentVolume; }
     uint64_t GetDSPClock() const;
-    int GetOutputSampleRate() const { return AudioKit::kOutputRate; }
+    int GetOutputSampleRate() const { return m_OutputSampleRate; }
+    int GetAppliedSpeakerMode() const { return m_AppliedSettings[0]; }
+    // The scripts hear of a changed output configuration at the next update.
+    bool IsConfigurationChangePending() const { return m_ConfigurationChanged; }
+    bool IsResetRequested() const { return m_ResetRequested; }
+    // Tells scripts (AudioSettings) of a pending configuration change; at most
+    // two nested notifications run.
+    void RunConfigurationNotification();
+    // The kit's device-list callback: follows the default device, or asks
+    // for a restart at the next update when it cannot.
+    static AudioKit::Result DeviceCallback(AudioKit::System* system, AudioKit::System::CallbackType type, void* userData);
 
     void AddSource(AudioSource* source);
     void RemoveSource(AudioSource* source);
@@ -73,6 +84,7 @@ public:
     void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward, const Vector3f& up);
 
     AudioKit::System* GetKitSystem() const { return m_SystemStarted ? m_KitSystem : nullptr; }
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
     AudioKit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVol; }
     AudioKit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVol; }
     AudioKit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVol; }
@@ -107,6 +119,7 @@ private:
     std::vector<AudioListener*> m_Listeners;
     std::vector<AudioSource*> m_ScheduledSources;
     AudioKit::System* m_KitSystem = nullptr;
+    SoundManager* m_SoundManager = nullptr;
     bool m_SystemStarted = false;
     AudioKit::ChannelGroup* m_ChannelGroup_Master = nullptr;
     AudioKit::ChannelGroup* m_ChannelGroup_FX_IgnoreVol = nullptr;
@@ -116,6 +129,11 @@ private:
     int32_t m_AppliedSettings[5] = {2, 0, 0, 512, 32};
     uint64_t m_PausedSampleTicks = 0;
     uint64_t m_PauseStart = 0;
+    int m_OutputSampleRate = AudioKit::kOutputRate;
+    bool m_ConfigurationChanged = false;
+    bool m_DeviceWasChanged = false;
+    bool m_ResetRequested = false;
+    int m_NotificationDepth = 0;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(AudioManager)

@@ -664,7 +664,10 @@ bool AudioSource::UpdateVoice3D(SoundChannelInstance& voice, const Vector3f& pos
     const float distance = Magnitude(position - listener->GetLastPosition());
     const float t = MaxDistance > 0.0f ? distance / MaxDistance : 0.0f;
     channel->set3DPanLevel(EvaluateDistanceCurve(panLevelCustomCurve, t));
-    channel->setReverbLevel(BypassReverbZones ? 0.0f : EvaluateDistanceCurve(reverbZoneMixCustomCurve, t));
+    AudioKit::ReverbChannelProperties reverb;
+    channel->getReverbProperties(&reverb);
+    reverb.Room = ReverbRoomFromMix(BypassReverbZones ? 0.0f : EvaluateDistanceCurve(reverbZoneMixCustomCurve, t));
+    channel->setReverbProperties(&reverb);
     if (m_audioClip.Get() != nullptr)
         channel->set3DSpread(EvaluateDistanceCurve(spreadCustomCurve, t) * 360.0f);
     if (AudioLowPassFilter* lowPass = QueryComponent<AudioLowPassFilter>())
@@ -703,6 +706,15 @@ float AudioSource::GetRolloff(float distance)
         break;
     }
     return std::clamp(gain, 0.0f, 1.0f);
+}
+
+int AudioSource::ReverbRoomFromMix(float mix)
+{
+    if (mix > 1.0f)
+        return int((mix - 1.0f) * 10000.0f);
+    if (mix > 0.0f)
+        return int(std::log10(mix) * 2000.0f);
+    return -10000;
 }
 
 float AudioSource::RolloffCallback(AudioKit::Channel* channel, float distance)

@@ -73,6 +73,9 @@ public:
     // Distance gain in [0, 1] by the rolloff mode.
     float GetRolloff(float distance);
     static float RolloffCallback(AudioKit::Channel* channel, float distance);
+    // The reverb room level (millibels) for a send mix: above 1 boosts, 1 is
+    // full, below fades logarithmically, 0 or less is silent.
+    static int ReverbRoomFromMix(float mix);
 
     void UpdatePauseState();
     void AttachGroups();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/SoundManager.h"
 
 namespace
 {
@@ -10,7 +11,7 @@ constexpr uint32_t kSoundChannelTypeTag = 0x53434849;
 const char* const kSoundChannelPath = "Runtime/Audio/sound/SoundChannel";
 } // namespace
 
-SoundChannel SoundChannelInstance::Create(AudioKit::Channel* channel, bool paused)
+SoundChannel SoundChannelInstance::Create(AudioKit::Channel* channel, bool paused, const SoundHandle* sound)
 {
     if (channel == nullptr)
         return SoundChannel();
@@ -20,6 +21,8 @@ SoundChannel SoundChannelInstance::Create(AudioKit::Channel* channel, bool pause
     instance->m_Paused = paused;
     instance->m_Record = std::make_shared<SoundChannelRecord>();
     instance->m_Record->target = instance;
+    if (sound != nullptr)
+        instance->m_Sound = std::make_unique<SoundHandle>(*sound);
     channel->setUserData(instance);
     channel->setCallback(&SoundChannelInstance::ChannelEndCallback);
     channel->getFrequency(&instance->m_BaseFrequency);
@@ -32,6 +35,8 @@ SoundChannelInstance::~SoundChannelInstance()
         m_Source->OnChannelDestroyed(m_Record);
     m_Record->target = nullptr;
     m_TypeTag = 0;
+    // Last: letting go of the sound may dispose it.
+    m_Sound.reset();
 }
 
 SoundChannelInstance* SoundChannelInstance::FromKitChannel(AudioKit::Channel* channel)

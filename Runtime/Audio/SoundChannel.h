@@ -7,6 +7,7 @@
 
 class AudioSource;
 class SoundChannelInstance;
+class SoundHandle;
 
 // The weak record every SoundChannel shares: its target is cleared when the
 // instance dies (or when a holder lets go of it early).
@@ -38,8 +39,9 @@ private:
 class SoundChannelInstance
 {
 public:
-    // Takes over the kit channel (already started paused).
-    static SoundChannel Create(AudioKit::Channel* channel, bool paused);
+    // Takes over the kit channel (already started paused); the voice keeps
+    // its sound alive while it plays.
+    static SoundChannel Create(AudioKit::Channel* channel, bool paused, const SoundHandle* sound = nullptr);
 
     void UpdateVolume();
     void UpdatePitch();
@@ -68,4 +70,5 @@ private:
     uint32_t m_TypeTag = 0;
     AudioKit::Channel* m_KitChannel = nullptr;
     std::shared_ptr<SoundChannelRecord> m_Record;
+    std::unique_ptr<SoundHandle> m_Sound;
 };

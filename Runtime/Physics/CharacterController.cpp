@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Physics/ColliderGeometry.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/RootMotion.h"
 
 namespace
 {
@@ -270,6 +272,9 @@ int CharacterController::Move(const Vector3f& motion)
             return flags;
     }
     m_CollisionFlags = flags;
+    // On the ground the gathered fall starts again.
+    if ((flags & 4) != 0 && m_RootMotionFallSpeed < 0.0f)
+        m_RootMotionFallSpeed = 0.0f;
     Vector3f p1 = m_Controller->GetPosition();
     TimeManager* time = GetTimeManagerPtr();
     float inverse = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
@@ -294,7 +299,64 @@ void CharacterController::TransformChanged(int mask)
         m_Controller->SetHeight(capsule.height);
     }
     if (mask & 1)
+    {
         m_Controller->SetPosition(ControllerPosition());
+        m_RootMotionFallSpeed = 0.0f;
+    }
+}
+
+namespace
+{
+void ControllerRootMotionHandler(Component* receiver, int, MessageData& data)
+{
+    if (RootMotionData* motion = data.GetPointer<RootMotionData>())
+        static_cast<CharacterController*>(receiver)->ApplyRootMotion(*motion);
+}
+} // namespace
+
+void CharacterController::SmartReset()
+{
+    Vector3f center, extents;
+    if (GetRendererBoundsOfGameObject(GetGameObjectPtr(), center, extents))
+    {
+        SetRadius(std::max(center.x + extents.x, center.z + extents.z));
+        SetHeight(2.0f * (center.y + extents.y));
+    }
+    else
+    {
+        SetRadius(0.5f);
+        SetHeight(2.0f);
+    }
+}
+
+void CharacterController::GetBounds(Vector3f& center, Vector3f& extents) const
+{
+    if (m_Controller == nullptr)
+        return Collider::GetBounds(center, extents);
+    const float r = m_Controller->GetRadius(), c = m_Controller->GetHeight();
+    center = GetTransform().TransformPoint(m_Center);
+    extents = Vector3f(r, r + c * 0.5f, r);
+}
+
+void CharacterController::InitializeClass()
+{
+    RegisterMessageHandler(ClassID::CharacterController, kOnAnimatorMoveBuiltin, &ControllerRootMotionHandler, kRootMotionDataType);
+}
+
+void CharacterController::ApplyRootMotion(RootMotionData& motion)
+{
+    if (!m_Enabled)
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        m_RootMotionFallSpeed += dt * manager->GetGravity().y;
+    const float weight = std::clamp(motion.gravityWeight, 0.0f, 1.0f);
+    Vector3f step = motion.deltaPosition;
+    step.y = dt * m_RootMotionFallSpeed * weight + motion.deltaPosition.y * (1.0f - weight);
+    Move(step);
+    GetTransform().SetRotation(motion.targetRotation);
+    motion.didApply = true;
 }
 
 void CharacterController::SetRadius(float radius)
@@ -330,4 +392,4 @@ void CharacterController::SetCenter(const Vector3f& center)
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(CharacterController)
-VELKO_IMPLEMENT_CLASS(CharacterController)
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(CharacterController, &CharacterController::InitializeClass, nullptr, nullptr)

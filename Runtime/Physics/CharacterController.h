@@ -27,6 +27,13 @@ class CharacterController : public Collider
     void TransformChanged(int mask) override;
 
     int Move(const Vector3f& motion);
+    static void InitializeClass();
+    void SmartReset() override;
+    void GetBounds(Vector3f& center, Vector3f& extents) const override;
+    // Moves by an animator's root motion, with gravity gathered by the
+    // record's weight, and takes its rotation.
+    void ApplyRootMotion(struct RootMotionData& motion);
+    float GetRootMotionFallSpeed() const { return m_RootMotionFallSpeed; }
     bool IsGrounded() const { return (m_CollisionFlags & kCollidedBelow) != 0; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     int GetCollisionFlags() const { return m_CollisionFlags; }
@@ -65,6 +72,7 @@ private:
     PhysicsKit::CapsuleController* m_Controller = nullptr;
     bool m_DetectCollisions = true;
     Vector3f m_Velocity;
+    float m_RootMotionFallSpeed = 0.0f;
     int32_t m_CollisionFlags = 0;
     double m_LastMoveTime = 0.0;
 };

@@ -378,6 +378,41 @@ bool Collider::Raycast(const Vector3f& origin, const Vector3f& direction, float 
     return true;
 }
 
+namespace
+{
+RendererBoundsFunction s_RendererBounds = nullptr;
+} // namespace
+
+void SetRendererBoundsFunction(RendererBoundsFunction function)
+{
+    s_RendererBounds = function;
+}
+
+bool GetRendererBoundsOfGameObject(GameObject* gameObject, Vector3f& center, Vector3f& extents)
+{
+    return gameObject != nullptr && s_RendererBounds != nullptr && s_RendererBounds(*gameObject, center, extents);
+}
+
+void Collider::PostReset()
+{
+    Super::PostReset();
+    SmartReset();
+}
+
+void Collider::GetBounds(Vector3f& center, Vector3f& extents) const
+{
+    extents = Vector3f();
+    if (m_Shape == nullptr)
+    {
+        center = GetGameObjectPtr() != nullptr ? GetTransform().GetPosition() : Vector3f();
+        return;
+    }
+    Vector3f minimum, maximum;
+    m_Shape->GetWorldBounds(minimum, maximum);
+    center = (minimum + maximum) * 0.5f;
+    extents = (maximum - minimum) * 0.5f;
+}
+
 // ---- Box, sphere, capsule ---------------------------------------------------------
 
 namespace
@@ -407,6 +442,21 @@ PhysicsKit::Geometry BoxCollider::ScaledGeometry() const
 void BoxCollider::WorldPose(Vector3f& position, Quaternionf& rotation) const
 {
     ColliderCentredPose(GetTransform(), m_Center, position, rotation);
+}
+
+void BoxCollider::SmartReset()
+{
+    Vector3f center, extents;
+    if (GetRendererBoundsOfGameObject(GetGameObjectPtr(), center, extents))
+    {
+        SetSize(extents * 2.0f);
+        SetCenter(center);
+    }
+    else
+    {
+        SetSize(Vector3f(1.0f, 1.0f, 1.0f));
+        SetCenter(Vector3f());
+    }
 }
 
 void BoxCollider::SetSize(const Vector3f& size)
@@ -439,6 +489,30 @@ PhysicsKit::Geometry SphereCollider::ScaledGeometry() const
 void SphereCollider::WorldPose(Vector3f& position, Quaternionf& rotation) const
 {
     ColliderCentredPose(GetTransform(), m_Center, position, rotation);
+}
+
+void SphereCollider::SmartReset()
+{
+    Vector3f center, extents;
+    if (GetRendererBoundsOfGameObject(GetGameObjectPtr(), center, extents))
+    {
+        SetRadius(std::max(extents.x, std::max(extents.y, extents.z)));
+        SetCenter(center);
+    }
+    else
+    {
+        SetRadius(0.5f);
+        SetCenter(Vector3f());
+    }
+}
+
+void SphereCollider::GetBounds(Vector3f& center, Vector3f& extents) const
+{
+    if (m_Shape == nullptr)
+        return Collider::GetBounds(center, extents);
+    const float r = m_Shape->GetGeometry().radius;
+    center = GetTransform().TransformPoint(m_Center);
+    extents = Vector3f(r, r, r);
 }
 
 void SphereCollider::SetRadius(float radius)
@@ -474,6 +548,38 @@ void CapsuleCollider::WorldPose(Vector3f& position, Quaternionf& rotation) const
 {
     ColliderCentredPose(GetTransform(), m_Center, position, rotation);
     rotation = rotation * ColliderGeometry::CapsuleDirectionRotation(m_Direction);
+}
+
+void CapsuleCollider::SmartReset()
+{
+    Vector3f center, extents;
+    if (GetRendererBoundsOfGameObject(GetGameObjectPtr(), center, extents))
+    {
+        SetRadius(std::max(extents.x, extents.z));
+        SetHeight(extents.y * 2.0f);
+        SetCenter(center);
+    }
+    else
+    {
+        SetRadius(0.5f);
+        SetHeight(1.0f);
+        SetCenter(Vector3f());
+    }
+    m_Direction = 1;
+    TransformChanged(int(0x80000000u));
+}
+
+void CapsuleCollider::GetBounds(Vector3f& center, Vector3f& extents) const
+{
+    if (m_Shape == nullptr)
+        return Collider::GetBounds(center, extents);
+    const PhysicsKit::Geometry& geometry = m_Shape->GetGeometry();
+    const float r = geometry.radius;
+    center = GetTransform().TransformPoint(m_Center);
+    Vector3f axis;
+    axis[std::clamp(int(m_Direction), 0, 2)] = geometry.halfHeight;
+    const Vector3f v = GetTransform().TransformDirection(axis);
+    extents = Vector3f(r + std::fabs(v.x), r + std::fabs(v.y), r + std::fabs(v.z));
 }
 
 void CapsuleCollider::SetRadius(float radius)

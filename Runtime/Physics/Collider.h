@@ -9,6 +9,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
+class GameObject;
 class Rigidbody;
 class Transform;
 
@@ -38,6 +39,13 @@ class PhysicMaterial : public NamedObject
 private:
     PhysicsKit::Material* m_Material = nullptr;
 };
+
+// The bounds (centre and extents, in the game object's own space) of the
+// first renderer on a game object; false when it has none. Set by the area
+// that owns renderers; unset, colliders size themselves by their defaults.
+typedef bool (*RendererBoundsFunction)(GameObject& gameObject, Vector3f& center, Vector3f& extents);
+void SetRendererBoundsFunction(RendererBoundsFunction function);
+bool GetRendererBoundsOfGameObject(GameObject* gameObject, Vector3f& center, Vector3f& extents);
 
 // The base of every 3D collider: one kit shape, on the attached rigidbody's
 // actor or on a static actor of its own.
@@ -70,6 +78,12 @@ class Collider : public Component
     void ClearIgnores();
 
     bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, struct RaycastHit& hit) const;
+    // The axis-aligned world box; without a shape, a zero-size box at the
+    // transform's position.
+    virtual void GetBounds(Vector3f& center, Vector3f& extents) const;
+    // Sizes a collider just added to fit the object's renderer.
+    virtual void SmartReset() {}
+    void PostReset() override;
 
     // Builds the shape again (after a rigidbody came or went).
     void Recreate();
@@ -109,6 +123,7 @@ class BoxCollider : public Collider
     void SetSize(const Vector3f& size);
     const Vector3f& GetCenter() const { return m_Center; }
     void SetCenter(const Vector3f& center);
+    void SmartReset() override;
 
     Vector3f m_Size{1.0f, 1.0f, 1.0f};
     Vector3f m_Center;
@@ -130,6 +145,8 @@ class SphereCollider : public Collider
     void SetRadius(float radius);
     const Vector3f& GetCenter() const { return m_Center; }
     void SetCenter(const Vector3f& center);
+    void SmartReset() override;
+    void GetBounds(Vector3f& center, Vector3f& extents) const override;
 
     float m_Radius = 0.5f;
     Vector3f m_Center;
@@ -155,6 +172,8 @@ class CapsuleCollider : public Collider
     void SetDirection(int direction);
     const Vector3f& GetCenter() const { return m_Center; }
     void SetCenter(const Vector3f& center);
+    void SmartReset() override;
+    void GetBounds(Vector3f& center, Vector3f& extents) const override;
 
     float m_Radius = 0.5f;
     float m_Height = 1.0f;

@@ -9,7 +9,9 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/RootMotion.h"
 
 namespace
 {
@@ -49,8 +51,54 @@ Rigidbody::~Rigidbody()
     Release();
 }
 
+namespace
+{
+Vector3f RotateByQuaternion(const Quaternionf& q, const Vector3f& v)
+{
+    // v + 2w(u x v) + 2u x (u x v), u the vector part.
+    const Vector3f u(q.x, q.y, q.z);
+    const Vector3f t = 2.0f * Cross(u, v);
+    return v + q.w * t + Cross(u, t);
+}
+
+void RigidbodyRootMotionHandler(Component* receiver, int, MessageData& data)
+{
+    if (RootMotionData* motion = data.GetPointer<RootMotionData>())
+        static_cast<Rigidbody*>(receiver)->ApplyRootMotion(*motion);
+}
+} // namespace
+
+void Rigidbody::ApplyRootMotion(RootMotionData& motion)
+{
+    if (m_Actor == nullptr || motion.didApply)
+        return;
+    const PhysicsKit::Pose pose = m_Actor->GetGlobalPose();
+    if (!m_Actor->IsKinematic())
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        const Vector3f animation = motion.deltaPosition * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+        const Quaternionf toLocal = Conjugate(pose.q);
+        const Vector3f localAnimation = RotateByQuaternion(toLocal, animation);
+        const Vector3f localVelocity = RotateByQuaternion(toLocal, m_Actor->GetLinearVelocity());
+        const float weight = motion.gravityWeight;
+        const Vector3f local(localAnimation.x, weight * localVelocity.y + (1.0f - weight) * localAnimation.y, localAnimation.z);
+        if (m_Actor->IsGravityEnabled())
+            if (PhysicsManager* manager = GetPhysicsManagerPtr())
+                AddForce(manager->GetGravity() * (weight - 1.0f), 0);
+        SetVelocity(RotateByQuaternion(pose.q, local));
+        MoveRotation(motion.targetRotation);
+    }
+    else
+    {
+        SetPosition(pose.p + motion.deltaPosition);
+        SetRotation(motion.targetRotation);
+    }
+    motion.didApply = true;
+}
+
 void Rigidbody::InitializeClass()
 {
+    RegisterMessageHandler(ClassID::Rigidbody, kOnAnimatorMoveBuiltin, &RigidbodyRootMotionHandler, kRootMotionDataType);
     RegisterMessageHandler(ClassID::Rigidbody, kOnTransformChanged, &RigidbodyTransformChangedHandler, kMessageParameterInt);
 }
 
@@ -109,6 +157,8 @@ void Rigidbody::Create()
     GetTransform().GetPositionAndRotation(pose.p, pose.q);
     m_Actor = scene->CreateDynamicActor(pose);
     m_Actor->userData = this;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        m_Actor->SetSolverIterationCount(manager->GetSolverIterationCount());
     ApplyProperties();
     m_SkipInterpolation = true;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
@@ -158,10 +208,7 @@ void Rigidbody::ApplyProperties()
     m_Actor->SetLockFlags(static_cast<uint32_t>(m_Constraints >> 1) & 63u);
     m_Actor->SetContinuousDetection(m_CollisionDetection != 0);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
-    {
         m_Actor->SetSleepThreshold(manager->GetSleepThreshold());
-        m_Actor->SetSolverIterationCount(manager->GetSolverIterationCount());
-    }
 }
 
 void Rigidbody::SetMass(float mass)

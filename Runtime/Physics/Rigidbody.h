@@ -72,6 +72,9 @@ class Rigidbody : public Component
     // The step wrote the actor's pose into the transform.
     void WriteBackPose();
     void TransformChanged(int mask);
+    // Follows an animator's root motion: a moving body takes its velocity
+    // (gravity kept by the record's weight), a kinematic one its pose.
+    void ApplyRootMotion(struct RootMotionData& motion);
     Transform& GetTransform() const;
 
     // Interpolation between steps.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Platform/Trellis/TrellisObject.h"
+
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 
 // The script face of the engine's audio: sources play clips, the listener's
@@ -9,10 +11,66 @@
 // a dead object they raise the null-reference error.
 namespace VelkoEngine
 {
+// A script delegate of one argument: a target, a method and the methods
+// subscribed after it. Invoking it calls every one in subscription order.
+template <class Argument> struct AudioDelegate : Trellis::ScriptObject
+{
+    typedef void (*Method)(Trellis::ScriptObject* target, Argument argument);
+
+    Trellis::ScriptObject* m_Target;
+    Method m_Method;
+    AudioDelegate* m_Next;
+
+    static AudioDelegate* New(Method method, Trellis::ScriptObject* target);
+    // A delegate calling a's methods, then b's; either may be null.
+    static AudioDelegate* Combine(AudioDelegate* a, AudioDelegate* b);
+    void Invoke(Argument argument);
+};
+
+using AudioConfigurationChangeHandler = AudioDelegate<bool>;
+using PCMReaderCallback = AudioDelegate<Trellis::ScriptArrayOf<float>*>;
+using PCMSetPositionCallback = AudioDelegate<int32_t>;
+
 struct AudioClip : Object
 {
     float length();
+    // Called by the engine for a clip fed by script callbacks; nothing
+    // happens without a callback.
+    void InvokePCMReaderCallback_Internal(Trellis::ScriptArrayOf<float>* data);
+    void InvokePCMSetPositionCallback_Internal(int32_t position);
+
+    PCMReaderCallback* m_PCMReaderCallback;
+    PCMSetPositionCallback* m_PCMSetPositionCallback;
 };
+
+// Tells scripts that the audio output changed (deviceWasChanged: a new
+// output device rather than new settings).
+struct AudioSettings : Trellis::ScriptObject
+{
+    static void InvokeOnAudioConfigurationChanged(bool deviceWasChanged);
+    static AudioConfigurationChangeHandler* OnAudioConfigurationChanged;
+};
+
+// One camera of the device. Bit 0 of the flags: it faces the user.
+struct WebCamDevice
+{
+    Trellis::ScriptString* m_Name;
+    int32_t m_Flags;
+
+    Trellis::ScriptString* name() const { return m_Name; }
+    bool isFrontFacing() const { return (m_Flags & 1) != 0; }
+};
+
+// The native form: a UTF-8 copy of the name, then the flags.
+struct WebCamDeviceNative
+{
+    char* name;
+    int32_t flags;
+};
+WebCamDeviceNative WebCamDeviceToNative(const WebCamDevice& device);
+WebCamDevice WebCamDeviceFromNative(const WebCamDeviceNative& native);
+// Frees the native copy of the name and clears it.
+void WebCamDeviceCleanUpNative(WebCamDeviceNative& native);
 
 struct AudioSource : Behaviour
 {

@@ -191,18 +191,7 @@ void Collider_set_sharedMaterial(ScriptingObjectPtr self, ScriptingObjectPtr mat
 
 void Collider_INTERNAL_get_bounds(ScriptingObjectPtr self, ScriptBounds& value)
 {
-    Collider& collider = PhysicsSelf<Collider>(self);
-    value = ScriptBounds();
-    if (collider.GetShape() == nullptr)
-        return;
-    // Bounds of the shape's geometry around its world placement.
-    const PhysicsKit::Geometry& g = collider.GetShape()->GetGeometry();
-    PhysicsKit::Pose pose = collider.GetShape()->GetActor()->GetGlobalPose();
-    value.center = pose.p;
-    float r = g.type == PhysicsKit::GeometryType::Box
-                  ? std::sqrt(g.halfExtents.x * g.halfExtents.x + g.halfExtents.y * g.halfExtents.y + g.halfExtents.z * g.halfExtents.z)
-                  : g.radius + g.halfHeight;
-    value.extents = Vector3f(r, r, r);
+    PhysicsSelf<Collider>(self).GetBounds(value.center, value.extents);
 }
 
 bool Collider_INTERNAL_CALL_Internal_Raycast(ScriptingObjectPtr self, const ScriptRay& ray, ScriptRaycastHit& hit, float maxDistance)

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Audio/AudioBindings.h"
 #include "tests/scripting-api/ApplicationTestSupport.h"
@@ -150,6 +151,92 @@ TEST_F(AudioBindingTest, VolumesPitchAndTheDeprecatedDelay)
     EXPECT_FALSE(m_Source->GetPlayOnAwake());
     EXPECT_EQ(nullptr, AudioSource_get_clip(Wrapper()));
     EXPECT_FALSE(AudioSource_get_isPlaying(Wrapper()));
+}
+
+namespace
+{
+std::vector<std::string> g_Heard;
+AudioManager* g_Restarting = nullptr;
+
+void HearFirst(Trellis::ScriptObject*, bool deviceWasChanged)
+{
+    g_Heard.push_back(deviceWasChanged ? "first device" : "first settings");
+}
+void HearSecond(Trellis::ScriptObject*, bool deviceWasChanged)
+{
+    g_Heard.push_back(deviceWasChanged ? "second device" : "second settings");
+}
+// A handler that changes the configuration again each time it runs.
+void RestartAgain(Trellis::ScriptObject*, bool)
+{
+    g_Heard.push_back("restart");
+    g_Restarting->RestartSystem();
+}
+} // namespace
+
+TEST_F(AudioBindingTest, ConfigurationChangesReachSubscribersInOrderAndStopAfterTwoNestedRuns)
+{
+    using VelkoEngine::AudioConfigurationChangeHandler;
+    using VelkoEngine::AudioSettings;
+    g_Heard.clear();
+    AudioSettings::OnAudioConfigurationChanged = nullptr;
+    AudioSettings::InvokeOnAudioConfigurationChanged(true);
+    EXPECT_TRUE(g_Heard.empty());
+
+    AudioSettings::OnAudioConfigurationChanged =
+        AudioConfigurationChangeHandler::Combine(AudioConfigurationChangeHandler::New(&HearFirst, nullptr),
+                                                 AudioConfigurationChangeHandler::New(&HearSecond, nullptr));
+    // A restart is a settings change; a device change arrives through the kit.
+    m_Manager->RestartSystem();
+    m_Manager->GetKitSystem()->NotifyDeviceListChanged();
+    m_Manager->Update();
+    EXPECT_EQ((std::vector<std::string>{"first settings", "second settings", "first device", "second device"}), g_Heard);
+    EXPECT_FALSE(m_Manager->IsConfigurationChangePending());
+
+    g_Heard.clear();
+    g_Restarting = m_Manager;
+    AudioSettings::OnAudioConfigurationChanged = AudioConfigurationChangeHandler::New(&RestartAgain, nullptr);
+    ApplicationTests::LogCapture capture;
+    m_Manager->RestartSystem();
+    EXPECT_EQ(2u, g_Heard.size());
+    int recursion = 0;
+    for (const ApplicationTests::LoggedReport& report : capture.Take())
+        recursion += report.message.find("is being called recursively") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(1, recursion);
+    AudioSettings::OnAudioConfigurationChanged = nullptr;
+    g_Restarting = nullptr;
+}
+
+TEST_F(AudioBindingTest, ClipCallbacksRunOnlyWhenSetAndCameraDevicesKeepTheirFlags)
+{
+    using namespace VelkoEngine;
+    VelkoEngine::AudioClip clip{};
+    clip.m_PCMReaderCallback = nullptr;
+    clip.m_PCMSetPositionCallback = nullptr;
+    clip.InvokePCMReaderCallback_Internal(nullptr);
+    clip.InvokePCMSetPositionCallback_Internal(7);
+    static int32_t s_Position = -1;
+    clip.m_PCMSetPositionCallback = PCMSetPositionCallback::New([](Trellis::ScriptObject*, int32_t position) { s_Position = position; }, nullptr);
+    clip.InvokePCMSetPositionCallback_Internal(42);
+    EXPECT_EQ(42, s_Position);
+
+    struct FlagCase
+    {
+        int32_t flags;
+        bool frontFacing;
+    };
+    for (const FlagCase& c : {FlagCase{0, false}, FlagCase{1, true}, FlagCase{2, false}, FlagCase{3, true}})
+        EXPECT_EQ(c.frontFacing, (WebCamDevice{nullptr, c.flags}.isFrontFacing())) << c.flags;
+
+    WebCamDevice device{Trellis::NewString("Front camera"), 1};
+    WebCamDeviceNative native = WebCamDeviceToNative(device);
+    ASSERT_NE(nullptr, native.name);
+    EXPECT_STREQ("Front camera", native.name);
+    WebCamDevice back = WebCamDeviceFromNative(native);
+    EXPECT_EQ("Front camera", Trellis::StringToUTF8(back.name()));
+    EXPECT_TRUE(back.isFrontFacing());
+    WebCamDeviceCleanUpNative(native);
+    EXPECT_EQ(nullptr, native.name);
 }
 
 } // namespace AudioBindingTestsFile

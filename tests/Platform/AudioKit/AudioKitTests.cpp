@@ -44,6 +44,19 @@ float MeasuredFrequency(const std::vector<float>& stereo)
     return float(crossings) * float(kOutputRate) / float(stereo.size() / 2);
 }
 
+// A mono sine sound decoded from WAV bytes in memory.
+Sound* MakeSineSound(System& system, float frequency, int rate, int frames, uint32_t mode = kModeLoopNormal)
+{
+    std::vector<float> sine = MakeSine(frequency, rate, frames);
+    std::vector<uint8_t> wav = EncodeWav16(sine.data(), frames, 1, rate);
+    CreateSoundInfo info;
+    info.memory = wav.data();
+    info.memoryLength = wav.size();
+    Sound* sound = nullptr;
+    EXPECT_EQ(kOK, system.createSound("sine", mode, &info, &sound));
+    return sound;
+}
+
 struct ManualKit
 {
     System system;
@@ -51,14 +64,7 @@ struct ManualKit
 
     Sound* SineSound(float frequency, int rate, int frames, uint32_t mode = kModeLoopNormal)
     {
-        std::vector<float> sine = MakeSine(frequency, rate, frames);
-        std::vector<uint8_t> wav = EncodeWav16(sine.data(), frames, 1, rate);
-        CreateSoundInfo info;
-        info.memory = wav.data();
-        info.memoryLength = wav.size();
-        Sound* sound = nullptr;
-        EXPECT_EQ(kOK, system.createSound("sine", mode, &info, &sound));
-        return sound;
+        return MakeSineSound(system, frequency, rate, frames, mode);
     }
 
     std::vector<float> Render(int frames)
@@ -450,4 +456,135 @@ TEST(AudioKitLoading, FailedBackgroundLoadEndsItsVoicesAndReleaseWaitsForTheLoad
         EXPECT_EQ(kOK, sound->release());
     }
     EXPECT_EQ(kOK, kit.system.close());
+}
+
+TEST(AudioKitVoices, ANewVoiceStealsTheLeastImportantOrFails)
+{
+    System system;
+    ASSERT_EQ(kOK, system.init(OutputType::kManual, std::string(), 2));
+    Sound* sound = MakeSineSound(system, 440.0f, 48000, 4800);
+    ASSERT_NE(nullptr, sound);
+
+    Channel *important = nullptr, *minor = nullptr, *stealer = nullptr, *refused = nullptr;
+    ASSERT_EQ(kOK, system.playSound(sound, false, &important));
+    ASSERT_EQ(kOK, system.playSound(sound, false, &minor));
+    important->setPriority(0);
+    minor->setPriority(200);
+    // Full: the priority-200 voice gives way to a new default-priority one.
+    ASSERT_EQ(kOK, system.playSound(sound, false, &stealer));
+    bool playing = true;
+    minor->isPlaying(&playing);
+    EXPECT_FALSE(playing);
+    important->isPlaying(&playing);
+    EXPECT_TRUE(playing);
+    // Full of voices more important than a new one: it fails.
+    stealer->setPriority(64);
+    EXPECT_EQ(kErrChannelAlloc, system.playSound(sound, false, &refused));
+    system.update();
+    EXPECT_EQ(2, system.getNumPlayingChannels());
+}
+
+TEST(AudioKitVoices, OnlyTheRealVoiceCountIsHeardMostImportantFirst)
+{
+    ManualKit kit;
+    ASSERT_EQ(kOK, kit.system.setSoftwareChannels(1));
+    Sound* low = kit.SineSound(500.0f, 48000, 4800);
+    Sound* high = kit.SineSound(2000.0f, 48000, 4800);
+    Channel *quiet = nullptr, *loud = nullptr;
+    ASSERT_EQ(kOK, kit.system.playSound(low, false, &quiet));
+    ASSERT_EQ(kOK, kit.system.playSound(high, false, &loud));
+    quiet->setPriority(100);
+    loud->setPriority(10);
+    std::vector<float> out = kit.Render(24000);
+    EXPECT_NEAR(2000.0f, MeasuredFrequency(out), 20.0f);
+    bool isVirtual = false;
+    quiet->isVirtual(&isVirtual);
+    EXPECT_TRUE(isVirtual);
+    // The virtual voice kept its place: it is heard as soon as it leads.
+    loud->stop();
+    out = kit.Render(24000);
+    EXPECT_NEAR(500.0f, MeasuredFrequency(out), 10.0f);
+}
+
+TEST(AudioKitFormat, RatesAndSpeakerModesTheOutputTakes)
+{
+    struct Case
+    {
+        int rate, speakerMode;
+        Result rateResult, modeResult;
+    };
+    const Case cases[] = {
+        {44100, System::kSpeakerModeStereo, kOK, kOK},
+        {22050, System::kSpeakerModeMono, kOK, kOK},
+        {4000, 5, kErrInvalidParam, kErrUnsupported},
+        {250000, 0, kErrInvalidParam, kErrUnsupported},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rate);
+        System system;
+        EXPECT_EQ(c.rateResult, system.setSoftwareFormat(c.rate));
+        EXPECT_EQ(c.modeResult, system.setSpeakerMode(c.speakerMode));
+        ASSERT_EQ(kOK, system.init(OutputType::kManual));
+        // Once running, the format is fixed.
+        EXPECT_EQ(kErrUnsupported, system.setSoftwareFormat(48000));
+        int rate = 0, mode = 0;
+        system.getSoftwareFormat(&rate, nullptr);
+        system.getSpeakerMode(&mode);
+        const int expectedRate = c.rateResult == kOK ? c.rate : kOutputRate;
+        EXPECT_EQ(expectedRate, rate);
+        EXPECT_EQ(c.modeResult == kOK ? c.speakerMode : 2, mode);
+
+        // A 1 kHz sound pitched to the mixing rate: a hard-left pan stays
+        // left in stereo and fills both sides in mono.
+        Sound* sound = MakeSineSound(system, 1000.0f, 48000, 4800, kModeLoopNormal | kMode2D);
+        ASSERT_NE(nullptr, sound);
+        Channel* channel = nullptr;
+        ASSERT_EQ(kOK, system.playSound(sound, false, &channel));
+        channel->setPan(-1.0f);
+        system.update();
+        std::vector<float> out(size_t(expectedRate / 2) * 2);
+        system.Pump(out.data(), expectedRate / 2);
+        int crossings = 0;
+        double right = 0.0;
+        for (size_t i = 2; i < out.size(); i += 2)
+        {
+            crossings += out[i - 2] < 0.0f && out[i] >= 0.0f ? 1 : 0;
+            right += double(out[i + 1]) * out[i + 1];
+        }
+        EXPECT_NEAR(1000.0f, float(crossings) * 2.0f, 12.0f);
+        if (mode == System::kSpeakerModeMono)
+            EXPECT_GT(right, 1.0);
+        else
+            EXPECT_LT(right, 1e-3);
+    }
+}
+
+TEST(AudioKitOutput, ADeviceListChangeRunsTheCallbackAtTheNextUpdate)
+{
+    ManualKit kit;
+    struct Seen
+    {
+        int calls = 0;
+        System::CallbackType type = System::CallbackType(-1);
+    } seen;
+    kit.system.setCallback(
+        [](System*, System::CallbackType type, void* data) {
+            Seen* s = static_cast<Seen*>(data);
+            ++s->calls;
+            s->type = type;
+            return kOK;
+        },
+        &seen);
+    int drivers = 0;
+    ASSERT_EQ(kOK, kit.system.getNumDrivers(&drivers));
+    EXPECT_EQ(1, drivers);
+    EXPECT_EQ(kOK, kit.system.setDriver(0));
+    EXPECT_EQ(kErrInvalidParam, kit.system.setDriver(1));
+    std::thread([&] { kit.system.NotifyDeviceListChanged(); }).join();
+    EXPECT_EQ(0, seen.calls);
+    kit.system.update();
+    kit.system.update();
+    EXPECT_EQ(1, seen.calls);
+    EXPECT_EQ(System::kCallbackDeviceListChanged, seen.type);
 }

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 
 using namespace PhysicsKit;
 
@@ -285,3 +287,41 @@ TEST(PhysicsKitCooking, ConvexBodyRestsOnTheGroundAtItsScaledHeight)
     EXPECT_NEAR(body->GetGlobalPose().p.y, 1.0f, 0.05f);
 }
 } // namespace
+
+TEST_F(KitScene, TheWorldSolvesWithTheLargestCountItsAwakeBodiesAsk)
+{
+    Ground();
+    RigidActor* a = Box("a", 1.0f);
+    RigidActor* b = Box("b", 3.0f);
+    a->SetSolverIterationCount(6);
+    b->SetSolverIterationCount(20);
+    EXPECT_EQ(20, b->GetSolverIterationCount());
+    Step(1);
+    EXPECT_EQ(20, scene.GetSolverIterationCount());
+    // Sleeping and kinematic bodies ask for nothing.
+    b->PutToSleep();
+    Step(1);
+    EXPECT_EQ(6, scene.GetSolverIterationCount());
+    a->SetKinematic(true);
+    b->SetSolverIterationCount(0);
+    b->WakeUp();
+    Step(1);
+    EXPECT_EQ(1, scene.GetSolverIterationCount());
+}
+
+TEST(PhysicsKitMemory, BulletAllocatesUnderThePhysicsLabelAndGivesItAllBack)
+{
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemPhysics);
+    ASSERT_NE(nullptr, allocator);
+    const size_t before = allocator->GetAllocatedMemorySize();
+    {
+        Scene scene{SceneDesc()};
+        Material material;
+        RigidActor* box = scene.CreateDynamicActor(At(0, 1, 0));
+        box->CreateShape(Geometry::Box(Vector3f(0.5f, 0.5f, 0.5f)), &material);
+        scene.Simulate(0.02f);
+        scene.FetchResults();
+        EXPECT_GT(allocator->GetAllocatedMemorySize(), before);
+    }
+    EXPECT_EQ(before, allocator->GetAllocatedMemorySize());
+}

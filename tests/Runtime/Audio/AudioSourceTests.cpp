@@ -433,8 +433,12 @@ TEST(AudioClip, ABackgroundClipPlaysWhenLoadedWithTheSettingsAskedMeanwhile)
     source.SetVolume(0.5f);
     source.Play();
     EXPECT_TRUE(source.IsPlaying());
+    // The sound manager polls the load once a frame.
     for (int i = 0; i < 5000 && clip->GetLoadState() == SampleClip::kLoading; ++i)
+    {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        GetSoundManager()->Update();
+    }
     ASSERT_EQ(SampleClip::kLoaded, clip->GetLoadState());
     std::vector<float> out = fixture.Render(24000);
     EXPECT_NEAR(440.0f, LeftFrequency(out), 8.0f);
@@ -493,4 +497,30 @@ TEST(AudioSource, OlderStoredFormsKeyCurvesByFractionsOfMaxDistance)
     EXPECT_NEAR(409.6f, curve.GetKey(13).time, 1e-3f);
     EXPECT_FLOAT_EQ(500.0f, curve.GetKey(14).time);
     EXPECT_NEAR(1.0f / 500.0f, curve.GetKey(14).value, 1e-4f);
+}
+
+TEST(AudioSource, ReverbSendRoomLevelsFromTheMix)
+{
+    const struct
+    {
+        float mix;
+        int room;
+    } cases[] = {{1.1f, 1000}, {1.0f, 0}, {0.5f, -602}, {0.01f, -4000}, {0.0f, -10000}, {-0.5f, -10000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.room, AudioSource::ReverbRoomFromMix(c.mix)) << c.mix;
+
+    // A bypassing source sends nothing to the reverb.
+    AudioFixture fixture;
+    GameObject& listener = fixture.MakeObject("Listener", "AudioListener");
+    (void)listener;
+    AudioSource& source = PlayLooping(fixture, fixture.MakeSineClip("hum.wav", 220.0f));
+    fixture.Render(512);
+    AudioKit::ReverbChannelProperties reverb;
+    ASSERT_NE(nullptr, source.GetMainChannel().Get());
+    source.GetMainChannel()->GetKitChannel()->getReverbProperties(&reverb);
+    EXPECT_EQ(0, reverb.Room);
+    source.BypassReverbZones = true;
+    fixture.Render(512);
+    source.GetMainChannel()->GetKitChannel()->getReverbProperties(&reverb);
+    EXPECT_EQ(-10000, reverb.Room);
 }

@@ -1,0 +1,582 @@
+#include "Runtime/Audio/SoundManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+namespace
+{
+// Marks kit user data as a sound instance, so foreign data is never taken for one.
+constexpr uint32_t kSoundInstanceTypeTag = 0x534E4449;
+const char* const kSoundInstanceTypeName = "SoundHandle::Instance";
+const char* const kSoundManagerPath = "Runtime/Audio/sound/SoundManager";
+
+void AssertMainThread(const char* function)
+{
+    if (CurrentThread::IsMainThread())
+        return;
+    ErrorString(FormatString("Function %s may only be called from main thread!", function).c_str());
+    std::abort();
+}
+
+// A loop that keeps going for more than 15 seconds means the kit never
+// finishes a sound: better a clear exit than a hung process.
+class LoopWatchdog
+{
+public:
+    explicit LoopWatchdog(int line) : m_Line(line), m_Start(std::chrono::steady_clock::now()) {}
+    void Check() const
+    {
+        if (std::chrono::steady_clock::now() - m_Start <= std::chrono::seconds(15))
+            return;
+        std::string message = FormatString("Stuck in loop at %s line %d", kSoundManagerPath, m_Line);
+        std::printf("%s\n", message.c_str());
+        ErrorString(message.c_str());
+        std::exit(1);
+    }
+
+private:
+    int m_Line;
+    std::chrono::steady_clock::time_point m_Start;
+};
+} // namespace
+
+// --- SoundHandle ---
+
+SoundHandle::SoundHandle(Instance* instance)
+{
+    if (instance != nullptr && instance->m_Shared != nullptr)
+    {
+        m_Shared = instance->m_Shared;
+        m_Shared->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+SoundHandle::SoundHandle(const SoundHandle& other) : m_Shared(other.m_Shared)
+{
+    if (m_Shared != nullptr)
+        m_Shared->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+SoundHandle& SoundHandle::operator=(const SoundHandle& other)
+{
+    if (other.m_Shared != nullptr)
+        other.m_Shared->refs.fetch_add(1, std::memory_order_relaxed);
+    Release();
+    m_Shared = other.m_Shared;
+    return *this;
+}
+
+SoundHandle::~SoundHandle()
+{
+    Release();
+}
+
+void SoundHandle::Release()
+{
+    SharedData* shared = m_Shared;
+    if (shared == nullptr)
+        return;
+    m_Shared = nullptr;
+    Instance* instance = shared->instance;
+    if (shared->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        delete shared;
+        return;
+    }
+    if (instance != nullptr)
+        instance->ReleaseIfNotReferenced();
+}
+
+SoundHandle::LoadState SoundHandle::GetLoadState() const
+{
+    Instance* instance = GetInstance();
+    return instance != nullptr ? instance->m_LoadState : kUnloaded;
+}
+
+float SoundHandle::GetLengthMS() const
+{
+    Instance* instance = GetInstance();
+    if (instance == nullptr || instance->m_LoadState != kLoaded || instance->m_Sound == nullptr)
+        return 0.0f;
+    unsigned int length = 0;
+    int result = instance->m_Sound->getLength(&length, AudioKit::TimeUnit::kMS);
+    if (result != AudioKit::kOK)
+        ReportAudioKitError(kSoundManagerPath, __LINE__, "instance->m_Sound->getLength(&length, TimeUnit::kMS)", result);
+    return float(length);
+}
+
+bool SoundHandle::HasFailed() const
+{
+    return m_Shared != nullptr && (m_Shared->failed || GetLoadState() == kFailed);
+}
+
+AudioKit::Sound* SoundHandle::GetKitSound() const
+{
+    Instance* instance = GetInstance();
+    return instance != nullptr ? instance->m_Sound : nullptr;
+}
+
+SoundChannel SoundHandle::CreateChannel(bool paused)
+{
+    Instance* instance = GetInstance();
+    if (instance == nullptr)
+        return SoundChannel();
+    return instance->CreateChannel(*this, paused);
+}
+
+// --- SoundHandle::Instance ---
+
+SoundHandle::Instance::Instance(SoundManager* manager) : m_Manager(manager)
+{
+    m_UserData = UserData{kSoundInstanceTypeTag, this, kSoundInstanceTypeName};
+    m_Shared = new SharedData();
+    m_Shared->instance = this;
+}
+
+SoundHandle::Instance::~Instance()
+{
+    StopChannelsAndLeaveOwner();
+    m_Channels.clear();
+    if (m_Sound != nullptr)
+    {
+        int result = m_Sound->release();
+        if (result != AudioKit::kOK)
+            ReportAudioKitError(kSoundManagerPath, __LINE__, "m_Sound->release()", result);
+        m_Sound = nullptr;
+    }
+    m_Manager->Unlink(this);
+}
+
+void SoundHandle::Instance::StopChannelsAndLeaveOwner()
+{
+    for (const std::shared_ptr<SoundChannelRecord>& record : std::vector<std::shared_ptr<SoundChannelRecord>>(m_Channels))
+        if (record->target != nullptr)
+            record->target->Stop();
+    // Surviving handles see no sound from here on.
+    if (m_Shared != nullptr)
+    {
+        m_Shared->failed = m_LoadState == kFailed;
+        m_Shared->instance = nullptr;
+        SharedData* shared = m_Shared;
+        m_Shared = nullptr;
+        if (shared->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete shared;
+    }
+    LeaveRing();
+}
+
+SoundHandle::Instance* SoundHandle::Instance::FromKitSound(AudioKit::Sound* sound)
+{
+    void* data = nullptr;
+    if (sound == nullptr || sound->getUserData(&data) != AudioKit::kOK || data == nullptr)
+        return nullptr;
+    const UserData* record = static_cast<const UserData*>(data);
+    return record->typeTag == kSoundInstanceTypeTag ? record->instance : nullptr;
+}
+
+void SoundHandle::Instance::UpdateLoadState()
+{
+    // Our kit opens no sample banks: the opened sound is the playable one,
+    // so the bank step ends in the loaded state directly.
+    if (m_LoadState != kOpeningBank && m_LoadState != kOpeningSubsound)
+        return;
+    if (m_Sound == nullptr)
+    {
+        m_LoadState = kFailed;
+        return;
+    }
+    AudioKit::OpenState state = AudioKit::kOpenStateReady;
+    if (m_Sound->getOpenState(&state) != AudioKit::kOK)
+        return;
+    if (state == AudioKit::kOpenStateReady)
+    {
+        int result = m_Sound->setUserData(&m_UserData);
+        if (result != AudioKit::kOK)
+            ReportAudioKitError(kSoundManagerPath, __LINE__, "m_Sound->setUserData(&m_UserData)", result);
+        m_LoadState = kLoaded;
+    }
+    else if (state == AudioKit::kOpenStateError)
+        m_LoadState = kFailed;
+}
+
+bool SoundHandle::Instance::HasLiveChannel() const
+{
+    for (const std::shared_ptr<SoundChannelRecord>& record : m_Channels)
+        if (record->target != nullptr)
+            return true;
+    return false;
+}
+
+int SoundHandle::Instance::GetChannelCount() const
+{
+    int count = 0;
+    for (const std::shared_ptr<SoundChannelRecord>& record : m_Channels)
+        count += record->target != nullptr ? 1 : 0;
+    return count;
+}
+
+void SoundHandle::Instance::LinkIntoRingBefore(Instance* other)
+{
+    LeaveRing();
+    m_RingNext = other;
+    m_RingPrevious = other->m_RingPrevious;
+    other->m_RingPrevious->m_RingNext = this;
+    other->m_RingPrevious = this;
+}
+
+void SoundHandle::Instance::LeaveRing()
+{
+    m_RingPrevious->m_RingNext = m_RingNext;
+    m_RingNext->m_RingPrevious = m_RingPrevious;
+    m_RingNext = m_RingPrevious = this;
+}
+
+SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paused)
+{
+    if (m_LoadState == kFailed)
+        return SoundChannel();
+    if (m_Disposed)
+    {
+        ErrorString("Error: Trying to play disposed sound!\n");
+        return SoundChannel();
+    }
+    // Drop records of voices that ended.
+    m_Channels.erase(std::remove_if(m_Channels.begin(), m_Channels.end(),
+                                    [](const std::shared_ptr<SoundChannelRecord>& record) { return record->target == nullptr; }),
+                     m_Channels.end());
+    if ((m_Flags & kInstancePerPlay) != 0 && !m_Channels.empty())
+    {
+        SoundHandle sibling = m_Manager->GetHandle(m_Path, m_Offset, m_Size, m_SubsoundIndex, m_Mode, m_Flags,
+                                                        dynamic_cast<SampleClip*>(Object::IDToPointer(m_ClipID)), true);
+        Instance* made = sibling.GetInstance();
+        if (made == nullptr)
+            return SoundChannel();
+        made->LinkIntoRingBefore(this);
+        if (made->m_LoadState == kFailed)
+        {
+            made->Dispose();
+            return SoundChannel();
+        }
+        handle = sibling;
+        return made->CreateChannel(handle, paused);
+    }
+    // The kit lets a voice wait for a sound still decoding, so a voice asked
+    // for during the load gets its kit channel at once and starts with the data.
+    AudioKit::Channel* channel = nullptr;
+    int result = m_Manager->GetKitSystem()->playSound(m_Sound, true, &channel);
+    if (result == AudioKit::kErrChannelAlloc)
+    {
+        WarningStringObject("Ran out of virtual channels. Sound will not be played.", m_ClipID);
+        return SoundChannel();
+    }
+    if (result != AudioKit::kOK)
+    {
+        ErrorStringObject(FormatString("Sound could not be played. Audio kit error: %s", AudioKit::ResultText(result)).c_str(), m_ClipID);
+        return SoundChannel();
+    }
+    SoundChannel made = SoundChannelInstance::Create(channel, paused, &handle);
+    m_Channels.push_back(made.GetRecord());
+    return made;
+}
+
+void SoundHandle::Instance::Dispose()
+{
+    SoundHandle keep(this);
+    StopChannelsAndLeaveOwner();
+    m_Manager->DisposeSound(this);
+}
+
+void SoundHandle::Instance::ReleaseIfNotReferenced()
+{
+    if (m_Shared == nullptr || m_Shared->refs.load(std::memory_order_acquire) != 1)
+        return;
+    if (m_LoadState == kLoaded || m_LoadState == kFailed)
+        m_Manager->DisposeSound(this);
+}
+
+// --- SoundManager ---
+
+SoundManager::SoundManager(AudioKit::System* system) : m_System(system) {}
+
+SoundManager::~SoundManager()
+{
+    LoopWatchdog watchdog(__LINE__);
+    while (!m_Lists[kLoading].empty())
+    {
+        Update();
+        m_System->update();
+        watchdog.Check();
+    }
+    for (SoundHandle::Instance* instance : std::vector<SoundHandle::Instance*>(m_Lists[kLoaded]))
+        DisposeSound(instance);
+    FlushDisposedSounds();
+}
+
+void SoundManager::Link(SoundHandle::Instance* instance, int list)
+{
+    Unlink(instance);
+    m_Lists[list].push_back(instance);
+    instance->m_List = list;
+}
+
+void SoundManager::Unlink(SoundHandle::Instance* instance)
+{
+    if (instance->m_List < 0)
+        return;
+    std::vector<SoundHandle::Instance*>& list = m_Lists[instance->m_List];
+    list.erase(std::remove(list.begin(), list.end(), instance), list.end());
+    instance->m_List = -1;
+}
+
+void SoundManager::Destroy(SoundHandle::Instance* instance)
+{
+    delete instance;
+}
+
+void SoundManager::ApplyLoopPoints(SoundHandle::Instance* instance, AudioKit::Sound* sound)
+{
+    // The clip may have gone while its sound loaded: look it up by its ID.
+    SampleClip* clip = instance->m_ClipID != 0 ? dynamic_cast<SampleClip*>(Object::IDToPointer(instance->m_ClipID)) : nullptr;
+    if (sound == nullptr || clip == nullptr || clip->m_CompressionFormat != 7)
+        return;
+    // This format's encoder puts 2112 samples of priming ahead of the sound.
+    const unsigned int start = 2112;
+    const unsigned int end = static_cast<unsigned int>(double(clip->m_Length) * double(clip->m_Frequency) + 2112.0);
+    sound->setLoopPoints(start, end);
+}
+
+SoundHandle SoundManager::GetHandle(const std::string& path, uint64_t offset, uint64_t size, int subsoundIndex, uint32_t mode,
+                                    uint32_t flags, SampleClip* clip, bool alwaysNew)
+{
+    AssertMainThread("SoundHandle SoundManager::GetHandle()");
+    if (!alwaysNew)
+        for (SoundHandle::Instance* instance : m_Lists[kLoaded])
+            if ((instance->m_Flags & SoundHandle::kShareable) != 0 && instance->m_Path == path && instance->m_Offset == offset &&
+                instance->m_Size == size && instance->m_SubsoundIndex == subsoundIndex && instance->m_Mode == mode)
+                return SoundHandle(instance);
+    SoundHandle::Instance* instance = new SoundHandle::Instance(this);
+    instance->m_LoadState = SoundHandle::kOpeningBank;
+    instance->m_SubsoundIndex = subsoundIndex;
+    instance->m_Mode = mode;
+    instance->m_Flags = flags;
+    instance->m_Path = path;
+    instance->m_Offset = offset;
+    instance->m_Size = size;
+    instance->m_Clip = clip;
+    instance->m_ClipID = clip != nullptr ? clip->GetInstanceID() : 0;
+    const bool nonBlocking = (mode & AudioKit::kModeNonBlocking) != 0;
+    Link(instance, nonBlocking ? kLoading : kLoaded);
+
+    AudioKit::CreateSoundInfo info;
+    info.fileOffset = offset;
+    info.length = size;
+    if (nonBlocking && clip != nullptr)
+        info.expectedFrequency = clip->m_Frequency;
+    int result = m_System->createSound(path, mode, &info, &instance->m_Sound);
+    if (result != AudioKit::kOK)
+    {
+        instance->m_Sound = nullptr;
+        ErrorStringObject(FormatString("Error: Cannot create audio kit sound for resource %s, (%s)", path.c_str(), AudioKit::ResultText(result))
+                              .c_str(),
+                          instance->m_ClipID);
+        instance->m_LoadState = SoundHandle::kFailed;
+        Destroy(instance);
+        return SoundHandle();
+    }
+    if (!nonBlocking && !AwaitLoading(instance))
+    {
+        Destroy(instance);
+        return SoundHandle();
+    }
+    ApplyLoopPoints(instance, instance->m_Sound);
+    return SoundHandle(instance);
+}
+
+SoundHandle SoundManager::GetHandleFromKitSound(AudioKit::Sound* sound, uint32_t flags, SampleClip* clip)
+{
+    AssertMainThread("SoundHandle SoundManager::GetHandleFromKitSound()");
+    if (sound == nullptr)
+        return SoundHandle();
+    for (SoundHandle::Instance* instance : m_Lists[kLoaded])
+        if (instance->m_Sound == sound)
+            return SoundHandle(instance);
+    SoundHandle::Instance* instance = new SoundHandle::Instance(this);
+    instance->m_Sound = sound;
+    instance->m_Flags = flags;
+    instance->m_Clip = clip;
+    instance->m_ClipID = clip != nullptr ? clip->GetInstanceID() : 0;
+    instance->m_LoadState = SoundHandle::kLoaded;
+    int result = sound->getMode(&instance->m_Mode);
+    if (result != AudioKit::kOK)
+        ReportAudioKitError(kSoundManagerPath, __LINE__, "sound->getMode(&instance->m_Mode)", result);
+    Link(instance, kLoaded);
+    return SoundHandle(instance);
+}
+
+int SoundManager::createSound(const std::string& name, uint32_t mode, const AudioKit::CreateSoundInfo* info, SoundHandle& out,
+                              uint32_t flags, SampleClip* clip)
+{
+    AssertMainThread("int SoundManager::createSound()");
+    SoundHandle::Instance* instance = new SoundHandle::Instance(this);
+    instance->m_LoadState = SoundHandle::kLoaded;
+    instance->m_Mode = mode;
+    instance->m_Flags = flags;
+    instance->m_Clip = clip;
+    instance->m_ClipID = clip != nullptr ? clip->GetInstanceID() : 0;
+    const bool nonBlocking = (mode & AudioKit::kModeNonBlocking) != 0;
+    if (nonBlocking)
+        instance->m_LoadState = SoundHandle::kOpeningBank;
+    Link(instance, nonBlocking ? kLoading : kLoaded);
+    int result = m_System->createSound(name, mode, info, &instance->m_Sound);
+    if (result != AudioKit::kOK)
+    {
+        instance->m_Sound = nullptr;
+        Destroy(instance);
+        out.Release();
+        return result;
+    }
+    instance->m_Sound->setUserData(&instance->m_UserData);
+    if (!nonBlocking && !AwaitLoading(instance))
+    {
+        Destroy(instance);
+        out.Release();
+        return AudioKit::kErrFileNotFound;
+    }
+    ApplyLoopPoints(instance, instance->m_Sound);
+    out = SoundHandle(instance);
+    return AudioKit::kOK;
+}
+
+bool SoundManager::AwaitLoading(SoundHandle::Instance* instance)
+{
+    AssertMainThread("bool SoundManager::AwaitLoading()");
+    // At most two steps (bank, then subsound); a blocking open never loops.
+    for (int step = 0; step < 2; ++step)
+    {
+        if (instance->m_LoadState == SoundHandle::kLoaded || instance->m_LoadState == SoundHandle::kFailed)
+            break;
+        instance->UpdateLoadState();
+    }
+    return instance->m_LoadState != SoundHandle::kFailed;
+}
+
+void SoundManager::UpdateChannels()
+{
+    // The kit channels apply their own settings as they are made; nothing is
+    // buffered on the engine side.
+    AssertMainThread("void SoundManager::UpdateChannels()");
+}
+
+void SoundManager::Update()
+{
+    AssertMainThread("void SoundManager::Update()");
+    UpdateChannels();
+    for (SoundHandle::Instance* instance : std::vector<SoundHandle::Instance*>(m_Lists[kLoading]))
+    {
+        instance->UpdateLoadState();
+        if (instance->m_LoadState == SoundHandle::kFailed)
+            DisposeSound(instance);
+        else if (instance->m_LoadState == SoundHandle::kLoaded)
+        {
+            ApplyLoopPoints(instance, instance->m_Sound);
+            Link(instance, kLoaded);
+            // Nobody kept it while it loaded and no voice waits on it.
+            instance->ReleaseIfNotReferenced();
+        }
+    }
+    for (SoundHandle::Instance* instance : std::vector<SoundHandle::Instance*>(m_Lists[kDispose]))
+    {
+        if (instance->m_LoadState == SoundHandle::kOpeningBank || instance->m_LoadState == SoundHandle::kOpeningSubsound)
+            instance->UpdateLoadState();
+        if (instance->m_LoadState == SoundHandle::kLoaded || instance->m_LoadState == SoundHandle::kFailed ||
+            instance->m_LoadState == SoundHandle::kUnloaded)
+            Destroy(instance);
+    }
+}
+
+void SoundManager::DisposeSound(SoundHandle::Instance* instance)
+{
+    AssertMainThread("void SoundManager::DisposeSound()");
+    if (instance->m_Disposed)
+        return;
+    Link(instance, kDispose);
+    instance->m_Disposed = true;
+}
+
+void SoundManager::FlushDisposedSounds()
+{
+    AssertMainThread("void SoundManager::FlushDisposedSounds()");
+    LoopWatchdog watchdog(__LINE__);
+    while (!m_Lists[kDispose].empty())
+    {
+        Update();
+        m_System->update();
+        if (m_Lists[kDispose].empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        watchdog.Check();
+    }
+}
+
+void SoundManager::RegisterModifiedClip(SampleClip* clip)
+{
+    AssertMainThread("void SoundManager::RegisterModifiedClip()");
+    m_ModifiedClips.erase(std::remove(m_ModifiedClips.begin(), m_ModifiedClips.end(), clip), m_ModifiedClips.end());
+    m_ModifiedClips.push_back(clip);
+}
+
+void SoundManager::ForgetModifiedClip(SampleClip* clip)
+{
+    m_ModifiedClips.erase(std::remove(m_ModifiedClips.begin(), m_ModifiedClips.end(), clip), m_ModifiedClips.end());
+}
+
+void SoundManager::UnloadDynamicClip(SampleClip* clip)
+{
+    AssertMainThread("void SoundManager::UnloadDynamicClip()");
+    if (SoundHandle::Instance* instance = clip->GetSoundHandle().GetInstance())
+        DynamicUnload(instance);
+    m_ModifiedClips.erase(std::remove(m_ModifiedClips.begin(), m_ModifiedClips.end(), clip), m_ModifiedClips.end());
+}
+
+void SoundManager::DynamicUnload(SoundHandle::Instance* instance)
+{
+    AssertMainThread("void SoundManager::DynamicUnload()");
+    // Every sibling made for extra playbacks goes with the sound.
+    SoundHandle::Instance* current = instance;
+    while (current != nullptr)
+    {
+        SoundHandle::Instance* previous = current->m_RingPrevious != current ? current->m_RingPrevious : nullptr;
+        current->Dispose();
+        current = previous;
+    }
+}
+
+void SoundManager::OnExitPlayMode()
+{
+    AssertMainThread("void SoundManager::OnExitPlayMode()");
+    for (SampleClip* clip : std::vector<SampleClip*>(m_ModifiedClips))
+    {
+        if (clip->m_PreloadAudioData || !clip->IsLoadedOnDemand())
+        {
+            m_ModifiedClips.erase(std::remove(m_ModifiedClips.begin(), m_ModifiedClips.end(), clip), m_ModifiedClips.end());
+            clip->ReloadFromFile();
+        }
+        else
+            clip->UnloadAudioData();
+    }
+}
+
+SoundManager* GetSoundManager()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr ? manager->GetSoundManager() : nullptr;
+}

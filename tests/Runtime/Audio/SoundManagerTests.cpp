@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "Runtime/Audio/SoundManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "tests/Runtime/Audio/AudioTestSupport.h"
+
+using namespace AudioTests;
+
+namespace
+{
+void WriteSine(AudioFixture& fixture, const std::string& name, int frames)
+{
+    std::vector<float> sine = Sine(440.0f, 48000, frames);
+    std::vector<uint8_t> wav = AudioKit::EncodeWav16(sine.data(), frames, 1, 48000);
+    std::ofstream(fixture.Folder() + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+}
+
+// Frames until the sound manager has no sound loading (or a few seconds passed).
+void UpdateUntilLoaded(SoundManager& sounds)
+{
+    for (int i = 0; i < 5000 && sounds.GetLoadingCount() > 0; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sounds.Update();
+    }
+}
+} // namespace
+
+TEST(SoundManager, BlockingLoadsShareOnRequestAndLastHandleDisposes)
+{
+    AudioFixture fixture;
+    WriteSine(fixture, "tone.wav", 24000);
+    SoundManager& sounds = *GetSoundManager();
+    const size_t before = sounds.GetLoadedCount();
+    const uint32_t mode = AudioKit::kMode3D;
+
+    SoundHandle shared = sounds.GetHandle("tone.wav", 0, 0, -1, mode, SoundHandle::kShareable, nullptr, false);
+    ASSERT_TRUE(shared.IsValid());
+    EXPECT_EQ(SoundHandle::kLoaded, shared.GetLoadState());
+    EXPECT_NEAR(500.0f, shared.GetLengthMS(), 1.0f);
+    EXPECT_EQ(shared.GetInstance(), SoundHandle::Instance::FromKitSound(shared.GetKitSound()));
+
+    // Equal requests share a shareable sound; always-new or another mode do not.
+    SoundHandle same = sounds.GetHandle("tone.wav", 0, 0, -1, mode, SoundHandle::kShareable, nullptr, false);
+    SoundHandle fresh = sounds.GetHandle("tone.wav", 0, 0, -1, mode, SoundHandle::kShareable, nullptr, true);
+    SoundHandle otherMode = sounds.GetHandle("tone.wav", 0, 0, -1, AudioKit::kMode2D, SoundHandle::kShareable, nullptr, false);
+    EXPECT_EQ(shared.GetInstance(), same.GetInstance());
+    EXPECT_NE(shared.GetInstance(), fresh.GetInstance());
+    EXPECT_NE(shared.GetInstance(), otherMode.GetInstance());
+    EXPECT_EQ(before + 3, sounds.GetLoadedCount());
+
+    // The sound goes once its last handle does, at the next update.
+    same.Release();
+    EXPECT_EQ(0u, sounds.GetDisposeCount());
+    shared.Release();
+    EXPECT_EQ(1u, sounds.GetDisposeCount());
+    sounds.Update();
+    EXPECT_EQ(0u, sounds.GetDisposeCount());
+    EXPECT_EQ(before + 2, sounds.GetLoadedCount());
+
+    // An empty handle: state 0, length 0, no voice.
+    SoundHandle empty;
+    EXPECT_EQ(SoundHandle::kUnloaded, empty.GetLoadState());
+    EXPECT_EQ(0.0f, empty.GetLengthMS());
+    EXPECT_FALSE(empty.CreateChannel(false).IsAlive());
+}
+
+TEST(SoundManager, AResourceTheKitCannotOpenIsReportedWithAnEmptyHandle)
+{
+    AudioFixture fixture;
+    ReportCapture capture;
+    SoundHandle handle = GetSoundManager()->GetHandle("missing.wav", 0, 0, -1, AudioKit::kMode3D, 0, nullptr, false);
+    EXPECT_FALSE(handle.IsValid());
+    EXPECT_EQ(1, capture.Count("Cannot create audio kit sound for resource missing.wav"));
+    // Outside the data folder is refused the same way.
+    handle = GetSoundManager()->GetHandle("../../etc/passwd", 0, 0, -1, AudioKit::kMode3D, 0, nullptr, false);
+    EXPECT_FALSE(handle.IsValid());
+}
+
+TEST(SoundManager, StreamedClipGivesEachOverlappingPlayItsOwnSoundInOneRing)
+{
+    AudioFixture fixture;
+    WriteSine(fixture, "music.wav", 48000);
+    AudioClip* clip = static_cast<AudioClip*>(Object::Produce(ClassID::AudioClip));
+    fixture.m_Objects.push_back(clip);
+    clip->SetName("music.wav");
+    clip->m_Resource.m_Source = "music.wav";
+    clip->m_Frequency = 48000;
+    clip->m_LoadType = 2;
+    clip->m_PreloadAudioData = false;
+    clip->AwakeAfterLoad(kAwakeDefault);
+    SoundManager& sounds = *GetSoundManager();
+    const size_t before = sounds.GetLoadedCount();
+    ASSERT_TRUE(clip->LoadAudioData());
+    ASSERT_EQ(SampleClip::kLoaded, clip->GetLoadState());
+
+    SoundChannel first = clip->CreateChannel(false, 0);
+    SoundChannel second = clip->CreateChannel(false, 0);
+    ASSERT_TRUE(first.IsAlive());
+    ASSERT_TRUE(second.IsAlive());
+    first->UpdatePauseState();
+    second->UpdatePauseState();
+    EXPECT_EQ(before + 2, sounds.GetLoadedCount());
+    SoundHandle::Instance* latest = clip->GetSoundHandle().GetInstance();
+    ASSERT_NE(nullptr, latest);
+    EXPECT_NE(latest, latest->GetRingNext());
+    EXPECT_EQ(latest->GetRingNext(), latest->GetRingPrevious());
+    EXPECT_EQ(latest, latest->GetRingNext()->GetRingNext());
+    EXPECT_GT(LeftRms(fixture.Render(4800)), 0.3f);
+
+    // Unloading the clip stops and disposes both sounds.
+    EXPECT_TRUE(clip->UnloadAudioData());
+    EXPECT_EQ(2u, sounds.GetDisposeCount());
+    fixture.Render(512);
+    EXPECT_EQ(0u, sounds.GetDisposeCount());
+    EXPECT_EQ(before, sounds.GetLoadedCount());
+    EXPECT_FALSE(first.IsAlive());
+    EXPECT_FALSE(second.IsAlive());
+    EXPECT_EQ(0.0f, LeftRms(fixture.Render(4800)));
+}
+
+TEST(SoundManager, ADisposedSoundStillLoadingWaitsForItsLoadAndCannotPlay)
+{
+    AudioFixture fixture;
+    WriteSine(fixture, "late.wav", 96000);
+    SoundManager& sounds = *GetSoundManager();
+    SoundHandle handle = sounds.GetHandle("late.wav", 0, 0, -1, AudioKit::kMode3D | AudioKit::kModeNonBlocking, 0, nullptr, false);
+    ASSERT_TRUE(handle.IsValid());
+    SoundHandle::Instance* instance = handle.GetInstance();
+    const SoundHandle::LoadState state = handle.GetLoadState();
+    EXPECT_TRUE(state == SoundHandle::kOpeningBank || state == SoundHandle::kLoaded) << state;
+
+    // Losing the last handle while loading keeps it; disposing moves it aside.
+    sounds.DisposeSound(instance);
+    EXPECT_EQ(1u, sounds.GetDisposeCount());
+    {
+        ReportCapture capture;
+        EXPECT_FALSE(handle.CreateChannel(false).IsAlive());
+        EXPECT_EQ(1, capture.Count("Trying to play disposed sound!"));
+    }
+    for (int i = 0; i < 5000 && sounds.GetDisposeCount() > 0; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sounds.Update();
+    }
+    EXPECT_EQ(0u, sounds.GetDisposeCount());
+    EXPECT_FALSE(handle.IsValid());
+    EXPECT_FALSE(handle.HasFailed());
+}
+
+TEST(SoundManager, ABackgroundLoadThatFailsIsDisposedAndRemembered)
+{
+    AudioFixture fixture;
+    std::vector<uint8_t> junk(4096, 0x5A);
+    std::ofstream(fixture.Folder() + "/junk.wav", std::ios::binary).write(reinterpret_cast<const char*>(junk.data()), std::streamsize(junk.size()));
+    SoundManager& sounds = *GetSoundManager();
+    SoundHandle handle = sounds.GetHandle("junk.wav", 0, 0, -1, AudioKit::kMode3D | AudioKit::kModeNonBlocking, 0, nullptr, false);
+    const bool opened = handle.IsValid();
+    if (opened)
+        UpdateUntilLoaded(sounds);
+    sounds.Update();
+    EXPECT_EQ(opened, handle.HasFailed());
+    EXPECT_FALSE(handle.IsValid());
+    EXPECT_EQ(0u, sounds.GetDisposeCount());
+    EXPECT_FALSE(handle.CreateChannel(false).IsAlive());
+}
