@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShadersModule.h"
 
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
 namespace
@@ -9,6 +10,8 @@ void RegisterShaderClasses()
 {
     RegisterClassCallbacks_Shader();
     Velko::RegisterClassCallbacks_Material();
+    RegisterClassCallbacks_ScriptMapper();
+    RegisterClassCallbacks_CGProgram();
 }
 } // namespace
 

@@ -164,6 +164,9 @@ public:
     void SetOffscreenBackBuffer(RenderSurfaceHandle color, RenderSurfaceHandle depth);
     // Fills the whole window from a colour surface, scaled.
     void BlitToWindow(RenderSurfaceHandle source);
+    // After the window has its copy: the off-screen colour, depth and stencil
+    // and the window's depth and stencil are not needed past the present.
+    void DiscardOffscreenBuffers(RenderSurfaceHandle multisampled, RenderSurfaceHandle target, RenderSurfaceHandle depth);
     RenderSurfaceHandle GetWindowColorSurface();
     RenderSurfaceHandle GetWindowDepthSurface();
 
