@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/GrabPassTextures.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroup.h"
@@ -66,11 +67,13 @@ void StartCamera()
 {
     InstallMeshRendererHooks();
     InstallMaterialRenderLoop();
+    InstallGrabPassTextures();
 }
 
 void CleanupCamera()
 {
     ReleaseSkyboxMeshes();
+    ResetGrabPassTextures();
     RemoveMaterialRenderLoop();
     RemoveMeshRendererHooks();
 }

@@ -144,9 +144,25 @@ void ApplyTextureStages(GfxDevice& device, const Pass& pass, const PassValues& v
 }
 } // namespace
 
+namespace
+{
+GrabPassHandler s_GrabPassHandler = nullptr;
+}
+
+void SetGrabPassHandler(GrabPassHandler handler)
+{
+    s_GrabPassHandler = handler;
+}
+
 const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const GlobalShaderState& global)
 {
-    if (pass.m_Kind == Pass::kGrab || !IsGfxDevice())
+    if (pass.m_Kind == Pass::kGrab)
+    {
+        if (s_GrabPassHandler != nullptr && IsGfxDevice())
+            s_GrabPassHandler(pass.m_GrabName);
+        return nullptr;
+    }
+    if (!IsGfxDevice())
         return nullptr;
     GfxDevice& device = GetGfxDevice();
     const PassState& s = pass.m_State;
