@@ -15,6 +15,8 @@
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 
 namespace
 {
@@ -63,17 +65,25 @@ void InstallCameraFrameSteps()
     services.RendererSceneEndOfFrame = &EndRendererSceneFrame;
 }
 
+void PrewarmPreloadedShaders()
+{
+    if (const GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        PrewarmShaderVariantCollections(settings->GetPreloadedShaders());
+}
+
 void StartCamera()
 {
     InstallMeshRendererHooks();
     InstallMaterialRenderLoop();
     InstallGrabPassTextures();
+    GetPlayerStartupServices().PrewarmPreloadedShaders = &PrewarmPreloadedShaders;
 }
 
 void CleanupCamera()
 {
     ReleaseSkyboxMeshes();
     ResetGrabPassTextures();
+    GetPlayerStartupServices().PrewarmPreloadedShaders = nullptr;
     RemoveMaterialRenderLoop();
     RemoveMeshRendererHooks();
 }

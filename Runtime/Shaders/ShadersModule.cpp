@@ -3,6 +3,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 
 namespace
 {
@@ -12,6 +13,7 @@ void RegisterShaderClasses()
     Velko::RegisterClassCallbacks_Material();
     RegisterClassCallbacks_ScriptMapper();
     RegisterClassCallbacks_CGProgram();
+    RegisterClassCallbacks_ShaderVariantCollection();
 }
 } // namespace
 
