@@ -1,5 +1,8 @@
 #include "Runtime/Shaders/PassApply.h"
 
+#include <cstring>
+
+#include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/GpuProgramParameters.h"
@@ -147,6 +150,38 @@ void ApplyTextureStages(GfxDevice& device, const Pass& pass, const PassValues& v
 namespace
 {
 GrabPassHandler s_GrabPassHandler = nullptr;
+}
+
+uint32_t ComputePassStateKey(const Pass& pass, const ShaderKeywordSet& keywords, const PropertySheet* sheet, const GlobalShaderState& global)
+{
+    const PassState& s = pass.m_State;
+    GpuProgramParameters* parameters[kProgramTypeCount] = {};
+    size_t total = 24;
+    for (int type = 1; type < kProgramTypeCount; ++type)
+    {
+        if (s.programs[type] == nullptr)
+            continue;
+        ShaderKeywordSet used;
+        int status = 0;
+        SubProgram* variant = s.programs[type]->GetMatchingSubProgram(keywords, used, status);
+        if (variant != nullptr && (parameters[type] = variant->GetParameters()) != nullptr)
+            total += size_t(parameters[type]->GetValuesSize());
+    }
+    // Main thread only: kept between calls so a key allocates nothing.
+    static std::vector<uint8_t> s_StateKeyScratch;
+    s_StateKeyScratch.assign(total + 64, 0);
+    uint8_t* out = s_StateKeyScratch.data();
+    const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(&pass));
+    std::memcpy(out, &address, 8);
+    std::memcpy(out + 8, keywords.words, 16);
+    uint8_t* cursor = out + 24;
+    for (int type = 1; type < kProgramTypeCount; ++type)
+        if (parameters[type] != nullptr)
+        {
+            parameters[type]->PrepareValues(sheet, global, cursor, nullptr, nullptr);
+            cursor += parameters[type]->GetValuesSize();
+        }
+    return MurmurHash2(out, int32_t(total), kMurmurHashSeedShaderState);
 }
 
 void SetGrabPassHandler(GrabPassHandler handler)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 struct GlobalShaderState;
+struct ShaderKeywordSet;
 
 namespace Tintwork
 {
@@ -13,6 +16,10 @@ struct ChannelBindings;
 // blend, depth, raster and stencil state evaluated against the sheet and
 // the global values. Returns the selected vertex variant's channels, the
 // pass's own for a pass without programs, or null for grab passes.
+// A key of the pass's resolved state for the keywords: the pass, the
+// keywords and the parameter values of each program variant they select.
+uint32_t ComputePassStateKey(const Pass& pass, const ShaderKeywordSet& keywords, const PropertySheet* sheet, const GlobalShaderState& global);
+
 // Grab passes copy the frame through the area that knows the current camera
 // and the temporary textures; the id names the texture property, -1 for
 // "_GrabTexture".
