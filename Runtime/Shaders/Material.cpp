@@ -434,7 +434,7 @@ const Tintwork::ChannelBindings* Material::SetPass(int pass, GlobalShaderState& 
         {
             if (IsGfxDevice())
                 GetGfxDevice().AddSetPassCall();
-            result = Tintwork::ApplyPass(*chosen.m_Passes[pass], sheet, state);
+            result = Tintwork::ApplyPass(*chosen.m_Passes[pass], sheet, state, shader->GetInstanceID());
         }
     }
     state.m_GlobalKeywords = saved;

@@ -26,5 +26,8 @@ uint32_t ComputePassStateKey(const Pass& pass, const ShaderKeywordSet& keywords,
 using GrabPassHandler = void (*)(int grabTextureName);
 void SetGrabPassHandler(GrabPassHandler handler);
 
-const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const GlobalShaderState& state);
+// A variant that fails on the device is replaced by the next best one; when
+// none can run the error shader's programs draw and the owning shader asset
+// (when given) is queued for repair or for the error shader.
+const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const GlobalShaderState& state, int32_t ownerShaderInstanceID = 0);
 } // namespace Tintwork

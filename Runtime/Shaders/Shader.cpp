@@ -317,6 +317,12 @@ Shader* Shader::GetErrorShader()
         shader->PostLoad();
         s_ErrorShaderAsset = shader;
     }
+    else if (s_ErrorShaderAsset->m_RuntimeShader == nullptr)
+    {
+        // The shader assets' clean-up released it; the asset lives on.
+        s_ErrorShaderAsset->m_RuntimeShader = const_cast<Tintwork::RuntimeShader*>(&Tintwork::GetErrorRuntimeShader());
+        s_ErrorShaderAsset->PostLoad();
+    }
     return s_ErrorShaderAsset;
 }
 
