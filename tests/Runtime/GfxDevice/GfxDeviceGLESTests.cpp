@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <EGL/egl.h>
+#include <GLES3/gl32.h>
+
 #include <cstring>
 #include <vector>
 
 #include "Platform/GL/GLSurface.h"
+#include "Runtime/GfxDevice/GLES/BuffersGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
@@ -332,6 +337,33 @@ TEST_F(GLESDeviceTest, OffscreenBuffersAreDiscardedAfterTheCopy)
     EXPECT_EQ(pixel[1], 0);
     m_Device->DestroyRenderSurface(target);
     m_Device->DestroyRenderSurface(depth);
+}
+
+// Labels reach the GL objects where the debug extension exists.
+TEST_F(GLESDeviceTest, ObjectLabelsReachTheGLObjects)
+{
+    auto getLabel = reinterpret_cast<PFNGLGETOBJECTLABELKHRPROC>(eglGetProcAddress("glGetObjectLabelKHR"));
+    ASSERT_NE(getLabel, nullptr) << "Mesa offers KHR_debug";
+    ASSERT_NE(m_Device->GetApi().glObjectLabel, nullptr);
+    VertexBuffer* vb = m_Device->CreateVertexBuffer();
+    const float data[3] = {};
+    m_Device->UpdateVertexBuffer(vb, 0, 0, sizeof(data), data);
+    m_Device->SetVertexBufferName(vb, "deer vertices");
+    GpuProgram* program = UseColorProgram();
+    m_Device->SetGpuProgramName(program, "vertex colours");
+    char label[64] = {};
+    GLsizei length = 0;
+    const GLuint buffer = static_cast<VertexBufferGLES*>(vb)->GetDataBuffer()->GetName();
+    getLabel(GL_BUFFER, buffer, sizeof(label), &length, label);
+    EXPECT_STREQ(label, "deer vertices");
+    getLabel(GL_PROGRAM, static_cast<GlslGpuProgramGLES*>(program)->GetProgram(), sizeof(label), &length, label);
+    EXPECT_STREQ(label, "vertex colours");
+    // A device without compute or GPU skinning answers with nothing.
+    EXPECT_EQ(m_Device->CreateComputeProgram(nullptr, 0), nullptr);
+    EXPECT_EQ(m_Device->CreateGPUSkinningPoseBuffer(), nullptr);
+    m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    m_Device->DestroyGpuProgram(program);
+    m_Device->DeleteVertexBuffer(vb);
 }
 
 TEST_F(GLESDeviceTest, WorldMatrixMovesTheDraw)
