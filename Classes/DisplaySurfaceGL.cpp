@@ -131,6 +131,8 @@ void PreparePresentGL(DisplaySurface&)
     if (s_Offscreen.multisampled != nullptr)
         device->ResolveColorSurface(s_Offscreen.multisampled, s_Offscreen.target);
     device->BlitToWindow(s_Offscreen.target);
+    if (s_GLESFlags.discardSupported)
+        device->DiscardOffscreenBuffers(s_Offscreen.multisampled, s_Offscreen.target, s_Offscreen.depth);
 }
 
 void StartFrameGL(DisplaySurface&)

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GrabPassTextures.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -687,6 +688,7 @@ void Camera::Render(CullResults& results)
         gameObject->SendMessage(kOnPreRender);
     FireCameraScriptEvent(*this, kCameraEventPreRender);
     m_RenderLoop->Run(results.renderPath, results);
+    ReleaseGrabPassTextures();
     if (GameObject* gameObject = GetGameObjectPtr())
     {
         gameObject->SendMessage(kOnPostRender);

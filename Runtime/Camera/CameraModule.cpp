@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/GrabPassTextures.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroup.h"
@@ -14,6 +15,8 @@
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 
 namespace
 {
@@ -62,15 +65,25 @@ void InstallCameraFrameSteps()
     services.RendererSceneEndOfFrame = &EndRendererSceneFrame;
 }
 
+void PrewarmPreloadedShaders()
+{
+    if (const GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        PrewarmShaderVariantCollections(settings->GetPreloadedShaders());
+}
+
 void StartCamera()
 {
     InstallMeshRendererHooks();
     InstallMaterialRenderLoop();
+    InstallGrabPassTextures();
+    GetPlayerStartupServices().PrewarmPreloadedShaders = &PrewarmPreloadedShaders;
 }
 
 void CleanupCamera()
 {
     ReleaseSkyboxMeshes();
+    ResetGrabPassTextures();
+    GetPlayerStartupServices().PrewarmPreloadedShaders = nullptr;
     RemoveMaterialRenderLoop();
     RemoveMeshRendererHooks();
 }

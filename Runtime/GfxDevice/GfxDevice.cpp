@@ -341,3 +341,12 @@ void GfxDevice::SetLightHelper(int light, const GfxVertexLight& data)
         m_BuiltinVectors[kShaderVecLightAtten0 + light] = Vector4f(-1.0f, 1.0f, data.quadAtten, rangeSquared);
     }
 }
+
+int GfxDevice::ScheduleGeometryJobs(GeometryJobFunction job, void* records, size_t recordSize, int count)
+{
+    // Done before returning, so every fence is already finished.
+    if (job != nullptr && records != nullptr)
+        for (int i = 0; i < count; ++i)
+            job(static_cast<uint8_t*>(records) + size_t(i) * recordSize);
+    return ++m_GeometryJobFence;
+}

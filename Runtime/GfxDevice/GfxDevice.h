@@ -205,6 +205,38 @@ public:
     virtual ComputeBufferID CreateComputeBufferID();
     virtual void FreeComputeBufferID(ComputeBufferID /*id*/) {}
     virtual void DrawNullGeometry(int /*topology*/, int /*vertexCount*/, int /*instanceCount*/) {}
+
+    // Debug labels of device objects (tools show them); nothing by default.
+    virtual void SetTextureName(TextureID /*texture*/, const char* /*name*/) {}
+    virtual void SetRenderSurfaceName(RenderSurfaceHandle /*surface*/, const char* /*name*/) {}
+    virtual void SetVertexBufferName(VertexBuffer* /*buffer*/, const char* /*name*/) {}
+    virtual void SetIndexBufferName(IndexBuffer* /*buffer*/, const char* /*name*/) {}
+    virtual void SetGpuProgramName(GpuProgram* /*program*/, const char* /*name*/) {}
+    // Compute: a device without it makes no programs (null means "not
+    // available" to callers) and ignores the rest.
+    virtual void* CreateComputeProgram(const uint8_t* /*code*/, size_t /*size*/) { return nullptr; }
+    virtual void DestroyComputeProgram(void*& /*program*/) {}
+    virtual void DispatchComputeProgram(void* /*program*/, int /*groupsX*/, int /*groupsY*/, int /*groupsZ*/) {}
+    virtual void CreateComputeBuffer(ComputeBufferID /*id*/, int /*count*/, int /*stride*/, uint32_t /*typeFlags*/) {}
+    virtual void DestroyComputeBuffer(ComputeBufferID /*id*/) {}
+    virtual void SetComputeBufferData(ComputeBufferID /*id*/, const void* /*data*/, size_t /*size*/) {}
+    virtual void GetComputeBufferData(ComputeBufferID /*id*/, void* /*destination*/, size_t /*size*/) {}
+    virtual void CopyComputeBufferCount(ComputeBufferID /*source*/, ComputeBufferID /*destination*/, uint32_t /*offset*/) {}
+    virtual void SetRandomWriteTargetTexture(int /*index*/, TextureID /*texture*/) {}
+    virtual void SetRandomWriteTargetBuffer(int /*index*/, ComputeBufferID /*buffer*/) {}
+    virtual void ClearRandomWriteTargets() {}
+    virtual void DrawNullGeometryIndirect(int /*topology*/, ComputeBufferID /*arguments*/, uint32_t /*offset*/) {}
+    // Skinning on the GPU: without it there is no pose buffer and callers
+    // skin on the CPU.
+    virtual void* CreateGPUSkinningPoseBuffer() { return nullptr; }
+    virtual void DeleteGPUSkinningPoseBuffer(void* /*poseBuffer*/) {}
+    virtual void UpdateSkinPoseBuffer(void* /*poseBuffer*/, const Matrix4x4f* /*bones*/, int /*boneCount*/) {}
+    // Geometry jobs fill buffers for later draws: `job` runs once per record
+    // (records of `recordSize` bytes); the fence names the batch.
+    using GeometryJobFunction = void (*)(void* record);
+    virtual int ScheduleGeometryJobs(GeometryJobFunction job, void* records, size_t recordSize, int count);
+    virtual void EndGeometryJob(int /*fence*/) {}
+    virtual void EndGeometryJobs() {}
     virtual uint64_t GetDeviceCacheKey() const { return 0; }
 
     // The chunk buffer for geometry made fresh for one draw, made on first use.
@@ -274,6 +306,7 @@ protected:
     bool m_UserBackfaceMode = false;
     int32_t m_ForcedCullMode = -1;
     int32_t m_Renderer = kGfxRendererNull;
+    int m_GeometryJobFence = 0;
     bool m_IsGLDevice = false;
     int32_t m_DeviceParameter = 0;
     RenderSurfaceHandle m_BackBufferColorSurface = nullptr;

@@ -217,6 +217,7 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    CallIfSet(s_Services.PrewarmPreloadedShaders);
     // A negative time means the current time.
     CallIfSet(s_Services.SetShaderTimeValues, -1.0f);
     return true;

@@ -34,6 +34,9 @@ struct PlayerStartupServices
     void (*SetShaderTimeValues)(float time);
     // The shell's callback once the device exists.
     void (*GfxInited)();
+    // After the global managers: the settings' shader variants are made to
+    // exist on the device.
+    void (*PrewarmPreloadedShaders)();
 
     // --- Screen, input, shell ---
     void (*SetupScreenOrientations)();

@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -30,6 +32,8 @@ std::vector<PendingName>& Pending()
     static std::vector<PendingName> s_Pending;
     return s_Pending;
 }
+// Read without the lock by destructors: most objects never waited.
+std::atomic<int> s_PendingCount{0};
 
 int32_t ResolveLocked(NameTable& table, const char* name)
 {
@@ -79,6 +83,7 @@ void InitializeShaderPropertyNames()
     for (const PendingName& pending : Pending())
         pending.target->index = ResolveLocked(*s_Table, pending.name);
     Pending().clear();
+    s_PendingCount.store(0, std::memory_order_relaxed);
 }
 
 void CleanupShaderPropertyNames()
@@ -108,9 +113,26 @@ void FastPropertyName::Init(const char* name)
     if (s_Table == nullptr)
     {
         Pending().push_back(PendingName{this, name});
+        s_PendingCount.fetch_add(1, std::memory_order_relaxed);
         return;
     }
     index = ResolveLocked(*s_Table, name);
+}
+
+void FastPropertyName::ForgetPending()
+{
+    if (s_PendingCount.load(std::memory_order_relaxed) == 0)
+        return;
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    std::vector<PendingName>& pending = Pending();
+    for (size_t i = 0; i < pending.size();)
+        if (pending[i].target == this)
+        {
+            pending.erase(pending.begin() + std::ptrdiff_t(i));
+            s_PendingCount.fetch_sub(1, std::memory_order_relaxed);
+        }
+        else
+            ++i;
 }
 
 int32_t FastPropertyName::FindOrCreate(const char* name)

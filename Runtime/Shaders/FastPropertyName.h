@@ -16,6 +16,15 @@ struct FastPropertyName
 
     FastPropertyName() = default;
     explicit FastPropertyName(const char* name) { Init(name); }
+    FastPropertyName(const FastPropertyName&) = default;
+    FastPropertyName& operator=(const FastPropertyName&) = default;
+    // A name still waiting for the table leaves the queue with its object,
+    // so start-up never writes into an object that is gone.
+    ~FastPropertyName()
+    {
+        if (index == -1)
+            ForgetPending();
+    }
 
     // Resolves the name; before the table exists the request waits in a queue
     // and is resolved at start-up (the text must stay valid until then).
@@ -31,6 +40,11 @@ struct FastPropertyName
     static void FindByNameHash(uint32_t hash, int32_t& outIndex);
 
     bool operator==(const FastPropertyName& o) const { return index == o.index; }
+
+private:
+    void ForgetPending();
+
+public:
     bool operator<(const FastPropertyName& o) const { return index < o.index; }
 };
 

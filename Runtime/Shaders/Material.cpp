@@ -1,6 +1,10 @@
 #include "Runtime/Shaders/Material.h"
 
+#include <algorithm>
+#include <type_traits>
+
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Core/Utilities/Checksum.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/PassApply.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -119,6 +123,7 @@ void Material::BuildProperties()
             m_PropertySheet->SetTextureWithScaleOffset(entry.first, texture, entry.second.m_Scale.x, entry.second.m_Scale.y,
                                                        entry.second.m_Offset.x, entry.second.m_Offset.y);
     }
+    UpdateStateKeys();
 }
 
 Tintwork::PropertySheet* Material::GetPropertySheet()
@@ -152,6 +157,7 @@ void Material::SetFloat(int id, float value)
         saved->second = value;
     if (Tintwork::PropertySheet* sheet = GetPropertySheet())
         sheet->SetFloat(id, MaterialConvertsColors(*sheet, id) ? GammaToLinearSpace(value) : value);
+    OnPropertyChanged(id);
 }
 
 float Material::GetFloat(int id)
@@ -177,6 +183,7 @@ void Material::SetColor(int id, const Vector4f& value)
     if (MaterialConvertsColors(*sheet, id))
         v = Vector4f(GammaToLinearSpace(v.x), GammaToLinearSpace(v.y), GammaToLinearSpace(v.z), v.w);
     sheet->SetVector(id, v);
+    OnPropertyChanged(id);
 }
 
 Vector4f Material::GetColor(int id)
@@ -202,6 +209,7 @@ void Material::SetColorComponent(int id, int component, float value)
         return;
     // Every component is converted here, alpha included.
     sheet->SetVectorComponent(id, component, MaterialConvertsColors(*sheet, id) ? GammaToLinearSpace(value) : value);
+    OnPropertyChanged(id);
 }
 
 void Material::SetTexture(int id, Object* texture)
@@ -212,6 +220,7 @@ void Material::SetTexture(int id, Object* texture)
         return;
     m_SavedProperties.m_TexEnvs[id].m_Texture = PPtr<Object>(texture);
     sheet->SetTexture(id, dynamic_cast<ShaderTextureSource*>(texture));
+    OnPropertyChanged(id);
 }
 
 void Material::SetTextureScale(int id, float x, float y)
@@ -262,6 +271,7 @@ void Material::CopyPropertiesFrom(Material& other)
         m_PropertySheet = new Tintwork::PropertySheet(*source);
         m_PropertySheet->m_Owner = this;
     }
+    m_StateKeysDirty = true;
 }
 
 void Material::ClearProperties()
@@ -275,6 +285,7 @@ void Material::SetShaderKeywordSet(const ShaderKeywordSet& set)
         return;
     m_ShaderKeywordSet = set;
     ShaderKeywordSet::ToString(m_ShaderKeywordSet, m_ShaderKeywords);
+    m_StateKeysDirty = true;
 }
 
 void Material::SetShaderKeywords(const std::string& text)
@@ -291,6 +302,7 @@ void Material::EnableKeyword(const std::string& name)
         return;
     m_ShaderKeywordSet.Enable(index);
     ShaderKeywordSet::ToString(m_ShaderKeywordSet, m_ShaderKeywords);
+    m_StateKeysDirty = true;
 }
 
 void Material::DisableKeyword(const std::string& name)
@@ -300,6 +312,86 @@ void Material::DisableKeyword(const std::string& name)
         return;
     m_ShaderKeywordSet.Disable(index);
     ShaderKeywordSet::ToString(m_ShaderKeywordSet, m_ShaderKeywords);
+    m_StateKeysDirty = true;
+}
+
+void Material::OnPropertyChanged(int id)
+{
+    Shader* shader = m_Shader.Get();
+    const Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || m_PropertySheet == nullptr || m_StateKeysDirty)
+        return;
+    // The shadow-caster pass's programs may read any value; render states
+    // read only the listed floats.
+    int passIndex = 0;
+    const bool castsShadows = shader->GetShadowCasterPass(runtime->m_ActiveSubShader, passIndex) != nullptr;
+    if (castsShadows || std::find(runtime->m_StateProperties.begin(), runtime->m_StateProperties.end(), id) != runtime->m_StateProperties.end())
+        m_StateKeysDirty = true;
+}
+
+void Material::UpdateStateKeys()
+{
+    m_ShadowCasterHash = 0;
+    m_StateKeyHash = 0;
+    m_StateKeysDirty = false;
+    Shader* shader = m_Shader.Get();
+    const Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || m_PropertySheet == nullptr)
+        return;
+    const GlobalShaderState& global = GetGlobalShaderState();
+    int passIndex = 0;
+    if (const Tintwork::Pass* caster = shader->GetShadowCasterPass(runtime->m_ActiveSubShader, passIndex))
+        m_ShadowCasterHash = Tintwork::ComputePassStateKey(*caster, m_ShaderKeywordSet, m_PropertySheet, global);
+    m_StateKeyHash = HashFloatProperties(runtime->m_StateProperties, m_PropertySheet, global);
+}
+
+uint32_t Material::GetStateKeyHash()
+{
+    if (GetPropertySheet() != nullptr && m_StateKeysDirty)
+        UpdateStateKeys();
+    return m_StateKeyHash;
+}
+
+uint32_t Material::GetShadowCasterHash()
+{
+    if (GetPropertySheet() != nullptr && m_StateKeysDirty)
+        UpdateStateKeys();
+    return m_ShadowCasterHash;
+}
+
+namespace
+{
+template <class T> uint32_t MaterialCRCFeed(uint32_t crc, const T& value)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    return CRCFeed(crc, &value, sizeof(T));
+}
+} // namespace
+
+uint32_t Material::ComputeCRC() const
+{
+    uint32_t crc = CRCBegin();
+    crc = MaterialCRCFeed(crc, m_Shader.GetInstanceID());
+    crc = CRCFeed(crc, m_ShaderKeywordSet.words, sizeof(m_ShaderKeywordSet.words));
+    for (const auto& [id, env] : m_SavedProperties.m_TexEnvs)
+    {
+        const float values[4] = {env.m_Scale.x, env.m_Scale.y, env.m_Offset.x, env.m_Offset.y};
+        crc = MaterialCRCFeed(crc, int32_t(id));
+        crc = CRCFeed(crc, values, sizeof(values));
+        crc = MaterialCRCFeed(crc, env.m_Texture.GetInstanceID());
+    }
+    for (const auto& [id, value] : m_SavedProperties.m_Floats)
+    {
+        crc = MaterialCRCFeed(crc, int32_t(id));
+        crc = MaterialCRCFeed(crc, value);
+    }
+    for (const auto& [id, color] : m_SavedProperties.m_Colors)
+    {
+        const float values[4] = {color.r, color.g, color.b, color.a};
+        crc = MaterialCRCFeed(crc, int32_t(id));
+        crc = CRCFeed(crc, values, sizeof(values));
+    }
+    return CRCDone(crc);
 }
 
 int Material::GetTagID(int tag, bool searchFallbacks) const
@@ -342,7 +434,7 @@ const Tintwork::ChannelBindings* Material::SetPass(int pass, GlobalShaderState& 
         {
             if (IsGfxDevice())
                 GetGfxDevice().AddSetPassCall();
-            result = Tintwork::ApplyPass(*chosen.m_Passes[pass], sheet, state);
+            result = Tintwork::ApplyPass(*chosen.m_Passes[pass], sheet, state, shader->GetInstanceID());
         }
     }
     state.m_GlobalKeywords = saved;

@@ -81,6 +81,15 @@ class Material : public NamedObject
     // channels the pass reads, or null for fixed-function or grab passes.
     const Tintwork::ChannelBindings* SetPass(int pass, GlobalShaderState& state, int subShader = -1);
 
+    // Checksum of the saved state: the shader, the keywords and the saved
+    // values in id order. Materials with equal checksums draw alike.
+    uint32_t ComputeCRC() const;
+    // Keys of the values that the render states and the shadow-caster pass
+    // read, recomputed only after a keyword or such a value changed.
+    uint32_t GetStateKeyHash();
+    uint32_t GetShadowCasterHash();
+    void UpdateStateKeys();
+
     Tintwork::PropertySheet* GetPropertySheet();
     // Drops the live sheet; the next use builds it again from the shader.
     void ReleaseCachedProperties() { ReleaseSheet(); }
@@ -90,6 +99,7 @@ private:
     void BuildProperties();
     void ReleaseSheet();
     void ResetWithShader(Shader* shader);
+    void OnPropertyChanged(int id);
 
     PPtr<Shader> m_Shader;
     Tintwork::PropertySheet* m_PropertySheet = nullptr;
@@ -99,6 +109,9 @@ private:
     ShaderKeywordSet m_ShaderKeywordSet;
     uint32_t m_LightmapFlags = 5;
     ShaderTagMap m_StringTagMap;
+    uint32_t m_ShadowCasterHash = 0;
+    uint32_t m_StateKeyHash = 0;
+    bool m_StateKeysDirty = false;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Material)

@@ -1,11 +1,16 @@
 #include "Runtime/Shaders/PassApply.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/GpuProgramParameters.h"
 
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include <vector>
 
@@ -144,9 +149,142 @@ void ApplyTextureStages(GfxDevice& device, const Pass& pass, const PassValues& v
 }
 } // namespace
 
-const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const GlobalShaderState& global)
+namespace
 {
-    if (pass.m_Kind == Pass::kGrab || !IsGfxDevice())
+GrabPassHandler s_GrabPassHandler = nullptr;
+}
+
+uint32_t ComputePassStateKey(const Pass& pass, const ShaderKeywordSet& keywords, const PropertySheet* sheet, const GlobalShaderState& global)
+{
+    const PassState& s = pass.m_State;
+    GpuProgramParameters* parameters[kProgramTypeCount] = {};
+    size_t total = 24;
+    for (int type = 1; type < kProgramTypeCount; ++type)
+    {
+        if (s.programs[type] == nullptr)
+            continue;
+        ShaderKeywordSet used;
+        int status = 0;
+        SubProgram* variant = s.programs[type]->GetMatchingSubProgram(keywords, used, status);
+        if (variant != nullptr && (parameters[type] = variant->GetParameters()) != nullptr)
+            total += size_t(parameters[type]->GetValuesSize());
+    }
+    // Main thread only: kept between calls so a key allocates nothing.
+    static std::vector<uint8_t> s_StateKeyScratch;
+    s_StateKeyScratch.assign(total + 64, 0);
+    uint8_t* out = s_StateKeyScratch.data();
+    const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(&pass));
+    std::memcpy(out, &address, 8);
+    std::memcpy(out + 8, keywords.words, 16);
+    uint8_t* cursor = out + 24;
+    for (int type = 1; type < kProgramTypeCount; ++type)
+        if (parameters[type] != nullptr)
+        {
+            parameters[type]->PrepareValues(sheet, global, cursor, nullptr, nullptr);
+            cursor += parameters[type]->GetValuesSize();
+        }
+    return MurmurHash2(out, int32_t(total), kMurmurHashSeedShaderState);
+}
+
+void SetGrabPassHandler(GrabPassHandler handler)
+{
+    s_GrabPassHandler = handler;
+}
+
+namespace
+{
+constexpr int kMaxVariantRestarts = 10;
+
+// The variant of each program type for the keywords. A variant that fails on
+// the device blacklists its keyword sets in every program of the pass and
+// the walk starts again; a selection that still fails takes the error
+// shader's programs and queues the shader asset.
+void SelectPassVariants(Pass& pass, const ShaderKeywordSet& requested, int32_t ownerShaderInstanceID, SubProgram* selected[kProgramTypeCount])
+{
+    PassState& s = pass.m_State;
+    bool failed = false;
+    int restarts = 0;
+    for (int type = 0; type < kProgramTypeCount; ++type)
+    {
+        if (s.programs[type] == nullptr)
+            continue;
+        ShaderKeywordSet used;
+        int status = Program::kMatchOk;
+        SubProgram* variant = s.programs[type]->GetMatchingSubProgram(requested, used, status);
+        if (status == Program::kMatchFailedVariant)
+        {
+            for (const std::shared_ptr<Program>& program : s.programs)
+                if (program != nullptr)
+                {
+                    program->AddFailedKeywords(requested);
+                    program->AddFailedKeywords(used);
+                }
+            std::fill(selected, selected + kProgramTypeCount, nullptr);
+            if (++restarts <= kMaxVariantRestarts)
+                type = -1;
+            else
+                failed = true;
+            continue;
+        }
+        if (status != Program::kMatchOk)
+            failed = true;
+        selected[type] = variant;
+    }
+    if (restarts > 0)
+    {
+        for (const std::shared_ptr<Program>& program : s.programs)
+            if (program != nullptr)
+                for (const ShaderKeywordSet& keywords : program->GetFailedKeywords())
+                    if (std::find(s.failedKeywords.begin(), s.failedKeywords.end(), keywords) == s.failedKeywords.end())
+                        s.failedKeywords.push_back(keywords);
+        for (const std::shared_ptr<Program>& program : s.programs)
+            if (program != nullptr)
+            {
+                program->RemoveFailedSubPrograms(s.failedKeywords);
+                // A program left without variants cannot run here.
+                if (program->GetSubProgramCount() == 0)
+                {
+                    s.hasUnsupportedProgram = true;
+                    failed = true;
+                }
+            }
+    }
+    if (!failed)
+        return;
+    std::fill(selected, selected + kProgramTypeCount, nullptr);
+    if (Shader* errorShader = Shader::GetErrorShader())
+    {
+        const RuntimeShader* runtime = errorShader->GetRuntimeShader();
+        if (runtime != nullptr && !runtime->m_SubShaders.empty() && !runtime->GetActiveSubShader().m_Passes.empty())
+        {
+            const PassState& error = runtime->GetActiveSubShader().m_Passes[0]->m_State;
+            for (int type = 0; type < kProgramTypeCount; ++type)
+                if (error.programs[type] != nullptr && error.programs[type]->GetSubProgramCount() > 0)
+                {
+                    selected[type] = error.programs[type]->GetSubProgram(0);
+                    selected[type]->EnsureGpuProgram();
+                }
+        }
+    }
+    if (ownerShaderInstanceID != 0)
+    {
+        if (restarts > 0)
+            Shader::QueueForRepair(ownerShaderInstanceID);
+        else
+            Shader::QueueForError(ownerShaderInstanceID);
+    }
+}
+} // namespace
+
+const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const GlobalShaderState& global, int32_t ownerShaderInstanceID)
+{
+    if (pass.m_Kind == Pass::kGrab)
+    {
+        if (s_GrabPassHandler != nullptr && IsGfxDevice())
+            s_GrabPassHandler(pass.m_GrabName);
+        return nullptr;
+    }
+    if (!IsGfxDevice())
         return nullptr;
     GfxDevice& device = GetGfxDevice();
     const PassState& s = pass.m_State;
@@ -161,13 +299,11 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
     // Main thread only: the buffers are kept between passes.
     static std::vector<uint8_t> s_PassValueStorage[kProgramTypeCount];
     std::vector<uint8_t>* storage = s_PassValueStorage;
+    SubProgram* selected[kProgramTypeCount] = {};
+    SelectPassVariants(pass, global.m_GlobalKeywords, ownerShaderInstanceID, selected);
     for (int type = 1; type < kProgramTypeCount; ++type)
     {
-        if (s.programs[type] == nullptr)
-            continue;
-        ShaderKeywordSet used;
-        int status = 0;
-        SubProgram* variant = s.programs[type]->GetMatchingSubProgram(global.m_GlobalKeywords, used, status);
+        SubProgram* variant = selected[type];
         if (variant == nullptr || variant->GetGpuProgram() == nullptr)
             continue;
         if (type == 1)

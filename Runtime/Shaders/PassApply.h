@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 struct GlobalShaderState;
+struct ShaderKeywordSet;
 
 namespace Tintwork
 {
@@ -13,5 +16,18 @@ struct ChannelBindings;
 // blend, depth, raster and stencil state evaluated against the sheet and
 // the global values. Returns the selected vertex variant's channels, the
 // pass's own for a pass without programs, or null for grab passes.
-const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const GlobalShaderState& state);
+// A key of the pass's resolved state for the keywords: the pass, the
+// keywords and the parameter values of each program variant they select.
+uint32_t ComputePassStateKey(const Pass& pass, const ShaderKeywordSet& keywords, const PropertySheet* sheet, const GlobalShaderState& global);
+
+// Grab passes copy the frame through the area that knows the current camera
+// and the temporary textures; the id names the texture property, -1 for
+// "_GrabTexture".
+using GrabPassHandler = void (*)(int grabTextureName);
+void SetGrabPassHandler(GrabPassHandler handler);
+
+// A variant that fails on the device is replaced by the next best one; when
+// none can run the error shader's programs draw and the owning shader asset
+// (when given) is queued for repair or for the error shader.
+const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const GlobalShaderState& state, int32_t ownerShaderInstanceID = 0);
 } // namespace Tintwork

@@ -308,20 +308,36 @@ SubProgram* Program::GetMatchingSubProgram(const ShaderKeywordSet& requested, Sh
         const bool nullDevice = !IsGfxDevice() || GetGfxDevice().GetRenderer() == kGfxRendererNull;
         if (!nullDevice && (best->GetGpuProgram() == nullptr || !best->GetGpuProgram()->IsSupported()))
         {
-            for (const ShaderKeywordSet* set : {&requested, &best->GetKeywords()})
-            {
-                bool present = false;
-                for (const ShaderKeywordSet& f : m_FailedKeywords)
-                    present |= f == *set;
-                if (!present)
-                    m_FailedKeywords.push_back(*set);
-            }
+            AddFailedKeywords(requested);
+            AddFailedKeywords(best->GetKeywords());
             status = kMatchFailedVariant;
             return best;
         }
     }
     m_LookupCache[key] = best;
     return best;
+}
+
+void Program::AddFailedKeywords(const ShaderKeywordSet& keywords)
+{
+    if (std::find(m_FailedKeywords.begin(), m_FailedKeywords.end(), keywords) == m_FailedKeywords.end())
+        m_FailedKeywords.push_back(keywords);
+}
+
+void Program::RemoveFailedSubPrograms(const std::vector<ShaderKeywordSet>& failed)
+{
+    m_LookupCache.clear();
+    for (const ShaderKeywordSet& keywords : failed)
+        for (size_t i = 0; i < m_SubPrograms.size();)
+        {
+            if (m_SubPrograms[i]->GetKeywords() != keywords)
+            {
+                ++i;
+                continue;
+            }
+            m_SubPrograms[i] = std::move(m_SubPrograms.back());
+            m_SubPrograms.pop_back();
+        }
 }
 
 // --- pass state ----------------------------------------------------------

@@ -75,6 +75,11 @@ public:
     int GetSubProgramCount() const { return static_cast<int>(m_SubPrograms.size()); }
     SubProgram* GetSubProgram(int i) const { return m_SubPrograms[i].get(); }
     const std::vector<ShaderKeywordSet>& GetFailedKeywords() const { return m_FailedKeywords; }
+    // Records a keyword set whose variant failed on this device, once.
+    void AddFailedKeywords(const ShaderKeywordSet& keywords);
+    // Drops the variants of those keyword sets (order not kept) and forgets
+    // every cached lookup.
+    void RemoveFailedSubPrograms(const std::vector<ShaderKeywordSet>& failed);
 
 private:
     int m_ProgramIndex;
@@ -97,6 +102,8 @@ struct PassState
     int32_t fogMode = -1, colorMaterial = 0, programIndex = -1;
     std::shared_ptr<Program> programs[kProgramTypeCount];
     bool hasUnsupportedProgram = false;
+    // Keyword sets whose variants failed on this device, from every program.
+    std::vector<ShaderKeywordSet> failedKeywords;
 
     // Device states made for a pass whose render state has no property
     // references: they never change, so they are made once per device.

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 
 namespace
@@ -288,9 +289,17 @@ const Tintwork::Pass* Shader::GetShadowCasterPass(int subShaderIndex, int& passI
 
 Shader* Shader::Find(const std::string& name)
 {
+    if (ScriptMapper* mapper = GetScriptMapperPtr())
+        if (Shader* shader = mapper->FindShader(name))
+            return shader;
+    // Shaders the project's map does not list (built-in and made in code).
     for (Shader* shader : LiveShaders())
         if (shader->m_ParsedName == name)
             return shader;
+    if (const std::optional<std::string> current = TranslateLegacyShaderName(name))
+        for (Shader* shader : LiveShaders())
+            if (shader->m_ParsedName == *current)
+                return shader;
     return nullptr;
 }
 
@@ -307,6 +316,12 @@ Shader* Shader::GetErrorShader()
         shader->m_RuntimeShader = const_cast<Tintwork::RuntimeShader*>(&Tintwork::GetErrorRuntimeShader());
         shader->PostLoad();
         s_ErrorShaderAsset = shader;
+    }
+    else if (s_ErrorShaderAsset->m_RuntimeShader == nullptr)
+    {
+        // The shader assets' clean-up released it; the asset lives on.
+        s_ErrorShaderAsset->m_RuntimeShader = const_cast<Tintwork::RuntimeShader*>(&Tintwork::GetErrorRuntimeShader());
+        s_ErrorShaderAsset->PostLoad();
     }
     return s_ErrorShaderAsset;
 }

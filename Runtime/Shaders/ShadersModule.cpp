@@ -1,7 +1,9 @@
 #include "Runtime/Shaders/ShadersModule.h"
 
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 
 namespace
 {
@@ -9,6 +11,9 @@ void RegisterShaderClasses()
 {
     RegisterClassCallbacks_Shader();
     Velko::RegisterClassCallbacks_Material();
+    RegisterClassCallbacks_ScriptMapper();
+    RegisterClassCallbacks_CGProgram();
+    RegisterClassCallbacks_ShaderVariantCollection();
 }
 } // namespace
 

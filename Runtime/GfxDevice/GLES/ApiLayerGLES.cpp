@@ -578,6 +578,13 @@ void ApiLayerGLES::BindTexture(int unit, GLuint texture, GLenum target)
     glBindTexture(target, texture);
 }
 
+void ApiLayerGLES::ForgetTexture(GLuint texture)
+{
+    for (GLuint& bound : m_BoundTextures)
+        if (bound == texture)
+            bound = 0;
+}
+
 void ApiLayerGLES::ApplyCullMode(int cullMode)
 {
     if (m_CacheValid && m_CullMode == cullMode)

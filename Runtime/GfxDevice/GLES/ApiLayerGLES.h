@@ -89,6 +89,7 @@ public:
     void DisableVertexAttribute(int location);
     void ActiveTexture(int unit);
     void BindTexture(int unit, GLuint texture, GLenum target);
+    void ForgetTexture(GLuint texture);
     void ApplyCullMode(int cullMode);
     void SetViewport(const int rect[4]);
     void SetScissor(const int rect[4]);

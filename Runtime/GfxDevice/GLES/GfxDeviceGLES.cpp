@@ -795,7 +795,31 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
         if (indexData != nullptr)
         {
             const void* offset = reinterpret_cast<const void*>(static_cast<intptr_t>(range.firstIndexByte));
-            if (gGraphicsCaps.hasInstancing && instances > 1)
+            if (range.baseVertex != 0 && gGraphicsCaps.gles.hasBaseVertex && m_Api.glDrawElementsInstancedBaseVertex != nullptr)
+                m_Api.glDrawElementsInstancedBaseVertex(mode, range.indexCount, GL_UNSIGNED_SHORT, offset, instances > 1 ? instances : 1,
+                                                        range.baseVertex);
+            else if (range.baseVertex != 0)
+            {
+                // Without base-vertex draws the streams start at the base vertex
+                // instead, so 16-bit indices still reach chunks deep in a buffer.
+                constexpr int kShiftedStreamCapacity = 8;
+                VertexStreamSource shifted[kShiftedStreamCapacity];
+                const int count = streamCount < kShiftedStreamCapacity ? streamCount : kShiftedStreamCapacity;
+                for (int s = 0; s < count; ++s)
+                {
+                    shifted[s] = streams[s];
+                    shifted[s].offset += range.baseVertex * streams[s].stride;
+                }
+                SetVertexAttributes(m_Api, channels, declaration->layout, shifted, count, range.vertexCount, &GfxDeviceGLES::ProvideDefaultStream,
+                                    this, gGraphicsCaps.gles.maxVertexAttributes);
+                if (gGraphicsCaps.hasInstancing && instances > 1)
+                    m_Api.glDrawElementsInstanced(mode, range.indexCount, GL_UNSIGNED_SHORT, offset, instances);
+                else
+                    m_Api.glDrawElements(mode, range.indexCount, GL_UNSIGNED_SHORT, offset);
+                SetVertexAttributes(m_Api, channels, declaration->layout, streams, streamCount, vertexCount, &GfxDeviceGLES::ProvideDefaultStream,
+                                    this, gGraphicsCaps.gles.maxVertexAttributes);
+            }
+            else if (gGraphicsCaps.hasInstancing && instances > 1)
                 m_Api.glDrawElementsInstanced(mode, range.indexCount, GL_UNSIGNED_SHORT, offset, instances);
             else
                 m_Api.glDrawElements(mode, range.indexCount, GL_UNSIGNED_SHORT, offset);
@@ -984,8 +1008,9 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     auto it = m_Textures.find(texture);
     if (it == m_Textures.end())
         return;
-    for (int unit = 0; unit < 32; ++unit)
-        m_Api.BindTexture(unit, 0, GL_TEXTURE_2D);
+    // Deleting unbinds the name from every unit and target; the cache forgets it
+    // so a recycled name is bound again.
+    m_Api.ForgetTexture(it->second);
     m_Api.glDeleteTextures(1, &it->second);
     m_Textures.erase(it);
 }

@@ -97,6 +97,11 @@ public:
     void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) override;
     void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) override;
     void ApplyPropertyBlock(const PropertyBlock&) override {}
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
+    void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
+    void SetIndexBufferName(IndexBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     bool IsShaderActive(ShaderType type) const override;
     void DisableLights(int firstLight) override;
     void SetLight(int light, const GfxVertexLight& data) override;
@@ -164,6 +169,9 @@ public:
     void SetOffscreenBackBuffer(RenderSurfaceHandle color, RenderSurfaceHandle depth);
     // Fills the whole window from a colour surface, scaled.
     void BlitToWindow(RenderSurfaceHandle source);
+    // After the window has its copy: the off-screen colour, depth and stencil
+    // and the window's depth and stencil are not needed past the present.
+    void DiscardOffscreenBuffers(RenderSurfaceHandle multisampled, RenderSurfaceHandle target, RenderSurfaceHandle depth);
     RenderSurfaceHandle GetWindowColorSurface();
     RenderSurfaceHandle GetWindowDepthSurface();
 

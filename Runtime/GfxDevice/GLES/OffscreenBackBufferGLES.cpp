@@ -52,6 +52,33 @@ void GfxDeviceGLES::BlitToWindow(RenderSurfaceHandle source)
         m_Api.EnableCap(kGLCapScissorTest);
 }
 
+void GfxDeviceGLES::DiscardOffscreenBuffers(RenderSurfaceHandle multisampled, RenderSurfaceHandle target, RenderSurfaceHandle depth)
+{
+    if (!gGraphicsCaps.gles.hasInvalidateFramebuffer || m_Api.glInvalidateFramebuffer == nullptr || m_Surface == nullptr)
+        return;
+    const GLuint bound = m_Api.GetFramebufferBinding();
+    auto invalidate = [&](RenderSurfaceHandle color, RenderSurfaceHandle withDepth) {
+        if (color == nullptr)
+            return;
+        RenderPassSetup pass;
+        pass.colorCount = 1;
+        pass.color[0] = static_cast<RenderSurfaceGLES*>(color);
+        pass.depth = static_cast<RenderSurfaceGLES*>(withDepth);
+        static const GLenum kAttachments[3] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+        m_Api.glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffers->GetFramebuffer(pass));
+        m_Api.glInvalidateFramebuffer(GL_FRAMEBUFFER, 3, kAttachments);
+    };
+    // The engine drew into the multisampled colour when there is one, else
+    // into the target; the depth surface belongs to that pass.
+    invalidate(multisampled != nullptr ? multisampled : target, depth);
+    if (multisampled != nullptr)
+        invalidate(target, nullptr);
+    static const GLenum kWindowDepthStencil[2] = {GL_DEPTH, GL_STENCIL};
+    m_Api.glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->GetDefaultFramebuffer());
+    m_Api.glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, kWindowDepthStencil);
+    m_Api.glBindFramebuffer(GL_FRAMEBUFFER, bound);
+}
+
 RenderSurfaceHandle GfxDeviceGLES::GetWindowColorSurface()
 {
     return &m_BackColor;

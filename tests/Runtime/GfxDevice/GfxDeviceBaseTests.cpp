@@ -85,6 +85,20 @@ TEST_F(RecordingDeviceTest, BaseDefaultsAnswerAsTheInterfaceSays)
     EXPECT_EQ(m_Device.GetBuiltinMatrix(kShaderMatView)[0], 0.0f);
 }
 
+// Geometry jobs run once per record before the fences are handed out; a
+// device without compute or GPU skinning makes neither.
+TEST_F(RecordingDeviceTest, GeometryJobsRunAndMissingFeaturesAnswerNull)
+{
+    int records[3] = {1, 2, 3};
+    const int first = m_Device.ScheduleGeometryJobs([](void* record) { *static_cast<int*>(record) *= 10; }, records, sizeof(int), 3);
+    EXPECT_EQ(records[0], 10);
+    EXPECT_EQ(records[2], 30);
+    EXPECT_NE(m_Device.ScheduleGeometryJobs(nullptr, nullptr, 0, 0), first);
+    m_Device.EndGeometryJobs();
+    EXPECT_EQ(m_Device.CreateComputeProgram(nullptr, 0), nullptr);
+    EXPECT_EQ(m_Device.CreateGPUSkinningPoseBuffer(), nullptr);
+}
+
 TEST_F(RecordingDeviceTest, RecordingOperationsAreRefused)
 {
     GfxReportCapture capture;

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <EGL/egl.h>
+#include <GLES3/gl32.h>
+
 #include <cstring>
+#include <vector>
 
 #include "Platform/GL/GLSurface.h"
+#include "Runtime/GfxDevice/GLES/BuffersGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
@@ -244,6 +250,120 @@ TEST_F(GLESDeviceTest, DrawsAnIndexedQuadWithAProgram)
     m_Device->EndFrame();
     m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
     m_Device->DestroyGpuProgram(program);
+}
+
+// A chunk deep in a shared buffer is drawn with indices from 0 and a base
+// vertex, with the base-vertex call and without it (ES 3.0 contexts).
+TEST_F(GLESDeviceTest, IndexedDrawsStartAtTheBaseVertex)
+{
+    const ColoredVertex vertices[8] = {{-1, -1, 0, 255, 0, 0, 255}, {0, -1, 0, 255, 0, 0, 255}, {0, 1, 0, 255, 0, 0, 255},
+                                       {-1, 1, 0, 255, 0, 0, 255},  {0, -1, 0, 0, 255, 0, 255}, {1, -1, 0, 0, 255, 0, 255},
+                                       {1, 1, 0, 0, 255, 0, 255},   {0, 1, 0, 0, 255, 0, 255}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    const bool savedBaseVertex = gGraphicsCaps.gles.hasBaseVertex;
+    for (const bool withCall : {true, false})
+    {
+        SCOPED_TRACE(withCall ? "base-vertex call" : "shifted streams");
+        gGraphicsCaps.gles.hasBaseVertex = withCall && savedBaseVertex;
+        GpuProgram* program = UseColorProgram();
+        m_Device->BeginFrame();
+        m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        m_Device->SetViewMatrix(Matrix4x4f());
+        m_Device->SetProjectionMatrix(Matrix4x4f());
+        GfxRasterDesc noCull;
+        noCull.cullMode = kCullOff;
+        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+        VertexBuffer* vb = m_Device->CreateVertexBuffer();
+        IndexBuffer* ib = m_Device->CreateIndexBuffer();
+        m_Device->UpdateVertexBuffer(vb, 0, 0, sizeof(vertices), vertices);
+        m_Device->UpdateIndexBuffer(ib, 0, 0, sizeof(indices), indices);
+        const VertexStreamSource stream = ColoredStream(vb);
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        range.baseVertex = 4;
+        m_Device->DrawBuffers(ib, &stream, 1, &range, 1, m_Device->GetVertexDeclaration(ColoredLayout()), ColoredChannels());
+        // A plain draw after it still reads from the start of the buffer.
+        range.baseVertex = 0;
+        range.indexCount = 3;
+        m_Device->DrawBuffers(ib, &stream, 1, &range, 1, m_Device->GetVertexDeclaration(ColoredLayout()), ColoredChannels());
+        uint8_t left[4] = {}, right[4] = {};
+        ReadPixel(28, 4, left);
+        ReadPixel(56, 16, right);
+        EXPECT_EQ(right[0], 0);
+        EXPECT_EQ(right[1], 255);
+        EXPECT_EQ(left[0], 255);
+        EXPECT_EQ(left[1], 0);
+        m_Device->EndFrame();
+        m_Device->DeleteVertexBuffer(vb);
+        m_Device->DeleteIndexBuffer(ib);
+        m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+        m_Device->DestroyGpuProgram(program);
+    }
+    gGraphicsCaps.gles.hasBaseVertex = savedBaseVertex;
+}
+
+static std::vector<std::vector<GLenum>> s_OffscreenInvalidated;
+static void GL_APIENTRY RecordOffscreenInvalidate(GLenum, GLsizei count, const GLenum* attachments)
+{
+    s_OffscreenInvalidated.emplace_back(attachments, attachments + count);
+}
+
+// An off-screen frame is copied to the window, then its buffers and the
+// window's depth are dropped; the window keeps its colour.
+TEST_F(GLESDeviceTest, OffscreenBuffersAreDiscardedAfterTheCopy)
+{
+    RenderSurfaceHandle target = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 8, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 16, 8, 1, kTexDim2D, 2, 0);
+    ASSERT_NE(target, nullptr);
+    m_Device->SetOffscreenBackBuffer(target, depth);
+    m_Device->BeginFrame();
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    m_Device->BlitToWindow(target);
+    ApiLayerGLES& api = m_Device->GetApi();
+    const auto saved = api.glInvalidateFramebuffer;
+    api.glInvalidateFramebuffer = &RecordOffscreenInvalidate;
+    s_OffscreenInvalidated.clear();
+    m_Device->DiscardOffscreenBuffers(nullptr, target, depth);
+    api.glInvalidateFramebuffer = saved;
+    const std::vector<std::vector<GLenum>> expected = {{GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT},
+                                                       {GL_DEPTH, GL_STENCIL}};
+    EXPECT_EQ(s_OffscreenInvalidated, expected);
+    m_Device->EndFrame();
+    m_Device->SetOffscreenBackBuffer(nullptr, nullptr);
+    uint8_t pixel[4] = {};
+    ReadPixel(32, 16, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    m_Device->DestroyRenderSurface(target);
+    m_Device->DestroyRenderSurface(depth);
+}
+
+// Labels reach the GL objects where the debug extension exists.
+TEST_F(GLESDeviceTest, ObjectLabelsReachTheGLObjects)
+{
+    auto getLabel = reinterpret_cast<PFNGLGETOBJECTLABELKHRPROC>(eglGetProcAddress("glGetObjectLabelKHR"));
+    ASSERT_NE(getLabel, nullptr) << "Mesa offers KHR_debug";
+    ASSERT_NE(m_Device->GetApi().glObjectLabel, nullptr);
+    VertexBuffer* vb = m_Device->CreateVertexBuffer();
+    const float data[3] = {};
+    m_Device->UpdateVertexBuffer(vb, 0, 0, sizeof(data), data);
+    m_Device->SetVertexBufferName(vb, "deer vertices");
+    GpuProgram* program = UseColorProgram();
+    m_Device->SetGpuProgramName(program, "vertex colours");
+    char label[64] = {};
+    GLsizei length = 0;
+    const GLuint buffer = static_cast<VertexBufferGLES*>(vb)->GetDataBuffer()->GetName();
+    getLabel(GL_BUFFER, buffer, sizeof(label), &length, label);
+    EXPECT_STREQ(label, "deer vertices");
+    getLabel(GL_PROGRAM, static_cast<GlslGpuProgramGLES*>(program)->GetProgram(), sizeof(label), &length, label);
+    EXPECT_STREQ(label, "vertex colours");
+    // A device without compute or GPU skinning answers with nothing.
+    EXPECT_EQ(m_Device->CreateComputeProgram(nullptr, 0), nullptr);
+    EXPECT_EQ(m_Device->CreateGPUSkinningPoseBuffer(), nullptr);
+    m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    m_Device->DestroyGpuProgram(program);
+    m_Device->DeleteVertexBuffer(vb);
 }
 
 TEST_F(GLESDeviceTest, WorldMatrixMovesTheDraw)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -231,4 +234,73 @@ TEST(MaterialFixedFunctionDraw, LitFoggedQuadFromShaderText)
     DestroyObjectWithChecks(shader, true);
     Shader::CleanupShaderAssets();
     CleanupShaderSystem();
+}
+
+namespace MaterialVariantFailureTests
+{
+const char kVertexStage[] = R"(#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+)";
+
+// A variant per entry: its keyword (none when empty) and a fragment body
+// that compiles or not.
+std::string VariantShaderText(const char* name, const std::vector<std::pair<const char*, bool>>& variants)
+{
+    std::string text = std::string("Shader \"") + name + "\" {\nSubShader {\n    Pass {\n        Cull Off ZTest Always\n        Program \"vp\" {\n";
+    for (const auto& [keyword, compiles] : variants)
+    {
+        text += "            SubProgram \"gles3 \" {\n";
+        if (keyword[0] != '\0')
+            text += std::string("                Keywords { \"") + keyword + "\" }\n";
+        text += "                Bind \"vertex\" Vertex\n                Matrix 0 [glstate_matrix_mvp]\n";
+        text += "                \"!!GLES3#version 300 es\n";
+        text += kVertexStage;
+        text += "#ifdef FRAGMENT\nprecision mediump float;\nout vec4 fragColor;\n";
+        text += compiles ? "void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n" : "void main() { fragColor = undeclared; }\n";
+        text += "#endif\n\"\n            }\n";
+    }
+    text += "        }\n    }\n}\n}\n";
+    return text;
+}
+} // namespace MaterialVariantFailureTests
+
+// A variant that does not compile on the device is dropped and the next best
+// one draws; its keyword set is remembered by the pass.
+TEST_F(MaterialDrawTest, FailedVariantFallsBackToTheNextBest)
+{
+    using namespace MaterialVariantFailureTests;
+    ASSERT_TRUE(m_Shader->SetScriptAndParse(VariantShaderText("Test/Variants", {{"", true}, {"BROKEN_VARIANT", false}})));
+    m_Material->SetShader(m_Shader);
+    m_Material->EnableKeyword("BROKEN_VARIANT");
+    uint8_t pixel[4] = {};
+    DrawAndRead(pixel);
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 255);
+    const Tintwork::PassState& state = m_Shader->GetRuntimeShader()->GetActiveSubShader().m_Passes[0]->m_State;
+    EXPECT_EQ(state.programs[1]->GetSubProgramCount(), 1);
+    ShaderKeywordSet broken;
+    ShaderKeywordSet::FromString("BROKEN_VARIANT", broken);
+    EXPECT_NE(std::find(state.failedKeywords.begin(), state.failedKeywords.end(), broken), state.failedKeywords.end());
+    // Drawn again, the remaining variant is chosen straight away.
+    DrawAndRead(pixel);
+    EXPECT_EQ(pixel[1], 255);
+}
+
+// With no variant left the error shader draws, and the shader is queued:
+// it takes the error shader for good at the next processing.
+TEST_F(MaterialDrawTest, NoRunnableVariantDrawsTheErrorShader)
+{
+    using namespace MaterialVariantFailureTests;
+    ASSERT_TRUE(m_Shader->SetScriptAndParse(VariantShaderText("Test/AllBroken", {{"", false}})));
+    m_Material->SetShader(m_Shader);
+    uint8_t pixel[4] = {};
+    DrawAndRead(pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 255);
+    Shader::ProcessQueuedShaders();
+    EXPECT_EQ(m_Shader->GetRuntimeShader(), Shader::GetErrorShader()->GetRuntimeShader());
 }

@@ -264,3 +264,55 @@ TEST_F(MaterialTest, ReloadAllShadersRebuildsFromTheText)
     EXPECT_EQ(material->GetRenderQueue(), 2450);
     EXPECT_EQ(material->GetColor(Id("_Color")).y, 0.5f) << "the saved values come back into the rebuilt sheet";
 }
+
+namespace MaterialStateKeyTests
+{
+const char kStateShader[] = R"(Shader "Test/StateKeys" {
+Properties {
+    _CullMode ("Cull", Float) = 2
+    _Glossiness ("Gloss", Range(0, 1)) = 0.25
+}
+SubShader { Pass { Cull [_CullMode] } }
+})";
+} // namespace MaterialStateKeyTests
+
+// The state key follows only the values render states read.
+TEST_F(MaterialTest, StateKeyFollowsTheRenderStateValues)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    m_Objects.push_back(shader);
+    ASSERT_TRUE(shader->SetScriptAndParse(MaterialStateKeyTests::kStateShader));
+    Material* m = NewMaterial(shader);
+    const uint32_t initial = m->GetStateKeyHash();
+    EXPECT_NE(initial, 0u);
+    EXPECT_EQ(m->GetShadowCasterHash(), 0u);
+    m->SetFloat(Id("_Glossiness"), 0.75f);
+    EXPECT_EQ(m->GetStateKeyHash(), initial);
+    m->SetFloat(Id("_CullMode"), 0.0f);
+    const uint32_t culledOff = m->GetStateKeyHash();
+    EXPECT_NE(culledOff, initial);
+    m->SetFloat(Id("_CullMode"), 2.0f);
+    EXPECT_EQ(m->GetStateKeyHash(), initial);
+    // A material without state properties has the empty key.
+    EXPECT_EQ(NewMaterial(m_Shader)->GetStateKeyHash(), 0u);
+}
+
+// Equal saved state gives equal checksums; the shader, a keyword, a saved
+// value or a texture's scale each change it.
+TEST_F(MaterialTest, ChecksumCoversTheSavedState)
+{
+    Material* a = NewMaterial(m_Shader);
+    Material* b = NewMaterial(m_Shader);
+    EXPECT_EQ(a->ComputeCRC(), b->ComputeCRC());
+    const uint32_t base = a->ComputeCRC();
+    b->SetFloat(Id("_Glossiness"), 0.5f);
+    EXPECT_NE(b->ComputeCRC(), base);
+    b->SetFloat(Id("_Glossiness"), 0.25f);
+    EXPECT_EQ(b->ComputeCRC(), base);
+    b->EnableKeyword("FOG_EXP");
+    EXPECT_NE(b->ComputeCRC(), base);
+    b->DisableKeyword("FOG_EXP");
+    b->SetTextureScale(Id("_MainTex"), 2.0f, 1.0f);
+    EXPECT_NE(b->ComputeCRC(), base);
+    EXPECT_NE(NewMaterial(nullptr)->ComputeCRC(), base);
+}

@@ -77,6 +77,22 @@ TEST(PropertyNameQueue, NamesRegisteredBeforeStartUpResolveInQueueOrder)
     CleanupShaderPropertyNames();
 }
 
+// A waiting name whose object is gone leaves the queue: start-up neither
+// writes into it nor registers its text.
+TEST(PropertyNameQueue, NamesWhoseObjectIsGoneAreNotResolved)
+{
+    CleanupShaderPropertyNames();
+    {
+        FastPropertyName temporary("_GoneBeforeStartUp");
+        EXPECT_EQ(temporary.index, -1);
+    }
+    FastPropertyName kept("_KeptUntilStartUp");
+    InitializeShaderPropertyNames();
+    EXPECT_EQ(kept.index, 0);
+    EXPECT_EQ(GetShaderPropertyNameCount(), 1);
+    CleanupShaderPropertyNames();
+}
+
 TEST_F(PropertyNameTest, NameHashIsTheLow28BitsOfCRC32)
 {
     EXPECT_EQ(FastPropertyName::NameHash("abc"), 0x052441C2u);

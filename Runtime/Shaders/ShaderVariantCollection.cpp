@@ -1,0 +1,161 @@
+#include "Runtime/Shaders/ShaderVariantCollection.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Shaders/PassApply.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+
+ShaderVariantCollection::ShaderVariantCollection(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+
+ShaderVariantCollection::~ShaderVariantCollection() = default;
+
+VELKO_IMPLEMENT_CLASS(ShaderVariantCollection)
+
+template <class TransferFunction> void ShaderVariantCollection::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TRANSFER(m_Shaders);
+}
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(ShaderVariantCollection)
+
+namespace
+{
+constexpr int kPrewarmLastPassType = 11;
+// Position, normal, colour, two texture coordinate sets and tangent.
+constexpr uint32_t kPrewarmVertexStride = 60;
+
+VertexChannelLayout PrewarmVertexLayout()
+{
+    VertexChannelLayout layout;
+    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    layout.channels[kShaderChannelNormal] = ChannelInfo{0, 12, kChannelFormatFloat, 3};
+    layout.channels[kShaderChannelColor] = ChannelInfo{0, 24, kChannelFormatColor, 4};
+    layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 28, kChannelFormatFloat, 2};
+    layout.channels[kShaderChannelTexCoord1] = ChannelInfo{0, 36, kChannelFormatFloat, 2};
+    layout.channels[kShaderChannelTangent] = ChannelInfo{0, 44, kChannelFormatFloat, 4};
+    return layout;
+}
+
+// The first ordinary-or-special pass of the variant's light mode in the first
+// subshader within the level of detail that has one; null when none has.
+Tintwork::Pass* FindVariantPass(const Tintwork::RuntimeShader& runtime, int passType, int& subShaderIndex)
+{
+    const int maximumLOD = Shader::GetGlobalMaximumLOD();
+    for (size_t s = 0; s < runtime.m_SubShaders.size(); ++s)
+    {
+        const Tintwork::SubShader& sub = *runtime.m_SubShaders[s];
+        if (sub.LOD > maximumLOD || sub.m_ValidPassCount == 0)
+            continue;
+        for (int p = 0; p < sub.m_ValidPassCount && size_t(p) < sub.m_Passes.size(); ++p)
+            if (sub.m_Passes[size_t(p)]->m_LightMode == passType)
+            {
+                subShaderIndex = int(s);
+                return sub.m_Passes[size_t(p)].get();
+            }
+    }
+    return nullptr;
+}
+
+void DrawPrewarmVariant(Shader& shader, int, Tintwork::Pass& pass, const VariantInfo& variant, void* chunk, void*)
+{
+    GlobalShaderState& global = GetGlobalShaderState();
+    global.m_GlobalKeywords = variant.keywords;
+    const Tintwork::ChannelBindings* bindings = Tintwork::ApplyPass(pass, shader.GetRuntimeShader()->m_Properties, global);
+    if (bindings == nullptr)
+        return;
+    ChannelAssigns channels;
+    for (int target = 0; target < Tintwork::kChannelTargetCount && target < ChannelAssigns::kVertexComponentCount; ++target)
+        if (bindings->source[target] >= 0)
+            channels.Bind(bindings->source[target], target);
+    // Only the channels the pass reads.
+    VertexChannelLayout layout = PrewarmVertexLayout();
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+        if ((channels.sourceMask & (1u << channel)) == 0)
+            layout.channels[channel] = ChannelInfo();
+    GfxDevice& device = GetGfxDevice();
+    static_cast<DynamicVBO*>(chunk)->DrawChunk(channels, device.GetVertexDeclaration(layout));
+}
+} // namespace
+
+void ShaderVariantCollection::ForEachVariantPass(VariantPassCallback callback, void* chunk, void* userData)
+{
+    for (auto& [reference, info] : m_Shaders)
+    {
+        Shader* shader = reference.Get();
+        if (shader == nullptr || shader->GetRuntimeShader() == nullptr || info.variants.items.empty())
+            continue;
+        for (const VariantInfo& variant : info.variants.items)
+        {
+            if (variant.passType < 0 || variant.passType > kPrewarmLastPassType)
+                continue;
+            int subShaderIndex = -1;
+            Tintwork::Pass* pass = FindVariantPass(*shader->GetRuntimeShader(), variant.passType, subShaderIndex);
+            // Grab passes and unresolved placeholders have nothing to warm.
+            if (pass != nullptr && pass->m_Kind == Tintwork::Pass::kNormal)
+                callback(*shader, subShaderIndex, *pass, variant, chunk, userData);
+        }
+    }
+}
+
+void ShaderVariantCollection::PrewarmVariants()
+{
+    if (m_Prewarmed)
+        return;
+    m_Prewarmed = true;
+    if (m_Shaders.empty() || !IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+    {
+        device.BeginFrame();
+        if (!device.IsValidState())
+        {
+            device.EndFrame();
+            return;
+        }
+    }
+    DynamicVBO* vbo = nullptr;
+    if (device.GetRenderer() != kGfxRendererNull)
+    {
+        vbo = &device.GetDynamicVBO();
+        void* vertices = nullptr;
+        if (vbo->GetChunk(kPrewarmVertexStride, 3, 0, kPrimitiveTriangleStrip, &vertices, nullptr))
+        {
+            std::memset(vertices, 0, kPrewarmVertexStride * 3);
+            vbo->ReleaseChunk(3, 0);
+        }
+        else
+            vbo = nullptr;
+    }
+    if (vbo != nullptr)
+    {
+        const Matrix4x4f world = device.GetWorldMatrix(), view = device.GetViewMatrix(), projection = device.GetProjectionMatrix();
+        Matrix4x4f ortho;
+        ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
+        device.SetProjectionMatrix(ortho);
+        device.SetViewMatrix(Matrix4x4f());
+        GlobalShaderState& global = GetGlobalShaderState();
+        const ShaderKeywordSet keywords = global.m_GlobalKeywords;
+        ForEachVariantPass(&DrawPrewarmVariant, vbo, nullptr);
+        global.m_GlobalKeywords = keywords;
+        device.SetProjectionMatrix(projection);
+        device.SetViewMatrix(view);
+        device.SetWorldMatrix(world);
+    }
+    if (beganFrame)
+        device.EndFrame();
+}
+
+void PrewarmShaderVariantCollections(const std::vector<PPtr<Object>>& collections)
+{
+    for (const PPtr<Object>& reference : collections)
+        if (ShaderVariantCollection* collection = dynamic_cast<ShaderVariantCollection*>(reference.Get()))
+            collection->PrewarmVariants();
+}
