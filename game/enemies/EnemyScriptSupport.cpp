@@ -36,3 +36,57 @@ void PlayOnce(VelkoEngine::Component* owner, VelkoEngine::AudioClip* clip)
         source->PlayOneShot(clip);
 }
 } // namespace EnemyScripts
+
+namespace EnemyScripts
+{
+bool ShowFrame(VelkoEngine::Renderer* picture, VelkoEngine::Object* texture, bool onlyIfDifferent)
+{
+    if (!Exists(picture) || !Exists(texture))
+        return false;
+    VelkoEngine::Material* material = picture->material();
+    if (!Exists(material))
+        return false;
+    auto* frame = static_cast<VelkoEngine::Texture*>(texture);
+    if (onlyIfDifferent && VelkoEngine::Object::op_Equality(material->mainTexture(), frame))
+        return false;
+    material->set_mainTexture(frame);
+    return true;
+}
+
+void StepCycle(VelkoEngine::Renderer* picture, ObjectArray* frames, float& counter, int32_t& i, bool onlyIfDifferent)
+{
+    const float length = static_cast<float>(FrameCount(frames));
+    if (counter < length && counter > static_cast<float>(i))
+    {
+        if (ShowFrame(picture, FrameAt(frames, static_cast<size_t>(i)), onlyIfDifferent) || !onlyIfDifferent)
+            ++i;
+    }
+    if (counter > length)
+    {
+        counter = 0.0f;
+        i = 0;
+    }
+}
+
+void IgnoreEachOther(VelkoEngine::Component* self, VelkoEngine::GameObject* other)
+{
+    auto* own = EngineComponent<VelkoEngine::Collider>(self, "Collider");
+    auto* theirs = Exists(other) ? EngineComponent<VelkoEngine::Collider>(other->get_transform(), "Collider") : nullptr;
+    if (Exists(own) && Exists(theirs) && !VelkoEngine::Object::op_Equality(own, theirs) && own->enabled() && theirs->enabled())
+        VelkoEngine::Physics::IgnoreCollision(theirs, own);
+}
+
+bool Launch(VelkoEngine::GameObject* shot, float x, float y, bool whole)
+{
+    auto* body = Exists(shot) ? EngineComponent<VelkoEngine::Rigidbody>(shot->get_transform(), "Rigidbody") : nullptr;
+    if (!Exists(body))
+        return false;
+    VelkoEngine::Vector3 velocity = whole ? VelkoEngine::Vector3(0.0f, 0.0f, 0.0f) : body->velocity();
+    if (whole || x != 0.0f)
+        velocity.x = x;
+    if (whole || y != 0.0f)
+        velocity.y = y;
+    body->set_velocity(velocity);
+    return true;
+}
+} // namespace EnemyScripts

@@ -57,3 +57,102 @@ VelkoEngine::Renderer* AnimalRenderer(VelkoEngine::Component* owner);
 // Play `clip` once on the object's audio source, when both are there.
 void PlayOnce(VelkoEngine::Component* owner, VelkoEngine::AudioClip* clip);
 } // namespace EnemyScripts
+
+namespace EnemyScripts
+{
+inline VelkoEngine::Vector3 ControllerVelocity(VelkoEngine::CharacterController* controller)
+{
+    return Exists(controller) ? controller->velocity() : VelkoEngine::Vector3(0.0f, 0.0f, 0.0f);
+}
+
+inline bool ControllerGrounded(VelkoEngine::CharacterController* controller)
+{
+    return Exists(controller) && controller->isGrounded();
+}
+
+// Movement blended from the velocity at the last command to the one
+// commanded, over 1 / rate seconds.
+struct BlendedMotion
+{
+    VelkoEngine::Vector3 oldVel{0.0f, 0.0f, 0.0f};
+    VelkoEngine::Vector3 vel{0.0f, 0.0f, 0.0f};
+    float goTime = 0.0f;
+
+    void Command(VelkoEngine::CharacterController* controller, float x, float y)
+    {
+        oldVel = ControllerVelocity(controller);
+        vel = VelkoEngine::Vector3(x, y, 0.0f);
+        goTime = 0.0f;
+    }
+    // Gravity of a walker: pressed down by 1 on the ground, else `perFrame`
+    // less each frame.
+    void Fall(VelkoEngine::CharacterController* controller, float perFrame)
+    {
+        if (ControllerGrounded(controller))
+            vel.y = -1.0f;
+        else
+            vel.y -= perFrame;
+    }
+    // A knockback's push at once, away from the side hit (`side` -1 left).
+    void Knock(float side, float pushSpeed)
+    {
+        oldVel = VelkoEngine::Vector3(0.0f, 0.0f, 0.0f);
+        vel = VelkoEngine::Vector3(side * pushSpeed, 6.0f, 0.0f);
+        goTime = 1.0f;
+    }
+    // After the push: blend to a stand, keeping the vertical command.
+    void Settle(VelkoEngine::CharacterController* controller)
+    {
+        oldVel = ControllerVelocity(controller);
+        vel = VelkoEngine::Vector3(0.0f, vel.y, 0.0f);
+        goTime = 0.0f;
+    }
+    // Moves the controller (or, without one, the transform) by this frame's share.
+    void Move(VelkoEngine::CharacterController* controller, VelkoEngine::Transform* transform, float dt, float rate)
+    {
+        goTime += dt * rate;
+        const VelkoEngine::Vector3 step = VelkoEngine::Vector3::Lerp(oldVel * dt, vel * dt, goTime);
+        if (Exists(controller))
+            controller->Move(step);
+        else
+            transform->set_position(transform->position() + step);
+    }
+};
+
+// Sets the local x scale to `x` when it is not that already.
+inline void SetScaleX(VelkoEngine::Transform* transform, float x)
+{
+    VelkoEngine::Vector3 scale = transform->localScale();
+    if (scale.x != x)
+    {
+        scale.x = x;
+        transform->set_localScale(scale);
+    }
+}
+
+// Puts `texture` on the renderer's own material; false when it is missing,
+// or already there and `onlyIfDifferent`.
+bool ShowFrame(VelkoEngine::Renderer* picture, VelkoEngine::Object* texture, bool onlyIfDifferent);
+
+inline VelkoEngine::Object* FrameAt(ObjectArray* frames, size_t index)
+{
+    return frames != nullptr && index < frames->Length() ? frames->Data()[index] : nullptr;
+}
+
+inline size_t FrameCount(ObjectArray* frames)
+{
+    return frames != nullptr ? frames->Length() : 0;
+}
+
+// One step of a looping frame set: the frame at `i` once `counter` has
+// passed it (an `onlyIfDifferent` frame advances only when it is put on);
+// past the set's length both return to 0.
+void StepCycle(VelkoEngine::Renderer* picture, ObjectArray* frames, float& counter, int32_t& i, bool onlyIfDifferent);
+
+// The other collider and this one stop colliding, when both are enabled.
+void IgnoreEachOther(VelkoEngine::Component* self, VelkoEngine::GameObject* other);
+
+// `prefab`'s rigid body velocity set where the speeds are not 0 (`whole`
+// writes all of it); false when it has none.
+bool Launch(VelkoEngine::GameObject* shot, float x, float y, bool whole);
+} // namespace EnemyScripts

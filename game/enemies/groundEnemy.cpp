@@ -431,21 +431,7 @@ struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour
         return nullptr;
     }
 
-    // Puts `texture` on the picture's own material; false when it is there
-    // already and `onlyIfDifferent`.
-    bool ShowTexture(Object* texture, bool onlyIfDifferent)
-    {
-        if (!Exists(picture) || texture == nullptr)
-            return false;
-        VelkoEngine::Material* material = picture->material();
-        if (!Exists(material))
-            return false;
-        auto* frame = static_cast<VelkoEngine::Texture*>(texture);
-        if (onlyIfDifferent && VelkoEngine::Object::op_Equality(material->mainTexture(), frame))
-            return false;
-        material->set_mainTexture(frame);
-        return true;
-    }
+    bool ShowTexture(Object* texture, bool onlyIfDifferent) { return ShowFrame(picture, texture, onlyIfDifferent); }
 
     void Update()
     {

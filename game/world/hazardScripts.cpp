@@ -119,10 +119,11 @@ struct coconutBehavior : VelkoEngine::TrellisBehaviour
 
     void Start() { controller = EngineComponent<VelkoEngine::CharacterController>(this, ControllerType()); }
 
-    void distance(float d)
+    // The thrower's offset to its target; only x is used.
+    void distance(Vector3 offset)
     {
-        speed.x = 2.0f * d;
-        speed.y = 0.5f * d - 3.0f;
+        speed.x = 2.0f * offset.x;
+        speed.y = 0.5f * offset.x - 3.0f;
     }
 
     void Update()

@@ -12,5 +12,13 @@ TEST(EnemyScriptTest, ScriptsAnswerTheirMessages)
         {"groundEnemyBehavior", "newTarget", 1}, {"groundEnemyBehavior", "hitFromLeft", 0}, {"groundEnemyBehavior", "gotRide", 1},
         {"groundEnemyAnimator", "groundAttack", 0}, {"groundEnemyAnimator", "gotFrozen", 1},
         {"elderAnimator", "OnTriggerEnter", 1}, {"elderGravity", "OnTriggerEnter", 1},
+        {"hunterBehavior", "newTarget", 1}, {"hunterBehavior", "gotFrozen", 1}, {"hunterBehavior", "doAttack", 0},
+        {"hunterBehavior", "networkFaceLeft", 0}, {"hunterAnimator", "groundAttack", 0}, {"hunterAnimator", "inAggro", 0},
+        {"projectileEnemyBehavior", "instantAttack", 0}, {"projectileEnemyBehavior", "hitByTarget", 1},
+        {"projectileEnemyBehavior", "gotTamed", 0}, {"projectileEnemyAnimator", "doAttackAnim", 0},
+        {"projectileEnemyAnimator", "jumpAttack", 0}, {"spiderBehavior", "switchToGround", 0},
+        {"spiderBehavior", "OnTriggerEnter", 1}, {"spiderAnimator", "spitAttack", 0}, {"baboonBehavior", "switchDir", 1},
+        {"baboonAnimator", "attackAnimation", 0}, {"babyToad", "doDeath", 0}, {"babyToad", "OnTriggerEnter", 1},
+        {"poisonFrog", "chooseJump", 0}, {"ghostFireball", "getTarget", 1}, {"ghostFireball", "OnTriggerEnter", 1},
     });
 }

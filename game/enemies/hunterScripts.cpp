@@ -1,0 +1,424 @@
+// The hunters: they stroll at random, walk up to a target until within 9,
+// then stand, face it and fire a bullet every 2 s. Freezing hunters counts
+// toward an achievement.
+#include "game/GameScripts.h"
+#include "game/enemies/EnemyScriptSupport.h"
+#include "game/enemies/RangedEnemyRules.h"
+#include "game/world/WorldGenerator.h"
+#include "scripting-api/Application/Time.h"
+
+namespace HunterScripts
+{
+using namespace EnemyScripts;
+using VelkoEngine::CharacterController;
+using VelkoEngine::Collider;
+
+constexpr float kHunterAimDistance = 9.0f;
+constexpr float kHunterBulletSpeed = 40.0f;
+
+struct hunterBehavior : VelkoEngine::TrellisBehaviour
+{
+    float runSpeed = 6.0f;
+    GameObject* bullet = nullptr;
+    GameObject* firePosition = nullptr;
+    VelkoEngine::AudioClip* idleSound = nullptr;
+    VelkoEngine::AudioClip* attackSound = nullptr;
+
+    GameObject* target = nullptr;
+    CharacterController* controller = nullptr;
+    bool isAggro = false;
+    bool goingLeft = false;
+    bool goingRight = false;
+    bool onPatrol = true;
+    float patrolCounter = 0.0f;
+    bool canAttack = false;
+    float gravity = 1.0f;
+    float transitionSpeed = 4.0f;
+    RangeShooter shooter{RangeShooterSettings{kHunterAimDistance, kHunterAimDistance, 2.0f, 0.0f, -1.0f}};
+    float idleCounter = 0.0f;
+    float origX = 1.0f;
+    bool isFrozen = false;
+    float frozenCounter = 0.0f;
+    int32_t saveNum = 0;
+    bool alreadyFrozen = false;
+    BlendedMotion motion;
+
+    void Start()
+    {
+        saveNum = CurrentSlot();
+        controller = EngineComponent<CharacterController>(this, "CharacterController");
+        get_transform()->set_parent(nullptr);
+        idleCounter = GetScriptRandom().RangeFloat(5.0f, 10.0f);
+        origX = get_transform()->localScale().x;
+    }
+
+    void Command(float x, float y) { motion.Command(controller, x, y); }
+
+    void Update()
+    {
+        const float dt = VelkoEngine::Time::deltaTime();
+        Transform* transform = get_transform();
+        float d = 0.0f;
+        if (isFrozen)
+        {
+            const float vertical = ControllerVelocity(controller).y;
+            motion.oldVel = Vector3(0.0f, vertical, 0.0f);
+            motion.vel = Vector3(0.0f, vertical, 0.0f);
+            frozenCounter -= dt;
+            if (frozenCounter <= 0.0f)
+                isFrozen = goingLeft = goingRight = false;
+        }
+        else
+        {
+            GameObject* object = get_gameObject();
+            const auto required = VelkoEngine::SendMessageOptions::RequireReceiver;
+            if (!Exists(target) && isAggro)
+            {
+                isAggro = false;
+                object->BroadcastMessage(Text("endAggro"), nullptr, required);
+                onPatrol = true;
+                Broadcast(object, "outAggro");
+                Command(0.0f, 0.0f);
+            }
+            if (Exists(target) && TagOf(target) == "invisible")
+            {
+                isAggro = false;
+                object->BroadcastMessage(Text("endAggro"), nullptr, required);
+                onPatrol = true;
+            }
+            if (Exists(target))
+                d = Vector3::Distance(target->get_transform()->position(), transform->position());
+            const Vector3 position = transform->position();
+            if (position.z != 0.5f)
+                transform->set_position(Vector3(position.x, position.y, 0.5f));
+            if (onPatrol && !isAggro)
+                Patrol(dt);
+            if (isAggro && Exists(target))
+                Chase(dt, d);
+        }
+        motion.Fall(controller, gravity);
+        motion.Move(controller, transform, dt, transitionSpeed);
+        if (d < 18.0f)
+        {
+            idleCounter -= dt;
+            if (idleCounter < 0.0f)
+            {
+                PlayOnce(this, idleSound);
+                idleCounter = 1.0f;
+            }
+        }
+        if (d > 300.0f)
+            Object::Destroy(get_gameObject());
+    }
+
+    void Patrol(float dt)
+    {
+        patrolCounter -= dt;
+        if (patrolCounter >= 0.0f)
+            return;
+        const int32_t r = GetScriptRandom().RangeInt(0, 4);
+        float speed = 0.0f;
+        if (r >= 2)
+            goingLeft = goingRight = false;
+        else
+            speed = r == 1 ? 3.0f : -3.0f;
+        Command(speed, ControllerVelocity(controller).y);
+        patrolCounter = GetScriptRandom().RangeFloat(2.0f, 4.0f);
+    }
+
+    void Chase(float dt, float d)
+    {
+        const float targetX = target->get_transform()->position().x;
+        const float ownX = get_transform()->position().x;
+        if (d > kHunterAimDistance && !canAttack)
+        {
+            if (targetX > ownX && !goingRight)
+            {
+                goingRight = true;
+                goingLeft = false;
+                Command(runSpeed, 0.0f);
+            }
+            else if (targetX < ownX && !goingLeft)
+            {
+                goingLeft = true;
+                goingRight = false;
+                Command(-runSpeed, 0.0f);
+            }
+        }
+        const RangeShooter::Step step = shooter.Update(dt, d);
+        if (step.stop)
+        {
+            canAttack = true;
+            Command(0.0f, 0.0f);
+            motion.vel.y = 0.0f;
+        }
+        if (d < kHunterAimDistance)
+            SetScaleX(get_transform(), targetX < ownX ? -origX : origX);
+        if (step.fire)
+        {
+            PlayOnce(this, attackSound);
+            doAttack();
+        }
+        if (step.leave)
+        {
+            canAttack = false;
+            goingLeft = goingRight = false;
+        }
+    }
+
+    void doAttack()
+    {
+        shooter.Fired();
+        StartCoroutine(Fire());
+    }
+
+    ScriptEnumerator* Fire()
+    {
+        Broadcast(get_gameObject(), "groundAttack");
+        co_yield VelkoEngine::WaitForSeconds::New(0.5f);
+        if (!Exists(target))
+            co_return;
+        const Vector3 from = Exists(firePosition) ? firePosition->get_transform()->position() : get_transform()->position();
+        GameObject* shot = InstantiateAt(bullet, from);
+        const bool right = target->get_transform()->position().x > get_transform()->position().x;
+        Launch(shot, right ? kHunterBulletSpeed : -kHunterBulletSpeed, 0.0f, true);
+    }
+
+    void Engage(GameObject* other)
+    {
+        target = other;
+        GameObject* object = get_gameObject();
+        object->BroadcastMessage(Text("startAggro"), other, VelkoEngine::SendMessageOptions::RequireReceiver);
+        isAggro = true;
+        onPatrol = false;
+        goingLeft = goingRight = false;
+    }
+
+    void newTarget(GameObject* other)
+    {
+        if (isAggro || !Exists(other))
+            return;
+        target = other;
+        IgnoreEachOther(this, other);
+        Engage(other);
+        Broadcast(get_gameObject(), "inAggro");
+    }
+
+    void hitByTarget(GameObject* other)
+    {
+        if (!Exists(other))
+            return;
+        IgnoreEachOther(this, other);
+        Engage(other);
+    }
+
+    void networkTarget() { hitByTarget(Find("Player-new(Clone)")); }
+    void hitFromLeft() { StartCoroutine(Knockback(-1.0f)); }
+    void hitFromRight() { StartCoroutine(Knockback(1.0f)); }
+
+    ScriptEnumerator* Knockback(float side)
+    {
+        motion.Knock(side, KnockbackSpeed(runSpeed));
+        co_yield VelkoEngine::WaitForSeconds::New(0.25f);
+        Command(0.0f, ControllerVelocity(controller).y);
+        goingLeft = goingRight = false;
+    }
+
+    void gotFrozen(float seconds)
+    {
+        isFrozen = true;
+        frozenCounter = seconds;
+        if (NameOf(get_gameObject()) == "Eskimo(Clone)" || alreadyFrozen)
+            return;
+        alreadyFrozen = true;
+        const std::string key = "hunterFreezeCount" + std::to_string(saveNum);
+        const int32_t count = PlayerPrefs::GetInt(Text(key)) + 1;
+        PlayerPrefs::SetInt(Text(key), count);
+        if (count < 5)
+            return;
+        if (PlayerPrefs::GetInt(Text("putEmOnIce")) == 0)
+        {
+            GameObject* manager = Find("achievementManager");
+            if (Exists(manager))
+                manager->SendMessage(Text("completedAchievement"), Text("putEmOnIce"), VelkoEngine::SendMessageOptions::RequireReceiver);
+        }
+        PlayerPrefs::SetInt(Text("putEmOnIce"), 1);
+    }
+
+    void OnTriggerEnter(Collider* other)
+    {
+        if (!Exists(other) || TagOf(other) != "bouncy")
+            return;
+        Transform* theirs = other->get_transform();
+        if (get_transform()->position().y > theirs->position().y + theirs->localScale().y * 0.5f)
+        {
+            motion.vel.y = 30.0f;
+            motion.goTime = 1.0f;
+        }
+    }
+
+    // Remote calls: inert in single play, kept so that they find a receiver.
+    void networkFaceLeft() { SetScaleX(get_transform(), -origX); }
+    void networkFaceRight() { SetScaleX(get_transform(), origX); }
+};
+
+const GameScript<hunterBehavior> s_HunterBehavior("hunterBehavior", [](auto& c) {
+    c.Field("runSpeed", &hunterBehavior::runSpeed);
+    c.Field("bullet", &hunterBehavior::bullet);
+    c.Field("firePosition", &hunterBehavior::firePosition);
+    c.Field("idleSound", &hunterBehavior::idleSound);
+    c.Field("attackSound", &hunterBehavior::attackSound);
+    c.template Method<&hunterBehavior::newTarget>("newTarget");
+    c.template Method<&hunterBehavior::hitByTarget>("hitByTarget");
+    c.template Method<&hunterBehavior::networkTarget>("networkTarget");
+    c.template Method<&hunterBehavior::hitFromLeft>("hitFromLeft");
+    c.template Method<&hunterBehavior::hitFromRight>("hitFromRight");
+    c.template Method<&hunterBehavior::gotFrozen>("gotFrozen");
+    c.template Method<&hunterBehavior::doAttack>("doAttack");
+    c.template Method<&hunterBehavior::networkFaceLeft>("networkFaceLeft");
+    c.template Method<&hunterBehavior::networkFaceRight>("networkFaceRight");
+});
+
+struct hunterAnimator : VelkoEngine::TrellisBehaviour
+{
+    float frameRate = 12.0f;
+    ObjectArray* walkTextures = nullptr;
+    ObjectArray* runTextures = nullptr;
+    ObjectArray* jumpTextures = nullptr;
+    ObjectArray* attackTextures = nullptr;
+    ObjectArray* idleTextures = nullptr;
+    Object* frozenTexture = nullptr;
+    GameObject* frozenParticle = nullptr;
+
+    CharacterController* controller = nullptr;
+    VelkoEngine::Renderer* picture = nullptr;
+    float counter = 0.0f;
+    int32_t i = 0;
+    bool groundAtk = false;
+    bool groundEnding = false;
+    float frozenCounter = 0.0f;
+    bool isFrozen = false;
+    bool isAggro = false;
+    float origX = 1.0f;
+
+    void Start()
+    {
+        controller = EngineComponent<CharacterController>(this, "CharacterController");
+        picture = AnimalRenderer(this);
+        origX = get_transform()->localScale().x;
+    }
+
+    // One step of a looping set: the frame at the index once the counter
+    // has passed it; `onlyIfDifferent` frames advance only when shown.
+    void Cycle(ObjectArray* frames, bool onlyIfDifferent) { StepCycle(picture, frames, counter, i, onlyIfDifferent); }
+
+    void Update()
+    {
+        const float dt = VelkoEngine::Time::deltaTime();
+        const Vector3 velocity = ControllerVelocity(controller);
+        if (velocity.x < -0.25f)
+            SetScaleX(get_transform(), -origX);
+        else if (velocity.x > 0.25f)
+            SetScaleX(get_transform(), origX);
+        if (isFrozen)
+        {
+            ShowFrame(picture, frozenTexture, true);
+            frozenCounter -= dt;
+            if (frozenCounter < 0.0f)
+            {
+                isFrozen = false;
+                InstantiateAt(frozenParticle, get_transform()->position());
+            }
+            return;
+        }
+        const float s = velocity.x < 0.0f ? -velocity.x : velocity.x;
+        if (!groundAtk && s > 0.25f)
+            counter += s * dt * frameRate * 0.125f;
+        if (s < 0.25f && !groundAtk)
+        {
+            if (!isAggro)
+            {
+                counter += dt * frameRate * 0.5f;
+                Cycle(idleTextures, false);
+            }
+            else
+            {
+                ShowFrame(picture, FrameAt(attackTextures, 0), true);
+            }
+        }
+        if (ControllerGrounded(controller) && !groundAtk)
+        {
+            if (s > 0.25f && s < 4.0f)
+                Cycle(walkTextures, true);
+            else if (s > 4.0f)
+                Cycle(runTextures, true);
+        }
+        if (groundAtk && !groundEnding)
+        {
+            counter += dt * frameRate;
+            const float length = static_cast<float>(FrameCount(attackTextures));
+            if (counter < length && counter > static_cast<float>(i))
+            {
+                ShowFrame(picture, FrameAt(attackTextures, static_cast<size_t>(i)), false);
+                ++i;
+            }
+            if (counter > length)
+            {
+                groundEnding = true;
+                StartCoroutine(LowerGun());
+            }
+        }
+    }
+
+    ScriptEnumerator* LowerGun()
+    {
+        co_yield VelkoEngine::WaitForSeconds::New(0.3f);
+        if (FrameCount(attackTextures) < 7)
+        {
+            PrintError("hunterAnimator: the attack frames hold fewer than 7 pictures");
+            co_return;
+        }
+        for (int32_t frame = 6; frame >= 0; --frame)
+        {
+            ShowFrame(picture, FrameAt(attackTextures, static_cast<size_t>(frame)), false);
+            co_yield VelkoEngine::WaitForSeconds::New(0.05f);
+        }
+        groundAtk = groundEnding = false;
+        counter = 0.0f;
+        i = 0;
+    }
+
+    void groundAttack()
+    {
+        groundAtk = true;
+        counter = 0.0f;
+        i = 0;
+    }
+
+    void gotFrozen(float seconds)
+    {
+        isFrozen = true;
+        frozenCounter = seconds;
+    }
+
+    void inAggro() { isAggro = true; }
+    void outAggro() { isAggro = false; }
+    void doIdle() {}
+};
+
+const GameScript<hunterAnimator> s_HunterAnimator("hunterAnimator", [](auto& c) {
+    c.Field("frameRate", &hunterAnimator::frameRate);
+    c.Field("walkTextures", &hunterAnimator::walkTextures);
+    c.Field("runTextures", &hunterAnimator::runTextures);
+    c.Field("jumpTextures", &hunterAnimator::jumpTextures);
+    c.Field("attackTextures", &hunterAnimator::attackTextures);
+    c.Field("idleTextures", &hunterAnimator::idleTextures);
+    c.Field("frozenTexture", &hunterAnimator::frozenTexture);
+    c.Field("frozenParticle", &hunterAnimator::frozenParticle);
+    c.template Method<&hunterAnimator::groundAttack>("groundAttack");
+    c.template Method<&hunterAnimator::gotFrozen>("gotFrozen");
+    c.template Method<&hunterAnimator::inAggro>("inAggro");
+    c.template Method<&hunterAnimator::outAggro>("outAggro");
+    c.template Method<&hunterAnimator::doIdle>("doIdle");
+});
+} // namespace HunterScripts
