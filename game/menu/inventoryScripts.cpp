@@ -191,6 +191,7 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     // The screen's slots, frames, pages and texts together.
     void ShowScreen(bool shown)
     {
+        Model(); // the relays draw for this component
         Show(screenPicture, shown);
         Show(darken, shown);
         Show(closeButton, shown);
@@ -199,13 +200,13 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         {
             Show(ElementAt(item, i), shown);
             Show(ElementAt(itemBorder, i), shown);
-            Show(ElementAt(itemText, i), shown && Model().slotAmount[i] > 1);
+            s_InventoryRelay.ItemAmountText(i + 1, shown ? Model().slotAmount[i] : 0);
         }
         for (int32_t i = 0; i < kInventoryBarSlots; ++i)
         {
             Show(ElementAt(assign, i), shown);
             Show(ElementAt(assignBorder, i), shown);
-            Show(ElementAt(assignText, i), shown && Model().assignAmount[i] > 1);
+            s_InventoryRelay.BarAmountText(i + 1, shown ? Model().assignAmount[i] : 0);
         }
         for (int32_t i = 0; skillBar != nullptr && i < int32_t(skillBar->Length()); ++i)
         {
@@ -517,6 +518,8 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         if (!loaded)
         {
             loaded = true;
+            // Bar slots holding a power show that power's picture.
+            checkPowers();
             Model().Load();
         }
         if (!Alive(target))
