@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/player/GrowthStages.h"
 #include "game/world/SlotKeys.h"
 
 InventoryModel::InventoryModel(SlotPreferences& preferences, InventoryView* view) : m_Preferences(preferences), m_View(view)
@@ -59,8 +60,35 @@ void InventoryModel::GrowStack(int32_t& amount, int32_t id)
     }
 }
 
+void InventoryModel::CountPickup(int32_t id)
+{
+    struct Counter
+    {
+        int32_t first, second;
+        const char* key;
+        int32_t above;
+        const char* achievement;
+    };
+    static const Counter kCounters[] = {
+        {12, 13, "eggCount", 24, "eggCollector"},
+        {19, 19, "turnipCount", 9, "farmerJoe"},
+        {9, 9, "cabbageCount", 9, "stinkyFeet"},
+    };
+    for (const Counter& counter : kCounters)
+    {
+        if (id != counter.first && id != counter.second)
+            continue;
+        const std::string key = SlotKey(counter.key, m_SaveNum);
+        const int32_t count = m_Preferences.GetInt(key) + 1;
+        m_Preferences.SetInt(key, count);
+        if (count > counter.above && GrowthStages::ClaimAchievement(m_Preferences, counter.achievement) && m_View != nullptr)
+            m_View->CompletedAchievement(counter.achievement);
+    }
+}
+
 bool InventoryModel::CheckForExisting(int32_t id)
 {
+    CountPickup(id);
     bool stored = false;
     for (int32_t i = 0; i < kInventoryGridSlots && !stored; ++i)
         if (slotId[i] == id && slotAmount[i] < kInventoryMaxAmount)

@@ -27,6 +27,8 @@ public:
     virtual void BarAmountText(int32_t slot, int32_t amount) = 0;
     // "updateSlotId" to the item bar.
     virtual void BarSlot(int32_t index, int32_t entry, int32_t amount) = 0;
+    // A pickup counter reached its achievement (reported once).
+    virtual void CompletedAchievement(const std::string&) {}
 };
 
 // The deer's stacks: 15 grid slots and 6 bar slots, loaded from and saved to
@@ -73,6 +75,8 @@ public:
     std::array<int32_t, kInventoryBarSlots> assignAmount{};
 
 private:
+    // The egg, turnip and cabbage counters and their achievements.
+    void CountPickup(int32_t id);
     void UpdateItemGraphic(int32_t slot, int32_t id);
     void UpdateAssignGraphic(int32_t slot, int32_t id);
     // Adds the handed-back amount, or one item, to a stack; what does not

@@ -23,8 +23,11 @@ ItemBar::Result ItemBar::Update(float y, const Input& input)
         y = kHiddenY;
     else
     {
-        if (input.powerButton && CanUse(input.hasPlayer))
+        if ((input.powerButton || input.touchBeganInZone) && CanUse(input.hasPlayer))
             result.usePower = true;
+        // Lifting any finger lets go of a held power, also during the toad time.
+        if (input.touchEnded && m_ReincarnationType == 0 && input.hasPlayer)
+            result.powerButtonUp = true;
         const int32_t before = m_AssignSlot;
         if (input.numberKey >= 1 && input.numberKey <= kSlots)
             Select(input.numberKey, y);

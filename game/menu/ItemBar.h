@@ -23,6 +23,9 @@ public:
         bool powerButton = false;
         bool controllerConnected = false;
         bool hasPlayer = true;
+        // A touch began in the power zone / any touch ended this frame.
+        bool touchBeganInZone = false;
+        bool touchEnded = false;
     };
 
     struct Result
@@ -31,7 +34,16 @@ public:
         bool selectionMoved = false;
         bool usePower = false;  // "checkAssignType" with (slot, entry)
         bool showButton = false; // the bring-back button appears
+        bool powerButtonUp = false; // "mobilePowerButtonUp" with (slot, entry)
     };
+
+    // The on-screen power zone, in pixels from the bottom left of a screen
+    // `width` x `height`: right of two thirds, left of four fifths, in the
+    // bottom quarter.
+    static bool InPowerZone(float x, float y, int32_t width, int32_t height)
+    {
+        return x > float((width / 3) * 2) && x < float((width / 5) * 4) && y < float(height / 4);
+    }
 
     // One frame, from the bar's current height `y`.
     Result Update(float y, const Input& input);
@@ -64,4 +76,34 @@ private:
     int32_t m_ReincarnationType = 0;
     bool m_CanUsePower = true;
     bool m_ShowingButton = false;
+};
+
+// The small on-screen button that brings the item bar back on a touch
+// screen; a connected controller switches it off.
+class ItemBarButton
+{
+public:
+    static constexpr float kShownY = 0.055f;
+    static constexpr float kHiddenY = -0.5f;
+    static constexpr float kShownAlpha = 0.5f;
+
+    // +1 to enable its texture, -1 to disable it, 0 nothing.
+    int32_t Update(bool connected)
+    {
+        if (connected && m_IsEnabled)
+        {
+            m_IsEnabled = false;
+            return -1;
+        }
+        if (!connected && !m_IsEnabled)
+        {
+            m_IsEnabled = true;
+            return 1;
+        }
+        return 0;
+    }
+    bool IsEnabled() const { return m_IsEnabled; }
+
+private:
+    bool m_IsEnabled = true;
 };

@@ -1,14 +1,22 @@
 // The inventory component over the deer's stacks, and the HUD's item bar
 // the deer uses them from.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "game/GameScripts.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "game/menu/InventoryCarry.h"
 #include "game/menu/InventoryModel.h"
+#include "game/menu/InventoryScreen.h"
 #include "game/menu/ItemBar.h"
 #include "game/menu/MenuScriptSupport.h"
 #include "game/menu/PauseMenu.h"
 #include "game/world/SlotKeys.h"
+#include "scripting-api/Application/Application.h"
+#include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/Time.h"
+#include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Input/Input.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
@@ -37,6 +45,7 @@ struct InventoryRelay final : InventoryView
     void ItemAmountText(int32_t slot, int32_t amount) override;
     void BarAmountText(int32_t slot, int32_t amount) override;
     void BarSlot(int32_t index, int32_t entry, int32_t amount) override;
+    void CompletedAchievement(const std::string& name) override;
     inventoryManager* owner = nullptr;
 };
 
@@ -53,19 +62,29 @@ struct CarryRelay final : InventoryCarry::View
 
 CarryRelay s_CarryRelay;
 
-const char* const kItemNames[] = {"Bees",          "Clover",    "Coffee Bean", "Feather",    "Honeycomb",  "Lotus",       "Pinecone",
-                                  "Beehive",       "Skunk Cabbage", "Toadstool", "Witch Hazel", "Falcon Egg", "Turtle Egg", "Wings",
-                                  "Lavender",      "Life Essence",  "Moon Flower", "Cobra Venom", "Large Turnip"};
+// The keyboard selector's wishes that reach the scene.
+struct SelectorRelay final : InventorySelector::Listener
+{
+    void LoadTitleMenu() override { VelkoEngine::Application::LoadLevel(Text("mainMenu")); }
+    void OpenJournal() override;
+    void Log(const std::string& line) override { VelkoEngine::Debug::Log(Text(line)); }
+    inventoryManager* owner = nullptr;
+};
+
+SelectorRelay s_SelectorRelay;
 
 struct inventoryManager : VelkoEngine::TrellisBehaviour
 {
     bool debug = false;
+    GUITextureArray* skillBar = nullptr;
+    GUITextArray* skillText = nullptr;
     GUITextureArray* assign = nullptr;
     GUITextArray* assignText = nullptr;
     GUITextureArray* item = nullptr;
     TextureArray* itemTexture = nullptr;
     GUITextArray* itemText = nullptr;
     GUITextureArray* powers = nullptr;
+    TextureArray* powerTextures = nullptr;
     GameObject* itemBar = nullptr;
     GUITextureArray* barSlots = nullptr;
     GUITexture* mouseTexture = nullptr;
@@ -73,7 +92,28 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     GUITextureArray* itemBorder = nullptr;
     GUITextureArray* assignBorder = nullptr;
     GUIText* infoText = nullptr;
+    GUIText* darkText = nullptr;
+    GUIText* divineText = nullptr;
+    GUIText* lightText = nullptr;
     GUITexture* darken = nullptr;
+    GUITexture* selector = nullptr;
+    GUITexture* skillSelector = nullptr;
+    GUITexture* assignSelector = nullptr;
+    GUITexture* assignAndItemSelector = nullptr;
+    GUITexture* darkKarmaBar = nullptr;
+    GUITexture* lightKarmaBar = nullptr;
+    VelkoEngine::Texture* questionMark = nullptr;
+    TextureArray* invTexture = nullptr;
+    GUIText* distance = nullptr;
+    GUIText* days = nullptr;
+    GUIText* saved = nullptr;
+    GUITexture* journalButton = nullptr;
+    GameObject* journal = nullptr;
+    VelkoEngine::Texture* journalTxtr = nullptr;
+    VelkoEngine::Texture* journalTxtrSelect = nullptr;
+    GUITexture* menuButton = nullptr;
+    VelkoEngine::Texture* menuTxtr = nullptr;
+    VelkoEngine::Texture* menuTxtrSelect = nullptr;
     GUITexture* closeButton = nullptr;
     // The screen's own picture behind its slots.
     GUITexture* screenPicture = nullptr;
@@ -84,11 +124,19 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     GameObject* target = nullptr;
     GameObject* pauseObj = nullptr;
     int32_t saveNum = 0;
+    int32_t dashInt = 0;
+    int32_t jumpInt = 0;
+    int32_t razorInt = 0;
+    int32_t antlerInt = 0;
+    float distanceTraveled = 0.0f;
     bool isDead = false;
     float deadFor = 0.0f;
+    float canJournalIn = 0.0f;
     bool loaded = false;
     InventoryModel* model = nullptr;
     InventoryCarry* carry = nullptr;
+    InventorySelector* keys = nullptr;
+    InventoryStick stick;
 
     InventoryModel& Model()
     {
@@ -102,9 +150,21 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     {
         s_CarryRelay.owner = this;
         if (carry == nullptr)
-            carry = new InventoryCarry(Model(), s_InventoryRelay, s_CarryRelay, [](int32_t) { return false; });
+            carry = new InventoryCarry(Model(), s_InventoryRelay, s_CarryRelay, [this](int32_t slot) { return PowerEarned(slot); });
         return *carry;
     }
+
+    InventorySelector& Keys()
+    {
+        s_SelectorRelay.owner = this;
+        if (keys == nullptr)
+            keys = new InventorySelector(Model(), Carry(), s_SelectorRelay);
+        return *keys;
+    }
+
+    int32_t SlotInt(const char* name) { return PlayerPrefs::GetInt(Text(SlotKey(name, saveNum))); }
+
+    bool PowerEarned(int32_t slot) { return InventoryPages::PowerEarned(slot, SlotInt("darkPowerRank"), SlotInt("lightPowerRank")); }
 
     void Start()
     {
@@ -115,19 +175,23 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         Show(mouseText, false);
         Model().SetDebug(debug);
         turnOffInventory(true);
+        updateSkills();
     }
 
     void OnDestroy()
     {
+        delete keys;
+        keys = nullptr;
         delete carry;
         carry = nullptr;
         delete model;
         model = nullptr;
     }
 
-    // The screen's slots, frames and texts together.
+    // The screen's slots, frames, pages and texts together.
     void ShowScreen(bool shown)
     {
+        Model(); // the relays draw for this component
         Show(screenPicture, shown);
         Show(darken, shown);
         Show(closeButton, shown);
@@ -136,14 +200,34 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         {
             Show(ElementAt(item, i), shown);
             Show(ElementAt(itemBorder, i), shown);
-            Show(ElementAt(itemText, i), shown && Model().slotAmount[i] > 1);
+            s_InventoryRelay.ItemAmountText(i + 1, shown ? Model().slotAmount[i] : 0);
         }
         for (int32_t i = 0; i < kInventoryBarSlots; ++i)
         {
             Show(ElementAt(assign, i), shown);
             Show(ElementAt(assignBorder, i), shown);
-            Show(ElementAt(assignText, i), shown && Model().assignAmount[i] > 1);
+            s_InventoryRelay.BarAmountText(i + 1, shown ? Model().assignAmount[i] : 0);
         }
+        for (int32_t i = 0; skillBar != nullptr && i < int32_t(skillBar->Length()); ++i)
+        {
+            Show(ElementAt(skillBar, i), shown);
+            Show(ElementAt(skillText, i), shown);
+        }
+        for (int32_t i = 0; powers != nullptr && i < int32_t(powers->Length()); ++i)
+            Show(ElementAt(powers, i), shown && InventoryPages::PowerShown(i + 1, Keys().PowerLimit()));
+        for (GUIText* label : {darkText, divineText, lightText})
+            Show(label, shown);
+        Show(darkKarmaBar, shown);
+        Show(lightKarmaBar, shown);
+        Show(menuButton, shown);
+        Show(days, shown);
+        Show(distance, shown);
+        Show(saved, shown && SlotInt("gameFinished") == 1);
+        // A network game has no journal; this one is single play.
+        Show(journalButton, shown);
+        if (!shown)
+            for (GUITexture* frame : {selector, skillSelector, assignSelector, assignAndItemSelector})
+                Show(frame, false);
     }
 
     void checkInventoryState()
@@ -169,10 +253,18 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
             generators->BroadcastMessage(Text("saveTerrainData"), Boxed(true), VelkoEngine::SendMessageOptions::DontRequireReceiver);
         MoveSavePointToDeer(GetScriptPreferences(), saveNum);
         PlayerPrefsSync();
+        checkPowers();
         Broadcast(pauseObj, "pauseOff");
         Broadcast(target, "inInventory");
         VelkoEngine::Time::set_timeScale(0.0f);
         usingInventory = true;
+        const int32_t deerType = SlotInt("deerType");
+        if (deerType < 0)
+            return;
+        if (Alive(screenPicture))
+            if (VelkoEngine::Texture* background = TextureAt(invTexture, InventoryPages::BackgroundFor(deerType)))
+                screenPicture->set_texture(background);
+        Keys().SetPowerLimit(InventoryPages::PowerLimitFor(deerType));
         if (Alive(itemBar))
         {
             Transform* bar = itemBar->get_transform();
@@ -188,6 +280,12 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
             }
         ShowScreen(true);
         SetText(infoText, "");
+        SetText(days, InventoryPages::DaysLine(SlotInt("days")));
+        SetText(saved, InventoryPages::SavedLine(SlotInt("deerSaved")));
+        if (Alive(target))
+            SetText(distance, InventoryPages::DistanceLine(distanceTraveled));
+        PlaceSelector();
+        checkSelectorInfo();
     }
 
     void turnOffInventory(bool completeOff)
@@ -202,22 +300,134 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         ShowScreen(false);
         Show(mouseTexture, false);
         Show(mouseText, false);
+        canJournalIn = 0.1f;
     }
 
     void lockInventory() { inventoryLocked = true; }
     void unlockInventory() { inventoryLocked = false; }
 
-    // The info line names the item in the slot the pointer is over.
+    void updateSkills()
+    {
+        jumpInt = SlotInt("jumpPower");
+        dashInt = SlotInt("dashPower");
+        razorInt = SlotInt("razorPower");
+        antlerInt = SlotInt("antlerPower");
+        const int32_t values[] = {jumpInt, dashInt, razorInt, antlerInt};
+        for (int32_t k = 0; k < 4; ++k)
+            SetText(ElementAt(skillText, k), InventoryPages::SkillName(k + 1, values[k]));
+    }
+
+    void checkPowers()
+    {
+        for (int32_t k = 1; powers != nullptr && k <= int32_t(powers->Length()); ++k)
+        {
+            GUITexture* slot = ElementAt(powers, k - 1);
+            if (Alive(slot))
+                slot->set_texture(PowerEarned(k) ? TextureAt(powerTextures, k - 1) : questionMark);
+        }
+    }
+
+    float getDistanceTraveled()
+    {
+        if (Alive(target))
+            distanceTraveled = std::max(distanceTraveled, target->get_transform()->position().x + 20.0f);
+        return distanceTraveled;
+    }
+
+    GUITexture* RegionElement(InventoryRegion region, int32_t position)
+    {
+        switch (region)
+        {
+        case InventoryRegion::kItem: return ElementAt(item, position - 1);
+        case InventoryRegion::kAssign: return ElementAt(assign, position - 1);
+        case InventoryRegion::kPower: return ElementAt(powers, position - 1);
+        case InventoryRegion::kSkill: return ElementAt(skillBar, position - 1);
+        case InventoryRegion::kJournal: return journalButton;
+        case InventoryRegion::kMenu: return menuButton;
+        }
+        return nullptr;
+    }
+
+    static void PutOn(GUITexture* frame, GUITexture* element)
+    {
+        if (!Alive(frame) || !Alive(element))
+            return;
+        const Vector3 at = element->get_transform()->position();
+        frame->get_transform()->set_position(Vector3(at.x, at.y, at.z + 1.0f));
+    }
+
+    // The frames follow the selector's region and what is being placed.
+    void PlaceSelector()
+    {
+        InventorySelector& keysNow = Keys();
+        const InventoryRegion region = keysNow.Region();
+        const bool slots = region == InventoryRegion::kItem || region == InventoryRegion::kAssign || region == InventoryRegion::kPower;
+        GUITexture* element = RegionElement(region, keysNow.SelectId());
+        Show(selector, slots);
+        Show(skillSelector, region == InventoryRegion::kSkill);
+        PutOn(region == InventoryRegion::kSkill ? skillSelector : selector, element);
+        if (Alive(journalButton))
+            journalButton->set_texture(region == InventoryRegion::kJournal ? journalTxtrSelect : journalTxtr);
+        if (Alive(menuButton))
+            menuButton->set_texture(region == InventoryRegion::kMenu ? menuTxtrSelect : menuTxtr);
+        Show(assignSelector, keysNow.AssigningPower());
+        PutOn(assignSelector, ElementAt(assign, keysNow.SelectPowerId() - 1));
+        Show(assignAndItemSelector, keysNow.AssigningItem());
+        const int32_t itemTarget = keysNow.SelectItemId();
+        PutOn(assignAndItemSelector, itemTarget <= kInventoryGridSlots ? ElementAt(item, itemTarget - 1) : ElementAt(assign, itemTarget - 16));
+        SetAlpha(selector, keysNow.AssigningPower() || keysNow.AssigningItem() ? 0.35f : 0.5f);
+    }
+
+    void showInfo(int32_t id)
+    {
+        InventoryPages::Knowledge knowledge;
+        knowledge.darkPowerRank = SlotInt("darkPowerRank");
+        knowledge.lightPowerRank = SlotInt("lightPowerRank");
+        const int32_t skills[] = {jumpInt, dashInt, razorInt, antlerInt};
+        std::copy(std::begin(skills), std::end(skills), knowledge.skills);
+        if (const std::optional<std::string> text = InventoryPages::InfoText(id, knowledge))
+            SetText(infoText, *text);
+    }
+
+    void checkSelectorInfo()
+    {
+        const int32_t position = Keys().SelectId();
+        switch (Keys().Region())
+        {
+        case InventoryRegion::kItem: showInfo(Model().slotId[position - 1]); break;
+        case InventoryRegion::kAssign: showInfo(Model().assignId[position - 1]); break;
+        case InventoryRegion::kPower: showInfo(kInventoryPowerEntry + position); break;
+        case InventoryRegion::kSkill: showInfo(1000 + position); break;
+        default: break;
+        }
+    }
+
+    // The info line describes the slot the pointer is over.
     void checkForInfo(Trellis::ScriptString* nme)
     {
         const std::string name = ToText(nme);
-        int32_t id = 0;
-        if (const int32_t slot = SlotNumberOf(name, 4, kInventoryGridSlots); slot != 0 && name.rfind("item", 0) == 0)
-            id = Model().slotId[slot - 1];
-        else if (const int32_t bar = SlotNumberOf(name, 6, kInventoryBarSlots); bar != 0 && name.rfind("assign", 0) == 0)
-            id = Model().assignId[bar - 1];
-        SetText(infoText, id >= 1 && id <= int32_t(std::size(kItemNames)) ? kItemNames[id - 1] : "");
+        for (int32_t i = 0; i < kInventoryGridSlots; ++i)
+        {
+            GUITexture* slot = ElementAt(item, i);
+            if (Alive(slot) && NameOf(slot->get_gameObject()) == name && Model().slotId[i] != 0)
+                showInfo(Model().slotId[i]);
+        }
+        for (int32_t i = 0; i < kInventoryBarSlots; ++i)
+        {
+            GUITexture* slot = ElementAt(assign, i);
+            if (Alive(slot) && NameOf(slot->get_gameObject()) == name && Model().assignId[i] != 0)
+                showInfo(Model().assignId[i]);
+        }
+        for (int32_t k = 0; skillText != nullptr && k < int32_t(skillText->Length()); ++k)
+        {
+            GUIText* skill = ElementAt(skillText, k);
+            if (Alive(skill) && NameOf(skill->get_gameObject()) == name)
+                showInfo(1001 + k);
+        }
     }
+
+    void checkPowerInfo(int32_t id) { showInfo(id + kInventoryPowerEntry); }
+    void removeInfo() { SetText(infoText, ""); }
 
     void selectedItem(Trellis::ScriptString* nme) { Carry().SelectedItem(ToText(nme)); }
     void droppedItem(Trellis::ScriptString* nme) { Carry().DroppedItem(ToText(nme)); }
@@ -227,18 +437,103 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     void removePower(Trellis::ScriptString*) { Carry().RemovePower(); }
     void mouseDrop() { Carry().MouseDrop(); }
 
+    // The inventory button, the invisible on-screen button and the journal
+    // opened from the screen.
+    void InventoryButton()
+    {
+        if (usingInventory)
+        {
+            Broadcast(journal, "turnOffJournal");
+            if (inventoryOn)
+                checkInventoryState();
+            else
+            {
+                VelkoEngine::Time::set_timeScale(1.0f);
+                usingInventory = false;
+            }
+        }
+        else if (!isDead)
+            checkInventoryState();
+    }
+
+    // The invisible button at the top left, in GUI coordinates (origin top
+    // left); pressed by a click or a touch through the mouse emulation.
+    bool OnScreenButtonPressed()
+    {
+        if (!Input::GetMouseButtonDown(0))
+            return false;
+        const float width = float(VelkoEngine::Screen::width());
+        const float height = float(VelkoEngine::Screen::height());
+        const Vector3 pointer = Input::mousePosition();
+        const float x = pointer.x;
+        const float y = height - pointer.y;
+        const float left = width / 39.1f;
+        const float top = height / 26.04f;
+        return x >= left && x < left + width / 15.1f && y >= top && y < top + height / 8.42f;
+    }
+
+    void ReadDirections()
+    {
+        InventoryStick::Frame frame;
+        frame.upButton = Input::GetButtonDown(Text("key1jump"));
+        frame.downButton = Input::GetButtonDown(Text("key1down"));
+        frame.leftButton = Input::GetButtonDown(Text("key1left"));
+        frame.rightButton = Input::GetButtonDown(Text("key1right"));
+        frame.vertical = Input::GetAxis(Text("p1vertical"));
+        frame.horizontal = Input::GetAxis(Text("p1horizontal"));
+        float vertical[3] = {frame.vertical, Input::GetAxis(Text("win-dpad-vert")), Input::GetAxis(Text("lin-dpad-vert"))};
+        float horizontal[3] = {frame.horizontal, Input::GetAxis(Text("win-dpad-horiz")), Input::GetAxis(Text("lin-dpad-horiz"))};
+        frame.noneUp = std::none_of(std::begin(vertical), std::end(vertical), [](float v) { return v < 0.0f; });
+        frame.noneDown = std::none_of(std::begin(vertical), std::end(vertical), [](float v) { return v > 0.0f; });
+        frame.noneLeft = std::none_of(std::begin(horizontal), std::end(horizontal), [](float v) { return v < 0.0f; });
+        frame.noneRight = std::none_of(std::begin(horizontal), std::end(horizontal), [](float v) { return v > 0.0f; });
+        const InventoryStick::Moves moves = stick.Update(frame);
+        bool moved = false;
+        if (moves.up || moves.down)
+        {
+            Keys().Direction(0, moves.up ? 1 : -1);
+            moved = true;
+        }
+        if (moves.left || moves.right)
+        {
+            Keys().Direction(moves.left ? -1 : 1, 0);
+            moved = true;
+        }
+        if (Input::GetButtonDown(Text("key1skill")) || Input::GetButtonDown(Text("p1jump")))
+        {
+            Keys().CheckSelectorId(Keys().Region() == InventoryRegion::kPower && PowerEarned(Keys().SelectId()));
+            moved = true;
+        }
+        if (moved && inventoryOn && usingInventory)
+        {
+            PlaceSelector();
+            if (!Carry().IsSelecting())
+                checkSelectorInfo();
+        }
+    }
+
     void Update()
     {
         // The stacks load a frame after the start, once the bar is there.
         if (!loaded)
         {
             loaded = true;
+            // Bar slots holding a power show that power's picture.
+            checkPowers();
             Model().Load();
         }
+        if (!Alive(target))
+            target = VelkoEngine::GameObject::FindGameObjectWithTag(Text("Player"));
         if (isDead)
         {
             deadFor -= VelkoEngine::Time::deltaTime();
             isDead = deadFor > 0.0f;
+        }
+        if (canJournalIn > 0.0f)
+        {
+            canJournalIn -= VelkoEngine::Time::deltaTime();
+            if (canJournalIn <= 0.0f)
+                Keys().SetCanJournal(true);
         }
         if (inventoryLocked && unlockIn > 0.0f)
         {
@@ -246,18 +541,9 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
             if (unlockIn <= 0.0f)
                 inventoryLocked = false;
         }
-        const bool toggle = Input::GetButtonDown(Text("key1inventory")) || Input::GetButtonDown(Text("p1inventory")) ||
-                            Input::GetKeyDown(Text("i"));
-        if (toggle && !inventoryLocked)
-        {
-            if (usingInventory && !inventoryOn)
-            {
-                VelkoEngine::Time::set_timeScale(1.0f);
-                usingInventory = false;
-            }
-            else
-                checkInventoryState();
-        }
+        const bool toggle = Input::GetButtonDown(Text("key1inventory")) || Input::GetButtonDown(Text("p1inventory"));
+        if ((toggle || OnScreenButtonPressed()) && !inventoryLocked)
+            InventoryButton();
         if (inventoryOn && Input::GetButtonDown(Text("p1power")))
             checkInventoryState();
         if (Alive(mouseTexture))
@@ -273,6 +559,16 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
             transform->set_position(position);
             if (Alive(mouseText))
                 mouseText->get_transform()->set_position(Vector3(position.x + 0.02f, position.y - 0.03f, position.z + 1.0f));
+        }
+        if (inventoryOn && usingInventory)
+            ReadDirections();
+        // A run away from the start unlocks the screen early.
+        if (inventoryLocked && Alive(target))
+        {
+            static Trellis::ScriptSystemType* controllerType = EngineType("CharacterController");
+            auto* controller = controllerType != nullptr ? static_cast<VelkoEngine::CharacterController*>(target->GetComponent(controllerType)) : nullptr;
+            if (Alive(controller) && std::fabs(controller->velocity().x) > 0.5f)
+                inventoryLocked = false;
         }
     }
 
@@ -339,6 +635,19 @@ void InventoryRelay::BarSlot(int32_t index, int32_t entry, int32_t amount)
         picture->set_texture(owner->EntryTexture(entry));
 }
 
+void InventoryRelay::CompletedAchievement(const std::string& name)
+{
+    GameObject* manager = Find("achievementManager");
+    if (Alive(manager))
+        manager->SendMessage(Text("completedAchievement"), Text(name), VelkoEngine::SendMessageOptions::RequireReceiver);
+}
+
+void SelectorRelay::OpenJournal()
+{
+    owner->turnOffInventory(false);
+    Send(owner->journal, "turnOnJournal");
+}
+
 void CarryRelay::MousePicture(int32_t entry)
 {
     GUITexture* picture = owner->mouseTexture;
@@ -355,17 +664,21 @@ void CarryRelay::MouseAmount(int32_t amount)
 
 void CarryRelay::DropItem(int32_t id)
 {
-    Send(owner->target, "dropItem", Boxed(id));
+    // The dropper is on the deer or below it.
+    Broadcast(owner->target, "dropItem", Boxed(id));
 }
 
 const GameScript<inventoryManager> s_InventoryManager("inventoryManager", [](auto& c) {
     c.Field("debug", &inventoryManager::debug);
+    c.Field("skillBar", &inventoryManager::skillBar);
+    c.Field("skillText", &inventoryManager::skillText);
     c.Field("assign", &inventoryManager::assign);
     c.Field("assignText", &inventoryManager::assignText);
     c.Field("item", &inventoryManager::item);
     c.Field("itemTexture", &inventoryManager::itemTexture);
     c.Field("itemText", &inventoryManager::itemText);
     c.Field("powers", &inventoryManager::powers);
+    c.Field("powerTextures", &inventoryManager::powerTextures);
     c.Field("itemBar", &inventoryManager::itemBar);
     c.Field("barSlots", &inventoryManager::barSlots);
     c.Field("mouseTexture", &inventoryManager::mouseTexture);
@@ -373,7 +686,28 @@ const GameScript<inventoryManager> s_InventoryManager("inventoryManager", [](aut
     c.Field("itemBorder", &inventoryManager::itemBorder);
     c.Field("assignBorder", &inventoryManager::assignBorder);
     c.Field("infoText", &inventoryManager::infoText);
+    c.Field("darkText", &inventoryManager::darkText);
+    c.Field("divineText", &inventoryManager::divineText);
+    c.Field("lightText", &inventoryManager::lightText);
     c.Field("darken", &inventoryManager::darken);
+    c.Field("selector", &inventoryManager::selector);
+    c.Field("skillSelector", &inventoryManager::skillSelector);
+    c.Field("assignSelector", &inventoryManager::assignSelector);
+    c.Field("assignAndItemSelector", &inventoryManager::assignAndItemSelector);
+    c.Field("darkKarmaBar", &inventoryManager::darkKarmaBar);
+    c.Field("lightKarmaBar", &inventoryManager::lightKarmaBar);
+    c.Field("questionMark", &inventoryManager::questionMark);
+    c.Field("invTexture", &inventoryManager::invTexture);
+    c.Field("distance", &inventoryManager::distance);
+    c.Field("days", &inventoryManager::days);
+    c.Field("saved", &inventoryManager::saved);
+    c.Field("journalButton", &inventoryManager::journalButton);
+    c.Field("journal", &inventoryManager::journal);
+    c.Field("journalTxtr", &inventoryManager::journalTxtr);
+    c.Field("journalTxtrSelect", &inventoryManager::journalTxtrSelect);
+    c.Field("menuButton", &inventoryManager::menuButton);
+    c.Field("menuTxtr", &inventoryManager::menuTxtr);
+    c.Field("menuTxtrSelect", &inventoryManager::menuTxtrSelect);
     c.Field("closeButton", &inventoryManager::closeButton);
     c.Field("screenPicture", &inventoryManager::screenPicture);
     c.template Method<&inventoryManager::checkInventoryState>("checkInventoryState");
@@ -381,7 +715,14 @@ const GameScript<inventoryManager> s_InventoryManager("inventoryManager", [](aut
     c.template Method<&inventoryManager::turnOffInventory>("turnOffInventory");
     c.template Method<&inventoryManager::lockInventory>("lockInventory");
     c.template Method<&inventoryManager::unlockInventory>("unlockInventory");
+    c.template Method<&inventoryManager::updateSkills>("updateSkills");
+    c.template Method<&inventoryManager::checkPowers>("checkPowers");
+    c.template Method<&inventoryManager::getDistanceTraveled>("getDistanceTraveled");
+    c.template Method<&inventoryManager::checkSelectorInfo>("checkSelectorInfo");
     c.template Method<&inventoryManager::checkForInfo>("checkForInfo");
+    c.template Method<&inventoryManager::checkPowerInfo>("checkPowerInfo");
+    c.template Method<&inventoryManager::removeInfo>("removeInfo");
+    c.template Method<&inventoryManager::showInfo>("showInfo");
     c.template Method<&inventoryManager::selectedItem>("selectedItem");
     c.template Method<&inventoryManager::droppedItem>("droppedItem");
     c.template Method<&inventoryManager::takeAssign>("takeAssign");
@@ -409,6 +750,8 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
     GameObject* player = nullptr;
     int32_t saveNum = 0;
     bool mobilePositionState = true;
+    float toadFor = 0.0f;
+    bool connected = false;
     ItemBar* model = nullptr;
 
     ItemBar& Model()
@@ -454,6 +797,12 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
+        if (toadFor > 0.0f)
+        {
+            toadFor -= VelkoEngine::Time::deltaTime();
+            if (toadFor <= 0.0f)
+                Model().SetCanUsePower(true);
+        }
         ItemBar::Input input;
         input.timeScale = VelkoEngine::Time::timeScale();
         input.deltaTime = VelkoEngine::Time::deltaTime();
@@ -466,14 +815,32 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
             input.leftButton = Input::GetButtonDown(Text("p1leftbumper")) || Input::GetButtonDown(Text("key1barleft"));
             input.rightButton = Input::GetButtonDown(Text("p1rightbumper")) || Input::GetButtonDown(Text("key1barright"));
             input.powerButton = Input::GetButtonDown(Text("key1power")) || Input::GetButtonDown(Text("p1power"));
+            const int32_t width = VelkoEngine::Screen::width();
+            const int32_t height = VelkoEngine::Screen::height();
+            for (int32_t i = 0; i < Input::touchCount(); ++i)
+            {
+                const VelkoEngine::Touch touch = Input::GetTouch(i);
+                if (touch.phase() == VelkoEngine::TouchPhase::Began && ItemBar::InPowerZone(touch.position().x, touch.position().y, width, height))
+                    input.touchBeganInZone = true;
+                if (touch.phase() == VelkoEngine::TouchPhase::Ended)
+                    input.touchEnded = true;
+            }
         }
         auto* names = Input::GetJoystickNames();
         input.controllerConnected = names != nullptr && names->Length() > 0;
+        if (input.controllerConnected != connected)
+        {
+            connected = input.controllerConnected;
+            VelkoEngine::Debug::Log(Text(connected ? "Connected" : "Disconnected"));
+        }
         input.hasPlayer = Alive(player);
         const ItemBar::Result result = Model().Update(BarY(), input);
         SetBarY(result.y);
+        const VelkoEngine::Vector2 selected(float(Model().AssignSlot()), float(Model().SelectedEntry()));
         if (result.usePower)
-            Broadcast(player, "checkAssignType", Boxed(VelkoEngine::Vector2(float(Model().AssignSlot()), float(Model().SelectedEntry()))));
+            Broadcast(player, "checkAssignType", Boxed(selected));
+        if (result.powerButtonUp)
+            Broadcast(player, "mobilePowerButtonUp", Boxed(selected));
         MoveSelector();
         if (result.showButton)
             Send(itemBarButton, "showButton");
@@ -512,6 +879,12 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
     }
 
     void buttonPressed(Trellis::ScriptString*) { resetBar(); }
+    // Ten seconds without powers after turning into a toad.
+    void playerIsToad()
+    {
+        Model().SetCanUsePower(false);
+        toadFor = 10.0f;
+    }
     void dropItemBar() { mobilePositionState = false; }
     void recoverItemBar() { mobilePositionState = true; }
     void getPlayer(GameObject* other) { player = other; }
@@ -527,6 +900,7 @@ const GameScript<gameplaySelector> s_GameplaySelector("gameplaySelector", [](aut
     c.template Method<&gameplaySelector::updateSlotId>("updateSlotId");
     c.template Method<&gameplaySelector::switchAssign>("switchAssign");
     c.template Method<&gameplaySelector::buttonPressed>("buttonPressed");
+    c.template Method<&gameplaySelector::playerIsToad>("playerIsToad");
     c.template Method<&gameplaySelector::dropItemBar>("dropItemBar");
     c.template Method<&gameplaySelector::recoverItemBar>("recoverItemBar");
     c.template Method<&gameplaySelector::getPlayer>("getPlayer");
@@ -587,4 +961,158 @@ struct assign : slotPointer
 const GameScript<slotPointer> s_SlotPointer("slotPointer", [](auto& c) { c.Field("over", &slotPointer::over); });
 const GameScript<itemSelect, slotPointer> s_ItemSelect("itemSelect");
 const GameScript<assign, slotPointer> s_Assign("assign");
+
+// Brings the item bar back on a touch screen: touching it shows the bar.
+struct itemBarButton : VelkoEngine::TrellisBehaviour
+{
+    GameObject* itemBar = nullptr;
+    bool isEnabled = true;
+    bool connected = false;
+    float checkIn = 0.0f;
+    ItemBarButton state;
+
+    void Start()
+    {
+        const int32_t slot = PlayerPrefs::GetInt(Text(kSaveNumKey));
+        if (PlayerPrefs::GetInt(Text(SlotKey("reincarnationType", slot))) != 0)
+            get_gameObject()->SetActive(false);
+    }
+
+    void Update()
+    {
+        checkIn -= VelkoEngine::Time::deltaTime();
+        if (checkIn <= 0.0f)
+        {
+            auto* names = Input::GetJoystickNames();
+            connected = names != nullptr && names->Length() > 0;
+            checkIn = 2.0f;
+        }
+        const int32_t change = state.Update(connected);
+        isEnabled = state.IsEnabled();
+        if (change < 0)
+            disableButton();
+        else if (change > 0)
+            enableButton();
+    }
+
+    void OnMouseEnter()
+    {
+        if (Alive(itemBar))
+            itemBar->SendMessage(Text("buttonPressed"), Text(NameOf(get_gameObject())), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+        hideButton();
+    }
+
+    void Place(float alpha, float y)
+    {
+        SetAlpha(OwnTexture(this), alpha);
+        Transform* transform = get_transform();
+        Vector3 position = transform->position();
+        position.y = y;
+        transform->set_position(position);
+    }
+    void hideButton() { Place(0.0f, ItemBarButton::kHiddenY); }
+    void showButton() { Place(ItemBarButton::kShownAlpha, ItemBarButton::kShownY); }
+    void disableButton() { Show(OwnTexture(this), false); }
+    void enableButton() { Show(OwnTexture(this), true); }
+};
+
+const GameScript<itemBarButton> s_ItemBarButton("itemBarButton", [](auto& c) {
+    c.Field("itemBar", &itemBarButton::itemBar);
+    c.template Method<&itemBarButton::hideButton>("hideButton");
+    c.template Method<&itemBarButton::showButton>("showButton");
+    c.template Method<&itemBarButton::disableButton>("disableButton");
+    c.template Method<&itemBarButton::enableButton>("enableButton");
+});
+
+// On the deer: a carried item let go of outside the screen's slots falls
+// into the world.
+struct itemDropper : VelkoEngine::TrellisBehaviour
+{
+    Trellis::ScriptArrayOf<GameObject*>* items = nullptr;
+
+    void dropItem(int32_t type)
+    {
+        VelkoEngine::Debug::Log(Text("received item to drop: " + std::to_string(type)));
+        if (type < 1)
+            return;
+        if (items == nullptr || type > int32_t(items->Length()))
+        {
+            VelkoEngine::Debug::LogError(Text("itemDropper: no item prefab for " + std::to_string(type)));
+            return;
+        }
+        VelkoEngine::Debug::Log(Text("item should have dropped"));
+        GameObject* dropped = InstantiateAt(items->Data()[type - 1], get_transform()->position());
+        Send(dropped, "dropVelocity");
+    }
+};
+
+const GameScript<itemDropper> s_ItemDropper("itemDropper", [](auto& c) {
+    c.Field("items", &itemDropper::items);
+    c.template Method<&itemDropper::dropItem>("dropItem");
+});
+
+// The place on the screen where a carried power is let go of.
+struct inventoryMouse : slotPointer
+{
+    void OnMouseEnter() { over = true; }
+    void OnMouseDown() { Tell("removePower"); }
+    void Update()
+    {
+        if (over && Input::GetMouseButtonUp(0))
+            Tell("removePower");
+    }
+};
+
+const GameScript<inventoryMouse, slotPointer> s_InventoryMouse("inventoryMouse");
+
+// A power slot on the antlers: shows its power's description, picks it up.
+struct powerSelect : VelkoEngine::TrellisBehaviour
+{
+    int32_t id = 0;
+    bool over = false;
+
+    void TellPower(const char* message)
+    {
+        SendMessageUpwards(Text(message), Boxed(id), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+    }
+    void OnMouseEnter()
+    {
+        over = true;
+        TellPower("checkPowerInfo");
+    }
+    void OnMouseExit()
+    {
+        over = false;
+        TellPower("checkPowerInfo");
+    }
+    void OnMouseDown() { TellPower("checkPowerInfo"); }
+    void Update()
+    {
+        if (!over)
+            return;
+        if (Input::GetMouseButtonDown(0))
+        {
+            TellPower("takePower");
+            TellPower("checkPowerInfo");
+        }
+        if (Input::GetMouseButtonUp(0))
+            SendMessageUpwards(Text("removePower"), Text(NameOf(get_gameObject())), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+    }
+};
+
+const GameScript<powerSelect> s_PowerSelect("powerSelect", [](auto& c) {
+    c.Field("id", &powerSelect::id);
+    c.Field("over", &powerSelect::over);
+});
+
+// A skill icon: the pointer over it describes the skill.
+struct infoSkill : VelkoEngine::TrellisBehaviour
+{
+    void OnMouseEnter()
+    {
+        SendMessageUpwards(Text("checkForInfo"), Text(NameOf(get_gameObject())), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+    }
+};
+
+const GameScript<infoSkill> s_InfoSkill("infoSkill");
 } // namespace

@@ -150,15 +150,14 @@ struct menuManager : VelkoEngine::TrellisBehaviour
 
         TitleMenu::Input input;
         input.confirmDown = Input::GetButtonDown(Text("p1jump")) || Input::GetButtonDown(Text("key1skill")) ||
-                            Input::GetKeyDown(Text("return")) || Input::GetKeyDown(Text("joystick button 0"));
+                            Input::GetKeyDown(Text("return"));
         input.confirmUp = Input::GetButtonUp(Text("p1jump")) || Input::GetButtonUp(Text("key1skill")) ||
-                          Input::GetKeyUp(Text("return")) || Input::GetKeyUp(Text("joystick button 0"));
-        input.upButton = Input::GetButtonDown(Text("key1jump")) || Input::GetKeyDown(Text("up"));
-        input.downButton = Input::GetButtonDown(Text("key1down")) || Input::GetKeyDown(Text("down"));
-        input.leftButton = Input::GetButtonDown(Text("key1left")) || Input::GetKeyDown(Text("left"));
-        input.rightButton = Input::GetButtonDown(Text("key1right")) || Input::GetKeyDown(Text("right"));
-        input.back = Input::GetKeyDown(Text("escape")) || Input::GetButtonDown(Text("p1power")) ||
-                     Input::GetKeyDown(Text("joystick button 1"));
+                          Input::GetKeyUp(Text("return"));
+        input.upButton = Input::GetButtonDown(Text("key1jump"));
+        input.downButton = Input::GetButtonDown(Text("key1down"));
+        input.leftButton = Input::GetButtonDown(Text("key1left"));
+        input.rightButton = Input::GetButtonDown(Text("key1right"));
+        input.back = Input::GetKeyDown(Text("escape")) || Input::GetButtonDown(Text("p1power"));
         input.vertical = Input::GetAxis(Text("p1vertical"));
         input.horizontal = Input::GetAxis(Text("p1horizontal"));
         Model().Update(input);

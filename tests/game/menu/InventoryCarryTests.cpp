@@ -3,32 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "game/menu/InventoryCarry.h"
+#include "tests/game/menu/InventoryTestViews.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 namespace
 {
-class QuietSlots final : public InventoryView
-{
-public:
-    void ItemPicture(int32_t, int32_t) override {}
-    void BarPicture(int32_t slot, int32_t entry) override { barPictures.push_back({slot, entry}); }
-    void ItemAmountText(int32_t, int32_t) override {}
-    void BarAmountText(int32_t, int32_t) override {}
-    void BarSlot(int32_t, int32_t, int32_t) override {}
-    std::vector<std::pair<int32_t, int32_t>> barPictures;
-};
-
-class Pointer final : public InventoryCarry::View
-{
-public:
-    void MousePicture(int32_t entry) override { picture = entry; }
-    void MouseAmount(int32_t amount) override { amounts.push_back(amount); }
-    void DropItem(int32_t id) override { dropped.push_back(id); }
-    int32_t picture = 0;
-    std::vector<int32_t> amounts;
-    std::vector<int32_t> dropped;
-};
-
 struct InventoryCarryTest : testing::Test
 {
     MemoryPreferences preferences;

@@ -86,4 +86,50 @@ TEST(ItemBarTest, UseGatesAndCounts)
     EXPECT_EQ(ItemBar::AmountText(1), "");
     EXPECT_EQ(ItemBar::AmountText(2), "2");
 }
+TEST(ItemBarTest, TouchZoneAndLiftedFingers)
+{
+    // 1136 x 640: the zone is 756 < x < 908, y < 160.
+    struct Case
+    {
+        float x, y;
+        bool inside;
+    };
+    const Case cases[] = {{800, 50, true}, {757, 159, true}, {756, 50, false}, {908, 50, false}, {800, 160, false}, {100, 50, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ItemBar::InPowerZone(c.x, c.y, 1136, 640), c.inside) << c.x << "," << c.y;
+
+    ItemBar bar;
+    ItemBar::Input touch = Frame();
+    touch.touchBeganInZone = true;
+    touch.touchEnded = true;
+    ItemBar::Result result = bar.Update(ItemBar::kShownY, touch);
+    EXPECT_TRUE(result.usePower);
+    EXPECT_TRUE(result.powerButtonUp);
+    // A toad uses nothing but still lets go; another form does neither.
+    bar.SetCanUsePower(false);
+    result = bar.Update(result.y, touch);
+    EXPECT_FALSE(result.usePower);
+    EXPECT_TRUE(result.powerButtonUp);
+    bar.SetCanUsePower(true);
+    bar.SetReincarnationType(2);
+    result = bar.Update(result.y, touch);
+    EXPECT_FALSE(result.usePower);
+    EXPECT_FALSE(result.powerButtonUp);
+    // Paused: no input at all.
+    bar.SetReincarnationType(0);
+    touch.timeScale = 0.0f;
+    result = bar.Update(result.y, touch);
+    EXPECT_FALSE(result.usePower || result.powerButtonUp);
+}
+
+TEST(ItemBarTest, BringBackButtonFollowsTheController)
+{
+    ItemBarButton button;
+    EXPECT_EQ(button.Update(false), 0);
+    EXPECT_EQ(button.Update(true), -1);
+    EXPECT_FALSE(button.IsEnabled());
+    EXPECT_EQ(button.Update(true), 0);
+    EXPECT_EQ(button.Update(false), 1);
+    EXPECT_TRUE(button.IsEnabled());
+}
 } // namespace

@@ -135,4 +135,43 @@ TEST_F(MenuRun, NewGameSaveRestartAndContinue)
     EXPECT_EQ(again.output.find("a new game in slot"), std::string::npos);
     EXPECT_GE(WorldLines(Home() / "data" / "velko" / "SaveData1.xml"), worldLines);
 }
+TEST_F(MenuRun, InventoryScreenWithStacksPowersAndSkills)
+{
+    ASSERT_TRUE(s_Built);
+    // A game in slot 1 (new, or the one an earlier test left), then a yearling
+    // on its first block
+    // with a few stacks, a dark and a light power and two skills.
+    const ProcessResult first = Play("inventoryStart", "30 key down space\n32 key up space\n", 120);
+    ASSERT_EQ(0, first.exitCode) << first.output;
+    {
+        UserDefaults keys((Home() / "config" / "velko" / "player.prefs").string());
+        const std::pair<const char*, int64_t> values[] = {
+            {"slot1Id1", 2},  {"slot1Amount1", 5}, {"slot2Id1", 12},        {"slot2Amount1", 1},        {"slot7Id1", 19},
+            {"slot7Amount1", 3}, {"assign1Id1", 5}, {"assign1Amount1", 2}, {"assign2Id1", 106},        {"assign2Amount1", 1},
+            {"darkPowerRank1", 1}, {"lightPowerRank1", 1}, {"deerType1", 1}, {"jumpPower1", 1}, {"dashPower1", 1},
+            {"playerBlock1", 1}, {"days1", 3},
+        };
+        for (const auto& [key, number] : values)
+        {
+            PlayerPrefsValue value;
+            value.typeCode = "q";
+            value.integer = number;
+            keys.SetValue(key, value);
+        }
+        ASSERT_TRUE(keys.Synchronize());
+    }
+    // Continue, wait out the screen's lock, open it with "i" and move the
+    // selector from the Clover to the Falcon Egg, whose description shows.
+    const ProcessResult shown = Play("inventory",
+                                     "30 key down space\n32 key up space\n360 key down i\n362 key up i\n370 key down right\n"
+                                     "372 key up right\n",
+                                     400, 390);
+    ASSERT_EQ(0, shown.exitCode) << shown.output;
+    EXPECT_EQ(shown.output.find("NullReferenceException"), std::string::npos) << shown.output;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadFramePng(Shot("inventory"), pixels, width, height));
+    // The page only: the world shows around it.
+    ExpectMatchesGolden(Keep(pixels, width, height, {{0.125f, 0.04f, 0.935f, 0.96f}}), width, height, "inventory", 12, width * height / 200);
+}
 } // namespace
