@@ -5,6 +5,9 @@
 
 void DeerMotion::ApplyGravity(const DeerMotionInput& input, float dt)
 {
+    // Carried by an eagle: no gravity at all.
+    if (eagleGrabbed)
+        return;
     if (input.grounded)
     {
         // Pressed into the ground so that the controller stays grounded.
@@ -21,6 +24,9 @@ void DeerMotion::ApplyGravity(const DeerMotionInput& input, float dt)
         m_VelY = std::max(m_VelY, -4.0f);
     if (usingWings)
         m_VelY = std::max(m_VelY, -10.0f);
+    // Quicksand holds the fall at half a unit a second.
+    if (inQuickSand && m_VelY < -0.5f)
+        m_VelY = -0.5f;
 }
 
 void DeerMotion::Head(bool left, float controllerVelocityX, float speed)
@@ -135,4 +141,99 @@ void DeerMotion::Move(const DeerMotionInput& input, float dt, float& dx, float& 
     const float h = m_OldVelX + (m_VelX * factor - m_OldVelX) * t;
     dx = h * dt;
     dy = m_VelY * dt;
+}
+
+void DeerMotion::Freeze(float controllerVelocityX)
+{
+    m_OldVelX = controllerVelocityX;
+    m_VelX = 0.0f;
+}
+
+void DeerMotion::Halt()
+{
+    m_VelX = m_VelY = m_OldVelX = 0.0f;
+}
+
+void DeerMotion::HaltFrom(float controllerVelocityX)
+{
+    m_OldVelX = controllerVelocityX;
+    m_GoTime = 0.0f;
+    m_VelX = m_VelY = 0.0f;
+}
+
+void DeerMotion::Knockback(Knock knock)
+{
+    transSpeed = 1.0f;
+    if (knock == Knock::kUp)
+    {
+        m_VelX = 0.0f;
+        m_VelY = 28.0f;
+        m_OldVelX = 0.0f;
+        m_GoTime = 1.0f;
+        return;
+    }
+    m_VelX = 0.0f;
+    m_VelY = 12.0f;
+    m_OldVelX = knock == Knock::kLeft ? -20.0f : 20.0f;
+    m_GoTime = 0.0f;
+}
+
+void DeerMotion::EnterWater(float controllerVelocityX)
+{
+    underwaterHeight = 3.5f;
+    m_VelY *= 0.125f;
+    CheckWaterSpeed(controllerVelocityX);
+}
+
+void DeerMotion::LeaveWater(float controllerVelocityX)
+{
+    underwaterHeight = 1.0f;
+    m_VelY *= 3.5f;
+    CheckWaterSpeed(controllerVelocityX);
+}
+
+void DeerMotion::CheckWaterSpeed(float controllerVelocityX)
+{
+    if (m_Left || m_Right)
+        Head(m_Left, controllerVelocityX, origSpeed / underwaterHeight);
+}
+
+void DeerMotion::StartCoffee(float controllerVelocityX)
+{
+    coffeeSpeed = 1.5f;
+    // Standing still changes nothing until the deer moves.
+    if ((m_Left || m_Right) && controllerVelocityX != 0.0f)
+        Head(m_Left, controllerVelocityX, runSpeed * coffeeSpeed);
+    else if (m_Left || m_Right)
+        m_OldVelX = controllerVelocityX;
+    m_GoTime = 0.0f;
+}
+
+void DeerMotion::EndCoffee(float controllerVelocityX)
+{
+    coffeeSpeed = 1.0f;
+    m_OldVelX = controllerVelocityX;
+    m_VelX = m_Left ? -runSpeed : m_Right ? runSpeed : 0.0f;
+    m_GoTime = 0.0f;
+}
+
+void DeerMotion::Bounce()
+{
+    m_VelY = 30.0f;
+    m_GoTime = 1.0f;
+}
+
+void DeerMotion::BecomeToad()
+{
+    isToad = true;
+    runSpeed = 10.0f;
+    jumpHeight = 16.0f;
+    m_VelY = 12.0f;
+}
+
+void DeerMotion::EndToad(float controllerVelocityX)
+{
+    isToad = false;
+    if (m_Left || m_Right)
+        Head(m_Left, controllerVelocityX, runSpeed);
 }

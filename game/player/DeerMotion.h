@@ -29,6 +29,8 @@ public:
     bool usingFeather = false;
     bool usingWings = false;
     bool isToad = false;
+    bool inQuickSand = false;
+    bool eagleGrabbed = false;
     int32_t jumpPower = 0;
 
     // Frame start: gravity with the held-jump rise and the fall caps.
@@ -51,13 +53,60 @@ public:
     void StopDead(float controllerVelocityX);
     // Bumped a ceiling: one push down.
     void CeilingHit() { m_VelY = -1.25f; }
+    void SetGoTime(float goTime) { m_GoTime = goTime; }
+    // The inventory open: no horizontal target and no direction.
+    void ClearHorizontal()
+    {
+        m_VelX = 0.0f;
+        m_Left = m_Right = false;
+    }
     // Without control the direction flags drop; the target speed stays.
     void LoseDirection() { m_Left = m_Right = false; }
+    // Control taken away: the vertical speed runs on, the horizontal target
+    // drops to 0 from where the controller is.
+    void Freeze(float controllerVelocityX);
+    // Held still (talking, doors, webs, an eagle): both speeds zero.
+    void Halt();
+    // Eating: from the controller's speed to a stand.
+    void HaltFrom(float controllerVelocityX);
+    enum class Knock
+    {
+        kLeft,
+        kRight,
+        kUp,
+    };
+    // Thrown at 20 a second sideways (or 28 up), eased to a stand over 1 s.
+    void Knockback(Knock knock);
+    // Back to the quarter-second blend after a knockback.
+    void EndKnockback() { transSpeed = 4.0f; }
+    // Water or quicksand: everything divided by 3.5.
+    void EnterWater(float controllerVelocityX);
+    void LeaveWater(float controllerVelocityX);
+    // The target of the running direction at the base speed over water.
+    void CheckWaterSpeed(float controllerVelocityX);
+    // The coffee bean: runs 1.5 times as fast while it lasts.
+    void StartCoffee(float controllerVelocityX);
+    void EndCoffee(float controllerVelocityX);
+    // Landed on top of a bouncy pad.
+    void Bounce();
+    // A toad for 10 s: slow and a low jump, a hop up now.
+    void BecomeToad();
+    // The deer again (its type's speed set by the caller): the running
+    // direction at the restored speed.
+    void EndToad(float controllerVelocityX);
+    // The swipe's direction flags; the target speed is not changed.
+    void SetDirection(bool left, bool right)
+    {
+        m_Left = left;
+        m_Right = right;
+    }
     // Frame end: the displacement to hand to the controller's move.
     void Move(const DeerMotionInput& input, float dt, float& dx, float& dy);
 
     float VelocityX() const { return m_VelX; }
     float VelocityY() const { return m_VelY; }
+    float OldVelocityX() const { return m_OldVelX; }
+    float GoTime() const { return m_GoTime; }
     bool Left() const { return m_Left; }
     bool Right() const { return m_Right; }
     bool CanSecondJump() const { return m_CanSecondJump; }

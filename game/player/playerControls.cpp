@@ -1,68 +1,181 @@
-// The deer's controls: the arrow keys (or "a" and "d") run, space jumps, and
-// every move goes through the deer's character controller. Without one the
-// deer is moved by its transform, so a scene still plays while it lacks one.
-// Control comes 4.25 s after the start; gravity and the move run before it.
-// A deer with nothing under it for a second is put back on its block.
-// "x" uses a skill: the dash, the small attack or the razor hoof, whichever
-// the deer's energy, motion and learned skills allow; while one lasts, what
-// the deer touches is hit.
+// The deer's controls. Keys and a game controller come through the input
+// manager's names ("key1left", "p1horizontal", ...; the arrow keys, "a",
+// "d", space and "x" answer too), touches through the deer's own joystick,
+// jump area, skill button and swipes. Every move goes through the deer's
+// character controller; without one the deer is moved by its transform, so
+// a scene still plays while it lacks one. Control comes 4.25 s after the
+// start; gravity and the move run before it. A deer with nothing under it
+// for a second is put back on its block.
+// The skill is the dash, the small attack or the razor hoof, whichever the
+// deer's energy, motion and learned skills allow; while one lasts, what the
+// deer touches is hit. Items, water, quicksand, ice, bouncy pads, captures
+// and knockbacks change the motion through the messages below.
 #include "game/GameScripts.h"
+#include "game/player/DeerEffects.h"
 #include "game/player/DeerMotion.h"
-#include "game/player/DeerSkills.h"
 #include "game/player/DeerScriptSupport.h"
+#include "game/player/DeerSkills.h"
+#include "game/player/DeerTouch.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Input/Input.h"
 #include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Transform/Transform.h"
 
 namespace
 {
 using namespace WorldScripts;
+using DeerEffects::Effect;
 using VelkoEngine::Input;
 using VelkoEngine::Vector3;
+
+VelkoEngine::GUITexture* GuiTextureOf(GameObject* object)
+{
+    static Trellis::ScriptSystemType* type = EngineType("GUITexture");
+    if (type == nullptr || !Object::op_Implicit(object))
+        return nullptr;
+    return static_cast<VelkoEngine::GUITexture*>(object->GetComponent(type));
+}
+
+void SetAlpha(GameObject* object, float alpha)
+{
+    VelkoEngine::GUITexture* texture = GuiTextureOf(object);
+    if (!Object::op_Implicit(texture))
+        return;
+    VelkoEngine::Color color = texture->color();
+    color.a = alpha;
+    texture->set_color(color);
+}
+
+// A GUI texture object's place in screen fractions, x then y.
+void PlaceAt(GameObject* object, DeerTouch::Point at)
+{
+    if (!Object::op_Implicit(object))
+        return;
+    Transform* transform = object->get_transform();
+    Vector3 p = transform->position();
+    p.x = at.x;
+    transform->set_position(p);
+    p.y = at.y;
+    transform->set_position(p);
+}
+
+DeerTouch::Point PlaceOf(GameObject* object)
+{
+    if (!Object::op_Implicit(object))
+        return {};
+    const Vector3 p = object->get_transform()->position();
+    return DeerTouch::Point{p.x, p.y};
+}
+
+// A particle object: shown while its effect runs (there is no particle
+// system to start here).
+void PlayParticle(GameObject* particle, bool play)
+{
+    if (Object::op_Implicit(particle))
+        particle->SetActive(play);
+}
 
 struct playerControls : VelkoEngine::TrellisBehaviour
 {
     float gravity = 1.25f;
     float runSpeed = 14.0f;
     float jumpHeight = 24.0f;
+    VelkoEngine::AudioClip* jumpSound = nullptr;
+    VelkoEngine::AudioClip* dashSound = nullptr;
+    VelkoEngine::AudioClip* useItemSound = nullptr;
+    GameObject* dust = nullptr;
+    GameObject* featherParticle = nullptr;
+    GameObject* lotusParticle = nullptr;
+    GameObject* coffeeParticle = nullptr;
+    GameObject* bubbleParticle = nullptr;
+    GameObject* iceSound = nullptr;
+    bool useCheats = false;
     VelkoEngine::CharacterController* controller = nullptr;
+    GameObject* joyOut = nullptr;
+    GameObject* joyIn = nullptr;
+    GameObject* powerButton = nullptr;
+    GameObject* jumpButton = nullptr;
+    GameObject* skillButton = nullptr;
     DeerMotion motion;
-    bool canControl = false;
+    DeerEffects::Timers effects;
+    DeerTouch::Controls touch;
     bool canCeiling = true;
-    bool isDead = false;
-    float worldFallCount = 0.0f;
+    bool canControl = false;
     bool isAttacking = false;
-    bool usingRazor = false;
-    bool usingVenom = false;
     float energy = 10.0f;
     int32_t dashPower = 0;
     int32_t jumpPower = 0;
-    int32_t razorPower = 0;
     int32_t antlerPower = 0;
+    int32_t razorPower = 0;
+    bool usingVenom = false;
+    bool isInvisible = false;
+    bool isDead = false;
+    bool usingRazor = false;
+    bool onIce = false;
     int32_t saveNum = 0;
-    VelkoEngine::AudioClip* jumpSound = nullptr;
-    VelkoEngine::AudioClip* dashSound = nullptr;
-    GameObject* dust = nullptr;
+    float worldFallCount = 0.0f;
+    bool usingInventory = false;
+    bool usingSwipe = true;
+    bool usingButton = false;
+    bool buttonsActive = true;
+    bool connected = false;
 
     ScriptEnumerator* Start()
     {
+        usingSwipe = PlayerPrefs::GetInt(Text("swipeSet")) == 0;
+        usingButton = !usingSwipe;
+        StartCoroutine(CheckForControllers());
+        saveNum = CurrentSlot();
+        PlayerPrefs::SetInt(Text(SlotKey("isCarnivore", saveNum)), 0);
+        Input::set_multiTouchEnabled(true);
+        Send(Find("001 - Camera/Gameplay Camera"), "getTarget", get_transform());
         motion.gravity = gravity;
         motion.runSpeed = runSpeed;
         motion.origSpeed = runSpeed;
         motion.jumpHeight = jumpHeight;
         if (ControllerType() != nullptr)
             controller = static_cast<VelkoEngine::CharacterController*>(GetComponent(ControllerType()));
-        saveNum = CurrentSlot();
         addPower();
         checkDeerStats();
         Broadcast(get_gameObject(), "getSpeed", Boxed<float>(runSpeed));
-        Send(Find("001 - Camera/Gameplay Camera"), "getTarget", get_transform());
         co_yield VelkoEngine::WaitForSeconds::New(4.25f);
         getControl();
+        get_gameObject()->set_tag(Text("Player"));
+        checkDeerStats();
+        addPower();
+        PlayerPrefs::SetInt(Text(SlotKey("luck", saveNum)), 0);
+        PlayerPrefs::SetInt(Text(SlotKey("killedInSpikes", saveNum)), 0);
+        joyOut = Find("GUI/joystickouter");
+        joyIn = Find("GUI/joystickinner");
+        powerButton = Find("GUI/power-mobile");
+        jumpButton = Find("GUI/jump-mobile");
+        skillButton = Find("GUI/skill-mobile");
+        if (Object::op_Implicit(joyOut) && Object::op_Implicit(joyIn))
+            touch.SetJoystick(PlaceOf(joyOut), PlaceOf(joyIn));
+    }
+
+    // While a controller is attached, touches do nothing and the touch jump
+    // and power buttons are hidden.
+    ScriptEnumerator* CheckForControllers()
+    {
+        for (;;)
+        {
+            auto* names = Input::GetJoystickNames();
+            connected = names != nullptr && names->Length() > 0;
+            if (connected == buttonsActive)
+            {
+                buttonsActive = !connected;
+                for (GameObject* button : {powerButton, jumpButton})
+                    if (Object::op_Implicit(button))
+                        button->SetActive(buttonsActive);
+            }
+            co_yield VelkoEngine::WaitForSeconds::New(2.0f);
+        }
     }
 
     // The learned skills.
@@ -94,6 +207,8 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     }
 
     void energyAmount(float value) { energy = value; }
+    void inInventory() { usingInventory = true; }
+    void leftInventory() { usingInventory = false; }
 
     void PlayOnce(VelkoEngine::AudioClip* clip) { PlayOnceOn(this, clip); }
 
@@ -102,11 +217,245 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         return Object::op_Implicit(controller) ? controller->velocity().x : motion.VelocityX();
     }
 
-    void UseSkill(bool grounded)
+    bool Grounded() { return Object::op_Implicit(controller) ? controller->isGrounded() : true; }
+
+    // --- Control taken and given back ---
+
+    void getControl()
+    {
+        if (!isDead)
+            canControl = true;
+    }
+
+    void Freeze()
+    {
+        canControl = false;
+        motion.Freeze(ControllerVelocityX());
+    }
+
+    void Hold()
+    {
+        canControl = false;
+        motion.Halt();
+    }
+
+    void died()
+    {
+        isDead = true;
+        get_gameObject()->set_tag(Text("invisible"));
+        Freeze();
+        motion.SetGoTime(0.0f);
+    }
+
+    void fakeDeath()
+    {
+        Freeze();
+        motion.SetGoTime(0.0f);
+    }
+
+    void resumeLife()
+    {
+        if (isDead)
+            return;
+        canControl = true;
+        PlayerPrefs::SetInt(Text(SlotKey("killedInSpikes", saveNum)), 0);
+    }
+
+    void startedTalking() { Hold(); }
+    void stoppedTalking() { getControl(); }
+
+    ScriptEnumerator* usedDoor()
+    {
+        Hold();
+        co_yield VelkoEngine::WaitForSeconds::New(0.5f);
+        getControl();
+    }
+
+    ScriptEnumerator* caughtInWeb()
+    {
+        Hold();
+        co_yield VelkoEngine::WaitForSeconds::New(2.6f);
+        breakFromWeb();
+    }
+    void breakFromWeb() { getControl(); }
+
+    void grabbedByEagle()
+    {
+        Hold();
+        motion.eagleGrabbed = true;
+    }
+    void eagleLetGo()
+    {
+        getControl();
+        motion.eagleGrabbed = false;
+    }
+
+    ScriptEnumerator* Knockback(DeerMotion::Knock knock)
+    {
+        canControl = false;
+        motion.Knockback(knock);
+        co_yield VelkoEngine::WaitForSeconds::New(0.75f);
+        motion.EndKnockback();
+        getControl();
+    }
+    ScriptEnumerator* knockbackLeft() { return Knockback(DeerMotion::Knock::kLeft); }
+    ScriptEnumerator* knockbackRight() { return Knockback(DeerMotion::Knock::kRight); }
+    ScriptEnumerator* knockbackUp() { return Knockback(DeerMotion::Knock::kUp); }
+
+    ScriptEnumerator* eatAnimation()
+    {
+        if (!Grounded())
+            co_return;
+        canControl = false;
+        motion.HaltFrom(ControllerVelocityX());
+        co_yield VelkoEngine::WaitForSeconds::New(0.25f);
+        getControl();
+    }
+
+    ScriptEnumerator* growUp()
+    {
+        co_yield VelkoEngine::WaitForSeconds::New(1.0f);
+        getControl();
+        checkDeerStats();
+    }
+
+    ScriptEnumerator* turnToToad()
+    {
+        if (motion.isToad)
+            co_return;
+        motion.BecomeToad();
+        Broadcast(Find("GUI"), "playerIsToad");
+        Broadcast(get_gameObject(), "useToadTextures");
+        co_yield VelkoEngine::WaitForSeconds::New(10.0f);
+        checkDeerStats();
+        motion.EndToad(ControllerVelocityX());
+    }
+
+    // --- Items ---
+
+    void UseItem(Effect effect, GameObject* particle)
+    {
+        effects.Use(effect);
+        PlayParticle(particle, true);
+        PlayOnce(useItemSound);
+    }
+    void usedFeather() { UseItem(Effect::kFeather, featherParticle); }
+    void usedLotus() { UseItem(Effect::kLotus, lotusParticle); }
+    void usedCoffeebean()
+    {
+        UseItem(Effect::kCoffee, coffeeParticle);
+        const float velocityX = ControllerVelocityX();
+        if ((motion.Left() || motion.Right()) && velocityX != 0.0f)
+            Print(motion.Left() ? "did left" : "did right");
+        motion.StartCoffee(velocityX);
+    }
+    void usedLuck()
+    {
+        effects.Use(Effect::kLuck);
+        PlayerPrefs::SetInt(Text(SlotKey("luck", saveNum)), 3);
+    }
+    void usedWings() { effects.Use(Effect::kWings); }
+    void usedVenom() { effects.Use(Effect::kVenom); }
+    void usedMoonflower() { effects.Use(Effect::kMoonflower); }
+
+    // The items' clocks, once a frame; each effect ends the frame its time
+    // is up.
+    void CountItems(float dt)
+    {
+        for (Effect ended : effects.Update(dt))
+        {
+            switch (ended)
+            {
+            case Effect::kFeather:
+                PlayParticle(featherParticle, false);
+                break;
+            case Effect::kMoonflower:
+                Broadcast(get_gameObject(), "removeMoonflower");
+                break;
+            case Effect::kLotus:
+                PlayParticle(lotusParticle, false);
+                break;
+            case Effect::kCoffee:
+                motion.EndCoffee(ControllerVelocityX());
+                PlayParticle(coffeeParticle, false);
+                break;
+            case Effect::kLuck:
+                PlayerPrefs::SetInt(Text(SlotKey("luck", saveNum)), 0);
+                break;
+            default:
+                break;
+            }
+        }
+        motion.usingFeather = effects.Active(Effect::kFeather);
+        motion.usingLotus = effects.Active(Effect::kLotus);
+        motion.usingWings = effects.Active(Effect::kWings);
+        usingVenom = effects.Active(Effect::kVenom);
+        isInvisible = effects.Active(Effect::kMoonflower);
+    }
+
+    // --- Terrain ---
+
+    void OnTriggerEnter(VelkoEngine::Collider* other)
+    {
+        if (!Object::op_Implicit(other))
+            return;
+        GameObject* object = other->get_gameObject();
+        const std::string name = NameOf(object);
+        const std::string tag = ToText(object->get_tag());
+        if (name == "underwater")
+        {
+            motion.EnterWater(ControllerVelocityX());
+            PlayParticle(bubbleParticle, true);
+        }
+        if (name == "ice")
+            onIce = true;
+        if (tag == "quicksand")
+        {
+            Print("hit quicksand");
+            motion.EnterWater(ControllerVelocityX());
+            motion.inQuickSand = true;
+        }
+        if (tag == "bouncy")
+        {
+            Transform* pad = object->get_transform();
+            if (get_transform()->position().y > pad->position().y + pad->localScale().y * 0.5f)
+            {
+                motion.Bounce();
+                Broadcast(get_gameObject(), "resetJump");
+            }
+        }
+        // Players pass through each other.
+        if (tag == "Player" && Object::op_Implicit(controller) && other != static_cast<VelkoEngine::Collider*>(controller))
+            VelkoEngine::Physics::IgnoreCollision(controller, other);
+    }
+
+    void OnTriggerExit(VelkoEngine::Collider* other)
+    {
+        if (!Object::op_Implicit(other))
+            return;
+        GameObject* object = other->get_gameObject();
+        const std::string name = NameOf(object);
+        if (name == "ice")
+            onIce = false;
+        if (name == "underwater")
+        {
+            motion.LeaveWater(ControllerVelocityX());
+            PlayParticle(bubbleParticle, false);
+        }
+        if (ToText(object->get_tag()) == "quicksand")
+        {
+            motion.LeaveWater(ControllerVelocityX());
+            motion.inQuickSand = false;
+        }
+    }
+
+    // --- Skills and hits ---
+
+    void UseSkill()
     {
         DeerSkills::SkillPress press;
         press.moving = motion.Left() || motion.Right();
-        press.grounded = grounded;
+        press.grounded = Grounded();
         press.energy = energy;
         press.dashPower = dashPower;
         press.razorPower = razorPower;
@@ -144,6 +493,19 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         motion.EndDash(ControllerVelocityX());
     }
 
+    void PressJump(bool grounded)
+    {
+        const bool airJump = (motion.CanSecondJump() && jumpPower != 0) || motion.underwaterHeight != 1.0f;
+        if (motion.usingWings)
+            PlayOnce(jumpSound);
+        if (!motion.PressJump(grounded))
+            return;
+        Broadcast(get_gameObject(), "gotExp", Boxed<int32_t>(1));
+        if (airJump)
+            Broadcast(get_gameObject(), "resetJump");
+        InstantiateAt(dust, get_transform()->position() - Vector3(0.0f, 1.0f, 0.0f));
+    }
+
     // While attacking, whatever hittable the deer touches is hit, once per
     // physics step; the receivers limit repeated hits themselves.
     void OnTriggerStay(VelkoEngine::Collider* other)
@@ -176,6 +538,8 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         Send(Find("001 - Camera/Gameplay Camera"), "startShaking", Boxed<float>(0.25f));
     }
 
+    // --- The frame ---
+
     // The deer's own source loops its hoof beats while it runs on the ground.
     void RunningSound(const DeerMotionInput& input)
     {
@@ -187,18 +551,6 @@ struct playerControls : VelkoEngine::TrellisBehaviour
             source->Play();
         else if (!running && source->isPlaying())
             source->Stop();
-    }
-
-    void getControl()
-    {
-        if (!isDead)
-            canControl = true;
-    }
-
-    void died()
-    {
-        isDead = true;
-        canControl = false;
     }
 
     ScriptEnumerator* ceilingHit()
@@ -224,22 +576,142 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         }
     }
 
-    bool Held(const char* key, const char* other) { return Input::GetKey(Text(key)) || Input::GetKey(Text(other)); }
+    void Cheats()
+    {
+        if (Input::GetKeyDown(Text("h")))
+        {
+            for (const char* skill : {"dashPower", "razorPower", "antlerPower", "jumpPower"})
+                PlayerPrefs::SetInt(Text(SlotKey(skill, saveNum)), 1);
+            dashPower = razorPower = antlerPower = jumpPower = 1;
+            motion.jumpPower = 1;
+        }
+        if (Input::GetKeyDown(Text("p")))
+        {
+            PlayerPrefs::SetInt(Text(SlotKey("darkPowerRank", saveNum)), 5);
+            PlayerPrefs::SetInt(Text(SlotKey("lightPowerRank", saveNum)), 5);
+        }
+    }
+
+    static bool Button(const char* name) { return Input::GetButton(Text(name)); }
+    static bool ButtonDown(const char* name) { return Input::GetButtonDown(Text(name)); }
+    static bool ButtonUp(const char* name) { return Input::GetButtonUp(Text(name)); }
+    static float Axis(const char* name) { return Input::GetAxis(Text(name)); }
+    static bool Key(const char* name) { return Input::GetKey(Text(name)); }
+    static bool KeyDown(const char* name) { return Input::GetKeyDown(Text(name)); }
+    static bool KeyUp(const char* name) { return Input::GetKeyUp(Text(name)); }
+
+    // Keys and controller: steps a to c.
+    void KeysAndController(const DeerMotionInput& input)
+    {
+        const float stick = Axis("p1horizontal");
+        const bool left = Button("key1left") || Key("left") || Key("a") || stick < 0.0f;
+        const bool right = Button("key1right") || Key("right") || Key("d") || stick > 0.0f;
+        if (left)
+            motion.StartLeft(input.controllerVelocityX);
+        if (right)
+            motion.StartRight(input.controllerVelocityX);
+        const bool released = ButtonUp("key1left") || ButtonUp("key1right") || KeyUp("left") || KeyUp("a") || KeyUp("right") ||
+                              KeyUp("d");
+        const bool centred = connected && stick == 0.0f && Axis("win-dpad-horiz") == 0.0f && Axis("lin-dpad-horiz") == 0.0f;
+        if (released || centred)
+            motion.Stop(input.controllerVelocityX);
+
+        if (ButtonDown("key1jump") || ButtonDown("p1jump") || KeyDown("space"))
+        {
+            motion.SetHoldingJump(true);
+            PressJump(input.grounded);
+        }
+        if (ButtonUp("key1jump") || ButtonUp("p1jump") || KeyUp("space"))
+            motion.SetHoldingJump(false);
+        if ((ButtonDown("key1skill") || ButtonDown("p1skill") || KeyDown("x")) && !isAttacking && !motion.isToad)
+            UseSkill();
+    }
+
+    // The touch steps, f to m.
+    void Touches(const DeerMotionInput& input, float dt)
+    {
+        DeerTouch::Frame frame;
+        frame.width = VelkoEngine::Screen::width();
+        frame.height = VelkoEngine::Screen::height();
+        frame.dt = dt;
+        const int32_t count = Input::touchCount();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const VelkoEngine::Touch finger = Input::GetTouch(i);
+            frame.fingers.push_back(DeerTouch::Finger{finger.position().x, finger.position().y, DeerTouch::Phase(finger.phase())});
+        }
+        frame.pointerX = Input::mousePosition().x;
+        frame.usingSwipe = usingSwipe;
+        frame.isAttacking = isAttacking;
+        frame.isToad = motion.isToad;
+        frame.moving = motion.VelocityX() != 0.0f;
+        const DeerTouch::Point ring = touch.Ring();
+        const DeerTouch::Actions actions = touch.Update(frame);
+        if (touch.Ring().x != ring.x || touch.Ring().y != ring.y)
+            PlaceAt(joyOut, touch.Ring());
+        PlaceAt(joyIn, touch.Knob());
+        if (actions.joystickAlpha >= 0.0f)
+        {
+            SetAlpha(joyOut, actions.joystickAlpha);
+            SetAlpha(joyIn, actions.joystickAlpha);
+        }
+        if (actions.jumpButtonAlpha >= 0.0f)
+            SetAlpha(jumpButton, actions.jumpButtonAlpha);
+        if (actions.skillButtonAlpha >= 0.0f)
+            SetAlpha(skillButton, actions.skillButtonAlpha);
+        if (actions.powerButtonAlpha >= 0.0f)
+            SetAlpha(powerButton, actions.powerButtonAlpha);
+
+        if (actions.heading == DeerTouch::Heading::kLeft)
+            motion.StartLeft(input.controllerVelocityX);
+        else if (actions.heading == DeerTouch::Heading::kRight)
+            motion.StartRight(input.controllerVelocityX);
+        for (int32_t i = 0; i < actions.jumpPresses; ++i)
+        {
+            motion.SetHoldingJump(true);
+            PressJump(input.grounded);
+        }
+        if (actions.jumpReleased)
+            motion.SetHoldingJump(false);
+        if (actions.swiped)
+            motion.SetDirection(actions.swipeLeft, actions.swipeRight);
+        for (int32_t i = 0; i < actions.swipeSkills; ++i)
+            if (!isAttacking && !motion.isToad)
+                UseSkill();
+        for (int32_t i = 0; i < actions.buttonSkills; ++i)
+            UseSkill();
+        if (actions.released)
+            motion.Stop(ControllerVelocityX());
+    }
 
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        const bool hasController = VelkoEngine::Object::op_Implicit(controller);
+        const bool hasController = Object::op_Implicit(controller);
         DeerMotionInput input;
         input.grounded = hasController ? controller->isGrounded() : true;
         input.controllerVelocityX = hasController ? controller->velocity().x : motion.VelocityX();
         motion.ApplyGravity(input, dt);
+        if (usingInventory)
+        {
+            if (VelkoEngine::AudioSource* source = OwnAudioSource(this); Object::op_Implicit(source))
+                source->Stop();
+            motion.ClearHorizontal();
+            MoveDeer(input, dt, hasController);
+            return;
+        }
+        if (motion.isToad)
+            motion.runSpeed = 10.0f;
+        RunningSound(input);
         CheckFallThrough(dt);
+        if (useCheats)
+            Cheats();
         // The deer stays in its plane.
-        VelkoEngine::Transform* transform = get_transform();
+        Transform* transform = get_transform();
         const Vector3 planar = transform->position();
         if (planar.z != 0.5f)
             transform->set_position(Vector3(planar.x, planar.y, 0.5f));
+        CountItems(dt);
         if (hasController && (controller->collisionFlags() & VelkoEngine::CollisionFlags::Above) != 0)
         {
             if (canCeiling)
@@ -255,63 +727,72 @@ struct playerControls : VelkoEngine::TrellisBehaviour
                 transform->set_position(Vector3(p.x, p.y - 0.1f, p.z));
             }
         }
-        if (!canControl)
-        {
-            motion.LoseDirection();
-            MoveDeer(input, dt, hasController);
-            return;
-        }
-
         // A skill's move runs to its end; gravity still acts.
         if (isAttacking)
         {
             MoveDeer(input, dt, hasController);
             return;
         }
-        RunningSound(input);
-        const bool left = Held("left", "a");
-        const bool right = Held("right", "d");
-        if (left && !right)
-            motion.StartLeft(input.controllerVelocityX);
-        else if (right && !left)
-            motion.StartRight(input.controllerVelocityX);
-        else
-            motion.Stop(input.controllerVelocityX);
-        if (Input::GetKeyDown(Text("space")))
+        if (!canControl)
         {
-            motion.SetHoldingJump(true);
-            const bool airJump = (motion.CanSecondJump() && jumpPower != 0) || motion.underwaterHeight != 1.0f;
-            if (motion.usingWings)
-                PlayOnce(jumpSound);
-            if (motion.PressJump(input.grounded))
-            {
-                Broadcast(get_gameObject(), "gotExp", Boxed<int32_t>(1));
-                if (airJump)
-                    Broadcast(get_gameObject(), "resetJump");
-                InstantiateAt(dust, get_transform()->position() - Vector3(0.0f, 1.0f, 0.0f));
-            }
+            touch.LoseControl();
+            motion.LoseDirection();
+            MoveDeer(input, dt, hasController);
+            return;
         }
-        if (Input::GetKeyDown(Text("x")) && !motion.isToad)
-            UseSkill(input.grounded);
-        if (Input::GetKeyUp(Text("space")))
-            motion.SetHoldingJump(false);
-
+        KeysAndController(input);
+        if (!connected)
+        {
+            // The Escape key belongs to the pause menu here; the Menu key quits.
+            if (KeyDown("menu"))
+            {
+                Print("quit happened");
+                VelkoEngine::Application::Quit();
+            }
+            Touches(input, dt);
+        }
         MoveDeer(input, dt, hasController);
     }
 
     void MoveDeer(const DeerMotionInput& input, float dt, bool hasController)
     {
+        if (onIce)
+        {
+            motion.transSpeed = 0.5f;
+            IceSound(motion.VelocityX() < -1.0f || motion.VelocityX() > 1.0f);
+        }
+        else if (canControl)
+        {
+            motion.transSpeed = 4.0f;
+            IceSound(false);
+        }
+        DeerMotionInput moveInput = input;
+        moveInput.axis = Axis("p1horizontal");
         float dx = 0.0f;
         float dy = 0.0f;
-        motion.Move(input, dt, dx, dy);
+        motion.Move(moveInput, dt, dx, dy);
         if (hasController)
         {
             controller->Move(Vector3(dx, dy, 0.0f));
             return;
         }
-        VelkoEngine::Transform* transform = get_transform();
+        Transform* transform = get_transform();
         const Vector3 position = transform->position();
         transform->set_position(Vector3(position.x + dx, position.y, position.z));
+    }
+
+    void IceSound(bool sliding)
+    {
+        if (!Object::op_Implicit(iceSound))
+            return;
+        static Trellis::ScriptSystemType* sourceType = EngineType("AudioSource");
+        auto* source = sourceType != nullptr ? static_cast<VelkoEngine::AudioSource*>(iceSound->GetComponent(sourceType)) : nullptr;
+        if (!Object::op_Implicit(source))
+            return;
+        if (sliding && !source->isPlaying())
+            source->Play();
+        else if (!sliding && source->isPlaying())
+            source->Stop();
     }
 };
 
@@ -321,13 +802,45 @@ const GameScript<playerControls> s_PlayerControls("playerControls", [](auto& c) 
     c.Field("jumpHeight", &playerControls::jumpHeight);
     c.Field("jumpSound", &playerControls::jumpSound);
     c.Field("dashSound", &playerControls::dashSound);
+    c.Field("useItemSound", &playerControls::useItemSound);
     c.Field("dust", &playerControls::dust);
+    c.Field("featherParticle", &playerControls::featherParticle);
+    c.Field("lotusParticle", &playerControls::lotusParticle);
+    c.Field("coffeeParticle", &playerControls::coffeeParticle);
+    c.Field("bubbleParticle", &playerControls::bubbleParticle);
+    c.Field("iceSound", &playerControls::iceSound);
+    c.Field("useCheats", &playerControls::useCheats);
     c.Field("usingVenom", &playerControls::usingVenom);
     c.template Method<&playerControls::getControl>("getControl");
     c.template Method<&playerControls::addPower>("addPower");
     c.template Method<&playerControls::checkDeerStats>("checkDeerStats");
     c.template Method<&playerControls::energyAmount>("energyAmount");
+    c.template Method<&playerControls::inInventory>("inInventory");
+    c.template Method<&playerControls::leftInventory>("leftInventory");
     c.template Method<&playerControls::died>("died");
+    c.template Method<&playerControls::fakeDeath>("fakeDeath");
+    c.template Method<&playerControls::resumeLife>("resumeLife");
+    c.template Method<&playerControls::startedTalking>("startedTalking");
+    c.template Method<&playerControls::stoppedTalking>("stoppedTalking");
+    c.template Method<&playerControls::usedDoor>("usedDoor");
+    c.template Method<&playerControls::caughtInWeb>("caughtInWeb");
+    c.template Method<&playerControls::breakFromWeb>("breakFromWeb");
+    c.template Method<&playerControls::grabbedByEagle>("grabbedByEagle");
+    c.template Method<&playerControls::eagleLetGo>("eagleLetGo");
+    c.template Method<&playerControls::knockbackLeft>("knockbackLeft");
+    c.template Method<&playerControls::knockbackRight>("knockbackRight");
+    c.template Method<&playerControls::knockbackUp>("knockbackUp");
+    c.template Method<&playerControls::eatAnimation>("eatAnimation");
+    c.template Method<&playerControls::growUp>("growUp");
+    c.template Method<&playerControls::turnToToad>("turnToToad");
+    c.template Method<&playerControls::usedFeather>("usedFeather");
+    c.template Method<&playerControls::usedCoffeebean>("usedCoffeebean");
+    c.template Method<&playerControls::usedLotus>("usedLotus");
+    c.template Method<&playerControls::usedLuck>("usedLuck");
+    c.template Method<&playerControls::usedWings>("usedWings");
+    c.template Method<&playerControls::usedVenom>("usedVenom");
+    c.template Method<&playerControls::usedMoonflower>("usedMoonflower");
     c.template Method<&playerControls::ceilingHit>("ceilingHit");
+    c.template Method<&playerControls::CheckForControllers>("CheckForControllers");
 });
 } // namespace

@@ -7,7 +7,10 @@
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Input/Input.h"
+#include "scripting-api/Math/Random.h"
 #include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/Application/Time.h"
 
 namespace
 {
@@ -49,11 +52,34 @@ struct food : VelkoEngine::TrellisBehaviour
             Object::Destroy(get_gameObject());
             return;
         }
-        const bool eatInput = Input::GetKeyDown(Text("down")) || Input::GetKeyDown(Text("s"));
+        // Down on the keys, the stick or the pad, or the controller's
+        // button 6.
+        const bool eatInput = Input::GetButtonDown(Text("key1down")) || Input::GetKeyDown(Text("down")) ||
+                              Input::GetKeyDown(Text("s")) || Input::GetAxis(Text("p1vertical")) > 0.75f ||
+                              Input::GetAxis(Text("win-dpad-vert")) > 0.75f || Input::GetAxis(Text("lin-dpad-vert")) > 0.75f ||
+                              Input::GetKeyDown(356);
         if (eatInput && canEat)
             eatPlant(target);
-        if (Input::touchCount() < 1)
+        // A finger in the middle third of the screen eats, once per touch.
+        const int32_t touches = Input::touchCount();
+        if (touches < 1)
+        {
             mobilePressed = false;
+        }
+        else if (!mobilePressed)
+        {
+            const int32_t third = VelkoEngine::Screen::width() / 3;
+            for (int32_t i = 0; i < touches && !mobilePressed; ++i)
+            {
+                const float x = Input::GetTouch(i).position().x;
+                if (x > float(third) && x < float(2 * third))
+                {
+                    mobilePressed = true;
+                    if (canEat)
+                        eatPlant(target);
+                }
+            }
+        }
         if (Object::op_Implicit(joyIn) && Object::op_Implicit(joyOut) && canEat &&
             joyIn->get_transform()->position().y < joyOut->get_transform()->position().y)
             eatPlant(target);
@@ -103,6 +129,84 @@ struct food : VelkoEngine::TrellisBehaviour
         Object::Destroy(get_gameObject());
     }
 };
+
+// A plant that grows out of the ground where it is placed, carrying an
+// optional platform on its top.
+struct growingToadstool : VelkoEngine::TrellisBehaviour
+{
+    float minSize = 0.1f;
+    float maxSize = 2.0f;
+    float growthPoint = -2.75f;
+    float growthSpeed = 2.0f;
+    float goTime = 0.0f;
+
+    GrowingPlantState State()
+    {
+        GrowingPlantState plant;
+        plant.minSize = minSize;
+        plant.maxSize = maxSize;
+        plant.growthPoint = growthPoint;
+        plant.growthSpeed = growthSpeed;
+        plant.goTime = goTime;
+        plant.scale = get_transform()->localScale().x;
+        return plant;
+    }
+
+    void Start()
+    {
+        Transform* transform = get_transform();
+        transform->set_position(transform->position() + Vector3(0.0f, growthPoint, 0.0f));
+        transform->set_localScale(Vector3(minSize, minSize, minSize));
+    }
+
+    void Update()
+    {
+        GrowingPlantState plant = State();
+        StepGrowingPlant(plant, VelkoEngine::Time::deltaTime());
+        goTime = plant.goTime;
+        get_transform()->set_localScale(Vector3(plant.scale, plant.scale, plant.scale));
+    }
+};
+
+struct growingPlant : growingToadstool
+{
+    GameObject* platform = nullptr;
+    GameObject* targetPlatform = nullptr;
+
+    void Start()
+    {
+        growingToadstool::Start();
+        Transform* transform = get_transform();
+        if (Object::op_Implicit(platform))
+            targetPlatform = InstantiateAt(platform, transform->position() - Vector3(0.0f, 2.0f, 0.0f));
+        Vector3 p = transform->position();
+        p.z = VelkoEngine::Random::Range(-0.05f, 0.05f);
+        transform->set_position(p);
+        // No ground under it: the plant goes (its platform stays).
+        if (!VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f))
+            Object::Destroy(get_gameObject());
+    }
+
+    void Update()
+    {
+        growingToadstool::Update();
+        if (!Object::op_Implicit(targetPlatform))
+            return;
+        Transform* transform = get_transform();
+        Transform* carried = targetPlatform->get_transform();
+        const Vector3 p = carried->position();
+        carried->set_position(Vector3(p.x, transform->position().y + transform->localScale().y - 1.0f, p.z));
+    }
+};
+
+const GameScript<growingToadstool> s_GrowingToadstool("growingToadstool", [](auto& c) {
+    c.Field("minSize", &growingToadstool::minSize);
+    c.Field("maxSize", &growingToadstool::maxSize);
+    c.Field("growthPoint", &growingToadstool::growthPoint);
+    c.Field("growthSpeed", &growingToadstool::growthSpeed);
+});
+const GameScript<growingPlant, growingToadstool> s_GrowingPlant("growingPlant",
+                                                                [](auto& c) { c.Field("platform", &growingPlant::platform); });
 
 const GameScript<food> s_Food("food", [](auto& c) {
     c.Field("healthAmount", &food::healthAmount);

@@ -63,14 +63,15 @@ TEST(PlayThrough, NewGameWalkEatJumpMeetAWolfAndDie)
     ASSERT_EQ(0, run.exitCode) << run.output;
     EXPECT_NE(run.output.find("menuManager: a new game in slot 1"), std::string::npos) << run.output;
     // The wolf's bites, one a second, take the deer's ten points.
-    EXPECT_NE(run.output.find("the deer died"), std::string::npos) << run.output;
+    // With no karma either way, a normal game goes back to its save point.
+    EXPECT_NE(run.output.find("the deer died (return to save)"), std::string::npos) << run.output;
 
     UserDefaults stored((home / "config" / "velko" / "player.prefs").string());
     PlayerPrefsValue value;
     ASSERT_TRUE(stored.GetValue("foodAchieve1", value));
     EXPECT_EQ(value.integer, 1) << "the bush was eaten";
     ASSERT_TRUE(stored.GetValue("playerBlock1", value));
-    EXPECT_EQ(value.integer, 2) << "the deer died on the third block, where it met the wolf";
+    EXPECT_EQ(value.integer, 0) << "after its death on the third block, the deer lives again from its save point on the first";
     // The frame of the fight: the ground, the deer and the wolf drawn.
     EXPECT_GT(DrawnPixels(shot), 20000u) << shot;
 }

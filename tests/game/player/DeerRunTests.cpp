@@ -2,7 +2,8 @@
 // runs right over the generated blocks' ground, eats the berry bush on the
 // first block, jumps the gap of the second and walks on; its condition, its
 // meal and the hour of the day are in the slot's keys when the player has
-// quit.
+// quit. A deer that stands in a bramble is hurt twice a second, dies, and
+// comes back to a fresh life in the play scene.
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,18 @@ const int kAttackAt = 700;
 const int kJumperRightTo = 1000;
 const int kFallerRightTo = 640;
 const int kFrames = 1650;
+// Past the brook, the deer is let stop in the bramble of the third block
+// (x 84 to 90); it dies there about 8 s later, and the play scene opens again.
+const int kStopInThornsAt = 760;
+const int kThornFrames = 1900;
+
+// The game's content, built into the scratch folder's "Data".
+void BuildContent(const ScratchFolder& scratch, std::string& data)
+{
+    data = (scratch.Path() / "Data").string();
+    const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + data + "'");
+    ASSERT_EQ(0, built.exitCode) << built.output;
+}
 
 // Runs a new game with the input script of these frames and returns the
 // slot's keys after the quit.
@@ -69,9 +82,8 @@ void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpThe
 TEST(DeerRun, RunsEatsJumpsTheGapAndKeepsItsConditionInTheSlot)
 {
     ScratchFolder scratch;
-    const std::string data = (scratch.Path() / "Data").string();
-    const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + data + "'");
-    ASSERT_EQ(0, built.exitCode) << built.output;
+    std::string data;
+    ASSERT_NO_FATAL_FAILURE(BuildContent(scratch, data));
 
     // Without the jump the deer falls into the gap, is put back on its
     // block (x 37 + 2) a second later, and runs into the gap again until
@@ -100,5 +112,44 @@ TEST(DeerRun, RunsEatsJumpsTheGapAndKeepsItsConditionInTheSlot)
     EXPECT_EQ(keys["experience1"].integer, 1) << "a point for the jump";
     // The scene's ten-minute day started at 8:00; 26 s later it is about 9:00.
     EXPECT_NEAR(keys["startTime1"].real, 9.0, 0.3);
+}
+
+TEST(DeerRun, ThornsHurtUntilTheDeerDiesAndIsReborn)
+{
+    ScratchFolder scratch;
+    std::string data;
+    ASSERT_NO_FATAL_FAILURE(BuildContent(scratch, data));
+
+    // The deer runs right, jumps the brook and stops in the bramble of the
+    // third block, where the thorns hurt it twice a second.
+    const std::filesystem::path input = scratch.Path() / "thorns.input";
+    {
+        std::ofstream script(input);
+        script << "30 key down space\n32 key up space\n" << kRightFrom << " key down right\n"
+               << kJumpAt << " key down space\n" << kJumpAt + 12 << " key up space\n"
+               << kStopInThornsAt << " key up right\n";
+    }
+    const std::filesystem::path home = scratch.Path() / "thorns";
+    const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
+                                         "' -headless -fixed-fps 60 -frames " + std::to_string(kThornFrames) + " -input-script '" +
+                                         input.string() + "'");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    // A normal game with no karma either way goes back to the save point.
+    const size_t died = run.output.find("playerHealth: the deer died (return to save)");
+    ASSERT_NE(died, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("playerHealth: the deer died", died + 1), std::string::npos) << "one death in the run";
+    // The way back opens the play scene again (its world file manager names
+    // the slot's folder as it wakes), where the new life begins.
+    EXPECT_NE(run.output.find("/data/velko", died), std::string::npos) << run.output;
+
+    UserDefaults stored((home / "config" / "velko" / "player.prefs").string());
+    PlayerPrefsValue value;
+    // The fresh life: a fawn with full health and no experience.
+    ASSERT_TRUE(stored.GetValue("health1", value));
+    EXPECT_EQ(value.integer, 10);
+    ASSERT_TRUE(stored.GetValue("deerType1", value));
+    EXPECT_EQ(value.integer, 0);
+    ASSERT_TRUE(stored.GetValue("reincarnationType1", value));
+    EXPECT_EQ(value.integer, 0);
 }
 } // namespace

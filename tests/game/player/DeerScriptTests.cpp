@@ -19,3 +19,21 @@ TEST(DeerScriptTest, ScriptsAnswerTheirMessages)
         {"spinProjectile", "Update", 0},
     });
 }
+
+// The messages that freeze, capture, knock back and change the deer, the
+// item effects, the terrain triggers, and the growing plants.
+TEST(DeerScriptTest, ControlsAnswerFreezesItemsAndTerrain)
+{
+    ExpectGameScriptMethods({
+        {"playerControls", "died", 0},           {"playerControls", "fakeDeath", 0},      {"playerControls", "resumeLife", 0},
+        {"playerControls", "startedTalking", 0}, {"playerControls", "stoppedTalking", 0}, {"playerControls", "usedDoor", 0},
+        {"playerControls", "caughtInWeb", 0},    {"playerControls", "breakFromWeb", 0},   {"playerControls", "grabbedByEagle", 0},
+        {"playerControls", "eagleLetGo", 0},     {"playerControls", "knockbackLeft", 0},  {"playerControls", "knockbackRight", 0},
+        {"playerControls", "knockbackUp", 0},    {"playerControls", "turnToToad", 0},     {"playerControls", "eatAnimation", 0},
+        {"playerControls", "growUp", 0},         {"playerControls", "usedFeather", 0},    {"playerControls", "usedCoffeebean", 0},
+        {"playerControls", "usedLotus", 0},      {"playerControls", "usedLuck", 0},       {"playerControls", "usedWings", 0},
+        {"playerControls", "usedVenom", 0},      {"playerControls", "usedMoonflower", 0}, {"playerControls", "inInventory", 0},
+        {"playerControls", "leftInventory", 0},  {"playerControls", "OnTriggerEnter", 1}, {"playerControls", "OnTriggerExit", 1},
+        {"growingPlant", "Update", 0},           {"growingToadstool", "Start", 0},
+    });
+}
