@@ -168,6 +168,11 @@ public:
                                    int /*format*/, int /*mipCount*/, uint32_t /*uploadFlags*/, int /*colorSpace*/)
     {
     }
+    // A volume's levels one after another, each level its slices; uploaded as linear.
+    virtual void UploadTexture3D(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*width*/, int /*height*/,
+                                 int /*depth*/, int /*format*/, int /*mipCount*/, uint32_t /*uploadFlags*/)
+    {
+    }
     virtual bool SkipFrameStartReset() const = 0;
     virtual void BeginFrame() = 0;
     virtual void EndFrame() = 0;

@@ -7,6 +7,7 @@
 #include "Runtime/AssetLoading/ResourceManager.h"
 #include "Runtime/Camera/GUIGeometry.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
@@ -270,53 +271,60 @@ void SpriteRenderer::RenderBatch(const BatchInstance* first, int count, int inde
     if (device == nullptr || indexTotal == 0 || vertexTotal == 0 || count <= 0)
         return;
     const SpriteVertexLayout layout = SpriteLayoutFor(channels);
-    DynamicVBO& vbo = device->GetDynamicVBO();
-    void* vertexChunk = nullptr;
-    uint16_t* indexChunk = nullptr;
-    if (!vbo.GetChunk(layout.stride, uint32_t(vertexTotal), uint32_t(indexTotal), kPrimitiveTriangles, &vertexChunk, &indexChunk))
+    if (!BeginDynamicBatching(*device, channels, Sprite::GetRequiredChannels(channels.sourceMask), layout.stride, SpriteDeclaration(layout),
+                              uint32_t(vertexTotal), uint32_t(indexTotal), kPrimitiveTriangles))
         return;
-    const bool linear = GetShaderActiveColorSpace() == 1;
-    // The sprites wait for this fence before they free their render data.
-    const int fence = device->GetNextCPUFence();
-    uint8_t* vertexOut = static_cast<uint8_t*>(vertexChunk);
-    uint16_t* indexOut = indexChunk;
-    uint32_t baseVertex = 0, written = 0, writtenIndices = 0;
-    const Sprite* firstSprite = nullptr;
-    const SpriteRenderer* firstRenderer = nullptr;
-    for (int k = 0; k < count; ++k)
+    struct Run
     {
-        const SpriteRenderer& renderer = *static_cast<const SpriteRenderer*>(first[k].renderer);
-        int indexCount = 0, vertexCount = 0;
-        // Never past the totals the chunk was taken for.
-        if (!renderer.GetGeometrySize(indexCount, vertexCount) || writtenIndices + uint32_t(indexCount) > uint32_t(indexTotal) ||
-            written + uint32_t(vertexCount) > uint32_t(vertexTotal))
-            continue;
-        Sprite& sprite = *renderer.m_Sprite.Get();
-        sprite.SetFence(fence);
-        if (firstSprite == nullptr)
+        const BatchInstance* first;
+        int count;
+        SpriteVertexLayout layout;
+        bool linear;
+        int fence; // the sprites wait for it before they free their render data
+        const Sprite* firstSprite;
+        const SpriteRenderer* firstRenderer;
+    } run{first, count, layout, GetShaderActiveColorSpace() == 1, device->GetNextCPUFence(), nullptr, nullptr};
+    DynamicBatchSpriteRequest request;
+    request.user = &run;
+    request.write = [](const DynamicBatchChunk& chunk, void* user)
+    {
+        Run& r = *static_cast<Run*>(user);
+        DynamicBatchWritten written;
+        uint8_t* vertexOut = chunk.vertices;
+        uint16_t* indexOut = chunk.indices;
+        for (int k = 0; k < r.count; ++k)
         {
-            firstSprite = &sprite;
-            firstRenderer = &renderer;
+            const SpriteRenderer& renderer = *static_cast<const SpriteRenderer*>(r.first[k].renderer);
+            int indexCount = 0, vertexCount = 0;
+            // Never past the room the batch has.
+            if (!renderer.GetGeometrySize(indexCount, vertexCount) || written.indices + uint32_t(indexCount) > chunk.indexRoom ||
+                written.vertices + uint32_t(vertexCount) > chunk.vertexRoom)
+                continue;
+            Sprite& sprite = *renderer.m_Sprite.Get();
+            sprite.SetFence(r.fence);
+            if (r.firstSprite == nullptr)
+            {
+                r.firstSprite = &sprite;
+                r.firstRenderer = &renderer;
+            }
+            const SpriteRenderData& rd = sprite.GetRenderData();
+            const ColorRGBA32 color = SpriteColorToBytes(renderer.m_Color, r.linear);
+            vertexOut += TransformSpriteVertices(vertexOut, r.first[k].transform, rd.vertices.data(), vertexCount, color,
+                                                 r.layout.wantNormal, r.layout.wantTangent) *
+                         vertexCount;
+            const uint32_t baseVertex = chunk.firstVertex + written.vertices;
+            for (int n = 0; n < indexCount; ++n)
+                *indexOut++ = uint16_t(rd.indices[size_t(n)] + baseVertex);
+            written.vertices += uint32_t(vertexCount);
+            written.indices += uint32_t(indexCount);
+            ++written.objects;
         }
-        const SpriteRenderData& rd = sprite.GetRenderData();
-        const ColorRGBA32 color = SpriteColorToBytes(renderer.m_Color, linear);
-        vertexOut += TransformSpriteVertices(vertexOut, first[k].transform, rd.vertices.data(), vertexCount, color, layout.wantNormal,
-                                             layout.wantTangent) *
-                     vertexCount;
-        for (int n = 0; n < indexCount; ++n)
-            *indexOut++ = uint16_t(rd.indices[size_t(n)] + baseVertex);
-        baseVertex += uint32_t(vertexCount);
-        written += uint32_t(vertexCount);
-        writtenIndices += uint32_t(indexCount);
-    }
-    vbo.ReleaseChunk(written, writtenIndices);
-    if (firstSprite == nullptr)
-        return;
-    // The vertices are in world space already.
-    device->SetWorldMatrixAndType(Matrix4x4f(), 0);
-    // The whole batch takes the first renderer's values.
-    ApplySpriteProperties(*device, *firstRenderer, *firstSprite);
-    vbo.DrawChunk(channels, SpriteDeclaration(layout));
-    device->AddDynamicBatchStats(int(writtenIndices / 3), int(written), count);
+        return written;
+    };
+    DynamicBatchSprite(request);
+    // The whole batch takes the first renderer's values; its vertices are in world space already.
+    if (run.firstSprite != nullptr)
+        ApplySpriteProperties(*device, *run.firstRenderer, *run.firstSprite);
+    EndDynamicBatching(*device, 0);
     device->InsertCPUFence();
 }

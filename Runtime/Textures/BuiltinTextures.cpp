@@ -16,6 +16,7 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 
 namespace
 {
@@ -30,7 +31,7 @@ struct BuiltinTextureRegistry
             normalMap = 0, red = 0, grey = 0, grayscaleRamp = 0, nhxRoughness = 0;
     uint32_t randomState[4] = {0, 1, 0x6C078966u, 0x714ACB3Fu};
     TextureID defaultTextureIDs[kTexDimCount] = {};
-    int32_t default2D = 0, defaultCube = 0; // the objects behind two of the IDs
+    int32_t default2D = 0, defaultCube = 0, default3D = 0; // the objects behind the IDs
 };
 BuiltinTextureRegistry s_Registry;
 
@@ -117,6 +118,22 @@ Cubemap* BuildTextureCube(const char* name, int size, int format, const std::fun
     return cube;
 }
 
+// A volume without mips; the callback gets the texel and its place.
+Texture3D* BuildTexture3D(const char* name, int width, int height, int depth, int format,
+                          const std::function<void(uint8_t*, int, int, int, int, int, int)>& fill, bool sRGB)
+{
+    Texture3D* texture = MakeInCode<Texture3D>(name, sRGB ? 1 : 0);
+    texture->Create(width, height, depth, format, false);
+    const int bytes = int(GetBytesFromTextureFormat(uint32_t(format)));
+    uint8_t* texel = texture->GetDataForEdit();
+    for (int z = 0; z < depth; ++z)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x, texel += bytes)
+                fill(texel, x, y, z, width, height, depth);
+    texture->UploadToDevice(false);
+    return texture;
+}
+
 void ClampAndApply(Texture2D* texture)
 {
     texture->GetSettingsForEdit().m_WrapMode = 1;
@@ -175,7 +192,7 @@ std::vector<int32_t> AllBuiltinTextureIDs()
     return {s_Registry.normalMap,    s_Registry.white,         s_Registry.black,       s_Registry.randomRotation,
             s_Registry.red,          s_Registry.grey,          s_Registry.grayscaleRamp, s_Registry.halo,
             s_Registry.attenuation,  s_Registry.blackCube,     s_Registry.default2D,   s_Registry.defaultCube,
-            s_Registry.ditherMask2D, s_Registry.nhxRoughness};
+            s_Registry.ditherMask2D, s_Registry.nhxRoughness, s_Registry.default3D,   s_Registry.ditherMask3D};
 }
 
 // Built-in texture names that properties give as their default, and what
@@ -281,8 +298,11 @@ void CreateBuiltinTextures()
     auto constant = [](uint8_t value) { return [value](uint8_t* texel, float, float, float) { std::memset(texel, value, 4); }; };
     s_Registry.blackCube = BuildTextureCube("VelkoBlackCube", 1, kTexFormatRGBA32, constant(0), true)->GetInstanceID();
     Texture2D* default2D = BuildSolid("VelkoDefault2D", 128, 128, 128, 128, true, 16);
-    // Volume textures are not built: the 3D default and 3D dither mask stay
-    // absent, as on a device without 3D textures.
+    const bool has3D = IsGfxDevice() && gGraphicsCaps.has3DTextures;
+    Texture3D* default3D = has3D ? BuildTexture3D(
+                                       "VelkoDefault3D", 1, 1, 1, kTexFormatRGBA32,
+                                       [](uint8_t* texel, int, int, int, int, int, int) { std::memset(texel, 128, 4); }, true)
+                                 : nullptr;
     Cubemap* defaultCube = BuildTextureCube("VelkoDefaultCube", 1, kTexFormatRGBA32, constant(128), true);
 
     uint8_t dither[256];
@@ -293,6 +313,17 @@ void CreateBuiltinTextures()
     mask->GetSettingsForEdit().m_FilterMode = 0;
     mask->ApplySettings();
     s_Registry.ditherMask2D = mask->GetInstanceID();
+    if (has3D)
+    {
+        Texture3D* mask3D = BuildTexture3D(
+            "VelkoDitherMask3D", 4, 4, 16, kTexFormatAlpha8,
+            [&dither](uint8_t* texel, int x, int y, int z, int width, int height, int) { *texel = dither[(z * height + y) * width + x]; },
+            false);
+        mask3D->GetSettingsForEdit().m_Aniso = 0;
+        mask3D->GetSettingsForEdit().m_FilterMode = 0;
+        mask3D->ApplySettings();
+        s_Registry.ditherMask3D = mask3D->GetInstanceID();
+    }
 
     Texture2D* nhx = BuildTexture2D(
         "VelkoNHxRoughness", 256, 64, lookupFormat,
@@ -316,6 +347,11 @@ void CreateBuiltinTextures()
     s_Registry.defaultTextureIDs[kTexDimAny] = s_Registry.defaultTextureIDs[kTexDim2D];
     s_Registry.default2D = default2D->GetInstanceID();
     s_Registry.defaultCube = defaultCube->GetInstanceID();
+    if (default3D != nullptr)
+    {
+        s_Registry.defaultTextureIDs[kTexDim3D] = default3D->GetTextureID();
+        s_Registry.default3D = default3D->GetInstanceID();
+    }
     BindBuiltinTextureDefaults();
 }
 

@@ -28,7 +28,7 @@ Cubemap* GetBlackCubeTexture();
 TextureID GetBlackTextureID();
 TextureID GetBlackCubeTextureID();
 // The neutral texture of a dimension (0..5) for a property without one; 0
-// where there is none (no texture, 3D textures are not built).
+// where there is none (3D on a device without volume textures).
 TextureID GetDefaultTextureID(int dimension);
 // The texture of a built-in texture name's property ID ("white", "bump" ...),
 // 0 for none.

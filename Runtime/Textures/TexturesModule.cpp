@@ -8,6 +8,7 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 
 namespace
 {
@@ -17,6 +18,7 @@ void RegisterTexturesClasses()
     RegisterClassCallbacks_Texture2D();
     RegisterClassCallbacks_Cubemap();
     RegisterClassCallbacks_RenderTexture();
+    RegisterClassCallbacks_Texture3D();
 }
 
 void CollectTemporaryRenderTextures(int maxAge)

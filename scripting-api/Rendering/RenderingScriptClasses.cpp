@@ -99,6 +99,21 @@ Trellis::ScriptArrayOf<uint8_t>* Texture2D::EncodeToPNG()
     return AsScriptArray<uint8_t>(Texture2D_EncodeToPNG(this));
 }
 
+Texture3D* Texture3D::New(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipmap)
+{
+    Texture3D* texture = Trellis::New<Texture3D>();
+    Texture3D_Internal_Create(texture, width, height, depth, format, mipmap);
+    return texture;
+}
+void Texture3D::SetPixels(Trellis::ScriptArrayOf<Color>* colors, int32_t miplevel)
+{
+    Texture3D_SetPixels(this, colors, miplevel);
+}
+void Texture3D::Apply(bool updateMipmaps)
+{
+    Texture3D_Apply(this, updateMipmaps);
+}
+
 RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, int32_t format, int32_t readWrite,
                                            int32_t antiAliasing)
 {
@@ -528,6 +543,14 @@ const Reg<Texture2D> s_Texture2DClass(kEngineImageName, "VelkoEngine", "Texture2
                                           c.template Method<&Texture2D::Apply>("Apply");
                                           c.template Method<&Texture2D::LoadImage>("LoadImage");
                                           c.template Method<&Texture2D::EncodeToPNG>("EncodeToPNG");
+                                      });
+
+const Reg<Texture3D> s_Texture3DClass(kEngineImageName, "VelkoEngine", "Texture3D",
+                                      [](auto& c)
+                                      {
+                                          c.template Parent<Texture>();
+                                          c.template Method<&Texture3D::SetPixels>("SetPixels");
+                                          c.template Method<&Texture3D::Apply>("Apply");
                                       });
 
 const Reg<RenderTexture> s_RenderTextureClass(kEngineImageName, "VelkoEngine", "RenderTexture",

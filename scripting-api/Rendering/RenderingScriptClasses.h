@@ -60,6 +60,13 @@ struct Texture2D : Texture
     Trellis::ScriptArrayOf<uint8_t>* EncodeToPNG();
 };
 
+struct Texture3D : Texture
+{
+    static Texture3D* New(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipmap);
+    void SetPixels(Trellis::ScriptArrayOf<Color>* colors, int32_t miplevel = 0);
+    void Apply(bool updateMipmaps = true);
+};
+
 struct RenderTexture : Texture
 {
     static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer = 0, int32_t format = 7, int32_t readWrite = 0,

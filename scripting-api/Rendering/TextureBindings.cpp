@@ -9,6 +9,7 @@
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 #include "scripting-api/Rendering/RenderingBindingSupport.h"
 
 using RenderingBindings::LiveObjectOf;
@@ -167,6 +168,30 @@ ScriptingArrayPtr Texture2D_EncodeToPNG(ScriptingObjectPtr self)
     return array;
 }
 
+void Texture3D_Internal_Create(ScriptingObjectPtr self, int32_t width, int32_t height, int32_t depth, int32_t format, bool mipmap)
+{
+    Texture3D* texture = static_cast<Texture3D*>(Object::Produce(ClassID::Texture3D));
+    texture->Reset();
+    if (!texture->Create(width, height, depth, format, mipmap))
+    {
+        DestroyObjectWithChecks(texture, true);
+        RaiseVelkoException("Failed to create texture because of invalid parameters.");
+    }
+    BindCreatedTexture(self, *texture);
+}
+
+void Texture3D_SetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int32_t mipLevel)
+{
+    Texture3D& texture = SelfOf<Texture3D>(self);
+    const int count = colors != nullptr ? ScriptingArraySize(colors) : 0;
+    texture.SetPixels(count, count > 0 ? &ScriptingArrayElement<ColorRGBAf>(colors, 0) : nullptr, mipLevel);
+}
+
+void Texture3D_Apply(ScriptingObjectPtr self, bool updateMipmaps)
+{
+    SelfOf<Texture3D>(self).Apply(updateMipmaps);
+}
+
 void RenderTexture_Internal_CreateRenderTexture(ScriptingObjectPtr self)
 {
     RenderTexture* texture = static_cast<RenderTexture*>(Object::Produce(ClassID::RenderTexture));
@@ -319,10 +344,17 @@ const InternalCallEntry kTexture2DCalls[] = {
     InternalCall<&Texture2D_EncodeToPNG>("EncodeToPNG"),
 };
 
+const InternalCallEntry kTexture3DCalls[] = {
+    InternalCall<&Texture3D_Internal_Create>("Internal_Create"),
+    InternalCall<&Texture3D_SetPixels>("SetPixels"),
+    InternalCall<&Texture3D_Apply>("Apply"),
+};
+
 const InternalCallTable kTextureTables[] = {
     MakeInternalCallTable("VelkoEngine.RenderTexture", kRenderTextureCalls),
     MakeInternalCallTable("VelkoEngine.Texture", kTextureCalls),
     MakeInternalCallTable("VelkoEngine.Texture2D", kTexture2DCalls),
+    MakeInternalCallTable("VelkoEngine.Texture3D", kTexture3DCalls),
 };
 } // namespace
 

@@ -9,8 +9,8 @@
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "scripting-api/Rendering/GraphicsBindings.h"
 
-// The engine side of VelkoEngine.Texture, VelkoEngine.Texture2D and
-// VelkoEngine.RenderTexture. `self` must be alive (else the null-reference
+// The engine side of VelkoEngine.Texture, VelkoEngine.Texture2D,
+// VelkoEngine.Texture3D and VelkoEngine.RenderTexture. `self` must be alive (else the null-reference
 // error). Pixel access to a texture that is not readable raises the engine's
 // exception naming the texture.
 // Screen reading: allowed from start-up until a downloaded texture failed its
@@ -45,6 +45,13 @@ void Texture2D_INTERNAL_CALL_ReadPixels(ScriptingObjectPtr self, const Rectf& so
                                         bool recalculateMipMaps);
 // A new byte array, or null when encoding fails.
 ScriptingArrayPtr Texture2D_EncodeToPNG(ScriptingObjectPtr self);
+
+// Makes the volume texture of the script object being constructed; invalid
+// parameters raise the same exception as a 2D texture's.
+void Texture3D_Internal_Create(ScriptingObjectPtr self, int32_t width, int32_t height, int32_t depth, int32_t format, bool mipmap);
+// Every voxel of a mip level from a Color array (no readability check).
+void Texture3D_SetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int32_t mipLevel);
+void Texture3D_Apply(ScriptingObjectPtr self, bool updateMipmaps);
 
 void RenderTexture_Internal_CreateRenderTexture(ScriptingObjectPtr self);
 ScriptingObjectPtr RenderTexture_GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, int32_t format, int32_t readWrite,

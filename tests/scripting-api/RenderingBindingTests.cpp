@@ -21,6 +21,8 @@
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "scripting-api/Rendering/CameraBindings.h"
 #include "scripting-api/Rendering/GUIElementBindings.h"
 #include "scripting-api/Rendering/LightingBindings.h"
@@ -173,6 +175,7 @@ const std::map<std::string, std::set<std::string>> kRenderingCallNames = {
      {"Internal_GetWidth", "Internal_GetHeight", "set_filterMode", "set_anisoLevel", "set_wrapMode", "get_texelSize"}},
     {"VelkoEngine.Texture2D",
      {"Internal_Create", "INTERNAL_CALL_SetPixel", "GetPixels", "Apply", "LoadImage", "INTERNAL_CALL_ReadPixels", "EncodeToPNG"}},
+    {"VelkoEngine.Texture3D", {"Internal_Create", "SetPixels", "Apply"}},
 };
 
 // A script manager for the wrappers' classes (one made here goes again).
@@ -329,6 +332,8 @@ TEST_F(RenderingBindingTest, ANullOrDestroyedReceiverRaisesTheNullReferenceError
         [&] { Mesh_INTERNAL_get_bounds(nullptr, bounds); },
         [&] { Texture_Internal_GetWidth(nullptr); },
         [&] { Texture2D_INTERNAL_CALL_SetPixel(nullptr, 0, 0, color); },
+        [&] { Texture3D_SetPixels(nullptr, nullptr, 0); },
+        [&] { Texture3D_Apply(live, true); },
         [&] { RenderTexture_get_format(nullptr); },
         [&] { Skybox_get_material(nullptr); },
         [&] { GUITexture_INTERNAL_set_color(nullptr, color); },
@@ -619,6 +624,34 @@ TEST_F(RenderingBindingTest, TexturePixelsThroughScriptCalls)
         std::make_pair(std::string("VelkoEngine.VelkoException"),
                        std::string("Texture 'sky' is not readable, the texture memory can not be accessed from scripts. You can make the "
                                    "texture readable in the Texture Import Settings.")));
+}
+
+TEST_F(RenderingBindingTest, VolumeTexturesThroughScriptCalls)
+{
+    VelkoEngine::Texture3D* script = VelkoEngine::Texture3D::New(4, 4, 4, kTexFormatRGBA32, true);
+    ::Texture3D* texture = static_cast<::Texture3D*>(ScriptingObjectGetCachedPtr(script));
+    ASSERT_NE(texture, nullptr);
+    m_Assets.push_back(texture);
+    EXPECT_EQ(script->width(), 4);
+    EXPECT_EQ(texture->GetDepth(), 4);
+
+    // Mip 1 is 2 x 2 x 2: eight colours, slices stacked.
+    ScriptingArrayPtr colors = ScriptingArrayNew(FindScriptingClass(kEngineImageName, "VelkoEngine", "Color"), int(sizeof(ColorRGBAf)), 8);
+    for (int i = 0; i < 8; ++i)
+        ScriptingArrayElement<ColorRGBAf>(colors, i) = ColorRGBAf(i / 7.0f, 0.0f, 1.0f, 1.0f);
+    script->SetPixels(static_cast<Trellis::ScriptArrayOf<VelkoEngine::Color>*>(colors), 1);
+    const uint8_t* level1 = texture->GetData() + texture->GetLevelOffset(1);
+    EXPECT_EQ(level1[0], 0);
+    EXPECT_EQ(level1[7 * 4], 255);
+    EXPECT_EQ(level1[7 * 4 + 2], 255);
+    script->Apply(false);
+    EXPECT_EQ(level1[7 * 4], 255); // no mip rebuild without asking
+
+    for (auto create : std::vector<std::function<void()>>{[] { VelkoEngine::Texture3D::New(3, 4, 4, kTexFormatRGBA32, false); },
+                                                          [] { VelkoEngine::Texture3D::New(4, 4, 4, kTexFormatDXT1, false); },
+                                                          [] { VelkoEngine::Texture3D::New(2048, 1, 1, kTexFormatAlpha8, false); }})
+        EXPECT_EQ(Raised(create), std::make_pair(std::string("VelkoEngine.VelkoException"),
+                                                 std::string("Failed to create texture because of invalid parameters.")));
 }
 
 TEST_F(RenderingBindingTest, DepthBitsPickTheDepthFormat)

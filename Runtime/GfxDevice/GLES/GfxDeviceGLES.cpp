@@ -581,7 +581,7 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimensi
     const GLuint name = GetTextureName(texture);
     if (name == 0)
         return;
-    const GLenum target = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    const GLenum target = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : dimension == kTexDim3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
     m_Api.BindTexture(0, name, target);
     static const GLenum kMin[2][3] = {{GL_NEAREST, GL_LINEAR, GL_LINEAR},
                                       {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR}};
@@ -592,6 +592,8 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimensi
     const GLenum wrapMode = wrap == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_S, wrapMode);
     m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_T, wrapMode);
+    if (target == GL_TEXTURE_3D)
+        m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_R, wrapMode);
 }
 
 bool GfxDeviceGLES::IsShaderActive(ShaderType type) const

@@ -138,6 +138,8 @@ public:
     void DeleteTexture(TextureID texture) override;
     void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size, int format, int mipCount,
                            uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth, int format, int mipCount,
+                         uint32_t uploadFlags) override;
     bool SkipFrameStartReset() const override { return true; }
     void BeginFrame() override;
     void EndFrame() override;

@@ -358,3 +358,43 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, in
                                 format, mipCount, colorSpace);
     m_Api.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, std::max(mipCount, 1) - 1);
 }
+
+void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
+                                    int mipCount, uint32_t)
+{
+    if (data == nullptr || width <= 0 || height <= 0 || depth <= 0 || m_Api.glTexImage3D == nullptr)
+        return;
+    const int uploadFormat = GetUploadFormatGLES(format);
+    const GLenum internal = GetTextureInternalFormatGLES(m_Api, uploadFormat, false);
+    const GLTextureFormatGLES gl = DescribeInternalFormatGLES(m_Api, internal);
+    if (internal == 0 || gl.compressed || IsCompressedTextureFormat(uint32_t(format)))
+    {
+        ErrorString("Texture format not supported for 3D textures by the OpenGL ES device");
+        return;
+    }
+    GLuint& name = m_Textures[texture];
+    if (name == 0)
+        m_Api.glGenTextures(1, &name);
+    m_Api.BindTexture(0, name, GL_TEXTURE_3D);
+    m_Api.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> buffer;
+    uint64_t offset = 0;
+    const int levels = std::max(mipCount, 1);
+    for (int level = 0; level < levels; ++level)
+    {
+        const int w = std::max(1, width >> level), h = std::max(1, height >> level), d = std::max(1, depth >> level);
+        const uint64_t levelBytes = uint64_t(CalculateImageSize(w, h, uint32_t(format))) * uint64_t(d);
+        if (offset + levelBytes > uint64_t(dataSize))
+            break; // never read past what the caller handed over
+        const uint8_t* pixels = data + offset;
+        offset += levelBytes;
+        // The slices of a level stack into one image of h x d rows for conversion.
+        if (uploadFormat != format)
+        {
+            PrepareLevel(format, uploadFormat, w, h * d, pixels, buffer);
+            pixels = buffer.data();
+        }
+        m_Api.glTexImage3D(GL_TEXTURE_3D, level, GLint(gl.imageInternalFormat), w, h, d, 0, gl.dataFormat, gl.dataType, pixels);
+    }
+    m_Api.glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+}

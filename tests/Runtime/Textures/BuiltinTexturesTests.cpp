@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/TexEnv.h"
@@ -140,7 +141,8 @@ TEST(BuiltinTextures, DefaultsAndGlobalSlotsOnTheDevice)
     EXPECT_NE(GetDefaultTextureID(kTexDim2D), TextureID(0));
     EXPECT_EQ(GetDefaultTextureID(kTexDimAny), GetDefaultTextureID(kTexDim2D));
     EXPECT_NE(GetDefaultTextureID(kTexDimCube), TextureID(0));
-    EXPECT_EQ(GetDefaultTextureID(kTexDim3D), TextureID(0));
+    ASSERT_TRUE(gGraphicsCaps.has3DTextures);
+    EXPECT_NE(GetDefaultTextureID(kTexDim3D), TextureID(0));
     EXPECT_EQ(GetDefaultTextureID(0), TextureID(0));
     EXPECT_EQ(GetDefaultTextureID(9), TextureID(0));
     EXPECT_EQ(GetBlackTextureID(), GetBlackTexture()->GetTextureID());
@@ -155,5 +157,24 @@ TEST(BuiltinTextures, DefaultsAndGlobalSlotsOnTheDevice)
     EXPECT_EQ(cube->texEnv->m_BoundDimension, int(kTexDimCube));
     const Tintwork::PropertySheet::TextureProperty* dither3D = global.GetTextureProperty(FastPropertyName::FindOrCreate("_DitherMaskLOD"));
     ASSERT_NE(dither3D, nullptr);
-    EXPECT_EQ(dither3D->texEnv->m_TextureID, TextureID(0)); // no volume textures: the slot stays clear
+    EXPECT_NE(dither3D->texEnv->m_TextureID, TextureID(0));
+    EXPECT_EQ(dither3D->texEnv->m_BoundDimension, int(kTexDim3D));
+}
+
+TEST(BuiltinTextures, WithoutVolumeTexturesThe3DDefaultsStayAbsent)
+{
+    GLESDeviceHarness harness;
+    std::string error;
+    ASSERT_TRUE(harness.Create(8, 8, error)) << error;
+    const bool saved = gGraphicsCaps.has3DTextures;
+    gGraphicsCaps.has3DTextures = false;
+    {
+        BuiltinSet set;
+        EXPECT_EQ(GetDefaultTextureID(kTexDim3D), TextureID(0));
+        const Tintwork::PropertySheet::TextureProperty* dither3D =
+            GetGlobalProperties().GetTextureProperty(FastPropertyName::FindOrCreate("_DitherMaskLOD"));
+        ASSERT_NE(dither3D, nullptr);
+        EXPECT_EQ(dither3D->texEnv->m_TextureID, TextureID(0)); // the slot stays clear
+    }
+    gGraphicsCaps.has3DTextures = saved;
 }

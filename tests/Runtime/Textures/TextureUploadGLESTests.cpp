@@ -13,13 +13,11 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "tests/Runtime/Textures/TextureSampling.h"
 #include "tests/Runtime/Textures/TextureTestSupport.h"
 
 namespace
 {
-const char* const kFetchVertex = "#version 300 es\n"
-                                 "void main() { vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
-                                 "  gl_Position = vec4(p, 0.0, 1.0); }\n";
 const char* const kFetchFragment = "#version 300 es\n"
                                    "precision highp float;\nuniform highp sampler2D t;\nout vec4 c;\n"
                                    "void main() { c = texelFetch(t, ivec2(gl_FragCoord.xy), 0); }\n";
@@ -32,50 +30,13 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(m_Harness.Create(16, 16, error)) << error;
-        ApiLayerGLES& gl = Api();
-        auto compile = [&](GLenum kind, const char* text)
-        {
-            GLuint shader = gl.glCreateShader(kind);
-            gl.glShaderSource(shader, 1, &text, nullptr);
-            gl.glCompileShader(shader);
-            GLint ok = 0;
-            gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-            EXPECT_TRUE(ok);
-            return shader;
-        };
-        m_Program = gl.glCreateProgram();
-        gl.glAttachShader(m_Program, compile(GL_VERTEX_SHADER, kFetchVertex));
-        gl.glAttachShader(m_Program, compile(GL_FRAGMENT_SHADER, kFetchFragment));
-        gl.glLinkProgram(m_Program);
+        m_Program = BuildFullScreenProgram(Api(), kFetchFragment);
     }
     ApiLayerGLES& Api() { return m_Harness.device->GetApi(); }
 
     std::vector<uint8_t> Sample(TextureID texture, int width, int height)
     {
-        ApiLayerGLES& gl = Api();
-        GLuint target = 0, fbo = 0;
-        gl.glGenTextures(1, &target);
-        gl.BindTexture(1, target, GL_TEXTURE_2D);
-        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        gl.glGenFramebuffers(1, &fbo);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-        gl.glViewport(0, 0, width, height);
-        gl.BindTexture(0, m_Harness.device->GetTextureName(texture), GL_TEXTURE_2D);
-        gl.glUseProgram(m_Program);
-        gl.glUniform1i(gl.glGetUniformLocation(m_Program, "t"), 0);
-        gl.glDisable(GL_BLEND);
-        gl.glDisable(GL_DEPTH_TEST);
-        gl.glDisable(GL_CULL_FACE);
-        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
-        std::vector<uint8_t> pixels(size_t(width) * height * 4);
-        gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl.glDeleteFramebuffers(1, &fbo);
-        gl.glDeleteTextures(1, &target);
-        m_Harness.device->InvalidateState();
-        return pixels;
+        return DrawAndReadBack(m_Harness, m_Program, texture, GL_TEXTURE_2D, width, height);
     }
 
     Texture2D* MakeTexture() { return m_Objects.Make<Texture2D>(); }
