@@ -12,6 +12,7 @@
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GrabPassTextures.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -24,6 +25,8 @@
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Player/QualitySettings.h"
 
 namespace
@@ -58,7 +61,7 @@ Vector3f CameraForward(const Matrix4x4f& cameraToWorld)
 
 Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_RenderLoop(std::make_unique<CameraRenderLoop>(*this)),
-      m_IntermediateRenderers(std::make_unique<OneFrameRendererList>())
+      m_IntermediateRenderers(std::make_unique<OneFrameRendererList>()), m_ImageFilters(std::make_unique<ImageEffectLists>())
 {
 }
 
@@ -371,9 +374,13 @@ Rectf Camera::GetPixelRect(bool zeroOrigin) const
 {
     // Texture targets need the texture area; the window rect serves the screen.
     Rectf window(0, 0, 128, 128);
-    if (RenderManager* manager = GetRenderManagerPtr())
+    RenderTexture* target = GetTargetTexture();
+    if (target != nullptr)
+        window = Rectf(0, 0, float(target->GetWidth()), float(target->GetHeight()));
+    else if (RenderManager* manager = GetRenderManagerPtr())
         window = manager->GetWindowRect();
-    const float ox = zeroOrigin ? 0.0f : window.x, oy = zeroOrigin ? 0.0f : window.y;
+    const bool origin = !zeroOrigin && target == nullptr;
+    const float ox = origin ? window.x : 0.0f, oy = origin ? window.y : 0.0f;
     const Rectf& v = m_NormalizedViewPortRect;
     Rectf r(ox + v.x * window.width, oy + v.y * window.height, v.width * window.width, v.height * window.height);
     const float x0 = std::max(r.x, ox), y0 = std::max(r.y, oy);
@@ -671,6 +678,80 @@ void Camera::Clear()
         device->Clear(flags, m_BackGroundColor, 1.0f, 0);
 }
 
+RenderTexture* Camera::GetTargetTexture() const
+{
+    const int32_t id = m_TargetTexture.GetInstanceID();
+    Object* object = id != 0 ? Object::IDToPointer(id) : nullptr;
+    return object != nullptr && Object::IsDerivedFrom(object->GetClassID(), ClassID::RenderTexture) ? static_cast<RenderTexture*>(object)
+                                                                                                     : nullptr;
+}
+
+bool Camera::IsHDR() const
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (!m_HDR || device == nullptr || !gGraphicsCaps.hasRenderToTexture)
+        return false;
+    const int hdrFormat = device->GetDefaultHDRRTFormat();
+    if (hdrFormat < 0 || hdrFormat >= kRenderTextureFormatCount || !gGraphicsCaps.supportsRenderTextureFormat[hdrFormat])
+        return false;
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+    const int path = CalculateRenderingPath();
+    return antiAliasing == 0 || path == 2 || path == 3;
+}
+
+void Camera::RenderImageEffects(bool afterOpaque)
+{
+    ImageEffectLists& filters = *m_ImageFilters;
+    const auto& list = afterOpaque ? filters.GetAfterOpaqueFilters() : filters.GetAfterEverythingFilters();
+    if (list.empty() && !(m_FiltersNeedTexture && !afterOpaque))
+        return;
+    if (m_StraightToBackBuffer && filters.GetFirstTexture() != nullptr)
+    {
+        // Drawn straight to the screen: the chain starts from a copy of the
+        // camera's part of it.
+        Blit(nullptr, filters.GetFirstTexture());
+        filters.GetFirstTexture()->SetFlipY(true);
+    }
+    filters.DoRender(afterOpaque ? nullptr : GetTargetTexture(), m_FiltersNeedTexture, afterOpaque, m_StraightToBackBuffer, m_UsingHDR);
+    if (afterOpaque)
+        m_CurrentTargetTexture = RenderTexture::GetActive();
+}
+
+// Binds the camera's target (a filter texture, its target texture or the back
+// buffer) and sets the viewport to the camera's part of it.
+void Camera::SetupRenderTarget()
+{
+    m_UsingHDR = IsHDR();
+    ImageEffectLists& filters = *m_ImageFilters;
+    m_FiltersNeedTexture = !filters.GetAfterOpaqueFilters().empty();
+    RenderTexture* target = GetTargetTexture();
+    filters.Prepare(m_FiltersNeedTexture, m_UsingHDR, target != nullptr ? target->GetAntiAliasing() : 1);
+    m_StraightToBackBuffer =
+        !m_FiltersNeedTexture && target == nullptr && m_ClearFlags != kClearSkybox && m_ClearFlags != kClearSolidColor;
+    m_CurrentTargetTexture = nullptr;
+    if (!m_StraightToBackBuffer && filters.GetFirstTexture() != nullptr)
+    {
+        m_CurrentTargetTexture = filters.GetFirstTexture();
+        if (target != nullptr && (m_ClearFlags == kClearDepth || m_ClearFlags == kClearNothing))
+            Blit(target, m_CurrentTargetTexture);
+    }
+    if (m_CurrentTargetTexture == nullptr)
+        m_CurrentTargetTexture = target;
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    if (m_CurrentTargetTexture != nullptr && !m_CurrentTargetTexture->IsCreated() && !m_CurrentTargetTexture->Create())
+        m_CurrentTargetTexture = nullptr;
+    RenderTextureSetActiveHelper(m_CurrentTargetTexture, 0, -1, 1);
+    if (m_CurrentTargetTexture == nullptr)
+        SetViewportFromRect(*device, GetPixelRect());
+    else if (m_CurrentTargetTexture == target)
+        SetViewportFromRect(*device, GetPixelRect(true));
+    else
+        SetViewportFromRect(*device, Rectf(0, 0, float(m_CurrentTargetTexture->GetWidth()), float(m_CurrentTargetTexture->GetHeight())));
+}
+
 void Camera::Render(CullResults& results)
 {
     if (!results.isValid)
@@ -678,9 +759,14 @@ void Camera::Render(CullResults& results)
     m_IsRendering = true;
     const Vector3f position = GetWorldPosition();
     m_LastPosition = position;
+    RenderManager* manager = GetRenderManagerPtr();
+    Camera* previousCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (manager != nullptr)
+        manager->SetCurrentCamera(this);
+    RenderTexture* previousTarget = RenderTexture::GetActive();
+    SetupRenderTarget();
     if (GfxDevice* device = GetGfxDevicePtr())
     {
-        SetViewportFromRect(*device, GetPixelRect());
         device->SetProjectionMatrix(GetProjectionMatrix());
         device->SetViewMatrix(GetWorldToCameraMatrix());
     }
@@ -689,15 +775,27 @@ void Camera::Render(CullResults& results)
     FireCameraScriptEvent(*this, kCameraEventPreRender);
     m_RenderLoop->Run(results.renderPath, results);
     ReleaseGrabPassTextures();
-    if (GameObject* gameObject = GetGameObjectPtr())
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr)
     {
         gameObject->SendMessage(kOnPostRender);
         FireCameraScriptEvent(*this, kCameraEventPostRender);
-        // The screen-space GUI goes over the rendered scene.
+    }
+    RenderImageEffects(false);
+    m_CurrentTargetTexture = GetTargetTexture();
+    // The screen-space GUI goes over the rendered scene.
+    if (gameObject != nullptr)
+    {
         GUILayer* layer = gameObject->QueryComponent<GUILayer>();
         if (layer != nullptr && layer->GetEnabled())
             layer->RenderElements();
     }
     m_IntermediateRenderers->Clear(0);
+    m_ImageFilters->ReleaseTextures();
+    // A texture camera leaves the target as the frame had it.
+    if (GetGfxDevicePtr() != nullptr && RenderTexture::GetActive() != previousTarget)
+        RenderTextureSetActiveHelper(previousTarget, 0, -1, 0);
+    if (manager != nullptr && previousCamera != nullptr)
+        manager->SetCurrentCamera(previousCamera);
     m_IsRendering = false;
 }

@@ -16,7 +16,9 @@
 struct CullResults;
 struct RectInt;
 class CameraRenderLoop;
+class ImageEffectLists;
 class OneFrameRendererList;
+class RenderTexture;
 
 enum CameraClearFlags
 {
@@ -144,6 +146,15 @@ public:
     // Cull already done: the render loop over the results.
     void Render(CullResults& results);
     CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // HDR asked for and possible on this device and path.
+    bool IsHDR() const;
+    ImageEffectLists& GetImageFilters() { return *m_ImageFilters; }
+    // Runs the filters of one chain (after opaque geometry, or at the end)
+    // while the camera renders.
+    void RenderImageEffects(bool afterOpaque);
+    // The texture the camera draws into now (null: the back buffer).
+    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    RenderTexture* GetTargetTexture() const;
     // One-frame renderers for this camera only, cleared after it renders.
     OneFrameRendererList& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
     // The six culling planes (near and far from the camera's own axes with an
@@ -155,6 +166,7 @@ protected:
     void RemoveFromManager() override;
 
 private:
+    void SetupRenderTarget();
     void MarkProjectionDirty()
     {
         m_DirtyProjectionMatrix = true;
@@ -167,6 +179,11 @@ private:
     mutable Matrix4x4f m_SkyboxProjectionMatrix;
     std::unique_ptr<CameraRenderLoop> m_RenderLoop;
     std::unique_ptr<OneFrameRendererList> m_IntermediateRenderers;
+    std::unique_ptr<ImageEffectLists> m_ImageFilters;
+    RenderTexture* m_CurrentTargetTexture = nullptr;
+    bool m_FiltersNeedTexture = false;
+    bool m_StraightToBackBuffer = false;
+    bool m_UsingHDR = false;
     PPtr<Object> m_TargetTexture;
     uint32_t m_TargetDisplay = 0;
     uint32_t m_ClearFlags = kClearSkybox;

@@ -263,6 +263,7 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results)
         if (const int32_t sky = FindSkyboxMaterial(m_Camera))
             GetRenderLoopServices().DrawSkybox(m_Camera, sky);
     }
+    m_Camera.RenderImageEffects(true);
     m_QueueRangeStart = kQueueIndexMaxOpaque + 1;
     m_QueueRangeEnd = kQueueTransparentEnd;
     RunForward(m_TransparentObjects, false, false);

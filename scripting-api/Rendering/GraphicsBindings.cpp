@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/MaterialRenderLoop.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -63,79 +64,6 @@ VelkoEngine::ComputeBuffer* ComputeBufferObjectOf(ScriptingObjectPtr buffer)
 bool IsComputeBuffer(ScriptingObjectPtr buffer)
 {
     return buffer != nullptr && Trellis::GetObjectClass(buffer) == Trellis::ClassOf<VelkoEngine::ComputeBuffer>();
-}
-
-int32_t MainTexID()
-{
-    static const int32_t s_ID = FastPropertyName::FindOrCreate("_MainTex");
-    return s_ID;
-}
-
-// The material plain blits draw with, made on first need from the built-in
-// copy shader; null when the shader is missing.
-Material* BlitCopyMaterial()
-{
-    static int32_t s_MaterialID = 0;
-    if (Material* material = LoadedObjectOf<Material>(s_MaterialID))
-        return material;
-    Shader* shader = Shader::Find("Hidden/BlitCopy");
-    if (shader == nullptr)
-        return nullptr;
-    Material* material = Material::CreateMaterial(shader, 61);
-    s_MaterialID = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
-}
-
-// A full-target quad with each chosen pass of the material; with offsets, one
-// texture coordinate per offset, shifted by that many source texels.
-void BlitQuad(Texture* source, RenderTexture* destination, Material& material, int pass, bool setRenderTarget, const Vector2f* offsets,
-              int offsetCount)
-{
-    if (setRenderTarget)
-        RenderTextureSetActiveHelper(destination, 0, -1, 0);
-    material.SetTexture(MainTexID(), source != nullptr ? source->GetInstanceID() : 0, source);
-    GfxDevice& device = GetGfxDevice();
-    DeviceMVPMatricesState savedMatrices(device);
-    LoadFullScreenOrthoMatrix(device);
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    device.SetWorldMatrix(identity);
-    const float texelX = source != nullptr ? source->GetTexelSizeX() : 0.0f;
-    const float texelY = source != nullptr ? source->GetTexelSizeY() : 0.0f;
-    const int first = pass < 0 ? 0 : pass;
-    const int last = pass < 0 ? material.GetPassCount() : pass + 1;
-    static const float kCorners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    for (int p = first; p < last; ++p)
-    {
-        const Tintwork::ChannelBindings* bindings = material.SetPass(p, GetGlobalShaderState());
-        if (bindings == nullptr)
-            continue;
-        ChannelAssigns channels;
-        ChannelAssignsFromBindings(*bindings, channels);
-        ImmediateModeState& immediate = device.GetImmediateMode();
-        immediate.Begin(kPrimitiveQuads, &channels);
-        for (const auto& corner : kCorners)
-        {
-            if (offsetCount > 0)
-                for (int i = 0; i < offsetCount; ++i)
-                    immediate.TexCoord(i, corner[0] + offsets[i].x * texelX, corner[1] + offsets[i].y * texelY, 0.0f);
-            else
-                immediate.TexCoordAll(corner[0], corner[1], 0.0f);
-            immediate.Vertex3(corner[0], corner[1], 0.1f);
-        }
-        immediate.End();
-    }
-}
-
-bool CheckBlitPass(Material& material, int pass)
-{
-    const int passCount = material.GetPassCount();
-    if (pass == -1 || (pass >= 0 && pass < passCount))
-        return true;
-    const std::string message = "Invalid pass number (" + std::to_string(pass) + ") for Graphics.Blit. Material=" + material.GetName() +
-                                ", npasses=" + std::to_string(passCount);
-    ReportRenderingError(message.c_str());
-    return false;
 }
 
 void SetDeviceMatricesFromStackTops()
@@ -209,13 +137,7 @@ void Graphics_DrawTexture(const InternalDrawTextureArguments& arguments)
 
 void Graphics_Blit(ScriptingObjectPtr source, ScriptingObjectPtr destination)
 {
-    Material* material = BlitCopyMaterial();
-    if (material == nullptr)
-    {
-        RenderTextureSetActiveHelper(LiveObjectOf<RenderTexture>(destination), 0, -1, 0);
-        return;
-    }
-    BlitQuad(LiveObjectOf<Texture>(source), LiveObjectOf<RenderTexture>(destination), *material, -1, true, nullptr, 0);
+    Blit(LiveObjectOf<Texture>(source), LiveObjectOf<RenderTexture>(destination));
 }
 
 void Graphics_Internal_BlitMaterial(ScriptingObjectPtr source, ScriptingObjectPtr destination, ScriptingObjectPtr material, int32_t pass,
@@ -227,9 +149,7 @@ void Graphics_Internal_BlitMaterial(ScriptingObjectPtr source, ScriptingObjectPt
         ReportRenderingError("Graphics.Blit: material is null");
         return;
     }
-    if (!CheckBlitPass(*native, pass))
-        return;
-    BlitQuad(LiveObjectOf<Texture>(source), LiveObjectOf<RenderTexture>(destination), *native, pass, setRenderTarget, nullptr, 0);
+    BlitMaterial(LiveObjectOf<Texture>(source), LiveObjectOf<RenderTexture>(destination), *native, pass, setRenderTarget);
 }
 
 void Graphics_Internal_BlitMultiTap(ScriptingObjectPtr source, ScriptingObjectPtr destination, ScriptingObjectPtr material,
@@ -249,7 +169,7 @@ void Graphics_Internal_BlitMultiTap(ScriptingObjectPtr source, ScriptingObjectPt
     const int count = ScriptingArraySize(offsets);
     const Vector2f* taps = count > 0 ? &ScriptingArrayElement<Vector2f>(offsets, 0) : nullptr;
     // Eight texture-coordinate sets are all a vertex carries.
-    BlitQuad(LiveObjectOf<Texture>(source), LiveObjectOf<RenderTexture>(destination), *native, -1, true, taps, count < 8 ? count : 8);
+    BlitMultiTap(LiveObjectOf<Texture>(source), LiveObjectOf<RenderTexture>(destination), *native, count, taps);
 }
 
 void Graphics_Internal_SetNullRT()

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
 #include <bit>
 #include <optional>
 #include <string>
@@ -22,7 +26,9 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/DisplayBindings.h"
@@ -232,6 +238,54 @@ TEST_F(GraphicsBindingTest, BlitsReportWhatTheyCannotDraw)
     EXPECT_EQ(Pixel(0, 0), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(Pixel(kWidth - 1, kHeight - 1), (std::vector<int>{255, 0, 0}));
     device.EndFrame();
+}
+
+TEST_F(GraphicsBindingTest, PlainBlitCopiesATextureThroughTheBuiltInCopyShader)
+{
+    // The copy shader as the content builder ships it.
+    std::ifstream file(std::string(VELKO_CONTENT_FOLDER) + "/shaders/BlitCopy.shader");
+    ASSERT_TRUE(file.good());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Shader* copy = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    m_Assets.push_back(copy);
+    ASSERT_TRUE(copy->SetScriptAndParse(text));
+
+    // Red, green along the bottom; blue, white along the top.
+    Texture2D* source = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    source->Reset();
+    m_Assets.push_back(source);
+    ASSERT_TRUE(source->CreateStorage(2, 2, kTexFormatRGBA32, 0, 1));
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    std::memcpy(source->GetSharedData()->GetData(), texels, sizeof(texels));
+    source->SetFilterMode(0);
+    source->Apply(false, false);
+    RenderTexture* target = static_cast<RenderTexture*>(Object::Produce(ClassID::RenderTexture));
+    target->Reset();
+    target->SetWidth(kWidth);
+    target->SetHeight(kHeight);
+    target->AwakeAfterLoad(kAwakeCreatedFromCode);
+    m_Assets.push_back(target);
+
+    GfxDeviceGLES& device = *m_Harness.device;
+    device.BeginFrame();
+    VelkoEngine::Graphics::Blit(static_cast<VelkoEngine::Texture*>(ScriptingWrapperFor(source)),
+                                static_cast<VelkoEngine::RenderTexture*>(ScriptingWrapperFor(target)));
+    EXPECT_EQ(m_Harness.device->GetActiveRenderColorSurface(0), target->GetColorSurface()) << "the destination stays active";
+    const int lo = kWidth / 4, hi = kWidth * 3 / 4;
+    EXPECT_EQ(Pixel(lo, lo), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(Pixel(hi, lo), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(Pixel(lo, hi), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(Pixel(hi, hi), (std::vector<int>{255, 255, 255}));
+
+    // And on to the screen: a null destination is the back buffer.
+    Graphics_Internal_SetNullRT();
+    GL_INTERNAL_CALL_Internal_Clear(true, true, ColorRGBAf(0, 0, 0, 1), 1.0f);
+    VelkoEngine::Graphics::Blit(static_cast<VelkoEngine::Texture*>(ScriptingWrapperFor(target)), nullptr);
+    EXPECT_EQ(m_Harness.device->GetActiveRenderColorSurface(0), m_Harness.device->GetBackBufferColorSurface());
+    EXPECT_EQ(Pixel(hi, lo), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(Pixel(lo, hi), (std::vector<int>{0, 0, 255}));
+    device.EndFrame();
+    EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(GraphicsBindingTest, RenderTargetsFromBuffers)

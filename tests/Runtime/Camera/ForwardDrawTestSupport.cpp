@@ -182,3 +182,44 @@ void main() {
     }
 }
 })";
+
+std::string TexturedShaderText(const char* name, const char* fragment)
+{
+    std::string text = std::string("Shader \"") + name + "\" {\n";
+    text += R"(Properties { _MainTex ("Base", 2D) = "white" {} }
+SubShader {
+    Pass {
+        Cull Off
+        ZTest Always
+        ZWrite Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out vec2 xlv_uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec2 xlv_uv;
+uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() { vec4 c = texture(_MainTex, xlv_uv); )";
+    text += fragment;
+    text += R"( }
+#endif
+"
+            }
+        }
+    }
+}
+})";
+    return text;
+}

@@ -41,6 +41,9 @@ protected:
     std::vector<Object*> m_Assets;
 };
 
+// One pass over "_MainTex" (sampled into `c`), depth test off, ending with
+// the given fragment line.
+std::string TexturedShaderText(const char* name, const char* fragment);
 // Solid colour from "_Color"; the queue and blending from the arguments.
 std::string SolidColorShaderText(const char* name, const char* queue, bool blended);
 // Diffuse light from the main directional light plus ambient, with the

@@ -207,38 +207,6 @@ TEST_F(ForwardDrawTest, GoldenTransparentStackOverSkybox)
 
 TEST_F(ForwardDrawTest, MaterialTexturesReachTheSamplers)
 {
-    static const char kTexturedShader[] = R"(Shader "Test/Textured" {
-Properties { _MainTex ("Base", 2D) = "white" {} }
-SubShader {
-    Pass {
-        Cull Off
-        Program "vp" {
-            SubProgram "gles3 " {
-                Bind "vertex" Vertex
-                Bind "texcoord" TexCoord0
-                Matrix 0 [glstate_matrix_mvp]
-                SetTexture 0 [_MainTex] 2D 0
-                "!!GLES3#version 300 es
-#ifdef VERTEX
-in vec4 _glesVertex;
-in vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-out vec2 xlv_uv;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_uv = _glesMultiTexCoord0.xy; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-in vec2 xlv_uv;
-uniform sampler2D _MainTex;
-out vec4 fragColor;
-void main() { fragColor = texture(_MainTex, xlv_uv); }
-#endif
-"
-            }
-        }
-    }
-}
-})";
     // Four texels: red, green along the bottom; blue, white along the top.
     Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
     texture->Reset();
@@ -249,7 +217,7 @@ void main() { fragColor = texture(_MainTex, xlv_uv); }
     texture->SetFilterMode(0);
     texture->Apply(false, false);
 
-    Material* material = MakeMaterial(MakeShader(kTexturedShader), ColorRGBAf(1, 1, 1, 1));
+    Material* material = MakeMaterial(MakeShader(TexturedShaderText("Test/Textured", "fragColor = c;").c_str()), ColorRGBAf(1, 1, 1, 1));
     material->SetTexture(FastPropertyName::FindOrCreate("_MainTex"), texture);
     Camera& camera = MakeCamera(Vector3f(0, 0, -5));
     camera.SetClearFlags(kClearSolidColor);

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/Skybox.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
+
+using Velko::Material;
+
+namespace
+{
+// What each filter component draws with, and what it was handed.
+struct FilterCall
+{
+    std::string component;
+    int sourceFormat = -1;
+    int destinationFormat = -1;
+    bool toBackBuffer = false;
+};
+std::map<Behaviour*, Material*> s_FilterMaterials;
+std::vector<FilterCall> s_Calls;
+
+void DrawFilter(Behaviour& component, RenderTexture* source, RenderTexture* destination)
+{
+    s_Calls.push_back({component.GetClassName(), source != nullptr ? source->GetColorFormat() : -1,
+                       destination != nullptr ? destination->GetColorFormat() : -1, destination == nullptr});
+    auto found = s_FilterMaterials.find(&component);
+    if (found != s_FilterMaterials.end())
+        BlitMaterial(source, destination, *found->second, -1, true);
+    else
+        Blit(source, destination);
+}
+
+void ExpectColor(const uint8_t* pixel, int r, int g, int b, int tolerance = 3)
+{
+    EXPECT_NEAR(pixel[0], r, tolerance);
+    EXPECT_NEAR(pixel[1], g, tolerance);
+    EXPECT_NEAR(pixel[2], b, tolerance);
+}
+
+class ImageFilterTest : public ForwardDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardDrawTest::SetUp();
+        m_OwnsPool = GetRenderBufferManager() == nullptr;
+        InitRenderBufferManager();
+        s_FilterMaterials.clear();
+        s_Calls.clear();
+    }
+    void TearDown() override
+    {
+        if (Material* copy = GetBlitCopyMaterial())
+            DestroyObjectWithChecks(copy, true);
+        ForwardDrawTest::TearDown();
+        if (m_OwnsPool)
+        {
+            DestroyAllTemporaries(GetRenderBufferManager());
+            CleanupRenderBufferManager();
+        }
+    }
+
+    // A camera over a red quad on blue, with a GUI layer and a light to carry
+    // filters (both are behaviours of the camera's object).
+    Camera& MakeFilteredScene()
+    {
+        MakeShader(TexturedShaderText("Hidden/BlitCopy", "fragColor = c;").c_str());
+        Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+        camera.SetClearFlags(kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+        AddComponentsByName(camera.GetGameObject(), "GUILayer", nullptr);
+        AddComponentsByName(camera.GetGameObject(), "Light", nullptr);
+        Material* red = MakeMaterial(MakeShader(SolidColorShaderText("Test/Solid", "Geometry", false).c_str()), ColorRGBAf(1, 0, 0, 1));
+        MakeQuad("quad", Vector3f(0, 0, 0), 2.0f, red);
+        return camera;
+    }
+    Material* FilterMaterial(const char* name, const char* fragment)
+    {
+        return MakeMaterial(MakeShader(TexturedShaderText(name, fragment).c_str()), ColorRGBAf(1, 1, 1, 1));
+    }
+    static Behaviour& Layer(Camera& camera) { return *camera.GetGameObject().QueryComponent<GUILayer>(); }
+    static Behaviour& LightOf(Camera& camera) { return *camera.GetGameObject().QueryComponent<Light>(); }
+
+    bool m_OwnsPool = false;
+};
+} // namespace
+
+TEST_F(ImageFilterTest, FiltersRunInComponentOrderWhateverTheOrderAdded)
+{
+    Camera& camera = MakeFilteredScene();
+    s_FilterMaterials[&Layer(camera)] = FilterMaterial("Test/Halve", "fragColor = vec4(c.rgb * 0.5, 1.0);");
+    s_FilterMaterials[&LightOf(camera)] = FilterMaterial("Test/Invert", "fragColor = vec4(1.0 - c.rgb, 1.0);");
+    // The light comes after the GUI layer on the object, so it filters second.
+    camera.GetImageFilters().Add({&LightOf(camera), &DrawFilter, false, false});
+    camera.GetImageFilters().Add({&Layer(camera), &DrawFilter, false, false});
+    ASSERT_EQ(camera.GetImageFilters().GetAfterEverythingFilters().size(), 2u);
+    EXPECT_EQ(camera.GetImageFilters().GetAfterEverythingFilters()[0].component, &Layer(camera));
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    // Red halved, then inverted; the blue clear likewise.
+    ExpectColor(PixelAt(frame, kWidth / 2, kHeight / 2), 128, 255, 255);
+    ExpectColor(PixelAt(frame, 1, 1), 255, 255, 128);
+    ASSERT_EQ(s_Calls.size(), 2u);
+    EXPECT_FALSE(s_Calls[0].toBackBuffer);
+    EXPECT_TRUE(s_Calls[1].toBackBuffer) << "the last filter draws into the camera's own target";
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "every filter texture went back to the pool";
+
+    // Removing a filter leaves the other.
+    camera.GetImageFilters().Remove(&Layer(camera), &DrawFilter);
+    s_Calls.clear();
+    const std::vector<uint8_t> inverted = RenderFrame();
+    ExpectColor(PixelAt(inverted, kWidth / 2, kHeight / 2), 0, 255, 255);
+    EXPECT_EQ(s_Calls.size(), 1u);
+}
+
+TEST_F(ImageFilterTest, OpaqueFiltersRunBeforeTransparentGeometry)
+{
+    Camera& camera = MakeFilteredScene();
+    s_FilterMaterials[&Layer(camera)] = FilterMaterial("Test/Invert", "fragColor = vec4(1.0 - c.rgb, 1.0);");
+    camera.GetImageFilters().Add({&Layer(camera), &DrawFilter, false, true});
+    Shader* blended = MakeShader(SolidColorShaderText("Test/Blended", "Transparent", true).c_str());
+    MakeQuad("glass", Vector3f(0, 0, -1), 1.0f, MakeMaterial(blended, ColorRGBAf(0, 1, 0, 0.5f)));
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    // Red inverted to cyan, then the green glass over it, unfiltered.
+    ExpectColor(PixelAt(frame, kWidth / 2, kHeight / 2), 0, 255, 128);
+    ExpectColor(PixelAt(frame, kWidth / 2 + 9, kHeight / 2), 0, 255, 255);
+    ExpectColor(PixelAt(frame, 1, 1), 255, 255, 0);
+}
+
+TEST_F(ImageFilterTest, AnHDRChainTurnsLowRangeAtTheFilterThatSaysSo)
+{
+    Camera& camera = MakeFilteredScene();
+    camera.SetHDR(true);
+    const int hdr = m_Harness.device->GetDefaultHDRRTFormat();
+    EXPECT_EQ(camera.IsHDR(), bool(gGraphicsCaps.supportsRenderTextureFormat[hdr])) << "no HDR without its texture format";
+    // Mesa renders into half floats even where the device does not list them.
+    const bool listed = gGraphicsCaps.supportsRenderTextureFormat[hdr];
+    gGraphicsCaps.supportsRenderTextureFormat[hdr] = true;
+    ASSERT_TRUE(camera.IsHDR());
+    AddComponentsByName(camera.GetGameObject(), "Skybox", nullptr);
+    camera.GetImageFilters().Add({&Layer(camera), &DrawFilter, true, false});
+    camera.GetImageFilters().Add({&LightOf(camera), &DrawFilter, false, false});
+    Behaviour& third = *camera.GetGameObject().QueryComponent<Skybox>();
+    camera.GetImageFilters().Add({&third, &DrawFilter, false, false});
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    gGraphicsCaps.supportsRenderTextureFormat[hdr] = listed;
+    ExpectColor(PixelAt(frame, kWidth / 2, kHeight / 2), 255, 0, 0);
+    ASSERT_EQ(s_Calls.size(), 3u);
+    EXPECT_EQ(s_Calls[0].sourceFormat, hdr);
+    EXPECT_NE(s_Calls[0].destinationFormat, hdr);
+    EXPECT_NE(s_Calls[1].sourceFormat, hdr);
+    EXPECT_NE(s_Calls[1].destinationFormat, hdr);
+    EXPECT_NE(s_Calls[2].sourceFormat, hdr);
+    EXPECT_TRUE(s_Calls[2].toBackBuffer);
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
+}
+
+TEST_F(ImageFilterTest, ACameraWithATargetTextureDrawsIntoIt)
+{
+    Camera& camera = MakeFilteredScene();
+    RenderTexture* target = static_cast<RenderTexture*>(Object::Produce(ClassID::RenderTexture));
+    target->Reset();
+    target->SetWidth(32);
+    target->SetHeight(16);
+    target->SetDepthFormat(2);
+    target->AwakeAfterLoad(kAwakeCreatedFromCode);
+    m_Assets.insert(m_Assets.begin(), target);
+    camera.SetTargetTextureInstanceID(target->GetInstanceID());
+    EXPECT_EQ(GetRenderManager().GetTextureCameras().size(), 1u);
+    EXPECT_EQ(camera.GetPixelRect().width, 32.0f) << "the texture's size, not the window's";
+
+    // The screen keeps what it had: only the texture gets the scene.
+    GfxDevice& device = *m_Harness.device;
+    device.BeginFrame();
+    device.Clear(1 | 2 | 4, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    GetRenderManager().RenderCameras();
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    uint8_t screen[4];
+    ASSERT_TRUE(device.CaptureScreenshot(kWidth / 2, kHeight / 2, 1, 1, screen));
+    ExpectColor(screen, 0, 255, 0);
+    RenderTextureSetActiveHelper(target, 0, -1, 0);
+    uint8_t texels[32 * 16 * 4];
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, 32, 16, texels));
+    ExpectColor(&texels[(8 * 32 + 16) * 4], 255, 0, 0);
+    ExpectColor(&texels[(1 * 32 + 1) * 4], 0, 0, 255);
+
+    // A plain copy without a source takes the camera's part of the target.
+    RenderTexture* copy = GetTemporaryRenderTexture(GetRenderBufferManager(), 32, 16, 0, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    ASSERT_NE(copy, nullptr);
+    GetRenderManager().SetCurrentCamera(&camera);
+    Blit(nullptr, copy);
+    RenderTextureSetActiveHelper(copy, 0, -1, 0);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, 32, 16, texels));
+    ExpectColor(&texels[(8 * 32 + 16) * 4], 255, 0, 0);
+    ExpectColor(&texels[(1 * 32 + 1) * 4], 0, 0, 255);
+    RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
+    ReleaseTemporaryRenderTexture(GetRenderBufferManager(), copy);
+    device.EndFrame();
+}
+
+TEST_F(ImageFilterTest, BlitsRefuseWhatTheyCannotDraw)
+{
+    Material* invert = FilterMaterial("Test/Invert", "fragColor = vec4(1.0 - c.rgb, 1.0);");
+    invert->SetName("Invert");
+    BlitMaterial(nullptr, nullptr, *invert, 5, true);
+    EXPECT_EQ(m_Capture.Count("Invalid pass number (5) for Graphics.Blit. Material=Invert, npasses=1"), 1);
+    // No copy shader loaded: a plain blit says so and draws nothing.
+    Blit(nullptr, nullptr);
+    EXPECT_EQ(m_Capture.Count("Unable to use Blit. Shader is not yet initialized!"), 1);
+
+    // Without render textures of any size the filters are skipped, with one
+    // error however many cameras ask.
+    const int32_t saved = gGraphicsCaps.npotRenderTextureSupport;
+    gGraphicsCaps.npotRenderTextureSupport = 0;
+    ImageEffectLists first, second;
+    Camera& camera = MakeFilteredScene();
+    first.Add({&Layer(camera), &DrawFilter, false, false});
+    second.Add({&Layer(camera), &DrawFilter, false, false});
+    first.Prepare(false, false, 1);
+    second.Prepare(false, false, 1);
+    gGraphicsCaps.npotRenderTextureSupport = saved;
+    EXPECT_EQ(m_Capture.Count("can't use image filters (npot-RT are not supported or RT are disabled completely)"), 1);
+    EXPECT_EQ(first.GetFirstTexture(), nullptr);
+}
