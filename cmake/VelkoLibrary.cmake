@@ -69,9 +69,12 @@ endfunction()
 option(VELKO_GROUPED "Compile sources in per-folder groups" ON)
 set(VELKO_GROUP_SIZE 8 CACHE STRING "Most sources in one compiled group")
 
-# velko_source_groups(<target>): groups the target's sources; call it from the
-# folder that created the target, after its sources are known.
+# velko_source_groups(<target> [USING_ALONE]): groups the target's sources;
+# call it from the folder that created the target, after its sources are
+# known. USING_ALONE compiles every source with a file-scope using-directive
+# on its own.
 function(velko_source_groups target)
+    cmake_parse_arguments(ARG "USING_ALONE" "" "" ${ARGN})
     if(NOT VELKO_GROUPED)
         return()
     endif()
@@ -80,6 +83,7 @@ function(velko_source_groups target)
     list(SORT sources)
     set(keys "")
     set(grouped "")
+    set(using_keys "")
     foreach(source ${sources})
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
         get_source_file_property(alone ${source} VELKO_COMPILE_ALONE)
@@ -87,20 +91,28 @@ function(velko_source_groups target)
         if(alone OR options)
             continue()
         endif()
-        # A using-directive at file scope would reach into the next sources of
-        # its group: such a source compiles on its own, unless the file keeps
-        # everything in a namespace named after it.
-        file(STRINGS ${path} using_directive REGEX "^using namespace " LIMIT_COUNT 1)
-        if(using_directive)
+        # A using-directive at file scope reaches into the next sources of its
+        # group: such a source shares a unit only with sources that have the
+        # very same directives (they bring in nothing new for each other),
+        # unless the file keeps everything in a namespace named after it.
+        set(directives "")
+        file(STRINGS ${path} using_directives REGEX "^using namespace ")
+        if(using_directives)
             get_filename_component(stem ${path} NAME_WE)
             file(STRINGS ${path} own_namespace REGEX "^namespace ${stem}File {$" LIMIT_COUNT 1)
-            if(NOT own_namespace)
+            if(NOT own_namespace AND ARG_USING_ALONE)
                 continue()
+            elseif(NOT own_namespace)
+                list(SORT using_directives)
+                list(REMOVE_DUPLICATES using_directives)
+                string(MD5 directives "${using_directives}")
+                string(SUBSTRING ${directives} 0 8 directives)
+                set(directives "_using_${directives}")
             endif()
         endif()
         cmake_path(GET path PARENT_PATH folder)
         file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
-        string(MAKE_C_IDENTIFIER "${target}_${folder}" key)
+        string(MAKE_C_IDENTIFIER "${target}_${folder}${directives}" key)
         if(NOT DEFINED count_${key})
             set(count_${key} 0)
         endif()
@@ -109,6 +121,20 @@ function(velko_source_groups target)
         list(APPEND keys ${key}_${index})
         string(APPEND content_${key}_${index} "#include \"${path}\"\n")
         list(APPEND grouped ${source})
+        if(directives)
+            list(APPEND using_keys ${key})
+            set(source_${key} ${source})
+        endif()
+    endforeach()
+    # A source alone with its directives stays as it is.
+    if(using_keys)
+        list(REMOVE_DUPLICATES using_keys)
+    endif()
+    foreach(key ${using_keys})
+        if(count_${key} EQUAL 1)
+            list(REMOVE_ITEM keys ${key}_0)
+            list(REMOVE_ITEM grouped ${source_${key}})
+        endif()
     endforeach()
     # The grouped sources leave the target (not marked in the folder: another
     # target of the folder may compile the same file alone).
@@ -204,7 +230,8 @@ function(velko_test target folder)
     target_link_libraries(${target} PRIVATE velko_test_main ${depends})
     velko_use_pch(${target} TEST)
     if(NOT ARG_UNGROUPED)
-        velko_source_groups(${target})
+        # Test files keep their helpers apart by namespace, not by directive.
+        velko_source_groups(${target} USING_ALONE)
     endif()
     if(tsan_subset)
         # Sources that tests/CMakeLists.txt adds to the whole binary later

@@ -4,10 +4,37 @@
 #include "Runtime/Core/Files/FileSystemEntry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
+#include <chrono>
+#include <sched.h>
+
 namespace
 {
 AsyncReadManager* s_AsyncReadManager = nullptr;
 const size_t kReservedQueueEntries = 16;
+
+// A block read from the page cache takes a few microseconds, far less than
+// a sleep and wake-up of a thread (tens of microseconds, milliseconds on a
+// busy machine). Both sides of a hand-off therefore poll for about this long
+// before they sleep, yielding so that the other side can run on a shared
+// processor (spinning instead starves it on a busy machine).
+const std::chrono::microseconds kAsyncReadPollTime(50);
+
+template<class Ready>
+bool PollBriefly(Ready ready)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kAsyncReadPollTime;
+    for (;;)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            if (ready())
+                return true;
+            sched_yield();
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+    }
+}
 } // namespace
 
 AsyncReadManager::AsyncReadManager()
@@ -48,13 +75,14 @@ void AsyncReadManager::QueueRequest(AsyncReadCommand& request)
         MutexAutoLock lock(m_Lock);
         request.status.store(kAsyncReadQueued);
         m_Queue.push_back(&request);
+        m_QueuedCount.store(uint32_t(m_Queue.size()), std::memory_order_relaxed);
     }
     m_Work.Signal();
 }
 
 void AsyncReadManager::WaitForRequest(AsyncReadCommand& request)
 {
-    if (request.status.load() != kAsyncReadQueued)
+    if (PollBriefly([&] { return request.status.load() != kAsyncReadQueued; }))
         return;
     m_Lock.Lock();
     if (request.status.load() != kAsyncReadQueued)
@@ -101,15 +129,22 @@ void AsyncReadManager::ThreadLoop()
 {
     RequestList batch;
     batch.reserve(kReservedQueueEntries);
+    // Polls only after a batch with work in it. Work taken while polling
+    // leaves its signals counted; the waits they end find an empty queue and
+    // go straight back to sleep.
+    bool poll = false;
     for (;;)
     {
-        m_Work.WaitForSignal();
+        if (!poll || !PollBriefly([&] { return m_QueuedCount.load(std::memory_order_relaxed) != 0 || m_Thread.IsQuitSignaled(); }))
+            m_Work.WaitForSignal();
         if (m_Thread.IsQuitSignaled())
             break;
         {
             MutexAutoLock lock(m_Lock);
             batch.swap(m_Queue);
+            m_QueuedCount.store(0, std::memory_order_relaxed);
         }
+        poll = !batch.empty();
         for (AsyncReadCommand* request : batch)
             Process(*request);
         batch.clear();

@@ -87,6 +87,8 @@ private:
     void CloseCachedSlot(int slot);
 
     RequestList m_Queue;
+    // The queue's length, for the reader thread's lock-free poll.
+    std::atomic<uint32_t> m_QueuedCount{0};
     Mutex m_Lock;
     Semaphore m_Work;
     Thread m_Thread;

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <dirent.h>
 #include <set>
+#include <stdio_ext.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileAccessor.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/FileSystemEntry.h"
@@ -53,9 +55,32 @@ private:
     const char* m_Text = nullptr;
 };
 
+// An open local file. Positioned reads leave the stream where they found
+// it and note where it should be; the stream is moved there only when
+// something uses its position, so a run of positioned reads costs no seeks.
+struct LocalOpenStream
+{
+    FILE* stream = nullptr;
+    int64_t pendingPosition = -1;
+};
+
+LocalOpenStream* OpenStreamOf(const FileSystemEntry& entry)
+{
+    return static_cast<LocalOpenStream*>(entry.OpenFile());
+}
+
+// The stream, at the position its last read or write left.
 FILE* StreamOf(const FileSystemEntry& entry)
 {
-    return static_cast<FILE*>(entry.OpenFile());
+    LocalOpenStream* open = OpenStreamOf(entry);
+    if (open == nullptr)
+        return nullptr;
+    if (open->pendingPosition >= 0)
+    {
+        ::fseeko(open->stream, static_cast<off_t>(open->pendingPosition), SEEK_SET);
+        open->pendingPosition = -1;
+    }
+    return open->stream;
 }
 
 int WhenceOf(int origin)
@@ -133,18 +158,18 @@ bool LocalFileSystemPosix::Open(FileSystemEntry& entry, int mode, int)
     }
     if (mode == kFileOpenAppend)
         ::fseeko(stream, 0, SEEK_END);
-    entry.SetOpenFile(stream);
+    LocalOpenStream* open = VELKO_NEW(LocalOpenStream, kMemFile);
+    open->stream = stream;
+    entry.SetOpenFile(open);
     return true;
 }
 
-bool LocalFileSystemPosix::Read(FileSystemEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead)
+namespace
 {
-    if (bytesRead != nullptr)
-        *bytesRead = 0;
-    FILE* stream = StreamOf(entry);
-    if (stream == nullptr)
-        return false;
-    std::clearerr(stream);
+// For streams without positioned reads (pipes and the like).
+bool ReadThroughStream(FileSystemEntry& entry, FILE* stream, uint64_t position, uint64_t size, void* buffer,
+                       uint64_t* bytesRead)
+{
     if (::fseeko(stream, static_cast<off_t>(position), SEEK_SET) != 0)
     {
         entry.SetError(errno);
@@ -155,6 +180,49 @@ bool LocalFileSystemPosix::Read(FileSystemEntry& entry, uint64_t position, uint6
         *bytesRead = count;
     entry.SetError(std::ferror(stream));
     return entry.Error() == 0;
+}
+} // namespace
+
+bool LocalFileSystemPosix::Read(FileSystemEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead)
+{
+    if (bytesRead != nullptr)
+        *bytesRead = 0;
+    LocalOpenStream* open = OpenStreamOf(entry);
+    if (open == nullptr)
+        return false;
+    FILE* stream = open->stream;
+    std::clearerr(stream);
+    // A positioned read goes straight to the descriptor: through the stream
+    // it costs a seek plus a buffered read of the odd tail, three calls for
+    // one. Written bytes still in the stream's buffer must reach the file
+    // first.
+    if (__fpending(stream) != 0)
+        std::fflush(stream);
+    const int descriptor = ::fileno(stream);
+    size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t got = ::pread(descriptor, static_cast<char*>(buffer) + done, static_cast<size_t>(size) - done,
+                                    static_cast<off_t>(position + done));
+        if (got > 0)
+            done += static_cast<size_t>(got);
+        else if (got == 0)
+            break;
+        else if (errno == EINTR)
+            continue;
+        else if (errno == ESPIPE && done == 0)
+            return ReadThroughStream(entry, StreamOf(entry), position, size, buffer, bytesRead);
+        else
+        {
+            entry.SetError(errno);
+            return false;
+        }
+    }
+    if (bytesRead != nullptr)
+        *bytesRead = done;
+    open->pendingPosition = static_cast<int64_t>(position + done);
+    entry.SetError(0);
+    return true;
 }
 
 bool LocalFileSystemPosix::ReadAtCurrent(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
@@ -204,9 +272,11 @@ bool LocalFileSystemPosix::WriteAtCurrent(FileSystemEntry& entry, uint64_t size,
 
 bool LocalFileSystemPosix::Close(FileSystemEntry& entry)
 {
-    FILE* stream = StreamOf(entry);
-    if (stream == nullptr)
+    LocalOpenStream* open = OpenStreamOf(entry);
+    if (open == nullptr)
         return true;
+    FILE* stream = open->stream;
+    VELKO_DELETE(open, kMemFile);
     entry.SetError(0);
     entry.SetOpenFile(nullptr);
     if (std::fclose(stream) != 0)

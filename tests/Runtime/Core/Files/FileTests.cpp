@@ -56,6 +56,27 @@ TEST_F(FileObject, AppendAndReadWriteModes)
     EXPECT_TRUE(file.Close());
 }
 
+// Positioned reads bypass the stream; reads and writes at the current
+// position still continue right after them.
+TEST_F(FileObject, CurrentPositionFollowsPositionedReads)
+{
+    WriteText("f", "0123456789");
+    File file;
+    ASSERT_TRUE(file.Open(Path("f").c_str(), kFileOpenReadWrite));
+    char buffer[8] = {};
+    EXPECT_EQ(file.Read(buffer, 2), 2u);
+    EXPECT_EQ(file.ReadAt(6, buffer, 2), 2u);
+    EXPECT_EQ(std::string(buffer, 2), "67");
+    EXPECT_EQ(file.Read(buffer, 1), 1u);
+    EXPECT_EQ(buffer[0], '8');
+    EXPECT_EQ(file.ReadAt(3, buffer, 1), 1u);
+    EXPECT_TRUE(file.Write("ab", 2));
+    EXPECT_EQ(file.ReadAt(8, buffer, 8), 2u); // past the end: what is there
+    EXPECT_EQ(std::string(buffer, 2), "89");
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadText("f"), "0123ab6789");
+}
+
 TEST_F(FileObject, FailedOpenHoldsNothing)
 {
     File file;
