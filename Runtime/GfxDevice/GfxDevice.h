@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 
+class ImageReference;
 class GpuProgram;
 class GpuProgramParameters;
 class GpuProgramParameters;
@@ -187,6 +188,9 @@ public:
     virtual void ReleaseThreadOwnership() = 0;
     // Reads a rectangle of the current target as RGBA8 (bottom row first).
     virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba) = 0;
+    // Copies a rectangle of the current target into `image` at (destX, destY),
+    // converting to the image's format; false when it does not fit there.
+    virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY);
     virtual void BeforeDrawCall() = 0;
     virtual void ResetFrameStats() { m_Stats.ResetFrame(); }
     virtual void BeginStatsTimer() { m_Stats.BeginTimer(); }

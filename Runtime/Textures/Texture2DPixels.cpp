@@ -204,11 +204,9 @@ void Texture2D::ReadPixels(int image, int sx, int sy, int width, int height, int
     height = std::min(height, GetHeight() - dy);
     if (width <= 0 || height <= 0)
         return;
-    // The device reads RGBA8 bottom row first, as the storage is laid out.
-    Image read(width, height, kTexFormatRGBA32);
-    if (!device.CaptureScreenshot(sx, sy, width, height, read.GetImageData()))
+    // Bottom row first, as the storage is laid out; float targets keep their range.
+    if (!device.ReadbackImage(view, sx, sy, width, height, dx, dy))
         return;
-    read.BlitImageAt(view, dx, dy);
     if (flip)
         view.ClipImage(dx, dy, width, height).FlipImageY();
     if (recalculateMipMaps && HasMipMap())

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 #include <cstring>
@@ -295,6 +296,7 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     caps.supportsRenderTextureFormat[kRenderTextureFormatDepth] = caps.hasNativeDepthTexture;
     caps.supportsRenderTextureFormat[3] = caps.hasNativeShadowMap;
     caps.supportsRenderTextureFormat[16] = !es20 || HasExtension("GL_EXT_texture_rg");
+    DetectRenderTextureFormatsGLES(*this, caps);
     caps.supportsTextureFormat[14] = HasExtension("GL_APPLE_texture_format_BGRA8888") || HasExtension("GL_EXT_texture_format_BGRA8888") ||
                                      HasExtension("GL_IMG_texture_format_BGRA8888");
     const bool etc = level == kGLLevelES30 || es31Plus || HasExtension("GL_ARB_ES3_compatibility");

@@ -150,6 +150,7 @@ public:
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
     void BeforeDrawCall() override;
     int GetCurrentTargetWidth() const override;
     int GetCurrentTargetHeight() const override;

@@ -191,6 +191,15 @@ GLTextureFormatGLES DescribeInternalFormatGLES(const ApiLayerGLES& api, GLenum i
     case GL_BGRA8_EXT:
         f.dataFormat = GL_BGRA_EXT, f.dataType = GL_UNSIGNED_BYTE;
         break;
+    case GL_RGBA32I:
+        f.dataFormat = GL_RGBA_INTEGER, f.dataType = GL_INT;
+        break;
+    case GL_RG32I:
+        f.dataFormat = GL_RG_INTEGER, f.dataType = GL_INT;
+        break;
+    case GL_R32I:
+        f.dataFormat = GL_RED_INTEGER, f.dataType = GL_INT;
+        break;
     default:
         f.compressed = internal != 0;
         break;

@@ -34,3 +34,7 @@ void UploadTextureRegionGLES(ApiLayerGLES& api, GLenum target, const uint8_t* da
                              int format, int colorSpace);
 // The GL colour format of a render-texture format, 0 for depth formats.
 GLenum GetRenderTextureInternalFormatGLES(int renderTextureFormat);
+
+struct GfxDeviceCaps;
+// Which render-texture formats complete a framebuffer on the context.
+void DetectRenderTextureFormatsGLES(ApiLayerGLES& api, GfxDeviceCaps& caps);

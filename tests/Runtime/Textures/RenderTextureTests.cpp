@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
 namespace
@@ -73,6 +74,34 @@ TEST_F(RenderTextureTest, RenderedIntoAndReadBack)
     EXPECT_EQ(1, capture.Count("Releasing render texture that is set to be RenderTexture.active!"));
     EXPECT_EQ(nullptr, RenderTexture::GetActive());
     EXPECT_FALSE(t->IsCreated());
+}
+
+// A float target keeps values outside 0..1 when read into a float texture;
+// an 8-bit texture gets them clamped through the blitter.
+TEST_F(RenderTextureTest, FloatTargetsReadBackIntoFloatAndByteTextures)
+{
+    RenderTexture* t = Make(4, 4);
+    t->SetColorFormat(kRTFormatARGBFloat);
+    ASSERT_TRUE(RenderTextureSetActiveHelper(t, 0, -1, 0));
+    m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(2.5f, 0.25f, 0.125f, 1.0f), 1.0f, 0);
+    for (int format : {kTexFormatRGBAFloat, kTexFormatRGBAHalf, kTexFormatARGB32, kTexFormatRGB24})
+    {
+        Texture2D* read = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+        Object::AllocateInstanceID(read);
+        read->Reset();
+        ASSERT_TRUE(read->CreateStorage(4, 4, format, 0, 1));
+        read->ReadPixels(0, 0, 0, 2, 2, 1, 1, false, false);
+        ImageColorF pixels[4];
+        ASSERT_TRUE(read->GetPixels(1, 1, 2, 2, 0, pixels));
+        const bool floats = format != kTexFormatARGB32 && format != kTexFormatRGB24;
+        for (const ImageColorF& c : pixels)
+        {
+            EXPECT_FLOAT_EQ(floats ? 2.5f : 1.0f, c.r) << "format " << format;
+            EXPECT_NEAR(0.25f, c.g, 0.003f) << "format " << format;
+            EXPECT_NEAR(0.125f, c.b, 0.003f) << "format " << format;
+        }
+        DestroyObjectWithChecks(read, true);
+    }
 }
 
 TEST_F(RenderTextureTest, MultisampledContentsAreResolvedWhenTheTargetChanges)

@@ -1,0 +1,61 @@
+#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
+
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+
+namespace
+{
+// Whether a 16x16 texture of the format completes a framebuffer.
+bool ProbeRenderTextureFormatGLES(ApiLayerGLES& api, int renderTextureFormat)
+{
+    const GLenum internal = GetRenderTextureInternalFormatGLES(renderTextureFormat);
+    const GLTextureFormatGLES gl = DescribeInternalFormatGLES(api, internal);
+    if (internal == 0 || gl.dataFormat == 0)
+        return false;
+    while (api.glGetError() != GL_NO_ERROR)
+    {
+    }
+    GLuint framebuffer = 0, texture = 0;
+    api.glGenFramebuffers(1, &framebuffer);
+    api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    api.glGenTextures(1, &texture);
+    api.BindTexture(0, texture, GL_TEXTURE_2D);
+    api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    api.glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl.imageInternalFormat), 16, 16, 0, gl.dataFormat, gl.dataType, nullptr);
+    api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const bool complete = api.glGetError() == GL_NO_ERROR && api.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    api.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    api.BindTexture(0, 0, GL_TEXTURE_2D);
+    api.glDeleteTextures(1, &texture);
+    api.glDeleteFramebuffers(1, &framebuffer);
+    return complete;
+}
+} // namespace
+
+void DetectRenderTextureFormatsGLES(ApiLayerGLES& api, GfxDeviceCaps& caps)
+{
+    const int level = api.GetLevel();
+    const bool es20 = level == kGLLevelES20;
+    const bool hasRG = !es20 || api.HasExtension("GL_EXT_texture_rg");
+    const bool hasFloat = !es20 || api.HasExtension("GL_OES_texture_float");
+    const bool hasHalf = !es20 || api.HasExtension("GL_OES_texture_half_float");
+    bool* supported = caps.supportsRenderTextureFormat;
+    auto probe = [&](int format) { return ProbeRenderTextureFormatGLES(api, format); };
+    for (int format : {kRTFormatRGB565, kRTFormatARGB4444, kRTFormatARGB1555})
+        supported[format] = probe(format);
+    const bool floatRT = api.HasExtension("GL_EXT_color_buffer_float") || api.HasExtension("GL_ARB_texture_float");
+    supported[kRTFormatRFloat] = hasFloat && hasRG && floatRT && probe(kRTFormatRFloat);
+    supported[kRTFormatRGFloat] = hasFloat && hasRG && floatRT && probe(kRTFormatRGFloat);
+    supported[kRTFormatARGBFloat] = hasFloat && floatRT && probe(kRTFormatARGBFloat);
+    const bool halfRT = api.HasExtension("GL_EXT_color_buffer_half_float") || api.HasExtension("GL_ARB_texture_float");
+    supported[kRTFormatRHalf] = hasHalf && hasRG && halfRT && probe(kRTFormatRHalf);
+    supported[kRTFormatRGHalf] = hasHalf && hasRG && halfRT && probe(kRTFormatRGHalf);
+    supported[kRTFormatARGBHalf] = hasHalf && halfRT && probe(kRTFormatARGBHalf);
+    const bool packed = !es20 || api.HasExtension("GL_EXT_texture_type_2_10_10_10_REV");
+    supported[kRTFormatARGB2101010] = packed && probe(kRTFormatARGB2101010);
+    for (int format : {kRTFormatARGBInt, kRTFormatRGInt, kRTFormatRInt})
+        supported[format] = !es20 && probe(format);
+    supported[kRTFormatR8] = hasRG;
+    supported[10] = false;
+}
