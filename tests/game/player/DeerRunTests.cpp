@@ -28,6 +28,8 @@ const int kAttackAt = 700;
 const int kJumperRightTo = 1000;
 const int kFallerRightTo = 640;
 const int kFrames = 1650;
+// The faller is put back on its block about 80 frames after it lets go.
+const int kFallerFrames = 900;
 // Past the brook, the deer is let stop in the bramble of the third block
 // (x 84 to 90); it dies there about 8 s later, and the play scene opens again.
 const int kStopInThornsAt = 760;
@@ -60,7 +62,7 @@ void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpThe
     }
     const std::filesystem::path home = scratch.Path() / (jumpTheGap ? "jumper" : "faller");
     const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                                         "' -headless -fixed-fps 60 -frames " + std::to_string(kFrames) + " -input-script '" +
+                                         "' -headless -fixed-fps 60 -frames " + std::to_string(jumpTheGap ? kFrames : kFallerFrames) + " -input-script '" +
                                          input.string() + "'");
     ASSERT_EQ(0, run.exitCode) << run.output;
     EXPECT_EQ(run.output.find("the deer died"), std::string::npos) << run.output;
