@@ -1,5 +1,7 @@
 #include "game/player/DeerEffects.h"
 
+#include <iterator>
+
 namespace DeerEffects
 {
 namespace

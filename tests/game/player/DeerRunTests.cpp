@@ -28,6 +28,8 @@ const int kAttackAt = 700;
 const int kJumperRightTo = 1000;
 const int kFallerRightTo = 640;
 const int kFrames = 1650;
+// The faller is put back on its block about 80 frames after it lets go.
+const int kFallerFrames = 900;
 // Past the brook, the deer is let stop in the bramble of the third block
 // (x 84 to 90); it dies there about 8 s later, and the play scene opens again.
 const int kStopInThornsAt = 760;
@@ -60,7 +62,7 @@ void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpThe
     }
     const std::filesystem::path home = scratch.Path() / (jumpTheGap ? "jumper" : "faller");
     const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                                         "' -headless -fixed-fps 60 -frames " + std::to_string(kFrames) + " -input-script '" +
+                                         "' -headless -fixed-fps 60 -frames " + std::to_string(jumpTheGap ? kFrames : kFallerFrames) + " -input-script '" +
                                          input.string() + "'");
     ASSERT_EQ(0, run.exitCode) << run.output;
     EXPECT_EQ(run.output.find("the deer died"), std::string::npos) << run.output;
@@ -151,5 +153,37 @@ TEST(DeerRun, ThornsHurtUntilTheDeerDiesAndIsReborn)
     EXPECT_EQ(value.integer, 0);
     ASSERT_TRUE(stored.GetValue("reincarnationType1", value));
     EXPECT_EQ(value.integer, 0);
+}
+
+// Touches and a controller's stick through the input script, on the headless
+// screen of 1136 x 640 (script positions from the top left): a finger in the
+// lower left places the joystick and pushes its knob right, lets go (the deer
+// stops), a quick swipe right uses the skill (to the right of the middle
+// third, where a finger would eat the bush the deer stands by), then the stick pushed half way
+// runs the deer on at reduced speed.
+TEST(DeerRun, TouchJoystickSwipeAndStickSteerTheDeer)
+{
+    ScratchFolder scratch;
+    std::string data;
+    ASSERT_NO_FATAL_FAILURE(BuildContent(scratch, data));
+    const std::filesystem::path input = scratch.Path() / "touch.input";
+    std::ofstream(input) << "30 key down space\n32 key up space\n"
+                         << "300 touch began 0 100 540\n302 touch moved 0 250 540\n450 touch ended 0\n"
+                         << "480 touch began 1 800 300\n483 touch moved 1 900 300\n486 touch ended 1\n"
+                         << "520 axis 1 0 0.5\n";
+    const std::filesystem::path home = scratch.Path() / "touch";
+    const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
+                                         "' -headless -fixed-fps 60 -frames 640 -input-script '" + input.string() + "'");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    // The swipe's skill: a small attack running right.
+    EXPECT_NE(run.output.find("False | True"), std::string::npos) << run.output;
+    UserDefaults stored((home / "config" / "velko" / "player.prefs").string());
+    PlayerPrefsValue value;
+    ASSERT_TRUE(stored.GetValue("playerX1", value));
+    // About 25 units on the joystick, a few in the attack, about 10 on the
+    // half-pushed stick: short of the brook (x 57); without either part it
+    // would be short of 33.
+    EXPECT_GT(value.real, 33.0);
+    EXPECT_LT(value.real, 50.0);
 }
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/game/GameScriptChecks.h"
+
 #include "game/world/FlipBook.h"
 
 namespace
@@ -76,3 +78,12 @@ TEST(ReincarnationForm, TypesAndTheTestSettingNameTheSameForm)
         EXPECT_EQ(ReincarnationFormIndex(c.stored, c.test, c.testNum, 4), c.form) << c.stored << " " << c.test << " " << c.testNum;
 }
 } // namespace
+
+// The components that carry the clocks, with the messages they answer.
+TEST(FlipBookScriptTest, TimersAndFlipBooksAreGameScripts)
+{
+    ExpectGameScriptMethods({
+        {"delayActivate", "Start", 0},        {"animateObject", "Update", 0},       {"animateObject", "resetLoop", 0},
+        {"cutsceneAnimator", "turnOffLoop", 0}, {"cutsceneAnimator", "turnOnLoop", 0}, {"delaySetActive", "Start", 0},
+    });
+}
