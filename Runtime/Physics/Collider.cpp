@@ -393,12 +393,6 @@ bool GetRendererBoundsOfGameObject(GameObject* gameObject, Vector3f& center, Vec
     return gameObject != nullptr && s_RendererBounds != nullptr && s_RendererBounds(*gameObject, center, extents);
 }
 
-void Collider::PostReset()
-{
-    Super::PostReset();
-    SmartReset();
-}
-
 void Collider::GetBounds(Vector3f& center, Vector3f& extents) const
 {
     extents = Vector3f();

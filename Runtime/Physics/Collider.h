@@ -81,9 +81,10 @@ class Collider : public Component
     // The axis-aligned world box; without a shape, a zero-size box at the
     // transform's position.
     virtual void GetBounds(Vector3f& center, Vector3f& extents) const;
-    // Sizes a collider just added to fit the object's renderer.
+    // Sizes the collider to fit the object's renderer. Only an authoring
+    // tool asks for it: components added at run time or by the content
+    // builder keep their reset values.
     virtual void SmartReset() {}
-    void PostReset() override;
 
     // Builds the shape again (after a rigidbody came or went).
     void Recreate();

@@ -242,6 +242,47 @@ TEST(AudioManager, ConsistencyClampsTheSettings)
     EXPECT_EQ(1.0f, manager.m_Volume);
 }
 
+TEST(AudioManager, NewSettingsRestartTheKitWithTheirRateAndSpeakerMode)
+{
+    AudioFixture fixture;
+    AudioManager& manager = fixture.Manager();
+    AudioClip* clip = fixture.MakeSineClip("tone.wav", 1000.0f, 48000);
+    AudioSource& source = PlayLooping(fixture, clip);
+    (void)source;
+    ReportCapture capture;
+    // A surround mode the stereo output cannot carry plays in stereo; the
+    // applied settings keep what was asked, so loading them again changes nothing.
+    manager.m_DefaultSpeakerMode = 5;
+    manager.m_SampleRate = 44100;
+    manager.AwakeAfterLoad(kAwakeDefault);
+    EXPECT_EQ(1, capture.Count("could not set speaker mode"));
+    EXPECT_EQ(5, manager.GetAppliedSpeakerMode());
+    EXPECT_EQ(44100, manager.GetOutputSampleRate());
+    int mode = 0;
+    manager.GetKitSystem()->getSpeakerMode(&mode);
+    EXPECT_EQ(2, mode);
+    manager.AwakeAfterLoad(kAwakeDefault);
+    EXPECT_EQ(1, capture.Count("could not set speaker mode"));
+
+    // The reloaded clip plays at its pitch at the new rate.
+    GameObject& object = fixture.MakeObject("Again", "AudioSource");
+    AudioSource& again = *object.QueryComponent<AudioSource>();
+    again.SetClip(clip);
+    again.SetLoop(true);
+    again.Play();
+    std::vector<float> out = fixture.Render(44100 / 2);
+    int crossings = 0;
+    for (size_t i = 2; i < out.size(); i += 2)
+        crossings += out[i - 2] < 0.0f && out[i] >= 0.0f ? 1 : 0;
+    EXPECT_NEAR(1000.0f, float(crossings) * 2.0f, 12.0f);
+
+    // Mono mixes both sides alike.
+    manager.m_DefaultSpeakerMode = 1;
+    manager.AwakeAfterLoad(kAwakeDefault);
+    manager.GetKitSystem()->getSpeakerMode(&mode);
+    EXPECT_EQ(1, mode);
+}
+
 TEST(AudioManager, FocusAndTimeScalePauseAndResumeTheSound)
 {
     AudioFixture fixture;

@@ -81,8 +81,8 @@ TEST_F(ColliderBounds, WorldBoxesOfEachColliderKind)
         {&sphere, Vector3f(0, 2, 0), Vector3f(1.5f, 1.5f, 1.5f)},
         // Along x, turned onto y: radius 0.5 plus half the 2-unit cylinder.
         {&capsule, Vector3f(0, 0, 0), Vector3f(0.5f, 1.5f, 0.5f)},
-        // The kit height is the cylinder between the caps: 2 - 2 x 0.5.
-        {&controller, Vector3f(5, 1.5f, 0), Vector3f(0.5f, 1.0f, 0.5f)},
+        // Radius 0.3; the kit height is the cylinder between the caps: 2 - 2 x 0.3.
+        {&controller, Vector3f(5, 1.5f, 0), Vector3f(0.3f, 1.0f, 0.3f)},
         {&disabled, Vector3f(7, 8, 9), Vector3f(0, 0, 0)},
     };
     for (const auto& c : cases)
@@ -95,11 +95,15 @@ TEST_F(ColliderBounds, WorldBoxesOfEachColliderKind)
     }
 }
 
-TEST_F(ColliderBounds, AddedCollidersFitTheRendererOrTakeTheirDefaults)
+TEST_F(ColliderBounds, SmartResetFitsTheRendererOrTakesTheDefaults)
 {
     {
         ScopedRendererBounds bounds(&TallRenderer);
         GameObject& object = Make("fitted", Vector3f(0, 0, 0), "BoxCollider", "SphereCollider", "CapsuleCollider");
+        for (Collider* collider : {static_cast<Collider*>(object.QueryComponent<BoxCollider>()),
+                                   static_cast<Collider*>(object.QueryComponent<SphereCollider>()),
+                                   static_cast<Collider*>(object.QueryComponent<CapsuleCollider>())})
+            collider->SmartReset();
         BoxCollider& box = *object.QueryComponent<BoxCollider>();
         ExpectVector(Vector3f(2, 4, 1), box.GetSize());
         ExpectVector(Vector3f(0, 1, 0), box.GetCenter());
@@ -110,10 +114,16 @@ TEST_F(ColliderBounds, AddedCollidersFitTheRendererOrTakeTheirDefaults)
         EXPECT_EQ(1, capsule.GetDirection());
         GameObject& walker = Make("walker", Vector3f(0, 0, 0), "CharacterController");
         CharacterController& controller = *walker.QueryComponent<CharacterController>();
+        // Adding a component keeps its reset values.
+        EXPECT_FLOAT_EQ(0.3f, controller.GetRadius());
+        controller.SmartReset();
         EXPECT_FLOAT_EQ(1.0f, controller.GetRadius());
         EXPECT_FLOAT_EQ(6.0f, controller.GetHeight());
     }
     GameObject& plain = Make("plain", Vector3f(0, 0, 0), "SphereCollider", "CharacterController");
+    plain.QueryComponent<SphereCollider>()->SetRadius(0.1f);
+    plain.QueryComponent<SphereCollider>()->SmartReset();
+    plain.QueryComponent<CharacterController>()->SmartReset();
     EXPECT_FLOAT_EQ(0.5f, plain.QueryComponent<SphereCollider>()->GetRadius());
     EXPECT_FLOAT_EQ(2.0f, plain.QueryComponent<CharacterController>()->GetHeight());
 }
