@@ -86,6 +86,7 @@ public:
         gameObject->Reset();
         gameObject->SetName(name);
         gameObject->AwakeAfterLoad(kAwakeCreatedFromCode);
+        AddComponent(*gameObject, ClassID::Transform, nullptr, nullptr);
         gameObject->Activate();
         return *gameObject;
     }
