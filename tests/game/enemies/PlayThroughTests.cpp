@@ -76,8 +76,8 @@ TEST(PlayThrough, NewGameWalkEatJumpMeetAWolfDieThenContinueAfterARestart)
     // The frame of the fight: the ground, the deer and the wolf drawn.
     EXPECT_GT(DrawnPixels(shot), 20000u) << shot;
 
-    // A restart: on the title the same key now continues the slot, whose
-    // deer has been past its first block, and the world comes back drawn.
+    // A restart: on the title the same key now continues the slot, which
+    // has a life behind it, and the world comes back drawn.
     const std::filesystem::path again = scratch.Path() / "continue.input";
     std::ofstream(again) << "30 key down space\n32 key up space\n";
     const std::filesystem::path back = ArtefactFolder() / "continued.png";
