@@ -160,6 +160,20 @@ FieldBuilder& FieldBuilder::AddAttribute(ScriptClass* attributeClass)
     return *this;
 }
 
+bool ScriptMethod::HasAttribute(const ScriptClass* attributeClass) const
+{
+    for (ScriptClass* attribute : m_Attributes)
+        if (attributeClass != nullptr && attribute->IsSubclassOf(attributeClass))
+            return true;
+    return false;
+}
+
+MethodBuilder& MethodBuilder::AddAttribute(ScriptClass* attributeClass)
+{
+    m_Method->m_Attributes.push_back(attributeClass);
+    return *this;
+}
+
 MethodBuilder& MethodBuilder::OpenGeneric()
 {
     m_Method->m_OpenGeneric = true;

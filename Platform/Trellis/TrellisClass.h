@@ -149,6 +149,8 @@ public:
     MethodInvoker GetInvoker() const { return m_Invoker; }
     // "Namespace.Class::Name(System.Int32,System.String)"
     std::string GetFullName() const;
+    bool HasAttribute(const ScriptClass* attributeClass) const;
+    const std::vector<ScriptClass*>& GetAttributes() const { return m_Attributes; }
 
 private:
     friend class Registry;
@@ -161,6 +163,7 @@ private:
     bool m_Static = false;
     bool m_OpenGeneric = false;
     MethodInvoker m_Invoker = nullptr;
+    std::vector<ScriptClass*> m_Attributes;
 };
 
 // Changes whenever a method is added to any class, so that lookups by name

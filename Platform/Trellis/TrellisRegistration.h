@@ -303,6 +303,8 @@ class MethodBuilder
 public:
     explicit MethodBuilder(ScriptMethod* method) : m_Method(method) {}
     MethodBuilder& OpenGeneric();
+    template <class A> MethodBuilder& Attribute() { return AddAttribute(TypeOf<A>::Class()); }
+    MethodBuilder& AddAttribute(ScriptClass* attributeClass);
     ScriptMethod* Get() const { return m_Method; }
 
 private:

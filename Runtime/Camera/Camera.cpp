@@ -743,7 +743,9 @@ void Camera::SetupRenderTarget()
         return;
     if (m_CurrentTargetTexture != nullptr && !m_CurrentTargetTexture->IsCreated() && !m_CurrentTargetTexture->Create())
         m_CurrentTargetTexture = nullptr;
-    RenderTextureSetActiveHelper(m_CurrentTargetTexture, 0, -1, 1);
+    // A screen camera on the bound back buffer keeps the binding as it is.
+    if (m_CurrentTargetTexture != nullptr || RenderTexture::GetActive() != nullptr)
+        RenderTextureSetActiveHelper(m_CurrentTargetTexture, 0, -1, 1);
     if (m_CurrentTargetTexture == nullptr)
         SetViewportFromRect(*device, GetPixelRect());
     else if (m_CurrentTargetTexture == target)

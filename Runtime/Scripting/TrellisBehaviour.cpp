@@ -580,6 +580,17 @@ void TrellisBehaviour::AddToManager()
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
     // The render manager's and the GUI manager's lists belong to areas this
     // build does not have; their nodes stay unlinked.
+    if (ScriptingMethodPtr onRenderImage = GetMethod(kScriptOnRenderImage))
+    {
+        const ImageFilterScriptHooks& hooks = GetImageFilterScriptHooks();
+        ScriptingManager* manager = GetScriptingManagerPtr();
+        if (hooks.add != nullptr && manager != nullptr)
+        {
+            const CommonScriptingClasses& common = manager->GetCommonClasses();
+            hooks.add(*this, onRenderImage->HasAttribute(common.imageEffectOpaque),
+                      onRenderImage->HasAttribute(common.imageEffectTransformsToLDR));
+        }
+    }
 
     if (!m_AwakeCalled)
     {
@@ -598,6 +609,12 @@ void TrellisBehaviour::AddToManager()
     }
 }
 
+ImageFilterScriptHooks& GetImageFilterScriptHooks()
+{
+    static ImageFilterScriptHooks s_Hooks;
+    return s_Hooks;
+}
+
 void TrellisBehaviour::UnlinkAllNodes()
 {
     m_UpdateNode.RemoveFromList();
@@ -610,6 +627,8 @@ void TrellisBehaviour::UnlinkAllNodes()
 void TrellisBehaviour::RemoveFromManager()
 {
     UnlinkAllNodes();
+    if (GetImageFilterScriptHooks().remove != nullptr)
+        GetImageFilterScriptHooks().remove(*this);
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || IsTemplateStateMachine())
         return;

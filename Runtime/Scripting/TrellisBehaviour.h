@@ -183,3 +183,12 @@ const ScriptFieldTransferFunctions& GetScriptFieldTransferFunctions();
 // For objects created at run time by type: both resets, then awake with
 // mode 4.
 void ResetAndAwakeNewObject(Object& object);
+
+// Filled by the rendering side: a script whose class has OnRenderImage joins
+// (and leaves) the image filters of the camera on its object.
+struct ImageFilterScriptHooks
+{
+    void (*add)(TrellisBehaviour& script, bool afterOpaque, bool transformsToLDR) = nullptr;
+    void (*remove)(TrellisBehaviour& script) = nullptr;
+};
+ImageFilterScriptHooks& GetImageFilterScriptHooks();

@@ -8,6 +8,7 @@
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/CameraBindings.h"
 #include "scripting-api/Rendering/DisplayBindings.h"
+#include "scripting-api/Rendering/ImageEffectScripts.h"
 #include "scripting-api/Rendering/GUIElementBindings.h"
 #include "scripting-api/Rendering/GraphicsBindings.h"
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"
@@ -56,4 +57,5 @@ void LinkRenderingScriptClasses()
     InstallGUILayerMouseHitTest();
     VelkoEngine::LinkRenderingAssetClasses();
     VelkoEngine::LinkGraphicsScriptClasses();
+    VelkoEngine::LinkImageEffectScripts();
 }

@@ -1,0 +1,74 @@
+#include "scripting-api/Rendering/ImageEffectScripts.h"
+
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Scripting/TrellisScriptCache.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+namespace VelkoEngine
+{
+namespace
+{
+template <class T> void AttributeOf(Trellis::ClassBuilder<T>& c)
+{
+    c.SetParent(Trellis::FindClass(Trellis::GetCoreLibraryImage(), "System", "Attribute"));
+    c.Sealed();
+}
+
+const Trellis::ClassRegistrationOf<ImageEffectOpaque> s_Opaque(kEngineImageName, "VelkoEngine", "ImageEffectOpaque",
+                                                               [](auto& c) { AttributeOf(c); });
+const Trellis::ClassRegistrationOf<ImageEffectTransformsToLDR> s_ToLDR(kEngineImageName, "VelkoEngine", "ImageEffectTransformsToLDR",
+                                                                       [](auto& c) { AttributeOf(c); });
+
+void DrawScriptFilter(Behaviour& component, RenderTexture* source, RenderTexture* destination)
+{
+    CallOnRenderImage(static_cast<TrellisBehaviour&>(component), source, destination);
+}
+
+Camera* CameraOf(TrellisBehaviour& script)
+{
+    GameObject* gameObject = script.GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponent<Camera>() : nullptr;
+}
+
+void AddScriptFilter(TrellisBehaviour& script, bool afterOpaque, bool transformsToLDR)
+{
+    if (Camera* camera = CameraOf(script))
+        camera->GetImageFilters().Add({&script, &DrawScriptFilter, transformsToLDR, afterOpaque});
+}
+
+void RemoveScriptFilter(TrellisBehaviour& script)
+{
+    if (Camera* camera = CameraOf(script))
+        camera->GetImageFilters().Remove(&script, &DrawScriptFilter);
+}
+} // namespace
+
+void LinkImageEffectScripts()
+{
+    ImageFilterScriptHooks& hooks = GetImageFilterScriptHooks();
+    hooks.add = &AddScriptFilter;
+    hooks.remove = &RemoveScriptFilter;
+}
+} // namespace VelkoEngine
+
+void CallOnRenderImage(TrellisBehaviour& script, RenderTexture* source, RenderTexture* destination)
+{
+    ScriptingMethodPtr method = script.GetMethod(kScriptOnRenderImage);
+    ScriptingObjectPtr instance = script.GetInstance();
+    if (method == nullptr || instance == nullptr)
+        return;
+    ScriptingInvocation call(method);
+    call.object = instance;
+    call.logContext = script.GetInstanceID();
+    call.Arguments().AddObject(source != nullptr ? ScriptingWrapperFor(source) : nullptr);
+    call.Arguments().AddObject(destination != nullptr ? ScriptingWrapperFor(destination) : nullptr);
+    call.InvokeDefault();
+}

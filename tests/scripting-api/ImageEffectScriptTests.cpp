@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "scripting-api/Rendering/ImageEffectScripts.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "tests/scripting-api/ObjectTestWorld.h"
+
+namespace ImageEffectScriptTestsFile {
+
+namespace ObjTests
+{
+std::vector<std::string>& FilterLog()
+{
+    static std::vector<std::string> s_Log;
+    return s_Log;
+}
+
+std::string Describe(VelkoEngine::RenderTexture* texture)
+{
+    return texture != nullptr ? "texture" : "null";
+}
+
+// Marked to run after opaque geometry.
+struct opaqueFilter : VelkoEngine::TrellisBehaviour
+{
+    void OnRenderImage(VelkoEngine::RenderTexture* source, VelkoEngine::RenderTexture* destination)
+    {
+        FilterLog().push_back("opaque " + Describe(source) + " " + Describe(destination));
+    }
+};
+// Marked to turn the chain low-range.
+struct toneFilter : VelkoEngine::TrellisBehaviour
+{
+    void OnRenderImage(VelkoEngine::RenderTexture* source, VelkoEngine::RenderTexture* destination)
+    {
+        FilterLog().push_back("tone " + Describe(source) + " " + Describe(destination));
+    }
+};
+
+const Trellis::ClassRegistrationOf<opaqueFilter> s_OpaqueFilter(
+    "ObjectBindingTests", "ObjTests", "opaqueFilter",
+    [](auto& c)
+    {
+        c.template Parent<VelkoEngine::TrellisBehaviour>();
+        c.template Method<&opaqueFilter::OnRenderImage>("OnRenderImage").template Attribute<VelkoEngine::ImageEffectOpaque>();
+    });
+const Trellis::ClassRegistrationOf<toneFilter> s_ToneFilter(
+    "ObjectBindingTests", "ObjTests", "toneFilter",
+    [](auto& c)
+    {
+        c.template Parent<VelkoEngine::TrellisBehaviour>();
+        c.template Method<&toneFilter::OnRenderImage>("OnRenderImage").template Attribute<VelkoEngine::ImageEffectTransformsToLDR>();
+    });
+} // namespace ObjTests
+
+namespace
+{
+class ImageEffectScriptTest : public ObjectBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectBindingTest::SetUp();
+        m_SavedHooks = GetImageFilterScriptHooks();
+        VelkoEngine::LinkImageEffectScripts();
+        ObjTests::FilterLog().clear();
+    }
+    void TearDown() override
+    {
+        ObjectBindingTest::TearDown();
+        GetImageFilterScriptHooks() = m_SavedHooks;
+    }
+    ImageFilterScriptHooks m_SavedHooks;
+};
+} // namespace
+
+TEST_F(ImageEffectScriptTest, ScriptsWithOnRenderImageJoinTheirCamerasFiltersByTheirAttributes)
+{
+    GameObject& eye = MakeNode("Eye");
+    AddComponentsByName(eye, "Camera", nullptr);
+    Camera& camera = *eye.QueryComponent<Camera>();
+    TrellisBehaviour& tone = AddScript(eye, "toneFilter");
+    TrellisBehaviour& opaque = AddScript(eye, "opaqueFilter");
+    // A script on an object without a camera filters nothing.
+    GameObject& other = MakeNode("Other");
+    AddScript(other, "opaqueFilter");
+
+    const ImageEffectLists& filters = camera.GetImageFilters();
+    ASSERT_EQ(filters.GetAfterOpaqueFilters().size(), 1u);
+    ASSERT_EQ(filters.GetAfterEverythingFilters().size(), 1u);
+    const ImageEffectEntry& first = filters.GetAfterOpaqueFilters()[0];
+    const ImageEffectEntry& last = filters.GetAfterEverythingFilters()[0];
+    EXPECT_EQ(first.component, &opaque);
+    EXPECT_TRUE(first.afterOpaque);
+    EXPECT_FALSE(first.transformsToLDR);
+    EXPECT_EQ(last.component, &tone);
+    EXPECT_FALSE(last.afterOpaque);
+    EXPECT_TRUE(last.transformsToLDR);
+
+    // The entry calls the script's own method with the two textures.
+    first.function(*first.component, nullptr, nullptr);
+    EXPECT_EQ(ObjTests::FilterLog(), (std::vector<std::string>{"opaque null null"}));
+
+    // A disabled script leaves the list; enabled again, it comes back.
+    opaque.SetEnabled(false);
+    EXPECT_TRUE(filters.GetAfterOpaqueFilters().empty());
+    opaque.SetEnabled(true);
+    EXPECT_EQ(filters.GetAfterOpaqueFilters().size(), 1u);
+}
+
+} // namespace ImageEffectScriptTestsFile
