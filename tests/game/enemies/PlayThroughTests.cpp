@@ -1,10 +1,10 @@
 // A life in the game as a separate player process: the title, a new game,
 // the deer runs over the first blocks, eats the berry bush, jumps the brook
 // and stops on the third block, where a wolf sees it, chases it and bites it
-// to death; a second run continues the slot. The wolf is the game's own
+// to death; a second run starts a new game in the emptied slot. The wolf is the game's own
 // prefab, standing on that block in a copy of the content (the blocks'
 // markers spawn wolves at random, and only for a deer past its fawn stage).
-// The fight's frame and the continued world are saved as artefacts.
+// The fight's frame and the world of the next game are saved as artefacts.
 #include <png.h>
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ std::filesystem::path ArtefactFolder()
 }
 } // namespace
 
-TEST(PlayThrough, NewGameWalkEatJumpMeetAWolfDieThenContinueAfterARestart)
+TEST(PlayThrough, NewGameWalkEatJumpMeetAWolfDieThenPlayAgainAfterARestart)
 {
     ScratchFolder scratch;
     std::string error;
@@ -76,20 +76,19 @@ TEST(PlayThrough, NewGameWalkEatJumpMeetAWolfDieThenContinueAfterARestart)
     // The frame of the fight: the ground, the deer and the wolf drawn.
     EXPECT_GT(DrawnPixels(shot), 20000u) << shot;
 
-    // A restart: on the title the same key now continues the slot, which
-    // has a life behind it, and the world comes back drawn.
-    const std::filesystem::path again = scratch.Path() / "continue.input";
+    // A restart. The deer lives again at its save point on block 0, and a
+    // slot whose deer stands on block 0 holds no game to continue: the title
+    // shows it empty, the same key starts a new game there, and the world
+    // comes back drawn.
+    const std::filesystem::path again = scratch.Path() / "again.input";
     std::ofstream(again) << "30 key down space\n32 key up space\n";
-    const std::filesystem::path back = ArtefactFolder() / "continued.png";
+    const std::filesystem::path back = ArtefactFolder() / "again.png";
     std::filesystem::remove(back);
     const ProcessResult second = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
                                             "' -headless -fixed-fps 60 -frames 400 -input-script '" + again.string() +
                                             "' -screenshot '" + back.string() + "' -screenshot-frame 380");
     ASSERT_EQ(0, second.exitCode) << second.output;
-    EXPECT_NE(second.output.find("menuManager: continuing slot 1"), std::string::npos) << second.output;
-    EXPECT_EQ(second.output.find("menuManager: a new game"), std::string::npos) << "the slot was not started over";
-    UserDefaults kept((home / "config" / "velko" / "player.prefs").string());
-    ASSERT_TRUE(kept.GetValue("foodAchieve1", value));
-    EXPECT_EQ(value.integer, 1) << "the slot keeps what the last life did";
+    EXPECT_NE(second.output.find("menuManager: a new game in slot 1"), std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find("menuManager: continuing slot"), std::string::npos) << second.output;
     EXPECT_GT(DrawnPixels(back), 20000u) << back;
 }
