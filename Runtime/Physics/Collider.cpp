@@ -388,6 +388,11 @@ void SetRendererBoundsFunction(RendererBoundsFunction function)
     s_RendererBounds = function;
 }
 
+RendererBoundsFunction GetRendererBoundsFunction()
+{
+    return s_RendererBounds;
+}
+
 bool GetRendererBoundsOfGameObject(GameObject* gameObject, Vector3f& center, Vector3f& extents)
 {
     return gameObject != nullptr && s_RendererBounds != nullptr && s_RendererBounds(*gameObject, center, extents);

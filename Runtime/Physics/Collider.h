@@ -45,6 +45,7 @@ private:
 // that owns renderers; unset, colliders size themselves by their defaults.
 typedef bool (*RendererBoundsFunction)(GameObject& gameObject, Vector3f& center, Vector3f& extents);
 void SetRendererBoundsFunction(RendererBoundsFunction function);
+RendererBoundsFunction GetRendererBoundsFunction();
 bool GetRendererBoundsOfGameObject(GameObject* gameObject, Vector3f& center, Vector3f& extents);
 
 // The base of every 3D collider: one kit shape, on the attached rigidbody's

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Camera/RendererBounds.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConstantForce.h"
@@ -47,6 +48,30 @@ void PhysicsFirstFixedStepHook()
         manager->RestorePhysicsPoses();
 }
 
+// A collider reset by hand fits its object's renderer, in the object's own
+// space.
+bool RendererBoundsInOwnSpace(GameObject& gameObject, Vector3f& center, Vector3f& extents)
+{
+    AABB box;
+    if (!GetRendererAABBOfGameObject(gameObject, box))
+        return false;
+    center = box.m_Center;
+    extents = box.m_Extent;
+    return true;
+}
+
+void StartPhysics()
+{
+    InstallPhysicsInterface();
+    SetRendererBoundsFunction(&RendererBoundsInOwnSpace);
+}
+
+void CleanupPhysics()
+{
+    SetRendererBoundsFunction(nullptr);
+    RemovePhysicsInterface();
+}
+
 // With time stopped there is nothing to simulate.
 void PhysicsPausedHook() {}
 
@@ -63,7 +88,7 @@ void InstallPhysicsFrameSteps()
 const EngineModule kPhysicsModule = {
     .name = "Physics",
     .registerClasses = &RegisterPhysicsClasses,
-    .start = &InstallPhysicsInterface,
+    .start = &StartPhysics,
     .installFrameSteps = &InstallPhysicsFrameSteps,
-    .cleanup = &RemovePhysicsInterface,
+    .cleanup = &CleanupPhysics,
 };

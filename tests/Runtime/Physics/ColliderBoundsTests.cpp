@@ -2,8 +2,13 @@
 
 #include <cmath>
 
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererBounds.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -31,8 +36,14 @@ void ExpectVector(const Vector3f& expected, const Vector3f& actual, float tolera
 class ScopedRendererBounds
 {
 public:
-    explicit ScopedRendererBounds(RendererBoundsFunction function) { SetRendererBoundsFunction(function); }
-    ~ScopedRendererBounds() { SetRendererBoundsFunction(nullptr); }
+    explicit ScopedRendererBounds(RendererBoundsFunction function) : m_Saved(GetRendererBoundsFunction())
+    {
+        SetRendererBoundsFunction(function);
+    }
+    ~ScopedRendererBounds() { SetRendererBoundsFunction(m_Saved); }
+
+private:
+    RendererBoundsFunction m_Saved;
 };
 
 bool TallRenderer(GameObject&, Vector3f& center, Vector3f& extents)
@@ -162,4 +173,26 @@ TEST_F(ColliderBounds, RootMotionMovesKinematicBodiesAndControllersOnce)
     // Teleporting the transform drops the gathered fall.
     TransformOf(deer).SetPosition(Vector3f(3, 1.2f, 0));
     EXPECT_EQ(0.0f, controller.GetRootMotionFallSpeed());
+}
+
+TEST_F(ColliderBounds, TheEnginesOwnRendererBoundsSizeAColliderOnAMeshRenderer)
+{
+    // A mesh 2 wide, 4 high and 2 deep, standing on the object's origin.
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    const Vector3f corners[] = {Vector3f(-1, 0, -1), Vector3f(1, 4, 1), Vector3f(1, 0, 1)};
+    mesh->SetVertices(corners, 3);
+    mesh->SetSubMeshCount(1);
+    const uint32_t triangle[] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetTriangles(triangle, 3, 0));
+    mesh->RecalculateBounds();
+    GameObject& object = Make("rock", Vector3f(5, 0, 0), "MeshFilter", "MeshRenderer", "BoxCollider");
+    object.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+    ASSERT_NE(object.QueryComponent<Renderer>(), nullptr);
+    AABB local;
+    EXPECT_TRUE(GetRendererAABBOfGameObject(object, local));
+    BoxCollider& box = *object.QueryComponent<BoxCollider>();
+    box.SmartReset();
+    ExpectVector(Vector3f(2, 4, 2), box.GetSize());
+    ExpectVector(Vector3f(0, 2, 0), box.GetCenter());
+    DestroyObjectWithChecks(mesh, true);
 }

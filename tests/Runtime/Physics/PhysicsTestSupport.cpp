@@ -5,7 +5,11 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Textures/TexturesModule.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "tests/Support/TestWorld.h"
@@ -49,7 +53,9 @@ const EngineModule kPhysicsTestModule = {
     .registerClasses = []() { RegisterClassCallbacks_PhysicsProbe(); },
 };
 
-VELKO_TEST_WORLD(&kObjectsModule, &kMeshesModule, &kPhysicsModule, &kPhysicsTestModule);
+// The renderers are there for the colliders that fit them.
+VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kPhysicsModule,
+                 &kPhysicsTestModule);
 } // namespace
 
 PhysicsProbe::PhysicsProbe(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
