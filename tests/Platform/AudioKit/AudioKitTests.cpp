@@ -167,6 +167,19 @@ TEST(AudioKitMixer, ANonLoopingSoundEndsAndItsCallbackRunsAtTheNextUpdate)
     EXPECT_EQ(0, kit.system.getNumPlayingChannels());
 }
 
+TEST(AudioKitMixer, ALoopingSoundWithoutSamplesEndsInsteadOfPlayingSilenceForEver)
+{
+    ManualKit kit;
+    Sound* empty = kit.SineSound(500.0f, 48000, 0, kModeLoopNormal);
+    ASSERT_NE(nullptr, empty);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kOK, kit.system.playSound(empty, false, &channel));
+    std::vector<float> out = kit.Render(4800);
+    EXPECT_EQ(0.0f, Rms(out));
+    kit.system.update();
+    EXPECT_EQ(0, kit.system.getNumPlayingChannels());
+}
+
 TEST(AudioKitMixer, LowPassUnitInAGroupCutsAHighTone)
 {
     ManualKit kit;

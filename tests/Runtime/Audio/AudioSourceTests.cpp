@@ -376,6 +376,43 @@ TEST(AudioFilters, ConsistencyClampsAndDefaults)
     EXPECT_EQ(10u, echo.m_Delay);
 }
 
+TEST(AudioFilters, AHighPassCutsALowToneAndAChorusWithOnlyItsFirstVoiceDelaysIt)
+{
+    AudioFixture fixture;
+    AudioClip* clip = fixture.MakeSineClip("low.wav", 200.0f);
+    fixture.MakeObject("Ear", "AudioListener");
+    GameObject& object = fixture.MakeObject("Source", "AudioSource", "AudioHighPassFilter");
+    AudioSource& source = *object.QueryComponent<AudioSource>();
+    source.SetClip(clip);
+    source.SetLoop(true);
+    source.Play();
+    AudioHighPassFilter& highPass = *object.QueryComponent<AudioHighPassFilter>();
+    highPass.m_CutoffFrequency = 5000.0f;
+    highPass.Update();
+    std::vector<float> out = fixture.Render(24000);
+    EXPECT_LT(LeftRms(out, 4800), 0.05f);
+    highPass.SetEnabled(false);
+    out = fixture.Render(24000);
+    EXPECT_NEAR(0.5f / std::sqrt(2.0f), LeftRms(out, 4800), 0.03f);
+
+    // No dry signal and one still voice 40 ms late: 40 ms of silence from
+    // a fresh start, then the tone at its full level.
+    AudioChorusFilter* chorus = static_cast<AudioChorusFilter*>(AddComponentByName(object, "AudioChorusFilter", nullptr));
+    ASSERT_NE(nullptr, chorus);
+    chorus->m_DryMix = 0.0f;
+    chorus->m_WetMix1 = 1.0f;
+    chorus->m_WetMix2 = 0.0f;
+    chorus->m_WetMix3 = 0.0f;
+    chorus->m_Delay = 40.0f;
+    chorus->m_Depth = 0.0f;
+    chorus->Update();
+    source.Stop(true);
+    source.Play();
+    out = fixture.Render(24000);
+    EXPECT_LT(LeftRms(std::vector<float>(out.begin(), out.begin() + 2 * 1800)), 0.01f);
+    EXPECT_NEAR(0.5f / std::sqrt(2.0f), LeftRms(out, 2400), 0.03f);
+}
+
 TEST(AudioListener, FiltersOnTheListenerProcessTheMixUnlessASourceBypassesThem)
 {
     AudioFixture fixture;
