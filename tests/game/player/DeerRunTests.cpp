@@ -66,6 +66,9 @@ void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpThe
                                          input.string() + "'");
     ASSERT_EQ(0, run.exitCode) << run.output;
     EXPECT_EQ(run.output.find("the deer died"), std::string::npos) << run.output;
+    // Every script the scenes use is listed for the script manager: one that
+    // is not loads as a behaviour without its script.
+    EXPECT_EQ(run.output.find("The referenced script on this Behaviour is missing!"), std::string::npos) << run.output;
     // Running right on the ground with full energy, the skill key is the
     // small attack (it logs its direction flags).
     if (jumpTheGap)
