@@ -3,6 +3,7 @@
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Lang/DelegateChain.h"
 
 namespace VelkoEngine
 {
@@ -26,20 +27,7 @@ LogCallback* LogCallback::New(Method method, ScriptObject* target)
 
 LogCallback* LogCallback::Combine(LogCallback* a, LogCallback* b)
 {
-    if (a == nullptr)
-        return b;
-    if (b == nullptr)
-        return a;
-    // Delegates are immutable: copy a's chain and hang b's behind it.
-    LogCallback* head = New(a->m_Method, a->m_Target);
-    LogCallback* tail = head;
-    for (LogCallback* c = a->m_Next; c != nullptr; c = c->m_Next)
-    {
-        tail->m_Next = New(c->m_Method, c->m_Target);
-        tail = tail->m_Next;
-    }
-    tail->m_Next = b;
-    return head;
+    return CombineDelegateChains(a, b);
 }
 
 void LogCallback::Invoke(ScriptString* condition, ScriptString* stackTrace, LogType type)

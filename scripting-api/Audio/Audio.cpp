@@ -6,6 +6,7 @@
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Audio/AudioBindings.h"
+#include "scripting-api/Lang/DelegateChain.h"
 
 namespace VelkoEngine
 {
@@ -28,20 +29,7 @@ template <class Argument> AudioDelegate<Argument>* AudioDelegate<Argument>::New(
 
 template <class Argument> AudioDelegate<Argument>* AudioDelegate<Argument>::Combine(AudioDelegate* a, AudioDelegate* b)
 {
-    if (a == nullptr)
-        return b;
-    if (b == nullptr)
-        return a;
-    // Delegates are immutable: copy a's chain and hang b's behind it.
-    AudioDelegate* head = New(a->m_Method, a->m_Target);
-    AudioDelegate* tail = head;
-    for (AudioDelegate* c = a->m_Next; c != nullptr; c = c->m_Next)
-    {
-        tail->m_Next = New(c->m_Method, c->m_Target);
-        tail = tail->m_Next;
-    }
-    tail->m_Next = b;
-    return head;
+    return CombineDelegateChains(a, b);
 }
 
 template <class Argument> void AudioDelegate<Argument>::Invoke(Argument argument)
