@@ -15,6 +15,7 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Input/TouchInput.h"
+#include "Runtime/Math/Random.h"
 
 namespace
 {
@@ -186,6 +187,8 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
         }
         backend.Present();
     });
+    if (options.hasRandomSeed)
+        RandomSeed(GetScriptingRandomState(), options.randomSeed);
     application.DidFinishLaunching(applicationPath, width, height);
     application.DidBecomeActive();
     application.RunLoopTurn();
