@@ -91,6 +91,49 @@ TEST(SpriteOutlineTrace, ARingGivesABoundaryAndAHoleUnlessHolesAreOff)
     EXPECT_EQ(without.size(), 1u);
 }
 
+TEST(SpriteOutlineTrace, EachRegionAndHoleIsTracedOnceWhateverItsShape)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> rows;
+        int solids, holes;
+    } cases[] = {
+        {"a cup", {"..........", ".##....##.", ".##....##.", ".##....##.", ".########.", ".########.", ".........."}, 1, 0},
+        {"an arch", {"..........", ".########.", ".########.", ".##....##.", ".##....##.", ".##....##.", ".........."}, 1, 0},
+        {"two blobs", {"...........", ".##.....##.", ".##.....##.", "...........", "..........."}, 2, 0},
+        {"a comb",
+         {"...........", ".#########.", ".##..##..#.", ".##..##..#.", ".##..##..#.", ".##..##..#.", "..........."},
+         1,
+         0},
+        {"a stair", {"..........", ".##.......", ".####.....", "...####...", ".....####.", ".......##.", ".........."}, 1, 0},
+        {"two holes",
+         {"####################", "####################", "##.......##.......##", "##.......##.......##", "##.......##.......##",
+          "##.......##.......##", "##.......##.......##", "##.......##.......##", "####################", "####################"},
+         1,
+         2},
+        {"a ring round a blob",
+         {"####################", "####################", "##................##", "##................##", "##................##",
+          "##................##", "##.......##.......##", "##.......##.......##", "##................##", "##................##",
+          "##................##", "##................##", "####################", "####################"},
+         2,
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        const int w = int(std::strlen(c.rows[0])), h = int(c.rows.size());
+        const std::vector<uint8_t> rgba = Region(c.rows);
+        int solids = 0, holes = 0;
+        for (const OutlinePath& contour : TraceCornerContours(rgba.data(), w, h, 200, 0))
+        {
+            (contour.sign == kOutlineSolid ? solids : holes) += 1;
+            EXPECT_GE(contour.area, 4.0f) << c.name;
+        }
+        EXPECT_EQ(solids, c.solids) << c.name;
+        EXPECT_EQ(holes, c.holes) << c.name;
+    }
+}
+
 TEST(SpriteOutlineTrace, TinyContoursAreDroppedAndPathsStayInsideTheRegion)
 {
     const std::vector<uint8_t> empty = Region({"....", "....", "....", "...."});
