@@ -344,18 +344,22 @@ std::vector<OutlinePath> BuildOutlinePaths(const uint8_t* rgba, int w, int h, in
                                            float detail)
 {
     std::vector<OutlinePath> paths;
+    float totalArea = 0.0f;
     for (OutlinePath& contour : TraceCornerContours(rgba, w, h, alphaTolerance, extrusion))
     {
         if (contour.sign == kOutlineHole && !holeDetection)
             continue;
         if (contour.sign == kOutlineHole && detail < 0.0f && contour.area < 0.25f * float(w) * float(h))
             continue;
+        totalArea += contour.sign == kOutlineSolid ? contour.area : -contour.area;
         ConstructOutlinePath(contour, w, h);
         paths.push_back(std::move(contour));
     }
+    // A negative detail asks for one from the outlines' size and point count.
+    const float d = detail >= 0.0f ? 1.0f - std::clamp(detail, 0.0f, 1.0f) : OutlineDetailFactor(paths, 0.000406901f, totalArea);
     for (OutlinePath& path : paths)
     {
-        path.points = path.savedPoints;
+        SimplifyOutlinePath(path, d);
         if (path.sign == kOutlineSolid)
             ClipOutlineToBounds(path);
         for (OutlinePoint& p : path.points)
