@@ -21,20 +21,6 @@ int TraceDirectionOf(int dx, int dy)
     return -1;
 }
 
-// Crossing test at a corner that is not on the ring.
-bool CornerInsideRing(const std::vector<OutlinePoint>& ring, float x, float y)
-{
-    bool inside = false;
-    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
-    {
-        const OutlinePoint& a = ring[i];
-        const OutlinePoint& b = ring[j];
-        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
-            inside = !inside;
-    }
-    return inside;
-}
-
 Vector2f OutlineNormalAt(const std::vector<OutlinePoint>& points, size_t i)
 {
     const size_t n = points.size();
@@ -205,6 +191,50 @@ void ClipOutlineToBounds(OutlinePath& path)
     pts = ClipOutline(pts, [=](const OutlinePoint& p) { return p.y <= maxY; }, [=](const OutlinePoint& a, const OutlinePoint& b) { return CutAtY(a, b, maxY); });
     path.points = pts;
 }
+
+// Inverts the inside of a traced ring by row runs, each measured from the
+// column of the ring's first point: the spans of a row cancel out outside
+// the ring and add up inside it.
+void InvertRingInterior(const std::vector<OutlinePoint>& ring, CornerMask& mask)
+{
+    if (ring.empty())
+        return;
+    struct RowRun
+    {
+        int row, end;
+    };
+    std::vector<RowRun> runs;
+    int previousRow = int(ring.back().y);
+    for (size_t i = 0; i < ring.size();)
+    {
+        const int row = int(ring[i].y);
+        int end = int(ring[i].x);
+        size_t k = i + 1;
+        for (; k < ring.size() && int(ring[k].y) == row; ++k)
+        {
+            const int x = int(ring[k].x);
+            if ((x > end && previousRow < row) || (x < end && previousRow > row))
+                end = x;
+        }
+        runs.push_back(RowRun{row, end});
+        previousRow = row;
+        i = k;
+    }
+    const int reference = int(ring.front().x);
+    const auto invertSpan = [&](const RowRun& run) {
+        for (int x = std::min(reference, run.end); x < std::max(reference, run.end); ++x)
+            mask.Invert(x, run.row);
+    };
+    previousRow = int(ring.back().y);
+    for (size_t r = 0; r < runs.size(); ++r)
+    {
+        invertSpan(runs[r]);
+        // A run between two visits of one row: its span is taken back.
+        if (r + 1 < runs.size() && runs[r].row != previousRow && runs[r + 1].row == previousRow)
+            invertSpan(runs[r]);
+        previousRow = runs[r].row;
+    }
+}
 } // namespace
 
 bool CornerMask::FindFirst(int& x, int& y) const
@@ -297,24 +327,7 @@ std::vector<OutlinePath> TraceCornerContours(const uint8_t* rgba, int w, int h, 
         }
         // Consume: the ring's interior is inverted (a hole's corners come up
         // to be traced next), then the ring's own corners are cleared.
-        if (path.points.size() >= 3)
-        {
-            float minX = path.points[0].x, maxX = minX, minY = path.points[0].y, maxY = minY;
-            for (const OutlinePoint& p : path.points)
-            {
-                minX = std::min(minX, p.x);
-                maxX = std::max(maxX, p.x);
-                minY = std::min(minY, p.y);
-                maxY = std::max(maxY, p.y);
-            }
-            std::vector<uint8_t> onRing(size_t(w + 1) * size_t(h + 1), 0);
-            for (const OutlinePoint& p : path.points)
-                onRing[size_t(p.y) * size_t(w + 1) + size_t(p.x)] = 1;
-            for (int y = int(minY); y <= int(maxY); ++y)
-                for (int x = int(minX); x <= int(maxX); ++x)
-                    if (!onRing[size_t(y) * size_t(w + 1) + size_t(x)] && CornerInsideRing(path.points, float(x), float(y)))
-                        workMask.Invert(x, y);
-        }
+        InvertRingInterior(path.points, workMask);
         for (const OutlinePoint& p : path.points)
             workMask.Set(int(p.x), int(p.y), false);
         if (std::fabs(area) < 4.0f)
@@ -331,18 +344,22 @@ std::vector<OutlinePath> BuildOutlinePaths(const uint8_t* rgba, int w, int h, in
                                            float detail)
 {
     std::vector<OutlinePath> paths;
+    float totalArea = 0.0f;
     for (OutlinePath& contour : TraceCornerContours(rgba, w, h, alphaTolerance, extrusion))
     {
         if (contour.sign == kOutlineHole && !holeDetection)
             continue;
         if (contour.sign == kOutlineHole && detail < 0.0f && contour.area < 0.25f * float(w) * float(h))
             continue;
+        totalArea += contour.sign == kOutlineSolid ? contour.area : -contour.area;
         ConstructOutlinePath(contour, w, h);
         paths.push_back(std::move(contour));
     }
+    // A negative detail asks for one from the outlines' size and point count.
+    const float d = detail >= 0.0f ? 1.0f - std::clamp(detail, 0.0f, 1.0f) : OutlineDetailFactor(paths, 0.000406901f, totalArea);
     for (OutlinePath& path : paths)
     {
-        path.points = path.savedPoints;
+        SimplifyOutlinePath(path, d);
         if (path.sign == kOutlineSolid)
             ClipOutlineToBounds(path);
         for (OutlinePoint& p : path.points)

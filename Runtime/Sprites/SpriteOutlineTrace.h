@@ -45,6 +45,11 @@ private:
 // area. Each traced ring as it was found, before any path construction.
 std::vector<OutlinePath> TraceCornerContours(const uint8_t* rgba, int width, int height, int alphaTolerance, int extrusion);
 
+// Takes a constructed path back to its saved points and removes its
+// cheapest points down to one below n x (1 - d) (at least 5) without cutting
+// into the solid side; paths of fewer than 5 points stay as they are.
+void SimplifyOutlinePath(OutlinePath& path, float d);
+
 // The outline paths of a region (RGBA, row by row), in corner-grid units,
 // offset outward by one, clipped to the region and snapped to whole corners.
 std::vector<OutlinePath> BuildOutlinePaths(const uint8_t* rgba, int width, int height, int alphaTolerance, bool holeDetection,

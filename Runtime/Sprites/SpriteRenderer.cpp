@@ -162,15 +162,11 @@ VertexDeclaration* SpriteDeclaration(const SpriteVertexLayout& layout)
     return s_SpriteFormats[layout.wantTangent && layout.wantNormal ? 2 : layout.wantNormal ? 1 : 0].Get();
 }
 
-// The renderer's own values (the sprite's texture) over the material's. The
-// texture is also bound to the first unit for devices that take property
-// blocks without their textures.
-void ApplySpriteProperties(GfxDevice& device, const SpriteRenderer& renderer, const Sprite& sprite)
+// The renderer's own values (the sprite's texture) over the material's.
+void ApplySpriteProperties(GfxDevice& device, const SpriteRenderer& renderer)
 {
     if (const PropertyBlock* block = renderer.GetCustomPropertiesIfAny())
         device.ApplyPropertyBlock(*block);
-    if (Texture2D* texture = sprite.GetRenderData().texture.Get())
-        device.SetTexture(kShaderFragment, 0, 0, texture->GetPaddedTextureID(), kTexDim2D, 0.0f);
 }
 } // namespace
 
@@ -223,7 +219,7 @@ void SpriteRenderer::Render(int, const ChannelAssigns& channels)
     std::memcpy(indices, rd.indices.data(), sizeof(uint16_t) * size_t(indexCount));
     vbo.ReleaseChunk(uint32_t(vertexCount), uint32_t(indexCount));
 
-    ApplySpriteProperties(*device, *this, *sprite);
+    ApplySpriteProperties(*device, *this);
     vbo.DrawChunk(channels, SpriteDeclaration(layout));
 }
 
@@ -281,9 +277,8 @@ void SpriteRenderer::RenderBatch(const BatchInstance* first, int count, int inde
         SpriteVertexLayout layout;
         bool linear;
         int fence; // the sprites wait for it before they free their render data
-        const Sprite* firstSprite;
         const SpriteRenderer* firstRenderer;
-    } run{first, count, layout, GetShaderActiveColorSpace() == 1, device->GetNextCPUFence(), nullptr, nullptr};
+    } run{first, count, layout, GetShaderActiveColorSpace() == 1, device->GetNextCPUFence(), nullptr};
     DynamicBatchSpriteRequest request;
     request.user = &run;
     request.write = [](const DynamicBatchChunk& chunk, void* user)
@@ -302,11 +297,8 @@ void SpriteRenderer::RenderBatch(const BatchInstance* first, int count, int inde
                 continue;
             Sprite& sprite = *renderer.m_Sprite.Get();
             sprite.SetFence(r.fence);
-            if (r.firstSprite == nullptr)
-            {
-                r.firstSprite = &sprite;
+            if (r.firstRenderer == nullptr)
                 r.firstRenderer = &renderer;
-            }
             const SpriteRenderData& rd = sprite.GetRenderData();
             const ColorRGBA32 color = SpriteColorToBytes(renderer.m_Color, r.linear);
             vertexOut += TransformSpriteVertices(vertexOut, r.first[k].transform, rd.vertices.data(), vertexCount, color,
@@ -323,8 +315,8 @@ void SpriteRenderer::RenderBatch(const BatchInstance* first, int count, int inde
     };
     DynamicBatchSprite(request);
     // The whole batch takes the first renderer's values; its vertices are in world space already.
-    if (run.firstSprite != nullptr)
-        ApplySpriteProperties(*device, *run.firstRenderer, *run.firstSprite);
+    if (run.firstRenderer != nullptr)
+        ApplySpriteProperties(*device, *run.firstRenderer);
     EndDynamicBatching(*device, 0);
     device->InsertCPUFence();
 }

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
+#include <string>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Textures/Image/ImagePixels.h"
+#include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace
@@ -73,7 +77,7 @@ AtlasNode* AtlasNode::Insert(bool alignTo4, float w, float h, float padding)
 }
 
 bool PackAtlasRects(int maximumSize, std::vector<std::pair<int, int>>& sizes, int padding, int& atlasWidth, int& atlasHeight,
-                    std::vector<std::pair<int, int>>& positions)
+                    std::vector<std::pair<int, int>>& positions, bool alignTo4, int* outShrinks)
 {
     const int max = std::max(maximumSize, 8);
     for (auto& [w, h] : sizes)
@@ -104,7 +108,8 @@ bool PackAtlasRects(int maximumSize, std::vector<std::pair<int, int>>& sizes, in
         bool fits = true;
         for (size_t i : order)
         {
-            AtlasNode* node = root.Insert(false, float(sizes[i].first), float(sizes[i].second), float(padding));
+            // Block-aligned places only while the atlas may stay compressed.
+            AtlasNode* node = root.Insert(alignTo4 && shrinks == 0, float(sizes[i].first), float(sizes[i].second), float(padding));
             if (node == nullptr)
             {
                 fits = false;
@@ -116,6 +121,8 @@ bool PackAtlasRects(int maximumSize, std::vector<std::pair<int, int>>& sizes, in
         {
             atlasWidth = W;
             atlasHeight = H;
+            if (outShrinks != nullptr)
+                *outShrinks = shrinks;
             return true;
         }
         if (W == max && H == max)
@@ -140,6 +147,188 @@ bool PackAtlasRects(int maximumSize, std::vector<std::pair<int, int>>& sizes, in
     return false;
 }
 
+namespace
+{
+// A DXT1 block as a DXT5 block: an alpha block opaque everywhere except the
+// pixels a three-colour block leaves transparent, then the colour block.
+void ExpandAtlasDXT1ToDXT5(const uint8_t* source, uint8_t* destination)
+{
+    const uint16_t c0 = uint16_t(source[0] | (source[1] << 8)), c1 = uint16_t(source[2] | (source[3] << 8));
+    uint64_t alphaBits = 0;
+    if (c0 <= c1)
+        for (int pixel = 0; pixel < 16; ++pixel)
+            if (((source[4 + pixel / 4] >> ((pixel % 4) * 2)) & 3) == 3)
+                alphaBits |= uint64_t(1) << (pixel * 3); // index 1: alpha1, which is 0
+    destination[0] = 255;
+    destination[1] = 0;
+    for (int i = 0; i < 6; ++i)
+        destination[2 + i] = uint8_t(alphaBits >> (8 * i));
+    std::memcpy(destination + 8, source, 8);
+}
+
+// Copies the block rows of one level of a compressed source into an atlas
+// level `atlasWidth` pixels wide, at the block holding (x, y).
+void CopyAtlasBlocks(const uint8_t* source, int sourceFormat, int sourceWidth, int sourceHeight, uint8_t* atlasLevel, int atlasFormat,
+                     int atlasWidth, int x, int y)
+{
+    const int atlasBlock = atlasFormat == kTexFormatDXT1 ? 8 : 16;
+    const int sourceBlock = sourceFormat == kTexFormatDXT1 ? 8 : 16;
+    const int blocksWide = std::max(1, (sourceWidth + 3) / 4), blocksHigh = std::max(1, (sourceHeight + 3) / 4);
+    const size_t atlasPitch = size_t(std::max(1, atlasWidth / 4)) * size_t(atlasBlock);
+    uint8_t* row = atlasLevel + size_t((y / 4) * std::max(1, atlasWidth / 4) + x / 4) * size_t(atlasBlock);
+    for (int by = 0; by < blocksHigh; ++by, row += atlasPitch)
+    {
+        const uint8_t* in = source + size_t(by) * size_t(blocksWide) * size_t(sourceBlock);
+        if (sourceFormat == atlasFormat)
+        {
+            std::memcpy(row, in, size_t(blocksWide) * size_t(sourceBlock));
+            continue;
+        }
+        for (int bx = 0; bx < blocksWide; ++bx)
+            ExpandAtlasDXT1ToDXT5(in + size_t(bx) * 8, row + size_t(bx) * 16);
+    }
+}
+
+struct AtlasSource
+{
+    Texture2D* texture;
+    int x, y, w, h;
+};
+
+void CopyCompressedAtlasSource(Texture2D& atlas, const AtlasSource& s)
+{
+    SharedTextureData* data = s.texture->GetSharedData();
+    if (data == nullptr)
+    {
+        const std::string message = std::string("Could not read texture data for texture '") + s.texture->GetName() +
+                                    "'. Make sure that Read/Write access is enabled in the texture importer advanced settings\n";
+        ErrorString(message.c_str());
+        return;
+    }
+    const int atlasFormat = atlas.GetTextureFormat();
+    const int levels = std::min(s.texture->GetMipCountOrOne(), atlas.GetMipCountOrOne());
+    const uint8_t* source = data->GetData();
+    uint8_t* atlasLevel = atlas.GetSharedData()->GetData();
+    int x = s.x, y = s.y, nodeW = s.w, nodeH = s.h;
+    int sourceW = data->GetWidth(), sourceH = data->GetHeight();
+    int atlasW = atlas.GetDataWidth(), atlasH = atlas.GetDataHeight();
+    for (int level = 0; level < levels; ++level)
+    {
+        CopyAtlasBlocks(source, data->GetFormat(), sourceW, sourceH, atlasLevel, atlasFormat, atlasW, x, y);
+        source += CalculateImageSize(sourceW, sourceH, uint32_t(data->GetFormat()));
+        atlasLevel += CalculateImageSize(atlasW, atlasH, uint32_t(atlasFormat));
+        x /= 2;
+        y /= 2;
+        nodeW /= 2;
+        nodeH /= 2;
+        sourceW = std::max(4, sourceW / 2);
+        sourceH = std::max(4, sourceH / 2);
+        atlasW = std::max(4, atlasW / 2);
+        atlasH = std::max(4, atlasH / 2);
+        if (x % 4 != 0 || y % 4 != 0 || nodeW < 8 || nodeH < 8)
+            break;
+    }
+}
+
+void CopyAtlasSource(Texture2D& atlas, const AtlasSource& s, Image& scratch)
+{
+    const int levels = std::min(atlas.GetMipCountOrOne(), s.texture->GetMipCountOrOne());
+    int x = s.x, y = s.y, copyW = s.w, copyH = s.h;
+    for (int level = 0; level < levels && copyW > 0 && copyH > 0; ++level)
+    {
+        ImageReference page;
+        if (!atlas.GetWriteImageReference(page, 0, level))
+            return;
+        ImageReference destination = page.ClipImage(x, y, copyW, copyH);
+        ImageReference source;
+        if (s.texture->GetWriteImageReference(source, 0, level))
+            source.BlitImage(destination, source.GetWidth() == copyW && source.GetHeight() == copyH ? 0 : 2);
+        else
+        {
+            // Compressed or without an image view: through 32-bit pixels.
+            const int levelW = std::max(1, s.texture->GetDataWidth() >> level), levelH = std::max(1, s.texture->GetDataHeight() >> level);
+            scratch.SetImage(levelW, levelH, kTexFormatRGBA32, true);
+            if (s.texture->GetPixels32(level, reinterpret_cast<ImageColor32*>(scratch.GetImageData()), levelW * levelH))
+                scratch.BlitImage(destination, levelW == copyW && levelH == copyH ? 0 : 2);
+        }
+        x /= 2;
+        y /= 2;
+        copyW /= 2;
+        copyH /= 2;
+    }
+}
+} // namespace
+
+bool BuildTextureAtlas(Texture2D& atlas, int maximumSize, int count, Texture2D* const* textures, Rectf* rects, int padding)
+{
+    const int max = std::max(maximumSize, 8);
+    std::vector<std::pair<int, int>> sizes;
+    int compressed = 1;
+    bool withMips = false, withoutMips = false, all16 = true;
+    for (int i = 0; i < count; ++i)
+    {
+        Texture2D& t = *textures[i];
+        sizes.emplace_back(t.GetDataWidth(), t.GetDataHeight());
+        // A source halved to fit the page cannot keep its blocks.
+        if ((sizes.back().first > max && sizes.back().first >= 5) || (sizes.back().second > max && sizes.back().second >= 5))
+            compressed = 0;
+        const int format = t.GetSharedData() != nullptr ? t.GetTextureFormat() : int(kTexFormatARGB32);
+        if (format == kTexFormatDXT5)
+            compressed = compressed == 1 ? 2 : compressed;
+        else if (format != kTexFormatDXT1)
+            compressed = 0;
+        (t.HasMipMap() ? withMips : withoutMips) = true;
+        all16 = all16 && t.GetSharedData() != nullptr && (format == kTexFormatARGB4444 || format == kTexFormatRGBA4444);
+    }
+    if (withMips && withoutMips)
+        compressed = 0;
+    int W = 0, H = 0, shrinks = 0;
+    std::vector<std::pair<int, int>> positions;
+    if (!PackAtlasRects(max, sizes, padding, W, H, positions, compressed != 0, &shrinks))
+        return false;
+    if (shrinks > 0)
+        compressed = 0;
+    int format = kTexFormatARGB32;
+    if (compressed != 0)
+        format = compressed == 1 ? kTexFormatDXT1 : kTexFormatDXT5;
+    else if (all16 && gGraphicsCaps.supportsTextureFormat[kTexFormatARGB4444])
+        format = kTexFormatARGB4444;
+    else if (all16 && gGraphicsCaps.supportsTextureFormat[kTexFormatRGBA4444])
+        format = kTexFormatRGBA4444;
+    if (!atlas.CreateStorage(W, H, format, withMips ? kTexCreateMipMap : 0, 1))
+    {
+        ErrorString("Unable to init atlas texture");
+        return false;
+    }
+    atlas.UnshareTextureData();
+    std::memset(atlas.GetSharedData()->GetData(), 0, atlas.GetSharedData()->GetDataSize());
+
+    Image scratch;
+    for (size_t i = 0; i < size_t(count); ++i)
+    {
+        const AtlasSource source{textures[i], positions[i].first, positions[i].second, sizes[i].first, sizes[i].second};
+        if (compressed != 0)
+            CopyCompressedAtlasSource(atlas, source);
+        else
+            CopyAtlasSource(atlas, source, scratch);
+    }
+    const float fw = float(W), fh = float(H);
+    for (int i = 0; i < count; ++i)
+    {
+        const float x = float(positions[size_t(i)].first), y = float(positions[size_t(i)].second);
+        const float w = float(sizes[size_t(i)].first), h = float(sizes[size_t(i)].second);
+        rects[i] = Rectf(x / fw, y / fh, (w + x) / fw - x / fw, (h + y) / fh - y / fh);
+    }
+    return true;
+}
+
+void FinishTextureAtlas(Texture2D& atlas)
+{
+    // Compressed levels were copied block by block; others are rebuilt.
+    const bool compressed = atlas.GetSharedData() != nullptr && IsCompressedTextureFormat(uint32_t(atlas.GetTextureFormat()));
+    atlas.Apply(!compressed, false);
+}
+
 bool PackIntoAtlas(Texture2D& atlas, int maximumSize, int count, Texture2D* const* textures, Rectf* rects, int padding, bool finish)
 {
     const int max = std::min(maximumSize, gGraphicsCaps.maxTextureSize > 0 ? int(gGraphicsCaps.maxTextureSize) : maximumSize);
@@ -156,50 +345,13 @@ bool PackIntoAtlas(Texture2D& atlas, int maximumSize, int count, Texture2D* cons
     }
     if (!unique.empty())
     {
-        std::vector<std::pair<int, int>> sizes;
-        bool anyMips = false;
-        for (Texture2D* t : unique)
-        {
-            sizes.emplace_back(t->GetDataWidth(), t->GetDataHeight());
-            anyMips = anyMips || t->HasMipMap();
-        }
-        int W = 0, H = 0;
-        std::vector<std::pair<int, int>> positions;
-        if (!PackAtlasRects(max, sizes, padding, W, H, positions))
-            return false;
-        if (!atlas.CreateStorage(W, H, kTexFormatARGB32, anyMips ? kTexCreateMipMap : 0, 1))
-        {
-            ErrorString("Unable to init atlas texture");
-            return false;
-        }
-        std::vector<ImageColor32> page(size_t(W) * size_t(H));
-        for (size_t u = 0; u < unique.size(); ++u)
-        {
-            Texture2D& source = *unique[u];
-            const int sw = source.GetDataWidth(), sh = source.GetDataHeight();
-            std::vector<ImageColor32> pixels(size_t(sw) * size_t(sh));
-            if (!source.GetPixels32(0, pixels.data(), int(pixels.size())))
-                continue;
-            const auto [w, h] = sizes[u];
-            const auto [px, py] = positions[u];
-            // Nearest-pixel scaling when the source was shrunk.
-            for (int y = 0; y < h && py + y < H; ++y)
-                for (int x = 0; x < w && px + x < W; ++x)
-                    page[size_t(py + y) * size_t(W) + size_t(px + x)] = pixels[size_t(y * sh / h) * size_t(sw) + size_t(x * sw / w)];
-        }
-        atlas.SetPixels32(0, page.data(), int(page.size()));
-        const float fw = float(W), fh = float(H);
         std::vector<Rectf> uniqueRects(unique.size());
-        for (size_t u = 0; u < unique.size(); ++u)
-        {
-            const float x = float(positions[u].first), y = float(positions[u].second);
-            const float w = float(sizes[u].first), h = float(sizes[u].second);
-            uniqueRects[u] = Rectf(x / fw, y / fh, (w + x) / fw - x / fw, (h + y) / fh - y / fh);
-        }
+        if (!BuildTextureAtlas(atlas, max, int(unique.size()), unique.data(), uniqueRects.data(), padding))
+            return false;
         for (int i = 0; i < count; ++i)
             rects[i] = entryToUnique[size_t(i)] >= 0 ? uniqueRects[size_t(entryToUnique[size_t(i)])] : Rectf(0, 0, 0, 0);
     }
     if (finish)
-        atlas.Apply(true, false);
+        FinishTextureAtlas(atlas);
     return true;
 }

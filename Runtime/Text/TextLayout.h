@@ -101,6 +101,9 @@ public:
     const std::vector<float>& LineHeights() const { return m_LineHeights; }
     float MaxLineWidth() const { return m_MaxLineWidth; }
     float TotalHeight() const { return m_PenY; }
+    // The height of the line the run ended on (the base line height when it
+    // ended between lines).
+    float CurrentLineHeight() const { return m_LineHeight; }
     const std::vector<TextFormatChange>& FormatChanges() const { return m_Changes; }
 
 private:

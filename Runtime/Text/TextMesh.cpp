@@ -150,6 +150,15 @@ void RefreshAllTextMeshes()
     for (Object* o : meshes)
         static_cast<TextMesh*>(o)->ApplyToMesh();
 }
+
+void RebuildAllDynamicFontTextures()
+{
+    std::vector<Object*> fonts;
+    Object::FindAllObjectsOfType(ClassID::Font, &fonts, false);
+    for (Object* o : fonts)
+        static_cast<Font*>(o)->ResetDynamicTexture();
+    RefreshAllTextMeshes();
+}
 } // namespace TextRenderingPrivate
 
 VELKO_IMPLEMENT_CLASS_FULL(TextMesh, &ProduceObjectHelper<TextMesh>, false, &TextMesh::InitializeClass, nullptr, nullptr)

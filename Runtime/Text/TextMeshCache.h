@@ -65,6 +65,9 @@ void CleanupTextMeshGenerators();
 // Every cached generator goes and every text mesh is laid out again (after a
 // font texture was rebuilt or a font loaded).
 void RefreshAllTextMeshes();
+// After a graphics-device reset: every dynamic font's texture is cleared (its
+// characters come back on demand) and every text mesh is laid out again.
+void RebuildAllDynamicFontTextures();
 // A mesh owned by text code: never saved, never shown in a hierarchy.
 Mesh* CreateHiddenTextMesh();
 void FlushTextMeshGenerators();

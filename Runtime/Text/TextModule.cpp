@@ -1,5 +1,6 @@
 #include "Runtime/Text/TextModule.h"
 
+#include "Runtime/Player/GfxDeviceResetCallbacks.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Text/Font.h"
@@ -21,12 +22,17 @@ void InstallTextFrameSteps()
     // Unused text meshes go once per frame; a loaded level starts with none.
     GetPlayerLoopHooks().TextRenderingUpdate = &TextRenderingPrivate::CleanupTextMeshGenerators;
     GetGlobalCallbackLists().levelLoadEnd.Register(&TextRenderingPrivate::FlushTextMeshGenerators);
+    // Text meshes and glyph textures belong to the device they were made on.
+    GetGfxDeviceResetCallbacks().beforeReset.Register(&TextRenderingPrivate::FlushTextMeshGenerators);
+    GetGfxDeviceResetCallbacks().afterReset.Register(&TextRenderingPrivate::RebuildAllDynamicFontTextures);
 }
 
 void CleanupText()
 {
     TextRenderingPrivate::FlushTextMeshGenerators();
     GetGlobalCallbackLists().levelLoadEnd.Unregister(&TextRenderingPrivate::FlushTextMeshGenerators);
+    GetGfxDeviceResetCallbacks().beforeReset.Unregister(&TextRenderingPrivate::FlushTextMeshGenerators);
+    GetGfxDeviceResetCallbacks().afterReset.Unregister(&TextRenderingPrivate::RebuildAllDynamicFontTextures);
     GetPlayerLoopHooks().TextRenderingUpdate = nullptr;
 }
 } // namespace

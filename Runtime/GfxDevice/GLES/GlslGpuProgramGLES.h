@@ -27,6 +27,8 @@ public:
     // Points a sampler uniform at a texture unit; nothing when the program
     // has no such sampler.
     void SetSamplerUnit(const char* name, int unit) const;
+    // The last values given to the parameter table's slots.
+    UniformValueCacheGLES& GetValueCache() { return m_Values; }
 
 private:
     ApiLayerGLES* m_Api;

@@ -18,7 +18,9 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Sprites/LineRenderer.h"
@@ -289,6 +291,29 @@ TEST_F(SpriteDrawTest, GoldenSpritesAndGUITexture)
     EXPECT_TRUE(Near(At(pixels, 20, 56), ColorRGBA32(200, 30, 40, 255))) << "the GUI bar's centre";
     EXPECT_TRUE(Near(At(pixels, 4, 56), ColorRGBA32(250, 250, 250, 255))) << "its border";
     ExpectMatchesGolden(pixels, kWidth, kHeight, "sprites_gui", 4, 6);
+}
+
+TEST_F(SpriteDrawTest, EachSpriteShowsItsOwnTextureAndValuesOverTheSharedMaterial)
+{
+    MakeCamera();
+    // The shared material names a red texture; the sprites carry their own.
+    Texture2D* red = MakeTexture(4, 4, [](int, int) { return ColorRGBA32(230, 30, 30, 255); });
+    m_SpriteMaterial->SetTexture(FastPropertyName::FindOrCreate("_MainTex"), red);
+    Texture2D* green = MakeTexture(4, 4, [](int, int) { return ColorRGBA32(40, 200, 60, 255); });
+    Texture2D* blue = MakeTexture(4, 4, [](int, int) { return ColorRGBA32(40, 60, 220, 255); });
+    PlaceSprite("green", MakeSprite(green, Rectf(0, 0, 4, 4), 4), Vector3f(-1.0f, 0, 0));
+    SpriteRenderer& tinted = PlaceSprite("blue", MakeSprite(blue, Rectf(0, 0, 4, 4), 4), Vector3f(1.0f, 0, 0));
+    // One renderer's own tint halves green and blue; the other keeps the material's.
+    const float half[4] = {1.0f, 0.5f, 0.5f, 1.0f};
+    tinted.GetCustomProperties().AddVector(FastPropertyName::FindOrCreate("_Color"), half);
+    tinted.GetCustomProperties().ComputeHash();
+
+    for (int frameIndex = 0; frameIndex < 2; ++frameIndex)
+    {
+        const std::vector<uint8_t> frame = RenderFrame();
+        EXPECT_TRUE(Near(At(frame, 32, 32), ColorRGBA32(40, 200, 60, 255))) << "frame " << frameIndex;
+        EXPECT_TRUE(Near(At(frame, 64, 32), ColorRGBA32(40, 30, 110, 255))) << "frame " << frameIndex;
+    }
 }
 
 TEST_F(SpriteDrawTest, SpritesOfOneTextureDrawInOneBatch)

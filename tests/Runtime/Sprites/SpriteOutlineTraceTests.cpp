@@ -91,6 +91,95 @@ TEST(SpriteOutlineTrace, ARingGivesABoundaryAndAHoleUnlessHolesAreOff)
     EXPECT_EQ(without.size(), 1u);
 }
 
+TEST(SpriteOutlineTrace, EachRegionAndHoleIsTracedOnceWhateverItsShape)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> rows;
+        int solids, holes;
+    } cases[] = {
+        {"a cup", {"..........", ".##....##.", ".##....##.", ".##....##.", ".########.", ".########.", ".........."}, 1, 0},
+        {"an arch", {"..........", ".########.", ".########.", ".##....##.", ".##....##.", ".##....##.", ".........."}, 1, 0},
+        {"two blobs", {"...........", ".##.....##.", ".##.....##.", "...........", "..........."}, 2, 0},
+        {"a comb",
+         {"...........", ".#########.", ".##..##..#.", ".##..##..#.", ".##..##..#.", ".##..##..#.", "..........."},
+         1,
+         0},
+        {"a stair", {"..........", ".##.......", ".####.....", "...####...", ".....####.", ".......##.", ".........."}, 1, 0},
+        {"two holes",
+         {"####################", "####################", "##.......##.......##", "##.......##.......##", "##.......##.......##",
+          "##.......##.......##", "##.......##.......##", "##.......##.......##", "####################", "####################"},
+         1,
+         2},
+        {"a ring round a blob",
+         {"####################", "####################", "##................##", "##................##", "##................##",
+          "##................##", "##.......##.......##", "##.......##.......##", "##................##", "##................##",
+          "##................##", "##................##", "####################", "####################"},
+         2,
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        const int w = int(std::strlen(c.rows[0])), h = int(c.rows.size());
+        const std::vector<uint8_t> rgba = Region(c.rows);
+        int solids = 0, holes = 0;
+        for (const OutlinePath& contour : TraceCornerContours(rgba.data(), w, h, 200, 0))
+        {
+            (contour.sign == kOutlineSolid ? solids : holes) += 1;
+            EXPECT_GE(contour.area, 4.0f) << c.name;
+        }
+        EXPECT_EQ(solids, c.solids) << c.name;
+        EXPECT_EQ(holes, c.holes) << c.name;
+    }
+}
+
+TEST(SpriteOutlineTrace, SimplificationEndsOneBelowTheTargetAndNeverCutsIntoTheSolid)
+{
+    // A solid disc's boundary of 100 points, counter-clockwise.
+    OutlinePath disc;
+    disc.sign = kOutlineSolid;
+    for (int i = 0; i < 100; ++i)
+    {
+        OutlinePoint p;
+        const float a = float(i) * 6.2831853f / 100.0f;
+        p.x = 50.0f + 40.0f * std::cos(a);
+        p.y = 50.0f + 40.0f * std::sin(a);
+        disc.savedPoints.push_back(p);
+    }
+    SimplifyOutlinePath(disc, 1.0f - 0.25f);
+    ASSERT_EQ(disc.points.size(), 24u);
+    // Every point of the disc's boundary stays inside or on the simplified ring.
+    for (const OutlinePoint& q : disc.savedPoints)
+        for (size_t i = 0; i < disc.points.size(); ++i)
+        {
+            const OutlinePoint& a = disc.points[i];
+            const OutlinePoint& b = disc.points[(i + 1) % disc.points.size()];
+            EXPECT_GE((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x), -0.01f) << "edge " << i;
+        }
+
+    // Fewer than 5 points: nothing goes. A square with a point on its left
+    // side has nothing removable either: the corners' neighbours' normals
+    // point apart, and the side point's are at right angles.
+    OutlinePath square;
+    const float corners[5][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 2}};
+    for (int i = 0; i < 4; ++i)
+    {
+        OutlinePoint p;
+        p.x = corners[i][0];
+        p.y = corners[i][1];
+        square.savedPoints.push_back(p);
+    }
+    SimplifyOutlinePath(square, 1.0f);
+    EXPECT_EQ(square.points.size(), 4u);
+    OutlinePoint extra;
+    extra.x = corners[4][0];
+    extra.y = corners[4][1];
+    square.savedPoints.push_back(extra);
+    SimplifyOutlinePath(square, 0.0f);
+    EXPECT_EQ(square.points.size(), 5u);
+}
+
 TEST(SpriteOutlineTrace, TinyContoursAreDroppedAndPathsStayInsideTheRegion)
 {
     const std::vector<uint8_t> empty = Region({"....", "....", "....", "...."});

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Player/GfxDeviceResetCallbacks.h"
 #include "Runtime/Text/TextLayout.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Text/TextMeshCache.h"
@@ -262,5 +263,27 @@ TEST(TextMeshCacheFrames, UnusedGeneratorsGoAfterFiveFrames)
     clock.Set(106);
     CleanupTextMeshGenerators();
     EXPECT_EQ(GetTextMeshGeneratorCount(), 1u);
+    FlushTextMeshGenerators();
+}
+
+TEST(TextMeshCacheFrames, ADeviceResetDropsTextMeshesAndEmptiesDynamicFontTextures)
+{
+    FrameClock clock;
+    FontObjects fonts;
+    Font* f = fonts.MakeDynamic(kLiberationSansPath, 16);
+    FlushTextMeshGenerators();
+    clock.Set(200);
+    const uint16_t text[] = {'H', 'I'};
+    ASSERT_TRUE(f->RequestCharacters(text, 2, 0, 0));
+    ASSERT_NE(GetTextMeshGenerator(u"HI", f, 0, 0, false, false, ColorRGBA32(255, 255, 255, 255), 0, 0, 4, 1, 0), nullptr);
+    ASSERT_EQ(GetTextMeshGeneratorCount(), 1u);
+    ASSERT_FALSE(f->m_CharacterRects.empty());
+
+    RunGfxDeviceResetCallbacks();
+    EXPECT_EQ(GetTextMeshGeneratorCount(), 0u);
+    EXPECT_TRUE(f->m_CharacterRects.empty());
+    // Only the characters asked for again come back.
+    ASSERT_TRUE(f->RequestCharacters(text, 2, 0, 0));
+    EXPECT_EQ(f->m_CharacterRects.size(), 2u);
     FlushTextMeshGenerators();
 }
