@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,14 +98,14 @@ protected:
 
     // Clears to blue, sets the material's pass and draws a quad over the
     // whole target; the colour at the centre.
-    void DrawAndRead(uint8_t out[4])
+    void DrawAndRead(uint8_t out[4], const std::function<const Tintwork::ChannelBindings*()>& setPass = nullptr)
     {
         m_Device->BeginFrame();
         m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
         m_Device->SetViewMatrix(Matrix4x4f());
         m_Device->SetProjectionMatrix(Matrix4x4f());
         m_Device->SetWorldMatrix(Matrix4x4f());
-        ASSERT_NE(m_Material->SetPass(0, GetGlobalShaderState()), nullptr);
+        ASSERT_NE(setPass ? setPass() : m_Material->SetPass(0, GetGlobalShaderState()), nullptr);
         const float vertices[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
         const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
         VertexBuffer* vb = m_Device->CreateVertexBuffer();
@@ -303,4 +304,66 @@ TEST_F(MaterialDrawTest, NoRunnableVariantDrawsTheErrorShader)
     EXPECT_EQ(pixel[2], 255);
     Shader::ProcessQueuedShaders();
     EXPECT_EQ(m_Shader->GetRuntimeShader(), Shader::GetErrorShader()->GetRuntimeShader());
+}
+
+namespace
+{
+// One program text for each pass below: `expression` gives the colour.
+std::string ColourPass(const char* tags, const char* keywords, const char* expression)
+{
+    return std::string("Pass { ") + tags + " Cull Off ZTest Always Program \"vp\" { SubProgram \"gles3 \" { " + keywords +
+           " Bind \"vertex\" Vertex \"!!GLES3#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+           "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n#ifdef FRAGMENT\nprecision mediump float;\n"
+           "uniform vec4 _Color;\nout vec4 fragColor;\nvoid main() { fragColor = " +
+           expression + "; }\n#endif\n\" } } }\n";
+}
+} // namespace
+
+TEST_F(MaterialDrawTest, AnotherShadersPassDrawsWithThisMaterialsValues)
+{
+    const std::string inverse = "Shader \"Test/Inverse\" { Properties { _Color (\"Tint\", Color) = (1, 1, 1, 1) } SubShader { " +
+                                ColourPass("", "", "vec4(1.0 - _Color.rgb, 1.0)") + "} }";
+    Shader* other = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(other->SetScriptAndParse(inverse));
+    m_Material->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
+    uint8_t pixel[4] = {};
+    DrawAndRead(pixel, [&] { return m_Material->SetPassWithShader(0, other, GetGlobalShaderState()); });
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 255);
+    EXPECT_EQ(pixel[2], 255) << "the other shader's pass with the material's red";
+    // Its own shader goes through the ordinary pass.
+    DrawAndRead(pixel, [&] { return m_Material->SetPassWithShader(0, m_Shader, GetGlobalShaderState()); });
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    DestroyObjectWithChecks(other, true);
+}
+
+TEST_F(MaterialDrawTest, ShadowCasterPassAndShadowVariants)
+{
+    const std::string text = "Shader \"Test/Caster\" { Properties { _Color (\"Tint\", Color) = (1, 1, 1, 1) } SubShader { " +
+                             ColourPass("", "", "_Color") +
+                             ColourPass("Tags { \"LightMode\" = \"ForwardAdd\" }", "Keywords { \"SHADOWS_DEPTH\" }", "_Color") +
+                             ColourPass("Tags { \"LightMode\" = \"ShadowCaster\" }", "", "vec4(0.0, 1.0, 0.0, 1.0)") + "} }";
+    Shader* caster = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(caster->SetScriptAndParse(text));
+    const Tintwork::SubShader& sub = caster->GetRuntimeShader()->GetActiveSubShader();
+    ASSERT_EQ(sub.m_Passes.size(), 3u);
+    EXPECT_FALSE(sub.m_Passes[0]->m_State.HasShadowVariants());
+    EXPECT_TRUE(sub.m_Passes[1]->m_State.HasShadowVariants()) << "a variant for SHADOWS_DEPTH";
+    EXPECT_TRUE(sub.m_ForwardAddShadows) << "the forward-add pass casts shadows through its variants";
+
+    Material* material = Material::CreateMaterial(caster, 0);
+    material->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
+    uint8_t pixel[4] = {};
+    DrawAndRead(pixel, [&] { return material->SetShadowCasterPass(0, GetGlobalShaderState()); });
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 255);
+    DrawAndRead(pixel, [&] { return material->SetPass(0, GetGlobalShaderState()); });
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    // The Tint shader's material through the caster's shadow pass.
+    DrawAndRead(pixel, [&] { return m_Material->SetShadowCasterPassWithShader(caster, GetGlobalShaderState(), 0); });
+    EXPECT_EQ(pixel[1], 255);
+    DestroyObjectWithChecks(material, true);
+    DestroyObjectWithChecks(caster, true);
 }
