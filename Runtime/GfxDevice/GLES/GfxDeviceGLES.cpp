@@ -125,6 +125,7 @@ void GfxDeviceGLES::InvalidateState()
     if (m_VertexArray != 0)
         m_Api.BindVertexArray(m_VertexArray);
     m_Program = nullptr;
+    m_ProgramParameters = nullptr;
     m_AlphaRef = -1.0f;
     m_StencilRef = -1;
     m_OddNegativeScale = false;
@@ -693,10 +694,12 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* program, const GpuProgramPa
     if (program == nullptr || program->m_ProgramKind != 6 || !program->IsSupported())
     {
         m_Program = nullptr;
+        m_ProgramParameters = nullptr;
         m_Api.UseProgram(0);
         return;
     }
     m_Program = static_cast<GlslGpuProgramGLES*>(program);
+    m_ProgramParameters = parameters;
     m_Program->Apply(parameters, values);
     if (parameters != nullptr && values != nullptr)
         BindProgramTextures(*parameters, values);

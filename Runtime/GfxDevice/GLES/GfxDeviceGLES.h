@@ -96,7 +96,10 @@ public:
     RectInt GetScissorRect() const override { return m_Scissor; }
     void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) override;
     void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) override;
-    void ApplyPropertyBlock(const PropertyBlock&) override {}
+    // Writes a draw's own values over the current program's (same names).
+    void ApplyPropertyBlock(const PropertyBlock& block) override;
+    // After a context loss: the dynamic buffer and every graphics resource again.
+    void ReloadResources() override;
     void SetTextureName(TextureID texture, const char* name) override;
     void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
     void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
@@ -214,6 +217,7 @@ private:
     bool m_OddNegativeScale = false;
 
     GlslGpuProgramGLES* m_Program = nullptr;
+    const GpuProgramParameters* m_ProgramParameters = nullptr;
     FixedFunctionDeviceState m_FixedFunction;
     std::unordered_map<TextureID, GLuint> m_Textures;
     std::set<RenderSurfaceGLES*> m_Surfaces;

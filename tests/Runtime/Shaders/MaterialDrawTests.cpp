@@ -9,8 +9,10 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -366,4 +368,52 @@ TEST_F(MaterialDrawTest, ShadowCasterPassAndShadowVariants)
     EXPECT_EQ(pixel[1], 255);
     DestroyObjectWithChecks(material, true);
     DestroyObjectWithChecks(caster, true);
+}
+
+TEST_F(MaterialDrawTest, APropertyBlockOverridesTheMaterialForOneDraw)
+{
+    const int color = FastPropertyName::FindOrCreate("_Color");
+    m_Material->SetColor(color, Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
+    PropertyBlock block;
+    block.AddVector(color, Vector4f(0.0f, 1.0f, 0.0f, 1.0f).GetPtr());
+    block.AddFloat(FastPropertyName::FindOrCreate("_NotInTheProgram"), 3.0f);
+    uint8_t pixel[4] = {};
+    DrawAndRead(pixel, [&] {
+        const Tintwork::ChannelBindings* bindings = m_Material->SetPass(0, GetGlobalShaderState());
+        m_Device->ApplyPropertyBlock(block);
+        return bindings;
+    });
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 255);
+    // The next draw without the block has the material's value again.
+    DrawAndRead(pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+}
+
+namespace
+{
+int s_ReloadedTextures = 0;
+void CountTextureReload()
+{
+    ++s_ReloadedTextures;
+}
+} // namespace
+
+TEST_F(MaterialDrawTest, ReloadingTheDeviceRebuildsShadersAndItsDynamicBuffer)
+{
+    SetGraphicsResourceReloader(kReloadShaders, &Shader::ReloadAllShaders);
+    SetGraphicsResourceReloader(kReloadTextures, &CountTextureReload);
+    m_Device->GetDynamicVBO();
+    m_Device->ReloadResources();
+    SetGraphicsResourceReloader(kReloadShaders, nullptr);
+    SetGraphicsResourceReloader(kReloadTextures, nullptr);
+    EXPECT_EQ(s_ReloadedTextures, 1);
+    EXPECT_NE(m_Shader->GetRuntimeShader(), nullptr);
+    EXPECT_TRUE(m_Shader->IsSupported()) << "built again from its text";
+    m_Material->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(1.0f, 1.0f, 0.0f, 1.0f));
+    uint8_t pixel[4] = {};
+    DrawAndRead(pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 255);
 }

@@ -1,0 +1,64 @@
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GraphicsResourceReload.h"
+
+// Only the inline parts of these are used here: the device library does not
+// link the shader library.
+#include "Runtime/Shaders/GpuProgramParameters.h"
+#include "Runtime/Shaders/PropertyBlock.h"
+
+void GfxDeviceGLES::ApplyPropertyBlock(const PropertyBlock& block)
+{
+    if (m_Program == nullptr || m_ProgramParameters == nullptr)
+        return;
+    const PropertyBlock::Property* properties = block.GetProperties();
+    const float* values = block.GetValues().data();
+    for (int i = 0; i < block.GetPropertyCount(); ++i)
+    {
+        const PropertyBlock::Property& p = properties[i];
+        const float* data = values + p.offset;
+        if (p.texDim != 0)
+        {
+            for (const GpuProgramParameters::TextureParameter& t : m_ProgramParameters->GetTextureParams())
+            {
+                if (t.nameId != p.name || t.dimension != p.texDim)
+                    continue;
+                // The entry holds the texture's ID in its pointer-sized slot.
+                uintptr_t bits = 0;
+                std::memcpy(&bits, data, sizeof bits);
+                SetTexture(kShaderFragment, t.index, t.samplerIndex, static_cast<TextureID>(bits), static_cast<TextureDimension>(t.dimension),
+                           std::numeric_limits<float>::infinity());
+                break;
+            }
+            continue;
+        }
+        for (const GpuProgramParameters::ValueParameter& v : m_ProgramParameters->GetValueParams())
+        {
+            if (v.nameId != p.name || v.location < 0)
+                continue;
+            if (p.rows == 4 && p.cols == 4 && v.isMatrix)
+                m_Api.glUniformMatrix4fv(v.location, 1, GL_FALSE, data);
+            else if (p.rows == 1 && !v.isMatrix && v.cols > 0)
+            {
+                float vector[4] = {};
+                std::memcpy(vector, data, sizeof(float) * (p.cols < 4 ? p.cols : 4));
+                m_Program->SetUniformCached(v.type == 1 || v.type == 2, v.location, vector, v.cols);
+            }
+            break;
+        }
+    }
+}
+
+void GfxDeviceGLES::ReloadResources()
+{
+    delete m_DynamicVBO;
+    m_DynamicVBO = nullptr;
+    GetDynamicVBO();
+    InvalidateState();
+    ReloadGraphicsResources(kReloadRenderTargets | kReloadShaders | kReloadTextures);
+}
