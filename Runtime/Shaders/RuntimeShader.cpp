@@ -237,7 +237,11 @@ void SubProgram::BuildParameters()
     const GlslReflection& reflected = static_cast<GlslGpuProgramGLES&>(*m_GpuProgram).GetReflection();
     m_Parameters = std::make_unique<GpuProgramParameters>();
     for (const GlslReflection::Block& block : reflected.blocks)
-        m_Parameters->AddConstantBuffer(block.name.c_str(), block.size, block.binding);
+    {
+        const int index = m_Parameters->AddConstantBuffer(block.name.c_str(), block.size, block.binding);
+        if (IsGfxDevice())
+            GetGfxDevice().RegisterConstantBuffer(m_Parameters->GetConstantBuffers()[static_cast<size_t>(index)].nameId, block.size);
+    }
     for (const GlslReflection::Value& v : reflected.values)
     {
         if (v.rows > 1)

@@ -14,6 +14,7 @@
 
 class GLSurface;
 class GlslGpuProgramGLES;
+class ConstantBufferCacheGLES;
 
 // State objects with the GL values derived once, when interned.
 struct DeviceBlendStateGLES : DeviceBlendState
@@ -100,6 +101,9 @@ public:
     void ApplyPropertyBlock(const PropertyBlock& block) override;
     // After a context loss: the dynamic buffer and every graphics resource again.
     void ReloadResources() override;
+    // A program's uniform block, backed by a uniform buffer per (name, size).
+    void RegisterConstantBuffer(int nameID, int size) override;
+    ConstantBufferCacheGLES& GetConstantBufferCache();
     void SetTextureName(TextureID texture, const char* name) override;
     void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
     void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
@@ -218,6 +222,8 @@ private:
 
     GlslGpuProgramGLES* m_Program = nullptr;
     const GpuProgramParameters* m_ProgramParameters = nullptr;
+    ConstantBufferCacheGLES* m_ConstantBuffers = nullptr;
+    void UploadProgramConstantBuffers(const GpuProgramParameters& parameters, const uint8_t* values);
     FixedFunctionDeviceState m_FixedFunction;
     std::unordered_map<TextureID, GLuint> m_Textures;
     std::set<RenderSurfaceGLES*> m_Surfaces;

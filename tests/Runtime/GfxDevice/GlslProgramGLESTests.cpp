@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
+#include "Runtime/GfxDevice/GLES/ConstantBufferCacheGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslProgramSourcesGLES.h"
@@ -369,4 +371,42 @@ TEST_F(GlslProgramTest, GeometryAndTessellationStagesOnAnES32Context)
     EXPECT_EQ(program.GetPatchVertices(), 3);
     EXPECT_EQ(program.GetGeometryInputType(), GL_TRIANGLES);
     EXPECT_TRUE(program.UsesTessellation());
+}
+
+TEST_F(GlslProgramTest, ConstantBuffersUploadOnlyChangedBytes)
+{
+    ConstantBufferCacheGLES cache(*m_Api);
+    cache.FindOrCreate(77, 32);
+    cache.FindOrCreate(77, 32);
+    ASSERT_EQ(cache.GetCount(), 1) << "one buffer per name and size";
+    cache.FindOrCreate(77, 48);
+    EXPECT_EQ(cache.GetCount(), 2);
+    const int index = cache.FindIndex(77, 3, 32);
+    ASSERT_EQ(index, 0);
+    EXPECT_EQ(cache.FindIndex(78, -1, 32), -1);
+    const float value[4] = {1, 2, 3, 4};
+    cache.Update(index, 16, value, 16);
+    cache.Commit();
+    GLint bound = 0;
+    m_Api->glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 3, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), cache.GetBuffer(index));
+    float readBack[8] = {};
+    m_Api->glBindBuffer(GL_UNIFORM_BUFFER, cache.GetBuffer(index));
+    const void* mapped = m_Api->glMapBufferRange(GL_UNIFORM_BUFFER, 0, 32, GL_MAP_READ_BIT);
+    ASSERT_NE(mapped, nullptr);
+    std::memcpy(readBack, mapped, sizeof readBack);
+    m_Api->glUnmapBuffer(GL_UNIFORM_BUFFER);
+    m_Api->glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    EXPECT_EQ(readBack[4], 1.0f);
+    EXPECT_EQ(readBack[7], 4.0f);
+    EXPECT_EQ(readBack[0], 0.0f);
+
+    cache.Update(index, 16, value, 16);
+    EXPECT_FALSE(cache.IsDirty(index)) << "the same bytes again";
+    InstallGLCallCounter(*m_Api);
+    ResetGLCallCount();
+    cache.Commit();
+    EXPECT_EQ(GetGLCallCount(), 0) << "nothing changed: no upload and no binding";
+    cache.Update(index, 28, value, 16);
+    EXPECT_TRUE(cache.IsDirty(index)) << "a member past the end keeps what fits";
 }

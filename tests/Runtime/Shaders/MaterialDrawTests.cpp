@@ -417,3 +417,38 @@ TEST_F(MaterialDrawTest, ReloadingTheDeviceRebuildsShadersAndItsDynamicBuffer)
     EXPECT_EQ(pixel[0], 255);
     EXPECT_EQ(pixel[1], 255);
 }
+
+TEST_F(MaterialDrawTest, ValuesInAUniformBlockReachThePixels)
+{
+    const char* text = R"(Shader "Test/Block" {
+Properties { _Color ("Tint", Color) = (1, 1, 1, 1) _Scale ("Scale", Float) = 1 }
+SubShader { Pass { Cull Off ZTest Always Program "vp" { SubProgram "gles3 " { Bind "vertex" Vertex
+"!!GLES3#version 300 es
+layout(std140) uniform PerMaterial { mediump vec4 _Pad; mediump vec4 _Color; mediump float _Scale; };
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(_Color.rgb * _Scale, 1.0) + _Pad * 0.0; }
+#endif
+" } } } }
+})";
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(shader->SetScriptAndParse(text)) << m_Capture.Console();
+    Material* material = Material::CreateMaterial(shader, 0);
+    material->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(0.0f, 1.0f, 1.0f, 1.0f));
+    material->SetFloat(FastPropertyName::FindOrCreate("_Scale"), 1.0f);
+    uint8_t pixel[4] = {};
+    DrawAndRead(pixel, [&] { return material->SetPass(0, GetGlobalShaderState()); });
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 255);
+    EXPECT_EQ(pixel[2], 255);
+    material->SetFloat(FastPropertyName::FindOrCreate("_Scale"), 0.5f);
+    DrawAndRead(pixel, [&] { return material->SetPass(0, GetGlobalShaderState()); });
+    EXPECT_NEAR(pixel[1], 128, 1) << "a changed member is uploaded again";
+    DestroyObjectWithChecks(material, true);
+    DestroyObjectWithChecks(shader, true);
+}
