@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "Runtime/GfxDevice/GLES/BlitProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/ConstantBufferCacheGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
@@ -409,4 +410,30 @@ TEST_F(GlslProgramTest, ConstantBuffersUploadOnlyChangedBytes)
     EXPECT_EQ(GetGLCallCount(), 0) << "nothing changed: no upload and no binding";
     cache.Update(index, 28, value, 16);
     EXPECT_TRUE(cache.IsDirty(index)) << "a member past the end keeps what fits";
+}
+
+TEST_F(GlslProgramTest, TheBlitProgramCopiesATextureOverTheTarget)
+{
+    GfxDeviceGLES& device = *m_Harness.device;
+    // Alpha 0 in the texture: the copy is opaque all the same.
+    const uint8_t texel[4 * 4] = {200, 100, 50, 0, 200, 100, 50, 0, 200, 100, 50, 0, 200, 100, 50, 0};
+    const TextureID texture = device.CreateTextureID();
+    device.UploadTexture2D(texture, kTexDim2D, texel, sizeof(texel), 2, 2, 4 /* RGBA32 */, 1, 1, 0, 0);
+    device.SetTextureParams(texture, kTexDim2D, 0, 1, 1, false);
+    BlitProgramGLES blit;
+    ASSERT_TRUE(blit.Create(device));
+    ASSERT_TRUE(blit.Create(device)) << "made once";
+    device.BeginFrame();
+    device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    blit.Draw(device, texture);
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device.CaptureScreenshot(4, 4, 1, 1, pixel));
+    device.EndFrame();
+    EXPECT_EQ(pixel[0], 200);
+    EXPECT_EQ(pixel[1], 100);
+    EXPECT_EQ(pixel[2], 50);
+    EXPECT_EQ(pixel[3], 255);
+    blit.Destroy(device.GetApi());
+    EXPECT_FALSE(blit.IsCreated());
+    device.DeleteTexture(texture);
 }
