@@ -9,50 +9,21 @@
 #include "Platform/Shell/UserDefaults.h"
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/game/PlayerRunSupport.h"
 
 namespace
 {
-struct MenuRun : testing::Test
+struct MenuRun : PlayerRunSuite
 {
-    static void SetUpTestSuite()
-    {
-        s_Scratch = new ScratchFolder();
-        s_Data = (s_Scratch->Path() / "Data").string();
-        const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + s_Data + "'");
-        s_Built = built.exitCode == 0;
-        if (!s_Built)
-            std::cerr << built.output;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_Scratch;
-        s_Scratch = nullptr;
-    }
-
     // Runs the player for `frames` on the input script `input` with the
     // shared home folder; the frame `shotFrame` is written to `shot`.
     ProcessResult Play(const std::string& name, const std::string& input, int frames, int shotFrame = 0)
     {
-        const std::filesystem::path script = s_Scratch->Path() / (name + ".input");
-        std::ofstream(script) << input;
-        std::string command = ScratchHomeEnvironment(s_Scratch->Path()) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
-                              "' -headless -fixed-fps 60 -frames " + std::to_string(frames) + " -input-script '" + script.string() + "'";
-        if (shotFrame > 0)
-            command += " -screenshot '" + Shot(name) + "' -screenshot-frame " + std::to_string(shotFrame);
-        return RunCommand(command);
+        return PlayIn(Home(), name, input, frames, shotFrame);
     }
 
-    static std::string Shot(const std::string& name) { return (s_Scratch->Path() / (name + ".png")).string(); }
     static std::filesystem::path Home() { return s_Scratch->Path(); }
-
-    static ScratchFolder* s_Scratch;
-    static std::string s_Data;
-    static bool s_Built;
 };
-
-ScratchFolder* MenuRun::s_Scratch = nullptr;
-std::string MenuRun::s_Data;
-bool MenuRun::s_Built = false;
 
 int32_t IntKey(UserDefaults& keys, const char* key)
 {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/Support/ChildProcess.h"
+
+// A suite of player runs as separate processes on the game's content, which
+// the builder writes once per suite into a scratch folder's "Data".
+struct PlayerRunSuite : testing::Test
+{
+    static void SetUpTestSuite()
+    {
+        s_Scratch = new ScratchFolder();
+        s_Data = (s_Scratch->Path() / "Data").string();
+        const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + s_Data + "'");
+        s_Built = built.exitCode == 0;
+        if (!s_Built)
+            std::cerr << built.output;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Scratch;
+        s_Scratch = nullptr;
+    }
+
+    // Runs the player with the home folder `home` for `frames` on the input
+    // script `input`; the frame `shotFrame` is written to Shot(name).
+    static ProcessResult PlayIn(const std::filesystem::path& home, const std::string& name, const std::string& input, int frames,
+                                int shotFrame)
+    {
+        const std::filesystem::path script = s_Scratch->Path() / (name + ".input");
+        std::ofstream(script) << input;
+        std::string command = ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                              "' -headless -fixed-fps 60 -frames " + std::to_string(frames) + " -input-script '" + script.string() + "'";
+        if (shotFrame > 0)
+            command += " -screenshot '" + Shot(name) + "' -screenshot-frame " + std::to_string(shotFrame);
+        return RunCommand(command);
+    }
+
+    static std::string Shot(const std::string& name) { return (s_Scratch->Path() / (name + ".png")).string(); }
+
+    inline static ScratchFolder* s_Scratch = nullptr;
+    inline static std::string s_Data;
+    inline static bool s_Built = false;
+};
