@@ -254,7 +254,9 @@ void Mesh::RestoreCanonicalColorOrder(bool convert)
 bool Mesh::GetMeshBuffers(MeshBuffers& buffers, uint32_t requiredChannels, const Mesh* additional, int flags)
 {
     GfxDevice* device = GetGfxDevicePtr();
-    if (device != nullptr && (m_IsReadable || m_KeepVertices))
+    // An unreadable mesh whose copy is gone keeps the buffers it has; one
+    // that still holds its copy (no device at its awakening) uploads it now.
+    if (device != nullptr && (m_IsReadable || m_KeepVertices || GetVertexData().GetDataPtr() != nullptr))
         UploadBuffers(*device);
     if (device == nullptr || m_VertexFormat == nullptr || GetVertexCount() == 0)
     {

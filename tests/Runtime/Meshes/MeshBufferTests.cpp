@@ -238,6 +238,18 @@ TEST_F(MeshBufferTest, UnreadableMeshWithWeightsKeepsItsCopy)
     EXPECT_EQ(kept->GetVertexCount(), 4u);
 }
 
+TEST_F(MeshBufferTest, UnreadableMeshStillHoldingItsCopyUploadsWhenDrawn)
+{
+    // As after an awakening without a device: unreadable, copy kept.
+    ScopedMesh mesh;
+    FillQuad(*mesh);
+    mesh->SetIsReadable(false);
+    MeshBuffers record;
+    ASSERT_TRUE(mesh->GetMeshBuffers(record, kMaskPosition));
+    EXPECT_EQ(record.streamCount, 1);
+    EXPECT_FALSE(mesh->AreVerticesDirty());
+}
+
 TEST_F(MeshBufferTest, ChannelsTheDeviceCannotReadBecomeFloats)
 {
     ScopedMesh mesh;
