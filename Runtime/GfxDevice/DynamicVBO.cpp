@@ -91,10 +91,19 @@ bool GenericDynamicVBO::PrepareBuffers(uint32_t vertexBytes, uint32_t stride, ui
     }
     if (stride != 0 && m_VertexWriteOffset % stride != 0)
         m_VertexWriteOffset += stride - m_VertexWriteOffset % stride;
+    // A full ring starts over once its contents are given up.
     if (uint64_t(m_VertexWriteOffset) + vertexBytes >= uint64_t(m_VertexBuffer->size))
+    {
+        m_VertexBuffer->DiscardContents();
+        ++m_DiscardCount;
         m_VertexWriteOffset = 0;
+    }
     if (uint64_t(m_IndexWriteOffset) + indexBytes >= uint64_t(m_IndexBuffer->size))
+    {
+        m_IndexBuffer->DiscardContents();
+        ++m_DiscardCount;
         m_IndexWriteOffset = 0;
+    }
     return true;
 }
 

@@ -43,6 +43,8 @@ public:
     uint32_t GetVertexWriteOffset() const { return m_VertexWriteOffset; }
     uint32_t GetChunkIndexCount() const { return m_ChunkIndexCount; }
     int GetRenderMode() const { return m_RenderMode; }
+    // How often a full ring gave up its contents and started over.
+    uint32_t GetDiscardCount() const { return m_DiscardCount; }
 
 private:
     bool EnsureVertexCapacity(uint32_t bytes);
@@ -66,4 +68,5 @@ private:
     bool m_HasIndices = false;
     bool m_ChunkMapped = false;
     std::vector<uint16_t> m_QuadScratch;
+    uint32_t m_DiscardCount = 0;
 };

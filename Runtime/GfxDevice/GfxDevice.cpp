@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+
 #include "Runtime/GfxDevice/GpuProgram.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -36,6 +38,8 @@ uint32_t NextPowerOfTwo(uint32_t value)
 
 GfxDevice::GfxDevice()
 {
+    static std::atomic<uint32_t> s_NextDeviceSerial{1};
+    m_DeviceSerial = s_NextDeviceSerial.fetch_add(1);
     for (int i = 0; i < 8; ++i)
         m_BuiltinVectors[kShaderVecLightPosition0 + i].x = 1.0f;
     for (Matrix4x4f& matrix : m_BuiltinMatrices)

@@ -294,6 +294,9 @@ public:
     void LinkBuffer(GfxBuffer* buffer, bool isIndex);
     void UnlinkBuffer(GfxBuffer* buffer, bool isIndex);
     int CountLiveBuffers(bool isIndex) const;
+    // Unique per device made in this process: caches of device objects
+    // (vertex declarations) start over for a new device.
+    uint32_t GetDeviceSerial() const { return m_DeviceSerial; }
 
 protected:
     Vector4f m_BuiltinVectors[kBuiltinVectorCount];
@@ -326,6 +329,7 @@ protected:
     GfxBuffer* m_VertexBuffers = nullptr;
     DynamicVBO* m_DynamicVBO = nullptr;
     ImmediateModeState* m_Immediate = nullptr;
+    uint32_t m_DeviceSerial = 0;
 };
 
 

@@ -71,6 +71,13 @@ void GfxDeviceCaps::Reset()
         supportsRandomWriteFormat[i] = false;
     }
     gles = GfxDeviceCapsGLES();
+    for (int i = 0; i < kRenderTextureFormatCount; ++i)
+        renderTextureSampleCounts[0][i] = renderTextureSampleCounts[1][i] = 1 << 1;
+    for (int32_t& counts : depthSampleCounts)
+        counts = 1 << 1;
+    hasVertexSignedByte = true;
+    // Every channel but the position.
+    defaultVertexStreamMask = 0xFE;
 }
 
 void GfxDeviceCaps::DeriveRenderPathSupport()

@@ -145,6 +145,15 @@ struct GfxDeviceCaps
 
     GfxDeviceCapsGLES gles;
 
+    // Sample counts a render target may have: bit n set = n samples, per
+    // render-texture format (linear, then sRGB) and per depth format.
+    int32_t renderTextureSampleCounts[2][kRenderTextureFormatCount];
+    int32_t depthSampleCounts[3];
+    // Vertex data the device reads: signed normalised bytes, and channels it
+    // can feed from its default streams when a mesh lacks them.
+    bool hasVertexSignedByte;
+    uint32_t defaultVertexStreamMask;
+
     // Decides the deferred render paths from what the device filled in.
     void DeriveRenderPathSupport();
 };

@@ -298,6 +298,9 @@ struct DrawBuffersRange
 struct GfxBuffer
 {
     virtual ~GfxBuffer() = default;
+    // The previous contents may go: the next write need not wait for draws
+    // still reading them.
+    virtual void DiscardContents() {}
     int32_t usageMode = 0;
     int32_t updateValue = 0;
     int32_t size = 0;

@@ -97,6 +97,7 @@ Mesh::Mesh(MemLabelIdentifier label, ObjectCreationMode mode)
 
 Mesh::~Mesh()
 {
+    m_PhysicsCache.Release();
     ReleaseDeviceBuffers();
     if (m_Shared != nullptr)
         m_Shared->Release();
@@ -109,12 +110,14 @@ void Mesh::AwakeAfterLoad(AwakeFromLoadMode mode)
     UploadMeshData(!m_IsReadable);
     if (m_MeshHandle == 0)
         m_MeshHandle = AllocateMeshHandle();
+    CreatePhysicsMeshes();
 }
 
 void Mesh::CleanupBeforeDestroy()
 {
     NotifyUsers(kOnDidModifyMeshDelete);
     m_Users.Clear();
+    m_PhysicsCache.Release();
     ReleaseDeviceBuffers();
     m_VerticesDirty = m_IndicesDirty = true;
     FreeMeshHandle(m_MeshHandle);
@@ -135,7 +138,7 @@ void Mesh::SetChannelsDirty(uint32_t channelMask, bool indicesChanged)
     m_IndicesDirty |= indicesChanged;
     if ((channelMask & kMaskPosition) || indicesChanged)
     {
-        m_PhysicsStale = true;
+        m_PhysicsCache.MarkStale();
         std::vector<MinMaxAABB>().swap(m_CachedBoneBounds);
     }
     NotifyUsers(kOnDidModifyMesh);
@@ -373,7 +376,7 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t submesh, int
         }
     }
     if (flags & kInvalidatePhysicsMesh)
-        m_PhysicsStale = true;
+        m_PhysicsCache.MarkStale();
     SetChannelsDirty(0, true);
     return true;
 }
@@ -509,13 +512,14 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
         CopyVertexChannels(n, mask & 0x7C, from, to);
     }
     m_LocalAABB = source.m_LocalAABB;
-    m_PhysicsStale = true;
+    m_PhysicsCache.MarkStale();
     SetChannelsDirty(mask, true);
     ClearSkinCaches();
 }
 
 void Mesh::ClearSkinCaches()
 {
+    ReleaseSkinBuffers();
     std::vector<MinMaxAABB>().swap(m_CachedBoneBounds);
     std::vector<BoneInfluence2>().swap(m_Shared->skin2);
     std::vector<int32_t>().swap(m_Shared->skin1);

@@ -12,10 +12,15 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Meshes/AABB.h"
+#include "Runtime/Meshes/MeshPhysicsCache.h"
 #include "Runtime/Meshes/VertexData.h"
 
 class GfxDevice;
 class CompressedMesh;
+class VertexFormat;
+struct MeshBuffers;
+struct VertexBuffer;
+struct IndexBuffer;
 
 enum MeshTopology : int32_t
 {
@@ -205,12 +210,21 @@ private:
     std::atomic<int> m_RefCount{1};
 };
 
-// The device buffers of an uploaded mesh.
-struct MeshBuffers
+// The device buffers of an uploaded mesh: one index buffer and one vertex
+// buffer per used stream.
+struct MeshBufferSet
 {
-    struct IndexBuffer* indexBuffer = nullptr;
-    struct VertexBuffer* vertexBuffers[kMaxVertexStreams] = {};
-    int32_t strides[kMaxVertexStreams] = {};
+    struct Stream
+    {
+        VertexBuffer* buffer = nullptr;
+        uint32_t stride = 0;
+    };
+    IndexBuffer* indexBuffer = nullptr;
+    Stream streams[kMaxVertexStreams];
+
+    void ReleaseVertexBuffer(GfxDevice* device, int stream);
+    void ReleaseIndexBuffer(GfxDevice* device);
+    void ReleaseAll(GfxDevice* device);
 };
 
 // The engine's geometry asset: vertex channels, 16-bit indices cut into
@@ -320,7 +334,15 @@ class Mesh : public NamedObject
     std::vector<BoneInfluence>& GetSkinForWriting();
     bool AreVerticesDirty() const { return m_VerticesDirty; }
     bool AreIndicesDirty() const { return m_IndicesDirty; }
-    bool IsPhysicsMeshStale() const { return m_PhysicsStale; }
+    bool IsPhysicsMeshStale() const { return m_PhysicsCache.IsStale(); }
+    // The cached physics meshes, made from the mesh on first request.
+    CollisionMesh* GetPhysicsTriangleMesh() { return m_PhysicsCache.GetTriangleMesh(*this); }
+    CollisionMesh* GetPhysicsConvexMesh() { return m_PhysicsCache.GetConvexMesh(*this); }
+    // Builds the physics meshes the usage flags ask for (after a load).
+    void CreatePhysicsMeshes() { m_PhysicsCache.CreateForUsage(*this, m_MeshUsageFlags); }
+    int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int32_t flags) { m_MeshUsageFlags = flags; }
+    const MeshPhysicsCache& GetPhysicsCache() const { return m_PhysicsCache; }
 
     // The users told of every change (renderers, colliders).
     UserList& GetUserList() { return m_Users; }
@@ -331,18 +353,35 @@ class Mesh : public NamedObject
     // Uploads what changed since the last upload; false when the device
     // makes no buffers.
     bool UploadBuffers(GfxDevice& device);
-    // Uploads and, for an unreadable mesh, drops the CPU copy.
+    // Converts to what the device reads, uploads and, for an unreadable
+    // mesh without bone weights, drops the CPU copy.
     void UploadMeshData(bool markNoLongerReadable);
-    const MeshBuffers& GetMeshBuffers() const { return m_Buffers; }
-    // The range to hand the device for a submesh: strips and quads drawn as
-    // their converted triangle lists.
-    struct DrawBuffersRange GetSubMeshDrawRange(uint32_t submesh) const;
+    // Fills a draw record; flags bit 0 appends to a record already filled
+    // and builds no declaration. False when there is nothing to draw.
+    bool GetMeshBuffers(MeshBuffers& buffers, uint32_t requiredChannels, const Mesh* additional = nullptr, int flags = 0);
+    const MeshBufferSet& GetBufferSet() const { return m_Buffers; }
+    const VertexFormat* GetVertexFormat() const { return m_VertexFormat; }
+    // The range to hand the device for a submesh: a strip drawn as its
+    // triangle list when asked, quads as theirs unless asked.
+    struct DrawBuffersRange GetSubMeshDrawInfo(uint32_t submesh, bool convertStrips) const;
     void ReleaseDeviceBuffers();
     // Draws one submesh with the current shader; the channels bind the
     // mesh's channels to the program's inputs.
     void DrawSubMesh(GfxDevice& device, uint32_t submesh, const struct ChannelAssigns& channels);
     // Where the channels lie in the CPU copy, for drawing code that reads it.
     struct VertexStreamsInfo GetVertexStreamsInfo() const;
+    // Half and signed-byte channels the device cannot read become floats.
+    void ConvertToDeviceFormats();
+    // 8-bit colours in the byte order the device prefers, or back.
+    void ApplyDeviceColorOrder(bool convert);
+    void RestoreCanonicalColorOrder(bool convert);
+    bool IsInDeviceColorOrder() const { return m_DeviceColorOrder; }
+    // The bone weights as a vertex buffer of the 1-, 2- or 4-bone form, made
+    // on first request after each upload; null without weights.
+    VertexBuffer* GetSkinBuffer(int bonesPerVertex);
+    void ReleaseSkinBuffers();
+    void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
+    void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
 
     void MakeSharedDataUnique();
 
@@ -378,17 +417,18 @@ private:
     std::vector<MinMaxAABB> m_CachedBoneBounds;
     int32_t m_MaxBoneIndex = -1;
     AABB m_LocalAABB;
-    bool m_PhysicsStale = false;
+    MeshPhysicsCache m_PhysicsCache;
     int32_t m_OwnerInstanceID = 0;
     UserList m_Users;
-    MeshBuffers m_Buffers;
-    uint32_t m_UploadedVertexBytes[kMaxVertexStreams] = {};
-    uint32_t m_UploadedIndexBytes = 0;
-    std::vector<uint16_t> m_UploadedIndices; // indices plus converted strips and quads
+    MeshBufferSet m_Buffers;
+    VertexFormat* m_VertexFormat = nullptr;
+    // 4-, 2- and 1-bone weights.
+    VertexBuffer* m_SkinBuffers[3] = {};
     bool m_VerticesDirty = true;
     bool m_IndicesDirty = true;
     bool m_DynamicHint = false;
     bool m_UpdateHint = false;
+    bool m_DeviceColorOrder = false;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Mesh)

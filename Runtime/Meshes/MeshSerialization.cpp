@@ -255,6 +255,9 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
     Super::Transfer(transfer);
     MakeSharedDataUnique();
     transfer.SetVersion(8);
+    // Colours are stored in canonical order, whatever the device prefers.
+    const bool reapplyColorOrder = m_DeviceColorOrder;
+    RestoreCanonicalColorOrder(true);
 
     transfer.Transfer(m_SubMeshes, "m_SubMeshes", kMetaFlag0x1);
     transfer.Transfer(m_Shapes, "m_Shapes", kMetaFlag0x1);
@@ -315,12 +318,24 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
 
     transfer.Transfer(m_LocalAABB, "m_LocalAABB", kMetaFlag0x1);
     transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", kMetaFlag0x1);
-    // Baked physics data is the physics kit's own; this engine bakes none.
+    // Baked physics data is the physics kit's own: written empty, and what
+    // a reader finds goes to the physics area, not into the mesh.
     std::vector<uint8_t> bakedConvex, bakedTriangles;
     transfer.Transfer(bakedConvex, "m_BakedConvexCollisionMesh", kMetaFlag0x1);
     transfer.Align();
     transfer.Transfer(bakedTriangles, "m_BakedTriangleCollisionMesh", kMetaFlag0x1);
     transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+    {
+        const MeshPhysicsServices* physics = GetMeshPhysicsServices();
+        if (physics != nullptr && physics->createFromBakedData != nullptr)
+        {
+            if (!bakedConvex.empty())
+                m_PhysicsCache.Adopt(true, physics->createFromBakedData(true, bakedConvex.data(), uint32_t(bakedConvex.size())));
+            if (!bakedTriangles.empty())
+                m_PhysicsCache.Adopt(false, physics->createFromBakedData(false, bakedTriangles.data(), uint32_t(bakedTriangles.size())));
+        }
+    }
 
     if constexpr (TransferFunction::IsReading())
     {
@@ -329,6 +344,8 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
         m_VerticesDirty = m_IndicesDirty = true;
         ClearSkinCaches();
     }
+    else if (reapplyColorOrder)
+        ApplyDeviceColorOrder(true);
 }
 
 bool Mesh::ValidateLoadedData()

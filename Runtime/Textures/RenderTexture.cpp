@@ -264,7 +264,11 @@ bool RenderTexture::Create()
     int samples = std::clamp(m_AntiAliasing, 1, 8);
     if (!gGraphicsCaps.hasMultiSample)
         samples = 1;
-    while (samples >= 2 && samples > gGraphicsCaps.gles.maxSamples)
+    // The largest count up to the asked one that both the colour format and
+    // the depth format allow.
+    const int32_t colorCounts = gGraphicsCaps.renderTextureSampleCounts[m_SRGB ? 1 : 0][std::clamp(format, 0, kRenderTextureFormatCount - 1)];
+    const int32_t depthCounts = gGraphicsCaps.depthSampleCounts[std::clamp(m_DepthFormat, 0, 2)];
+    while (samples >= 2 && ((colorCounts & depthCounts & (1 << samples)) == 0 || samples > gGraphicsCaps.gles.maxSamples))
         samples = samples > 3 ? samples / 2 : 1;
     if (m_Dimension != kTexDim2D)
         samples = 1;

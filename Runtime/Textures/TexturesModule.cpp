@@ -8,6 +8,7 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/SparseTexture.h"
 #include "Runtime/Textures/Texture3D.h"
 
 namespace
@@ -19,6 +20,7 @@ void RegisterTexturesClasses()
     RegisterClassCallbacks_Cubemap();
     RegisterClassCallbacks_RenderTexture();
     RegisterClassCallbacks_Texture3D();
+    RegisterClassCallbacks_SparseTexture();
 }
 
 void CollectTemporaryRenderTextures(int maxAge)

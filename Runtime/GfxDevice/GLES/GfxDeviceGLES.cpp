@@ -994,10 +994,20 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const u
                                     int mipCount, uint32_t, int, int colorSpace)
 {
     GLuint& name = m_Textures[texture];
-    const bool created = name == 0;
+    bool created = name == 0;
     if (created)
         m_Api.glGenTextures(1, &name);
     m_Api.BindTexture(0, name, GL_TEXTURE_2D);
+    // Immutable storage cannot change size or format: such a re-upload
+    // gets a texture of its own.
+    if (!created && !TextureStorageFitsGLES(m_Api, GL_TEXTURE_2D, width, height, format, mipCount, colorSpace))
+    {
+        m_Api.ForgetTexture(name);
+        m_Api.glDeleteTextures(1, &name);
+        m_Api.glGenTextures(1, &name);
+        m_Api.BindTexture(0, name, GL_TEXTURE_2D);
+        created = true;
+    }
     UploadTextureLevelsGLES(m_Api, GL_TEXTURE_2D, data, width, height, format, mipCount, colorSpace);
     if (created)
     {

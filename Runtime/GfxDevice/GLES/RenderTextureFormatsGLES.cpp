@@ -31,6 +31,33 @@ bool ProbeRenderTextureFormatGLES(ApiLayerGLES& api, int renderTextureFormat)
     api.glDeleteFramebuffers(1, &framebuffer);
     return complete;
 }
+
+// Bit n set for each sample count n a renderbuffer of the format takes;
+// bit 1 always. Without the query, the powers of two up to the maximum.
+int32_t QuerySampleCountsGLES(ApiLayerGLES& api, GLenum internal, int maxSamples)
+{
+    int32_t mask = 1 << 1;
+    if (internal == 0 || maxSamples < 2)
+        return mask;
+    if (api.glGetInternalformativ == nullptr)
+    {
+        for (int n = 2; n <= maxSamples && n < 32; n *= 2)
+            mask |= 1 << n;
+        return mask;
+    }
+    GLint count = 0;
+    api.glGetInternalformativ(GL_RENDERBUFFER, internal, GL_NUM_SAMPLE_COUNTS, 1, &count);
+    GLint samples[16] = {};
+    if (count > 0)
+        api.glGetInternalformativ(GL_RENDERBUFFER, internal, GL_SAMPLES, count < 16 ? count : 16, samples);
+    for (int i = 0; i < count && i < 16; ++i)
+        if (samples[i] > 1 && samples[i] < 32)
+            mask |= 1 << samples[i];
+    while (api.glGetError() != GL_NO_ERROR)
+    {
+    }
+    return mask;
+}
 } // namespace
 
 void DetectRenderTextureFormatsGLES(ApiLayerGLES& api, GfxDeviceCaps& caps)
@@ -58,4 +85,21 @@ void DetectRenderTextureFormatsGLES(ApiLayerGLES& api, GfxDeviceCaps& caps)
         supported[format] = !es20 && probe(format);
     supported[kRTFormatR8] = hasRG;
     supported[10] = false;
+
+    const int maxSamples = caps.hasMultiSample ? caps.gles.maxSamples : 1;
+    for (int format = 0; format < kRenderTextureFormatCount; ++format)
+    {
+        const GLenum internal = supported[format] ? GetRenderTextureInternalFormatGLES(format) : 0;
+        caps.renderTextureSampleCounts[0][format] = QuerySampleCountsGLES(api, internal, maxSamples);
+        // sRGB targets exist only as 8-bit colour.
+        const bool srgb = caps.gles.hasSRGB && (format == kRenderTextureFormatDefault || format == 0);
+        caps.renderTextureSampleCounts[1][format] =
+            srgb ? QuerySampleCountsGLES(api, GL_SRGB8_ALPHA8, maxSamples) : caps.renderTextureSampleCounts[0][format];
+    }
+    int32_t allCounts = 1 << 1;
+    for (int n = 2; n <= maxSamples && n < 32; n *= 2)
+        allCounts |= 1 << n;
+    caps.depthSampleCounts[0] = allCounts;
+    caps.depthSampleCounts[1] = QuerySampleCountsGLES(api, GL_DEPTH_COMPONENT16, maxSamples);
+    caps.depthSampleCounts[2] = QuerySampleCountsGLES(api, GL_DEPTH24_STENCIL8, maxSamples);
 }

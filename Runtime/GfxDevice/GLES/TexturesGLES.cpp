@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -247,6 +248,85 @@ int GetUploadFormatGLES(int format)
     }
 }
 
+namespace
+{
+struct ImmutableStorageGLES
+{
+    int width = 0, height = 0, levels = 0;
+    GLenum internal = 0;
+};
+// What each immutable texture was allocated with, by GL name. A record is
+// read only while GL reports the name immutable, and every allocation
+// rewrites it, so records of deleted (and recycled) names do no harm.
+std::unordered_map<GLuint, ImmutableStorageGLES>& ImmutableStorageRecords()
+{
+    static std::unordered_map<GLuint, ImmutableStorageGLES> s_Records;
+    return s_Records;
+}
+
+GLuint BoundTextureName(ApiLayerGLES& api, GLenum target)
+{
+    GLint name = 0;
+    api.glGetIntegerv(target == GL_TEXTURE_2D ? GL_TEXTURE_BINDING_2D : GL_TEXTURE_BINDING_CUBE_MAP, &name);
+    return GLuint(name);
+}
+
+bool IsImmutableGLES(ApiLayerGLES& api, GLenum target)
+{
+    GLint immutable = 0;
+    api.glGetTexParameteriv(target, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+    return immutable != 0;
+}
+
+// Immutable storage takes sized formats the context knows for storage.
+bool CanUseTextureStorageGLES(ApiLayerGLES& api, GLenum target, GLenum internal)
+{
+    if (!gGraphicsCaps.gles.hasTextureStorage || api.glTexStorage2D == nullptr || target != GL_TEXTURE_2D)
+        return false;
+    switch (internal)
+    {
+    case GL_ALPHA:
+    case GL_LUMINANCE:
+    case GL_LUMINANCE_ALPHA:
+    case GL_RGB:
+    case GL_RGBA:
+    case GL_BGRA8_EXT:
+        return false;
+    default:
+        return true;
+    }
+}
+} // namespace
+
+bool TextureStorageFitsGLES(ApiLayerGLES& api, GLenum target, int width, int height, int format, int mipCount, int colorSpace)
+{
+    if (!gGraphicsCaps.gles.hasTextureStorage || target != GL_TEXTURE_2D || !IsImmutableGLES(api, target))
+        return true;
+    const auto it = ImmutableStorageRecords().find(BoundTextureName(api, target));
+    if (it == ImmutableStorageRecords().end())
+        return false;
+    const GLenum internal = GetTextureInternalFormatGLES(api, GetUploadFormatGLES(format), IsSRGBColorSpace(colorSpace));
+    const ImmutableStorageGLES& storage = it->second;
+    return storage.width == width && storage.height == height && storage.levels == std::max(mipCount, 1) && storage.internal == internal;
+}
+
+int AllocateImmutableStorageGLES(ApiLayerGLES& api, GLenum target, GLenum internal, int width, int height, int mipCount)
+{
+    const int levels = std::max(mipCount, 1);
+    if (!CanUseTextureStorageGLES(api, target, internal) || IsImmutableGLES(api, target))
+        return levels;
+    while (api.glGetError() != GL_NO_ERROR)
+    {
+    }
+    api.glTexStorage2D(target, levels, internal, width, height);
+    if (api.glGetError() != GL_NO_ERROR)
+        return levels;
+    ImmutableStorageRecords()[BoundTextureName(api, target)] = ImmutableStorageGLES{width, height, levels, internal};
+    if (gGraphicsCaps.hasMipMaxLevel)
+        api.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    return levels;
+}
+
 uint32_t UploadTextureLevelsGLES(ApiLayerGLES& api, GLenum target, const uint8_t* data, int width, int height, int format, int mipCount,
                                  int colorSpace)
 {
@@ -259,6 +339,9 @@ uint32_t UploadTextureLevelsGLES(ApiLayerGLES& api, GLenum target, const uint8_t
         ErrorString("Texture format not supported by the OpenGL ES device");
         return 0;
     }
+    AllocateImmutableStorageGLES(api, target, internal, width, height, mipCount);
+    // Levels of immutable storage are filled, never specified again.
+    const bool immutable = target == GL_TEXTURE_2D && gGraphicsCaps.gles.hasTextureStorage && IsImmutableGLES(api, target);
     api.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     std::vector<uint8_t> buffer;
     uint32_t offset = 0;
@@ -267,8 +350,11 @@ uint32_t UploadTextureLevelsGLES(ApiLayerGLES& api, GLenum target, const uint8_t
         const int w = std::max(1, width >> level), h = std::max(1, height >> level);
         const uint8_t* src = data + offset;
         offset += CalculateImageSize(w, h, uint32_t(format));
+        // Immutable storage is allocated already: no data, nothing to fill.
+        if (data == nullptr && immutable)
+            continue;
         const uint8_t* pixels = src;
-        if (decompress || uploadFormat != format)
+        if (data != nullptr && (decompress || uploadFormat != format))
         {
             if (!PrepareLevel(format, uploadFormat, w, h, src, buffer))
             {
@@ -277,8 +363,13 @@ uint32_t UploadTextureLevelsGLES(ApiLayerGLES& api, GLenum target, const uint8_t
             }
             pixels = buffer.data();
         }
-        if (gl.compressed)
-            api.glCompressedTexImage2D(target, level, internal, w, h, 0, GLsizei(CalculateImageSize(w, h, uint32_t(uploadFormat))), pixels);
+        const GLsizei bytes = GLsizei(CalculateImageSize(w, h, uint32_t(uploadFormat)));
+        if (immutable && gl.compressed)
+            api.glCompressedTexSubImage2D(target, level, 0, 0, w, h, internal, bytes, pixels);
+        else if (immutable)
+            api.glTexSubImage2D(target, level, 0, 0, w, h, gl.dataFormat, gl.dataType, pixels);
+        else if (gl.compressed)
+            api.glCompressedTexImage2D(target, level, internal, w, h, 0, bytes, pixels);
         else
             api.glTexImage2D(target, level, GLint(gl.imageInternalFormat), w, h, 0, gl.dataFormat, gl.dataType, pixels);
     }

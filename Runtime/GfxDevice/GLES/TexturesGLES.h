@@ -29,6 +29,12 @@ bool IsDecompressionNeededGLES(int format);
 // consumed.
 uint32_t UploadTextureLevelsGLES(ApiLayerGLES& api, GLenum target, const uint8_t* data, int width, int height, int format, int mipCount,
                                  int colorSpace);
+// Immutable storage of a 2D texture's levels where the context has it
+// (allocated once; later uploads fill its levels). Returns the level count.
+int AllocateImmutableStorageGLES(ApiLayerGLES& api, GLenum target, GLenum internalFormat, int width, int height, int mipCount);
+// False when the bound texture has immutable storage of another size, level
+// count or format: such a texture must be made anew before the upload.
+bool TextureStorageFitsGLES(ApiLayerGLES& api, GLenum target, int width, int height, int format, int mipCount, int colorSpace);
 // Replaces a rectangle of one level.
 void UploadTextureRegionGLES(ApiLayerGLES& api, GLenum target, const uint8_t* data, int level, int x, int y, int width, int height,
                              int format, int colorSpace);

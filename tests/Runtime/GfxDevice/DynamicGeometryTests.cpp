@@ -107,6 +107,25 @@ TEST_F(DynamicGeometryTest, BufferModeOneResizesOnlyWhenTheSizeChanges)
     EXPECT_EQ(ring.GetVertexBufferSize(), 0x4000u);
 }
 
+TEST_F(DynamicGeometryTest, RingChunksFollowEachOtherThenStartOverDiscarded)
+{
+    GenericDynamicVBO ring(*m_Device, 2, 0x4000, 0x100);
+    void* memory = nullptr;
+    // 0x3800 bytes of 16-byte vertices, then a chunk of 24-byte vertices.
+    ASSERT_TRUE(ring.GetChunk(16, 0x380, 0, kPrimitiveTriangles, &memory, nullptr));
+    ring.ReleaseChunk(0x380, 0);
+    EXPECT_EQ(ring.GetVertexWriteOffset(), 0x3800u);
+    ASSERT_TRUE(ring.GetChunk(24, 1, 0, kPrimitiveTriangles, &memory, nullptr));
+    ring.ReleaseChunk(1, 0);
+    EXPECT_EQ(ring.GetVertexWriteOffset(), 0x3810u + 24u);
+    EXPECT_EQ(ring.GetDiscardCount(), 0u);
+    // One that would reach the end gives the contents up and starts at 0.
+    ASSERT_TRUE(ring.GetChunk(24, 0x100, 0, kPrimitiveTriangles, &memory, nullptr));
+    ring.ReleaseChunk(0x100, 0);
+    EXPECT_EQ(ring.GetVertexWriteOffset(), 24u * 0x100);
+    EXPECT_GE(ring.GetDiscardCount(), 1u);
+}
+
 TEST_F(DynamicGeometryTest, ImmediateTrianglesFlushEvery768Vertices)
 {
     ImmediateModeState& immediate = m_Device->GetImmediateMode();

@@ -87,14 +87,15 @@ TEST_F(MeshDrawTest, QuadsAndStripsDrawAsTheirTriangleLists)
     ASSERT_TRUE(mesh->SetIndices(strip, 4, 1, kMeshTopologyTriangleStrip, 0));
     mesh->DrawSubMesh(*m_Device, 0, m_Channels);
     ExpectLeftHalf(0, 0, 255);
-    const DrawBuffersRange quadRange = mesh->GetSubMeshDrawRange(0);
+    const DrawBuffersRange quadRange = mesh->GetSubMeshDrawInfo(0, false);
     EXPECT_EQ(quadRange.topology, kMeshTopologyTriangles);
     EXPECT_EQ(quadRange.firstIndexByte, 16);
     EXPECT_EQ(quadRange.indexCount, 6);
     m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
     mesh->DrawSubMesh(*m_Device, 1, m_Channels);
     ExpectLeftHalf(0, 0, 255);
-    EXPECT_EQ(mesh->GetSubMeshDrawRange(1).firstIndexByte, 28);
+    EXPECT_EQ(mesh->GetSubMeshDrawInfo(1, true).firstIndexByte, 28);
+    EXPECT_EQ(mesh->GetSubMeshDrawInfo(1, false).topology, kMeshTopologyTriangleStrip);
 }
 
 TEST_F(MeshDrawTest, LoadedUnreadableMeshDropsItsCopyButStillDraws)

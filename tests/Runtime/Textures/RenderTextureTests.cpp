@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -121,6 +122,40 @@ TEST_F(RenderTextureTest, MultisampledContentsAreResolvedWhenTheTargetChanges)
     const std::vector<uint8_t> pixels = ReadActive(4, 4);
     EXPECT_EQ(0, pixels[0]);
     EXPECT_EQ(255, pixels[1]);
+}
+
+TEST_F(RenderTextureTest, SampleCountsComeFromTheFormatAndDepthTables)
+{
+    // Mesa's queried tables allow four samples of 8-bit colour with a 24-bit depth.
+    EXPECT_NE(gGraphicsCaps.renderTextureSampleCounts[0][0] & (1 << 4), 0);
+    EXPECT_NE(gGraphicsCaps.depthSampleCounts[2] & (1 << 4), 0);
+    const int32_t colorCounts = gGraphicsCaps.renderTextureSampleCounts[0][0];
+    const int32_t depthCounts = gGraphicsCaps.depthSampleCounts[2];
+    struct Case
+    {
+        int32_t color, depth;
+        int asked, expected;
+    };
+    const Case cases[] = {
+        {(1 << 1) | (1 << 2) | (1 << 4), (1 << 1) | (1 << 2) | (1 << 4), 8, 4},
+        {(1 << 1) | (1 << 2) | (1 << 4), (1 << 1) | (1 << 2), 8, 2},
+        {(1 << 1) | (1 << 2), (1 << 1) | (1 << 2) | (1 << 4), 4, 2},
+        {1 << 1, (1 << 1) | (1 << 2) | (1 << 4), 4, 1},
+    };
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.renderTextureSampleCounts[0][0] = c.color;
+        gGraphicsCaps.depthSampleCounts[2] = c.depth;
+        RenderTexture* t = Make(4, 4);
+        t->SetColorFormat(0);
+        t->SetDepthFormat(2);
+        t->SetAntiAliasing(c.asked);
+        ASSERT_TRUE(t->Create());
+        const int samples = t->GetResolveSurface() != nullptr ? t->GetColorSurface()->samples : 1;
+        EXPECT_EQ(samples, c.expected) << c.color << " " << c.depth << " " << c.asked;
+    }
+    gGraphicsCaps.renderTextureSampleCounts[0][0] = colorCounts;
+    gGraphicsCaps.depthSampleCounts[2] = depthCounts;
 }
 
 TEST_F(RenderTextureTest, CreationRefusalsAndLockedSettings)

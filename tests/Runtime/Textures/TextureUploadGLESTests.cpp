@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Textures/Image/Bitmap.h"
 #include "Runtime/Textures/Image/TextureDecompression.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -187,4 +188,40 @@ TEST_F(TextureUploadGLESTest, PvrtcUploadsThroughTheSoftwareDecoder)
     m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false);
     EXPECT_EQ(Sample(id, edge, edge), decoded);
     m_Harness.device->DeleteTexture(id);
+}
+
+TEST_F(TextureUploadGLESTest, ImmutableStorageIsMadeAnewForAnotherSize)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.hasTextureStorage);
+    ApiLayerGLES& gl = Api();
+    auto immutable = [&](TextureID id) {
+        gl.BindTexture(0, m_Harness.device->GetTextureName(id), GL_TEXTURE_2D);
+        GLint value = 0;
+        gl.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_FORMAT, &value);
+        return value != 0;
+    };
+    const TextureID id = m_Harness.device->CreateTextureID();
+    std::vector<uint8_t> red(8 * 8 * 4), green(8 * 8 * 4);
+    for (size_t i = 0; i < red.size(); i += 4)
+    {
+        red[i] = 255;
+        green[i + 1] = 255;
+        red[i + 3] = green[i + 3] = 255;
+    }
+    m_Harness.device->UploadTexture2D(id, kTexDim2D, red.data(), 16, 2, 2, kTexFormatRGBA32, 1, kTexUploadFull, 0, 0);
+    EXPECT_TRUE(immutable(id));
+    const GLuint first = m_Harness.device->GetTextureName(id);
+    // The same size fills the storage it has.
+    m_Harness.device->UploadTexture2D(id, kTexDim2D, green.data(), 16, 2, 2, kTexFormatRGBA32, 1, kTexUploadFull, 0, 0);
+    EXPECT_EQ(m_Harness.device->GetTextureName(id), first);
+    m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false);
+    EXPECT_EQ(Sample(id, 2, 2)[1], 255);
+    // Another size (and a mip chain) needs storage of its own.
+    m_Harness.device->UploadTexture2D(id, kTexDim2D, red.data(), int(red.size()), 4, 4, kTexFormatRGBA32, 3, kTexUploadFull, 0, 0);
+    m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, true);
+    EXPECT_TRUE(immutable(id));
+    const std::vector<uint8_t> pixels = Sample(id, 4, 4);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(pixels[i * 4], 255) << i;
+    EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
 }

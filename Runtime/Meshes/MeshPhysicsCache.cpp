@@ -1,0 +1,78 @@
+#include "Runtime/Meshes/MeshPhysicsCache.h"
+
+namespace
+{
+const MeshPhysicsServices* s_MeshPhysicsServices = nullptr;
+
+void ReleasePhysicsMesh(CollisionMesh*& physicsMesh, bool convex)
+{
+    if (physicsMesh != nullptr && s_MeshPhysicsServices != nullptr && s_MeshPhysicsServices->release != nullptr)
+        s_MeshPhysicsServices->release(physicsMesh, convex);
+    physicsMesh = nullptr;
+}
+
+CollisionMesh* CreatePhysicsMesh(const Mesh& mesh, bool convex)
+{
+    if (s_MeshPhysicsServices == nullptr || s_MeshPhysicsServices->createFromMesh == nullptr)
+        return nullptr;
+    return s_MeshPhysicsServices->createFromMesh(mesh, convex);
+}
+} // namespace
+
+void SetMeshPhysicsServices(const MeshPhysicsServices* services)
+{
+    s_MeshPhysicsServices = services;
+}
+
+const MeshPhysicsServices* GetMeshPhysicsServices()
+{
+    return s_MeshPhysicsServices;
+}
+
+void MeshPhysicsCache::Clear()
+{
+    m_Convex = m_Triangles = nullptr;
+    m_Stale = false;
+}
+
+void MeshPhysicsCache::Release()
+{
+    ReleasePhysicsMesh(m_Triangles, false);
+    ReleasePhysicsMesh(m_Convex, true);
+}
+
+void MeshPhysicsCache::MarkStale()
+{
+    if (m_Convex != nullptr || m_Triangles != nullptr)
+        m_Stale = true;
+}
+
+CollisionMesh* MeshPhysicsCache::GetTriangleMesh(const Mesh& mesh)
+{
+    if (m_Triangles == nullptr)
+        m_Triangles = CreatePhysicsMesh(mesh, false);
+    return m_Triangles;
+}
+
+CollisionMesh* MeshPhysicsCache::GetConvexMesh(const Mesh& mesh)
+{
+    if (m_Convex == nullptr)
+        m_Convex = CreatePhysicsMesh(mesh, true);
+    return m_Convex;
+}
+
+void MeshPhysicsCache::CreateForUsage(const Mesh& mesh, int usageFlags)
+{
+    if (m_Triangles == nullptr && (usageFlags & kUsageTriangles) != 0)
+        m_Triangles = CreatePhysicsMesh(mesh, false);
+    if (m_Convex == nullptr && (usageFlags & kUsageConvex) != 0)
+        m_Convex = CreatePhysicsMesh(mesh, true);
+}
+
+void MeshPhysicsCache::Adopt(bool convex, CollisionMesh* physicsMesh)
+{
+    CollisionMesh*& slot = convex ? m_Convex : m_Triangles;
+    if (slot != physicsMesh)
+        ReleasePhysicsMesh(slot, convex);
+    slot = physicsMesh;
+}
