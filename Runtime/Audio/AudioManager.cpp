@@ -134,6 +134,16 @@ bool AudioManager::StartSystem()
     if (m_SampleRate != 0)
         m_KitSystem->setSoftwareFormat(m_SampleRate);
     m_KitSystem->setSoftwareChannels(m_RealVoiceCount);
+    if (m_DSPBufferSize != 0)
+    {
+        unsigned int length = 0;
+        int count = 0;
+        int buffer = m_KitSystem->getDSPBufferSize(&length, &count);
+        if (buffer != AudioKit::kOK)
+            ErrorString(FormatString("The audio kit failed to get DSP Buffer size ... %s", AudioKit::ResultText(buffer)).c_str());
+        else if ((buffer = m_KitSystem->setDSPBufferSize(unsigned(m_DSPBufferSize), count)) != AudioKit::kOK)
+            ErrorString(FormatString("The audio kit failed to set DSP Buffer size ... %s", AudioKit::ResultText(buffer)).c_str());
+    }
     int result = m_KitSystem->init(selection.type, selection.wavPath, m_VirtualVoiceCount);
     if (result != AudioKit::kOK)
     {
