@@ -231,6 +231,10 @@ public:
     Result getDSP(int index, DSP** dsp) const;
     Result setVolume(float volume);
     Result getVolume(float* volume) const;
+    // A second volume for the mixer's own use, multiplied into everything
+    // below the group whatever setVolume says.
+    Result setMixVolume(float volume);
+    Result getMixVolume(float* volume) const;
     Result setMute(bool mute);
     Result setPaused(bool paused);
     Result release();
@@ -250,6 +254,7 @@ private:
     std::vector<Channel*> m_Channels;
     std::vector<DSP*> m_DSPs;
     float m_Volume = 1.0f;
+    float m_MixVolume = 1.0f;
     bool m_Mute = false;
     bool m_Paused = false;
 };

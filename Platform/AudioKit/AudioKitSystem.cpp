@@ -231,6 +231,24 @@ Result ChannelGroup::getVolume(float* volume) const
     return kOK;
 }
 
+Result ChannelGroup::setMixVolume(float volume)
+{
+    if (!std::isfinite(volume))
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    m_MixVolume = volume;
+    return kOK;
+}
+
+Result ChannelGroup::getMixVolume(float* volume) const
+{
+    if (volume == nullptr)
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    *volume = m_MixVolume;
+    return kOK;
+}
+
 Result ChannelGroup::setMute(bool mute)
 {
     KitLock lock(m_System->m_Lock);
@@ -1206,7 +1224,7 @@ void System::MixGroup(ChannelGroup* group, float* out, int frames, uint64_t cloc
         MixChannel(channel, buffer.data(), frames, clock);
     for (DSP* dsp : group->m_DSPs)
         dsp->Process(buffer.data(), frames);
-    float volume = group->m_Mute ? 0.0f : group->m_Volume;
+    float volume = group->m_Mute ? 0.0f : group->m_Volume * group->m_MixVolume;
     for (size_t i = 0; i < buffer.size(); ++i)
         out[i] += buffer[i] * volume;
 }

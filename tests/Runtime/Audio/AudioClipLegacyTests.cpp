@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/SoundManager.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
 
@@ -135,4 +136,32 @@ TEST(AudioManagerSettings, TheDSPBufferSizeReachesTheKitAndSmoothingCoefficients
     EXPECT_NEAR(1.0f - std::exp2(-12.7f), AudioManager::ComputeSmoothingCoefficient(1.0f, 10.0f), 2e-5f);
     EXPECT_EQ(1.0f, AudioManager::ComputeSmoothingCoefficient(1.0f, 0.5f)) << "2^-127 is nothing next to 1";
 }
+TEST(AudioModuleInterface, FormatsByExtensionBypassAndAwakeningTheManager)
+{
+    AudioFixture fixture;
+    AudioModule module;
+    struct Case
+    {
+        const char* extension;
+        bool supported;
+    };
+    for (const Case& c : {Case{"mp3", true}, Case{"MP3", true}, Case{"wav", true}, Case{"xm", true}, Case{"ogg", false}, Case{"OGG", false},
+                          Case{"flac", false}, Case{"", false}})
+        EXPECT_EQ(c.supported, module.IsFormatSupported(c.extension)) << c.extension;
+
+    AudioKit::DSP* unit = nullptr;
+    ASSERT_EQ(AudioKit::kOK, fixture.Manager().GetKitSystem()->createDSPByType(AudioKit::DSPType::kLowPass, &unit));
+    EXPECT_EQ(AudioKit::kOK, module.SetDSPBypass(unit, true));
+    bool bypass = false;
+    unit->getBypass(&bypass);
+    EXPECT_TRUE(bypass);
+    EXPECT_EQ(AudioKit::kErrInvalidHandle, module.SetDSPBypass(nullptr, true));
+    unit->release();
+
+    // Awakening applies the manager's settings again: a new volume reaches the kit.
+    fixture.Manager().m_Volume = 0.25f;
+    module.AwakeAudioManager(kAwakeDefault);
+    EXPECT_NEAR(0.25f, fixture.Manager().GetVolume(), 1e-6f);
+}
+
 } // namespace AudioClipLegacyTestsFile
