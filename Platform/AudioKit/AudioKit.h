@@ -38,7 +38,10 @@ const char* ResultText(int result);
 
 constexpr int kOutputRate = 48000;
 constexpr int kOutputChannels = 2;
+// The mixing block length unless setDSPBufferSize gives another.
 constexpr int kBlockFrames = 512;
+constexpr unsigned int kMinBlockFrames = 64;
+constexpr unsigned int kMaxBlockFrames = 8192;
 
 enum class OutputType
 {
@@ -55,8 +58,24 @@ enum ModeBits : uint32_t
     kModeLoopNormal = 0x2,
     kMode2D = 0x8,
     kMode3D = 0x10,
+    // A user sound (kModeOpenUser) read block by block while it plays...
+    kModeCreateStream = 0x80,
+    // ...or read whole when it is made.
+    kModeCreateSample = 0x100,
+    kModeCreateCompressedSample = 0x200,
+    // Samples come from the creation info's read callback, not from a file.
+    kModeOpenUser = 0x400,
     // createSound answers at once; the data decodes on a loader thread.
     kModeNonBlocking = 0x10000,
+};
+
+// Sample formats of user sounds.
+enum class SoundFormat : int
+{
+    kNone = 0,
+    kPCM8 = 1,
+    kPCM16 = 2,
+    kPCMFloat = 5,
 };
 
 // A sound's open state.
@@ -98,6 +117,14 @@ struct ReverbChannelProperties
 class System;
 class ChannelGroup;
 class Channel;
+class Sound;
+
+// User sounds: the read callback fills `length` bytes of samples in the
+// sound's format (channels interleaved) and answers kOK; kErrNotReady when it
+// has nothing yet (the voice waits, silent). The position callback hears where
+// the next read starts after a seek or a new start.
+typedef Result (*PCMReadCallback)(Sound* sound, void* data, unsigned int length);
+typedef Result (*PCMSetPosCallback)(Sound* sound, int subsound, unsigned int position, TimeUnit unit);
 
 // Decoded sample data: interleaved floats at the sound's own frequency.
 class Sound
@@ -133,6 +160,19 @@ private:
     unsigned int m_LoopStart = 0;
     unsigned int m_LoopEnd = 0;
     void* m_UserData = nullptr;
+    // User sounds read while they play: the frames held start at
+    // m_StreamStart; m_StreamRead frames were read since the last seek.
+    bool FillStream(uint64_t first, uint64_t last);
+    void SeekStream(uint64_t frame);
+    PCMReadCallback m_ReadCallback = nullptr;
+    PCMSetPosCallback m_SetPosCallback = nullptr;
+    bool m_Stream = false;
+    SoundFormat m_Format = SoundFormat::kNone;
+    int m_ChunkFrames = 0;
+    uint64_t m_StreamFrames = 0;
+    uint64_t m_StreamStart = 0;
+    uint64_t m_StreamRead = 0;
+    std::vector<uint8_t> m_ReadBuffer;
     // Written under the system's lock by the loader thread.
     std::atomic<int> m_OpenState{kOpenStateReady};
     Result m_OpenResult = kOK;
@@ -191,6 +231,10 @@ public:
     Result getDSP(int index, DSP** dsp) const;
     Result setVolume(float volume);
     Result getVolume(float* volume) const;
+    // A second volume for the mixer's own use, multiplied into everything
+    // below the group whatever setVolume says.
+    Result setMixVolume(float volume);
+    Result getMixVolume(float* volume) const;
     Result setMute(bool mute);
     Result setPaused(bool paused);
     Result release();
@@ -210,6 +254,7 @@ private:
     std::vector<Channel*> m_Channels;
     std::vector<DSP*> m_DSPs;
     float m_Volume = 1.0f;
+    float m_MixVolume = 1.0f;
     bool m_Mute = false;
     bool m_Paused = false;
 };
@@ -316,6 +361,16 @@ struct CreateSoundInfo
     // The frequency voices of a sound still loading start with; they keep
     // their pitch relative to it when the real one arrives.
     int expectedFrequency = 0;
+    // User sounds (kModeOpenUser): `length` is their size in bytes.
+    int numChannels = 0;
+    int defaultFrequency = 0;
+    SoundFormat format = SoundFormat::kNone;
+    // Frames per read of a user stream; 0: 1024.
+    unsigned int decodeBufferSize = 0;
+    PCMReadCallback pcmReadCallback = nullptr;
+    PCMSetPosCallback pcmSetPosCallback = nullptr;
+    // The new sound's user data.
+    void* userData = nullptr;
 };
 
 class System
@@ -348,6 +403,11 @@ public:
     Result init(OutputType output, const std::string& wavPath = std::string(), int maxChannels = 4096);
     // Before init: the mixing rate (8000 to 192000 Hz, else kErrInvalidParam).
     Result setSoftwareFormat(int rate);
+    // Before init: the mixing block length in frames (64 to 8192, else
+    // kErrInvalidParam) and the device's block count. Outputs pull blocks of
+    // that length, so it sets the latency.
+    Result setDSPBufferSize(unsigned int length, int count);
+    Result getDSPBufferSize(unsigned int* length, int* count) const;
     // Before init: the speaker mode; modes the stereo output cannot carry
     // answer kErrUnsupported.
     Result setSpeakerMode(int mode);
@@ -397,6 +457,8 @@ private:
 
     void MixGroup(ChannelGroup* group, float* out, int frames, uint64_t clock);
     void MixChannel(Channel* channel, float* out, int frames, uint64_t clock);
+    void MixStreamChannel(Channel* channel, float* out, int start, int frames, double step, float gainLeft, float gainRight);
+    Result CreateUserSound(const std::string& name, uint32_t mode, const CreateSoundInfo& info, Sound** sound);
     void Update3D(Channel* channel);
     void DestroyChannel(Channel* channel);
     bool ResolvePath(const std::string& path, std::string& resolved) const;
@@ -416,6 +478,8 @@ private:
     Vector m_ListenerPosition, m_ListenerVelocity, m_ListenerForward{0, 0, 1}, m_ListenerUp{0, 1, 0};
     RolloffCallback m_Rolloff = nullptr;
     int m_Rate = kOutputRate;
+    unsigned int m_BlockFrames = kBlockFrames;
+    int m_BlockCount = 4;
     int m_SpeakerMode = kSpeakerModeStereo;
     int m_MaxChannels = 4096;
     int m_RealChannels = 4096;

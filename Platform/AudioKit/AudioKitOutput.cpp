@@ -54,6 +54,9 @@ public:
     {
         m_System = system;
         system->getSoftwareFormat(&m_Rate, nullptr);
+        unsigned int blockFrames = kBlockFrames;
+        system->getDSPBufferSize(&blockFrames, nullptr);
+        m_BlockFrames = int(blockFrames);
         m_Running = true;
         m_Thread = std::thread([this] { Run(); });
     }
@@ -77,7 +80,8 @@ private:
     void Run()
     {
         using Clock = std::chrono::steady_clock;
-        std::vector<float> block(size_t(kBlockFrames) * kOutputChannels);
+        const int blockFrames = m_BlockFrames;
+        std::vector<float> block(size_t(blockFrames) * kOutputChannels);
         std::vector<int16_t> pcm(block.size());
         Clock::time_point start = Clock::now();
         uint64_t rendered = 0;
@@ -85,10 +89,10 @@ private:
         {
             double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
             uint64_t due = uint64_t(elapsed * m_Rate);
-            while (rendered + kBlockFrames <= due)
+            while (rendered + uint64_t(blockFrames) <= due)
             {
-                m_System->MixBlock(block.data(), kBlockFrames);
-                rendered += kBlockFrames;
+                m_System->MixBlock(block.data(), blockFrames);
+                rendered += uint64_t(blockFrames);
                 if (m_File != nullptr)
                 {
                     for (size_t i = 0; i < block.size(); ++i)
@@ -103,6 +107,7 @@ private:
 
     System* m_System = nullptr;
     int m_Rate = kOutputRate;
+    int m_BlockFrames = kBlockFrames;
     FILE* m_File;
     uint32_t m_DataBytes = 0;
     std::atomic<bool> m_Running{false};
@@ -112,7 +117,7 @@ private:
 class DeviceOutput : public Output
 {
 public:
-    explicit DeviceOutput(int rate) : m_Rate(rate) {}
+    DeviceOutput(int rate, int blockFrames) : m_Rate(rate), m_BlockFrames(blockFrames) {}
     ~DeviceOutput() override { Stop(); }
 
     bool PollDeviceListChanged() override
@@ -169,7 +174,7 @@ public:
         wanted.freq = m_Rate;
         wanted.format = AUDIO_F32SYS;
         wanted.channels = kOutputChannels;
-        wanted.samples = kBlockFrames;
+        wanted.samples = Uint16(m_BlockFrames);
         wanted.callback = &DeviceOutput::Callback;
         wanted.userdata = this;
         SDL_AudioSpec obtained{};
@@ -210,7 +215,7 @@ private:
         }
         for (int done = 0; done < frames;)
         {
-            int n = std::min(kBlockFrames, frames - done);
+            int n = std::min(self->m_BlockFrames, frames - done);
             self->m_System->MixBlock(out + size_t(done) * kOutputChannels, n);
             done += n;
         }
@@ -218,6 +223,7 @@ private:
 
     System* m_System = nullptr;
     int m_Rate;
+    int m_BlockFrames;
     int m_DeviceCount = -1;
     SDL_AudioDeviceID m_Device = 0;
     bool m_SubsystemOpen = false;
@@ -238,9 +244,9 @@ std::unique_ptr<Output> CreateWavFileOutput(const std::string& path, int rate)
     return std::make_unique<RealTimeOutput>(file);
 }
 
-std::unique_ptr<Output> CreateDeviceOutput(int rate)
+std::unique_ptr<Output> CreateDeviceOutput(int rate, int blockFrames)
 {
-    std::unique_ptr<DeviceOutput> output = std::make_unique<DeviceOutput>(rate);
+    std::unique_ptr<DeviceOutput> output = std::make_unique<DeviceOutput>(rate, blockFrames);
     if (!output->Open())
         return nullptr;
     return output;

@@ -29,6 +29,7 @@ std::unique_ptr<Output> CreateNullOutput();
 // Mixes in real time into a 16-bit stereo WAV file; null when the file
 // cannot be created.
 std::unique_ptr<Output> CreateWavFileOutput(const std::string& path, int rate);
-// The default SDL2 audio device; null when none opens.
-std::unique_ptr<Output> CreateDeviceOutput(int rate);
+// The default SDL2 audio device, asked for blocks of the given length; null
+// when none opens.
+std::unique_ptr<Output> CreateDeviceOutput(int rate, int blockFrames);
 } // namespace AudioKit

@@ -231,6 +231,24 @@ Result ChannelGroup::getVolume(float* volume) const
     return kOK;
 }
 
+Result ChannelGroup::setMixVolume(float volume)
+{
+    if (!std::isfinite(volume))
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    m_MixVolume = volume;
+    return kOK;
+}
+
+Result ChannelGroup::getMixVolume(float* volume) const
+{
+    if (volume == nullptr)
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    *volume = m_MixVolume;
+    return kOK;
+}
+
 Result ChannelGroup::setMute(bool mute)
 {
     KitLock lock(m_System->m_Lock);
@@ -362,7 +380,11 @@ Result Channel::setPosition(unsigned int position, TimeUnit unit)
     double frame = unit == TimeUnit::kPCM ? double(position) : double(position) * double(m_Sound->m_Frequency) / 1000.0;
     if (frame > double(m_Sound->m_Frames))
         return kErrInvalidParam;
+    if (m_Sound->m_Stream && m_Sound->m_SetPosCallback == nullptr)
+        return kErrFileCouldNotSeek;
     m_Position = frame;
+    if (m_Sound->m_Stream)
+        m_Sound->SeekStream(uint64_t(frame));
     return kOK;
 }
 
@@ -561,7 +583,7 @@ Result System::init(OutputType output, const std::string& wavPath, int maxChanne
     }
     else if (output == OutputType::kAuto)
     {
-        m_Output = CreateDeviceOutput(m_Rate);
+        m_Output = CreateDeviceOutput(m_Rate, int(m_BlockFrames));
         m_OutputType = OutputType::kAuto;
         if (m_Output == nullptr)
         {
@@ -676,6 +698,8 @@ Result System::createSound(const std::string& path, uint32_t mode, const CreateS
     *sound = nullptr;
     if (!m_Initialized)
         return kErrUnsupported;
+    if (mode & kModeOpenUser)
+        return info != nullptr ? CreateUserSound(path, mode, *info, sound) : kErrInvalidParam;
     std::string resolved;
     std::vector<uint8_t> bytes;
     const bool fromMemory = info != nullptr && info->memory != nullptr;
@@ -785,6 +809,14 @@ Result System::playSound(Sound* sound, bool paused, Channel** channel)
             return kErrChannelAlloc;
         victim->m_Ended = true;
     }
+    if (sound->m_Stream)
+    {
+        // A stream has one read position: a new voice takes it over from the start.
+        for (const std::unique_ptr<Channel>& c : m_Channels)
+            if (c->m_Sound == sound)
+                c->m_Ended = true;
+        sound->SeekStream(0);
+    }
     m_Channels.emplace_back(new Channel());
     Channel* made = m_Channels.back().get();
     made->m_System = this;
@@ -827,6 +859,28 @@ Result System::getMasterChannelGroup(ChannelGroup** group)
 Result System::getDSPClock(uint64_t* clock) const
 {
     *clock = m_Clock.load();
+    return kOK;
+}
+
+Result System::setDSPBufferSize(unsigned int length, int count)
+{
+    KitLock lock(m_Lock);
+    if (m_Initialized)
+        return kErrUnsupported;
+    if (length < kMinBlockFrames || length > kMaxBlockFrames || count < 1)
+        return kErrInvalidParam;
+    m_BlockFrames = length;
+    m_BlockCount = count;
+    return kOK;
+}
+
+Result System::getDSPBufferSize(unsigned int* length, int* count) const
+{
+    KitLock lock(m_Lock);
+    if (length != nullptr)
+        *length = m_BlockFrames;
+    if (count != nullptr)
+        *count = m_BlockCount;
     return kOK;
 }
 
@@ -1119,6 +1173,11 @@ void System::MixChannel(Channel* channel, float* out, int frames, uint64_t clock
     float volume = channel->m_Mute || channel->m_Virtual ? 0.0f : channel->m_Volume;
     float gainLeft = volume * channel->m_GainLeft, gainRight = volume * channel->m_GainRight;
     double step = double(channel->m_Frequency) * double(channel->m_DopplerPitch) / double(m_Rate);
+    if (sound->m_Stream)
+    {
+        MixStreamChannel(channel, out, start, frames, step, gainLeft, gainRight);
+        return;
+    }
     const int soundChannels = sound->m_Channels;
     const float* data = sound->m_Samples.data();
     const double loopStart = double(sound->m_LoopStart);
@@ -1165,7 +1224,7 @@ void System::MixGroup(ChannelGroup* group, float* out, int frames, uint64_t cloc
         MixChannel(channel, buffer.data(), frames, clock);
     for (DSP* dsp : group->m_DSPs)
         dsp->Process(buffer.data(), frames);
-    float volume = group->m_Mute ? 0.0f : group->m_Volume;
+    float volume = group->m_Mute ? 0.0f : group->m_Volume * group->m_MixVolume;
     for (size_t i = 0; i < buffer.size(); ++i)
         out[i] += buffer[i] * volume;
 }
@@ -1194,7 +1253,7 @@ Result System::Pump(float* out, int frames)
         return kErrUnsupported;
     for (int done = 0; done < frames;)
     {
-        int n = std::min(kBlockFrames, frames - done);
+        int n = std::min(int(m_BlockFrames), frames - done);
         MixBlock(out + size_t(done) * kOutputChannels, n);
         done += n;
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/PhysicsKit/PhysicsKitFoundation.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -387,6 +388,8 @@ struct SceneDesc
     FilterShader filterShader = nullptr;
     void* filterShaderData = nullptr;
     float bounceThreshold = 2.0f;
+    // Runs the scene's step; without one the step runs inside Simulate.
+    CpuDispatcher* cpuDispatcher = nullptr;
 };
 
 class Scene
@@ -414,10 +417,17 @@ public:
     // Makes the filter shader see the actor's pairs again.
     void ResetFiltering(RigidActor* actor);
 
-    // One step of dt; events are collected and delivered by FetchResults.
-    void Simulate(float dt);
+    // One step of dt, run as a task through the scene's dispatcher. The
+    // completion task, when given, becomes runnable once the step is done.
+    // Events are collected and delivered by FetchResults.
+    void Simulate(float dt, BaseTask* completionTask = nullptr);
+    // Whether the last step's task has finished.
+    bool CheckResults() const;
+    TaskManager* GetTaskManager() const;
     // The iteration count the world's solver ran with at the last step.
     int GetSolverIterationCount() const;
+    // Waits for the step (as a spin: with no dispatcher threads the caller
+    // must have run the step's task first), then delivers its events.
     void FetchResults();
 
     bool Raycast(const Vector3f& origin, const Vector3f& unitDir, float maxDistance, const QueryFilter& filter, QueryHit& block,

@@ -36,6 +36,28 @@ float KitVolume(const Geometry& g)
         return 0.0f;
     }
 }
+
+bool KitFinite(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool KitFinitePose(const Pose& pose)
+{
+    return KitFinite(pose.p) && std::isfinite(pose.q.x) && std::isfinite(pose.q.y) && std::isfinite(pose.q.z) && std::isfinite(pose.q.w);
+}
+
+// A value that is not finite would spread through the whole island at the
+// next step: refuse it and say so.
+#define KIT_CHECK_FINITE(ok, what)                                                                                                        \
+    do                                                                                                                                     \
+    {                                                                                                                                      \
+        if (!(ok))                                                                                                                         \
+        {                                                                                                                                  \
+            ReportError(ErrorCode::InvalidParameter, __FILE__, __LINE__, "%s: %s is not valid.", __func__, what);                          \
+            return;                                                                                                                        \
+        }                                                                                                                                  \
+    } while (false)
 } // namespace
 
 TriangleMesh::~TriangleMesh()
@@ -53,19 +75,32 @@ std::unique_ptr<TriangleMesh> Cooking::CookTriangleMesh(const Vector3f* vertices
 {
     if (vertices == nullptr || indices == nullptr || vertexCount == 0)
         return nullptr;
+    for (uint32_t i = 0; i < vertexCount; ++i)
+        if (!KitFinite(vertices[i]))
+        {
+            ReportError(ErrorCode::InvalidParameter, __FILE__, __LINE__, "Cooking::CookTriangleMesh: vertex %u is not valid.", i);
+            return nullptr;
+        }
     std::unique_ptr<TriangleMesh> mesh(new TriangleMesh());
     mesh->m_Vertices.assign(vertices, vertices + vertexCount);
+    uint32_t outOfRange = 0;
     for (uint32_t t = 0; t + 2 < indexCount; t += 3)
     {
         uint32_t i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
         if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount)
+        {
+            ++outOfRange;
             continue;
+        }
         btVector3 a = ToBt(vertices[i0]), b = ToBt(vertices[i1]), c = ToBt(vertices[i2]);
         if ((b - a).cross(c - a).length2() <= 1e-20f)
             continue;
         mesh->m_Indices.insert(mesh->m_Indices.end(), {i0, i1, i2});
         mesh->m_Remap.push_back(t / 3);
     }
+    if (outOfRange != 0)
+        ReportError(ErrorCode::InvalidParameter, __FILE__, __LINE__,
+                    "Cooking::CookTriangleMesh: %u triangles name vertices past the %u given and were left out.", outOfRange, vertexCount);
     if (mesh->m_Indices.empty())
         return nullptr;
     TriangleMesh::Impl* impl = new TriangleMesh::Impl();
@@ -92,6 +127,12 @@ std::unique_ptr<ConvexMesh> Cooking::CookConvexMesh(const Vector3f* points, uint
 {
     if (points == nullptr || pointCount < 4)
         return nullptr;
+    for (uint32_t i = 0; i < pointCount; ++i)
+        if (!KitFinite(points[i]))
+        {
+            ReportError(ErrorCode::InvalidParameter, __FILE__, __LINE__, "Cooking::CookConvexMesh: point %u is not valid.", i);
+            return nullptr;
+        }
     btConvexHullComputer hull;
     hull.compute(&points[0].x, sizeof(Vector3f), static_cast<int>(pointCount), 0.0f, 0.0f);
     if (hull.vertices.size() < 4 || hull.faces.size() < 4)
@@ -338,6 +379,7 @@ Pose RigidActor::GetGlobalPose() const
 
 void RigidActor::SetGlobalPose(const Pose& pose, bool wake)
 {
+    KIT_CHECK_FINITE(KitFinitePose(pose), "the pose");
     btTransform t = ToBt(pose);
     m_Impl->object->setWorldTransform(t);
     m_Impl->object->setInterpolationWorldTransform(t);
@@ -359,6 +401,7 @@ float RigidActor::GetMass() const
 
 void RigidActor::SetMass(float mass)
 {
+    KIT_CHECK_FINITE(std::isfinite(mass) && mass >= 0.0f, "the mass");
     btRigidBody* body = KitBody(this);
     if (body == nullptr)
         return;
@@ -412,6 +455,7 @@ Vector3f RigidActor::GetLinearVelocity() const
 
 void RigidActor::SetLinearVelocity(const Vector3f& v, bool wake)
 {
+    KIT_CHECK_FINITE(KitFinite(v), "the velocity");
     if (btRigidBody* body = KitBody(this))
     {
         body->setLinearVelocity(ToBt(v));
@@ -428,6 +472,7 @@ Vector3f RigidActor::GetAngularVelocity() const
 
 void RigidActor::SetAngularVelocity(const Vector3f& v, bool wake)
 {
+    KIT_CHECK_FINITE(KitFinite(v), "the angular velocity");
     if (btRigidBody* body = KitBody(this))
     {
         body->setAngularVelocity(ToBt(v));
@@ -438,6 +483,7 @@ void RigidActor::SetAngularVelocity(const Vector3f& v, bool wake)
 
 void RigidActor::AddForce(const Vector3f& force, ForceMode mode, bool wake)
 {
+    KIT_CHECK_FINITE(KitFinite(force), "the force");
     btRigidBody* body = KitBody(this);
     if (body == nullptr || m_Kinematic)
         return;
@@ -463,6 +509,7 @@ void RigidActor::AddForce(const Vector3f& force, ForceMode mode, bool wake)
 
 void RigidActor::AddTorque(const Vector3f& torque, ForceMode mode, bool wake)
 {
+    KIT_CHECK_FINITE(KitFinite(torque), "the torque");
     btRigidBody* body = KitBody(this);
     if (body == nullptr || m_Kinematic)
         return;
@@ -491,6 +538,7 @@ void RigidActor::AddTorque(const Vector3f& torque, ForceMode mode, bool wake)
 
 void RigidActor::AddForceAtPosition(const Vector3f& force, const Vector3f& position, ForceMode mode, bool wake)
 {
+    KIT_CHECK_FINITE(KitFinite(force) && KitFinite(position), "the force or its position");
     btRigidBody* body = KitBody(this);
     if (body == nullptr || m_Kinematic)
         return;
@@ -533,6 +581,7 @@ void RigidActor::SetKinematic(bool kinematic)
 
 void RigidActor::SetKinematicTarget(const Pose& pose)
 {
+    KIT_CHECK_FINITE(KitFinitePose(pose), "the target pose");
     if (!m_Dynamic || !m_Kinematic)
         return;
     m_Impl->target = ToBt(pose);

@@ -116,6 +116,20 @@ struct Scene::Impl
     std::vector<TriggerPair> removedTriggers;
     bool simulated = false;
 
+    // The step as a kit task: Bullet's whole step, on whichever thread the
+    // dispatcher runs it.
+    struct StepTask : LightCpuTask
+    {
+        Impl* scene = nullptr;
+        float dt = 0.0f;
+        std::atomic<bool> done{true};
+        void run() override;
+        void release() override;
+        const char* getName() const override { return "Scene Step"; }
+    };
+    TaskManager* taskManager = nullptr;
+    StepTask stepTask;
+
     uintptr_t FilterPair(const btCollisionObject* o0, const btCollisionObject* o1);
     void CollectEvents();
     void ForgetShapes(RigidActor* actor);

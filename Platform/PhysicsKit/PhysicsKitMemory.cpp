@@ -1,5 +1,6 @@
 #include <LinearMath/btAlignedAllocator.h>
 
+#include "Platform/PhysicsKit/PhysicsKitFoundation.h"
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
 
 #include "Runtime/Core/Allocator/MemoryLabels.h"
@@ -12,14 +13,22 @@ void* PhysicsAlignedAllocate(size_t size, int alignment)
     return AllocateWithLabel(size, alignment > 16 ? size_t(alignment) : 16, kMemPhysics, kAllocateOptionsNone, __FILE__, __LINE__);
 }
 
+// The host's allocator takes the physics label too, so a block made before
+// the foundation changed is still freed by the same memory manager.
 void* PhysicsAllocate(size_t size)
 {
+    if (PhysicsKit::AllocatorCallback* host = PhysicsKit::GetAllocatorCallback())
+        return host->allocate(size, "Bullet", __FILE__, __LINE__);
     return AllocateWithLabel(size, 16, kMemPhysics, kAllocateOptionsNone, __FILE__, __LINE__);
 }
 
 void PhysicsFree(void* pointer)
 {
-    if (pointer != nullptr)
+    if (pointer == nullptr)
+        return;
+    if (PhysicsKit::AllocatorCallback* host = PhysicsKit::GetAllocatorCallback())
+        host->deallocate(pointer);
+    else
         FreeWithLabel(pointer, kMemPhysics);
 }
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <thread>
 
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
 
@@ -269,12 +270,16 @@ Scene::Scene(const SceneDesc& desc) : m_Impl(new Impl)
     m_Impl->solver = new btSequentialImpulseConstraintSolver();
     m_Impl->world = new btDiscreteDynamicsWorld(m_Impl->dispatcher, m_Impl->broadphase, m_Impl->solver, m_Impl->configuration);
     m_Impl->world->setGravity(ToBt(desc.gravity));
+    m_Impl->taskManager = new TaskManager(desc.cpuDispatcher);
+    m_Impl->stepTask.scene = m_Impl;
     gCalculateCombinedFrictionCallback = &KitCombinedFriction;
     gCalculateCombinedRestitutionCallback = &KitCombinedRestitution;
 }
 
 Scene::~Scene()
 {
+    while (!CheckResults())
+        std::this_thread::yield();
     while (!m_Impl->actors.empty())
         ReleaseActor(m_Impl->actors.back());
     delete m_Impl->world;
@@ -283,6 +288,7 @@ Scene::~Scene()
     delete m_Impl->overlapFilter;
     delete m_Impl->dispatcher;
     delete m_Impl->configuration;
+    delete m_Impl->taskManager;
     delete m_Impl;
 }
 
@@ -376,8 +382,21 @@ void Scene::ResetFiltering(RigidActor* actor)
     actor->WakeUp();
 }
 
-void Scene::Simulate(float dt)
+void Scene::Simulate(float dt, BaseTask* completionTask)
 {
+    Impl::StepTask& step = m_Impl->stepTask;
+    if (!step.done.load(std::memory_order_acquire))
+    {
+        // The caller's completion task gets no reference from us, so it
+        // still runs once the caller lets go of its own.
+        ReportError(ErrorCode::InvalidOperation, __FILE__, __LINE__, "Scene::Simulate: the last step has not been fetched.");
+        return;
+    }
+    if (!std::isfinite(dt) || dt < 0.0f)
+    {
+        ReportError(ErrorCode::InvalidParameter, __FILE__, __LINE__, "Scene::Simulate: the time step %g is not valid.", double(dt));
+        dt = 0.0f;
+    }
     m_Impl->reportPairs.clear();
     for (RigidActor* actor : m_Impl->actors)
     {
@@ -406,9 +425,34 @@ void Scene::Simulate(float dt)
             iterations = std::max(iterations, actor->GetSolverIterationCount());
     if (iterations > 0)
         m_Impl->world->getSolverInfo().m_numIterations = iterations;
-    if (dt > 0.0f)
-        m_Impl->world->stepSimulation(dt, 0, dt);
     m_Impl->simulated = true;
+    step.dt = dt;
+    step.done.store(false, std::memory_order_release);
+    step.setContinuation(*m_Impl->taskManager, completionTask);
+    step.removeReference();
+}
+
+void Scene::Impl::StepTask::run()
+{
+    if (dt > 0.0f)
+        scene->world->stepSimulation(dt, 0, dt);
+}
+
+void Scene::Impl::StepTask::release()
+{
+    LightCpuTask::release();
+    // Last: the next Simulate may reuse this task as soon as it sees the flag.
+    done.store(true, std::memory_order_release);
+}
+
+bool Scene::CheckResults() const
+{
+    return m_Impl->stepTask.done.load(std::memory_order_acquire);
+}
+
+TaskManager* Scene::GetTaskManager() const
+{
+    return m_Impl->taskManager;
 }
 
 int Scene::GetSolverIterationCount() const
@@ -551,6 +595,8 @@ void Scene::Impl::CollectEvents()
 
 void Scene::FetchResults()
 {
+    while (!CheckResults())
+        std::this_thread::yield();
     if (!m_Impl->simulated)
         return;
     m_Impl->simulated = false;

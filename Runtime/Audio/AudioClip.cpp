@@ -163,7 +163,7 @@ bool AudioClip::ReloadSound()
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || manager->IsAudioDisabled())
         return false;
-    CreateSoundFromResource();
+    CreateSound();
     return m_Sound.IsValid();
 }
 
@@ -173,7 +173,7 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startClock)
     if (manager == nullptr || manager->GetKitSystem() == nullptr)
         return SoundChannel();
     if (!m_Sound.IsValid() && !m_LoadFailed)
-        CreateSoundFromResource();
+        CreateSound();
     if (m_Sound.HasFailed())
     {
         // A background load that failed: reported once, then silence.
@@ -190,6 +190,9 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startClock)
 
 float AudioClip::GetLength() const
 {
+    // A queue-fed clip has no end to measure.
+    if (m_LegacyData != nullptr && m_LegacyData->dataSource != nullptr)
+        return 0.0f;
     if (AudioKit::Sound* sound = m_Sound.GetKitSound())
     {
         unsigned int frames = 0;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/SoundChannel.h"
@@ -78,11 +81,53 @@ public:
     void CleanupBeforeDestroy() override;
 
     bool ReloadSound();
+    // The clip's sound, made by the path that suits it: fed from outside,
+    // from script callbacks or from its resource.
+    SoundHandle CreateSound();
     // A new paused voice of the clip (start clock 0: at once); empty when the
     // clip has no sound.
     SoundChannel CreateChannel(bool paused, uint64_t startClock);
     // Seconds: the serialized length, or the sound's own when it exists.
     float GetLength() const;
+
+    // Clips not backed by a resource: fed by a data source through the
+    // queue, or by the script's PCM reader.
+    struct LegacyData
+    {
+        int32_t audioType = 0;
+        AudioKit::SoundFormat soundFormat = AudioKit::SoundFormat::kNone;
+        // Guarded by GetQueueLock().
+        std::vector<uint8_t> queuedData;
+        bool generatedByScript = false;
+        int32_t lengthInSamples = 0;
+        bool stream = true;
+        bool externallyFed = false;
+        void* dataSource = nullptr;
+        bool webStream = false;
+        bool webCompressed = false;
+    };
+    LegacyData* GetLegacyData() const { return m_LegacyData.get(); }
+    // A clip fed by the data source through the queue; no web request exists
+    // to feed one (null is the only request taken).
+    bool InitWWWStream(void* webRequest, void* dataSource, bool stream, bool compressed, int audioType);
+    // A clip whose samples come from the script's PCM reader (32-bit float,
+    // channels interleaved) and whose seeks go to its position setter.
+    void InitScriptPCM(int32_t lengthInSamples, int32_t channels, int32_t frequency, bool stream);
+    // Appends bytes for the kit to read (a data source's side of the queue).
+    void QueueAudioData(const void* data, size_t bytes);
+    // Takes exactly `bytes` from the front of the queue; false (and nothing
+    // taken) when it holds fewer.
+    bool GetQueuedAudioData(void* destination, unsigned int bytes);
+    static std::recursive_mutex& GetQueueLock();
+
+    // Kit callbacks, on the kit's threads.
+    static AudioKit::Result pcmread(AudioKit::Sound* sound, void* data, unsigned int bytes);
+    static AudioKit::Result ScriptPCMReadCallback(AudioKit::Sound* sound, void* data, unsigned int bytes);
+    static AudioKit::Result ScriptPCMSetPositionCallback(AudioKit::Sound* sound, int subsound, unsigned int position,
+                                                         AudioKit::TimeUnit unit);
+
+private:
+    std::unique_ptr<LegacyData> m_LegacyData;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(SampleClip)

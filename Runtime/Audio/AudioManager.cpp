@@ -1,9 +1,13 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <mutex>
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioScriptBuffer.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -134,6 +138,16 @@ bool AudioManager::StartSystem()
     if (m_SampleRate != 0)
         m_KitSystem->setSoftwareFormat(m_SampleRate);
     m_KitSystem->setSoftwareChannels(m_RealVoiceCount);
+    if (m_DSPBufferSize != 0)
+    {
+        unsigned int length = 0;
+        int count = 0;
+        int buffer = m_KitSystem->getDSPBufferSize(&length, &count);
+        if (buffer != AudioKit::kOK)
+            ErrorString(FormatString("The audio kit failed to get DSP Buffer size ... %s", AudioKit::ResultText(buffer)).c_str());
+        else if ((buffer = m_KitSystem->setDSPBufferSize(unsigned(m_DSPBufferSize), count)) != AudioKit::kOK)
+            ErrorString(FormatString("The audio kit failed to set DSP Buffer size ... %s", AudioKit::ResultText(buffer)).c_str());
+    }
     int result = m_KitSystem->init(selection.type, selection.wavPath, m_VirtualVoiceCount);
     if (result != AudioKit::kOK)
     {
@@ -264,9 +278,69 @@ void AudioManager::RunConfigurationNotification()
     --m_NotificationDepth;
 }
 
+AudioKit::Sound* AudioManager::CreateSoundForQueuedData(AudioClip*)
+{
+    if (GetKitSystem() == nullptr)
+        return nullptr;
+    AudioKit::CreateSoundInfo exinfo;
+    exinfo.length = 0xFFFFFFFFu;
+    exinfo.decodeBufferSize = 4096;
+    exinfo.format = AudioKit::SoundFormat::kPCM16;
+    exinfo.defaultFrequency = 22050;
+    exinfo.numChannels = 1;
+    exinfo.pcmReadCallback = &AudioClip::pcmread;
+    // The clip is found through the sound handle the caller makes next.
+    const uint32_t mode = AudioKit::kModeOpenUser | AudioKit::kModeCreateStream | AudioKit::kMode3D | AudioKit::kModeLoopNormal;
+    AudioKit::Sound* sound = nullptr;
+    if (m_KitSystem->createSound(std::string(), mode, &exinfo, &sound) != AudioKit::kOK)
+        return nullptr;
+    // Loops are set per voice.
+    sound->setMode((mode & ~uint32_t(AudioKit::kModeLoopNormal)) | AudioKit::kModeLoopOff);
+    return sound;
+}
+
+AudioScriptBuffer& AudioManager::GetScriptBuffer()
+{
+    // Kit threads may ask first: made once, under a lock of its own.
+    static std::mutex s_AudioScriptBufferMade;
+    std::lock_guard<std::mutex> lock(s_AudioScriptBufferMade);
+    if (m_ScriptBuffer == nullptr)
+        m_ScriptBuffer = std::make_unique<AudioScriptBuffer>();
+    return *m_ScriptBuffer;
+}
+
+namespace
+{
+// log2 from the exponent bits plus a polynomial on the mantissa.
+float AudioFastLog2(float x)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const float exponent = float(int((bits >> 23) & 0xFF) - 127);
+    const float m = std::bit_cast<float>((bits & 0x7FFFFFu) | 0x3F800000u) - 1.0f;
+    return exponent + m * 1.4379071f + m * m * (m * 0.19438113f - 0.6322882f);
+}
+
+// 2^f from a polynomial on the fraction times 2 to the integer part.
+float AudioFastExp2(float f)
+{
+    const float whole = std::floor(f);
+    const float fraction = f - whole;
+    return std::ldexp(fraction * fraction * 0.31772992f + fraction * 0.6822701f + 1.0f, int(whole));
+}
+} // namespace
+
+float AudioManager::ComputeSmoothingCoefficient(float fraction, float samples)
+{
+    if (samples <= 0.0f)
+        return 1.0f;
+    const float exponent = std::max(AudioFastLog2(1.0f - fraction) / samples, -127.0f);
+    return 1.0f - AudioFastExp2(exponent);
+}
+
 void AudioManager::CleanupBeforeDestroy()
 {
     StopSystem();
+    m_ScriptBuffer.reset();
     m_Listeners.clear();
     Super::CleanupBeforeDestroy();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,10 @@
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Math/Vector3.h"
 
+class AudioClip;
 class AudioSource;
 class AudioListener;
+struct AudioScriptBuffer;
 class GameObject;
 class SoundManager;
 
@@ -94,6 +97,16 @@ public:
     uint64_t GetPausedSampleTicks() const { return m_PausedSampleTicks; }
     bool IsSourceActive(const AudioSource* source) const;
 
+    // The kit sound of a clip fed through its queue (16-bit mono at 22,050
+    // Hz, read by AudioClip::pcmread); null without a kit or on failure.
+    AudioKit::Sound* CreateSoundForQueuedData(AudioClip* clip);
+    // The shared arrays script callbacks on the kit's threads fill, made on
+    // first use and kept while the manager lives.
+    AudioScriptBuffer& GetScriptBuffer();
+    // The per-sample coefficient that closes `fraction` of a gap over
+    // `samples` samples: 1 - (1 - fraction)^(1 / samples); 1 when samples <= 0.
+    static float ComputeSmoothingCoefficient(float fraction, float samples);
+
     // 1 (fixed step) when the game object or an ancestor has a rigidbody, else 2 (per frame).
     static int GetAutomaticVelocityUpdateMode(GameObject* gameObject);
 
@@ -134,6 +147,7 @@ private:
     bool m_DeviceWasChanged = false;
     bool m_ResetRequested = false;
     int m_NotificationDepth = 0;
+    std::unique_ptr<AudioScriptBuffer> m_ScriptBuffer;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(AudioManager)

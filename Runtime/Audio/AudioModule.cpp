@@ -73,6 +73,27 @@ void AudioModule::Quit()
         manager->StopSystem();
 }
 
+bool AudioModule::IsFormatSupported(const std::string& extension) const
+{
+    return IsFormatSupportedByExtension(extension);
+}
+
+int AudioModule::SetDSPBypass(AudioKit::DSP* dsp, bool bypass)
+{
+    return dsp != nullptr ? dsp->setBypass(bypass) : AudioKit::kErrInvalidHandle;
+}
+
+void AudioModule::AwakeAudioManager(AwakeFromLoadMode mode)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->AwakeAfterLoad(mode);
+}
+
+AudioModule* GetAudioModule()
+{
+    return s_AudioModuleInstance;
+}
+
 const EngineModule kAudioModule = {
     .name = "Audio",
     .registerClasses = &RegisterAudioClasses,

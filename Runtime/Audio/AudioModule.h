@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Core/Misc/EngineModule.h"
 #include "Runtime/Player/IAudio.h"
 
@@ -18,4 +22,12 @@ public:
     void PrepareLevelLoad() override {}
 
     void SetListenerPause(bool paused);
+    // An extension such as "mp3" (any case): a known type other than Ogg.
+    bool IsFormatSupported(const std::string& extension) const;
+    // The kit result; a null unit is an invalid handle.
+    int SetDSPBypass(AudioKit::DSP* dsp, bool bypass);
+    void AwakeAudioManager(AwakeFromLoadMode mode);
 };
+
+// The published module, or null while the area is not started.
+AudioModule* GetAudioModule();

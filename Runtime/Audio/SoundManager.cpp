@@ -415,6 +415,8 @@ SoundHandle SoundManager::GetHandleFromKitSound(AudioKit::Sound* sound, uint32_t
     instance->m_Clip = clip;
     instance->m_ClipID = clip != nullptr ? clip->GetInstanceID() : 0;
     instance->m_LoadState = SoundHandle::kLoaded;
+    // The kit's read callbacks find the clip through the instance.
+    sound->setUserData(&instance->m_UserData);
     int result = sound->getMode(&instance->m_Mode);
     if (result != AudioKit::kOK)
         ReportAudioKitError(kSoundManagerPath, __LINE__, "sound->getMode(&instance->m_Mode)", result);
@@ -436,6 +438,15 @@ int SoundManager::createSound(const std::string& name, uint32_t mode, const Audi
     if (nonBlocking)
         instance->m_LoadState = SoundHandle::kOpeningBank;
     Link(instance, nonBlocking ? kLoading : kLoaded);
+    // A user sound may be read while it is made: its callbacks need the
+    // instance from the start.
+    AudioKit::CreateSoundInfo userInfo;
+    if (info != nullptr && (mode & AudioKit::kModeOpenUser) != 0)
+    {
+        userInfo = *info;
+        userInfo.userData = &instance->m_UserData;
+        info = &userInfo;
+    }
     int result = m_System->createSound(name, mode, info, &instance->m_Sound);
     if (result != AudioKit::kOK)
     {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicsJobDispatch.h"
 #include "Runtime/Physics/PhysicsModuleInterfaces.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 namespace
 {
 std::unique_ptr<PhysicsKit::Scene> s_PhysicsScene;
+CompletionTask s_DynamicsCompletionTask;
 std::unique_ptr<PhysicsKit::ControllerManager> s_PhysicsControllers;
 PhysicsKit::Material s_PhysicsDefaultMaterial;
 CollisionScriptConverter s_CollisionConverter = nullptr;
@@ -156,8 +158,10 @@ PhysicsManager::~PhysicsManager()
 void PhysicsManager::InitializeClass()
 {
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
+    PhysicsKit::CreateFoundation(&GetNovodexAllocator(), &GetPhysicsErrorStream());
     PhysicsKit::SceneDesc desc;
     desc.filterShader = &PhysicsManager::SimulationFilterShader;
+    desc.cpuDispatcher = &GetPhysxJobDispatcher();
     s_PhysicsScene = std::make_unique<PhysicsKit::Scene>(desc);
     s_PhysicsDefaultMaterial = PhysicsKit::Material();
     s_PhysicsDefaultMaterial.staticFriction = 1.0f;
@@ -173,6 +177,7 @@ void PhysicsManager::CleanupClass()
     ReleaseAllSharedCollisionMeshes();
     s_PhysicsControllers.reset();
     s_PhysicsScene.reset();
+    PhysicsKit::ReleaseFoundation();
 }
 
 void PhysicsManager::SetupDefaultMaterial()
@@ -582,8 +587,7 @@ void PhysicsManager::FixedStep(float dt)
             body->m_PreviousRotation = pose.q;
         }
     }
-    s_PhysicsScene->Simulate(dt);
-    s_PhysicsScene->FetchResults();
+    SimulateAndFetch(*s_PhysicsScene, s_DynamicsCompletionTask, dt);
     m_TotalSimulatedTime += dt;
 
     // Parents before children, so a child's pose lands on its parent's new one.

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Platform/Trellis/TrellisRuntime.h"
@@ -237,6 +241,72 @@ TEST_F(AudioBindingTest, ClipCallbacksRunOnlyWhenSetAndCameraDevicesKeepTheirFla
     EXPECT_TRUE(back.isFrontFacing());
     WebCamDeviceCleanUpNative(native);
     EXPECT_EQ(nullptr, native.name);
+}
+
+TEST_F(AudioBindingTest, AScriptFedClipIsReadThroughItsReaderAndSeeksThroughItsPositionSetter)
+{
+    using namespace VelkoEngine;
+    static std::vector<size_t> s_Lengths;
+    static std::vector<int32_t> s_Positions;
+    s_Lengths.clear();
+    s_Positions.clear();
+    ::AudioClip* clip = static_cast<::AudioClip*>(::Object::Produce(ClassID::AudioClip));
+    clip->SetName("generated");
+    VelkoEngine::AudioClip* script = static_cast<VelkoEngine::AudioClip*>(ScriptingWrapperFor(clip));
+    ASSERT_NE(nullptr, script);
+    script->m_PCMReaderCallback = PCMReaderCallback::New(
+        [](Trellis::ScriptObject*, Trellis::ScriptArrayOf<float>* data) {
+            s_Lengths.push_back(data->Length());
+            for (size_t i = 0; i < data->Length(); ++i)
+                data->Data()[i] = i % 2 == 0 ? 0.25f : -0.25f;
+        },
+        nullptr);
+    script->m_PCMSetPositionCallback = PCMSetPositionCallback::New([](Trellis::ScriptObject*, int32_t position) { s_Positions.push_back(position); },
+                                                                   nullptr);
+    // Two channels of 44,100 samples: 352,800 bytes of floats.
+    clip->InitScriptPCM(44100, 2, 44100, true);
+    ASSERT_NE(nullptr, clip->GetKitSound());
+    unsigned frames = 0;
+    clip->GetKitSound()->getLength(&frames, AudioKit::TimeUnit::kPCM);
+    EXPECT_EQ(44100u, frames);
+    EXPECT_NEAR(1.0f, clip->GetLength(), 1e-4f);
+
+    SoundChannel channel = clip->CreateChannel(false, 0);
+    ASSERT_TRUE(channel.IsAlive());
+    channel->GetKitChannel()->setMode(AudioKit::kMode2D | AudioKit::kModeLoopOff);
+    channel->GetKitChannel()->setPaused(false);
+    EXPECT_EQ(std::vector<int32_t>({0}), s_Positions) << "a new start seeks to the beginning";
+    std::vector<float> out(4800 * 2);
+    ASSERT_EQ(AudioKit::kOK, m_Manager->GetKitSystem()->Pump(out.data(), 4800));
+    ASSERT_FALSE(s_Lengths.empty());
+    for (size_t length : s_Lengths)
+        EXPECT_EQ(2048u, length) << "1,024 stereo frames a read";
+    float loudest = 0.0f;
+    for (float sample : out)
+        loudest = std::max(loudest, std::fabs(sample));
+    EXPECT_GT(loudest, 0.1f) << "the reader's samples were heard";
+
+    // A reader that throws is reported with the clip, and its block is silent.
+    script->m_PCMReaderCallback = PCMReaderCallback::New([](Trellis::ScriptObject*, Trellis::ScriptArrayOf<float>*) { Trellis::RaiseIndexOutOfRange(); },
+                                                         nullptr);
+    channel->GetKitChannel()->setPosition(0, AudioKit::TimeUnit::kPCM);
+    EXPECT_EQ(std::vector<int32_t>({0, 0}), s_Positions);
+    // Script exceptions go straight to the console.
+    static std::string s_Console;
+    s_Console.clear();
+    SetConsoleHook([](int, const char* format, va_list args) {
+        char text[1024];
+        vsnprintf(text, sizeof(text), format, args);
+        s_Console += text;
+        return 0;
+    });
+    const AudioKit::Result pumped = m_Manager->GetKitSystem()->Pump(out.data(), 512);
+    SetConsoleHook(nullptr);
+    ASSERT_EQ(AudioKit::kOK, pumped);
+    EXPECT_NE(std::string::npos, s_Console.find("IndexOutOfRange")) << s_Console;
+    for (size_t i = 0; i < 512 * 2; ++i)
+        EXPECT_EQ(0.0f, out[i]);
+    DestroyObjectWithChecks(clip, true);
 }
 
 } // namespace AudioBindingTestsFile

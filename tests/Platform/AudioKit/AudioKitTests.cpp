@@ -223,6 +223,16 @@ TEST(AudioKitMixer, GroupVolumePauseAndDelayedStart)
     channel->setPaused(false);
     group->setVolume(0.5f);
     EXPECT_NEAR(0.177f, Rms(kit.Render(4800)), 0.01f);
+    // The second volume multiplies in, and setVolume leaves it alone.
+    group->setMixVolume(0.5f);
+    EXPECT_NEAR(0.088f, Rms(kit.Render(4800)), 0.01f);
+    group->setVolume(1.0f);
+    float mix = 0.0f;
+    group->getMixVolume(&mix);
+    EXPECT_EQ(0.5f, mix);
+    EXPECT_NEAR(0.177f, Rms(kit.Render(4800)), 0.01f);
+    group->setMixVolume(1.0f);
+    group->setVolume(0.5f);
     group->setPaused(true);
     EXPECT_EQ(0.0f, Rms(kit.Render(4800)));
     group->setPaused(false);

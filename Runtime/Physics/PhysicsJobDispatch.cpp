@@ -1,0 +1,95 @@
+#include "Runtime/Physics/PhysicsJobDispatch.h"
+
+#include <thread>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Core/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+
+namespace
+{
+PhysxJobDispatcher s_PhysxJobDispatcher;
+NovodexAllocator s_NovodexAllocator;
+ErrorStream s_PhysicsErrorStream;
+} // namespace
+
+void RunPhysxTask(void* userData)
+{
+    PhysicsKit::BaseTask* task = static_cast<PhysicsKit::BaseTask*>(userData);
+    task->run();
+    task->release();
+}
+
+void PhysxJobDispatcher::submitTask(PhysicsKit::BaseTask& task)
+{
+    // The fence is dropped: the kit follows its tasks through their references.
+    JobFence fence;
+    ScheduleJob(fence, &RunPhysxTask, &task, kScheduleJobDirect);
+}
+
+uint32_t PhysxJobDispatcher::getWorkerCount() const
+{
+    return static_cast<uint32_t>(GetJobQueueThreadCount());
+}
+
+void* NovodexAllocator::allocate(size_t size, const char*, const char*, int)
+{
+    return AllocateWithLabel(size, 16, kMemPhysics, kAllocateOptionsNone, __FILE__, __LINE__);
+}
+
+void NovodexAllocator::deallocate(void* pointer)
+{
+    FreeWithLabel(pointer, kMemPhysics);
+}
+
+void ErrorStream::reportError(PhysicsKit::ErrorCode code, const char* message, const char* file, int line)
+{
+    switch (code)
+    {
+    case PhysicsKit::ErrorCode::DebugWarning:
+    case PhysicsKit::ErrorCode::PerfWarning:
+        return;
+    case PhysicsKit::ErrorCode::DebugInfo:
+        ReportMessage(message, 0, "", 0, kLogMode, 0);
+        return;
+    default:
+        ReportMessage(message, 0, file != nullptr ? file : "", line, kErrorMode, 0);
+        return;
+    }
+}
+
+void CompletionTask::Prepare(PhysicsKit::Scene& scene)
+{
+    m_Scene = &scene;
+    m_Done.store(false, std::memory_order_release);
+    setContinuation(*scene.GetTaskManager(), nullptr);
+}
+
+PhysxJobDispatcher& GetPhysxJobDispatcher()
+{
+    return s_PhysxJobDispatcher;
+}
+
+NovodexAllocator& GetNovodexAllocator()
+{
+    return s_NovodexAllocator;
+}
+
+ErrorStream& GetPhysicsErrorStream()
+{
+    return s_PhysicsErrorStream;
+}
+
+void SimulateAndFetch(PhysicsKit::Scene& scene, CompletionTask& completion, float dt)
+{
+    completion.Prepare(scene);
+    scene.Simulate(dt, &completion);
+    completion.removeReference();
+    // Help the queue rather than sleep, so the step also ends with no workers.
+    while (!completion.IsDone())
+        if (!ExecuteJobFromQueue())
+            std::this_thread::yield();
+    scene.FetchResults();
+}
