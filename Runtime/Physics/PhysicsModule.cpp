@@ -3,12 +3,16 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Camera/RendererBounds.h"
+#include "Runtime/Meshes/MeshPhysicsCache.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Physics/PhysicsModuleInterfaces.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
 
@@ -60,14 +64,38 @@ bool RendererBoundsInOwnSpace(GameObject& gameObject, Vector3f& center, Vector3f
     return true;
 }
 
+// A mesh's physics meshes, made in its own space and released through the
+// physics interface.
+CollisionMesh* PhysicsMeshFromMesh(const Mesh& mesh, bool convex)
+{
+    IPhysics* physics = GetIPhysics();
+    return physics != nullptr ? physics->CreateCollisionMesh(mesh, convex, Matrix4x4f(), 0) : nullptr;
+}
+
+CollisionMesh* PhysicsMeshFromBakedData(bool convex, const void* data, uint32_t size)
+{
+    IPhysics* physics = GetIPhysics();
+    return physics != nullptr ? physics->CreateMeshFromCookedData(convex, data, size) : nullptr;
+}
+
+void ReleasePhysicsMesh(CollisionMesh* mesh, bool)
+{
+    if (IPhysics* physics = GetIPhysics())
+        physics->ReleaseCollisionMesh(mesh);
+}
+
+const MeshPhysicsServices kMeshPhysicsServices = {&PhysicsMeshFromMesh, &PhysicsMeshFromBakedData, &ReleasePhysicsMesh};
+
 void StartPhysics()
 {
     InstallPhysicsInterface();
     SetRendererBoundsFunction(&RendererBoundsInOwnSpace);
+    SetMeshPhysicsServices(&kMeshPhysicsServices);
 }
 
 void CleanupPhysics()
 {
+    SetMeshPhysicsServices(nullptr);
     SetRendererBoundsFunction(nullptr);
     RemovePhysicsInterface();
 }
