@@ -1,5 +1,6 @@
 #include "scripting-api/Input/Input.h"
 
+#include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -13,7 +14,6 @@ namespace
 {
 using Detail::AsNative;
 using Trellis::ScriptString;
-
 
 ICallString Arg(ScriptString* s)
 {
@@ -114,6 +114,15 @@ int32_t Input::touchCount()
 Touch Input::GetTouch(int32_t index)
 {
     return AsNative<Touch>(ScriptInputGetTouch(index));
+}
+
+Trellis::ScriptArrayOf<Touch>* Input::touches()
+{
+    const int32_t count = touchCount();
+    auto* array = static_cast<Trellis::ScriptArrayOf<Touch>*>(Trellis::NewArray(Trellis::ClassOf<Touch>(), count));
+    for (int32_t i = 0; i < count; ++i)
+        array->Data()[i] = GetTouch(i);
+    return array;
 }
 
 bool Input::multiTouchEnabled()

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/Trellis/TrellisObject.h"
+#include "scripting-api/Input/KeyCode.h"
 #include "scripting-api/Math/Vector.h"
 
 namespace VelkoEngine
@@ -48,10 +49,13 @@ struct Touch
 struct Input
 {
     static bool GetKey(int32_t key);
+    static bool GetKey(KeyCode key) { return GetKey(int32_t(key)); }
     static bool GetKey(Trellis::ScriptString* name);
     static bool GetKeyDown(int32_t key);
+    static bool GetKeyDown(KeyCode key) { return GetKeyDown(int32_t(key)); }
     static bool GetKeyDown(Trellis::ScriptString* name);
     static bool GetKeyUp(int32_t key);
+    static bool GetKeyUp(KeyCode key) { return GetKeyUp(int32_t(key)); }
     static bool GetKeyUp(Trellis::ScriptString* name);
     static float GetAxis(Trellis::ScriptString* axisName);
     static bool GetButton(Trellis::ScriptString* buttonName);
@@ -66,6 +70,9 @@ struct Input
     static void ResetInputAxes();
     static int32_t touchCount();
     static Touch GetTouch(int32_t index);
+    // A new array of this frame's touches (empty without any); touchCount
+    // with GetTouch reads the same without allocating.
+    static Trellis::ScriptArrayOf<Touch>* touches();
     static bool multiTouchEnabled();
     static void set_multiTouchEnabled(bool enabled);
     static void set_imeCompositionMode(IMECompositionMode mode);

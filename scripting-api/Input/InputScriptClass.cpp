@@ -33,6 +33,14 @@ const Reg<IMECompositionMode> s_IMECompositionMode(kEngineImageName, "VelkoEngin
                                                        c.EnumValue("Off", IMECompositionMode::Off);
                                                    });
 
+const Reg<KeyCode> s_KeyCode(kEngineImageName, "VelkoEngine", "KeyCode",
+                             [](auto& c)
+                             {
+#define VELKO_KEY_CODE_VALUE(name, value) c.EnumValue(#name, KeyCode::name);
+                                 VELKO_KEY_CODES(VELKO_KEY_CODE_VALUE)
+#undef VELKO_KEY_CODE_VALUE
+                             });
+
 const Reg<Touch> s_Touch(kEngineImageName, "VelkoEngine", "Touch",
                          [](auto& c)
                          {
@@ -74,6 +82,10 @@ const Reg<InputTag> s_Input(kEngineImageName, "VelkoEngine", "Input",
                                 c.template Method<&Input::ResetInputAxes>("ResetInputAxes");
                                 c.template Method<&Input::touchCount>("get_touchCount");
                                 c.template Method<&Input::GetTouch>("GetTouch");
+                                c.template Method<&Input::touches>("get_touches");
+                                c.template Method<static_cast<bool (*)(KeyCode)>(&Input::GetKey)>("GetKey");
+                                c.template Method<static_cast<bool (*)(KeyCode)>(&Input::GetKeyDown)>("GetKeyDown");
+                                c.template Method<static_cast<bool (*)(KeyCode)>(&Input::GetKeyUp)>("GetKeyUp");
                                 c.template Method<&Input::multiTouchEnabled>("get_multiTouchEnabled");
                                 c.template Method<&Input::set_multiTouchEnabled>("set_multiTouchEnabled");
                                 c.template Method<&Input::set_imeCompositionMode>("set_imeCompositionMode");

@@ -3,14 +3,18 @@
 #include <cmath>
 #include <vector>
 
+#include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Input/InputBindings.h"
 #include "scripting-api/Math/Mathf.h"
+#include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Object/ObjectNativeSupport.h"
+#include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/CameraBindings.h"
 #include "scripting-api/Rendering/RenderingBindingSupport.h"
 
@@ -32,9 +36,9 @@ struct MouseHitInfo
     int32_t target = 0;
     int32_t camera = 0;
 
-    GameObject* Target() const { return RenderingBindings::LoadedObjectOf<GameObject>(target); }
+    ::GameObject* Target() const { return RenderingBindings::LoadedObjectOf<::GameObject>(target); }
     // Both still there.
-    explicit operator bool() const { return Target() != nullptr && RenderingBindings::LoadedObjectOf<Camera>(camera) != nullptr; }
+    explicit operator bool() const { return Target() != nullptr && RenderingBindings::LoadedObjectOf<::Camera>(camera) != nullptr; }
     bool operator==(const MouseHitInfo& other) const { return target == other.target && camera == other.camera; }
 };
 
@@ -43,7 +47,7 @@ struct MouseEventState
     MouseHitInfo lastHit[kMouseHitSlotCount];
     MouseHitInfo mouseDownHit[kMouseHitSlotCount];
     MouseHitInfo currentHit[kMouseHitSlotCount];
-    std::vector<Camera*> cameras;
+    std::vector<::Camera*> cameras;
     GUILayerHitTestFunction guiLayerHitTest = nullptr;
 };
 
@@ -53,7 +57,7 @@ MouseEventState& MouseEvents()
     return s_MouseEvents;
 }
 
-MouseHitInfo HitOf(GameObject* target, Camera& camera)
+MouseHitInfo HitOf(::GameObject* target, ::Camera& camera)
 {
     MouseHitInfo hit;
     if (target != nullptr)
@@ -67,13 +71,13 @@ MouseHitInfo HitOf(GameObject* target, Camera& camera)
 // Engine-object comparison: a destroyed object equals nothing but null.
 bool SameHit(const MouseHitInfo& a, const MouseHitInfo& b)
 {
-    auto live = [](int32_t id) { return id != 0 && Object::IDToPointer(id) != nullptr ? id : 0; };
+    auto live = [](int32_t id) { return id != 0 && ::Object::IDToPointer(id) != nullptr ? id : 0; };
     return live(a.target) == live(b.target) && live(a.camera) == live(b.camera);
 }
 
 void SendMouseMessage(const MouseHitInfo& hit, const char* message)
 {
-    GameObject* target = hit.Target();
+    ::GameObject* target = hit.Target();
     if (target == nullptr)
         return;
     ScriptingStringPtr name = ScriptingStringNewLen(message, std::char_traits<char>::length(message));
@@ -131,10 +135,10 @@ bool PixelRectContains(const Rectf& rect, const Vector3f& p)
     return p.x >= rect.x && p.x < rect.x + rect.width && p.y >= rect.y && p.y < rect.y + rect.height;
 }
 
-void HitTestCamera(Camera& camera, const Vector3f& position, MouseHitInfo (&current)[kMouseHitSlotCount])
+void HitTestCamera(::Camera& camera, const Vector3f& position, MouseHitInfo (&current)[kMouseHitSlotCount])
 {
     MouseEventState& state = MouseEvents();
-    GameObject* guiHit = nullptr;
+    ::GameObject* guiHit = nullptr;
     if (state.guiLayerHitTest != nullptr && state.guiLayerHitTest(camera, position, guiHit))
         current[kHitIndexGUI] = HitOf(guiHit, camera);
     if (camera.GetEventMask() == 0)
@@ -145,7 +149,7 @@ void HitTestCamera(Camera& camera, const Vector3f& position, MouseHitInfo (&curr
     const bool parallel = Mathf::Approximately(0.0f, dz);
     const float distance = parallel ? INFINITY : std::fabs((camera.GetFar() - camera.GetNear()) / dz);
     const bool clears = camera.GetClearFlags() == kClearSkybox || camera.GetClearFlags() == kClearSolidColor;
-    if (GameObject* hit3D = CameraRaycastTry(camera, ray, distance))
+    if (::GameObject* hit3D = CameraRaycastTry(camera, ray, distance))
         current[kHitIndexPhysics3D] = HitOf(hit3D, camera);
     else if (clears)
         current[kHitIndexPhysics3D] = MouseHitInfo();
@@ -169,7 +173,7 @@ void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras
         hit = MouseHitInfo();
     if (mouseUsed == 0)
     {
-        for (Camera* camera : state.cameras)
+        for (::Camera* camera : state.cameras)
         {
             if (camera == nullptr || (skipRTCameras != 0 && camera->HasTargetTexture()))
                 continue;
@@ -182,6 +186,23 @@ void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras
         SendSlotEvents(slot, state.currentHit[slot]);
 }
 
+void SendMouseEvents::HitInfo::SendMessage(Trellis::ScriptString* name)
+{
+    if (target == nullptr)
+        RaiseNullReferenceException("%s", "");
+    target->SendMessage(name, nullptr, SendMessageOptions::DontRequireReceiver);
+}
+
+bool SendMouseEvents::HitInfo::Compare(HitInfo lhs, HitInfo rhs)
+{
+    return VelkoEngine::Object::op_Equality(lhs.target, rhs.target) && VelkoEngine::Object::op_Equality(lhs.camera, rhs.camera);
+}
+
+bool SendMouseEvents::HitInfo::op_Implicit(HitInfo exists)
+{
+    return VelkoEngine::Object::op_Implicit(exists.target) && VelkoEngine::Object::op_Implicit(exists.camera);
+}
+
 void SendMouseEvents::Reset()
 {
     MouseEventState& state = MouseEvents();
@@ -189,6 +210,33 @@ void SendMouseEvents::Reset()
     state = MouseEventState();
     state.guiLayerHitTest = hitTest;
 }
+
+namespace
+{
+// The static class has no instances; this stands for it in the runtime.
+struct SendMouseEventsTag : Trellis::ScriptObject
+{
+};
+
+const Trellis::ClassRegistrationOf<SendMouseEventsTag> s_SendMouseEventsClass(kEngineImageName, "VelkoEngine", "SendMouseEvents",
+                                                                              [](auto& c)
+                                                                              {
+                                                                                  c.Sealed();
+                                                                                  c.template Method<&SendMouseEvents::DoSendMouseEvents>(
+                                                                                      "DoSendMouseEvents");
+                                                                              });
+
+const Trellis::ClassRegistrationOf<SendMouseEvents::HitInfo>
+    s_HitInfoClass(kEngineImageName, "VelkoEngine", "SendMouseEvents/HitInfo",
+                   [](auto& c)
+                   {
+                       c.Field("target", &SendMouseEvents::HitInfo::target);
+                       c.Field("camera", &SendMouseEvents::HitInfo::camera);
+                       c.template Method<&SendMouseEvents::HitInfo::SendMessage>("SendMessage");
+                       c.template Method<&SendMouseEvents::HitInfo::Compare>("Compare");
+                       c.template Method<&SendMouseEvents::HitInfo::op_Implicit>("op_Implicit");
+                   });
+} // namespace
 
 void SetGUILayerHitTest(GUILayerHitTestFunction function)
 {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/Trellis/TrellisObject.h"
 #include "Runtime/Math/Vector3.h"
 
 class Camera;
@@ -16,8 +17,26 @@ class GameObject;
 // so a destroyed one counts as nothing. Main thread.
 namespace VelkoEngine
 {
+struct Camera;
+struct GameObject;
+
 struct SendMouseEvents
 {
+    // What one slot hit: the game object and the camera that saw it.
+    struct HitInfo
+    {
+        GameObject* target = nullptr;
+        Camera* camera = nullptr;
+
+        // The message to the target, no receiver needed; a null target
+        // raises the null-reference error (callers test truth first).
+        void SendMessage(Trellis::ScriptString* name);
+        // Same target and camera, a destroyed object counting as null.
+        static bool Compare(HitInfo lhs, HitInfo rhs);
+        // Both target and camera alive.
+        static bool op_Implicit(HitInfo exists);
+    };
+
     // mouseUsed: the immediate-mode GUI took the mouse (every slot empty);
     // skipRTCameras: cameras rendering into a texture play no part.
     static void DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras);
@@ -28,7 +47,7 @@ struct SendMouseEvents
 // The GUI layer of a camera, as the GUI area answers for it: false when the
 // camera has no GUI layer; else true, with the game object of the element
 // under the screen position (or null).
-typedef bool (*GUILayerHitTestFunction)(Camera& camera, const Vector3f& screenPosition, GameObject*& hit);
+typedef bool (*GUILayerHitTestFunction)(::Camera& camera, const Vector3f& screenPosition, ::GameObject*& hit);
 void SetGUILayerHitTest(GUILayerHitTestFunction function);
 
 // The player loop's step: the pass with the first mouse button, when the

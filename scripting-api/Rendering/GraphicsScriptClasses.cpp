@@ -1,5 +1,6 @@
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -23,6 +24,11 @@ namespace VelkoEngine
 {
 using namespace GraphicsBindings;
 using Detail::AsNative;
+
+static_assert(sizeof(InternalDrawTextureArguments) == sizeof(GraphicsBindings::InternalDrawTextureArguments) &&
+                  offsetof(InternalDrawTextureArguments, color) == offsetof(GraphicsBindings::InternalDrawTextureArguments, color) &&
+                  offsetof(InternalDrawTextureArguments, mat) == offsetof(GraphicsBindings::InternalDrawTextureArguments, mat),
+              "the script and the engine share the draw-texture arguments' layout");
 
 void GL::Begin(int32_t mode)
 {
@@ -81,18 +87,26 @@ void GL::ClearWithSkybox(bool clearDepth, Camera* camera)
     GL_ClearWithSkybox(clearDepth, reinterpret_cast<ScriptingObjectPtr>(camera));
 }
 
-ComputeBuffer* ComputeBuffer::New(int32_t count, int32_t stride, int32_t type)
+ComputeBuffer* ComputeBuffer::New(int32_t count, int32_t stride, ComputeBufferType type)
 {
     ComputeBuffer* buffer = Trellis::New<ComputeBuffer>();
-    ComputeBuffer_InitBuffer(buffer, count, stride, type);
+    buffer->m_Ptr = nullptr;
+    ComputeBuffer_InitBuffer(buffer, count, stride, int32_t(type));
     return buffer;
 }
-void ComputeBuffer::Release()
+void ComputeBuffer::Dispose()
+{
+    Dispose(true);
+}
+void ComputeBuffer::Dispose(bool)
 {
     ComputeBuffer_DestroyBuffer(this);
+    m_Ptr = nullptr;
 }
 void ComputeBuffer::SetDataBytes(ScriptingArrayPtr data, int32_t elementSize)
 {
+    if (data == nullptr)
+        RaiseNullReferenceException("%s", "");
     ComputeBuffer_InternalSetData(this, data, elementSize);
 }
 void ComputeBuffer::CopyCount(ComputeBuffer* source, ComputeBuffer* destination, int32_t destinationOffset)
@@ -104,9 +118,13 @@ void Graphics::DrawMeshNow(Mesh* mesh, const Matrix4x4& matrix, int32_t material
 {
     Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(mesh, AsNative<Matrix4x4f>(matrix), materialIndex);
 }
-void Graphics::DrawProceduralIndirect(int32_t topology, ComputeBuffer* bufferWithArgs, int32_t argsOffset)
+void Graphics::DrawProceduralIndirect(MeshTopology topology, ComputeBuffer* bufferWithArgs, int32_t argsOffset)
 {
-    Graphics_DrawProceduralIndirect(topology, bufferWithArgs, argsOffset);
+    Graphics_DrawProceduralIndirect(int32_t(topology), bufferWithArgs, argsOffset);
+}
+void Graphics::DrawTexture(InternalDrawTextureArguments& arguments)
+{
+    Graphics_DrawTexture(reinterpret_cast<const GraphicsBindings::InternalDrawTextureArguments&>(arguments));
 }
 void Graphics::Blit(Texture* source, RenderTexture* destination)
 {
@@ -122,15 +140,24 @@ void Graphics::BlitMultiTap(Texture* source, RenderTexture* destination, Materia
 }
 void Graphics::SetRenderTarget(RenderTexture* target)
 {
-    if (target == nullptr || ScriptingObjectGetCachedPtr(target) == nullptr)
+    SetRenderTargetImpl(target, 0, -1);
+}
+void Graphics::SetRenderTarget(RenderBuffer colorBuffer, RenderBuffer depthBuffer)
+{
+    SetRenderTargetImpl(colorBuffer, depthBuffer, 0, -1);
+}
+void Graphics::SetRenderTargetImpl(RenderTexture* target, int32_t mipLevel, int32_t face)
+{
+    if (!Object::op_Implicit(target))
     {
         Graphics_Internal_SetNullRT();
         return;
     }
-    ScriptRenderBuffer color, depth;
-    TextureBindings::RenderTexture_GetColorBuffer(target, color);
-    TextureBindings::RenderTexture_GetDepthBuffer(target, depth);
-    Graphics_Internal_SetRTSimple(color, depth, 0, -1);
+    SetRenderTargetImpl(target->colorBuffer(), target->depthBuffer(), mipLevel, face);
+}
+void Graphics::SetRenderTargetImpl(RenderBuffer colorBuffer, RenderBuffer depthBuffer, int32_t mipLevel, int32_t face)
+{
+    Graphics_Internal_SetRTSimple(AsNative<ScriptRenderBuffer>(colorBuffer), AsNative<ScriptRenderBuffer>(depthBuffer), mipLevel, face);
 }
 void Graphics::SetRandomWriteTarget(int32_t index, ComputeBuffer* buffer)
 {
@@ -325,6 +352,25 @@ int32_t Display::systemHeight()
 {
     return ExtentsOf(this, true).second;
 }
+namespace
+{
+// (colour, depth) of the display's surface.
+std::pair<RenderBuffer, RenderBuffer> BuffersOf(const Display* display)
+{
+    ScriptRenderBuffer color, depth;
+    DisplayBindings::Display_GetRenderingBuffersImpl(HandleOf(display), color, depth);
+    return {AsNative<RenderBuffer>(color), AsNative<RenderBuffer>(depth)};
+}
+} // namespace
+
+RenderBuffer Display::colorBuffer()
+{
+    return BuffersOf(this).first;
+}
+RenderBuffer Display::depthBuffer()
+{
+    return BuffersOf(this).second;
+}
 void Display::Activate(int32_t width, int32_t height, int32_t refreshRate)
 {
     DisplayBindings::Display_ActivateDisplayImpl(HandleOf(this), width, height, refreshRate);
@@ -373,12 +419,50 @@ namespace
 {
 template <class T> using Reg = Trellis::ClassRegistrationOf<T>;
 
-const Reg<ComputeBuffer> s_ComputeBufferClass(kEngineImageName, "VelkoEngine", "ComputeBuffer",
-                                              [](auto& c)
-                                              {
-                                                  c.Field("m_Ptr", &ComputeBuffer::m_Ptr);
-                                                  c.template Method<&ComputeBuffer::Release>("Release");
-                                              });
+const Reg<MeshTopology> s_MeshTopology(kEngineImageName, "VelkoEngine", "MeshTopology",
+                                       [](auto& c)
+                                       {
+                                           c.EnumValue("Triangles", MeshTopology::Triangles);
+                                           c.EnumValue("Quads", MeshTopology::Quads);
+                                           c.EnumValue("Lines", MeshTopology::Lines);
+                                           c.EnumValue("LineStrip", MeshTopology::LineStrip);
+                                           c.EnumValue("Points", MeshTopology::Points);
+                                       });
+
+const Reg<ComputeBufferType> s_ComputeBufferType(kEngineImageName, "VelkoEngine", "ComputeBufferType",
+                                                 [](auto& c)
+                                                 {
+                                                     c.EnumValue("Default", ComputeBufferType::Default);
+                                                     c.EnumValue("Raw", ComputeBufferType::Raw);
+                                                     c.EnumValue("Append", ComputeBufferType::Append);
+                                                     c.EnumValue("Counter", ComputeBufferType::Counter);
+                                                     c.EnumValue("DrawIndirect", ComputeBufferType::DrawIndirect);
+                                                 });
+
+const Reg<InternalDrawTextureArguments> s_DrawTextureArguments(kEngineImageName, "VelkoEngine", "InternalDrawTextureArguments",
+                                                               [](auto& c)
+                                                               {
+                                                                   c.Field("screenRect", &InternalDrawTextureArguments::screenRect);
+                                                                   c.Field("texture", &InternalDrawTextureArguments::texture);
+                                                                   c.Field("sourceRect", &InternalDrawTextureArguments::sourceRect);
+                                                                   c.Field("leftBorder", &InternalDrawTextureArguments::leftBorder);
+                                                                   c.Field("rightBorder", &InternalDrawTextureArguments::rightBorder);
+                                                                   c.Field("topBorder", &InternalDrawTextureArguments::topBorder);
+                                                                   c.Field("bottomBorder", &InternalDrawTextureArguments::bottomBorder);
+                                                                   c.Field("color", &InternalDrawTextureArguments::color);
+                                                                   c.Field("mat", &InternalDrawTextureArguments::mat);
+                                                               });
+
+const Reg<ComputeBuffer>
+    s_ComputeBufferClass(kEngineImageName, "VelkoEngine", "ComputeBuffer",
+                         [](auto& c)
+                         {
+                             c.Field("m_Ptr", &ComputeBuffer::m_Ptr);
+                             c.template Method<static_cast<void (ComputeBuffer::*)()>(&ComputeBuffer::Dispose)>("Dispose");
+                             c.template Method<static_cast<void (ComputeBuffer::*)(bool)>(&ComputeBuffer::Dispose)>("Dispose");
+                             c.template Method<&ComputeBuffer::Release>("Release");
+                             c.template Method<&ComputeBuffer::Finalize>("Finalize");
+                         });
 
 const Reg<Resolution> s_ResolutionClass(kEngineImageName, "VelkoEngine", "Resolution",
                                         [](auto& c)
@@ -419,6 +503,8 @@ const Reg<Display> s_DisplayClass(kEngineImageName, "VelkoEngine", "Display",
                                       c.template Method<&Display::renderingHeight>("get_renderingHeight");
                                       c.template Method<&Display::systemWidth>("get_systemWidth");
                                       c.template Method<&Display::systemHeight>("get_systemHeight");
+                                      c.template Method<&Display::colorBuffer>("get_colorBuffer");
+                                      c.template Method<&Display::depthBuffer>("get_depthBuffer");
                                       c.template Method<&Display::SetRenderingResolution>("SetRenderingResolution");
                                       c.template Method<&Display::FireDisplaysUpdated>("FireDisplaysUpdated");
                                   });

@@ -16,6 +16,38 @@ namespace VelkoEngine
 {
 struct Camera;
 
+enum class MeshTopology : int32_t
+{
+    Triangles = 0,
+    Quads = 2,
+    Lines = 3,
+    LineStrip = 4,
+    Points = 5,
+};
+
+enum class ComputeBufferType : int32_t
+{
+    Default = 0,
+    Raw = 1,
+    Append = 2,
+    Counter = 4,
+    DrawIndirect = 256,
+};
+
+// What Graphics.DrawTexture hands the engine: the engine's layout.
+struct InternalDrawTextureArguments
+{
+    Rect screenRect;
+    Texture* texture = nullptr;
+    Rect sourceRect;
+    int32_t leftBorder = 0;
+    int32_t rightBorder = 0;
+    int32_t topBorder = 0;
+    int32_t bottomBorder = 0;
+    Color32 color;
+    Material* mat = nullptr;
+};
+
 struct GL
 {
     static constexpr int32_t LINES = 1;
@@ -41,9 +73,14 @@ struct GL
 struct ComputeBuffer : Trellis::ScriptObject
 {
     void* m_Ptr = nullptr;
-    // A new buffer of `count` elements of `stride` bytes (type 0: default).
-    static ComputeBuffer* New(int32_t count, int32_t stride, int32_t type = 0);
-    void Release();
+    // A new buffer of `count` elements of `stride` bytes.
+    static ComputeBuffer* New(int32_t count, int32_t stride, ComputeBufferType type = ComputeBufferType::Default);
+    // Frees the native buffer; a second time does nothing.
+    void Dispose();
+    void Dispose(bool disposing);
+    void Release() { Dispose(); }
+    void Finalize() { Dispose(false); }
+    // A null array raises the null-reference error.
     template <class T> void SetData(Trellis::ScriptArrayOf<T>* data) { SetDataBytes(data, int32_t(sizeof(T))); }
     void SetDataBytes(ScriptingArrayPtr data, int32_t elementSize);
     static void CopyCount(ComputeBuffer* source, ComputeBuffer* destination, int32_t destinationOffset);
@@ -53,13 +90,17 @@ struct Graphics
 {
     // Every submesh (material index -1) with the pass set last.
     static void DrawMeshNow(Mesh* mesh, const Matrix4x4& matrix, int32_t materialIndex = -1);
-    static void DrawProceduralIndirect(int32_t topology, ComputeBuffer* bufferWithArgs, int32_t argsOffset = 0);
+    static void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer* bufferWithArgs, int32_t argsOffset = 0);
+    static void DrawTexture(InternalDrawTextureArguments& arguments);
     static void Blit(Texture* source, RenderTexture* destination);
     // Pass -1 draws every pass of the material.
     static void Blit(Texture* source, RenderTexture* destination, Material* material, int32_t pass = -1);
     static void BlitMultiTap(Texture* source, RenderTexture* destination, Material* material, Trellis::ScriptArrayOf<Vector2>* offsets);
     // Null or a destroyed texture: the screen.
     static void SetRenderTarget(RenderTexture* target);
+    static void SetRenderTarget(RenderBuffer colorBuffer, RenderBuffer depthBuffer);
+    static void SetRenderTargetImpl(RenderTexture* target, int32_t mipLevel, int32_t face);
+    static void SetRenderTargetImpl(RenderBuffer colorBuffer, RenderBuffer depthBuffer, int32_t mipLevel, int32_t face);
     static void SetRandomWriteTarget(int32_t index, ComputeBuffer* buffer);
     static void ClearRandomWriteTargets();
 };
@@ -133,6 +174,8 @@ struct Display : Trellis::ScriptObject
     int32_t renderingHeight();
     int32_t systemWidth();
     int32_t systemHeight();
+    RenderBuffer colorBuffer();
+    RenderBuffer depthBuffer();
     void Activate(int32_t width = 0, int32_t height = 0, int32_t refreshRate = 60);
     void SetParams(int32_t width, int32_t height, int32_t x, int32_t y);
     void SetRenderingResolution(int32_t width, int32_t height);

@@ -1,9 +1,15 @@
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
+#include <algorithm>
+
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
+#include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Rendering/GUIElementBindings.h"
+#include "scripting-api/Rendering/GraphicsScriptClasses.h"
 #include "scripting-api/Rendering/LightingBindings.h"
 #include "scripting-api/Rendering/MaterialBindings.h"
 #include "scripting-api/Rendering/RendererBindings.h"
@@ -42,6 +48,17 @@ int32_t MainTexPropertyID()
     static const int32_t s_MainTexID = Shader_PropertyToID(Trellis::NewString("_MainTex"));
     return s_MainTexID;
 }
+
+// Plain textures keep their size; only render textures take a new one.
+RenderTexture* AsRenderTexture(Texture* texture)
+{
+    return texture->m_Class->IsSubclassOf(Trellis::ClassOf<RenderTexture>()) ? static_cast<RenderTexture*>(texture) : nullptr;
+}
+
+[[noreturn]] void RaiseNotImplemented()
+{
+    RaiseManagedException("System", "Exception", "not implemented");
+}
 } // namespace
 
 int32_t Texture::width()
@@ -52,27 +69,41 @@ int32_t Texture::height()
 {
     return Texture_Internal_GetHeight(this);
 }
-void Texture::set_filterMode(int32_t value)
+void Texture::set_width(int32_t value)
 {
-    Texture_set_filterMode(this, value);
+    RenderTexture* renderTexture = AsRenderTexture(this);
+    if (renderTexture == nullptr)
+        RaiseNotImplemented();
+    renderTexture->set_width(value);
+}
+void Texture::set_height(int32_t value)
+{
+    RenderTexture* renderTexture = AsRenderTexture(this);
+    if (renderTexture == nullptr)
+        RaiseNotImplemented();
+    renderTexture->set_height(value);
+}
+void Texture::set_filterMode(FilterMode value)
+{
+    Texture_set_filterMode(this, int32_t(value));
 }
 void Texture::set_anisoLevel(int32_t value)
 {
     Texture_set_anisoLevel(this, value);
 }
-void Texture::set_wrapMode(int32_t value)
+void Texture::set_wrapMode(TextureWrapMode value)
 {
-    Texture_set_wrapMode(this, value);
+    Texture_set_wrapMode(this, int32_t(value));
 }
 Vector2 Texture::texelSize()
 {
     return AsNative<Vector2>(Texture_get_texelSize(this));
 }
 
-Texture2D* Texture2D::New(int32_t width, int32_t height, int32_t format, bool mipmap, bool linear)
+Texture2D* Texture2D::New(int32_t width, int32_t height, TextureFormat format, bool mipmap, bool linear)
 {
     Texture2D* texture = Trellis::New<Texture2D>();
-    Texture2D_Internal_Create(texture, width, height, format, mipmap, linear, 0);
+    Texture2D_Internal_Create(texture, width, height, int32_t(format), mipmap, linear, 0);
     return texture;
 }
 
@@ -84,6 +115,20 @@ void Texture2D::SetPixel(int32_t x, int32_t y, const Color& color)
 Trellis::ScriptArrayOf<Color>* Texture2D::GetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, int32_t mipLevel)
 {
     return AsScriptArray<Color>(Texture2D_GetPixels(this, x, y, blockWidth, blockHeight, mipLevel));
+}
+
+Trellis::ScriptArrayOf<Color>* Texture2D::GetPixels(int32_t mipLevel)
+{
+    // The script's shift: the count taken modulo 32, sign kept.
+    const int32_t shift = mipLevel & 31;
+    const int32_t mipWidth = std::max(width() >> shift, 1);
+    const int32_t mipHeight = std::max(height() >> shift, 1);
+    return GetPixels(0, 0, mipWidth, mipHeight, mipLevel);
+}
+
+void Texture2D::ReadPixels(const Rect& source, int32_t destX, int32_t destY)
+{
+    Texture2D_INTERNAL_CALL_ReadPixels(this, AsNative<Rectf>(source), destX, destY, true);
 }
 
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
@@ -99,10 +144,10 @@ Trellis::ScriptArrayOf<uint8_t>* Texture2D::EncodeToPNG()
     return AsScriptArray<uint8_t>(Texture2D_EncodeToPNG(this));
 }
 
-Texture3D* Texture3D::New(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipmap)
+Texture3D* Texture3D::New(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipmap)
 {
     Texture3D* texture = Trellis::New<Texture3D>();
-    Texture3D_Internal_Create(texture, width, height, depth, format, mipmap);
+    Texture3D_Internal_Create(texture, width, height, depth, int32_t(format), mipmap);
     return texture;
 }
 void Texture3D::SetPixels(Trellis::ScriptArrayOf<Color>* colors, int32_t miplevel)
@@ -114,10 +159,23 @@ void Texture3D::Apply(bool updateMipmaps)
     Texture3D_Apply(this, updateMipmaps);
 }
 
-RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, int32_t format, int32_t readWrite,
-                                           int32_t antiAliasing)
+RenderTexture* RenderTexture::New(int32_t width, int32_t height, int32_t depth, RenderTextureFormat format)
 {
-    return AsScript<RenderTexture>(RenderTexture_GetTemporary(width, height, depthBuffer, format, readWrite, antiAliasing));
+    RenderTexture* texture = Trellis::New<RenderTexture>();
+    RenderTexture_Internal_CreateRenderTexture(texture);
+    texture->set_width(width);
+    texture->set_height(height);
+    texture->set_depth(depth);
+    texture->set_format(format);
+    RenderTexture_Internal_SetSRGBReadWrite(texture, QualitySettings::activeColorSpace() == ColorSpace::Linear);
+    return texture;
+}
+
+RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, RenderTextureFormat format,
+                                           RenderTextureReadWrite readWrite, int32_t antiAliasing)
+{
+    return AsScript<RenderTexture>(
+        RenderTexture_GetTemporary(width, height, depthBuffer, int32_t(format), int32_t(readWrite), antiAliasing));
 }
 
 void RenderTexture::ReleaseTemporary(RenderTexture* texture)
@@ -128,13 +186,53 @@ void RenderTexture::set_active(RenderTexture* texture)
 {
     RenderTexture_set_active(texture);
 }
-int32_t RenderTexture::format()
+int32_t RenderTexture::width()
 {
-    return RenderTexture_get_format(this);
+    return RenderTexture_Internal_GetWidth(this);
 }
-void RenderTexture::set_format(int32_t value)
+void RenderTexture::set_width(int32_t value)
 {
-    RenderTexture_set_format(this, value);
+    RenderTexture_Internal_SetWidth(this, value);
+}
+int32_t RenderTexture::height()
+{
+    return RenderTexture_Internal_GetHeight(this);
+}
+void RenderTexture::set_height(int32_t value)
+{
+    RenderTexture_Internal_SetHeight(this, value);
+}
+RenderTextureFormat RenderTexture::format()
+{
+    return RenderTextureFormat(RenderTexture_get_format(this));
+}
+void RenderTexture::set_format(RenderTextureFormat value)
+{
+    RenderTexture_set_format(this, int32_t(value));
+}
+void RenderTexture::set_isPowerOfTwo(bool value)
+{
+    RenderTexture_set_isPowerOfTwo(this, value);
+}
+void RenderTexture::DiscardContents()
+{
+    RenderTexture_INTERNAL_CALL_DiscardContents(this);
+}
+void RenderTexture::MarkRestoreExpected()
+{
+    RenderTexture_INTERNAL_CALL_MarkRestoreExpected(this);
+}
+RenderBuffer RenderTexture::colorBuffer()
+{
+    GraphicsBindings::ScriptRenderBuffer buffer;
+    RenderTexture_GetColorBuffer(this, buffer);
+    return AsNative<RenderBuffer>(buffer);
+}
+RenderBuffer RenderTexture::depthBuffer()
+{
+    GraphicsBindings::ScriptRenderBuffer buffer;
+    RenderTexture_GetDepthBuffer(this, buffer);
+    return AsNative<RenderBuffer>(buffer);
 }
 void RenderTexture::set_depth(int32_t bits)
 {
@@ -160,6 +258,14 @@ void Shader::DisableKeyword(Trellis::ScriptString* keyword)
 bool Shader::isSupported()
 {
     return Shader_get_isSupported(this);
+}
+void Shader::set_maximumLOD(int32_t lod)
+{
+    Shader_set_maximumLOD(this, lod);
+}
+void Shader::set_globalMaximumLOD(int32_t lod)
+{
+    Shader_set_globalMaximumLOD(lod);
 }
 
 Material* Material::New(Shader* shader)
@@ -216,13 +322,62 @@ Color Material::GetColor(int32_t nameID)
 {
     return AsNative<Color>(Material_GetColor(this, nameID));
 }
+void Material::SetVector(Trellis::ScriptString* propertyName, const Vector4& vector)
+{
+    SetColor(propertyName, Color(vector.x, vector.y, vector.z, vector.w));
+}
+Vector4 Material::GetVector(Trellis::ScriptString* propertyName)
+{
+    const Color color = GetColor(propertyName);
+    return Vector4(color.r, color.g, color.b, color.a);
+}
 void Material::SetTexture(Trellis::ScriptString* propertyName, Texture* value)
 {
-    Material_SetTexture(this, Shader_PropertyToID(propertyName), value);
+    SetTexture(Shader_PropertyToID(propertyName), value);
+}
+void Material::SetTexture(int32_t nameID, Texture* value)
+{
+    Material_SetTexture(this, nameID, value);
 }
 Texture* Material::GetTexture(Trellis::ScriptString* propertyName)
 {
-    return AsScript<Texture>(Material_GetTexture(this, Shader_PropertyToID(propertyName)));
+    return GetTexture(Shader_PropertyToID(propertyName));
+}
+Texture* Material::GetTexture(int32_t nameID)
+{
+    return AsScript<Texture>(Material_GetTexture(this, nameID));
+}
+void Material::set_mainTextureOffset(const Vector2& offset)
+{
+    Material_INTERNAL_CALL_SetTextureOffset(this, Trellis::NewString("_MainTex"), AsNative<Vector2f>(offset));
+}
+void Material::set_mainTextureScale(const Vector2& scale)
+{
+    Material_INTERNAL_CALL_SetTextureScale(this, Trellis::NewString("_MainTex"), AsNative<Vector2f>(scale));
+}
+void Material::SetMatrix(Trellis::ScriptString* propertyName, const Matrix4x4& matrix)
+{
+    SetMatrix(Shader_PropertyToID(propertyName), matrix);
+}
+void Material::SetMatrix(int32_t nameID, const Matrix4x4& matrix)
+{
+    Material_INTERNAL_CALL_SetMatrix(this, nameID, AsNative<Matrix4x4f>(matrix));
+}
+void Material::SetBuffer(Trellis::ScriptString* propertyName, ComputeBuffer* buffer)
+{
+    Material_SetBuffer(this, propertyName, reinterpret_cast<ScriptingObjectPtr>(buffer));
+}
+Trellis::ScriptString* Material::GetTag(Trellis::ScriptString* tag, bool searchFallbacks, Trellis::ScriptString* defaultValue)
+{
+    return Material_GetTag(this, tag, searchFallbacks, defaultValue);
+}
+Trellis::ScriptString* Material::GetTag(Trellis::ScriptString* tag, bool searchFallbacks)
+{
+    return GetTag(tag, searchFallbacks, Trellis::NewString(""));
+}
+bool Material::SetPass(int32_t pass)
+{
+    return Material_SetPass(this, pass);
 }
 
 void Material::SetTextureOffset(Trellis::ScriptString* propertyName, const Vector2& offset)
@@ -237,15 +392,27 @@ void Material::SetTextureScale(Trellis::ScriptString* propertyName, const Vector
 
 void Material::SetFloat(Trellis::ScriptString* propertyName, float value)
 {
-    Material_SetFloat(this, Shader_PropertyToID(propertyName), value);
+    SetFloat(Shader_PropertyToID(propertyName), value);
+}
+void Material::SetFloat(int32_t nameID, float value)
+{
+    Material_SetFloat(this, nameID, value);
 }
 float Material::GetFloat(Trellis::ScriptString* propertyName)
 {
-    return Material_GetFloat(this, Shader_PropertyToID(propertyName));
+    return GetFloat(Shader_PropertyToID(propertyName));
+}
+float Material::GetFloat(int32_t nameID)
+{
+    return Material_GetFloat(this, nameID);
 }
 bool Material::HasProperty(Trellis::ScriptString* propertyName)
 {
-    return Material_HasProperty(this, Shader_PropertyToID(propertyName));
+    return HasProperty(Shader_PropertyToID(propertyName));
+}
+bool Material::HasProperty(int32_t nameID)
+{
+    return Material_HasProperty(this, nameID);
 }
 int32_t Material::passCount()
 {
@@ -271,9 +438,9 @@ Mesh* Mesh::New()
     return mesh;
 }
 
-void Mesh::Clear()
+void Mesh::Clear(bool keepVertexLayout)
 {
-    Mesh_Clear(this, true);
+    Mesh_Clear(this, keepVertexLayout);
 }
 Trellis::ScriptArrayOf<Vector3>* Mesh::vertices()
 {
@@ -283,17 +450,49 @@ void Mesh::set_vertices(Trellis::ScriptArrayOf<Vector3>* value)
 {
     Mesh_set_vertices(this, value);
 }
+Trellis::ScriptArrayOf<Vector3>* Mesh::normals()
+{
+    return AsScriptArray<Vector3>(Mesh_get_normals(this));
+}
+void Mesh::set_normals(Trellis::ScriptArrayOf<Vector3>* value)
+{
+    Mesh_set_normals(this, value);
+}
+void Mesh::set_tangents(Trellis::ScriptArrayOf<Vector4>* value)
+{
+    Mesh_set_tangents(this, value);
+}
 void Mesh::set_uv(Trellis::ScriptArrayOf<Vector2>* value)
 {
     Mesh_set_uv(this, value);
+}
+void Mesh::set_uv2(Trellis::ScriptArrayOf<Vector2>* value)
+{
+    Mesh_set_uv2(this, value);
 }
 void Mesh::set_colors(Trellis::ScriptArrayOf<Color>* value)
 {
     Mesh_set_colors(this, value);
 }
+void Mesh::set_colors32(Trellis::ScriptArrayOf<Color32>* value)
+{
+    Mesh_set_colors32(this, value);
+}
 void Mesh::set_triangles(Trellis::ScriptArrayOf<int32_t>* value)
 {
     Mesh_set_triangles(this, value);
+}
+void Mesh::SetTriangles(Trellis::ScriptArrayOf<int32_t>* triangles, int32_t submesh)
+{
+    Mesh_SetTriangles(this, triangles, submesh);
+}
+void Mesh::set_subMeshCount(int32_t count)
+{
+    Mesh_set_subMeshCount(this, count);
+}
+void Mesh::MarkDynamic()
+{
+    Mesh_MarkDynamic(this);
 }
 void Mesh::RecalculateBounds()
 {
@@ -313,6 +512,11 @@ Bounds Mesh::bounds()
     ScriptBounds value;
     Mesh_INTERNAL_get_bounds(this, value);
     return AsNative<Bounds>(value);
+}
+
+void Mesh::set_bounds(const Bounds& value)
+{
+    Mesh_INTERNAL_set_bounds(this, AsNative<ScriptBounds>(value));
 }
 
 Mesh* MeshFilter::mesh()
@@ -355,6 +559,22 @@ Material* Renderer::sharedMaterial()
 void Renderer::set_sharedMaterial(Material* value)
 {
     Renderer_set_material(this, value);
+}
+void Renderer::set_materials(Trellis::ScriptArrayOf<Material*>* value)
+{
+    Renderer_set_materials(this, value);
+}
+void Renderer::set_sharedMaterials(Trellis::ScriptArrayOf<Material*>* value)
+{
+    Renderer_set_sharedMaterials(this, value);
+}
+void Renderer::set_castShadows(bool value)
+{
+    Renderer_set_castShadows(this, value);
+}
+void Renderer::set_receiveShadows(bool value)
+{
+    Renderer_set_receiveShadows(this, value);
 }
 Bounds Renderer::bounds()
 {
@@ -400,6 +620,25 @@ void Light::set_intensity(float value)
 void Light::set_shadows(LightShadows value)
 {
     Light_set_shadows(this, int32_t(value));
+}
+void Light::set_flare(Flare* value)
+{
+    Light_set_flare(this, value);
+}
+
+Gradient* Gradient::New()
+{
+    auto* gradient = static_cast<Gradient*>(ScriptingObjectNew(GetNativeBackedScriptClass(kNativeGradient)));
+    gradient->Init();
+    return gradient;
+}
+void Gradient::Init()
+{
+    Gradient_Init(this);
+}
+void Gradient::Cleanup()
+{
+    Gradient_Cleanup(this);
 }
 
 Material* Skybox::material()
@@ -492,6 +731,85 @@ typedef void (Material::*SetColorByName)(Trellis::ScriptString*, const Color&);
 typedef void (Material::*SetColorByID)(int32_t, const Color&);
 typedef Color (Material::*GetColorByName)(Trellis::ScriptString*);
 typedef Color (Material::*GetColorByID)(int32_t);
+typedef void (Material::*SetTextureByName)(Trellis::ScriptString*, Texture*);
+typedef void (Material::*SetTextureByID)(int32_t, Texture*);
+typedef Texture* (Material::*GetTextureByName)(Trellis::ScriptString*);
+typedef Texture* (Material::*GetTextureByID)(int32_t);
+typedef void (Material::*SetMatrixByName)(Trellis::ScriptString*, const Matrix4x4&);
+typedef void (Material::*SetMatrixByID)(int32_t, const Matrix4x4&);
+typedef void (Material::*SetFloatByName)(Trellis::ScriptString*, float);
+typedef void (Material::*SetFloatByID)(int32_t, float);
+typedef float (Material::*GetFloatByName)(Trellis::ScriptString*);
+typedef float (Material::*GetFloatByID)(int32_t);
+typedef bool (Material::*HasPropertyByName)(Trellis::ScriptString*);
+typedef bool (Material::*HasPropertyByID)(int32_t);
+typedef Trellis::ScriptString* (Material::*GetTagWithDefault)(Trellis::ScriptString*, bool, Trellis::ScriptString*);
+typedef Trellis::ScriptString* (Material::*GetTagOrEmpty)(Trellis::ScriptString*, bool);
+typedef Trellis::ScriptArrayOf<Color>* (Texture2D::*GetPixelsBlock)(int32_t, int32_t, int32_t, int32_t, int32_t);
+typedef Trellis::ScriptArrayOf<Color>* (Texture2D::*GetPixelsOfMip)(int32_t);
+
+const Reg<FilterMode> s_FilterMode(kEngineImageName, "VelkoEngine", "FilterMode",
+                                   [](auto& c)
+                                   {
+                                       c.EnumValue("Point", FilterMode::Point);
+                                       c.EnumValue("Bilinear", FilterMode::Bilinear);
+                                       c.EnumValue("Trilinear", FilterMode::Trilinear);
+                                   });
+
+const Reg<TextureWrapMode> s_TextureWrapMode(kEngineImageName, "VelkoEngine", "TextureWrapMode",
+                                             [](auto& c)
+                                             {
+                                                 c.EnumValue("Repeat", TextureWrapMode::Repeat);
+                                                 c.EnumValue("Clamp", TextureWrapMode::Clamp);
+                                             });
+
+const Reg<TextureFormat> s_TextureFormat(kEngineImageName, "VelkoEngine", "TextureFormat",
+                                         [](auto& c)
+                                         {
+#define VELKO_TEXTURE_FORMAT_VALUE(name, value) c.EnumValue(#name, TextureFormat::name);
+                                             VELKO_TEXTURE_FORMATS(VELKO_TEXTURE_FORMAT_VALUE)
+#undef VELKO_TEXTURE_FORMAT_VALUE
+                                         });
+
+const Reg<RenderTextureFormat> s_RenderTextureFormat(kEngineImageName, "VelkoEngine", "RenderTextureFormat",
+                                                     [](auto& c)
+                                                     {
+#define VELKO_RENDER_TEXTURE_FORMAT_VALUE(name, value) c.EnumValue(#name, RenderTextureFormat::name);
+                                                         VELKO_RENDER_TEXTURE_FORMATS(VELKO_RENDER_TEXTURE_FORMAT_VALUE)
+#undef VELKO_RENDER_TEXTURE_FORMAT_VALUE
+                                                     });
+
+const Reg<RenderTextureReadWrite> s_RenderTextureReadWrite(kEngineImageName, "VelkoEngine", "RenderTextureReadWrite",
+                                                           [](auto& c)
+                                                           {
+                                                               c.EnumValue("Default", RenderTextureReadWrite::Default);
+                                                               c.EnumValue("Linear", RenderTextureReadWrite::Linear);
+                                                               c.EnumValue("sRGB", RenderTextureReadWrite::sRGB);
+                                                           });
+
+const Reg<RenderBuffer> s_RenderBuffer(kEngineImageName, "VelkoEngine", "RenderBuffer",
+                                       [](auto& c)
+                                       {
+                                           c.Field("m_RenderTextureInstanceID", &RenderBuffer::m_RenderTextureInstanceID,
+                                                   Trellis::kFieldAttrPrivate);
+                                           c.Field("m_BufferPtr", &RenderBuffer::m_BufferPtr, Trellis::kFieldAttrPrivate);
+                                       });
+
+const Reg<GradientColorKey> s_GradientColorKey(kEngineImageName, "VelkoEngine", "GradientColorKey",
+                                               [](auto& c)
+                                               {
+                                                   c.Field("color", &GradientColorKey::color);
+                                                   c.Field("time", &GradientColorKey::time);
+                                               });
+
+const Reg<GradientAlphaKey> s_GradientAlphaKey(kEngineImageName, "VelkoEngine", "GradientAlphaKey",
+                                               [](auto& c)
+                                               {
+                                                   c.Field("alpha", &GradientAlphaKey::alpha);
+                                                   c.Field("time", &GradientAlphaKey::time);
+                                               });
+
+const Reg<Flare> s_FlareClass(kEngineImageName, "VelkoEngine", "Flare", [](auto& c) { c.template Parent<Object>(); });
 
 const Reg<LightType> s_LightType(kEngineImageName, "VelkoEngine", "LightType",
                                  [](auto& c)
@@ -528,22 +846,28 @@ const Reg<Texture> s_TextureClass(kEngineImageName, "VelkoEngine", "Texture",
                                       c.template Parent<Object>();
                                       c.template Method<&Texture::width>("get_width");
                                       c.template Method<&Texture::height>("get_height");
+                                      c.template Method<&Texture::set_width>("set_width");
+                                      c.template Method<&Texture::set_height>("set_height");
                                       c.template Method<&Texture::set_filterMode>("set_filterMode");
                                       c.template Method<&Texture::set_anisoLevel>("set_anisoLevel");
                                       c.template Method<&Texture::set_wrapMode>("set_wrapMode");
                                       c.template Method<&Texture::texelSize>("get_texelSize");
                                   });
 
-const Reg<Texture2D> s_Texture2DClass(kEngineImageName, "VelkoEngine", "Texture2D",
-                                      [](auto& c)
-                                      {
-                                          c.template Parent<Texture>();
-                                          c.template Method<&Texture2D::SetPixel>("SetPixel");
-                                          c.template Method<&Texture2D::GetPixels>("GetPixels");
-                                          c.template Method<&Texture2D::Apply>("Apply");
-                                          c.template Method<&Texture2D::LoadImage>("LoadImage");
-                                          c.template Method<&Texture2D::EncodeToPNG>("EncodeToPNG");
-                                      });
+const Reg<Texture2D> s_Texture2DClass(
+    kEngineImageName, "VelkoEngine", "Texture2D",
+    [](auto& c)
+    {
+        c.template Parent<Texture>();
+        c.template Method<&Texture2D::SetPixel>("SetPixel");
+        c.template Method<static_cast<GetPixelsBlock>(&Texture2D::GetPixels)>("GetPixels");
+        c.template Method<static_cast<GetPixelsOfMip>(&Texture2D::GetPixels)>("GetPixels");
+        c.template Method<static_cast<Trellis::ScriptArrayOf<Color>* (Texture2D::*)()>(&Texture2D::GetPixels)>("GetPixels");
+        c.template Method<&Texture2D::ReadPixels>("ReadPixels");
+        c.template Method<&Texture2D::Apply>("Apply");
+        c.template Method<&Texture2D::LoadImage>("LoadImage");
+        c.template Method<&Texture2D::EncodeToPNG>("EncodeToPNG");
+    });
 
 const Reg<Texture3D> s_Texture3DClass(kEngineImageName, "VelkoEngine", "Texture3D",
                                       [](auto& c)
@@ -563,6 +887,15 @@ const Reg<RenderTexture> s_RenderTextureClass(kEngineImageName, "VelkoEngine", "
                                                   c.template Method<&RenderTexture::format>("get_format");
                                                   c.template Method<&RenderTexture::set_format>("set_format");
                                                   c.template Method<&RenderTexture::set_depth>("set_depth");
+                                                  c.template Method<&RenderTexture::width>("get_width");
+                                                  c.template Method<&RenderTexture::set_width>("set_width");
+                                                  c.template Method<&RenderTexture::height>("get_height");
+                                                  c.template Method<&RenderTexture::set_height>("set_height");
+                                                  c.template Method<&RenderTexture::set_isPowerOfTwo>("set_isPowerOfTwo");
+                                                  c.template Method<&RenderTexture::DiscardContents>("DiscardContents");
+                                                  c.template Method<&RenderTexture::MarkRestoreExpected>("MarkRestoreExpected");
+                                                  c.template Method<&RenderTexture::colorBuffer>("get_colorBuffer");
+                                                  c.template Method<&RenderTexture::depthBuffer>("get_depthBuffer");
                                               });
 
 const Reg<Shader> s_ShaderClass(kEngineImageName, "VelkoEngine", "Shader",
@@ -574,6 +907,8 @@ const Reg<Shader> s_ShaderClass(kEngineImageName, "VelkoEngine", "Shader",
                                     c.template Method<&Shader::EnableKeyword>("EnableKeyword");
                                     c.template Method<&Shader::DisableKeyword>("DisableKeyword");
                                     c.template Method<&Shader::isSupported>("get_isSupported");
+                                    c.template Method<&Shader::set_maximumLOD>("set_maximumLOD");
+                                    c.template Method<&Shader::set_globalMaximumLOD>("set_globalMaximumLOD");
                                 });
 
 const Reg<Material> s_MaterialClass(kEngineImageName, "VelkoEngine", "Material",
@@ -590,13 +925,28 @@ const Reg<Material> s_MaterialClass(kEngineImageName, "VelkoEngine", "Material",
                                         c.template Method<static_cast<SetColorByID>(&Material::SetColor)>("SetColor");
                                         c.template Method<static_cast<GetColorByName>(&Material::GetColor)>("GetColor");
                                         c.template Method<static_cast<GetColorByID>(&Material::GetColor)>("GetColor");
-                                        c.template Method<&Material::SetTexture>("SetTexture");
-                                        c.template Method<&Material::GetTexture>("GetTexture");
+                                        c.template Method<&Material::SetVector>("SetVector");
+                                        c.template Method<&Material::GetVector>("GetVector");
+                                        c.template Method<static_cast<SetTextureByName>(&Material::SetTexture)>("SetTexture");
+                                        c.template Method<static_cast<SetTextureByID>(&Material::SetTexture)>("SetTexture");
+                                        c.template Method<static_cast<GetTextureByName>(&Material::GetTexture)>("GetTexture");
+                                        c.template Method<static_cast<GetTextureByID>(&Material::GetTexture)>("GetTexture");
+                                        c.template Method<&Material::set_mainTextureOffset>("set_mainTextureOffset");
+                                        c.template Method<&Material::set_mainTextureScale>("set_mainTextureScale");
                                         c.template Method<&Material::SetTextureOffset>("SetTextureOffset");
                                         c.template Method<&Material::SetTextureScale>("SetTextureScale");
-                                        c.template Method<&Material::SetFloat>("SetFloat");
-                                        c.template Method<&Material::GetFloat>("GetFloat");
-                                        c.template Method<&Material::HasProperty>("HasProperty");
+                                        c.template Method<static_cast<SetMatrixByName>(&Material::SetMatrix)>("SetMatrix");
+                                        c.template Method<static_cast<SetMatrixByID>(&Material::SetMatrix)>("SetMatrix");
+                                        c.template Method<static_cast<SetFloatByName>(&Material::SetFloat)>("SetFloat");
+                                        c.template Method<static_cast<SetFloatByID>(&Material::SetFloat)>("SetFloat");
+                                        c.template Method<static_cast<GetFloatByName>(&Material::GetFloat)>("GetFloat");
+                                        c.template Method<static_cast<GetFloatByID>(&Material::GetFloat)>("GetFloat");
+                                        c.template Method<&Material::SetBuffer>("SetBuffer");
+                                        c.template Method<static_cast<HasPropertyByName>(&Material::HasProperty)>("HasProperty");
+                                        c.template Method<static_cast<HasPropertyByID>(&Material::HasProperty)>("HasProperty");
+                                        c.template Method<static_cast<GetTagWithDefault>(&Material::GetTag)>("GetTag");
+                                        c.template Method<static_cast<GetTagOrEmpty>(&Material::GetTag)>("GetTag");
+                                        c.template Method<&Material::SetPass>("SetPass");
                                         c.template Method<&Material::passCount>("get_passCount");
                                         c.template Method<&Material::renderQueue>("get_renderQueue");
                                         c.template Method<&Material::set_renderQueue>("set_renderQueue");
@@ -607,12 +957,22 @@ const Reg<Mesh> s_MeshClass(kEngineImageName, "VelkoEngine", "Mesh",
                             [](auto& c)
                             {
                                 c.template Parent<Object>();
-                                c.template Method<&Mesh::Clear>("Clear");
+                                c.template Method<static_cast<void (Mesh::*)(bool)>(&Mesh::Clear)>("Clear");
+                                c.template Method<static_cast<void (Mesh::*)()>(&Mesh::Clear)>("Clear");
                                 c.template Method<&Mesh::vertices>("get_vertices");
                                 c.template Method<&Mesh::set_vertices>("set_vertices");
+                                c.template Method<&Mesh::normals>("get_normals");
+                                c.template Method<&Mesh::set_normals>("set_normals");
+                                c.template Method<&Mesh::set_tangents>("set_tangents");
                                 c.template Method<&Mesh::set_uv>("set_uv");
+                                c.template Method<&Mesh::set_uv2>("set_uv2");
                                 c.template Method<&Mesh::set_colors>("set_colors");
+                                c.template Method<&Mesh::set_colors32>("set_colors32");
                                 c.template Method<&Mesh::set_triangles>("set_triangles");
+                                c.template Method<&Mesh::SetTriangles>("SetTriangles");
+                                c.template Method<&Mesh::set_subMeshCount>("set_subMeshCount");
+                                c.template Method<&Mesh::MarkDynamic>("MarkDynamic");
+                                c.template Method<&Mesh::set_bounds>("set_bounds");
                                 c.template Method<&Mesh::RecalculateBounds>("RecalculateBounds");
                                 c.template Method<&Mesh::RecalculateNormals>("RecalculateNormals");
                                 c.template Method<&Mesh::vertexCount>("get_vertexCount");
@@ -639,6 +999,10 @@ const Reg<Renderer> s_RendererClass(kEngineImageName, "VelkoEngine", "Renderer",
                                         c.template Method<&Renderer::set_material>("set_material");
                                         c.template Method<&Renderer::sharedMaterial>("get_sharedMaterial");
                                         c.template Method<&Renderer::set_sharedMaterial>("set_sharedMaterial");
+                                        c.template Method<&Renderer::set_materials>("set_materials");
+                                        c.template Method<&Renderer::set_sharedMaterials>("set_sharedMaterials");
+                                        c.template Method<&Renderer::set_castShadows>("set_castShadows");
+                                        c.template Method<&Renderer::set_receiveShadows>("set_receiveShadows");
                                         c.template Method<&Renderer::bounds>("get_bounds");
                                         c.template Method<&Renderer::sortingOrder>("get_sortingOrder");
                                         c.template Method<&Renderer::set_sortingOrder>("set_sortingOrder");
@@ -655,6 +1019,7 @@ const Reg<Light> s_LightClass(kEngineImageName, "VelkoEngine", "Light",
                                   c.template Method<&Light::intensity>("get_intensity");
                                   c.template Method<&Light::set_intensity>("set_intensity");
                                   c.template Method<&Light::set_shadows>("set_shadows");
+                                  c.template Method<&Light::set_flare>("set_flare");
                               });
 
 const Reg<Skybox> s_SkyboxClass(kEngineImageName, "VelkoEngine", "Skybox",

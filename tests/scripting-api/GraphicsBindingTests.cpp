@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Trellis/TrellisClass.h"
+#include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -25,11 +27,12 @@
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
 #include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/DisplayBindings.h"
 #include "scripting-api/Rendering/GraphicsBindings.h"
@@ -701,4 +704,203 @@ TEST_F(GraphicsBindingTest, GradientsOwnTheirNativeGradientUntilCleanedUp)
     EXPECT_EQ(Raised([] { Gradient_Init(nullptr); }), nullReference);
     EXPECT_EQ(Raised([&] { Gradient_Cleanup(ScriptingObjectNew(FindScriptingClass(kEngineImageName, "VelkoEngine", "ComputeBuffer"))); }),
               nullReference);
+}
+
+TEST_F(GraphicsBindingTest, ScriptRenderTexturesTargetsAndReadBack)
+{
+    using VelkoEngine::RenderTextureFormat;
+    VelkoEngine::RenderTexture* script = VelkoEngine::RenderTexture::New(16, 8, 24);
+    RenderTexture* texture = static_cast<RenderTexture*>(ScriptingObjectGetCachedPtr(script));
+    ASSERT_NE(texture, nullptr);
+    m_Assets.push_back(texture);
+    // The three-argument form asks for the default format, as naming it does.
+    VelkoEngine::RenderTexture* named = VelkoEngine::RenderTexture::New(16, 8, 24, RenderTextureFormat::Default);
+    m_Assets.push_back(static_cast<Object*>(ScriptingObjectGetCachedPtr(named)));
+    EXPECT_EQ(script->format(), named->format());
+    VelkoEngine::RenderTexture* half = VelkoEngine::RenderTexture::New(16, 8, 0, RenderTextureFormat::ARGBHalf);
+    m_Assets.push_back(static_cast<Object*>(ScriptingObjectGetCachedPtr(half)));
+    EXPECT_EQ(half->format(), RenderTextureFormat::ARGBHalf);
+    EXPECT_EQ(texture->GetWidth(), 16);
+    EXPECT_EQ(texture->GetHeight(), 8);
+    EXPECT_EQ(texture->GetSRGBReadWrite(), VelkoEngine::QualitySettings::activeColorSpace() == VelkoEngine::ColorSpace::Linear);
+    script->set_isPowerOfTwo(true);
+    script->MarkRestoreExpected();
+
+    // Through the base class a render texture takes a new size; a plain
+    // texture refuses and keeps its own.
+    VelkoEngine::Texture* base = script;
+    base->set_width(32);
+    EXPECT_EQ(script->width(), 32);
+    EXPECT_EQ(base->width(), 32);
+    VelkoEngine::Texture2D* plain = VelkoEngine::Texture2D::New(4, 4, VelkoEngine::TextureFormat::ARGB32, false);
+    m_Assets.push_back(static_cast<Object*>(ScriptingObjectGetCachedPtr(plain)));
+    const auto notImplemented = std::make_pair(std::string("System.Exception"), std::string("not implemented"));
+    EXPECT_EQ(Raised([&] { static_cast<VelkoEngine::Texture*>(plain)->set_width(8); }), notImplemented);
+    EXPECT_EQ(Raised([&] { static_cast<VelkoEngine::Texture*>(plain)->set_height(8); }), notImplemented);
+    EXPECT_EQ(plain->width(), 4);
+
+    // The buffers select the texture; a null texture and the screen's
+    // buffers select the back buffer.
+    const VelkoEngine::RenderBuffer color = script->colorBuffer();
+    EXPECT_EQ(color.m_RenderTextureInstanceID, texture->GetInstanceID());
+    VelkoEngine::Graphics::SetRenderTarget(color, script->depthBuffer());
+    EXPECT_EQ(m_Harness.device->GetActiveRenderColorSurface(0), texture->GetColorSurface());
+    VelkoEngine::Graphics::SetRenderTarget(static_cast<VelkoEngine::RenderTexture*>(nullptr));
+    EXPECT_EQ(m_Harness.device->GetActiveRenderColorSurface(0), m_Harness.device->GetBackBufferColorSurface());
+    VelkoEngine::Graphics::SetRenderTarget(script);
+    EXPECT_EQ(m_Harness.device->GetActiveRenderColorSurface(0), texture->GetColorSurface());
+    VelkoEngine::Graphics::SetRenderTarget(VelkoEngine::RenderBuffer(), VelkoEngine::RenderBuffer());
+    EXPECT_EQ(m_Harness.device->GetActiveRenderColorSurface(0), m_Harness.device->GetBackBufferColorSurface());
+
+    // The screen cleared to green, read back into the texture's corner.
+    m_Harness.device->BeginFrame();
+    VelkoEngine::GL::Clear(true, true, VelkoEngine::Color(0.0f, 1.0f, 0.0f, 1.0f));
+    plain->ReadPixels(VelkoEngine::Rect(0, 0, 2, 2), 1, 1);
+    Trellis::ScriptArrayOf<VelkoEngine::Color>* pixels = plain->GetPixels();
+    ASSERT_EQ(pixels->Length(), 16u);
+    EXPECT_EQ(pixels->Data()[5].g, 1.0f);
+    EXPECT_EQ(pixels->Data()[5].r, 0.0f);
+    EXPECT_EQ(pixels->Data()[10].g, 1.0f);
+    EXPECT_NE(pixels->Data()[0].g, 1.0f) << "outside the block the texture keeps its pixels";
+
+    // A destroyed texture: empty buffers without an error, and the screen.
+    VelkoEngine::Graphics::SetRenderTarget(script);
+    script->DiscardContents();
+    VelkoEngine::Graphics::SetRenderTarget(named);
+    DestroyObjectWithChecks(texture, true);
+    m_Assets.erase(m_Assets.begin());
+    EXPECT_EQ(script->colorBuffer().m_RenderTextureInstanceID, 0);
+    EXPECT_EQ(script->depthBuffer().m_BufferPtr, nullptr);
+    VelkoEngine::Graphics::SetRenderTarget(script);
+    EXPECT_EQ(m_Harness.device->GetActiveRenderColorSurface(0), m_Harness.device->GetBackBufferColorSurface());
+    m_Harness.device->EndFrame();
+    EXPECT_EQ(Reports(), std::vector<std::string>{});
+}
+
+TEST_F(GraphicsBindingTest, GetPixelsOfAMipLevelShiftsTheSizeDownToOne)
+{
+    VelkoEngine::Texture2D* texture = VelkoEngine::Texture2D::New(256, 64, VelkoEngine::TextureFormat::RGBA32, true);
+    m_Assets.push_back(static_cast<Object*>(ScriptingObjectGetCachedPtr(texture)));
+    const std::pair<int32_t, size_t> cases[] = {{0, 256u * 64u}, {1, 128u * 32u}, {6, 4u * 1u}, {7, 2u * 1u}, {8, 1u}};
+    for (const auto& [mip, count] : cases)
+        EXPECT_EQ(texture->GetPixels(mip)->Length(), count) << mip;
+    EXPECT_EQ(texture->GetPixels()->Length(), 256u * 64u);
+}
+
+TEST_F(GraphicsBindingTest, ScriptComputeBuffersDisposeOnceAndRefuseNullData)
+{
+    VelkoEngine::ComputeBuffer* buffer = VelkoEngine::ComputeBuffer::New(4, 4);
+    EXPECT_NE(buffer->m_Ptr, nullptr);
+    Trellis::ScriptArrayOf<float>* data = static_cast<Trellis::ScriptArrayOf<float>*>(ScriptingArrayNew(Trellis::ClassOf<float>(), 4, 4));
+    data->Data()[2] = 2.5f;
+    buffer->SetData(data);
+    EXPECT_EQ(reinterpret_cast<float*>(ComputeBufferOf(buffer)->data)[2], 2.5f);
+    EXPECT_EQ(Raised([&] { buffer->SetData(static_cast<Trellis::ScriptArrayOf<float>*>(nullptr)); }),
+              std::make_pair(std::string("System.NullReferenceException"), std::string("")));
+
+    buffer->Release();
+    EXPECT_EQ(buffer->m_Ptr, nullptr);
+    EXPECT_EQ(Raised([&] { buffer->Dispose(); }).first, "");
+    EXPECT_EQ(buffer->m_Ptr, nullptr);
+    EXPECT_EQ(Raised([&] { buffer->SetData(data); }), std::make_pair(std::string("System.NullReferenceException"), std::string("GetRef")));
+}
+
+TEST_F(GraphicsBindingTest, ScriptDisplaysAndGradients)
+{
+    SetDisplayServices(&kFakeDisplayServices);
+    VelkoEngine::Display* display = VelkoEngine::Display::main();
+    EXPECT_EQ(display->colorBuffer().m_BufferPtr, &s_FakeSurface);
+    EXPECT_EQ(display->colorBuffer().m_RenderTextureInstanceID, 0);
+    EXPECT_EQ(display->depthBuffer().m_BufferPtr, nullptr);
+    SetDisplayServices(nullptr);
+
+    VelkoEngine::Gradient* gradient = VelkoEngine::Gradient::New();
+    EXPECT_NE(gradient->m_Ptr, nullptr);
+    gradient->Cleanup();
+    EXPECT_EQ(gradient->m_Ptr, nullptr);
+    gradient->Cleanup();
+    const VelkoEngine::GradientColorKey colorKey(VelkoEngine::Color(1, 0, 0, 1), 0.5f);
+    const VelkoEngine::GradientAlphaKey alphaKey(0.25f, 0.75f);
+    EXPECT_EQ(colorKey.time, 0.5f);
+    EXPECT_EQ(alphaKey.alpha, 0.25f);
+    Trellis::ScriptClass* keyClass = Trellis::ClassOf<VelkoEngine::GradientColorKey>();
+    ASSERT_NE(keyClass->GetFieldFromName("time"), nullptr);
+    EXPECT_EQ(keyClass->GetFieldFromName("time")->GetOffset(), int32_t(Trellis::kObjectHeaderSize + sizeof(VelkoEngine::Color)));
+}
+
+TEST_F(GraphicsBindingTest, NullAndDestroyedArgumentsAreRefusedAndDrawNothing)
+{
+    using VelkoEngine::Color;
+    using VelkoEngine::Graphics;
+    using VelkoEngine::Matrix4x4;
+    using VelkoEngine::MeshTopology;
+    using VelkoEngine::Rect;
+    using VelkoEngine::Vector2;
+    auto dead = [&](::Object* native)
+    {
+        ScriptingObjectPtr wrapper = ScriptingWrapperFor(native);
+        DestroyObjectWithChecks(native, true);
+        return wrapper;
+    };
+    auto* material = static_cast<VelkoEngine::Material*>(SolidMaterial(ColorRGBAf(1, 0, 0, 1)));
+    auto* deadMaterial = static_cast<VelkoEngine::Material*>(dead(Velko::Material::CreateMaterial(::Shader::GetErrorShader(), 0)));
+    auto* deadMesh = static_cast<VelkoEngine::Mesh*>(dead(::Object::Produce(ClassID::Mesh)));
+    auto* deadTexture = static_cast<VelkoEngine::Texture*>(dead(::Object::Produce(ClassID::Texture2D)));
+    GameObject* eye = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
+    auto* deadCamera = static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(eye->QueryComponent<::Camera>()));
+    DestroyGameObjectHierarchy(*eye);
+    VelkoEngine::ComputeBuffer* released = VelkoEngine::ComputeBuffer::New(4, 4);
+    released->Release();
+    VelkoEngine::ComputeBuffer* live = VelkoEngine::ComputeBuffer::New(4, 4);
+    auto* offsets = static_cast<Trellis::ScriptArrayOf<Vector2>*>(
+        ScriptingArrayNew(FindScriptingClass(kEngineImageName, "VelkoEngine", "Vector2"), int(sizeof(Vector2)), 1));
+
+    VelkoEngine::GL::Clear(true, true, Color(0, 0, 1, 1));
+    ASSERT_TRUE(material->SetPass(0));
+    VelkoEngine::InternalDrawTextureArguments drawDead;
+    drawDead.screenRect = Rect(0, 0, 8, 8);
+    drawDead.texture = deadTexture;
+    drawDead.mat = material;
+    const std::pair<std::string, std::string> none("", ""), nullReference("System.NullReferenceException", "");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+        std::pair<std::string, std::string> raised;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"DrawMeshNow dead mesh", [&] { Graphics::DrawMeshNow(deadMesh, Matrix4x4::identity()); }, nullReference, ""},
+        {"DrawMeshNow null mesh", [&] { Graphics::DrawMeshNow(nullptr, Matrix4x4::identity()); }, nullReference, ""},
+        {"Blit dead material", [&] { Graphics::Blit(deadTexture, nullptr, deadMaterial); }, none, "Graphics.Blit: material is null"},
+        {"BlitMultiTap dead material", [&] { Graphics::BlitMultiTap(deadTexture, nullptr, deadMaterial, offsets); }, none,
+         "Graphics.BlitMultiTap: material is null"},
+        {"BlitMultiTap null offsets", [&] { Graphics::BlitMultiTap(deadTexture, nullptr, material, nullptr); }, none,
+         "Graphics.BlitMultiTap: offsets is null"},
+        {"DrawProceduralIndirect released buffer", [&] { Graphics::DrawProceduralIndirect(MeshTopology::Triangles, released); }, none,
+         "Graphics.DrawProceduralIndirect with null buffer"},
+        {"SetRandomWriteTarget released buffer",
+         [&] { Graphics::SetRandomWriteTarget(0, released); },
+         {"System.NullReferenceException", "GetRef"},
+         ""},
+        {"CopyCount released source", [&] { VelkoEngine::ComputeBuffer::CopyCount(released, live, 0); }, none, ""},
+        {"CopyCount null destination", [&] { VelkoEngine::ComputeBuffer::CopyCount(live, nullptr, 0); }, none, ""},
+        {"ClearWithSkybox dead camera", [&] { VelkoEngine::GL::ClearWithSkybox(false, deadCamera); }, none, ""},
+        {"Display buffers without the shell", [&] { VelkoEngine::Display::main()->colorBuffer(); }, none, ""},
+    };
+    Reports();
+    m_Reports.clear();
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Raised(c.call), c.raised) << c.name;
+        m_Reports.clear();
+        EXPECT_EQ(Reports(), *c.reported != 0 ? std::vector<std::string>{c.reported} : std::vector<std::string>{}) << c.name;
+        m_Reports.clear();
+    }
+    // The built-in resources are not loaded here: only the refusal of the texture counts.
+    EXPECT_EQ(Raised([&] { Graphics::DrawTexture(drawDead); }), none);
+    EXPECT_EQ(Count("DrawGUITexture: texture is null"), 1);
+    // Nothing reached the screen.
+    EXPECT_EQ(Pixel(4, 4), (std::vector<int>{0, 0, 255}));
+    live->Dispose();
 }

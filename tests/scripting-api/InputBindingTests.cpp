@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Trellis/TrellisClass.h"
+#include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
@@ -17,7 +19,8 @@
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
-namespace InputBindingTestsFile {
+namespace InputBindingTestsFile
+{
 
 using VelkoEngine::Input;
 
@@ -158,6 +161,97 @@ TEST_F(InputBindingTest, TouchesAndTheEmulatedMouseReachScripts)
     EXPECT_TRUE(Input::GetMouseButton(0));
     EXPECT_EQ(Input::mousePosition().x, 320.0f);
     EXPECT_EQ(Input::mousePosition().z, 0.0f);
+}
+
+TEST_F(InputBindingTest, TouchesCopiesEveryTouchIntoANewArray)
+{
+    Trellis::ScriptArrayOf<VelkoEngine::Touch>* none = Input::touches();
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->Length(), 0u);
+
+    TouchHandle first = std::make_shared<PlatformTouch>();
+    TouchHandle second = std::make_shared<PlatformTouch>();
+    first->view = second->view = m_View;
+    first->location = first->previousLocation = Vector2f(10, 20);
+    second->location = second->previousLocation = Vector2f(100, 200);
+    const TouchHandle touches[] = {first, second};
+    ProcessTouches(touches, touches);
+    UpdateTouches();
+
+    Trellis::ScriptArrayOf<VelkoEngine::Touch>* array = Input::touches();
+    ASSERT_EQ(array->Length(), 2u);
+    for (int i = 0; i < 2; ++i)
+    {
+        const VelkoEngine::Touch expected = Input::GetTouch(i);
+        EXPECT_EQ(array->Data()[i].fingerId(), expected.fingerId());
+        EXPECT_EQ(array->Data()[i].position().x, expected.position().x);
+        EXPECT_EQ(array->Data()[i].position().y, expected.position().y);
+        EXPECT_EQ(array->Data()[i].phase(), expected.phase());
+    }
+    // Each call is a new array.
+    EXPECT_NE(Input::touches(), array);
+}
+
+TEST_F(InputBindingTest, KeyCodesNameEveryKeyWithItsValue)
+{
+    using VelkoEngine::KeyCode;
+    EXPECT_EQ(VelkoEngine::kKeyCodeNameCount, 321);
+    const std::pair<const char*, int32_t> kCodes[] = {
+        {"None", 0},
+        {"Backspace", 8},
+        {"Return", 13},
+        {"Space", 32},
+        {"Exclaim", 33},
+        {"Ampersand", 38},
+        {"Alpha0", 48},
+        {"Alpha9", 57},
+        {"At", 64},
+        {"LeftBracket", 91},
+        {"BackQuote", 96},
+        {"A", 97},
+        {"Z", 122},
+        {"Delete", 127},
+        {"Keypad0", 256},
+        {"KeypadEquals", 272},
+        {"UpArrow", 273},
+        {"PageDown", 281},
+        {"F1", 282},
+        {"F15", 296},
+        {"Numlock", 300},
+        {"RightCommand", 309},
+        {"RightApple", 309},
+        {"LeftApple", 310},
+        {"AltGr", 313},
+        {"Menu", 319},
+        {"Mouse0", 323},
+        {"Mouse6", 329},
+        {"JoystickButton0", 330},
+        {"JoystickButton19", 349},
+        {"Joystick1Button0", 350},
+        {"Joystick1Button6", 356},
+        {"Joystick2Button0", 370},
+        {"Joystick8Button19", 509},
+    };
+    Trellis::ScriptClass* keyCode = Trellis::ClassOf<KeyCode>();
+    ASSERT_NE(keyCode, nullptr);
+    size_t names = 0;
+    for (const Trellis::ScriptField* field : keyCode->GetFields())
+        names += (field->GetFlags() & Trellis::kFieldAttrStatic) != 0 ? 1 : 0;
+    EXPECT_EQ(names, 321u);
+    for (const auto& [name, value] : kCodes)
+    {
+        Trellis::ScriptField* field = keyCode->GetFieldFromName(name);
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_EQ(*static_cast<const int32_t*>(field->GetStaticAddress()), value) << name;
+    }
+    EXPECT_EQ(keyCode->GetFieldFromName("Percent"), nullptr);
+    EXPECT_EQ(int32_t(KeyCode::Joystick3Button7), 350 + 40 + 7);
+
+    m_Input.SetKeyState(int(KeyCode::Space), true);
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::Space));
+    EXPECT_FALSE(Input::GetKey(KeyCode::None));
 }
 
 TEST_F(InputBindingTest, TextCompositionAndControllers)

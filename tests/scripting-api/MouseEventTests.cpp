@@ -5,17 +5,26 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "scripting-api/MouseEvents/SendMouseEvents.h"
+#include "scripting-api/Object/GameObject.h"
+#include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/GUIElementBindings.h"
 #include "tests/scripting-api/ObjectTestWorld.h"
 
-namespace MouseEventTestsFile {
+namespace MouseEventTestsFile
+{
 
 namespace ObjTests
 {
@@ -173,6 +182,150 @@ TEST_F(MouseEventTest, CamerasThatDoNotSeeThePointerChangeNothing)
     ObjTests::MouseLog().clear();
     SendMouseEvents::DoSendMouseEvents(1, 1);
     EXPECT_EQ(ObjTests::MouseLog(), (Messages{"Button Exit"}));
+}
+
+namespace
+{
+// The real pieces under the pointer: the camera's GUI layer with a GUI
+// texture over the middle of a 200 x 100 window, and a box collider filling
+// the view in front of the camera, in a physics world of its own.
+class MouseEventWorldTest : public MouseEventTest
+{
+protected:
+    void SetUp() override
+    {
+        MouseEventTest::SetUp();
+        m_SavedWindow = GetRenderManager().GetWindowRect();
+        GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, 200.0f, 100.0f));
+        InstallGUILayerMouseHitTest();
+        m_Physics = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager));
+        m_Physics->Reset();
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Physics);
+        m_Physics->AwakeAfterLoad(kAwakeDefault);
+
+        AddComponentsByName(m_Camera->GetGameObject(), "GUILayer", nullptr);
+        m_Button = &MakeTarget("Button");
+        Transform& place = *static_cast<Transform*>(m_Button->GetTransform());
+        place.SetLocalPosition(Vector3f(0.5f, 0.5f, 0.0f));
+        place.SetLocalScale(Vector3f(0.0f, 0.0f, 0.0f));
+        AddComponentsByName(*m_Button, "GUITexture", nullptr);
+        m_Button->QueryComponent<GUITexture>()->SetPixelInset(Rectf(-32, -32, 64, 64));
+        m_Camera->GetGameObject().QueryComponent<GUILayer>()->RenderElements();
+
+        m_Crate = &MakeTarget("Crate");
+        Transform& crate = *static_cast<Transform*>(m_Crate->GetTransform());
+        crate.SetPosition(Vector3f(0.0f, 0.0f, 10.0f));
+        crate.SetLocalScale(Vector3f(100.0f, 100.0f, 1.0f));
+        AddComponentsByName(*m_Crate, "BoxCollider", nullptr);
+    }
+    void TearDown() override
+    {
+        for (int32_t id : m_Extra)
+            if (Object* object = Object::IDToPointer(id))
+                DestroyObjectWithChecks(object, true);
+        MouseEventTest::TearDown();
+        DestroyObjectWithChecks(m_Physics, true);
+        GetRenderManager().SetWindowRect(m_SavedWindow);
+    }
+
+    // One frame at the pointer, with the first button changed as asked.
+    std::vector<std::string> At(float x, float y, int button = 0, int skipRTCameras = 1)
+    {
+        m_Input.SetMousePosition(Vector2f(x, y));
+        if (button != 0)
+            m_Input.SetKeyState(kKeyCodeMouse0, button > 0);
+        ObjTests::MouseLog().clear();
+        SendMouseEvents::DoSendMouseEvents(0, skipRTCameras);
+        m_Input.ClearKeysDownUp();
+        return ObjTests::MouseLog();
+    }
+
+    // A later camera (higher depth) that sees none of the crate's layer.
+    Camera& BlindCamera(int clearFlags)
+    {
+        GameObject& holder = MakeNode("Blind");
+        AddComponentsByName(holder, "Camera", nullptr);
+        Camera& camera = *holder.QueryComponent<Camera>();
+        camera.SetDepth(5.0f);
+        camera.SetCullingMask(1u << 5);
+        camera.SetClearFlags(clearFlags);
+        GetRenderManager().ProcessPendingCameraChanges();
+        return camera;
+    }
+
+    Rectf m_SavedWindow;
+    PhysicsManager* m_Physics = nullptr;
+    GameObject* m_Button = nullptr;
+    GameObject* m_Crate = nullptr;
+    std::vector<int32_t> m_Extra;
+};
+} // namespace
+
+TEST_F(MouseEventWorldTest, AGUITextureComesBeforeTheColliderBehindIt)
+{
+    EXPECT_EQ(At(100, 50), (Messages{"Button Enter", "Button Over", "Crate Enter", "Crate Over"}));
+    EXPECT_EQ(At(100, 50), (Messages{"Button Over", "Crate Over"}));
+    EXPECT_EQ(At(100, 50, +1), (Messages{"Button Down", "Button Over", "Crate Down", "Crate Over"}));
+    // Off the GUI texture, still over the crate: both pressed objects drag.
+    EXPECT_EQ(At(10, 10), (Messages{"Button Drag", "Button Exit", "Crate Drag", "Crate Over"}));
+    EXPECT_EQ(At(10, 10, -1), (Messages{"Button Up", "Crate UpAsButton", "Crate Up", "Crate Over"}));
+    // Outside the window: nothing is under the pointer.
+    EXPECT_EQ(At(-10, 10), (Messages{"Crate Exit"}));
+}
+
+TEST_F(MouseEventWorldTest, ACameraThatClearsErasesEarlierHitsAndOneThatKeepsDepthDoesNot)
+{
+    At(10, 10);
+    Camera& blind = BlindCamera(kClearDepth);
+    EXPECT_EQ(At(10, 10), (Messages{"Crate Over"}));
+    blind.SetClearFlags(kClearNothing);
+    EXPECT_EQ(At(10, 10), (Messages{"Crate Over"}));
+    blind.SetClearFlags(kClearSolidColor);
+    EXPECT_EQ(At(10, 10), (Messages{"Crate Exit"}));
+    blind.SetClearFlags(kClearSkybox);
+    EXPECT_EQ(At(10, 10), Messages{});
+}
+
+TEST_F(MouseEventWorldTest, ARenderTextureCameraIsIgnored)
+{
+    At(10, 10);
+    Camera& offscreen = BlindCamera(kClearSolidColor);
+    RenderTexture* texture = static_cast<RenderTexture*>(Object::Produce(ClassID::RenderTexture));
+    texture->Reset();
+    texture->SetWidth(256);
+    texture->SetHeight(256);
+    m_Extra.push_back(texture->GetInstanceID());
+    offscreen.SetTargetTextureInstanceID(texture->GetInstanceID());
+    GetRenderManager().ProcessPendingCameraChanges();
+    EXPECT_EQ(At(10, 10), (Messages{"Crate Over"}));
+    // Counted when asked not to skip them: its clearing erases the crate.
+    EXPECT_EQ(At(10, 10, 0, 0), (Messages{"Crate Exit"}));
+}
+
+TEST_F(MouseEventTest, HitInfoComparesAndTestsTruthAsEngineObjects)
+{
+    using HitInfo = VelkoEngine::SendMouseEvents::HitInfo;
+    GameObject& button = MakeTarget("Button");
+    auto* target = Wrap<VelkoEngine::GameObject>(button);
+    auto* camera = Wrap<VelkoEngine::Camera>(*m_Camera);
+    const HitInfo hit{target, camera};
+    EXPECT_TRUE(HitInfo::op_Implicit(hit));
+    EXPECT_FALSE(HitInfo::op_Implicit(HitInfo{target, nullptr}));
+    EXPECT_FALSE(HitInfo::op_Implicit(HitInfo()));
+    EXPECT_TRUE(HitInfo::Compare(hit, HitInfo{target, camera}));
+    EXPECT_FALSE(HitInfo::Compare(hit, HitInfo{nullptr, camera}));
+
+    HitInfo copy = hit;
+    copy.SendMessage(Trellis::NewString("OnMouseDown"));
+    copy.SendMessage(Trellis::NewString("NoSuchHandler"));
+    EXPECT_EQ(ObjTests::MouseLog(), (Messages{"Button Down"}));
+    EXPECT_EQ(Raised([] { HitInfo().SendMessage(Trellis::NewString("OnMouseDown")); }),
+              std::make_pair(std::string("System.NullReferenceException"), std::string("")));
+
+    // A destroyed target counts as null: false, and equal to an empty hit's target.
+    DestroyNow(button);
+    EXPECT_FALSE(HitInfo::op_Implicit(hit));
+    EXPECT_TRUE(HitInfo::Compare(hit, HitInfo{nullptr, camera}));
 }
 
 } // namespace MouseEventTestsFile

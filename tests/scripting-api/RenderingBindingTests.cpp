@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -20,11 +22,15 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/CameraBindings.h"
 #include "scripting-api/Rendering/GUIElementBindings.h"
+#include "scripting-api/Rendering/GraphicsScriptClasses.h"
 #include "scripting-api/Rendering/LightingBindings.h"
 #include "scripting-api/Rendering/MaterialBindings.h"
 #include "scripting-api/Rendering/RendererBindings.h"
@@ -36,7 +42,8 @@
 #include "tests/scripting-api/RenderingTestSupport.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
-namespace RenderingBindingTestsFile {
+namespace RenderingBindingTestsFile
+{
 
 using namespace CameraBindings;
 using namespace GUIElementBindings;
@@ -600,7 +607,7 @@ SubShader { Pass { } }
 
 TEST_F(RenderingBindingTest, TexturePixelsThroughScriptCalls)
 {
-    VelkoEngine::Texture2D* script = VelkoEngine::Texture2D::New(4, 2, 4, false, false);
+    VelkoEngine::Texture2D* script = VelkoEngine::Texture2D::New(4, 2, VelkoEngine::TextureFormat::RGBA32, false, false);
     Texture2D* texture = static_cast<Texture2D*>(ScriptingObjectGetCachedPtr(script));
     ASSERT_NE(texture, nullptr);
     m_Assets.push_back(texture);
@@ -628,7 +635,7 @@ TEST_F(RenderingBindingTest, TexturePixelsThroughScriptCalls)
 
 TEST_F(RenderingBindingTest, VolumeTexturesThroughScriptCalls)
 {
-    VelkoEngine::Texture3D* script = VelkoEngine::Texture3D::New(4, 4, 4, kTexFormatRGBA32, true);
+    VelkoEngine::Texture3D* script = VelkoEngine::Texture3D::New(4, 4, 4, VelkoEngine::TextureFormat(kTexFormatRGBA32), true);
     ::Texture3D* texture = static_cast<::Texture3D*>(ScriptingObjectGetCachedPtr(script));
     ASSERT_NE(texture, nullptr);
     m_Assets.push_back(texture);
@@ -647,9 +654,11 @@ TEST_F(RenderingBindingTest, VolumeTexturesThroughScriptCalls)
     script->Apply(false);
     EXPECT_EQ(level1[7 * 4], 255); // no mip rebuild without asking
 
-    for (auto create : std::vector<std::function<void()>>{[] { VelkoEngine::Texture3D::New(3, 4, 4, kTexFormatRGBA32, false); },
-                                                          [] { VelkoEngine::Texture3D::New(4, 4, 4, kTexFormatDXT1, false); },
-                                                          [] { VelkoEngine::Texture3D::New(2048, 1, 1, kTexFormatAlpha8, false); }})
+    for (auto create :
+         std::vector<std::function<void()>>{
+             [] { VelkoEngine::Texture3D::New(3, 4, 4, VelkoEngine::TextureFormat(kTexFormatRGBA32), false); },
+             [] { VelkoEngine::Texture3D::New(4, 4, 4, VelkoEngine::TextureFormat(kTexFormatDXT1), false); },
+             [] { VelkoEngine::Texture3D::New(2048, 1, 1, VelkoEngine::TextureFormat(kTexFormatAlpha8), false); }})
         EXPECT_EQ(Raised(create), std::make_pair(std::string("VelkoEngine.VelkoException"),
                                                  std::string("Failed to create texture because of invalid parameters.")));
 }
@@ -734,6 +743,240 @@ TEST_F(RenderingBindingTest, GUITextureColourAndTexture)
     script->set_texture(texture);
     EXPECT_EQ(script->texture(), texture);
     script->set_texture(nullptr);
+}
+
+namespace
+{
+template <class T> Trellis::ScriptArrayOf<T>* ScriptArray(const char* className, std::initializer_list<T> values)
+{
+    auto* array = static_cast<Trellis::ScriptArrayOf<T>*>(NewArrayOf(className, int(sizeof(T)), int(values.size())));
+    std::copy(values.begin(), values.end(), array->Data());
+    return array;
+}
+
+Trellis::ScriptArrayOf<int32_t>* Indices(std::initializer_list<int32_t> values)
+{
+    auto* array = static_cast<Trellis::ScriptArrayOf<int32_t>*>(ScriptingArrayNew(Trellis::ClassOf<int32_t>(), 4, int(values.size())));
+    std::copy(values.begin(), values.end(), array->Data());
+    return array;
+}
+} // namespace
+
+TEST_F(RenderingBindingTest, ScriptMeshMembersFillTheMesh)
+{
+    using VelkoEngine::Vector2;
+    using VelkoEngine::Vector3;
+    using VelkoEngine::Vector4;
+    VelkoEngine::Mesh* script = VelkoEngine::Mesh::New();
+    Mesh* mesh = static_cast<Mesh*>(ScriptingObjectGetCachedPtr(script));
+    ASSERT_NE(mesh, nullptr);
+    m_Assets.push_back(mesh);
+
+    script->set_vertices(ScriptArray<Vector3>("Vector3", {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 1, 0), Vector3(0, 1, 0)}));
+    script->set_normals(ScriptArray<Vector3>("Vector3", {Vector3(0, 0, 1), Vector3(0, 0, 1), Vector3(0, 0, 1), Vector3(0, 0, 1)}));
+    script->set_tangents(
+        ScriptArray<Vector4>("Vector4", {Vector4(1, 0, 0, 1), Vector4(1, 0, 0, 1), Vector4(1, 0, 0, 1), Vector4(1, 0, 0, 1)}));
+    script->set_uv2(ScriptArray<Vector2>("Vector2", {Vector2(0, 0), Vector2(1, 0), Vector2(1, 1), Vector2(0, 1)}));
+    const VelkoEngine::Color32 red(255, 0, 0, 255);
+    script->set_colors32(ScriptArray<VelkoEngine::Color32>("Color32", {red, red, red, red}));
+    const uint32_t channels = mesh->GetChannelMask();
+    for (int channel : {kShaderChannelNormal, kShaderChannelTangent, kShaderChannelTexCoord1, kShaderChannelColor})
+        EXPECT_NE(channels & (1u << channel), 0u) << channel;
+    Trellis::ScriptArrayOf<Vector3>* normals = script->normals();
+    ASSERT_EQ(normals->Length(), 4u);
+    EXPECT_EQ(normals->Data()[3].z, 1.0f);
+
+    script->set_subMeshCount(2);
+    script->SetTriangles(Indices({0, 1, 2}), 0);
+    script->SetTriangles(Indices({0, 2, 3}), 1);
+    ASSERT_EQ(mesh->GetSubMeshCount(), 2u);
+    EXPECT_EQ(mesh->GetSubMesh(1).indexCount, 3u);
+    script->MarkDynamic();
+
+    const VelkoEngine::Bounds bounds(Vector3(1, 2, 3), Vector3(4, 4, 4));
+    script->set_bounds(bounds);
+    EXPECT_EQ(script->bounds().center().z, 3.0f);
+    EXPECT_EQ(script->bounds().extents().x, 2.0f);
+
+    // Clear () keeps the vertex layout, Clear (false) drops it.
+    script->Clear();
+    EXPECT_EQ(script->vertexCount(), 0);
+    EXPECT_EQ(mesh->GetChannelMask(), channels);
+    script->set_vertices(ScriptArray<Vector3>("Vector3", {Vector3(0, 0, 0)}));
+    script->Clear(false);
+    EXPECT_EQ(mesh->GetChannelMask(), 0u);
+}
+
+TEST_F(RenderingBindingTest, ScriptMaterialMembersByNameAndByID)
+{
+    Shader& shader = AddAsset(static_cast<Shader*>(Object::Produce(ClassID::Shader)));
+    ASSERT_TRUE(shader.SetScriptAndParse(R"(Shader "Test/ScriptMaterialMembers" {
+Properties {
+    _Color ("Color", Color) = (1, 1, 1, 1)
+    _Wind ("Wind", Vector) = (0, 0, 0, 0)
+    _Shininess ("Shininess", Range(0, 1)) = 0.5
+    _MainTex ("Base", 2D) = "white" {}
+}
+SubShader { Tags { "RenderType" = "Opaque" } Pass { } }
+})"));
+    Velko::Material& native = AddAsset(Velko::Material::CreateMaterial(&shader, 0));
+    auto* material = static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(&native));
+    auto name = [](const char* text) { return Trellis::NewString(text); };
+
+    const VelkoEngine::Vector4 wind(0.25f, -2.0f, 8.0f, 0.5f);
+    material->SetVector(name("_Wind"), wind);
+    const VelkoEngine::Vector4 read = material->GetVector(name("_Wind"));
+    EXPECT_EQ(read.x, wind.x);
+    EXPECT_EQ(read.y, wind.y);
+    EXPECT_EQ(read.z, wind.z);
+    EXPECT_EQ(read.w, wind.w);
+
+    const int32_t shininess = VelkoEngine::Shader::PropertyToID(name("_Shininess"));
+    material->SetFloat(shininess, 0.75f);
+    EXPECT_EQ(material->GetFloat(name("_Shininess")), 0.75f);
+    EXPECT_TRUE(material->HasProperty(shininess));
+    EXPECT_FALSE(material->HasProperty(name("_Missing")));
+
+    VelkoEngine::Texture2D* texture = VelkoEngine::Texture2D::New(2, 2);
+    m_Assets.push_back(static_cast<Object*>(ScriptingObjectGetCachedPtr(texture)));
+    const int32_t mainTex = VelkoEngine::Shader::PropertyToID(name("_MainTex"));
+    material->SetTexture(mainTex, texture);
+    EXPECT_EQ(material->mainTexture(), texture);
+    EXPECT_EQ(material->GetTexture(mainTex), texture);
+    material->set_mainTextureOffset(VelkoEngine::Vector2(0.5f, 0.25f));
+    material->set_mainTextureScale(VelkoEngine::Vector2(2.0f, 3.0f));
+    material->SetMatrix(name("_Wind"), VelkoEngine::Matrix4x4());
+
+    EXPECT_EQ(Trellis::StringToUTF8(material->GetTag(name("RenderType"), false)), "Opaque");
+    EXPECT_EQ(Trellis::StringToUTF8(material->GetTag(name("Missing"), true)), "");
+    EXPECT_EQ(Trellis::StringToUTF8(material->GetTag(name("Missing"), true, name("fallback"))), "fallback");
+
+    ApplicationTests::LogCapture capture;
+    EXPECT_FALSE(material->SetPass(3));
+    EXPECT_EQ(ReportedMessages(capture).size(), 1u);
+    material->SetBuffer(name("_Data"), nullptr);
+
+    auto* script = static_cast<VelkoEngine::Shader*>(ScriptingWrapperFor(&shader));
+    script->set_maximumLOD(300);
+    VelkoEngine::Shader::set_globalMaximumLOD(Shader::GetGlobalMaximumLOD());
+}
+
+TEST_F(RenderingBindingTest, ScriptRendererShadowsMaterialsAndLightFlare)
+{
+    Renderer& renderer = Add<Renderer>("Mesh", "ScriptTestRenderer");
+    auto* script = static_cast<VelkoEngine::Renderer*>(ScriptingWrapperFor(&renderer));
+    script->set_castShadows(false);
+    script->set_receiveShadows(false);
+    EXPECT_EQ(renderer.GetCastShadows(), 0);
+    EXPECT_FALSE(renderer.GetReceiveShadows());
+    script->set_castShadows(true);
+    EXPECT_NE(renderer.GetCastShadows(), 0);
+
+    Velko::Material& a = AddAsset(Velko::Material::CreateMaterial(Shader::GetErrorShader(), 0));
+    Velko::Material& b = AddAsset(Velko::Material::CreateMaterial(Shader::GetErrorShader(), 0));
+    auto* shared = static_cast<Trellis::ScriptArrayOf<VelkoEngine::Material*>*>(NewArrayOf("Material", sizeof(ScriptingObjectPtr), 2));
+    shared->Data()[0] = static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(&a));
+    shared->Data()[1] = static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(&b));
+    script->set_sharedMaterials(shared);
+    ASSERT_EQ(renderer.GetMaterialCount(), 2);
+    EXPECT_EQ(renderer.GetMaterialInstanceID(1), b.GetInstanceID());
+    script->set_materials(shared);
+    EXPECT_EQ(renderer.GetMaterialInstanceID(0), a.GetInstanceID());
+    EXPECT_EQ(Raised([&] { script->set_sharedMaterials(nullptr); }),
+              std::make_pair(std::string("System.NullReferenceException"), std::string("material array is null")));
+
+    Light& light = Add<Light>("Lamp", "Light");
+    auto* lamp = static_cast<VelkoEngine::Light*>(ScriptingWrapperFor(&light));
+    Texture2D& flare = AddAsset(static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D)));
+    lamp->set_flare(static_cast<VelkoEngine::Flare*>(ScriptingWrapperFor(&flare)));
+    EXPECT_EQ(light.GetFlareInstanceID(), flare.GetInstanceID());
+    lamp->set_flare(nullptr);
+    EXPECT_EQ(light.GetFlareInstanceID(), 0);
+}
+
+TEST_F(RenderingBindingTest, EveryScriptClassRaisesTheNullReferenceErrorForADestroyedObject)
+{
+    using VelkoEngine::Bounds;
+    using VelkoEngine::FilterMode;
+    using VelkoEngine::Matrix4x4;
+    using VelkoEngine::Rect;
+    using VelkoEngine::Vector2;
+    using VelkoEngine::Vector3;
+    using VelkoEngine::Vector4;
+    // One of each component class on its own object, and one of each asset.
+    std::map<std::string, Object*> natives;
+    for (const char* component : {"Camera", "Light", "MeshFilter", "Skybox", "GUITexture", "GUILayer", "SpriteRenderer"})
+    {
+        GameObject* holder = CreateGameObjectWithComponents(component, "Transform", component, nullptr);
+        natives[component] = holder->QueryComponentExact(Object::StringToClassID(component));
+    }
+    GameObject* rendererHolder = CreateGameObjectWithComponents("Renderer", "Transform", "ScriptTestRenderer", nullptr);
+    natives["Renderer"] = rendererHolder->QueryComponent<::Renderer>();
+    natives["Material"] = ::Velko::Material::CreateMaterial(::Shader::GetErrorShader(), 0);
+    for (const auto& [name, classID] : std::vector<std::pair<std::string, int>>{{"Shader", ClassID::Shader},
+                                                                                {"Texture2D", ClassID::Texture2D},
+                                                                                {"RenderTexture", ClassID::RenderTexture},
+                                                                                {"Mesh", ClassID::Mesh},
+                                                                                {"Sprite", ClassID::Sprite}})
+        natives[name] = Object::Produce(classID);
+    std::map<std::string, ScriptingObjectPtr> wrappers;
+    for (const auto& [name, native] : natives)
+    {
+        ASSERT_NE(native, nullptr) << name;
+        wrappers[name] = ScriptingWrapperFor(native);
+    }
+    for (const auto& [name, native] : natives)
+    {
+        if (Component* component = dynamic_cast<Component*>(native))
+            DestroyGameObjectHierarchy(component->GetGameObject());
+        else
+            DestroyObjectWithChecks(native, true);
+    }
+    auto as = [&](const char* name) { return wrappers.at(name); };
+    auto text = [](const char* value) { return Trellis::NewString(value); };
+
+    const Vector4 vector(1, 2, 3, 4);
+    const Vector2 offset(0.5f, 0.5f);
+    const std::vector<std::pair<std::string, std::function<void()>>> calls = {
+        {"Camera.fieldOfView", [&] { static_cast<VelkoEngine::Camera*>(as("Camera"))->fieldOfView(); }},
+        {"Light.set_flare", [&] { static_cast<VelkoEngine::Light*>(as("Light"))->set_flare(nullptr); }},
+        {"Light.color", [&] { static_cast<VelkoEngine::Light*>(as("Light"))->color(); }},
+        {"MeshFilter.mesh", [&] { static_cast<VelkoEngine::MeshFilter*>(as("MeshFilter"))->mesh(); }},
+        {"MeshFilter.set_sharedMesh", [&] { static_cast<VelkoEngine::MeshFilter*>(as("MeshFilter"))->set_sharedMesh(nullptr); }},
+        {"Skybox.material", [&] { static_cast<VelkoEngine::Skybox*>(as("Skybox"))->material(); }},
+        {"GUITexture.color", [&] { static_cast<VelkoEngine::GUITexture*>(as("GUITexture"))->color(); }},
+        {"GUITexture.set_texture", [&] { static_cast<VelkoEngine::GUITexture*>(as("GUITexture"))->set_texture(nullptr); }},
+        {"GUILayer.HitTest", [&] { static_cast<VelkoEngine::GUILayer*>(as("GUILayer"))->HitTest(Vector3(1, 1, 0)); }},
+        {"SpriteRenderer.set_sprite", [&] { static_cast<VelkoEngine::SpriteRenderer*>(as("SpriteRenderer"))->set_sprite(nullptr); }},
+        {"Renderer.set_castShadows", [&] { static_cast<VelkoEngine::Renderer*>(as("Renderer"))->set_castShadows(true); }},
+        {"Renderer.set_receiveShadows", [&] { static_cast<VelkoEngine::Renderer*>(as("Renderer"))->set_receiveShadows(true); }},
+        {"Renderer.set_sharedMaterials", [&] { static_cast<VelkoEngine::Renderer*>(as("Renderer"))->set_sharedMaterials(nullptr); }},
+        {"Renderer.material", [&] { static_cast<VelkoEngine::Renderer*>(as("Renderer"))->material(); }},
+        {"Material.SetVector", [&] { static_cast<VelkoEngine::Material*>(as("Material"))->SetVector(text("_Color"), vector); }},
+        {"Material.GetTag", [&] { static_cast<VelkoEngine::Material*>(as("Material"))->GetTag(text("Queue"), false); }},
+        {"Material.mainTextureOffset", [&] { static_cast<VelkoEngine::Material*>(as("Material"))->set_mainTextureOffset(offset); }},
+        {"Material.SetMatrix", [&] { static_cast<VelkoEngine::Material*>(as("Material"))->SetMatrix(0, Matrix4x4()); }},
+        {"Material.SetPass", [&] { static_cast<VelkoEngine::Material*>(as("Material"))->SetPass(0); }},
+        {"Material.GetFloat", [&] { static_cast<VelkoEngine::Material*>(as("Material"))->GetFloat(0); }},
+        {"Shader.set_maximumLOD", [&] { static_cast<VelkoEngine::Shader*>(as("Shader"))->set_maximumLOD(100); }},
+        {"Shader.isSupported", [&] { static_cast<VelkoEngine::Shader*>(as("Shader"))->isSupported(); }},
+        {"Texture2D.GetPixels", [&] { static_cast<VelkoEngine::Texture2D*>(as("Texture2D"))->GetPixels(); }},
+        {"Texture2D.ReadPixels", [&] { static_cast<VelkoEngine::Texture2D*>(as("Texture2D"))->ReadPixels(Rect(0, 0, 1, 1), 0, 0); }},
+        {"Texture2D.filterMode", [&] { static_cast<VelkoEngine::Texture2D*>(as("Texture2D"))->set_filterMode(FilterMode::Bilinear); }},
+        {"RenderTexture.width", [&] { static_cast<VelkoEngine::RenderTexture*>(as("RenderTexture"))->width(); }},
+        {"RenderTexture.set_height", [&] { static_cast<VelkoEngine::RenderTexture*>(as("RenderTexture"))->set_height(4); }},
+        {"RenderTexture.DiscardContents", [&] { static_cast<VelkoEngine::RenderTexture*>(as("RenderTexture"))->DiscardContents(); }},
+        {"RenderTexture.isPowerOfTwo", [&] { static_cast<VelkoEngine::RenderTexture*>(as("RenderTexture"))->set_isPowerOfTwo(true); }},
+        {"Mesh.normals", [&] { static_cast<VelkoEngine::Mesh*>(as("Mesh"))->normals(); }},
+        {"Mesh.set_uv2", [&] { static_cast<VelkoEngine::Mesh*>(as("Mesh"))->set_uv2(nullptr); }},
+        {"Mesh.SetTriangles", [&] { static_cast<VelkoEngine::Mesh*>(as("Mesh"))->SetTriangles(nullptr, 0); }},
+        {"Mesh.set_bounds", [&] { static_cast<VelkoEngine::Mesh*>(as("Mesh"))->set_bounds(Bounds()); }},
+        {"Mesh.MarkDynamic", [&] { static_cast<VelkoEngine::Mesh*>(as("Mesh"))->MarkDynamic(); }},
+        {"Mesh.Clear", [&] { static_cast<VelkoEngine::Mesh*>(as("Mesh"))->Clear(false); }},
+        {"Sprite.texture", [&] { static_cast<VelkoEngine::Sprite*>(as("Sprite"))->texture(); }},
+    };
+    for (const auto& [name, call] : calls)
+        EXPECT_EQ(Raised(call), kNullReference) << name;
 }
 
 } // namespace RenderingBindingTestsFile

@@ -27,7 +27,8 @@
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/scripting-api/RenderingTestSupport.h"
 
-namespace RenderingPixelTestsFile {
+namespace RenderingPixelTestsFile
+{
 
 namespace
 {
@@ -169,7 +170,7 @@ TEST_F(RenderingPixelTest, AScriptRecoloursTheBackgroundAndAMaterial)
 
 TEST_F(RenderingPixelTest, TexturePixelsSetByAScriptReachTheImage)
 {
-    VelkoEngine::Texture2D* texture = VelkoEngine::Texture2D::New(4, 4, 4, false, false);
+    VelkoEngine::Texture2D* texture = VelkoEngine::Texture2D::New(4, 4, VelkoEngine::TextureFormat::RGBA32, false, false);
     m_Assets.push_back(NativeOf<Object>(texture));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
@@ -179,7 +180,7 @@ TEST_F(RenderingPixelTest, TexturePixelsSetByAScriptReachTheImage)
     ASSERT_NE(png, nullptr);
 
     // The encoded image decodes to the same pixels in a second texture.
-    VelkoEngine::Texture2D* copy = VelkoEngine::Texture2D::New(2, 2, 4, false, false);
+    VelkoEngine::Texture2D* copy = VelkoEngine::Texture2D::New(2, 2, VelkoEngine::TextureFormat::RGBA32, false, false);
     m_Assets.push_back(NativeOf<Object>(copy));
     ASSERT_TRUE(copy->LoadImage(png));
     EXPECT_EQ(copy->width(), 4);

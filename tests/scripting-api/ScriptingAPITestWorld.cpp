@@ -1,28 +1,31 @@
 // The scripting API tests' one engine start: the object model, asset
 // loading and the scene layer, the scripting bridge with the script runtime, the scripting API's
 // classes and internal calls, the loading tests' classes (the resource tests
-// write their files with them) and the settings managers the bindings read.
+// write their files with them), the settings managers the bindings read and
+// 3D physics (the mouse events' colliders).
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
-#include "Runtime/SceneManager/SceneManagerModule.h"
-#include "Runtime/Sprites/SpritesModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
-#include "Runtime/Textures/TexturesModule.h"
+#include "Runtime/Sprites/SpritesModule.h"
 #include "Runtime/Text/TextModule.h"
+#include "Runtime/Textures/TexturesModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
 #include "tests/Runtime/AssetLoading/AssetLoadingTestSupport.h"
-#include "tests/scripting-api/RenderingTestSupport.h"
 #include "tests/Support/TestWorld.h"
+#include "tests/scripting-api/RenderingTestSupport.h"
 
-namespace ScriptingAPITestWorldFile {
+namespace ScriptingAPITestWorldFile
+{
 
 namespace
 {
@@ -36,9 +39,9 @@ void RegisterSettingsClasses()
 
 const EngineModule kSettingsTestModule = {.name = "SettingsTests", .registerClasses = &RegisterSettingsClasses};
 
-VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kLoadTestClassesModule,
-                 &kSettingsTestModule, &kAudioModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule,
-                 &kTextModule, &kSpritesModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule,
+                 &kLoadTestClassesModule, &kSettingsTestModule, &kAudioModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
+                 &kLightingModule, &kCameraModule, &kTextModule, &kSpritesModule, &kPhysicsModule);
 } // namespace
 
 } // namespace ScriptingAPITestWorldFile
