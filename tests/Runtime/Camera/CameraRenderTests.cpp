@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
@@ -380,4 +382,36 @@ TEST_F(CameraDepthTextureTest, TheDepthTextureHoldsTheOpaqueDepthsForTheTranspar
     EXPECT_EQ(centre[0], centre[2]);
     EXPECT_EQ(camera.GetDepthTexture(), nullptr);
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "returned to the pool after the render";
+}
+
+TEST_F(ForwardDrawTest, TheBuiltinShaderMaterialFollowsTheSettingsShaderAndNeedsItsPasses)
+{
+    Shader* onePass = MakeShader(SolidColorShaderText("Test/OnePass", "Geometry", false).c_str());
+    Shader* twoPass = MakeShader(DepthShaderText("Test/TwoPass", "Geometry", "fragColor = vec4(1.0);", true).c_str());
+    BuiltinShaderSettings settings;
+    Material* material = nullptr;
+    EXPECT_EQ(GetBuiltinShaderMaterial(settings, material, 2), nullptr) << "no shader";
+
+    settings.m_Shader = PPtr<Object>(onePass);
+    std::vector<std::string> messages;
+    {
+        ReportRecorder recorder;
+        EXPECT_EQ(GetBuiltinShaderMaterial(settings, material, 2), nullptr);
+        messages = recorder.GetMessages();
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("This custom render path shader needs to have at least 2 passes."), std::string::npos) << messages[0];
+    EXPECT_EQ(material, nullptr) << "left untouched";
+
+    settings.m_Shader = PPtr<Object>(twoPass);
+    Material* made = GetBuiltinShaderMaterial(settings, material, 2);
+    ASSERT_NE(made, nullptr);
+    m_Assets.push_back(made);
+    EXPECT_EQ(made, material);
+    EXPECT_EQ(made->GetShader(), twoPass);
+    EXPECT_EQ(made->GetHideFlags(), int(Object::kHideAndDontSave));
+    // A one-pass requirement takes the one-pass shader, on the same material.
+    settings.m_Shader = PPtr<Object>(onePass);
+    EXPECT_EQ(GetBuiltinShaderMaterial(settings, material, 1), made);
+    EXPECT_EQ(made->GetShader(), onePass);
 }
