@@ -24,10 +24,20 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Lighting/BuiltinVectorByName.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/BuiltinShaderValues.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderColorSpace.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace
 {
@@ -50,6 +60,27 @@ Vector4f MultiplyPoint4(const Matrix4x4f& m, const Vector3f& v)
     for (int row = 0; row < 4; ++row)
         r[row] = m.Get(row, 0) * v.x + m.Get(row, 1) * v.y + m.Get(row, 2) * v.z + m.Get(row, 3);
     return r;
+}
+
+void SetBuiltinMatrixByName(GfxDevice& device, const char* name, const Matrix4x4f& value)
+{
+    int index = -1;
+    if (IsBuiltinMatrixName(name, &index))
+        device.GetBuiltinMatrix(index) = value;
+}
+
+// The world-space planes of what the device's matrices show, for shaders.
+void UpdateCameraWorldClipPlanes(GfxDevice& device)
+{
+    Matrix4x4f viewProjection;
+    MultiplyMatrices4x4(device.GetProjectionMatrix(), device.GetViewMatrix(), viewProjection);
+    CullingPlane planes[kPlaneCount];
+    ExtractProjectionPlanes(viewProjection, planes);
+    static const char* const kNames[kPlaneCount] = {"velko_CameraWorldClipPlanes0", "velko_CameraWorldClipPlanes1",
+                                                    "velko_CameraWorldClipPlanes2", "velko_CameraWorldClipPlanes3",
+                                                    "velko_CameraWorldClipPlanes4", "velko_CameraWorldClipPlanes5"};
+    for (int i = 0; i < kPlaneCount; ++i)
+        SetBuiltinVectorByName(device, kNames[i], Vector4f(planes[i].normal.x, planes[i].normal.y, planes[i].normal.z, planes[i].distance));
 }
 
 // The direction the camera looks in: the negated third column of camera-to-world.
@@ -656,26 +687,27 @@ void Camera::Cull(CullResults& results)
     m_IsCulling = false;
 }
 
-void Camera::Clear()
+void Camera::Clear(bool colorOnly)
 {
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
-    uint32_t flags = 0;
-    switch (m_ClearFlags)
-    {
-    case kClearSkybox:
-    case kClearSolidColor:
-        flags = 1 | 2 | 4;
-        break;
-    case kClearDepth:
-        flags = 2 | 4;
-        break;
-    default:
-        break;
-    }
-    if (flags != 0)
-        device->Clear(flags, m_BackGroundColor, 1.0f, 0);
+    uint32_t flags = kGfxClearAll;
+    if (m_ClearFlags == kClearDepth)
+        flags = kGfxClearDepth | kGfxClearStencil;
+    else if (m_ClearFlags == kClearNothing)
+        flags = 0;
+    if (colorOnly)
+        flags &= kGfxClearColor;
+    if (flags == 0)
+        return;
+    ColorRGBAf color = m_BackGroundColor;
+    if (GetShaderActiveColorSpace() == kLinearColorSpace)
+        color = ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
+    // Only the camera's part of the target.
+    device->SetScissorRect(device->GetViewport());
+    device->Clear(flags, color, 1.0f, 0);
+    device->DisableScissor();
 }
 
 RenderTexture* Camera::GetTargetTexture() const
@@ -718,86 +750,303 @@ void Camera::RenderImageEffects(bool afterOpaque)
         m_CurrentTargetTexture = RenderTexture::GetActive();
 }
 
-// Binds the camera's target (a filter texture, its target texture or the back
-// buffer) and sets the viewport to the camera's part of it.
-void Camera::SetupRenderTarget()
+void Camera::SetupRender(int flags)
 {
     m_UsingHDR = IsHDR();
+    GlobalShaderState& shaderState = GetGlobalShaderState();
+    if (m_UsingHDR)
+        shaderState.EnableKeyword("VELKO_HDR_ON");
+    else
+        shaderState.DisableKeyword("VELKO_HDR_ON");
+    if (GetShaderActiveColorSpace() == kLinearColorSpace)
+        shaderState.DisableKeyword("VELKO_COLORSPACE_GAMMA");
+    else
+        shaderState.EnableKeyword("VELKO_COLORSPACE_GAMMA");
+
     ImageEffectLists& filters = *m_ImageFilters;
-    m_FiltersNeedTexture = !filters.GetAfterOpaqueFilters().empty();
     RenderTexture* target = GetTargetTexture();
-    filters.Prepare(m_FiltersNeedTexture, m_UsingHDR, target != nullptr ? target->GetAntiAliasing() : 1);
+    if (flags & kRenderFlagPrepareImageFilters)
+    {
+        m_FiltersNeedTexture = !filters.GetAfterOpaqueFilters().empty();
+        filters.Prepare(m_FiltersNeedTexture, m_UsingHDR, target != nullptr ? target->GetAntiAliasing() : 1);
+    }
     m_StraightToBackBuffer =
         !m_FiltersNeedTexture && target == nullptr && m_ClearFlags != kClearSkybox && m_ClearFlags != kClearSolidColor;
     m_CurrentTargetTexture = nullptr;
-    if (!m_StraightToBackBuffer && filters.GetFirstTexture() != nullptr)
+    if (!m_StraightToBackBuffer)
     {
-        m_CurrentTargetTexture = filters.GetFirstTexture();
-        if (target != nullptr && (m_ClearFlags == kClearDepth || m_ClearFlags == kClearNothing))
-            Blit(target, m_CurrentTargetTexture);
+        if (flags & kRenderFlagUseLastFilterTarget)
+            m_CurrentTargetTexture = filters.GetLastTarget();
+        else if (filters.GetFirstTexture() != nullptr)
+        {
+            m_CurrentTargetTexture = filters.GetFirstTexture();
+            // Kept contents: the filters start from what the target holds.
+            if ((flags & kRenderFlagPrepareImageFilters) && target != nullptr &&
+                (m_ClearFlags == kClearDepth || m_ClearFlags == kClearNothing))
+                Blit(target, m_CurrentTargetTexture);
+        }
     }
     if (m_CurrentTargetTexture == nullptr)
         m_CurrentTargetTexture = target;
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
-    if (m_CurrentTargetTexture != nullptr && !m_CurrentTargetTexture->IsCreated() && !m_CurrentTargetTexture->Create())
-        m_CurrentTargetTexture = nullptr;
-    // A screen camera on the bound back buffer keeps the binding as it is.
-    if (m_CurrentTargetTexture != nullptr || RenderTexture::GetActive() != nullptr)
-        RenderTextureSetActiveHelper(m_CurrentTargetTexture, 0, -1, 1);
-    if (m_CurrentTargetTexture == nullptr)
-        SetViewportFromRect(*device, GetPixelRect());
-    else if (m_CurrentTargetTexture == target)
-        SetViewportFromRect(*device, GetPixelRect(true));
-    else
-        SetViewportFromRect(*device, Rectf(0, 0, float(m_CurrentTargetTexture->GetWidth()), float(m_CurrentTargetTexture->GetHeight())));
+    if (flags & kRenderFlagSetRenderTarget)
+    {
+        if (m_CurrentTargetTexture != nullptr && !m_CurrentTargetTexture->IsCreated() && !m_CurrentTargetTexture->Create())
+            m_CurrentTargetTexture = nullptr;
+        // A screen camera on the bound back buffer keeps the binding as it is.
+        if (m_CurrentTargetTexture != nullptr || RenderTexture::GetActive() != nullptr)
+            RenderTextureSetActiveHelper(m_CurrentTargetTexture, 0, -1, 1);
+        if (m_CurrentTargetTexture == nullptr)
+            SetViewportFromRect(*device, GetPixelRect());
+        else if (m_CurrentTargetTexture == target)
+            SetViewportFromRect(*device, GetPixelRect(true));
+        else
+            SetViewportFromRect(*device, Rectf(0, 0, float(m_CurrentTargetTexture->GetWidth()), float(m_CurrentTargetTexture->GetHeight())));
+    }
+    device->SetProjectionMatrix(GetProjectionMatrix());
+    device->SetViewMatrix(GetWorldToCameraMatrix());
+    SetCameraShaderProps();
 }
 
-void Camera::Render(CullResults& results)
+void Camera::SetCameraShaderProps()
 {
-    if (!results.isValid)
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
         return;
+    SetBuiltinTimeAndColorSpaceValues(-1.0f);
+    const Vector3f position = GetWorldPosition();
+    SetBuiltinVectorByName(*device, "_WorldSpaceCameraPos", Vector4f(position.x, position.y, position.z, 0.0f));
+
+    Matrix4x4f flipZ;
+    flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    Matrix4x4f worldToCamera;
+    MultiplyMatrices4x4(flipZ, device->GetViewMatrix(), worldToCamera);
+    Matrix4x4f cameraToWorld;
+    InvertMatrix4x4Full(worldToCamera, cameraToWorld);
+    SetBuiltinMatrixByName(*device, "_WorldToCamera", worldToCamera);
+    SetBuiltinMatrixByName(*device, "_CameraToWorld", cameraToWorld);
+
+    Matrix4x4f rotation = worldToCamera;
+    rotation.Get(0, 3) = rotation.Get(1, 3) = rotation.Get(2, 3) = 0.0f;
+    Matrix4x4f flipY;
+    flipY.SetScale(Vector3f(1.0f, -1.0f, 1.0f));
+    Matrix4x4f reflection;
+    MultiplyMatrices4x4(rotation, flipY, reflection);
+    static const int s_ReflectionID = FastPropertyName::FindOrCreate("_Reflection");
+    GetGlobalProperties().SetMatrix(s_ReflectionID, reflection);
+
+    UpdateCameraWorldClipPlanes(*device);
+
+    const float n = GetProjectionNear(), f = GetProjectionFar();
+    const float fi = f != 0.0f ? 1.0f / f : 1.0f;
+    const float ni = n != 0.0f ? 1.0f / n : 1.0f;
+    device->GetBuiltinVector(kShaderVecProjectionParams) = Vector4f(device->GetInvertProjectionMatrix() ? -1.0f : 1.0f, n, f, fi);
+    const Rectf rect = GetPixelRect(true);
+    const float w = rect.width, h = rect.height;
+    SetBuiltinVectorByName(*device, "_ScreenParams", Vector4f(w, h, 1.0f + 1.0f / w, 1.0f + 1.0f / h));
+    const float m = f * ni;
+    const float oneMinusM = float(1.0 - double(m));
+    SetBuiltinVectorByName(*device, "_ZBufferParams", Vector4f(oneMinusM, m, oneMinusM * fi, m * fi));
+
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    const float orthographic = projection.Get(3, 0) == 0.0f && projection.Get(3, 1) == 0.0f && projection.Get(3, 2) == 0.0f &&
+                                       projection.Get(3, 3) == 1.0f
+                                   ? 1.0f
+                                   : 0.0f;
+    SetBuiltinVectorByName(*device, "velko_OrthoParams",
+                           Vector4f(m_OrthographicSize * m_Aspect, m_OrthographicSize, 0.0f, orthographic));
+    Matrix4x4f inverseProjection;
+    InvertMatrix4x4Full(projection, inverseProjection);
+    SetBuiltinMatrixByName(*device, "velko_CameraProjection", projection);
+    SetBuiltinMatrixByName(*device, "velko_CameraInvProjection", inverseProjection);
+}
+
+void Camera::SaveRenderState(SavedRenderState& state) const
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    const RectInt viewport = device->GetViewport();
+    state.viewport[0] = viewport.x;
+    state.viewport[1] = viewport.y;
+    state.viewport[2] = viewport.width;
+    state.viewport[3] = viewport.height;
+    RenderTexture* active = RenderTexture::GetActive();
+    state.renderTextureID = active != nullptr ? active->GetInstanceID() : 0;
+    state.sRGBWrite = device->GetSRGBWrite();
+    RenderManager* manager = GetRenderManagerPtr();
+    Camera* current = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    state.cameraID = current != nullptr ? current->GetInstanceID() : 0;
+    state.viewMatrix = device->GetViewMatrix();
+    state.worldMatrix = device->GetWorldMatrix();
+    state.projectionMatrix = device->GetProjectionMatrix();
+}
+
+void Camera::RestoreRenderState(const SavedRenderState& state)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    Object* object = state.cameraID != 0 ? Object::IDToPointer(state.cameraID) : nullptr;
+    Camera* camera = object != nullptr && object->GetClassID() == ClassID::Camera ? static_cast<Camera*>(object) : nullptr;
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->SetCurrentCamera(camera);
+    if (camera != nullptr)
+        camera->SetupRender(0);
+    if (device == nullptr)
+        return;
+    Object* texture = state.renderTextureID != 0 ? Object::IDToPointer(state.renderTextureID) : nullptr;
+    RenderTexture* target = texture != nullptr && Object::IsDerivedFrom(texture->GetClassID(), ClassID::RenderTexture)
+                                ? static_cast<RenderTexture*>(texture)
+                                : nullptr;
+    RenderTextureSetActiveHelper(target, 0, -1, 0);
+    device->SetSRGBWrite(state.sRGBWrite);
+    device->SetViewport(RectInt(state.viewport[0], state.viewport[1], state.viewport[2], state.viewport[3]));
+    device->SetProjectionMatrix(state.projectionMatrix);
+    device->SetViewMatrix(state.viewMatrix);
+    device->SetWorldMatrix(state.worldMatrix);
+    UpdateCameraWorldClipPlanes(*device);
+}
+
+void Camera::Render(int flags, int32_t replacementShaderID, int32_t replacementTag)
+{
+    ProcessPendingRendererUpdates();
+    GetGlobalCallbackLists().beforeCameraRender.Invoke(*this);
+    const bool restore = !(flags & kRenderFlagDontRestoreState);
+    SavedRenderState saved;
+    if (restore)
+        SaveRenderState(saved);
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->SetCurrentCamera(this);
+    ResetAspectIfImplicit();
+    CullResults results;
+    results.replacementShaderID = replacementShaderID;
+    results.replacementTag = replacementTag;
+    Cull(results);
+    GfxDevice* device = GetGfxDevicePtr();
+    const bool begunFrame = device != nullptr && !device->IsInsideFrame();
+    if (begunFrame)
+    {
+        device->BeginFrame();
+        if (!device->IsValidState())
+        {
+            device->EndFrame();
+            return;
+        }
+    }
+    DoRender(results, flags | kRenderFlagExplicit | (replacementShaderID != 0 ? kRenderFlagReplacementShader : 0));
+    if (restore)
+        RestoreRenderState(saved);
+    if (begunFrame)
+        device->EndFrame();
+}
+
+void Camera::DoRender(CullResults& results, int flags)
+{
+    if (!IsValidToRender() || !results.isValid)
+        return;
+    if (m_IsRendering)
+    {
+        WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if "
+                            "you wish to do this.",
+                            GetInstanceID());
+        return;
+    }
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device != nullptr && !device->IsInsideFrame())
+        device->BeginFrame();
+    // Once per render: the passes and the sky read the built-in textures.
+    if (device != nullptr)
+        CreateBuiltinTextures();
     m_IsRendering = true;
     const Vector3f position = GetWorldPosition();
+    TimeManager* time = GetTimeManagerPtr();
+    m_Velocity = (position - m_LastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
     m_LastPosition = position;
     RenderManager* manager = GetRenderManagerPtr();
     Camera* previousCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
     if (manager != nullptr)
         manager->SetCurrentCamera(this);
+    GetGlobalCallbackLists().cameraWillRender.Invoke(*this);
     RenderTexture* previousTarget = RenderTexture::GetActive();
-    SetupRenderTarget();
-    if (GfxDevice* device = GetGfxDevicePtr())
+    const bool replacement = (flags & kRenderFlagReplacementShader) != 0;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (!replacement)
     {
-        device->SetProjectionMatrix(GetProjectionMatrix());
-        device->SetViewMatrix(GetWorldToCameraMatrix());
+        if (gameObject != nullptr)
+            gameObject->SendMessage(kOnPreRender);
+        FireCameraScriptEvent(*this, kCameraEventPreRender);
     }
-    if (GameObject* gameObject = GetGameObjectPtr())
-        gameObject->SendMessage(kOnPreRender);
-    FireCameraScriptEvent(*this, kCameraEventPreRender);
+    UpdateDepthTextures(results);
+    SetupRender(flags | kRenderFlagPrepareImageFilters);
     m_RenderLoop->Run(results.renderPath, results);
     ReleaseGrabPassTextures();
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject != nullptr)
+    if (!replacement)
     {
-        gameObject->SendMessage(kOnPostRender);
+        if (gameObject != nullptr)
+            gameObject->SendMessage(kOnPostRender);
         FireCameraScriptEvent(*this, kCameraEventPostRender);
     }
-    RenderImageEffects(false);
+    const bool explicitOrEnabled = (flags & kRenderFlagExplicit) || GetEnabled();
+    if (explicitOrEnabled)
+        RenderImageEffects(false);
     m_CurrentTargetTexture = GetTargetTexture();
+    m_IsRendering = false;
     // The screen-space GUI goes over the rendered scene.
-    if (gameObject != nullptr)
+    if (explicitOrEnabled && !replacement && gameObject != nullptr)
     {
         GUILayer* layer = gameObject->QueryComponent<GUILayer>();
         if (layer != nullptr && layer->GetEnabled())
             layer->RenderElements();
     }
-    m_IntermediateRenderers->Clear(0);
-    m_ImageFilters->ReleaseTextures();
+    if (!(flags & kRenderFlagKeepIntermediateRenderers))
+        m_IntermediateRenderers->Clear(0);
+    CleanupAfterRendering();
     // A texture camera leaves the target as the frame had it.
-    if (GetGfxDevicePtr() != nullptr && RenderTexture::GetActive() != previousTarget)
+    if (device != nullptr && RenderTexture::GetActive() != previousTarget)
         RenderTextureSetActiveHelper(previousTarget, 0, -1, 0);
     if (manager != nullptr && previousCamera != nullptr)
         manager->SetCurrentCamera(previousCamera);
-    m_IsRendering = false;
+}
+
+void Camera::CleanupAfterRendering()
+{
+    m_ImageFilters->ReleaseTextures();
+    if (m_DepthTexture != nullptr)
+    {
+        ReleaseTemporaryRenderTexture(GetRenderBufferManager(), m_DepthTexture);
+        m_DepthTexture = nullptr;
+    }
+}
+
+void Camera::UpdateDepthTextures(const CullResults& results)
+{
+    GlobalShaderState& shaderState = GetGlobalShaderState();
+    shaderState.DisableKeyword("SOFTPARTICLES_ON");
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const bool softOff = m_Orthographic || quality == nullptr || !quality->GetCurrent().softParticles;
+    // Only the forward path is built, so only the depth bit makes a texture.
+    const int mode = m_DepthTextureMode & kDepthTexDepthBit;
+    GfxDevice* device = GetGfxDevicePtr();
+    if (mode == 0 || device == nullptr || !IsValidToRender() || !gGraphicsCaps.hasRenderToTexture ||
+        !gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth])
+        return;
+    if (!softOff)
+        shaderState.EnableKeyword("SOFTPARTICLES_ON");
+    if (m_DepthTexture != nullptr)
+        ReleaseTemporaryRenderTexture(GetRenderBufferManager(), m_DepthTexture);
+    const Rectf rect = GetPixelRect(true);
+    m_DepthTexture = GetTemporaryRenderTexture(GetRenderBufferManager(), std::max(1, int(rect.width)), std::max(1, int(rect.height)), 2,
+                                               kRTFormatDepth, 0, kRTReadWriteLinear, 1);
+    if (m_DepthTexture == nullptr)
+        return;
+    m_DepthTexture->SetName("Camera DepthTexture");
+    m_DepthTexture->SetFilterMode(0);
+    RenderTextureSetActiveHelper(m_DepthTexture, 0, -1, 0);
+    SetViewportFromRect(*device, Rectf(0, 0, float(m_DepthTexture->GetWidth()), float(m_DepthTexture->GetHeight())));
+    device->Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    SetupRender(0);
+    GetRenderLoopServices().DrawDepthPasses(results);
+    static const int s_DepthTextureID = FastPropertyName::FindOrCreate("_CameraDepthTexture");
+    GetGlobalProperties().SetTexture(s_DepthTextureID, m_DepthTexture);
 }

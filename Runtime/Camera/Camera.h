@@ -28,6 +28,39 @@ enum CameraClearFlags
     kClearNothing = 4,
 };
 
+// How a camera's render runs (DoRender and SetupRender take them as a bit set).
+enum RenderFlag
+{
+    // Filters, render-object calls and the GUI run even for a disabled camera.
+    kRenderFlagExplicit = 1,
+    kRenderFlagSetRenderTarget = 2,
+    kRenderFlagPrepareImageFilters = 4,
+    kRenderFlagDontRestoreState = 8,
+    kRenderFlagUseLastFilterTarget = 16,
+    // No pre/post-render messages and no GUI layer.
+    kRenderFlagReplacementShader = 32,
+    // The camera's one-frame renderers stay for another render.
+    kRenderFlagKeepIntermediateRenderers = 64,
+};
+
+enum DepthTextureModeBits
+{
+    kDepthTexDepthBit = 1,
+    kDepthTexDepthNormalsBit = 2,
+};
+
+// The device state an explicit render puts back when it ends.
+struct SavedRenderState
+{
+    int32_t viewport[4] = {};
+    int32_t renderTextureID = 0;
+    bool sRGBWrite = false;
+    int32_t cameraID = 0;
+    Matrix4x4f viewMatrix;
+    Matrix4x4f worldMatrix;
+    Matrix4x4f projectionMatrix;
+};
+
 struct CameraRay
 {
     Vector3f origin;
@@ -142,9 +175,23 @@ public:
     void Cull(CullResults& results);
     // Clears the target by the clear flags (the skybox clears colour like
     // a solid colour until the skybox pass draws over it).
-    void Clear();
-    // Cull already done: the render loop over the results.
-    void Render(CullResults& results);
+    void Clear(bool colorOnly = false);
+    // Cull already done: the render loop over the results (the render
+    // manager's per-frame render).
+    void Render(CullResults& results) { DoRender(results, kRenderFlagSetRenderTarget); }
+    void DoRender(CullResults& results, int flags);
+    // An explicit render: culls, renders and, unless asked not to, puts the
+    // device state back.
+    void Render(int flags, int32_t replacementShaderID = 0, int32_t replacementTag = -1);
+    // Target, viewport, matrices and the camera's shader values.
+    void SetupRender(int flags);
+    // The built-in shader values that describe this camera.
+    void SetCameraShaderProps();
+    void SaveRenderState(SavedRenderState& state) const;
+    void RestoreRenderState(const SavedRenderState& state);
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    // The camera's depth texture of this render (null outside it).
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     // HDR asked for and possible on this device and path.
     bool IsHDR() const;
@@ -166,7 +213,8 @@ protected:
     void RemoveFromManager() override;
 
 private:
-    void SetupRenderTarget();
+    void UpdateDepthTextures(const CullResults& results);
+    void CleanupAfterRendering();
     void MarkProjectionDirty()
     {
         m_DirtyProjectionMatrix = true;
@@ -181,6 +229,7 @@ private:
     std::unique_ptr<OneFrameRendererList> m_IntermediateRenderers;
     std::unique_ptr<ImageEffectLists> m_ImageFilters;
     RenderTexture* m_CurrentTargetTexture = nullptr;
+    RenderTexture* m_DepthTexture = nullptr;
     bool m_FiltersNeedTexture = false;
     bool m_StraightToBackBuffer = false;
     bool m_UsingHDR = false;

@@ -2,7 +2,13 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+
+#include <cstdio>
 
 GraphicsSettings::GraphicsSettings(MemLabelIdentifier label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
 
@@ -52,4 +58,25 @@ GraphicsSettings* GetGraphicsSettingsPtr()
 GraphicsSettings& GetGraphicsSettings()
 {
     return *GetGraphicsSettingsPtr();
+}
+
+Velko::Material* GetBuiltinShaderMaterial(const BuiltinShaderSettings& settings, Velko::Material*& inOutMaterial, int requiredPassCount)
+{
+    Object* object = settings.m_Shader.Get();
+    Shader* shader = object != nullptr && object->IsDerivedFrom<Shader>() ? static_cast<Shader*>(object) : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    const Tintwork::RuntimeShader* runtime = shader->GetRuntimeShader();
+    if (runtime == nullptr || runtime->m_SubShaders.empty() || int(runtime->GetActiveSubShader().m_Passes.size()) < requiredPassCount)
+    {
+        char message[96];
+        std::snprintf(message, sizeof(message), "This custom render path shader needs to have at least %i passes.", requiredPassCount);
+        ErrorStringObject(message, shader->GetInstanceID());
+        return nullptr;
+    }
+    if (inOutMaterial == nullptr)
+        inOutMaterial = Velko::Material::CreateMaterial(shader, Object::kHideAndDontSave);
+    else if (inOutMaterial->GetShader() != shader)
+        inOutMaterial->SetShader(shader);
+    return inOutMaterial;
 }

@@ -56,6 +56,15 @@ private:
 
 VELKO_DECLARE_CLASS_CALLBACKS(GraphicsSettings)
 
+namespace Velko
+{
+class Material;
+}
+// The material of a deferred path's light shader: made hidden on first use,
+// switched when the settings name another shader. Null without a shader, or
+// (with an error) when its subshader has fewer passes than required.
+Velko::Material* GetBuiltinShaderMaterial(const BuiltinShaderSettings& settings, Velko::Material*& inOutMaterial, int requiredPassCount);
+
 // Null before the global managers are loaded.
 GraphicsSettings* GetGraphicsSettingsPtr();
 GraphicsSettings& GetGraphicsSettings();

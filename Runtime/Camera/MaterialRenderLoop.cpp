@@ -35,8 +35,10 @@ PassLightMode PassTypeOf(const Tintwork::Pass& pass)
         return kPassForwardBase;
     case Tintwork::Pass::kLightModeForwardAdd:
         return kPassForwardAdd;
-    default:
+    case Tintwork::Pass::kLightModeAlways:
         return kPassAlways;
+    default:
+        return kPassOther;
     }
 }
 } // namespace
@@ -87,7 +89,6 @@ bool MaterialRenderLoopServices::DescribeMaterial(int32_t materialID, RenderMate
 
 bool MaterialRenderLoopServices::SetPass(const QueuedObject& object, int passIndex)
 {
-    CreateBuiltinTextures();
     Material* material = MaterialFromID(object.materialID);
     if (material == nullptr)
         return false;
@@ -111,9 +112,43 @@ void MaterialRenderLoopServices::FlushDraws()
     m_Batcher.Flush();
 }
 
+void MaterialRenderLoopServices::DrawDepthPasses(const CullResults& results)
+{
+    for (const VisibleItem& item : results.visibleNodes)
+    {
+        BaseRenderer* renderer = item.renderer;
+        if (renderer == nullptr)
+            continue;
+        for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
+        {
+            Material* material = MaterialFromID(renderer->GetMaterialInstanceID(slot));
+            // Transparent objects write no depth.
+            if (material == nullptr || material->GetRenderQueue() > kQueueIndexMaxOpaque)
+                continue;
+            Shader* shader = material->GetShader();
+            const Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+            if (runtime == nullptr || runtime->m_SubShaders.empty())
+                continue;
+            const int subShader = runtime->m_ActiveSubShader;
+            const Tintwork::SubShader& sub = runtime->GetActiveSubShader();
+            int passIndex = 0;
+            const Tintwork::Pass* pass = shader->GetShadowCasterPass(subShader, passIndex);
+            // Only a pass of the material's own shader can be set on it.
+            if (pass == nullptr || passIndex < 0 || size_t(passIndex) >= sub.m_Passes.size() || sub.m_Passes[size_t(passIndex)].get() != pass)
+                continue;
+            const Tintwork::ChannelBindings* bindings = material->SetPass(passIndex, GetGlobalShaderState(), subShader);
+            if (bindings == nullptr)
+                continue;
+            ChannelAssigns channels;
+            ChannelAssignsFromBindings(*bindings, channels);
+            m_Batcher.Add(*renderer, item.worldMatrix, item.transformType, renderer->GetSubsetIndex(slot), channels, false);
+            m_Batcher.Flush();
+        }
+    }
+}
+
 void MaterialRenderLoopServices::DrawSkybox(Camera& camera, int32_t materialID)
 {
-    CreateBuiltinTextures();
     if (Material* material = MaterialFromID(materialID))
         ::DrawSkybox(*material, camera);
 }

@@ -23,6 +23,7 @@ public:
     void DrawObject(const QueuedObject& object) override;
     void FlushDraws() override;
     void DrawSkybox(Camera& camera, int32_t materialID) override;
+    void DrawDepthPasses(const CullResults& results) override;
 
 private:
     // The vertex channels of the pass set up last.

@@ -19,6 +19,8 @@ enum PassLightMode : uint8_t
     kPassVertexLMRGBM = 3,
     kPassForwardBase = 4,
     kPassForwardAdd = 5,
+    // Shadow-caster, deferred and other passes no forward loop draws.
+    kPassOther = 6,
 };
 
 constexpr int kQueueIndexMaxOpaque = 2500;
@@ -87,6 +89,9 @@ public:
         (void)camera;
         (void)materialID;
     }
+    // Draws the visible opaque renderers with their materials' depth
+    // (shadow-caster) passes into the bound depth texture.
+    virtual void DrawDepthPasses(const CullResults& results) { (void)results; }
 };
 
 // The services in force: the shader and mesh areas install theirs; the

@@ -13,7 +13,10 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "scripting-api/Rendering/RenderingBindingSupport.h"
 
@@ -44,17 +47,9 @@ bool CameraRayUsable(const CameraBindings::ScriptRay& ray, float distance, Vecto
     return true;
 }
 
-void RenderCameraNow(Camera& camera)
+void RenderCameraNow(Camera& camera, int32_t replacementShaderID = 0, int32_t replacementTag = -1)
 {
-    RenderManager* manager = GetRenderManagerPtr();
-    Camera* previous = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    if (manager != nullptr)
-        manager->SetCurrentCamera(&camera);
-    CullResults results;
-    camera.Cull(results);
-    camera.Render(results);
-    if (manager != nullptr)
-        manager->SetCurrentCamera(previous);
+    camera.Render(kRenderFlagSetRenderTarget, replacementShaderID, replacementTag);
 }
 } // namespace
 
@@ -330,9 +325,11 @@ void Camera_Render(ScriptingObjectPtr self)
     RenderCameraNow(CameraSelf(self));
 }
 
-void Camera_RenderWithShader(ScriptingObjectPtr self, ScriptingObjectPtr, ScriptingStringPtr)
+void Camera_RenderWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader, ScriptingStringPtr replacementTag)
 {
-    RenderCameraNow(CameraSelf(self));
+    Shader* replacement = LiveObjectOf<Shader>(shader);
+    const std::string tag = replacementTag != nullptr ? ScriptingStringToUTF8(replacementTag) : std::string();
+    RenderCameraNow(CameraSelf(self), replacement != nullptr ? replacement->GetInstanceID() : 0, tag.empty() ? -1 : ShaderTagID(tag));
 }
 
 void Camera_CopyFrom(ScriptingObjectPtr self, ScriptingObjectPtr other)

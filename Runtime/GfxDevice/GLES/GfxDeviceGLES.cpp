@@ -912,6 +912,23 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, i
     }
     surface->internalFormat = GL_DEPTH24_STENCIL8;
     surface->hasStencil = true;
+    // A depth texture shaders read (a camera's depth texture, a shadow map).
+    if (texture != 0 && surface->samples == 1 && gGraphicsCaps.hasNativeDepthTexture)
+    {
+        GLuint& name = m_Textures[texture];
+        if (name == 0)
+            m_Api.glGenTextures(1, &name);
+        surface->texture = name;
+        m_Api.BindTexture(0, name, GL_TEXTURE_2D);
+        m_Api.glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        m_Surfaces.insert(surface);
+        return surface;
+    }
     m_Api.glGenRenderbuffers(1, &surface->renderbuffer);
     m_Api.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
     if (surface->samples > 1)

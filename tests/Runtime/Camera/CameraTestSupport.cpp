@@ -31,7 +31,11 @@ const EngineModule kCameraTestModule = {
 
 void LogVisibilityMessage(Component* receiver, int messageID, MessageData&)
 {
-    const char* name = messageID == kOnBecameVisible.messageID ? "OnBecameVisible" : "OnBecameInvisible";
+    const char* name = messageID == kOnBecameVisible.messageID     ? "OnBecameVisible"
+                       : messageID == kOnBecameInvisible.messageID ? "OnBecameInvisible"
+                       : messageID == kOnPreCull.messageID         ? "OnPreCull"
+                       : messageID == kOnPreRender.messageID       ? "OnPreRender"
+                                                                   : "OnPostRender";
     CameraTestLog().push_back(std::string(receiver->GetName()) + " " + name);
 }
 } // namespace
@@ -76,6 +80,9 @@ void VisibilityLog::InitializeClass()
 {
     RegisterMessageHandler(kVisibilityLogClassID, kOnBecameVisible, &LogVisibilityMessage, kMessageParameterNone);
     RegisterMessageHandler(kVisibilityLogClassID, kOnBecameInvisible, &LogVisibilityMessage, kMessageParameterNone);
+    RegisterMessageHandler(kVisibilityLogClassID, kOnPreCull, &LogVisibilityMessage, kMessageParameterNone);
+    RegisterMessageHandler(kVisibilityLogClassID, kOnPreRender, &LogVisibilityMessage, kMessageParameterNone);
+    RegisterMessageHandler(kVisibilityLogClassID, kOnPostRender, &LogVisibilityMessage, kMessageParameterNone);
 }
 
 void CameraTest::TearDown()

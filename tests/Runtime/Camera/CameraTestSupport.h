@@ -18,7 +18,8 @@ enum
 };
 
 // The calls and messages the tests watch, in order: "<name> visible",
-// "<name> invisible", "<name> OnBecameVisible", "<name> OnBecameInvisible".
+// "<name> invisible", "<name> OnBecameVisible", "<name> OnBecameInvisible",
+// and the camera messages "<name> OnPreCull", "OnPreRender", "OnPostRender".
 std::vector<std::string>& CameraTestLog();
 
 // A renderer of a unit box (or the bounds it is given) with one material.
@@ -37,7 +38,7 @@ public:
     std::string m_Name;
 };
 
-// Logs the visibility messages its game object receives.
+// Logs the visibility and camera messages its game object receives.
 class VisibilityLog : public Component
 {
     VELKO_DECLARE_OBJECT_CLASS_WITH_ID(VisibilityLog, Component, kVisibilityLogClassID)

@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderColorSpace.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
+#include "tests/Support/ShellTestSupport.h"
+
+using Velko::Material;
+
+namespace
+{
+Vector4f BuiltinVector(GfxDevice& device, const char* name)
+{
+    int index = -1;
+    EXPECT_TRUE(IsBuiltinVectorName(name, &index)) << name;
+    return index >= 0 ? device.GetBuiltinVector(index) : Vector4f(0, 0, 0, 0);
+}
+
+const Matrix4x4f& BuiltinMatrix(GfxDevice& device, const char* name)
+{
+    int index = -1;
+    EXPECT_TRUE(IsBuiltinMatrixName(name, &index)) << name;
+    return device.GetBuiltinMatrix(index < 0 ? 0 : index);
+}
+
+Vector3f Transformed(const Matrix4x4f& m, const Vector3f& p)
+{
+    return Vector3f(m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 2) * p.z + m.Get(0, 3),
+                    m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 2) * p.z + m.Get(1, 3),
+                    m.Get(2, 0) * p.x + m.Get(2, 1) * p.y + m.Get(2, 2) * p.z + m.Get(2, 3));
+}
+
+int32_t s_ColorSpace = kGammaColorSpace;
+int32_t TestColorSpace()
+{
+    return s_ColorSpace;
+}
+
+// A camera's render on a recording device; the window is 200 x 100.
+class CameraRenderTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        SetGfxDevice(&m_Device);
+        GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 100));
+    }
+    void TearDown() override
+    {
+        CameraTest::TearDown();
+        SetShaderColorSpaceSource(nullptr);
+        GetRenderManager().SetCurrentCamera(nullptr);
+        SetGfxDevice(nullptr);
+    }
+
+    GfxDeviceRecording m_Device{true};
+};
+
+std::string LastClear(const GfxDeviceRecording& device)
+{
+    std::string last = "none";
+    for (const std::string& call : device.GetLog())
+        if (call.rfind("Clear ", 0) == 0)
+            last = call;
+    return last;
+}
+} // namespace
+
+TEST_F(CameraRenderTest, ClearFlagsChooseTheClearedBuffersAndOutOfRangeClearsEverything)
+{
+    struct Case
+    {
+        int flags;
+        bool colorOnly;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {kClearSkybox, false, "Clear 7"},   {kClearSolidColor, false, "Clear 7"}, {kClearDepth, false, "Clear 6"},
+        {kClearNothing, false, "none"},     {7, false, "Clear 7"},                {0, false, "Clear 7"},
+        {kClearSolidColor, true, "Clear 1"}, {kClearDepth, true, "none"},
+    };
+    Camera& camera = MakeCamera();
+    m_Device.SetViewport(RectInt(10, 20, 30, 40));
+    for (const Case& c : cases)
+    {
+        m_Device.ClearLog();
+        camera.SetClearFlags(c.flags);
+        camera.Clear(c.colorOnly);
+        EXPECT_EQ(LastClear(m_Device), c.expected) << "flags " << c.flags << " colour only " << c.colorOnly;
+        if (std::string(c.expected) != "none")
+        {
+            // Only the camera's part of the target, and the scissor is off again.
+            EXPECT_EQ(m_Device.GetScissorRect().x, 10);
+            EXPECT_EQ(m_Device.GetScissorRect().height, 40);
+            EXPECT_FALSE(m_Device.IsScissorEnabled());
+        }
+    }
+}
+
+TEST_F(CameraRenderTest, InLinearSpaceTheBackgroundClearsThroughTheGammaCurve)
+{
+    Camera& camera = MakeCamera();
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.04f, 0.5f, 1.0f, 0.3f));
+    s_ColorSpace = kLinearColorSpace;
+    SetShaderColorSpaceSource(&TestColorSpace);
+    camera.Clear();
+    const ColorRGBAf& linear = m_Device.GetLastClearColor();
+    EXPECT_FLOAT_EQ(linear.r, 0.04f / 12.92f);
+    EXPECT_NEAR(linear.g, std::pow(0.555f / 1.055f, 2.4f), 1e-6f);
+    EXPECT_FLOAT_EQ(linear.b, 1.0f);
+    EXPECT_FLOAT_EQ(linear.a, 0.3f) << "alpha stays";
+    s_ColorSpace = kGammaColorSpace;
+    camera.Clear();
+    EXPECT_FLOAT_EQ(m_Device.GetLastClearColor().r, 0.04f);
+}
+
+TEST_F(CameraRenderTest, SetupRenderWritesTheCamerasShaderValues)
+{
+    Camera& camera = MakeCamera(Vector3f(1, 2, 3));
+    camera.SetNear(0.5f);
+    camera.SetFar(100.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1.0f));
+    camera.SetupRender(kRenderFlagSetRenderTarget);
+
+    const Vector4f position = BuiltinVector(m_Device, "_WorldSpaceCameraPos");
+    EXPECT_EQ(Vector3f(position.x, position.y, position.z), Vector3f(1, 2, 3));
+    EXPECT_EQ(position.w, 0.0f);
+    const Vector4f projection = BuiltinVector(m_Device, "_ProjectionParams");
+    EXPECT_EQ(projection.x, 1.0f);
+    EXPECT_FLOAT_EQ(projection.y, 0.5f);
+    EXPECT_FLOAT_EQ(projection.z, 100.0f);
+    EXPECT_FLOAT_EQ(projection.w, 0.01f);
+    const Vector4f screen = BuiltinVector(m_Device, "_ScreenParams");
+    EXPECT_EQ(screen.x, 100.0f) << "the camera's half of the window";
+    EXPECT_EQ(screen.y, 100.0f);
+    EXPECT_FLOAT_EQ(screen.z, 1.01f);
+    // m = far / near = 200.
+    const Vector4f z = BuiltinVector(m_Device, "_ZBufferParams");
+    EXPECT_FLOAT_EQ(z.x, -199.0f);
+    EXPECT_FLOAT_EQ(z.y, 200.0f);
+    EXPECT_FLOAT_EQ(z.z, -1.99f);
+    EXPECT_FLOAT_EQ(z.w, 2.0f);
+    EXPECT_EQ(BuiltinVector(m_Device, "velko_OrthoParams").w, 0.0f) << "perspective";
+
+    // The camera frame: its position is the origin, a point ahead has positive z.
+    const Matrix4x4f& worldToCamera = BuiltinMatrix(m_Device, "_WorldToCamera");
+    const Vector3f origin = Transformed(worldToCamera, Vector3f(1, 2, 3));
+    EXPECT_NEAR(Magnitude(origin), 0.0f, 1e-5f);
+    EXPECT_NEAR(Transformed(worldToCamera, Vector3f(1, 2, 13)).z, 10.0f, 1e-4f);
+    const Vector3f back = Transformed(BuiltinMatrix(m_Device, "_CameraToWorld"), Vector3f(0, 0, 10));
+    EXPECT_NEAR(Magnitude(back - Vector3f(1, 2, 13)), 0.0f, 1e-4f);
+    Matrix4x4f inverse;
+    InvertMatrix4x4Full(BuiltinMatrix(m_Device, "velko_CameraProjection"), inverse);
+    const Matrix4x4f& storedInverse = BuiltinMatrix(m_Device, "velko_CameraInvProjection");
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(storedInverse.m_Data[i], inverse.m_Data[i], 1e-4f);
+
+    // A point inside the frustum is on the inner side of all six clip planes;
+    // one behind the camera is outside the near plane.
+    const char* planes[] = {"velko_CameraWorldClipPlanes0", "velko_CameraWorldClipPlanes1", "velko_CameraWorldClipPlanes2",
+                            "velko_CameraWorldClipPlanes3", "velko_CameraWorldClipPlanes4", "velko_CameraWorldClipPlanes5"};
+    for (const char* name : planes)
+    {
+        const Vector4f p = BuiltinVector(m_Device, name);
+        EXPECT_GT(p.x * 1.0f + p.y * 2.0f + p.z * 13.0f + p.w, 0.0f) << name;
+    }
+    const Vector4f nearPlane = BuiltinVector(m_Device, planes[4]);
+    EXPECT_LT(nearPlane.x * 1.0f + nearPlane.y * 2.0f + nearPlane.z * 2.0f + nearPlane.w, 0.0f);
+
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(5.0f);
+    camera.SetAspect(2.0f);
+    m_Device.SetInvertProjectionMatrix(true);
+    camera.SetupRender(0);
+    const Vector4f ortho = BuiltinVector(m_Device, "velko_OrthoParams");
+    EXPECT_EQ(ortho, Vector4f(10.0f, 5.0f, 0.0f, 1.0f));
+    EXPECT_EQ(BuiltinVector(m_Device, "_ProjectionParams").x, -1.0f) << "a flipped target";
+    m_Device.SetInvertProjectionMatrix(false);
+}
+
+TEST_F(CameraRenderTest, AnExplicitRenderPutsTheDeviceStateBackUnlessToldNotTo)
+{
+    Camera& other = MakeCamera(Vector3f(0, 0, -20));
+    Camera& camera = MakeCamera(Vector3f(5, 0, 0));
+    camera.SetClearFlags(kClearSolidColor);
+    Matrix4x4f view, world, projection;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    world.SetTranslate(Vector3f(4, 5, 6));
+    projection.SetScale(Vector3f(2, 2, 2));
+    auto prepare = [&] {
+        GetRenderManager().SetCurrentCamera(&other);
+        m_Device.SetViewport(RectInt(1, 2, 3, 4));
+        m_Device.SetProjectionMatrix(projection);
+        m_Device.SetViewMatrix(view);
+        m_Device.SetWorldMatrix(world);
+        m_Device.ClearLog();
+    };
+
+    prepare();
+    camera.Render(kRenderFlagSetRenderTarget);
+    EXPECT_EQ(LastClear(m_Device), "Clear 7") << "it drew";
+    EXPECT_EQ(m_Device.CountLogged("BeginFrame"), 1);
+    EXPECT_EQ(m_Device.CountLogged("EndFrame"), 1) << "the frame it began is ended";
+    EXPECT_EQ(GetRenderManager().GetCurrentCamera(), &other);
+    const RectInt viewport = m_Device.GetViewport();
+    EXPECT_EQ(viewport.x, 1);
+    EXPECT_EQ(viewport.height, 4);
+    EXPECT_EQ(m_Device.GetWorldMatrix().Get(0, 3), 4.0f);
+    EXPECT_EQ(m_Device.GetProjectionMatrix().Get(0, 0), 2.0f);
+
+    prepare();
+    camera.Render(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreState);
+    EXPECT_EQ(m_Device.GetViewport().width, 200) << "the camera's viewport stays";
+    EXPECT_EQ(GetRenderManager().GetCurrentCamera(), &camera);
+}
+
+TEST_F(CameraRenderTest, AnInvalidDeviceAtTheStartOfAnExplicitRenderDrawsNothing)
+{
+    Camera& camera = MakeCamera();
+    camera.SetClearFlags(kClearSolidColor);
+    m_Device.SetValid(false);
+    camera.Render(kRenderFlagSetRenderTarget);
+    m_Device.SetValid(true);
+    EXPECT_EQ(LastClear(m_Device), "none");
+    EXPECT_EQ(m_Device.CountLogged("EndFrame"), 1);
+    EXPECT_FALSE(m_Device.IsInsideFrame());
+}
+
+namespace
+{
+Camera* s_Reentrant = nullptr;
+void RenderAgain(Camera& camera)
+{
+    if (&camera == s_Reentrant)
+        camera.Render(kRenderFlagSetRenderTarget);
+}
+} // namespace
+
+TEST_F(CameraRenderTest, RenderingACameraFromInsideItsOwnRenderWarnsAndDrawsNothingExtra)
+{
+    Camera& camera = MakeCamera();
+    camera.SetClearFlags(kClearSolidColor);
+    s_Reentrant = &camera;
+    GetGlobalCallbackLists().cameraWillRender.Register(&RenderAgain);
+    std::vector<std::string> messages;
+    {
+        ReportRecorder recorder;
+        camera.Render(kRenderFlagSetRenderTarget);
+        messages = recorder.GetMessages();
+    }
+    GetGlobalCallbackLists().cameraWillRender.Unregister(&RenderAgain);
+    s_Reentrant = nullptr;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom)"),
+              std::string::npos)
+        << messages[0];
+    EXPECT_EQ(m_Device.CountLogged("Clear 7"), 1) << "the outer render went on alone";
+    EXPECT_FALSE(camera.GetIsRendering());
+}
+
+TEST_F(CameraRenderTest, AReplacementShaderRenderSendsPreCullButNoRenderMessages)
+{
+    Camera& camera = MakeCamera();
+    AddComponentsByName(camera.GetGameObject(), "VisibilityLog", nullptr);
+    camera.Render(kRenderFlagSetRenderTarget, 1234);
+    EXPECT_EQ(CameraTestLog(), (std::vector<std::string>{"Camera OnPreCull"}));
+    CameraTestLog().clear();
+    camera.Render(kRenderFlagSetRenderTarget);
+    EXPECT_EQ(CameraTestLog(), (std::vector<std::string>{"Camera OnPreCull", "Camera OnPreRender", "Camera OnPostRender"}));
+}
+
+namespace
+{
+// Opaque quads draw their depth into the camera's depth texture; a
+// transparent full-screen quad then shows that texture as grey levels.
+std::string DepthShaderText(const char* name, const char* queue, const char* fragment, bool withCaster)
+{
+    std::string program = R"(
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_ScreenParams]
+                SetTexture 0 [_CameraDepthTexture] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform highp sampler2D _CameraDepthTexture;
+out vec4 fragColor;
+void main() { )";
+    program += fragment;
+    program += R"( }
+#endif
+"
+            }
+        }
+)";
+    std::string text = std::string("Shader \"") + name + "\" {\nSubShader {\n    Tags { \"Queue\" = \"" + queue + "\" }\n";
+    text += "    Pass {\n        Cull Off\n        ZTest Always\n        ZWrite Off\n" + program + "    }\n";
+    if (withCaster)
+        text += "    Pass {\n        Tags { \"LightMode\" = \"ShadowCaster\" }\n        Cull Off\n" + program + "    }\n";
+    text += "}\n}\n";
+    return text;
+}
+
+class CameraDepthTextureTest : public ForwardDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardDrawTest::SetUp();
+        m_OwnsPool = GetRenderBufferManager() == nullptr;
+        InitRenderBufferManager();
+    }
+    void TearDown() override
+    {
+        ForwardDrawTest::TearDown();
+        if (m_OwnsPool)
+        {
+            DestroyAllTemporaries(GetRenderBufferManager());
+            CleanupRenderBufferManager();
+        }
+    }
+    bool m_OwnsPool = false;
+};
+} // namespace
+
+TEST_F(CameraDepthTextureTest, TheDepthTextureHoldsTheOpaqueDepthsForTheTransparentPasses)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    camera.SetDepthTextureMode(kDepthTexDepthBit);
+    // The caster's own colour pass draws nothing visible; its caster pass is
+    // never drawn as colour.
+    Material* caster = MakeMaterial(
+        MakeShader(DepthShaderText("Test/Caster", "Geometry", "fragColor = vec4(0.0, 0.0, 1.0, 1.0);", true).c_str()), ColorRGBAf(1, 1, 1, 1));
+    Material* reader =
+        MakeMaterial(MakeShader(DepthShaderText("Test/DepthReader", "Transparent",
+                                                "float d = texture(_CameraDepthTexture, gl_FragCoord.xy / _ScreenParams.xy).r; "
+                                                "fragColor = vec4(d, d, d, 1.0);",
+                                                false)
+                                    .c_str()),
+                     ColorRGBAf(1, 1, 1, 1));
+    MakeQuad("caster", Vector3f(0, 0, 0), 2.0f, caster);
+    MakeQuad("reader", Vector3f(0, 0, 1), 40.0f, reader);
+
+    const std::vector<uint8_t> pixels = RenderFrame();
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng(std::string(folder) + "/camera_depth_texture.png", pixels, kWidth, kHeight);
+    // Outside the caster the texture holds its clear depth (1).
+    const uint8_t* corner = PixelAt(pixels, 2, 2);
+    EXPECT_GE(corner[0], 250);
+    EXPECT_EQ(corner[0], corner[2]) << "grey, not the caster's blue";
+    // At the caster: its depth, nearer than the far plane.
+    const uint8_t* centre = PixelAt(pixels, kWidth / 2, kHeight / 2);
+    EXPECT_LT(centre[0], 250);
+    EXPECT_GT(centre[0], 100);
+    EXPECT_EQ(centre[0], centre[2]);
+    EXPECT_EQ(camera.GetDepthTexture(), nullptr);
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "returned to the pool after the render";
+}
+
+TEST_F(ForwardDrawTest, TheBuiltinShaderMaterialFollowsTheSettingsShaderAndNeedsItsPasses)
+{
+    Shader* onePass = MakeShader(SolidColorShaderText("Test/OnePass", "Geometry", false).c_str());
+    Shader* twoPass = MakeShader(DepthShaderText("Test/TwoPass", "Geometry", "fragColor = vec4(1.0);", true).c_str());
+    BuiltinShaderSettings settings;
+    Material* material = nullptr;
+    EXPECT_EQ(GetBuiltinShaderMaterial(settings, material, 2), nullptr) << "no shader";
+
+    settings.m_Shader = PPtr<Object>(onePass);
+    std::vector<std::string> messages;
+    {
+        ReportRecorder recorder;
+        EXPECT_EQ(GetBuiltinShaderMaterial(settings, material, 2), nullptr);
+        messages = recorder.GetMessages();
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("This custom render path shader needs to have at least 2 passes."), std::string::npos) << messages[0];
+    EXPECT_EQ(material, nullptr) << "left untouched";
+
+    settings.m_Shader = PPtr<Object>(twoPass);
+    Material* made = GetBuiltinShaderMaterial(settings, material, 2);
+    ASSERT_NE(made, nullptr);
+    m_Assets.push_back(made);
+    EXPECT_EQ(made, material);
+    EXPECT_EQ(made->GetShader(), twoPass);
+    EXPECT_EQ(made->GetHideFlags(), int(Object::kHideAndDontSave));
+    // A one-pass requirement takes the one-pass shader, on the same material.
+    settings.m_Shader = PPtr<Object>(onePass);
+    EXPECT_EQ(GetBuiltinShaderMaterial(settings, material, 1), made);
+    EXPECT_EQ(made->GetShader(), onePass);
+}
