@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "Classes/KeyboardDelegate.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
 {
@@ -140,17 +142,24 @@ void RootViewControllers::CreateRootViewController(const ScreenManagerIPhone& sc
     }
 }
 
-void RootViewControllers::OrientInterface(int orientation)
+void RootViewControllers::OrientInterface(int orientation, bool appReady)
 {
     if (orientation == m_CurrentOrientation && m_Root != kAutorotating)
         return;
+    // Frames already queued were drawn for the old orientation.
+    if (appReady)
+        if (GfxDevice* device = GetGfxDevicePtr())
+            device->FinishRendering();
+    // The keyboard's field hides while the view turns and comes back after.
+    KeyboardDelegate::StartReorientation();
     const int old = m_CurrentOrientation;
     m_CurrentOrientation = orientation;
     WillRotate(orientation, old);
     TransitionTo(ControllerFor(orientation));
+    KeyboardDelegate::FinishReorientation();
 }
 
-void RootViewControllers::CheckOrientationRequest(const ScreenManagerIPhone& screen)
+void RootViewControllers::CheckOrientationRequest(const ScreenManagerIPhone& screen, bool appReady)
 {
     if (screen.IsAutorotating())
     {
@@ -159,5 +168,5 @@ void RootViewControllers::CheckOrientationRequest(const ScreenManagerIPhone& scr
         return;
     }
     const int requested = ToInterfaceOrientation(screen.GetRequestedOrientation());
-    OrientInterface(requested == 0 ? kPortrait : requested);
+    OrientInterface(requested == 0 ? kPortrait : requested, appReady);
 }

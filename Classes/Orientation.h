@@ -39,9 +39,10 @@ public:
     // At launch: the autorotating controller or the one of the requested
     // orientation.
     void CreateRootViewController(const ScreenManagerIPhone& screen);
-    // Before each repaint.
-    void CheckOrientationRequest(const ScreenManagerIPhone& screen);
-    void OrientInterface(int orientation);
+    // Before each repaint. Once the application is ready, a turn first lets
+    // the graphics device finish what it has queued.
+    void CheckOrientationRequest(const ScreenManagerIPhone& screen, bool appReady = false);
+    void OrientInterface(int orientation, bool appReady = false);
 
     int GetRootController() const { return m_Root; }
     int GetCurrentOrientation() const { return m_CurrentOrientation; }

@@ -295,7 +295,7 @@ bool ShellApplication::DisplayLinkFired()
 
 void ShellApplication::Repaint()
 {
-    m_ViewControllers.CheckOrientationRequest(GetScreenManager());
+    m_ViewControllers.CheckOrientationRequest(GetScreenManager(), m_AppReady);
     RecreateSurfaceIfNeeded();
     DeliverPendingKeyboardShow();
     if (!m_Player.isPaused())

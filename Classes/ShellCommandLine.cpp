@@ -60,6 +60,7 @@ const std::vector<ShellSwitch>& GetShellSwitches()
         {"audio-out", "FILE", "write the sound the player makes into the WAV file FILE"},
         {"screenshot", "FILE", "save a frame the player shows as the PNG file FILE (the last frame unless -screenshot-frame)"},
         {"screenshot-frame", "N", "the frame -screenshot saves, counted from 1"},
+        {"random-seed", "N", "seed the scripts' random numbers with N instead of the clock, so a run repeats"},
         {"screen-size", "WxH", "the headless view's size in pixels (default 1136x640)"},
         {"help", "", "list these switches and exit"},
     };
@@ -150,6 +151,19 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
                 error = FormatString("-screenshot-frame wants a positive frame number, not '%s'", value.c_str());
                 return false;
             }
+        }
+        else if (key == "random-seed")
+        {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
+            if (value.empty() || value[0] == '-' || *end != '\0' || errno != 0 || seed > 0xFFFFFFFFull)
+            {
+                error = FormatString("-random-seed wants a number from 0 to 4294967295, not '%s'", value.c_str());
+                return false;
+            }
+            options.hasRandomSeed = true;
+            options.randomSeed = static_cast<uint32_t>(seed);
         }
         else if (key == "screen-size")
         {

@@ -16,6 +16,9 @@ struct ShellOptions
     // Frames as fast as possible, game time advancing 1 / fixedFps per frame;
     // 0 paces frames by the display link.
     float fixedFps = 0.0f;
+    // Replaces the clock's seed of the scripts' random numbers.
+    bool hasRandomSeed = false;
+    uint32_t randomSeed = 0;
     std::string inputScript;
     // The WAV file the audio goes to; empty for the device.
     std::string audioOut;

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Input/TouchInput.h"
+#include "Runtime/Math/Random.h"
 
 namespace
 {
@@ -186,6 +187,8 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
         }
         backend.Present();
     });
+    if (options.hasRandomSeed)
+        RandomSeed(GetScriptingRandomState(), options.randomSeed);
     application.DidFinishLaunching(applicationPath, width, height);
     application.DidBecomeActive();
     application.RunLoopTurn();
@@ -210,9 +213,9 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
             now = s_FixedClock = double(frame + 1) / double(options.fixedFps);
         else
         {
-            // The display link fires every interval-th refresh of a 60 Hz
-            // display; the headless timer fires on every refresh.
-            const int interval = !backend.IsHeadless() && application.GetFrameInterval() > 0 ? application.GetFrameInterval() : 1;
+            // The display link, and the headless timer that stands in for
+            // it, fire every interval-th refresh of a 60 Hz display.
+            const int interval = application.GetFrameInterval() > 0 ? application.GetFrameInterval() : 1;
             std::this_thread::sleep_until(schedule.NextDue(Clock::now(), interval));
             now = std::chrono::duration<double>(Clock::now() - start).count();
         }

@@ -64,7 +64,7 @@ void PlayerGfxInited()
     InstallGraphicsCapsSystemInfo();
     const std::string caches = GetTemporaryCachePath();
     if (ApiLayerGLES* api = GetCurrentApiLayerGLES(); api != nullptr && !caches.empty())
-        ProgramBinaryCacheGLES::Init(*api, caches + "/VelkoShaderCache/");
+        ProgramBinaryCacheGLES::InitProgramBinaryCache(*api, caches);
 }
 
 // After the engine stopped (and with it the graphics device); the shell

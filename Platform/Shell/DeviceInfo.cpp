@@ -94,6 +94,17 @@ std::string GetSystemVersion()
     return Kept(s_SystemVersion, [] { return AskUname(kUnameRelease); });
 }
 
+std::string GetOSDescription()
+{
+    return GetSystemName() + " " + GetSystemVersion();
+}
+
+std::string GetCPUArchitectureName()
+{
+    const std::string machine = GetDeviceModel();
+    return machine.empty() ? "UNKNOWN" : machine;
+}
+
 std::string GetVendorIdentifier()
 {
     return Kept(s_VendorIdentifier, LookUpVendorIdentifier);

@@ -11,6 +11,10 @@ std::string GetDeviceModel();
 // The kernel's name and release (uname), e.g. "Linux" and "6.1.0-18-amd64".
 std::string GetSystemName();
 std::string GetSystemVersion();
+// The system's name and version as one text, "Linux 6.1.0-18-amd64".
+std::string GetOSDescription();
+// The processor architecture as the kernel reports it, or "UNKNOWN".
+std::string GetCPUArchitectureName();
 
 // An identifier of this user on this machine for the application's maker: an
 // upper-case UUID text, generated once and kept in the file "vendor-id" of

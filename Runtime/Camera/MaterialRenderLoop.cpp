@@ -21,8 +21,6 @@ Material* MaterialFromID(int32_t materialID)
     return object != nullptr && object->IsDerivedFrom<Material>() ? static_cast<Material*>(object) : nullptr;
 }
 
-int32_t s_DefaultMaterialID = 0;
-
 PassLightMode PassTypeOf(const Tintwork::Pass& pass)
 {
     switch (pass.m_LightMode)
@@ -53,12 +51,7 @@ void ChannelAssignsFromBindings(const Tintwork::ChannelBindings& bindings, Chann
 
 Material* GetDefaultMaterial()
 {
-    if (Material* material = MaterialFromID(s_DefaultMaterialID))
-        return material;
-    // No shader: it draws with the error shader.
-    Material* material = Material::CreateMaterial(nullptr, Object::kHideAndDontSave);
-    s_DefaultMaterialID = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
+    return Material::GetDefaultMaterial();
 }
 
 bool MaterialRenderLoopServices::DescribeMaterial(int32_t materialID, RenderMaterialInfo& out)

@@ -108,6 +108,8 @@ public:
     virtual bool IsShaderActive(ShaderType type) const = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void RegisterConstantBuffer(int /*nameID*/, int /*size*/) {}
+    // Recreates the device's resources after its context was lost.
+    virtual void ReloadResources() {}
     virtual void DisableLights(int /*firstLight*/) {}
     virtual void SetLight(int light, const GfxVertexLight& data) = 0;
     virtual void SetAmbient(const ColorRGBAf& color) = 0;

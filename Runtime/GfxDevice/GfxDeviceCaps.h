@@ -69,6 +69,14 @@ struct GfxDeviceCapsGLES
     bool isPowerVROrAdreno = false, isAdrenoCopy = false, isPowerVROrMali = false;
     bool hasSRGB = false;
     bool hasUniformBuffers = false;
+    // Program binaries are kept on disk (the cache folder exists).
+    bool hasProgramBinary = false;
+    // Fragment sources get "precision highp float" where they state a precision.
+    bool useHighpFragmentPrecision = false;
+    // Retry a failed fragment compile with textureCube...EXT renamed.
+    bool patchShaderTextureLod = false;
+    // Re-bind a program that is already current before using it again.
+    bool rebindCurrentProgram = false;
     bool hasDebugLabel = false;
     bool hasBlitFramebuffer = false;
     bool hasInvalidateFramebuffer = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // A shader property name interned to a signed 32-bit id. -1: not
 // initialised. Ids below 0x40000000 are names registered at run time; the
@@ -40,6 +41,18 @@ struct FastPropertyName
     static void FindByNameHash(uint32_t hash, int32_t& outIndex);
 
     bool operator==(const FastPropertyName& o) const { return index == o.index; }
+
+    // Stored as its text, so ids never reach a file.
+    static const char* GetTypeString() { return "FastPropertyName"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        std::string name;
+        if constexpr (!TransferFunction::IsReading())
+            name = GetName();
+        transfer.Transfer(name, "name");
+        if constexpr (TransferFunction::IsReading())
+            index = name.empty() ? -1 : FindOrCreate(name.c_str());
+    }
 
 private:
     void ForgetPending();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Utilities/Checksum.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -416,29 +417,136 @@ void Material::SetOverrideTag(const std::string& tag, const std::string& value)
     m_StringTagMap[ShaderTagID(tag)] = ShaderTagID(value);
 }
 
-const Tintwork::ChannelBindings* Material::SetPass(int pass, GlobalShaderState& state, int subShader)
+const Tintwork::ChannelBindings* Material::ApplyWithKeywords(Shader* shader, int subShader, int pass, bool shadowCaster, bool countCall,
+                                                              GlobalShaderState& state)
 {
     const ShaderKeywordSet saved = state.m_GlobalKeywords;
     for (int i = 0; i < 2; ++i)
         state.m_GlobalKeywords.words[i] |= m_ShaderKeywordSet.words[i];
+    if (m_StateKeysDirty)
+        UpdateStateKeys();
     const Tintwork::ChannelBindings* result = nullptr;
-    Shader* shader = GetShaderOrError();
     Tintwork::PropertySheet* sheet = GetPropertySheet();
     Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     if (runtime != nullptr && !runtime->m_SubShaders.empty())
     {
         const int sub =
             subShader >= 0 && subShader < static_cast<int>(runtime->m_SubShaders.size()) ? subShader : runtime->m_ActiveSubShader;
-        Tintwork::SubShader& chosen = *runtime->m_SubShaders[sub];
-        if (pass >= 0 && pass < static_cast<int>(chosen.m_Passes.size()))
+        Tintwork::Pass* chosen = nullptr;
+        if (shadowCaster)
         {
-            if (IsGfxDevice())
+            int index = 0;
+            chosen = const_cast<Tintwork::Pass*>(shader->GetShadowCasterPass(sub, index));
+        }
+        else if (pass >= 0 && pass < static_cast<int>(runtime->m_SubShaders[sub]->m_Passes.size()))
+            chosen = runtime->m_SubShaders[sub]->m_Passes[pass].get();
+        if (chosen != nullptr)
+        {
+            if (countCall && IsGfxDevice())
                 GetGfxDevice().AddSetPassCall();
-            result = Tintwork::ApplyPass(*chosen.m_Passes[pass], sheet, state, shader->GetInstanceID());
+            result = Tintwork::ApplyPass(*chosen, sheet, state, shader->GetInstanceID());
         }
     }
     state.m_GlobalKeywords = saved;
     return result;
+}
+
+const Tintwork::ChannelBindings* Material::SetPass(int pass, GlobalShaderState& state, int subShader)
+{
+    return ApplyWithKeywords(GetShaderOrError(), subShader, pass, false, true, state);
+}
+
+const Tintwork::ChannelBindings* Material::SetPassWithShader(int pass, Shader* shader, GlobalShaderState& state, int subShader)
+{
+    if (shader == GetShaderOrError())
+        return SetPass(pass, state, subShader);
+    // Not counted: the caller draws this material's own pass count.
+    return ApplyWithKeywords(shader, subShader, pass, false, false, state);
+}
+
+const Tintwork::ChannelBindings* Material::SetShadowCasterPass(int subShader, GlobalShaderState& state)
+{
+    return ApplyWithKeywords(GetShaderOrError(), subShader, -1, true, true, state);
+}
+
+const Tintwork::ChannelBindings* Material::SetShadowCasterPassWithShader(Shader* shader, GlobalShaderState& state, int subShader)
+{
+    if (shader == GetShaderOrError())
+        return SetShadowCasterPass(subShader, state);
+    return ApplyWithKeywords(shader, subShader, -1, true, true, state);
+}
+
+namespace
+{
+int32_t s_DefaultMaterialID = 0;
+int32_t s_DefaultStandardMaterialID = 0;
+
+Material* DefaultMaterialOf(int32_t& id, bool standard)
+{
+    if (Object* existing = Object::IDToPointer(id))
+        return static_cast<Material*>(existing);
+    Shader* shader = nullptr;
+    if (standard)
+    {
+        shader = Shader::Find("Standard");
+        if (shader == nullptr)
+            shader = Shader::GetErrorShader();
+    }
+    Material* material = Material::CreateMaterial(shader, Object::kHideAndDontSave);
+    id = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+} // namespace
+
+Material* Material::GetDefaultMaterial()
+{
+    return DefaultMaterialOf(s_DefaultMaterialID, false);
+}
+
+Material* Material::GetDefaultStandardMaterial()
+{
+    return DefaultMaterialOf(s_DefaultStandardMaterialID, true);
+}
+
+void Material::ForgetDefaultMaterials()
+{
+    s_DefaultMaterialID = 0;
+    s_DefaultStandardMaterialID = 0;
+}
+
+Material* Material::GetInstanceForRenderer(Material* material, Object* renderer, int flags)
+{
+    Material* source = material != nullptr ? material : GetDefaultStandardMaterial();
+    if (source == nullptr)
+        return nullptr;
+    const int32_t rendererID = renderer != nullptr ? renderer->GetInstanceID() : 0;
+    if (source->m_OwnerRendererID == rendererID)
+        return source;
+    if ((flags & 1) == 0 && !IsWorldPlaying())
+        ReportMessage("Instantiating material due to calling renderer.material during edit mode. This will leak materials into the scene. "
+                      "You most likely want to use renderer.sharedMaterial instead.",
+                      0, __FILE__, __LINE__, kErrorMode, rendererID);
+    Tintwork::PropertySheet* sheet = source->GetPropertySheet();
+    Material* instance = static_cast<Material*>(Object::Produce(ClassID::Material));
+    if (instance == nullptr)
+        return nullptr;
+    instance->SetName((std::string(source->GetName()) + " (Instance)").c_str());
+    instance->m_Shader = source->m_Shader;
+    instance->m_OwnerRendererID = rendererID;
+    instance->ReleaseSheet();
+    if (sheet != nullptr)
+    {
+        instance->m_PropertySheet = new Tintwork::PropertySheet(*sheet);
+        instance->m_PropertySheet->m_Owner = instance;
+    }
+    instance->m_CustomRenderQueue = source->m_CustomRenderQueue;
+    instance->m_SavedProperties = source->m_SavedProperties;
+    instance->m_ShaderKeywords = source->m_ShaderKeywords;
+    instance->m_ShaderKeywordSet = source->m_ShaderKeywordSet;
+    instance->m_ShadowCasterHash = source->m_ShadowCasterHash;
+    instance->m_StateKeyHash = source->m_StateKeyHash;
+    instance->m_StateKeysDirty = source->m_StateKeysDirty;
+    return instance;
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(Material)

@@ -38,6 +38,17 @@ class Material : public NamedObject
 
     static Material* CreateMaterial(Shader* shader, int hideFlags);
     static Material* CreateMaterialCopy(const Material& source, int hideFlags);
+    // The two process-wide materials: one without a shader (it draws with the
+    // error shader) and one with "Standard" (or the error shader); made on
+    // first request, forgotten at the shaders' clean-up.
+    static Material* GetDefaultMaterial();
+    static Material* GetDefaultStandardMaterial();
+    static void ForgetDefaultMaterials();
+    // The material's own copy for a renderer (`renderer` null for none): the
+    // material itself when it already is that renderer's copy. Bit 0 of
+    // `flags` allows a copy outside play without the leak warning.
+    static Material* GetInstanceForRenderer(Material* material, Object* renderer, int flags);
+    int32_t GetOwnerRendererID() const { return m_OwnerRendererID; }
 
     void SetShader(Shader* shader);
     Shader* GetShader() const { return m_Shader.Get(); }
@@ -80,6 +91,12 @@ class Material : public NamedObject
     // negative) with this material's values and keywords; the vertex
     // channels the pass reads, or null for fixed-function or grab passes.
     const Tintwork::ChannelBindings* SetPass(int pass, GlobalShaderState& state, int subShader = -1);
+    // Pass `pass` of another shader with this material's values, keywords
+    // and state key (the own shader's SetPass when it is this material's).
+    const Tintwork::ChannelBindings* SetPassWithShader(int pass, Shader* shader, GlobalShaderState& state, int subShader = -1);
+    // The shader's shadow-caster pass of a sub-shader (which must have one).
+    const Tintwork::ChannelBindings* SetShadowCasterPass(int subShader, GlobalShaderState& state);
+    const Tintwork::ChannelBindings* SetShadowCasterPassWithShader(Shader* shader, GlobalShaderState& state, int subShader);
 
     // Checksum of the saved state: the shader, the keywords and the saved
     // values in id order. Materials with equal checksums draw alike.
@@ -100,10 +117,15 @@ private:
     void ReleaseSheet();
     void ResetWithShader(Shader* shader);
     void OnPropertyChanged(int id);
+    // Applies one pass of a runtime shader with this material's keywords
+    // merged into the global ones (put back on every path).
+    const Tintwork::ChannelBindings* ApplyWithKeywords(Shader* shader, int subShader, int pass, bool shadowCaster, bool countCall,
+                                                       GlobalShaderState& state);
 
     PPtr<Shader> m_Shader;
     Tintwork::PropertySheet* m_PropertySheet = nullptr;
     int32_t m_CustomRenderQueue = -1;
+    int32_t m_OwnerRendererID = 0;
     VelkoPropertySheet m_SavedProperties;
     std::string m_ShaderKeywords;
     ShaderKeywordSet m_ShaderKeywordSet;

@@ -264,4 +264,6 @@ bool ShouldSkipSubProgram(int rendererKind, const char* apiText);
 
 // The name of the shader parsed last (construction messages quote it).
 const std::string& GetCurrentParsedShaderName();
+// Put back by a build that parsed another shader on the way.
+void SetCurrentParsedShaderName(const std::string& name);
 } // namespace Tintwork

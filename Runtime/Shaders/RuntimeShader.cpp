@@ -233,19 +233,27 @@ void SubProgram::BuildParameters()
 {
     if (m_GpuProgram == nullptr || m_GpuProgram->m_ProgramKind != 6 || !m_GpuProgram->IsSupported())
         return;
-    // OpenGL ES programs find their uniforms by name.
-    GlslGpuProgramGLES& glsl = static_cast<GlslGpuProgramGLES&>(*m_GpuProgram);
+    // What the linked program reads, as GL reports it.
+    const GlslReflection& reflected = static_cast<GlslGpuProgramGLES&>(*m_GpuProgram).GetReflection();
     m_Parameters = std::make_unique<GpuProgramParameters>();
-    for (const ParserVectorParam& p : m_VectorParams)
-        m_Parameters->AddVectorParam(p.name.c_str(), glsl.GetUniformLocation(p.name.c_str()), p.type, p.dimension, -1, nullptr);
-    for (const ParserMatrixParam& p : m_MatrixParams)
-        m_Parameters->AddMatrixParam(p.name.c_str(), glsl.GetUniformLocation(p.name.c_str()), p.type, p.rows, 4, -1, nullptr);
-    // The device binds each texture to its index's unit.
-    for (const ParserTextureParam& p : m_TextureParams)
+    for (const GlslReflection::Block& block : reflected.blocks)
     {
-        m_Parameters->AddTextureParam(p.name.c_str(), p.index, p.samplerIndex, p.dimension, nullptr);
-        glsl.SetSamplerUnit(p.name.c_str(), p.index);
+        const int index = m_Parameters->AddConstantBuffer(block.name.c_str(), block.size, block.binding);
+        if (IsGfxDevice())
+            GetGfxDevice().RegisterConstantBuffer(m_Parameters->GetConstantBuffers()[static_cast<size_t>(index)].nameId, block.size);
     }
+    for (const GlslReflection::Value& v : reflected.values)
+    {
+        if (v.rows > 1)
+            m_Parameters->AddMatrixParam(v.name.c_str(), v.location, v.type, v.rows, v.cols, v.block, nullptr);
+        else
+            m_Parameters->AddVectorParam(v.name.c_str(), v.location, v.type, v.cols, v.block, nullptr);
+    }
+    // The device binds each texture to the unit its sampler was set to.
+    for (const GlslReflection::Texture& t : reflected.textures)
+        m_Parameters->AddTextureParam(t.name.c_str(), t.unit, t.unit, t.dimension, nullptr);
+    for (const GlslReflection::Buffer& b : reflected.buffers)
+        m_Parameters->AddBufferParam(b.binding, b.name.c_str(), nullptr, b.counterBinding);
     m_Parameters->MakeReady();
 }
 
@@ -268,6 +276,24 @@ void SubProgram::EnsureGpuProgram()
 void Program::AddSubProgram(std::unique_ptr<SubProgram> subProgram)
 {
     m_SubPrograms.push_back(std::move(subProgram));
+    UpdateShadowKeywordFlag();
+}
+
+void Program::UpdateShadowKeywordFlag()
+{
+    // Keywords 6, 7 and 8 are the three shadow keywords.
+    m_HasShadowVariants = false;
+    for (const auto& subProgram : m_SubPrograms)
+        if ((subProgram->GetKeywords().words[0] & 0x1C0u) != 0)
+            m_HasShadowVariants = true;
+}
+
+bool PassState::HasShadowVariants() const
+{
+    for (const auto& program : programs)
+        if (program != nullptr && program->HasShadowVariants())
+            return true;
+    return false;
 }
 
 SubProgram* Program::GetMatchingSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& used, int& status)
@@ -338,6 +364,7 @@ void Program::RemoveFailedSubPrograms(const std::vector<ShaderKeywordSet>& faile
             m_SubPrograms[i] = std::move(m_SubPrograms.back());
             m_SubPrograms.pop_back();
         }
+    UpdateShadowKeywordFlag();
 }
 
 // --- pass state ----------------------------------------------------------
@@ -544,7 +571,7 @@ void SubShader::EvaluateTagsAndPasses()
         if (pass->m_LightMode == Pass::kLightModeForwardAdd)
         {
             m_HasForwardAdd = true;
-            if (FindShaderTag(pass->m_Tags, kShadowSupportTagID) != -1)
+            if (pass->m_State.HasShadowVariants() || FindShaderTag(pass->m_Tags, kShadowSupportTagID) != -1)
                 m_ForwardAddShadows = true;
         }
     }

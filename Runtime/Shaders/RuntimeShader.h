@@ -80,12 +80,17 @@ public:
     // Drops the variants of those keyword sets (order not kept) and forgets
     // every cached lookup.
     void RemoveFailedSubPrograms(const std::vector<ShaderKeywordSet>& failed);
+    // Whether a variant is made for a shadow keyword ("SHADOWS_DEPTH",
+    // "SHADOWS_SCREEN" or "SHADOWS_CUBE").
+    bool HasShadowVariants() const { return m_HasShadowVariants; }
+    void UpdateShadowKeywordFlag();
 
 private:
     int m_ProgramIndex;
     std::vector<std::unique_ptr<SubProgram>> m_SubPrograms;
     std::vector<ShaderKeywordSet> m_FailedKeywords;
     std::map<std::pair<uint64_t, uint64_t>, SubProgram*> m_LookupCache;
+    bool m_HasShadowVariants = false;
 };
 
 // A pass's render state with values still literal or property references.
@@ -104,6 +109,8 @@ struct PassState
     bool hasUnsupportedProgram = false;
     // Keyword sets whose variants failed on this device, from every program.
     std::vector<ShaderKeywordSet> failedKeywords;
+    // Any of the programs has a variant for a shadow keyword.
+    bool HasShadowVariants() const;
 
     // Device states made for a pass whose render state has no property
     // references: they never change, so they are made once per device.

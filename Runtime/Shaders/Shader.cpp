@@ -20,6 +20,8 @@ std::vector<Shader*>& LiveShaders()
 }
 
 Shader* s_ErrorShaderAsset = nullptr;
+int32_t s_ClearShaderID = 0;
+Shader* (*s_BuiltinShaderLoader)(const char* resourceName) = nullptr;
 
 bool IsErrorRuntime(const Tintwork::RuntimeShader* runtime)
 {
@@ -110,7 +112,10 @@ void Shader::ReloadAllShaders()
 {
     for (Shader* shader : LiveShaders())
         if (shader->m_RuntimeShader != nullptr && !IsErrorRuntime(shader->m_RuntimeShader))
+        {
             shader->ReleaseRuntimeShader();
+            shader->m_NeedsParse = true;
+        }
     // A copy: parsing may load the shaders a fallback names.
     const std::vector<Shader*> shaders = LiveShaders();
     for (Shader* shader : shaders)
@@ -175,8 +180,30 @@ bool Shader::SetScriptAndParse(const std::string& text)
     return IsSupported();
 }
 
+void Shader::AwakeAfterThreadedLoad()
+{
+    // Parsing needs the main thread; the first use or the main-thread awake does it.
+    if (m_RuntimeShader == nullptr || IsErrorRuntime(m_RuntimeShader))
+    {
+        m_RuntimeShader = nullptr;
+        m_ShadowCasterPass = nullptr;
+        m_NeedsParse = true;
+    }
+}
+
+void Shader::EnsureParsed()
+{
+    if (!m_NeedsParse)
+        return;
+    const std::string building = Tintwork::GetCurrentParsedShaderName();
+    Parse(m_Script);
+    PostLoad();
+    Tintwork::SetCurrentParsedShaderName(building);
+}
+
 void Shader::Parse(const std::string& text)
 {
+    m_NeedsParse = false;
     ReleaseRuntimeShader();
     if (!m_ShaderIsBaked)
         m_Dependencies.clear();
@@ -189,14 +216,22 @@ void Shader::Parse(const std::string& text)
             for (const PPtr<Shader>& dependency : m_Dependencies)
             {
                 Shader* candidate = dependency.Get();
-                if (candidate != nullptr && candidate->m_ParsedName == name)
+                if (candidate == nullptr || candidate == this)
+                    continue;
+                candidate->EnsureParsed();
+                const std::optional<std::string> current = TranslateLegacyShaderName(name);
+                if (candidate->m_ParsedName == name || (current && candidate->m_ParsedName == *current))
+                {
                     found = candidate;
+                    break;
+                }
             }
         }
         else
             found = Find(name);
         if (found == nullptr || found == this)
             return nullptr;
+        found->EnsureParsed();
         if (!baked && std::find(m_Dependencies.begin(), m_Dependencies.end(), PPtr<Shader>(found)) == m_Dependencies.end())
             m_Dependencies.push_back(PPtr<Shader>(found));
         return found->m_RuntimeShader;
@@ -326,8 +361,70 @@ Shader* Shader::GetErrorShader()
     return s_ErrorShaderAsset;
 }
 
+Shader* Shader::GetClearShader()
+{
+    if (Object* existing = Object::IDToPointer(s_ClearShaderID))
+        return static_cast<Shader*>(existing);
+    Shader* shader = s_BuiltinShaderLoader != nullptr ? s_BuiltinShaderLoader("Internal-Clear.shader") : nullptr;
+    if (shader == nullptr)
+        shader = Find("Hidden/InternalClear");
+    s_ClearShaderID = shader != nullptr ? shader->GetInstanceID() : 0;
+    return shader;
+}
+
+void Shader::SetBuiltinShaderLoader(Shader* (*loader)(const char* resourceName))
+{
+    s_BuiltinShaderLoader = loader;
+}
+
+int Shader::GetActiveSubShaderIndex() const
+{
+    return m_RuntimeShader != nullptr ? m_RuntimeShader->m_ActiveSubShader : 0;
+}
+
+int Shader::GetSubShaderWithTagValue(int tagID, int valueID) const
+{
+    if (m_RuntimeShader == nullptr)
+        return -1;
+    for (size_t i = 0; i < m_RuntimeShader->m_SubShaders.size(); ++i)
+        if (FindShaderTag(m_RuntimeShader->m_SubShaders[i]->m_Tags, tagID) == valueID)
+            return static_cast<int>(i);
+    return -1;
+}
+
+Shader* Shader::GetDependencyShader(const std::string& name) const
+{
+    const std::string* shaderName = m_RuntimeShader != nullptr ? m_RuntimeShader->FindDependency(name) : nullptr;
+    if (shaderName == nullptr)
+        return nullptr;
+    Shader* found = nullptr;
+    if (m_ShaderIsBaked)
+    {
+        for (const PPtr<Shader>& dependency : m_Dependencies)
+            if (Shader* candidate = dependency.Get(); candidate != nullptr)
+            {
+                candidate->EnsureParsed();
+                if (candidate->m_ParsedName == *shaderName)
+                    found = candidate;
+            }
+    }
+    else
+        found = Find(*shaderName);
+    if (found != nullptr)
+        found->EnsureParsed();
+    return found;
+}
+
+bool Shader::IsBatchingDisabled(float lodFade) const
+{
+    const int mode = m_RuntimeShader != nullptr ? m_RuntimeShader->m_DisableBatching : 0;
+    return mode == 1 || (mode == 2 && lodFade != 0.0f);
+}
+
 void Shader::CleanupShaderAssets()
 {
+    s_ClearShaderID = 0;
+    Velko::Material::ForgetDefaultMaterials();
     for (Shader* shader : LiveShaders())
         shader->ReleaseRuntimeShader();
     Tintwork::CleanupErrorRuntimeShader();

@@ -34,6 +34,11 @@ class Shader : public TextAsset
     bool SetScriptAndParse(const std::string& text);
     void Parse(const std::string& text);
     void PostLoad();
+    // Parses a shader that was loaded on the loading thread and not used
+    // since; the shader name of a build in progress stays as it was.
+    void EnsureParsed();
+    bool NeedsParse() const { return m_NeedsParse; }
+    void AwakeAfterThreadedLoad() override;
     bool IsSupported() const;
     const Tintwork::RuntimeShader* GetRuntimeShader() const { return m_RuntimeShader; }
     Tintwork::RuntimeShader* GetRuntimeShader() { return m_RuntimeShader; }
@@ -47,6 +52,19 @@ class Shader : public TextAsset
 
     // The shader standing in for every shader that cannot run.
     static Shader* GetErrorShader();
+    // The built-in shader that clears with one pass per clear-flag combination.
+    static Shader* GetClearShader();
+    // How the clear shader is loaded from the built-in resources (the asset
+    // loading area installs it); without it, the loaded shader of that name.
+    static void SetBuiltinShaderLoader(Shader* (*loader)(const char* resourceName));
+    int GetActiveSubShaderIndex() const;
+    // The first sub-shader whose tag has the value, or -1.
+    int GetSubShaderWithTagValue(int tagID, int valueID) const;
+    // The shader a "Dependency" line of the text names under `name`, or null.
+    Shader* GetDependencyShader(const std::string& name) const;
+    // The "DisableBatching" tag: "True" always, "LODFading" while the level
+    // of detail fades.
+    bool IsBatchingDisabled(float lodFade) const;
     // A loaded shader by the name its text gives, or null.
     static Shader* Find(const std::string& name);
     static void CleanupShaderAssets();
@@ -76,6 +94,7 @@ private:
     Tintwork::RuntimeShader* m_RuntimeShader = nullptr;
     const Tintwork::Pass* m_ShadowCasterPass = nullptr;
     int m_ShadowCasterPassIndex = 0;
+    bool m_NeedsParse = false;
     std::string m_ParsedName;
     std::unique_ptr<ShaderErrors> m_Errors;
 };

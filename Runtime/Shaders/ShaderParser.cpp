@@ -1285,6 +1285,11 @@ private:
 };
 } // namespace
 
+void SetCurrentParsedShaderName(const std::string& name)
+{
+    CurrentShaderNameStorage() = name;
+}
+
 const std::string& GetCurrentParsedShaderName()
 {
     return CurrentShaderNameStorage();

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace
@@ -107,7 +108,7 @@ void TexEnv::SetTexture(TextureID texture, int dimension, ShaderTextureSource* s
     else if (m_DefaultTextureName == -1)
         m_TextureID = 0;
     else if (IsBuiltinId(m_DefaultTextureName))
-        m_TextureID = 0; // built-in textures are bound by the device tables
+        m_TextureID = GetBuiltinTexEnv(static_cast<int>(static_cast<uint32_t>(m_DefaultTextureName) & kBuiltinIndexMask)).m_TextureID;
     else
     {
         m_TextureID = 0;
@@ -202,6 +203,45 @@ void TexEnv::ResolveBinding(TextureBinding& binding)
     binding.texture = m_TextureID;
     binding.mipBias = m_MipBias;
     binding.dimension = static_cast<uint8_t>((binding.dimension & 0xF0) | (m_BoundDimension & 0x0F));
+}
+
+void TexEnv::SetFromTexture(ShaderTextureSource* texture, Vector4f* outTexelSize, int texelSizeSlot, Vector4f* outDecode, int decodeSlot)
+{
+    if (texture == nullptr)
+    {
+        SetTexture(0, 0, nullptr, nullptr);
+        return;
+    }
+    SetTexture(texture->GetTextureID(), texture->GetDimension(), texture, nullptr);
+    const Vector4f texelSize(texture->GetTexelSizeX(), texture->GetTexelSizeY(), static_cast<float>(texture->GetDataWidth()),
+                             static_cast<float>(texture->GetDataHeight()));
+    const Vector4f decode =
+        GetTextureDecodeValues(texture->GetLightmapFormat(), GetShaderActiveColorSpace() == 1 ? texture->GetColorSpace() : 0, 1.0f);
+    if (outTexelSize != nullptr)
+        *outTexelSize = texelSize;
+    if (outDecode != nullptr)
+        *outDecode = decode;
+    // Both device slots are written only for a texture that has a texel-size slot.
+    if (texelSizeSlot != -1 && IsGfxDevice())
+    {
+        GetGfxDevice().GetBuiltinVector(texelSizeSlot) = texelSize;
+        if (decodeSlot >= 0)
+            GetGfxDevice().GetBuiltinVector(decodeSlot) = decode;
+    }
+}
+
+TexEnv& GetBuiltinTexEnv(int index)
+{
+    static TexEnv* s_BuiltinTexEnvs[kBuiltinTexEnvCount] = {};
+    const int slot = index >= 0 && index < kBuiltinTexEnvCount ? index : 0;
+    if (s_BuiltinTexEnvs[slot] == nullptr)
+        s_BuiltinTexEnvs[slot] = new TexEnv(-1, kTexDimAny);
+    return *s_BuiltinTexEnvs[slot];
+}
+
+void SetBuiltinTexture(int index, ShaderTextureSource* texture)
+{
+    GetBuiltinTexEnv(index).SetFromTexture(texture, nullptr, -1, nullptr, -1);
 }
 
 void CreateDefaultTexEnvs()

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Vector4.h"
 
 class TexEnv;
 namespace Tintwork
@@ -76,6 +77,11 @@ public:
     void SetMipBias(float value) { m_MipBias = value; }
     void DetachFromTexture();
     void ResolveBinding(TextureBinding& binding);
+    // Binds a texture to a built-in texture parameter: its texel size
+    // (x, y, width, height) and decode values go to the out vectors when
+    // given, and to the device's built-in vector slots when `texelSizeSlot`
+    // is not -1. Null unbinds.
+    void SetFromTexture(ShaderTextureSource* texture, Vector4f* outTexelSize, int texelSizeSlot, Vector4f* outDecode, int decodeSlot);
     // Writes scale times UV scale and the offset into the linked vector.
     void WriteScaleOffset(float* target) const;
 
@@ -114,3 +120,9 @@ TextureID GetDefaultTextureForDimension(int dimension);
 // without one).
 typedef TextureID (*BuiltinTextureSource)(int nameID);
 void SetBuiltinTextureSource(BuiltinTextureSource source);
+
+// The built-in texture parameters ("white", "bump", "lightmap" ...), one
+// environment per built-in texture index: a property whose default names
+// one takes its texture.
+TexEnv& GetBuiltinTexEnv(int index);
+void SetBuiltinTexture(int index, ShaderTextureSource* texture);

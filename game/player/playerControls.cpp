@@ -22,6 +22,7 @@
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Input/Input.h"
+#include "scripting-api/Physics/CollisionConversion.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Transform/Transform.h"
@@ -29,6 +30,8 @@
 namespace
 {
 using namespace WorldScripts;
+// The collision record's header declares the engine's Object too.
+using VelkoEngine::Object;
 using DeerEffects::Effect;
 using VelkoEngine::Input;
 using VelkoEngine::Vector3;
@@ -394,6 +397,18 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     }
 
     // --- Terrain ---
+
+    // Mesh colliders are scenery the deer passes through: once touched,
+    // the pair stops colliding.
+    void OnCollisionEnter(VelkoEngine::Collision* collision)
+    {
+        static ScriptingClassPtr meshColliderClass =
+            Trellis::FindClass(Trellis::FindImage(kEngineImageName), "VelkoEngine", "MeshCollider");
+        auto* other = collision != nullptr ? static_cast<VelkoEngine::Collider*>(collision->m_Collider) : nullptr;
+        if (Object::op_Implicit(controller) && Object::op_Implicit(other) && meshColliderClass != nullptr &&
+            Trellis::IsInstanceOf(other, meshColliderClass))
+            VelkoEngine::Physics::IgnoreCollision(controller, other);
+    }
 
     void OnTriggerEnter(VelkoEngine::Collider* other)
     {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/KeyboardDelegate.h"
+#include "Classes/Orientation.h"
 #include "Classes/PendingAppEvents.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Input/TouchInput.h"
@@ -129,5 +130,23 @@ TEST_F(KeyboardTest, ARotationHidesTheFieldAndBringsItBack)
     // A loaded level closes it.
     ShellKeyboardHide();
     EXPECT_TRUE(keyboard.IsDone());
+}
+
+// The root controllers turn the view with the keyboard's field put away and
+// brought back; a request for the orientation already shown does nothing.
+TEST_F(KeyboardTest, TurningTheInterfaceBringsTheFieldBack)
+{
+    RootViewControllers controllers;
+    ScreenManagerIPhone screen;
+    screen.RequestOrientation(kLandscapeLeft);
+    controllers.CreateRootViewController(screen);
+    KeyboardDelegate& keyboard = Open(kKeyboardDefault, "");
+    keyboard.HideUI();
+    ASSERT_TRUE(keyboard.IsActive());
+    controllers.OrientInterface(kLandscapeLeft);
+    EXPECT_FALSE(keyboard.HasInputFocus());
+    controllers.OrientInterface(kLandscapeRight);
+    EXPECT_TRUE(keyboard.HasInputFocus());
+    EXPECT_EQ(controllers.GetCurrentOrientation(), kLandscapeRight);
 }
 } // namespace

@@ -24,7 +24,8 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
         const std::vector<std::string> words = {d + "frames",    "12",           d + "dataPath",  "/data", d + "cachePath",    "/cache",
                                                 d + "batchmode", d + "headless", d + "fixed-fps", "30",    d + "input-script", "run.input",
                                                 d + "help",      d + "audio-out",  "heard.wav", d + "screenshot", "shot.png",
-                                                d + "screenshot-frame", "40", d + "screen-size", "1920x1080"};
+                                                d + "screenshot-frame", "40", d + "screen-size", "1920x1080",
+                                                d + "random-seed", "4294967295"};
         std::vector<const char*> arguments;
         for (const std::string& w : words)
             arguments.push_back(w.c_str());
@@ -41,6 +42,8 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
         EXPECT_EQ(options.screenshotFrame, 40);
         EXPECT_EQ(options.screenWidth, 1920);
         EXPECT_EQ(options.screenHeight, 1080);
+        EXPECT_TRUE(options.hasRandomSeed);
+        EXPECT_EQ(options.randomSeed, 4294967295u);
         EXPECT_TRUE(options.unknownSwitches.empty());
     }
 }
@@ -64,6 +67,9 @@ TEST(ShellCommandLine, BadValuesAreErrorsAndUnknownSwitchesWarnOnce)
         {{"-screen-size", "1920"}, "-screen-size wants a width and height of 1 to 8192 as WxH, not '1920'"},
         {{"-screen-size", "0x10"}, "-screen-size wants a width and height of 1 to 8192 as WxH, not '0x10'"},
         {{"-screen-size", "9000x10"}, "-screen-size wants a width and height of 1 to 8192 as WxH, not '9000x10'"},
+        {{"-random-seed", "4294967296"}, "-random-seed wants a number from 0 to 4294967295, not '4294967296'"},
+        {{"-random-seed", "7x"}, "-random-seed wants a number from 0 to 4294967295, not '7x'"},
+        {{"-random-seed", "+-1"}, "-random-seed wants a number from 0 to 4294967295, not '+-1'"},
     };
     for (const auto& c : cases)
     {
@@ -92,7 +98,7 @@ TEST(ShellCommandLine, HelpListsEverySwitchAndArgumentsLoseTheirSecondDash)
     const std::string help = FormatShellHelp("velko_player");
     for (const ShellSwitch& s : GetShellSwitches())
         EXPECT_NE(help.find(std::string("  -") + s.name + " "), std::string::npos) << s.name;
-    EXPECT_EQ(GetShellSwitches().size(), 13u);
+    EXPECT_EQ(GetShellSwitches().size(), 14u);
     const char* arguments[] = {"--player", "--dataPath", "/x", "-batchmode", "--", "-"};
     EXPECT_EQ(NormalizeShellArguments(6, arguments), (std::vector<std::string>{"--player", "-dataPath", "/x", "-batchmode", "--", "-"}));
 }

@@ -137,6 +137,20 @@ ContentObject RecipeMaterial(const std::string& name, const std::string& shader,
     return material;
 }
 
+// The material's "_Color", from four numbers.
+void AddRecipeMaterialColor(ContentObject& material, const std::vector<std::string>& rgba, int line)
+{
+    ContentValue slot;
+    slot.kind = ContentValue::kString;
+    slot.text = "_Color";
+    slot.line = line;
+    std::vector<ContentValue> channels;
+    for (const std::string& channel : rgba)
+        channels.push_back(RecipeNumber(channel, line));
+    ContentValue entry = RecipeList({RecipeList({slot}, line), RecipeList(std::move(channels), line)}, line);
+    material.fields.push_back(RecipeField("m_SavedProperties.m_Colors", RecipeList({entry}, line)));
+}
+
 // The drawn face of a ground box: the quad mesh scaled to the box's front.
 ContentObject RecipeGroundVisual(const std::string& groundTransform, double length, double thickness, const std::string& quad,
                                  const std::string& material, const std::string& source, int line)
@@ -316,10 +330,14 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
             file->objects.push_back(std::move(mesh));
             continue;
         }
-        // "material <name> <shader> <texture> <tile x> <tile y>"
-        if (keyword == "material" && parts.size() == 6 && file != nullptr && IsRecipeNumber(parts[4]) && IsRecipeNumber(parts[5]))
+        // "material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]"
+        if (keyword == "material" && (parts.size() == 6 || parts.size() == 10) && file != nullptr &&
+            std::all_of(parts.begin() + 4, parts.end(), IsRecipeNumber))
         {
-            file->objects.push_back(RecipeMaterial(parts[1], parts[2], parts[3], parts[4], parts[5], source, lineNumber));
+            ContentObject material = RecipeMaterial(parts[1], parts[2], parts[3], parts[4], parts[5], source, lineNumber);
+            if (parts.size() == 10)
+                AddRecipeMaterialColor(material, {parts.begin() + 6, parts.end()}, lineNumber);
+            file->objects.push_back(std::move(material));
             continue;
         }
         // "ground <biome> <material>": the look of that biome's ground.
@@ -355,7 +373,7 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         }
         else if (keyword != "block")
         {
-            error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y>', 'ground <biome> <material>', 'parent <name>', 'block' or 'placed'";
+            error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', 'ground <biome> <material>', 'parent <name>', 'block' or 'placed'";
             return false;
         }
         const bool placed = keyword == "placed";

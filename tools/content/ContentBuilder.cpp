@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -225,6 +226,16 @@ private:
 
     bool CheckScripts(std::string& error)
     {
+        // The player loads only the script assets its scripting manager
+        // lists; a behaviour whose script is left out loads without it.
+        const TrellisManager* manager = nullptr;
+        for (const BuiltObject& built : m_Objects)
+            if (const TrellisManager* found = dynamic_cast<const TrellisManager*>(built.object))
+                manager = found;
+        std::set<int32_t> listed;
+        if (manager != nullptr)
+            for (const auto& reference : manager->GetScripts())
+                listed.insert(reference.GetInstanceID());
         for (const BuiltObject& built : m_Objects)
         {
             TrellisScript* script = dynamic_cast<TrellisScript*>(built.object);
@@ -236,6 +247,12 @@ private:
             {
                 error = Where(*built.description) + "no script class '" + script->GetScriptFullClassName() + "' is in the assembly '" +
                         script->GetAssemblyName() + "'";
+                return false;
+            }
+            if (manager != nullptr && listed.count(script->GetInstanceID()) == 0)
+            {
+                error = Where(*built.description) + "the script '" + script->GetScriptFullClassName() +
+                        "' is not in the TrellisManager's m_Scripts, so its behaviours would load without it";
                 return false;
             }
         }

@@ -36,3 +36,9 @@ void SemaphoreDestroy(PlatformSemaphore*& holder)
     sem_destroy(&holder->sem);
     VELKO_DELETE(holder, kMemThread);
 }
+
+void SemaphoreReset(PlatformSemaphore*& holder)
+{
+    SemaphoreDestroy(holder);
+    SemaphoreCreate(holder);
+}

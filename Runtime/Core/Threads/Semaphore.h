@@ -8,6 +8,9 @@ void SemaphoreCreate(PlatformSemaphore*& holder);
 void SemaphoreWait(PlatformSemaphore* semaphore);
 void SemaphoreSignal(PlatformSemaphore* semaphore);
 void SemaphoreDestroy(PlatformSemaphore*& holder);
+// A new semaphore with count 0 in place of the old: pending signals are
+// dropped. Only while no thread waits on it.
+void SemaphoreReset(PlatformSemaphore*& holder);
 
 class Semaphore : public NonCopyable
 {
@@ -17,6 +20,7 @@ public:
 
     void WaitForSignal() { SemaphoreWait(m_Semaphore); }
     void Signal() { SemaphoreSignal(m_Semaphore); }
+    void Reset() { SemaphoreReset(m_Semaphore); }
 
 private:
     PlatformSemaphore* m_Semaphore = nullptr;

@@ -154,6 +154,11 @@ void ApiLayerGLES::LoadEntryPoints(int level)
     ResolveIfNull(glGenVertexArrays, "glGenVertexArraysOES");
     ResolveIfNull(glBindVertexArray, "glBindVertexArrayOES");
     ResolveIfNull(glDeleteVertexArrays, "glDeleteVertexArraysOES");
+    if (HasExtension("GL_OES_get_program_binary"))
+    {
+        ResolveIfNull(glGetProgramBinary, "glGetProgramBinaryOES");
+        ResolveIfNull(glProgramBinary, "glProgramBinaryOES");
+    }
 }
 
 void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
@@ -280,6 +285,7 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
         g.shaderTags[g.shaderTagCount++] = "gles3 ";
 
     g.hasUniformBuffers = !es20;
+    g.useHighpFragmentPrecision = !es20 || HasExtension("GL_OES_fragment_precision_high");
     g.maxVertexAttributes = Clamp(getInt(GL_MAX_VERTEX_ATTRIBS), 0, 11);
     caps.hasBlendColorFactors = caps.hasSeparateAlphaBlend = caps.hasBlendSub = true;
     caps.hasBlendMinMax = ruleB("GL_EXT_blend_minmax");

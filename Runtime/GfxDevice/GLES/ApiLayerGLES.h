@@ -71,6 +71,7 @@ public:
     bool CheckProgram(GLuint& program);
     void DeleteProgram(GLuint& program);
     void UseProgram(GLuint program);
+    bool IsProgramCurrent(GLuint program) const { return m_CacheValid && m_Program == program; }
     bool CheckFramebufferStatus(GLuint framebuffer, int flags);
 
     // Cached state.

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/ConstantBufferCacheGLES.h"
 
 #include <cstring>
 
@@ -39,6 +40,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Surface != nullptr)
         m_Surface->MakeCurrent();
     ReleaseOwnedResources();
+    delete m_ConstantBuffers;
+    m_ConstantBuffers = nullptr;
     ClearFixedFunctionCaches(m_Api);
     for (RenderSurfaceGLES* surface : m_Surfaces)
     {
@@ -126,6 +129,8 @@ void GfxDeviceGLES::InvalidateState()
         m_Api.BindVertexArray(m_VertexArray);
     m_Program = nullptr;
     m_ProgramParameters = nullptr;
+    if (m_ConstantBuffers != nullptr)
+        m_ConstantBuffers->ForgetBoundSlots();
     m_AlphaRef = -1.0f;
     m_StencilRef = -1;
     m_OddNegativeScale = false;
@@ -702,7 +707,10 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* program, const GpuProgramPa
     m_ProgramParameters = parameters;
     m_Program->Apply(parameters, values);
     if (parameters != nullptr && values != nullptr)
+    {
+        UploadProgramConstantBuffers(*parameters, values);
         BindProgramTextures(*parameters, values);
+    }
     m_MatrixDirty = 7;
 }
 

@@ -14,6 +14,7 @@
 
 class GLSurface;
 class GlslGpuProgramGLES;
+class ConstantBufferCacheGLES;
 
 // State objects with the GL values derived once, when interned.
 struct DeviceBlendStateGLES : DeviceBlendState
@@ -96,8 +97,13 @@ public:
     RectInt GetScissorRect() const override { return m_Scissor; }
     void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) override;
     void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) override;
-    // Only with a program current (PropertyBlockGLES.cpp).
+    // Writes a draw's own values over the current program's (same names).
     void ApplyPropertyBlock(const PropertyBlock& block) override;
+    // After a context loss: the dynamic buffer and every graphics resource again.
+    void ReloadResources() override;
+    // A program's uniform block, backed by a uniform buffer per (name, size).
+    void RegisterConstantBuffer(int nameID, int size) override;
+    ConstantBufferCacheGLES& GetConstantBufferCache();
     void SetTextureName(TextureID texture, const char* name) override;
     void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
     void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
@@ -217,6 +223,8 @@ private:
     GlslGpuProgramGLES* m_Program = nullptr;
     // The parameter table the current program was applied with.
     const GpuProgramParameters* m_ProgramParameters = nullptr;
+    ConstantBufferCacheGLES* m_ConstantBuffers = nullptr;
+    void UploadProgramConstantBuffers(const GpuProgramParameters& parameters, const uint8_t* values);
     FixedFunctionDeviceState m_FixedFunction;
     std::unordered_map<TextureID, GLuint> m_Textures;
     std::set<RenderSurfaceGLES*> m_Surfaces;

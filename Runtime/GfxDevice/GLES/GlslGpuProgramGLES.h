@@ -1,16 +1,19 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/GfxDevice/GLES/ProgramReflectionGLES.h"
 #include "Runtime/GfxDevice/GLES/UniformValueCacheGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 
-// A GLSL program holding all stages: the text's "VERTEX" and "FRAGMENT"
-// sections compiled and linked with the fixed attribute locations
-// (_glesVertex 0, _glesColor 1, _glesNormal 2, _glesMultiTexCoord0.. 3..).
+// A GLSL program holding all stages in one text ("#ifdef VERTEX",
+// "FRAGMENT", "GEOMETRY", "HULL", "DOMAIN" blocks around shared code),
+// linked with the fixed attribute locations and reflected: the uniforms,
+// samplers and blocks it reads are in GetReflection().
 class GlslGpuProgramGLES : public GpuProgram
 {
 public:
-    GlslGpuProgramGLES(const std::string& text, ApiLayerGLES* api);
+    GlslGpuProgramGLES(const std::string& text, ApiLayerGLES* api, const std::string* shaderName = nullptr);
     ~GlslGpuProgramGLES() override;
     void Apply(const GpuProgramParameters* parameters, const uint8_t* values) override;
 
@@ -30,13 +33,41 @@ public:
     // The last values given to the parameter table's slots.
     UniformValueCacheGLES& GetValueCache() { return m_Values; }
 
+    const GlslReflection& GetReflection() const { return m_Reflection; }
+    // Which mesh channel feeds each vertex component, from the attribute names.
+    const ChannelAssigns& GetChannelAssigns() const { return m_Channels; }
+    bool HasGeometry() const { return m_HasGeometry; }
+    bool HasHull() const { return m_HasHull; }
+    bool HasDomain() const { return m_HasDomain; }
+    GLint GetPatchVertices() const { return m_PatchVertices; }
+    GLint GetGeometryInputType() const { return m_GeometryInputType; }
+    bool UsesTessellation() const { return m_HasHull || m_HasDomain; }
+
+    // Sets a vector uniform through the value cache: no GL call when the
+    // value is what the location already holds.
+    void SetUniformCached(bool isInteger, GLint location, const float* value, int columns);
+
 private:
+    bool Build(const std::string& text);
+    GLuint CompileStage(int stage, const std::string& source);
+
     ApiLayerGLES* m_Api;
+    GLuint m_Shaders[5] = {}; // vertex, fragment, geometry, hull, domain
     GLuint m_Program = 0;
+    bool m_HasGeometry = false, m_HasHull = false, m_HasDomain = false;
+    GLint m_GeometryInputType = 0;
+    GLint m_PatchVertices = 0;
     GLint m_MVPLocation = -1;
     GLint m_ObjectToWorldLocation = -1;
     GLint m_WorldToObjectLocation = -1;
     GLint m_ModelViewLocation = -1;
+    GlslReflection m_Reflection;
+    ChannelAssigns m_Channels;
     // Values are program state: one set stays until it changes.
     UniformValueCacheGLES m_Values;
 };
+
+// Makes a program current: binds it when the layer's current program
+// differs (or re-binds it on drivers that need that), sets the patch size
+// for tessellation.
+void UseProgramGLES(ApiLayerGLES& api, GLuint program, bool usesTessellation, GLint patchVertices);

@@ -67,6 +67,24 @@ bool Init(ApiLayerGLES& api, const std::string& folder)
     return true;
 }
 
+bool IsAllowed(int level, bool hasBinaryExtension, const std::string& renderer, bool isVivante)
+{
+    if (level == kGLLevelES20 ? !hasBinaryExtension : !IsGLESLevel(level))
+        return false;
+    return renderer.find("Immersion") == std::string::npos && !isVivante;
+}
+
+bool InitProgramBinaryCache(ApiLayerGLES& api, const std::string& cachesFolder)
+{
+    GfxDeviceCapsGLES& caps = gGraphicsCaps.gles;
+    caps.hasProgramBinary = false;
+    if (cachesFolder.empty() ||
+        !IsAllowed(api.GetLevel(), api.HasExtension("GL_OES_get_program_binary"), api.GetString(GL_RENDERER), caps.isVivante))
+        return false;
+    caps.hasProgramBinary = Init(api, cachesFolder + "/VelkoShaderCache/");
+    return caps.hasProgramBinary;
+}
+
 void Shutdown()
 {
     s_ProgramCacheFolder.clear();

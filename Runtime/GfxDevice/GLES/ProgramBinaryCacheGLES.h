@@ -16,6 +16,14 @@ namespace ProgramBinaryCacheGLES
 // can hand out and take back program binaries; false leaves it off.
 bool Init(ApiLayerGLES& api, const std::string& folder);
 void Shutdown();
+
+// Whether a context may keep program binaries at all: every OpenGL ES 3
+// level, OpenGL ES 2.0 only with "GL_OES_get_program_binary", never a
+// desktop context, nor drivers known to mishandle them.
+bool IsAllowed(int level, bool hasBinaryExtension, const std::string& renderer, bool isVivante);
+// The device's start: the cache in "<caches>/VelkoShaderCache/" when the
+// context allows it; the result is also the capability flag.
+bool InitProgramBinaryCache(ApiLayerGLES& api, const std::string& cachesFolder);
 bool IsEnabled();
 const std::string& GetFolder();
 

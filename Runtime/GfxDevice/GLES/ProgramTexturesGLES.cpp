@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "Runtime/GfxDevice/GLES/ConstantBufferCacheGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Shaders/GpuProgramParameters.h"
@@ -36,4 +37,59 @@ void GfxDeviceGLES::BindProgramTextures(const GpuProgramParameters& parameters, 
         offset += 16;
         SetTexture(kShaderFragment, t.index, t.samplerIndex, texture, dimension, mipBias);
     }
+}
+
+ConstantBufferCacheGLES& GfxDeviceGLES::GetConstantBufferCache()
+{
+    if (m_ConstantBuffers == nullptr)
+        m_ConstantBuffers = new ConstantBufferCacheGLES(m_Api);
+    return *m_ConstantBuffers;
+}
+
+void GfxDeviceGLES::RegisterConstantBuffer(int nameID, int size)
+{
+    if (gGraphicsCaps.gles.hasUniformBuffers)
+        GetConstantBufferCache().FindOrCreate(nameID, size);
+}
+
+// The constant-buffer values follow the loose values, buffer by buffer;
+// each member goes to its offset in the buffer's bytes.
+void GfxDeviceGLES::UploadProgramConstantBuffers(const GpuProgramParameters& parameters, const uint8_t* values)
+{
+    if (parameters.GetConstantBuffers().empty() || !gGraphicsCaps.gles.hasUniformBuffers)
+        return;
+    ConstantBufferCacheGLES& cache = GetConstantBufferCache();
+    size_t offset = 0;
+    for (const GpuProgramParameters::ValueParameter& p : parameters.GetValueParams())
+        offset += size_t(ProgramValueBytesGLES(p));
+    for (const GpuProgramParameters::ConstantBuffer& cb : parameters.GetConstantBuffers())
+    {
+        cache.FindOrCreate(cb.nameId, cb.size);
+        const int index = cache.FindIndex(cb.nameId, cb.bindPoint, cb.size);
+        for (const GpuProgramParameters::ValueParameter& p : cb.values)
+        {
+            const uint8_t* value = values + offset;
+            offset += size_t(ProgramValueBytesGLES(p));
+            if (p.isMatrix || p.arraySize > 1)
+            {
+                // Columns of four floats: three of them for a 3x3 matrix.
+                cache.Update(index, p.location, value + 4, p.rows == 3 ? 48 : 64);
+                continue;
+            }
+            if (p.cols == 0)
+                continue;
+            if (p.type == 1 || p.type == 2 || p.type == 5)
+            {
+                float floats[4];
+                std::memcpy(floats, value, sizeof floats);
+                int32_t integers[4];
+                for (int i = 0; i < 4; ++i)
+                    integers[i] = static_cast<int32_t>(floats[i]);
+                cache.Update(index, p.location, integers, 4 * p.cols);
+            }
+            else
+                cache.Update(index, p.location, value, 4 * p.cols);
+        }
+    }
+    cache.Commit();
 }

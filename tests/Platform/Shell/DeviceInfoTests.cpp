@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <string>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -5,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Shell/DeviceInfo.h"
+#include "Platform/Shell/MD5.h"
 #include "Platform/Shell/Reachability.h"
 #include "Platform/Shell/SystemFont.h"
 #include "Platform/Shell/UserDefaults.h"
@@ -19,6 +22,36 @@ TEST(DeviceInfoTest, AnswersComeFromTheKernel)
     EXPECT_EQ(names.sysname, GetSystemName());
     EXPECT_EQ(names.release, GetSystemVersion());
     EXPECT_EQ(names.machine, GetDeviceModel());
+    EXPECT_EQ(std::string(names.sysname) + " " + names.release, GetOSDescription());
+    EXPECT_EQ(names.machine, GetCPUArchitectureName());
+}
+
+TEST(DeviceInfoTest, MD5DigestsMatchTheReferenceVectors)
+{
+    // Lengths either side of the 56-byte tail limit and of a whole block.
+    const struct
+    {
+        std::string text;
+        const char* digest;
+    } cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890", "57edf4a22be3c955ac49da2e2107b67a"},
+        {std::string(55, 'a'), "ef1772b6dff9a122358552954ad0df65"},
+        {std::string(56, 'a'), "3b0c8ac703f828b04c6c197006d17218"},
+        {std::string(64, 'a'), "014842d480b571495a4a0363793f7367"},
+    };
+    for (const auto& c : cases)
+    {
+        uint8_t digest[16];
+        ASSERT_TRUE(ComputeMD5(c.text.data(), c.text.size(), digest));
+        char hex[33];
+        for (int i = 0; i < 16; ++i)
+            std::snprintf(hex + i * 2, 3, "%02x", digest[i]);
+        EXPECT_STREQ(c.digest, hex) << c.text.size() << " bytes";
+    }
 }
 
 TEST(DeviceInfoTest, VendorIdentifierIsGeneratedOnceAndKept)

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -97,14 +100,14 @@ protected:
 
     // Clears to blue, sets the material's pass and draws a quad over the
     // whole target; the colour at the centre.
-    void DrawAndRead(uint8_t out[4])
+    void DrawAndRead(uint8_t out[4], const std::function<const Tintwork::ChannelBindings*()>& setPass = nullptr)
     {
         m_Device->BeginFrame();
         m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
         m_Device->SetViewMatrix(Matrix4x4f());
         m_Device->SetProjectionMatrix(Matrix4x4f());
         m_Device->SetWorldMatrix(Matrix4x4f());
-        ASSERT_NE(m_Material->SetPass(0, GetGlobalShaderState()), nullptr);
+        ASSERT_NE(setPass ? setPass() : m_Material->SetPass(0, GetGlobalShaderState()), nullptr);
         const float vertices[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
         const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
         VertexBuffer* vb = m_Device->CreateVertexBuffer();
@@ -303,4 +306,149 @@ TEST_F(MaterialDrawTest, NoRunnableVariantDrawsTheErrorShader)
     EXPECT_EQ(pixel[2], 255);
     Shader::ProcessQueuedShaders();
     EXPECT_EQ(m_Shader->GetRuntimeShader(), Shader::GetErrorShader()->GetRuntimeShader());
+}
+
+namespace
+{
+// One program text for each pass below: `expression` gives the colour.
+std::string ColourPass(const char* tags, const char* keywords, const char* expression)
+{
+    return std::string("Pass { ") + tags + " Cull Off ZTest Always Program \"vp\" { SubProgram \"gles3 \" { " + keywords +
+           " Bind \"vertex\" Vertex \"!!GLES3#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+           "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n#ifdef FRAGMENT\nprecision mediump float;\n"
+           "uniform vec4 _Color;\nout vec4 fragColor;\nvoid main() { fragColor = " +
+           expression + "; }\n#endif\n\" } } }\n";
+}
+} // namespace
+
+TEST_F(MaterialDrawTest, AnotherShadersPassDrawsWithThisMaterialsValues)
+{
+    const std::string inverse = "Shader \"Test/Inverse\" { Properties { _Color (\"Tint\", Color) = (1, 1, 1, 1) } SubShader { " +
+                                ColourPass("", "", "vec4(1.0 - _Color.rgb, 1.0)") + "} }";
+    Shader* other = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(other->SetScriptAndParse(inverse));
+    m_Material->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
+    uint8_t pixel[4] = {};
+    DrawAndRead(pixel, [&] { return m_Material->SetPassWithShader(0, other, GetGlobalShaderState()); });
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 255);
+    EXPECT_EQ(pixel[2], 255) << "the other shader's pass with the material's red";
+    // Its own shader goes through the ordinary pass.
+    DrawAndRead(pixel, [&] { return m_Material->SetPassWithShader(0, m_Shader, GetGlobalShaderState()); });
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    DestroyObjectWithChecks(other, true);
+}
+
+TEST_F(MaterialDrawTest, ShadowCasterPassAndShadowVariants)
+{
+    const std::string text = "Shader \"Test/Caster\" { Properties { _Color (\"Tint\", Color) = (1, 1, 1, 1) } SubShader { " +
+                             ColourPass("", "", "_Color") +
+                             ColourPass("Tags { \"LightMode\" = \"ForwardAdd\" }", "Keywords { \"SHADOWS_DEPTH\" }", "_Color") +
+                             ColourPass("Tags { \"LightMode\" = \"ShadowCaster\" }", "", "vec4(0.0, 1.0, 0.0, 1.0)") + "} }";
+    Shader* caster = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(caster->SetScriptAndParse(text));
+    const Tintwork::SubShader& sub = caster->GetRuntimeShader()->GetActiveSubShader();
+    ASSERT_EQ(sub.m_Passes.size(), 3u);
+    EXPECT_FALSE(sub.m_Passes[0]->m_State.HasShadowVariants());
+    EXPECT_TRUE(sub.m_Passes[1]->m_State.HasShadowVariants()) << "a variant for SHADOWS_DEPTH";
+    EXPECT_TRUE(sub.m_ForwardAddShadows) << "the forward-add pass casts shadows through its variants";
+
+    Material* material = Material::CreateMaterial(caster, 0);
+    material->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
+    uint8_t pixel[4] = {};
+    DrawAndRead(pixel, [&] { return material->SetShadowCasterPass(0, GetGlobalShaderState()); });
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 255);
+    DrawAndRead(pixel, [&] { return material->SetPass(0, GetGlobalShaderState()); });
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    // The Tint shader's material through the caster's shadow pass.
+    DrawAndRead(pixel, [&] { return m_Material->SetShadowCasterPassWithShader(caster, GetGlobalShaderState(), 0); });
+    EXPECT_EQ(pixel[1], 255);
+    DestroyObjectWithChecks(material, true);
+    DestroyObjectWithChecks(caster, true);
+}
+
+TEST_F(MaterialDrawTest, APropertyBlockOverridesTheMaterialForOneDraw)
+{
+    const int color = FastPropertyName::FindOrCreate("_Color");
+    m_Material->SetColor(color, Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
+    PropertyBlock block;
+    block.AddVector(color, Vector4f(0.0f, 1.0f, 0.0f, 1.0f).GetPtr());
+    block.AddFloat(FastPropertyName::FindOrCreate("_NotInTheProgram"), 3.0f);
+    uint8_t pixel[4] = {};
+    DrawAndRead(pixel, [&] {
+        const Tintwork::ChannelBindings* bindings = m_Material->SetPass(0, GetGlobalShaderState());
+        m_Device->ApplyPropertyBlock(block);
+        return bindings;
+    });
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 255);
+    // The next draw without the block has the material's value again.
+    DrawAndRead(pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+}
+
+namespace
+{
+int s_ReloadedTextures = 0;
+void CountTextureReload()
+{
+    ++s_ReloadedTextures;
+}
+} // namespace
+
+TEST_F(MaterialDrawTest, ReloadingTheDeviceRebuildsShadersAndItsDynamicBuffer)
+{
+    SetGraphicsResourceReloader(kReloadShaders, &Shader::ReloadAllShaders);
+    SetGraphicsResourceReloader(kReloadTextures, &CountTextureReload);
+    m_Device->GetDynamicVBO();
+    m_Device->ReloadResources();
+    SetGraphicsResourceReloader(kReloadShaders, nullptr);
+    SetGraphicsResourceReloader(kReloadTextures, nullptr);
+    EXPECT_EQ(s_ReloadedTextures, 1);
+    EXPECT_NE(m_Shader->GetRuntimeShader(), nullptr);
+    EXPECT_TRUE(m_Shader->IsSupported()) << "built again from its text";
+    m_Material->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(1.0f, 1.0f, 0.0f, 1.0f));
+    uint8_t pixel[4] = {};
+    DrawAndRead(pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 255);
+}
+
+TEST_F(MaterialDrawTest, ValuesInAUniformBlockReachThePixels)
+{
+    const char* text = R"(Shader "Test/Block" {
+Properties { _Color ("Tint", Color) = (1, 1, 1, 1) _Scale ("Scale", Float) = 1 }
+SubShader { Pass { Cull Off ZTest Always Program "vp" { SubProgram "gles3 " { Bind "vertex" Vertex
+"!!GLES3#version 300 es
+layout(std140) uniform PerMaterial { mediump vec4 _Pad; mediump vec4 _Color; mediump float _Scale; };
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(_Color.rgb * _Scale, 1.0) + _Pad * 0.0; }
+#endif
+" } } } }
+})";
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(shader->SetScriptAndParse(text)) << m_Capture.Console();
+    Material* material = Material::CreateMaterial(shader, 0);
+    material->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(0.0f, 1.0f, 1.0f, 1.0f));
+    material->SetFloat(FastPropertyName::FindOrCreate("_Scale"), 1.0f);
+    uint8_t pixel[4] = {};
+    DrawAndRead(pixel, [&] { return material->SetPass(0, GetGlobalShaderState()); });
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 255);
+    EXPECT_EQ(pixel[2], 255);
+    material->SetFloat(FastPropertyName::FindOrCreate("_Scale"), 0.5f);
+    DrawAndRead(pixel, [&] { return material->SetPass(0, GetGlobalShaderState()); });
+    EXPECT_NEAR(pixel[1], 128, 1) << "a changed member is uploaded again";
+    DestroyObjectWithChecks(material, true);
+    DestroyObjectWithChecks(shader, true);
 }

@@ -316,3 +316,32 @@ TEST_F(MaterialTest, ChecksumCoversTheSavedState)
     EXPECT_NE(b->ComputeCRC(), base);
     EXPECT_NE(NewMaterial(nullptr)->ComputeCRC(), base);
 }
+
+// A property name is stored as its text and read back as the same id, so
+// files never depend on the order names were registered in.
+TEST_F(MaterialTest, PropertyNamesAreStoredAsTheirText)
+{
+    FastPropertyName names[2];
+    names[0].index = Id("_StoredName");
+    names[1].index = Id("_LightColor0");
+    StreamedBinaryWrite writer;
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter cacheWriter(bytes);
+    writer.GetCachedWriter().InitWrite(cacheWriter);
+    for (FastPropertyName& name : names)
+        writer.Transfer(name, "name");
+    writer.GetCachedWriter().CompleteWriting();
+    const std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    EXPECT_NE(text.find("_StoredName"), std::string::npos);
+
+    FastPropertyName read[2];
+    MemoryCacheReader cacher(bytes);
+    StreamedBinaryRead<false> reader(0, kMemDefault);
+    reader.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    for (FastPropertyName& name : read)
+        reader.Transfer(name, "name");
+    EXPECT_EQ(reader.GetCachedReader().End(), bytes.size());
+    EXPECT_EQ(read[0], names[0]);
+    EXPECT_EQ(read[1], names[1]) << "built-in names too";
+    EXPECT_TRUE(read[1].IsBuiltin());
+}

@@ -219,3 +219,48 @@ TEST_F(PropertySheetTest, ATextureDestroyedFirstLeavesItsEnvironmentsUnregistere
     }
     EXPECT_EQ(sheet.GetTextureProperty(Id("_MainTex"))->texEnv->m_UserTexture, nullptr);
 }
+
+TEST_F(PropertySheetTest, BuiltinTextureParametersTakeTheirTextureSizesAndDecodeValues)
+{
+    FakeTexture texture(9, kTexDim2D, 16, 8);
+    int texelSlot = -1, decodeSlot = -1;
+    ASSERT_TRUE(IsBuiltinVectorName("_DitherMaskLOD_TexelSize", &texelSlot));
+    ASSERT_TRUE(IsBuiltinVectorName("_DitherMaskLOD_HDR", &decodeSlot));
+    TexEnv env(-1, kTexDim2D);
+    Vector4f texelSize, decode;
+    env.SetFromTexture(&texture, &texelSize, texelSlot, &decode, decodeSlot);
+    EXPECT_EQ(env.m_TextureID, 9);
+    EXPECT_EQ(env.m_BoundDimension, kTexDim2D);
+    EXPECT_EQ(env.m_MipBias, 0.5f);
+    EXPECT_EQ(texture.GetTexEnvUserCount(), 1);
+    EXPECT_EQ(texelSize, Vector4f(1.0f / 16, 1.0f / 8, 16, 8));
+    EXPECT_EQ(m_Device.GetBuiltinVector(texelSlot), texelSize);
+    EXPECT_EQ(m_Device.GetBuiltinVector(decodeSlot), decode);
+    EXPECT_EQ(decode, GetTextureDecodeValues(0, 0, 1.0f));
+    // Without a texel-size slot the device tables stay as they are.
+    m_Device.GetBuiltinVector(texelSlot) = Vector4f(-1, -1, -1, -1);
+    FakeTexture other(10, kTexDim2D, 4, 4);
+    env.SetFromTexture(&other, nullptr, -1, nullptr, decodeSlot);
+    EXPECT_EQ(m_Device.GetBuiltinVector(texelSlot), Vector4f(-1, -1, -1, -1));
+    EXPECT_EQ(env.m_TextureID, 10);
+    env.SetFromTexture(nullptr, &texelSize, texelSlot, nullptr, -1);
+    EXPECT_EQ(env.m_TextureID, 0);
+    EXPECT_EQ(env.m_BoundDimension, 0);
+    env.DetachFromTexture();
+}
+
+TEST_F(PropertySheetTest, ADefaultNamingABuiltinTextureTakesItsSlotsTexture)
+{
+    FakeTexture white(21, kTexDim2D, 4, 4);
+    const int whiteId = Id("white");
+    ASSERT_EQ(static_cast<uint32_t>(whiteId) & kBuiltinTextureIdBits, kBuiltinTextureIdBits);
+    const int index = static_cast<int>(static_cast<uint32_t>(whiteId) & kBuiltinIndexMask);
+    SetBuiltinTexture(index, &white);
+    TexEnv property(whiteId, kTexDim2D);
+    property.SetTexture(0, kTexDim2D, nullptr, nullptr);
+    EXPECT_EQ(property.m_TextureID, 21);
+    SetBuiltinTexture(index, nullptr);
+    GetBuiltinTexEnv(index).DetachFromTexture();
+    property.SetTexture(0, kTexDim2D, nullptr, nullptr);
+    EXPECT_EQ(property.m_TextureID, 0);
+}

@@ -58,7 +58,7 @@ TEST(PlayThrough, NewGameWalkEatJumpMeetAWolfDieThenPlayAgainAfterARestart)
     std::filesystem::remove(shot);
     const std::filesystem::path home = scratch.Path() / "home";
     const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                                         "' -headless -fixed-fps 60 -frames " + std::to_string(kFrames) + " -input-script '" +
+                                         "' -headless -fixed-fps 60 -random-seed 17 -frames " + std::to_string(kFrames) + " -input-script '" +
                                          input.string() + "' -screenshot '" + shot.string() + "' -screenshot-frame " +
                                          std::to_string(kFightFrame));
     ASSERT_EQ(0, run.exitCode) << run.output;
@@ -85,7 +85,7 @@ TEST(PlayThrough, NewGameWalkEatJumpMeetAWolfDieThenPlayAgainAfterARestart)
     const std::filesystem::path back = ArtefactFolder() / "again.png";
     std::filesystem::remove(back);
     const ProcessResult second = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                                            "' -headless -fixed-fps 60 -frames 400 -input-script '" + again.string() +
+                                            "' -headless -fixed-fps 60 -random-seed 17 -frames 400 -input-script '" + again.string() +
                                             "' -screenshot '" + back.string() + "' -screenshot-frame 380");
     ASSERT_EQ(0, second.exitCode) << second.output;
     EXPECT_NE(second.output.find("menuManager: a new game in slot 1"), std::string::npos) << second.output;

@@ -76,7 +76,8 @@ void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpThe
         EXPECT_NE(run.output.find("False | True"), std::string::npos) << run.output;
     }
     UserDefaults stored((home / "config" / "velko" / "player.prefs").string());
-    for (const char* key : {"playerX1", "playerY1", "playerBlock1", "foodAchieve1", "hunger1", "health1", "experience1", "startTime1"})
+    for (const char* key : {"playerX1", "playerY1", "playerBlock1", "foodAchieve1", "hunger1", "health1", "experience1", "startTime1",
+                            "sunPos1", "sunDay1", "sunNight1", "moonPos1", "moonNight1"})
     {
         PlayerPrefsValue value;
         ASSERT_TRUE(stored.GetValue(key, value)) << key;
@@ -117,6 +118,14 @@ TEST(DeerRun, RunsEatsJumpsTheGapAndKeepsItsConditionInTheSlot)
     EXPECT_EQ(keys["experience1"].integer, 1) << "a point for the jump";
     // The scene's ten-minute day started at 8:00; 26 s later it is about 9:00.
     EXPECT_NEAR(keys["startTime1"].real, 9.0, 0.3);
+    // The sky stores its course each second: the morning's sun stands where
+    // the scene put it, risen, and the moon below, neither moving before
+    // the day's first turn.
+    EXPECT_EQ(keys["sunPos1"].real, 20.0);
+    EXPECT_EQ(keys["moonPos1"].real, -20.0);
+    EXPECT_EQ(keys["sunDay1"].text, "False");
+    EXPECT_EQ(keys["sunNight1"].text, "False");
+    EXPECT_EQ(keys["moonNight1"].text, "False");
 }
 
 TEST(DeerRun, ThornsHurtUntilTheDeerDiesAndIsReborn)

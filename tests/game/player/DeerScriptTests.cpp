@@ -34,6 +34,6 @@ TEST(DeerScriptTest, ControlsAnswerFreezesItemsAndTerrain)
         {"playerControls", "usedLotus", 0},      {"playerControls", "usedLuck", 0},       {"playerControls", "usedWings", 0},
         {"playerControls", "usedVenom", 0},      {"playerControls", "usedMoonflower", 0}, {"playerControls", "inInventory", 0},
         {"playerControls", "leftInventory", 0},  {"playerControls", "OnTriggerEnter", 1}, {"playerControls", "OnTriggerExit", 1},
-        {"growingPlant", "Update", 0},           {"growingToadstool", "Start", 0},
+        {"playerControls", "OnCollisionEnter", 1}, {"growingPlant", "Update", 0}, {"growingToadstool", "Start", 0},
     });
 }

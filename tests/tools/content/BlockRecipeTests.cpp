@@ -148,7 +148,7 @@ TEST(BlockRecipes, FaultsNameTheLine)
         {"file \"f\"\nscript s\nblock a 0 0 1 0 Food 1 2\n", "b.blocks:3: a block with content markers needs a 'spawner' before it"},
         {"file \"f\"\nscript s\nplaced a 0 0 1 0 0 1 0\n",
          "b.blocks:3: a placed block is: placed <name> <x> <y> <number> <start x> ..., after a 'parent'"},
-        {"files \"f\"\n", "b.blocks:1: expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y>', 'ground <biome> <material>', 'parent <name>', 'block' or 'placed'"},
+        {"files \"f\"\n", "b.blocks:1: expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', 'ground <biome> <material>', 'parent <name>', 'block' or 'placed'"},
     };
     for (const auto& test : cases)
     {
@@ -184,5 +184,30 @@ TEST(BlockRecipes, CandidateListsReachTheSpawnersAfterThem)
     EXPECT_EQ(enemies->value.items[1].text, "Fox");
     ASSERT_NE(FieldOf(objects[10].components[2], "enemies"), nullptr);
     EXPECT_TRUE(FieldOf(objects[10].components[2], "enemies")->value.items.empty()) << "an empty line empties the list";
+}
+TEST(BlockRecipes, AMaterialMayGiveItsTint)
+{
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseBlockRecipes("file \"sharedassets2.assets\"\n"
+                                  "material plain Unlit-Texture grass 2 1\n"
+                                  "material tinted Sky-Tinted stars 4 2  1 1 1 0\n",
+                                  "m.blocks", description, error))
+        << error;
+    const std::vector<ContentObject>& objects = description.files[0].objects;
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(FieldOf(objects[0], "m_SavedProperties.m_Colors"), nullptr);
+    const ContentField* colours = FieldOf(objects[1], "m_SavedProperties.m_Colors");
+    ASSERT_NE(colours, nullptr);
+    ASSERT_EQ(colours->value.items.size(), 1u);
+    const ContentValue& entry = colours->value.items[0];
+    ASSERT_EQ(entry.items.size(), 2u);
+    EXPECT_EQ(entry.items[0].items[0].text, "_Color");
+    ASSERT_EQ(entry.items[1].items.size(), 4u);
+    EXPECT_EQ(entry.items[1].items[3].text, "0");
+
+    // Two to four numbers of a tint are a fault.
+    EXPECT_FALSE(ParseBlockRecipes("file \"f\"\nmaterial m Unlit-Texture grass 1 1 1 1\n", "m.blocks", description, error));
+    EXPECT_FALSE(ParseBlockRecipes("file \"f\"\nmaterial m Unlit-Texture grass 1 1 1 1 1 x\n", "m.blocks", description, error));
 }
 } // namespace

@@ -237,7 +237,7 @@ TEST_F(ContentBuildTest, DescribedFilesAreWrittenWhereTheySay)
     ASSERT_TRUE(Build(R"(
 file "built/first.assets"
 object TimeManager { "Fixed Timestep" = 0.05 }
-object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "Assembly-CSharp.dll"] }
+object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "Assembly-CSharp.dll"] m_Scripts = [@script] }
 file "Library/velko default resources" as "velko default resources"
 file "second.assets"
 object TrellisScript script { m_ClassName = "worldBoot" m_AssemblyName = "Assembly-CSharp.dll" }
@@ -298,6 +298,20 @@ TEST_F(ContentBuildTest, AnObjectThatCannotBeMadeIsRefusedWithItsLine)
     EXPECT_TRUE(left.empty());
 }
 
+// The player loads only the scripts its manager lists: one left out would
+// leave its behaviours without their script at run time.
+TEST_F(ContentBuildTest, AScriptTheManagerDoesNotListIsRefused)
+{
+    EXPECT_FALSE(Build(R"(file "a"
+object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "Assembly-CSharp.dll"] m_Scripts = [@listed] }
+object TrellisScript listed { m_ClassName = "worldBoot" m_AssemblyName = "Assembly-CSharp.dll" }
+object TrellisScript forgotten { m_ClassName = "contentTestCounter" m_AssemblyName = "Assembly-CSharp.dll" }
+)"));
+    EXPECT_EQ("test.content:4: the script 'contentTestCounter' is not in the TrellisManager's m_Scripts, so its behaviours would load "
+              "without it",
+              m_Error);
+}
+
 namespace
 {
 // A script that stores a field, so its components' layout differs from a
@@ -321,7 +335,7 @@ TEST_F(ContentBuildTest, ScriptComponentsOfDifferentLayoutsGetATypeEach)
 {
     ASSERT_TRUE(Build(R"(
 file "scripts.assets"
-object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "Assembly-CSharp.dll"] }
+object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "Assembly-CSharp.dll"] m_Scripts = [@boot, @counter] }
 object TrellisScript boot { m_ClassName = "worldBoot" m_AssemblyName = "Assembly-CSharp.dll" }
 object TrellisScript counter { m_ClassName = "contentTestCounter" m_AssemblyName = "Assembly-CSharp.dll" }
 gameobject "A" { component Transform {} component TrellisBehaviour at 10 { m_Script = @boot } }

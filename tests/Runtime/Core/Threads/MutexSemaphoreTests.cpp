@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
@@ -98,6 +100,28 @@ TEST(Semaphore, CreateStartsAtZeroAndDestroyClearsHolder)
     SemaphoreDestroy(semaphore);
     EXPECT_EQ(semaphore, nullptr);
     SemaphoreDestroy(semaphore); // nothing left to release
+}
+
+TEST(Semaphore, ResetDropsPendingSignals)
+{
+    Semaphore semaphore;
+    semaphore.Signal();
+    semaphore.Signal();
+    semaphore.Reset();
+    std::atomic<bool> woke{false};
+    auto entry = [&]
+    {
+        semaphore.WaitForSignal();
+        woke = true;
+    };
+    Thread thread;
+    RunOnThread(thread, entry);
+    // With the two old signals kept, the thread would be through already.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(woke);
+    semaphore.Signal();
+    thread.WaitForExit();
+    EXPECT_TRUE(woke);
 }
 
 TEST(Semaphore, WakesThreadsInTurn)

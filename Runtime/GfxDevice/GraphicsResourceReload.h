@@ -1,0 +1,12 @@
+#pragma once
+
+// Everything the device made from assets, made again after the graphics
+// context was lost. Each area installs what it reloads.
+enum GraphicsResourceReloadFlags
+{
+    kReloadRenderTargets = 1, // the back buffer active again, render textures recreated
+    kReloadShaders = 2,
+    kReloadTextures = 4, // all but procedural textures, unloaded and uploaded again
+};
+void SetGraphicsResourceReloader(int flag, void (*reload)());
+void ReloadGraphicsResources(int flags);

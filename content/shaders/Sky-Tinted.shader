@@ -1,0 +1,54 @@
+// The sky's bodies and layers: the texture times the material's tint, blended
+// over what is behind by its alpha, so a script can fade a layer through the
+// tint's alpha.
+Shader "Sky/Tinted" {
+Properties {
+    _MainTex ("Base (RGB) Trans (A)", 2D) = "white" {}
+    _Color ("Tint", Color) = (1, 1, 1, 1)
+}
+SubShader {
+    Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
+    Cull Off
+    Lighting Off
+    ZWrite Off
+    Blend SrcAlpha OneMinusSrcAlpha
+    Pass {
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_MainTex_ST]
+                Vector 5 [_Color]
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+uniform vec4 _Color;
+out vec2 xlv_uv;
+out vec4 xlv_color;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    xlv_color = _Color;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec2 xlv_uv;
+in vec4 xlv_color;
+uniform sampler2D _MainTex;
+out vec4 _fragColor;
+void main() {
+    _fragColor = texture(_MainTex, xlv_uv) * xlv_color;
+}
+#endif
+"
+            }
+        }
+    }
+}
+}

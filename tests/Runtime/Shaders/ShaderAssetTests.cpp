@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+
+using Velko::Material;
+
+namespace
+{
+const char kTaggedShader[] = R"(Shader "Test/Tagged" {
+Properties { _Color ("Color", Color) = (0.5, 0.5, 0.5, 1) }
+SubShader { Tags { "RenderType" = "Opaque" "DisableBatching" = "True" } Pass { } }
+SubShader { Tags { "RenderType" = "Cutout" } Pass { } }
+Dependency "BaseMapShader" = "Test/Base"
+})";
+const char kBaseShader[] = R"(Shader "Test/Base" { SubShader { Pass { } } })";
+const char kFadingShader[] = R"(Shader "Test/Fading" { SubShader { Tags { "DisableBatching" = "LODFading" } Pass { } } })";
+
+class ShaderAssetTest : public testing::Test
+{
+protected:
+    void SetUp() override { InitializeShaderSystem(); }
+    void TearDown() override
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            DestroyObjectWithChecks(*it, true);
+        Shader::SetBuiltinShaderLoader(nullptr);
+        Shader::CleanupShaderAssets();
+        CleanupShaderSystem();
+    }
+    Shader* NewShader(const char* text)
+    {
+        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+        m_Objects.push_back(shader);
+        EXPECT_TRUE(shader->SetScriptAndParse(text)) << text;
+        return shader;
+    }
+    Material* Keep(Material* material)
+    {
+        if (material != nullptr)
+            m_Objects.push_back(material);
+        return material;
+    }
+
+    GfxReportCapture m_Capture;
+    std::vector<Object*> m_Objects;
+};
+
+Shader* s_LoaderResult = nullptr;
+std::string s_LoaderAskedFor;
+Shader* TestBuiltinShaderLoader(const char* resourceName)
+{
+    s_LoaderAskedFor = resourceName;
+    return s_LoaderResult;
+}
+} // namespace
+
+TEST_F(ShaderAssetTest, SubShaderQueriesAndBatchingFlag)
+{
+    Shader* base = NewShader(kBaseShader);
+    Shader* tagged = NewShader(kTaggedShader);
+    const int renderType = ShaderTagID("RenderType");
+    EXPECT_EQ(tagged->GetSubShaderWithTagValue(renderType, ShaderTagID("Opaque")), 0);
+    EXPECT_EQ(tagged->GetSubShaderWithTagValue(renderType, ShaderTagID("Cutout")), 1);
+    EXPECT_EQ(tagged->GetSubShaderWithTagValue(renderType, ShaderTagID("Transparent")), -1);
+    EXPECT_EQ(tagged->GetActiveSubShaderIndex(), 0);
+    EXPECT_TRUE(tagged->IsBatchingDisabled(0.0f));
+    EXPECT_FALSE(base->IsBatchingDisabled(0.5f));
+    Shader* fading = NewShader(kFadingShader);
+    EXPECT_FALSE(fading->IsBatchingDisabled(0.0f));
+    EXPECT_TRUE(fading->IsBatchingDisabled(0.5f));
+    EXPECT_EQ(tagged->GetDependencyShader("BaseMapShader"), base);
+    EXPECT_EQ(tagged->GetDependencyShader("Missing"), nullptr);
+}
+
+TEST_F(ShaderAssetTest, AShaderLoadedOnTheLoadingThreadParsesOnFirstUse)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    m_Objects.push_back(shader);
+    shader->TextAsset::SetScript(kBaseShader); // as loaded: the text without a build
+    shader->AwakeAfterThreadedLoad();
+    EXPECT_TRUE(shader->NeedsParse());
+    EXPECT_EQ(shader->GetRuntimeShader(), nullptr);
+    shader->EnsureParsed();
+    EXPECT_FALSE(shader->NeedsParse());
+    EXPECT_TRUE(shader->IsSupported());
+    EXPECT_STREQ(shader->GetName(), "Test/Base");
+    // A dependency still waiting is parsed when another shader's build asks for it.
+    Shader* waiting = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    m_Objects.push_back(waiting);
+    waiting->TextAsset::SetScript(R"(Shader "Test/Waiting" { SubShader { Pass { } } })");
+    waiting->AwakeAfterThreadedLoad();
+    ASSERT_TRUE(waiting->NeedsParse());
+    Shader* user = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    m_Objects.push_back(user);
+    user->m_Dependencies.push_back(PPtr<Shader>(waiting));
+    user->m_ShaderIsBaked = true;
+    ASSERT_TRUE(user->SetScriptAndParse(R"(Shader "Test/User" { SubShader { Pass { } } Dependency "Base" = "Test/Waiting" })"));
+    EXPECT_FALSE(waiting->NeedsParse());
+    EXPECT_STREQ(user->GetName(), "Test/User") << "the build's own name is kept";
+}
+
+TEST_F(ShaderAssetTest, TheClearShaderComesFromTheBuiltinResourcesOnce)
+{
+    Shader* clear = NewShader(R"(Shader "Hidden/InternalClear" { SubShader { Pass { } } })");
+    EXPECT_EQ(Shader::GetClearShader(), clear) << "without a loader: the loaded shader of that name";
+    Shader::CleanupShaderAssets();
+    Shader* fromResources = NewShader(R"(Shader "Hidden/InternalClear" { SubShader { Pass { } Pass { } } })");
+    s_LoaderResult = fromResources;
+    Shader::SetBuiltinShaderLoader(&TestBuiltinShaderLoader);
+    EXPECT_EQ(Shader::GetClearShader(), fromResources);
+    EXPECT_EQ(s_LoaderAskedFor, "Internal-Clear.shader");
+    s_LoaderResult = nullptr;
+    EXPECT_EQ(Shader::GetClearShader(), fromResources) << "remembered";
+}
+
+TEST_F(ShaderAssetTest, RendererInstancesAreMadeOnceAndCopyTheValues)
+{
+    Shader* shader = NewShader(kTaggedShader);
+    Material* shared = Keep(Material::CreateMaterial(shader, 0));
+    shared->SetName("Bark");
+    const int color = FastPropertyName::FindOrCreate("_Color");
+    shared->SetColor(color, Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
+    shared->EnableKeyword("FOG_EXP");
+    shared->SetCustomRenderQueue(2100);
+    shared->SetOverrideTag("RenderType", "Cutout");
+    // Any object serves as the renderer here: only its instance ID is kept.
+    Material* renderer = Keep(Material::CreateMaterial(nullptr, 0));
+
+    Material* instance = Keep(Material::GetInstanceForRenderer(shared, renderer, 1));
+    ASSERT_NE(instance, nullptr);
+    EXPECT_NE(instance, shared);
+    EXPECT_STREQ(instance->GetName(), "Bark (Instance)");
+    EXPECT_EQ(instance->GetOwnerRendererID(), renderer->GetInstanceID());
+    EXPECT_EQ(instance->GetShader(), shader);
+    EXPECT_EQ(instance->GetColor(color), Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
+    EXPECT_EQ(instance->GetShaderKeywords(), "FOG_EXP");
+    EXPECT_EQ(instance->GetRenderQueue(), 2100);
+    EXPECT_EQ(instance->GetTag("RenderType", false, ""), "Opaque") << "tag overrides stay with the source";
+    instance->SetColor(color, Vector4f(1, 0, 0, 1));
+    EXPECT_EQ(shared->GetColor(color), Vector4f(0.25f, 0.5f, 0.75f, 1.0f)) << "the copy has its own sheet";
+    EXPECT_EQ(Material::GetInstanceForRenderer(instance, renderer, 0), instance) << "already this renderer's";
+    EXPECT_TRUE(m_Capture.Reports().empty());
+
+    // The player's world always plays: another renderer gets its own copy
+    // without the edit-mode warning.
+    Material* otherRenderer = Keep(Material::CreateMaterial(nullptr, 0));
+    Material* other = Keep(Material::GetInstanceForRenderer(shared, otherRenderer, 0));
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, shared);
+    EXPECT_NE(other, instance);
+    EXPECT_TRUE(m_Capture.Reports().empty());
+}
+
+TEST_F(ShaderAssetTest, DefaultMaterialsAreSharedUntilTheCleanUp)
+{
+    Material* plain = Material::GetDefaultMaterial();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(Material::GetDefaultMaterial(), plain);
+    EXPECT_EQ(plain->GetShader(), nullptr);
+    EXPECT_EQ(plain->GetHideFlags(), Object::kHideAndDontSave);
+    Material* standard = Material::GetDefaultStandardMaterial();
+    ASSERT_NE(standard, nullptr);
+    EXPECT_NE(standard, plain);
+    EXPECT_EQ(standard->GetShader(), Shader::GetErrorShader()) << "no \"Standard\" shader is loaded";
+    // A renderer without a material gets a copy of the Standard one.
+    Material* renderer = Keep(Material::CreateMaterial(nullptr, 0));
+    Material* instance = Keep(Material::GetInstanceForRenderer(nullptr, renderer, 1));
+    ASSERT_NE(instance, nullptr);
+    EXPECT_NE(instance, standard);
+    EXPECT_EQ(instance->GetShader(), standard->GetShader());
+    EXPECT_EQ(Material::GetInstanceForRenderer(nullptr, nullptr, 1), standard) << "no renderer: the material itself";
+    Keep(plain);
+    Keep(standard);
+}
