@@ -37,7 +37,8 @@ int main(int argc, char** argv)
     ContentDescription description;
     std::string error;
     if (!ReadContentDescriptions(contentFolder, description, error) || !ExpandTextureRecipes(description, contentFolder, error) ||
-        !ExpandSpriteOutlines(description, error) || !ExpandFontFiles(description, error))
+        !ExpandSpriteOutlines(description, error) ||
+        !ExpandSpriteAtlases(description, error) || !ExpandFontFiles(description, error))
     {
         std::fprintf(stderr, "velko_content: %s\n", error.c_str());
         return 1;

@@ -316,6 +316,31 @@ ContentField MakeContentField(const std::string& path, ContentValue::Kind kind, 
 }
 } // namespace
 
+void SetGeneratedTextureFields(ContentObject& object, int w, int h, const std::vector<uint8_t>& rgbaBottomFirst, int line)
+{
+    // Level 0, then the mip chain below it.
+    const uint32_t total = CalculateImageSizeWithMips(w, h, kTexFormatRGBA32);
+    std::vector<uint8_t> pixels(total + 16);
+    std::copy_n(rgbaBottomFirst.data(), size_t(w) * size_t(h) * 4, pixels.data());
+    CreateMipMap(pixels.data(), w, h, 1, kTexFormatRGBA32);
+    object.fields.push_back(MakeContentField("m_Width", ContentValue::kNumber, std::to_string(w), line));
+    object.fields.push_back(MakeContentField("m_Height", ContentValue::kNumber, std::to_string(h), line));
+    object.fields.push_back(MakeContentField("m_CompleteImageSize", ContentValue::kNumber, std::to_string(total), line));
+    object.fields.push_back(MakeContentField("m_TextureFormat", ContentValue::kNumber, std::to_string(int(kTexFormatRGBA32)), line));
+    object.fields.push_back(MakeContentField("m_MipMap", ContentValue::kBool, "true", line));
+    object.fields.push_back(MakeContentField("m_ImageCount", ContentValue::kNumber, "1", line));
+    object.fields.push_back(MakeContentField("m_TextureDimension", ContentValue::kNumber, "2", line));
+    ContentField data = MakeContentField("image data", ContentValue::kList, "", line);
+    data.value.items.resize(total);
+    for (uint32_t i = 0; i < total; ++i)
+    {
+        data.value.items[i].kind = ContentValue::kNumber;
+        data.value.items[i].text = std::to_string(pixels[i]);
+        data.value.items[i].line = line;
+    }
+    object.fields.push_back(std::move(data));
+}
+
 bool ExpandTextureRecipes(ContentDescription& description, const std::string& contentFolder, std::string& error)
 {
     for (ContentFile& file : description.files)
@@ -358,33 +383,14 @@ bool ExpandTextureRecipes(ContentDescription& description, const std::string& co
             if (!RunTextureRecipe(text.str(), recipe->value.text, generated, error))
                 return false;
 
-            // Level 0 bottom row first, then the mip chain below it.
+            // Level 0 bottom row first.
             const int w = generated.width, h = generated.height;
-            const uint32_t total = CalculateImageSizeWithMips(w, h, kTexFormatRGBA32);
-            std::vector<uint8_t> pixels(total + 16);
+            std::vector<uint8_t> bottomFirst(size_t(w) * size_t(h) * 4);
             for (int y = 0; y < h; ++y)
-                std::copy_n(generated.rgba.data() + size_t(h - 1 - y) * w * 4, size_t(w) * 4, pixels.data() + size_t(y) * w * 4);
-            CreateMipMap(pixels.data(), w, h, 1, kTexFormatRGBA32);
-
+                std::copy_n(generated.rgba.data() + size_t(h - 1 - y) * w * 4, size_t(w) * 4, bottomFirst.data() + size_t(y) * w * 4);
             const int line = recipe->line;
             object.fields.erase(recipe);
-            object.fields.push_back(MakeContentField("m_Width", ContentValue::kNumber, std::to_string(w), line));
-            object.fields.push_back(MakeContentField("m_Height", ContentValue::kNumber, std::to_string(h), line));
-            object.fields.push_back(MakeContentField("m_CompleteImageSize", ContentValue::kNumber, std::to_string(total), line));
-            object.fields.push_back(
-                MakeContentField("m_TextureFormat", ContentValue::kNumber, std::to_string(int(kTexFormatRGBA32)), line));
-            object.fields.push_back(MakeContentField("m_MipMap", ContentValue::kBool, "true", line));
-            object.fields.push_back(MakeContentField("m_ImageCount", ContentValue::kNumber, "1", line));
-            object.fields.push_back(MakeContentField("m_TextureDimension", ContentValue::kNumber, "2", line));
-            ContentField data = MakeContentField("image data", ContentValue::kList, "", line);
-            data.value.items.resize(total);
-            for (uint32_t i = 0; i < total; ++i)
-            {
-                data.value.items[i].kind = ContentValue::kNumber;
-                data.value.items[i].text = std::to_string(pixels[i]);
-                data.value.items[i].line = line;
-            }
-            object.fields.push_back(std::move(data));
+            SetGeneratedTextureFields(object, w, h, bottomFirst, line);
         }
     return true;
 }

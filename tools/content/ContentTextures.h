@@ -42,3 +42,7 @@ bool RunTextureRecipe(const std::string& text, const std::string& source, Textur
 // content folder) by the fields of the generated texture: RGBA32 with its
 // full mip chain, bottom row first as textures store it.
 bool ExpandTextureRecipes(ContentDescription& description, const std::string& contentFolder, std::string& error);
+
+// The fields of an RGBA32 texture with its full mip chain made from level 0
+// (bottom row first), appended to `object`.
+void SetGeneratedTextureFields(ContentObject& object, int width, int height, const std::vector<uint8_t>& rgbaBottomFirst, int line);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -147,5 +148,75 @@ TEST(ContentSprites, AnOutlineWithoutARecipeTextureIsRefusedWithItsLine)
         << error;
     EXPECT_FALSE(ExpandSpriteOutlines(description, error));
     EXPECT_EQ(error, "s.content:5: the outline's texture \"nothing\" is no RGBA32 texture made from a recipe");
+}
+TEST(ContentSprites, AnAtlasHoldsItsTexturesAndItsSpritesDrawFromIt)
+{
+    const char kAtlas[] = R"(file "a"
+object Texture2D clover { m_Name = "clover" recipe = "textures/items/clover.texture" }
+object Texture2D feather { m_Name = "feather" recipe = "textures/items/feather.texture" }
+object Texture2D items { m_Name = "items" atlas = [@clover, @feather] }
+object Sprite cloverSprite {
+    m_Rect = [0, 0, 32, 32]
+    m_PixelsToUnits = 32
+    m_RD.texture = @clover
+    outline = 0.5
+}
+object Sprite featherSprite {
+    m_Rect = [8, 8, 16, 16]
+    m_PixelsToUnits = 16
+    m_RD.texture = @feather
+    m_RD.uvTransform = [16, 16, 16, 16]
+}
+)";
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseContentDescription(kAtlas, "atlas.content", description, error)) << error;
+    ASSERT_TRUE(ExpandTextureRecipes(description, VELKO_CONTENT_FOLDER, error)) << error;
+    ASSERT_TRUE(ExpandSpriteOutlines(description, error)) << error;
+    ASSERT_TRUE(ExpandSpriteAtlases(description, error)) << error;
+
+    const auto field = [](const ContentObject& object, const char* path) -> const ContentValue& {
+        static const ContentValue none;
+        for (const ContentField& f : object.fields)
+            if (f.path == path)
+                return f.value;
+        return none;
+    };
+    const auto numbers = [](const ContentValue& value) {
+        std::vector<float> out;
+        for (const ContentValue& item : value.items)
+            out.push_back(std::strtof(item.text.c_str(), nullptr));
+        return out;
+    };
+    const std::vector<ContentObject>& objects = description.files[0].objects;
+    // Two 32 x 32 pictures two texels apart on a page of powers of two.
+    const int pageWidth = std::atoi(field(objects[2], "m_Width").text.c_str());
+    const int pageHeight = std::atoi(field(objects[2], "m_Height").text.c_str());
+    EXPECT_EQ(pageWidth & (pageWidth - 1), 0);
+    EXPECT_EQ(pageHeight & (pageHeight - 1), 0);
+    EXPECT_GE(pageWidth * pageHeight, 2 * 34 * 34);
+    for (int s = 3; s <= 4; ++s)
+    {
+        EXPECT_EQ(field(objects[size_t(s)], "m_RD.texture").text, "items");
+        EXPECT_EQ(field(objects[size_t(s)], "m_RD.settingsRaw").text, "3");
+    }
+    // Each sprite's rect and pivot moved with its picture; the texels there
+    // are the picture's own.
+    const std::vector<float> cloverRect = numbers(field(objects[3], "m_RD.textureRect"));
+    const std::vector<float> featherRect = numbers(field(objects[4], "m_RD.textureRect"));
+    ASSERT_EQ(cloverRect.size(), 4u);
+    ASSERT_EQ(featherRect.size(), 4u);
+    EXPECT_TRUE(cloverRect[0] != featherRect[0] - 8.0f || cloverRect[1] != featherRect[1] - 8.0f) << "apart";
+    const std::vector<float> featherUV = numbers(field(objects[4], "m_RD.uvTransform"));
+    EXPECT_EQ(featherUV[1] - 16.0f, featherRect[0] - 8.0f);
+    EXPECT_EQ(featherUV[3] - 16.0f, featherRect[1] - 8.0f);
+    const ContentValue& page = field(objects[2], "image data");
+    const ContentValue& source = field(objects[1], "image data");
+    const int ax = int(featherRect[0]) - 8, ay = int(featherRect[1]) - 8;
+    for (int y = 0; y < 32; y += 5)
+        for (int x = 0; x < 32; x += 3)
+            for (int k = 0; k < 4; ++k)
+                ASSERT_EQ(page.items[size_t(((ay + y) * pageWidth + ax + x) * 4 + k)].text, source.items[size_t((y * 32 + x) * 4 + k)].text)
+                    << x << ", " << y;
 }
 } // namespace ContentSpritesTestsFile
