@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/Physics/ColliderGeometry.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -30,14 +31,22 @@ void PhysicMaterial::Reset()
     m_Bounciness = 0.0f;
     m_FrictionCombine = 0;
     m_BounceCombine = 0;
+    m_FrictionDirection2 = Vector3f(0.0f, 0.0f, 0.0f);
+    m_DynamicFriction2 = 0.0f;
+    m_StaticFriction2 = 0.0f;
 }
 
+void PhysicMaterial::InitializeClass()
+{
+    RegisterAllowNameConversion("PhysicMaterial", "bouncyness", "bounciness");
+}
+
+// The stored bounciness stays as given; the kit gets it clamped to [0, 1].
 void PhysicMaterial::CheckConsistency()
 {
     Super::CheckConsistency();
     m_DynamicFriction = std::max(m_DynamicFriction, 0.0f);
     m_StaticFriction = std::max(m_StaticFriction, 0.0f);
-    m_Bounciness = std::clamp(m_Bounciness, 0.0f, 1.0f);
     m_FrictionCombine = std::clamp(m_FrictionCombine, 0, 3);
     m_BounceCombine = std::clamp(m_BounceCombine, 0, 3);
 }
@@ -63,7 +72,7 @@ void PhysicMaterial::CopyTo(PhysicsKit::Material& material) const
 {
     material.dynamicFriction = m_DynamicFriction;
     material.staticFriction = m_StaticFriction;
-    material.restitution = m_Bounciness;
+    material.restitution = std::clamp(m_Bounciness, 0.0f, 1.0f);
     material.frictionCombine = static_cast<PhysicsKit::CombineMode>(m_FrictionCombine);
     material.restitutionCombine = static_cast<PhysicsKit::CombineMode>(m_BounceCombine);
 }
@@ -607,7 +616,7 @@ void CapsuleCollider::SetCenter(const Vector3f& center)
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(PhysicMaterial)
-VELKO_IMPLEMENT_CLASS(PhysicMaterial)
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(PhysicMaterial, &PhysicMaterial::InitializeClass, nullptr, nullptr)
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(Collider)
 VELKO_IMPLEMENT_CLASS_FULL(Collider, nullptr, true, &Collider::InitializeClass, nullptr, nullptr)
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(BoxCollider)

@@ -35,6 +35,13 @@ class PhysicMaterial : public NamedObject
     float m_Bounciness = 0.0f;
     int32_t m_FrictionCombine = 0;
     int32_t m_BounceCombine = 0;
+    // A second friction direction: carried through loading and saving, not
+    // given to the kit.
+    Vector3f m_FrictionDirection2 = Vector3f(0.0f, 0.0f, 0.0f);
+    float m_DynamicFriction2 = 0.0f;
+    float m_StaticFriction2 = 0.0f;
+
+    static void InitializeClass();
 
 private:
     PhysicsKit::Material* m_Material = nullptr;
@@ -196,11 +203,14 @@ VELKO_DECLARE_CLASS_CALLBACKS(CapsuleCollider)
 template <class TransferFunction> void PhysicMaterial::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_DynamicFriction, "dynamicFriction");
-    transfer.Transfer(m_StaticFriction, "staticFriction");
-    transfer.Transfer(m_Bounciness, "bounciness");
+    transfer.Transfer(m_DynamicFriction, "dynamicFriction", kMetaFlag0x800);
+    transfer.Transfer(m_StaticFriction, "staticFriction", kMetaFlag0x800);
+    transfer.Transfer(m_Bounciness, "bounciness", kMetaFlag0x800);
     transfer.Transfer(m_FrictionCombine, "frictionCombine");
     transfer.Transfer(m_BounceCombine, "bounceCombine");
+    transfer.Transfer(m_FrictionDirection2, "frictionDirection2", kCompoundValueMetaFlag);
+    transfer.Transfer(m_DynamicFriction2, "dynamicFriction2");
+    transfer.Transfer(m_StaticFriction2, "staticFriction2");
 }
 
 template <class TransferFunction> void Collider::Transfer(TransferFunction& transfer)

@@ -282,22 +282,39 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
         m_Actor->SetAngularVelocity(velocity);
 }
 
+// Impulse, velocity change and acceleration keep their kind; any other value
+// is a plain force.
+static PhysicsKit::ForceMode KitForceMode(int mode)
+{
+    switch (mode)
+    {
+    case 1:
+        return PhysicsKit::ForceMode::Impulse;
+    case 2:
+        return PhysicsKit::ForceMode::VelocityChange;
+    case 5:
+        return PhysicsKit::ForceMode::Acceleration;
+    default:
+        return PhysicsKit::ForceMode::Force;
+    }
+}
+
 void Rigidbody::AddForce(const Vector3f& force, int mode)
 {
     if (m_Actor != nullptr)
-        m_Actor->AddForce(force, static_cast<PhysicsKit::ForceMode>(mode));
+        m_Actor->AddForce(force, KitForceMode(mode));
 }
 
 void Rigidbody::AddTorque(const Vector3f& torque, int mode)
 {
     if (m_Actor != nullptr)
-        m_Actor->AddTorque(torque, static_cast<PhysicsKit::ForceMode>(mode));
+        m_Actor->AddTorque(torque, KitForceMode(mode));
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode)
 {
     if (m_Actor != nullptr)
-        m_Actor->AddForceAtPosition(force, position, static_cast<PhysicsKit::ForceMode>(mode));
+        m_Actor->AddForceAtPosition(force, position, KitForceMode(mode));
 }
 
 void Rigidbody::MovePosition(const Vector3f& position)

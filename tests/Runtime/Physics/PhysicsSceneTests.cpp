@@ -4,6 +4,9 @@
 #include <limits>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConstantForce.h"
@@ -258,5 +261,73 @@ TEST_F(PhysicsScene, KinematicBodiesFollowTargetsAndRefuseBadRotations)
     body.MoveRotation(Quaternionf(0, 0, 0, 2));
     Step(1);
     EXPECT_NEAR(transform.GetRotation().w, 1.0f, 1e-5f) << "a rotation that is not unit length is refused";
+}
+} // namespace
+
+namespace
+{
+// The second friction direction is carried through a save and a load; the
+// stored bounciness stays as given while the kit gets it clamped.
+TEST_F(PhysicsScene, PhysicMaterialsKeepEveryStoredFieldAndClampOnlyWhatTheKitGets)
+{
+    auto make = []
+    {
+        PhysicMaterial* material = static_cast<PhysicMaterial*>(Object::Produce(PhysicMaterial::GetClassIDStatic()));
+        Object::AllocateInstanceID(material);
+        material->Reset();
+        return material;
+    };
+    PhysicMaterial* material = make();
+    EXPECT_FLOAT_EQ(0.6f, material->m_DynamicFriction);
+    EXPECT_FLOAT_EQ(0.6f, material->m_StaticFriction);
+    EXPECT_EQ(0, material->m_FrictionCombine);
+    material->m_Bounciness = 1.5f;
+    material->m_FrictionDirection2 = Vector3f(0.0f, 1.0f, 0.5f);
+    material->m_DynamicFriction2 = 0.25f;
+    material->m_StaticFriction2 = 0.75f;
+    material->CheckConsistency();
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(*material, bytes, 0));
+    // An empty name, then ten 4-byte values.
+    EXPECT_EQ(4u + 10 * 4, bytes.size());
+
+    PhysicMaterial* back = make();
+    ASSERT_TRUE(ReadObjectFromBuffer(*back, bytes, 0));
+    EXPECT_FLOAT_EQ(1.5f, back->m_Bounciness);
+    EXPECT_FLOAT_EQ(0.5f, back->m_FrictionDirection2.z);
+    EXPECT_FLOAT_EQ(0.25f, back->m_DynamicFriction2);
+    EXPECT_FLOAT_EQ(0.75f, back->m_StaticFriction2);
+
+    PhysicsKit::Material kit;
+    back->CopyTo(kit);
+    EXPECT_FLOAT_EQ(1.0f, kit.restitution);
+    back->m_Bounciness = -0.2f;
+    back->CopyTo(kit);
+    EXPECT_FLOAT_EQ(0.0f, kit.restitution);
+    DestroyObjectWithChecks(material, true);
+    DestroyObjectWithChecks(back, true);
+}
+} // namespace
+
+namespace
+{
+// Modes other than impulse (1), velocity change (2) and acceleration (5)
+// push as a plain force.
+TEST_F(PhysicsScene, ForceModesOutsideTheTableActAsAForce)
+{
+    const struct
+    {
+        int mode;
+        float velocity; // after one 0.02 s step, unit mass, a push of 10
+    } cases[] = {{0, 0.2f}, {3, 0.2f}, {4, 0.2f}, {9, 0.2f}, {1, 10.0f}, {2, 10.0f}, {5, 0.2f}};
+    for (const auto& c : cases)
+    {
+        GameObject& ball = Make("ball", Vector3f(float(c.mode) * 10.0f, 5, 0), "SphereCollider", "Rigidbody");
+        Rigidbody& body = *ball.QueryComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        body.AddForce(Vector3f(10, 0, 0), c.mode);
+        Step(1);
+        EXPECT_NEAR(c.velocity, body.GetVelocity().x, 1e-3f) << "mode " << c.mode;
+    }
 }
 } // namespace
