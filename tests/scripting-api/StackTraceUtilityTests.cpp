@@ -26,6 +26,10 @@ struct PlayerStandIn : Trellis::ScriptObject
     void Jump(float, Trellis::ScriptString*, Vector3&) {}
     void Update() {}
 };
+// A class of its own: one C++ type registers one script class.
+struct CrabStandIn : Trellis::ScriptObject
+{
+};
 
 const char* const kImage = "TraceTests";
 const Trellis::ClassRegistrationOf<PlayerStandIn> s_Player(kImage, "", "playerControls",
@@ -34,7 +38,7 @@ const Trellis::ClassRegistrationOf<PlayerStandIn> s_Player(kImage, "", "playerCo
                                                                c.template Method<&PlayerStandIn::Jump>("Jump");
                                                                c.template Method<&PlayerStandIn::Update>("Update");
                                                            });
-const Trellis::ClassRegistrationOf<PlayerStandIn> s_Enemy(kImage, "Game.Enemies", "crab", nullptr);
+const Trellis::ClassRegistrationOf<CrabStandIn> s_Enemy(kImage, "Game.Enemies", "crab", nullptr);
 
 const Trellis::ScriptMethod* MethodOf(Trellis::ScriptClass* klass, const char* name)
 {
