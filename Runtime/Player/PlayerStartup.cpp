@@ -22,6 +22,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -119,6 +120,9 @@ int ScreenOrientationFromSetting(int setting)
 
 bool InitializeEngineGraphics()
 {
+    // The workers live from here to the player's clean-up; without them every
+    // job, the physics step among them, runs in place on the main thread.
+    CreateJobQueue();
     GetGlobalCallbackLists().engineGraphicsInitialized.Invoke();
     return true;
 }
@@ -499,6 +503,7 @@ bool PlayerCleanup(bool force)
     ReleasePreloadManager();
     PlayerPrefsSync();
     StopEngine();
+    DestroyJobQueue();
     CallIfSet(s_Services.CleanupInput);
     CleanupPersistentManager();
     CallIfSet(s_Services.ReleaseHardwareStatsRequest);
