@@ -164,6 +164,9 @@ void Collider::SetIsTrigger(bool trigger)
         m_Shape->SetTrigger(trigger);
         if (GetDynamicsScene() != nullptr)
             GetDynamicsScene()->ResetFiltering(m_Shape->GetActor());
+        // Triggers weigh nothing.
+        if (Rigidbody* body = GetRigidbody())
+            body->UpdateMassDistribution();
     }
 }
 
@@ -246,8 +249,6 @@ void Collider::CreateShape(const PhysicsKit::Geometry& geometry)
         local.p = ColliderGeometry::Rotate(inverse, offset);
         local.q = inverse * rotation;
         m_Shape = body->GetActor()->CreateShape(geometry, KitMaterial(), local);
-        body->GetActor()->UpdateMassAndInertia(1.0f);
-        body->SetMass(body->GetMass());
     }
     else
     {
@@ -262,6 +263,8 @@ void Collider::CreateShape(const PhysicsKit::Geometry& geometry)
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         m_Shape->SetContactOffset(manager->GetDefaultContactOffset());
     UpdateFilterData();
+    if (body != nullptr)
+        body->UpdateMassDistribution();
 }
 
 void Collider::SetGeometry(const PhysicsKit::Geometry& geometry)
@@ -270,7 +273,7 @@ void Collider::SetGeometry(const PhysicsKit::Geometry& geometry)
         return;
     m_Shape->SetGeometry(geometry);
     if (Rigidbody* body = GetRigidbody())
-        body->SetMass(body->GetMass());
+        body->UpdateMassDistribution();
 }
 
 void Collider::UpdateFilterData()
@@ -292,6 +295,8 @@ void Collider::UpdateFilterData()
             simulation.word2 |= PhysicsFilter::kContinuousAgainstStatic;
         else if (body->GetCollisionDetectionMode() == 2)
             simulation.word2 |= PhysicsFilter::kContinuousAgainstStatic | PhysicsFilter::kContinuousAgainstDynamic;
+        if (!body->GetDetectCollisions())
+            simulation.word2 |= PhysicsFilter::kNoDetection;
     }
     m_Shape->SetSimulationFilterData(simulation);
     m_Shape->SetQueryFilterData(data);

@@ -503,10 +503,38 @@ void PhysicsManager::RemoveRigidbody(Rigidbody& body)
     m_Rigidbodies.erase(std::remove(m_Rigidbodies.begin(), m_Rigidbodies.end(), &body), m_Rigidbodies.end());
 }
 
+void PhysicsManager::SetRigidbodyDepth(int depth, Rigidbody& body)
+{
+    if (depth >= kRigidbodyDepthLists - 1)
+    {
+        ErrorString("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+        depth = kRigidbodyDepthLists - 1;
+    }
+    RemoveFromOrderingList(body);
+    m_DepthLists[std::max(depth, 0)].push_back(&body);
+    body.m_OrderingList = std::max(depth, 0);
+}
+
+void PhysicsManager::RemoveFromOrderingList(Rigidbody& body)
+{
+    if (body.m_OrderingList < 0)
+        return;
+    std::vector<Rigidbody*>& list = m_DepthLists[body.m_OrderingList];
+    list.erase(std::remove(list.begin(), list.end(), &body), list.end());
+    body.m_OrderingList = -1;
+}
+
 void PhysicsManager::AddTriggerStaysForCollider(Collider& collider)
 {
     for (auto& [key, pair] : m_TriggerTouches)
         if (pair.first == &collider || pair.second == &collider)
+            m_TriggerStays[key] = pair;
+}
+
+void PhysicsManager::AddTriggerStaysForRigidbody(Rigidbody& body)
+{
+    for (auto& [key, pair] : m_TriggerTouches)
+        if (pair.first->GetRigidbody() == &body || pair.second->GetRigidbody() == &body)
             m_TriggerStays[key] = pair;
 }
 
@@ -590,17 +618,18 @@ void PhysicsManager::FixedStep(float dt)
     SimulateAndFetch(*s_PhysicsScene, s_DynamicsCompletionTask, dt);
     m_TotalSimulatedTime += dt;
 
-    // Parents before children, so a child's pose lands on its parent's new one.
-    std::vector<std::pair<int, Rigidbody*>> ordered;
-    ordered.reserve(m_Rigidbodies.size());
-    for (Rigidbody* body : m_Rigidbodies)
-        ordered.emplace_back(std::min(body->GetTransform().GetDepth(), 63), body);
-    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Shapes and bodies must not follow their own motion back into the kit.
+    // Parents before children, so a child's pose lands on its parent's new
+    // one. Shapes and bodies must not follow their own motion back into the
+    // kit.
     m_ColliderTransformMessages = false;
     m_RigidbodyTransformMessages = false;
-    for (auto& [depth, body] : ordered)
-        body->WriteBackPose();
+    for (const std::vector<Rigidbody*>& list : m_DepthLists)
+        for (Rigidbody* body : list)
+        {
+            if (body->GetConstraints() != 0 && body->GetActor() != nullptr && !body->GetActor()->IsSleeping())
+                body->ApplyConstraints();
+            body->WriteBackPose();
+        }
     m_ColliderTransformMessages = true;
     m_RigidbodyTransformMessages = true;
 

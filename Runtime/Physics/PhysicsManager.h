@@ -136,6 +136,12 @@ class PhysicsManager : public GlobalGameManager, public PhysicsKit::SimulationEv
     // Bookkeeping for components.
     void AddRigidbody(Rigidbody& body);
     void RemoveRigidbody(Rigidbody& body);
+    // Poses are written back list by list, parents' depths first.
+    static const int kRigidbodyDepthLists = 64;
+    void SetRigidbodyDepth(int depth, Rigidbody& body);
+    void RemoveFromOrderingList(Rigidbody& body);
+    const std::vector<Rigidbody*>& GetRigidbodyDepthList(int depth) const { return m_DepthLists[depth]; }
+    void AddTriggerStaysForRigidbody(Rigidbody& body);
     void AddTriggerStaysForCollider(Collider& collider);
     void ForgetTriggerPairsOfCollider(Collider& collider);
     void ForgetTriggerPairsOfRigidbody(Rigidbody& body);
@@ -180,6 +186,7 @@ private:
     std::map<TriggerPairKey, TriggerPairColliders> m_TriggerStays;
     std::map<TriggerPairKey, TriggerPairColliders> m_TriggerTouches;
     std::vector<Rigidbody*> m_Rigidbodies;
+    std::vector<Rigidbody*> m_DepthLists[kRigidbodyDepthLists];
     std::vector<RaycastHit> m_RaycastResults;
 };
 

@@ -46,3 +46,20 @@ protected:
     PhysicsManager* m_Manager = nullptr;
     std::vector<GameObject*> m_Objects;
 };
+
+// Records every engine message while it lives, and keeps them off the console.
+struct PhysicsReportCapture
+{
+    struct Report
+    {
+        std::string message;
+        std::string file;
+        int line;
+        int mode;
+    };
+    PhysicsReportCapture();
+    ~PhysicsReportCapture();
+    static std::vector<Report>& Reports();
+    // How many messages had this text.
+    static int Count(const std::string& message);
+};
