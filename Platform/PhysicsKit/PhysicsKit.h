@@ -103,6 +103,10 @@ enum class CombineMode
     Max = 3,
 };
 
+// Materials made by CreateMaterial count against kMaxMaterials while they
+// live; a material made otherwise (the engine's first one) does not.
+const uint32_t kMaxMaterials = 65535;
+
 class Material
 {
 public:
@@ -112,6 +116,11 @@ public:
     CombineMode frictionCombine = CombineMode::Average;
     CombineMode restitutionCombine = CombineMode::Average;
 };
+
+// Null, with an error reported, when kMaxMaterials already live.
+Material* CreateMaterial();
+void ReleaseMaterial(Material* material);
+uint32_t GetMaterialCount();
 
 // A collision mesh: vertices, triangles, and for each kept triangle the
 // index of the source triangle it came from.
@@ -418,6 +427,7 @@ public:
     float GetBounceThresholdVelocity() const { return m_BounceThreshold; }
     void SetSimulationEventCallback(SimulationEventCallback* callback) { m_Events = callback; }
 
+    // Null, with an error reported, for a pose that is not finite.
     RigidActor* CreateStaticActor(const Pose& pose);
     RigidActor* CreateDynamicActor(const Pose& pose);
     // Releases the actor and its shapes; trigger pairs it was in are

@@ -84,6 +84,9 @@ class PhysicsManager : public GlobalGameManager, public PhysicsKit::SimulationEv
 
     static void InitializeClass();
     static void CleanupClass();
+    // After unused objects were unloaded: an empty scene is built anew from
+    // the current settings.
+    static void RebuildEmptySceneAfterUnload();
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;

@@ -184,6 +184,13 @@ void Rigidbody::Create()
     PhysicsKit::Pose pose;
     GetTransform().GetPositionAndRotation(pose.p, pose.q);
     m_Actor = scene->CreateDynamicActor(pose);
+    // Refused (a pose that is not finite): the colliders go without a body
+    // and say so.
+    if (m_Actor == nullptr)
+    {
+        RecreateColliders();
+        return;
+    }
     m_Actor->userData = this;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         m_Actor->SetSolverIterationCount(manager->GetSolverIterationCount());
