@@ -137,4 +137,25 @@ TEST_F(PhysicsManagerTest, AColliderWhosePlaceOnItsBodyOverflowsIsReportedAndSit
     EXPECT_EQ(shape->GetActor(), parent.QueryComponent<Rigidbody>()->GetActor());
     EXPECT_EQ(0.0f, shape->GetLocalPose().p.x);
 }
+// A body whose game object starts handling stays gets them for the triggers
+// it already touches, through any of its colliders.
+TEST_F(PhysicsManagerTest, ABodyThatStartsHandlingStaysGetsThemForTouchesUnderway)
+{
+    GameObject& volume = Make("volume", Vector3f(0, 0, 0), "BoxCollider", "PhysicsProbe");
+    volume.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    volume.QueryComponent<BoxCollider>()->SetSize(Vector3f(4, 4, 4));
+    GameObject& crate = Make("crate", Vector3f(0, 0, 0), "Rigidbody", "PhysicsProbe");
+    crate.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    GameObject& part = Make("part", Vector3f(0.5f, 0, 0), "SphereCollider");
+    m_Objects.pop_back(); // destroyed with the crate
+    static_cast<Transform*>(part.GetTransform())->SetParent(static_cast<Transform*>(crate.GetTransform()));
+    ASSERT_EQ(part.QueryComponent<SphereCollider>()->GetRigidbody(), crate.QueryComponent<Rigidbody>());
+    Step(3);
+    EXPECT_EQ(PhysicsLog(), (std::vector<std::string>{"volume OnTriggerEnter part", "crate OnTriggerEnter volume"}));
+
+    PhysicsLog().clear();
+    crate.QueryComponent<Rigidbody>()->SupportedMessagesDidChange(PhysicsFilter::kMessageTriggerStayBit);
+    Step(1);
+    EXPECT_EQ(PhysicsLog(), (std::vector<std::string>{"volume OnTriggerStay part", "crate OnTriggerStay volume"}));
+}
 } // namespace PhysicsManagerTestsFile
