@@ -158,4 +158,19 @@ TEST_F(PhysicsManagerTest, ABodyThatStartsHandlingStaysGetsThemForTouchesUnderwa
     Step(1);
     EXPECT_EQ(PhysicsLog(), (std::vector<std::string>{"volume OnTriggerStay part", "crate OnTriggerStay volume"}));
 }
+TEST_F(PhysicsManagerTest, AMaterialOnAColliderClassWithoutOneIsReportedAndAppliedAllTheSame)
+{
+    PhysicMaterial* material = static_cast<PhysicMaterial*>(Object::Produce(PhysicMaterial::GetClassIDStatic()));
+    Object::AllocateInstanceID(material);
+    material->Reset();
+    GameObject& object = Make("plain", Vector3f(0, 0, 0), "MateriallessCollider");
+    Collider& collider = *object.QueryComponent<MateriallessCollider>();
+    PhysicsReportCapture capture;
+    collider.SetMaterial(material);
+    EXPECT_EQ(1, PhysicsReportCapture::Count("Setting the Material property is not supported for Colliders of type MateriallessCollider."));
+    EXPECT_EQ(collider.GetMaterial(), material);
+    EXPECT_EQ(collider.GetShape()->GetMaterial(), material->GetKitMaterial());
+    collider.SetMaterial(nullptr);
+    DestroyObjectWithChecks(material, true);
+}
 } // namespace PhysicsManagerTestsFile

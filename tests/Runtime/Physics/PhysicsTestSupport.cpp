@@ -51,7 +51,12 @@ void ProbeControllerHit(Component* receiver, int messageID, MessageData& data)
 
 const EngineModule kPhysicsTestModule = {
     .name = "PhysicsTests",
-    .registerClasses = []() { RegisterClassCallbacks_PhysicsProbe(); },
+    .registerClasses =
+        []()
+    {
+        RegisterClassCallbacks_PhysicsProbe();
+        RegisterClassCallbacks_MateriallessCollider();
+    },
 };
 
 // The renderers are there for the colliders that fit them.
@@ -72,6 +77,7 @@ void PhysicsProbe::InitializeClass()
 }
 
 VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(PhysicsProbe, &PhysicsProbe::InitializeClass, nullptr, nullptr)
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(MateriallessCollider, nullptr, nullptr, nullptr)
 
 void PhysicsWorldTest::SetUp()
 {

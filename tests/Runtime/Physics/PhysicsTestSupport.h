@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
 // A component that logs the physics messages its game object receives:
@@ -29,6 +30,20 @@ public:
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(PhysicsProbe)
+
+// A collider class that takes no material.
+const int32_t kMateriallessColliderClassID = 272;
+
+class MateriallessCollider : public SphereCollider
+{
+    VELKO_DECLARE_OBJECT_CLASS_WITH_ID(MateriallessCollider, SphereCollider, kMateriallessColliderClassID)
+
+public:
+    MateriallessCollider(MemLabelIdentifier label, ObjectCreationMode mode) : SphereCollider(label, mode) {}
+    bool SupportsMaterial() const override { return false; }
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(MateriallessCollider)
 
 std::vector<std::string>& PhysicsLog();
 
