@@ -6,6 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,10 @@ namespace
 const int kStackSide = 10; // 10 x 10 columns, 10 boxes high: 1,000 bodies
 const int kStackSteps = 300;
 const float kStackStep = 1.0f / 50.0f;
+// The physics manager's defaults, so all three run the same scene: six
+// solver iterations, and a friction of 0.6 for every touching pair.
+const int kStackSolverIterations = 6;
+const float kStackFriction = 0.6f;
 
 Vector3f StackPosition(int index)
 {
@@ -87,6 +92,7 @@ void BM_PhysicsBoxStackKit(benchmark::State& state)
         auto owned = std::make_unique<PhysicsKit::Scene>(PhysicsKit::SceneDesc());
         PhysicsKit::Scene& scene = *owned;
         PhysicsKit::Material material;
+        material.dynamicFriction = material.staticFriction = kStackFriction;
         PhysicsKit::Pose groundPose;
         groundPose.p = Vector3f(0, -0.5f, 0);
         scene.CreateStaticActor(groundPose)->CreateShape(PhysicsKit::Geometry::Box(Vector3f(50, 0.5f, 50)), &material);
@@ -95,6 +101,7 @@ void BM_PhysicsBoxStackKit(benchmark::State& state)
             PhysicsKit::Pose pose;
             pose.p = StackPosition(i);
             PhysicsKit::RigidActor* box = scene.CreateDynamicActor(pose);
+            box->SetSolverIterationCount(kStackSolverIterations);
             box->CreateShape(PhysicsKit::Geometry::Box(Vector3f(0.5f, 0.5f, 0.5f)), &material);
         }
         state.ResumeTiming();
@@ -126,6 +133,10 @@ struct RawBulletStack
     RawBulletStack()
     {
         world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = kStackSolverIterations;
+        // Bullet multiplies the two frictions of a pair.
+        const float friction = std::sqrt(kStackFriction);
+        ground.setFriction(friction);
         ground.setCollisionShape(&groundShape);
         ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
         world.addCollisionObject(&ground);
@@ -139,6 +150,7 @@ struct RawBulletStack
             bodies.push_back(std::make_unique<btRigidBody>(info));
             // The engine's default sleep energy of 0.005, as a speed.
             bodies.back()->setSleepingThresholds(0.1f, 0.1f);
+            bodies.back()->setFriction(friction);
             world.addRigidBody(bodies.back().get());
         }
     }

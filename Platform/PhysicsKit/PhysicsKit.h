@@ -103,6 +103,10 @@ enum class CombineMode
     Max = 3,
 };
 
+// Materials made by CreateMaterial count against kMaxMaterials while they
+// live; a material made otherwise (the engine's first one) does not.
+const uint32_t kMaxMaterials = 65535;
+
 class Material
 {
 public:
@@ -112,6 +116,11 @@ public:
     CombineMode frictionCombine = CombineMode::Average;
     CombineMode restitutionCombine = CombineMode::Average;
 };
+
+// Null, with an error reported, when kMaxMaterials already live.
+Material* CreateMaterial();
+void ReleaseMaterial(Material* material);
+uint32_t GetMaterialCount();
 
 // A collision mesh: vertices, triangles, and for each kept triangle the
 // index of the source triangle it came from.
@@ -248,9 +257,17 @@ public:
     // Dynamic actors only (static actors ignore these and answer zero).
     float GetMass() const;
     void SetMass(float mass);
-    Vector3f GetInertiaTensor() const;
-    Vector3f GetCenterOfMass() const;
-    void SetCenterOfMass(const Vector3f& local);
+    // The mass frame in the actor: where the centre of mass sits and how the
+    // inertia's principal axes turn. Forces and turning act about it.
+    const Pose& GetCMassLocalPose() const { return m_CMass; }
+    void SetCMassLocalPose(const Pose& pose);
+    // Inertia about the mass frame's axes. A zero component locks turning
+    // about that axis. Until one is given, it follows the shapes.
+    Vector3f GetMassSpaceInertiaTensor() const { return m_Inertia; }
+    void SetMassSpaceInertiaTensor(const Vector3f& inertia);
+    // The mass, with the inertia taken from the shapes that are not triggers
+    // again.
+    void SetMassAndUpdateInertia(float mass);
     // Mass and inertia from the shapes' volumes at a density.
     void UpdateMassAndInertia(float density);
     Vector3f GetLinearVelocity() const;
@@ -294,6 +311,10 @@ private:
     bool m_Gravity = true;
     uint32_t m_Lock = 0;
     float m_Mass = 1.0f;
+    Pose m_CMass;
+    bool m_CMassIsIdentity = true;
+    bool m_AutoInertia = true;
+    Vector3f m_Inertia{1.0f, 1.0f, 1.0f};
     int m_SolverIterations = 4;
     std::vector<Shape*> m_Shapes;
     Impl* m_Impl = nullptr;
@@ -406,6 +427,7 @@ public:
     float GetBounceThresholdVelocity() const { return m_BounceThreshold; }
     void SetSimulationEventCallback(SimulationEventCallback* callback) { m_Events = callback; }
 
+    // Null, with an error reported, for a pose that is not finite.
     RigidActor* CreateStaticActor(const Pose& pose);
     RigidActor* CreateDynamicActor(const Pose& pose);
     // Releases the actor and its shapes; trigger pairs it was in are

@@ -251,6 +251,7 @@ RigidActor::RigidActor(Scene* scene, bool dynamic, const Pose& pose) : m_Scene(s
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &m_Impl->empty, btVector3(1, 1, 1));
         btRigidBody* body = new btRigidBody(info);
         body->setSleepingThresholds(0.1f, 0.1f);
+        m_Impl->defaultBodyFlags = body->getFlags();
         m_Impl->object = body;
     }
     else
@@ -332,7 +333,7 @@ void RigidActor::RebuildCollisionShape()
         shape->m_Native = CreateBulletShape(shape->m_Geometry);
         allTriggers = allTriggers && shape->m_Trigger;
     }
-    if (m_Shapes.size() == 1 && KitIsIdentity(m_Shapes[0]->m_LocalPose) && m_Shapes[0]->m_Native != nullptr)
+    if (m_Shapes.size() == 1 && m_CMassIsIdentity && KitIsIdentity(m_Shapes[0]->m_LocalPose) && m_Shapes[0]->m_Native != nullptr)
         object->setCollisionShape(static_cast<btCollisionShape*>(m_Shapes[0]->m_Native));
     else if (!m_Shapes.empty())
     {
@@ -344,7 +345,8 @@ void RigidActor::RebuildCollisionShape()
             {
                 shape->m_Native = native = new btEmptyShape();
             }
-            m_Impl->compound->addChildShape(ToBt(shape->m_LocalPose), native);
+            // Bullet's body frame is the mass frame.
+            m_Impl->compound->addChildShape(ToBt(m_CMass).inverseTimes(ToBt(shape->m_LocalPose)), native);
         }
         object->setCollisionShape(m_Impl->compound);
     }
@@ -374,13 +376,15 @@ void RigidActor::RebuildCollisionShape()
 
 Pose RigidActor::GetGlobalPose() const
 {
-    return FromBt(m_Impl->object->getWorldTransform());
+    if (m_CMassIsIdentity)
+        return FromBt(m_Impl->object->getWorldTransform());
+    return FromBt(m_Impl->object->getWorldTransform() * ToBt(m_CMass).inverse());
 }
 
 void RigidActor::SetGlobalPose(const Pose& pose, bool wake)
 {
     KIT_CHECK_FINITE(KitFinitePose(pose), "the pose");
-    btTransform t = ToBt(pose);
+    btTransform t = m_CMassIsIdentity ? ToBt(pose) : ToBt(pose) * ToBt(m_CMass);
     m_Impl->object->setWorldTransform(t);
     m_Impl->object->setInterpolationWorldTransform(t);
     if (m_Impl->inWorld)
@@ -406,36 +410,56 @@ void RigidActor::SetMass(float mass)
     if (body == nullptr)
         return;
     m_Mass = mass;
-    btVector3 inertia(0, 0, 0);
-    if (m_Kinematic)
+    if (m_AutoInertia)
     {
-        body->setMassProps(0.0f, inertia);
-    }
-    else
-    {
+        btVector3 inertia(0, 0, 0);
         body->getCollisionShape()->calculateLocalInertia(mass, inertia);
-        body->setMassProps(mass, inertia);
+        m_Inertia = FromBt(inertia);
     }
+    if (m_Kinematic)
+        body->setMassProps(0.0f, btVector3(0, 0, 0));
+    else
+        body->setMassProps(mass, ToBt(m_Inertia));
+    // The implicit gyroscopic term solves with the inertia: a locked axis
+    // (zero inertia) would make it singular.
+    const int gyroscopic = m_Impl->defaultBodyFlags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    const bool locked = m_Inertia.x == 0.0f || m_Inertia.y == 0.0f || m_Inertia.z == 0.0f;
+    body->setFlags((body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) | (locked ? 0 : gyroscopic));
     body->updateInertiaTensor();
 }
 
-Vector3f RigidActor::GetInertiaTensor() const
+void RigidActor::SetMassSpaceInertiaTensor(const Vector3f& inertia)
 {
+    KIT_CHECK_FINITE(KitFinite(inertia) && inertia.x >= 0.0f && inertia.y >= 0.0f && inertia.z >= 0.0f, "the inertia tensor");
+    m_AutoInertia = false;
+    m_Inertia = inertia;
+    SetMass(m_Mass);
+}
+
+void RigidActor::SetMassAndUpdateInertia(float mass)
+{
+    m_AutoInertia = true;
+    SetMass(mass);
+}
+
+void RigidActor::SetCMassLocalPose(const Pose& pose)
+{
+    KIT_CHECK_FINITE(KitFinitePose(pose), "the centre-of-mass pose");
+    if (!m_Dynamic)
+        return;
+    const Pose global = GetGlobalPose();
     btRigidBody* body = KitBody(this);
-    if (body == nullptr)
-        return Vector3f();
-    btVector3 inverse = body->getInvInertiaDiagLocal();
-    return Vector3f(inverse.x() != 0 ? 1 / inverse.x() : 0, inverse.y() != 0 ? 1 / inverse.y() : 0, inverse.z() != 0 ? 1 / inverse.z() : 0);
-}
-
-Vector3f RigidActor::GetCenterOfMass() const
-{
-    return Vector3f();
-}
-
-void RigidActor::SetCenterOfMass(const Vector3f&)
-{
-    // The body frame is the actor frame; a moved centre is not modelled.
+    const btVector3 linear = body->getLinearVelocity(), angular = body->getAngularVelocity();
+    m_CMass = pose;
+    m_CMassIsIdentity = KitIsIdentity(pose);
+    RebuildCollisionShape();
+    const btTransform t = ToBt(global) * ToBt(m_CMass);
+    body->setWorldTransform(t);
+    body->setInterpolationWorldTransform(t);
+    body->setCenterOfMassTransform(t);
+    body->setLinearVelocity(linear);
+    body->setAngularVelocity(angular);
+    m_Scene->GetImpl()->world->updateSingleAabb(body);
 }
 
 void RigidActor::UpdateMassAndInertia(float density)
@@ -527,8 +551,9 @@ void RigidActor::AddTorque(const Vector3f& torque, ForceMode mode, bool wake)
         break;
     case ForceMode::Acceleration:
     {
-        btVector3 inertia = ToBt(GetInertiaTensor());
-        body->applyTorque(t * inertia);
+        // In the mass frame, where the inertia is diagonal.
+        const btMatrix3x3& basis = body->getWorldTransform().getBasis();
+        body->applyTorque(basis * ((t * basis) * ToBt(m_Inertia)));
         break;
     }
     }
@@ -584,7 +609,7 @@ void RigidActor::SetKinematicTarget(const Pose& pose)
     KIT_CHECK_FINITE(KitFinitePose(pose), "the target pose");
     if (!m_Dynamic || !m_Kinematic)
         return;
-    m_Impl->target = ToBt(pose);
+    m_Impl->target = m_CMassIsIdentity ? ToBt(pose) : ToBt(pose) * ToBt(m_CMass);
     m_Impl->hasTarget = true;
 }
 

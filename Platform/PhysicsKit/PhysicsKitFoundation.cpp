@@ -11,10 +11,13 @@ std::atomic<AllocatorCallback*> s_KitAllocator{nullptr};
 std::atomic<ErrorCallback*> s_KitErrors{nullptr};
 } // namespace
 
-void CreateFoundation(AllocatorCallback* allocator, ErrorCallback* errors)
+bool CreateFoundation(AllocatorCallback* allocator, ErrorCallback* errors)
 {
+    if (s_KitAllocator.load(std::memory_order_acquire) != nullptr || s_KitErrors.load(std::memory_order_acquire) != nullptr)
+        return false;
     s_KitAllocator.store(allocator, std::memory_order_release);
     s_KitErrors.store(errors, std::memory_order_release);
+    return true;
 }
 
 void ReleaseFoundation()

@@ -42,7 +42,9 @@ public:
 // kit then takes memory under the physics label and keeps its errors to
 // itself). Blocks made before the change are freed by the allocator that
 // made them as long as both take from the same place.
-void CreateFoundation(AllocatorCallback* allocator, ErrorCallback* errors);
+// One foundation at a time: false (and nothing changes) while another one
+// is in place.
+bool CreateFoundation(AllocatorCallback* allocator, ErrorCallback* errors);
 void ReleaseFoundation();
 ErrorCallback* GetErrorCallback();
 AllocatorCallback* GetAllocatorCallback();

@@ -73,6 +73,7 @@ struct RigidActor::Impl
     bool inWorld = false;
     bool hasTarget = false;
     btTransform target;
+    int defaultBodyFlags = 0;
 };
 
 // Filter results cached in a broadphase pair.

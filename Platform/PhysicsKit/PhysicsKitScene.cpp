@@ -305,8 +305,27 @@ Vector3f Scene::GetGravity() const
     return FromBt(m_Impl->world->getGravity());
 }
 
+namespace
+{
+bool KitSceneFinitePose(const Pose& pose)
+{
+    const float values[] = {pose.p.x, pose.p.y, pose.p.z, pose.q.x, pose.q.y, pose.q.z, pose.q.w};
+    for (float value : values)
+        if (!std::isfinite(value))
+            return false;
+    return true;
+}
+
+std::atomic<uint32_t> s_KitMaterialCount{0};
+} // namespace
+
 RigidActor* Scene::CreateStaticActor(const Pose& pose)
 {
+    if (!KitSceneFinitePose(pose))
+    {
+        ReportError(ErrorCode::InvalidParameter, __FILE__, __LINE__, "Scene::CreateStaticActor: the pose is not valid.");
+        return nullptr;
+    }
     RigidActor* actor = new RigidActor(this, false, pose);
     m_Impl->actors.push_back(actor);
     return actor;
@@ -314,9 +333,41 @@ RigidActor* Scene::CreateStaticActor(const Pose& pose)
 
 RigidActor* Scene::CreateDynamicActor(const Pose& pose)
 {
+    if (!KitSceneFinitePose(pose))
+    {
+        ReportError(ErrorCode::InvalidParameter, __FILE__, __LINE__, "Scene::CreateDynamicActor: the pose is not valid.");
+        return nullptr;
+    }
     RigidActor* actor = new RigidActor(this, true, pose);
     m_Impl->actors.push_back(actor);
     return actor;
+}
+
+Material* CreateMaterial()
+{
+    uint32_t count = s_KitMaterialCount.load(std::memory_order_relaxed);
+    do
+    {
+        if (count >= kMaxMaterials)
+        {
+            ReportError(ErrorCode::InvalidOperation, __FILE__, __LINE__, "CreateMaterial: %u materials are in use already.", kMaxMaterials);
+            return nullptr;
+        }
+    } while (!s_KitMaterialCount.compare_exchange_weak(count, count + 1, std::memory_order_relaxed));
+    return new Material();
+}
+
+void ReleaseMaterial(Material* material)
+{
+    if (material == nullptr)
+        return;
+    delete material;
+    s_KitMaterialCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+uint32_t GetMaterialCount()
+{
+    return s_KitMaterialCount.load(std::memory_order_relaxed);
 }
 
 void Scene::Impl::ForgetShapes(RigidActor* actor)

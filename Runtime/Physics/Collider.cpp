@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/Physics/ColliderGeometry.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -20,7 +21,7 @@ PhysicMaterial::PhysicMaterial(MemLabelIdentifier label, ObjectCreationMode mode
 
 PhysicMaterial::~PhysicMaterial()
 {
-    delete m_Material;
+    PhysicsKit::ReleaseMaterial(m_Material);
 }
 
 void PhysicMaterial::Reset()
@@ -54,15 +55,23 @@ void PhysicMaterial::CheckConsistency()
 void PhysicMaterial::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
-    if (GetDynamicsScene() != nullptr)
-        CopyTo(*GetKitMaterial());
+    if (GetDynamicsScene() == nullptr)
+        return;
+    if (PhysicsKit::Material* material = GetKitMaterial())
+        CopyTo(*material);
 }
 
 PhysicsKit::Material* PhysicMaterial::GetKitMaterial()
 {
     if (m_Material == nullptr)
     {
-        m_Material = new PhysicsKit::Material();
+        m_Material = PhysicsKit::CreateMaterial();
+        if (m_Material == nullptr)
+        {
+            ErrorStringObject("Could not create Material. Maybe you have too many materials in your scene. Only 65535 are allowed.",
+                              GetInstanceID());
+            return nullptr;
+        }
         CopyTo(*m_Material);
     }
     return m_Material;
@@ -164,11 +173,18 @@ void Collider::SetIsTrigger(bool trigger)
         m_Shape->SetTrigger(trigger);
         if (GetDynamicsScene() != nullptr)
             GetDynamicsScene()->ResetFiltering(m_Shape->GetActor());
+        // Triggers weigh nothing.
+        if (Rigidbody* body = GetRigidbody())
+            body->UpdateMassDistribution();
     }
 }
 
 void Collider::SetMaterial(PhysicMaterial* material)
 {
+    if (!SupportsMaterial())
+        ErrorStringObject(FormatString("Setting the Material property is not supported for Colliders of type %s.", GetClassName())
+                              .c_str(),
+                          GetInstanceID());
     m_Material = material;
     if (m_Shape != nullptr)
         m_Shape->SetMaterial(KitMaterial());
@@ -177,7 +193,9 @@ void Collider::SetMaterial(PhysicMaterial* material)
 PhysicsKit::Material* Collider::KitMaterial() const
 {
     PhysicMaterial* material = m_Material;
-    return material != nullptr ? material->GetKitMaterial() : GetDefaultKitMaterial();
+    PhysicsKit::Material* kit = material != nullptr ? material->GetKitMaterial() : nullptr;
+    // A material the kit had no room for falls back to the first one.
+    return kit != nullptr ? kit : GetDefaultKitMaterial();
 }
 
 Rigidbody* Collider::GetRigidbody() const
@@ -226,6 +244,15 @@ void Collider::Create()
     CreateShape(ScaledGeometry());
 }
 
+namespace
+{
+bool ColliderFinitePose(const PhysicsKit::Pose& pose)
+{
+    const float values[] = {pose.p.x, pose.p.y, pose.p.z, pose.q.x, pose.q.y, pose.q.z, pose.q.w};
+    return std::all_of(std::begin(values), std::end(values), [](float value) { return std::isfinite(value); });
+}
+} // namespace
+
 void Collider::CreateShape(const PhysicsKit::Geometry& geometry)
 {
     Cleanup();
@@ -245,9 +272,12 @@ void Collider::CreateShape(const PhysicsKit::Geometry& geometry)
         PhysicsKit::Pose local;
         local.p = ColliderGeometry::Rotate(inverse, offset);
         local.q = inverse * rotation;
+        if (!ColliderFinitePose(local))
+        {
+            ErrorStringObject("Infinity or nan floating point numbers appear when calculating matrices for collider.", GetInstanceID());
+            local = PhysicsKit::Pose();
+        }
         m_Shape = body->GetActor()->CreateShape(geometry, KitMaterial(), local);
-        body->GetActor()->UpdateMassAndInertia(1.0f);
-        body->SetMass(body->GetMass());
     }
     else
     {
@@ -255,6 +285,11 @@ void Collider::CreateShape(const PhysicsKit::Geometry& geometry)
         pose.p = position;
         pose.q = rotation;
         m_StaticActor = scene->CreateStaticActor(pose);
+        if (m_StaticActor == nullptr)
+        {
+            ErrorStringObject("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?", GetInstanceID());
+            return;
+        }
         m_Shape = m_StaticActor->CreateShape(geometry, KitMaterial());
     }
     m_Shape->userData = this;
@@ -262,6 +297,8 @@ void Collider::CreateShape(const PhysicsKit::Geometry& geometry)
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         m_Shape->SetContactOffset(manager->GetDefaultContactOffset());
     UpdateFilterData();
+    if (body != nullptr)
+        body->UpdateMassDistribution();
 }
 
 void Collider::SetGeometry(const PhysicsKit::Geometry& geometry)
@@ -270,7 +307,7 @@ void Collider::SetGeometry(const PhysicsKit::Geometry& geometry)
         return;
     m_Shape->SetGeometry(geometry);
     if (Rigidbody* body = GetRigidbody())
-        body->SetMass(body->GetMass());
+        body->UpdateMassDistribution();
 }
 
 void Collider::UpdateFilterData()
@@ -292,6 +329,8 @@ void Collider::UpdateFilterData()
             simulation.word2 |= PhysicsFilter::kContinuousAgainstStatic;
         else if (body->GetCollisionDetectionMode() == 2)
             simulation.word2 |= PhysicsFilter::kContinuousAgainstStatic | PhysicsFilter::kContinuousAgainstDynamic;
+        if (!body->GetDetectCollisions())
+            simulation.word2 |= PhysicsFilter::kNoDetection;
     }
     m_Shape->SetSimulationFilterData(simulation);
     m_Shape->SetQueryFilterData(data);
@@ -329,6 +368,12 @@ void Collider::TransformChanged(int mask)
 {
     if (m_Shape == nullptr)
         return;
+    // A new parent may bring another body: the shape moves to it.
+    if ((mask & 0x20) && FindRigidbody() != GetRigidbody())
+    {
+        Create();
+        return;
+    }
     if (mask & 8)
     {
         // A new scale gives a new geometry; the placement follows below.

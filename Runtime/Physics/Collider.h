@@ -77,6 +77,8 @@ class Collider : public Component
     virtual void SetIsTrigger(bool trigger);
     PhysicMaterial* GetMaterial() const { return m_Material; }
     void SetMaterial(PhysicMaterial* material);
+    // Whether the class takes a material; setting one anyway is reported.
+    virtual bool SupportsMaterial() const { return true; }
 
     // Null when the shape sits on a static actor or there is no shape.
     Rigidbody* GetRigidbody() const;

@@ -36,7 +36,14 @@ public:
 class CompletionTask : public PhysicsKit::LightCpuTask
 {
 public:
-    void run() override { m_Done.store(true, std::memory_order_release); }
+    void run() override {}
+    // Done only once the task has let go of itself: the caller may prepare
+    // it again as soon as it sees the flag.
+    void release() override
+    {
+        PhysicsKit::LightCpuTask::release();
+        m_Done.store(true, std::memory_order_release);
+    }
     const char* getName() const override { return "Completion Task"; }
     void Prepare(PhysicsKit::Scene& scene);
     bool IsDone() const { return m_Done.load(std::memory_order_acquire); }

@@ -24,6 +24,7 @@
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 
 namespace
 {
@@ -31,10 +32,19 @@ std::unique_ptr<PhysicsKit::Scene> s_PhysicsScene;
 CompletionTask s_DynamicsCompletionTask;
 std::unique_ptr<PhysicsKit::ControllerManager> s_PhysicsControllers;
 PhysicsKit::Material s_PhysicsDefaultMaterial;
+bool s_PhysicsFoundationOwned = false;
 CollisionScriptConverter s_CollisionConverter = nullptr;
 ControllerHitScriptConverter s_ControllerHitConverter = nullptr;
 
 const int kPhysicsMaxLayer = 31;
+
+PhysicsKit::SceneDesc PhysicsSceneDesc()
+{
+    PhysicsKit::SceneDesc desc;
+    desc.filterShader = &PhysicsManager::SimulationFilterShader;
+    desc.cpuDispatcher = &GetPhysxJobDispatcher();
+    return desc;
+}
 
 // The layer-mask and trigger filter of the manager's queries.
 class CastFilter : public PhysicsKit::QueryFilterCallback
@@ -158,26 +168,53 @@ PhysicsManager::~PhysicsManager()
 void PhysicsManager::InitializeClass()
 {
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
-    PhysicsKit::CreateFoundation(&GetNovodexAllocator(), &GetPhysicsErrorStream());
-    PhysicsKit::SceneDesc desc;
-    desc.filterShader = &PhysicsManager::SimulationFilterShader;
-    desc.cpuDispatcher = &GetPhysxJobDispatcher();
-    s_PhysicsScene = std::make_unique<PhysicsKit::Scene>(desc);
+    InstallPhysicsRaycast();
+    GetGlobalCallbackLists().unloadUnusedAssets.Register(&PhysicsManager::RebuildEmptySceneAfterUnload);
+    // Without the kit every physics call finds no scene and does nothing.
+    if (!PhysicsKit::CreateFoundation(&GetNovodexAllocator(), &GetPhysicsErrorStream()))
+    {
+        ReportMessage("Couldn't load physics", 0, __FILE__, __LINE__, 0x8011, 0);
+        return;
+    }
+    s_PhysicsFoundationOwned = true;
+    s_PhysicsScene = std::make_unique<PhysicsKit::Scene>(PhysicsSceneDesc());
     s_PhysicsDefaultMaterial = PhysicsKit::Material();
     s_PhysicsDefaultMaterial.staticFriction = 1.0f;
     s_PhysicsDefaultMaterial.dynamicFriction = 1.0f;
     s_PhysicsDefaultMaterial.restitution = 0.01f;
     s_PhysicsControllers = std::make_unique<PhysicsKit::ControllerManager>(*s_PhysicsScene);
-    InstallPhysicsRaycast();
 }
 
 void PhysicsManager::CleanupClass()
 {
+    GetGlobalCallbackLists().unloadUnusedAssets.Unregister(&PhysicsManager::RebuildEmptySceneAfterUnload);
     RemovePhysicsRaycast();
     ReleaseAllSharedCollisionMeshes();
     s_PhysicsControllers.reset();
     s_PhysicsScene.reset();
-    PhysicsKit::ReleaseFoundation();
+    if (s_PhysicsFoundationOwned)
+        PhysicsKit::ReleaseFoundation();
+    s_PhysicsFoundationOwned = false;
+}
+
+void PhysicsManager::RebuildEmptySceneAfterUnload()
+{
+    if (s_PhysicsScene == nullptr)
+        return;
+    s_PhysicsScene->FetchResults();
+    // A scene in use is never rebuilt.
+    if (s_PhysicsScene->GetActorCount(true, true) != 0)
+        return;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    s_PhysicsScene->SetSimulationEventCallback(nullptr);
+    s_PhysicsControllers.reset();
+    s_PhysicsScene = std::make_unique<PhysicsKit::Scene>(PhysicsSceneDesc());
+    s_PhysicsControllers = std::make_unique<PhysicsKit::ControllerManager>(*s_PhysicsScene);
+    if (manager != nullptr)
+    {
+        s_PhysicsScene->SetSimulationEventCallback(manager);
+        manager->AwakeAfterLoad(kAwakeDefault);
+    }
 }
 
 void PhysicsManager::SetupDefaultMaterial()
@@ -503,10 +540,38 @@ void PhysicsManager::RemoveRigidbody(Rigidbody& body)
     m_Rigidbodies.erase(std::remove(m_Rigidbodies.begin(), m_Rigidbodies.end(), &body), m_Rigidbodies.end());
 }
 
+void PhysicsManager::SetRigidbodyDepth(int depth, Rigidbody& body)
+{
+    if (depth >= kRigidbodyDepthLists - 1)
+    {
+        ErrorString("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+        depth = kRigidbodyDepthLists - 1;
+    }
+    RemoveFromOrderingList(body);
+    m_DepthLists[std::max(depth, 0)].push_back(&body);
+    body.m_OrderingList = std::max(depth, 0);
+}
+
+void PhysicsManager::RemoveFromOrderingList(Rigidbody& body)
+{
+    if (body.m_OrderingList < 0)
+        return;
+    std::vector<Rigidbody*>& list = m_DepthLists[body.m_OrderingList];
+    list.erase(std::remove(list.begin(), list.end(), &body), list.end());
+    body.m_OrderingList = -1;
+}
+
 void PhysicsManager::AddTriggerStaysForCollider(Collider& collider)
 {
     for (auto& [key, pair] : m_TriggerTouches)
         if (pair.first == &collider || pair.second == &collider)
+            m_TriggerStays[key] = pair;
+}
+
+void PhysicsManager::AddTriggerStaysForRigidbody(Rigidbody& body)
+{
+    for (auto& [key, pair] : m_TriggerTouches)
+        if (pair.first->GetRigidbody() == &body || pair.second->GetRigidbody() == &body)
             m_TriggerStays[key] = pair;
 }
 
@@ -590,17 +655,18 @@ void PhysicsManager::FixedStep(float dt)
     SimulateAndFetch(*s_PhysicsScene, s_DynamicsCompletionTask, dt);
     m_TotalSimulatedTime += dt;
 
-    // Parents before children, so a child's pose lands on its parent's new one.
-    std::vector<std::pair<int, Rigidbody*>> ordered;
-    ordered.reserve(m_Rigidbodies.size());
-    for (Rigidbody* body : m_Rigidbodies)
-        ordered.emplace_back(std::min(body->GetTransform().GetDepth(), 63), body);
-    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Shapes and bodies must not follow their own motion back into the kit.
+    // Parents before children, so a child's pose lands on its parent's new
+    // one. Shapes and bodies must not follow their own motion back into the
+    // kit.
     m_ColliderTransformMessages = false;
     m_RigidbodyTransformMessages = false;
-    for (auto& [depth, body] : ordered)
-        body->WriteBackPose();
+    for (const std::vector<Rigidbody*>& list : m_DepthLists)
+        for (Rigidbody* body : list)
+        {
+            if (body->GetConstraints() != 0 && body->GetActor() != nullptr && !body->GetActor()->IsSleeping())
+                body->ApplyConstraints();
+            body->WriteBackPose();
+        }
     m_ColliderTransformMessages = true;
     m_RigidbodyTransformMessages = true;
 

@@ -84,6 +84,9 @@ class PhysicsManager : public GlobalGameManager, public PhysicsKit::SimulationEv
 
     static void InitializeClass();
     static void CleanupClass();
+    // After unused objects were unloaded: an empty scene is built anew from
+    // the current settings.
+    static void RebuildEmptySceneAfterUnload();
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
@@ -136,6 +139,12 @@ class PhysicsManager : public GlobalGameManager, public PhysicsKit::SimulationEv
     // Bookkeeping for components.
     void AddRigidbody(Rigidbody& body);
     void RemoveRigidbody(Rigidbody& body);
+    // Poses are written back list by list, parents' depths first.
+    static const int kRigidbodyDepthLists = 64;
+    void SetRigidbodyDepth(int depth, Rigidbody& body);
+    void RemoveFromOrderingList(Rigidbody& body);
+    const std::vector<Rigidbody*>& GetRigidbodyDepthList(int depth) const { return m_DepthLists[depth]; }
+    void AddTriggerStaysForRigidbody(Rigidbody& body);
     void AddTriggerStaysForCollider(Collider& collider);
     void ForgetTriggerPairsOfCollider(Collider& collider);
     void ForgetTriggerPairsOfRigidbody(Rigidbody& body);
@@ -180,6 +189,7 @@ private:
     std::map<TriggerPairKey, TriggerPairColliders> m_TriggerStays;
     std::map<TriggerPairKey, TriggerPairColliders> m_TriggerTouches;
     std::vector<Rigidbody*> m_Rigidbodies;
+    std::vector<Rigidbody*> m_DepthLists[kRigidbodyDepthLists];
     std::vector<RaycastHit> m_RaycastResults;
 };
 

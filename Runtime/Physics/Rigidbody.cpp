@@ -10,6 +10,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Physics/PhysicsFilter.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/RootMotion.h"
 
@@ -113,12 +114,20 @@ void Rigidbody::Reset()
     m_Interpolate = 0;
     m_Constraints = 0;
     m_CollisionDetection = 0;
+    if (m_Actor != nullptr)
+    {
+        ApplyProperties();
+        UpdateMassDistribution();
+    }
+    else
+        m_DetectCollisions = true;
 }
 
 void Rigidbody::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Mass = std::clamp(m_Mass, 1e-7f, 1e9f);
+    // A stored mass that is not a number becomes the smallest too.
+    m_Mass = m_Mass > 1e-7f ? std::min(m_Mass, 1e9f) : 1e-7f;
     m_Drag = std::max(m_Drag, 0.0f);
     m_AngularDrag = std::max(m_AngularDrag, 0.0f);
     m_Interpolate = std::min<uint8_t>(m_Interpolate, 2);
@@ -138,14 +147,33 @@ void Rigidbody::AwakeAfterLoad(AwakeFromLoadMode mode)
         if (m_Actor == nullptr)
             Create();
         else
+        {
             ApplyProperties();
+            UpdateMassDistribution();
+        }
+        TeleportToTransform();
     }
+    RegisterInOrderingList();
 }
 
 void Rigidbody::Deactivate(DeactivateOperation operation)
 {
     Release();
     Super::Deactivate(operation);
+}
+
+void Rigidbody::SupportedMessagesDidChange(uint32_t mask)
+{
+    if (m_Actor == nullptr)
+        return;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager != nullptr && (mask & PhysicsFilter::kMessageTriggerStayBit))
+        manager->AddTriggerStaysForRigidbody(*this);
+    // The shapes' report bits combine this game object's receivers with
+    // their own game object's.
+    for (PhysicsKit::Shape* shape : m_Actor->GetShapes())
+        if (Collider* collider = static_cast<Collider*>(shape->userData))
+            collider->UpdateFilterData();
 }
 
 void Rigidbody::Create()
@@ -156,10 +184,18 @@ void Rigidbody::Create()
     PhysicsKit::Pose pose;
     GetTransform().GetPositionAndRotation(pose.p, pose.q);
     m_Actor = scene->CreateDynamicActor(pose);
+    // Refused (a pose that is not finite): the colliders go without a body
+    // and say so.
+    if (m_Actor == nullptr)
+    {
+        RecreateColliders();
+        return;
+    }
     m_Actor->userData = this;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         m_Actor->SetSolverIterationCount(manager->GetSolverIterationCount());
     ApplyProperties();
+    UpdateMassDistribution();
     m_SkipInterpolation = true;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->AddRigidbody(*this);
@@ -174,6 +210,7 @@ void Rigidbody::Release()
     {
         manager->ForgetTriggerPairsOfRigidbody(*this);
         manager->RemoveRigidbody(*this);
+        manager->RemoveFromOrderingList(*this);
     }
     // The colliders' shapes go with the actor; they come back on static actors.
     std::vector<Collider*> colliders;
@@ -205,7 +242,8 @@ void Rigidbody::ApplyProperties()
     m_Actor->SetMass(m_Mass);
     m_Actor->SetDamping(m_Drag, m_AngularDrag);
     m_Actor->SetGravityEnabled(m_UseGravity);
-    m_Actor->SetLockFlags(static_cast<uint32_t>(m_Constraints >> 1) & 63u);
+    // Frozen rotation is the mass frame's business (ApplyConstraints).
+    m_Actor->SetLockFlags(static_cast<uint32_t>(m_Constraints >> 1) & 7u);
     m_Actor->SetContinuousDetection(m_CollisionDetection != 0);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         m_Actor->SetSleepThreshold(manager->GetSleepThreshold());
@@ -213,9 +251,170 @@ void Rigidbody::ApplyProperties()
 
 void Rigidbody::SetMass(float mass)
 {
-    m_Mass = std::clamp(mass, 1e-7f, 1e9f);
-    if (m_Actor != nullptr)
+    // Not a number counts as too small.
+    m_Mass = mass > 1e-7f ? std::min(mass, 1e9f) : 1e-7f;
+    if (m_Actor == nullptr)
+        return;
+    if (m_AutoMassDistribution)
+        UpdateMassDistribution();
+    else
         m_Actor->SetMass(m_Mass);
+}
+
+void Rigidbody::UpdateMassDistribution()
+{
+    if (m_Actor == nullptr)
+        return;
+    if (m_Actor->IsKinematic())
+    {
+        m_Actor->SetMass(m_Mass);
+        return;
+    }
+    if (!m_AutoMassDistribution)
+        return;
+    bool solid = false;
+    for (PhysicsKit::Shape* shape : m_Actor->GetShapes())
+        solid = solid || !shape->IsTrigger();
+    if (solid)
+        m_Actor->SetMassAndUpdateInertia(m_Mass);
+    else
+    {
+        // Nothing to weigh: a unit inertia about the actor's origin.
+        m_Actor->SetMass(m_Mass);
+        PhysicsKit::Pose frame = m_Actor->GetCMassLocalPose();
+        if (frame.p.x != 0.0f || frame.p.y != 0.0f || frame.p.z != 0.0f)
+        {
+            frame.p = Vector3f();
+            m_Actor->SetCMassLocalPose(frame);
+        }
+        m_Actor->SetMassSpaceInertiaTensor(Vector3f(1.0f, 1.0f, 1.0f));
+    }
+    if (m_Constraints != 0)
+        ApplyConstraints();
+}
+
+void Rigidbody::ApplyConstraints()
+{
+    if (m_Actor == nullptr)
+        return;
+    const PhysicsKit::Pose actor = m_Actor->GetGlobalPose();
+    const PhysicsKit::Pose frame = m_Actor->GetCMassLocalPose();
+    Vector3f transformPosition;
+    Quaternionf transformRotation;
+    GetTransform().GetPositionAndRotation(transformPosition, transformRotation);
+    const Vector3f fromActor = actor.p + RotateByQuaternion(actor.q, frame.p);
+    const Vector3f fromTransform = transformPosition + RotateByQuaternion(transformRotation, frame.p);
+    const bool kinematic = m_Actor->IsKinematic();
+
+    Vector3f velocity = m_Actor->GetLinearVelocity();
+    Vector3f centre = fromActor;
+    for (int axis = 0; axis < 3; ++axis)
+        if (m_Constraints & (2 << axis))
+        {
+            velocity[axis] = 0.0f;
+            centre[axis] = fromTransform[axis];
+        }
+    if (!kinematic)
+        m_Actor->SetLinearVelocity(velocity, false);
+
+    const Quaternionf massFrame = actor.q * frame.q;
+    if (m_Constraints & 112)
+    {
+        Vector3f spin = RotateByQuaternion(Conjugate(massFrame), m_Actor->GetAngularVelocity());
+        Vector3f inertia = m_Actor->GetMassSpaceInertiaTensor();
+        bool changed = false;
+        for (int axis = 0; axis < 3; ++axis)
+            if ((m_Constraints & (16 << axis)) && inertia[axis] > 0.0f)
+            {
+                inertia[axis] = 0.0f;
+                spin[axis] = 0.0f;
+                changed = true;
+            }
+        if (changed)
+        {
+            m_Actor->SetMassSpaceInertiaTensor(inertia);
+            if (!kinematic)
+                m_Actor->SetAngularVelocity(RotateByQuaternion(massFrame, spin), true);
+        }
+    }
+    PhysicsKit::Pose pose;
+    pose.q = massFrame * Conjugate(frame.q);
+    pose.p = centre - RotateByQuaternion(pose.q, frame.p);
+    m_Actor->SetGlobalPose(pose, false);
+}
+
+void Rigidbody::TeleportToTransform()
+{
+    if (m_Actor == nullptr)
+        return;
+    PhysicsKit::Pose pose;
+    GetTransform().GetPositionAndRotation(pose.p, pose.q);
+    if (m_Actor->IsKinematic())
+    {
+        m_Actor->SetKinematicTarget(pose);
+        m_MovedByTarget = false;
+    }
+    m_Actor->SetGlobalPose(pose, true);
+    m_SkipInterpolation = true;
+}
+
+void Rigidbody::RegisterInOrderingList()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager == nullptr)
+        return;
+    manager->RemoveFromOrderingList(*this);
+    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    manager->SetRigidbodyDepth(GetTransform().GetDepth(), *this);
+}
+
+Vector3f Rigidbody::GetCenterOfMass() const
+{
+    return m_Actor != nullptr ? m_Actor->GetCMassLocalPose().p : Vector3f();
+}
+
+void Rigidbody::SetCenterOfMass(const Vector3f& local)
+{
+    m_AutoMassDistribution = false;
+    if (m_Actor == nullptr)
+        return;
+    PhysicsKit::Pose frame = m_Actor->GetCMassLocalPose();
+    frame.p = local;
+    m_Actor->SetCMassLocalPose(frame);
+}
+
+Quaternionf Rigidbody::GetInertiaTensorRotation() const
+{
+    return m_Actor != nullptr ? m_Actor->GetCMassLocalPose().q : Quaternionf();
+}
+
+void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
+{
+    m_AutoMassDistribution = false;
+    if (m_Actor == nullptr)
+        return;
+    PhysicsKit::Pose frame = m_Actor->GetCMassLocalPose();
+    frame.q = rotation;
+    m_Actor->SetCMassLocalPose(frame);
+}
+
+Vector3f Rigidbody::GetInertiaTensor() const
+{
+    return m_Actor != nullptr ? m_Actor->GetMassSpaceInertiaTensor() : Vector3f();
+}
+
+void Rigidbody::SetInertiaTensor(const Vector3f& inertia)
+{
+    m_AutoMassDistribution = false;
+    const float smallest = 1.1920929e-7f;
+    if (!(inertia.x > smallest && inertia.y > smallest && inertia.z > smallest))
+    {
+        ErrorStringObject("Inertia tensor must be larger then zero in all coordinates.", GetInstanceID());
+        return;
+    }
+    if (m_Actor != nullptr)
+        m_Actor->SetMassSpaceInertiaTensor(inertia);
 }
 
 void Rigidbody::SetDrag(float drag)
@@ -249,8 +448,31 @@ void Rigidbody::SetIsKinematic(bool kinematic)
 
 void Rigidbody::SetConstraints(int constraints)
 {
+    if (constraints == m_Constraints)
+        return;
+    // Released axes may move again at once.
+    if ((m_Constraints & ~constraints) != 0 && m_Actor != nullptr && !m_Actor->IsKinematic())
+        m_Actor->WakeUp();
     m_Constraints = constraints;
+    if (m_Actor == nullptr)
+        return;
     ApplyProperties();
+    // Released rotation axes take their inertia from the shapes again.
+    UpdateMassDistribution();
+}
+
+void Rigidbody::SetFreezeRotation(bool freeze)
+{
+    SetConstraints(freeze ? (m_Constraints | 112) : (m_Constraints & ~112));
+}
+
+void Rigidbody::SetDetectCollisions(bool detect)
+{
+    if (detect == m_DetectCollisions)
+        return;
+    m_DetectCollisions = detect;
+    if (m_Actor != nullptr && GetGameObjectPtr() != nullptr)
+        RecreateColliders();
 }
 
 void Rigidbody::SetCollisionDetectionMode(int mode)
@@ -265,10 +487,22 @@ Vector3f Rigidbody::GetVelocity() const
     return m_Actor != nullptr ? m_Actor->GetLinearVelocity() : Vector3f();
 }
 
+namespace
+{
+// Zeroes the components whose axis bit (first << 0, 1, 2) is set.
+Vector3f RigidbodyWithoutFrozen(Vector3f v, int constraints, int first)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (constraints & (first << axis))
+            v[axis] = 0.0f;
+    return v;
+}
+} // namespace
+
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
     if (m_Actor != nullptr)
-        m_Actor->SetLinearVelocity(velocity);
+        m_Actor->SetLinearVelocity(RigidbodyWithoutFrozen(velocity, m_Constraints, 2));
 }
 
 Vector3f Rigidbody::GetAngularVelocity() const
@@ -279,7 +513,7 @@ Vector3f Rigidbody::GetAngularVelocity() const
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
     if (m_Actor != nullptr)
-        m_Actor->SetAngularVelocity(velocity);
+        m_Actor->SetAngularVelocity(RigidbodyWithoutFrozen(velocity, m_Constraints, 16));
 }
 
 // Impulse, velocity change and acceleration keep their kind; any other value
@@ -299,16 +533,45 @@ static PhysicsKit::ForceMode KitForceMode(int mode)
     }
 }
 
+namespace
+{
+bool RigidbodyIsZero(const Vector3f& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+} // namespace
+
 void Rigidbody::AddForce(const Vector3f& force, int mode)
 {
+    if (m_Actor == nullptr || RigidbodyIsZero(force) || m_Actor->IsKinematic())
+        return;
+    // Per-mass modes go to the kit with the body's mass folded in.
+    PhysicsKit::ForceMode kit = KitForceMode(mode);
+    if (kit == PhysicsKit::ForceMode::Acceleration)
+        m_Actor->AddForce(force * m_Mass, PhysicsKit::ForceMode::Force);
+    else if (kit == PhysicsKit::ForceMode::VelocityChange)
+        m_Actor->AddForce(force * m_Mass, PhysicsKit::ForceMode::Impulse);
+    else
+        m_Actor->AddForce(force, kit);
+}
+
+void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
+{
     if (m_Actor != nullptr)
-        m_Actor->AddForce(force, KitForceMode(mode));
+        AddForce(RotateByQuaternion(m_Actor->GetGlobalPose().q, force), mode);
 }
 
 void Rigidbody::AddTorque(const Vector3f& torque, int mode)
 {
+    if (m_Actor == nullptr || RigidbodyIsZero(torque) || m_Actor->IsKinematic())
+        return;
+    m_Actor->AddTorque(torque, KitForceMode(mode));
+}
+
+void Rigidbody::AddRelativeTorque(const Vector3f& torque, int mode)
+{
     if (m_Actor != nullptr)
-        m_Actor->AddTorque(torque, KitForceMode(mode));
+        AddTorque(RotateByQuaternion(m_Actor->GetGlobalPose().q, torque), mode);
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode)

@@ -31,6 +31,7 @@ class Rigidbody : public Component
     void CheckConsistency() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Deactivate(DeactivateOperation operation) override;
+    void SupportedMessagesDidChange(uint32_t mask) override;
 
     PhysicsKit::RigidActor* GetActor() const { return m_Actor; }
 
@@ -48,8 +49,31 @@ class Rigidbody : public Component
     void SetInterpolation(int mode) { m_Interpolate = uint8_t(mode); }
     int GetConstraints() const { return m_Constraints; }
     void SetConstraints(int constraints);
+    // Bits 4-6 of the constraints.
+    void SetFreezeRotation(bool freeze);
     int GetCollisionDetectionMode() const { return m_CollisionDetection; }
     void SetCollisionDetectionMode(int mode);
+    bool GetDetectCollisions() const { return m_DetectCollisions; }
+    void SetDetectCollisions(bool detect);
+
+    // The mass frame. Setting any of these stops it following the shapes.
+    Vector3f GetCenterOfMass() const;
+    void SetCenterOfMass(const Vector3f& local);
+    Quaternionf GetInertiaTensorRotation() const;
+    void SetInertiaTensorRotation(const Quaternionf& rotation);
+    Vector3f GetInertiaTensor() const;
+    void SetInertiaTensor(const Vector3f& inertia);
+    bool GetAutoMassDistribution() const { return m_AutoMassDistribution; }
+    // Mass and inertia from the shapes (while they follow them), then the
+    // freezes.
+    void UpdateMassDistribution();
+    // Holds frozen position axes at the transform's and stops turning about
+    // frozen rotation axes; the step runs it for awake bodies.
+    void ApplyConstraints();
+    // The actor jumps to the transform's pose.
+    void TeleportToTransform();
+    // Files the body under its hierarchy depth, for the order of write-back.
+    void RegisterInOrderingList();
 
     Vector3f GetVelocity() const;
     void SetVelocity(const Vector3f& velocity);
@@ -57,6 +81,9 @@ class Rigidbody : public Component
     void SetAngularVelocity(const Vector3f& velocity);
     void AddForce(const Vector3f& force, int mode);
     void AddTorque(const Vector3f& torque, int mode);
+    // In the body's own axes, through its centre of mass.
+    void AddRelativeForce(const Vector3f& force, int mode);
+    void AddRelativeTorque(const Vector3f& torque, int mode);
     void AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode);
     void MovePosition(const Vector3f& position);
     void MoveRotation(const Quaternionf& rotation);
@@ -97,7 +124,11 @@ private:
     uint8_t m_Interpolate = 0;
     int32_t m_Constraints = 0;
     int32_t m_CollisionDetection = 0;
+    bool m_DetectCollisions = true;
+    bool m_AutoMassDistribution = true;
     PhysicsKit::RigidActor* m_Actor = nullptr;
+    friend class PhysicsManager;
+    int m_OrderingList = -1;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Rigidbody)
@@ -105,13 +136,25 @@ VELKO_DECLARE_CLASS_CALLBACKS(Rigidbody)
 template <class TransferFunction> void Rigidbody::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Mass, "m_Mass");
-    transfer.Transfer(m_Drag, "m_Drag");
-    transfer.Transfer(m_AngularDrag, "m_AngularDrag");
-    transfer.Transfer(m_UseGravity, "m_UseGravity");
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Mass, "m_Mass", TransferMetaFlags(0x800));
+    transfer.Transfer(m_Drag, "m_Drag", TransferMetaFlags(0x800));
+    transfer.Transfer(m_AngularDrag, "m_AngularDrag", TransferMetaFlags(0x800));
+    transfer.Transfer(m_UseGravity, "m_UseGravity", TransferMetaFlags(0x800));
     transfer.Transfer(m_IsKinematic, "m_IsKinematic");
     transfer.Transfer(m_Interpolate, "m_Interpolate");
     transfer.Align();
-    transfer.Transfer(m_Constraints, "m_Constraints");
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        // The first form froze all rotation or none.
+        if (transfer.IsVersionSmallerOrEqual(1))
+        {
+            bool freezeRotation = false;
+            transfer.Transfer(freezeRotation, "m_FreezeRotation");
+            if (transfer.DidReadLastProperty())
+                m_Constraints = freezeRotation ? 112 : 0;
+        }
+    }
+    transfer.Transfer(m_Constraints, "m_Constraints", TransferMetaFlags(0x400001));
     transfer.Transfer(m_CollisionDetection, "m_CollisionDetection");
 }

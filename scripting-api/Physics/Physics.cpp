@@ -104,8 +104,10 @@ const Trellis::ClassRegistrationOf<SphereCollider> s_SphereCollider(kEngineImage
                                                                     [](auto& c) { c.template Parent<Collider>(); });
 const Trellis::ClassRegistrationOf<CapsuleCollider> s_CapsuleCollider(kEngineImageName, "VelkoEngine", "CapsuleCollider",
                                                                       [](auto& c) { c.template Parent<Collider>(); });
-const Trellis::ClassRegistrationOf<MeshCollider> s_MeshCollider(kEngineImageName, "VelkoEngine", "MeshCollider",
-                                                                [](auto& c) { c.template Parent<Collider>(); });
+const Trellis::ClassRegistrationOf<MeshCollider> s_MeshCollider(kEngineImageName, "VelkoEngine", "MeshCollider", [](auto& c) {
+    c.template Parent<Collider>();
+    c.template Method<&MeshCollider::set_smoothSphereCollisions>("set_smoothSphereCollisions");
+});
 const Trellis::ClassRegistrationOf<CharacterController> s_CharacterController(kEngineImageName, "VelkoEngine", "CharacterController",
                                                                               [](auto& c) { c.template Parent<Collider>(); });
 } // namespace

@@ -142,6 +142,8 @@ struct MeshCollider : Collider
     Mesh* sharedMesh();
     void set_sharedMesh(Mesh* value);
     void set_convex(bool value);
+    // Kept for scripts that set it; the collision meshes need no smoothing.
+    void set_smoothSphereCollisions(bool) {}
 };
 
 struct CharacterController : Collider

@@ -129,9 +129,7 @@ void Rigidbody_set_isKinematic(ScriptingObjectPtr self, bool value)
 
 void Rigidbody_set_freezeRotation(ScriptingObjectPtr self, bool value)
 {
-    // The three rotation bits of the constraints (16, 32, 64).
-    Rigidbody& body = PhysicsSelf<Rigidbody>(self);
-    body.SetConstraints(value ? (body.GetConstraints() | 112) : (body.GetConstraints() & ~112));
+    PhysicsSelf<Rigidbody>(self).SetFreezeRotation(value);
 }
 
 void Rigidbody_INTERNAL_CALL_AddForce(ScriptingObjectPtr self, const Vector3f& force, int32_t mode)
@@ -141,9 +139,7 @@ void Rigidbody_INTERNAL_CALL_AddForce(ScriptingObjectPtr self, const Vector3f& f
 
 void Rigidbody_INTERNAL_set_centerOfMass(ScriptingObjectPtr self, const Vector3f& value)
 {
-    Rigidbody& body = PhysicsSelf<Rigidbody>(self);
-    if (body.GetActor() != nullptr)
-        body.GetActor()->SetCenterOfMass(value);
+    PhysicsSelf<Rigidbody>(self).SetCenterOfMass(value);
 }
 
 void Rigidbody_INTERNAL_get_rotation(ScriptingObjectPtr self, Quaternionf& value)

@@ -2,6 +2,8 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Physics/PhysicsBindings.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"
@@ -57,6 +59,13 @@ TEST(PhysicsBindings, EveryCallIsRegisteredAndNullComponentsRaise)
     };
     for (const Case& c : cases)
         EXPECT_EQ(RaisedBy(c.run), kPhysicsNullObject) << c.what;
+}
+
+// The property has no engine side: the method exists for scripts and does nothing.
+TEST(PhysicsBindings, SmoothSphereCollisionsIsAMethodWithoutAnInternalCall)
+{
+    EXPECT_EQ(Trellis::LookupInternalCall("VelkoEngine.MeshCollider::set_smoothSphereCollisions(System.Boolean)"), nullptr);
+    EXPECT_NE(FindScriptingMethodByNames(kEngineImageName, "VelkoEngine", "MeshCollider", "set_smoothSphereCollisions"), nullptr);
 }
 } // namespace
 

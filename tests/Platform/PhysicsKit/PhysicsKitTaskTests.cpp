@@ -69,7 +69,14 @@ struct ThreadDispatcher : CpuDispatcher
 struct Completion : LightCpuTask
 {
     std::atomic<int> runs{0};
+    std::atomic<bool> finished{false};
     void run() override { runs.fetch_add(1, std::memory_order_release); }
+    // The last touch of the task: after it the owner may drop it.
+    void release() override
+    {
+        LightCpuTask::release();
+        finished.store(true, std::memory_order_release);
+    }
     const char* getName() const override { return "Completion Task"; }
 };
 
@@ -155,7 +162,7 @@ TEST(PhysicsKitTasks, StepsOnAnotherThreadDeliverTheSameFallAsStepsInline)
             completion.setContinuation(*scene.GetTaskManager(), nullptr);
             scene.Simulate(0.02f, &completion);
             completion.removeReference();
-            while (completion.runs.load(std::memory_order_acquire) == 0)
+            while (!completion.finished.load(std::memory_order_acquire))
                 std::this_thread::yield();
             scene.FetchResults();
         }

@@ -14,40 +14,12 @@
 
 namespace PhysicsJobDispatchTestsFile
 {
-struct Report
-{
-    std::string message;
-    std::string file;
-    int line;
-    int mode;
-};
+using ReportCapture = PhysicsReportCapture;
 
-std::vector<Report>& Reports()
+std::vector<PhysicsReportCapture::Report>& Reports()
 {
-    static std::vector<Report> reports;
-    return reports;
+    return PhysicsReportCapture::Reports();
 }
-
-// Records every engine message while it lives, and keeps them off the console.
-struct ReportCapture
-{
-    ReportCapture()
-    {
-        Reports().clear();
-        SetReportPreprocessHook(&Record);
-        SetConsoleHook(&Swallow);
-    }
-    ~ReportCapture()
-    {
-        SetReportPreprocessHook(nullptr);
-        SetConsoleHook(nullptr);
-    }
-    static void Record(const char* message, std::string&, std::string&, int, std::string& file, int& line, int mode, int32_t)
-    {
-        Reports().push_back({message, file, line, mode});
-    }
-    static int Swallow(int, const char*, va_list) { return 0; }
-};
 
 TEST(PhysicsErrorStream, KitReportsBecomeEngineMessagesByTheirCode)
 {

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
@@ -50,7 +51,12 @@ void ProbeControllerHit(Component* receiver, int messageID, MessageData& data)
 
 const EngineModule kPhysicsTestModule = {
     .name = "PhysicsTests",
-    .registerClasses = []() { RegisterClassCallbacks_PhysicsProbe(); },
+    .registerClasses =
+        []()
+    {
+        RegisterClassCallbacks_PhysicsProbe();
+        RegisterClassCallbacks_MateriallessCollider();
+    },
 };
 
 // The renderers are there for the colliders that fit them.
@@ -71,6 +77,7 @@ void PhysicsProbe::InitializeClass()
 }
 
 VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(PhysicsProbe, &PhysicsProbe::InitializeClass, nullptr, nullptr)
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(MateriallessCollider, nullptr, nullptr, nullptr)
 
 void PhysicsWorldTest::SetUp()
 {
@@ -108,4 +115,44 @@ void PhysicsWorldTest::Step(int count, float dt)
 {
     for (int i = 0; i < count; ++i)
         m_Manager->FixedStep(dt);
+}
+
+namespace
+{
+void PhysicsCaptureRecord(const char* message, std::string&, std::string&, int, std::string& file, int& line, int mode, int32_t)
+{
+    PhysicsReportCapture::Reports().push_back({message, file, line, mode});
+}
+
+int PhysicsCaptureSwallow(int, const char*, va_list)
+{
+    return 0;
+}
+} // namespace
+
+PhysicsReportCapture::PhysicsReportCapture()
+{
+    Reports().clear();
+    SetReportPreprocessHook(&PhysicsCaptureRecord);
+    SetConsoleHook(&PhysicsCaptureSwallow);
+}
+
+PhysicsReportCapture::~PhysicsReportCapture()
+{
+    SetReportPreprocessHook(nullptr);
+    SetConsoleHook(nullptr);
+}
+
+std::vector<PhysicsReportCapture::Report>& PhysicsReportCapture::Reports()
+{
+    static std::vector<Report> reports;
+    return reports;
+}
+
+int PhysicsReportCapture::Count(const std::string& message)
+{
+    int count = 0;
+    for (const Report& report : Reports())
+        count += report.message == message ? 1 : 0;
+    return count;
 }

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
 // A component that logs the physics messages its game object receives:
@@ -30,6 +31,20 @@ public:
 
 VELKO_DECLARE_CLASS_CALLBACKS(PhysicsProbe)
 
+// A collider class that takes no material.
+const int32_t kMateriallessColliderClassID = 272;
+
+class MateriallessCollider : public SphereCollider
+{
+    VELKO_DECLARE_OBJECT_CLASS_WITH_ID(MateriallessCollider, SphereCollider, kMateriallessColliderClassID)
+
+public:
+    MateriallessCollider(MemLabelIdentifier label, ObjectCreationMode mode) : SphereCollider(label, mode) {}
+    bool SupportsMaterial() const override { return false; }
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(MateriallessCollider)
+
 std::vector<std::string>& PhysicsLog();
 
 // Builds game objects in a fresh physics manager and deletes them after.
@@ -45,4 +60,21 @@ protected:
 
     PhysicsManager* m_Manager = nullptr;
     std::vector<GameObject*> m_Objects;
+};
+
+// Records every engine message while it lives, and keeps them off the console.
+struct PhysicsReportCapture
+{
+    struct Report
+    {
+        std::string message;
+        std::string file;
+        int line;
+        int mode;
+    };
+    PhysicsReportCapture();
+    ~PhysicsReportCapture();
+    static std::vector<Report>& Reports();
+    // How many messages had this text.
+    static int Count(const std::string& message);
 };
