@@ -7,6 +7,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
@@ -114,6 +115,18 @@ void ForwardLightTypeKeywords(int lightType)
     ForwardSetKeyword(kKeywordPoint, lightType == kLightPoint);
 }
 
+} // namespace
+
+void SetupLODFade(GfxDevice* device, float fade)
+{
+    if (device != nullptr)
+        device->SetLODFade(fade);
+    ForwardSetKeyword(kKeywordLodFadeCrossfade, fade > 0.0f);
+    ForwardSetKeyword(kKeywordLodFadePercentage, fade < 0.0f);
+}
+
+namespace
+{
 bool SameLodFade(float a, float b)
 {
     if ((a < 0.0f) != (b < 0.0f))
@@ -261,7 +274,11 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results)
     {
         // A null sky material draws nothing.
         if (const int32_t sky = FindSkyboxMaterial(m_Camera))
+        {
+            m_Camera.ExecuteCommandBuffers(kCameraEventBeforeSkybox);
             GetRenderLoopServices().DrawSkybox(m_Camera, sky);
+            m_Camera.ExecuteCommandBuffers(kCameraEventAfterSkybox);
+        }
     }
     m_Camera.RenderImageEffects(true);
     m_QueueRangeStart = kQueueIndexMaxOpaque + 1;
@@ -351,6 +368,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         renderSettings->UpdateAmbientAndFog(*device);
         renderSettings->ApplyFog(*device);
     }
+    m_Camera.ExecuteCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
 
     // Render-queue callbacks between the last queue and the new one.
     const std::multimap<int, RenderQueueCallback*>* callbacks =
@@ -427,10 +445,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         {
             services.FlushDraws();
             lastKey = key;
-            if (device != nullptr)
-                device->SetLODFade(item.lodFade);
-            ForwardSetKeyword(kKeywordLodFadeCrossfade, item.lodFade > 0.0f);
-            ForwardSetKeyword(kKeywordLodFadePercentage, item.lodFade < 0.0f);
+            SetupLODFade(device, item.lodFade);
             if (passType == kPassForwardBase && device != nullptr)
             {
                 bool vertexLights = false;
@@ -454,4 +469,5 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     runCallbacksUpTo(m_QueueRangeEnd, false);
     if (device != nullptr)
         device->SetViewMatrix(m_WorldToCamera);
+    m_Camera.ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
 }

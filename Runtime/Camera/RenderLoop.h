@@ -92,7 +92,20 @@ public:
     // Draws the visible opaque renderers with their materials' depth
     // (shadow-caster) passes into the bound depth texture.
     virtual void DrawDepthPasses(const CullResults& results) { (void)results; }
+    // Draws the visible renderers with the subshaders of another shader,
+    // chosen by the value the material gives the tag (no tag: the first
+    // subshader); slots without a match draw nothing.
+    virtual void DrawWithReplacement(const CullResults& results, int32_t shaderID, int32_t tagID)
+    {
+        (void)results;
+        (void)shaderID;
+        (void)tagID;
+    }
 };
+
+// The LOD fade value on the device and its keywords (cross-fade above 0,
+// percentage below).
+void SetupLODFade(GfxDevice* device, float fade);
 
 // The services in force: the shader and mesh areas install theirs; the
 // default describes every material as one forward-base pass at queue 2000
