@@ -555,8 +555,14 @@ bool Camera::IsValidToRender() const
 
 int Camera::CalculateRenderingPath() const
 {
-    // The deferred and vertex-lit loops are not built: everything draws forward.
-    return kRenderPathForward;
+    int path = m_RenderingPath;
+    if (path == -1)
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        path = settings != nullptr ? settings->GetRenderingPath() : kRenderPathForward;
+    }
+    // No device here has the deferred loops' capabilities: they draw forward.
+    return path == kRenderPathVertexLit ? kRenderPathVertexLit : kRenderPathForward;
 }
 
 void Camera::CalculateCullingPlanes(CullingPlane planes[kPlaneCount], float& farPlaneBase) const

@@ -91,6 +91,16 @@ bool MaterialRenderLoopServices::DescribeMaterial(int32_t materialID, RenderMate
     for (int p = 0; p < out.passCount; ++p)
         out.passTypes[p] = uint8_t(PassTypeOf(*sub.m_Passes[size_t(p)]));
     out.hasForwardAdd = sub.m_HasForwardAdd;
+    out.vertexSubShader = runtime->m_SubShaderForPath[kRenderPathVertexLit];
+    if (out.vertexSubShader >= 0 && size_t(out.vertexSubShader) < runtime->m_SubShaders.size())
+    {
+        const Tintwork::SubShader& vertex = *runtime->m_SubShaders[size_t(out.vertexSubShader)];
+        out.vertexPassCount = int(std::min<size_t>(vertex.m_Passes.size(), kMaxRenderPasses));
+        for (int p = 0; p < out.vertexPassCount; ++p)
+            out.vertexPassTypes[p] = uint8_t(PassTypeOf(*vertex.m_Passes[size_t(p)]));
+    }
+    else
+        out.vertexSubShader = -1;
     return found || materialID == 0;
 }
 

@@ -41,6 +41,10 @@ struct RenderMaterialInfo
     int passCount = 1;
     uint8_t passTypes[kMaxRenderPasses] = {kPassForwardBase};
     bool hasForwardAdd = false;
+    // The subshader of the vertex-lit path and its passes (-1: none).
+    int vertexSubShader = -1;
+    int vertexPassCount = 0;
+    uint8_t vertexPassTypes[kMaxRenderPasses] = {};
 };
 
 // One material slot of a visible renderer; the loops sort small entries that
@@ -123,6 +127,11 @@ struct ForwardPassEntry
 
 constexpr uint32_t kFirstPassFlag = 1u << 24;
 constexpr uint32_t kMultiPassFlag = 1u << 25;
+// The vertex-lit loop keeps no pass type; its flags sit lower.
+constexpr uint32_t kVertexLitFirstPassFlag = 1u << 16;
+constexpr uint32_t kVertexLitMultiPassFlag = 1u << 17;
+// Per-vertex lights of one object in the vertex-lit loop.
+constexpr int kMaxVertexLitLights = 8;
 
 // What decides whether a pass of the forward loop can reuse the set-up of
 // the pass before it. The initial key matches nothing.
@@ -150,6 +159,10 @@ bool SameForwardSetup(const ForwardBatchKey& a, const ForwardBatchKey& b);
 bool ForwardOpaqueLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b);
 bool ForwardTransparentLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b);
 void SortForwardPasses(const std::vector<QueuedObject>& objects, std::vector<ForwardPassEntry>& passes, bool opaque);
+// The strict orders of the vertex-lit loop (no shader key; static batches
+// ascending).
+bool VertexLitOpaqueLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b);
+bool VertexLitTransparentLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b);
 
 // The per-camera render loop: two queues refilled on every call.
 class CameraRenderLoop
@@ -168,6 +181,7 @@ public:
 
 private:
     void RunForward(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst);
+    void RunVertexLit(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst);
 
     Camera& m_Camera;
     CullResults* m_CullResults = nullptr;
