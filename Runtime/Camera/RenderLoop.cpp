@@ -353,6 +353,22 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results)
         device->SetWireframe(wireframe);
 }
 
+void CameraRenderLoop::BeginQueueDraw(bool opaque, bool clearFirst)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    RenderSettings* renderSettings = GetRenderSettingsPtr();
+    if (device != nullptr)
+        device->SetViewMatrix(m_WorldToCamera);
+    if (clearFirst)
+        m_Camera.Clear();
+    if (device != nullptr && renderSettings != nullptr)
+    {
+        renderSettings->UpdateAmbientAndFog(*device);
+        renderSettings->ApplyFog(*device);
+    }
+    m_Camera.ExecuteCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
+}
+
 void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst)
 {
     RenderLoopServices& services = GetRenderLoopServices();
@@ -422,16 +438,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     }
     SortForwardPasses(objects, passes, opaque);
 
-    if (device != nullptr)
-        device->SetViewMatrix(m_WorldToCamera);
-    if (clearFirst)
-        m_Camera.Clear();
-    if (device != nullptr && renderSettings != nullptr)
-    {
-        renderSettings->UpdateAmbientAndFog(*device);
-        renderSettings->ApplyFog(*device);
-    }
-    m_Camera.ExecuteCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
+    BeginQueueDraw(opaque, clearFirst);
 
     // Render-queue callbacks between the last queue and the new one.
     QueueCallbackWalk callbackWalk(results, m_QueueRangeStart);
@@ -572,7 +579,6 @@ void CameraRenderLoop::RunVertexLit(std::vector<QueuedObject>& objects, bool opa
     RenderLoopServices& services = GetRenderLoopServices();
     const CullResults& results = *m_CullResults;
     GfxDevice* device = GetGfxDevicePtr();
-    RenderSettings* renderSettings = GetRenderSettingsPtr();
     const int deviceLights = gGraphicsCaps.maxLights;
 
     // Pass list. Nothing here bakes lightmaps, so no object is lightmapped
@@ -607,16 +613,7 @@ void CameraRenderLoop::RunVertexLit(std::vector<QueuedObject>& objects, bool opa
         std::sort(passes.begin(), passes.end(),
                   [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return VertexLitTransparentLess(objects, a, b); });
 
-    if (device != nullptr)
-        device->SetViewMatrix(m_WorldToCamera);
-    if (clearFirst)
-        m_Camera.Clear();
-    if (device != nullptr && renderSettings != nullptr)
-    {
-        renderSettings->UpdateAmbientAndFog(*device);
-        renderSettings->ApplyFog(*device);
-    }
-    m_Camera.ExecuteCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
+    BeginQueueDraw(opaque, clearFirst);
 
     QueueCallbackWalk callbackWalk(results, m_QueueRangeStart);
     int lastQueue = m_QueueRangeStart;

@@ -182,6 +182,8 @@ public:
 private:
     void RunForward(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst);
     void RunVertexLit(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst);
+    // View matrix, clear, ambient and fog, then the queue's first command buffers.
+    void BeginQueueDraw(bool opaque, bool clearFirst);
 
     Camera& m_Camera;
     CullResults* m_CullResults = nullptr;
