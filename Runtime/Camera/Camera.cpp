@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -38,6 +39,8 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
 
 namespace
 {
@@ -92,7 +95,8 @@ Vector3f CameraForward(const Matrix4x4f& cameraToWorld)
 
 Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_RenderLoop(std::make_unique<CameraRenderLoop>(*this)),
-      m_IntermediateRenderers(std::make_unique<OneFrameRendererList>()), m_ImageFilters(std::make_unique<ImageEffectLists>())
+      m_IntermediateRenderers(std::make_unique<OneFrameRendererList>()), m_ImageFilters(std::make_unique<ImageEffectLists>()),
+      m_CommandBuffers(std::make_unique<CameraCommandBuffers>())
 {
 }
 
@@ -551,8 +555,14 @@ bool Camera::IsValidToRender() const
 
 int Camera::CalculateRenderingPath() const
 {
-    // The deferred and vertex-lit loops are not built: everything draws forward.
-    return kRenderPathForward;
+    int path = m_RenderingPath;
+    if (path == -1)
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        path = settings != nullptr ? settings->GetRenderingPath() : kRenderPathForward;
+    }
+    // No device here has the deferred loops' capabilities: they draw forward.
+    return path == kRenderPathVertexLit ? kRenderPathVertexLit : kRenderPathForward;
 }
 
 void Camera::CalculateCullingPlanes(CullingPlane planes[kPlaneCount], float& farPlaneBase) const
@@ -733,6 +743,18 @@ bool Camera::IsHDR() const
 }
 
 void Camera::RenderImageEffects(bool afterOpaque)
+{
+    ExecuteCommandBuffers(afterOpaque ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects);
+    RunImageFilters(afterOpaque);
+    ExecuteCommandBuffers(afterOpaque ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects);
+}
+
+void Camera::ExecuteCommandBuffers(int event)
+{
+    m_CommandBuffers->Execute(event);
+}
+
+void Camera::RunImageFilters(bool afterOpaque)
 {
     ImageEffectLists& filters = *m_ImageFilters;
     const auto& list = afterOpaque ? filters.GetAfterOpaqueFilters() : filters.GetAfterEverythingFilters();
@@ -989,15 +1011,24 @@ void Camera::DoRender(CullResults& results, int flags)
     }
     const bool explicitOrEnabled = (flags & kRenderFlagExplicit) || GetEnabled();
     if (explicitOrEnabled)
+    {
+        // Lens flares have no module here; scripts draw their own geometry.
+        if (results.replacementShaderID == 0 && manager != nullptr)
+            manager->CallOnRenderObjects();
         RenderImageEffects(false);
+    }
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
-    // The screen-space GUI goes over the rendered scene.
-    if (explicitOrEnabled && !replacement && gameObject != nullptr)
+    if (explicitOrEnabled)
     {
-        GUILayer* layer = gameObject->QueryComponent<GUILayer>();
-        if (layer != nullptr && layer->GetEnabled())
-            layer->RenderElements();
+        // The screen-space GUI goes over the rendered scene.
+        if (!replacement && gameObject != nullptr)
+        {
+            GUILayer* layer = gameObject->QueryComponent<GUILayer>();
+            if (layer != nullptr && layer->GetEnabled())
+                layer->RenderElements();
+        }
+        ExecuteCommandBuffers(kCameraEventAfterEverything);
     }
     if (!(flags & kRenderFlagKeepIntermediateRenderers))
         m_IntermediateRenderers->Clear(0);
@@ -1011,13 +1042,40 @@ void Camera::DoRender(CullResults& results, int flags)
 
 void Camera::CleanupAfterRendering()
 {
+    m_CommandBuffers->ReleaseTemporaryTextures();
     m_ImageFilters->ReleaseTextures();
-    if (m_DepthTexture != nullptr)
-    {
-        ReleaseTemporaryRenderTexture(GetRenderBufferManager(), m_DepthTexture);
-        m_DepthTexture = nullptr;
-    }
+    // The globals stop naming the textures handed back: the pool may destroy them.
+    static const int s_DepthIDs[2] = {FastPropertyName::FindOrCreate("_CameraDepthTexture"),
+                                      FastPropertyName::FindOrCreate("_CameraDepthNormalsTexture")};
+    RenderTexture** textures[2] = {&m_DepthTexture, &m_DepthNormalsTexture};
+    for (int i = 0; i < 2; ++i)
+        if (*textures[i] != nullptr)
+        {
+            GetGlobalProperties().SetTexture(s_DepthIDs[i], nullptr);
+            ReleaseTemporaryRenderTexture(GetRenderBufferManager(), *textures[i]);
+            *textures[i] = nullptr;
+        }
 }
+
+namespace
+{
+// A pooled camera-sized texture, active and cleared, for one of the
+// camera's depth textures.
+RenderTexture* BeginCameraDepthTexture(GfxDevice& device, const Rectf& rect, int depthFormat, int colorFormat, const char* name,
+                                       const ColorRGBAf& clearColor)
+{
+    RenderTexture* texture = GetTemporaryRenderTexture(GetRenderBufferManager(), std::max(1, int(rect.width)), std::max(1, int(rect.height)),
+                                                       depthFormat, colorFormat, 0, kRTReadWriteLinear, 1);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName(name);
+    texture->SetFilterMode(0);
+    RenderTextureSetActiveHelper(texture, 0, -1, 0);
+    SetViewportFromRect(device, Rectf(0, 0, float(texture->GetWidth()), float(texture->GetHeight())));
+    device.Clear(kGfxClearAll, clearColor, 1.0f, 0);
+    return texture;
+}
+} // namespace
 
 void Camera::UpdateDepthTextures(const CullResults& results)
 {
@@ -1025,28 +1083,50 @@ void Camera::UpdateDepthTextures(const CullResults& results)
     shaderState.DisableKeyword("SOFTPARTICLES_ON");
     QualitySettings* quality = GetQualitySettingsPtr();
     const bool softOff = m_Orthographic || quality == nullptr || !quality->GetCurrent().softParticles;
-    // Only the forward path is built, so only the depth bit makes a texture.
-    const int mode = m_DepthTextureMode & kDepthTexDepthBit;
+    // Only the forward path is built, so no path forces or drops a bit.
+    const int mode = m_DepthTextureMode & (kDepthTexDepthBit | kDepthTexDepthNormalsBit);
     GfxDevice* device = GetGfxDevicePtr();
     if (mode == 0 || device == nullptr || !IsValidToRender() || !gGraphicsCaps.hasRenderToTexture ||
         !gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth])
         return;
-    if (!softOff)
-        shaderState.EnableKeyword("SOFTPARTICLES_ON");
-    if (m_DepthTexture != nullptr)
-        ReleaseTemporaryRenderTexture(GetRenderBufferManager(), m_DepthTexture);
     const Rectf rect = GetPixelRect(true);
-    m_DepthTexture = GetTemporaryRenderTexture(GetRenderBufferManager(), std::max(1, int(rect.width)), std::max(1, int(rect.height)), 2,
-                                               kRTFormatDepth, 0, kRTReadWriteLinear, 1);
-    if (m_DepthTexture == nullptr)
-        return;
-    m_DepthTexture->SetName("Camera DepthTexture");
-    m_DepthTexture->SetFilterMode(0);
-    RenderTextureSetActiveHelper(m_DepthTexture, 0, -1, 0);
-    SetViewportFromRect(*device, Rectf(0, 0, float(m_DepthTexture->GetWidth()), float(m_DepthTexture->GetHeight())));
-    device->Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    SetupRender(0);
-    GetRenderLoopServices().DrawDepthPasses(results);
-    static const int s_DepthTextureID = FastPropertyName::FindOrCreate("_CameraDepthTexture");
-    GetGlobalProperties().SetTexture(s_DepthTextureID, m_DepthTexture);
+    if (mode & kDepthTexDepthBit)
+    {
+        if (!softOff)
+            shaderState.EnableKeyword("SOFTPARTICLES_ON");
+        if (m_DepthTexture != nullptr)
+            ReleaseTemporaryRenderTexture(GetRenderBufferManager(), m_DepthTexture);
+        m_DepthTexture = BeginCameraDepthTexture(*device, rect, 2, kRTFormatDepth, "Camera DepthTexture", ColorRGBAf(1, 1, 1, 1));
+        if (m_DepthTexture != nullptr)
+        {
+            SetupRender(0);
+            ExecuteCommandBuffers(kCameraEventBeforeDepthTexture);
+            GetRenderLoopServices().DrawDepthPasses(results);
+            device->SetInvertWinding(false);
+            static const int s_DepthTextureID = FastPropertyName::FindOrCreate("_CameraDepthTexture");
+            GetGlobalProperties().SetTexture(s_DepthTextureID, m_DepthTexture);
+            ExecuteCommandBuffers(kCameraEventAfterDepthTexture);
+        }
+    }
+    if (mode & kDepthTexDepthNormalsBit)
+    {
+        Shader* shader = Shader::Find("Hidden/Camera-DepthNormalTexture");
+        if (shader == nullptr || !shader->IsSupported())
+            return;
+        if (m_DepthNormalsTexture != nullptr)
+            ReleaseTemporaryRenderTexture(GetRenderBufferManager(), m_DepthNormalsTexture);
+        // Normal (0, 0) facing the camera and the far depth.
+        m_DepthNormalsTexture =
+            BeginCameraDepthTexture(*device, rect, 1, kRTFormatARGB32, "Camera DepthNormalsTexture", ColorRGBAf(0.5f, 0.5f, 1, 1));
+        if (m_DepthNormalsTexture == nullptr)
+            return;
+        SetupRender(0);
+        ExecuteCommandBuffers(kCameraEventBeforeDepthNormalsTexture);
+        static const int s_RenderTypeTag = ShaderTagID("RenderType");
+        GetRenderLoopServices().DrawWithReplacement(results, shader->GetInstanceID(), s_RenderTypeTag);
+        device->SetInvertWinding(false);
+        static const int s_DepthNormalsTextureID = FastPropertyName::FindOrCreate("_CameraDepthNormalsTexture");
+        GetGlobalProperties().SetTexture(s_DepthNormalsTextureID, m_DepthNormalsTexture);
+        ExecuteCommandBuffers(kCameraEventAfterDepthNormalsTexture);
+    }
 }

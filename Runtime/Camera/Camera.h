@@ -15,6 +15,7 @@
 
 struct CullResults;
 struct RectInt;
+class CameraCommandBuffers;
 class CameraRenderLoop;
 class ImageEffectLists;
 class OneFrameRendererList;
@@ -192,6 +193,7 @@ public:
     const Vector3f& GetVelocity() const { return m_Velocity; }
     // The camera's depth texture of this render (null outside it).
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     // HDR asked for and possible on this device and path.
     bool IsHDR() const;
@@ -202,6 +204,9 @@ public:
     // The texture the camera draws into now (null: the back buffer).
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
     RenderTexture* GetTargetTexture() const;
+    // The command buffers the camera runs at its events.
+    CameraCommandBuffers& GetCommandBuffers() { return *m_CommandBuffers; }
+    void ExecuteCommandBuffers(int event);
     // One-frame renderers for this camera only, cleared after it renders.
     OneFrameRendererList& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
     // The six culling planes (near and far from the camera's own axes with an
@@ -214,6 +219,7 @@ protected:
 
 private:
     void UpdateDepthTextures(const CullResults& results);
+    void RunImageFilters(bool afterOpaque);
     void CleanupAfterRendering();
     void MarkProjectionDirty()
     {
@@ -228,8 +234,10 @@ private:
     std::unique_ptr<CameraRenderLoop> m_RenderLoop;
     std::unique_ptr<OneFrameRendererList> m_IntermediateRenderers;
     std::unique_ptr<ImageEffectLists> m_ImageFilters;
+    std::unique_ptr<CameraCommandBuffers> m_CommandBuffers;
     RenderTexture* m_CurrentTargetTexture = nullptr;
     RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
     bool m_FiltersNeedTexture = false;
     bool m_StraightToBackBuffer = false;
     bool m_UsingHDR = false;

@@ -1,7 +1,14 @@
 #include "Runtime/Camera/MaterialRenderLoop.h"
 
+#include <algorithm>
+#include <bit>
+#include <vector>
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Shaders/Material.h"
@@ -84,6 +91,16 @@ bool MaterialRenderLoopServices::DescribeMaterial(int32_t materialID, RenderMate
     for (int p = 0; p < out.passCount; ++p)
         out.passTypes[p] = uint8_t(PassTypeOf(*sub.m_Passes[size_t(p)]));
     out.hasForwardAdd = sub.m_HasForwardAdd;
+    out.vertexSubShader = runtime->m_SubShaderForPath[kRenderPathVertexLit];
+    if (out.vertexSubShader >= 0 && size_t(out.vertexSubShader) < runtime->m_SubShaders.size())
+    {
+        const Tintwork::SubShader& vertex = *runtime->m_SubShaders[size_t(out.vertexSubShader)];
+        out.vertexPassCount = int(std::min<size_t>(vertex.m_Passes.size(), kMaxRenderPasses));
+        for (int p = 0; p < out.vertexPassCount; ++p)
+            out.vertexPassTypes[p] = uint8_t(PassTypeOf(*vertex.m_Passes[size_t(p)]));
+    }
+    else
+        out.vertexSubShader = -1;
     return found || materialID == 0;
 }
 
@@ -145,6 +162,107 @@ void MaterialRenderLoopServices::DrawDepthPasses(const CullResults& results)
             m_Batcher.Flush();
         }
     }
+}
+
+int ChooseReplacementSubShader(const Material& material, Shader* replacement, int32_t tagID)
+{
+    if (replacement == nullptr)
+    {
+        Shader* own = material.GetShader();
+        return own != nullptr && own->GetRuntimeShader() != nullptr ? own->GetActiveSubShaderIndex() : -1;
+    }
+    const Tintwork::RuntimeShader* runtime = replacement->GetRuntimeShader();
+    if (runtime == nullptr || runtime->m_SubShaders.empty())
+        return -1;
+    if (tagID < 0)
+        return 0;
+    const int value = material.GetTagID(tagID, true);
+    return value < 0 ? -1 : replacement->GetSubShaderWithTagValue(tagID, value);
+}
+
+namespace
+{
+struct ReplacementQueueEntry
+{
+    uint32_t sortKey;
+    int subShaderIndex;
+    Material* material;
+    const VisibleItem* visibleNode;
+    int materialIndex;
+    uint32_t globalLayeringData;
+    uint16_t distanceSortingOrder;
+};
+
+// Subshader, static batch, coarse view depth, then a few material bits.
+uint32_t ReplacementSortKey(int subShader, int32_t staticBatch, float viewZ, int32_t materialID)
+{
+    const uint32_t depthBits = std::bit_cast<uint32_t>(viewZ) >> 22;
+    return (uint32_t(subShader & 0x1F) << 27) | (uint32_t(staticBatch & 0xFF) << 19) | ((depthBits & 0x3FF) << 9) |
+           ((uint32_t(materialID >> 1) & 0x1F) << 4);
+}
+} // namespace
+
+void MaterialRenderLoopServices::DrawWithReplacement(const CullResults& results, int32_t shaderID, int32_t tagID)
+{
+    Object* shaderObject = shaderID != 0 ? InstanceIDToObject(shaderID) : nullptr;
+    Shader* replacement = shaderObject != nullptr && shaderObject->IsDerivedFrom<Shader>() ? static_cast<Shader*>(shaderObject) : nullptr;
+    if (replacement == nullptr || replacement->GetRuntimeShader() == nullptr)
+        return;
+    RenderManager* manager = GetRenderManagerPtr();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    const Matrix4x4f worldToCamera = camera != nullptr ? camera->GetWorldToCameraMatrix() : Matrix4x4f();
+    std::vector<ReplacementQueueEntry> entries;
+    entries.reserve(results.visibleNodes.size() / 4);
+    for (const VisibleItem& item : results.visibleNodes)
+    {
+        BaseRenderer* renderer = item.renderer;
+        if (renderer == nullptr)
+            continue;
+        const float viewZ = worldToCamera.MultiplyPoint3(item.worldAABB.m_Center).z;
+        for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
+        {
+            Material* material = MaterialFromID(renderer->GetMaterialInstanceID(slot));
+            if (material == nullptr)
+                material = GetDefaultMaterial();
+            if (material == nullptr)
+                continue;
+            const int subShader = ChooseReplacementSubShader(*material, replacement, tagID);
+            if (subShader < 0)
+                continue;
+            entries.push_back({ReplacementSortKey(subShader, renderer->GetStaticBatchIndex(), viewZ, material->GetInstanceID()), subShader,
+                               material, &item, slot, renderer->GetGlobalLayeringData(), renderer->GetDistanceSortingOrder()});
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const ReplacementQueueEntry& a, const ReplacementQueueEntry& b) {
+        if (a.globalLayeringData != b.globalLayeringData)
+            return a.globalLayeringData < b.globalLayeringData;
+        if (a.sortKey != b.sortKey)
+            return a.sortKey < b.sortKey;
+        return a.distanceSortingOrder > b.distanceSortingOrder;
+    });
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device != nullptr)
+        device->SetViewMatrix(worldToCamera);
+    const Tintwork::RuntimeShader& runtime = *replacement->GetRuntimeShader();
+    for (const ReplacementQueueEntry& entry : entries)
+    {
+        SetupLODFade(device, entry.visibleNode->lodFade);
+        const size_t passCount = runtime.m_SubShaders[size_t(entry.subShaderIndex)]->m_Passes.size();
+        BaseRenderer& renderer = *entry.visibleNode->renderer;
+        for (size_t pass = 0; pass < passCount; ++pass)
+        {
+            const Tintwork::ChannelBindings* bindings =
+                entry.material->SetPassWithShader(int(pass), replacement, GetGlobalShaderState(), entry.subShaderIndex);
+            if (bindings == nullptr)
+                continue;
+            ChannelAssigns channels;
+            ChannelAssignsFromBindings(*bindings, channels);
+            if (device != nullptr)
+                device->SetWorldMatrixAndType(entry.visibleNode->worldMatrix, int(entry.visibleNode->transformType));
+            renderer.Render(renderer.GetSubsetIndex(entry.materialIndex), channels);
+        }
+    }
+    SetupLODFade(device, 0.0f);
 }
 
 void MaterialRenderLoopServices::DrawSkybox(Camera& camera, int32_t materialID)

@@ -24,6 +24,7 @@ public:
     void FlushDraws() override;
     void DrawSkybox(Camera& camera, int32_t materialID) override;
     void DrawDepthPasses(const CullResults& results) override;
+    void DrawWithReplacement(const CullResults& results, int32_t shaderID, int32_t tagID) override;
 
 private:
     // The vertex channels of the pass set up last.
@@ -36,6 +37,14 @@ namespace Velko
 {
 class Material;
 }
+
+class Shader;
+
+// The subshader a material draws with: without a replacement its shader's
+// active one; with a replacement and no tag (-1) the replacement's first;
+// else the replacement's first subshader whose tag has the material's value
+// of it. -1 draws nothing.
+int ChooseReplacementSubShader(const Velko::Material& material, Shader* replacement, int32_t tagID);
 
 // The material of empty material slots, made on first use (no shader: it
 // draws with the error shader; never saved).

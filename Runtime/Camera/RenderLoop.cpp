@@ -7,6 +7,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
@@ -56,15 +57,18 @@ template <class T> int Order(T a, T b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int CompareCommonTail(const QueuedObject& ra, const QueuedObject& rb, const ForwardPassEntry& a, const ForwardPassEntry& b)
+// The forward loop sorts by shader and puts static batches in descending
+// order; the vertex-lit loop has no shader key, ascending static batches and
+// only the baked lightmap index.
+int CompareCommonTail(const QueuedObject& ra, const QueuedObject& rb, const ForwardPassEntry& a, const ForwardPassEntry& b, bool vertexLit)
 {
     if (int c = Order(DistanceBucket(ra.distance), DistanceBucket(rb.distance)))
         return c;
-    if (int c = Order(ra.lightmapIndices, rb.lightmapIndices))
+    if (int c = vertexLit ? Order(uint16_t(ra.lightmapIndices), uint16_t(rb.lightmapIndices)) : Order(ra.lightmapIndices, rb.lightmapIndices))
         return c;
-    if (int c = Order(rb.staticBatchIndex, ra.staticBatchIndex))
+    if (int c = vertexLit ? Order(ra.staticBatchIndex, rb.staticBatchIndex) : Order(rb.staticBatchIndex, ra.staticBatchIndex))
         return c;
-    if (ra.shaderID != rb.shaderID)
+    if (!vertexLit && ra.shaderID != rb.shaderID)
         return Order(ra.shaderID, rb.shaderID);
     if (ra.materialID != rb.materialID)
         return Order(ra.materialID, rb.materialID);
@@ -79,11 +83,81 @@ int CompareLayerAndQueue(const QueuedObject& ra, const QueuedObject& rb)
     return Order(ra.queueIndex, rb.queueIndex);
 }
 
-int FirstPassOrder(const ForwardPassEntry& a, const ForwardPassEntry& b)
+int FirstPassOrder(const ForwardPassEntry& a, const ForwardPassEntry& b, bool vertexLit)
 {
-    const bool fa = (a.passInfo & kFirstPassFlag) != 0, fb = (b.passInfo & kFirstPassFlag) != 0;
+    const uint32_t flag = vertexLit ? kVertexLitFirstPassFlag : kFirstPassFlag;
+    const bool fa = (a.passInfo & flag) != 0, fb = (b.passInfo & flag) != 0;
     return fa == fb ? 0 : (fa ? -1 : 1);
 }
+
+bool OpaquePassLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b, bool vertexLit)
+{
+    const QueuedObject& ra = objects[a.objectIndex];
+    const QueuedObject& rb = objects[b.objectIndex];
+    if (int c = CompareLayerAndQueue(ra, rb))
+        return c < 0;
+    if (int c = FirstPassOrder(a, b, vertexLit))
+        return c < 0;
+    if (int c = CompareCommonTail(ra, rb, a, b, vertexLit))
+        return c < 0;
+    if (int c = Order(rb.distance, ra.distance))
+        return c < 0;
+    if (int c = Order(rb.distanceSortingOrder, ra.distanceSortingOrder))
+        return c < 0;
+    return a.objectIndex < b.objectIndex;
+}
+
+bool TransparentPassLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b, bool vertexLit)
+{
+    const QueuedObject& ra = objects[a.objectIndex];
+    const QueuedObject& rb = objects[b.objectIndex];
+    if (int c = CompareLayerAndQueue(ra, rb))
+        return c < 0;
+    if (int c = Order(ra.distance, rb.distance))
+        return c < 0;
+    if (int c = Order(ra.distanceSortingOrder, rb.distanceSortingOrder))
+        return c < 0;
+    if (int c = Order(ra.sourceMaterialIndex, rb.sourceMaterialIndex))
+        return c < 0;
+    if (int c = FirstPassOrder(a, b, vertexLit))
+        return c < 0;
+    if (int c = CompareCommonTail(ra, rb, a, b, vertexLit))
+        return c < 0;
+    return a.objectIndex < b.objectIndex;
+}
+} // namespace
+
+namespace
+{
+// Calls the render manager's queue callbacks in key order, each once, from
+// the start of the loop's queue range on.
+class QueueCallbackWalk
+{
+public:
+    QueueCallbackWalk(const CullResults& results, int rangeStart) : m_Results(results)
+    {
+        if (RenderManager* manager = GetRenderManagerPtr())
+        {
+            m_Callbacks = &manager->GetQueuedRenderObjects();
+            m_Next = m_Callbacks->lower_bound(rangeStart);
+        }
+    }
+    void RunUpTo(int queue, bool inclusive)
+    {
+        if (m_Callbacks == nullptr)
+            return;
+        while (m_Next != m_Callbacks->end() && (inclusive ? m_Next->first <= queue : m_Next->first < queue))
+        {
+            m_Next->second->RenderQueueReached(m_Results, m_Next->first);
+            ++m_Next;
+        }
+    }
+
+private:
+    const CullResults& m_Results;
+    const std::multimap<int, RenderQueueCallback*>* m_Callbacks = nullptr;
+    std::multimap<int, RenderQueueCallback*>::const_iterator m_Next;
+};
 } // namespace
 
 RenderLoopServices& GetRenderLoopServices()
@@ -114,6 +188,18 @@ void ForwardLightTypeKeywords(int lightType)
     ForwardSetKeyword(kKeywordPoint, lightType == kLightPoint);
 }
 
+} // namespace
+
+void SetupLODFade(GfxDevice* device, float fade)
+{
+    if (device != nullptr)
+        device->SetLODFade(fade);
+    ForwardSetKeyword(kKeywordLodFadeCrossfade, fade > 0.0f);
+    ForwardSetKeyword(kKeywordLodFadePercentage, fade < 0.0f);
+}
+
+namespace
+{
 bool SameLodFade(float a, float b)
 {
     if ((a < 0.0f) != (b < 0.0f))
@@ -151,38 +237,22 @@ void SetRenderLoopServices(RenderLoopServices* services)
 
 bool ForwardOpaqueLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b)
 {
-    const QueuedObject& ra = objects[a.objectIndex];
-    const QueuedObject& rb = objects[b.objectIndex];
-    if (int c = CompareLayerAndQueue(ra, rb))
-        return c < 0;
-    if (int c = FirstPassOrder(a, b))
-        return c < 0;
-    if (int c = CompareCommonTail(ra, rb, a, b))
-        return c < 0;
-    if (int c = Order(rb.distance, ra.distance))
-        return c < 0;
-    if (int c = Order(rb.distanceSortingOrder, ra.distanceSortingOrder))
-        return c < 0;
-    return a.objectIndex < b.objectIndex;
+    return OpaquePassLess(objects, a, b, false);
 }
 
 bool ForwardTransparentLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b)
 {
-    const QueuedObject& ra = objects[a.objectIndex];
-    const QueuedObject& rb = objects[b.objectIndex];
-    if (int c = CompareLayerAndQueue(ra, rb))
-        return c < 0;
-    if (int c = Order(ra.distance, rb.distance))
-        return c < 0;
-    if (int c = Order(ra.distanceSortingOrder, rb.distanceSortingOrder))
-        return c < 0;
-    if (int c = Order(ra.sourceMaterialIndex, rb.sourceMaterialIndex))
-        return c < 0;
-    if (int c = FirstPassOrder(a, b))
-        return c < 0;
-    if (int c = CompareCommonTail(ra, rb, a, b))
-        return c < 0;
-    return a.objectIndex < b.objectIndex;
+    return TransparentPassLess(objects, a, b, false);
+}
+
+bool VertexLitOpaqueLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b)
+{
+    return OpaquePassLess(objects, a, b, true);
+}
+
+bool VertexLitTransparentLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b)
+{
+    return TransparentPassLess(objects, a, b, true);
 }
 
 void SortForwardPasses(const std::vector<QueuedObject>& objects, std::vector<ForwardPassEntry>& passes, bool opaque)
@@ -243,7 +313,6 @@ void CameraRenderLoop::BuildQueues(const CullResults& results)
 
 void CameraRenderLoop::Run(int renderingPath, CullResults& results)
 {
-    (void)renderingPath;
     m_CullResults = &results;
     GfxDevice* device = GetGfxDevicePtr();
     const bool wireframe = device != nullptr && device->GetWireframe();
@@ -254,23 +323,50 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results)
         device->SetSRGBWrite(GetShaderActiveColorSpace() == kLinearColorSpace);
     }
 
+    const bool vertexLit = renderingPath == kRenderPathVertexLit;
     m_QueueRangeStart = 0;
     m_QueueRangeEnd = kQueueIndexMaxOpaque + 1;
-    RunForward(m_OpaqueObjects, true, true);
+    if (vertexLit)
+        RunVertexLit(m_OpaqueObjects, true, true);
+    else
+        RunForward(m_OpaqueObjects, true, true);
     if (m_Camera.GetClearFlags() == kClearSkybox)
     {
         // A null sky material draws nothing.
         if (const int32_t sky = FindSkyboxMaterial(m_Camera))
+        {
+            m_Camera.ExecuteCommandBuffers(kCameraEventBeforeSkybox);
             GetRenderLoopServices().DrawSkybox(m_Camera, sky);
+            m_Camera.ExecuteCommandBuffers(kCameraEventAfterSkybox);
+        }
     }
     m_Camera.RenderImageEffects(true);
     m_QueueRangeStart = kQueueIndexMaxOpaque + 1;
     m_QueueRangeEnd = kQueueTransparentEnd;
-    RunForward(m_TransparentObjects, false, false);
+    if (vertexLit)
+        RunVertexLit(m_TransparentObjects, false, false);
+    else
+        RunForward(m_TransparentObjects, false, false);
 
     m_CullResults = nullptr;
     if (device != nullptr)
         device->SetWireframe(wireframe);
+}
+
+void CameraRenderLoop::BeginQueueDraw(bool opaque, bool clearFirst)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    RenderSettings* renderSettings = GetRenderSettingsPtr();
+    if (device != nullptr)
+        device->SetViewMatrix(m_WorldToCamera);
+    if (clearFirst)
+        m_Camera.Clear();
+    if (device != nullptr && renderSettings != nullptr)
+    {
+        renderSettings->UpdateAmbientAndFog(*device);
+        renderSettings->ApplyFog(*device);
+    }
+    m_Camera.ExecuteCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
 }
 
 void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst)
@@ -342,30 +438,12 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     }
     SortForwardPasses(objects, passes, opaque);
 
-    if (device != nullptr)
-        device->SetViewMatrix(m_WorldToCamera);
-    if (clearFirst)
-        m_Camera.Clear();
-    if (device != nullptr && renderSettings != nullptr)
-    {
-        renderSettings->UpdateAmbientAndFog(*device);
-        renderSettings->ApplyFog(*device);
-    }
+    BeginQueueDraw(opaque, clearFirst);
 
     // Render-queue callbacks between the last queue and the new one.
-    const std::multimap<int, RenderQueueCallback*>* callbacks =
-        GetRenderManagerPtr() != nullptr ? &GetRenderManager().GetQueuedRenderObjects() : nullptr;
+    QueueCallbackWalk callbackWalk(results, m_QueueRangeStart);
     int lastQueue = m_QueueRangeStart;
-    auto nextCallback = callbacks != nullptr ? callbacks->lower_bound(m_QueueRangeStart) : std::multimap<int, RenderQueueCallback*>::const_iterator();
-    auto runCallbacksUpTo = [&](int queue, bool inclusive) {
-        if (callbacks == nullptr)
-            return;
-        while (nextCallback != callbacks->end() && (inclusive ? nextCallback->first <= queue : nextCallback->first < queue))
-        {
-            nextCallback->second->RenderQueueReached(results, nextCallback->first);
-            ++nextCallback;
-        }
-    };
+    auto runCallbacksUpTo = [&](int queue, bool inclusive) { callbackWalk.RunUpTo(queue, inclusive); };
 
     // The set-up of the last pass: a pass with an equal key draws without
     // setting its material, lights and state again.
@@ -427,10 +505,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         {
             services.FlushDraws();
             lastKey = key;
-            if (device != nullptr)
-                device->SetLODFade(item.lodFade);
-            ForwardSetKeyword(kKeywordLodFadeCrossfade, item.lodFade > 0.0f);
-            ForwardSetKeyword(kKeywordLodFadePercentage, item.lodFade < 0.0f);
+            SetupLODFade(device, item.lodFade);
             if (passType == kPassForwardBase && device != nullptr)
             {
                 bool vertexLights = false;
@@ -454,4 +529,151 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     runCallbacksUpTo(m_QueueRangeEnd, false);
     if (device != nullptr)
         device->SetViewMatrix(m_WorldToCamera);
+    m_Camera.ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
+}
+
+namespace
+{
+// The object's first lights in its list, as many as the device has
+// fixed-function lights (at most eight).
+int CollectVertexLitLights(const CullResults& results, int32_t node, int deviceLimit, const ActiveLight** out)
+{
+    if (size_t(node) + 1 >= results.lightOffsets.size())
+        return 0;
+    const int32_t begin = results.lightOffsets[size_t(node)], end = results.lightOffsets[size_t(node) + 1];
+    const int count = std::min({deviceLimit, kMaxVertexLitLights, int(end - begin)});
+    for (int i = 0; i < count; ++i)
+        out[i] = &results.activeLights.lights[size_t(results.lightIndices[size_t(begin + i)].lightIndex)];
+    return std::max(count, 0);
+}
+
+void SetupVertexLitLights(GfxDevice& device, const ActiveLight* const* lights, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        VertexLightRecord record;
+        lights[i]->light->BuildVertexLightRecord(record);
+        GfxVertexLight data;
+        data.position = record.position;
+        data.spotDirection = record.spotDirection;
+        data.color = record.color;
+        data.range = record.range;
+        data.quadAtten = record.quadraticAttenuation;
+        data.spotAngle = record.spotAngle;
+        data.type = record.type;
+        device.SetLight(i, data);
+    }
+    device.DisableLights(count);
+}
+
+struct VertexLitLightList
+{
+    int count = 0;
+    const ActiveLight* lights[kMaxVertexLitLights] = {};
+    bool operator==(const VertexLitLightList& o) const { return count == o.count && std::equal(lights, lights + count, o.lights); }
+};
+} // namespace
+
+void CameraRenderLoop::RunVertexLit(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst)
+{
+    RenderLoopServices& services = GetRenderLoopServices();
+    const CullResults& results = *m_CullResults;
+    GfxDevice* device = GetGfxDevicePtr();
+    const int deviceLights = gGraphicsCaps.maxLights;
+
+    // Pass list. Nothing here bakes lightmaps, so no object is lightmapped
+    // and the Vertex passes are the lit ones.
+    std::vector<VertexLitLightList> lightLists(objects.size());
+    std::vector<ForwardPassEntry> passes;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        QueuedObject& record = objects[i];
+        RenderMaterialInfo info;
+        if (!services.DescribeMaterial(record.materialID, info))
+            services.DescribeMaterial(0, info);
+        if ((record.subShaderIndex & 0x7FFF) == kSubShaderNotChosen)
+        {
+            if (info.vertexSubShader < 0)
+                continue;
+            record.subShaderIndex = uint16_t((record.subShaderIndex & 0x8000) | uint16_t(info.vertexSubShader));
+        }
+        lightLists[i].count = CollectVertexLitLights(results, record.visibleNodeIndex, deviceLights, lightLists[i].lights);
+        int qualifying[2];
+        int found = 0;
+        for (int p = 0; p < info.vertexPassCount && found < 2; ++p)
+            if (info.vertexPassTypes[p] == kPassAlways || info.vertexPassTypes[p] == kPassVertex)
+                qualifying[found++] = p;
+        for (int f = 0; f < found; ++f)
+            passes.push_back({uint32_t(i), uint32_t(qualifying[f]) | (f == 0 ? kVertexLitFirstPassFlag : 0u) |
+                                               (found > 1 ? kVertexLitMultiPassFlag : 0u)});
+    }
+    if (opaque)
+        std::sort(passes.begin(), passes.end(), [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return VertexLitOpaqueLess(objects, a, b); });
+    else
+        std::sort(passes.begin(), passes.end(),
+                  [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return VertexLitTransparentLess(objects, a, b); });
+
+    BeginQueueDraw(opaque, clearFirst);
+
+    QueueCallbackWalk callbackWalk(results, m_QueueRangeStart);
+    int lastQueue = m_QueueRangeStart;
+    ForwardBatchKey lastKey;
+    const VertexLitLightList* lastLights = nullptr;
+    bool lastSetUp = false;
+    for (const ForwardPassEntry& entry : passes)
+    {
+        const QueuedObject& record = objects[entry.objectIndex];
+        if (record.queueIndex > lastQueue)
+        {
+            services.FlushDraws();
+            lastKey = ForwardBatchKey();
+            lastLights = nullptr;
+            callbackWalk.RunUpTo(record.queueIndex, true);
+            lastQueue = record.queueIndex;
+        }
+        const VisibleItem& item = *record.visibleNode;
+        const VertexLitLightList& lights = lightLists[entry.objectIndex];
+        ForwardBatchKey key;
+        key.materialID = record.materialID;
+        key.shaderID = record.shaderID;
+        key.customPropertiesHash = item.renderer != nullptr ? item.renderer->GetCustomPropertiesHash() : 0;
+        key.subShaderIndex = record.subShaderIndex;
+        key.lodFade = item.lodFade;
+        key.lightmapIndices = record.lightmapIndices;
+        key.passIndex = PassIndexOf(entry);
+        // The light list stands in for the light block of the forward key.
+        const bool sameKey = lastLights != nullptr && *lastLights == lights && key.materialID == lastKey.materialID &&
+                             key.shaderID == lastKey.shaderID && key.customPropertiesHash == lastKey.customPropertiesHash &&
+                             key.subShaderIndex == lastKey.subShaderIndex && SameLodFade(key.lodFade, lastKey.lodFade) &&
+                             key.lightmapIndices == lastKey.lightmapIndices && key.passIndex == lastKey.passIndex;
+        if (sameKey)
+        {
+            if ((entry.passInfo & kVertexLitMultiPassFlag) != 0 && record.staticBatchIndex == 0)
+                services.FlushDraws();
+        }
+        else
+        {
+            services.FlushDraws();
+            lastKey = key;
+            lastLights = &lights;
+            SetupLODFade(device, item.lodFade);
+            if (device != nullptr)
+            {
+                device->SetWorldMatrix(Matrix4x4f());
+                SetupVertexLitLights(*device, lights.lights, lights.count);
+            }
+            lastSetUp = services.SetPass(record, PassIndexOf(entry));
+        }
+        if (!lastSetUp)
+            continue;
+        if (device != nullptr)
+            device->SetWorldMatrixAndType(item.worldMatrix, int(item.transformType));
+        services.DrawObject(record);
+    }
+    services.FlushDraws();
+    SetupLODFade(device, 0.0f);
+    if (device != nullptr)
+        device->SetViewMatrix(m_WorldToCamera);
+    callbackWalk.RunUpTo(m_QueueRangeEnd, false);
+    m_Camera.ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
 }

@@ -41,6 +41,10 @@ struct RenderMaterialInfo
     int passCount = 1;
     uint8_t passTypes[kMaxRenderPasses] = {kPassForwardBase};
     bool hasForwardAdd = false;
+    // The subshader of the vertex-lit path and its passes (-1: none).
+    int vertexSubShader = -1;
+    int vertexPassCount = 0;
+    uint8_t vertexPassTypes[kMaxRenderPasses] = {};
 };
 
 // One material slot of a visible renderer; the loops sort small entries that
@@ -92,7 +96,20 @@ public:
     // Draws the visible opaque renderers with their materials' depth
     // (shadow-caster) passes into the bound depth texture.
     virtual void DrawDepthPasses(const CullResults& results) { (void)results; }
+    // Draws the visible renderers with the subshaders of another shader,
+    // chosen by the value the material gives the tag (no tag: the first
+    // subshader); slots without a match draw nothing.
+    virtual void DrawWithReplacement(const CullResults& results, int32_t shaderID, int32_t tagID)
+    {
+        (void)results;
+        (void)shaderID;
+        (void)tagID;
+    }
 };
+
+// The LOD fade value on the device and its keywords (cross-fade above 0,
+// percentage below).
+void SetupLODFade(GfxDevice* device, float fade);
 
 // The services in force: the shader and mesh areas install theirs; the
 // default describes every material as one forward-base pass at queue 2000
@@ -110,6 +127,11 @@ struct ForwardPassEntry
 
 constexpr uint32_t kFirstPassFlag = 1u << 24;
 constexpr uint32_t kMultiPassFlag = 1u << 25;
+// The vertex-lit loop keeps no pass type; its flags sit lower.
+constexpr uint32_t kVertexLitFirstPassFlag = 1u << 16;
+constexpr uint32_t kVertexLitMultiPassFlag = 1u << 17;
+// Per-vertex lights of one object in the vertex-lit loop.
+constexpr int kMaxVertexLitLights = 8;
 
 // What decides whether a pass of the forward loop can reuse the set-up of
 // the pass before it. The initial key matches nothing.
@@ -137,6 +159,10 @@ bool SameForwardSetup(const ForwardBatchKey& a, const ForwardBatchKey& b);
 bool ForwardOpaqueLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b);
 bool ForwardTransparentLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b);
 void SortForwardPasses(const std::vector<QueuedObject>& objects, std::vector<ForwardPassEntry>& passes, bool opaque);
+// The strict orders of the vertex-lit loop (no shader key; static batches
+// ascending).
+bool VertexLitOpaqueLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b);
+bool VertexLitTransparentLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b);
 
 // The per-camera render loop: two queues refilled on every call.
 class CameraRenderLoop
@@ -155,6 +181,9 @@ public:
 
 private:
     void RunForward(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst);
+    void RunVertexLit(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst);
+    // View matrix, clear, ambient and fog, then the queue's first command buffers.
+    void BeginQueueDraw(bool opaque, bool clearFirst);
 
     Camera& m_Camera;
     CullResults* m_CullResults = nullptr;

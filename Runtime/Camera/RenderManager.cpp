@@ -143,3 +143,47 @@ void RenderManager::RemoveQueuedRenderObject(RenderQueueCallback* object)
     for (auto it = m_QueuedRenderObjects.begin(); it != m_QueuedRenderObjects.end();)
         it = it->second == object ? m_QueuedRenderObjects.erase(it) : std::next(it);
 }
+
+namespace
+{
+void (*s_RenderObjectCall)(Behaviour& script) = nullptr;
+} // namespace
+
+RenderManager::RenderManager()
+{
+    m_RenderObjectScripts.previous = m_RenderObjectScripts.next = &m_RenderObjectScripts;
+}
+
+RenderManager::~RenderManager()
+{
+    while (m_RenderObjectScripts.next != &m_RenderObjectScripts)
+        m_RenderObjectScripts.next->RemoveFromList();
+    m_RenderObjectScripts.previous = m_RenderObjectScripts.next = nullptr;
+}
+
+void RenderManager::AddRenderObjectScript(BehaviourListNode& node)
+{
+    node.RemoveFromList();
+    node.previous = m_RenderObjectScripts.previous;
+    node.next = &m_RenderObjectScripts;
+    m_RenderObjectScripts.previous->next = &node;
+    m_RenderObjectScripts.previous = &node;
+}
+
+void RenderManager::CallOnRenderObjects()
+{
+    if (s_RenderObjectCall == nullptr || m_RenderObjectScripts.next == &m_RenderObjectScripts)
+        return;
+    // A script may leave the list, or destroy others, from its call.
+    std::vector<std::pair<int32_t, Behaviour*>> scripts;
+    for (BehaviourListNode* node = m_RenderObjectScripts.next; node != &m_RenderObjectScripts; node = node->next)
+        scripts.emplace_back(node->owner->GetInstanceID(), node->owner);
+    for (const auto& [instanceID, script] : scripts)
+        if (Object::IDToPointer(instanceID) == script)
+            s_RenderObjectCall(*script);
+}
+
+void RenderManager::SetRenderObjectCall(void (*call)(Behaviour& script))
+{
+    s_RenderObjectCall = call;
+}

@@ -5,8 +5,10 @@
 #include <map>
 #include <vector>
 
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/Math/Rect.h"
 
+class Behaviour;
 class Camera;
 struct CullResults;
 
@@ -48,6 +50,17 @@ public:
     void RemoveQueuedRenderObject(RenderQueueCallback* object);
     const std::multimap<int, RenderQueueCallback*>& GetQueuedRenderObjects() const { return m_QueuedRenderObjects; }
 
+    // Scripts with "OnRenderObject" join with their node and leave by
+    // unlinking it; the call itself is the scripting side's.
+    void AddRenderObjectScript(BehaviourListNode& node);
+    void CallOnRenderObjects();
+    static void SetRenderObjectCall(void (*call)(Behaviour& script));
+
+    RenderManager();
+    ~RenderManager();
+    RenderManager(const RenderManager&) = delete;
+    RenderManager& operator=(const RenderManager&) = delete;
+
 private:
     void RenderCameraList(std::vector<Camera*>& cameras, bool screen);
 
@@ -59,6 +72,8 @@ private:
     bool m_InsideRendering = false;
     Rectf m_WindowRect{0, 0, 128, 128};
     std::multimap<int, RenderQueueCallback*> m_QueuedRenderObjects;
+    // A circular list: empty when the head links to itself.
+    BehaviourListNode m_RenderObjectScripts;
 };
 
 RenderManager& GetRenderManager();

@@ -578,8 +578,9 @@ void TrellisBehaviour::AddToManager()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (GetMethod(kScriptLateUpdate) != nullptr)
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
-    // The render manager's and the GUI manager's lists belong to areas this
-    // build does not have; their nodes stay unlinked.
+    // The GUI manager's list belongs to an area this build does not have.
+    if (GetMethod(kScriptOnRenderObject) != nullptr && GetRenderObjectScriptHooks().add != nullptr)
+        GetRenderObjectScriptHooks().add(m_RenderObjectNode);
     if (ScriptingMethodPtr onRenderImage = GetMethod(kScriptOnRenderImage))
     {
         const ImageFilterScriptHooks& hooks = GetImageFilterScriptHooks();
@@ -612,6 +613,12 @@ void TrellisBehaviour::AddToManager()
 ImageFilterScriptHooks& GetImageFilterScriptHooks()
 {
     static ImageFilterScriptHooks s_Hooks;
+    return s_Hooks;
+}
+
+RenderObjectScriptHooks& GetRenderObjectScriptHooks()
+{
+    static RenderObjectScriptHooks s_Hooks;
     return s_Hooks;
 }
 

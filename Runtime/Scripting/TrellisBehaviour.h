@@ -43,6 +43,8 @@ public:
     void Update() override { CallUpdateMethod(0); }
     void FixedUpdate() override { CallUpdateMethod(2); }
     void LateUpdate() override { CallUpdateMethod(1); }
+    // Started first when it was not; called while the object is active.
+    void CallOnRenderObject() { CallUpdateMethod(6); }
 
     // --- Binding ---
 
@@ -192,3 +194,11 @@ struct ImageFilterScriptHooks
     void (*remove)(TrellisBehaviour& script) = nullptr;
 };
 ImageFilterScriptHooks& GetImageFilterScriptHooks();
+
+// Filled by the rendering side: a script whose class has OnRenderObject
+// joins the render manager's list with its node (leaving it unlinks it).
+struct RenderObjectScriptHooks
+{
+    void (*add)(BehaviourListNode& node) = nullptr;
+};
+RenderObjectScriptHooks& GetRenderObjectScriptHooks();

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
@@ -49,6 +50,16 @@ void RemoveScriptFilter(TrellisBehaviour& script)
     if (Camera* camera = CameraOf(script))
         camera->GetImageFilters().Remove(&script, &DrawScriptFilter);
 }
+void AddRenderObjectScript(BehaviourListNode& node)
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->AddRenderObjectScript(node);
+}
+
+void CallRenderObjectScript(Behaviour& script)
+{
+    static_cast<TrellisBehaviour&>(script).CallOnRenderObject();
+}
 } // namespace
 
 void LinkImageEffectScripts()
@@ -56,6 +67,9 @@ void LinkImageEffectScripts()
     ImageFilterScriptHooks& hooks = GetImageFilterScriptHooks();
     hooks.add = &AddScriptFilter;
     hooks.remove = &RemoveScriptFilter;
+    // The cameras' "OnRenderObject" calls join the same way.
+    GetRenderObjectScriptHooks().add = &AddRenderObjectScript;
+    RenderManager::SetRenderObjectCall(&CallRenderObjectScript);
 }
 } // namespace VelkoEngine
 

@@ -7,12 +7,14 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "scripting-api/Rendering/ImageEffectScripts.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "tests/scripting-api/ObjectTestWorld.h"
 
-namespace ImageEffectScriptTestsFile {
+namespace ImageEffectScriptTestsFile
+{
 
 namespace ObjTests
 {
@@ -58,6 +60,21 @@ const Trellis::ClassRegistrationOf<toneFilter> s_ToneFilter(
         c.template Parent<VelkoEngine::TrellisBehaviour>();
         c.template Method<&toneFilter::OnRenderImage>("OnRenderImage").template Attribute<VelkoEngine::ImageEffectTransformsToLDR>();
     });
+// Draws its own geometry after the camera's scene.
+struct renderObjectScript : VelkoEngine::TrellisBehaviour
+{
+    void Start() { FilterLog().push_back("Start"); }
+    void OnRenderObject() { FilterLog().push_back("OnRenderObject"); }
+};
+
+const Trellis::ClassRegistrationOf<renderObjectScript> s_RenderObjectScript("ObjectBindingTests", "ObjTests", "renderObjectScript",
+                                                                            [](auto& c)
+                                                                            {
+                                                                                c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                                                c.template Method<&renderObjectScript::Start>("Start");
+                                                                                c.template Method<&renderObjectScript::OnRenderObject>(
+                                                                                    "OnRenderObject");
+                                                                            });
 } // namespace ObjTests
 
 namespace
@@ -113,6 +130,23 @@ TEST_F(ImageEffectScriptTest, ScriptsWithOnRenderImageJoinTheirCamerasFiltersByT
     EXPECT_TRUE(filters.GetAfterOpaqueFilters().empty());
     opaque.SetEnabled(true);
     EXPECT_EQ(filters.GetAfterOpaqueFilters().size(), 1u);
+}
+
+TEST_F(ImageEffectScriptTest, ScriptsWithOnRenderObjectAreStartedThenCalledWhileEnabled)
+{
+    ASSERT_NE(GetRenderManagerPtr(), nullptr);
+    GameObject& node = MakeNode("Drawer");
+    TrellisBehaviour& script = AddScript(node, "renderObjectScript");
+    GetRenderManager().CallOnRenderObjects();
+    GetRenderManager().CallOnRenderObjects();
+    EXPECT_EQ(ObjTests::FilterLog(), (std::vector<std::string>{"Start", "OnRenderObject", "OnRenderObject"}));
+    ObjTests::FilterLog().clear();
+    script.SetEnabled(false);
+    GetRenderManager().CallOnRenderObjects();
+    EXPECT_TRUE(ObjTests::FilterLog().empty());
+    script.SetEnabled(true);
+    GetRenderManager().CallOnRenderObjects();
+    EXPECT_EQ(ObjTests::FilterLog(), (std::vector<std::string>{"OnRenderObject"}));
 }
 
 } // namespace ImageEffectScriptTestsFile

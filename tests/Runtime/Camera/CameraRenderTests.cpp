@@ -8,6 +8,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -414,4 +416,74 @@ TEST_F(ForwardDrawTest, TheBuiltinShaderMaterialFollowsTheSettingsShaderAndNeeds
     settings.m_Shader = PPtr<Object>(onePass);
     EXPECT_EQ(GetBuiltinShaderMaterial(settings, material, 1), made);
     EXPECT_EQ(made->GetShader(), onePass);
+}
+
+namespace
+{
+// A solid colour shader whose subshader carries a "RenderType" tag.
+std::string TaggedSolidShaderText(const char* name, const char* renderType)
+{
+    std::string text = SolidColorShaderText(name, "Geometry", false);
+    const std::string queueTag = "\"Queue\" = \"Geometry\"";
+    text.replace(text.find(queueTag), queueTag.size(), queueTag + " \"RenderType\" = \"" + renderType + "\"");
+    return text;
+}
+} // namespace
+
+// The built-in shader draws the objects whose render type it knows: a
+// transparent full-screen quad then shows the texture as it is.
+TEST_F(CameraDepthTextureTest, TheDepthNormalsTextureHoldsViewNormalsAndDepthsOfTaggedObjects)
+{
+    Shader* builtin = MakeShader(ContentShaderText("Camera-DepthNormalTexture.shader").c_str());
+    ASSERT_TRUE(builtin->IsSupported());
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetDepthTextureMode(kDepthTexDepthNormalsBit);
+    Material* tagged = MakeMaterial(MakeShader(TaggedSolidShaderText("Test/TaggedOpaque", "Opaque").c_str()), ColorRGBAf(1, 0, 0, 1));
+    Shader* untaggedShader = MakeShader(SolidColorShaderText("Test/Untagged", "Geometry", false).c_str());
+    Material* untagged = MakeMaterial(untaggedShader, ColorRGBAf(0, 1, 0, 1));
+    Material* overridden = MakeMaterial(untaggedShader, ColorRGBAf(0, 1, 0, 1));
+    overridden->SetOverrideTag("RenderType", "Opaque");
+    std::string readerText =
+        DepthShaderText("Test/DepthNormalsReader", "Transparent", "fragColor = texture(_CameraDepthTexture, gl_FragCoord.xy / _ScreenParams.xy);", false);
+    for (size_t at = readerText.find("_CameraDepthTexture"); at != std::string::npos; at = readerText.find("_CameraDepthTexture", at))
+        readerText.replace(at, 19, "_CameraDepthNormalsTexture");
+    Material* reader = MakeMaterial(MakeShader(readerText.c_str()), ColorRGBAf(1, 1, 1, 1));
+    ASSERT_TRUE(reader->GetShader()->IsSupported());
+    MakeQuad("tagged", Vector3f(-3, 0, 0), 1.5f, tagged);
+    MakeQuad("untagged", Vector3f(-1, 0, 0), 1.5f, untagged);
+    MakeQuad("overridden", Vector3f(1, 0, 0), 1.5f, overridden);
+    MeshRenderer& turned = MakeQuad("turned", Vector3f(3, 0, 0), 1.5f, tagged);
+    static_cast<Transform*>(turned.GetGameObject().GetTransform())->SetRotation(Quaternionf(0, 0.38268343f, 0, 0.92387953f));
+    MakeQuad("reader", Vector3f(0, 0, 1), 40.0f, reader);
+
+    const std::vector<uint8_t> pixels = RenderFrame();
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng(std::string(folder) + "/camera_depth_normals.png", pixels, kWidth, kHeight);
+    auto pixel = [&](float worldX) { return PixelAt(pixels, int(std::lround(48.0f + worldX / (5.0f * std::tan(0.5236f)) * 32.0f)), kHeight / 2); };
+    // Cleared: a normal facing the camera, at the far plane.
+    const uint8_t* clear = PixelAt(pixels, 2, 2);
+    EXPECT_NEAR(clear[0], 128, 1);
+    EXPECT_NEAR(clear[1], 128, 1);
+    EXPECT_GE(clear[2], 254);
+    EXPECT_GE(clear[3], 254);
+    // Facing the camera 5 units away with a far plane at 1000: depth 0.005,
+    // whose low half is 0.275.
+    for (float x : {-3.0f, 1.0f})
+    {
+        const uint8_t* p = pixel(x);
+        EXPECT_NEAR(p[0], 128, 2) << x;
+        EXPECT_NEAR(p[1], 128, 2) << x;
+        EXPECT_LE(p[2], 2) << x;
+        EXPECT_NEAR(p[3], 70, 3) << x;
+    }
+    // No render type: not drawn.
+    EXPECT_GE(pixel(-1.0f)[2], 254);
+    // Turned 45 degrees about y: the normal leans sideways in x only.
+    const uint8_t* t = pixel(3.0f);
+    EXPECT_NEAR(std::abs(int(t[0]) - 128), 29, 4);
+    EXPECT_NEAR(t[1], 128, 2);
+    EXPECT_LE(t[2], 2);
+    EXPECT_EQ(camera.GetDepthNormalsTexture(), nullptr);
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "returned to the pool after the render";
 }

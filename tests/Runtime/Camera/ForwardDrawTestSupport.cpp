@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -88,6 +89,14 @@ MeshRenderer& ForwardDrawTest::MakeQuad(const char* name, const Vector3f& positi
 std::vector<uint8_t> ForwardDrawTest::RenderFrame()
 {
     return RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
+}
+
+std::string ContentShaderText(const char* file)
+{
+    std::ifstream stream(std::string(VELKO_CONTENT_FOLDER) + "/shaders/" + file, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
 }
 
 std::string SolidColorShaderText(const char* name, const char* queue, bool blended)

@@ -41,6 +41,8 @@ protected:
     std::vector<Object*> m_Assets;
 };
 
+// The text of a shader under content/shaders.
+std::string ContentShaderText(const char* file);
 // One pass over "_MainTex" (sampled into `c`), depth test off, ending with
 // the given fragment line.
 std::string TexturedShaderText(const char* name, const char* fragment);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
@@ -368,4 +369,58 @@ TEST_F(ForwardDrawTest, EachPixelLightAddsItsOwnPass)
         // 0.25 base plus 0.25 per light, of (1, 0.5, 0).
         ExpectColor(PixelAt(lit, cx, cy), 64 * (i + 2), 32 * (i + 2), 0, 4);
     }
+}
+
+// A vertex-lit camera draws the fixed-function Vertex subshader with the
+// object's lights as per-vertex lights; a shader with only forward passes
+// has nothing for it and draws nothing.
+TEST_F(ForwardDrawTest, AVertexLitCameraDrawsVertexPassesWithPerVertexLights)
+{
+    RenderSettings* settings = static_cast<RenderSettings*>(Object::Produce(ClassID::RenderSettings));
+    settings->Reset();
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+    settings->SetAmbientMode(3);
+    settings->SetAmbientSkyColor(ColorRGBAf(0.1f, 0.1f, 0.1f, 1.0f));
+    GameObject& sun = MakeGameObject("Sun");
+    AddComponentsByName(sun, "Light", nullptr);
+    Light& light = *sun.QueryComponent<Light>();
+    light.SetType(kLightDirectional);
+    light.SetColor(ColorRGBAf(1, 1, 1, 1));
+    light.SetIntensity(0.5f);
+
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    camera.SetRenderingPath(kRenderPathVertexLit);
+    EXPECT_EQ(camera.CalculateRenderingPath(), kRenderPathVertexLit);
+    Shader* simpleLit = MakeShader(ContentShaderText("Simple-Lit.shader").c_str());
+    ASSERT_TRUE(simpleLit->IsSupported());
+    MakeQuad("vertexLit", Vector3f(-1.5f, 0, 0), 2.0f, MakeMaterial(simpleLit, ColorRGBAf(1, 0.5f, 0.5f, 1)));
+    MakeQuad("forwardOnly", Vector3f(1.5f, 0, 0), 2.0f, MakeMaterial(MakeShader(kLitFogShaderText), ColorRGBAf(1, 1, 1, 1)));
+    const int litX = 48 - 17, forwardX = 48 + 17, cy = kHeight / 2;
+
+    const std::vector<uint8_t> lit = RenderFrame();
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng(std::string(folder) + "/vertex_lit.png", lit, kWidth, kHeight);
+    const uint8_t* forwardPixel = PixelAt(lit, forwardX, cy);
+    EXPECT_EQ(forwardPixel[2], 255) << "the forward-only shader draws nothing";
+    EXPECT_EQ(forwardPixel[0], 0);
+    const uint8_t* litPixel = PixelAt(lit, litX, cy);
+    EXPECT_LT(litPixel[2], 200) << "the vertex-lit quad covers the background";
+
+    // Without the light only the ambient term is left.
+    light.SetEnabled(false);
+    const std::vector<uint8_t> dark = RenderFrame();
+    const uint8_t* darkPixel = PixelAt(dark, litX, cy);
+    EXPECT_GT(int(litPixel[0]), int(darkPixel[0]) + 60) << "the light adds to the vertex colour";
+    EXPECT_GT(int(litPixel[0]), int(litPixel[1]) + 30) << "tinted by the material colour";
+
+    // The same scene through the forward path draws both quads.
+    camera.SetRenderingPath(kRenderPathForward);
+    light.SetEnabled(true);
+    const std::vector<uint8_t> forward = RenderFrame();
+    EXPECT_LT(PixelAt(forward, forwardX, cy)[2], 250);
+
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+    DestroyObjectWithChecks(settings, true);
 }

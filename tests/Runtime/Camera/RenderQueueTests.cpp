@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -200,6 +201,37 @@ TEST_F(RenderQueueTest, OpaquePassesSortByLayerQueueFirstPassAndMaterial)
         order.push_back({e.objectIndex, int(e.passInfo & 0xFF)});
     // Queue 1000 first; first passes before second passes; material 3 before 9; equal records by index.
     EXPECT_EQ(order, (std::vector<std::pair<uint32_t, int>>{{2, 0}, {1, 0}, {3, 0}, {0, 0}, {1, 1}}));
+}
+
+// Where the two opaque orders part: the forward loop sorts static batches
+// descending and then by shader; the vertex-lit loop ascending and never by
+// shader, and keeps its first-pass flag in another bit.
+TEST_F(RenderQueueTest, TheVertexLitOpaqueOrderDiffersFromTheForwardOneInBatchesAndShaders)
+{
+    auto record = [](int32_t staticBatch, int32_t shader, int32_t material) {
+        QueuedObject o;
+        o.queueIndex = 2000;
+        o.distance = -4.0f;
+        o.staticBatchIndex = staticBatch;
+        o.shaderID = shader;
+        o.materialID = material;
+        return o;
+    };
+    const std::vector<QueuedObject> objects = {record(2, 1, 5), record(1, 1, 5), record(0, 9, 3), record(0, 1, 7)};
+    auto sorted = [&](bool vertexLit) {
+        std::vector<ForwardPassEntry> passes;
+        for (uint32_t i = 0; i < objects.size(); ++i)
+            passes.push_back({i, vertexLit ? kVertexLitFirstPassFlag : kFirstPassFlag});
+        std::sort(passes.begin(), passes.end(), [&](const ForwardPassEntry& a, const ForwardPassEntry& b) {
+            return vertexLit ? VertexLitOpaqueLess(objects, a, b) : ForwardOpaqueLess(objects, a, b);
+        });
+        std::vector<uint32_t> order;
+        for (const ForwardPassEntry& e : passes)
+            order.push_back(e.objectIndex);
+        return order;
+    };
+    EXPECT_EQ(sorted(false), (std::vector<uint32_t>{0, 1, 3, 2})) << "batches 2, 1, then shader 1 before 9";
+    EXPECT_EQ(sorted(true), (std::vector<uint32_t>{2, 3, 1, 0})) << "batch 0 by material 3, 7, then batches 1, 2";
 }
 
 TEST_F(RenderQueueTest, TheLoopDrawsOpaqueThenSkyThenTransparentWithQueueCallbacks)

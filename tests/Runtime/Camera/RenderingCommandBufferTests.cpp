@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
+
+namespace RenderingCommandBufferTestsFile
+{
+// A buffer that logs the event it was added for, then runs its commands.
+class LoggingBuffer : public RenderingCommandBuffer
+{
+public:
+    explicit LoggingBuffer(int event) : RenderingCommandBuffer("log " + std::to_string(event)), m_Event(event) {}
+    void Execute() override
+    {
+        CameraTestLog().push_back("event " + std::to_string(m_Event));
+        RenderingCommandBuffer::Execute();
+    }
+
+private:
+    int m_Event;
+};
+
+// Appends a command: its id, then the payload words.
+template <class... Words> void Append(RenderingCommandBuffer& buffer, uint32_t id, Words... words)
+{
+    std::vector<uint8_t>& stream = buffer.GetCommands();
+    auto put = [&](auto value) {
+        const size_t at = stream.size();
+        stream.resize(at + 4);
+        std::memcpy(stream.data() + at, &value, 4);
+    };
+    put(id);
+    (put(words), ...);
+}
+
+void LogRenderObject(Behaviour&)
+{
+    CameraTestLog().push_back("OnRenderObject");
+}
+
+class CameraCommandBufferTest : public ForwardDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardDrawTest::SetUp();
+        m_OwnsPool = GetRenderBufferManager() == nullptr;
+        InitRenderBufferManager();
+        ClearReportMessageOnce();
+    }
+    void TearDown() override
+    {
+        RenderManager::SetRenderObjectCall(nullptr);
+        ForwardDrawTest::TearDown();
+        if (m_OwnsPool)
+        {
+            DestroyAllTemporaries(GetRenderBufferManager());
+            CleanupRenderBufferManager();
+        }
+    }
+    bool m_OwnsPool = false;
+};
+
+TEST_F(CameraCommandBufferTest, EventsRunInTheOrderOfTheCamerasRender)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetDepthTextureMode(kDepthTexDepthBit | kDepthTexDepthNormalsBit);
+    MakeShader(ContentShaderText("Camera-DepthNormalTexture.shader").c_str());
+    GiveSky(camera);
+    AddComponentsByName(camera.GetGameObject(), "VisibilityLog", nullptr);
+    for (int event = 0; event < kCameraEventCount; ++event)
+    {
+        LoggingBuffer* buffer = new LoggingBuffer(event);
+        camera.GetCommandBuffers().Add(event, buffer);
+        buffer->Release();
+    }
+    // The camera stands in for a script with "OnRenderObject".
+    BehaviourListNode node(&camera);
+    GetRenderManager().AddRenderObjectScript(node);
+    RenderManager::SetRenderObjectCall(&LogRenderObject);
+
+    RenderFrame();
+    const std::vector<std::string> expected = {
+        "Camera OnPreCull", "Camera OnPreRender", "event 0",  "event 1",        "event 2",  "event 3",  "event 10", "event 11",
+        "event 14",         "event 15",           "event 12", "event 13",       "event 16", "event 17", "Camera OnPostRender",
+        "OnRenderObject",   "event 18",           "event 19", "event 20"};
+    EXPECT_EQ(CameraTestLog(), expected);
+
+    // A replacement-shader render calls no render-object scripts; one that
+    // left the list is not called either.
+    CameraTestLog().clear();
+    camera.SetDepthTextureMode(0);
+    camera.Render(kRenderFlagSetRenderTarget, MakeShader(SolidColorShaderText("Test/Replacement", "Geometry", false).c_str())->GetInstanceID());
+    EXPECT_EQ(std::count(CameraTestLog().begin(), CameraTestLog().end(), "OnRenderObject"), 0);
+    EXPECT_EQ(std::count(CameraTestLog().begin(), CameraTestLog().end(), "event 20"), 1);
+    node.RemoveFromList();
+    CameraTestLog().clear();
+    RenderFrame();
+    EXPECT_EQ(std::count(CameraTestLog().begin(), CameraTestLog().end(), "OnRenderObject"), 0);
+    camera.GetCommandBuffers().RemoveAll();
+}
+
+TEST_F(CameraCommandBufferTest, CommandsClearSetGlobalsAndKeepTemporaryTexturesUntilTheRenderEnds)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    const int32_t valueID = FastPropertyName::FindOrCreate("_CommandBufferValue");
+    const int32_t tempID = FastPropertyName::FindOrCreate("_CommandBufferTemp");
+    auto* last = new RenderingCommandBuffer("last");
+    auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    Append(*last, kRenderCommandSetGlobalFloat, valueID, bits(2.5f));
+    // Two temporaries under one name: both held, the release drops the first.
+    for (int i = 0; i < 2; ++i)
+        Append(*last, kRenderCommandGetTemporaryRT, tempID, 16, 16, int32_t(kRTFormatARGB32), 0, 1, 1, 1);
+    Append(*last, kRenderCommandReleaseTemporaryRT, tempID);
+    // Draw into the remaining temporary and clear it, then the screen green.
+    Append(*last, kRenderCommandSetRenderTarget, 0, 0, tempID);
+    Append(*last, kRenderCommandClearRenderTarget, bits(1), bits(0), bits(0), bits(1), uint32_t(kGfxClearAll), bits(1), 0u);
+    Append(*last, kRenderCommandSetRenderTarget, 0, 2, -1);
+    Append(*last, kRenderCommandClearRenderTarget, bits(0), bits(1), bits(0), bits(1), uint32_t(kGfxClearColor), bits(1), 0u);
+    camera.GetCommandBuffers().Add(kCameraEventAfterEverything, last);
+
+    // A command cut short is not run; an unknown one ends the buffer.
+    auto* broken = new RenderingCommandBuffer("broken");
+    Append(*broken, 99u);
+    Append(*broken, kRenderCommandSetGlobalFloat, valueID, bits(7.0f));
+    camera.GetCommandBuffers().Add(kCameraEventBeforeForwardOpaque, broken);
+    auto* cut = new RenderingCommandBuffer("cut");
+    Append(*cut, kRenderCommandSetGlobalFloat, valueID);
+    camera.GetCommandBuffers().Add(kCameraEventAfterForwardOpaque, cut);
+
+    const std::vector<uint8_t> pixels = RenderFrame();
+    const uint8_t* p = PixelAt(pixels, kWidth / 2, kHeight / 2);
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[1], 255) << "cleared green after everything";
+    EXPECT_EQ(p[2], 0);
+    const auto& floats = GetGlobalProperties().GetFloats();
+    ASSERT_TRUE(floats.count(valueID));
+    EXPECT_FLOAT_EQ(floats.at(valueID), 2.5f);
+    EXPECT_EQ(m_Capture.Count("Unknown RenderingCommandBuffer command: 99 (previous command: 14) in broken"), 1);
+    EXPECT_EQ(last->GetTemporaryTextureCount(), 0u) << "released after the render";
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
+
+    // A temporary the buffer does not hold is named in the message.
+    auto* missing = new RenderingCommandBuffer("missing");
+    Append(*missing, kRenderCommandSetRenderTarget, 0, 0, FastPropertyName::FindOrCreate("_NotHeld"));
+    missing->Execute();
+    EXPECT_EQ(m_Capture.Count("CommandBuffer: temporary render texture _NotHeld not found while executing missing (SetRenderTarget)"), 1);
+    missing->Release();
+    for (RenderingCommandBuffer* buffer : {last, broken, cut})
+        buffer->Release();
+    camera.GetCommandBuffers().RemoveAll();
+}
+} // namespace RenderingCommandBufferTestsFile
