@@ -10,6 +10,13 @@
 namespace VelkoEngine
 {
 Font::TextureRebuilt Font::textureRebuilt = nullptr;
+Canvas::WillRenderCanvases Canvas::willRenderCanvases = nullptr;
+
+void Canvas::SendWillRenderCanvases()
+{
+    if (willRenderCanvases != nullptr)
+        willRenderCanvases();
+}
 
 ScriptingStringPtr GUIText::text()
 {
@@ -104,6 +111,13 @@ const Trellis::ClassRegistrationOf<Font> s_FontClass(kEngineImageName, "VelkoEng
                                                          c.template Method<&Font::InvokeTextureRebuilt_Internal>(
                                                              "InvokeTextureRebuilt_Internal");
                                                      });
+
+const Trellis::ClassRegistrationOf<Canvas> s_CanvasClass(kEngineImageName, "VelkoEngine", "Canvas",
+                                                         [](auto& c)
+                                                         {
+                                                             c.template Parent<Behaviour>();
+                                                             c.template Method<&Canvas::SendWillRenderCanvases>("SendWillRenderCanvases");
+                                                         });
 } // namespace
 
 void LinkTextClasses()

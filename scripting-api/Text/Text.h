@@ -44,5 +44,15 @@ struct Font : Object
     static void InvokeTextureRebuilt_Internal(Font* font);
 };
 
+// The script side of the UI canvases: the engine calls
+// SendWillRenderCanvases before canvases render.
+struct Canvas : Behaviour
+{
+    using WillRenderCanvases = void (*)();
+    static WillRenderCanvases willRenderCanvases;
+    // Calls the listener when one is set.
+    static void SendWillRenderCanvases();
+};
+
 void LinkTextClasses();
 } // namespace VelkoEngine

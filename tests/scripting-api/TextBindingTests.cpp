@@ -172,6 +172,13 @@ TEST_F(TextBindingTest, FontNamesDynamicAndTheRebuildNotice)
     EXPECT_EQ(Raised([] { VelkoEngine::Font::InvokeTextureRebuilt_Internal(nullptr); }).first, "System.NullReferenceException");
     EXPECT_EQ(gListenerCalls, 2);
     VelkoEngine::Font::textureRebuilt = nullptr;
+
+    // The canvases' hook calls its listener only when one is set.
+    VelkoEngine::Canvas::SendWillRenderCanvases();
+    VelkoEngine::Canvas::willRenderCanvases = [] { ++gCallbackCalls; };
+    VelkoEngine::Canvas::SendWillRenderCanvases();
+    EXPECT_EQ(gCallbackCalls, 2);
+    VelkoEngine::Canvas::willRenderCanvases = nullptr;
 }
 
 // A script text generator over a dynamic Liberation Sans at 16 pixels.
