@@ -93,7 +93,7 @@ VELKO_IMPLEMENT_OBJECT_SERIALIZE(SpriteRenderer)
 
 void SpriteRenderer::InitializeClass()
 {
-    RegisterSpriteRendererAnimationBinding();
+    InitializeSpriteRendererAnimationBinding();
 }
 
 void SpriteRenderer::CleanupClass() {}

@@ -49,7 +49,7 @@ const SpriteRendererAnimationBinding& GetSpriteRendererAnimationBinding()
     return s_Binding;
 }
 
-void RegisterSpriteRendererAnimationBinding()
+void InitializeSpriteRendererAnimationBinding()
 {
     if (IAnimation* animation = GetIAnimation())
         animation->RegisterCustomBinding(int32_t(ClassID::SpriteRenderer), kBindSpriteRendererSprite, GetSpriteRendererAnimationBinding());

@@ -17,4 +17,4 @@ const SpriteRendererAnimationBinding& GetSpriteRendererAnimationBinding();
 
 // Registers the binding for class SpriteRenderer with the animation module;
 // nothing without one.
-void RegisterSpriteRendererAnimationBinding();
+void InitializeSpriteRendererAnimationBinding();

@@ -85,7 +85,7 @@ protected:
 TEST_F(SpriteAnimationBindingTest, TheRendererClassesRegisterTheirThreeBindingsOnlyWithAnAnimationModule)
 {
     RegisterRendererAnimationBindings();
-    RegisterSpriteRendererAnimationBinding();
+    InitializeSpriteRendererAnimationBinding();
     ASSERT_EQ(m_Animation.registrations.size(), 3u);
     const AnimationStandIn::Registration expected[] = {
         {25, 21, &GetRendererAnimationBinding()},
@@ -101,13 +101,13 @@ TEST_F(SpriteAnimationBindingTest, TheRendererClassesRegisterTheirThreeBindingsO
 
     SetIAnimation(nullptr);
     RegisterRendererAnimationBindings();
-    RegisterSpriteRendererAnimationBinding();
+    InitializeSpriteRendererAnimationBinding();
     EXPECT_EQ(m_Animation.registrations.size(), 3u);
 }
 
 TEST_F(SpriteAnimationBindingTest, OnlyAnObjectReferenceCurveOnTheSpriteBinds)
 {
-    RegisterSpriteRendererAnimationBinding();
+    InitializeSpriteRendererAnimationBinding();
     SpriteRenderer* renderer = Make<SpriteRenderer>();
     struct Case
     {
@@ -132,7 +132,7 @@ TEST_F(SpriteAnimationBindingTest, OnlyAnObjectReferenceCurveOnTheSpriteBinds)
 
 TEST_F(SpriteAnimationBindingTest, ASpriteSheetCurveSwitchesTheRenderersSprite)
 {
-    RegisterSpriteRendererAnimationBinding();
+    InitializeSpriteRendererAnimationBinding();
     SpriteRenderer* renderer = Make<SpriteRenderer>();
     Sprite* frames[2] = {Make<Sprite>(), Make<Sprite>()};
     AnimationBoundCurve bound;
