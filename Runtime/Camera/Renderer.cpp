@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererAnimationBinding.h"
 
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyBlock.h"
@@ -145,6 +146,7 @@ void Renderer::InitializeClass()
     RegisterMessageHandler(ClassID::Renderer, kOnTransformChanged, &HandleRendererTransformChanged, kMessageParameterInt);
     RegisterMessageHandler(ClassID::Renderer, kOnLayersChanged, &HandleRendererLayersChanged, kMessageParameterNone);
     SetRendererHandleChangedCallback(&RendererMovedInScene);
+    RegisterRendererAnimationBindings();
 }
 
 void Renderer::CleanupClass()

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyBlock.h"
@@ -37,6 +38,13 @@ int ComponentOf(char c, uint32_t& kind)
         }
     }
     return -1;
+}
+
+// Looked up when a blue component is written, not cached: the shader system
+// may start its name table again.
+int32_t EmissionColorPropertyID()
+{
+    return FastPropertyName::FindOrCreate("_EmissionColor");
 }
 
 Material* SlotMaterial(const Renderer& renderer, int slot)
@@ -179,6 +187,15 @@ void RendererMaterialAnimationBinding::SetFloatValue(const AnimationBoundCurve& 
     else if (kind == kKindFloat)
         block.ReplaceFloat(id, value);
     block.ComputeHash();
+
+    // Once per frame, after the b component, the emission colour goes to
+    // realtime GI.
+    IGlobalIllumination* gi = GetIGlobalIllumination();
+    ColorRGBAf emission;
+    const int dynamicLightmap = renderer->GetLightmapIndex(1);
+    if (component == 2 && id == EmissionColorPropertyID() && dynamicLightmap >= 0 && dynamicLightmap <= 65533 && gi != nullptr &&
+        block.GetColor(id, emission))
+        gi->SetRendererEmission(*renderer, emission);
 }
 
 const RendererAnimationBinding& GetRendererAnimationBinding()
@@ -191,4 +208,13 @@ const RendererMaterialAnimationBinding& GetRendererMaterialAnimationBinding()
 {
     static const RendererMaterialAnimationBinding s_Binding;
     return s_Binding;
+}
+
+void RegisterRendererAnimationBindings()
+{
+    IAnimation* animation = GetIAnimation();
+    if (animation == nullptr)
+        return;
+    animation->RegisterCustomBinding(int32_t(ClassID::Renderer), kBindRendererMaterials, GetRendererAnimationBinding());
+    animation->RegisterCustomBinding(int32_t(ClassID::Renderer), kBindRendererMaterialProperties, GetRendererMaterialAnimationBinding());
 }

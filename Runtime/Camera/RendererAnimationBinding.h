@@ -4,6 +4,8 @@
 #include <string>
 
 class Object;
+class Renderer;
+struct ColorRGBAf;
 
 // What an animation clip's curve is bound to, as the animation system's
 // binding cache hands it to a custom binding: the generic binding's
@@ -47,12 +49,18 @@ enum RendererBindingKind
     kBindSpriteRendererSprite = 23,
 };
 
-// Material slots: the attribute is the slot index.
-class RendererAnimationBinding : public IAnimationBinding
+// A binding of object references only: no float value.
+class ObjectReferenceAnimationBinding : public IAnimationBinding
 {
 public:
     float GetFloatValue(const AnimationBoundCurve&) const override { return 0.0f; }
     void SetFloatValue(const AnimationBoundCurve&, float) const override {}
+};
+
+// Material slots: the attribute is the slot index.
+class RendererAnimationBinding : public ObjectReferenceAnimationBinding
+{
+public:
     void SetPPtrValue(const AnimationBoundCurve& bound, int32_t instanceID) const override;
     int32_t GetPPtrValue(const AnimationBoundCurve& bound) const override;
     bool GenerateBinding(const std::string& attribute, bool isObjectReferenceCurve, AnimationGenericBinding& out) const override;
@@ -76,3 +84,28 @@ public:
 // The one instance of each, made at the renderer class's start-up.
 const RendererAnimationBinding& GetRendererAnimationBinding();
 const RendererMaterialAnimationBinding& GetRendererMaterialAnimationBinding();
+
+// What the renderer classes use of the animation module (GetIAnimation, null
+// when the module is absent): the registry of custom bindings, which binds a
+// curve of a registered type through the binding's BindValue.
+class IAnimation
+{
+public:
+    virtual ~IAnimation() = default;
+    virtual void RegisterCustomBinding(int32_t classID, int32_t bindingType, const IAnimationBinding& binding) = 0;
+};
+
+// What the material-property binding uses of the realtime GI module
+// (GetIGlobalIllumination, null without one): an animated emission colour
+// reaches the renderer's realtime lighting.
+class IGlobalIllumination
+{
+public:
+    virtual ~IGlobalIllumination() = default;
+    // False when the renderer is in no realtime GI system.
+    virtual bool SetRendererEmission(Renderer& renderer, const ColorRGBAf& color) = 0;
+};
+
+// Registers the material-slot and material-property bindings for class
+// Renderer with the animation module; nothing without one.
+void RegisterRendererAnimationBindings();

@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Sprites/SpriteRendererAnimationBinding.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace
@@ -77,7 +78,8 @@ SpriteRenderer::SpriteRenderer(MemLabelIdentifier label, ObjectCreationMode mode
 
 SpriteRenderer::~SpriteRenderer() = default;
 
-VELKO_IMPLEMENT_CLASS_FULL(SpriteRenderer, &ProduceObjectHelper<SpriteRenderer>, false, nullptr, nullptr, &SpriteRenderer::CleanupClass)
+VELKO_IMPLEMENT_CLASS_FULL(SpriteRenderer, &ProduceObjectHelper<SpriteRenderer>, false, &SpriteRenderer::InitializeClass, nullptr,
+                           &SpriteRenderer::CleanupClass)
 
 template <class TransferFunction> void SpriteRenderer::Transfer(TransferFunction& transfer)
 {
@@ -88,6 +90,11 @@ template <class TransferFunction> void SpriteRenderer::Transfer(TransferFunction
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(SpriteRenderer)
+
+void SpriteRenderer::InitializeClass()
+{
+    InitializeSpriteRendererAnimationBinding();
+}
 
 void SpriteRenderer::CleanupClass() {}
 

@@ -43,6 +43,7 @@ public:
     // one material serves every sprite texture.
     void UpdateTextureProperties();
 
+    static void InitializeClass();
     static void CleanupClass();
 
 private:

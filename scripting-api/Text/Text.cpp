@@ -5,10 +5,18 @@
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Text/Font.h"
+#include "scripting-api/Text/TextGenerator.h"
 
 namespace VelkoEngine
 {
 Font::TextureRebuilt Font::textureRebuilt = nullptr;
+Canvas::WillRenderCanvases Canvas::willRenderCanvases = nullptr;
+
+void Canvas::SendWillRenderCanvases()
+{
+    if (willRenderCanvases != nullptr)
+        willRenderCanvases();
+}
 
 ScriptingStringPtr GUIText::text()
 {
@@ -47,12 +55,12 @@ bool Font::dynamic()
     return TextBindings::Font_get_dynamic(this);
 }
 
-void Font::RequestCharactersInTexture(ScriptingStringPtr characters, int32_t size, int32_t style)
+void Font::RequestCharactersInTexture(ScriptingStringPtr characters, int32_t size, FontStyle style)
 {
     TextBindings::Font_RequestCharactersInTexture(this, ICallString{characters}, size, style);
 }
 
-bool Font::GetCharacterInfo(uint16_t ch, CharacterInfo* info, int32_t size, int32_t style)
+bool Font::GetCharacterInfo(char16_t ch, CharacterInfo& info, int32_t size, FontStyle style)
 {
     return TextBindings::Font_GetCharacterInfo(this, ch, info, size, style);
 }
@@ -88,7 +96,7 @@ const Trellis::ClassRegistrationOf<GUIText> s_GUITextClass(kEngineImageName, "Ve
                                                                c.template Method<&GUIText::set_color>("set_color");
                                                            });
 
-typedef void (Font::*RequestSized)(ScriptingStringPtr, int32_t, int32_t);
+typedef void (Font::*RequestSized)(ScriptingStringPtr, int32_t, FontStyle);
 
 const Trellis::ClassRegistrationOf<Font> s_FontClass(kEngineImageName, "VelkoEngine", "Font",
                                                      [](auto& c)
@@ -99,13 +107,22 @@ const Trellis::ClassRegistrationOf<Font> s_FontClass(kEngineImageName, "VelkoEng
                                                          c.template Method<&Font::dynamic>("get_dynamic");
                                                          c.template Method<static_cast<RequestSized>(&Font::RequestCharactersInTexture)>(
                                                              "RequestCharactersInTexture");
+                                                         c.template Method<&Font::GetCharacterInfo>("GetCharacterInfo");
                                                          c.template Method<&Font::InvokeTextureRebuilt_Internal>(
                                                              "InvokeTextureRebuilt_Internal");
                                                      });
+
+const Trellis::ClassRegistrationOf<Canvas> s_CanvasClass(kEngineImageName, "VelkoEngine", "Canvas",
+                                                         [](auto& c)
+                                                         {
+                                                             c.template Parent<Behaviour>();
+                                                             c.template Method<&Canvas::SendWillRenderCanvases>("SendWillRenderCanvases");
+                                                         });
 } // namespace
 
 void LinkTextClasses()
 {
+    LinkTextGeneratorClasses();
     TextRenderingPrivate::SetFontTextureRebuiltCallback(&NotifyScriptsOfRebuild);
 }
 } // namespace VelkoEngine

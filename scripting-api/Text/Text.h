@@ -7,6 +7,7 @@
 #include "scripting-api/Math/Color.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Text/TextBindings.h"
+#include "scripting-api/Text/TextTypes.h"
 
 // The script face of the text: GUI texts whose text and colour the HUD and
 // menus change, and fonts with their glyph texture. Members forward to
@@ -23,8 +24,6 @@ struct GUIText : GUIElement
     void set_color(const Color& value);
 };
 
-using CharacterInfo = TextBindings::ScriptCharacterInfo;
-
 struct Font : Object
 {
     // Called after a font's glyph texture was rebuilt: first the static
@@ -37,11 +36,22 @@ struct Font : Object
     ScriptingObjectPtr material();
     ScriptingArrayPtr fontNames();
     bool dynamic();
-    void RequestCharactersInTexture(ScriptingStringPtr characters, int32_t size, int32_t style);
-    void RequestCharactersInTexture(ScriptingStringPtr characters) { RequestCharactersInTexture(characters, 0, 0); }
-    bool GetCharacterInfo(uint16_t ch, CharacterInfo* info, int32_t size, int32_t style);
+    void RequestCharactersInTexture(ScriptingStringPtr characters, int32_t size, FontStyle style);
+    void RequestCharactersInTexture(ScriptingStringPtr characters) { RequestCharactersInTexture(characters, 0, FontStyle::Normal); }
+    // False, with info unchanged, for a character the font does not have.
+    bool GetCharacterInfo(char16_t ch, CharacterInfo& info, int32_t size, FontStyle style);
     void set_textureRebuildCallback(FontTextureRebuildCallback callback) { m_FontTextureRebuildCallback = callback; }
     static void InvokeTextureRebuilt_Internal(Font* font);
+};
+
+// The script side of the UI canvases: the engine calls
+// SendWillRenderCanvases before canvases render.
+struct Canvas : Behaviour
+{
+    using WillRenderCanvases = void (*)();
+    static WillRenderCanvases willRenderCanvases;
+    // Calls the listener when one is set.
+    static void SendWillRenderCanvases();
 };
 
 void LinkTextClasses();

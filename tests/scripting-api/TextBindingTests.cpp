@@ -14,6 +14,8 @@
 #include "Runtime/Text/GUIText.h"
 #include "scripting-api/Text/Text.h"
 #include "scripting-api/Text/TextBindings.h"
+#include "scripting-api/Text/TextGenerator.h"
+#include "tests/Runtime/Text/TextTestSupport.h"
 #include "tests/scripting-api/ApplicationTestSupport.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
@@ -26,6 +28,7 @@ namespace
 {
 #define G "VelkoEngine.GUIText::"
 #define F "VelkoEngine.Font::"
+#define T "VelkoEngine.TextGenerator::"
 const ExpectedInternalCall kTextSignatures[] = {
     {G "get_text()", InternalCallFunctionAddress(&GUIText_get_text)},
     {G "set_text(System.String)", InternalCallFunctionAddress(&GUIText_set_text)},
@@ -35,10 +38,27 @@ const ExpectedInternalCall kTextSignatures[] = {
     {F "get_fontNames()", InternalCallFunctionAddress(&Font_get_fontNames)},
     {F "RequestCharactersInTexture(System.String,System.Int32,System.Int32)",
      InternalCallFunctionAddress(&Font_RequestCharactersInTexture)},
+    {F "GetCharacterInfo(System.Char,VelkoEngine.CharacterInfo&,System.Int32,VelkoEngine.FontStyle)",
+     InternalCallFunctionAddress(&Font_GetCharacterInfo)},
     {F "get_dynamic()", InternalCallFunctionAddress(&Font_get_dynamic)},
+    {T "Init()", InternalCallFunctionAddress(&TextGenerator_Init)},
+    {T "Dispose_cpp()", InternalCallFunctionAddress(&TextGenerator_Dispose_cpp)},
+    {T "INTERNAL_CALL_Populate_Internal_cpp", InternalCallFunctionAddress(&TextGenerator_INTERNAL_CALL_Populate_Internal_cpp)},
+    {T "get_rectExtents()", InternalCallFunctionAddress(&TextGenerator_get_rectExtents)},
+    {T "get_vertexCount()", InternalCallFunctionAddress(&TextGenerator_get_vertexCount)},
+    {T "GetVerticesInternal(System.Object)", InternalCallFunctionAddress(&TextGenerator_GetVerticesInternal)},
+    {T "GetVerticesArray()", InternalCallFunctionAddress(&TextGenerator_GetVerticesArray)},
+    {T "get_characterCount()", InternalCallFunctionAddress(&TextGenerator_get_characterCount)},
+    {T "GetCharactersInternal(System.Object)", InternalCallFunctionAddress(&TextGenerator_GetCharactersInternal)},
+    {T "GetCharactersArray()", InternalCallFunctionAddress(&TextGenerator_GetCharactersArray)},
+    {T "get_lineCount()", InternalCallFunctionAddress(&TextGenerator_get_lineCount)},
+    {T "GetLinesInternal(System.Object)", InternalCallFunctionAddress(&TextGenerator_GetLinesInternal)},
+    {T "GetLinesArray()", InternalCallFunctionAddress(&TextGenerator_GetLinesArray)},
+    {T "get_fontSizeUsedForBestFit()", InternalCallFunctionAddress(&TextGenerator_get_fontSizeUsedForBestFit)},
 };
 #undef G
 #undef F
+#undef T
 
 // One GUI text on a game object and one bitmap font, with the script manager
 // that binds engine classes to their script classes.
@@ -138,7 +158,7 @@ TEST_F(TextBindingTest, FontNamesDynamicAndTheRebuildNotice)
     EXPECT_FALSE(Font_get_dynamic(wrapper));
     EXPECT_EQ(Font_get_material(wrapper), nullptr);
     // A bitmap font takes requests and does nothing.
-    Font_RequestCharactersInTexture(wrapper, ICallString{Trellis::NewString("abc")}, 0, 0);
+    Font_RequestCharactersInTexture(wrapper, ICallString{Trellis::NewString("abc")}, 0, VelkoEngine::FontStyle::Normal);
     EXPECT_TRUE(m_Font->m_CharacterRects.empty());
 
     gListenerCalls = gCallbackCalls = 0;
@@ -152,6 +172,252 @@ TEST_F(TextBindingTest, FontNamesDynamicAndTheRebuildNotice)
     EXPECT_EQ(Raised([] { VelkoEngine::Font::InvokeTextureRebuilt_Internal(nullptr); }).first, "System.NullReferenceException");
     EXPECT_EQ(gListenerCalls, 2);
     VelkoEngine::Font::textureRebuilt = nullptr;
+
+    // The canvases' hook calls its listener only when one is set.
+    VelkoEngine::Canvas::SendWillRenderCanvases();
+    VelkoEngine::Canvas::willRenderCanvases = [] { ++gCallbackCalls; };
+    VelkoEngine::Canvas::SendWillRenderCanvases();
+    EXPECT_EQ(gCallbackCalls, 2);
+    VelkoEngine::Canvas::willRenderCanvases = nullptr;
+}
+
+// A script text generator over a dynamic Liberation Sans at 16 pixels.
+class TextGeneratorTest : public TextBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        TextBindingTest::SetUp();
+        m_Dynamic = m_Fonts.MakeDynamic(kLiberationSansPath, 16);
+        m_Generator = VelkoEngine::TextGenerator::New();
+    }
+    void TearDown() override
+    {
+        m_Generator->Dispose();
+        TextBindingTest::TearDown();
+    }
+
+    VelkoEngine::TextGenerationSettings Settings(::Font* font, float width = 200.0f, float height = 100.0f)
+    {
+        VelkoEngine::TextGenerationSettings s;
+        s.font = static_cast<VelkoEngine::Font*>(font != nullptr ? ScriptingWrapperFor(font) : nullptr);
+        s.color = VelkoEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+        s.fontSize = 16;
+        s.lineSpacing = 1.0f;
+        s.scaleFactor = 1.0f;
+        s.generationExtents = VelkoEngine::Vector2(width, height);
+        s.pivot = VelkoEngine::Vector2(0.0f, 1.0f);
+        return s;
+    }
+
+    FontObjects m_Fonts;
+    ::Font* m_Dynamic = nullptr;
+    VelkoEngine::TextGenerator* m_Generator = nullptr;
+};
+
+TEST_F(TextGeneratorTest, AGeneratorWithoutItsNativeObjectRaisesGetRefAndANullListIsRefusedFirst)
+{
+    ScriptingObjectPtr self = m_Generator;
+    auto* list = static_cast<Trellis::ScriptListOf<VelkoEngine::UIVertex>*>(m_Generator->m_Verts);
+    m_Generator->Dispose();
+    m_Generator->Dispose(); // harmless a second time
+    EXPECT_EQ(m_Generator->m_Ptr, nullptr);
+    VelkoEngine::Color c;
+    const std::vector<std::function<void()>> calls = {
+        [&] { TextGenerator_get_rectExtents(self); },
+        [&] { TextGenerator_get_vertexCount(self); },
+        [&] { TextGenerator_GetVerticesArray(self); },
+        [&] { TextGenerator_get_characterCount(self); },
+        [&] { TextGenerator_GetCharactersArray(self); },
+        [&] { TextGenerator_get_lineCount(self); },
+        [&] { TextGenerator_GetLinesArray(self); },
+        [&] { TextGenerator_get_fontSizeUsedForBestFit(self); },
+        [&] { TextGenerator_GetVerticesInternal(self, list); },
+        [&] { TextGenerator_GetLinesInternal(nullptr, list); },
+        [&] {
+            TextGenerator_INTERNAL_CALL_Populate_Internal_cpp(self, ICallString{nullptr}, nullptr, c, 0, 1.0f, 1.0f,
+                                                              VelkoEngine::FontStyle::Normal, false, false, 0, 0, 0, 0, false,
+                                                              VelkoEngine::TextAnchor::UpperLeft, 10.0f, 10.0f, 0.0f, 0.0f, false);
+        },
+    };
+    for (size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(Raised(calls[i]), std::make_pair(std::string("System.NullReferenceException"), std::string("GetRef"))) << "call " << i;
+    // The list is checked before the generator.
+    EXPECT_EQ(Raised([&] { TextGenerator_GetCharactersInternal(self, nullptr); }),
+              std::make_pair(std::string("System.ArgumentException"), std::string("The results list cannot be null")));
+    m_Generator->Construct(VelkoEngine::TextGenerator::kDefaultCapacity);
+}
+
+TEST_F(TextGeneratorTest, ThreeCharactersGiveSixteenVerticesFourCaretsAndOneLineCopiedOncePerGeneration)
+{
+    ScriptingStringPtr abc = Trellis::NewString("abc");
+    ASSERT_TRUE(m_Generator->Populate(abc, Settings(m_Dynamic)));
+    EXPECT_EQ(m_Generator->vertexCount(), 16);
+    EXPECT_EQ(m_Generator->characterCount(), 4);
+    EXPECT_EQ(m_Generator->lineCount(), 1);
+    EXPECT_EQ(m_Generator->characterCountVisible(), 3);
+    EXPECT_FLOAT_EQ(m_Generator->rectExtents().m_Width, 200.0001f);
+
+    // The lists made at construction are filled in place: large enough
+    // already, they keep their arrays and only size and version change.
+    Trellis::ScriptArray* items = m_Generator->m_Verts->_items;
+    const int32_t version = m_Generator->m_Verts->_version;
+    auto* verts = m_Generator->verts();
+    EXPECT_EQ(verts->_items, items);
+    EXPECT_EQ(verts->_size, 16);
+    EXPECT_EQ(verts->_version, version + 1);
+    EXPECT_EQ(m_Generator->characters()->_size, 4);
+    EXPECT_EQ(m_Generator->lines()->_size, 1);
+    auto* array = m_Generator->GetVerticesArray();
+    ASSERT_EQ(array->Length(), 16u);
+    const auto* copied = static_cast<const VelkoEngine::UIVertex*>(Trellis::ScriptArrayData(verts->_items));
+    EXPECT_EQ(std::memcmp(array->Data(), copied, 16 * sizeof(VelkoEngine::UIVertex)), 0);
+    EXPECT_EQ(m_Generator->GetLinesArray()->Length(), 1u);
+    EXPECT_EQ(m_Generator->GetCharactersArray()->Length(), 4u);
+    // A second read copies nothing.
+    m_Generator->verts();
+    EXPECT_EQ(verts->_version, version + 1);
+
+    // A short list gets a new array of exactly the needed length.
+    auto* shortList = static_cast<Trellis::ScriptListOf<VelkoEngine::UIVertex>*>(static_cast<Trellis::ScriptList*>(
+        Trellis::NewObject(Trellis::TypeOf<Trellis::ScriptListOf<VelkoEngine::UIVertex>>::Class())));
+    shortList->_items = Trellis::NewArray(Trellis::ClassOf<VelkoEngine::UIVertex>(), 2);
+    m_Generator->GetVertices(shortList);
+    EXPECT_EQ(Trellis::ScriptArrayLength(shortList->_items), 16u);
+    EXPECT_EQ(shortList->_size, 16);
+    EXPECT_EQ(shortList->_version, 1);
+}
+
+TEST_F(TextGeneratorTest, EqualSettingsReuseTheLastResultAndOtherTextOrSettingsGenerateAgain)
+{
+    ScriptingStringPtr abc = Trellis::NewString("abc");
+    VelkoEngine::TextGenerationSettings first = Settings(m_Dynamic);
+    first.color = VelkoEngine::Color(0.5f, 0.0f, 0.0f, 1.0f);
+    ASSERT_TRUE(m_Generator->Populate(abc, first));
+    m_Generator->verts();
+    ASSERT_TRUE(m_Generator->m_CachedVerts);
+
+    struct Case
+    {
+        const char* name;
+        void (*change)(VelkoEngine::TextGenerationSettings&);
+        const char* text;
+        bool generatesAgain;
+    };
+    const Case cases[] = {
+        {"the same", [](VelkoEngine::TextGenerationSettings&) {}, "abc", false},
+        {"out-of-bounds flag only", [](VelkoEngine::TextGenerationSettings& s) { s.generateOutOfBounds = true; }, "abc", false},
+        // 0.5 and 0.501 both become 127.
+        {"same colour bytes", [](VelkoEngine::TextGenerationSettings& s) { s.color.r = 0.501f; }, "abc", false},
+        {"nearly the same scale", [](VelkoEngine::TextGenerationSettings& s) { s.scaleFactor = 1.0000001f; }, "abc", false},
+        {"other text", [](VelkoEngine::TextGenerationSettings&) {}, "abd", true},
+        {"other colour bytes", [](VelkoEngine::TextGenerationSettings& s) { s.color.r = 0.51f; }, "abc", true},
+        {"other size", [](VelkoEngine::TextGenerationSettings& s) { s.fontSize = 17; }, "abc", true},
+        {"other anchor", [](VelkoEngine::TextGenerationSettings& s) { s.textAnchor = VelkoEngine::TextAnchor::LowerRight; }, "abc", true},
+        {"other pivot", [](VelkoEngine::TextGenerationSettings& s) { s.pivot.x = 0.5f; }, "abc", true},
+        {"no font", [](VelkoEngine::TextGenerationSettings& s) { s.font = nullptr; }, "abc", true},
+    };
+    for (const Case& c : cases)
+    {
+        // Start each case from a generation of the first settings.
+        m_Generator->Populate(abc, first);
+        m_Generator->verts();
+        VelkoEngine::TextGenerationSettings s = first;
+        c.change(s);
+        m_Generator->Populate(Trellis::NewString(c.text), s);
+        EXPECT_EQ(!m_Generator->m_CachedVerts, c.generatesAgain) << c.name;
+    }
+    // Invalidate forces the next populate to generate.
+    m_Generator->Populate(abc, first);
+    m_Generator->verts();
+    m_Generator->Invalidate();
+    m_Generator->Populate(abc, first);
+    EXPECT_FALSE(m_Generator->m_CachedVerts);
+}
+
+TEST_F(TextGeneratorTest, WithoutADynamicFontOverridesAreWarnedAboutAndAFailedPopulateReportsNothing)
+{
+    ASSERT_TRUE(m_Generator->Populate(Trellis::NewString("abc"), Settings(m_Dynamic)));
+    ReportedMessages messages;
+    VelkoEngine::TextGenerationSettings bitmap = Settings(m_Font);
+    bitmap.fontStyle = VelkoEngine::FontStyle::Bold;
+    bitmap.resizeTextForBestFit = true;
+    const VelkoEngine::TextGenerationSettings validated = m_Generator->ValidatedSettings(bitmap);
+    EXPECT_EQ(validated.fontSize, 0);
+    EXPECT_EQ(validated.fontStyle, VelkoEngine::FontStyle::Normal);
+    EXPECT_FALSE(validated.resizeTextForBestFit);
+    EXPECT_EQ(messages.Count("Font size and style overrides are only supported for dynamic fonts."), 1);
+    EXPECT_EQ(messages.Count("BestFit is only suppoerted for dynamic fonts."), 1);
+    // A dynamic font keeps them, unwarned.
+    VelkoEngine::TextGenerationSettings dynamic = Settings(m_Dynamic);
+    dynamic.resizeTextForBestFit = true;
+    EXPECT_TRUE(m_Generator->ValidatedSettings(dynamic).resizeTextForBestFit);
+    EXPECT_EQ(messages.Get().size(), 2u);
+
+    // No font: invalid, nothing counted, but the list call still copies what
+    // the native vertices hold.
+    EXPECT_FALSE(m_Generator->Populate(Trellis::NewString("abc"), Settings(nullptr)));
+    EXPECT_EQ(m_Generator->vertexCount(), 0);
+    EXPECT_EQ(m_Generator->characterCount(), 0);
+    EXPECT_EQ(m_Generator->lineCount(), 0);
+    EXPECT_EQ(m_Generator->characterCountVisible(), 0);
+    EXPECT_EQ(m_Generator->GetVerticesArray()->Length(), 0u);
+    EXPECT_EQ(m_Generator->GetLinesArray()->Length(), 0u);
+    EXPECT_EQ(m_Generator->verts()->_size, 16);
+}
+
+TEST_F(TextGeneratorTest, ThePreferredWidthIsTheUnwrappedWidthWhateverTheGenerationWidth)
+{
+    ScriptingStringPtr text = Trellis::NewString("a long line of words");
+    const float wide = m_Generator->GetPreferredWidth(text, Settings(m_Dynamic, 1000.0f, 20.0f));
+    const float narrow = m_Generator->GetPreferredWidth(text, Settings(m_Dynamic, 10.0f, 20.0f));
+    EXPECT_GT(wide, 100.0f);
+    EXPECT_FLOAT_EQ(narrow, wide);
+    // Wrapped in a narrow box the text takes several lines; its preferred
+    // height grows with them.
+    const float oneLine = m_Generator->GetPreferredHeight(text, Settings(m_Dynamic, 1000.0f, 5.0f));
+    const float wrapped = m_Generator->GetPreferredHeight(text, Settings(m_Dynamic, 60.0f, 5.0f));
+    EXPECT_GT(m_Generator->lineCount(), 1);
+    EXPECT_GT(wrapped, oneLine * 2.0f);
+}
+
+TEST_F(TextGeneratorTest, CharacterInfoOfADynamicFontAndItsFlippedCorners)
+{
+    ScriptingObjectPtr wrapper = ScriptingWrapperFor(m_Dynamic);
+    VelkoEngine::CharacterInfo info;
+    info.index = -7;
+    // A character not yet in the texture is not available and leaves info alone.
+    EXPECT_FALSE(Font_GetCharacterInfo(wrapper, u'A', info, 0, VelkoEngine::FontStyle::Normal));
+    EXPECT_EQ(info.index, -7);
+    Font_RequestCharactersInTexture(wrapper, ICallString{Trellis::NewString("A")}, 0, VelkoEngine::FontStyle::Normal);
+    ASSERT_TRUE(Font_GetCharacterInfo(wrapper, u'A', info, 0, VelkoEngine::FontStyle::Normal));
+    EXPECT_EQ(info.index, 'A');
+    EXPECT_EQ(info.advance(), int32_t(m_Dynamic->GetCharacterAdvance('A')));
+    EXPECT_GT(info.glyphWidth(), 5);
+    EXPECT_GT(info.glyphHeight(), 5);
+    EXPECT_EQ(info.maxY() - info.minY(), info.glyphHeight());
+
+    VelkoEngine::CharacterInfo quad;
+    quad.uv = VelkoEngine::Rect(0.25f, 0.5f, 0.125f, 0.0625f);
+    const VelkoEngine::Vector2 bl(0.25f, 0.5f), br(0.375f, 0.5f), tr(0.375f, 0.5625f), tl(0.25f, 0.5625f);
+    for (bool flipped : {false, true})
+    {
+        quad.flipped = flipped;
+        EXPECT_EQ(quad.uvBottomLeft(), bl) << flipped;
+        EXPECT_EQ(quad.uvTopRight(), tr) << flipped;
+        EXPECT_EQ(quad.uvBottomRight(), flipped ? tl : br) << flipped;
+        EXPECT_EQ(quad.uvTopLeft(), flipped ? br : tl) << flipped;
+    }
+    // Truncation towards zero, the height negative downwards.
+    quad.vert = VelkoEngine::Rect(-1.5f, 9.7f, 7.9f, -11.6f);
+    quad.width = 8.9f;
+    quad.ascent = 12;
+    EXPECT_EQ(quad.advance(), 8);
+    EXPECT_EQ(quad.bearing(), -1);
+    EXPECT_EQ(quad.maxX(), 6);
+    EXPECT_EQ(quad.glyphHeight(), 11);
+    EXPECT_EQ(quad.minY(), 12 + int32_t(9.7f - 11.6f));
+    EXPECT_EQ(quad.maxY(), 21);
 }
 
 } // namespace TextBindingTestsFile

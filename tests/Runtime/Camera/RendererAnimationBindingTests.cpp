@@ -1,9 +1,12 @@
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RendererAnimationBinding.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyBlock.h"
@@ -157,4 +160,59 @@ TEST_F(RendererBindingTest, ValuesReadTheMaterialsUntilTheRendererHoldsItsOwn)
     quad.ClearCustomProperties();
     EXPECT_EQ(quad.GetCustomPropertiesHash(), 0u);
     EXPECT_FLOAT_EQ(binding.GetFloatValue(green), 0.6f);
+}
+
+namespace
+{
+// Stands in for realtime GI: records each emission colour it is given.
+class EmissionRecorder : public IGlobalIllumination
+{
+public:
+    bool SetRendererEmission(Renderer& renderer, const ColorRGBAf& color) override
+    {
+        calls.push_back({&renderer, color});
+        return true;
+    }
+    std::vector<std::pair<Renderer*, ColorRGBAf>> calls;
+};
+} // namespace
+
+TEST_F(RendererBindingTest, AnAnimatedEmissionColourReachesRealtimeGIAfterItsBlueComponent)
+{
+    // Materials with an emission colour have named it before a clip binds.
+    FastPropertyName::FindOrCreate("_EmissionColor");
+    const RendererMaterialAnimationBinding& binding = GetRendererMaterialAnimationBinding();
+    MeshRenderer& quad = MakeQuad("glowing", Vector3f::zero, 1.0f, nullptr);
+    EmissionRecorder gi;
+    IGlobalIllumination* previous = GetIGlobalIllumination();
+    SetIGlobalIllumination(&gi);
+
+    AnimationBoundCurve r, g, b, colorB;
+    ASSERT_TRUE(Bind(binding, quad, "material._EmissionColor.r", false, r));
+    ASSERT_TRUE(Bind(binding, quad, "material._EmissionColor.g", false, g));
+    ASSERT_TRUE(Bind(binding, quad, "material._EmissionColor.b", false, b));
+    ASSERT_TRUE(Bind(binding, quad, "material._Color.b", false, colorB));
+
+    // Not in a realtime lightmap: nothing is sent.
+    binding.SetFloatValue(b, 0.5f);
+    EXPECT_TRUE(gi.calls.empty());
+
+    quad.SetLightmapIndex(3, 1);
+    binding.SetFloatValue(r, 0.25f);
+    binding.SetFloatValue(g, 0.75f);
+    binding.SetFloatValue(colorB, 1.0f);
+    EXPECT_TRUE(gi.calls.empty()) << "only the blue component of the emission colour sends";
+    binding.SetFloatValue(b, 0.125f);
+    ASSERT_EQ(gi.calls.size(), 1u);
+    EXPECT_EQ(gi.calls[0].first, &quad);
+    EXPECT_FLOAT_EQ(gi.calls[0].second.r, 0.25f);
+    EXPECT_FLOAT_EQ(gi.calls[0].second.g, 0.75f);
+    EXPECT_FLOAT_EQ(gi.calls[0].second.b, 0.125f);
+
+    // Without a GI module the write still lands in the renderer.
+    SetIGlobalIllumination(nullptr);
+    binding.SetFloatValue(b, 0.5f);
+    EXPECT_FLOAT_EQ(binding.GetFloatValue(b), 0.5f);
+    EXPECT_EQ(gi.calls.size(), 1u);
+    SetIGlobalIllumination(previous);
 }
