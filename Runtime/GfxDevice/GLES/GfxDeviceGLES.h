@@ -193,6 +193,8 @@ private:
     void ApplyBlend(const DeviceBlendStateGLES* state, float alphaRef);
     // Draws without a program through a program generated for the state.
     void ApplyFixedFunction();
+    // The GL texture of a render surface, bound on unit 0 with its storage.
+    GLuint CreateRenderSurfaceTexture(TextureID texture, int dimension, GLenum internal, int width, int height, int depth, bool mipmapped);
 
     ApiLayerGLES m_Api;
     std::unique_ptr<FramebufferManagerGLES> m_Framebuffers;

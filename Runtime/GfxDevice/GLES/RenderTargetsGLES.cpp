@@ -1,7 +1,32 @@
 // Render-target work of the OpenGL ES device that lives apart from the
-// device's core: resolving multisampled colour surfaces.
+// device's core: resolving multisampled colour surfaces, the storage of
+// surfaces backed by textures.
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
+
+GLuint GfxDeviceGLES::CreateRenderSurfaceTexture(TextureID texture, int dimension, GLenum internal, int width, int height, int depth,
+                                                 bool mipmapped)
+{
+    GLuint& name = m_Textures[texture];
+    const GLenum target = GetTextureTargetGLES(dimension);
+    if (name != 0)
+    {
+        // A texture ID used before may hold immutable storage of another shape.
+        m_Api.BindTexture(0, name, target);
+        if (!RenderTextureStorageFitsGLES(m_Api, dimension, internal, width, height, depth, mipmapped))
+        {
+            m_Api.ForgetTexture(name);
+            m_Api.glDeleteTextures(1, &name);
+            name = 0;
+        }
+    }
+    if (name == 0)
+        m_Api.glGenTextures(1, &name);
+    m_Api.BindTexture(0, name, target);
+    AllocateRenderTextureStorageGLES(m_Api, dimension, internal, width, height, depth, mipmapped);
+    return name;
+}
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
