@@ -582,13 +582,17 @@ void GfxDeviceGLES::SetTexture(ShaderType, int unit, int, TextureID texture, Tex
     m_Api.BindTexture(unit, GetTextureName(texture), target);
 }
 
-void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int, bool hasMipMaps)
+void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel,
+                                     bool hasMipMaps)
 {
-    const GLuint name = GetTextureName(texture);
+    // Parameters may come before the data: the GL texture is made for them.
+    GLuint& name = m_Textures[texture];
     if (name == 0)
-        return;
+        m_Api.glGenTextures(1, &name);
     const GLenum target = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : dimension == kTexDim3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
     m_Api.BindTexture(0, name, target);
+    if (gGraphicsCaps.hasAnisoFilter && anisoLevel > 0)
+        m_Api.glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(gGraphicsCaps.maxAnisoLevel, anisoLevel));
     static const GLenum kMin[2][3] = {{GL_NEAREST, GL_LINEAR, GL_LINEAR},
                                       {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR}};
     static const GLenum kMag[3] = {GL_NEAREST, GL_LINEAR, GL_LINEAR};
@@ -598,7 +602,7 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimensi
     const GLenum wrapMode = wrap == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_S, wrapMode);
     m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_T, wrapMode);
-    if (target == GL_TEXTURE_3D)
+    if (gGraphicsCaps.has3DTextures)
         m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_R, wrapMode);
 }
 

@@ -219,6 +219,27 @@ TEST_F(RenderTextureTest, CubeFacesAreRenderedIntoSeparately)
     EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
 }
 
+TEST_F(RenderTextureTest, GrabCopiesARectangleOfTheTargetIntoARenderTexture)
+{
+    RenderTexture* destination = Make(4, 4);
+    ASSERT_TRUE(destination->Create());
+    for (int antiAliasing : {1, 4})
+    {
+        RenderTexture* source = Make(8, 8);
+        source->SetAntiAliasing(antiAliasing);
+        ASSERT_TRUE(RenderTextureSetActiveHelper(source, 0, -1, 0));
+        m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+        m_Harness.device->GrabIntoRenderTexture(destination->GetColorSurface(), nullptr, 2, 2, 4, 4);
+        ASSERT_TRUE(RenderTextureSetActiveHelper(destination, 0, -1, 0));
+        const std::vector<uint8_t> pixels = ReadActive(4, 4);
+        EXPECT_EQ(255, pixels[2]) << antiAliasing;
+        EXPECT_EQ(255, pixels[15 * 4 + 2]) << antiAliasing;
+        // Start over in black for the next round.
+        m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), m_Harness.device->GetApi().glGetError());
+}
+
 TEST(RenderTextureMemory, EstimateCountsColourMipsAndDepth)
 {
     const bool saved = gGraphicsCaps.hasMipMappedRenderTextures;

@@ -376,3 +376,21 @@ TEST_F(TextureUploadGLESTest, VolumesGetImmutableStorageWithoutTheirSmallestLeve
     m_Harness.device->DeleteTexture(shortID);
     EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
 }
+
+TEST_F(TextureUploadGLESTest, SamplerSettingsMakeTheTextureAndClampTheAnisotropy)
+{
+    ASSERT_TRUE(gGraphicsCaps.hasAnisoFilter);
+    ApiLayerGLES& gl = Api();
+    const TextureID id = m_Harness.device->CreateTextureID();
+    m_Harness.device->SetTextureParams(id, kTexDim2D, 2, 1, 64, false);
+    const GLuint name = m_Harness.device->GetTextureName(id);
+    ASSERT_NE(0u, name);
+    EXPECT_EQ(std::min(gGraphicsCaps.maxAnisoLevel, 64), TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_MAX_ANISOTROPY_EXT));
+    // Trilinear without mips samples bilinearly; clamp on every axis.
+    EXPECT_EQ(GL_LINEAR, TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_MIN_FILTER));
+    EXPECT_EQ(GL_CLAMP_TO_EDGE, TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_WRAP_R));
+    m_Harness.device->SetTextureParams(id, kTexDim2D, 1, 0, 2, false);
+    EXPECT_EQ(2, TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_MAX_ANISOTROPY_EXT));
+    m_Harness.device->DeleteTexture(id);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
+}
