@@ -157,6 +157,8 @@ void MeshRenderer::RenderMultiple(const BatchInstanceList& list, const ChannelAs
         item.mesh = mesh;
         item.submesh = std::min<uint32_t>(uint32_t(std::max(instance.subsetIndex, 0)), mesh->GetSubMeshCount() - 1);
         item.matrix = instance.transform;
+        item.transformType = instance.transformType;
+        item.staticBatchID = renderer->GetStaticBatchMeshID();
     }
     DrawMeshItems(*device, s_Items.data(), int(s_Items.size()), channels, list.dynamicBatching);
 }

@@ -145,6 +145,12 @@ public:
     virtual void ClearActiveSurfaceMarks() {}
     virtual void ClearSurfaceMark(RenderSurfaceHandle /*handle*/) {}
     virtual void ResolveDepthIntoTexture(RenderSurfaceHandle /*color*/, RenderSurfaceHandle /*depth*/) {}
+    // Copies a rectangle of the current target into the texture of `color`
+    // (resolving a multisampled target first).
+    virtual void GrabIntoRenderTexture(RenderSurfaceHandle /*color*/, RenderSurfaceHandle /*depth*/, int /*x*/, int /*y*/, int /*width*/,
+                                       int /*height*/)
+    {
+    }
     virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) const = 0;
     virtual RenderSurfaceHandle GetActiveRenderDepthSurface() const = 0;
     virtual int GetActiveRenderColorSurfaceCount() const = 0;

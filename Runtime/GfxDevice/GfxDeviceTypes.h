@@ -379,14 +379,24 @@ struct ChannelAssigns
     uint8_t channels[kVertexComponentCount];
 
     ChannelAssigns() { memset(channels, kNoChannel, sizeof(channels)); }
+    // A component of -1 marks the channel used without feeding an input.
     void Bind(int sourceChannel, int component)
+    {
+        if (component >= 0 && component < kVertexComponentCount)
+        {
+            channels[component] = static_cast<uint8_t>(sourceChannel);
+            targetMask |= 1u << component;
+        }
+        if (sourceChannel >= 0)
+            sourceMask |= 1u << sourceChannel;
+    }
+    // The source mask keeps the channel.
+    void Unbind(int component)
     {
         if (component < 0 || component >= kVertexComponentCount)
             return;
-        channels[component] = static_cast<uint8_t>(sourceChannel);
-        targetMask |= 1u << component;
-        if (sourceChannel >= 0)
-            sourceMask |= 1u << sourceChannel;
+        targetMask &= ~(1u << component);
+        channels[component] = kNoChannel;
     }
 };
 

@@ -1,85 +1,215 @@
 #include "Runtime/Meshes/MeshBatching.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/VertexFormat.h"
 
 namespace
 {
-bool CanBatch(const MeshDrawItem& item)
+constexpr uint32_t kScaledTransform = 2;   // non-uniform scale
+constexpr uint32_t kMirroredTransform = 4; // odd negative scale
+constexpr uint32_t kBatchScaledNormals = 0x10;
+
+bool IsDrawable(const MeshDrawItem& item)
 {
-    const Mesh& mesh = *item.mesh;
-    if (item.submesh >= mesh.GetSubMeshCount() || mesh.GetVertexData().GetDataPtr() == nullptr)
+    return item.mesh != nullptr && item.submesh < item.mesh->GetSubMeshCount() && item.mesh->GetSubMesh(item.submesh).topology >= 0;
+}
+
+// Indices a node adds to a batch: strips are stitched to the previous object.
+uint32_t BatchIndexCount(const SubMesh& sub)
+{
+    return sub.indexCount + (sub.topology == kMeshTopologyTriangleStrip ? 3 : 0);
+}
+
+// Same format and dimension in every channel of `mask` above position and normal.
+bool SameBatchFormats(const Mesh& a, const Mesh& b, uint32_t mask)
+{
+    for (int c = kVertexChannelColor; c < kVertexChannelCount; ++c)
+    {
+        if ((mask & (1u << c)) == 0)
+            continue;
+        const ChannelInfo& x = a.GetVertexData().GetChannel(c);
+        const ChannelInfo& y = b.GetVertexData().GetChannel(c);
+        if (x.format != y.format || x.dimension != y.dimension)
+            return false;
+    }
+    return true;
+}
+
+// Whether a node may start or join a dynamic batch at all.
+bool MayDynamicBatch(const MeshDrawItem& item, uint32_t batchMask)
+{
+    if (item.staticBatchID != 0 || item.hasPropertyBlock || (item.transformType & kMirroredTransform) != 0)
         return false;
-    const SubMesh& sub = mesh.GetSubMesh(item.submesh);
-    return sub.topology == kMeshTopologyTriangles && sub.vertexCount <= kDynamicBatchMaxVertices && sub.indexCount != 0 &&
-           mesh.GetSubMeshBuffer16(item.submesh) != nullptr;
+    const SubMesh& sub = item.mesh->GetSubMesh(item.submesh);
+    if (sub.topology == kMeshTopologyLineStrip || sub.indexCount == 0 || item.mesh->GetSubMeshBuffer16(item.submesh) == nullptr)
+        return false;
+    return CanDynamicBatch(*item.mesh, item.mesh->GetChannelMask() & batchMask, sub.vertexCount);
 }
 
-bool SameFormats(const ChannelFormats& a, const ChannelFormats& b)
+// The end of the run of nodes from `first` that go into one dynamic batch.
+int DynamicBatchRunEnd(const MeshDrawItem* items, int first, int count, uint32_t batchMask, uint32_t& vertices, uint32_t& indices)
 {
-    return memcmp(a.pairs, b.pairs, sizeof(a.pairs)) == 0;
+    const MeshDrawItem& head = items[first];
+    const SubMesh& headSub = head.mesh->GetSubMesh(head.submesh);
+    const uint32_t headChannels = head.mesh->GetChannelMask() & batchMask;
+    vertices = headSub.vertexCount;
+    indices = headSub.indexCount + (headSub.topology == kMeshTopologyTriangleStrip ? 1 : 0);
+    if (indices > kDynamicBatchMaxIndices - 1)
+        return first + 1;
+    int end = first + 1;
+    for (; end < count; ++end)
+    {
+        const MeshDrawItem& item = items[end];
+        if (!IsDrawable(item) || !MayDynamicBatch(item, batchMask))
+            break;
+        const SubMesh& sub = item.mesh->GetSubMesh(item.submesh);
+        if (sub.topology != headSub.topology || (item.mesh->GetChannelMask() & batchMask) != headChannels ||
+            !SameBatchFormats(*head.mesh, *item.mesh, batchMask))
+            break;
+        if (vertices + sub.vertexCount >= 65536 || indices + BatchIndexCount(sub) > kDynamicBatchMaxIndices)
+            break;
+        vertices += sub.vertexCount;
+        indices += BatchIndexCount(sub);
+    }
+    return end;
 }
 
-// The channels a batch carries: those of the mesh the shader reads.
-uint32_t BatchChannels(const Mesh& mesh, const ChannelAssigns& channels)
+bool DrawDynamicBatch(GfxDevice& device, const MeshDrawItem* items, int first, int end, const ChannelAssigns& channels,
+                      uint32_t batchMask, uint32_t vertices, uint32_t indices)
 {
-    return mesh.GetChannelMask() & channels.sourceMask;
+    const Mesh& head = *items[first].mesh;
+    const uint32_t mask = head.GetChannelMask() & batchMask;
+    ChannelInfo packed[kVertexChannelCount] = {};
+    const int stride = FillDefaultChannelInfos(mask, head.GetVertexData().GetChannelFormats(), packed);
+    VertexChannelLayout layout;
+    memcpy(layout.channels, packed, sizeof(layout.channels));
+    const int topology = head.GetSubMesh(items[first].submesh).topology;
+    if (!BeginDynamicBatching(device, channels, mask, uint32_t(stride), device.GetVertexDeclaration(layout), vertices, indices, topology))
+        return false;
+    const bool normals = (channels.sourceMask & kMaskNormal) != 0;
+    for (int k = first; k < end; ++k)
+    {
+        const MeshDrawItem& item = items[k];
+        const SubMesh& sub = item.mesh->GetSubMesh(item.submesh);
+        const uint32_t flags = normals && (item.transformType & kScaledTransform) != 0 ? kBatchScaledNormals : 0;
+        DynamicBatchMesh(item.matrix, item.mesh->GetVertexStreamsInfo(), sub.firstVertex, sub.vertexCount,
+                         item.mesh->GetSubMeshBuffer16(item.submesh), sub.indexCount, flags);
+    }
+    EndDynamicBatching(device, 0);
+    return true;
+}
+
+// The end of the run of nodes from `first` drawn with one static batch draw.
+int StaticBatchRunEnd(const MeshDrawItem* items, int first, int count)
+{
+    const MeshDrawItem& head = items[first];
+    const int topology = head.mesh->GetSubMesh(head.submesh).topology;
+    uint32_t indices = BatchIndexCount(head.mesh->GetSubMesh(head.submesh));
+    int end = first + 1;
+    for (; end < count; ++end)
+    {
+        const MeshDrawItem& item = items[end];
+        if (!IsDrawable(item) || item.staticBatchID != head.staticBatchID || item.mesh != head.mesh)
+            break;
+        const SubMesh& sub = item.mesh->GetSubMesh(item.submesh);
+        if (sub.topology != topology || indices + BatchIndexCount(sub) > kMaxStaticBatchIndices)
+            break;
+        indices += BatchIndexCount(sub);
+    }
+    return end;
 }
 } // namespace
 
-int DrawMeshItems(GfxDevice& device, const MeshDrawItem* items, int count, const ChannelAssigns& channels, bool allowBatching)
+bool CanDynamicBatch(const Mesh& mesh, uint32_t channelMask, uint32_t vertexCount)
 {
+    if (mesh.GetVertexData().GetDataPtr() == nullptr || mesh.GetVertexData().GetVertexCount() == 0 ||
+        vertexCount > kDynamicBatchMaxVertices)
+        return false;
+    return vertexCount * uint32_t(std::popcount(channelMask)) <= kDynamicBatchMaxVertexChannels;
+}
+
+uint32_t GetDynamicBatchChannelMask(uint32_t passChannels)
+{
+    // Colour and the four coordinate sets, without holes between the lowest
+    // and the highest read.
+    const uint32_t middle = passChannels & 0x7Cu;
+    uint32_t filled = 0;
+    if (middle != 0)
+    {
+        const int low = std::countr_zero(middle), high = 31 - std::countl_zero(middle);
+        filled = ((2u << high) - 1u) & ~((1u << low) - 1u);
+    }
+    return (passChannels & ~0x7Cu) | filled;
+}
+
+void DrawStaticBatch(GfxDevice& device, Mesh& mesh, const MeshDrawItem* items, int count, const ChannelAssigns& channels)
+{
+    if (count <= 0)
+        return;
+    MeshBuffers buffers;
+    if (!mesh.GetMeshBuffers(buffers, channels.sourceMask) || buffers.vertexDecl == nullptr)
+        return;
+    device.SetWorldMatrixAndType(items[0].matrix, 0);
+    DrawBuffersRange small[16];
+    std::vector<DrawBuffersRange> large;
+    DrawBuffersRange* ranges = small;
+    if (count > 16)
+    {
+        large.resize(size_t(count));
+        ranges = large.data();
+    }
+    int primitives = 0, vertices = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        ranges[i] = mesh.GetSubMeshDrawInfo(items[i].submesh, false);
+        primitives += PrimitiveCountForTopology(ranges[i].topology, ranges[i].indexCount);
+        vertices += ranges[i].vertexCount;
+    }
+    device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, ranges, count, buffers.vertexDecl, channels);
+    device.AddStaticBatchStats(primitives, vertices, count);
+}
+
+int DrawMeshWithMaterials(GfxDevice& device, const MeshDrawItem* items, int count, const ChannelAssigns& channels, bool allowBatching)
+{
+    const uint32_t batchMask = GetDynamicBatchChannelMask(channels.sourceMask);
     int drawCalls = 0;
     int i = 0;
     while (i < count)
     {
         const MeshDrawItem& first = items[i];
-        if (first.mesh == nullptr)
+        if (!IsDrawable(first))
         {
             ++i;
             continue;
         }
-        // A run of batchable items with the same channels in the same formats.
-        int end = i;
-        uint32_t vertices = 0, indices = 0;
-        const uint32_t mask = BatchChannels(*first.mesh, channels);
-        const ChannelFormats formats = first.mesh->GetVertexData().GetChannelFormats();
-        while (allowBatching && end < count && items[end].mesh != nullptr && CanBatch(items[end]) &&
-               BatchChannels(*items[end].mesh, channels) == mask &&
-               SameFormats(items[end].mesh->GetVertexData().GetChannelFormats(), formats))
+        if (first.staticBatchID != 0 && first.mesh->GetSubMeshBuffer16(first.submesh) != nullptr)
         {
-            const SubMesh& sub = items[end].mesh->GetSubMesh(items[end].submesh);
-            if (vertices + sub.vertexCount > 65535 || indices + sub.indexCount > kDynamicBatchMaxIndices)
-                break;
-            vertices += sub.vertexCount;
-            indices += sub.indexCount;
-            ++end;
+            const int end = StaticBatchRunEnd(items, i, count);
+            DrawStaticBatch(device, *first.mesh, items + i, end - i, channels);
+            ++drawCalls;
+            i = end;
+            continue;
         }
-        if (end - i >= 2)
+        if (allowBatching && MayDynamicBatch(first, batchMask))
         {
-            ChannelInfo packed[kVertexChannelCount] = {};
-            const int stride = FillDefaultChannelInfos(mask, formats, packed);
-            VertexChannelLayout layout;
-            memcpy(layout.channels, packed, sizeof(layout.channels));
-            if (BeginDynamicBatching(device, channels, mask, uint32_t(stride), device.GetVertexDeclaration(layout), vertices, indices,
-                                     kPrimitiveTriangles))
+            uint32_t vertices = 0, indices = 0;
+            const int end = DynamicBatchRunEnd(items, i, count, batchMask, vertices, indices);
+            if (end - i >= 2 && DrawDynamicBatch(device, items, i, end, channels, batchMask, vertices, indices))
             {
-                for (int k = i; k < end; ++k)
-                {
-                    const SubMesh& sub = items[k].mesh->GetSubMesh(items[k].submesh);
-                    DynamicBatchMesh(items[k].matrix, items[k].mesh->GetVertexStreamsInfo(), sub.firstVertex, sub.vertexCount,
-                                     items[k].mesh->GetSubMeshBuffer16(items[k].submesh), sub.indexCount, 0);
-                }
-                EndDynamicBatching(device, 0);
                 ++drawCalls;
                 i = end;
                 continue;
             }
         }
-        device.SetWorldMatrix(first.matrix);
+        device.SetWorldMatrixAndType(first.matrix, int(first.transformType));
         first.mesh->DrawSubMesh(device, first.submesh, channels);
         ++drawCalls;
         ++i;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Misc/StaticInitialize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Meshes/VertexData.h"
@@ -142,15 +143,30 @@ VertexFormat* VertexFormatManager::GetVertexFormatForChannels(uint32_t channelMa
 VertexFormatManager& GetVertexFormatManager()
 {
     if (s_VertexFormatManager == nullptr)
-        s_VertexFormatManager = new VertexFormatManager();
+        s_VertexFormatManager = VELKO_NEW(VertexFormatManager, kMemGeometry)();
     return *s_VertexFormatManager;
 }
 
 void CleanupVertexFormatManager()
 {
-    delete s_VertexFormatManager;
-    s_VertexFormatManager = nullptr;
+    VELKO_DELETE(s_VertexFormatManager, kMemGeometry);
 }
+
+namespace
+{
+// Made when the runtime initialises (or on first use before that), freed by
+// the runtime's clean-up after every mesh is gone.
+void InitializeVertexFormatManager(void*)
+{
+    GetVertexFormatManager();
+}
+void CleanupVertexFormatManagerAtExit(void*)
+{
+    CleanupVertexFormatManager();
+}
+[[maybe_unused]] const int s_VertexFormatManagerRegistered =
+    RegisterStaticInitCallback(0, &InitializeVertexFormatManager, &CleanupVertexFormatManagerAtExit, 0, nullptr);
+} // namespace
 
 void AddDefaultStreams(GfxDevice& device, MeshBuffers& buffers, int vertexCount, uint32_t requiredChannels, uint32_t presentChannels)
 {

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/GLES/FramebufferGLES.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/Logging/LogAssert.h"
 
 bool RenderPassSetup::operator<(const RenderPassSetup& o) const
@@ -99,7 +101,13 @@ GLuint FramebufferManagerGLES::GetFramebuffer(const RenderPassSetup& setup)
         const RenderSurfaceGLES* surface = setup.color[i];
         if (surface == nullptr || surface->isDummy)
             continue;
-        if (surface->texture != 0)
+        if (surface->texture != 0 && surface->dimension == kTexDimCube)
+            m_Api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i,
+                                         GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(std::clamp(setup.cubeFace, 0, 5)), surface->texture,
+                                         setup.mipLevel);
+        else if (surface->texture != 0 && surface->dimension == kTexDim3D)
+            continue; // volumes are written by compute, never set as targets
+        else if (surface->texture != 0)
             m_Api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, surface->texture, setup.mipLevel);
         else
             m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_RENDERBUFFER, surface->renderbuffer);

@@ -12,6 +12,7 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     GLuint texture = 0;
     GLuint renderbuffer = 0;
     GLenum internalFormat = 0;
+    int32_t dimension = 2; // of the texture: 2D, 3D (layer 0 is drawn) or cube
     bool discardOnStore = false;
     bool hasStencil = false;
     bool isSystem = false;

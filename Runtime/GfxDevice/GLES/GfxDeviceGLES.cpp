@@ -582,13 +582,17 @@ void GfxDeviceGLES::SetTexture(ShaderType, int unit, int, TextureID texture, Tex
     m_Api.BindTexture(unit, GetTextureName(texture), target);
 }
 
-void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int, bool hasMipMaps)
+void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel,
+                                     bool hasMipMaps)
 {
-    const GLuint name = GetTextureName(texture);
+    // Parameters may come before the data: the GL texture is made for them.
+    GLuint& name = m_Textures[texture];
     if (name == 0)
-        return;
+        m_Api.glGenTextures(1, &name);
     const GLenum target = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : dimension == kTexDim3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
     m_Api.BindTexture(0, name, target);
+    if (gGraphicsCaps.hasAnisoFilter && anisoLevel > 0)
+        m_Api.glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(gGraphicsCaps.maxAnisoLevel, anisoLevel));
     static const GLenum kMin[2][3] = {{GL_NEAREST, GL_LINEAR, GL_LINEAR},
                                       {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR}};
     static const GLenum kMag[3] = {GL_NEAREST, GL_LINEAR, GL_LINEAR};
@@ -598,7 +602,7 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimensi
     const GLenum wrapMode = wrap == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_S, wrapMode);
     m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_T, wrapMode);
-    if (target == GL_TEXTURE_3D)
+    if (gGraphicsCaps.has3DTextures)
         m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_R, wrapMode);
 }
 
@@ -854,8 +858,8 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
                 data->MarkUsed();
 }
 
-RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int, TextureDimension,
-                                                            int colorFormat, uint32_t)
+RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
+                                                            TextureDimension dimension, int colorFormat, uint32_t flags)
 {
     RenderSurfaceGLES* surface = new RenderSurfaceGLES();
     surface->textureID = texture;
@@ -868,19 +872,13 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, i
     surface->internalFormat = internal;
     if (texture != 0)
     {
-        const GLTextureFormatGLES format = DescribeInternalFormatGLES(m_Api, internal);
-        GLuint& name = m_Textures[texture];
-        if (name == 0)
-            m_Api.glGenTextures(1, &name);
-        surface->texture = name;
-        m_Api.BindTexture(0, name, GL_TEXTURE_2D);
-        m_Api.glTexImage2D(GL_TEXTURE_2D, 0, GLint(format.imageInternalFormat), width, height, 0, format.dataFormat, format.dataType,
-                           nullptr);
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        surface->dimension = int(dimension);
+        surface->texture = CreateRenderSurfaceTexture(texture, int(dimension), internal, width, height, depth, (flags & 2) != 0);
+        const GLenum target = GetTextureTargetGLES(int(dimension));
+        m_Api.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, (flags & 2) != 0 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        m_Api.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     else
     {
@@ -915,17 +913,11 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, i
     // A depth texture shaders read (a camera's depth texture, a shadow map).
     if (texture != 0 && surface->samples == 1 && gGraphicsCaps.hasNativeDepthTexture)
     {
-        GLuint& name = m_Textures[texture];
-        if (name == 0)
-            m_Api.glGenTextures(1, &name);
-        surface->texture = name;
-        m_Api.BindTexture(0, name, GL_TEXTURE_2D);
-        m_Api.glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
+        surface->texture = CreateRenderSurfaceTexture(texture, kTexDim2D, GL_DEPTH24_STENCIL8, width, height, 1, false);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         m_Surfaces.insert(surface);
         return surface;
     }
@@ -1017,7 +1009,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const u
     m_Api.BindTexture(0, name, GL_TEXTURE_2D);
     // Immutable storage cannot change size or format: such a re-upload
     // gets a texture of its own.
-    if (!created && !TextureStorageFitsGLES(m_Api, GL_TEXTURE_2D, width, height, format, mipCount, colorSpace))
+    if (!created && !TextureStorageFitsGLES(m_Api, kTexDim2D, width, height, 1, format, mipCount, colorSpace))
     {
         m_Api.ForgetTexture(name);
         m_Api.glDeleteTextures(1, &name);

@@ -134,6 +134,7 @@ public:
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
     int GetActiveRenderColorSurfaceCount() const override;
@@ -193,6 +194,8 @@ private:
     void ApplyBlend(const DeviceBlendStateGLES* state, float alphaRef);
     // Draws without a program through a program generated for the state.
     void ApplyFixedFunction();
+    // The GL texture of a render surface, bound on unit 0 with its storage.
+    GLuint CreateRenderSurfaceTexture(TextureID texture, int dimension, GLenum internal, int width, int height, int depth, bool mipmapped);
 
     ApiLayerGLES m_Api;
     std::unique_ptr<FramebufferManagerGLES> m_Framebuffers;

@@ -1,7 +1,32 @@
 // Render-target work of the OpenGL ES device that lives apart from the
-// device's core: resolving multisampled colour surfaces.
+// device's core: resolving multisampled colour surfaces, the storage of
+// surfaces backed by textures.
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
+
+GLuint GfxDeviceGLES::CreateRenderSurfaceTexture(TextureID texture, int dimension, GLenum internal, int width, int height, int depth,
+                                                 bool mipmapped)
+{
+    GLuint& name = m_Textures[texture];
+    const GLenum target = GetTextureTargetGLES(dimension);
+    if (name != 0)
+    {
+        // A texture ID used before may hold immutable storage of another shape.
+        m_Api.BindTexture(0, name, target);
+        if (!RenderTextureStorageFitsGLES(m_Api, dimension, internal, width, height, depth, mipmapped))
+        {
+            m_Api.ForgetTexture(name);
+            m_Api.glDeleteTextures(1, &name);
+            name = 0;
+        }
+    }
+    if (name == 0)
+        m_Api.glGenTextures(1, &name);
+    m_Api.BindTexture(0, name, target);
+    AllocateRenderTextureStorageGLES(m_Api, dimension, internal, width, height, depth, mipmapped);
+    return name;
+}
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
@@ -34,4 +59,55 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
     m_Api.glBindFramebuffer(GL_FRAMEBUFFER, bound);
     if (scissor)
         m_Api.EnableCap(kGLCapScissorTest);
+}
+
+namespace
+{
+// The render-texture format whose GL format is `internal` (ARGB32 when none is).
+int RenderTextureFormatOfInternalGLES(GLenum internal)
+{
+    for (int format = 0; format < kRenderTextureFormatCount; ++format)
+        if (GetRenderTextureInternalFormatGLES(format) == internal)
+            return format;
+    return 0; // ARGB32
+}
+} // namespace
+
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
+{
+    RenderSurfaceGLES* destination = static_cast<RenderSurfaceGLES*>(color);
+    if (destination == nullptr || destination->isDummy || destination->texture == 0 || width <= 0 || height <= 0)
+        return;
+    m_Framebuffers->ApplyPending();
+    RenderSurfaceGLES* current = m_Framebuffers->GetCurrentPass().color[0];
+    // A multisampled target cannot be copied from: it is resolved first,
+    // straight into the destination when the whole target is grabbed.
+    RenderSurfaceHandle resolved = nullptr;
+    if (current != nullptr && !current->isSystem && current->samples > 1 && gGraphicsCaps.gles.hasBlitFramebuffer)
+    {
+        if (x == 0 && y == 0 && width == current->width && height == current->height && destination->width == width &&
+            destination->height == height)
+        {
+            ResolveColorSurface(current, destination);
+            return;
+        }
+        resolved = CreateRenderColorSurface(CreateTextureID(), current->width, current->height, 1, 1, kTexDim2D,
+                                            RenderTextureFormatOfInternalGLES(current->internalFormat), 0);
+        ResolveColorSurface(current, resolved);
+    }
+    const GLuint bound = m_Api.GetFramebufferBinding();
+    if (resolved != nullptr)
+    {
+        RenderPassSetup read;
+        read.colorCount = 1;
+        read.color[0] = static_cast<RenderSurfaceGLES*>(resolved);
+        m_Api.glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffers->GetFramebuffer(read));
+    }
+    m_Api.BindTexture(0, destination->texture, GL_TEXTURE_2D);
+    m_Api.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    if (resolved != nullptr)
+    {
+        m_Api.glBindFramebuffer(GL_FRAMEBUFFER, bound);
+        DestroyRenderSurface(resolved);
+    }
 }

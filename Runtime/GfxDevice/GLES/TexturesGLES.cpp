@@ -201,8 +201,18 @@ GLTextureFormatGLES DescribeInternalFormatGLES(const ApiLayerGLES& api, GLenum i
     case GL_R32I:
         f.dataFormat = GL_RED_INTEGER, f.dataType = GL_INT;
         break;
+    case GL_DEPTH_COMPONENT16:
+        f.dataFormat = GL_DEPTH_COMPONENT, f.dataType = GL_UNSIGNED_SHORT;
+        break;
+    case GL_DEPTH_COMPONENT24:
+        f.dataFormat = GL_DEPTH_COMPONENT, f.dataType = GL_UNSIGNED_INT;
+        break;
+    case GL_DEPTH24_STENCIL8:
+    case GL_DEPTH_STENCIL:
+        f.dataFormat = GL_DEPTH_STENCIL, f.dataType = GL_UNSIGNED_INT_24_8;
+        break;
     default:
-        f.compressed = internal != 0;
+        f.compressed = IsCompressedInternalFormatGLES(internal);
         break;
     }
     // ES 2.0 takes unsized formats; BGRA is specified through its data format.
@@ -210,6 +220,46 @@ GLTextureFormatGLES DescribeInternalFormatGLES(const ApiLayerGLES& api, GLenum i
     if (f.compressed)
         f.imageInternalFormat = internal;
     return f;
+}
+
+bool IsCompressedInternalFormatGLES(GLenum internal)
+{
+    switch (internal)
+    {
+    case GL_COMPRESSED_RGB_S3TC_DXT1_EXT:
+    case GL_COMPRESSED_RGBA_S3TC_DXT3_EXT:
+    case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
+    case GL_COMPRESSED_SRGB_S3TC_DXT1_NV:
+    case GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_NV:
+    case GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_NV:
+    case GL_ATC_RGB_AMD:
+    case GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD:
+    case GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG:
+    case GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG:
+    case GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG:
+    case GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG:
+    case GL_COMPRESSED_SRGB_PVRTC_2BPPV1_EXT:
+    case GL_COMPRESSED_SRGB_ALPHA_PVRTC_2BPPV1_EXT:
+    case GL_COMPRESSED_SRGB_PVRTC_4BPPV1_EXT:
+    case GL_COMPRESSED_SRGB_ALPHA_PVRTC_4BPPV1_EXT:
+    case GL_ETC1_RGB8_OES:
+    case GL_COMPRESSED_R11_EAC:
+    case GL_COMPRESSED_SIGNED_R11_EAC:
+    case GL_COMPRESSED_RG11_EAC:
+    case GL_COMPRESSED_SIGNED_RG11_EAC:
+    case GL_COMPRESSED_RGB8_ETC2:
+    case GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2:
+    case GL_COMPRESSED_RGBA8_ETC2_EAC:
+    case GL_COMPRESSED_RGBA_ASTC_4x4_KHR:
+    case GL_COMPRESSED_RGBA_ASTC_5x5_KHR:
+    case GL_COMPRESSED_RGBA_ASTC_6x6_KHR:
+    case GL_COMPRESSED_RGBA_ASTC_8x8_KHR:
+    case GL_COMPRESSED_RGBA_ASTC_10x10_KHR:
+    case GL_COMPRESSED_RGBA_ASTC_12x12_KHR:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsDecompressionNeededGLES(int format)
@@ -252,7 +302,7 @@ namespace
 {
 struct ImmutableStorageGLES
 {
-    int width = 0, height = 0, levels = 0;
+    int width = 0, height = 0, depth = 0, mipCount = 0;
     GLenum internal = 0;
 };
 // What each immutable texture was allocated with, by GL name. A record is
@@ -267,24 +317,32 @@ std::unordered_map<GLuint, ImmutableStorageGLES>& ImmutableStorageRecords()
 GLuint BoundTextureName(ApiLayerGLES& api, GLenum target)
 {
     GLint name = 0;
-    api.glGetIntegerv(target == GL_TEXTURE_2D ? GL_TEXTURE_BINDING_2D : GL_TEXTURE_BINDING_CUBE_MAP, &name);
+    const GLenum binding = target == GL_TEXTURE_3D         ? GL_TEXTURE_BINDING_3D
+                           : target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_BINDING_CUBE_MAP
+                                                           : GL_TEXTURE_BINDING_2D;
+    api.glGetIntegerv(binding, &name);
     return GLuint(name);
 }
 
 bool IsImmutableGLES(ApiLayerGLES& api, GLenum target)
 {
+    if (!gGraphicsCaps.gles.hasTextureStorage)
+        return false;
     GLint immutable = 0;
     api.glGetTexParameteriv(target, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
     return immutable != 0;
 }
 
 // Immutable storage takes sized formats the context knows for storage.
-bool CanUseTextureStorageGLES(ApiLayerGLES& api, GLenum target, GLenum internal)
+bool CanUseTextureStorageGLES(ApiLayerGLES& api, int dimension, GLenum internal)
 {
-    if (!gGraphicsCaps.gles.hasTextureStorage || api.glTexStorage2D == nullptr || target != GL_TEXTURE_2D)
+    if (!gGraphicsCaps.gles.hasTextureStorage)
+        return false;
+    if (dimension == kTexDim3D ? api.glTexStorage3D == nullptr : api.glTexStorage2D == nullptr)
         return false;
     switch (internal)
     {
+    case 0:
     case GL_ALPHA:
     case GL_LUMINANCE:
     case GL_LUMINANCE_ALPHA:
@@ -296,86 +354,219 @@ bool CanUseTextureStorageGLES(ApiLayerGLES& api, GLenum target, GLenum internal)
         return true;
     }
 }
+
+bool IsPvrtc4bppInternal(GLenum internal)
+{
+    return internal == GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG || internal == GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG ||
+           internal == GL_COMPRESSED_SRGB_PVRTC_4BPPV1_EXT || internal == GL_COMPRESSED_SRGB_ALPHA_PVRTC_4BPPV1_EXT;
+}
+
+bool IsPvrtc2bppInternal(GLenum internal)
+{
+    return internal == GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG || internal == GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG ||
+           internal == GL_COMPRESSED_SRGB_PVRTC_2BPPV1_EXT || internal == GL_COMPRESSED_SRGB_ALPHA_PVRTC_2BPPV1_EXT;
+}
 } // namespace
 
-bool TextureStorageFitsGLES(ApiLayerGLES& api, GLenum target, int width, int height, int format, int mipCount, int colorSpace)
+GLenum GetTextureTargetGLES(int dimension)
 {
-    if (!gGraphicsCaps.gles.hasTextureStorage || target != GL_TEXTURE_2D || !IsImmutableGLES(api, target))
+    return dimension == kTexDim3D ? GL_TEXTURE_3D : dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+}
+
+int GetStorageMinimumEdgeGLES(int dimension, GLenum internal)
+{
+    if (IsPvrtc4bppInternal(internal))
+        return dimension == kTexDim2D ? 8 : 16;
+    if (IsPvrtc2bppInternal(internal))
+        return 16;
+    return IsCompressedInternalFormatGLES(internal) ? 4 : 2;
+}
+
+int GetStoredLevelCountGLES(int dimension, GLenum internal, int mipCount)
+{
+    mipCount = std::max(mipCount, 1);
+    if (mipCount < 2)
+        return mipCount;
+    // The chain's last levels, whose largest edge is below the minimum, are
+    // dropped; a volume's depth does not count, or a deep volume would keep
+    // only its first level.
+    const int edge = GetStorageMinimumEdgeGLES(dimension, internal);
+    const int below = CalculateMipMapCount3D(edge, edge, 1);
+    return mipCount < below ? 1 : mipCount - below + 1;
+}
+
+bool TextureStorageFitsGLES(ApiLayerGLES& api, int dimension, int width, int height, int depth, int format, int mipCount, int colorSpace)
+{
+    const GLenum target = GetTextureTargetGLES(dimension);
+    if (!IsImmutableGLES(api, target))
         return true;
     const auto it = ImmutableStorageRecords().find(BoundTextureName(api, target));
     if (it == ImmutableStorageRecords().end())
         return false;
     const GLenum internal = GetTextureInternalFormatGLES(api, GetUploadFormatGLES(format), IsSRGBColorSpace(colorSpace));
     const ImmutableStorageGLES& storage = it->second;
-    return storage.width == width && storage.height == height && storage.levels == std::max(mipCount, 1) && storage.internal == internal;
+    return storage.width == width && storage.height == height && storage.depth == std::max(depth, 1) &&
+           storage.mipCount == std::max(mipCount, 1) && storage.internal == internal;
 }
 
-int AllocateImmutableStorageGLES(ApiLayerGLES& api, GLenum target, GLenum internal, int width, int height, int mipCount)
+bool RenderTextureStorageFitsGLES(ApiLayerGLES& api, int dimension, GLenum internal, int width, int height, int depth, bool mipmapped)
 {
-    const int levels = std::max(mipCount, 1);
-    if (!CanUseTextureStorageGLES(api, target, internal) || IsImmutableGLES(api, target))
-        return levels;
+    const GLenum target = GetTextureTargetGLES(dimension);
+    if (!IsImmutableGLES(api, target))
+        return true;
+    const auto it = ImmutableStorageRecords().find(BoundTextureName(api, target));
+    const int mipCount = mipmapped ? CalculateMipMapCount3D(width, height, std::max(depth, 1)) : 1;
+    return it != ImmutableStorageRecords().end() && it->second.width == width && it->second.height == height &&
+           it->second.depth == std::max(depth, 1) && it->second.mipCount == mipCount && it->second.internal == internal;
+}
+
+int AllocateImmutableStorageGLES(ApiLayerGLES& api, int dimension, GLenum internal, int width, int height, int depth, int mipCount)
+{
+    mipCount = std::max(mipCount, 1);
+    const GLenum target = GetTextureTargetGLES(dimension);
+    if (!CanUseTextureStorageGLES(api, dimension, internal) || IsImmutableGLES(api, target))
+        return mipCount;
+    // Levels below the format's smallest stored edge are left out.
+    const int levels = GetStoredLevelCountGLES(dimension, internal, mipCount);
     while (api.glGetError() != GL_NO_ERROR)
     {
     }
-    api.glTexStorage2D(target, levels, internal, width, height);
+    if (dimension == kTexDim3D)
+        api.glTexStorage3D(target, levels, internal, width, height, std::max(depth, 1));
+    else
+        api.glTexStorage2D(target, levels, internal, width, height);
     if (api.glGetError() != GL_NO_ERROR)
-        return levels;
-    ImmutableStorageRecords()[BoundTextureName(api, target)] = ImmutableStorageGLES{width, height, levels, internal};
+        return mipCount;
+    ImmutableStorageRecords()[BoundTextureName(api, target)] = ImmutableStorageGLES{width, height, std::max(depth, 1), mipCount, internal};
     if (gGraphicsCaps.hasMipMaxLevel)
         api.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, levels - 1);
     return levels;
 }
 
-uint32_t UploadTextureLevelsGLES(ApiLayerGLES& api, GLenum target, const uint8_t* data, int width, int height, int format, int mipCount,
-                                 int colorSpace)
+namespace
+{
+// Uploads the levels of one face (or of a volume) to `imageTarget`: the
+// first `levels` of the `mipCount` in the data. Returns the source bytes of
+// all `mipCount` levels, or -1 when a level could not be prepared.
+int64_t UploadLevelsGLES(ApiLayerGLES& api, int dimension, GLenum imageTarget, const uint8_t* data, uint64_t available, int width,
+                         int height, int depth, int format, int mipCount, int levels, bool immutable, int colorSpace,
+                         std::vector<uint8_t>& buffer)
 {
     const int uploadFormat = GetUploadFormatGLES(format);
     const bool decompress = IsDecompressionNeededGLES(format);
     const GLenum internal = GetTextureInternalFormatGLES(api, uploadFormat, IsSRGBColorSpace(colorSpace));
     const GLTextureFormatGLES gl = DescribeInternalFormatGLES(api, internal);
+    uint64_t offset = 0;
+    for (int level = 0; level < mipCount; ++level)
+    {
+        const int w = std::max(1, width >> level), h = std::max(1, height >> level), d = std::max(1, depth >> level);
+        const uint64_t levelBytes = uint64_t(CalculateImageSize(w, h, uint32_t(format))) * uint64_t(d);
+        const uint8_t* src = data != nullptr ? data + offset : nullptr;
+        offset += levelBytes;
+        if (level >= levels)
+            continue;
+        if (src != nullptr && offset > available)
+            return int64_t(offset - levelBytes); // never read past what the caller handed over
+        // Immutable storage is allocated already: no data, nothing to fill.
+        if (src == nullptr && immutable)
+            continue;
+        const uint8_t* pixels = src;
+        if (src != nullptr && (decompress || uploadFormat != format))
+        {
+            // The slices of a volume level stack into one image of h x d rows.
+            if (!PrepareLevel(format, uploadFormat, w, h * d, src, buffer))
+                return -1;
+            pixels = buffer.data();
+        }
+        const GLsizei bytes = GLsizei(CalculateImageSize(w, h, uint32_t(uploadFormat)) * uint32_t(d));
+        if (dimension == kTexDim3D)
+        {
+            if (immutable)
+                api.glTexSubImage3D(imageTarget, level, 0, 0, 0, w, h, d, gl.dataFormat, gl.dataType, pixels);
+            else
+                api.glTexImage3D(imageTarget, level, GLint(gl.imageInternalFormat), w, h, d, 0, gl.dataFormat, gl.dataType, pixels);
+        }
+        else if (immutable && gl.compressed)
+            api.glCompressedTexSubImage2D(imageTarget, level, 0, 0, w, h, internal, bytes, pixels);
+        else if (immutable)
+            api.glTexSubImage2D(imageTarget, level, 0, 0, w, h, gl.dataFormat, gl.dataType, pixels);
+        else if (gl.compressed)
+            api.glCompressedTexImage2D(imageTarget, level, internal, w, h, 0, bytes, pixels);
+        else
+            api.glTexImage2D(imageTarget, level, GLint(gl.imageInternalFormat), w, h, 0, gl.dataFormat, gl.dataType, pixels);
+    }
+    return int64_t(offset);
+}
+} // namespace
+
+uint32_t UploadTextureGLES(ApiLayerGLES& api, int dimension, const uint8_t* data, uint64_t dataSize, uint32_t faceDataSize, int width,
+                           int height, int depth, int format, int mipCount, int colorSpace)
+{
+    if (dimension != kTexDim2D && dimension != kTexDim3D && dimension != kTexDimCube)
+        return 0;
+    const int uploadFormat = GetUploadFormatGLES(format);
+    const GLenum internal = GetTextureInternalFormatGLES(api, uploadFormat, IsSRGBColorSpace(colorSpace));
     if (internal == 0)
     {
         ErrorString("Texture format not supported by the OpenGL ES device");
         return 0;
     }
-    AllocateImmutableStorageGLES(api, target, internal, width, height, mipCount);
+    mipCount = std::max(mipCount, 1);
+    const GLenum target = GetTextureTargetGLES(dimension);
+    const int levels = AllocateImmutableStorageGLES(api, dimension, internal, width, height, depth, mipCount);
     // Levels of immutable storage are filled, never specified again.
-    const bool immutable = target == GL_TEXTURE_2D && gGraphicsCaps.gles.hasTextureStorage && IsImmutableGLES(api, target);
+    const bool immutable = IsImmutableGLES(api, target);
     api.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     std::vector<uint8_t> buffer;
-    uint32_t offset = 0;
-    for (int level = 0; level < std::max(mipCount, 1); ++level)
+    const int faces = dimension == kTexDimCube ? 6 : 1;
+    uint64_t consumed = 0;
+    for (int face = 0; face < faces; ++face)
     {
-        const int w = std::max(1, width >> level), h = std::max(1, height >> level);
-        const uint8_t* src = data + offset;
-        offset += CalculateImageSize(w, h, uint32_t(format));
-        // Immutable storage is allocated already: no data, nothing to fill.
-        if (data == nullptr && immutable)
-            continue;
-        const uint8_t* pixels = src;
-        if (data != nullptr && (decompress || uploadFormat != format))
+        const uint64_t start = uint64_t(faceDataSize) * uint64_t(face);
+        const GLenum imageTarget = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face) : target;
+        const int64_t bytes = UploadLevelsGLES(api, dimension, imageTarget, data != nullptr ? data + start : nullptr,
+                                               dataSize > start ? dataSize - start : 0, width, height, depth, format, mipCount,
+                                               levels, immutable, colorSpace, buffer);
+        if (bytes < 0)
         {
-            if (!PrepareLevel(format, uploadFormat, w, h, src, buffer))
-            {
-                ErrorString("Texture format has no software decoder; the texture stays empty");
-                return offset;
-            }
-            pixels = buffer.data();
+            ErrorString("Texture format has no software decoder; the texture stays empty");
+            break;
         }
-        const GLsizei bytes = GLsizei(CalculateImageSize(w, h, uint32_t(uploadFormat)));
-        if (immutable && gl.compressed)
-            api.glCompressedTexSubImage2D(target, level, 0, 0, w, h, internal, bytes, pixels);
-        else if (immutable)
-            api.glTexSubImage2D(target, level, 0, 0, w, h, gl.dataFormat, gl.dataType, pixels);
-        else if (gl.compressed)
-            api.glCompressedTexImage2D(target, level, internal, w, h, 0, bytes, pixels);
-        else
-            api.glTexImage2D(target, level, GLint(gl.imageInternalFormat), w, h, 0, gl.dataFormat, gl.dataType, pixels);
+        consumed += uint64_t(bytes);
     }
-    if (target == GL_TEXTURE_2D)
-        api.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, std::max(mipCount, 1) - 1);
-    return offset;
+    api.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    return uint32_t(consumed);
+}
+
+uint32_t UploadTextureLevelsGLES(ApiLayerGLES& api, GLenum target, const uint8_t* data, int width, int height, int format, int mipCount,
+                                 int colorSpace)
+{
+    (void)target;
+    return UploadTextureGLES(api, kTexDim2D, data, UINT64_MAX, 0, width, height, 1, format, mipCount, colorSpace);
+}
+
+void AllocateRenderTextureStorageGLES(ApiLayerGLES& api, int dimension, GLenum internal, int width, int height, int depth, bool mipmapped)
+{
+    const GLenum target = GetTextureTargetGLES(dimension);
+    depth = std::max(depth, 1);
+    const int mipCount = mipmapped ? CalculateMipMapCount3D(width, height, depth) : 1;
+    AllocateImmutableStorageGLES(api, dimension, internal, width, height, depth, mipCount);
+    if (IsImmutableGLES(api, target))
+        return;
+    const GLTextureFormatGLES gl = DescribeInternalFormatGLES(api, internal);
+    const GLint image = GLint(gl.imageInternalFormat);
+    if (dimension == kTexDimCube)
+        for (int face = 0; face < 6; ++face)
+            api.glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face), 0, image, width, height, 0, gl.dataFormat, gl.dataType,
+                             nullptr);
+    else if (dimension == kTexDim3D)
+        api.glTexImage3D(target, 0, image, width, height, depth, 0, gl.dataFormat, gl.dataType, nullptr);
+    else
+        api.glTexImage2D(target, 0, image, width, height, 0, gl.dataFormat, gl.dataType, nullptr);
+    if (mipmapped)
+        api.glGenerateMipmap(target);
+    else
+        api.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
 void UploadTextureRegionGLES(ApiLayerGLES& api, GLenum target, const uint8_t* data, int level, int x, int y, int width, int height,
@@ -444,19 +635,36 @@ GLenum GetRenderTextureInternalFormatGLES(int rt)
     }
 }
 
+namespace
+{
+// The device texture for `texture` bound on unit 0 as `dimension`, made anew
+// when its immutable storage does not fit the upload.
+GLuint BindTextureForUploadGLES(ApiLayerGLES& api, GLuint& name, int dimension, int width, int height, int depth, int format,
+                                int mipCount, int colorSpace)
+{
+    const GLenum target = GetTextureTargetGLES(dimension);
+    const bool created = name == 0;
+    if (created)
+        api.glGenTextures(1, &name);
+    api.BindTexture(0, name, target);
+    if (!created && !TextureStorageFitsGLES(api, dimension, width, height, depth, format, mipCount, colorSpace))
+    {
+        api.ForgetTexture(name);
+        api.glDeleteTextures(1, &name);
+        api.glGenTextures(1, &name);
+        api.BindTexture(0, name, target);
+    }
+    return name;
+}
+} // namespace
+
 void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size, int format,
                                       int mipCount, uint32_t, int colorSpace)
 {
     if (data == nullptr || faceDataSize <= 0 || int64_t(faceDataSize) * 6 > dataSize)
         return;
-    GLuint& name = m_Textures[texture];
-    if (name == 0)
-        m_Api.glGenTextures(1, &name);
-    m_Api.BindTexture(0, name, GL_TEXTURE_CUBE_MAP);
-    for (int face = 0; face < 6; ++face)
-        UploadTextureLevelsGLES(m_Api, GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face), data + size_t(faceDataSize) * face, size, size,
-                                format, mipCount, colorSpace);
-    m_Api.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, std::max(mipCount, 1) - 1);
+    BindTextureForUploadGLES(m_Api, m_Textures[texture], kTexDimCube, size, size, 1, format, mipCount, colorSpace);
+    UploadTextureGLES(m_Api, kTexDimCube, data, uint64_t(dataSize), uint32_t(faceDataSize), size, size, 1, format, mipCount, colorSpace);
 }
 
 void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
@@ -464,37 +672,12 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int 
 {
     if (data == nullptr || width <= 0 || height <= 0 || depth <= 0 || m_Api.glTexImage3D == nullptr)
         return;
-    const int uploadFormat = GetUploadFormatGLES(format);
-    const GLenum internal = GetTextureInternalFormatGLES(m_Api, uploadFormat, false);
-    const GLTextureFormatGLES gl = DescribeInternalFormatGLES(m_Api, internal);
-    if (internal == 0 || gl.compressed || IsCompressedTextureFormat(uint32_t(format)))
+    const GLenum internal = GetTextureInternalFormatGLES(m_Api, GetUploadFormatGLES(format), false);
+    if (internal == 0 || IsCompressedInternalFormatGLES(internal) || IsCompressedTextureFormat(uint32_t(format)))
     {
         ErrorString("Texture format not supported for 3D textures by the OpenGL ES device");
         return;
     }
-    GLuint& name = m_Textures[texture];
-    if (name == 0)
-        m_Api.glGenTextures(1, &name);
-    m_Api.BindTexture(0, name, GL_TEXTURE_3D);
-    m_Api.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<uint8_t> buffer;
-    uint64_t offset = 0;
-    const int levels = std::max(mipCount, 1);
-    for (int level = 0; level < levels; ++level)
-    {
-        const int w = std::max(1, width >> level), h = std::max(1, height >> level), d = std::max(1, depth >> level);
-        const uint64_t levelBytes = uint64_t(CalculateImageSize(w, h, uint32_t(format))) * uint64_t(d);
-        if (offset + levelBytes > uint64_t(dataSize))
-            break; // never read past what the caller handed over
-        const uint8_t* pixels = data + offset;
-        offset += levelBytes;
-        // The slices of a level stack into one image of h x d rows for conversion.
-        if (uploadFormat != format)
-        {
-            PrepareLevel(format, uploadFormat, w, h * d, pixels, buffer);
-            pixels = buffer.data();
-        }
-        m_Api.glTexImage3D(GL_TEXTURE_3D, level, GLint(gl.imageInternalFormat), w, h, d, 0, gl.dataFormat, gl.dataType, pixels);
-    }
-    m_Api.glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    BindTextureForUploadGLES(m_Api, m_Textures[texture], kTexDim3D, width, height, depth, format, mipCount, 0);
+    UploadTextureGLES(m_Api, kTexDim3D, data, uint64_t(std::max(dataSize, 0)), 0, width, height, depth, format, mipCount, 0);
 }

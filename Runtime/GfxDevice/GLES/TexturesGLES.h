@@ -24,17 +24,39 @@ int GetUploadFormatGLES(int format);
 // context cannot sample the compressed format.
 bool IsDecompressionNeededGLES(int format);
 
-// Uploads the levels of one 2D image (levels one after another, largest
-// first) to the texture bound on unit 0 as `target`. Returns the source bytes
-// consumed.
+// The GL target of a texture dimension (2D, 3D, cube).
+GLenum GetTextureTargetGLES(int dimension);
+bool IsCompressedInternalFormatGLES(GLenum internal);
+// The smallest mip edge immutable storage keeps for the format: PVRTC 4 bpp
+// 8 in 2D (16 otherwise), PVRTC 2 bpp 16, other compressed formats 4,
+// uncompressed 2.
+int GetStorageMinimumEdgeGLES(int dimension, GLenum internal);
+// How many of `mipCount` levels immutable storage keeps: levels below the
+// minimum edge are left out (an uncompressed chain loses its 1x1 level).
+int GetStoredLevelCountGLES(int dimension, GLenum internal, int mipCount);
+
+// Uploads a whole texture (each face's levels one after another, largest
+// first; cube faces `faceDataSize` apart) to the texture bound on unit 0 as
+// the dimension's target. Immutable storage is allocated on the first
+// upload and filled by sub-images afterwards. Reads no more than `dataSize`
+// bytes. Returns the source bytes consumed.
+uint32_t UploadTextureGLES(ApiLayerGLES& api, int dimension, const uint8_t* data, uint64_t dataSize, uint32_t faceDataSize, int width,
+                           int height, int depth, int format, int mipCount, int colorSpace);
+// The 2D form of the above.
 uint32_t UploadTextureLevelsGLES(ApiLayerGLES& api, GLenum target, const uint8_t* data, int width, int height, int format, int mipCount,
                                  int colorSpace);
-// Immutable storage of a 2D texture's levels where the context has it
-// (allocated once; later uploads fill its levels). Returns the level count.
-int AllocateImmutableStorageGLES(ApiLayerGLES& api, GLenum target, GLenum internalFormat, int width, int height, int mipCount);
+// Immutable storage of the bound texture's levels where the context has it
+// (allocated once; later uploads fill its levels). Returns the number of
+// levels to upload.
+int AllocateImmutableStorageGLES(ApiLayerGLES& api, int dimension, GLenum internalFormat, int width, int height, int depth, int mipCount);
 // False when the bound texture has immutable storage of another size, level
 // count or format: such a texture must be made anew before the upload.
-bool TextureStorageFitsGLES(ApiLayerGLES& api, GLenum target, int width, int height, int format, int mipCount, int colorSpace);
+bool TextureStorageFitsGLES(ApiLayerGLES& api, int dimension, int width, int height, int depth, int format, int mipCount, int colorSpace);
+bool RenderTextureStorageFitsGLES(ApiLayerGLES& api, int dimension, GLenum internal, int width, int height, int depth, bool mipmapped);
+// Storage of a render texture's GL texture bound on unit 0: immutable where
+// the context has it, else level 0 (each face of a cube) without data, and
+// the mip levels generated when mipmapped.
+void AllocateRenderTextureStorageGLES(ApiLayerGLES& api, int dimension, GLenum internal, int width, int height, int depth, bool mipmapped);
 // Replaces a rectangle of one level.
 void UploadTextureRegionGLES(ApiLayerGLES& api, GLenum target, const uint8_t* data, int level, int x, int y, int width, int height,
                              int format, int colorSpace);

@@ -147,3 +147,127 @@ TEST_F(MeshDrawTest, SmallMeshesBatchIntoOneDrawCall)
     EXPECT_EQ(DrawMeshItems(*m_Device, items.data(), 8, m_Channels, false), 8);
     EXPECT_EQ(m_Device->GetFrameStats().GetCounters().drawCalls, 8u);
 }
+
+namespace MeshBatchRulesFile
+{
+// A square of `vertexCount` vertices (the first four make it) with colours
+// and, when asked, normals and one set of texture coordinates.
+void FillBatchSquare(Mesh& mesh, uint32_t vertexCount, bool normalsAndUV)
+{
+    std::vector<Vector3f> positions(vertexCount, Vector3f(0, 0, 0));
+    positions[1] = Vector3f(1, 0, 0);
+    positions[2] = Vector3f(1, 1, 0);
+    positions[3] = Vector3f(0, 1, 0);
+    std::vector<ColorRGBA32> colors(vertexCount, ColorRGBA32(255, 255, 255, 255));
+    mesh.SetVertices(positions.data(), vertexCount);
+    mesh.SetColors32(colors.data(), vertexCount);
+    if (normalsAndUV)
+    {
+        std::vector<Vector3f> normals(vertexCount, Vector3f(0, 0, 1));
+        std::vector<Vector2f> uv(vertexCount, Vector2f(0, 0));
+        mesh.SetNormals(normals.data(), vertexCount);
+        mesh.SetUV(0, uv.data(), vertexCount);
+    }
+    const uint32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    mesh.SetTriangles(triangles, 6, 0);
+}
+} // namespace MeshBatchRulesFile
+
+TEST(MeshBatchRules, SmallMeshesByVerticesAndVerticesTimesChannels)
+{
+    struct Case
+    {
+        uint32_t vertices;
+        bool fourChannels;
+        bool batches;
+    };
+    const Case cases[] = {
+        {301, false, false}, // too many vertices, whatever the channels
+        {300, false, true},  // 300 x 2 channels = 600
+        {300, true, false},  // 300 x 4 = 1200 > 900
+        {225, true, true},   // 225 x 4 = 900
+    };
+    for (const Case& c : cases)
+    {
+        ScopedMesh mesh;
+        MeshBatchRulesFile::FillBatchSquare(*mesh, c.vertices, c.fourChannels);
+        EXPECT_EQ(c.batches, CanDynamicBatch(*mesh, mesh->GetChannelMask(), c.vertices)) << c.vertices << " " << c.fourChannels;
+    }
+    ScopedMesh empty;
+    EXPECT_FALSE(CanDynamicBatch(*empty, kMaskPosition, 4));
+}
+
+TEST(MeshBatchRules, BatchLayoutsHaveNoHolesBetweenColourAndCoordinates)
+{
+    // Colour and the second coordinate set take the first set along.
+    EXPECT_EQ(kMaskPosition | kMaskColor | kMaskTexCoord0 | kMaskTexCoord1,
+              GetDynamicBatchChannelMask(kMaskPosition | kMaskColor | kMaskTexCoord1));
+    EXPECT_EQ(kMaskPosition | kMaskNormal | kMaskTexCoord0, GetDynamicBatchChannelMask(kMaskPosition | kMaskNormal | kMaskTexCoord0));
+    EXPECT_EQ(kMaskPosition | kMaskTangent, GetDynamicBatchChannelMask(kMaskPosition | kMaskTangent));
+    EXPECT_EQ(49152, GetMaxStaticBatchIndices());
+}
+
+TEST(MeshBatchRules, ChannelAssignsBindWithoutInputAndUnbind)
+{
+    ChannelAssigns channels;
+    channels.Bind(3, -1);
+    EXPECT_EQ(1u << 3, channels.sourceMask);
+    EXPECT_EQ(0u, channels.targetMask);
+    channels.Bind(2, kVertexCompColor);
+    channels.Unbind(kVertexCompColor);
+    EXPECT_EQ(0u, channels.targetMask);
+    EXPECT_EQ(ChannelAssigns::kNoChannel, channels.channels[kVertexCompColor]);
+    EXPECT_EQ((1u << 3) | (1u << 2), channels.sourceMask);
+}
+
+TEST_F(MeshDrawTest, AMirroredNodeBreaksADynamicBatch)
+{
+    ScopedMesh square;
+    MeshBatchRulesFile::FillBatchSquare(*square, 4, false);
+    std::vector<MeshDrawItem> items(8);
+    for (int i = 0; i < 8; ++i)
+    {
+        items[i].mesh = square.get();
+        items[i].matrix.SetScale(Vector3f(0.125f, 2.0f, 1.0f));
+        items[i].matrix.Get(0, 3) = -1.0f + 0.25f * float(i);
+        items[i].matrix.Get(1, 3) = -1.0f;
+    }
+    items[3].transformType = 4;
+    m_Device->ResetFrameStats();
+    EXPECT_EQ(3, DrawMeshWithMaterials(*m_Device, items.data(), 8, m_Channels, true));
+    const GfxDeviceStats::Counters& stats = m_Device->GetFrameStats().GetCounters();
+    EXPECT_EQ(stats.dynamicBatchedObjects, 7u);
+    // A node with a property block is drawn alone too.
+    items[3].transformType = 0;
+    items[5].hasPropertyBlock = true;
+    EXPECT_EQ(3, DrawMeshWithMaterials(*m_Device, items.data(), 8, m_Channels, true));
+}
+
+TEST_F(MeshDrawTest, StaticBatchesDrawRunsOfOneMeshUpToTheIndexLimit)
+{
+    // Ten submeshes of 4998 indices: nine fit under 49152, the tenth starts a second draw.
+    ScopedMesh combined;
+    FillLeftHalf(*combined, ColorRGBA32(0, 255, 0, 255));
+    combined->SetSubMeshCount(10);
+    std::vector<uint32_t> indices(4998);
+    for (size_t i = 0; i < indices.size(); i += 6)
+    {
+        const uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
+        std::copy(quad, quad + 6, indices.begin() + std::ptrdiff_t(i));
+    }
+    for (uint32_t s = 0; s < 10; ++s)
+        ASSERT_TRUE(combined->SetTriangles(indices.data(), uint32_t(indices.size()), s));
+    std::vector<MeshDrawItem> items(10);
+    for (uint32_t s = 0; s < 10; ++s)
+    {
+        items[s].mesh = combined.get();
+        items[s].submesh = s;
+        items[s].staticBatchID = combined->GetInstanceID();
+    }
+    m_Device->ResetFrameStats();
+    EXPECT_EQ(2, DrawMeshWithMaterials(*m_Device, items.data(), 10, m_Channels, true));
+    const GfxDeviceStats::Counters& stats = m_Device->GetFrameStats().GetCounters();
+    EXPECT_EQ(2u, stats.staticBatches);
+    EXPECT_EQ(10u, stats.staticBatchedObjects);
+    ExpectLeftHalf(0, 255, 0);
+}

@@ -14,6 +14,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "tests/Runtime/Textures/TextureSampling.h"
 
 namespace
 {
@@ -184,6 +185,59 @@ TEST_F(RenderTextureTest, CreationRefusalsAndLockedSettings)
     EXPECT_EQ(1, capture.Count("Invalid RenderTextureFormat!"));
     t->SetDepthFormat(3);
     EXPECT_EQ(1, capture.Count("Invalid DepthBufferFormat!"));
+}
+
+// Each face of a cube render texture is a target of its own; the texture
+// samples as a cube map.
+TEST_F(RenderTextureTest, CubeFacesAreRenderedIntoSeparately)
+{
+    RenderTexture* t = Make(8, 8);
+    t->SetDimension(kTexDimCube);
+    ASSERT_TRUE(t->Create());
+    for (int face = 0; face < 6; ++face)
+    {
+        ASSERT_TRUE(RenderTextureSetActiveHelper(t, 0, face, 0));
+        m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(float(face * 40) / 255.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    }
+    RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
+    ApiLayerGLES& gl = m_Harness.device->GetApi();
+    gl.BindTexture(0, m_Harness.device->GetTextureName(t->GetTextureID()), GL_TEXTURE_CUBE_MAP);
+    GLint immutable = 0;
+    gl.glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+    EXPECT_EQ(1, immutable);
+    const GLuint program =
+        BuildFullScreenProgram(gl, "#version 300 es\nprecision highp float;\nuniform highp samplerCube t;\nout vec4 c;\n"
+                                   "const vec3 d[6] = vec3[6](vec3(1,0,0), vec3(-1,0,0), vec3(0,1,0), vec3(0,-1,0), vec3(0,0,1), vec3(0,0,-1));\n"
+                                   "void main() { c = texture(t, d[int(gl_FragCoord.x)]); }\n");
+    const std::vector<uint8_t> pixels = DrawAndReadBack(m_Harness, program, t->GetTextureID(), GL_TEXTURE_CUBE_MAP, 6, 1);
+    for (int face = 0; face < 6; ++face)
+    {
+        EXPECT_NEAR(face * 40, pixels[face * 4], 1) << face;
+        EXPECT_EQ(255, pixels[face * 4 + 2]) << face;
+    }
+    gl.glDeleteProgram(program);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
+}
+
+TEST_F(RenderTextureTest, GrabCopiesARectangleOfTheTargetIntoARenderTexture)
+{
+    RenderTexture* destination = Make(4, 4);
+    ASSERT_TRUE(destination->Create());
+    for (int antiAliasing : {1, 4})
+    {
+        RenderTexture* source = Make(8, 8);
+        source->SetAntiAliasing(antiAliasing);
+        ASSERT_TRUE(RenderTextureSetActiveHelper(source, 0, -1, 0));
+        m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+        m_Harness.device->GrabIntoRenderTexture(destination->GetColorSurface(), nullptr, 2, 2, 4, 4);
+        ASSERT_TRUE(RenderTextureSetActiveHelper(destination, 0, -1, 0));
+        const std::vector<uint8_t> pixels = ReadActive(4, 4);
+        EXPECT_EQ(255, pixels[2]) << antiAliasing;
+        EXPECT_EQ(255, pixels[15 * 4 + 2]) << antiAliasing;
+        // Start over in black for the next round.
+        m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), m_Harness.device->GetApi().glGetError());
 }
 
 TEST(RenderTextureMemory, EstimateCountsColourMipsAndDepth)

@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Textures/Image/Bitmap.h"
 #include "Runtime/Textures/Image/TextureDecompression.h"
@@ -224,4 +225,172 @@ TEST_F(TextureUploadGLESTest, ImmutableStorageIsMadeAnewForAnotherSize)
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(pixels[i * 4], 255) << i;
     EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST(TextureStorageGLES, LevelsBelowTheFormatsMinimumEdgeAreNotStored)
+{
+    struct Case
+    {
+        int dimension;
+        GLenum internal;
+        int mipCount;
+        int edge;
+        int levels;
+    };
+    const Case cases[] = {
+        {kTexDim2D, GL_RGBA8, 9, 2, 8},                                  // 256x256: the 1x1 level goes
+        {kTexDim2D, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 9, 4, 7},          // 2x2 and 1x1 go
+        {kTexDim2D, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 9, 8, 6},       //
+        {kTexDimCube, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 9, 16, 5},    // 16 outside 2D
+        {kTexDim2D, GL_COMPRESSED_SRGB_ALPHA_PVRTC_2BPPV1_EXT, 9, 16, 5}, //
+        {kTexDim3D, GL_RGBA8, 5, 2, 4},                                  //
+        {kTexDim2D, GL_RGBA8, 1, 2, 1},                                  // one level stays one
+        {kTexDim2D, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 2, 4, 1},          // fewer levels than the edge's chain
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.edge, GetStorageMinimumEdgeGLES(c.dimension, c.internal)) << std::hex << c.internal;
+        EXPECT_EQ(c.levels, GetStoredLevelCountGLES(c.dimension, c.internal, c.mipCount)) << std::hex << c.internal;
+    }
+}
+
+namespace
+{
+GLint TextureParameter(ApiLayerGLES& gl, GLenum target, GLuint name, GLenum parameter)
+{
+    gl.BindTexture(0, name, target);
+    GLint value = -1;
+    gl.glGetTexParameteriv(target, parameter, &value);
+    return value;
+}
+
+// A mip chain of `edge` x `edge` in `format` whose every texel of level j has
+// red 40 x j (uncompressed) or random blocks (compressed).
+std::vector<uint8_t> MakeChain(int edge, int format, int faces = 1)
+{
+    std::vector<uint8_t> data;
+    for (int face = 0; face < faces; ++face)
+        for (int level = 0; (edge >> level) >= 1; ++level)
+        {
+            const int e = edge >> level;
+            const size_t start = data.size();
+            data.resize(start + CalculateImageSize(e, e, uint32_t(format)));
+            for (size_t i = start; i < data.size(); i += 4)
+            {
+                data[i] = uint8_t(40 * level + face);
+                data[i + 3] = 255;
+            }
+        }
+    return data;
+}
+} // namespace
+
+TEST_F(TextureUploadGLESTest, ImmutableStorageKeepsOnlyLevelsAtLeastTheMinimumEdge)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.hasTextureStorage);
+    ApiLayerGLES& gl = Api();
+    struct Case
+    {
+        int format;
+        int levels;
+    };
+    const Case cases[] = {{kTexFormatRGBA32, 8}, {kTexFormatDXT5, 7}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(gGraphicsCaps.supportsTextureFormat[c.format]);
+        const std::vector<uint8_t> chain = MakeChain(256, c.format);
+        const TextureID id = m_Harness.device->CreateTextureID();
+        m_Harness.device->UploadTexture2D(id, kTexDim2D, chain.data(), int(chain.size()), 256, 256, c.format, 9, kTexUploadFull, 0, 0);
+        const GLuint name = m_Harness.device->GetTextureName(id);
+        EXPECT_EQ(c.levels, TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_IMMUTABLE_LEVELS)) << c.format;
+        EXPECT_EQ(c.levels - 1, TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_MAX_LEVEL)) << c.format;
+        m_Harness.device->DeleteTexture(id);
+    }
+    // The smallest stored level of the RGBA chain holds its own texels.
+    const std::vector<uint8_t> chain = MakeChain(4, kTexFormatRGBA32);
+    const TextureID id = m_Harness.device->CreateTextureID();
+    m_Harness.device->UploadTexture2D(id, kTexDim2D, chain.data(), int(chain.size()), 4, 4, kTexFormatRGBA32, 3, kTexUploadFull, 0, 0);
+    EXPECT_EQ(2, TextureParameter(gl, GL_TEXTURE_2D, m_Harness.device->GetTextureName(id), GL_TEXTURE_IMMUTABLE_LEVELS));
+    const GLuint program = BuildFullScreenProgram(gl, "#version 300 es\nprecision highp float;\nuniform highp sampler2D t;\nout vec4 c;\n"
+                                                      "void main() { c = texelFetch(t, ivec2(0), 1); }\n");
+    EXPECT_EQ(40, DrawAndReadBack(m_Harness, program, id, GL_TEXTURE_2D, 1, 1)[0]);
+    gl.glDeleteProgram(program);
+    m_Harness.device->DeleteTexture(id);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
+}
+
+TEST_F(TextureUploadGLESTest, CubeMapsGetImmutableStorageAndEachFaceItsData)
+{
+    ApiLayerGLES& gl = Api();
+    const std::vector<uint8_t> chain = MakeChain(8, kTexFormatRGBA32, 6);
+    const int faceBytes = int(chain.size() / 6);
+    const TextureID id = m_Harness.device->CreateTextureID();
+    m_Harness.device->UploadTextureCube(id, chain.data(), int(chain.size()), faceBytes, 8, kTexFormatRGBA32, 4, kTexUploadFull, 0);
+    const GLuint name = m_Harness.device->GetTextureName(id);
+    EXPECT_EQ(1, TextureParameter(gl, GL_TEXTURE_CUBE_MAP, name, GL_TEXTURE_IMMUTABLE_FORMAT));
+    EXPECT_EQ(3, TextureParameter(gl, GL_TEXTURE_CUBE_MAP, name, GL_TEXTURE_IMMUTABLE_LEVELS));
+    // Face f, level l reads red 40 l + f: each face and stored level went up.
+    const GLuint program =
+        BuildFullScreenProgram(gl, "#version 300 es\nprecision highp float;\nuniform highp samplerCube t;\nuniform int level;\nout vec4 c;\n"
+                                   "const vec3 d[6] = vec3[6](vec3(1,0,0), vec3(-1,0,0), vec3(0,1,0), vec3(0,-1,0), vec3(0,0,1), vec3(0,0,-1));\n"
+                                   "void main() { c = textureLod(t, d[int(gl_FragCoord.x)], float(level)); }\n");
+    for (int level = 0; level < 3; ++level)
+    {
+        const std::vector<uint8_t> pixels = DrawAndReadBack(m_Harness, program, id, GL_TEXTURE_CUBE_MAP, 6, 1,
+                                                            [&](ApiLayerGLES& api)
+                                                            {
+                                                                api.glUniform1i(api.glGetUniformLocation(program, "level"), level);
+                                                                api.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER,
+                                                                                    GL_NEAREST_MIPMAP_NEAREST);
+                                                                api.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+                                                            });
+        for (int face = 0; face < 6; ++face)
+            EXPECT_EQ(40 * level + face, pixels[face * 4]) << "face " << face << " level " << level;
+    }
+    // Another size needs storage of its own.
+    const std::vector<uint8_t> larger = MakeChain(16, kTexFormatRGBA32, 6);
+    m_Harness.device->UploadTextureCube(id, larger.data(), int(larger.size()), int(larger.size() / 6), 16, kTexFormatRGBA32, 5,
+                                        kTexUploadFull, 0);
+    EXPECT_EQ(4, TextureParameter(gl, GL_TEXTURE_CUBE_MAP, m_Harness.device->GetTextureName(id), GL_TEXTURE_IMMUTABLE_LEVELS));
+    gl.glDeleteProgram(program);
+    m_Harness.device->DeleteTexture(id);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
+}
+
+TEST_F(TextureUploadGLESTest, VolumesGetImmutableStorageWithoutTheirSmallestLevel)
+{
+    ASSERT_TRUE(gGraphicsCaps.has3DTextures);
+    ApiLayerGLES& gl = Api();
+    // 4 x 4 x 4 with 3 levels: the 1 x 1 x 1 level is not stored.
+    std::vector<uint8_t> data((64 + 8 + 1) * 4, 255);
+    const TextureID id = m_Harness.device->CreateTextureID();
+    m_Harness.device->UploadTexture3D(id, data.data(), int(data.size()), 4, 4, 4, kTexFormatRGBA32, 3, kTexUploadFull);
+    const GLuint name = m_Harness.device->GetTextureName(id);
+    EXPECT_EQ(1, TextureParameter(gl, GL_TEXTURE_3D, name, GL_TEXTURE_IMMUTABLE_FORMAT));
+    EXPECT_EQ(2, TextureParameter(gl, GL_TEXTURE_3D, name, GL_TEXTURE_IMMUTABLE_LEVELS));
+    // Too little data: the levels that are there go up, nothing is read past the end.
+    const TextureID shortID = m_Harness.device->CreateTextureID();
+    m_Harness.device->UploadTexture3D(shortID, data.data(), 64 * 4, 4, 4, 4, kTexFormatRGBA32, 3, kTexUploadFull);
+    EXPECT_NE(0u, m_Harness.device->GetTextureName(shortID));
+    m_Harness.device->DeleteTexture(id);
+    m_Harness.device->DeleteTexture(shortID);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
+}
+
+TEST_F(TextureUploadGLESTest, SamplerSettingsMakeTheTextureAndClampTheAnisotropy)
+{
+    ASSERT_TRUE(gGraphicsCaps.hasAnisoFilter);
+    ApiLayerGLES& gl = Api();
+    const TextureID id = m_Harness.device->CreateTextureID();
+    m_Harness.device->SetTextureParams(id, kTexDim2D, 2, 1, 64, false);
+    const GLuint name = m_Harness.device->GetTextureName(id);
+    ASSERT_NE(0u, name);
+    EXPECT_EQ(std::min(gGraphicsCaps.maxAnisoLevel, 64), TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_MAX_ANISOTROPY_EXT));
+    // Trilinear without mips samples bilinearly; clamp on every axis.
+    EXPECT_EQ(GL_LINEAR, TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_MIN_FILTER));
+    EXPECT_EQ(GL_CLAMP_TO_EDGE, TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_WRAP_R));
+    m_Harness.device->SetTextureParams(id, kTexDim2D, 1, 0, 2, false);
+    EXPECT_EQ(2, TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_MAX_ANISOTROPY_EXT));
+    m_Harness.device->DeleteTexture(id);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
 }
