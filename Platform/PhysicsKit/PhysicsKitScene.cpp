@@ -449,9 +449,14 @@ void Scene::Simulate(float dt, BaseTask* completionTask)
         dt = 0.0f;
     }
     m_Impl->reportPairs.clear();
+    // One pass: kinematic targets, and the iteration count for the world,
+    // the largest any awake moving body asks for.
+    int iterations = 0;
     for (RigidActor* actor : m_Impl->actors)
     {
         RigidActor::Impl* impl = actor->GetImpl();
+        if (actor->IsDynamic() && !actor->IsKinematic() && impl->object->getActivationState() != ISLAND_SLEEPING)
+            iterations = std::max(iterations, actor->GetSolverIterationCount());
         if (!impl->hasTarget)
             continue;
         btRigidBody* body = static_cast<btRigidBody*>(impl->object);
@@ -469,11 +474,6 @@ void Scene::Simulate(float dt, BaseTask* completionTask)
         impl->hasTarget = false;
     }
     m_Impl->world->getSolverInfo().m_restitutionVelocityThreshold = m_BounceThreshold;
-    // One count for the world: the largest any awake moving body asks for.
-    int iterations = 0;
-    for (RigidActor* actor : m_Impl->actors)
-        if (actor->IsDynamic() && !actor->IsKinematic() && !actor->IsSleeping())
-            iterations = std::max(iterations, actor->GetSolverIterationCount());
     if (iterations > 0)
         m_Impl->world->getSolverInfo().m_numIterations = iterations;
     m_Impl->simulated = true;
@@ -513,6 +513,9 @@ int Scene::GetSolverIterationCount() const
 
 void Scene::Impl::CollectEvents()
 {
+    // Nothing touched, nothing went: no event to make.
+    if (reportPairs.empty() && touching.empty() && removedTriggers.empty())
+        return;
     std::unordered_map<ShapePairKey, TouchState, ShapePairHash> current;
     std::vector<std::pair<ShapePairKey, ContactPair>> contacts;
     std::vector<TriggerPair> triggers = std::move(removedTriggers);
