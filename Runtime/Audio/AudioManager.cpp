@@ -412,11 +412,10 @@ void AudioManager::ScheduleSource(AudioSource* source, double time)
         const double rate = double(GetOutputSampleRate());
         const uint64_t start = time > 0.0 ? uint64_t(time * rate) + m_PausedSampleTicks : uint64_t(-time * rate) + now;
         if (SoundChannelInstance* voice = source->GetMainChannel().Get())
-            if (voice->GetKitChannel() != nullptr)
-            {
-                voice->GetKitChannel()->setDelayStart(start);
-                source->SetHasScheduledStart(true);
-            }
+        {
+            voice->setDelay(SoundChannelInstance::kDelayDSPClockStart, unsigned(start >> 32), unsigned(start));
+            source->SetHasScheduledStart(true);
+        }
     }
     AppendToAudioList(m_ScheduledSources, source);
 }
