@@ -65,6 +65,11 @@ enum ModeBits : uint32_t
     kModeCreateCompressedSample = 0x200,
     // Samples come from the creation info's read callback, not from a file.
     kModeOpenUser = 0x400,
+    // The bytes are samples in the creation info's format, channels and rate.
+    kModeOpenRaw = 0x1000,
+    // Accepted for the callers' sake; the decoders need neither.
+    kModeMpegSearch = 0x8000,
+    kModeIgnoreTags = 0x2000000,
     // createSound answers at once; the data decodes on a loader thread.
     kModeNonBlocking = 0x10000,
 };
@@ -158,6 +163,15 @@ class DSP;
 // the next read starts after a seek or a new start.
 typedef Result (*PCMReadCallback)(Sound* sound, void* data, unsigned int length);
 typedef Result (*PCMSetPosCallback)(Sound* sound, int subsound, unsigned int position, TimeUnit unit);
+
+// A sound's bytes read through the caller's file callbacks instead of a
+// file: open gives the size and the handle (and user data) the others get.
+// Read answers kErrFileEOF with fewer bytes at the end, kErrNotReady when
+// the bytes have not arrived.
+typedef Result (*FileOpenCallback)(const void* name, unsigned int* fileSize, void** handle, void** userData);
+typedef Result (*FileCloseCallback)(void* handle, void* userData);
+typedef Result (*FileReadCallback)(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead, void* userData);
+typedef Result (*FileSeekCallback)(void* handle, unsigned int position, void* userData);
 
 // Decoded sample data: interleaved floats at the sound's own frequency.
 class Sound
@@ -502,6 +516,13 @@ struct CreateSoundInfo
     void* userData = nullptr;
     // kSoundTypeSampleBank: only a sample bank is taken (else kErrFormat).
     int suggestedSoundType = 0;
+    // When all four are set the bytes come through them, opened by fileName
+    // (the path is not used).
+    FileOpenCallback fileOpen = nullptr;
+    FileCloseCallback fileClose = nullptr;
+    FileReadCallback fileRead = nullptr;
+    FileSeekCallback fileSeek = nullptr;
+    const void* fileName = nullptr;
 };
 
 class System

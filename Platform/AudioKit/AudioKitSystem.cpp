@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -811,6 +812,61 @@ Result KitDecodeSoundData(const std::vector<uint8_t>& bytes, KitDecodedSound& de
     return result;
 }
 
+// All a sound's bytes through the caller's file callbacks, read in blocks.
+Result KitReadThroughCallbacks(const CreateSoundInfo& info, std::vector<uint8_t>& bytes)
+{
+    unsigned int size = 0;
+    void* handle = nullptr;
+    void* userData = nullptr;
+    Result result = info.fileOpen(info.fileName, &size, &handle, &userData);
+    if (result != kOK)
+        return result;
+    const unsigned int block = info.decodeBufferSize != 0 ? info.decodeBufferSize : 16384u;
+    result = info.fileSeek(handle, unsigned(info.fileOffset), userData);
+    while (result == kOK && bytes.size() < size)
+    {
+        const size_t at = bytes.size();
+        const unsigned int want = std::min<unsigned int>(block, unsigned(size - at));
+        unsigned int got = 0;
+        bytes.resize(at + want);
+        result = info.fileRead(handle, bytes.data() + at, want, &got, userData);
+        bytes.resize(at + std::min(got, want));
+        if (result == kErrFileEOF)
+        {
+            result = kOK;
+            break;
+        }
+        if (result == kOK && got == 0)
+            break;
+    }
+    info.fileClose(handle, userData);
+    return result;
+}
+
+// Raw samples in the creation info's format.
+Result KitDecodeRaw(const std::vector<uint8_t>& bytes, const CreateSoundInfo& info, DecodedAudio& out)
+{
+    const int width = info.format == SoundFormat::kPCM8 ? 1 : info.format == SoundFormat::kPCM16 ? 2 : info.format == SoundFormat::kPCMFloat ? 4 : 0;
+    if (width == 0 || info.numChannels <= 0 || info.defaultFrequency <= 0)
+        return kErrFormat;
+    const size_t count = bytes.size() / size_t(width);
+    out.channels = info.numChannels;
+    out.frequency = info.defaultFrequency;
+    out.frames = int(count / size_t(info.numChannels));
+    out.samples.resize(size_t(out.frames) * size_t(out.channels));
+    for (size_t i = 0; i < out.samples.size(); ++i)
+    {
+        const uint8_t* p = bytes.data() + i * size_t(width);
+        if (width == 1)
+            out.samples[i] = (float(p[0]) - 128.0f) / 128.0f;
+        else if (width == 2)
+            out.samples[i] = float(int16_t(uint16_t(p[0] | (p[1] << 8)))) / 32768.0f;
+        else
+            std::memcpy(&out.samples[i], p, 4);
+    }
+    return kOK;
+}
+
 // Whether the bytes at `offset` of a file start a sample bank.
 bool KitFileHoldsSampleBank(const std::string& resolved, uint64_t offset)
 {
@@ -851,11 +907,36 @@ Result System::createSound(const std::string& path, uint32_t mode, const CreateS
         return info != nullptr ? CreateUserSound(path, mode, *info, sound) : kErrInvalidParam;
     std::string resolved;
     std::vector<uint8_t> bytes;
-    const bool fromMemory = info != nullptr && info->memory != nullptr;
-    if (fromMemory)
+    const bool throughCallbacks = info != nullptr && info->fileOpen != nullptr && info->fileClose != nullptr && info->fileRead != nullptr &&
+                                  info->fileSeek != nullptr;
+    const bool fromMemory = throughCallbacks || (info != nullptr && info->memory != nullptr);
+    if (throughCallbacks)
+    {
+        Result read = KitReadThroughCallbacks(*info, bytes);
+        if (read != kOK)
+            return read;
+    }
+    else if (fromMemory)
         bytes.assign(static_cast<const uint8_t*>(info->memory), static_cast<const uint8_t*>(info->memory) + info->memoryLength);
     else if (!ResolvePath(path, resolved))
         return kErrFileNotFound;
+    if ((mode & kModeOpenRaw) != 0)
+    {
+        // Raw samples decode at once; a file is read first.
+        if (info == nullptr)
+            return kErrInvalidParam;
+        if (!fromMemory)
+        {
+            Result read = KitReadFileRange(resolved, info->fileOffset, info->length, bytes);
+            if (read != kOK)
+                return read;
+        }
+        DecodedAudio raw;
+        Result decoded = KitDecodeRaw(bytes, *info, raw);
+        if (decoded != kOK)
+            return decoded;
+        bytes = EncodeWav16(raw.samples.data(), raw.frames, raw.channels, raw.frequency);
+    }
     const uint64_t offset = info != nullptr ? info->fileOffset : 0;
     const uint64_t length = info != nullptr ? info->length : 0;
     // Asked for a bank, anything else is the wrong format, found out at once.

@@ -158,6 +158,7 @@ void AudioClip::CleanupBeforeDestroy()
 {
     LeaveModifiedClips();
     ReleaseSound();
+    ReleaseWebRequest();
     Super::CleanupBeforeDestroy();
 }
 

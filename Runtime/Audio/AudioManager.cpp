@@ -278,6 +278,36 @@ void AudioManager::RunConfigurationNotification()
     --m_NotificationDepth;
 }
 
+AudioKit::Sound* AudioManager::CreateSoundForWebStream(AudioClip* clip)
+{
+    if (GetKitSystem() == nullptr || clip == nullptr || clip->GetLegacyData() == nullptr || clip->GetLegacyData()->webRequest == nullptr)
+        return nullptr;
+    const AudioClip::LegacyData& legacy = *clip->GetLegacyData();
+    AudioKit::CreateSoundInfo exinfo;
+    exinfo.decodeBufferSize = 16384;
+    exinfo.suggestedSoundType = legacy.audioType;
+    exinfo.defaultFrequency = clip->m_Frequency;
+    exinfo.format = legacy.soundFormat;
+    exinfo.numChannels = clip->m_Channels;
+    exinfo.fileOpen = &AudioClip::WWWOpen;
+    exinfo.fileClose = &AudioClip::WWWClose;
+    exinfo.fileRead = &AudioClip::WWWRead;
+    exinfo.fileSeek = &AudioClip::WWWSeek;
+    exinfo.fileName = legacy.webRequest;
+    uint32_t mode = AudioKit::kModeIgnoreTags | AudioKit::kMode3D | AudioKit::kModeLoopNormal;
+    mode |= legacy.webStream ? AudioKit::kModeCreateStream : legacy.webCompressed ? AudioKit::kModeCreateCompressedSample : AudioKit::kModeCreateSample;
+    if (legacy.audioType == 13)
+        mode = (mode & ~uint32_t(AudioKit::kModeIgnoreTags)) | AudioKit::kModeMpegSearch;
+    if (legacy.audioType == 16)
+        mode |= AudioKit::kModeOpenRaw;
+    AudioKit::Sound* sound = nullptr;
+    if (m_KitSystem->createSound(std::string(), mode, &exinfo, &sound) != AudioKit::kOK)
+        return nullptr;
+    // Loops are set per voice.
+    sound->setMode(AudioKit::kModeLoopOff);
+    return sound;
+}
+
 AudioKit::Sound* AudioManager::CreateSoundForQueuedData(AudioClip*)
 {
     if (GetKitSystem() == nullptr)
