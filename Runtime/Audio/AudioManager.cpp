@@ -185,6 +185,56 @@ bool AudioManager::StartSystem()
     return true;
 }
 
+void AudioManager::RerouteReverbUnits()
+{
+    if (m_KitSystem == nullptr || m_ChannelGroup_Master == nullptr)
+        return;
+    int result = m_KitSystem->update();
+    if (result != AudioKit::kOK)
+        ReportAudioKitError(kAudioManagerPath, __LINE__, "m_FMODSystem->update()", result);
+    AudioKit::DSP* head = nullptr;
+    result = m_ChannelGroup_Master->getDSPHead(&head);
+    if (result != AudioKit::kOK)
+    {
+        ReportAudioKitError(kAudioManagerPath, __LINE__, "m_ChannelGroup_FMODMaster->getDSPHead(&head)", result);
+        return;
+    }
+    AudioKit::DSP *parent = nullptr, *first = nullptr, *target = nullptr;
+    if ((result = head->getOutput(0, &parent)) != AudioKit::kOK)
+        ReportAudioKitError(kAudioManagerPath, __LINE__, "head->getOutput(0, &parent, 0)", result);
+    if ((result = head->getInput(0, &first)) != AudioKit::kOK)
+        ReportAudioKitError(kAudioManagerPath, __LINE__, "head->getInput(0, &channelsHead, 0)", result);
+    if (first != nullptr && (result = first->getInput(0, &target)) != AudioKit::kOK)
+        ReportAudioKitError(kAudioManagerPath, __LINE__, "channelsHead->getInput(0, &target, 0)", result);
+    if (parent == nullptr || target == nullptr)
+        return;
+    int count = 0;
+    if ((result = parent->getNumInputs(&count)) != AudioKit::kOK)
+        ReportAudioKitError(kAudioManagerPath, __LINE__, "parent->getNumInputs(&numinputs)", result);
+    std::vector<AudioKit::DSP*> reverbs;
+    for (int n = 0; n < count; ++n)
+    {
+        AudioKit::DSP* input = nullptr;
+        std::string name;
+        if ((result = parent->getInput(n, &input)) != AudioKit::kOK)
+        {
+            ReportAudioKitError(kAudioManagerPath, __LINE__, "parent->getInput(i, &input, 0)", result);
+            continue;
+        }
+        if ((result = input->getInfo(&name)) != AudioKit::kOK)
+            ReportAudioKitError(kAudioManagerPath, __LINE__, "input->getInfo(name, 0, 0, 0, 0)", result);
+        if (name == "SFX Reverb")
+            reverbs.push_back(input);
+    }
+    for (AudioKit::DSP* reverb : reverbs)
+    {
+        if ((result = reverb->disconnectAll(false, true)) != AudioKit::kOK)
+            ReportAudioKitError(kAudioManagerPath, __LINE__, "input->disconnectAll(false, true)", result);
+        if ((result = target->addInput(reverb)) != AudioKit::kOK)
+            ReportAudioKitError(kAudioManagerPath, __LINE__, "target->addInput(input, 0)", result);
+    }
+}
+
 void AudioManager::StopSystem()
 {
     if (!m_SystemStarted)

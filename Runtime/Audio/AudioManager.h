@@ -52,6 +52,9 @@ public:
     bool StartSystem();
     void StopSystem();
     void RestartSystem();
+    // Moves the kit's 3D reverb units from the output root to below the
+    // master group's first two units, so listener filters process them too.
+    void RerouteReverbUnits();
 
     void Update();
     void FixedUpdate();

@@ -393,4 +393,79 @@ TEST(AudioKitBanks, BadBanksAreRefusedWithoutReadingPastTheirEnd)
         EXPECT_EQ(c.expected, DecodeSampleBank(c.bytes.data(), c.bytes.size(), sounds)) << c.what;
     }
 }
+// Bytes served through file callbacks, up to how many have "arrived".
+struct CallbackFile
+{
+    std::vector<uint8_t> bytes;
+    size_t arrived = 0;
+    size_t position = 0;
+    static Result Open(const void* name, unsigned int* size, void** handle, void** user)
+    {
+        CallbackFile* file = static_cast<CallbackFile*>(const_cast<void*>(name));
+        *size = unsigned(file->bytes.size());
+        *handle = file;
+        *user = nullptr;
+        file->position = 0;
+        return kOK;
+    }
+    static Result Close(void*, void*) { return kOK; }
+    static Result Read(void* handle, void* buffer, unsigned int size, unsigned int* read, void*)
+    {
+        CallbackFile* file = static_cast<CallbackFile*>(handle);
+        if (file->position >= file->arrived)
+            return kErrNotReady;
+        *read = unsigned(std::min<size_t>(size, file->arrived - file->position));
+        std::memcpy(buffer, file->bytes.data() + file->position, *read);
+        file->position += *read;
+        return *read < size ? kErrFileEOF : kOK;
+    }
+    static Result Seek(void* handle, unsigned int position, void*)
+    {
+        static_cast<CallbackFile*>(handle)->position = position;
+        return kOK;
+    }
+};
+
+TEST(AudioKitFiles, SoundsReadThroughFileCallbacksAndRawSamplesInTheGivenFormat)
+{
+    Kit kit;
+    CallbackFile file;
+    file.bytes = SineWav(500.0f, 4800);
+    CreateSoundInfo info;
+    info.fileOpen = &CallbackFile::Open;
+    info.fileClose = &CallbackFile::Close;
+    info.fileRead = &CallbackFile::Read;
+    info.fileSeek = &CallbackFile::Seek;
+    info.fileName = &file;
+    info.decodeBufferSize = 1000;
+    Sound* sound = nullptr;
+    EXPECT_EQ(kErrNotReady, kit.system.createSound("", kModeLoopOff, &info, &sound)) << "nothing arrived";
+    file.arrived = file.bytes.size() / 2;
+    EXPECT_EQ(kErrFileEOF, kit.system.createSound("", kModeLoopOff, &info, &sound)) << "half of it is truncated data";
+    EXPECT_EQ(nullptr, sound);
+    file.arrived = file.bytes.size();
+    ASSERT_EQ(kOK, kit.system.createSound("", kModeLoopOff, &info, &sound));
+    unsigned int length = 0;
+    sound->getLength(&length, TimeUnit::kPCM);
+    EXPECT_EQ(4800u, length);
+
+    // 16-bit stereo at 24 kHz, as the creation info says.
+    std::vector<int16_t> raw(2 * 2400, 8192);
+    CreateSoundInfo rawInfo;
+    rawInfo.memory = raw.data();
+    rawInfo.memoryLength = raw.size() * 2;
+    rawInfo.format = SoundFormat::kPCM16;
+    rawInfo.numChannels = 2;
+    rawInfo.defaultFrequency = 24000;
+    Sound* rawSound = nullptr;
+    ASSERT_EQ(kOK, kit.system.createSound("", kModeOpenRaw | kModeLoopOff, &rawInfo, &rawSound));
+    int channels = 0, frequency = 0;
+    rawSound->getFormat(&channels, &frequency);
+    EXPECT_EQ(2, channels);
+    EXPECT_EQ(24000, frequency);
+    rawSound->getLength(&length, TimeUnit::kPCM);
+    EXPECT_EQ(2400u, length);
+    rawInfo.format = SoundFormat::kNone;
+    EXPECT_EQ(kErrFormat, kit.system.createSound("", kModeOpenRaw, &rawInfo, &rawSound));
+}
 } // namespace AudioKitGraphTestsFile

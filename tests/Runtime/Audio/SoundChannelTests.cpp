@@ -188,4 +188,63 @@ TEST(SoundChannel, VolumeAndFrequencyComposeFromTheSourcesFactorsAndAnEndedVoice
     EXPECT_FALSE(voice.IsAlive());
     EXPECT_EQ(nullptr, voice.Get());
 }
+std::string UnitName(AudioKit::DSP* unit)
+{
+    std::string name;
+    unit->getInfo(&name);
+    return name;
+}
+
+bool HasInputNamed(AudioKit::DSP* unit, const char* name)
+{
+    int count = 0;
+    unit->getNumInputs(&count);
+    for (int i = 0; i < count; ++i)
+    {
+        AudioKit::DSP* input = nullptr;
+        unit->getInput(i, &input);
+        if (UnitName(input) == name)
+            return true;
+    }
+    return false;
+}
+
+TEST(AudioManagerReverb, ReroutingPutsTheReverbBelowTheMastersFirstUnitsWhereItIsStillHeard)
+{
+    AudioFixture fixture;
+    AudioKit::System& kit = *fixture.Manager().GetKitSystem();
+    AudioKit::Reverb* reverb = nullptr;
+    ASSERT_EQ(AudioKit::kOK, kit.createReverb(&reverb));
+    AudioKit::Vector here;
+    reverb->set3DAttributes(&here, 10.0f, 20.0f);
+    AudioKit::ReverbProperties loud;
+    loud.Room = 0;
+    reverb->setProperties(&loud);
+    AudioKit::DSP *root = nullptr, *head = nullptr, *first = nullptr, *target = nullptr;
+    kit.getDSPHead(&root);
+    ASSERT_TRUE(HasInputNamed(root, "SFX Reverb"));
+
+    fixture.Manager().RerouteReverbUnits();
+    AudioKit::ChannelGroup* master = nullptr;
+    kit.getMasterChannelGroup(&master);
+    master->getDSPHead(&head);
+    head->getInput(0, &first);
+    first->getInput(0, &target);
+    EXPECT_FALSE(HasInputNamed(root, "SFX Reverb"));
+    EXPECT_TRUE(HasInputNamed(target, "SFX Reverb"));
+    EXPECT_EQ("ChannelGroup", UnitName(target)) << "the FX_UseVol group's head";
+
+    const std::vector<uint8_t> burst = SineWav(700.0f, 2400);
+    AudioKit::CreateSoundInfo info;
+    info.memory = burst.data();
+    info.memoryLength = burst.size();
+    AudioKit::Sound* sound = nullptr;
+    ASSERT_EQ(AudioKit::kOK, kit.createSound("burst", AudioKit::kModeLoopOff | AudioKit::kMode2D, &info, &sound));
+    AudioKit::Channel* voice = nullptr;
+    ASSERT_EQ(AudioKit::kOK, kit.playSound(sound, false, &voice));
+    std::vector<float> out = fixture.Render(48000);
+    EXPECT_GT(LeftRms(out, 9600), 0.002f) << "the tail after the burst";
+    reverb->release();
+    sound->release();
+}
 } // namespace SoundChannelTestsFile
