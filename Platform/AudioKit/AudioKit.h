@@ -65,6 +65,11 @@ enum ModeBits : uint32_t
     kModeCreateCompressedSample = 0x200,
     // Samples come from the creation info's read callback, not from a file.
     kModeOpenUser = 0x400,
+    // The bytes are samples in the creation info's format, channels and rate.
+    kModeOpenRaw = 0x1000,
+    // Accepted for the callers' sake; the decoders need neither.
+    kModeMpegSearch = 0x8000,
+    kModeIgnoreTags = 0x2000000,
     // createSound answers at once; the data decodes on a loader thread.
     kModeNonBlocking = 0x10000,
 };
@@ -102,7 +107,14 @@ enum class DSPType
     kDistortion = 12,
     kSFXReverb = 17,
     kCustom = 100,
+    // The kit's own units: a group's head, a voice and the output root.
+    kChannelGroupHead = 200,
+    kChannelUnit = 201,
+    kSoundCard = 202,
 };
+
+// The sound type of a sample bank: one file holding several sounds.
+constexpr int kSoundTypeSampleBank = 8;
 
 struct Vector
 {
@@ -114,10 +126,36 @@ struct ReverbChannelProperties
     int Room = 0;
 };
 
+// One 3D reverb's settings (levels in millibels, times in seconds).
+struct ReverbProperties
+{
+    int Instance = 0;
+    int Environment = -1;
+    float EnvDiffusion = 1.0f;
+    int Room = -1000;
+    int RoomHF = -100;
+    int RoomLF = 0;
+    float DecayTime = 1.49f;
+    float DecayHFRatio = 0.83f;
+    float DecayLFRatio = 1.0f;
+    int Reflections = -2602;
+    float ReflectionsDelay = 0.007f;
+    int Reverb = 200;
+    float ReverbDelay = 0.011f;
+    float ModulationTime = 0.25f;
+    float ModulationDepth = 0.0f;
+    float HFReference = 5000.0f;
+    float LFReference = 250.0f;
+    float Diffusion = 100.0f;
+    float Density = 100.0f;
+    unsigned int Flags = 0x33f;
+};
+
 class System;
 class ChannelGroup;
 class Channel;
 class Sound;
+class DSP;
 
 // User sounds: the read callback fills `length` bytes of samples in the
 // sound's format (channels interleaved) and answers kOK; kErrNotReady when it
@@ -125,6 +163,15 @@ class Sound;
 // the next read starts after a seek or a new start.
 typedef Result (*PCMReadCallback)(Sound* sound, void* data, unsigned int length);
 typedef Result (*PCMSetPosCallback)(Sound* sound, int subsound, unsigned int position, TimeUnit unit);
+
+// A sound's bytes read through the caller's file callbacks instead of a
+// file: open gives the size and the handle (and user data) the others get.
+// Read answers kErrFileEOF with fewer bytes at the end, kErrNotReady when
+// the bytes have not arrived.
+typedef Result (*FileOpenCallback)(const void* name, unsigned int* fileSize, void** handle, void** userData);
+typedef Result (*FileCloseCallback)(void* handle, void* userData);
+typedef Result (*FileReadCallback)(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead, void* userData);
+typedef Result (*FileSeekCallback)(void* handle, unsigned int position, void* userData);
 
 // Decoded sample data: interleaved floats at the sound's own frequency.
 class Sound
@@ -141,6 +188,10 @@ public:
     Result release();
     // The open state, and for a failed load the reason.
     Result getOpenState(OpenState* state, Result* failure = nullptr) const;
+    // The sounds of a sample bank (0 for any other sound); they go with the
+    // bank's release and answer kErrUnsupported to their own.
+    Result getNumSubSounds(int* count) const;
+    Result getSubSound(int index, Sound** subsound) const;
 
     const std::string& GetName() const { return m_Name; }
     int GetFrameCount() const { return m_Frames; }
@@ -149,8 +200,11 @@ private:
     friend class System;
     friend class Channel;
     Sound() = default;
+    ~Sound();
 
     System* m_System = nullptr;
+    Sound* m_Bank = nullptr;
+    std::vector<Sound*> m_SubSounds;
     std::string m_Name;
     std::vector<float> m_Samples;
     int m_Frames = 0;
@@ -179,12 +233,45 @@ private:
     bool m_ReleaseWhenLoaded = false;
 };
 
-// One effect unit. Built-in units take their parameters by index; a custom
-// unit runs the given process function on the mixer thread.
+// A link from one unit's output into another's input, at a mix level.
+class DSPConnection
+{
+public:
+    Result setMix(float volume);
+    Result getMix(float* volume) const;
+    Result getInputUnit(DSP** unit) const;
+    Result getOutputUnit(DSP** unit) const;
+
+private:
+    friend class DSP;
+    friend class System;
+    friend class ChannelGroup;
+    DSP* m_Input = nullptr;
+    DSP* m_Output = nullptr;
+    float m_Mix = 1.0f;
+};
+
+// One unit of the DSP graph the mixer walks from the output root: a unit
+// sums its inputs (each at its connection's mix), then processes the sum.
+// Built-in units take their parameters by index; a custom unit runs the
+// given process function on the mixer thread. A group's head applies the
+// group's volume; a voice's unit adds the voice.
 class DSP
 {
 public:
     typedef void (*ProcessFunction)(DSP* dsp, float* samples, int frames, int channels);
+
+    // Connects `input` as a new input; a connection that would close a loop
+    // is refused with kErrInvalidParam.
+    Result addInput(DSP* input, DSPConnection** connection = nullptr);
+    Result getNumInputs(int* count) const;
+    Result getInput(int index, DSP** input, DSPConnection** connection = nullptr) const;
+    Result getNumOutputs(int* count) const;
+    Result getOutput(int index, DSP** output, DSPConnection** connection = nullptr) const;
+    Result disconnectFrom(DSP* other);
+    Result disconnectAll(bool inputs, bool outputs);
+    Result getInfo(std::string* name) const;
+    Result getSystemObject(System** system) const;
 
     Result setParameter(int index, float value);
     Result getParameter(int index, float* value) const;
@@ -194,8 +281,10 @@ public:
     Result getActive(bool* active) const;
     Result setUserData(void* data);
     Result getUserData(void** data) const;
-    // Disconnects the unit from the group that holds it.
+    // Takes the unit out of the graph (and its group's chain), joining its
+    // inputs to its outputs.
     Result remove();
+    // Kit units (group heads, voices, the root) answer kErrUnsupported.
     Result release();
     DSPType GetType() const { return m_Type; }
     const char* GetName() const;
@@ -205,9 +294,14 @@ public:
 private:
     friend class System;
     friend class ChannelGroup;
+    friend class Channel;
+    friend class DSPConnection;
     DSP() = default;
     ~DSP();
     void Process(float* samples, int frames);
+    // The unit is `unit` or takes its sound, directly or through others.
+    bool DependsOn(const DSP* unit) const;
+    void Disconnect(DSPConnection* connection);
 
     System* m_System = nullptr;
     DSPType m_Type = DSPType::kCustom;
@@ -218,6 +312,38 @@ private:
     ProcessFunction m_Process = nullptr;
     ChannelGroup* m_Group = nullptr;
     State* m_State = nullptr;
+    std::vector<DSPConnection*> m_Inputs;
+    std::vector<DSPConnection*> m_Outputs;
+    // What the unit is the kit's own unit of, if anything.
+    ChannelGroup* m_HeadOf = nullptr;
+    Channel* m_VoiceOf = nullptr;
+    // The block the buffer holds, so a unit with two outputs mixes once.
+    std::vector<float> m_Buffer;
+    uint64_t m_RenderedBlock = ~uint64_t(0);
+};
+
+// A 3D reverb: full inside its minimum distance from the listener, fading
+// out to its maximum. The kit blends the active reverbs around the listener
+// into one "SFX Reverb" unit that every voice sends to (by its room level).
+class Reverb
+{
+public:
+    Result set3DAttributes(const Vector* position, float minDistance, float maxDistance);
+    Result get3DAttributes(Vector* position, float* minDistance, float* maxDistance) const;
+    Result setProperties(const ReverbProperties* properties);
+    Result getProperties(ReverbProperties* properties) const;
+    Result setActive(bool active);
+    Result getActive(bool* active) const;
+    Result release();
+
+private:
+    friend class System;
+    Reverb() = default;
+    System* m_System = nullptr;
+    Vector m_Position;
+    float m_MinDistance = 0.0f, m_MaxDistance = 0.0f;
+    ReverbProperties m_Properties;
+    bool m_Active = true;
 };
 
 class ChannelGroup
@@ -229,6 +355,15 @@ public:
     Result addDSP(DSP* dsp);
     Result getNumDSPs(int* count) const;
     Result getDSP(int index, DSP** dsp) const;
+    // The group's head unit: everything below the group passes it.
+    Result getDSPHead(DSP** head) const;
+    Result getNumChannels(int* count) const;
+    Result getChannel(int index, Channel** channel) const;
+    Result getNumGroups(int* count) const;
+    Result getGroup(int index, ChannelGroup** group) const;
+    // Scales the frequency of every voice below the group.
+    Result setPitch(float pitch);
+    Result getPitch(float* pitch) const;
     Result setVolume(float volume);
     Result getVolume(float* volume) const;
     // A second volume for the mixer's own use, multiplied into everything
@@ -246,8 +381,12 @@ private:
     friend class Channel;
     ChannelGroup() = default;
     void Detach();
+    // Where voices and child groups join: the first unit of the chain.
+    DSP* Bottom() const;
 
     System* m_System = nullptr;
+    DSP* m_Head = nullptr;
+    float m_Pitch = 1.0f;
     std::string m_Name;
     ChannelGroup* m_Parent = nullptr;
     std::vector<ChannelGroup*> m_Children;
@@ -311,10 +450,14 @@ private:
     friend class System;
     friend class ChannelGroup;
     friend class Sound;
+    friend class DSP;
     Channel() = default;
 
     System* m_System = nullptr;
     Sound* m_Sound = nullptr;
+    // The voice's own unit, and the unit it plays when made by playDSP.
+    DSP* m_Unit = nullptr;
+    DSP* m_PlayedDSP = nullptr;
     ChannelGroup* m_Group = nullptr;
     double m_Position = 0.0;
     float m_Volume = 1.0f;
@@ -371,6 +514,15 @@ struct CreateSoundInfo
     PCMSetPosCallback pcmSetPosCallback = nullptr;
     // The new sound's user data.
     void* userData = nullptr;
+    // kSoundTypeSampleBank: only a sample bank is taken (else kErrFormat).
+    int suggestedSoundType = 0;
+    // When all four are set the bytes come through them, opened by fileName
+    // (the path is not used).
+    FileOpenCallback fileOpen = nullptr;
+    FileCloseCallback fileClose = nullptr;
+    FileReadCallback fileRead = nullptr;
+    FileSeekCallback fileSeek = nullptr;
+    const void* fileName = nullptr;
 };
 
 class System
@@ -431,6 +583,11 @@ public:
     void setFileRoot(const std::string& folder) { m_FileRoot = folder; }
     Result createSound(const std::string& path, uint32_t mode, const CreateSoundInfo* info, Sound** sound);
     Result playSound(Sound* sound, bool paused, Channel** channel);
+    // A voice that plays what a unit makes; the unit must not be connected.
+    Result playDSP(DSP* dsp, bool paused, Channel** channel);
+    Result createReverb(Reverb** reverb);
+    // The output root: the master group's head and the reverb units feed it.
+    Result getDSPHead(DSP** root) const;
     Result createChannelGroup(const char* name, ChannelGroup** group);
     Result getMasterChannelGroup(ChannelGroup** group);
     Result createDSPByType(DSPType type, DSP** dsp);
@@ -454,9 +611,16 @@ private:
     friend class Channel;
     friend class ChannelGroup;
     friend class DSP;
+    friend class DSPConnection;
+    friend class Reverb;
 
-    void MixGroup(ChannelGroup* group, float* out, int frames, uint64_t clock);
+    const float* Render(DSP* unit, int frames, uint64_t clock);
     void MixChannel(Channel* channel, float* out, int frames, uint64_t clock);
+    DSP* NewKitUnit(DSPType type);
+    Result MakeRoomForVoice();
+    Channel* NewVoice(bool paused);
+    void DestroyUnit(DSP* unit);
+    void UpdateReverb();
     void MixStreamChannel(Channel* channel, float* out, int start, int frames, double step, float gainLeft, float gainRight);
     Result CreateUserSound(const std::string& name, uint32_t mode, const CreateSoundInfo& info, Sound** sound);
     void Update3D(Channel* channel);
@@ -473,6 +637,12 @@ private:
     std::vector<std::unique_ptr<Channel>> m_Channels;
     std::vector<Sound*> m_Sounds;
     std::vector<DSP*> m_DSPs;
+    DSP* m_Root = nullptr;
+    // Made with the first reverb; voices send into it a block ahead.
+    DSP* m_ReverbUnit = nullptr;
+    std::vector<std::unique_ptr<Reverb>> m_Reverbs;
+    std::vector<float> m_ReverbSend, m_ReverbSendNext;
+    uint64_t m_BlockIndex = 0;
     std::atomic<uint64_t> m_Clock{0};
     float m_DopplerScale = 1.0f, m_DistanceFactor = 1.0f, m_RolloffScale = 1.0f;
     Vector m_ListenerPosition, m_ListenerVelocity, m_ListenerForward{0, 0, 1}, m_ListenerUp{0, 1, 0};
@@ -508,6 +678,12 @@ Result DecodeOgg(const uint8_t* data, size_t size, DecodedAudio& out);
 Result DecodeAudio(const uint8_t* data, size_t size, DecodedAudio& out);
 // 16-bit PCM WAV bytes of interleaved float samples.
 std::vector<uint8_t> EncodeWav16(const float* samples, int frames, int channels, int frequency);
+// Sample banks: "VKSB", a 32-bit count, then per sound a 32-bit offset and
+// length from the bank's start; each sound is WAV or Ogg bytes.
+bool IsSampleBank(const uint8_t* data, size_t size);
+Result DecodeSampleBank(const uint8_t* data, size_t size, std::vector<DecodedAudio>& sounds);
+// A sample bank of the given encoded sounds (WAV or Ogg bytes each).
+std::vector<uint8_t> EncodeSampleBank(const std::vector<std::vector<uint8_t>>& sounds);
 // Ogg Vorbis bytes (quality -0.1 to 1); empty when the encoder refuses the format.
 std::vector<uint8_t> EncodeOgg(const float* samples, int frames, int channels, int frequency, float quality);
 } // namespace AudioKit

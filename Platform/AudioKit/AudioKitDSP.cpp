@@ -85,6 +85,13 @@ float MillibelsToGain(float mb)
 {
     return mb <= -10000.0f ? 0.0f : std::pow(10.0f, mb / 2000.0f);
 }
+
+float GainToMillibels(float gain)
+{
+    return gain <= 0.0f ? -10000.0f : std::clamp(2000.0f * std::log10(gain), -10000.0f, 2000.0f);
+}
+
+typedef std::lock_guard<std::recursive_mutex> GraphLock;
 } // namespace
 
 struct DSP::State
@@ -112,6 +119,9 @@ const char* DSP::GetName() const
     case DSPType::kDistortion: return "Distortion";
     case DSPType::kSFXReverb: return "SFX Reverb";
     case DSPType::kMaster: return "Master";
+    case DSPType::kChannelGroupHead: return "ChannelGroup";
+    case DSPType::kChannelUnit: return "Channel";
+    case DSPType::kSoundCard: return "SoundCard";
     default: return "Custom";
     }
 }
@@ -309,24 +319,425 @@ Result DSP::getUserData(void** data) const
 
 Result DSP::remove()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_System->m_Lock);
+    GraphLock lock(m_System->m_Lock);
     if (m_Group != nullptr)
     {
         std::vector<DSP*>& list = m_Group->m_DSPs;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
         m_Group = nullptr;
     }
+    // What fed the unit now feeds what it fed.
+    std::vector<std::pair<DSP*, float>> inputs;
+    for (DSPConnection* connection : m_Inputs)
+        inputs.emplace_back(connection->m_Input, connection->m_Mix);
+    std::vector<DSP*> outputs;
+    for (DSPConnection* connection : m_Outputs)
+        outputs.push_back(connection->m_Output);
+    disconnectAll(true, true);
+    for (DSP* output : outputs)
+        for (const std::pair<DSP*, float>& input : inputs)
+        {
+            DSPConnection* connection = nullptr;
+            if (output->addInput(input.first, &connection) == kOK)
+                connection->m_Mix = input.second;
+        }
     return kOK;
 }
 
 Result DSP::release()
 {
     System* system = m_System;
-    std::lock_guard<std::recursive_mutex> lock(system->m_Lock);
+    GraphLock lock(system->m_Lock);
+    if (m_HeadOf != nullptr || m_VoiceOf != nullptr || this == system->m_Root || this == system->m_ReverbUnit)
+        return kErrUnsupported;
     remove();
+    // A voice playing the unit goes on in silence.
+    disconnectAll(true, true);
     std::vector<DSP*>& all = system->m_DSPs;
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     delete this;
+    return kOK;
+}
+
+bool DSP::DependsOn(const DSP* unit) const
+{
+    if (this == unit)
+        return true;
+    for (const DSPConnection* connection : m_Inputs)
+        if (connection->m_Input->DependsOn(unit))
+            return true;
+    return false;
+}
+
+Result DSP::addInput(DSP* input, DSPConnection** connection)
+{
+    if (input == nullptr || input->m_System != m_System)
+        return kErrInvalidParam;
+    GraphLock lock(m_System->m_Lock);
+    if (input->DependsOn(this))
+        return kErrInvalidParam;
+    DSPConnection* made = new DSPConnection();
+    made->m_Input = input;
+    made->m_Output = this;
+    m_Inputs.push_back(made);
+    input->m_Outputs.push_back(made);
+    if (connection != nullptr)
+        *connection = made;
+    return kOK;
+}
+
+void DSP::Disconnect(DSPConnection* connection)
+{
+    std::vector<DSPConnection*>& inputs = connection->m_Output->m_Inputs;
+    inputs.erase(std::remove(inputs.begin(), inputs.end(), connection), inputs.end());
+    std::vector<DSPConnection*>& outputs = connection->m_Input->m_Outputs;
+    outputs.erase(std::remove(outputs.begin(), outputs.end(), connection), outputs.end());
+    delete connection;
+}
+
+Result DSP::getNumInputs(int* count) const
+{
+    if (count == nullptr)
+        return kErrInvalidParam;
+    GraphLock lock(m_System->m_Lock);
+    *count = int(m_Inputs.size());
+    return kOK;
+}
+
+Result DSP::getInput(int index, DSP** input, DSPConnection** connection) const
+{
+    GraphLock lock(m_System->m_Lock);
+    if (index < 0 || size_t(index) >= m_Inputs.size())
+        return kErrInvalidParam;
+    if (input != nullptr)
+        *input = m_Inputs[size_t(index)]->m_Input;
+    if (connection != nullptr)
+        *connection = m_Inputs[size_t(index)];
+    return kOK;
+}
+
+Result DSP::getNumOutputs(int* count) const
+{
+    if (count == nullptr)
+        return kErrInvalidParam;
+    GraphLock lock(m_System->m_Lock);
+    *count = int(m_Outputs.size());
+    return kOK;
+}
+
+Result DSP::getOutput(int index, DSP** output, DSPConnection** connection) const
+{
+    GraphLock lock(m_System->m_Lock);
+    if (index < 0 || size_t(index) >= m_Outputs.size())
+        return kErrInvalidParam;
+    if (output != nullptr)
+        *output = m_Outputs[size_t(index)]->m_Output;
+    if (connection != nullptr)
+        *connection = m_Outputs[size_t(index)];
+    return kOK;
+}
+
+Result DSP::disconnectFrom(DSP* other)
+{
+    if (other == nullptr)
+        return disconnectAll(true, true);
+    GraphLock lock(m_System->m_Lock);
+    for (DSPConnection* connection : std::vector<DSPConnection*>(m_Inputs))
+        if (connection->m_Input == other)
+            Disconnect(connection);
+    for (DSPConnection* connection : std::vector<DSPConnection*>(m_Outputs))
+        if (connection->m_Output == other)
+            Disconnect(connection);
+    return kOK;
+}
+
+Result DSP::disconnectAll(bool inputs, bool outputs)
+{
+    GraphLock lock(m_System->m_Lock);
+    if (inputs)
+        while (!m_Inputs.empty())
+            Disconnect(m_Inputs.back());
+    if (outputs)
+        while (!m_Outputs.empty())
+            Disconnect(m_Outputs.back());
+    return kOK;
+}
+
+Result DSP::getInfo(std::string* name) const
+{
+    if (name == nullptr)
+        return kErrInvalidParam;
+    *name = GetName();
+    return kOK;
+}
+
+Result DSP::getSystemObject(System** system) const
+{
+    if (system == nullptr)
+        return kErrInvalidParam;
+    *system = m_System;
+    return kOK;
+}
+
+Result DSPConnection::setMix(float volume)
+{
+    if (!std::isfinite(volume))
+        return kErrInvalidParam;
+    GraphLock lock(m_Output->m_System->m_Lock);
+    m_Mix = volume;
+    return kOK;
+}
+
+Result DSPConnection::getMix(float* volume) const
+{
+    if (volume == nullptr)
+        return kErrInvalidParam;
+    GraphLock lock(m_Output->m_System->m_Lock);
+    *volume = m_Mix;
+    return kOK;
+}
+
+Result DSPConnection::getInputUnit(DSP** unit) const
+{
+    if (unit == nullptr)
+        return kErrInvalidParam;
+    *unit = m_Input;
+    return kOK;
+}
+
+Result DSPConnection::getOutputUnit(DSP** unit) const
+{
+    if (unit == nullptr)
+        return kErrInvalidParam;
+    *unit = m_Output;
+    return kOK;
+}
+
+// --- The graph walk ---
+
+DSP* System::NewKitUnit(DSPType type)
+{
+    DSP* unit = new DSP();
+    unit->m_System = this;
+    unit->m_Type = type;
+    m_DSPs.push_back(unit);
+    return unit;
+}
+
+void System::DestroyUnit(DSP* unit)
+{
+    unit->disconnectAll(true, true);
+    m_DSPs.erase(std::remove(m_DSPs.begin(), m_DSPs.end(), unit), m_DSPs.end());
+    delete unit;
+}
+
+Result System::getDSPHead(DSP** root) const
+{
+    if (root == nullptr)
+        return kErrInvalidParam;
+    GraphLock lock(m_Lock);
+    if (m_Root == nullptr)
+        return kErrUnsupported;
+    *root = m_Root;
+    return kOK;
+}
+
+const float* System::Render(DSP* unit, int frames, uint64_t clock)
+{
+    // Called under the lock by the mixer; each unit mixes once a block.
+    if (unit->m_RenderedBlock == m_BlockIndex)
+        return unit->m_Buffer.data();
+    unit->m_RenderedBlock = m_BlockIndex;
+    const size_t count = size_t(frames) * kOutputChannels;
+    unit->m_Buffer.assign(count, 0.0f);
+    float* buffer = unit->m_Buffer.data();
+    ChannelGroup* group = unit->m_HeadOf;
+    Channel* voice = unit->m_VoiceOf;
+    // Paused and inactive parts of the graph are not pulled, so their voices
+    // keep their place.
+    if (!unit->m_Active || (group != nullptr && group->m_Paused) || (voice != nullptr && (voice->m_Ended || voice->m_Paused)))
+        return buffer;
+    for (const DSPConnection* connection : unit->m_Inputs)
+    {
+        const float* input = Render(connection->m_Input, frames, clock);
+        const float mix = connection->m_Mix;
+        if (mix != 0.0f)
+            for (size_t i = 0; i < count; ++i)
+                buffer[i] += input[i] * mix;
+    }
+    if (voice != nullptr)
+    {
+        if (voice->m_PlayedDSP != nullptr)
+        {
+            float volume = voice->m_Mute || voice->m_Virtual ? 0.0f : voice->m_Volume;
+            for (int i = 0; i < frames; ++i)
+            {
+                buffer[i * 2] *= volume * voice->m_GainLeft;
+                buffer[i * 2 + 1] *= volume * voice->m_GainRight;
+            }
+        }
+        else
+            MixChannel(voice, buffer, frames, clock);
+        const float send = MillibelsToGain(float(voice->m_Reverb.Room));
+        if (m_ReverbUnit != nullptr && send > 0.0f && m_ReverbSendNext.size() == count)
+            for (size_t i = 0; i < count; ++i)
+                m_ReverbSendNext[i] += buffer[i] * send;
+    }
+    else if (group != nullptr)
+    {
+        const float volume = group->m_Mute ? 0.0f : group->m_Volume * group->m_MixVolume;
+        if (volume != 1.0f)
+            for (size_t i = 0; i < count; ++i)
+                buffer[i] *= volume;
+    }
+    else if (unit != m_Root)
+    {
+        if (unit == m_ReverbUnit && m_ReverbSend.size() == count)
+            for (size_t i = 0; i < count; ++i)
+                buffer[i] += m_ReverbSend[i];
+        unit->Process(buffer, frames);
+    }
+    return buffer;
+}
+
+// --- Reverbs ---
+
+Result System::createReverb(Reverb** reverb)
+{
+    if (reverb == nullptr)
+        return kErrInvalidParam;
+    GraphLock lock(m_Lock);
+    if (!m_Initialized)
+        return kErrUnsupported;
+    if (m_ReverbUnit == nullptr)
+    {
+        createDSPByType(DSPType::kSFXReverb, &m_ReverbUnit);
+        // The unit carries only the reverberation: the dry sound goes its own way.
+        m_ReverbUnit->m_Params[0] = -10000.0f;
+        m_ReverbUnit->m_Params[1] = -10000.0f;
+        m_Root->addInput(m_ReverbUnit);
+    }
+    m_Reverbs.emplace_back(new Reverb());
+    Reverb* made = m_Reverbs.back().get();
+    made->m_System = this;
+    *reverb = made;
+    return kOK;
+}
+
+void System::UpdateReverb()
+{
+    if (m_ReverbUnit == nullptr)
+        return;
+    float total = 0.0f, room = 0.0f, level = 0.0f, decay = 0.0f, decayHF = 0.0f;
+    for (const std::unique_ptr<Reverb>& reverb : m_Reverbs)
+    {
+        if (!reverb->m_Active)
+            continue;
+        Vector offset{reverb->m_Position.x - m_ListenerPosition.x, reverb->m_Position.y - m_ListenerPosition.y,
+                      reverb->m_Position.z - m_ListenerPosition.z};
+        float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+        float weight;
+        if (distance <= reverb->m_MinDistance)
+            weight = 1.0f;
+        else if (distance >= reverb->m_MaxDistance)
+            weight = 0.0f;
+        else
+            weight = (reverb->m_MaxDistance - distance) / (reverb->m_MaxDistance - reverb->m_MinDistance);
+        if (weight <= 0.0f)
+            continue;
+        const ReverbProperties& p = reverb->m_Properties;
+        total += weight;
+        room += weight * MillibelsToGain(float(p.Room));
+        level += weight * MillibelsToGain(float(p.Reverb));
+        decay += weight * p.DecayTime;
+        decayHF += weight * p.DecayHFRatio;
+    }
+    float* params = m_ReverbUnit->m_Params;
+    if (total <= 0.0f)
+    {
+        params[1] = -10000.0f;
+        return;
+    }
+    // Overlapping zones share out the sound; a zone only partly around the
+    // listener fades it.
+    const float share = 1.0f / std::max(total, 1.0f);
+    params[1] = GainToMillibels(room * share);
+    params[7] = GainToMillibels(level * share);
+    params[3] = decay / total;
+    params[4] = decayHF / total;
+}
+
+#define VELKO_KIT_REVERB_SET(statement) \
+    GraphLock lock(m_System->m_Lock);   \
+    statement;                          \
+    return kOK
+
+Result Reverb::set3DAttributes(const Vector* position, float minDistance, float maxDistance)
+{
+    if (!(minDistance >= 0.0f) || !(maxDistance >= minDistance))
+        return kErrInvalidParam;
+    GraphLock lock(m_System->m_Lock);
+    if (position != nullptr)
+        m_Position = *position;
+    m_MinDistance = minDistance;
+    m_MaxDistance = maxDistance;
+    return kOK;
+}
+
+Result Reverb::get3DAttributes(Vector* position, float* minDistance, float* maxDistance) const
+{
+    GraphLock lock(m_System->m_Lock);
+    if (position != nullptr)
+        *position = m_Position;
+    if (minDistance != nullptr)
+        *minDistance = m_MinDistance;
+    if (maxDistance != nullptr)
+        *maxDistance = m_MaxDistance;
+    return kOK;
+}
+
+Result Reverb::setProperties(const ReverbProperties* properties)
+{
+    if (properties == nullptr)
+        return kErrInvalidParam;
+    VELKO_KIT_REVERB_SET(m_Properties = *properties);
+}
+
+Result Reverb::getProperties(ReverbProperties* properties) const
+{
+    if (properties == nullptr)
+        return kErrInvalidParam;
+    GraphLock lock(m_System->m_Lock);
+    *properties = m_Properties;
+    return kOK;
+}
+
+Result Reverb::setActive(bool active)
+{
+    VELKO_KIT_REVERB_SET(m_Active = active);
+}
+
+Result Reverb::getActive(bool* active) const
+{
+    if (active == nullptr)
+        return kErrInvalidParam;
+    GraphLock lock(m_System->m_Lock);
+    *active = m_Active;
+    return kOK;
+}
+
+#undef VELKO_KIT_REVERB_SET
+
+Result Reverb::release()
+{
+    System* system = m_System;
+    GraphLock lock(system->m_Lock);
+    for (auto it = system->m_Reverbs.begin(); it != system->m_Reverbs.end(); ++it)
+        if (it->get() == this)
+        {
+            system->m_Reverbs.erase(it);
+            break;
+        }
     return kOK;
 }
 

@@ -199,6 +199,53 @@ Result DecodeAudio(const uint8_t* data, size_t size, DecodedAudio& out)
     return kErrFormat;
 }
 
+bool IsSampleBank(const uint8_t* data, size_t size)
+{
+    return size >= 4 && std::memcmp(data, "VKSB", 4) == 0;
+}
+
+Result DecodeSampleBank(const uint8_t* data, size_t size, std::vector<DecodedAudio>& sounds)
+{
+    sounds.clear();
+    if (!IsSampleBank(data, size) || size < 8)
+        return kErrFormat;
+    const uint32_t count = ReadLE32Decode(data + 4);
+    // Every entry needs its 8 bytes of table: a count past the data is a bad bank.
+    if (count > (size - 8) / 8)
+        return kErrFileEOF;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t offset = ReadLE32Decode(data + 8 + size_t(i) * 8);
+        const uint32_t length = ReadLE32Decode(data + 12 + size_t(i) * 8);
+        if (offset > size || length > size - offset)
+            return kErrFileEOF;
+        DecodedAudio sound;
+        Result result = DecodeAudio(data + offset, length, sound);
+        if (result == kOK && (sound.frequency <= 0 || sound.channels <= 0))
+            result = kErrFormat;
+        if (result != kOK)
+            return result;
+        sounds.push_back(std::move(sound));
+    }
+    return kOK;
+}
+
+std::vector<uint8_t> EncodeSampleBank(const std::vector<std::vector<uint8_t>>& parts)
+{
+    std::vector<uint8_t> out = {'V', 'K', 'S', 'B'};
+    WriteLE32Encode(out, uint32_t(parts.size()));
+    uint32_t offset = uint32_t(8 + parts.size() * 8);
+    for (const std::vector<uint8_t>& part : parts)
+    {
+        WriteLE32Encode(out, offset);
+        WriteLE32Encode(out, uint32_t(part.size()));
+        offset += uint32_t(part.size());
+    }
+    for (const std::vector<uint8_t>& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
 std::vector<uint8_t> EncodeWav16(const float* samples, int frames, int channels, int frequency)
 {
     std::vector<uint8_t> out;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -135,17 +136,47 @@ Result Sound::getOpenState(OpenState* state, Result* failure) const
     return kOK;
 }
 
+Sound::~Sound()
+{
+    for (Sound* subsound : m_SubSounds)
+        delete subsound;
+}
+
+Result Sound::getNumSubSounds(int* count) const
+{
+    if (count == nullptr)
+        return kErrInvalidParam;
+    if (m_OpenState.load(std::memory_order_acquire) == kOpenStateLoading)
+        return kErrNotReady;
+    *count = int(m_SubSounds.size());
+    return kOK;
+}
+
+Result Sound::getSubSound(int index, Sound** subsound) const
+{
+    if (subsound == nullptr)
+        return kErrInvalidParam;
+    if (m_OpenState.load(std::memory_order_acquire) == kOpenStateLoading)
+        return kErrNotReady;
+    if (index < 0 || size_t(index) >= m_SubSounds.size())
+        return kErrInvalidParam;
+    *subsound = m_SubSounds[size_t(index)];
+    return kOK;
+}
+
 Result Sound::release()
 {
     System* system = m_System;
     KitLock lock(system->m_Lock);
+    if (m_Bank != nullptr)
+        return kErrUnsupported;
     if (m_OpenState.load(std::memory_order_acquire) == kOpenStateLoading)
     {
         m_ReleaseWhenLoaded = true;
         return kOK;
     }
     for (const std::unique_ptr<Channel>& channel : system->m_Channels)
-        if (channel->m_Sound == this)
+        if (channel->m_Sound == this || (channel->m_Sound != nullptr && channel->m_Sound->m_Bank == this))
         {
             channel->m_Sound = nullptr;
             channel->m_Ended = true;
@@ -168,6 +199,7 @@ Result ChannelGroup::addGroup(ChannelGroup* child)
     child->Detach();
     child->m_Parent = this;
     m_Children.push_back(child);
+    Bottom()->addInput(child->m_Head);
     return kOK;
 }
 
@@ -178,7 +210,75 @@ void ChannelGroup::Detach()
         std::vector<ChannelGroup*>& siblings = m_Parent->m_Children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         m_Parent = nullptr;
+        m_Head->disconnectAll(false, true);
     }
+}
+
+DSP* ChannelGroup::Bottom() const
+{
+    return m_DSPs.empty() ? m_Head : m_DSPs.front();
+}
+
+Result ChannelGroup::getDSPHead(DSP** head) const
+{
+    if (head == nullptr)
+        return kErrInvalidParam;
+    *head = m_Head;
+    return kOK;
+}
+
+Result ChannelGroup::getNumChannels(int* count) const
+{
+    if (count == nullptr)
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    *count = int(m_Channels.size());
+    return kOK;
+}
+
+Result ChannelGroup::getChannel(int index, Channel** channel) const
+{
+    KitLock lock(m_System->m_Lock);
+    if (channel == nullptr || index < 0 || size_t(index) >= m_Channels.size())
+        return kErrInvalidParam;
+    *channel = m_Channels[size_t(index)];
+    return kOK;
+}
+
+Result ChannelGroup::getNumGroups(int* count) const
+{
+    if (count == nullptr)
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    *count = int(m_Children.size());
+    return kOK;
+}
+
+Result ChannelGroup::getGroup(int index, ChannelGroup** group) const
+{
+    KitLock lock(m_System->m_Lock);
+    if (group == nullptr || index < 0 || size_t(index) >= m_Children.size())
+        return kErrInvalidParam;
+    *group = m_Children[size_t(index)];
+    return kOK;
+}
+
+Result ChannelGroup::setPitch(float pitch)
+{
+    if (!std::isfinite(pitch) || pitch < 0.0f)
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    m_Pitch = pitch;
+    return kOK;
+}
+
+Result ChannelGroup::getPitch(float* pitch) const
+{
+    if (pitch == nullptr)
+        return kErrInvalidParam;
+    KitLock lock(m_System->m_Lock);
+    *pitch = m_Pitch;
+    return kOK;
 }
 
 Result ChannelGroup::getParentGroup(ChannelGroup** parent) const
@@ -192,10 +292,22 @@ Result ChannelGroup::getParentGroup(ChannelGroup** parent) const
 
 Result ChannelGroup::addDSP(DSP* dsp)
 {
-    if (dsp == nullptr)
+    if (dsp == nullptr || dsp->m_System != m_System || dsp->m_HeadOf != nullptr || dsp->m_VoiceOf != nullptr || dsp == m_System->m_Root)
         return kErrInvalidParam;
     KitLock lock(m_System->m_Lock);
     dsp->remove();
+    // The unit goes between the head and what fed it, so it processes last.
+    std::vector<std::pair<DSP*, float>> inputs;
+    for (DSPConnection* connection : m_Head->m_Inputs)
+        inputs.emplace_back(connection->m_Input, connection->m_Mix);
+    m_Head->disconnectAll(true, false);
+    for (const std::pair<DSP*, float>& input : inputs)
+    {
+        DSPConnection* connection = nullptr;
+        if (dsp->addInput(input.first, &connection) == kOK)
+            connection->m_Mix = input.second;
+    }
+    m_Head->addInput(dsp);
     dsp->m_Group = this;
     m_DSPs.push_back(dsp);
     return kOK;
@@ -277,6 +389,8 @@ Result ChannelGroup::release()
     for (DSP* dsp : std::vector<DSP*>(m_DSPs))
         dsp->remove();
     Detach();
+    system->DestroyUnit(m_Head);
+    m_Head = nullptr;
     for (auto it = system->m_Groups.begin(); it != system->m_Groups.end(); ++it)
         if (it->get() == this)
         {
@@ -409,6 +523,8 @@ Result Channel::setChannelGroup(ChannelGroup* group)
     }
     m_Group = group;
     group->m_Channels.push_back(this);
+    m_Unit->disconnectAll(false, true);
+    group->Bottom()->addInput(m_Unit);
     return kOK;
 }
 
@@ -564,6 +680,10 @@ Result System::init(OutputType output, const std::string& wavPath, int maxChanne
         m_Master = m_Groups.back().get();
         m_Master->m_System = this;
         m_Master->m_Name = "master";
+        m_Master->m_Head = NewKitUnit(DSPType::kChannelGroupHead);
+        m_Master->m_Head->m_HeadOf = m_Master;
+        m_Root = NewKitUnit(DSPType::kSoundCard);
+        m_Root->addInput(m_Master->m_Head);
         m_Clock = 0;
         m_Initialized = true;
     }
@@ -610,11 +730,18 @@ Result System::close()
     for (Sound* sound : m_Sounds)
         delete sound;
     m_Sounds.clear();
+    // Every connection is some unit's input.
+    for (DSP* dsp : m_DSPs)
+        for (DSPConnection* connection : dsp->m_Inputs)
+            delete connection;
     for (DSP* dsp : m_DSPs)
         delete dsp;
     m_DSPs.clear();
     m_Groups.clear();
+    m_Reverbs.clear();
     m_Master = nullptr;
+    m_Root = nullptr;
+    m_ReverbUnit = nullptr;
     m_Initialized = false;
     return kOK;
 }
@@ -664,12 +791,90 @@ Result KitReadFileRange(const std::string& resolved, uint64_t offset, uint64_t l
     return kOK;
 }
 
-Result KitDecodeSoundData(const std::vector<uint8_t>& bytes, DecodedAudio& decoded)
+// One sound's samples, or a bank's sounds.
+struct KitDecodedSound
 {
-    Result result = DecodeAudio(bytes.data(), bytes.size(), decoded);
-    if (result == kOK && (decoded.frequency <= 0 || decoded.channels <= 0))
+    DecodedAudio single;
+    std::vector<DecodedAudio> bank;
+    bool isBank = false;
+};
+
+Result KitDecodeSoundData(const std::vector<uint8_t>& bytes, KitDecodedSound& decoded)
+{
+    if (IsSampleBank(bytes.data(), bytes.size()))
+    {
+        decoded.isBank = true;
+        return DecodeSampleBank(bytes.data(), bytes.size(), decoded.bank);
+    }
+    Result result = DecodeAudio(bytes.data(), bytes.size(), decoded.single);
+    if (result == kOK && (decoded.single.frequency <= 0 || decoded.single.channels <= 0))
         result = kErrFormat;
     return result;
+}
+
+// All a sound's bytes through the caller's file callbacks, read in blocks.
+Result KitReadThroughCallbacks(const CreateSoundInfo& info, std::vector<uint8_t>& bytes)
+{
+    unsigned int size = 0;
+    void* handle = nullptr;
+    void* userData = nullptr;
+    Result result = info.fileOpen(info.fileName, &size, &handle, &userData);
+    if (result != kOK)
+        return result;
+    const unsigned int block = info.decodeBufferSize != 0 ? info.decodeBufferSize : 16384u;
+    result = info.fileSeek(handle, unsigned(info.fileOffset), userData);
+    while (result == kOK && bytes.size() < size)
+    {
+        const size_t at = bytes.size();
+        const unsigned int want = std::min<unsigned int>(block, unsigned(size - at));
+        unsigned int got = 0;
+        bytes.resize(at + want);
+        result = info.fileRead(handle, bytes.data() + at, want, &got, userData);
+        bytes.resize(at + std::min(got, want));
+        if (result == kErrFileEOF)
+        {
+            result = kOK;
+            break;
+        }
+        if (result == kOK && got == 0)
+            break;
+    }
+    info.fileClose(handle, userData);
+    return result;
+}
+
+// Raw samples in the creation info's format.
+Result KitDecodeRaw(const std::vector<uint8_t>& bytes, const CreateSoundInfo& info, DecodedAudio& out)
+{
+    const int width = info.format == SoundFormat::kPCM8 ? 1 : info.format == SoundFormat::kPCM16 ? 2 : info.format == SoundFormat::kPCMFloat ? 4 : 0;
+    if (width == 0 || info.numChannels <= 0 || info.defaultFrequency <= 0)
+        return kErrFormat;
+    const size_t count = bytes.size() / size_t(width);
+    out.channels = info.numChannels;
+    out.frequency = info.defaultFrequency;
+    out.frames = int(count / size_t(info.numChannels));
+    out.samples.resize(size_t(out.frames) * size_t(out.channels));
+    for (size_t i = 0; i < out.samples.size(); ++i)
+    {
+        const uint8_t* p = bytes.data() + i * size_t(width);
+        if (width == 1)
+            out.samples[i] = (float(p[0]) - 128.0f) / 128.0f;
+        else if (width == 2)
+            out.samples[i] = float(int16_t(uint16_t(p[0] | (p[1] << 8)))) / 32768.0f;
+        else
+            std::memcpy(&out.samples[i], p, 4);
+    }
+    return kOK;
+}
+
+// Whether the bytes at `offset` of a file start a sample bank.
+bool KitFileHoldsSampleBank(const std::string& resolved, uint64_t offset)
+{
+    uint8_t magic[4] = {};
+    std::ifstream file(resolved, std::ios::binary);
+    if (!file || !file.seekg(std::streamoff(offset)) || !file.read(reinterpret_cast<char*>(magic), 4))
+        return false;
+    return IsSampleBank(magic, 4);
 }
 } // namespace
 
@@ -702,13 +907,70 @@ Result System::createSound(const std::string& path, uint32_t mode, const CreateS
         return info != nullptr ? CreateUserSound(path, mode, *info, sound) : kErrInvalidParam;
     std::string resolved;
     std::vector<uint8_t> bytes;
-    const bool fromMemory = info != nullptr && info->memory != nullptr;
-    if (fromMemory)
+    const bool throughCallbacks = info != nullptr && info->fileOpen != nullptr && info->fileClose != nullptr && info->fileRead != nullptr &&
+                                  info->fileSeek != nullptr;
+    const bool fromMemory = throughCallbacks || (info != nullptr && info->memory != nullptr);
+    if (throughCallbacks)
+    {
+        Result read = KitReadThroughCallbacks(*info, bytes);
+        if (read != kOK)
+            return read;
+    }
+    else if (fromMemory)
         bytes.assign(static_cast<const uint8_t*>(info->memory), static_cast<const uint8_t*>(info->memory) + info->memoryLength);
     else if (!ResolvePath(path, resolved))
         return kErrFileNotFound;
+    if ((mode & kModeOpenRaw) != 0)
+    {
+        // Raw samples decode at once; a file is read first.
+        if (info == nullptr)
+            return kErrInvalidParam;
+        if (!fromMemory)
+        {
+            Result read = KitReadFileRange(resolved, info->fileOffset, info->length, bytes);
+            if (read != kOK)
+                return read;
+        }
+        DecodedAudio raw;
+        Result decoded = KitDecodeRaw(bytes, *info, raw);
+        if (decoded != kOK)
+            return decoded;
+        bytes = EncodeWav16(raw.samples.data(), raw.frames, raw.channels, raw.frequency);
+    }
     const uint64_t offset = info != nullptr ? info->fileOffset : 0;
     const uint64_t length = info != nullptr ? info->length : 0;
+    // Asked for a bank, anything else is the wrong format, found out at once.
+    if (info != nullptr && info->suggestedSoundType == kSoundTypeSampleBank &&
+        !(fromMemory ? IsSampleBank(bytes.data(), bytes.size()) : KitFileHoldsSampleBank(resolved, offset)))
+        return kErrFormat;
+
+    // Under the lock: the sound takes its samples, or a bank its sounds.
+    auto fill = [this](Sound* sound, KitDecodedSound& decoded) {
+        if (decoded.isBank)
+        {
+            for (size_t i = 0; i < decoded.bank.size(); ++i)
+            {
+                Sound* subsound = new Sound();
+                subsound->m_System = this;
+                subsound->m_Bank = sound;
+                subsound->m_Name = sound->m_Name + "#" + std::to_string(i);
+                subsound->m_Mode = sound->m_Mode;
+                DecodedAudio& part = decoded.bank[i];
+                subsound->m_Samples = std::move(part.samples);
+                subsound->m_Frames = part.frames;
+                subsound->m_Channels = part.channels;
+                subsound->m_Frequency = part.frequency;
+                subsound->m_LoopEnd = unsigned(part.frames);
+                sound->m_SubSounds.push_back(subsound);
+            }
+            return;
+        }
+        sound->m_Samples = std::move(decoded.single.samples);
+        sound->m_Frames = decoded.single.frames;
+        sound->m_Channels = decoded.single.channels;
+        sound->m_Frequency = decoded.single.frequency;
+        sound->m_LoopEnd = unsigned(decoded.single.frames);
+    };
 
     Sound* made = new Sound();
     made->m_System = this;
@@ -723,8 +985,8 @@ Result System::createSound(const std::string& path, uint32_t mode, const CreateS
         JoinLoaders(false);
         m_Loaders.emplace_back(new Loader());
         Loader* loader = m_Loaders.back().get();
-        loader->thread = std::thread([this, made, loader, fromMemory, resolved, offset, length, data = std::move(bytes)]() mutable {
-            DecodedAudio decoded;
+        loader->thread = std::thread([this, made, loader, fill, fromMemory, resolved, offset, length, data = std::move(bytes)]() mutable {
+            KitDecodedSound decoded;
             Result result = fromMemory ? kOK : KitReadFileRange(resolved, offset, length, data);
             if (result == kOK)
                 result = KitDecodeSoundData(data, decoded);
@@ -733,15 +995,13 @@ Result System::createSound(const std::string& path, uint32_t mode, const CreateS
                 if (result == kOK)
                 {
                     // Voices made while loading keep their pitch relative to the guess.
-                    const float ratio = float(decoded.frequency) / float(made->m_Frequency);
+                    const float ratio = decoded.isBank ? 1.0f : float(decoded.single.frequency) / float(made->m_Frequency);
                     for (const std::unique_ptr<Channel>& channel : m_Channels)
                         if (channel->m_Sound == made)
                             channel->m_Frequency *= ratio;
-                    made->m_Samples = std::move(decoded.samples);
-                    made->m_Frames = decoded.frames;
-                    made->m_Channels = decoded.channels;
-                    made->m_Frequency = decoded.frequency;
-                    made->m_LoopEnd = unsigned(decoded.frames);
+                    if (decoded.isBank)
+                        made->m_Frequency = 0;
+                    fill(made, decoded);
                     made->m_OpenState.store(kOpenStateReady, std::memory_order_release);
                 }
                 else
@@ -761,7 +1021,7 @@ Result System::createSound(const std::string& path, uint32_t mode, const CreateS
         return kOK;
     }
 
-    DecodedAudio decoded;
+    KitDecodedSound decoded;
     Result result = fromMemory ? kOK : KitReadFileRange(resolved, offset, length, bytes);
     if (result == kOK)
         result = KitDecodeSoundData(bytes, decoded);
@@ -770,12 +1030,8 @@ Result System::createSound(const std::string& path, uint32_t mode, const CreateS
         delete made;
         return result;
     }
-    made->m_Samples = std::move(decoded.samples);
-    made->m_Frames = decoded.frames;
-    made->m_Channels = decoded.channels;
-    made->m_Frequency = decoded.frequency;
-    made->m_LoopEnd = unsigned(decoded.frames);
     KitLock lock(m_Lock);
+    fill(made, decoded);
     m_Sounds.push_back(made);
     *sound = made;
     return kOK;
@@ -790,6 +1046,63 @@ Result System::playSound(Sound* sound, bool paused, Channel** channel)
         return kErrUnsupported;
     if (sound->m_OpenState.load(std::memory_order_acquire) == kOpenStateError)
         return sound->m_OpenResult;
+    Result result = MakeRoomForVoice();
+    if (result != kOK)
+        return result;
+    if (sound->m_Stream)
+    {
+        // A stream has one read position: a new voice takes it over from the start.
+        for (const std::unique_ptr<Channel>& c : m_Channels)
+            if (c->m_Sound == sound)
+                c->m_Ended = true;
+        sound->SeekStream(0);
+    }
+    Channel* made = NewVoice(paused);
+    made->m_Sound = sound;
+    made->m_Frequency = float(sound->m_Frequency);
+    made->m_Loop = (sound->m_Mode & kModeLoopNormal) != 0;
+    made->m_Is3D = (sound->m_Mode & kMode3D) != 0;
+    Update3D(made);
+    *channel = made;
+    return kOK;
+}
+
+Result System::playDSP(DSP* dsp, bool paused, Channel** channel)
+{
+    if (dsp == nullptr || channel == nullptr || dsp->m_System != this)
+        return kErrInvalidParam;
+    KitLock lock(m_Lock);
+    if (!m_Initialized)
+        return kErrUnsupported;
+    if (dsp->m_HeadOf != nullptr || dsp->m_VoiceOf != nullptr || dsp == m_Root || !dsp->m_Outputs.empty())
+        return kErrInvalidParam;
+    Result result = MakeRoomForVoice();
+    if (result != kOK)
+        return result;
+    Channel* made = NewVoice(paused);
+    made->m_PlayedDSP = dsp;
+    made->m_Frequency = float(m_Rate);
+    made->m_Loop = true;
+    made->m_Unit->addInput(dsp);
+    Update3D(made);
+    *channel = made;
+    return kOK;
+}
+
+Channel* System::NewVoice(bool paused)
+{
+    m_Channels.emplace_back(new Channel());
+    Channel* made = m_Channels.back().get();
+    made->m_System = this;
+    made->m_Paused = paused;
+    made->m_Unit = NewKitUnit(DSPType::kChannelUnit);
+    made->m_Unit->m_VoiceOf = made;
+    made->setChannelGroup(m_Master);
+    return made;
+}
+
+Result System::MakeRoomForVoice()
+{
     int live = 0;
     Channel* victim = nullptr;
     for (const std::unique_ptr<Channel>& c : m_Channels)
@@ -809,25 +1122,6 @@ Result System::playSound(Sound* sound, bool paused, Channel** channel)
             return kErrChannelAlloc;
         victim->m_Ended = true;
     }
-    if (sound->m_Stream)
-    {
-        // A stream has one read position: a new voice takes it over from the start.
-        for (const std::unique_ptr<Channel>& c : m_Channels)
-            if (c->m_Sound == sound)
-                c->m_Ended = true;
-        sound->SeekStream(0);
-    }
-    m_Channels.emplace_back(new Channel());
-    Channel* made = m_Channels.back().get();
-    made->m_System = this;
-    made->m_Sound = sound;
-    made->m_Paused = paused;
-    made->m_Frequency = float(sound->m_Frequency);
-    made->m_Loop = (sound->m_Mode & kModeLoopNormal) != 0;
-    made->m_Is3D = (sound->m_Mode & kMode3D) != 0;
-    made->setChannelGroup(m_Master);
-    Update3D(made);
-    *channel = made;
     return kOK;
 }
 
@@ -842,6 +1136,8 @@ Result System::createChannelGroup(const char* name, ChannelGroup** group)
     ChannelGroup* made = m_Groups.back().get();
     made->m_System = this;
     made->m_Name = name != nullptr ? name : "";
+    made->m_Head = NewKitUnit(DSPType::kChannelGroupHead);
+    made->m_Head->m_HeadOf = made;
     m_Master->addGroup(made);
     *group = made;
     return kOK;
@@ -1114,6 +1410,7 @@ void System::DestroyChannel(Channel* channel)
         std::vector<Channel*>& list = channel->m_Group->m_Channels;
         list.erase(std::remove(list.begin(), list.end(), channel), list.end());
     }
+    DestroyUnit(channel->m_Unit);
     for (auto it = m_Channels.begin(); it != m_Channels.end(); ++it)
         if (it->get() == channel)
         {
@@ -1140,6 +1437,7 @@ Result System::update()
         else
             Update3D(channel.get());
     }
+    UpdateReverb();
     for (Channel* channel : ended)
     {
         if (channel->m_Callback != nullptr)
@@ -1172,7 +1470,10 @@ void System::MixChannel(Channel* channel, float* out, int frames, uint64_t clock
     }
     float volume = channel->m_Mute || channel->m_Virtual ? 0.0f : channel->m_Volume;
     float gainLeft = volume * channel->m_GainLeft, gainRight = volume * channel->m_GainRight;
-    double step = double(channel->m_Frequency) * double(channel->m_DopplerPitch) / double(m_Rate);
+    double pitch = 1.0;
+    for (const ChannelGroup* group = channel->m_Group; group != nullptr; group = group->m_Parent)
+        pitch *= double(group->m_Pitch);
+    double step = double(channel->m_Frequency) * double(channel->m_DopplerPitch) * pitch / double(m_Rate);
     if (sound->m_Stream)
     {
         MixStreamChannel(channel, out, start, frames, step, gainLeft, gainRight);
@@ -1213,22 +1514,6 @@ void System::MixChannel(Channel* channel, float* out, int frames, uint64_t clock
     channel->m_Position = position;
 }
 
-void System::MixGroup(ChannelGroup* group, float* out, int frames, uint64_t clock)
-{
-    if (group->m_Paused)
-        return;
-    std::vector<float> buffer(static_cast<size_t>(frames) * kOutputChannels, 0.0f);
-    for (ChannelGroup* child : group->m_Children)
-        MixGroup(child, buffer.data(), frames, clock);
-    for (Channel* channel : group->m_Channels)
-        MixChannel(channel, buffer.data(), frames, clock);
-    for (DSP* dsp : group->m_DSPs)
-        dsp->Process(buffer.data(), frames);
-    float volume = group->m_Mute ? 0.0f : group->m_Volume * group->m_MixVolume;
-    for (size_t i = 0; i < buffer.size(); ++i)
-        out[i] += buffer[i] * volume;
-}
-
 void System::MixBlock(float* out, int frames)
 {
     std::fill(out, out + size_t(frames) * kOutputChannels, 0.0f);
@@ -1237,7 +1522,17 @@ void System::MixBlock(float* out, int frames)
         return;
     uint64_t clock = m_Clock.load();
     SelectRealVoices();
-    MixGroup(m_Master, out, frames, clock);
+    ++m_BlockIndex;
+    const size_t count = size_t(frames) * kOutputChannels;
+    if (m_ReverbUnit != nullptr)
+    {
+        // The reverb hears what the voices sent in the block before.
+        m_ReverbSend.swap(m_ReverbSendNext);
+        m_ReverbSend.resize(count, 0.0f);
+        m_ReverbSendNext.assign(count, 0.0f);
+    }
+    const float* mixed = Render(m_Root, frames, clock);
+    std::copy(mixed, mixed + count, out);
     if (m_SpeakerMode == kSpeakerModeMono)
         for (int i = 0; i < frames; ++i)
         {

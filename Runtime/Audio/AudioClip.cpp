@@ -67,8 +67,13 @@ void SampleClip::CreateSoundFromResource()
         return;
     }
     m_LoadFailed = false;
-    // Loops are chosen per voice.
-    m_Sound.GetKitSound()->setMode(AudioKit::kModeLoopOff | AudioKit::kMode3D);
+    // Loops are chosen per voice. A sound still opening takes the mode from
+    // its bank.
+    AudioKit::Sound* kitSound = m_Sound.GetKitSound();
+    if (kitSound == nullptr)
+        kitSound = m_Sound.GetInstance()->m_FSB;
+    if (kitSound != nullptr)
+        kitSound->setMode(AudioKit::kModeLoopOff | AudioKit::kMode3D);
 }
 
 void SampleClip::ReloadFromFile()
@@ -153,6 +158,7 @@ void AudioClip::CleanupBeforeDestroy()
 {
     LeaveModifiedClips();
     ReleaseSound();
+    ReleaseWebRequest();
     Super::CleanupBeforeDestroy();
 }
 
@@ -183,8 +189,8 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startClock)
     if (!m_Sound.IsValid())
         return SoundChannel();
     SoundChannel made = m_Sound.CreateChannel(paused);
-    if (startClock != 0 && made.IsAlive() && made->GetKitChannel() != nullptr)
-        made->GetKitChannel()->setDelayStart(startClock);
+    if (startClock != 0 && made.IsAlive())
+        made->setDelay(SoundChannelInstance::kDelayDSPClockStart, unsigned(startClock >> 32), unsigned(startClock));
     return made;
 }
 

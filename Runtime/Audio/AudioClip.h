@@ -12,6 +12,8 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Files/StreamedResource.h"
 
+class WWW;
+
 // The clip data shared by every kind of clip: the format, the load type and
 // the byte range of its sound inside a resource file.
 class SampleClip : public NamedObject
@@ -105,11 +107,13 @@ public:
         void* dataSource = nullptr;
         bool webStream = false;
         bool webCompressed = false;
+        // The download feeding the clip; the clip holds a reference.
+        WWW* webRequest = nullptr;
     };
     LegacyData* GetLegacyData() const { return m_LegacyData.get(); }
-    // A clip fed by the data source through the queue; no web request exists
-    // to feed one (null is the only request taken).
-    bool InitWWWStream(void* webRequest, void* dataSource, bool stream, bool compressed, int audioType);
+    // A clip fed by a web request's download, or by the data source through
+    // the queue.
+    bool InitWWWStream(WWW* webRequest, void* dataSource, bool stream, bool compressed, int audioType);
     // A clip whose samples come from the script's PCM reader (32-bit float,
     // channels interleaved) and whose seeks go to its position setter.
     void InitScriptPCM(int32_t lengthInSamples, int32_t channels, int32_t frequency, bool stream);
@@ -125,6 +129,13 @@ public:
     static AudioKit::Result ScriptPCMReadCallback(AudioKit::Sound* sound, void* data, unsigned int bytes);
     static AudioKit::Result ScriptPCMSetPositionCallback(AudioKit::Sound* sound, int subsound, unsigned int position,
                                                          AudioKit::TimeUnit unit);
+    // The kit's file callbacks over a web request, read while it downloads.
+    static AudioKit::Result WWWOpen(const void* name, unsigned int* fileSize, void** handle, void** userData);
+    static AudioKit::Result WWWClose(void* handle, void* userData);
+    static AudioKit::Result WWWRead(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead, void* userData);
+    static AudioKit::Result WWWSeek(void* handle, unsigned int position, void* userData);
+    // Lets go of the web request: its clip pointer cleared, the reference dropped.
+    void ReleaseWebRequest();
 
 private:
     std::unique_ptr<LegacyData> m_LegacyData;

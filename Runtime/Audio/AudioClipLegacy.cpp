@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioScriptBuffer.h"
+#include "Runtime/Audio/WWW.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
@@ -40,19 +41,62 @@ std::recursive_mutex& AudioClip::GetQueueLock()
     return s_AudioClipQueueLock;
 }
 
-bool AudioClip::InitWWWStream(void* webRequest, void* dataSource, bool stream, bool compressed, int audioType)
+bool AudioClip::InitWWWStream(WWW* webRequest, void* dataSource, bool stream, bool compressed, int audioType)
 {
     if (m_LegacyData == nullptr)
         m_LegacyData = std::make_unique<LegacyData>();
     if (webRequest != nullptr)
     {
-        // No web request exists in this engine to download from.
-        ErrorStringObject("Streaming audio from a web request is not supported.", GetInstanceID());
-        return false;
+        if (audioType == 0)
+        {
+            const std::string& url = webRequest->GetUrl();
+            const size_t dot = url.find_last_of('.');
+            const size_t cut = url.find_first_of("?#", dot == std::string::npos ? 0 : dot);
+            if (dot != std::string::npos && url.find('/', dot) == std::string::npos)
+                audioType = GetAudioTypeFromExtension(url.substr(dot + 1, cut == std::string::npos ? std::string::npos : cut - dot - 1));
+        }
+        m_LegacyData->audioType = audioType;
+        if (audioType == 0)
+        {
+            ErrorStringObject(FormatString("Unable to determine the audio type from the URL (%s) . Please specify the type.", webRequest->GetUrl().c_str())
+                                  .c_str(),
+                              GetInstanceID());
+            return false;
+        }
+        if (stream && (audioType == 10 || audioType == 12 || audioType == 17 || audioType == 21))
+        {
+            ErrorStringObject("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play.",
+                              GetInstanceID());
+            return false;
+        }
+        if (audioType == 14)
+        {
+            const std::string& url = webRequest->GetUrl();
+            const size_t dot = url.find_last_of('.');
+            ErrorStringObject(FormatString("Streaming of '%s' on this platform is not supported", dot == std::string::npos ? "" : url.c_str() + dot + 1)
+                                  .c_str(),
+                              GetInstanceID());
+            return false;
+        }
+        ReleaseWebRequest();
+        m_LegacyData->webRequest = webRequest;
+        webRequest->SetAudioClip(this);
+        webRequest->Retain();
+        m_LegacyData->externallyFed = true;
+        m_LegacyData->webStream = stream;
+        m_LegacyData->webCompressed = compressed;
+        {
+            std::lock_guard<std::recursive_mutex> lock(GetQueueLock());
+            m_LegacyData->queuedData.reserve(65536);
+        }
+        ReloadSound();
     }
-    m_LegacyData->audioType = audioType;
-    m_LegacyData->webStream = stream;
-    m_LegacyData->webCompressed = compressed;
+    else
+    {
+        m_LegacyData->audioType = audioType;
+        m_LegacyData->webStream = stream;
+        m_LegacyData->webCompressed = compressed;
+    }
     m_LegacyData->dataSource = dataSource;
     if (dataSource != nullptr)
     {
@@ -165,9 +209,22 @@ SoundHandle AudioClip::CreateSound()
         return SoundHandle();
     if (m_LegacyData != nullptr && m_LegacyData->externallyFed)
     {
-        if (m_LegacyData->dataSource != nullptr)
+        if (WWW* request = m_LegacyData->webRequest)
+        {
+            request->LockBuffer();
+            const bool complete = request->GetProgress() >= 1.0f;
+            request->UnlockBuffer();
+            // A clip that is not streamed waits for the whole download.
+            if (!m_LegacyData->webStream && !complete)
+                return SoundHandle();
+            if (AudioKit::Sound* sound = manager->CreateSoundForWebStream(this))
+                m_Sound = manager->GetSoundManager()->GetHandleFromKitSound(sound, 0, this);
+        }
+        else if (m_LegacyData->dataSource != nullptr)
+        {
             if (AudioKit::Sound* sound = manager->CreateSoundForQueuedData(this))
                 m_Sound = manager->GetSoundManager()->GetHandleFromKitSound(sound, 0, this);
+        }
         return m_Sound;
     }
     if (m_LegacyData != nullptr && m_LegacyData->generatedByScript)
@@ -189,4 +246,92 @@ SoundHandle AudioClip::CreateSound()
     }
     CreateSoundFromResource();
     return m_Sound;
+}
+
+void AudioClip::ReleaseWebRequest()
+{
+    if (m_LegacyData == nullptr || m_LegacyData->webRequest == nullptr)
+        return;
+    WWW* request = m_LegacyData->webRequest;
+    m_LegacyData->webRequest = nullptr;
+    if (request->GetAudioClip() == this)
+        request->SetAudioClip(nullptr);
+    request->Release();
+}
+
+namespace
+{
+// Where a web stream's reader is; the request's bytes are read under its lock.
+struct WebStreamPosition
+{
+    WWW* request;
+    unsigned int position;
+    unsigned int size;
+};
+
+class WebRequestLock
+{
+public:
+    explicit WebRequestLock(WWW* request) : m_Request(request) { m_Request->LockBuffer(); }
+    ~WebRequestLock() { m_Request->UnlockBuffer(); }
+
+private:
+    WWW* m_Request;
+};
+} // namespace
+
+AudioKit::Result AudioClip::WWWOpen(const void* name, unsigned int* fileSize, void** handle, void** userData)
+{
+    if (name == nullptr)
+        return AudioKit::kErrInvalidParam;
+    WWW* request = static_cast<WWW*>(const_cast<void*>(name));
+    WebRequestLock lock(request);
+    const size_t arrived = request->GetDownloadedBytes();
+    const float progress = request->GetProgress();
+    if (arrived == 0 || progress <= 0.0f)
+        return AudioKit::kErrNotReady;
+    // The expected full size, from what arrived and how far along it is.
+    const double expected = std::min(double(arrived) / double(progress), 4294967295.0);
+    const unsigned int size = std::max(unsigned(expected), unsigned(std::min<size_t>(arrived, 0xFFFFFFFFu)));
+    *fileSize = size;
+    *handle = request;
+    *userData = new WebStreamPosition{request, 0, size};
+    return AudioKit::kOK;
+}
+
+AudioKit::Result AudioClip::WWWClose(void* handle, void* userData)
+{
+    if (handle == nullptr)
+        return AudioKit::kErrInvalidParam;
+    delete static_cast<WebStreamPosition*>(userData);
+    return AudioKit::kOK;
+}
+
+AudioKit::Result AudioClip::WWWRead(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead, void* userData)
+{
+    if (handle == nullptr || userData == nullptr)
+        return AudioKit::kErrInvalidParam;
+    WebStreamPosition& reader = *static_cast<WebStreamPosition*>(userData);
+    WebRequestLock lock(reader.request);
+    const size_t arrived = reader.request->GetDownloadedBytes();
+    *bytesRead = 0;
+    if (arrived < reader.position)
+        return AudioKit::kErrNotReady;
+    const unsigned int count = unsigned(std::min<size_t>(arrived - reader.position, size));
+    std::memcpy(buffer, reader.request->GetBuffer() + reader.position, count);
+    reader.position += count;
+    *bytesRead = count;
+    return count < size ? AudioKit::kErrFileEOF : AudioKit::kOK;
+}
+
+AudioKit::Result AudioClip::WWWSeek(void* handle, unsigned int position, void* userData)
+{
+    if (handle == nullptr || userData == nullptr)
+        return AudioKit::kErrInvalidParam;
+    WebStreamPosition& reader = *static_cast<WebStreamPosition*>(userData);
+    WebRequestLock lock(reader.request);
+    if (position > reader.request->GetDownloadedBytes() || position > reader.size)
+        return AudioKit::kErrFileCouldNotSeek;
+    reader.position = position;
+    return AudioKit::kOK;
 }

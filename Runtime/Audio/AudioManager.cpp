@@ -185,6 +185,56 @@ bool AudioManager::StartSystem()
     return true;
 }
 
+void AudioManager::RerouteReverbUnits()
+{
+    if (m_KitSystem == nullptr || m_ChannelGroup_Master == nullptr)
+        return;
+    int result = m_KitSystem->update();
+    if (result != AudioKit::kOK)
+        ReportAudioKitError(kAudioManagerPath, __LINE__, "m_FMODSystem->update()", result);
+    AudioKit::DSP* head = nullptr;
+    result = m_ChannelGroup_Master->getDSPHead(&head);
+    if (result != AudioKit::kOK)
+    {
+        ReportAudioKitError(kAudioManagerPath, __LINE__, "m_ChannelGroup_FMODMaster->getDSPHead(&head)", result);
+        return;
+    }
+    AudioKit::DSP *parent = nullptr, *first = nullptr, *target = nullptr;
+    if ((result = head->getOutput(0, &parent)) != AudioKit::kOK)
+        ReportAudioKitError(kAudioManagerPath, __LINE__, "head->getOutput(0, &parent, 0)", result);
+    if ((result = head->getInput(0, &first)) != AudioKit::kOK)
+        ReportAudioKitError(kAudioManagerPath, __LINE__, "head->getInput(0, &channelsHead, 0)", result);
+    if (first != nullptr && (result = first->getInput(0, &target)) != AudioKit::kOK)
+        ReportAudioKitError(kAudioManagerPath, __LINE__, "channelsHead->getInput(0, &target, 0)", result);
+    if (parent == nullptr || target == nullptr)
+        return;
+    int count = 0;
+    if ((result = parent->getNumInputs(&count)) != AudioKit::kOK)
+        ReportAudioKitError(kAudioManagerPath, __LINE__, "parent->getNumInputs(&numinputs)", result);
+    std::vector<AudioKit::DSP*> reverbs;
+    for (int n = 0; n < count; ++n)
+    {
+        AudioKit::DSP* input = nullptr;
+        std::string name;
+        if ((result = parent->getInput(n, &input)) != AudioKit::kOK)
+        {
+            ReportAudioKitError(kAudioManagerPath, __LINE__, "parent->getInput(i, &input, 0)", result);
+            continue;
+        }
+        if ((result = input->getInfo(&name)) != AudioKit::kOK)
+            ReportAudioKitError(kAudioManagerPath, __LINE__, "input->getInfo(name, 0, 0, 0, 0)", result);
+        if (name == "SFX Reverb")
+            reverbs.push_back(input);
+    }
+    for (AudioKit::DSP* reverb : reverbs)
+    {
+        if ((result = reverb->disconnectAll(false, true)) != AudioKit::kOK)
+            ReportAudioKitError(kAudioManagerPath, __LINE__, "input->disconnectAll(false, true)", result);
+        if ((result = target->addInput(reverb)) != AudioKit::kOK)
+            ReportAudioKitError(kAudioManagerPath, __LINE__, "target->addInput(input, 0)", result);
+    }
+}
+
 void AudioManager::StopSystem()
 {
     if (!m_SystemStarted)
@@ -276,6 +326,36 @@ void AudioManager::RunConfigurationNotification()
         ErrorString("It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls have been aborted after two "
                     "recursions. Use the deviceWasChanged argument to only call AudioSettings.SetConfiguration in response to device changes.");
     --m_NotificationDepth;
+}
+
+AudioKit::Sound* AudioManager::CreateSoundForWebStream(AudioClip* clip)
+{
+    if (GetKitSystem() == nullptr || clip == nullptr || clip->GetLegacyData() == nullptr || clip->GetLegacyData()->webRequest == nullptr)
+        return nullptr;
+    const AudioClip::LegacyData& legacy = *clip->GetLegacyData();
+    AudioKit::CreateSoundInfo exinfo;
+    exinfo.decodeBufferSize = 16384;
+    exinfo.suggestedSoundType = legacy.audioType;
+    exinfo.defaultFrequency = clip->m_Frequency;
+    exinfo.format = legacy.soundFormat;
+    exinfo.numChannels = clip->m_Channels;
+    exinfo.fileOpen = &AudioClip::WWWOpen;
+    exinfo.fileClose = &AudioClip::WWWClose;
+    exinfo.fileRead = &AudioClip::WWWRead;
+    exinfo.fileSeek = &AudioClip::WWWSeek;
+    exinfo.fileName = legacy.webRequest;
+    uint32_t mode = AudioKit::kModeIgnoreTags | AudioKit::kMode3D | AudioKit::kModeLoopNormal;
+    mode |= legacy.webStream ? AudioKit::kModeCreateStream : legacy.webCompressed ? AudioKit::kModeCreateCompressedSample : AudioKit::kModeCreateSample;
+    if (legacy.audioType == 13)
+        mode = (mode & ~uint32_t(AudioKit::kModeIgnoreTags)) | AudioKit::kModeMpegSearch;
+    if (legacy.audioType == 16)
+        mode |= AudioKit::kModeOpenRaw;
+    AudioKit::Sound* sound = nullptr;
+    if (m_KitSystem->createSound(std::string(), mode, &exinfo, &sound) != AudioKit::kOK)
+        return nullptr;
+    // Loops are set per voice.
+    sound->setMode(AudioKit::kModeLoopOff);
+    return sound;
 }
 
 AudioKit::Sound* AudioManager::CreateSoundForQueuedData(AudioClip*)
@@ -412,11 +492,10 @@ void AudioManager::ScheduleSource(AudioSource* source, double time)
         const double rate = double(GetOutputSampleRate());
         const uint64_t start = time > 0.0 ? uint64_t(time * rate) + m_PausedSampleTicks : uint64_t(-time * rate) + now;
         if (SoundChannelInstance* voice = source->GetMainChannel().Get())
-            if (voice->GetKitChannel() != nullptr)
-            {
-                voice->GetKitChannel()->setDelayStart(start);
-                source->SetHasScheduledStart(true);
-            }
+        {
+            voice->setDelay(SoundChannelInstance::kDelayDSPClockStart, unsigned(start >> 32), unsigned(start));
+            source->SetHasScheduledStart(true);
+        }
     }
     AppendToAudioList(m_ScheduledSources, source);
 }

@@ -52,6 +52,9 @@ public:
     bool StartSystem();
     void StopSystem();
     void RestartSystem();
+    // Moves the kit's 3D reverb units from the output root to below the
+    // master group's first two units, so listener filters process them too.
+    void RerouteReverbUnits();
 
     void Update();
     void FixedUpdate();
@@ -100,6 +103,9 @@ public:
     // The kit sound of a clip fed through its queue (16-bit mono at 22,050
     // Hz, read by AudioClip::pcmread); null without a kit or on failure.
     AudioKit::Sound* CreateSoundForQueuedData(AudioClip* clip);
+    // A sound read from the clip's web request through the web file
+    // callbacks; null (nothing logged) when the kit refuses it.
+    AudioKit::Sound* CreateSoundForWebStream(AudioClip* clip);
     // The shared arrays script callbacks on the kit's threads fill, made on
     // first use and kept while the manager lives.
     AudioScriptBuffer& GetScriptBuffer();

@@ -1,10 +1,14 @@
 #include "Runtime/Audio/AudioModule.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilters.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/VideoTextures.h"
+#include "Runtime/Audio/WWW.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 
 namespace
@@ -68,6 +72,7 @@ void AudioModule::Update()
 
 void AudioModule::Quit()
 {
+    StopVideoTextures();
     // The WAV output is complete only once its stream is closed.
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->StopSystem();
@@ -87,6 +92,101 @@ void AudioModule::AwakeAudioManager(AwakeFromLoadMode mode)
 {
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->AwakeAfterLoad(mode);
+}
+
+std::vector<IVideoTexture*>& GetVideoTextureList()
+{
+    static std::vector<IVideoTexture*> s_VideoTextures;
+    return s_VideoTextures;
+}
+
+void RegisterVideoTexture(IVideoTexture* texture)
+{
+    UnregisterVideoTexture(texture);
+    GetVideoTextureList().push_back(texture);
+}
+
+void UnregisterVideoTexture(IVideoTexture* texture)
+{
+    std::vector<IVideoTexture*>& list = GetVideoTextureList();
+    list.erase(std::remove(list.begin(), list.end(), texture), list.end());
+}
+
+namespace
+{
+// A texture's operation may take it off the list: walk a copy.
+template <class F> void ForEachVideoTexture(F&& apply)
+{
+    for (IVideoTexture* texture : std::vector<IVideoTexture*>(GetVideoTextureList()))
+        apply(*texture);
+}
+} // namespace
+
+void AudioModule::StopVideoTextures()
+{
+    ForEachVideoTexture([](IVideoTexture& texture) {
+        texture.StopVideo();
+        texture.UnloadFromDevice();
+        texture.ReleaseDeviceData();
+    });
+}
+
+void AudioModule::UpdateVideoTextures()
+{
+    ForEachVideoTexture([](IVideoTexture& texture) {
+        texture.m_UpdatedThisFrame = false;
+        if (texture.m_IsPlaying)
+            texture.UpdateVideoFrame();
+    });
+}
+
+void AudioModule::PauseVideoTextures()
+{
+    ForEachVideoTexture([](IVideoTexture& texture) { texture.PauseVideo(); });
+}
+
+void AudioModule::VideoTexturesNotifyA()
+{
+    ForEachVideoTexture([](IVideoTexture& texture) { texture.NotifyA(); });
+}
+
+void AudioModule::VideoTexturesNotifyB()
+{
+    ForEachVideoTexture([](IVideoTexture& texture) { texture.NotifyB(); });
+}
+
+AudioClip* AudioModule::CreateAudioClipFromWWW(WWW& request, bool stream, bool compressed, int audioType)
+{
+    AudioClip* clip = static_cast<AudioClip*>(Object::Produce(ClassID::AudioClip));
+    if (clip == nullptr)
+        return nullptr;
+    clip->Reset();
+    if (!clip->InitWWWStream(&request, nullptr, stream, compressed, audioType))
+    {
+        DestroyObjectWithChecks(clip, true);
+        return nullptr;
+    }
+    return clip;
+}
+
+AudioKit::DSP* AudioModule::GetOrCreateCustomFilterDSP(AudioCustomFilter* filter)
+{
+    return filter != nullptr ? filter->GetOrCreateDSP() : nullptr;
+}
+
+AudioCustomFilter* AudioModule::CreateAudioCustomFilter(Behaviour* behaviour)
+{
+    return new AudioCustomFilter(behaviour);
+}
+
+void AudioModule::DestroyAudioCustomFilter(AudioCustomFilter* filter)
+{
+    delete filter;
+}
+
+AudioKit::DSP* AudioModule::GetCustomFilterDSP(AudioCustomFilter* filter)
+{
+    return filter != nullptr ? filter->GetDSP() : nullptr;
 }
 
 AudioModule* GetAudioModule()

@@ -290,20 +290,20 @@ void AudioSource::SetPitch(float pitch)
 void AudioSource::SetPriority(int priority)
 {
     Priority = std::clamp(priority, 0, 256);
-    ForEachVoice([&](SoundChannelInstance& voice) { voice.GetKitChannel() ? voice.GetKitChannel()->setPriority(Priority) : AudioKit::kOK; });
+    ForEachVoice([&](SoundChannelInstance& voice) { voice.setPriority(Priority); });
 }
 
 void AudioSource::SetDopplerLevel(float level)
 {
     DopplerLevel = std::clamp(level, 0.0f, 5.0f);
-    ForEachVoice([&](SoundChannelInstance& voice) { voice.GetKitChannel() ? voice.GetKitChannel()->set3DDopplerLevel(DopplerLevel) : AudioKit::kOK; });
+    ForEachVoice([&](SoundChannelInstance& voice) { voice.set3DDopplerLevel(DopplerLevel); });
 }
 
 void AudioSource::SetMinDistance(float distance)
 {
     MinDistance = std::max(distance, 0.0f);
     ForEachVoice([&](SoundChannelInstance& voice) {
-        voice.GetKitChannel() ? voice.GetKitChannel()->set3DMinMaxDistance(MinDistance, std::max(MaxDistance, MinDistance)) : AudioKit::kOK;
+        voice.set3DMinMaxDistance(MinDistance, std::max(MaxDistance, MinDistance));
     });
 }
 
@@ -311,32 +311,30 @@ void AudioSource::SetMaxDistance(float distance)
 {
     MaxDistance = std::max(distance, MinDistance);
     ForEachVoice([&](SoundChannelInstance& voice) {
-        voice.GetKitChannel() ? voice.GetKitChannel()->set3DMinMaxDistance(MinDistance, MaxDistance) : AudioKit::kOK;
+        voice.set3DMinMaxDistance(MinDistance, MaxDistance);
     });
 }
 
 void AudioSource::SetPan(float pan)
 {
     Pan2D = std::clamp(pan, -1.0f, 1.0f);
-    ForEachVoice([&](SoundChannelInstance& voice) { voice.GetKitChannel() ? voice.GetKitChannel()->setPan(Pan2D) : AudioKit::kOK; });
+    ForEachVoice([&](SoundChannelInstance& voice) { voice.setPan(Pan2D); });
 }
 
 void AudioSource::SetLoop(bool loop)
 {
     Loop = loop;
     if (SoundChannelInstance* voice = m_Channel.Get())
-        if (voice->GetKitChannel())
-            voice->GetKitChannel()->setMode(loop ? AudioKit::kModeLoopNormal : AudioKit::kModeLoopOff);
+        voice->SetLoop(loop);
     for (SoundChannel& oneShot : m_OneShots)
         if (SoundChannelInstance* voice = oneShot.Get())
-            if (voice->GetKitChannel())
-                voice->GetKitChannel()->setMode(AudioKit::kModeLoopOff);
+            voice->SetLoop(false);
 }
 
 void AudioSource::SetMute(bool mute)
 {
     Mute = mute;
-    ForEachVoice([&](SoundChannelInstance& voice) { voice.GetKitChannel() ? voice.GetKitChannel()->setMute(Mute) : AudioKit::kOK; });
+    ForEachVoice([&](SoundChannelInstance& voice) { voice.setMute(Mute); });
 }
 
 void AudioSource::SetConeSettings(float insideAngle, float outsideAngle, float outsideVolume)
@@ -345,7 +343,7 @@ void AudioSource::SetConeSettings(float insideAngle, float outsideAngle, float o
     m_ConeOutsideAngle = outsideAngle;
     m_ConeOutsideVolume = std::clamp(outsideVolume, 0.0f, 1.0f);
     ForEachVoice([&](SoundChannelInstance& voice) {
-        voice.GetKitChannel() ? voice.GetKitChannel()->set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume) : AudioKit::kOK;
+        voice.set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume);
     });
 }
 
@@ -372,8 +370,7 @@ void AudioSource::Play(double time)
         clip->LoadAudioData();
     if (SoundChannelInstance* voice = m_Channel.Get())
     {
-        if (voice->GetKitChannel())
-            voice->GetKitChannel()->setChannelGroup(m_dryGroup);
+        voice->setChannelGroup(m_dryGroup);
         if (voice->m_Paused && m_SourcePaused)
         {
             // A paused voice resumes where it was; the time is not used.
@@ -399,11 +396,11 @@ void AudioSource::Play(double time)
     if (voice == nullptr)
         return;
     voice->m_Source = this;
-    voice->GetKitChannel()->setChannelGroup(m_dryGroup);
+    voice->setChannelGroup(m_dryGroup);
     AttachFilters();
     ApplyParameters();
     UpdateVoices();
-    voice->GetKitChannel()->setPosition(0, AudioKit::TimeUnit::kPCM);
+    voice->SetPositionPCM(0);
     GetAudioManager().ScheduleSource(this, time);
     m_SourcePaused = false;
     UpdatePauseState();
@@ -428,15 +425,15 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     voice->m_IsOneShot = true;
     voice->m_OneShotVolumeScale = volumeScale;
     voice->UpdateVolume();
-    voice->GetKitChannel()->setMode(AudioKit::kModeLoopOff);
+    voice->SetLoop(false);
     voice->m_Source = this;
     AttachFilters();
     if (m_dryGroup != nullptr)
-        voice->GetKitChannel()->setChannelGroup(m_dryGroup);
+        voice->setChannelGroup(m_dryGroup);
     if (Transform* transform = QueryComponent<Transform>())
     {
         AudioKit::Vector position = ToKitVector(transform->GetPosition());
-        voice->GetKitChannel()->set3DAttributes(&position, nullptr);
+        voice->set3DAttributes(&position, nullptr);
     }
     m_OneShots.push_back(oneShot);
     ApplyParameters();
@@ -508,11 +505,12 @@ void AudioSource::UpdatePauseState()
     {
         // A scheduled start moves on by the time spent paused.
         SoundChannelInstance* voice = m_Channel.Get();
-        if (m_HasScheduledStart && voice != nullptr && voice->GetKitChannel() != nullptr)
+        if (m_HasScheduledStart && voice != nullptr)
         {
-            uint64_t start = 0;
-            voice->GetKitChannel()->getDelayStart(&start);
-            voice->GetKitChannel()->setDelayStart(start + (manager->GetDSPClock() - m_PauseStartClock));
+            unsigned int hi = 0, lo = 0;
+            voice->getDelay(SoundChannelInstance::kDelayDSPClockStart, &hi, &lo);
+            const uint64_t start = ((uint64_t(hi) << 32) | lo) + (manager->GetDSPClock() - m_PauseStartClock);
+            voice->setDelay(SoundChannelInstance::kDelayDSPClockStart, unsigned(start >> 32), unsigned(start));
         }
         m_PauseStartClock = 0;
     }
@@ -651,9 +649,7 @@ float AudioSource::EvaluateDistanceCurve(AnimationCurve& curve, float t)
 
 bool AudioSource::UpdateVoice3D(SoundChannelInstance& voice, const Vector3f& position, const Vector3f& velocity, const Vector3f& forward)
 {
-    AudioKit::Channel* channel = voice.GetKitChannel();
-    if (channel == nullptr)
-        return false;
+    SoundChannelInstance* channel = &voice;
     AudioKit::Vector kitForward = ToKitVector(forward);
     channel->set3DConeOrientation(&kitForward);
     AudioKit::Vector kitPosition = ToKitVector(position), kitVelocity = ToKitVector(velocity);

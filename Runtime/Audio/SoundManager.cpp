@@ -19,14 +19,6 @@ constexpr uint32_t kSoundInstanceTypeTag = 0x534E4449;
 const char* const kSoundInstanceTypeName = "SoundHandle::Instance";
 const char* const kSoundManagerPath = "Runtime/Audio/sound/SoundManager";
 
-void AssertMainThread(const char* function)
-{
-    if (CurrentThread::IsMainThread())
-        return;
-    ErrorString(FormatString("Function %s may only be called from main thread!", function).c_str());
-    std::abort();
-}
-
 // A loop that keeps going for more than 15 seconds means the kit never
 // finishes a sound: better a clear exit than a hung process.
 class LoopWatchdog
@@ -48,6 +40,14 @@ private:
     std::chrono::steady_clock::time_point m_Start;
 };
 } // namespace
+
+void AssertAudioMainThread(const char* function)
+{
+    if (CurrentThread::IsMainThread())
+        return;
+    ErrorString(FormatString("Function %s may only be called from main thread!", function).c_str());
+    std::abort();
+}
 
 // --- SoundHandle ---
 
@@ -146,21 +146,28 @@ SoundHandle::Instance::~Instance()
 {
     StopChannelsAndLeaveOwner();
     m_Channels.clear();
-    if (m_Sound != nullptr)
+    m_Pending.clear();
+    // A bank takes its subsounds with it.
+    if (m_FSB != nullptr)
+    {
+        int result = m_FSB->release();
+        if (result != AudioKit::kOK)
+            ReportAudioKitError(kSoundManagerPath, __LINE__, "m_FSB->release()", result);
+    }
+    else if (m_Sound != nullptr)
     {
         int result = m_Sound->release();
         if (result != AudioKit::kOK)
             ReportAudioKitError(kSoundManagerPath, __LINE__, "m_Sound->release()", result);
-        m_Sound = nullptr;
     }
+    m_FSB = nullptr;
+    m_Sound = nullptr;
     m_Manager->Unlink(this);
 }
 
 void SoundHandle::Instance::StopChannelsAndLeaveOwner()
 {
-    for (const std::shared_ptr<SoundChannelRecord>& record : std::vector<std::shared_ptr<SoundChannelRecord>>(m_Channels))
-        if (record->target != nullptr)
-            record->target->Stop();
+    const std::vector<std::shared_ptr<SoundChannelRecord>> channels(m_Channels);
     // Surviving handles see no sound from here on.
     if (m_Shared != nullptr)
     {
@@ -172,6 +179,24 @@ void SoundHandle::Instance::StopChannelsAndLeaveOwner()
             delete shared;
     }
     LeaveRing();
+    // Playing voices end at the kit's next update; voices still waiting for
+    // the sound can never start, so they go now.
+    for (const std::shared_ptr<SoundChannelRecord>& record : channels)
+        if (SoundChannelInstance* channel = record->target)
+        {
+            if (channel->IsAttached())
+                channel->Stop();
+            else
+                delete channel;
+        }
+    m_Pending.clear();
+}
+
+void SoundHandle::Instance::ForgetChannel(SoundChannelInstance* channel)
+{
+    auto named = [channel](const std::shared_ptr<SoundChannelRecord>& record) { return record->target == channel; };
+    m_Channels.erase(std::remove_if(m_Channels.begin(), m_Channels.end(), named), m_Channels.end());
+    m_Pending.erase(std::remove_if(m_Pending.begin(), m_Pending.end(), named), m_Pending.end());
 }
 
 SoundHandle::Instance* SoundHandle::Instance::FromKitSound(AudioKit::Sound* sound)
@@ -185,8 +210,46 @@ SoundHandle::Instance* SoundHandle::Instance::FromKitSound(AudioKit::Sound* soun
 
 void SoundHandle::Instance::UpdateLoadState()
 {
-    // Our kit opens no sample banks: the opened sound is the playable one,
-    // so the bank step ends in the loaded state directly.
+    // Opening the bank: a bank without subsounds is itself the sound.
+    if (m_LoadState == kOpeningBank && m_FSB != nullptr)
+    {
+        AudioKit::OpenState state = AudioKit::kOpenStateReady;
+        if (m_FSB->getOpenState(&state) != AudioKit::kOK)
+            return;
+        if (state == AudioKit::kOpenStateError)
+        {
+            m_LoadState = kFailed;
+            return;
+        }
+        if (state != AudioKit::kOpenStateReady)
+            return;
+        int result = m_FSB->setUserData(&m_UserData);
+        if (result != AudioKit::kOK)
+            ReportAudioKitError(kSoundManagerPath, __LINE__, "m_FSB->setUserData(&m_UserData)", result);
+        int numSubSounds = 0;
+        result = m_FSB->getNumSubSounds(&numSubSounds);
+        if (result != AudioKit::kOK)
+            ReportAudioKitError(kSoundManagerPath, __LINE__, "m_FSB->getNumSubSounds(&numSubSounds)", result);
+        if (numSubSounds < 1)
+        {
+            m_Sound = m_FSB;
+            m_FSB = nullptr;
+            m_LoadState = kLoaded;
+            return;
+        }
+        result = m_FSB->getSubSound(m_SubsoundIndex, &m_Sound);
+        if (result != AudioKit::kOK)
+        {
+            m_Sound = nullptr;
+            // A subsound the bank does not hold never comes: waiting for it
+            // would keep the sound opening for ever. Tried again only when
+            // the bank was not ready.
+            if (result != AudioKit::kErrNotReady)
+                m_LoadState = kFailed;
+            return;
+        }
+        m_LoadState = kOpeningSubsound;
+    }
     if (m_LoadState != kOpeningBank && m_LoadState != kOpeningSubsound)
         return;
     if (m_Sound == nullptr)
@@ -269,22 +332,25 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
         handle = sibling;
         return made->CreateChannel(handle, paused);
     }
-    // The kit lets a voice wait for a sound still decoding, so a voice asked
-    // for during the load gets its kit channel at once and starts with the data.
-    AudioKit::Channel* channel = nullptr;
-    int result = m_Manager->GetKitSystem()->playSound(m_Sound, true, &channel);
-    if (result == AudioKit::kErrChannelAlloc)
-    {
-        WarningStringObject("Ran out of virtual channels. Sound will not be played.", m_ClipID);
-        return SoundChannel();
-    }
-    if (result != AudioKit::kOK)
-    {
-        ErrorStringObject(FormatString("Sound could not be played. Audio kit error: %s", AudioKit::ResultText(result)).c_str(), m_ClipID);
-        return SoundChannel();
-    }
-    SoundChannel made = SoundChannelInstance::Create(channel, paused, &handle);
+    SoundChannel made = SoundChannel::Create(handle, paused);
     m_Channels.push_back(made.GetRecord());
+    if (m_LoadState != kLoaded)
+    {
+        // Still loading: the voice waits, keeping its settings, and starts
+        // at the update that sees the sound loaded.
+        made.Get()->m_Waiting = true;
+        m_Pending.push_back(made.GetRecord());
+        return made;
+    }
+    if (!m_Manager->StartChannel(this, made.Get(), made.GetRecord()))
+    {
+        SoundChannelInstance* waiting = made.Get();
+        if (waiting != nullptr && !waiting->m_Waiting)
+        {
+            delete waiting;
+            return SoundChannel();
+        }
+    }
     return made;
 }
 
@@ -319,6 +385,68 @@ SoundManager::~SoundManager()
     for (SoundHandle::Instance* instance : std::vector<SoundHandle::Instance*>(m_Lists[kLoaded]))
         DisposeSound(instance);
     FlushDisposedSounds();
+    // Voices the kit has not ended yet outlive the manager.
+    for (SoundChannelInstance* channel : m_ChannelInstances)
+        channel->m_Manager = nullptr;
+}
+
+void SoundManager::RemoveChannelInstance(SoundChannelInstance* channel)
+{
+    m_ChannelInstances.erase(std::remove(m_ChannelInstances.begin(), m_ChannelInstances.end(), channel), m_ChannelInstances.end());
+}
+
+bool SoundManager::StartChannel(SoundHandle::Instance* instance, SoundChannelInstance* channel, const std::shared_ptr<SoundChannelRecord>& record)
+{
+    AudioKit::Channel* kitChannel = nullptr;
+    int result = m_System->playSound(instance->m_Sound, true, &kitChannel);
+    if (result == AudioKit::kOK && kitChannel != nullptr)
+    {
+        channel->SetFMODChannel(kitChannel);
+        return true;
+    }
+    if (result == AudioKit::kErrChannelAlloc)
+        WarningStringObject("Ran out of virtual channels. Sound will not be played.", instance->m_ClipID);
+    else if (result == AudioKit::kErrNotReady)
+    {
+        WarningStringObject(FormatString("Streaming system overload -- deferring playback. Audio kit error: %s", AudioKit::ResultText(result)).c_str(),
+                            instance->m_ClipID);
+        if (!channel->m_Waiting)
+        {
+            channel->m_Waiting = true;
+            instance->m_Pending.push_back(record);
+        }
+    }
+    else
+        ErrorStringObject(FormatString("Sound could not be played. Audio kit error: %s", AudioKit::ResultText(result)).c_str(), instance->m_ClipID);
+    return false;
+}
+
+void SoundManager::StartPendingChannels(SoundHandle::Instance* instance)
+{
+    const std::vector<std::shared_ptr<SoundChannelRecord>> pending(instance->m_Pending);
+    size_t stopped = 0;
+    for (const std::shared_ptr<SoundChannelRecord>& record : pending)
+    {
+        SoundChannelInstance* channel = record->target;
+        if (channel == nullptr)
+            continue;
+        if (channel->m_StopRequested)
+        {
+            // Stopped while it waited: it never plays.
+            ++stopped;
+            delete channel;
+            continue;
+        }
+        if (!StartChannel(instance, channel, record))
+            continue;
+        channel->ApplyBufferedParameters();
+        channel->UpdateVolume();
+        channel->UpdatePauseState();
+        instance->m_Pending.erase(std::remove(instance->m_Pending.begin(), instance->m_Pending.end(), record), instance->m_Pending.end());
+    }
+    // Every voice it loaded for was stopped: nobody wants the sound now.
+    if (!pending.empty() && stopped == pending.size())
+        DisposeSound(instance);
 }
 
 void SoundManager::Link(SoundHandle::Instance* instance, int list)
@@ -357,7 +485,7 @@ void SoundManager::ApplyLoopPoints(SoundHandle::Instance* instance, AudioKit::So
 SoundHandle SoundManager::GetHandle(const std::string& path, uint64_t offset, uint64_t size, int subsoundIndex, uint32_t mode,
                                     uint32_t flags, SampleClip* clip, bool alwaysNew)
 {
-    AssertMainThread("SoundHandle SoundManager::GetHandle()");
+    AssertAudioMainThread("SoundHandle SoundManager::GetHandle()");
     if (!alwaysNew)
         for (SoundHandle::Instance* instance : m_Lists[kLoaded])
             if ((instance->m_Flags & SoundHandle::kShareable) != 0 && instance->m_Path == path && instance->m_Offset == offset &&
@@ -381,10 +509,18 @@ SoundHandle SoundManager::GetHandle(const std::string& path, uint64_t offset, ui
     info.length = size;
     if (nonBlocking && clip != nullptr)
         info.expectedFrequency = clip->m_Frequency;
-    int result = m_System->createSound(path, mode, &info, &instance->m_Sound);
+    // A blocking open asks for a sample bank first, then for any format.
+    if (!nonBlocking)
+        info.suggestedSoundType = AudioKit::kSoundTypeSampleBank;
+    int result = m_System->createSound(path, mode, &info, &instance->m_FSB);
+    if (result == AudioKit::kErrFormat && info.suggestedSoundType != 0)
+    {
+        info.suggestedSoundType = 0;
+        result = m_System->createSound(path, mode, &info, &instance->m_FSB);
+    }
     if (result != AudioKit::kOK)
     {
-        instance->m_Sound = nullptr;
+        instance->m_FSB = nullptr;
         ErrorStringObject(FormatString("Error: Cannot create audio kit sound for resource %s, (%s)", path.c_str(), AudioKit::ResultText(result))
                               .c_str(),
                           instance->m_ClipID);
@@ -403,7 +539,7 @@ SoundHandle SoundManager::GetHandle(const std::string& path, uint64_t offset, ui
 
 SoundHandle SoundManager::GetHandleFromKitSound(AudioKit::Sound* sound, uint32_t flags, SampleClip* clip)
 {
-    AssertMainThread("SoundHandle SoundManager::GetHandleFromKitSound()");
+    AssertAudioMainThread("SoundHandle SoundManager::GetHandleFromKitSound()");
     if (sound == nullptr)
         return SoundHandle();
     for (SoundHandle::Instance* instance : m_Lists[kLoaded])
@@ -427,7 +563,7 @@ SoundHandle SoundManager::GetHandleFromKitSound(AudioKit::Sound* sound, uint32_t
 int SoundManager::createSound(const std::string& name, uint32_t mode, const AudioKit::CreateSoundInfo* info, SoundHandle& out,
                               uint32_t flags, SampleClip* clip)
 {
-    AssertMainThread("int SoundManager::createSound()");
+    AssertAudioMainThread("int SoundManager::createSound()");
     SoundHandle::Instance* instance = new SoundHandle::Instance(this);
     instance->m_LoadState = SoundHandle::kLoaded;
     instance->m_Mode = mode;
@@ -469,7 +605,7 @@ int SoundManager::createSound(const std::string& name, uint32_t mode, const Audi
 
 bool SoundManager::AwaitLoading(SoundHandle::Instance* instance)
 {
-    AssertMainThread("bool SoundManager::AwaitLoading()");
+    AssertAudioMainThread("bool SoundManager::AwaitLoading()");
     // At most two steps (bank, then subsound); a blocking open never loops.
     for (int step = 0; step < 2; ++step)
     {
@@ -482,14 +618,14 @@ bool SoundManager::AwaitLoading(SoundHandle::Instance* instance)
 
 void SoundManager::UpdateChannels()
 {
-    // The kit channels apply their own settings as they are made; nothing is
-    // buffered on the engine side.
-    AssertMainThread("void SoundManager::UpdateChannels()");
+    AssertAudioMainThread("void SoundManager::UpdateChannels()");
+    for (SoundChannelInstance* channel : std::vector<SoundChannelInstance*>(m_ChannelInstances))
+        channel->Update();
 }
 
 void SoundManager::Update()
 {
-    AssertMainThread("void SoundManager::Update()");
+    AssertAudioMainThread("void SoundManager::Update()");
     UpdateChannels();
     for (SoundHandle::Instance* instance : std::vector<SoundHandle::Instance*>(m_Lists[kLoading]))
     {
@@ -499,6 +635,9 @@ void SoundManager::Update()
         else if (instance->m_LoadState == SoundHandle::kLoaded)
         {
             ApplyLoopPoints(instance, instance->m_Sound);
+            StartPendingChannels(instance);
+            if (instance->m_Disposed)
+                continue;
             Link(instance, kLoaded);
             // Nobody kept it while it loaded and no voice waits on it.
             instance->ReleaseIfNotReferenced();
@@ -516,7 +655,7 @@ void SoundManager::Update()
 
 void SoundManager::DisposeSound(SoundHandle::Instance* instance)
 {
-    AssertMainThread("void SoundManager::DisposeSound()");
+    AssertAudioMainThread("void SoundManager::DisposeSound()");
     if (instance->m_Disposed)
         return;
     Link(instance, kDispose);
@@ -525,7 +664,7 @@ void SoundManager::DisposeSound(SoundHandle::Instance* instance)
 
 void SoundManager::FlushDisposedSounds()
 {
-    AssertMainThread("void SoundManager::FlushDisposedSounds()");
+    AssertAudioMainThread("void SoundManager::FlushDisposedSounds()");
     LoopWatchdog watchdog(__LINE__);
     while (!m_Lists[kDispose].empty())
     {
@@ -540,7 +679,7 @@ void SoundManager::FlushDisposedSounds()
 
 void SoundManager::RegisterModifiedClip(SampleClip* clip)
 {
-    AssertMainThread("void SoundManager::RegisterModifiedClip()");
+    AssertAudioMainThread("void SoundManager::RegisterModifiedClip()");
     m_ModifiedClips.erase(std::remove(m_ModifiedClips.begin(), m_ModifiedClips.end(), clip), m_ModifiedClips.end());
     m_ModifiedClips.push_back(clip);
 }
@@ -552,7 +691,7 @@ void SoundManager::ForgetModifiedClip(SampleClip* clip)
 
 void SoundManager::UnloadDynamicClip(SampleClip* clip)
 {
-    AssertMainThread("void SoundManager::UnloadDynamicClip()");
+    AssertAudioMainThread("void SoundManager::UnloadDynamicClip()");
     if (SoundHandle::Instance* instance = clip->GetSoundHandle().GetInstance())
         DynamicUnload(instance);
     m_ModifiedClips.erase(std::remove(m_ModifiedClips.begin(), m_ModifiedClips.end(), clip), m_ModifiedClips.end());
@@ -560,7 +699,7 @@ void SoundManager::UnloadDynamicClip(SampleClip* clip)
 
 void SoundManager::DynamicUnload(SoundHandle::Instance* instance)
 {
-    AssertMainThread("void SoundManager::DynamicUnload()");
+    AssertAudioMainThread("void SoundManager::DynamicUnload()");
     // Every sibling made for extra playbacks goes with the sound.
     SoundHandle::Instance* current = instance;
     while (current != nullptr)
@@ -573,7 +712,7 @@ void SoundManager::DynamicUnload(SoundHandle::Instance* instance)
 
 void SoundManager::OnExitPlayMode()
 {
-    AssertMainThread("void SoundManager::OnExitPlayMode()");
+    AssertAudioMainThread("void SoundManager::OnExitPlayMode()");
     for (SampleClip* clip : std::vector<SampleClip*>(m_ModifiedClips))
     {
         if (clip->m_PreloadAudioData || !clip->IsLoadedOnDemand())

@@ -86,9 +86,16 @@ public:
     Instance* GetRingNext() const { return m_RingNext; }
     Instance* GetRingPrevious() const { return m_RingPrevious; }
     int GetChannelCount() const;
+    // Voices waiting for the sound to load.
+    size_t GetPendingCount() const { return m_Pending.size(); }
+    SoundManager* GetManager() const { return m_Manager; }
+    void ForgetChannel(SoundChannelInstance* channel);
 
     UserData m_UserData;
     int m_SubsoundIndex = -1;
+    // The sample bank the resource opened as; null once the bank itself
+    // became the sound, and for sounds made directly.
+    AudioKit::Sound* m_FSB = nullptr;
     AudioKit::Sound* m_Sound = nullptr;
     LoadState m_LoadState = kUnloaded;
     uint32_t m_Mode = 0;
@@ -112,6 +119,7 @@ private:
 
     SoundManager* m_Manager;
     std::vector<std::shared_ptr<SoundChannelRecord>> m_Channels;
+    std::vector<std::shared_ptr<SoundChannelRecord>> m_Pending;
     Instance* m_RingNext = this;
     Instance* m_RingPrevious = this;
     SharedData* m_Shared = nullptr;
@@ -155,6 +163,10 @@ public:
     size_t GetLoadedCount() const { return m_Lists[kLoaded].size(); }
     size_t GetDisposeCount() const { return m_Lists[kDispose].size(); }
 
+    // Every voice instance is updated once a frame while it exists.
+    void AddChannelInstance(SoundChannelInstance* channel) { m_ChannelInstances.push_back(channel); }
+    void RemoveChannelInstance(SoundChannelInstance* channel);
+
 private:
     friend class SoundHandle::Instance;
     enum ListIndex
@@ -167,11 +179,19 @@ private:
     void Unlink(SoundHandle::Instance* instance);
     void Destroy(SoundHandle::Instance* instance);
     void ApplyLoopPoints(SoundHandle::Instance* instance, AudioKit::Sound* sound);
+    void StartPendingChannels(SoundHandle::Instance* instance);
+    // Plays the sound on a new kit channel for the voice; false (with the
+    // message) when the kit gave none.
+    bool StartChannel(SoundHandle::Instance* instance, SoundChannelInstance* channel, const std::shared_ptr<SoundChannelRecord>& record);
 
     AudioKit::System* m_System;
     std::vector<SoundHandle::Instance*> m_Lists[3];
     std::vector<SampleClip*> m_ModifiedClips;
+    std::vector<SoundChannelInstance*> m_ChannelInstances;
 };
+
+// Halts the process, with the error, when not on the main thread.
+void AssertAudioMainThread(const char* function);
 
 // The audio manager's sound manager; null while the kit is stopped.
 SoundManager* GetSoundManager();

@@ -62,7 +62,7 @@ TEST(AudioClipLegacy, AQueueFedClipPlaysWhatItsSourceQueuesAndWaitsSilentWhenThe
     EXPECT_TRUE(playing) << "a dry queue is a pause, not an end";
 }
 
-TEST(AudioClipLegacy, TheQueueGivesOnlyWholeRequestsAndAWebRequestIsRefused)
+TEST(AudioClipLegacy, TheQueueGivesOnlyWholeRequests)
 {
     AudioFixture fixture;
     AudioClip* clip = MakeBareClip(fixture, "queue");
@@ -78,11 +78,6 @@ TEST(AudioClipLegacy, TheQueueGivesOnlyWholeRequestsAndAWebRequestIsRefused)
     EXPECT_EQ(2, out[1]);
     ASSERT_TRUE(clip->GetQueuedAudioData(out, 1));
     EXPECT_EQ(3, out[0]);
-
-    ReportCapture capture;
-    int request = 0;
-    EXPECT_FALSE(clip->InitWWWStream(&request, nullptr, true, false, 20));
-    EXPECT_EQ(1, capture.Count("Streaming audio from a web request is not supported."));
 }
 
 TEST(AudioClipLegacy, KitCallbacksMetWithAClipWithoutLegacyDataSaySo)

@@ -1,0 +1,24 @@
+#include "Runtime/Audio/WWW.h"
+
+#include <algorithm>
+
+WWW::WWW(std::string url) : m_Url(std::move(url)) {}
+
+void WWW::Retain()
+{
+    m_References.fetch_add(1, std::memory_order_relaxed);
+}
+
+void WWW::Release()
+{
+    if (m_References.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+void WWW::AppendData(const void* data, size_t size, float progress)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    m_Data.insert(m_Data.end(), bytes, bytes + size);
+    m_Progress = std::clamp(progress, 0.0f, 1.0f);
+}
