@@ -386,6 +386,21 @@ void Renderer::SetMaterialCount(int count)
     BoundsChanged();
 }
 
+Velko::Material* Renderer::GetMaterialInstance(int index, bool allowedOutsidePlay)
+{
+    if (index < 0)
+        return nullptr;
+    Velko::Material* material = index < GetMaterialCount() ? m_Materials[size_t(index)] : nullptr;
+    Velko::Material* instance = Velko::Material::GetInstanceForRenderer(material, this, allowedOutsidePlay ? 1 : 0);
+    if (instance != nullptr && instance != material)
+    {
+        if (index >= GetMaterialCount())
+            SetMaterialCount(index + 1);
+        m_Materials[size_t(index)].SetInstanceID(instance->GetInstanceID());
+    }
+    return instance;
+}
+
 void Renderer::SetSubsetIndex(int index, int value)
 {
     if (m_SubsetIndices.empty())

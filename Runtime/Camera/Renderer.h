@@ -81,6 +81,11 @@ public:
 
     void SetMaterialCount(int count);
     void SetMaterialInstanceID(int32_t instanceID, int index) { m_Materials[size_t(index)].SetInstanceID(instanceID); }
+    // The renderer's own copy of the material at the index (the default
+    // material for an empty slot), made on first access and stored in the
+    // slot, which grows the list when needed. `allowedOutsidePlay` silences
+    // the edit-mode warning.
+    Velko::Material* GetMaterialInstance(int index, bool allowedOutsidePlay);
     void SetSubsetIndex(int index, int value);
     void SyncSubsetIndicesToMaterials();
     void ClearSubsetIndices();

@@ -219,6 +219,26 @@ public:
     virtual void* GetNativeGfxDevice() { return nullptr; }
     virtual uint32_t GetNativeTextureID(TextureID texture);
     virtual void IssuePluginEvent(int eventID);
+    virtual void* GetNativeTexturePointer(TextureID /*texture*/) { return nullptr; }
+    // A present with a record of what it shows (none on these devices).
+    virtual void PresentFrameWithInfo(const void* /*info*/) { PresentFrame(); }
+    // Operations the threaded client forwards; the real devices give their
+    // fixed answers and do nothing else.
+    virtual void SyncQuery(void* /*target*/, int, int, int, int, int, int& first, int& second)
+    {
+        first = 1;
+        second = 1;
+    }
+    virtual void DataRequest(void* /*target*/, int, int, int, int, const uint8_t* /*payload*/, size_t /*payloadSize*/, int) {}
+    virtual void SyncHook() {}
+    virtual void ReservedNoOp() {}
+    virtual void ReservedHookA() {}
+    virtual void ReservedHookB() {}
+    virtual bool ReservedTrue() { return true; }
+    virtual int ReservedZero() { return 0; }
+    virtual int CameraHintNoOp(int /*hint*/) { return 0; }
+    virtual void ComputeNoOp(void*& /*handle*/) {}
+    virtual void SetStereoTarget(int /*eye*/) {}
     virtual ComputeBufferID CreateComputeBufferID();
     virtual void FreeComputeBufferID(ComputeBufferID /*id*/) {}
     virtual void DrawNullGeometry(int /*topology*/, int /*vertexCount*/, int /*instanceCount*/) {}
@@ -234,6 +254,20 @@ public:
     virtual void* CreateComputeProgram(const uint8_t* /*code*/, size_t /*size*/) { return nullptr; }
     virtual void DestroyComputeProgram(void*& /*program*/) {}
     virtual void DispatchComputeProgram(void* /*program*/, int /*groupsX*/, int /*groupsY*/, int /*groupsZ*/) {}
+    // Compute kernels' constant buffers: one handle per size (null without
+    // compute). An update uploads the buffers whose dirty bit is set from
+    // data + offset and binds each with a binding of 0 or more; a buffer the
+    // GPU may still read is exchanged, so the handles may change.
+    virtual void CreateComputeConstantBuffers(unsigned count, const uint32_t* /*sizes*/, void** buffers)
+    {
+        for (unsigned i = 0; i < count; ++i)
+            buffers[i] = nullptr;
+    }
+    virtual void DestroyComputeConstantBuffers(unsigned /*count*/, void** /*buffers*/) {}
+    virtual void UpdateComputeConstantBuffers(unsigned /*count*/, void** /*buffers*/, uint32_t /*dirtyMask*/, const uint8_t* /*data*/,
+                                              const uint32_t* /*sizes*/, const uint32_t* /*offsets*/, const int32_t* /*bindPoints*/)
+    {
+    }
     virtual void CreateComputeBuffer(ComputeBufferID /*id*/, int /*count*/, int /*stride*/, uint32_t /*typeFlags*/) {}
     virtual void DestroyComputeBuffer(ComputeBufferID /*id*/) {}
     virtual void SetComputeBufferData(ComputeBufferID /*id*/, const void* /*data*/, size_t /*size*/) {}
@@ -248,6 +282,15 @@ public:
     virtual void* CreateGPUSkinningPoseBuffer() { return nullptr; }
     virtual void DeleteGPUSkinningPoseBuffer(void* /*poseBuffer*/) {}
     virtual void UpdateSkinPoseBuffer(void* /*poseBuffer*/, const Matrix4x4f* /*bones*/, int /*boneCount*/) {}
+    // Skins `vertexCount` vertices of the source stream (position, then
+    // normal and tangent by channel mask bits 1 and 7) with the influences
+    // (bonesPerVertex 1, 2 or 4) into the destination; requests wait until
+    // one arrives marked last in its batch.
+    virtual void SkinOnGPU(const VertexStreamSource& /*source*/, VertexBuffer* /*boneInfluences*/, void* /*poseBuffer*/,
+                           VertexBuffer* /*destination*/, int /*vertexCount*/, int /*bonesPerVertex*/, uint32_t /*channelMask*/,
+                           bool /*lastInBatch*/)
+    {
+    }
     // Geometry jobs fill buffers for later draws: `job` runs once per record
     // (records of `recordSize` bytes); the fence names the batch.
     using GeometryJobFunction = void (*)(void* record);

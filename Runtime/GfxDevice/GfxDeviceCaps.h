@@ -69,6 +69,13 @@ struct GfxDeviceCapsGLES
     bool isPowerVROrAdreno = false, isAdrenoCopy = false, isPowerVROrMali = false;
     bool hasSRGB = false;
     bool hasUniformBuffers = false;
+    // Transform feedback, which skins meshes on the GPU.
+    bool hasTransformFeedback = false;
+    int32_t maxTransformFeedbackBuffers = 0;
+    bool useUniformBuffersForSkinning = false;
+    int32_t maxVertexUniformComponents = 0;
+    int32_t maxUniformBlockSize = 0;
+    int32_t maxUniformBufferBindings = 0;
     // Program binaries are kept on disk (the cache folder exists).
     bool hasProgramBinary = false;
     // Fragment sources get "precision highp float" where they state a precision.

@@ -1,5 +1,6 @@
 #include "Runtime/Player/GfxDeviceResetCallbacks.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 
 GfxDeviceResetCallbacks& GetGfxDeviceResetCallbacks()
@@ -11,6 +12,10 @@ GfxDeviceResetCallbacks& GetGfxDeviceResetCallbacks()
 void RunGfxDeviceResetCallbacks()
 {
     GetGfxDeviceResetCallbacks().beforeReset.Invoke();
+    // The device makes its own objects again, then every area's resources
+    // (the reloaders of ReloadGraphicsResources).
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->ReloadResources();
     GetGlobalCallbackLists().gfxDeviceInitialized.Invoke();
     GetGfxDeviceResetCallbacks().afterReset.Invoke();
 }

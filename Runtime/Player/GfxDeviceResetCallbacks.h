@@ -13,6 +13,7 @@ struct GfxDeviceResetCallbacks
 
 GfxDeviceResetCallbacks& GetGfxDeviceResetCallbacks();
 
-// Runs a device reset's callbacks: the before list, then the device-created
-// list of the global callbacks, then the after list.
+// A device reset, the one path for it: the before list, the current
+// device's ReloadResources (which reloads every area's graphics resources),
+// the device-created list of the global callbacks, then the after list.
 void RunGfxDeviceResetCallbacks();

@@ -377,6 +377,11 @@ void Shader::SetBuiltinShaderLoader(Shader* (*loader)(const char* resourceName))
     s_BuiltinShaderLoader = loader;
 }
 
+Shader* (*Shader::GetBuiltinShaderLoader())(const char* resourceName)
+{
+    return s_BuiltinShaderLoader;
+}
+
 int Shader::GetActiveSubShaderIndex() const
 {
     return m_RuntimeShader != nullptr ? m_RuntimeShader->m_ActiveSubShader : 0;

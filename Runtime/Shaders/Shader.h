@@ -54,9 +54,11 @@ class Shader : public TextAsset
     static Shader* GetErrorShader();
     // The built-in shader that clears with one pass per clear-flag combination.
     static Shader* GetClearShader();
-    // How the clear shader is loaded from the built-in resources (the asset
-    // loading area installs it); without it, the loaded shader of that name.
+    // How the clear shader is loaded from the built-in resources (the shaders
+    // module installs the built-in resource file's loader); without it, the
+    // loaded shader of that name.
     static void SetBuiltinShaderLoader(Shader* (*loader)(const char* resourceName));
+    static Shader* (*GetBuiltinShaderLoader())(const char* resourceName);
     int GetActiveSubShaderIndex() const;
     // The first sub-shader whose tag has the value, or -1.
     int GetSubShaderWithTagValue(int tagID, int valueID) const;

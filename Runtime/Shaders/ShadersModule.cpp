@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/ShadersModule.h"
 
+#include "Runtime/AssetLoading/ResourceManager.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -17,18 +19,32 @@ void RegisterShaderClasses()
     RegisterClassCallbacks_ShaderVariantCollection();
 }
 
-// Shaders are built again from their texts when the device's context is lost.
+// Shaders are built again from their texts when the device's context is
+// lost; built-in shaders come from the built-in resource file.
 void StartShaders()
 {
     SetGraphicsResourceReloader(kReloadShaders, &Shader::ReloadAllShaders);
+    Shader::SetBuiltinShaderLoader(&LoadBuiltinShaderResource);
 }
 
 void CleanupShaders()
 {
+    if (Shader::GetBuiltinShaderLoader() == &LoadBuiltinShaderResource)
+        Shader::SetBuiltinShaderLoader(nullptr);
     SetGraphicsResourceReloader(kReloadShaders, nullptr);
     Shader::CleanupShaderAssets();
 }
 } // namespace
+
+Shader* LoadBuiltinShaderResource(const char* resourceName)
+{
+    // A table without the name (no resource file read yet) is no error: the
+    // caller falls back to the shader's name.
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    if (resources.GetResourceInstanceID(ClassID::Shader, resourceName) == 0)
+        return nullptr;
+    return static_cast<Shader*>(resources.GetResource(ClassID::Shader, resourceName));
+}
 
 const EngineModule kShadersModule = {
     .name = "Shaders",

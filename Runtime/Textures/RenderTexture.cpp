@@ -440,6 +440,18 @@ void RenderTexture::ReleaseAll()
         t->Release();
 }
 
+void RenderTexture::RecreateAll()
+{
+    RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
+    for (RenderTexture* t : RenderTextureList())
+    {
+        if (!t->IsCreated())
+            continue;
+        t->Release();
+        t->Create();
+    }
+}
+
 bool RenderTextureSetActiveHelper(RenderTexture* texture, int mip, int face, int flags)
 {
     if (texture != nullptr && SupportsRenderTextures() && !texture->Create())

@@ -67,6 +67,9 @@ public:
     // The active render texture (null while the back buffer is bound).
     static RenderTexture* GetActive();
     static void ReleaseAll();
+    // After a context loss: the back buffer active and every created render
+    // texture made again on the device.
+    static void RecreateAll();
     // Bytes of the render textures created on the device.
     static int64_t GetCreatedBytes();
 

@@ -1,5 +1,6 @@
 #include "Runtime/Textures/TexturesModule.h"
 
+#include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -49,16 +50,26 @@ void InstallTexturesFrameSteps()
     }
 }
 
+void ReloadTexturesToDevice()
+{
+    Texture::ReloadAll(true, true, true);
+}
+
 // The built-in textures are made once the graphics device exists; texture
-// properties without a texture fall back to their dimension's default.
+// properties without a texture fall back to their dimension's default. After
+// a context loss textures are uploaded and render textures made again.
 void StartTextures()
 {
     SetDefaultTextureSource(&GetDefaultTextureID);
     GetGlobalCallbackLists().gfxDeviceInitialized.Register(&CreateBuiltinTextures);
+    SetGraphicsResourceReloader(kReloadTextures, &ReloadTexturesToDevice);
+    SetGraphicsResourceReloader(kReloadRenderTargets, &RenderTexture::RecreateAll);
 }
 
 void CleanupTextures()
 {
+    SetGraphicsResourceReloader(kReloadTextures, nullptr);
+    SetGraphicsResourceReloader(kReloadRenderTargets, nullptr);
     GetGlobalCallbackLists().gfxDeviceInitialized.Unregister(&CreateBuiltinTextures);
     DestroyBuiltinTextures();
     SetDefaultTextureSource(nullptr);

@@ -1,7 +1,6 @@
 #include "scripting-api/Rendering/RendererBindings.h"
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "Runtime/BaseClasses/TagManager.h"
@@ -23,27 +22,6 @@ using Velko::Material;
 
 namespace
 {
-constexpr const char* kRendererInstanceSuffix = " (Instance)";
-
-// The materials made as renderers' own copies (by instance ID), so that a
-// renderer copies its material once.
-std::unordered_set<int32_t>& RendererInstanceMaterials()
-{
-    static std::unordered_set<int32_t> s_RendererInstanceMaterials;
-    return s_RendererInstanceMaterials;
-}
-
-bool IsRendererInstance(const Material& material)
-{
-    return RendererInstanceMaterials().count(material.GetInstanceID()) != 0;
-}
-
-Material* DefaultRendererMaterial()
-{
-    Shader* shader = Shader::Find("Diffuse");
-    return Material::CreateMaterial(shader != nullptr ? shader : Shader::GetErrorShader(), 0);
-}
-
 void StoreMaterials(Renderer& renderer, ScriptingArrayPtr materials)
 {
     if (materials == nullptr)
@@ -111,19 +89,7 @@ void Renderer_set_receiveShadows(ScriptingObjectPtr self, bool value)
 
 ScriptingObjectPtr Renderer_get_material(ScriptingObjectPtr self)
 {
-    Renderer& renderer = SelfOf<Renderer>(self);
-    if (renderer.GetMaterialCount() == 0)
-        renderer.SetMaterialCount(1);
-    Material* shared = RenderingBindings::LoadedObjectOf<Material>(renderer.GetMaterialInstanceID(0));
-    if (shared != nullptr && IsRendererInstance(*shared))
-        return ScriptingWrapperFor(shared);
-    Material* instance = shared != nullptr ? Material::CreateMaterialCopy(*shared, 0) : DefaultRendererMaterial();
-    if (instance == nullptr)
-        return nullptr;
-    instance->SetName((std::string(shared != nullptr ? shared->GetName() : instance->GetName()) + kRendererInstanceSuffix).c_str());
-    RendererInstanceMaterials().insert(instance->GetInstanceID());
-    renderer.SetMaterialInstanceID(instance->GetInstanceID(), 0);
-    return ScriptingWrapperFor(instance);
+    return ScriptingWrapperFor(SelfOf<Renderer>(self).GetMaterialInstance(0, false));
 }
 
 void Renderer_set_material(ScriptingObjectPtr self, ScriptingObjectPtr material)

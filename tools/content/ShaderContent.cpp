@@ -11,9 +11,24 @@
 namespace
 {
 const char kBuiltinResourceFile[] = "Library/velko default resources";
-// The places of the built-in shaders the engine looks up by name.
-constexpr int64_t kGUITextureShaderPathID = 9002;
-constexpr int64_t kFontShaderPathID = 10101;
+// The places of the built-in shaders the engine looks up in the built-in
+// resource table, by the shader text's file name.
+struct BuiltinShaderPlace
+{
+    const char* stem;
+    int64_t pathID;
+};
+constexpr BuiltinShaderPlace kBuiltinShaderPlaces[] = {
+    {"Internal-ErrorShader", 17}, {"BlitCopy", 66}, {"Internal-Clear", 68}, {"Internal-GUITexture", 9002}, {"Font", 10101},
+};
+
+int64_t BuiltinShaderPathID(const std::string& stem)
+{
+    for (const BuiltinShaderPlace& place : kBuiltinShaderPlaces)
+        if (stem == place.stem)
+            return place.pathID;
+    return 0;
+}
 
 ContentField StringField(const std::string& path, const std::string& text)
 {
@@ -76,6 +91,7 @@ bool AddBuiltinShaderContent(const std::string& contentFolder, ContentDescriptio
     std::sort(sources.begin(), sources.end());
 
     file->objects.push_back(ShaderObject("Internal-ErrorShader", Tintwork::kErrorShaderText, "engine"));
+    file->objects.back().pathID = BuiltinShaderPathID("Internal-ErrorShader");
     for (const std::filesystem::path& path : sources)
     {
         std::ifstream stream(path, std::ios::binary);
@@ -87,11 +103,7 @@ bool AddBuiltinShaderContent(const std::string& contentFolder, ContentDescriptio
             return false;
         }
         file->objects.push_back(ShaderObject(path.stem().string(), text.str(), "content/shaders/" + path.filename().string()));
-        // The engine finds these by their fixed places in the file.
-        if (path.stem() == "Internal-GUITexture")
-            file->objects.back().pathID = kGUITextureShaderPathID;
-        else if (path.stem() == "Font")
-            file->objects.back().pathID = kFontShaderPathID;
+        file->objects.back().pathID = BuiltinShaderPathID(path.stem().string());
     }
 
     // The material sprites use when they name none, and the scenes' sky

@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -285,6 +286,12 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
         g.shaderTags[g.shaderTagCount++] = "gles3 ";
 
     g.hasUniformBuffers = !es20;
+    g.hasTransformFeedback = !es20;
+    g.maxTransformFeedbackBuffers = g.hasTransformFeedback ? getInt(GL_MAX_TRANSFORM_FEEDBACK_SEPARATE_ATTRIBS) : 0;
+    g.useUniformBuffersForSkinning = g.hasUniformBuffers && !g.isAdreno;
+    g.maxVertexUniformComponents = es20 ? getInt(GL_MAX_VERTEX_UNIFORM_VECTORS) * 4 : getInt(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
+    g.maxUniformBlockSize = g.hasUniformBuffers ? getInt(GL_MAX_UNIFORM_BLOCK_SIZE) : 0;
+    g.maxUniformBufferBindings = g.hasUniformBuffers ? std::min(getInt(GL_MAX_UNIFORM_BUFFER_BINDINGS), 64) : 0;
     g.useHighpFragmentPrecision = !es20 || HasExtension("GL_OES_fragment_precision_high");
     g.maxVertexAttributes = Clamp(getInt(GL_MAX_VERTEX_ATTRIBS), 0, 11);
     caps.hasBlendColorFactors = caps.hasSeparateAlphaBlend = caps.hasBlendSub = true;

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GpuSkinningGLES.h"
 #include "Runtime/GfxDevice/GLES/ConstantBufferCacheGLES.h"
 
 #include <cstring>
@@ -43,6 +44,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     delete m_ConstantBuffers;
     m_ConstantBuffers = nullptr;
     ClearFixedFunctionCaches(m_Api);
+    ReleaseSkinningPrograms(m_Api);
     for (RenderSurfaceGLES* surface : m_Surfaces)
     {
         if (surface->renderbuffer != 0)

@@ -162,6 +162,17 @@ public:
     void BeforeDrawCall() override;
     int GetCurrentTargetWidth() const override;
     int GetCurrentTargetHeight() const override;
+    // Compute kernels' constant buffers (ComputeConstantBuffersGLES.cpp).
+    void CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, void** buffers) override;
+    void DestroyComputeConstantBuffers(unsigned count, void** buffers) override;
+    void UpdateComputeConstantBuffers(unsigned count, void** buffers, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes,
+                                      const uint32_t* offsets, const int32_t* bindPoints) override;
+    // Skinning by transform feedback (GpuSkinningGLES.cpp).
+    void* CreateGPUSkinningPoseBuffer() override;
+    void DeleteGPUSkinningPoseBuffer(void* poseBuffer) override;
+    void UpdateSkinPoseBuffer(void* poseBuffer, const Matrix4x4f* bones, int boneCount) override;
+    void SkinOnGPU(const VertexStreamSource& source, VertexBuffer* boneInfluences, void* poseBuffer, VertexBuffer* destination,
+                   int vertexCount, int bonesPerVertex, uint32_t channelMask, bool lastInBatch) override;
 
     // Makes a GLSL program current for the next draws (null: none), the form
     // of program setting that takes prepared parameters.

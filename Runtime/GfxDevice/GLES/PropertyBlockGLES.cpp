@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/GpuSkinningGLES.h"
 #include "Runtime/GfxDevice/GraphicsResourceReload.h"
 
 // Only the inline parts of these are used here: the device library does not
@@ -56,6 +57,8 @@ void GfxDeviceGLES::ApplyPropertyBlock(const PropertyBlock& block)
 
 void GfxDeviceGLES::ReloadResources()
 {
+    ReleaseSkinningPrograms(m_Api);
+    ClearFixedFunctionCaches(m_Api);
     delete m_DynamicVBO;
     m_DynamicVBO = nullptr;
     GetDynamicVBO();

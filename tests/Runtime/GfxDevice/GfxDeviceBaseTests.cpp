@@ -97,6 +97,25 @@ TEST_F(RecordingDeviceTest, GeometryJobsRunAndMissingFeaturesAnswerNull)
     m_Device.EndGeometryJobs();
     EXPECT_EQ(m_Device.CreateComputeProgram(nullptr, 0), nullptr);
     EXPECT_EQ(m_Device.CreateGPUSkinningPoseBuffer(), nullptr);
+    const uint32_t sizes[2] = {16, 32};
+    int marker = 0;
+    void* buffers[2] = {&marker, &marker};
+    m_Device.CreateComputeConstantBuffers(2, sizes, buffers);
+    EXPECT_EQ(buffers[0], nullptr);
+    EXPECT_EQ(buffers[1], nullptr);
+    EXPECT_EQ(m_Device.GetNativeTexturePointer(1), nullptr);
+}
+
+// The operations kept for the table's order give their fixed answers.
+TEST_F(RecordingDeviceTest, ReservedOperationsGiveTheirFixedAnswers)
+{
+    int first = 0, second = 0;
+    m_Device.SyncQuery(nullptr, 1, 2, 3, 4, 5, first, second);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_TRUE(m_Device.ReservedTrue());
+    EXPECT_EQ(m_Device.ReservedZero(), 0);
+    EXPECT_EQ(m_Device.CameraHintNoOp(7), 0);
 }
 
 TEST_F(RecordingDeviceTest, RecordingOperationsAreRefused)

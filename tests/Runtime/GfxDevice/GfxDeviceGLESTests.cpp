@@ -358,9 +358,8 @@ TEST_F(GLESDeviceTest, ObjectLabelsReachTheGLObjects)
     EXPECT_STREQ(label, "deer vertices");
     getLabel(GL_PROGRAM, static_cast<GlslGpuProgramGLES*>(program)->GetProgram(), sizeof(label), &length, label);
     EXPECT_STREQ(label, "vertex colours");
-    // A device without compute or GPU skinning answers with nothing.
+    // Compute programs are not made by this device.
     EXPECT_EQ(m_Device->CreateComputeProgram(nullptr, 0), nullptr);
-    EXPECT_EQ(m_Device->CreateGPUSkinningPoseBuffer(), nullptr);
     m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
     m_Device->DestroyGpuProgram(program);
     m_Device->DeleteVertexBuffer(vb);

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GraphicsResourceReload.h"
+#include "Runtime/Player/GfxDeviceResetCallbacks.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyBlock.h"
@@ -402,11 +403,10 @@ void CountTextureReload()
 
 TEST_F(MaterialDrawTest, ReloadingTheDeviceRebuildsShadersAndItsDynamicBuffer)
 {
-    SetGraphicsResourceReloader(kReloadShaders, &Shader::ReloadAllShaders);
+    // The shaders module installed the shaders' reloader at start.
     SetGraphicsResourceReloader(kReloadTextures, &CountTextureReload);
     m_Device->GetDynamicVBO();
     m_Device->ReloadResources();
-    SetGraphicsResourceReloader(kReloadShaders, nullptr);
     SetGraphicsResourceReloader(kReloadTextures, nullptr);
     EXPECT_EQ(s_ReloadedTextures, 1);
     EXPECT_NE(m_Shader->GetRuntimeShader(), nullptr);
@@ -451,4 +451,40 @@ void main() { fragColor = vec4(_Color.rgb * _Scale, 1.0) + _Pad * 0.0; }
     EXPECT_NEAR(pixel[1], 128, 1) << "a changed member is uploaded again";
     DestroyObjectWithChecks(material, true);
     DestroyObjectWithChecks(shader, true);
+}
+
+namespace MaterialDrawResetFile
+{
+std::vector<std::string> s_ResetSteps;
+void LogBeforeReset()
+{
+    s_ResetSteps.push_back("before");
+}
+void LogTextureReload()
+{
+    s_ResetSteps.push_back("textures");
+}
+void LogAfterReset()
+{
+    s_ResetSteps.push_back("after");
+}
+} // namespace MaterialDrawResetFile
+
+TEST_F(MaterialDrawTest, ADeviceResetRunsTheCallbacksAroundTheDevicesReload)
+{
+    using namespace MaterialDrawResetFile;
+    s_ResetSteps.clear();
+    GetGfxDeviceResetCallbacks().beforeReset.Register(&LogBeforeReset);
+    GetGfxDeviceResetCallbacks().afterReset.Register(&LogAfterReset);
+    SetGraphicsResourceReloader(kReloadTextures, &LogTextureReload);
+    uint8_t pixel[4] = {};
+    DrawAndRead(pixel);
+    RunGfxDeviceResetCallbacks();
+    GetGfxDeviceResetCallbacks().beforeReset.Unregister(&LogBeforeReset);
+    GetGfxDeviceResetCallbacks().afterReset.Unregister(&LogAfterReset);
+    SetGraphicsResourceReloader(kReloadTextures, nullptr);
+    EXPECT_EQ(s_ResetSteps, (std::vector<std::string>{"before", "textures", "after"}));
+    EXPECT_TRUE(m_Shader->IsSupported()) << "the device's reload reached the shaders";
+    DrawAndRead(pixel);
+    EXPECT_EQ(pixel[0], 255) << "draws again after the reset";
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
@@ -28,12 +29,16 @@ const char kFadingShader[] = R"(Shader "Test/Fading" { SubShader { Tags { "Disab
 class ShaderAssetTest : public testing::Test
 {
 protected:
-    void SetUp() override { InitializeShaderSystem(); }
+    void SetUp() override
+    {
+        InitializeShaderSystem();
+        m_ModuleLoader = Shader::GetBuiltinShaderLoader();
+    }
     void TearDown() override
     {
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             DestroyObjectWithChecks(*it, true);
-        Shader::SetBuiltinShaderLoader(nullptr);
+        Shader::SetBuiltinShaderLoader(m_ModuleLoader);
         Shader::CleanupShaderAssets();
         CleanupShaderSystem();
     }
@@ -53,6 +58,7 @@ protected:
 
     GfxReportCapture m_Capture;
     std::vector<Object*> m_Objects;
+    Shader* (*m_ModuleLoader)(const char*) = nullptr;
 };
 
 Shader* s_LoaderResult = nullptr;
@@ -181,4 +187,14 @@ TEST_F(ShaderAssetTest, DefaultMaterialsAreSharedUntilTheCleanUp)
     EXPECT_EQ(Material::GetInstanceForRenderer(nullptr, nullptr, 1), standard) << "no renderer: the material itself";
     Keep(plain);
     Keep(standard);
+}
+
+TEST_F(ShaderAssetTest, TheModuleLoadsBuiltinShadersFromTheResourceFile)
+{
+    EXPECT_EQ(m_ModuleLoader, &LoadBuiltinShaderResource);
+    // No resource file read: no shader, and the clear shader comes by its name.
+    EXPECT_EQ(LoadBuiltinShaderResource("Internal-Clear.shader"), nullptr);
+    Shader::CleanupShaderAssets();
+    Shader* byName = NewShader(R"(Shader "Hidden/InternalClear" { SubShader { Pass { } } })");
+    EXPECT_EQ(Shader::GetClearShader(), byName);
 }

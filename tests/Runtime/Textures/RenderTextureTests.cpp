@@ -369,3 +369,24 @@ TEST_F(RenderTextureTest, SetGlobalPropertyPublishesWithUnitScale)
     EXPECT_EQ(property->texEnv->m_Offset[0], 0.0f);
     global.SetTextureByID(id, 0, 0, 0, 0, 0, 1, 1);
 }
+
+namespace RenderTextureReloadFile
+{
+// The textures module installs its reloaders: after a context loss the back
+// buffer is active again and every created render texture is made anew.
+TEST_F(RenderTextureTest, AContextLossMakesCreatedRenderTexturesAgain)
+{
+    RenderTexture* created = Make(8, 8);
+    RenderTexture* unused = Make(4, 4);
+    ASSERT_TRUE(RenderTextureSetActiveHelper(created, 0, -1, 0));
+    GfxReportCapture capture;
+    m_Harness.device->ReloadResources();
+    EXPECT_TRUE(capture.Reports().empty()) << capture.Reports().front();
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    EXPECT_TRUE(created->IsCreated());
+    EXPECT_FALSE(unused->IsCreated()) << "never created, not made by the reload";
+    ASSERT_TRUE(RenderTextureSetActiveHelper(created, 0, -1, 0));
+    m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    EXPECT_EQ(ReadActive(8, 8)[1], 255) << "the new surfaces draw";
+}
+} // namespace RenderTextureReloadFile

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
+
+namespace RendererMaterialInstanceTestsFile
+{
+using Velko::Material;
+
+class RendererMaterialInstanceTest : public CameraTest
+{
+protected:
+    void TearDown() override
+    {
+        for (Object* object : m_Made)
+            DestroyObjectWithChecks(object, true);
+        CameraTest::TearDown();
+    }
+
+    Material* Keep(Material* material)
+    {
+        if (material != nullptr)
+            m_Made.push_back(material);
+        return material;
+    }
+
+    std::vector<Object*> m_Made;
+};
+
+TEST_F(RendererMaterialInstanceTest, AFarSlotGrowsTheListAndTakesACopyOfTheDefaultMaterial)
+{
+    TestBoxRenderer& box = MakeBox("box", Vector3f::zero);
+    Material* shared = Keep(Material::CreateMaterial(Shader::GetErrorShader(), 0));
+    box.SetMaterialCount(1);
+    box.SetMaterialInstanceID(shared->GetInstanceID(), 0);
+
+    Material* instance = Keep(box.GetMaterialInstance(2, false));
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(box.GetMaterialCount(), 3);
+    EXPECT_EQ(box.GetMaterialInstanceID(0), shared->GetInstanceID()) << "other slots stay shared";
+    EXPECT_EQ(box.GetMaterialInstanceID(1), 0);
+    EXPECT_EQ(box.GetMaterialInstanceID(2), instance->GetInstanceID());
+    EXPECT_EQ(instance->GetOwnerRendererID(), box.GetInstanceID());
+    EXPECT_EQ(std::string(instance->GetName()), std::string(Material::GetDefaultStandardMaterial()->GetName()) + " (Instance)");
+
+    // The second access returns the same copy and leaves the list as it is.
+    EXPECT_EQ(box.GetMaterialInstance(2, false), instance);
+    EXPECT_EQ(box.GetMaterialCount(), 3);
+}
+
+TEST_F(RendererMaterialInstanceTest, ASharedMaterialIsCopiedOnceIntoItsSlot)
+{
+    TestBoxRenderer& box = MakeBox("box", Vector3f::zero);
+    Material* shared = Keep(Material::CreateMaterial(Shader::GetErrorShader(), 0));
+    shared->SetName("leaf");
+    box.SetMaterialCount(1);
+    box.SetMaterialInstanceID(shared->GetInstanceID(), 0);
+
+    Material* instance = Keep(box.GetMaterialInstance(0, false));
+    ASSERT_NE(instance, nullptr);
+    EXPECT_NE(instance, shared);
+    EXPECT_EQ(std::string(instance->GetName()), "leaf (Instance)");
+    EXPECT_EQ(box.GetMaterialInstanceID(0), instance->GetInstanceID());
+    EXPECT_EQ(box.GetMaterialInstance(0, true), instance);
+    EXPECT_EQ(box.GetMaterialInstance(-1, false), nullptr);
+
+    // Another renderer sharing the copy gets a copy of its own.
+    TestBoxRenderer& other = MakeBox("other", Vector3f::zero);
+    other.SetMaterialCount(1);
+    other.SetMaterialInstanceID(instance->GetInstanceID(), 0);
+    Material* otherInstance = Keep(other.GetMaterialInstance(0, false));
+    ASSERT_NE(otherInstance, nullptr);
+    EXPECT_NE(otherInstance, instance);
+    EXPECT_EQ(box.GetMaterialInstanceID(0), instance->GetInstanceID());
+}
+} // namespace RendererMaterialInstanceTestsFile
