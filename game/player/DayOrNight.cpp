@@ -1,7 +1,7 @@
 // The time of day in the play scene: `DayCycle` on the engine's clock, its
-// messages broadcast to the world and the display, the hour kept in the slot.
-// The light rig, skybox and fog join when the scene draws; until then the
-// component keeps the hour and announces the changes of day.
+// messages broadcast to the world and the display, the hour kept in the slot,
+// and its look given to the scene: the light rig, the skybox's blend and
+// tint, the fog and the ambient light.
 #include <optional>
 
 #include "game/GameScripts.h"
@@ -10,6 +10,8 @@
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Time.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/Resources/Resources.h"
 
 namespace
 {
@@ -27,46 +29,215 @@ struct DayRelay final : DayCycleEvents
 
 DayRelay s_DayRelay;
 
+using VelkoEngine::Color;
+
+DayColor ToDayColor(const Color& color)
+{
+    return {color.r, color.g, color.b, color.a};
+}
+
+Color ToColor(const DayColor& color)
+{
+    return Color(color.r, color.g, color.b, color.a);
+}
+
 struct DayOrNight : VelkoEngine::TrellisBehaviour
 {
+    float m_nBlendValue = 0.0f;
+    Color dayColor;
+    Color nightColor;
+    Color nightTint, dawnTint, morningTint, middayTint, duskTint, eveningTint;
+    Color nightFogColor, dawnFogColor, morningFogColor, middayFogColor, duskFogColor, eveningFogColor;
+    Color nightAmbientColor, dawnAmbientColor, morningAmbientColor, middayAmbientColor, duskAmbientColor, eveningAmbientColor;
     bool hasLight = false;
     bool insertOwnTime = false;
-    bool workingCycle = true;
+    bool useTints = false;
+    bool useFog = false;
+    bool useAmbientLight = false;
+    bool workingCycle = false;
     int32_t unit = 0;
+    float blendStartValue = 0.0f;
     float startTime = 0.0f;
     float timePerDay = 0.0f;
+    VelkoEngine::Light* rotatingLight = nullptr;
+    VelkoEngine::Light* sun = nullptr;
+    GameObject* moon = nullptr;
+    float sunDis = 0.0f;
+    float moonDis = 0.0f;
     float sunAngle = 0.0f;
+    float moonRadius = 0.0f;
+    VelkoEngine::Material* blendedSkyBox = nullptr;
+    bool validSkybox = false;
     std::optional<DayCycle> cycle;
 
     void Start()
     {
         DayCycleSettings settings;
+        settings.dayColor = ToDayColor(dayColor);
+        settings.nightColor = ToDayColor(nightColor);
+        settings.tints = {ToDayColor(nightTint), ToDayColor(dawnTint), ToDayColor(morningTint),
+                          ToDayColor(middayTint), ToDayColor(duskTint), ToDayColor(eveningTint)};
+        settings.fogColors = {ToDayColor(nightFogColor), ToDayColor(dawnFogColor), ToDayColor(morningFogColor),
+                              ToDayColor(middayFogColor), ToDayColor(duskFogColor), ToDayColor(eveningFogColor)};
+        settings.ambientColors = {ToDayColor(nightAmbientColor), ToDayColor(dawnAmbientColor), ToDayColor(morningAmbientColor),
+                                  ToDayColor(middayAmbientColor), ToDayColor(duskAmbientColor), ToDayColor(eveningAmbientColor)};
         settings.hasLight = hasLight;
         settings.insertOwnTime = insertOwnTime;
+        settings.useTints = useTints;
+        settings.useFog = useFog;
+        settings.useAmbientLight = useAmbientLight;
         settings.workingCycle = workingCycle;
         settings.unit = static_cast<DayTimeUnit>(unit);
         settings.startTime = startTime;
         settings.timePerDay = timePerDay;
         settings.sunAngle = sunAngle;
+        validSkybox = CheckForSkybox();
+        const bool lightPresent = Object::op_Implicit(rotatingLight);
+        if (!hasLight && lightPresent)
+            rotatingLight->get_gameObject()->SetActive(false);
         cycle.emplace(settings, GetScriptPreferences(), &s_DayRelay);
         cycle->SetStartTime(startTime);
-        cycle->Start(CurrentSlot(), ToText(VelkoEngine::Application::loadedLevelName()), false, false);
+        cycle->Start(CurrentSlot(), ToText(VelkoEngine::Application::loadedLevelName()), lightPresent, validSkybox);
+        if (!useTints && Object::op_Implicit(blendedSkyBox))
+            blendedSkyBox->SetColor(Text("_Tint"), Color(0.5f, 0.5f, 0.5f, 0.5f));
+        ShowLook();
     }
 
     void Update()
     {
-        if (cycle)
-            cycle->Update(VelkoEngine::Time::deltaTime());
+        if (!cycle)
+            return;
+        VelkoEngine::RenderSettings::set_fog(useFog);
+        validSkybox = CheckForSkybox();
+        cycle->SetSkyboxValid(validSkybox);
+        cycle->Update(VelkoEngine::Time::deltaTime());
+        ShowLook();
+    }
+
+    // The scene's skybox, usable when its shader blends by "_Blend".
+    bool CheckForSkybox()
+    {
+        blendedSkyBox = VelkoEngine::RenderSettings::skybox();
+        if (!Object::op_Implicit(blendedSkyBox))
+            return false;
+        VelkoEngine::Shader* shader = blendedSkyBox->shader();
+        if (Object::op_Implicit(shader) && NameOf(shader) == "Atmosphere/Skybox Blended")
+            return true;
+        PrintError("The skybox has no shader named SkyboxBlended");
+        return false;
+    }
+
+    // The rig of a directional light with a sun and a moon on it; made once.
+    void MakeLightSetup()
+    {
+        Transform* self = get_transform();
+        for (int32_t i = 0, n = self->childCount(); i < n; ++i)
+            if (NameOf(self->GetChild(i)) == "Shadow Caster")
+                return;
+        Print("Made light setup");
+        static Trellis::ScriptSystemType* lightType = EngineType("Light");
+        static Trellis::ScriptSystemType* flareType = EngineType("Flare");
+        static Trellis::ScriptSystemType* materialType = EngineType("Material");
+        GameObject* caster = GameObject::New(Text("Shadow Caster"));
+        auto* casterLight = static_cast<VelkoEngine::Light*>(caster->AddComponent(lightType));
+        casterLight->set_type(VelkoEngine::LightType::Directional);
+        casterLight->set_shadows(VelkoEngine::LightShadows::Soft);
+        caster->get_transform()->set_parent(self);
+        caster->get_transform()->set_position(self->position());
+
+        GameObject* sunObject = GameObject::New(Text("Sun"));
+        auto* sunLight = static_cast<VelkoEngine::Light*>(sunObject->AddComponent(lightType));
+        sunLight->set_type(VelkoEngine::LightType::Point);
+        sunLight->set_flare(static_cast<VelkoEngine::Flare*>(VelkoEngine::Resources::Load(Text("Cold Clear Sun"), flareType)));
+        sunObject->get_transform()->set_parent(caster->get_transform());
+        sunObject->get_transform()->set_localPosition(Vector3(0.0f, 0.0f, -sunDis));
+
+        GameObject* moonObject = GameObject::CreatePrimitive(VelkoEngine::PrimitiveType::Sphere);
+        moonObject->set_name(Text("Moon"));
+        moonObject->get_transform()->set_parent(caster->get_transform());
+        moonObject->get_transform()->set_localPosition(Vector3(0.0f, 0.0f, moonDis));
+        static Trellis::ScriptSystemType* rendererType = EngineType("Renderer");
+        if (auto* renderer = EngineComponent<VelkoEngine::Renderer>(moonObject->get_transform(), rendererType))
+        {
+            renderer->set_material(static_cast<VelkoEngine::Material*>(VelkoEngine::Resources::Load(Text("Moon"), materialType)));
+            renderer->set_castShadows(false);
+            renderer->set_receiveShadows(false);
+        }
+        sun = sunLight;
+        moon = moonObject;
+        rotatingLight = casterLight;
+    }
+
+private:
+    // What the cycle computed, onto the scene.
+    void ShowLook()
+    {
+        const DayLook& look = cycle->Look();
+        m_nBlendValue = cycle->BlendValue();
+        if (hasLight && Object::op_Implicit(rotatingLight))
+        {
+            rotatingLight->get_transform()->set_localRotation(VelkoEngine::Quaternion::Euler(0.0f, 0.0f, look.lightRoll) *
+                                                              VelkoEngine::Quaternion::Euler(look.lightPitch, 0.0f, 0.0f));
+            rotatingLight->set_color(ToColor(look.lightColor));
+            rotatingLight->set_intensity(look.lightIntensity);
+            if (Object::op_Implicit(sun))
+                sun->set_intensity(look.lightIntensity);
+        }
+        if (validSkybox)
+        {
+            blendedSkyBox->SetFloat(Text("_Blend"), look.skyBlend);
+            if (useTints)
+                blendedSkyBox->SetColor(Text("_Tint"), ToColor(look.skyTint));
+        }
+        if (useFog)
+            VelkoEngine::RenderSettings::set_fogColor(ToColor(look.fogColor));
+        if (useAmbientLight)
+            VelkoEngine::RenderSettings::set_ambientLight(ToColor(look.ambientColor));
     }
 };
 
 const GameScript<DayOrNight> s_DayOrNight("DayOrNight", [](auto& c) {
+    c.Field("m_nBlendValue", &DayOrNight::m_nBlendValue);
+    c.Field("dayColor", &DayOrNight::dayColor);
+    c.Field("nightColor", &DayOrNight::nightColor);
+    c.Field("nightTint", &DayOrNight::nightTint);
+    c.Field("dawnTint", &DayOrNight::dawnTint);
+    c.Field("morningTint", &DayOrNight::morningTint);
+    c.Field("middayTint", &DayOrNight::middayTint);
+    c.Field("duskTint", &DayOrNight::duskTint);
+    c.Field("eveningTint", &DayOrNight::eveningTint);
+    c.Field("nightFogColor", &DayOrNight::nightFogColor);
+    c.Field("dawnFogColor", &DayOrNight::dawnFogColor);
+    c.Field("morningFogColor", &DayOrNight::morningFogColor);
+    c.Field("middayFogColor", &DayOrNight::middayFogColor);
+    c.Field("duskFogColor", &DayOrNight::duskFogColor);
+    c.Field("eveningFogColor", &DayOrNight::eveningFogColor);
+    c.Field("nightAmbientColor", &DayOrNight::nightAmbientColor);
+    c.Field("dawnAmbientColor", &DayOrNight::dawnAmbientColor);
+    c.Field("morningAmbientColor", &DayOrNight::morningAmbientColor);
+    c.Field("middayAmbientColor", &DayOrNight::middayAmbientColor);
+    c.Field("duskAmbientColor", &DayOrNight::duskAmbientColor);
+    c.Field("eveningAmbientColor", &DayOrNight::eveningAmbientColor);
     c.Field("hasLight", &DayOrNight::hasLight);
     c.Field("insertOwnTime", &DayOrNight::insertOwnTime);
+    c.Field("useTints", &DayOrNight::useTints);
+    c.Field("useFog", &DayOrNight::useFog);
+    c.Field("useAmbientLight", &DayOrNight::useAmbientLight);
     c.Field("workingCycle", &DayOrNight::workingCycle);
     c.Field("unit", &DayOrNight::unit);
+    c.Field("blendStartValue", &DayOrNight::blendStartValue);
     c.Field("startTime", &DayOrNight::startTime);
     c.Field("timePerDay", &DayOrNight::timePerDay);
+    c.Field("rotatingLight", &DayOrNight::rotatingLight);
+    c.Field("sun", &DayOrNight::sun);
+    c.Field("moon", &DayOrNight::moon);
+    c.Field("sunDis", &DayOrNight::sunDis);
+    c.Field("moonDis", &DayOrNight::moonDis);
     c.Field("sunAngle", &DayOrNight::sunAngle);
+    c.Field("moonRadius", &DayOrNight::moonRadius);
+    c.Field("blendedSkyBox", &DayOrNight::blendedSkyBox);
+    c.Field("validSkybox", &DayOrNight::validSkybox);
+    c.template Method<&DayOrNight::CheckForSkybox>("CheckForSkybox");
+    c.template Method<&DayOrNight::MakeLightSetup>("MakeLightSetup");
 });
 } // namespace

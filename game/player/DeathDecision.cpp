@@ -9,6 +9,13 @@ float DarkKarmaShare(float darkKarma, float lightKarma)
     return dark / (light + dark);
 }
 
+int32_t AddLifeEssence(SlotPreferences& preferences, int32_t slot)
+{
+    const int32_t count = preferences.GetInt(SlotKey("lifeEssence", slot));
+    preferences.SetInt(SlotKey("lifeEssence", slot), count + 1);
+    return count;
+}
+
 DeathDecision DecideDeath(SlotPreferences& preferences, int32_t slot, const DeathContext& context)
 {
     auto key = [slot](const char* name) { return SlotKey(name, slot); };

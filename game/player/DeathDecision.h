@@ -46,6 +46,10 @@ struct DeathDecision
 // value over the light one would erase what the player earned.
 DeathDecision DecideDeath(SlotPreferences& preferences, int32_t slot, const DeathContext& context);
 
+// A life essence gained: the slot's count goes up by one. Returns the count
+// before, 0 when this is the first (the skull that shows them is made then).
+int32_t AddLifeEssence(SlotPreferences& preferences, int32_t slot);
+
 // The dark share of the slot's karma: near 0 mostly light, near 1 mostly dark.
 float DarkKarmaShare(float darkKarma, float lightKarma);
 

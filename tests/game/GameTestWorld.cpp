@@ -1,8 +1,11 @@
 // The game tests' one engine start: the object model, asset loading and the
-// scene layer, the scripting bridge and the script API the game's scripts
-// are written against, and the game's scripts.
+// scene layer, physics with meshes (the deer's collisions), the scripting
+// bridge and the script API the game's scripts are written against, and the
+// game's scripts.
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "game/GameModule.h"
@@ -11,5 +14,5 @@
 
 namespace
 {
-VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kGameModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kPhysicsModule, &kScriptingModule, &kScriptingAPIModule, &kMeshesModule, &kGameModule);
 } // namespace

@@ -8,19 +8,34 @@
 #include <gtest/gtest.h>
 
 #include "tests/Support/ChildProcess.h"
+#include "tests/game/TitleFade.h"
 
-// A suite of player runs as separate processes on the game's content, which
-// the builder writes once per suite into a scratch folder's "Data".
+// The game's content, which the builder writes once per test process (the
+// `ci` tree runs the whole binary in one) into a scratch folder's "Data";
+// empty when the build failed, whose output is then on the error stream.
+inline const std::string& GameData()
+{
+    static ScratchFolder s_GameDataScratch;
+    static const std::string s_GameData = [] {
+        const std::string data = (s_GameDataScratch.Path() / "Data").string();
+        const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + data + "'");
+        if (built.exitCode == 0)
+            return data;
+        std::cerr << built.output;
+        return std::string();
+    }();
+    return s_GameData;
+}
+
+// A suite of player runs as separate processes on the game's content, each
+// in a home folder of the suite's scratch folder.
 struct PlayerRunSuite : testing::Test
 {
     static void SetUpTestSuite()
     {
         s_Scratch = new ScratchFolder();
-        s_Data = (s_Scratch->Path() / "Data").string();
-        const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + s_Data + "'");
-        s_Built = built.exitCode == 0;
-        if (!s_Built)
-            std::cerr << built.output;
+        s_Data = GameData();
+        s_Built = !s_Data.empty();
     }
     static void TearDownTestSuite()
     {
@@ -29,14 +44,16 @@ struct PlayerRunSuite : testing::Test
     }
 
     // Runs the player with the home folder `home` for `frames` on the input
-    // script `input`; the frame `shotFrame` is written to Shot(name).
+    // script `input`; the frame `shotFrame` is written to Shot(name). A run
+    // that takes no picture draws nothing, which is several times faster.
     static ProcessResult PlayIn(const std::filesystem::path& home, const std::string& name, const std::string& input, int frames,
                                 int shotFrame)
     {
         const std::filesystem::path script = s_Scratch->Path() / (name + ".input");
         std::ofstream(script) << input;
-        std::string command = ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
-                              "' -headless -fixed-fps 60 -frames " + std::to_string(frames) + " -input-script '" + script.string() + "'";
+        std::string command = ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data + "' " +
+                              (shotFrame > 0 ? "-headless" : "-batchmode") + " -fixed-fps 60 -frames " + std::to_string(frames) +
+                              " -input-script '" + script.string() + "'";
         if (shotFrame > 0)
             command += " -screenshot '" + Shot(name) + "' -screenshot-frame " + std::to_string(shotFrame);
         return RunCommand(command);

@@ -1,6 +1,7 @@
 // The deer's attack reaching an animal's health inside one process: the
 // messages the deer's hit sends, with the damage its skills give, arrive at
-// `enemyHealth` through the engine's message dispatch and its frames.
+// `enemyHealth` through the engine's message dispatch and its frames. And
+// the deer's collision filter through a real physics world.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "Platform/Trellis/TrellisClass.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -16,6 +18,11 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Scripting/ScriptingEngineServices.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
@@ -173,5 +180,85 @@ TEST(DeerHit, TheDeersAttackLowersAnAnimalsHealthOnceInHalfASecond)
     world.RunFor(0.3);
     DeerHits(wolf, deer);
     EXPECT_EQ(ScriptField<int32_t>(health, "healthAmount"), 3 - 2 * damage) << "0.6 s after the first hit it counts";
+}
+
+// A physics world of its own for one test, removed after the objects in it.
+class PhysicsForTest
+{
+public:
+    PhysicsForTest()
+    {
+        m_Physics = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager));
+        m_Physics->Reset();
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Physics);
+        m_Physics->AwakeAfterLoad(kAwakeDefault);
+    }
+    ~PhysicsForTest()
+    {
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+        DestroyObjectWithChecks(m_Physics, true);
+        for (Mesh* mesh : m_Meshes)
+            DestroyObjectWithChecks(mesh, true);
+    }
+    PhysicsManager& Manager() { return *m_Physics; }
+
+    // A closed box of half size 0.5 about the origin.
+    Mesh& Box()
+    {
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+        mesh->SetName("rock");
+        m_Meshes.push_back(mesh);
+        const Vector3f corners[8] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
+                                     {-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {0.5f, 0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f}};
+        mesh->SetVertices(corners, 8);
+        const uint32_t triangles[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                        3, 6, 2, 3, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
+        mesh->SetTriangles(triangles, 36, 0);
+        return *mesh;
+    }
+
+private:
+    PhysicsManager* m_Physics = nullptr;
+    std::vector<Mesh*> m_Meshes;
+};
+
+// Mesh colliders are scenery the deer passes through: a rock with a mesh
+// collider that falls on the deer's controller touches it once, and from
+// then on the pair no longer collides, so the rock falls through. A box
+// collider is no such scenery.
+TEST(DeerCollision, AMeshColliderThatTouchesTheDeerNoLongerCollidesWithIt)
+{
+    PhysicsForTest physics;
+    HitWorld world;
+    GameObject& deer = world.Make("Player");
+    AddComponentsByName(deer, "CharacterController", nullptr);
+    ASSERT_NE(world.AddScript(deer, "playerControls"), nullptr);
+    CharacterController& controller = *deer.QueryComponent<CharacterController>();
+    // The controls find their controller as they start.
+    world.RunFrame(0.02);
+
+    GameObject& rock = world.Make("rock");
+    static_cast<Transform*>(rock.GetTransform())->SetPosition(Vector3f(0.0f, 2.5f, 0.0f));
+    AddComponentsByName(rock, "Rigidbody", nullptr);
+    AddComponentsByName(rock, "MeshCollider", nullptr);
+    MeshCollider& rockCollider = *rock.QueryComponent<MeshCollider>();
+    rockCollider.SetConvex(true);
+    rockCollider.SetSharedMesh(&physics.Box());
+
+    GameObject& crate = world.Make("crate");
+    static_cast<Transform*>(crate.GetTransform())->SetPosition(Vector3f(0.2f, 5.0f, 0.0f));
+    AddComponentsByName(crate, "Rigidbody", nullptr);
+    AddComponentsByName(crate, "BoxCollider", nullptr);
+    Collider& crateCollider = *crate.QueryComponent<Collider>();
+
+    for (int step = 0; step < 150; ++step)
+        physics.Manager().FixedStep(0.02f);
+    EXPECT_TRUE(controller.IsIgnoring(&rockCollider));
+    EXPECT_FALSE(controller.IsIgnoring(&crateCollider));
+    EXPECT_LT(static_cast<Transform*>(rock.GetTransform())->GetPosition().y, -2.0f) << "the rock falls through the deer";
+    // The crate lands on the top of the deer's capsule, off its middle, and
+    // slides off to the side.
+    EXPECT_GT(static_cast<Transform*>(crate.GetTransform())->GetPosition().x, 0.5f) << "the crate meets the deer";
+    EXPECT_NEAR(static_cast<Transform*>(rock.GetTransform())->GetPosition().x, 0.0f, 0.01f) << "the rock goes straight through";
 }
 } // namespace DeerHitTestsFile

@@ -7,10 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include "tests/game/TitleFade.h"
+
 namespace PlayThrough
 {
-constexpr int kFrames = 2400;
-constexpr int kFightFrame = 900;
+constexpr int kFrames = AfterTitle(2400);
+constexpr int kFightFrame = AfterTitle(900);
 
 inline std::string ReadText(const std::filesystem::path& path)
 {
@@ -68,11 +70,12 @@ inline bool ContentWithAWolf(const std::filesystem::path& source, const std::fil
 // meets it once more.
 inline void WriteLifeInput(const std::filesystem::path& path)
 {
-    std::ofstream script(path);
+    std::ostringstream script;
     script << "30 key down space\n32 key up space\n90 key down right\n";
     for (int frame = 430; frame < 490; frame += 4)
         script << frame << " key down down\n" << frame + 2 << " key up down\n";
     script << "596 key down space\n608 key up space\n885 key up right\n";
     script << "960 key down left\n1020 key up left\n1040 key down right\n1100 key up right\n";
+    std::ofstream(path) << AfterTitle(script.str());
 }
 } // namespace PlayThrough

@@ -95,8 +95,9 @@ TEST(PlayThrough, NewGameWalkEatJumpMeetAWolfDieThenPlayAgainAfterARestart)
     const std::filesystem::path back = ArtefactFolder() / "again.png";
     std::filesystem::remove(back);
     const ProcessResult second = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                                            "' -headless -fixed-fps 60 -random-seed " + Seed() + " -frames 400 -input-script '" + again.string() +
-                                            "' -screenshot '" + back.string() + "' -screenshot-frame 380");
+                                            "' -headless -fixed-fps 60 -random-seed " + Seed() + " -frames " + std::to_string(AfterTitle(400)) + " -input-script '" +
+                                            again.string() + "' -screenshot '" + back.string() + "' -screenshot-frame " +
+                                            std::to_string(AfterTitle(380)));
     ASSERT_EQ(0, second.exitCode) << second.output;
     EXPECT_NE(second.output.find("menuManager: a new game in slot 1"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("menuManager: continuing slot"), std::string::npos) << second.output;

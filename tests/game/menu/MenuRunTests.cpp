@@ -65,9 +65,9 @@ TEST_F(MenuRun, NewGameSaveRestartAndContinue)
     // over the brook (a jump at the gap) onto the next blocks; "1" shows the
     // item bar just before the HUD's picture is taken.
     const ProcessResult first = Play("first",
-                                     "30 key down space\n32 key up space\n90 key down right\n450 key down space\n462 key up space\n"
-                                     "690 key up right\n700 key down 1\n702 key up 1\n",
-                                     760, 720);
+                                     AfterTitle("30 key down space\n32 key up space\n90 key down right\n450 key down space\n462 key up space\n"
+                                                "690 key up right\n700 key down 1\n702 key up 1\n"),
+                                     AfterTitle(760), AfterTitle(720));
     ASSERT_EQ(0, first.exitCode) << first.output;
     EXPECT_NE(first.output.find("menuManager: the title menu is open"), std::string::npos) << first.output;
     EXPECT_NE(first.output.find("file not found"), std::string::npos);
@@ -100,7 +100,7 @@ TEST_F(MenuRun, NewGameSaveRestartAndContinue)
     ExpectMatchesGolden(pixels, width, height, "title_menu", 12, width * height / 100);
 
     // Space continues the slot: the world file is kept, not reset.
-    const ProcessResult again = Play("again", "30 key down space\n32 key up space\n", 120);
+    const ProcessResult again = Play("again", "30 key down space\n32 key up space\n", AfterTitle(120));
     ASSERT_EQ(0, again.exitCode) << again.output;
     EXPECT_NE(again.output.find("menuManager: continuing slot 1"), std::string::npos) << again.output;
     EXPECT_EQ(again.output.find("a new game in slot"), std::string::npos);
@@ -112,7 +112,7 @@ TEST_F(MenuRun, InventoryScreenWithStacksPowersAndSkills)
     // A game in slot 1 (new, or the one an earlier test left), then a yearling
     // on its first block
     // with a few stacks, a dark and a light power and two skills.
-    const ProcessResult first = Play("inventoryStart", "30 key down space\n32 key up space\n", 120);
+    const ProcessResult first = Play("inventoryStart", "30 key down space\n32 key up space\n", AfterTitle(120));
     ASSERT_EQ(0, first.exitCode) << first.output;
     {
         UserDefaults keys((Home() / "config" / "velko" / "player.prefs").string());
@@ -134,9 +134,9 @@ TEST_F(MenuRun, InventoryScreenWithStacksPowersAndSkills)
     // Continue, wait out the screen's lock, open it with "i" and move the
     // selector from the Clover to the Falcon Egg, whose description shows.
     const ProcessResult shown = Play("inventory",
-                                     "30 key down space\n32 key up space\n360 key down i\n362 key up i\n370 key down right\n"
-                                     "372 key up right\n",
-                                     400, 390);
+                                     AfterTitle("30 key down space\n32 key up space\n360 key down i\n362 key up i\n370 key down right\n"
+                                                "372 key up right\n"),
+                                     AfterTitle(400), AfterTitle(390));
     ASSERT_EQ(0, shown.exitCode) << shown.output;
     EXPECT_EQ(shown.output.find("NullReferenceException"), std::string::npos) << shown.output;
     std::vector<uint8_t> pixels;

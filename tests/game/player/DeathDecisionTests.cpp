@@ -97,6 +97,20 @@ TEST(DeathDecisionTest, EarlyAndRepeatedDeathsChangeNothing)
     EXPECT_EQ(preferences.ints["deerType1"], 3);
 }
 
+// Essences gained are the ones a death spends.
+TEST(DeathDecisionTest, GainedEssencesReviveAsManyDeaths)
+{
+    MemoryPreferences preferences;
+    EXPECT_EQ(AddLifeEssence(preferences, kDeathSlot), 0);
+    EXPECT_EQ(AddLifeEssence(preferences, kDeathSlot), 1);
+    EXPECT_EQ(preferences.ints["lifeEssence1"], 2);
+    EXPECT_EQ(preferences.ints.count("lifeEssence2"), 0u) << "the other slots keep theirs";
+    EXPECT_EQ(DecideDeath(preferences, kDeathSlot, DeathContext()).outcome, DeathOutcome::kRevive);
+    EXPECT_EQ(DecideDeath(preferences, kDeathSlot, DeathContext()).outcome, DeathOutcome::kRevive);
+    EXPECT_NE(DecideDeath(preferences, kDeathSlot, DeathContext()).outcome, DeathOutcome::kRevive);
+    EXPECT_EQ(preferences.ints["lifeEssence1"], 0);
+}
+
 TEST(DeathDecisionTest, NetworkedDeathsSpectateOrStayWithTheOwner)
 {
     MemoryPreferences preferences;

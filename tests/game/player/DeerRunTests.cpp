@@ -5,11 +5,13 @@
 // quit. A deer that stands in a bramble is hurt twice a second, dies, and
 // comes back to a fresh life in the play scene.
 #include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "Platform/Shell/UserDefaults.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/game/PlayerRunSupport.h"
 
 namespace
 {
@@ -35,14 +37,6 @@ const int kFallerFrames = 900;
 const int kStopInThornsAt = 760;
 const int kThornFrames = 1900;
 
-// The game's content, built into the scratch folder's "Data".
-void BuildContent(const ScratchFolder& scratch, std::string& data)
-{
-    data = (scratch.Path() / "Data").string();
-    const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + data + "'");
-    ASSERT_EQ(0, built.exitCode) << built.output;
-}
-
 // Runs a new game with the input script of these frames and returns the
 // slot's keys after the quit.
 void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpTheGap, UserDefaults::Values& keys)
@@ -51,7 +45,7 @@ void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpThe
     // again and again while the deer passes the bush, one jump at the gap.
     const std::filesystem::path input = scratch.Path() / "run.input";
     {
-        std::ofstream script(input);
+        std::ostringstream script;
         script << "30 key down space\n32 key up space\n" << kRightFrom << " key down right\n";
         for (int frame = kEatFrom; frame < kEatTo; frame += 4)
             script << frame << " key down down\n" << frame + 2 << " key up down\n";
@@ -59,10 +53,11 @@ void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpThe
             script << kJumpAt << " key down space\n" << kJumpAt + 12 << " key up space\n"
                    << kAttackAt << " key down x\n" << kAttackAt + 2 << " key up x\n";
         script << (jumpTheGap ? kJumperRightTo : kFallerRightTo) << " key up right\n";
+        std::ofstream(input) << AfterTitle(script.str());
     }
     const std::filesystem::path home = scratch.Path() / (jumpTheGap ? "jumper" : "faller");
     const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                                         "' -headless -fixed-fps 60 -frames " + std::to_string(jumpTheGap ? kFrames : kFallerFrames) + " -input-script '" +
+                                         "' -batchmode -fixed-fps 60 -frames " + std::to_string(AfterTitle(jumpTheGap ? kFrames : kFallerFrames)) + " -input-script '" +
                                          input.string() + "'");
     ASSERT_EQ(0, run.exitCode) << run.output;
     EXPECT_EQ(run.output.find("the deer died"), std::string::npos) << run.output;
@@ -88,8 +83,8 @@ void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpThe
 TEST(DeerRun, RunsEatsJumpsTheGapAndKeepsItsConditionInTheSlot)
 {
     ScratchFolder scratch;
-    std::string data;
-    ASSERT_NO_FATAL_FAILURE(BuildContent(scratch, data));
+    const std::string& data = GameData();
+    ASSERT_FALSE(data.empty());
 
     // Without the jump the deer falls into the gap, is put back on its
     // block (x 37 + 2) a second later, and runs into the gap again until
@@ -131,21 +126,22 @@ TEST(DeerRun, RunsEatsJumpsTheGapAndKeepsItsConditionInTheSlot)
 TEST(DeerRun, ThornsHurtUntilTheDeerDiesAndIsReborn)
 {
     ScratchFolder scratch;
-    std::string data;
-    ASSERT_NO_FATAL_FAILURE(BuildContent(scratch, data));
+    const std::string& data = GameData();
+    ASSERT_FALSE(data.empty());
 
     // The deer runs right, jumps the brook and stops in the bramble of the
     // third block, where the thorns hurt it twice a second.
     const std::filesystem::path input = scratch.Path() / "thorns.input";
     {
-        std::ofstream script(input);
+        std::ostringstream script;
         script << "30 key down space\n32 key up space\n" << kRightFrom << " key down right\n"
                << kJumpAt << " key down space\n" << kJumpAt + 12 << " key up space\n"
                << kStopInThornsAt << " key up right\n";
+        std::ofstream(input) << AfterTitle(script.str());
     }
     const std::filesystem::path home = scratch.Path() / "thorns";
     const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                                         "' -headless -fixed-fps 60 -frames " + std::to_string(kThornFrames) + " -input-script '" +
+                                         "' -batchmode -fixed-fps 60 -frames " + std::to_string(AfterTitle(kThornFrames)) + " -input-script '" +
                                          input.string() + "'");
     ASSERT_EQ(0, run.exitCode) << run.output;
     // A normal game with no karma either way goes back to the save point.
@@ -176,16 +172,16 @@ TEST(DeerRun, ThornsHurtUntilTheDeerDiesAndIsReborn)
 TEST(DeerRun, TouchJoystickSwipeAndStickSteerTheDeer)
 {
     ScratchFolder scratch;
-    std::string data;
-    ASSERT_NO_FATAL_FAILURE(BuildContent(scratch, data));
+    const std::string& data = GameData();
+    ASSERT_FALSE(data.empty());
     const std::filesystem::path input = scratch.Path() / "touch.input";
-    std::ofstream(input) << "30 key down space\n32 key up space\n"
-                         << "300 touch began 0 100 540\n302 touch moved 0 250 540\n450 touch ended 0\n"
-                         << "480 touch began 1 800 300\n483 touch moved 1 900 300\n486 touch ended 1\n"
-                         << "520 axis 1 0 0.5\n";
+    std::ofstream(input) << AfterTitle("30 key down space\n32 key up space\n"
+                                       "300 touch began 0 100 540\n302 touch moved 0 250 540\n450 touch ended 0\n"
+                                       "480 touch began 1 800 300\n483 touch moved 1 900 300\n486 touch ended 1\n"
+                                       "520 axis 1 0 0.5\n");
     const std::filesystem::path home = scratch.Path() / "touch";
     const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                                         "' -headless -fixed-fps 60 -frames 640 -input-script '" + input.string() + "'");
+                                         "' -headless -fixed-fps 60 -frames " + std::to_string(AfterTitle(640)) + " -input-script '" + input.string() + "'");
     ASSERT_EQ(0, run.exitCode) << run.output;
     // The swipe's skill: a small attack running right.
     EXPECT_NE(run.output.find("False | True"), std::string::npos) << run.output;

@@ -16,7 +16,7 @@ TEST(DeerScriptTest, ScriptsAnswerTheirMessages)
         {"achievementsManager", "checkReincarnationAchieve", 1}, {"camerashake", "startShaking", 1},
         {"hurtTrigger", "OnTriggerStay", 1}, {"fire", "doDouse", 0}, {"fire", "OnTriggerEnter", 1},
         {"coconutBehavior", "distance", 1}, {"coconutBehavior", "doDestroy", 0}, {"bullet", "Start", 0},
-        {"spinProjectile", "Update", 0},
+        {"spinProjectile", "Update", 0}, {"playerPowers", "doEssence", 1}, {"playerPowers", "applyEssence", 1},
     });
 }
 

@@ -17,11 +17,12 @@ namespace PickupRunTestsFile
 {
 struct PickupRun : PlayerRunSuite
 {
-    // Runs the player in its own home `name` for `frames` on `input`; the
-    // frame `shotFrame` is written to Shot(name).
+    // Runs the player in its own home `name` for `frames` on `input`, both
+    // counted as if the title opened the game at once; the frame
+    // `shotFrame` is written to Shot(name).
     ProcessResult Play(const std::string& name, const std::string& input, int frames, int shotFrame = 0)
     {
-        return PlayIn(Home(name), name, input, frames, shotFrame);
+        return PlayIn(Home(name), name, AfterTitle(input), AfterTitle(frames), shotFrame > 0 ? AfterTitle(shotFrame) : 0);
     }
 
     static std::filesystem::path Home(const std::string& name) { return s_Scratch->Path() / name; }

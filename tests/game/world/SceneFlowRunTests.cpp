@@ -11,6 +11,7 @@
 #include "Platform/Shell/UserDefaults.h"
 #include "game/world/WorldText.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/game/PlayerRunSupport.h"
 
 namespace
 {
@@ -27,25 +28,24 @@ float Climb(const std::string& name)
 TEST(SceneFlowRun, BootTitleNewGameAndAWorldThatGrowsAndComesBack)
 {
     ScratchFolder scratch;
-    const std::string data = (scratch.Path() / "Data").string();
-    const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + data + "'");
-    ASSERT_EQ(0, built.exitCode) << built.output;
+    const std::string& data = GameData();
+    ASSERT_FALSE(data.empty());
 
     const std::filesystem::path input = scratch.Path() / "walk.input";
     // Space on the title; then right for about 31 seconds at the fawn's 11
     // units a second (some nine blocks), then left back to the start. The
     // deer jumps the brook of block 1 (x 57 to 61) on the way out; on the
     // way back it falls in and is put back on block 1, left of the brook.
-    std::ofstream(input) << "30 key down space\n"
+    std::ofstream(input) << AfterTitle("30 key down space\n"
                             "32 key up space\n"
                             "90 key down right\n"
                             "596 key down space\n"
                             "608 key up space\n"
                             "2150 key up right\n"
                             "2160 key down left\n"
-                            "3900 key up left\n";
+                            "3900 key up left\n");
     const ProcessResult run = RunCommand(ScratchHomeEnvironment(scratch.Path()) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                                         "' -headless -fixed-fps 60 -frames 4100 -input-script '" + input.string() + "'");
+                                         "' -batchmode -fixed-fps 60 -frames " + std::to_string(AfterTitle(4100)) + " -input-script '" + input.string() + "'");
     ASSERT_EQ(0, run.exitCode) << run.output;
     const std::string& out = run.output;
     const size_t booted = out.find("worldBoot: the world started");
