@@ -49,6 +49,9 @@ private:
     bool RegisterAllocation(const void* p, size_t size);
     void UnregisterAllocation(const void* p, size_t size);
     void* AllocateUntracked(size_t size, size_t align);
+    // The paths for blocks the small-block heap does not take.
+    __attribute__((noinline)) void* AllocateFromSystem(size_t size, size_t align);
+    __attribute__((noinline)) bool TryDeallocateFromSystem(void* p);
     void ReportUntracked();
 
     static constexpr bool UsesSmallBlocks()

@@ -66,12 +66,17 @@ void* VelkoDefaultAllocator<LLAllocator>::AllocateUntracked(size_t size, size_t 
 template<class LLAllocator>
 void* VelkoDefaultAllocator<LLAllocator>::Allocate(size_t size, int align)
 {
-    const size_t alignment = static_cast<size_t>(align);
-    if (size <= SmallBlockHeap::kMaxBlockSize && alignment == 16 && m_Small.IsEnabled())
+    if (size <= SmallBlockHeap::kMaxBlockSize && align == 16 && m_Small.IsEnabled())
     {
         if (void* small = m_Small.Allocate(size == 0 ? 1 : size))
             return small;
     }
+    return AllocateFromSystem(size, static_cast<size_t>(align));
+}
+
+template<class LLAllocator>
+void* VelkoDefaultAllocator<LLAllocator>::AllocateFromSystem(size_t size, size_t alignment)
+{
     char* block = static_cast<char*>(LLAllocator::Malloc(size + (alignment - 1) + 8));
     if (block == nullptr)
         return nullptr;
@@ -168,6 +173,12 @@ bool VelkoDefaultAllocator<LLAllocator>::TryDeallocate(void* p)
         return true;
     if (m_Small.IsEnabled() && m_Small.TryDeallocate(p))
         return true;
+    return TryDeallocateFromSystem(p);
+}
+
+template<class LLAllocator>
+bool VelkoDefaultAllocator<LLAllocator>::TryDeallocateFromSystem(void* p)
+{
     AllocationHeaderInfo info;
     {
         AllocatorLockScope lock(m_Lock);

@@ -8,9 +8,6 @@
 
 namespace
 {
-// Headers of free blocks: "padding precedes, size 0", which no live block
-// of a slab has.
-const uint64_t kFreeHeader = 1;
 // Blocks start after a 16-byte lead (8 unused, 8 of header) in a stride of
 // the class size plus that lead.
 const size_t kSlabHeaderBytes = 64;
@@ -18,7 +15,6 @@ const size_t kLead = 16;
 // Blocks moved between a thread and the heap's shared lists at a time, and
 // the most a thread keeps of one class before it hands half back.
 const uint32_t kBatch = 32;
-const uint32_t kMaxCached = 256;
 // Room taken beyond the need when the peak has it to spare.
 const int64_t kRoomAhead = 16384;
 
@@ -34,22 +30,11 @@ const bool kHeapAvailable = true;
 const bool kHeapAvailable = true;
 #endif
 
-const int kMaxHeaps = 64;
 std::atomic<int> s_NextHeapIndex{0};
 
-// Slab owners by address: the upper table by bits 32-47, a lower table of
-// 65,536 slabs by bits 16-31. Tables are made under s_RegistryLock and
-// never freed, so a reader needs no lock.
 typedef std::atomic<SmallBlockHeap*> RegistryEntry;
-std::atomic<RegistryEntry*> s_Registry[65536];
+// Tables are made under this lock.
 AllocatorLock s_RegistryLock;
-
-RegistryEntry* RegistryTable(uintptr_t address)
-{
-    if ((address >> 48) != 0)
-        return nullptr;
-    return s_Registry[address >> 32].load(std::memory_order_acquire);
-}
 
 bool Register(const void* slab, SmallBlockHeap* heap)
 {
@@ -57,60 +42,31 @@ bool Register(const void* slab, SmallBlockHeap* heap)
     if ((address >> 48) != 0)
         return false;
     AllocatorLockScope lock(s_RegistryLock);
-    RegistryEntry* table = s_Registry[address >> 32].load(std::memory_order_relaxed);
+    RegistryEntry* table = g_SmallBlockSlabOwners[address >> 32].load(std::memory_order_relaxed);
     if (table == nullptr)
     {
         void* storage = SystemCalloc(65536, sizeof(RegistryEntry));
         if (storage == nullptr)
             return false;
         table = static_cast<RegistryEntry*>(storage);
-        s_Registry[address >> 32].store(table, std::memory_order_release);
+        g_SmallBlockSlabOwners[address >> 32].store(table, std::memory_order_release);
     }
     table[(address >> 16) & 0xFFFF].store(heap, std::memory_order_release);
     return true;
 }
 
-std::atomic_ref<uint64_t> HeaderWord(const void* p)
-{
-    return std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(static_cast<char*>(const_cast<void*>(p)) - 8));
-}
-
-void*& NextOf(void* block)
-{
-    return *static_cast<void**>(block);
-}
 } // namespace
 
-struct SmallBlockHeap::Slab
-{
-    uint32_t stride;
-    uint32_t sizeClass;
-    // floor(2^32 / stride) + 1: the block index of an offset below 64 KB is
-    // (offset * magic) >> 32 exactly.
-    uint64_t magic;
-    char* first;
-    char* end;
-};
+std::atomic<std::atomic<SmallBlockHeap*>*> g_SmallBlockSlabOwners[65536];
+thread_local SmallBlockHeap::ThreadCache* t_SmallBlockCaches[SmallBlockHeap::kMaxHeaps];
 
-struct SmallBlockHeap::ThreadCache
-{
-    FreeList lists[kClassCount];
-    // Written by the owning thread only; read by the heap under its lock.
-    std::atomic<int64_t> bytes{0};
-    std::atomic<int64_t> count{0};
-    // Written under the heap's lock only.
-    std::atomic<int64_t> granted{0};
-    SmallBlockHeap* heap = nullptr;
-    ThreadCache* next = nullptr;
-};
-
-// The calling thread's caches, one per heap; handed back when it ends.
+// Made on a thread's first cache, so that its end hands the caches back.
 struct SmallBlockThreadCaches
 {
-    SmallBlockHeap::ThreadCache* caches[kMaxHeaps] = {};
+    bool armed = false;
     ~SmallBlockThreadCaches()
     {
-        for (SmallBlockHeap::ThreadCache*& cache : caches)
+        for (SmallBlockHeap::ThreadCache*& cache : t_SmallBlockCaches)
         {
             if (cache != nullptr && cache->heap->m_Alive.load(std::memory_order_acquire))
                 cache->heap->ReleaseCache(cache);
@@ -121,7 +77,7 @@ struct SmallBlockThreadCaches
 
 namespace
 {
-thread_local SmallBlockThreadCaches t_Caches;
+thread_local SmallBlockThreadCaches t_CacheReaper;
 }
 
 SmallBlockHeap::SmallBlockHeap(AllocatorLock& lock, const size_t& lockedBytes, size_t& peak, bool enable)
@@ -143,34 +99,6 @@ SmallBlockHeap::~SmallBlockHeap()
     m_Alive.store(false, std::memory_order_release);
 }
 
-SmallBlockHeap::Slab* SmallBlockHeap::SlabOf(const void* p)
-{
-    return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(kSlabSize - 1));
-}
-
-SmallBlockHeap::Slab* SmallBlockHeap::OwnSlab(const void* p) const
-{
-    const uintptr_t address = reinterpret_cast<uintptr_t>(p);
-    RegistryEntry* table = RegistryTable(address);
-    if (table == nullptr || table[(address >> 16) & 0xFFFF].load(std::memory_order_acquire) != this)
-        return nullptr;
-    Slab* slab = SlabOf(p);
-    const char* bytes = static_cast<const char*>(p);
-    if (bytes < slab->first || bytes >= slab->end)
-        return nullptr;
-    const uint64_t offset = uint64_t(bytes - slab->first);
-    const uint64_t index = (offset * slab->magic) >> 32;
-    if (index * slab->stride != offset)
-        return nullptr;
-    return slab;
-}
-
-SmallBlockHeap::ThreadCache* SmallBlockHeap::Cache()
-{
-    ThreadCache* cache = t_Caches.caches[m_Index];
-    return cache != nullptr ? cache : CreateCache();
-}
-
 SmallBlockHeap::ThreadCache* SmallBlockHeap::CreateCache()
 {
     void* storage = SystemCalloc(1, sizeof(ThreadCache));
@@ -183,7 +111,9 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::CreateCache()
         cache->next = m_Caches;
         m_Caches = cache;
     }
-    t_Caches.caches[m_Index] = cache;
+    t_SmallBlockCaches[m_Index] = cache;
+    // Touching the reaper registers its clean-up for this thread.
+    t_CacheReaper.armed = true;
     return cache;
 }
 
@@ -223,7 +153,7 @@ void SmallBlockHeap::ThreadCleanup()
 {
     if (!IsEnabled())
         return;
-    ThreadCache*& cache = t_Caches.caches[m_Index];
+    ThreadCache*& cache = t_SmallBlockCaches[m_Index];
     if (cache == nullptr)
         return;
     ReleaseCache(cache);
@@ -315,7 +245,7 @@ int64_t SmallBlockHeap::ReclaimRoom()
 
 size_t SmallBlockHeap::OwnerAllocated(size_t bytes)
 {
-    ThreadCache* cache = IsEnabled() ? t_Caches.caches[m_Index] : nullptr;
+    ThreadCache* cache = IsEnabled() ? t_SmallBlockCaches[m_Index] : nullptr;
     if (cache != nullptr)
     {
         const int64_t granted = cache->granted.load(std::memory_order_relaxed);
@@ -333,7 +263,7 @@ size_t SmallBlockHeap::OwnerAllocated(size_t bytes)
 
 void SmallBlockHeap::OwnerFreed(size_t bytes)
 {
-    ThreadCache* cache = IsEnabled() ? t_Caches.caches[m_Index] : nullptr;
+    ThreadCache* cache = IsEnabled() ? t_SmallBlockCaches[m_Index] : nullptr;
     if (cache != nullptr)
         cache->granted.store(cache->granted.load(std::memory_order_relaxed) + int64_t(bytes), std::memory_order_relaxed);
 }
@@ -350,64 +280,6 @@ void SmallBlockHeap::GrowRoom(ThreadCache& cache, int64_t bytes)
     // All the room there is goes to this thread, at most a little ahead.
     const int64_t spare = std::min<int64_t>(int64_t(m_Peak) - after, kRoomAhead);
     cache.granted.store(cache.bytes.load(std::memory_order_relaxed) + bytes + spare, std::memory_order_relaxed);
-}
-
-void* SmallBlockHeap::Allocate(size_t size)
-{
-    ThreadCache* cache = Cache();
-    if (cache == nullptr)
-        return nullptr;
-    const int sizeClass = int((size - 1) >> 4);
-    FreeList& list = cache->lists[sizeClass];
-    if (list.head == nullptr)
-    {
-        Refill(*cache, sizeClass);
-        if (list.head == nullptr)
-            return nullptr;
-    }
-    const int64_t bytes = cache->bytes.load(std::memory_order_relaxed) + int64_t(size);
-    if (bytes > cache->granted.load(std::memory_order_relaxed))
-        GrowRoom(*cache, int64_t(size));
-    void* block = list.head;
-    list.head = NextOf(block);
-    --list.count;
-    cache->bytes.store(bytes, std::memory_order_relaxed);
-    cache->count.store(cache->count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    HeaderWord(block).store(uint64_t(size) << 1, std::memory_order_relaxed);
-    return block;
-}
-
-bool SmallBlockHeap::TryDeallocate(void* p)
-{
-    Slab* slab = OwnSlab(p);
-    if (slab == nullptr)
-        return false;
-    std::atomic_ref<uint64_t> header = HeaderWord(p);
-    const uint64_t word = header.load(std::memory_order_relaxed);
-    if ((word & 1) != 0 || word == 0)
-        return false; // already free
-    ThreadCache* cache = Cache();
-    if (cache == nullptr)
-        return false;
-    header.store(kFreeHeader, std::memory_order_relaxed);
-    // Bytes may go below zero on a thread that frees what others made; the
-    // sum over threads stays exact, and freeing only adds room.
-    cache->bytes.store(cache->bytes.load(std::memory_order_relaxed) - int64_t(word >> 1), std::memory_order_relaxed);
-    cache->count.store(cache->count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-    FreeList& list = cache->lists[slab->sizeClass];
-    NextOf(p) = list.head;
-    list.head = p;
-    if (++list.count > kMaxCached)
-        Flush(*cache, int(slab->sizeClass), kMaxCached / 2);
-    return true;
-}
-
-bool SmallBlockHeap::Contains(const void* p) const
-{
-    if (OwnSlab(p) == nullptr)
-        return false;
-    const uint64_t word = HeaderWord(p).load(std::memory_order_relaxed);
-    return (word & 1) == 0 && word != 0;
 }
 
 int64_t SmallBlockHeap::LiveBytes() const
