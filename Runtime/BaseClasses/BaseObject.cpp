@@ -153,15 +153,16 @@ void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper)
     if (wrapper != nullptr)
     {
         m_ScriptingObjectHandle = hooks.gcHandleNewPinned(wrapper);
-        m_CachedScriptingObject = wrapper;
+        m_CachedScriptingObject.store(wrapper, std::memory_order_release);
         return;
     }
-    if (m_CachedScriptingObject != nullptr)
+    ScriptingObjectPtr cached = m_CachedScriptingObject.load(std::memory_order_relaxed);
+    if (cached != nullptr)
     {
-        hooks.setCachedPtr(m_CachedScriptingObject, nullptr);
+        m_CachedScriptingObject.store(nullptr, std::memory_order_release);
+        hooks.setCachedPtr(cached, nullptr);
         hooks.gcHandleFree(m_ScriptingObjectHandle);
         m_ScriptingObjectHandle = 0;
-        m_CachedScriptingObject = nullptr;
     }
 }
 
@@ -519,9 +520,9 @@ void PrepareObjectForDeletion(Object* object)
     object->CleanupBeforeDestroy();
     object->m_InstanceID = 0;
 
-    if (object->m_CachedScriptingObject != nullptr)
+    if (ScriptingObjectPtr cached = object->GetCachedScriptingObject())
     {
-        GetObjectScriptingHooks().setInstanceID(object->m_CachedScriptingObject, 0);
+        GetObjectScriptingHooks().setInstanceID(cached, 0);
         object->SetCachedScriptingObject(nullptr);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -113,7 +114,9 @@ public:
     // Whether the object's class is T or derives from it.
     template <class T> bool IsDerivedFrom() const { return IsDerivedFrom(GetCachedClassID(), T::GetClassIDStatic()); }
 
-    ScriptingObjectPtr GetCachedScriptingObject() const { return m_CachedScriptingObject; }
+    // Lock-free: the field is published after the wrapper is bound, so a
+    // non-null answer is a wrapper whose object fields are already set.
+    ScriptingObjectPtr GetCachedScriptingObject() const { return m_CachedScriptingObject.load(std::memory_order_acquire); }
     uint32_t GetCachedScriptingObjectHandle() const { return m_ScriptingObjectHandle; }
 
     // --- Event callbacks (main thread only) ---
@@ -209,7 +212,7 @@ private:
     uint32_t m_Flags;
     EventEntry* m_EventIndex;
     uint32_t m_ScriptingObjectHandle;
-    ScriptingObjectPtr m_CachedScriptingObject;
+    std::atomic<ScriptingObjectPtr> m_CachedScriptingObject;
 };
 
 // Allocates and constructs a class's object under the given label.

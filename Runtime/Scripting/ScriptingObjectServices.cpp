@@ -90,13 +90,11 @@ ScriptingObjectPtr ScriptingWrapperFor(Object* object)
 {
     if (object == nullptr)
         return nullptr;
-    {
-        // Read under the lock that binding writes under: the loading thread
-        // asks for wrappers too.
-        ObjectCreationAutoLock lock;
-        if (ScriptingObjectPtr cached = object->GetCachedScriptingObject())
-            return cached;
-    }
+    // The cached field is atomic and published only once the wrapper is
+    // bound, so the common case needs no lock; binding takes the lock and
+    // looks again, since the loading thread asks for wrappers too.
+    if (ScriptingObjectPtr cached = object->GetCachedScriptingObject())
+        return cached;
     if (object->GetClassID() == ClassID::TrellisBehaviour)
         return nullptr;
     ScriptingObjectPtr wrapper = CreateScriptingWrapperForClassID(object->GetClassID());

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Allocator/AllocatorLock.h"
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/LowLevelDefaultAllocator.h"
+#include "Runtime/Core/Allocator/SmallBlockHeap.h"
 
 // General allocator over the system layer. Each block carries an 8-byte
 // header right before the returned pointer: bit 0 says that padding precedes
@@ -15,6 +16,10 @@
 // upper address bits) the allocation is served untracked: a plain system
 // block without header, which Contains denies and the memory manager then
 // frees as a system block.
+//
+// Over a system layer that asks for it (`kSmallBlocks`), blocks of up to 256
+// bytes at 16-byte alignment come from a SmallBlockHeap instead: no lock, no
+// bitmap, the same header and counters.
 template<class LLAllocator>
 class VelkoDefaultAllocator : public BaseAllocator
 {
@@ -34,6 +39,7 @@ public:
     size_t GetPeakAllocatedMemorySize() const override;
     size_t GetBookKeepingMemorySize() const override;
     int GetNumberOfAllocations() const override;
+    void ThreadCleanup() override;
 
     // Per-allocation overhead counted as book-keeping.
     enum { kHeaderBookKeeping = 23 };
@@ -43,10 +49,21 @@ private:
     bool RegisterAllocation(const void* p, size_t size);
     void UnregisterAllocation(const void* p, size_t size);
     void* AllocateUntracked(size_t size, size_t align);
+    // The paths for blocks the small-block heap does not take.
+    __attribute__((noinline)) void* AllocateFromSystem(size_t size, size_t align);
+    __attribute__((noinline)) bool TryDeallocateFromSystem(void* p);
     void ReportUntracked();
+
+    static constexpr bool UsesSmallBlocks()
+    {
+        if constexpr (requires { LLAllocator::kSmallBlocks; })
+            return LLAllocator::kSmallBlocks;
+        return false;
+    }
 
     mutable AllocatorLock m_Lock;
     AllocationBitmap<> m_Bitmap;
+    SmallBlockHeap m_Small{m_Lock, m_TotalRequestedBytes, m_PeakRequestedBytes, UsesSmallBlocks()};
 };
 
 extern template class VelkoDefaultAllocator<LowLevelAllocator>;

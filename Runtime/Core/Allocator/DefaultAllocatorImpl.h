@@ -31,7 +31,7 @@ bool VelkoDefaultAllocator<LLAllocator>::RegisterAllocation(const void* p, size_
         return false;
     m_TotalRequestedBytes += size;
     m_BookKeepingMemoryUsage += kHeaderBookKeeping;
-    m_PeakRequestedBytes = std::max(m_PeakRequestedBytes, m_TotalRequestedBytes);
+    m_PeakRequestedBytes = std::max(m_PeakRequestedBytes, m_Small.OwnerAllocated(size));
     m_NumAllocations++;
     m_TotalReservedBytes += size + kHeaderBookKeeping;
     return true;
@@ -41,6 +41,7 @@ template<class LLAllocator>
 void VelkoDefaultAllocator<LLAllocator>::UnregisterAllocation(const void* p, size_t size)
 {
     (void)p;
+    m_Small.OwnerFreed(size);
     m_TotalRequestedBytes -= size;
     m_BookKeepingMemoryUsage -= kHeaderBookKeeping;
     m_NumAllocations--;
@@ -65,7 +66,17 @@ void* VelkoDefaultAllocator<LLAllocator>::AllocateUntracked(size_t size, size_t 
 template<class LLAllocator>
 void* VelkoDefaultAllocator<LLAllocator>::Allocate(size_t size, int align)
 {
-    const size_t alignment = static_cast<size_t>(align);
+    if (size <= SmallBlockHeap::kMaxBlockSize && align == 16 && m_Small.IsEnabled())
+    {
+        if (void* small = m_Small.Allocate(size == 0 ? 1 : size))
+            return small;
+    }
+    return AllocateFromSystem(size, static_cast<size_t>(align));
+}
+
+template<class LLAllocator>
+void* VelkoDefaultAllocator<LLAllocator>::AllocateFromSystem(size_t size, size_t alignment)
+{
     char* block = static_cast<char*>(LLAllocator::Malloc(size + (alignment - 1) + 8));
     if (block == nullptr)
         return nullptr;
@@ -88,6 +99,16 @@ void* VelkoDefaultAllocator<LLAllocator>::Reallocate(void* p, size_t size, int a
     if (p == nullptr)
         return Allocate(size, align);
     const size_t alignment = static_cast<size_t>(align);
+    if (m_Small.IsEnabled() && m_Small.Contains(p))
+    {
+        // Slab blocks never grow in place: move.
+        void* result = Allocate(size, align);
+        if (result == nullptr)
+            return nullptr;
+        std::memcpy(result, p, std::min(size, ReadAllocationHeader(p).size));
+        m_Small.TryDeallocate(p);
+        return result;
+    }
 
     AllocationHeaderInfo old;
     {
@@ -150,6 +171,14 @@ bool VelkoDefaultAllocator<LLAllocator>::TryDeallocate(void* p)
 {
     if (p == nullptr)
         return true;
+    if (m_Small.IsEnabled() && m_Small.TryDeallocate(p))
+        return true;
+    return TryDeallocateFromSystem(p);
+}
+
+template<class LLAllocator>
+bool VelkoDefaultAllocator<LLAllocator>::TryDeallocateFromSystem(void* p)
+{
     AllocationHeaderInfo info;
     {
         AllocatorLockScope lock(m_Lock);
@@ -175,6 +204,8 @@ void VelkoDefaultAllocator<LLAllocator>::Deallocate(void* p)
 template<class LLAllocator>
 bool VelkoDefaultAllocator<LLAllocator>::Contains(const void* p) const
 {
+    if (m_Small.IsEnabled() && m_Small.Contains(p))
+        return true;
     AllocatorLockScope lock(m_Lock);
     return m_Bitmap.Test(p);
 }
@@ -191,14 +222,14 @@ template<class LLAllocator>
 size_t VelkoDefaultAllocator<LLAllocator>::GetAllocatedMemorySize() const
 {
     AllocatorLockScope lock(m_Lock);
-    return m_TotalRequestedBytes;
+    return m_TotalRequestedBytes + size_t(m_Small.LiveBytes());
 }
 
 template<class LLAllocator>
 size_t VelkoDefaultAllocator<LLAllocator>::GetReservedMemorySize() const
 {
     AllocatorLockScope lock(m_Lock);
-    return m_TotalReservedBytes;
+    return m_TotalReservedBytes + size_t(m_Small.LiveBytes() + kHeaderBookKeeping * m_Small.LiveCount());
 }
 
 template<class LLAllocator>
@@ -212,12 +243,19 @@ template<class LLAllocator>
 size_t VelkoDefaultAllocator<LLAllocator>::GetBookKeepingMemorySize() const
 {
     AllocatorLockScope lock(m_Lock);
-    return m_BookKeepingMemoryUsage;
+    return m_BookKeepingMemoryUsage + size_t(kHeaderBookKeeping * m_Small.LiveCount());
 }
 
 template<class LLAllocator>
 int VelkoDefaultAllocator<LLAllocator>::GetNumberOfAllocations() const
 {
     AllocatorLockScope lock(m_Lock);
-    return m_NumAllocations;
+    return m_NumAllocations + int(m_Small.LiveCount());
+}
+
+template<class LLAllocator>
+void VelkoDefaultAllocator<LLAllocator>::ThreadCleanup()
+{
+    if (m_Small.IsEnabled())
+        m_Small.ThreadCleanup();
 }

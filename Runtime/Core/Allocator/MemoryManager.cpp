@@ -206,6 +206,20 @@ BaseAllocator* MemoryManager::GetAllocator(MemLabelIdentifier label)
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file,
                               int line)
 {
+    // The common case first: a built-in label other than the temporary one,
+    // a served request.
+    if (alignment <= 16 && size - 1 < kMaxAllocationSize && static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount) &&
+        label != kMemTempAlloc && IsInitialized())
+    {
+        if (void* result = m_Labels[label].allocator->Allocate(size, 16))
+            return result;
+    }
+    return AllocateSlow(size, alignment, label, options, file, line);
+}
+
+void* MemoryManager::AllocateSlow(size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file,
+                                  int line)
+{
     if (size == 0)
         size = 1;
     alignment = RoundAlignment(alignment);

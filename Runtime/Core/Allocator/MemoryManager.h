@@ -94,6 +94,8 @@ private:
         uint32_t flags;
     };
 
+    __attribute__((noinline)) void* AllocateSlow(size_t size, size_t alignment, MemLabelIdentifier label, int options,
+                                                 const char* file, int line);
     void InitializeDefaultAllocators();
     void RegisterAllocator(BaseAllocator* allocator);
     BaseAllocator* LabelAllocator(MemLabelIdentifier label);

@@ -99,6 +99,22 @@ void AsyncReadManager::WaitForRequest(AsyncReadCommand& request)
     request.waiting = false;
 }
 
+bool AsyncReadManager::CancelRequest(AsyncReadCommand& request)
+{
+    MutexAutoLock lock(m_Lock);
+    for (size_t i = 0; i < m_Queue.size(); ++i)
+    {
+        if (m_Queue[i] == &request)
+        {
+            m_Queue.erase(m_Queue.begin() + ptrdiff_t(i));
+            m_QueuedCount.store(uint32_t(m_Queue.size()), std::memory_order_relaxed);
+            request.status.store(kAsyncReadNotQueued);
+            return true;
+        }
+    }
+    return false;
+}
+
 void AsyncReadManager::CloseCachedFile(const char* path)
 {
     AsyncReadCommand request;

@@ -65,6 +65,9 @@ public:
     void QueueRequest(AsyncReadCommand& request);
     // Blocks until the request is no longer queued; at once when it is not.
     void WaitForRequest(AsyncReadCommand& request);
+    // Takes back a request the reader thread has not started: true when it
+    // did, and the request is then not queued; false once it is taken.
+    bool CancelRequest(AsyncReadCommand& request);
     // Makes the thread stop holding the path open; waits for it.
     void CloseCachedFile(const char* path);
 

@@ -155,6 +155,38 @@ void FileCacherRead::UnlockCacheBlock(size_t block)
     }
 }
 
+// A direct read of whole blocks is the middle of a large read, whose rest
+// starts at the next block: that block is issued before the direct read, so
+// one wait covers both. A read-ahead still queued for a block inside the
+// range would only be read twice; its slot takes the next block instead.
+void FileCacherRead::ReadAheadPast(size_t begin, size_t end)
+{
+    if (m_Manager == nullptr || begin % m_CacheSize != 0 || end % m_CacheSize != 0 || end <= begin || end >= m_FileSize)
+        return;
+    const size_t next = end / m_CacheSize;
+    for (const CacheSlot& slot : m_Slots)
+    {
+        if (slot.block == next)
+            return;
+    }
+    for (int i = 1; i >= 0; --i)
+    {
+        CacheSlot& slot = m_Slots[i];
+        if (slot.locked)
+            continue;
+        if (IsQueued(slot.request))
+        {
+            if (slot.block == kNoBlock || slot.block * m_CacheSize < begin || slot.block * m_CacheSize >= end ||
+                !m_Manager->CancelRequest(slot.request.command))
+                continue;
+        }
+        slot.block = kNoBlock;
+        slot.request.bytesRead = 0;
+        IssueRead(next, i);
+        return;
+    }
+}
+
 void FileCacherRead::DirectRead(void* destination, size_t position, size_t size)
 {
     size_t readable = size;
@@ -163,6 +195,7 @@ void FileCacherRead::DirectRead(void* destination, size_t position, size_t size)
         ReportMessage("m_FileSize - position < size", 0, __FILE__, __LINE__, kOutOfMemoryMode, 0);
         readable = position > m_FileSize ? 0 : m_FileSize - position;
     }
+    ReadAheadPast(position, position + readable);
     QueueRequest(m_DirectRequest, position, readable, destination);
     WaitForRequest(m_DirectRequest);
     if (m_DirectRequest.bytesRead < size)

@@ -56,6 +56,7 @@ private:
     };
 
     void IssueRead(size_t block, int slot);
+    void ReadAheadPast(size_t begin, size_t end);
     void QueueRequest(ReadRequest& request, uint64_t offset, size_t size, void* buffer);
     bool IsQueued(const ReadRequest& request) const;
     void WaitForRequest(ReadRequest& request);

@@ -311,3 +311,197 @@ TEST(AllocationBitmap, LeafCountsItsBits)
     EXPECT_TRUE(bitmap.Clear(reinterpret_cast<void*>(addresses.back()), bookKeeping));
     EXPECT_EQ(full - AllocationBitmap<5>::kLeafBytes, bookKeeping);
 }
+
+// Blocks of up to 256 bytes over the system layer come from per-thread slabs.
+namespace
+{
+typedef VelkoDefaultAllocator<LowLevelAllocator> SystemAllocator;
+}
+
+TEST(SmallBlocks, SizesHeadersAndOwnership)
+{
+    SystemAllocator allocator("small");
+    SystemAllocator other("other");
+    std::vector<void*> blocks;
+    for (size_t size = 1; size <= 256; size += 7)
+    {
+        char* p = static_cast<char*>(allocator.Allocate(size, 16));
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % 16);
+        EXPECT_EQ(size, allocator.GetPtrSize(p));
+        EXPECT_EQ(uint64_t(size) << 1, HeaderOf(p));
+        std::memset(p, 0x5A, size);
+        EXPECT_TRUE(allocator.Contains(p));
+        EXPECT_FALSE(allocator.Contains(p + 16));
+        EXPECT_FALSE(other.Contains(p));
+        EXPECT_FALSE(other.TryDeallocate(p));
+        blocks.push_back(p);
+    }
+    EXPECT_EQ(int(blocks.size()), allocator.GetNumberOfAllocations());
+    for (void* p : blocks)
+    {
+        EXPECT_TRUE(allocator.TryDeallocate(p));
+        EXPECT_FALSE(allocator.Contains(p));
+        // A second free of the same block is refused.
+        EXPECT_FALSE(allocator.TryDeallocate(p));
+    }
+    EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, allocator.GetReservedMemorySize());
+}
+
+TEST(SmallBlocks, CountersAndPeakStayExact)
+{
+    SystemAllocator allocator("small");
+    struct Step
+    {
+        int op; // +1 allocate, -1 free step `index`
+        size_t size;
+        int index;
+        size_t total;
+        size_t peak;
+    };
+    // Small and large blocks together: the peak covers both.
+    const Step steps[] = {
+        {+1, 100, 0, 100, 100}, {+1, 200, 1, 300, 300},  {-1, 0, 0, 200, 300},   {+1, 50, 3, 250, 300},
+        {+1, 100, 4, 350, 350}, {+1, 1000, 5, 1350, 1350}, {-1, 0, 1, 1150, 1350}, {+1, 256, 7, 1406, 1406},
+        {-1, 0, 5, 406, 1406},  {+1, 16, 9, 422, 1406},
+    };
+    void* live[10] = {};
+    int count = 0;
+    for (const Step& step : steps)
+    {
+        const int index = int(&step - steps);
+        SCOPED_TRACE(testing::Message() << "step " << index);
+        if (step.op > 0)
+        {
+            live[index] = allocator.Allocate(step.size, 16);
+            ++count;
+        }
+        else
+        {
+            EXPECT_TRUE(allocator.TryDeallocate(live[step.index]));
+            live[step.index] = nullptr;
+            --count;
+        }
+        EXPECT_EQ(step.total, allocator.GetAllocatedMemorySize());
+        EXPECT_EQ(step.peak, allocator.GetPeakAllocatedMemorySize());
+        EXPECT_EQ(count, allocator.GetNumberOfAllocations());
+    }
+    for (void* p : live)
+        allocator.Deallocate(p);
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(1406u, allocator.GetPeakAllocatedMemorySize());
+}
+
+// Threads taking turns: each one's blocks count towards the others' peak,
+// and a thread that ends hands its counters back.
+TEST(SmallBlocks, PeakAcrossThreadsTakingTurns)
+{
+    SystemAllocator allocator("small");
+    std::vector<void*> first;
+    std::thread([&] {
+        for (int i = 0; i < 10; ++i)
+            first.push_back(allocator.Allocate(100, 16));
+        allocator.ThreadCleanup();
+    }).join();
+    EXPECT_EQ(1000u, allocator.GetAllocatedMemorySize());
+    std::vector<void*> second;
+    std::thread([&] {
+        for (int i = 0; i < 5; ++i)
+            second.push_back(allocator.Allocate(100, 16));
+    }).join();
+    EXPECT_EQ(1500u, allocator.GetPeakAllocatedMemorySize());
+    // Freed here, made there.
+    for (void* p : first)
+        EXPECT_TRUE(allocator.TryDeallocate(p));
+    EXPECT_EQ(500u, allocator.GetAllocatedMemorySize());
+    std::thread([&] {
+        for (int i = 0; i < 12; ++i)
+            second.push_back(allocator.Allocate(100, 16));
+    }).join();
+    EXPECT_EQ(1700u, allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(1700u, allocator.GetPeakAllocatedMemorySize());
+    EXPECT_EQ(17, allocator.GetNumberOfAllocations());
+    for (void* p : second)
+        allocator.Deallocate(p);
+    EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+}
+
+TEST(SmallBlocks, ConcurrentUseAndCrossThreadFrees)
+{
+    SystemAllocator allocator("small");
+    const int kBlocks = 4000;
+    std::vector<std::atomic<void*>> handOff(kBlocks);
+    std::atomic<int> made{0};
+    std::thread producer([&] {
+        for (int i = 0; i < kBlocks; ++i)
+        {
+            char* p = static_cast<char*>(allocator.Allocate(1 + size_t(i * 7) % 256, 16));
+            p[0] = char(i);
+            handOff[size_t(i)] = p;
+            made = i + 1;
+        }
+    });
+    std::thread consumer([&] {
+        for (int i = 0; i < kBlocks; ++i)
+        {
+            while (made.load() <= i)
+                std::this_thread::yield();
+            char* p = static_cast<char*>(handOff[size_t(i)].load());
+            EXPECT_EQ(char(i), p[0]);
+            EXPECT_TRUE(allocator.TryDeallocate(p));
+        }
+    });
+    std::vector<std::thread> churn;
+    for (int t = 0; t < 2; ++t)
+    {
+        churn.emplace_back([&allocator, t] {
+            std::vector<char*> live;
+            for (int i = 0; i < 5000; ++i)
+            {
+                const size_t size = 1 + size_t(i * 13 + t) % 300;
+                char* p = static_cast<char*>(allocator.Allocate(size, 16));
+                std::memset(p, t, size);
+                live.push_back(p);
+                if (i % 3 == 2)
+                {
+                    EXPECT_EQ(char(t), live.front()[0]);
+                    allocator.Deallocate(live.front());
+                    live.erase(live.begin());
+                }
+            }
+            for (char* p : live)
+                EXPECT_TRUE(allocator.TryDeallocate(p));
+        });
+    }
+    producer.join();
+    consumer.join();
+    for (std::thread& thread : churn)
+        thread.join();
+    EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, allocator.GetReservedMemorySize());
+    EXPECT_GE(allocator.GetPeakAllocatedMemorySize(), size_t(256));
+}
+
+TEST(SmallBlocks, ReallocateMovesAndKeepsData)
+{
+    SystemAllocator allocator("small");
+    char* p = static_cast<char*>(allocator.Allocate(40, 16));
+    for (int i = 0; i < 40; ++i)
+        p[i] = char(i);
+    for (size_t size : {size_t(200), size_t(24), size_t(600), size_t(100)})
+    {
+        p = static_cast<char*>(allocator.Reallocate(p, size, 16));
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(size, allocator.GetPtrSize(p));
+        for (size_t i = 0; i < std::min<size_t>(size, 24); ++i)
+            ASSERT_EQ(char(i), p[i]);
+    }
+    EXPECT_EQ(1, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(100u, allocator.GetAllocatedMemorySize());
+    allocator.Deallocate(p);
+    EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+}

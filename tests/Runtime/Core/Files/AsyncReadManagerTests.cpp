@@ -510,3 +510,46 @@ TEST(AsyncReadManager, ProcessInstanceIsCreatedOnceAndDestroyed)
     EXPECT_EQ(GetAsyncReadManagerPtr(), nullptr);
     DestroyAsyncReadManager();
 }
+
+// A request the reader has not taken can be taken back; one it has taken or
+// finished cannot.
+TEST_F(AsyncReadTest, CancelTakesBackOnlyRequestsNotYetStarted)
+{
+    m_Handler.AddFile("asynctest:slow", "ssss");
+    m_Handler.AddFile("asynctest:a", "aaaa");
+    m_Handler.GatePath("asynctest:slow");
+    std::string slowBuffer(4, '\0');
+    AsyncReadCommand slow;
+    slow.path = "asynctest:slow";
+    slow.size = 4;
+    slow.buffer = slowBuffer.data();
+    m_Manager->QueueRequest(slow);
+    m_Handler.WaitUntilGateReached();
+    EXPECT_FALSE(m_Manager->CancelRequest(slow));
+
+    std::string buffers[2] = {std::string(4, '-'), std::string(4, '-')};
+    AsyncReadCommand requests[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        requests[i].path = "asynctest:a";
+        requests[i].size = 4;
+        requests[i].buffer = buffers[i].data();
+        m_Manager->QueueRequest(requests[i]);
+    }
+    EXPECT_TRUE(m_Manager->CancelRequest(requests[0]));
+    EXPECT_EQ(kAsyncReadNotQueued, requests[0].status.load());
+    EXPECT_FALSE(m_Manager->CancelRequest(requests[0]));
+    // Waiting on a taken-back request returns at once.
+    m_Manager->WaitForRequest(requests[0]);
+
+    m_Handler.OpenGate();
+    m_Manager->WaitForRequest(slow);
+    m_Manager->WaitForRequest(requests[1]);
+    EXPECT_EQ(kAsyncReadComplete, requests[1].status.load());
+    EXPECT_FALSE(m_Manager->CancelRequest(requests[1]));
+    EXPECT_EQ("----", buffers[0]);
+    EXPECT_EQ("aaaa", buffers[1]);
+    const std::vector<std::string> expected = {"open asynctest:slow", "read asynctest:slow@0", "open asynctest:a",
+                                               "read asynctest:a@0"};
+    EXPECT_EQ(expected, m_Handler.TakeLog());
+}

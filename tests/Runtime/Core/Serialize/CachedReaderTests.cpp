@@ -533,3 +533,40 @@ TEST_P(FileCacherReadTest, FileShrunkAfterOpeningReadsAsCorrupted)
 
 INSTANTIATE_TEST_SUITE_P(FileCacherRead, FileCacherReadTest, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "AsyncReads" : "SynchronousReads"; });
+
+// With the reader thread, a direct read of whole blocks issues the block
+// after it first, so the large read's rest is there when it is locked.
+TEST_P(FileCacherReadTest, DirectReadIssuesTheBlockAfterIt)
+{
+    const size_t kBlock = 256;
+    PatternFile file(8 * kBlock + 40);
+    FileCacherRead cacher(file.Path(), kBlock);
+    const uint8_t* begin = nullptr;
+    const uint8_t* end = nullptr;
+    cacher.LockCacheBlock(0, &begin, &end);
+    EXPECT_EQ(2, cacher.GetIssuedBlockReadCount());
+    // Block 1's read-ahead finished, so its slot is free.
+    cacher.LockCacheBlock(1, &begin, &end);
+    cacher.UnlockCacheBlock(1);
+    EXPECT_EQ(2, cacher.GetIssuedBlockReadCount());
+
+    std::vector<uint8_t> output(3 * kBlock);
+    cacher.DirectRead(output.data(), kBlock, output.size());
+    EXPECT_EQ(0, std::memcmp(output.data(), file.Bytes().data() + kBlock, output.size()));
+    EXPECT_EQ(GetParam() ? 3 : 2, cacher.GetIssuedBlockReadCount());
+    cacher.UnlockCacheBlock(0);
+
+    // Block 4 is served from the read issued with the direct read.
+    cacher.LockCacheBlock(4, &begin, &end);
+    EXPECT_EQ(4, cacher.GetIssuedBlockReadCount());
+    ASSERT_EQ(kBlock, size_t(end - begin));
+    EXPECT_EQ(0, std::memcmp(begin, file.Bytes().data() + 4 * kBlock, kBlock));
+    cacher.UnlockCacheBlock(4);
+
+    // A range reaching the end of the file issues nothing after it.
+    std::vector<uint8_t> last(kBlock + 40);
+    const int before = cacher.GetIssuedBlockReadCount();
+    cacher.DirectRead(last.data(), 7 * kBlock, last.size());
+    EXPECT_EQ(0, std::memcmp(last.data(), file.Bytes().data() + 7 * kBlock, last.size()));
+    EXPECT_EQ(before, cacher.GetIssuedBlockReadCount());
+}

@@ -1,0 +1,299 @@
+#include "Runtime/Core/Allocator/SmallBlockHeap.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+
+namespace
+{
+// Blocks start after a 16-byte lead (8 unused, 8 of header) in a stride of
+// the class size plus that lead.
+const size_t kSlabHeaderBytes = 64;
+const size_t kLead = 16;
+// Blocks moved between a thread and the heap's shared lists at a time, and
+// the most a thread keeps of one class before it hands half back.
+const uint32_t kBatch = 32;
+// Room taken beyond the need when the peak has it to spare.
+const int64_t kRoomAhead = 16384;
+
+#if defined(__SANITIZE_ADDRESS__)
+const bool kHeapAvailable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const bool kHeapAvailable = false;
+#else
+const bool kHeapAvailable = true;
+#endif
+#else
+const bool kHeapAvailable = true;
+#endif
+
+std::atomic<int> s_NextHeapIndex{0};
+
+typedef std::atomic<SmallBlockHeap*> RegistryEntry;
+// Tables are made under this lock.
+AllocatorLock s_RegistryLock;
+
+bool Register(const void* slab, SmallBlockHeap* heap)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(slab);
+    if ((address >> 48) != 0)
+        return false;
+    AllocatorLockScope lock(s_RegistryLock);
+    RegistryEntry* table = g_SmallBlockSlabOwners[address >> 32].load(std::memory_order_relaxed);
+    if (table == nullptr)
+    {
+        void* storage = SystemCalloc(65536, sizeof(RegistryEntry));
+        if (storage == nullptr)
+            return false;
+        table = static_cast<RegistryEntry*>(storage);
+        g_SmallBlockSlabOwners[address >> 32].store(table, std::memory_order_release);
+    }
+    table[(address >> 16) & 0xFFFF].store(heap, std::memory_order_release);
+    return true;
+}
+
+} // namespace
+
+std::atomic<std::atomic<SmallBlockHeap*>*> g_SmallBlockSlabOwners[65536];
+thread_local SmallBlockHeap::ThreadCache* t_SmallBlockCaches[SmallBlockHeap::kMaxHeaps];
+
+// Made on a thread's first cache, so that its end hands the caches back.
+struct SmallBlockThreadCaches
+{
+    bool armed = false;
+    ~SmallBlockThreadCaches()
+    {
+        for (SmallBlockHeap::ThreadCache*& cache : t_SmallBlockCaches)
+        {
+            if (cache != nullptr && cache->heap->m_Alive.load(std::memory_order_acquire))
+                cache->heap->ReleaseCache(cache);
+            cache = nullptr;
+        }
+    }
+};
+
+namespace
+{
+thread_local SmallBlockThreadCaches t_CacheReaper;
+}
+
+SmallBlockHeap::SmallBlockHeap(AllocatorLock& lock, const size_t& lockedBytes, size_t& peak, bool enable)
+    : m_Lock(lock)
+    , m_LockedBytes(lockedBytes)
+    , m_Peak(peak)
+{
+    if (!kHeapAvailable || !enable)
+        return;
+    const int index = s_NextHeapIndex.fetch_add(1);
+    if (index < kMaxHeaps)
+        m_Index = index;
+}
+
+SmallBlockHeap::~SmallBlockHeap()
+{
+    // The slabs stay: blocks of a heap that ends with the process are not
+    // handed back one by one.
+    m_Alive.store(false, std::memory_order_release);
+}
+
+SmallBlockHeap::ThreadCache* SmallBlockHeap::CreateCache()
+{
+    void* storage = SystemCalloc(1, sizeof(ThreadCache));
+    if (storage == nullptr)
+        return nullptr;
+    ThreadCache* cache = new (storage) ThreadCache();
+    cache->heap = this;
+    {
+        AllocatorLockScope lock(m_Lock);
+        cache->next = m_Caches;
+        m_Caches = cache;
+    }
+    t_SmallBlockCaches[m_Index] = cache;
+    // Touching the reaper registers its clean-up for this thread.
+    t_CacheReaper.armed = true;
+    return cache;
+}
+
+void SmallBlockHeap::ReleaseCache(ThreadCache* cache)
+{
+    {
+        AllocatorLockScope lock(m_Lock);
+        for (int sizeClass = 0; sizeClass < kClassCount; ++sizeClass)
+        {
+            FreeList& list = cache->lists[sizeClass];
+            while (list.head != nullptr)
+            {
+                void* block = list.head;
+                list.head = NextOf(block);
+                NextOf(block) = m_Shared[sizeClass].head;
+                m_Shared[sizeClass].head = block;
+                ++m_Shared[sizeClass].count;
+            }
+            list.count = 0;
+        }
+        m_FoldedBytes += cache->bytes.load(std::memory_order_relaxed);
+        m_FoldedCount += cache->count.load(std::memory_order_relaxed);
+        for (ThreadCache** link = &m_Caches; *link != nullptr; link = &(*link)->next)
+        {
+            if (*link == cache)
+            {
+                *link = cache->next;
+                break;
+            }
+        }
+    }
+    cache->~ThreadCache();
+    SystemFree(cache);
+}
+
+void SmallBlockHeap::ThreadCleanup()
+{
+    if (!IsEnabled())
+        return;
+    ThreadCache*& cache = t_SmallBlockCaches[m_Index];
+    if (cache == nullptr)
+        return;
+    ReleaseCache(cache);
+    cache = nullptr;
+}
+
+bool SmallBlockHeap::Carve(int sizeClass, FreeList& out, uint32_t count)
+{
+    const size_t stride = size_t(sizeClass + 1) * 16 + kLead;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (m_CarveNext[sizeClass] == m_CarveEnd[sizeClass])
+        {
+            if (i > 0)
+                return true;
+            void* memory = nullptr;
+            if (posix_memalign(&memory, kSlabSize, kSlabSize) != 0)
+                return false;
+            Slab* slab = static_cast<Slab*>(memory);
+            slab->stride = uint32_t(stride);
+            slab->sizeClass = uint32_t(sizeClass);
+            slab->magic = (uint64_t(1) << 32) / stride + 1;
+            slab->first = static_cast<char*>(memory) + kSlabHeaderBytes + kLead;
+            const size_t blocks = (kSlabSize - kSlabHeaderBytes) / stride;
+            slab->end = slab->first + blocks * stride;
+            if (!Register(memory, this))
+            {
+                std::free(memory);
+                return false;
+            }
+            m_CarveNext[sizeClass] = slab->first;
+            m_CarveEnd[sizeClass] = slab->end;
+        }
+        void* block = m_CarveNext[sizeClass];
+        m_CarveNext[sizeClass] += stride;
+        HeaderWord(block).store(kFreeHeader, std::memory_order_relaxed);
+        NextOf(block) = out.head;
+        out.head = block;
+        ++out.count;
+    }
+    return true;
+}
+
+void SmallBlockHeap::Refill(ThreadCache& cache, int sizeClass)
+{
+    FreeList& list = cache.lists[sizeClass];
+    AllocatorLockScope lock(m_Lock);
+    FreeList& shared = m_Shared[sizeClass];
+    while (shared.head != nullptr && list.count < kBatch)
+    {
+        void* block = shared.head;
+        shared.head = NextOf(block);
+        --shared.count;
+        NextOf(block) = list.head;
+        list.head = block;
+        ++list.count;
+    }
+    if (list.count == 0)
+        Carve(sizeClass, list, kBatch);
+}
+
+void SmallBlockHeap::Flush(ThreadCache& cache, int sizeClass, uint32_t keep)
+{
+    FreeList& list = cache.lists[sizeClass];
+    AllocatorLockScope lock(m_Lock);
+    FreeList& shared = m_Shared[sizeClass];
+    while (list.count > keep)
+    {
+        void* block = list.head;
+        list.head = NextOf(block);
+        --list.count;
+        NextOf(block) = shared.head;
+        shared.head = block;
+        ++shared.count;
+    }
+}
+
+int64_t SmallBlockHeap::ReclaimRoom()
+{
+    int64_t bytes = m_FoldedBytes;
+    for (ThreadCache* cache = m_Caches; cache != nullptr; cache = cache->next)
+    {
+        const int64_t live = cache->bytes.load(std::memory_order_relaxed);
+        cache->granted.store(live, std::memory_order_relaxed);
+        bytes += live;
+    }
+    return bytes;
+}
+
+size_t SmallBlockHeap::OwnerAllocated(size_t bytes)
+{
+    ThreadCache* cache = IsEnabled() ? t_SmallBlockCaches[m_Index] : nullptr;
+    if (cache != nullptr)
+    {
+        const int64_t granted = cache->granted.load(std::memory_order_relaxed);
+        if (granted - cache->bytes.load(std::memory_order_relaxed) >= int64_t(bytes))
+        {
+            // Within the room: the total stays at or below the peak.
+            cache->granted.store(granted - int64_t(bytes), std::memory_order_relaxed);
+            return 0;
+        }
+    }
+    if (m_Caches == nullptr && m_FoldedBytes == 0)
+        return m_LockedBytes;
+    return size_t(ReclaimRoom() + int64_t(m_LockedBytes));
+}
+
+void SmallBlockHeap::OwnerFreed(size_t bytes)
+{
+    ThreadCache* cache = IsEnabled() ? t_SmallBlockCaches[m_Index] : nullptr;
+    if (cache != nullptr)
+        cache->granted.store(cache->granted.load(std::memory_order_relaxed) + int64_t(bytes), std::memory_order_relaxed);
+}
+
+void SmallBlockHeap::GrowRoom(ThreadCache& cache, int64_t bytes)
+{
+    AllocatorLockScope lock(m_Lock);
+    // Every thread's live bytes, with all unused room taken back, plus the
+    // owner's other blocks: the exact total before this allocation.
+    const int64_t total = ReclaimRoom() + int64_t(m_LockedBytes);
+    const int64_t after = total + bytes;
+    if (after > int64_t(m_Peak))
+        m_Peak = size_t(after);
+    // All the room there is goes to this thread, at most a little ahead.
+    const int64_t spare = std::min<int64_t>(int64_t(m_Peak) - after, kRoomAhead);
+    cache.granted.store(cache.bytes.load(std::memory_order_relaxed) + bytes + spare, std::memory_order_relaxed);
+}
+
+int64_t SmallBlockHeap::LiveBytes() const
+{
+    int64_t bytes = m_FoldedBytes;
+    for (ThreadCache* cache = m_Caches; cache != nullptr; cache = cache->next)
+        bytes += cache->bytes.load(std::memory_order_relaxed);
+    return bytes;
+}
+
+int64_t SmallBlockHeap::LiveCount() const
+{
+    int64_t count = m_FoldedCount;
+    for (ThreadCache* cache = m_Caches; cache != nullptr; cache = cache->next)
+        count += cache->count.load(std::memory_order_relaxed);
+    return count;
+}
