@@ -1014,7 +1014,7 @@ void Camera::DoRender(CullResults& results, int flags)
     {
         // Lens flares have no module here; scripts draw their own geometry.
         if (results.replacementShaderID == 0 && manager != nullptr)
-            manager->CallOnRenderObjects();
+            manager->InvokeRenderObjectCallbacks();
         RenderImageEffects(false);
     }
     m_CurrentTargetTexture = GetTargetTexture();

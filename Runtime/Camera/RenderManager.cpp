@@ -161,26 +161,48 @@ RenderManager::~RenderManager()
     m_RenderObjectScripts.previous = m_RenderObjectScripts.next = nullptr;
 }
 
-void RenderManager::AddRenderObjectScript(BehaviourListNode& node)
+namespace
+{
+void LinkRenderObjectNodeAtEnd(BehaviourListNode& head, BehaviourListNode& node)
+{
+    node.previous = head.previous;
+    node.next = &head;
+    head.previous->next = &node;
+    head.previous = &node;
+}
+} // namespace
+
+void RenderManager::AddRenderObjectCallback(BehaviourListNode& node)
 {
     node.RemoveFromList();
-    node.previous = m_RenderObjectScripts.previous;
-    node.next = &m_RenderObjectScripts;
-    m_RenderObjectScripts.previous->next = &node;
-    m_RenderObjectScripts.previous = &node;
+    LinkRenderObjectNodeAtEnd(m_RenderObjectScripts, node);
 }
 
-void RenderManager::CallOnRenderObjects()
+void RenderManager::RemoveRenderObjectCallback(BehaviourListNode& node)
+{
+    node.RemoveFromList();
+}
+
+void RenderManager::InvokeRenderObjectCallbacks()
 {
     if (s_RenderObjectCall == nullptr || m_RenderObjectScripts.next == &m_RenderObjectScripts)
         return;
-    // A script may leave the list, or destroy others, from its call.
-    std::vector<std::pair<int32_t, Behaviour*>> scripts;
-    for (BehaviourListNode* node = m_RenderObjectScripts.next; node != &m_RenderObjectScripts; node = node->next)
-        scripts.emplace_back(node->owner->GetInstanceID(), node->owner);
-    for (const auto& [instanceID, script] : scripts)
-        if (Object::IDToPointer(instanceID) == script)
-            s_RenderObjectCall(*script);
+    // The walk takes the list aside and puts each node back before its call,
+    // so scripts joining or leaving from a call do not disturb it.
+    BehaviourListNode pending;
+    pending.next = m_RenderObjectScripts.next;
+    pending.previous = m_RenderObjectScripts.previous;
+    pending.next->previous = &pending;
+    pending.previous->next = &pending;
+    m_RenderObjectScripts.next = m_RenderObjectScripts.previous = &m_RenderObjectScripts;
+    while (pending.next != &pending)
+    {
+        BehaviourListNode& node = *pending.next;
+        node.RemoveFromList();
+        LinkRenderObjectNodeAtEnd(m_RenderObjectScripts, node);
+        s_RenderObjectCall(*node.owner);
+    }
+    pending.previous = pending.next = nullptr;
 }
 
 void RenderManager::SetRenderObjectCall(void (*call)(Behaviour& script))

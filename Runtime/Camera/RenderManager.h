@@ -52,8 +52,10 @@ public:
 
     // Scripts with "OnRenderObject" join with their node and leave by
     // unlinking it; the call itself is the scripting side's.
-    void AddRenderObjectScript(BehaviourListNode& node);
-    void CallOnRenderObjects();
+    void AddRenderObjectCallback(BehaviourListNode& node);
+    void RemoveRenderObjectCallback(BehaviourListNode& node);
+    // Each script once, in list order; called after a camera's scene.
+    void InvokeRenderObjectCallbacks();
     static void SetRenderObjectCall(void (*call)(Behaviour& script));
 
     RenderManager();

@@ -53,7 +53,7 @@ void RemoveScriptFilter(TrellisBehaviour& script)
 void AddRenderObjectScript(BehaviourListNode& node)
 {
     if (RenderManager* manager = GetRenderManagerPtr())
-        manager->AddRenderObjectScript(node);
+        manager->AddRenderObjectCallback(node);
 }
 
 void CallRenderObjectScript(Behaviour& script)

@@ -137,15 +137,15 @@ TEST_F(ImageEffectScriptTest, ScriptsWithOnRenderObjectAreStartedThenCalledWhile
     ASSERT_NE(GetRenderManagerPtr(), nullptr);
     GameObject& node = MakeNode("Drawer");
     TrellisBehaviour& script = AddScript(node, "renderObjectScript");
-    GetRenderManager().CallOnRenderObjects();
-    GetRenderManager().CallOnRenderObjects();
+    GetRenderManager().InvokeRenderObjectCallbacks();
+    GetRenderManager().InvokeRenderObjectCallbacks();
     EXPECT_EQ(ObjTests::FilterLog(), (std::vector<std::string>{"Start", "OnRenderObject", "OnRenderObject"}));
     ObjTests::FilterLog().clear();
     script.SetEnabled(false);
-    GetRenderManager().CallOnRenderObjects();
+    GetRenderManager().InvokeRenderObjectCallbacks();
     EXPECT_TRUE(ObjTests::FilterLog().empty());
     script.SetEnabled(true);
-    GetRenderManager().CallOnRenderObjects();
+    GetRenderManager().InvokeRenderObjectCallbacks();
     EXPECT_EQ(ObjTests::FilterLog(), (std::vector<std::string>{"OnRenderObject"}));
 }
 

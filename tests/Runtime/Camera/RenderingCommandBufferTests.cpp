@@ -91,7 +91,7 @@ TEST_F(CameraCommandBufferTest, EventsRunInTheOrderOfTheCamerasRender)
     }
     // The camera stands in for a script with "OnRenderObject".
     BehaviourListNode node(&camera);
-    GetRenderManager().AddRenderObjectScript(node);
+    GetRenderManager().AddRenderObjectCallback(node);
     RenderManager::SetRenderObjectCall(&LogRenderObject);
 
     RenderFrame();
@@ -170,5 +170,39 @@ TEST_F(CameraCommandBufferTest, CommandsClearSetGlobalsAndKeepTemporaryTexturesU
     for (RenderingCommandBuffer* buffer : {last, broken, cut})
         buffer->Release();
     camera.GetCommandBuffers().RemoveAll();
+}
+// Scripts that join or leave from inside a call wait for the next walk.
+TEST_F(CameraCommandBufferTest, RenderObjectCallsWalkTheListAsItStoodWhenTheyBegan)
+{
+    static BehaviourListNode* s_Leaving = nullptr;
+    static BehaviourListNode* s_Joining = nullptr;
+    Camera& a = MakeCamera();
+    Camera& b = MakeCamera();
+    Camera& c = MakeCamera();
+    a.GetGameObject().SetName("A");
+    b.GetGameObject().SetName("B");
+    c.GetGameObject().SetName("C");
+    BehaviourListNode nodeA(&a), nodeB(&b), nodeC(&c);
+    s_Leaving = &nodeB;
+    s_Joining = &nodeC;
+    RenderManager& manager = GetRenderManager();
+    manager.AddRenderObjectCallback(nodeA);
+    manager.AddRenderObjectCallback(nodeB);
+    RenderManager::SetRenderObjectCall([](Behaviour& script) {
+        CameraTestLog().push_back(script.GetGameObject().GetName());
+        if (s_Leaving != nullptr)
+        {
+            GetRenderManager().RemoveRenderObjectCallback(*s_Leaving);
+            GetRenderManager().AddRenderObjectCallback(*s_Joining);
+            s_Leaving = nullptr;
+        }
+    });
+    manager.InvokeRenderObjectCallbacks();
+    EXPECT_EQ(CameraTestLog(), (std::vector<std::string>{"A"}));
+    CameraTestLog().clear();
+    manager.InvokeRenderObjectCallbacks();
+    EXPECT_EQ(CameraTestLog(), (std::vector<std::string>{"A", "C"}));
+    manager.RemoveRenderObjectCallback(nodeA);
+    manager.RemoveRenderObjectCallback(nodeC);
 }
 } // namespace RenderingCommandBufferTestsFile
