@@ -9,7 +9,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Containers/HandleAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/StaticInitialize.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Meshes/MeshTriangles.h"
 
@@ -21,8 +23,28 @@ const char* const kMeshVerticesTooSmall =
 const uint32_t kMaxMeshVertices = 65535;
 
 std::mutex s_MeshHandleMutex;
-std::vector<uint32_t> s_FreeMeshHandles;
-uint32_t s_NextMeshHandle = 1;
+// Versioned handles (24-bit index, 8-bit generation): a renderer keeping the
+// handle of a destroyed mesh never names the mesh that reuses its slot.
+HandleAllocator* s_MeshHandleAllocator = nullptr;
+
+HandleAllocator& MeshHandleAllocator()
+{
+    if (s_MeshHandleAllocator == nullptr)
+        s_MeshHandleAllocator = VELKO_NEW(HandleAllocator, kMemGeometry)(kMemGeometry);
+    return *s_MeshHandleAllocator;
+}
+void CreateMeshHandleAllocator(void*)
+{
+    std::lock_guard<std::mutex> lock(s_MeshHandleMutex);
+    MeshHandleAllocator();
+}
+void DestroyMeshHandleAllocator(void*)
+{
+    std::lock_guard<std::mutex> lock(s_MeshHandleMutex);
+    VELKO_DELETE(s_MeshHandleAllocator, kMemGeometry);
+}
+[[maybe_unused]] const int s_MeshHandleAllocatorRegistered =
+    RegisterStaticInitCallback(0, &CreateMeshHandleAllocator, &DestroyMeshHandleAllocator, 0, nullptr);
 
 void ReportOutOfBounds(const char* name)
 {
@@ -56,21 +78,15 @@ int PrimitiveCount(int topology, uint32_t n)
 uint32_t AllocateMeshHandle()
 {
     std::lock_guard<std::mutex> lock(s_MeshHandleMutex);
-    if (!s_FreeMeshHandles.empty())
-    {
-        const uint32_t handle = s_FreeMeshHandles.back();
-        s_FreeMeshHandles.pop_back();
-        return handle;
-    }
-    return s_NextMeshHandle++;
+    return MeshHandleAllocator().Allocate();
 }
 
 void FreeMeshHandle(uint32_t handle)
 {
-    if (handle == 0)
-        return;
     std::lock_guard<std::mutex> lock(s_MeshHandleMutex);
-    s_FreeMeshHandles.push_back(handle);
+    // Meshes may outlive the runtime's clean-up in a test; their handles go nowhere.
+    if (handle != 0 && s_MeshHandleAllocator != nullptr)
+        s_MeshHandleAllocator->Free(handle);
 }
 
 void SharedMeshData::Release()

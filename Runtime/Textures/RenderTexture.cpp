@@ -585,17 +585,8 @@ void RenderTexture::GrabPixels(int left, int bottom, int width, int height)
     height = std::min(height, m_Height);
     if (width <= 0 || height <= 0)
         return;
-    if (m_ColorFormat != kRTFormatARGB32 && m_ColorFormat != kRTFormatBGRA32 && m_ColorFormat != kRTFormatDefault)
-    {
-        ErrorStringObject("GrabPixels copies 8-bit colour targets only", GetInstanceID());
-        return;
-    }
     GfxDevice& device = GetGfxDevice();
-    // Through the device's RGBA8 read-back and a rectangle upload.
-    std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    if (device.CaptureScreenshot(left, bottom, width, height, pixels.data()))
-        device.UploadTextureSubData2D(target->textureID != 0 ? target->textureID : m_TexID, pixels.data(), int(pixels.size()), 0, left,
-                                      bottom, width, height, kTexFormatRGBA32, m_SRGB ? 1 : 0);
+    device.GrabIntoRenderTexture(target, m_DepthSurface, left, bottom, width, height);
     device.GetFrameStats().AddRenderTargetChange();
 }
 

@@ -271,3 +271,14 @@ TEST_F(MeshDrawTest, StaticBatchesDrawRunsOfOneMeshUpToTheIndexLimit)
     EXPECT_EQ(10u, stats.staticBatchedObjects);
     ExpectLeftHalf(0, 255, 0);
 }
+
+TEST(MeshHandles, AReusedSlotGetsANewGeneration)
+{
+    const uint32_t first = AllocateMeshHandle();
+    ASSERT_NE(0u, first);
+    FreeMeshHandle(first);
+    const uint32_t second = AllocateMeshHandle();
+    EXPECT_EQ(first & 0x00FFFFFFu, second & 0x00FFFFFFu);
+    EXPECT_NE(first, second);
+    FreeMeshHandle(second);
+}

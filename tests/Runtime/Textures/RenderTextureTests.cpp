@@ -240,6 +240,31 @@ TEST_F(RenderTextureTest, GrabCopiesARectangleOfTheTargetIntoARenderTexture)
     EXPECT_EQ(GLenum(GL_NO_ERROR), m_Harness.device->GetApi().glGetError());
 }
 
+// Grabbing works for float targets too (it copies on the device, no 8-bit read-back).
+TEST_F(RenderTextureTest, GrabPixelsOfAFloatTarget)
+{
+    ASSERT_TRUE(gGraphicsCaps.supportsRenderTextureFormat[kRTFormatARGBHalf]);
+    RenderTexture* source = Make(8, 8);
+    RenderTexture* grabbed = Make(8, 8);
+    source->SetColorFormat(kRTFormatARGBHalf);
+    grabbed->SetColorFormat(kRTFormatARGBHalf);
+    ASSERT_TRUE(RenderTextureSetActiveHelper(source, 0, -1, 0));
+    m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
+    GfxReportCapture capture;
+    grabbed->GrabPixels(0, 0, 8, 8);
+    EXPECT_TRUE(capture.Reports().empty());
+    RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
+    // Sampled into an 8-bit target: a float target reads back only as floats.
+    ApiLayerGLES& gl = m_Harness.device->GetApi();
+    const GLuint program = BuildFullScreenProgram(gl, "#version 300 es\nprecision highp float;\nuniform highp sampler2D t;\nout vec4 c;\n"
+                                                      "void main() { c = texelFetch(t, ivec2(gl_FragCoord.xy), 0); }\n");
+    const std::vector<uint8_t> pixels = DrawAndReadBack(m_Harness, program, grabbed->GetTextureID(), GL_TEXTURE_2D, 8, 8);
+    EXPECT_NEAR(128, pixels[63 * 4 + 1], 1);
+    EXPECT_EQ(255, pixels[63 * 4 + 2]);
+    gl.glDeleteProgram(program);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
+}
+
 TEST(RenderTextureMemory, EstimateCountsColourMipsAndDepth)
 {
     const bool saved = gGraphicsCaps.hasMipMappedRenderTextures;
