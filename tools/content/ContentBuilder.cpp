@@ -280,21 +280,33 @@ private:
     }
 
     // Components before their game objects, so that nothing is left
-    // pointing at a deleted object while it is deleted.
+    // pointing at a deleted object while it is deleted. As in the engine's
+    // batch deletion, every component is cleaned up before any is freed: a
+    // component's clean-up may still look at its siblings.
     void DestroyObjects()
     {
         SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
-        for (int pass = 0; pass < 2; ++pass)
+        std::vector<Object*> components;
+        for (BuiltObject& built : m_Objects)
         {
-            for (BuiltObject& built : m_Objects)
+            if (built.object != nullptr && dynamic_cast<Component*>(built.object) != nullptr)
             {
-                const bool isComponent = dynamic_cast<Component*>(built.object) != nullptr;
-                if (built.object != nullptr && isComponent == (pass == 0))
-                {
-                    DeleteObjectUnderLock(built.object);
-                    built.object = nullptr;
-                }
+                components.push_back(built.object);
+                built.object = nullptr;
             }
+        }
+        {
+            ObjectCreationAutoLock lock;
+            for (Object* component : components)
+                PrepareObjectForDeletion(component);
+            for (Object* component : components)
+                Object::DeleteObject(component);
+        }
+        for (BuiltObject& built : m_Objects)
+        {
+            if (built.object != nullptr)
+                DeleteObjectUnderLock(built.object);
+            built.object = nullptr;
         }
         m_Objects.clear();
     }
