@@ -137,7 +137,10 @@ void AudioSource::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void AudioSource::CleanupBeforeDestroy()
 {
-    ReleaseKitState();
+    // Siblings may already be freed when a batch deletes this object (an
+    // unload deletes by ID, not by game object), so the filters release
+    // their own units in their own clean-up.
+    ReleaseKitState(false);
     // Voices that still end later must not call back into a destroyed source.
     for (SoundChannel& voice : m_OneShots)
         if (voice.IsAlive())
@@ -520,10 +523,10 @@ void AudioSource::UpdatePauseState()
     });
 }
 
-void AudioSource::ReleaseKitState()
+void AudioSource::ReleaseKitState(bool releaseFilters)
 {
     Stop(true);
-    if (GameObject* gameObject = GetGameObjectPtr())
+    if (GameObject* gameObject = releaseFilters ? GetGameObjectPtr() : nullptr)
         for (int i = 0; i < gameObject->GetComponentCount(); ++i)
             if (AudioFilter* filter = AudioFilter::IsAudioFilter(&gameObject->GetComponentAtIndex(i)))
                 filter->ReleaseDSP();

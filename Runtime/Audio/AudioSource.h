@@ -79,7 +79,7 @@ public:
 
     void UpdatePauseState();
     void AttachGroups();
-    void ReleaseKitState();
+    void ReleaseKitState(bool releaseFilters = true);
     void OnChannelDestroyed(const std::shared_ptr<SoundChannelRecord>& record);
     void SetHasScheduledStart(bool value) { m_HasScheduledStart = value; }
     double GetScheduledTime() const { return m_ScheduledTime; }

@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/BaseClasses/Component.h"
 
-// Deletes a test's game object and its components at once. Script components
-// say goodbye first, as a destroyed game object's do.
+// Deletes a test's game object and its components at once. Every component is
+// deactivated first, as a destroyed game object's are, while its siblings
+// still exist: a body's release walks its colliders.
 inline void DeleteWithComponents(GameObject& gameObject)
 {
     std::vector<int32_t> components;
@@ -18,8 +19,8 @@ inline void DeleteWithComponents(GameObject& gameObject)
     }
     for (int32_t id : components)
     {
-        if (TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(Object::IDToPointer(id)))
-            behaviour->Deactivate(kWillDestroyGameObjectDeactivate);
+        if (Component* component = dynamic_cast<Component*>(Object::IDToPointer(id)))
+            component->Deactivate(kWillDestroyGameObjectDeactivate);
     }
     for (int32_t id : components)
         DeleteObjectUnderLock(Object::IDToPointer(id));
