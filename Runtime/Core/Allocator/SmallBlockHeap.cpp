@@ -68,8 +68,16 @@ struct SmallBlockThreadCaches
     {
         for (SmallBlockHeap::ThreadCache*& cache : t_SmallBlockCaches)
         {
-            if (cache != nullptr && cache->heap->m_Alive.load(std::memory_order_acquire))
-                cache->heap->ReleaseCache(cache);
+            if (cache != nullptr)
+            {
+                if (SmallBlockHeap* heap = cache->heap.load(std::memory_order_acquire))
+                    heap->ReleaseCache(cache);
+                else
+                {
+                    cache->~ThreadCache();
+                    SystemFree(cache);
+                }
+            }
             cache = nullptr;
         }
     }
@@ -95,8 +103,12 @@ SmallBlockHeap::SmallBlockHeap(AllocatorLock& lock, const size_t& lockedBytes, s
 SmallBlockHeap::~SmallBlockHeap()
 {
     // The slabs stay: blocks of a heap that ends with the process are not
-    // handed back one by one.
-    m_Alive.store(false, std::memory_order_release);
+    // handed back one by one. Threads that outlive the heap (a short-lived
+    // heap in a test) find their caches orphaned and free them alone.
+    AllocatorLockScope lock(m_Lock);
+    for (ThreadCache* cache = m_Caches; cache != nullptr; cache = cache->next)
+        cache->heap.store(nullptr, std::memory_order_release);
+    m_Caches = nullptr;
 }
 
 SmallBlockHeap::ThreadCache* SmallBlockHeap::CreateCache()
@@ -105,7 +117,7 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::CreateCache()
     if (storage == nullptr)
         return nullptr;
     ThreadCache* cache = new (storage) ThreadCache();
-    cache->heap = this;
+    cache->heap.store(this, std::memory_order_release);
     {
         AllocatorLockScope lock(m_Lock);
         cache->next = m_Caches;

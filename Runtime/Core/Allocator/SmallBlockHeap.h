@@ -85,7 +85,8 @@ public:
         std::atomic<int64_t> count{0};
         // Written under the heap's lock only.
         std::atomic<int64_t> granted{0};
-        SmallBlockHeap* heap = nullptr;
+        // Null once the heap has ended before the cache's thread.
+        std::atomic<SmallBlockHeap*> heap{nullptr};
         ThreadCache* next = nullptr;
     };
     enum
@@ -119,7 +120,6 @@ private:
     const size_t& m_LockedBytes;
     size_t& m_Peak;
     int m_Index = -1;
-    std::atomic<bool> m_Alive{true};
 
     // Under the lock.
     ThreadCache* m_Caches = nullptr;
