@@ -239,8 +239,13 @@ template <class TransferFunction> void TransferLegacyVertexArrays(Mesh& mesh, Tr
         mesh.ResizeVertices(n, mask);
     auto fill = [&](int channel, const void* values, size_t count, size_t bytes) {
         const StrideIterator it = mesh.GetVertexData().GetChannelIterator(channel);
-        for (size_t v = 0; v < std::min<size_t>(n, count) && it.pointer != nullptr; ++v)
+        if (it.pointer == nullptr)
+            return;
+        for (size_t v = 0; v < std::min<size_t>(n, count); ++v)
             memcpy(it.pointer + v * it.stride, static_cast<const uint8_t*>(values) + v * bytes, bytes);
+        // A shorter array leaves the rest zero, not what the new storage held.
+        for (size_t v = count; v < n; ++v)
+            memset(it.pointer + v * it.stride, 0, bytes);
     };
     fill(kVertexChannelPosition, vertices.data(), vertices.size(), sizeof(Vector3f));
     fill(kVertexChannelNormal, normals.data(), normals.size(), sizeof(Vector3f));
