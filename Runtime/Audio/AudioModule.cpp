@@ -46,7 +46,7 @@ void CleanupAudioModule()
 }
 } // namespace
 
-void AudioModule::SetPause(bool paused)
+void AudioModule::SetApplicationPause(bool paused)
 {
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->SetApplicationPause(paused);
@@ -72,7 +72,6 @@ void AudioModule::Update()
 
 void AudioModule::Quit()
 {
-    StopVideoTextures();
     // The WAV output is complete only once its stream is closed.
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->StopSystem();

@@ -19,37 +19,35 @@ extern const EngineModule kAudioModule;
 class AudioModule : public IAudio
 {
 public:
-    void SetPause(bool paused) override;
+    void SetListenerPause(bool paused) override;
+    void SetApplicationPause(bool paused) override;
     void FixedUpdate() override;
     void Update() override;
-    void LateUpdate() override {}
-    void Quit() override;
-    void PrepareLevelLoad() override {}
-
-    void SetListenerPause(bool paused);
-    // An extension such as "mp3" (any case): a known type other than Ogg.
-    bool IsFormatSupported(const std::string& extension) const;
-    // The kit result; a null unit is an invalid handle.
-    int SetDSPBypass(AudioKit::DSP* dsp, bool bypass);
-    void AwakeAudioManager(AwakeFromLoadMode mode);
 
     // Video textures: every registered one stopped (then its two texture
     // operations), updated when playing, paused, or notified.
-    void StopVideoTextures();
-    void UpdateVideoTextures();
-    void PauseVideoTextures();
-    void VideoTexturesNotifyA();
-    void VideoTexturesNotifyB();
+    void StopVideoTextures() override;
+    void UpdateVideoTextures() override;
+    void PauseVideoTextures() override;
+    void VideoTexturesNotifyA() override;
+    void VideoTexturesNotifyB() override;
 
-    // A new clip fed by the web request; null (the clip destroyed) when the
-    // request cannot feed one.
-    AudioClip* CreateAudioClipFromWWW(WWW& request, bool stream, bool compressed, int audioType);
+    // The clip is destroyed when the request cannot feed it.
+    AudioClip* CreateAudioClipFromWWW(WWW& request, bool stream, bool compressed, int audioType) override;
+    // A known type other than Ogg.
+    bool IsFormatSupported(const std::string& extension) const override;
 
     // Script behaviours that filter sound.
-    AudioKit::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter* filter);
-    AudioCustomFilter* CreateAudioCustomFilter(Behaviour* behaviour);
-    void DestroyAudioCustomFilter(AudioCustomFilter* filter);
-    AudioKit::DSP* GetCustomFilterDSP(AudioCustomFilter* filter);
+    AudioKit::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter* filter) override;
+    AudioCustomFilter* CreateAudioCustomFilter(Behaviour* behaviour) override;
+    void DestroyAudioCustomFilter(AudioCustomFilter* filter) override;
+    AudioKit::DSP* GetCustomFilterDSP(AudioCustomFilter* filter) override;
+    // The kit result; a null unit is an invalid handle.
+    int SetDSPBypass(AudioKit::DSP* dsp, bool bypass) override;
+    void AwakeAudioManager(AwakeFromLoadMode mode) override;
+
+    void Quit() override;
+    void PrepareLevelLoad() override {}
 };
 
 // The published module, or null while the area is not started.

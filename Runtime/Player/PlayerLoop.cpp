@@ -306,7 +306,7 @@ void PlayerLoop(bool batchMode, bool performRendering)
     if (performRendering && IsDeviceValid(device))
     {
         if (IAudio* audio = GetIAudio())
-            audio->LateUpdate();
+            audio->UpdateVideoTextures();
     }
 
     CallPlayerLoopHook(hooks.CanvasUpdateBatches);

@@ -405,6 +405,8 @@ void PlayerFinishLevelLoad(int index, const std::string& name, ObjectLoadQueue* 
     GetGlobalCallbackLists().levelLoadFinished.Invoke();
     if (TimeManager* time = GetTimeManagerPtr())
         time->MarkLevelLoaded();
+    if (IAudio* audio = GetIAudio())
+        audio->PauseVideoTextures();
 }
 
 // --- Pause, focus, quit and clean-up ---
@@ -415,7 +417,7 @@ void SetPlayerPauseState(int state)
         return;
 
     if (IAudio* audio = GetIAudio())
-        audio->SetPause(state != kPlayerRunning);
+        audio->SetApplicationPause(state != kPlayerRunning);
     if (TimeManager* time = GetTimeManagerPtr())
         time->MarkPauseChange();
 
@@ -483,7 +485,10 @@ bool PlayerQuit(bool force)
         return false;
 
     if (IAudio* audio = GetIAudio())
+    {
+        audio->StopVideoTextures();
         audio->Quit();
+    }
     CallIfSet(s_Services.ShutdownNetworkConnections);
     CallIfSet(s_Services.ResetCursorState);
     if (PreloadManager* preload = GetPreloadManagerPtr())

@@ -292,10 +292,10 @@ TEST(AudioManager, FocusAndTimeScalePauseAndResumeTheSound)
 
     // Losing the focus pauses the player, which pauses the sound.
     ASSERT_NE(nullptr, GetIAudio());
-    GetIAudio()->SetPause(true);
+    GetIAudio()->SetApplicationPause(true);
     EXPECT_TRUE(fixture.Manager().IsPaused());
     EXPECT_EQ(0.0f, LeftRms(fixture.Render(48000)));
-    GetIAudio()->SetPause(false);
+    GetIAudio()->SetApplicationPause(false);
     EXPECT_GT(LeftRms(fixture.Render(4800)), 0.3f);
     EXPECT_EQ(uint64_t(48000), fixture.Manager().GetPausedSampleTicks());
     EXPECT_TRUE(source.IsPlaying());

@@ -7,12 +7,12 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
-#include "Runtime/Player/IAudio.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "tests/Runtime/Player/PlayerTestSupport.h"
+#include "tests/Runtime/Player/RecordingAudio.h"
 
 namespace PlayerLoopTestsFile {
 
@@ -72,17 +72,6 @@ void RecordGarbageCollect(int frames)
 {
     Log("GarbageCollectRenderBuffers(" + std::to_string(frames) + ")");
 }
-
-class RecordingAudio : public IAudio
-{
-public:
-    void SetPause(bool paused) override { Log(paused ? "Audio.Pause" : "Audio.Resume"); }
-    void FixedUpdate() override { Log("Audio.FixedUpdate"); }
-    void Update() override { Log("Audio.Update"); }
-    void LateUpdate() override { Log("Audio.LateUpdate"); }
-    void Quit() override { Log("Audio.Quit"); }
-    void PrepareLevelLoad() override { Log("Audio.PrepareLevelLoad"); }
-};
 
 class RecordingDevice : public GfxDeviceRecording
 {
@@ -191,7 +180,7 @@ protected:
     PlayerLoopServices m_SavedServices;
     ModuleInterfaces m_SavedInterfaces;
     Object* m_SavedTimeManager = nullptr;
-    RecordingAudio m_Audio;
+    RecordingAudio m_Audio{s_Log};
     RecordingDevice m_Device;
     FakeClock m_Clock;
     TimeManager m_Time{kMemBaseObject, kCreateObjectDefault};
@@ -261,7 +250,7 @@ const std::vector<std::string> kRenderedFrame = {
     "UpdateAllSkinnedMeshes",
     "DeliverPluginSendMessages",
     "UpdateManagerUpdate",
-    "Audio.LateUpdate",
+    "Audio.UpdateVideoTextures",
     "CanvasUpdateBatches",
     "CanvasSendWillRenderCanvases",
     "CanvasPrepareWorldCanvases",
@@ -316,7 +305,7 @@ TEST_F(PlayerLoopTest, BatchModeAndRenderingDecideWhatRuns)
     const std::vector<std::string> needsRendering = {"ApplyPendingRendererChanges",
                                                      "PhysicsLateUpdate",
                                                      "UpdateAllSkinnedMeshes",
-                                                     "Audio.LateUpdate",
+                                                     "Audio.UpdateVideoTextures",
                                                      "DelayedCalls(32)",
                                                      "VRPostPresent"};
     struct Case

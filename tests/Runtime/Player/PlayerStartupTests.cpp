@@ -14,10 +14,10 @@
 #include "Runtime/Core/Utilities/PlayerPrefsBackend.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/IAudio.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "tests/Runtime/Player/PlayerTestSupport.h"
+#include "tests/Runtime/Player/RecordingAudio.h"
 #include "tests/Runtime/Player/SettingsTestSupport.h"
 #include "tests/Support/ChildProcess.h"
 
@@ -64,17 +64,6 @@ TEST(PlayerProcessTest, AStartUpWithoutUsableMainDataEndsWithCodeOne)
 }
 
 // --- Pause, quit and clean-up in the process ---
-
-class RecordingAudio : public IAudio
-{
-public:
-    void SetPause(bool paused) override { s_Log.push_back(paused ? "Audio.Pause" : "Audio.Resume"); }
-    void FixedUpdate() override {}
-    void Update() override {}
-    void LateUpdate() override {}
-    void Quit() override { s_Log.push_back("Audio.Quit"); }
-    void PrepareLevelLoad() override { s_Log.push_back("Audio.PrepareLevelLoad"); }
-};
 
 // Records the writes to storage; the tests store no values.
 class CountingPrefs : public PlayerPrefsBackend
@@ -162,7 +151,7 @@ protected:
     ModuleInterfaces m_SavedInterfaces;
     PlayerPrefsBackend* m_SavedPrefs = nullptr;
     CountingPrefs m_Prefs;
-    RecordingAudio m_Audio;
+    RecordingAudio m_Audio{s_Log};
     FakeClock m_Clock;
     TimeManager m_Time{kMemBaseObject, kCreateObjectDefault};
     TimeManager m_SettingsStandIn{kMemBaseObject, kCreateObjectDefault};
@@ -219,8 +208,23 @@ TEST_F(PlayerStateTest, AQuitCancelledByAScriptKeepsThePlayerRunning)
     // before the engine goes.
     EXPECT_TRUE(PlayerCleanup(true));
     EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
-    EXPECT_EQ(TakeLog(), (Log{"QuitRequested", "Audio.Quit", "ShutdownNetworkConnections", "ResetCursorState", "List14",
+    EXPECT_EQ(TakeLog(), (Log{"QuitRequested", "Audio.StopVideoTextures", "Audio.Quit", "ShutdownNetworkConnections", "ResetCursorState", "List14",
                               "Prefs.Sync"}));
+}
+
+TEST_F(PlayerStateTest, WithoutAnAudioModulePauseLevelLoadAndQuitStillRun)
+{
+    SetIAudio(nullptr);
+    LoadSettingsManagers();
+    SetPlayerPause(true);
+    SetPlayerPause(false);
+    const LoadedLevelState saved = *GetLoadedLevelState();
+    PlayerFinishLevelLoad(2, "level2", nullptr);
+    *GetLoadedLevelState() = saved;
+    EXPECT_TRUE(PlayerCleanup(true));
+    EXPECT_EQ(TakeLog(), (Log{"ResetCursorState", "Prefs.Sync", "Prefs.Sync", "UnloadUnusedAssets", "QuitRequested",
+                              "ShutdownNetworkConnections", "ResetCursorState", "List14", "Prefs.Sync"}));
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
 }
 
 TEST_F(PlayerStateTest, WithoutPlayerSettingsAQuitGoesAheadAtOnce)
@@ -367,7 +371,8 @@ TEST_F(PlayerStateTest, FinishingALevelLoadKeepsMarkedObjectsAndRecordsTheLevel)
     ReportCapture capture;
     PlayerFinishLevelLoad(1, "level1", nullptr);
     EXPECT_TRUE(capture.TakeReports().empty());
-    EXPECT_EQ(TakeLog(), (Log{"Audio.PrepareLevelLoad", "UnloadUnusedAssets", "IntegrateLoadedObjects", "List0"}));
+    EXPECT_EQ(TakeLog(), (Log{"Audio.PrepareLevelLoad", "UnloadUnusedAssets", "IntegrateLoadedObjects", "List0",
+                              "Audio.PauseVideoTextures"}));
     EXPECT_TRUE(s_KeptWasPersistentDuringUnload);
     EXPECT_FALSE(kept->IsPersistent());
     EXPECT_EQ(state.keptObjects, std::vector<int32_t>{s_KeptID});
