@@ -326,20 +326,19 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results)
     const bool vertexLit = renderingPath == kRenderPathVertexLit;
     m_QueueRangeStart = 0;
     m_QueueRangeEnd = kQueueIndexMaxOpaque + 1;
+    if (results.replacementShaderID != 0)
+    {
+        RunReplacement(results);
+        m_CullResults = nullptr;
+        if (device != nullptr)
+            device->SetWireframe(wireframe);
+        return;
+    }
     if (vertexLit)
         RunVertexLit(m_OpaqueObjects, true, true);
     else
         RunForward(m_OpaqueObjects, true, true);
-    if (m_Camera.GetClearFlags() == kClearSkybox)
-    {
-        // A null sky material draws nothing.
-        if (const int32_t sky = FindSkyboxMaterial(m_Camera))
-        {
-            m_Camera.ExecuteCommandBuffers(kCameraEventBeforeSkybox);
-            GetRenderLoopServices().DrawSkybox(m_Camera, sky);
-            m_Camera.ExecuteCommandBuffers(kCameraEventAfterSkybox);
-        }
-    }
+    DrawCameraSkybox();
     m_Camera.RenderImageEffects(true);
     m_QueueRangeStart = kQueueIndexMaxOpaque + 1;
     m_QueueRangeEnd = kQueueTransparentEnd;
@@ -351,6 +350,35 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results)
     m_CullResults = nullptr;
     if (device != nullptr)
         device->SetWireframe(wireframe);
+}
+
+void CameraRenderLoop::DrawCameraSkybox()
+{
+    if (m_Camera.GetClearFlags() != kClearSkybox)
+        return;
+    // A null sky material draws nothing.
+    if (const int32_t sky = FindSkyboxMaterial(m_Camera))
+    {
+        m_Camera.ExecuteCommandBuffers(kCameraEventBeforeSkybox);
+        GetRenderLoopServices().DrawSkybox(m_Camera, sky);
+        m_Camera.ExecuteCommandBuffers(kCameraEventAfterSkybox);
+    }
+}
+
+void CameraRenderLoop::RunReplacement(const CullResults& results)
+{
+    // Every object draws once with the replacement's subshader, opaque and
+    // transparent alike and with no lights, so the sky goes first: it must
+    // not cover objects that write no depth.
+    BeginQueueDraw(true, true);
+    DrawCameraSkybox();
+    RenderLoopServices& services = GetRenderLoopServices();
+    services.DrawWithReplacement(results, results.replacementShaderID, results.replacementTag);
+    services.FlushDraws();
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->SetViewMatrix(m_WorldToCamera);
+    m_Camera.ExecuteCommandBuffers(kCameraEventAfterForwardOpaque);
+    m_Camera.RenderImageEffects(true);
 }
 
 void CameraRenderLoop::BeginQueueDraw(bool opaque, bool clearFirst)

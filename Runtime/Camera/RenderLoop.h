@@ -184,6 +184,10 @@ private:
     void RunVertexLit(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst);
     // View matrix, clear, ambient and fog, then the queue's first command buffers.
     void BeginQueueDraw(bool opaque, bool clearFirst);
+    // A camera given a replacement shader: the objects with the subshaders
+    // chosen by tag instead of the queues.
+    void RunReplacement(const CullResults& results);
+    void DrawCameraSkybox();
 
     Camera& m_Camera;
     CullResults* m_CullResults = nullptr;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Camera/Camera.h"
@@ -12,6 +14,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Math/Rect.h"
@@ -19,6 +22,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
 #include "tests/Support/ShellTestSupport.h"
@@ -486,4 +490,77 @@ TEST_F(CameraDepthTextureTest, TheDepthNormalsTextureHoldsViewNormalsAndDepthsOf
     EXPECT_LE(t[2], 2);
     EXPECT_EQ(camera.GetDepthNormalsTexture(), nullptr);
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "returned to the pool after the render";
+}
+
+namespace
+{
+// One subshader per render type, each drawing its own solid colour.
+std::string ReplacementShaderText(const std::vector<std::pair<const char*, const char*>>& subShaders)
+{
+    const std::string solid = SolidColorShaderText("Test/Piece", "Geometry", false);
+    const size_t begin = solid.find("SubShader {");
+    const size_t end = solid.rfind('}');
+    std::string text = "Shader \"Test/Replacement\" {\n";
+    for (const auto& [renderType, colour] : subShaders)
+    {
+        std::string piece = solid.substr(begin, end - begin);
+        const std::string queueTag = "\"Queue\" = \"Geometry\"";
+        piece.replace(piece.find(queueTag), queueTag.size(), std::string("\"RenderType\" = \"") + renderType + "\"");
+        piece.replace(piece.find("fragColor = _Color;"), 19, std::string("fragColor = ") + colour + ";");
+        text += piece;
+    }
+    return text + "}\n";
+}
+} // namespace
+
+// Each object draws with the replacement's subshader of its render type, in
+// the replacement's colour; one without a matching subshader is not drawn.
+// Without a tag every object draws with the first subshader.
+TEST_F(ForwardDrawTest, AReplacementShaderRenderDrawsEachObjectWithTheSubShaderOfItsTag)
+{
+    Shader* replacement =
+        MakeShader(ReplacementShaderText({{"Opaque", "vec4(1.0, 1.0, 0.0, 1.0)"}, {"Cutout", "vec4(0.0, 1.0, 1.0, 1.0)"}}).c_str());
+    ASSERT_TRUE(replacement->IsSupported());
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    Shader* untaggedShader = MakeShader(SolidColorShaderText("Test/Untagged", "Geometry", false).c_str());
+    Material* opaque = MakeMaterial(MakeShader(TaggedSolidShaderText("Test/TaggedOpaque", "Opaque").c_str()), ColorRGBAf(1, 0, 0, 1));
+    Material* cutout = MakeMaterial(untaggedShader, ColorRGBAf(1, 0, 0, 1));
+    cutout->SetOverrideTag("RenderType", "Cutout");
+    Material* untagged = MakeMaterial(untaggedShader, ColorRGBAf(1, 0, 0, 1));
+    Material* unmatched = MakeMaterial(MakeShader(TaggedSolidShaderText("Test/TaggedOther", "Other").c_str()), ColorRGBAf(1, 0, 0, 1));
+    MakeQuad("opaque", Vector3f(-3, 0, 0), 1.5f, opaque);
+    MakeQuad("cutout", Vector3f(-1, 0, 0), 1.5f, cutout);
+    MakeQuad("untagged", Vector3f(1, 0, 0), 1.5f, untagged);
+    MakeQuad("unmatched", Vector3f(3, 0, 0), 1.5f, unmatched);
+
+    auto render = [&](int32_t tag) {
+        m_Harness.device->BeginFrame();
+        camera.Render(kRenderFlagSetRenderTarget, replacement->GetInstanceID(), tag);
+        std::vector<uint8_t> pixels(size_t(kWidth) * size_t(kHeight) * 4);
+        EXPECT_TRUE(m_Harness.device->CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
+        m_Harness.device->EndFrame();
+        return pixels;
+    };
+    auto colourAt = [](const std::vector<uint8_t>& pixels, float worldX) {
+        const uint8_t* p = PixelAt(pixels, int(std::lround(48.0f + worldX / (5.0f * std::tan(0.5236f)) * 32.0f)), kHeight / 2);
+        return std::vector<int>{p[0] / 128, p[1] / 128, p[2] / 128};
+    };
+    const std::vector<int> yellow{1, 1, 0}, cyan{0, 1, 1}, background{0, 0, 1};
+
+    const std::vector<uint8_t> tagged = render(ShaderTagID("RenderType"));
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng(std::string(folder) + "/camera_replacement_tagged.png", tagged, kWidth, kHeight);
+    EXPECT_EQ(colourAt(tagged, -3.0f), yellow) << "the shader's own tag chooses";
+    EXPECT_EQ(colourAt(tagged, -1.0f), cyan) << "the material's own value of the tag chooses";
+    EXPECT_EQ(colourAt(tagged, 1.0f), background) << "no value of the tag: not drawn";
+    EXPECT_EQ(colourAt(tagged, 3.0f), background) << "no subshader with that value: not drawn";
+    EXPECT_EQ(colourAt(tagged, 0.0f), background);
+
+    const std::vector<uint8_t> untaggedFrame = render(-1);
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng(std::string(folder) + "/camera_replacement_untagged.png", untaggedFrame, kWidth, kHeight);
+    for (float x : {-3.0f, -1.0f, 1.0f, 3.0f})
+        EXPECT_EQ(colourAt(untaggedFrame, x), yellow) << x;
 }
