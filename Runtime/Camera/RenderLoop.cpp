@@ -125,6 +125,21 @@ bool TransparentPassLess(const std::vector<QueuedObject>& objects, const Forward
         return c < 0;
     return a.objectIndex < b.objectIndex;
 }
+// The material's description, with the record's subshader set to `chosen`
+// of it when none was chosen yet; false when the material has none for
+// this loop.
+template <class Services>
+bool DescribeForLoop(Services& services, QueuedObject& record, RenderMaterialInfo& info, int RenderMaterialInfo::*chosen)
+{
+    if (!services.DescribeMaterial(record.materialID, info))
+        services.DescribeMaterial(0, info);
+    if ((record.subShaderIndex & 0x7FFF) != kSubShaderNotChosen)
+        return true;
+    if (info.*chosen < 0)
+        return false;
+    record.subShaderIndex = uint16_t((record.subShaderIndex & 0x8000) | uint16_t(info.*chosen));
+    return true;
+}
 } // namespace
 
 namespace
@@ -420,14 +435,8 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     {
         QueuedObject& record = objects[i];
         RenderMaterialInfo info;
-        if (!services.DescribeMaterial(record.materialID, info))
-            services.DescribeMaterial(0, info);
-        if ((record.subShaderIndex & 0x7FFF) == kSubShaderNotChosen)
-        {
-            if (info.forwardSubShader < 0)
-                continue;
-            record.subShaderIndex = uint16_t((record.subShaderIndex & 0x8000) | uint16_t(info.forwardSubShader));
-        }
+        if (!DescribeForLoop(services, record, info, &RenderMaterialInfo::forwardSubShader))
+            continue;
         const VisibleItem& item = *record.visibleNode;
         context.flags = 0;
         if ((record.lightmapIndices & 0xFFFF) < 0xFFFE)
@@ -617,14 +626,8 @@ void CameraRenderLoop::RunVertexLit(std::vector<QueuedObject>& objects, bool opa
     {
         QueuedObject& record = objects[i];
         RenderMaterialInfo info;
-        if (!services.DescribeMaterial(record.materialID, info))
-            services.DescribeMaterial(0, info);
-        if ((record.subShaderIndex & 0x7FFF) == kSubShaderNotChosen)
-        {
-            if (info.vertexSubShader < 0)
-                continue;
-            record.subShaderIndex = uint16_t((record.subShaderIndex & 0x8000) | uint16_t(info.vertexSubShader));
-        }
+        if (!DescribeForLoop(services, record, info, &RenderMaterialInfo::vertexSubShader))
+            continue;
         lightLists[i].count = CollectVertexLitLights(results, record.visibleNodeIndex, deviceLights, lightLists[i].lights);
         int qualifying[2];
         int found = 0;
