@@ -23,8 +23,9 @@ VertexDeclaration* DefaultVertexFormat::Get()
     if (!IsGfxDevice())
         return nullptr;
     GfxDevice& device = GetGfxDevice();
-    // Declarations belong to the device that made them.
-    if (m_Cached != nullptr && m_CachedDevice == &device)
+    // Declarations belong to the device that made them; the serial tells a
+    // new device from an old one that sat at the same address.
+    if (m_Cached != nullptr && m_CachedDeviceSerial == device.GetDeviceSerial())
         return m_Cached;
     VertexChannelLayout layout;
     uint8_t offset = 0;
@@ -43,7 +44,7 @@ VertexDeclaration* DefaultVertexFormat::Get()
     add(kShaderChannelTexCoord3, kChannelFormatFloat, 2, 8);
     add(kShaderChannelTangent, kChannelFormatFloat, 4, 16);
     m_Cached = device.GetVertexDeclaration(layout);
-    m_CachedDevice = &device;
+    m_CachedDeviceSerial = device.GetDeviceSerial();
     return m_Cached;
 }
 

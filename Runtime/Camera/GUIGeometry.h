@@ -29,7 +29,7 @@ public:
 private:
     uint32_t m_ChannelMask;
     VertexDeclaration* m_Cached = nullptr;
-    GfxDevice* m_CachedDevice = nullptr;
+    uint32_t m_CachedDeviceSerial = 0;
 };
 
 // Position, colour and the first texture coordinate.

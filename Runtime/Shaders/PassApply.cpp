@@ -107,7 +107,7 @@ void MakeDeviceStates(GfxDevice& device, const PassState& s, const PassValues& v
                                stencil.stencilZFailOpBack);
         stencil.stencilEnable = 1;
     }
-    out.device = &device;
+    out.deviceSerial = device.GetDeviceSerial();
     out.blend = device.CreateBlendState(blend);
     out.depth = device.CreateDepthState(depth);
     out.raster = device.CreateRasterState(raster);
@@ -358,7 +358,7 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
     PassState::CachedDeviceStates& states =
         s.literalDeviceState ? pass.m_State.cachedStates
                              : pass.m_State.keyedStates[HashFloatProperties(s.stateProperties, sheet, global)];
-    if (states.device != &device)
+    if (states.deviceSerial != device.GetDeviceSerial())
         MakeDeviceStates(device, s, values, states);
     device.SetBlendState(states.blend, states.alphaRef);
     device.SetDepthState(states.depth);

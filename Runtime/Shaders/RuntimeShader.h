@@ -116,7 +116,9 @@ struct PassState
     // references: they never change, so they are made once per device.
     struct CachedDeviceStates
     {
-        const void* device = nullptr;
+        // The serial of the device that made them: a new device can sit at
+        // the address of one that is gone.
+        uint32_t deviceSerial = 0;
         const DeviceBlendState* blend = nullptr;
         const DeviceDepthState* depth = nullptr;
         const DeviceRasterState* raster = nullptr;

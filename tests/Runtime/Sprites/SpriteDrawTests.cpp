@@ -198,9 +198,12 @@ protected:
     std::vector<GameObject*> m_GameObjects;
 };
 
-bool Near(ColorRGBA32 a, ColorRGBA32 b, int tolerance = 3)
+testing::AssertionResult Near(ColorRGBA32 a, ColorRGBA32 b, int tolerance = 3)
 {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    if (std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "pixel (" << int(a.r) << ", " << int(a.g) << ", " << int(a.b) << ") wanted (" << int(b.r) << ", "
+                                       << int(b.g) << ", " << int(b.b) << ")";
 }
 } // namespace
 
