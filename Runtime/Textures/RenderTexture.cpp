@@ -590,6 +590,15 @@ void RenderTexture::GrabPixels(int left, int bottom, int width, int height)
     device.GetFrameStats().AddRenderTargetChange();
 }
 
+void RenderTexture::MarkRestoreExpected()
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    for (RenderSurfaceHandle surface : {m_ColorSurface, m_DepthSurface, m_ResolveSurface})
+        device.MarkSurfaceRestoreExpected(surface);
+}
+
 void RenderTexture::SetGlobalProperty(const char* name)
 {
     const int id = FastPropertyName::FindOrCreate(name);

@@ -35,6 +35,8 @@ public:
     // Copies a rectangle of the current render target into the same place of
     // this texture (clipped to it), creating the texture first when needed.
     void GrabPixels(int left, int bottom, int width, int height);
+    // Tells the device the contents will be read again (colour, depth, resolve).
+    void MarkRestoreExpected();
     // Publishes the texture as a global shader texture, scale 1 and offset 0.
     void SetGlobalProperty(const char* name);
 
