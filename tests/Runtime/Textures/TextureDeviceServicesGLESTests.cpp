@@ -141,12 +141,16 @@ TEST_F(TextureDeviceServicesTest, SamplersTakeFilterWrapAndClampedAnisotropy)
     EXPECT_EQ(GL_REPEAT, SamplerParameter(sampler, GL_TEXTURE_WRAP_S));
     EXPECT_EQ(GL_REPEAT, SamplerParameter(sampler, GL_TEXTURE_WRAP_R));
     if (gGraphicsCaps.hasAnisoFilter)
+    {
         EXPECT_EQ(std::min(64, gGraphicsCaps.maxAnisoLevel), SamplerParameter(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT));
+    }
     GLuint point = gl.CreateSampler(0, 1, 0);
     EXPECT_EQ(GL_NEAREST, SamplerParameter(point, GL_TEXTURE_MIN_FILTER));
     EXPECT_EQ(GL_CLAMP_TO_EDGE, SamplerParameter(point, GL_TEXTURE_WRAP_T));
     if (gGraphicsCaps.hasAnisoFilter)
+    {
         EXPECT_EQ(1, SamplerParameter(point, GL_TEXTURE_MAX_ANISOTROPY_EXT));
+    }
 
     gl.DeleteSampler(sampler);
     EXPECT_EQ(0xFFFFFFFFu, sampler);
