@@ -45,6 +45,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_ConstantBuffers = nullptr;
     ClearFixedFunctionCaches(m_Api);
     ReleaseSkinningPrograms(m_Api);
+    DeleteSharedSamplers();
     for (RenderSurfaceGLES* surface : m_Surfaces)
     {
         if (surface->renderbuffer != 0)
@@ -127,6 +128,7 @@ void GfxDeviceGLES::InvalidateState()
     m_MatrixDirty = 7;
     m_Api.InvalidateCache();
     m_Api.ResetState();
+    ForgetSamplerBindings();
     if (m_VertexArray != 0)
         m_Api.BindVertexArray(m_VertexArray);
     m_Program = nullptr;
@@ -581,7 +583,7 @@ GLuint GfxDeviceGLES::GetTextureName(TextureID texture) const
 void GfxDeviceGLES::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dimension, float)
 {
     const GLenum target = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : dimension == kTexDim3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
-    m_Api.BindTexture(unit, GetTextureName(texture), target);
+    BindTextureToUnit(unit, GetTextureName(texture), target, 4);
 }
 
 void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel,
@@ -867,6 +869,7 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, i
     surface->textureID = texture;
     surface->width = width;
     surface->height = height;
+    surface->depth = depth < 1 ? 1 : depth;
     surface->samples = samples > gGraphicsCaps.gles.maxSamples ? gGraphicsCaps.gles.maxSamples : (samples < 1 ? 1 : samples);
     GLenum internal = GetRenderTextureInternalFormatGLES(colorFormat);
     if (internal == 0)
@@ -962,6 +965,7 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
         pass.depth->loadAction = 2;
     pass.mipLevel = setup.mipLevel;
     pass.cubeFace = setup.cubeFace;
+    pass.depthSlice = setup.depthSlice;
     if (pass == m_Framebuffers->GetCurrentPass())
         return;
     m_Framebuffers->ActivatePass(pass);
@@ -1008,6 +1012,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const u
     bool created = name == 0;
     if (created)
         m_Api.glGenTextures(1, &name);
+    FinishBeforeFirstUpload();
     m_Api.BindTexture(0, name, GL_TEXTURE_2D);
     // Immutable storage cannot change size or format: such a re-upload
     // gets a texture of its own.
@@ -1033,6 +1038,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     auto it = m_Textures.find(texture);
     if (it == m_Textures.end() || data == nullptr || width <= 0 || height <= 0)
         return;
+    FinishBeforeFirstUpload();
     m_Api.BindTexture(0, it->second, GL_TEXTURE_2D);
     UploadTextureRegionGLES(m_Api, GL_TEXTURE_2D, data, mipLevel, x, y, width, height, format, colorSpace);
 }
@@ -1067,6 +1073,7 @@ void GfxDeviceGLES::EndFrame()
     m_Viewport = m_Framebuffers->GetViewport();
     GetBufferManagerGLES().AdvanceFrame();
     m_InsideFrame = false;
+    m_FinishedBeforeUpload = false;
 }
 
 void GfxDeviceGLES::PresentFrame()
