@@ -125,20 +125,96 @@ bool TransparentPassLess(const std::vector<QueuedObject>& objects, const Forward
         return c < 0;
     return a.objectIndex < b.objectIndex;
 }
-// The material's description, with the record's subshader set to `chosen`
-// of it when none was chosen yet; false when the material has none for
-// this loop.
-template <class Services>
-bool DescribeForLoop(Services& services, QueuedObject& record, RenderMaterialInfo& info, int RenderMaterialInfo::*chosen)
+// The passes of the subshader a loop draws a record with.
+struct LoopPasses
 {
-    if (!services.DescribeMaterial(record.materialID, info))
+    int count = 0;
+    const uint8_t* types = nullptr;
+    const uint8_t* options = nullptr;
+    bool hasForwardAdd = false;
+    // The forward loop draws a shader without a forward subshader with its
+    // vertex-lit one.
+    bool vertexLitFallback = false;
+};
+
+bool IsLightmapped(const QueuedObject& record)
+{
+    return (record.lightmapIndices & 0xFFFF) < 0xFFFE;
+}
+
+// The passes of one of the described subshaders; none for another one.
+LoopPasses PassesOf(const RenderMaterialInfo& info, int subShader, bool lightmapped)
+{
+    LoopPasses passes;
+    if (subShader == info.forwardSubShader)
+    {
+        passes.count = info.passCount;
+        passes.types = info.passTypes;
+        passes.options = info.passOptions;
+        passes.hasForwardAdd = info.hasForwardAdd;
+    }
+    else if (lightmapped && subShader == info.vertexLMSubShader)
+    {
+        passes.count = info.vertexLMPassCount;
+        passes.types = info.vertexLMPassTypes;
+        passes.options = info.vertexLMPassOptions;
+    }
+    else if (subShader == info.vertexSubShader)
+    {
+        passes.count = info.vertexPassCount;
+        passes.types = info.vertexPassTypes;
+        passes.options = info.vertexPassOptions;
+    }
+    passes.count = std::min(passes.count, kMaxRenderPasses);
+    return passes;
+}
+
+// Describes the record's material for a loop and chooses its subshader when
+// none was chosen yet: the forward loop takes the forward subshader, else
+// falls back to the vertex-lit one of the object's lightmapped state; the
+// vertex-lit loop takes the vertex-lit one. False skips the record.
+bool DescribeForLoop(RenderLoopServices& services, QueuedObject& record, int32_t replacementShader, int32_t replacementTag,
+                     bool vertexLitLoop, RenderMaterialInfo& info, LoopPasses& passes)
+{
+    if (replacementShader != 0)
+    {
+        if (!services.DescribeReplacement(record.materialID, replacementShader, replacementTag, info))
+            return false;
+    }
+    else if (!services.DescribeMaterial(record.materialID, info))
         services.DescribeMaterial(0, info);
-    if ((record.subShaderIndex & 0x7FFF) != kSubShaderNotChosen)
-        return true;
-    if (info.*chosen < 0)
-        return false;
-    record.subShaderIndex = uint16_t((record.subShaderIndex & 0x8000) | uint16_t(info.*chosen));
+    // The vertex-lit loop has no lightmapped objects: nothing bakes lightmaps.
+    const bool lightmapped = !vertexLitLoop && IsLightmapped(record);
+    const int vertexSub = lightmapped && info.vertexLMSubShader >= 0 ? info.vertexLMSubShader : info.vertexSubShader;
+    int sub = record.subShaderIndex & 0x7FFF;
+    bool fallback = false;
+    if (sub == kSubShaderNotChosen)
+    {
+        sub = vertexLitLoop ? vertexSub : info.forwardSubShader;
+        if (sub < 0 && !vertexLitLoop)
+        {
+            sub = vertexSub;
+            fallback = true;
+        }
+        if (sub < 0)
+            return false;
+        record.subShaderIndex = uint16_t((record.subShaderIndex & 0x8000) | uint16_t(sub));
+    }
+    else
+        fallback = !vertexLitLoop && sub != info.forwardSubShader && sub == vertexSub;
+    passes = PassesOf(info, sub, lightmapped);
+    passes.vertexLitFallback = fallback;
     return true;
+}
+
+// Whether every render option the pass requires is on.
+bool PassOptionsEnabled(uint8_t required)
+{
+    if (required == 0)
+        return true;
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const uint8_t enabled = quality != nullptr && quality->GetCurrent().softVegetation ? kRenderOptionSoftVegetation : 0;
+    return (required & ~enabled) == 0;
 }
 } // namespace
 
@@ -283,6 +359,8 @@ void CameraRenderLoop::BuildQueues(const CullResults& results)
 {
     m_OpaqueObjects.clear();
     m_TransparentObjects.clear();
+    m_ReplacementShaderID = results.replacementShaderID;
+    m_ReplacementTag = results.replacementTag;
     m_WorldToCamera = m_Camera.GetWorldToCameraMatrix();
     m_CameraPosition = m_Camera.GetWorldPosition();
     const int sortMode = m_Camera.GetTransparencySortMode();
@@ -304,14 +382,23 @@ void CameraRenderLoop::BuildQueues(const CullResults& results)
         for (int slot = 0; slot < materialCount; ++slot)
         {
             RenderMaterialInfo info;
-            if (!services.DescribeMaterial(renderer.GetMaterialInstanceID(slot), info))
+            uint16_t subShader = kSubShaderNotChosen;
+            if (m_ReplacementShaderID != 0)
+            {
+                // The replacement's subshader is chosen here; a slot
+                // without one is not drawn.
+                if (!services.DescribeReplacement(renderer.GetMaterialInstanceID(slot), m_ReplacementShaderID, m_ReplacementTag, info))
+                    continue;
+                subShader = uint16_t(info.forwardSubShader & 0x7FFF);
+            }
+            else if (!services.DescribeMaterial(renderer.GetMaterialInstanceID(slot), info))
                 services.DescribeMaterial(0, info);
             QueuedObject record;
             record.materialID = info.materialID;
             record.shaderID = info.shaderID;
             record.queueIndex = int16_t(info.queue);
             record.subsetIndex = uint16_t(renderer.GetSubsetIndex(slot));
-            record.subShaderIndex = uint16_t(kSubShaderNotChosen | ((item.transformType & kOddNegativeScaleTransform) != 0 ? 0x8000u : 0u));
+            record.subShaderIndex = uint16_t(subShader | ((item.transformType & kOddNegativeScaleTransform) != 0 ? 0x8000u : 0u));
             record.sourceMaterialIndex = uint16_t(slot);
             record.lightmapIndices = renderer.GetLightmapIndices();
             record.staticBatchIndex = staticBatch;
@@ -341,14 +428,6 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results)
     const bool vertexLit = renderingPath == kRenderPathVertexLit;
     m_QueueRangeStart = 0;
     m_QueueRangeEnd = kQueueIndexMaxOpaque + 1;
-    if (results.replacementShaderID != 0)
-    {
-        RunReplacement(results);
-        m_CullResults = nullptr;
-        if (device != nullptr)
-            device->SetWireframe(wireframe);
-        return;
-    }
     if (vertexLit)
         RunVertexLit(m_OpaqueObjects, true, true);
     else
@@ -380,22 +459,6 @@ void CameraRenderLoop::DrawCameraSkybox()
     }
 }
 
-void CameraRenderLoop::RunReplacement(const CullResults& results)
-{
-    // Every object draws once with the replacement's subshader, opaque and
-    // transparent alike and with no lights, so the sky goes first: it must
-    // not cover objects that write no depth.
-    BeginQueueDraw(true, true);
-    DrawCameraSkybox();
-    RenderLoopServices& services = GetRenderLoopServices();
-    services.DrawWithReplacement(results, results.replacementShaderID, results.replacementTag);
-    services.FlushDraws();
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->SetViewMatrix(m_WorldToCamera);
-    m_Camera.ExecuteCommandBuffers(kCameraEventAfterForwardOpaque);
-    m_Camera.RenderImageEffects(true);
-}
-
 void CameraRenderLoop::BeginQueueDraw(bool opaque, bool clearFirst)
 {
     GfxDevice* device = GetGfxDevicePtr();
@@ -412,6 +475,11 @@ void CameraRenderLoop::BeginQueueDraw(bool opaque, bool clearFirst)
     m_Camera.ExecuteCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
 }
 
+namespace
+{
+void SetupVertexLitLights(GfxDevice& device, const ActiveLight* const* lights, int count);
+} // namespace
+
 void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst)
 {
     RenderLoopServices& services = GetRenderLoopServices();
@@ -422,6 +490,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
 
     LightContext context;
     context.pixelLightLimit = quality != nullptr ? quality->GetCurrent().pixelLightCount : 4;
+    context.maxVertexLights = gGraphicsCaps.maxLights;
     if (renderSettings != nullptr)
         context.ambientSH = renderSettings->GetAmbientProbe();
 
@@ -435,13 +504,17 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     {
         QueuedObject& record = objects[i];
         RenderMaterialInfo info;
-        if (!DescribeForLoop(services, record, info, &RenderMaterialInfo::forwardSubShader))
+        LoopPasses loopPasses;
+        if (!DescribeForLoop(services, record, m_ReplacementShaderID, m_ReplacementTag, false, info, loopPasses))
             continue;
         const VisibleItem& item = *record.visibleNode;
+        const bool lightmapped = IsLightmapped(record);
         context.flags = 0;
-        if ((record.lightmapIndices & 0xFFFF) < 0xFFFE)
+        if (lightmapped)
             context.flags |= kLightContextLightmapped;
-        if (!info.hasForwardAdd)
+        if (loopPasses.vertexLitFallback)
+            context.flags |= kLightContextVertexLit;
+        else if (!loopPasses.hasForwardAdd)
             context.flags |= kLightContextNoAddPass;
         ranked.clear();
         if (size_t(record.visibleNodeIndex) + 1 < results.lightOffsets.size())
@@ -457,15 +530,21 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
 
         int qualifying[2];
         int found = 0;
-        for (int p = 0; p < info.passCount && p < kMaxRenderPasses && found < 2; ++p)
+        for (int p = 0; p < loopPasses.count && found < 2; ++p)
         {
-            const int type = info.passTypes[p];
-            if (type == kPassAlways || type == kPassForwardBase || (type == kPassForwardAdd && addLights > 0))
+            if (!PassOptionsEnabled(loopPasses.options[p]))
+                continue;
+            const int type = loopPasses.types[p];
+            // Nothing here encodes lightmaps as RGBM.
+            const bool qualifies = loopPasses.vertexLitFallback
+                                       ? type == kPassAlways || (type == kPassVertex && !lightmapped) || (type == kPassVertexLM && lightmapped)
+                                       : type == kPassAlways || type == kPassForwardBase || (type == kPassForwardAdd && addLights > 0);
+            if (qualifies)
                 qualifying[found++] = p;
         }
         for (int f = 0; f < found; ++f)
         {
-            uint32_t passInfo = uint32_t(qualifying[f]) | uint32_t(info.passTypes[qualifying[f]]) << 8;
+            uint32_t passInfo = uint32_t(qualifying[f]) | uint32_t(loopPasses.types[qualifying[f]]) << 8;
             if (f == 0)
                 passInfo |= kFirstPassFlag;
             if (found > 1)
@@ -549,6 +628,13 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                 SetupForwardBaseLights(*device, block, vertexLights);
                 ForwardSetKeyword(kKeywordVertexLight, vertexLights);
             }
+            else if ((passType == kPassVertex || passType == kPassVertexLM || passType == kPassVertexLMRGBM) && device != nullptr)
+            {
+                // A vertex-lit fallback: the block's lights as the device's
+                // fixed-function lights.
+                device->SetWorldMatrix(Matrix4x4f());
+                SetupVertexLitLights(*device, block.GetLights() + block.pixelLightCount, block.vertexLightCount);
+            }
             lastSetUp = services.SetPass(record, PassIndexOf(entry));
         }
         if (!lastSetUp)
@@ -626,13 +712,14 @@ void CameraRenderLoop::RunVertexLit(std::vector<QueuedObject>& objects, bool opa
     {
         QueuedObject& record = objects[i];
         RenderMaterialInfo info;
-        if (!DescribeForLoop(services, record, info, &RenderMaterialInfo::vertexSubShader))
+        LoopPasses loopPasses;
+        if (!DescribeForLoop(services, record, m_ReplacementShaderID, m_ReplacementTag, true, info, loopPasses))
             continue;
         lightLists[i].count = CollectVertexLitLights(results, record.visibleNodeIndex, deviceLights, lightLists[i].lights);
         int qualifying[2];
         int found = 0;
-        for (int p = 0; p < info.vertexPassCount && found < 2; ++p)
-            if (info.vertexPassTypes[p] == kPassAlways || info.vertexPassTypes[p] == kPassVertex)
+        for (int p = 0; p < loopPasses.count && found < 2; ++p)
+            if ((loopPasses.types[p] == kPassAlways || loopPasses.types[p] == kPassVertex) && PassOptionsEnabled(loopPasses.options[p]))
                 qualifying[found++] = p;
         for (int f = 0; f < found; ++f)
             passes.push_back({uint32_t(i), uint32_t(qualifying[f]) | (f == 0 ? kVertexLitFirstPassFlag : 0u) |

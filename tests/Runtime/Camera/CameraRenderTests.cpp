@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -494,18 +495,24 @@ TEST_F(CameraDepthTextureTest, TheDepthNormalsTextureHoldsViewNormalsAndDepthsOf
 
 namespace
 {
+// The subshader block of a one-subshader shader text, with other tags.
+std::string SubShaderBlock(const std::string& shader, const std::string& tags)
+{
+    const size_t begin = shader.find("SubShader {");
+    std::string piece = shader.substr(begin, shader.rfind('}') - begin);
+    const size_t tagsAt = piece.find("Tags {");
+    piece.replace(tagsAt, piece.find('}', tagsAt) + 1 - tagsAt, "Tags { " + tags + " }");
+    return piece;
+}
+
 // One subshader per render type, each drawing its own solid colour.
 std::string ReplacementShaderText(const std::vector<std::pair<const char*, const char*>>& subShaders)
 {
     const std::string solid = SolidColorShaderText("Test/Piece", "Geometry", false);
-    const size_t begin = solid.find("SubShader {");
-    const size_t end = solid.rfind('}');
     std::string text = "Shader \"Test/Replacement\" {\n";
     for (const auto& [renderType, colour] : subShaders)
     {
-        std::string piece = solid.substr(begin, end - begin);
-        const std::string queueTag = "\"Queue\" = \"Geometry\"";
-        piece.replace(piece.find(queueTag), queueTag.size(), std::string("\"RenderType\" = \"") + renderType + "\"");
+        std::string piece = SubShaderBlock(solid, std::string("\"RenderType\" = \"") + renderType + "\"");
         piece.replace(piece.find("fragColor = _Color;"), 19, std::string("fragColor = ") + colour + ";");
         text += piece;
     }
@@ -563,4 +570,60 @@ TEST_F(ForwardDrawTest, AReplacementShaderRenderDrawsEachObjectWithTheSubShaderO
         WriteFramePng(std::string(folder) + "/camera_replacement_untagged.png", untaggedFrame, kWidth, kHeight);
     for (float x : {-3.0f, -1.0f, 1.0f, 3.0f})
         EXPECT_EQ(colourAt(untaggedFrame, x), yellow) << x;
+}
+
+// A replacement render draws through the two queues and the forward loop:
+// the replacement's transparent subshader blends over the opaque one drawn
+// before it (though it comes first in the shader), and the opaque one sees
+// the main light.
+TEST_F(ForwardDrawTest, AReplacementShaderRenderDrawsItsQueuesInOrderWithTheirLights)
+{
+    std::string glass = SolidColorShaderText("Test/Piece", "Transparent", true);
+    glass.replace(glass.find("fragColor = _Color;"), 19, "fragColor = vec4(1.0, 0.0, 0.0, 0.5);");
+    std::string lit = SolidColorShaderText("Test/Piece", "Geometry", false);
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"Vector 4 [_Color]", "Vector 4 [_LightColor0]"},
+             {"uniform vec4 _Color;", "uniform vec4 _LightColor0;"},
+             {"fragColor = _Color;", "fragColor = vec4(_LightColor0.rgb, 1.0);"},
+             {"Pass {", "Pass {\n        Tags { \"LightMode\" = \"ForwardBase\" }"}})
+        lit.replace(lit.find(from), from.size(), to);
+    const std::string text = "Shader \"Test/QueuedReplacement\" {\n" + SubShaderBlock(glass, "\"RenderType\" = \"Glass\" \"Queue\" = \"Transparent\"") +
+                             SubShaderBlock(lit, "\"RenderType\" = \"Opaque\"") + "}\n";
+    Shader* replacement = MakeShader(text.c_str());
+    ASSERT_TRUE(replacement->IsSupported());
+
+    GameObject& sun = MakeGameObject("Sun");
+    AddComponentsByName(sun, "Light", nullptr);
+    Light& light = *sun.QueryComponent<Light>();
+    light.SetType(kLightDirectional);
+    light.SetColor(ColorRGBAf(0, 1, 0, 1));
+    light.SetIntensity(1.0f);
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    Material* opaque = MakeMaterial(MakeShader(TaggedSolidShaderText("Test/TaggedOpaque", "Opaque").c_str()), ColorRGBAf(1, 1, 1, 1));
+    Material* pane = MakeMaterial(MakeShader(SolidColorShaderText("Test/Untagged", "Geometry", false).c_str()), ColorRGBAf(1, 1, 1, 1));
+    pane->SetOverrideTag("RenderType", "Glass");
+    MakeQuad("pane", Vector3f(0, 0, 0), 1.5f, pane);
+    MakeQuad("wall", Vector3f(0, 0, 2), 5.0f, opaque);
+
+    m_Harness.device->BeginFrame();
+    camera.Render(kRenderFlagSetRenderTarget, replacement->GetInstanceID(), ShaderTagID("RenderType"));
+    std::vector<uint8_t> pixels(size_t(kWidth) * size_t(kHeight) * 4);
+    EXPECT_TRUE(m_Harness.device->CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
+    m_Harness.device->EndFrame();
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng(std::string(folder) + "/camera_replacement_queues.png", pixels, kWidth, kHeight);
+    // The wall in the light's green; the pane half red over it; the sky blue.
+    const uint8_t* wall = PixelAt(pixels, kWidth / 2 - 20, kHeight / 2);
+    EXPECT_LE(wall[0], 2);
+    EXPECT_GE(wall[1], 253);
+    EXPECT_LE(wall[2], 2);
+    const uint8_t* pane0 = PixelAt(pixels, kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(pane0[0], 128, 3);
+    EXPECT_NEAR(pane0[1], 128, 3);
+    EXPECT_LE(pane0[2], 2);
+    const uint8_t* corner = PixelAt(pixels, 1, 1);
+    EXPECT_GE(corner[2], 253);
+    EXPECT_LE(corner[1], 2);
 }

@@ -106,8 +106,10 @@ TEST_F(CameraCommandBufferTest, EventsRunInTheOrderOfTheCamerasRender)
     CameraTestLog().clear();
     camera.SetDepthTextureMode(0);
     camera.Render(kRenderFlagSetRenderTarget, MakeShader(SolidColorShaderText("Test/Replacement", "Geometry", false).c_str())->GetInstanceID());
-    EXPECT_EQ(std::count(CameraTestLog().begin(), CameraTestLog().end(), "OnRenderObject"), 0);
-    EXPECT_EQ(std::count(CameraTestLog().begin(), CameraTestLog().end(), "event 20"), 1);
+    // It draws through the same queues: the forward loop's events fire.
+    const std::vector<std::string> replacement = {"Camera OnPreCull", "event 10", "event 11", "event 14", "event 15", "event 12",
+                                                  "event 13",         "event 16", "event 17", "event 18", "event 19", "event 20"};
+    EXPECT_EQ(CameraTestLog(), replacement);
     node.RemoveFromList();
     CameraTestLog().clear();
     RenderFrame();
