@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ForwardObjectValues.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -565,6 +566,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     // setting its material, lights and state again.
     ForwardBatchKey lastKey;
     bool lastSetUp = false;
+    ForwardObjectValues objectValues(device, services);
     for (const ForwardPassEntry& entry : passes)
     {
         const QueuedObject& record = objects[entry.objectIndex];
@@ -578,6 +580,12 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         const VisibleItem& item = *record.visibleNode;
         const ForwardLightBlock& block = GetForwardLightBlock(m_LightBlocks, blockOffsets[entry.objectIndex]);
         const int passType = PassTypeOf(entry);
+        // Per-object values reach the GPU with a pass set-up, so a change
+        // sets the pass up again even under an equal key.
+        const bool noLightmap = (record.lightmapIndices & 0xFFFF) >= 0xFFFE && (record.lightmapIndices >> 16) >= 0xFFFE;
+        bool valuesChanged = objectValues.SetLightmapScaleOffset(noLightmap || record.staticBatchIndex != 0, item.renderer->GetLightmapST(0),
+                                                                 item.renderer->GetLightmapST(1));
+        valuesChanged |= objectValues.SetLightProbeHarmonics(passType == kPassForwardBase ? &block.sh : nullptr);
         if (passType == kPassForwardAdd)
         {
             // Drawn per light, never merged.
@@ -611,7 +619,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         key.passType = passType;
         key.passIndex = PassIndexOf(entry);
         key.lights = &block;
-        if (SameForwardSetup(key, lastKey))
+        if (!valuesChanged && SameForwardSetup(key, lastKey))
         {
             // An object of several passes is never merged with the one before.
             if ((entry.passInfo & kMultiPassFlag) != 0 && record.staticBatchIndex == 0)
