@@ -7,6 +7,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ForwardObjectValues.h"
+#include "Runtime/Camera/ForwardShadows.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -495,6 +496,11 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     if (renderSettings != nullptr)
         context.ambientSH = renderSettings->GetAmbientProbe();
 
+    // Shadows only for the opaque list, and not under an oblique near plane.
+    const Matrix4x4f& cameraProjection = m_Camera.GetProjectionMatrix();
+    const bool collectShadows = opaque && cameraProjection.Get(2, 0) == 0.0f && cameraProjection.Get(2, 1) == 0.0f && AreForwardShadowsEnabled();
+    ForwardShadowEntry mainShadow;
+
     // Pass list.
     m_LightBlocks.clear();
     m_LightBlocks.reserve(objects.size() * 160);
@@ -527,7 +533,18 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         target.boundsCenter = item.worldAABB.m_Center;
         target.localExtents = item.localAABB.m_Extent;
         blockOffsets[i] = AssignForwardLights(m_LightBlocks, ranked.data(), int(ranked.size()), results.activeLights, target, context);
-        const int addLights = GetForwardLightBlock(m_LightBlocks, blockOffsets[i]).pixelLightCount;
+        const ForwardLightBlock& objectBlock = GetForwardLightBlock(m_LightBlocks, blockOffsets[i]);
+        const int addLights = objectBlock.pixelLightCount;
+        // The first shadow-casting directional main light of a receiver
+        // becomes the list's shadowed light; its receivers' bounds grow.
+        const Light* mainLight = objectBlock.mainLight != nullptr ? objectBlock.mainLight->light : nullptr;
+        if (collectShadows && item.renderer->GetReceiveShadows() && mainLight != nullptr && mainLight->GetShadows() != 0 &&
+            mainLight->GetType() == kLightDirectional && (mainShadow.light == nullptr || mainShadow.light == mainLight))
+        {
+            mainShadow.light = mainLight;
+            mainShadow.receiverBounds.Encapsulate(item.worldAABB.GetMin());
+            mainShadow.receiverBounds.Encapsulate(item.worldAABB.GetMax());
+        }
 
         int qualifying[2];
         int found = 0;
@@ -554,6 +571,16 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         }
     }
     SortForwardPasses(objects, passes, opaque);
+
+    // The shadow map before anything is drawn; then back to the camera.
+    if (mainShadow.light != nullptr)
+    {
+        if (!RenderForwardShadowMap(results, mainShadow))
+            ReleaseForwardShadowMap(mainShadow);
+        m_Camera.SetupRender(kRenderFlagSetRenderTarget);
+        SetForwardShadowKeywords(false);
+    }
+    const float shadowDistance = quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
 
     BeginQueueDraw(opaque, clearFirst);
 
@@ -619,6 +646,9 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         key.passType = passType;
         key.passIndex = PassIndexOf(entry);
         key.lights = &block;
+        key.receivesShadows = mainShadow.shadowMap != nullptr && item.renderer->GetReceiveShadows();
+        const bool shadowed = key.receivesShadows && passType == kPassForwardBase && block.mainLight != nullptr &&
+                              block.mainLight->light == mainShadow.light;
         if (!valuesChanged && SameForwardSetup(key, lastKey))
         {
             // An object of several passes is never merged with the one before.
@@ -635,6 +665,9 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                 bool vertexLights = false;
                 SetupForwardBaseLights(*device, block, vertexLights);
                 ForwardSetKeyword(kKeywordVertexLight, vertexLights);
+                if (shadowed)
+                    SetForwardShadowParameters(*device, mainShadow, shadowDistance);
+                SetForwardShadowKeywords(shadowed);
             }
             else if ((passType == kPassVertex || passType == kPassVertexLM || passType == kPassVertexLMRGBM) && device != nullptr)
             {
@@ -653,6 +686,11 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     }
     services.FlushDraws();
     // What the walk switched on stays with it.
+    if (mainShadow.light != nullptr)
+    {
+        SetForwardShadowKeywords(false);
+        ReleaseForwardShadowMap(mainShadow);
+    }
     ForwardLightTypeKeywords(-1);
     ForwardSetKeyword(kKeywordVertexLight, false);
     ForwardSetKeyword(kKeywordLodFadeCrossfade, false);

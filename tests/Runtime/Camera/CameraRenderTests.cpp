@@ -18,6 +18,9 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -626,4 +629,98 @@ TEST_F(ForwardDrawTest, AReplacementShaderRenderDrawsItsQueuesInOrderWithTheirLi
     const uint8_t* corner = PixelAt(pixels, 1, 1);
     EXPECT_GE(corner[2], 253);
     EXPECT_LE(corner[1], 2);
+}
+
+namespace
+{
+// White where the main light's shadow map sees the fragment, a quarter
+// where something nearer to the light covers it.
+const char kShadowReceiverShaderText[] = R"(Shader "Test/ShadowReceiver" {
+SubShader {
+    Pass {
+        Tags { "LightMode" = "ForwardBase" }
+        Cull Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                Matrix 4 [_Object2World]
+                Matrix 8 [_World2Shadow]
+                SetTexture 0 [_ShadowMapTexture] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Shadow;
+out vec4 xlv_shadow;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_shadow = _World2Shadow * (_Object2World * _glesVertex);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in vec4 xlv_shadow;
+uniform highp sampler2D _ShadowMapTexture;
+out vec4 fragColor;
+void main() {
+    float nearest = texture(_ShadowMapTexture, xlv_shadow.xy).r;
+    float lit = xlv_shadow.z - 0.01 > nearest ? 0.25 : 1.0;
+    fragColor = vec4(lit, lit, lit, 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+})";
+} // namespace
+
+// A shadowed directional light: its shadow map is drawn from the light with
+// the casters' passes and the receiver's base pass reads it, so a quad
+// between the light and a wall darkens the wall where the light is blocked,
+// shifted along the light's slant.
+TEST_F(CameraDepthTextureTest, ADirectionalLightsShadowMapDarkensTheReceiverBehindACaster)
+{
+    QualitySettings* quality = static_cast<QualitySettings*>(Object::Produce(ClassID::QualitySettings));
+    quality->Reset();
+    Object* savedQuality = GetManagerFromContext(ManagerContext::kQualitySettings);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+    ASSERT_NE(quality->GetCurrent().shadows, 0);
+
+    GameObject& sun = MakeGameObject("Sun");
+    AddComponentsByName(sun, "Light", nullptr);
+    Light& light = *sun.QueryComponent<Light>();
+    light.SetType(kLightDirectional);
+    light.SetShadows(1);
+    // Turned 45 degrees about y: the light travels along (1, 0, 1).
+    static_cast<Transform*>(sun.GetTransform())->SetRotation(Quaternionf(0, 0.38268343f, 0, 0.92387953f));
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    Material* caster =
+        MakeMaterial(MakeShader(DepthShaderText("Test/Caster", "Geometry", "fragColor = vec4(0.0, 1.0, 0.0, 1.0);", true).c_str()), ColorRGBAf(1, 1, 1, 1));
+    Material* receiver = MakeMaterial(MakeShader(kShadowReceiverShaderText), ColorRGBAf(1, 1, 1, 1));
+    MakeQuad("caster", Vector3f(-1, 0, 0), 1.0f, caster);
+    MakeQuad("wall", Vector3f(0, 0, 2), 8.0f, receiver);
+
+    const std::vector<uint8_t> pixels = RenderFrame();
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng(std::string(folder) + "/camera_shadow_map.png", pixels, kWidth, kHeight);
+    // The wall is 7 units away; the caster's shadow falls 2 units to the right of it.
+    auto wallPixel = [&](float worldX) { return PixelAt(pixels, int(std::lround(48.0f + worldX / (7.0f * std::tan(0.5236f)) * 32.0f)), kHeight / 2); };
+    const uint8_t* shadowed = wallPixel(1.0f);
+    EXPECT_NEAR(shadowed[0], 64, 3) << "behind the caster, seen from the light";
+    EXPECT_NEAR(shadowed[2], 64, 3);
+    for (float x : {-3.0f, 2.5f})
+    {
+        EXPECT_GE(wallPixel(x)[0], 252) << x;
+        EXPECT_GE(wallPixel(x)[2], 252) << x;
+    }
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "the shadow map goes back to the pool";
+
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, savedQuality);
+    DestroyObjectWithChecks(quality, true);
 }
