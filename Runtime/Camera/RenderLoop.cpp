@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -415,9 +417,33 @@ void CameraRenderLoop::BuildQueues(const CullResults& results)
     }
 }
 
+void CameraRenderLoop::SetBuiltinTexture(int type, RenderTexture* texture)
+{
+    if (type >= 3 && type < kBuiltinTextureCount)
+        m_BuiltinTextures[type] = texture;
+}
+
+RenderTexture* CameraRenderLoop::GetBuiltinTexture(int type) const
+{
+    return type >= 0 && type < kBuiltinTextureCount ? m_BuiltinTextures[type] : nullptr;
+}
+
+void CameraRenderLoop::ReleaseBuiltinTextures()
+{
+    for (RenderTexture*& texture : m_BuiltinTextures)
+    {
+        if (texture != nullptr && GetRenderBufferManager() != nullptr)
+            ReleaseTemporaryRenderTexture(GetRenderBufferManager(), texture);
+        texture = nullptr;
+    }
+}
+
 void CameraRenderLoop::Run(int renderingPath, CullResults& results)
 {
     m_CullResults = &results;
+    // What the last render stored was released with it.
+    for (RenderTexture*& texture : m_BuiltinTextures)
+        texture = nullptr;
     GfxDevice* device = GetGfxDevicePtr();
     const bool wireframe = device != nullptr && device->GetWireframe();
     BuildQueues(results);

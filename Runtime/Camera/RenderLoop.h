@@ -8,6 +8,7 @@
 
 class Camera;
 class GfxDevice;
+class RenderTexture;
 struct ForwardLightBlock;
 
 // Light modes of shader passes.
@@ -202,6 +203,16 @@ public:
     // shader and tag they carry).
     void BuildQueues(const CullResults& results);
 
+    // Built-in render textures a path leaves for command buffers, by type
+    // (4 depth-normals ... 13 the last G-buffer). Types 1 (the active
+    // texture) and 2 (the camera's target) are never stored. A render
+    // starts with the slots empty; release returns what they hold to the
+    // pool.
+    static constexpr int kBuiltinTextureCount = 15;
+    void SetBuiltinTexture(int type, RenderTexture* texture);
+    RenderTexture* GetBuiltinTexture(int type) const;
+    void ReleaseBuiltinTextures();
+
     const std::vector<QueuedObject>& GetOpaqueObjects() const { return m_OpaqueObjects; }
     const std::vector<QueuedObject>& GetTransparentObjects() const { return m_TransparentObjects; }
     bool GetSortOrthographic() const { return m_SortOrthographic; }
@@ -226,4 +237,5 @@ private:
     std::vector<QueuedObject> m_OpaqueObjects;
     std::vector<QueuedObject> m_TransparentObjects;
     std::vector<uint8_t> m_LightBlocks;
+    RenderTexture* m_BuiltinTextures[kBuiltinTextureCount] = {};
 };
