@@ -1043,6 +1043,7 @@ void Camera::DoRender(CullResults& results, int flags)
 void Camera::CleanupAfterRendering()
 {
     m_CommandBuffers->ReleaseTemporaryTextures();
+    m_RenderLoop->ReleaseBuiltinTextures();
     m_ImageFilters->ReleaseTextures();
     // The globals stop naming the textures handed back: the pool may destroy them.
     static const int s_DepthIDs[2] = {FastPropertyName::FindOrCreate("_CameraDepthTexture"),

@@ -25,15 +25,20 @@ namespace
 int32_t s_ClearMaterialID = 0;
 
 // A material of the built-in clear shader, made on first use; null without
-// the shader.
+// the shader. The shader may have been unloaded and loaded again since.
 Material* ClearMaterial()
 {
-    Object* object = s_ClearMaterialID != 0 ? InstanceIDToObject(s_ClearMaterialID) : nullptr;
-    if (object != nullptr && object->IsDerivedFrom<Material>())
-        return static_cast<Material*>(object);
     Shader* shader = Shader::Find("Hidden/InternalClear");
     if (shader == nullptr)
         return nullptr;
+    Object* object = s_ClearMaterialID != 0 ? InstanceIDToObject(s_ClearMaterialID) : nullptr;
+    if (object != nullptr && object->IsDerivedFrom<Material>())
+    {
+        Material* cached = static_cast<Material*>(object);
+        if (cached->GetShader() != shader)
+            cached->SetShader(shader);
+        return cached;
+    }
     Material* material = Material::CreateMaterial(shader, Object::kHideAndDontSave);
     s_ClearMaterialID = material != nullptr ? material->GetInstanceID() : 0;
     return material;

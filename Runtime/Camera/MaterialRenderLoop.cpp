@@ -63,6 +63,43 @@ Material* GetDefaultMaterial()
     return Material::GetDefaultMaterial();
 }
 
+namespace
+{
+// Pass types and required options of one subshader; 0 passes for -1.
+int DescribeSubShaderPasses(const Tintwork::RuntimeShader& runtime, int index, uint8_t* types, uint8_t* options)
+{
+    if (index < 0 || size_t(index) >= runtime.m_SubShaders.size())
+        return 0;
+    const Tintwork::SubShader& sub = *runtime.m_SubShaders[size_t(index)];
+    const int count = int(std::min<size_t>(sub.m_Passes.size(), kMaxRenderPasses));
+    for (int p = 0; p < count; ++p)
+    {
+        types[p] = uint8_t(PassTypeOf(*sub.m_Passes[size_t(p)]));
+        options[p] = sub.m_Passes[size_t(p)]->m_SoftVegetation ? kRenderOptionSoftVegetation : 0;
+    }
+    return count;
+}
+
+// The subshaders of the forward and vertex-lit paths of the shader.
+void DescribeShaderPaths(const Tintwork::RuntimeShader& runtime, RenderMaterialInfo& out)
+{
+    // Path slots of the runtime shader: 0 vertex, 1 lightmapped vertex, 2 forward.
+    out.forwardSubShader = runtime.m_SubShaderForPath[2];
+    out.passCount = DescribeSubShaderPasses(runtime, out.forwardSubShader, out.passTypes, out.passOptions);
+    out.hasForwardAdd = out.forwardSubShader >= 0 && runtime.m_SubShaders[size_t(out.forwardSubShader)]->m_HasForwardAdd;
+    out.vertexSubShader = runtime.m_SubShaderForPath[0];
+    out.vertexPassCount = DescribeSubShaderPasses(runtime, out.vertexSubShader, out.vertexPassTypes, out.vertexPassOptions);
+    out.vertexLMSubShader = runtime.m_SubShaderForPath[1];
+    out.vertexLMPassCount = DescribeSubShaderPasses(runtime, out.vertexLMSubShader, out.vertexLMPassTypes, out.vertexLMPassOptions);
+}
+
+Shader* ShaderFromID(int32_t shaderID)
+{
+    Object* object = shaderID != 0 ? InstanceIDToObject(shaderID) : nullptr;
+    return object != nullptr && object->IsDerivedFrom<Shader>() ? static_cast<Shader*>(object) : nullptr;
+}
+} // namespace
+
 bool MaterialRenderLoopServices::DescribeMaterial(int32_t materialID, RenderMaterialInfo& out)
 {
     out = RenderMaterialInfo();
@@ -85,23 +122,33 @@ bool MaterialRenderLoopServices::DescribeMaterial(int32_t materialID, RenderMate
         out.passCount = 0;
         return found || materialID == 0;
     }
-    out.forwardSubShader = runtime->m_ActiveSubShader;
-    const Tintwork::SubShader& sub = runtime->GetActiveSubShader();
-    out.passCount = int(std::min<size_t>(sub.m_Passes.size(), kMaxRenderPasses));
-    for (int p = 0; p < out.passCount; ++p)
-        out.passTypes[p] = uint8_t(PassTypeOf(*sub.m_Passes[size_t(p)]));
-    out.hasForwardAdd = sub.m_HasForwardAdd;
-    out.vertexSubShader = runtime->m_SubShaderForPath[kRenderPathVertexLit];
-    if (out.vertexSubShader >= 0 && size_t(out.vertexSubShader) < runtime->m_SubShaders.size())
-    {
-        const Tintwork::SubShader& vertex = *runtime->m_SubShaders[size_t(out.vertexSubShader)];
-        out.vertexPassCount = int(std::min<size_t>(vertex.m_Passes.size(), kMaxRenderPasses));
-        for (int p = 0; p < out.vertexPassCount; ++p)
-            out.vertexPassTypes[p] = uint8_t(PassTypeOf(*vertex.m_Passes[size_t(p)]));
-    }
-    else
-        out.vertexSubShader = -1;
+    DescribeShaderPaths(*runtime, out);
     return found || materialID == 0;
+}
+
+bool MaterialRenderLoopServices::DescribeReplacement(int32_t materialID, int32_t shaderID, int32_t tagID, RenderMaterialInfo& out)
+{
+    out = RenderMaterialInfo();
+    Material* material = MaterialFromID(materialID);
+    if (material == nullptr)
+        material = GetDefaultMaterial();
+    Shader* replacement = ShaderFromID(shaderID);
+    if (material == nullptr || replacement == nullptr)
+        return false;
+    const int subShader = ChooseReplacementSubShader(*material, replacement, tagID);
+    if (subShader < 0)
+        return false;
+    const Tintwork::RuntimeShader& runtime = *replacement->GetRuntimeShader();
+    out.materialID = material->GetInstanceID();
+    out.shaderID = shaderID;
+    out.queue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue() : runtime.GetSubShaderQueue(subShader);
+    // Whatever its passes, the chosen subshader serves both loops.
+    out.forwardSubShader = out.vertexSubShader = subShader;
+    out.passCount = out.vertexPassCount = DescribeSubShaderPasses(runtime, subShader, out.passTypes, out.passOptions);
+    std::copy(out.passTypes, out.passTypes + kMaxRenderPasses, out.vertexPassTypes);
+    std::copy(out.passOptions, out.passOptions + kMaxRenderPasses, out.vertexPassOptions);
+    out.hasForwardAdd = runtime.m_SubShaders[size_t(subShader)]->m_HasForwardAdd;
+    return true;
 }
 
 bool MaterialRenderLoopServices::SetPass(const QueuedObject& object, int passIndex)
@@ -110,7 +157,12 @@ bool MaterialRenderLoopServices::SetPass(const QueuedObject& object, int passInd
     if (material == nullptr)
         return false;
     const int subShader = (object.subShaderIndex & 0x7FFF) == kSubShaderNotChosen ? -1 : int(object.subShaderIndex & 0x7FFF);
-    const Tintwork::ChannelBindings* bindings = material->SetPass(passIndex, GetGlobalShaderState(), subShader);
+    Shader* own = material->GetShaderOrError();
+    // A record of a replacement render names the replacement shader.
+    Shader* replacement = own == nullptr || own->GetInstanceID() != object.shaderID ? ShaderFromID(object.shaderID) : nullptr;
+    const Tintwork::ChannelBindings* bindings = replacement != nullptr
+                                                    ? material->SetPassWithShader(passIndex, replacement, GetGlobalShaderState(), subShader)
+                                                    : material->SetPass(passIndex, GetGlobalShaderState(), subShader);
     if (bindings == nullptr)
         return false;
     ChannelAssignsFromBindings(*bindings, m_Channels);

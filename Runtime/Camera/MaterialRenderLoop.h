@@ -19,6 +19,7 @@ class MaterialRenderLoopServices : public RenderLoopServices
 {
 public:
     bool DescribeMaterial(int32_t materialID, RenderMaterialInfo& out) override;
+    bool DescribeReplacement(int32_t materialID, int32_t shaderID, int32_t tagID, RenderMaterialInfo& out) override;
     bool SetPass(const QueuedObject& object, int passIndex) override;
     void DrawObject(const QueuedObject& object) override;
     void FlushDraws() override;

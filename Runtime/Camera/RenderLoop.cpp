@@ -6,9 +6,12 @@
 #include <cstring>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ForwardObjectValues.h"
+#include "Runtime/Camera/ForwardShadows.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -17,6 +20,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -125,20 +129,96 @@ bool TransparentPassLess(const std::vector<QueuedObject>& objects, const Forward
         return c < 0;
     return a.objectIndex < b.objectIndex;
 }
-// The material's description, with the record's subshader set to `chosen`
-// of it when none was chosen yet; false when the material has none for
-// this loop.
-template <class Services>
-bool DescribeForLoop(Services& services, QueuedObject& record, RenderMaterialInfo& info, int RenderMaterialInfo::*chosen)
+// The passes of the subshader a loop draws a record with.
+struct LoopPasses
 {
-    if (!services.DescribeMaterial(record.materialID, info))
+    int count = 0;
+    const uint8_t* types = nullptr;
+    const uint8_t* options = nullptr;
+    bool hasForwardAdd = false;
+    // The forward loop draws a shader without a forward subshader with its
+    // vertex-lit one.
+    bool vertexLitFallback = false;
+};
+
+bool IsLightmapped(const QueuedObject& record)
+{
+    return (record.lightmapIndices & 0xFFFF) < 0xFFFE;
+}
+
+// The passes of one of the described subshaders; none for another one.
+LoopPasses PassesOf(const RenderMaterialInfo& info, int subShader, bool lightmapped)
+{
+    LoopPasses passes;
+    if (subShader == info.forwardSubShader)
+    {
+        passes.count = info.passCount;
+        passes.types = info.passTypes;
+        passes.options = info.passOptions;
+        passes.hasForwardAdd = info.hasForwardAdd;
+    }
+    else if (lightmapped && subShader == info.vertexLMSubShader)
+    {
+        passes.count = info.vertexLMPassCount;
+        passes.types = info.vertexLMPassTypes;
+        passes.options = info.vertexLMPassOptions;
+    }
+    else if (subShader == info.vertexSubShader)
+    {
+        passes.count = info.vertexPassCount;
+        passes.types = info.vertexPassTypes;
+        passes.options = info.vertexPassOptions;
+    }
+    passes.count = std::min(passes.count, kMaxRenderPasses);
+    return passes;
+}
+
+// Describes the record's material for a loop and chooses its subshader when
+// none was chosen yet: the forward loop takes the forward subshader, else
+// falls back to the vertex-lit one of the object's lightmapped state; the
+// vertex-lit loop takes the vertex-lit one. False skips the record.
+bool DescribeForLoop(RenderLoopServices& services, QueuedObject& record, int32_t replacementShader, int32_t replacementTag,
+                     bool vertexLitLoop, RenderMaterialInfo& info, LoopPasses& passes)
+{
+    if (replacementShader != 0)
+    {
+        if (!services.DescribeReplacement(record.materialID, replacementShader, replacementTag, info))
+            return false;
+    }
+    else if (!services.DescribeMaterial(record.materialID, info))
         services.DescribeMaterial(0, info);
-    if ((record.subShaderIndex & 0x7FFF) != kSubShaderNotChosen)
-        return true;
-    if (info.*chosen < 0)
-        return false;
-    record.subShaderIndex = uint16_t((record.subShaderIndex & 0x8000) | uint16_t(info.*chosen));
+    // The vertex-lit loop has no lightmapped objects: nothing bakes lightmaps.
+    const bool lightmapped = !vertexLitLoop && IsLightmapped(record);
+    const int vertexSub = lightmapped && info.vertexLMSubShader >= 0 ? info.vertexLMSubShader : info.vertexSubShader;
+    int sub = record.subShaderIndex & 0x7FFF;
+    bool fallback = false;
+    if (sub == kSubShaderNotChosen)
+    {
+        sub = vertexLitLoop ? vertexSub : info.forwardSubShader;
+        if (sub < 0 && !vertexLitLoop)
+        {
+            sub = vertexSub;
+            fallback = true;
+        }
+        if (sub < 0)
+            return false;
+        record.subShaderIndex = uint16_t((record.subShaderIndex & 0x8000) | uint16_t(sub));
+    }
+    else
+        fallback = !vertexLitLoop && sub != info.forwardSubShader && sub == vertexSub;
+    passes = PassesOf(info, sub, lightmapped);
+    passes.vertexLitFallback = fallback;
     return true;
+}
+
+// Whether every render option the pass requires is on.
+bool PassOptionsEnabled(uint8_t required)
+{
+    if (required == 0)
+        return true;
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const uint8_t enabled = quality != nullptr && quality->GetCurrent().softVegetation ? kRenderOptionSoftVegetation : 0;
+    return (required & ~enabled) == 0;
 }
 } // namespace
 
@@ -283,6 +363,8 @@ void CameraRenderLoop::BuildQueues(const CullResults& results)
 {
     m_OpaqueObjects.clear();
     m_TransparentObjects.clear();
+    m_ReplacementShaderID = results.replacementShaderID;
+    m_ReplacementTag = results.replacementTag;
     m_WorldToCamera = m_Camera.GetWorldToCameraMatrix();
     m_CameraPosition = m_Camera.GetWorldPosition();
     const int sortMode = m_Camera.GetTransparencySortMode();
@@ -304,14 +386,23 @@ void CameraRenderLoop::BuildQueues(const CullResults& results)
         for (int slot = 0; slot < materialCount; ++slot)
         {
             RenderMaterialInfo info;
-            if (!services.DescribeMaterial(renderer.GetMaterialInstanceID(slot), info))
+            uint16_t subShader = kSubShaderNotChosen;
+            if (m_ReplacementShaderID != 0)
+            {
+                // The replacement's subshader is chosen here; a slot
+                // without one is not drawn.
+                if (!services.DescribeReplacement(renderer.GetMaterialInstanceID(slot), m_ReplacementShaderID, m_ReplacementTag, info))
+                    continue;
+                subShader = uint16_t(info.forwardSubShader & 0x7FFF);
+            }
+            else if (!services.DescribeMaterial(renderer.GetMaterialInstanceID(slot), info))
                 services.DescribeMaterial(0, info);
             QueuedObject record;
             record.materialID = info.materialID;
             record.shaderID = info.shaderID;
             record.queueIndex = int16_t(info.queue);
             record.subsetIndex = uint16_t(renderer.GetSubsetIndex(slot));
-            record.subShaderIndex = uint16_t(kSubShaderNotChosen | ((item.transformType & kOddNegativeScaleTransform) != 0 ? 0x8000u : 0u));
+            record.subShaderIndex = uint16_t(subShader | ((item.transformType & kOddNegativeScaleTransform) != 0 ? 0x8000u : 0u));
             record.sourceMaterialIndex = uint16_t(slot);
             record.lightmapIndices = renderer.GetLightmapIndices();
             record.staticBatchIndex = staticBatch;
@@ -326,9 +417,33 @@ void CameraRenderLoop::BuildQueues(const CullResults& results)
     }
 }
 
+void CameraRenderLoop::SetBuiltinTexture(int type, RenderTexture* texture)
+{
+    if (type >= 3 && type < kBuiltinTextureCount)
+        m_BuiltinTextures[type] = texture;
+}
+
+RenderTexture* CameraRenderLoop::GetBuiltinTexture(int type) const
+{
+    return type >= 0 && type < kBuiltinTextureCount ? m_BuiltinTextures[type] : nullptr;
+}
+
+void CameraRenderLoop::ReleaseBuiltinTextures()
+{
+    for (RenderTexture*& texture : m_BuiltinTextures)
+    {
+        if (texture != nullptr && GetRenderBufferManager() != nullptr)
+            ReleaseTemporaryRenderTexture(GetRenderBufferManager(), texture);
+        texture = nullptr;
+    }
+}
+
 void CameraRenderLoop::Run(int renderingPath, CullResults& results)
 {
     m_CullResults = &results;
+    // What the last render stored was released with it.
+    for (RenderTexture*& texture : m_BuiltinTextures)
+        texture = nullptr;
     GfxDevice* device = GetGfxDevicePtr();
     const bool wireframe = device != nullptr && device->GetWireframe();
     BuildQueues(results);
@@ -341,14 +456,6 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results)
     const bool vertexLit = renderingPath == kRenderPathVertexLit;
     m_QueueRangeStart = 0;
     m_QueueRangeEnd = kQueueIndexMaxOpaque + 1;
-    if (results.replacementShaderID != 0)
-    {
-        RunReplacement(results);
-        m_CullResults = nullptr;
-        if (device != nullptr)
-            device->SetWireframe(wireframe);
-        return;
-    }
     if (vertexLit)
         RunVertexLit(m_OpaqueObjects, true, true);
     else
@@ -380,22 +487,6 @@ void CameraRenderLoop::DrawCameraSkybox()
     }
 }
 
-void CameraRenderLoop::RunReplacement(const CullResults& results)
-{
-    // Every object draws once with the replacement's subshader, opaque and
-    // transparent alike and with no lights, so the sky goes first: it must
-    // not cover objects that write no depth.
-    BeginQueueDraw(true, true);
-    DrawCameraSkybox();
-    RenderLoopServices& services = GetRenderLoopServices();
-    services.DrawWithReplacement(results, results.replacementShaderID, results.replacementTag);
-    services.FlushDraws();
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->SetViewMatrix(m_WorldToCamera);
-    m_Camera.ExecuteCommandBuffers(kCameraEventAfterForwardOpaque);
-    m_Camera.RenderImageEffects(true);
-}
-
 void CameraRenderLoop::BeginQueueDraw(bool opaque, bool clearFirst)
 {
     GfxDevice* device = GetGfxDevicePtr();
@@ -412,6 +503,11 @@ void CameraRenderLoop::BeginQueueDraw(bool opaque, bool clearFirst)
     m_Camera.ExecuteCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
 }
 
+namespace
+{
+void SetupVertexLitLights(GfxDevice& device, const ActiveLight* const* lights, int count);
+} // namespace
+
 void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst)
 {
     RenderLoopServices& services = GetRenderLoopServices();
@@ -422,8 +518,14 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
 
     LightContext context;
     context.pixelLightLimit = quality != nullptr ? quality->GetCurrent().pixelLightCount : 4;
+    context.maxVertexLights = gGraphicsCaps.maxLights;
     if (renderSettings != nullptr)
         context.ambientSH = renderSettings->GetAmbientProbe();
+
+    // Shadows only for the opaque list, and not under an oblique near plane.
+    const Matrix4x4f& cameraProjection = m_Camera.GetProjectionMatrix();
+    const bool collectShadows = opaque && cameraProjection.Get(2, 0) == 0.0f && cameraProjection.Get(2, 1) == 0.0f && AreForwardShadowsEnabled();
+    ForwardShadowEntry mainShadow;
 
     // Pass list.
     m_LightBlocks.clear();
@@ -435,13 +537,17 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     {
         QueuedObject& record = objects[i];
         RenderMaterialInfo info;
-        if (!DescribeForLoop(services, record, info, &RenderMaterialInfo::forwardSubShader))
+        LoopPasses loopPasses;
+        if (!DescribeForLoop(services, record, m_ReplacementShaderID, m_ReplacementTag, false, info, loopPasses))
             continue;
         const VisibleItem& item = *record.visibleNode;
+        const bool lightmapped = IsLightmapped(record);
         context.flags = 0;
-        if ((record.lightmapIndices & 0xFFFF) < 0xFFFE)
+        if (lightmapped)
             context.flags |= kLightContextLightmapped;
-        if (!info.hasForwardAdd)
+        if (loopPasses.vertexLitFallback)
+            context.flags |= kLightContextVertexLit;
+        else if (!loopPasses.hasForwardAdd)
             context.flags |= kLightContextNoAddPass;
         ranked.clear();
         if (size_t(record.visibleNodeIndex) + 1 < results.lightOffsets.size())
@@ -453,19 +559,36 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         target.boundsCenter = item.worldAABB.m_Center;
         target.localExtents = item.localAABB.m_Extent;
         blockOffsets[i] = AssignForwardLights(m_LightBlocks, ranked.data(), int(ranked.size()), results.activeLights, target, context);
-        const int addLights = GetForwardLightBlock(m_LightBlocks, blockOffsets[i]).pixelLightCount;
+        const ForwardLightBlock& objectBlock = GetForwardLightBlock(m_LightBlocks, blockOffsets[i]);
+        const int addLights = objectBlock.pixelLightCount;
+        // The first shadow-casting directional main light of a receiver
+        // becomes the list's shadowed light; its receivers' bounds grow.
+        const Light* mainLight = objectBlock.mainLight != nullptr ? objectBlock.mainLight->light : nullptr;
+        if (collectShadows && item.renderer->GetReceiveShadows() && mainLight != nullptr && mainLight->GetShadows() != 0 &&
+            mainLight->GetType() == kLightDirectional && (mainShadow.light == nullptr || mainShadow.light == mainLight))
+        {
+            mainShadow.light = mainLight;
+            mainShadow.receiverBounds.Encapsulate(item.worldAABB.GetMin());
+            mainShadow.receiverBounds.Encapsulate(item.worldAABB.GetMax());
+        }
 
         int qualifying[2];
         int found = 0;
-        for (int p = 0; p < info.passCount && p < kMaxRenderPasses && found < 2; ++p)
+        for (int p = 0; p < loopPasses.count && found < 2; ++p)
         {
-            const int type = info.passTypes[p];
-            if (type == kPassAlways || type == kPassForwardBase || (type == kPassForwardAdd && addLights > 0))
+            if (!PassOptionsEnabled(loopPasses.options[p]))
+                continue;
+            const int type = loopPasses.types[p];
+            // Nothing here encodes lightmaps as RGBM.
+            const bool qualifies = loopPasses.vertexLitFallback
+                                       ? type == kPassAlways || (type == kPassVertex && !lightmapped) || (type == kPassVertexLM && lightmapped)
+                                       : type == kPassAlways || type == kPassForwardBase || (type == kPassForwardAdd && addLights > 0);
+            if (qualifies)
                 qualifying[found++] = p;
         }
         for (int f = 0; f < found; ++f)
         {
-            uint32_t passInfo = uint32_t(qualifying[f]) | uint32_t(info.passTypes[qualifying[f]]) << 8;
+            uint32_t passInfo = uint32_t(qualifying[f]) | uint32_t(loopPasses.types[qualifying[f]]) << 8;
             if (f == 0)
                 passInfo |= kFirstPassFlag;
             if (found > 1)
@@ -474,6 +597,16 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         }
     }
     SortForwardPasses(objects, passes, opaque);
+
+    // The shadow map before anything is drawn; then back to the camera.
+    if (mainShadow.light != nullptr)
+    {
+        if (!RenderForwardShadowMap(results, mainShadow))
+            ReleaseForwardShadowMap(mainShadow);
+        m_Camera.SetupRender(kRenderFlagSetRenderTarget);
+        SetForwardShadowKeywords(false);
+    }
+    const float shadowDistance = quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
 
     BeginQueueDraw(opaque, clearFirst);
 
@@ -486,6 +619,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     // setting its material, lights and state again.
     ForwardBatchKey lastKey;
     bool lastSetUp = false;
+    ForwardObjectValues objectValues(device, services);
     for (const ForwardPassEntry& entry : passes)
     {
         const QueuedObject& record = objects[entry.objectIndex];
@@ -499,6 +633,12 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         const VisibleItem& item = *record.visibleNode;
         const ForwardLightBlock& block = GetForwardLightBlock(m_LightBlocks, blockOffsets[entry.objectIndex]);
         const int passType = PassTypeOf(entry);
+        // Per-object values reach the GPU with a pass set-up, so a change
+        // sets the pass up again even under an equal key.
+        const bool noLightmap = (record.lightmapIndices & 0xFFFF) >= 0xFFFE && (record.lightmapIndices >> 16) >= 0xFFFE;
+        bool valuesChanged = objectValues.SetLightmapScaleOffset(noLightmap || record.staticBatchIndex != 0, item.renderer->GetLightmapST(0),
+                                                                 item.renderer->GetLightmapST(1));
+        valuesChanged |= objectValues.SetLightProbeHarmonics(passType == kPassForwardBase ? &block.sh : nullptr);
         if (passType == kPassForwardAdd)
         {
             // Drawn per light, never merged.
@@ -532,7 +672,10 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         key.passType = passType;
         key.passIndex = PassIndexOf(entry);
         key.lights = &block;
-        if (SameForwardSetup(key, lastKey))
+        key.receivesShadows = mainShadow.shadowMap != nullptr && item.renderer->GetReceiveShadows();
+        const bool shadowed = key.receivesShadows && passType == kPassForwardBase && block.mainLight != nullptr &&
+                              block.mainLight->light == mainShadow.light;
+        if (!valuesChanged && SameForwardSetup(key, lastKey))
         {
             // An object of several passes is never merged with the one before.
             if ((entry.passInfo & kMultiPassFlag) != 0 && record.staticBatchIndex == 0)
@@ -548,6 +691,16 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                 bool vertexLights = false;
                 SetupForwardBaseLights(*device, block, vertexLights);
                 ForwardSetKeyword(kKeywordVertexLight, vertexLights);
+                if (shadowed)
+                    SetForwardShadowParameters(*device, mainShadow, shadowDistance);
+                SetForwardShadowKeywords(shadowed);
+            }
+            else if ((passType == kPassVertex || passType == kPassVertexLM || passType == kPassVertexLMRGBM) && device != nullptr)
+            {
+                // A vertex-lit fallback: the block's lights as the device's
+                // fixed-function lights.
+                device->SetWorldMatrix(Matrix4x4f());
+                SetupVertexLitLights(*device, block.GetLights() + block.pixelLightCount, block.vertexLightCount);
             }
             lastSetUp = services.SetPass(record, PassIndexOf(entry));
         }
@@ -559,6 +712,11 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     }
     services.FlushDraws();
     // What the walk switched on stays with it.
+    if (mainShadow.light != nullptr)
+    {
+        SetForwardShadowKeywords(false);
+        ReleaseForwardShadowMap(mainShadow);
+    }
     ForwardLightTypeKeywords(-1);
     ForwardSetKeyword(kKeywordVertexLight, false);
     ForwardSetKeyword(kKeywordLodFadeCrossfade, false);
@@ -626,13 +784,14 @@ void CameraRenderLoop::RunVertexLit(std::vector<QueuedObject>& objects, bool opa
     {
         QueuedObject& record = objects[i];
         RenderMaterialInfo info;
-        if (!DescribeForLoop(services, record, info, &RenderMaterialInfo::vertexSubShader))
+        LoopPasses loopPasses;
+        if (!DescribeForLoop(services, record, m_ReplacementShaderID, m_ReplacementTag, true, info, loopPasses))
             continue;
         lightLists[i].count = CollectVertexLitLights(results, record.visibleNodeIndex, deviceLights, lightLists[i].lights);
         int qualifying[2];
         int found = 0;
-        for (int p = 0; p < info.vertexPassCount && found < 2; ++p)
-            if (info.vertexPassTypes[p] == kPassAlways || info.vertexPassTypes[p] == kPassVertex)
+        for (int p = 0; p < loopPasses.count && found < 2; ++p)
+            if ((loopPasses.types[p] == kPassAlways || loopPasses.types[p] == kPassVertex) && PassOptionsEnabled(loopPasses.options[p]))
                 qualifying[found++] = p;
         for (int f = 0; f < found; ++f)
             passes.push_back({uint32_t(i), uint32_t(qualifying[f]) | (f == 0 ? kVertexLitFirstPassFlag : 0u) |

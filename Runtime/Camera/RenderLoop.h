@@ -8,6 +8,7 @@
 
 class Camera;
 class GfxDevice;
+class RenderTexture;
 struct ForwardLightBlock;
 
 // Light modes of shader passes.
@@ -40,12 +41,23 @@ struct RenderMaterialInfo
     int forwardSubShader = 0;
     int passCount = 1;
     uint8_t passTypes[kMaxRenderPasses] = {kPassForwardBase};
+    // The render options each pass requires (bit 0: soft vegetation).
+    uint8_t passOptions[kMaxRenderPasses] = {};
     bool hasForwardAdd = false;
     // The subshader of the vertex-lit path and its passes (-1: none).
     int vertexSubShader = -1;
     int vertexPassCount = 0;
     uint8_t vertexPassTypes[kMaxRenderPasses] = {};
+    uint8_t vertexPassOptions[kMaxRenderPasses] = {};
+    // The vertex-lit subshader of lightmapped objects and its passes.
+    int vertexLMSubShader = -1;
+    int vertexLMPassCount = 0;
+    uint8_t vertexLMPassTypes[kMaxRenderPasses] = {};
+    uint8_t vertexLMPassOptions[kMaxRenderPasses] = {};
 };
+
+// Render options a pass may require.
+constexpr uint8_t kRenderOptionSoftVegetation = 1;
 
 // One material slot of a visible renderer; the loops sort small entries that
 // index these records and never move them.
@@ -77,7 +89,22 @@ public:
     // False when the reference names no material: the default material's
     // description is used.
     virtual bool DescribeMaterial(int32_t materialID, RenderMaterialInfo& out) = 0;
-    // Sets up one pass of the object's material; false draws nothing.
+    // The material drawn with a replacement shader: the replacement's
+    // subshader chosen by the value of the tag (-1: its first subshader)
+    // becomes both the forward and the vertex-lit subshader, and the queue
+    // is the material's custom one, else that subshader's. False when no
+    // subshader matches: the slot is not drawn. The default stands in with
+    // the material's own description under the replacement's ID.
+    virtual bool DescribeReplacement(int32_t materialID, int32_t shaderID, int32_t tagID, RenderMaterialInfo& out)
+    {
+        (void)tagID;
+        if (!DescribeMaterial(materialID, out))
+            DescribeMaterial(0, out);
+        out.shaderID = shaderID;
+        return true;
+    }
+    // Sets up one pass of the object's shader (a replacement's when the
+    // record names one) with its material; false draws nothing.
     virtual bool SetPass(const QueuedObject& object, int passIndex) = 0;
     // Draws the object's submesh with the pass set up last; the object's
     // world matrix is on the device. Services may hold the draw back to merge
@@ -172,8 +199,19 @@ public:
 
     // Culling results into queues, then opaque, sky, transparent.
     void Run(int renderingPath, CullResults& results);
-    // Fills the two queues from the culling results.
+    // Fills the two queues from the culling results (with the replacement
+    // shader and tag they carry).
     void BuildQueues(const CullResults& results);
+
+    // Built-in render textures a path leaves for command buffers, by type
+    // (4 depth-normals ... 13 the last G-buffer). Types 1 (the active
+    // texture) and 2 (the camera's target) are never stored. A render
+    // starts with the slots empty; release returns what they hold to the
+    // pool.
+    static constexpr int kBuiltinTextureCount = 15;
+    void SetBuiltinTexture(int type, RenderTexture* texture);
+    RenderTexture* GetBuiltinTexture(int type) const;
+    void ReleaseBuiltinTextures();
 
     const std::vector<QueuedObject>& GetOpaqueObjects() const { return m_OpaqueObjects; }
     const std::vector<QueuedObject>& GetTransparentObjects() const { return m_TransparentObjects; }
@@ -184,13 +222,13 @@ private:
     void RunVertexLit(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst);
     // View matrix, clear, ambient and fog, then the queue's first command buffers.
     void BeginQueueDraw(bool opaque, bool clearFirst);
-    // A camera given a replacement shader: the objects with the subshaders
-    // chosen by tag instead of the queues.
-    void RunReplacement(const CullResults& results);
     void DrawCameraSkybox();
 
     Camera& m_Camera;
     CullResults* m_CullResults = nullptr;
+    // The replacement shader the queues were built with (0: none).
+    int32_t m_ReplacementShaderID = 0;
+    int32_t m_ReplacementTag = -1;
     Matrix4x4f m_WorldToCamera;
     Vector3f m_CameraPosition;
     bool m_SortOrthographic = false;
@@ -199,4 +237,5 @@ private:
     std::vector<QueuedObject> m_OpaqueObjects;
     std::vector<QueuedObject> m_TransparentObjects;
     std::vector<uint8_t> m_LightBlocks;
+    RenderTexture* m_BuiltinTextures[kBuiltinTextureCount] = {};
 };

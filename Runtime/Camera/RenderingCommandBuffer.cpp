@@ -93,6 +93,12 @@ bool RenderingCommandBuffer::ResolveTexture(int32_t reference, int32_t builtinTy
             texture = camera != nullptr ? camera->GetCurrentTargetTexture() : nullptr;
             return true;
         }
+        // What the camera's path left in the render loop's slots.
+        if (RenderTexture* stored = camera != nullptr ? camera->GetRenderLoop().GetBuiltinTexture(builtinType) : nullptr)
+        {
+            texture = stored;
+            return true;
+        }
         char message[512];
         std::snprintf(message, sizeof(message), "CommandBuffer: built-in render texture type %i not found while executing %s (%s)", int(builtinType),
                       m_Name.c_str(), commandName);

@@ -57,6 +57,7 @@ class Material : public NamedObject
     int GetPassCount();
     int GetRenderQueue() const;
     void SetCustomRenderQueue(int queue) { m_CustomRenderQueue = queue; }
+    int GetCustomRenderQueue() const { return m_CustomRenderQueue; }
 
     void SetFloat(int id, float value);
     float GetFloat(int id);

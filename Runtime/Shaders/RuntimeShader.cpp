@@ -525,6 +525,8 @@ bool PassState::IsSupported() const
 void Pass::ParseLightMode()
 {
     m_LightMode = kLightModeAlways;
+    const int options = FindShaderTag(m_Tags, kRequireOptionsTagID);
+    m_SoftVegetation = options != -1 && RuntimeUpperAscii(ShaderTagName(options)).find("SOFTVEGETATION") != std::string::npos;
     const int value = FindShaderTag(m_Tags, kLightModeTagID);
     if (value == -1)
         return;

@@ -177,6 +177,8 @@ public:
     std::vector<ParserTextureStage> m_Stages;
     int32_t m_GrabName = -1;
     int m_LightMode = kLightModeAlways;
+    // Set when the pass requires the soft vegetation option.
+    bool m_SoftVegetation = false;
 
     void ParseLightMode();
     bool IsShadowPass() const;

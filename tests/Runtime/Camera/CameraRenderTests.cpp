@@ -17,6 +17,10 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -494,18 +498,24 @@ TEST_F(CameraDepthTextureTest, TheDepthNormalsTextureHoldsViewNormalsAndDepthsOf
 
 namespace
 {
+// The subshader block of a one-subshader shader text, with other tags.
+std::string SubShaderBlock(const std::string& shader, const std::string& tags)
+{
+    const size_t begin = shader.find("SubShader {");
+    std::string piece = shader.substr(begin, shader.rfind('}') - begin);
+    const size_t tagsAt = piece.find("Tags {");
+    piece.replace(tagsAt, piece.find('}', tagsAt) + 1 - tagsAt, "Tags { " + tags + " }");
+    return piece;
+}
+
 // One subshader per render type, each drawing its own solid colour.
 std::string ReplacementShaderText(const std::vector<std::pair<const char*, const char*>>& subShaders)
 {
     const std::string solid = SolidColorShaderText("Test/Piece", "Geometry", false);
-    const size_t begin = solid.find("SubShader {");
-    const size_t end = solid.rfind('}');
     std::string text = "Shader \"Test/Replacement\" {\n";
     for (const auto& [renderType, colour] : subShaders)
     {
-        std::string piece = solid.substr(begin, end - begin);
-        const std::string queueTag = "\"Queue\" = \"Geometry\"";
-        piece.replace(piece.find(queueTag), queueTag.size(), std::string("\"RenderType\" = \"") + renderType + "\"");
+        std::string piece = SubShaderBlock(solid, std::string("\"RenderType\" = \"") + renderType + "\"");
         piece.replace(piece.find("fragColor = _Color;"), 19, std::string("fragColor = ") + colour + ";");
         text += piece;
     }
@@ -563,4 +573,154 @@ TEST_F(ForwardDrawTest, AReplacementShaderRenderDrawsEachObjectWithTheSubShaderO
         WriteFramePng(std::string(folder) + "/camera_replacement_untagged.png", untaggedFrame, kWidth, kHeight);
     for (float x : {-3.0f, -1.0f, 1.0f, 3.0f})
         EXPECT_EQ(colourAt(untaggedFrame, x), yellow) << x;
+}
+
+// A replacement render draws through the two queues and the forward loop:
+// the replacement's transparent subshader blends over the opaque one drawn
+// before it (though it comes first in the shader), and the opaque one sees
+// the main light.
+TEST_F(ForwardDrawTest, AReplacementShaderRenderDrawsItsQueuesInOrderWithTheirLights)
+{
+    std::string glass = SolidColorShaderText("Test/Piece", "Transparent", true);
+    glass.replace(glass.find("fragColor = _Color;"), 19, "fragColor = vec4(1.0, 0.0, 0.0, 0.5);");
+    std::string lit = SolidColorShaderText("Test/Piece", "Geometry", false);
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"Vector 4 [_Color]", "Vector 4 [_LightColor0]"},
+             {"uniform vec4 _Color;", "uniform vec4 _LightColor0;"},
+             {"fragColor = _Color;", "fragColor = vec4(_LightColor0.rgb, 1.0);"},
+             {"Pass {", "Pass {\n        Tags { \"LightMode\" = \"ForwardBase\" }"}})
+        lit.replace(lit.find(from), from.size(), to);
+    const std::string text = "Shader \"Test/QueuedReplacement\" {\n" + SubShaderBlock(glass, "\"RenderType\" = \"Glass\" \"Queue\" = \"Transparent\"") +
+                             SubShaderBlock(lit, "\"RenderType\" = \"Opaque\"") + "}\n";
+    Shader* replacement = MakeShader(text.c_str());
+    ASSERT_TRUE(replacement->IsSupported());
+
+    GameObject& sun = MakeGameObject("Sun");
+    AddComponentsByName(sun, "Light", nullptr);
+    Light& light = *sun.QueryComponent<Light>();
+    light.SetType(kLightDirectional);
+    light.SetColor(ColorRGBAf(0, 1, 0, 1));
+    light.SetIntensity(1.0f);
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    Material* opaque = MakeMaterial(MakeShader(TaggedSolidShaderText("Test/TaggedOpaque", "Opaque").c_str()), ColorRGBAf(1, 1, 1, 1));
+    Material* pane = MakeMaterial(MakeShader(SolidColorShaderText("Test/Untagged", "Geometry", false).c_str()), ColorRGBAf(1, 1, 1, 1));
+    pane->SetOverrideTag("RenderType", "Glass");
+    MakeQuad("pane", Vector3f(0, 0, 0), 1.5f, pane);
+    MakeQuad("wall", Vector3f(0, 0, 2), 5.0f, opaque);
+
+    m_Harness.device->BeginFrame();
+    camera.Render(kRenderFlagSetRenderTarget, replacement->GetInstanceID(), ShaderTagID("RenderType"));
+    std::vector<uint8_t> pixels(size_t(kWidth) * size_t(kHeight) * 4);
+    EXPECT_TRUE(m_Harness.device->CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
+    m_Harness.device->EndFrame();
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng(std::string(folder) + "/camera_replacement_queues.png", pixels, kWidth, kHeight);
+    // The wall in the light's green; the pane half red over it; the sky blue.
+    const uint8_t* wall = PixelAt(pixels, kWidth / 2 - 20, kHeight / 2);
+    EXPECT_LE(wall[0], 2);
+    EXPECT_GE(wall[1], 253);
+    EXPECT_LE(wall[2], 2);
+    const uint8_t* pane0 = PixelAt(pixels, kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(pane0[0], 128, 3);
+    EXPECT_NEAR(pane0[1], 128, 3);
+    EXPECT_LE(pane0[2], 2);
+    const uint8_t* corner = PixelAt(pixels, 1, 1);
+    EXPECT_GE(corner[2], 253);
+    EXPECT_LE(corner[1], 2);
+}
+
+namespace
+{
+// White where the main light's shadow map sees the fragment, a quarter
+// where something nearer to the light covers it.
+const char kShadowReceiverShaderText[] = R"(Shader "Test/ShadowReceiver" {
+SubShader {
+    Pass {
+        Tags { "LightMode" = "ForwardBase" }
+        Cull Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                Matrix 4 [_Object2World]
+                Matrix 8 [_World2Shadow]
+                SetTexture 0 [_ShadowMapTexture] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Shadow;
+out vec4 xlv_shadow;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_shadow = _World2Shadow * (_Object2World * _glesVertex);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in vec4 xlv_shadow;
+uniform highp sampler2D _ShadowMapTexture;
+out vec4 fragColor;
+void main() {
+    float nearest = texture(_ShadowMapTexture, xlv_shadow.xy).r;
+    float lit = xlv_shadow.z - 0.01 > nearest ? 0.25 : 1.0;
+    fragColor = vec4(lit, lit, lit, 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+})";
+} // namespace
+
+// A shadowed directional light: its shadow map is drawn from the light with
+// the casters' passes and the receiver's base pass reads it, so a quad
+// between the light and a wall darkens the wall where the light is blocked,
+// shifted along the light's slant.
+TEST_F(CameraDepthTextureTest, ADirectionalLightsShadowMapDarkensTheReceiverBehindACaster)
+{
+    QualitySettings* quality = static_cast<QualitySettings*>(Object::Produce(ClassID::QualitySettings));
+    quality->Reset();
+    Object* savedQuality = GetManagerFromContext(ManagerContext::kQualitySettings);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+    ASSERT_NE(quality->GetCurrent().shadows, 0);
+
+    GameObject& sun = MakeGameObject("Sun");
+    AddComponentsByName(sun, "Light", nullptr);
+    Light& light = *sun.QueryComponent<Light>();
+    light.SetType(kLightDirectional);
+    light.SetShadows(1);
+    // Turned 45 degrees about y: the light travels along (1, 0, 1).
+    static_cast<Transform*>(sun.GetTransform())->SetRotation(Quaternionf(0, 0.38268343f, 0, 0.92387953f));
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    Material* caster =
+        MakeMaterial(MakeShader(DepthShaderText("Test/Caster", "Geometry", "fragColor = vec4(0.0, 1.0, 0.0, 1.0);", true).c_str()), ColorRGBAf(1, 1, 1, 1));
+    Material* receiver = MakeMaterial(MakeShader(kShadowReceiverShaderText), ColorRGBAf(1, 1, 1, 1));
+    MakeQuad("caster", Vector3f(-1, 0, 0), 1.0f, caster);
+    MakeQuad("wall", Vector3f(0, 0, 2), 8.0f, receiver);
+
+    const std::vector<uint8_t> pixels = RenderFrame();
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng(std::string(folder) + "/camera_shadow_map.png", pixels, kWidth, kHeight);
+    // The wall is 7 units away; the caster's shadow falls 2 units to the right of it.
+    auto wallPixel = [&](float worldX) { return PixelAt(pixels, int(std::lround(48.0f + worldX / (7.0f * std::tan(0.5236f)) * 32.0f)), kHeight / 2); };
+    const uint8_t* shadowed = wallPixel(1.0f);
+    EXPECT_NEAR(shadowed[0], 64, 3) << "behind the caster, seen from the light";
+    EXPECT_NEAR(shadowed[2], 64, 3);
+    for (float x : {-3.0f, 2.5f})
+    {
+        EXPECT_GE(wallPixel(x)[0], 252) << x;
+        EXPECT_GE(wallPixel(x)[2], 252) << x;
+    }
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "the shadow map goes back to the pool";
+
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, savedQuality);
+    DestroyObjectWithChecks(quality, true);
 }

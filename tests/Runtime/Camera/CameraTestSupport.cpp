@@ -12,6 +12,7 @@
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "tests/Support/TestWorld.h"
@@ -22,6 +23,8 @@ void RegisterCameraTestClasses()
 {
     RegisterClassCallbacks_TestBoxRenderer();
     RegisterClassCallbacks_VisibilityLog();
+    // The render loops read the quality level when a test gives them one.
+    RegisterClassCallbacks_QualitySettings();
 }
 
 const EngineModule kCameraTestModule = {

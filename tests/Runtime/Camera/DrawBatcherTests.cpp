@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/DrawBatcher.h"
+#include "Runtime/Camera/ForwardObjectValues.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Lighting/ForwardLights.h"
@@ -189,4 +190,68 @@ TEST(ForwardBatchKeyTest, KeysMatchOnlyForTheSameSetUp)
     EXPECT_FALSE(SameForwardSetup(negative, nearNegative));
     // The initial key matches nothing, not even itself.
     EXPECT_FALSE(SameForwardSetup(ForwardBatchKey(), ForwardBatchKey()));
+}
+
+namespace
+{
+// Counts the flushes the per-object values ask for.
+class FlushCountingServices : public RenderLoopServices
+{
+public:
+    bool DescribeMaterial(int32_t, RenderMaterialInfo& out) override
+    {
+        out = RenderMaterialInfo();
+        return true;
+    }
+    bool SetPass(const QueuedObject&, int) override { return true; }
+    void DrawObject(const QueuedObject&) override {}
+    void FlushDraws() override { ++flushes; }
+    int flushes = 0;
+};
+
+void ExpectVector(const Vector4f& v, float x, float y, float z, float w)
+{
+    EXPECT_FLOAT_EQ(v.x, x);
+    EXPECT_FLOAT_EQ(v.y, y);
+    EXPECT_FLOAT_EQ(v.z, z);
+    EXPECT_FLOAT_EQ(v.w, w);
+}
+} // namespace
+
+// The harmonics go to the device packed, once per change: two objects with
+// the same harmonics cause one send, a pass without ambient the zero block.
+TEST_F(DrawBatcherTest, PerObjectValuesAreSentPackedAndOnlyWhenTheyChange)
+{
+    FlushCountingServices services;
+    ForwardObjectValues values(&device, services);
+    const int shAr = 61;
+    ExpectVector(device.GetBuiltinVector(59), 1, 1, 0, 0);
+    ExpectVector(device.GetBuiltinVector(60), 1, 1, 0, 0);
+    // It starts with the zero block.
+    ExpectVector(device.GetBuiltinVector(shAr + 6), 0, 0, 0, 1);
+
+    SphericalHarmonicsL2 sh;
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 9; ++k)
+            sh.Get(c, k) = float(c * 10 + k);
+    const int flushesBefore = services.flushes;
+    EXPECT_TRUE(values.SetLightProbeHarmonics(&sh));
+    EXPECT_FALSE(values.SetLightProbeHarmonics(&sh)) << "the same values again: no send";
+    EXPECT_EQ(services.flushes, flushesBefore + 1) << "a send flushes the batch first";
+    // Red: (c3, c1, c2, c0 - c6), (c4, c5, 3 c6, c7); blue likewise; c8 of each.
+    ExpectVector(device.GetBuiltinVector(shAr), 3, 1, 2, -6);
+    ExpectVector(device.GetBuiltinVector(shAr + 2), 23, 21, 22, -6);
+    ExpectVector(device.GetBuiltinVector(shAr + 3), 4, 5, 18, 7);
+    ExpectVector(device.GetBuiltinVector(shAr + 6), 8, 18, 28, 1);
+    EXPECT_TRUE(values.SetLightProbeHarmonics(nullptr));
+    ExpectVector(device.GetBuiltinVector(shAr), 0, 0, 0, 0);
+    EXPECT_FALSE(values.SetLightProbeHarmonics(nullptr));
+
+    // Neutral scale-offsets are sent once; a lightmapped object's always.
+    EXPECT_FALSE(values.SetLightmapScaleOffset(true, Vector4f(), Vector4f()));
+    EXPECT_TRUE(values.SetLightmapScaleOffset(false, Vector4f(0.5f, 0.5f, 0.25f, 0), Vector4f(2, 2, 0, 0)));
+    ExpectVector(device.GetBuiltinVector(59), 0.5f, 0.5f, 0.25f, 0);
+    ExpectVector(device.GetBuiltinVector(60), 2, 2, 0, 0);
+    EXPECT_TRUE(values.SetLightmapScaleOffset(true, Vector4f(), Vector4f()));
+    ExpectVector(device.GetBuiltinVector(59), 1, 1, 0, 0);
 }

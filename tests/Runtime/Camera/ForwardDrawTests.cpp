@@ -12,6 +12,7 @@
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -371,23 +372,44 @@ TEST_F(ForwardDrawTest, EachPixelLightAddsItsOwnPass)
     }
 }
 
+namespace
+{
+// A dim ambient light and a white directional sun at half intensity.
+class VertexLightTest : public ForwardDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardDrawTest::SetUp();
+        m_Settings = static_cast<RenderSettings*>(Object::Produce(ClassID::RenderSettings));
+        m_Settings->Reset();
+        SetManagerPtrInContext(ManagerContext::kRenderSettings, m_Settings);
+        m_Settings->SetAmbientMode(3);
+        m_Settings->SetAmbientSkyColor(ColorRGBAf(0.1f, 0.1f, 0.1f, 1.0f));
+        GameObject& sun = MakeGameObject("Sun");
+        AddComponentsByName(sun, "Light", nullptr);
+        m_Sun = sun.QueryComponent<Light>();
+        m_Sun->SetType(kLightDirectional);
+        m_Sun->SetColor(ColorRGBAf(1, 1, 1, 1));
+        m_Sun->SetIntensity(0.5f);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+        DestroyObjectWithChecks(m_Settings, true);
+        ForwardDrawTest::TearDown();
+    }
+    RenderSettings* m_Settings = nullptr;
+    Light* m_Sun = nullptr;
+};
+} // namespace
+
 // A vertex-lit camera draws the fixed-function Vertex subshader with the
 // object's lights as per-vertex lights; a shader with only forward passes
 // has nothing for it and draws nothing.
-TEST_F(ForwardDrawTest, AVertexLitCameraDrawsVertexPassesWithPerVertexLights)
+TEST_F(VertexLightTest, AVertexLitCameraDrawsVertexPassesWithPerVertexLights)
 {
-    RenderSettings* settings = static_cast<RenderSettings*>(Object::Produce(ClassID::RenderSettings));
-    settings->Reset();
-    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
-    settings->SetAmbientMode(3);
-    settings->SetAmbientSkyColor(ColorRGBAf(0.1f, 0.1f, 0.1f, 1.0f));
-    GameObject& sun = MakeGameObject("Sun");
-    AddComponentsByName(sun, "Light", nullptr);
-    Light& light = *sun.QueryComponent<Light>();
-    light.SetType(kLightDirectional);
-    light.SetColor(ColorRGBAf(1, 1, 1, 1));
-    light.SetIntensity(0.5f);
-
+    Light& light = *m_Sun;
     Camera& camera = MakeCamera(Vector3f(0, 0, -5));
     camera.SetClearFlags(kClearSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
@@ -420,7 +442,59 @@ TEST_F(ForwardDrawTest, AVertexLitCameraDrawsVertexPassesWithPerVertexLights)
     light.SetEnabled(true);
     const std::vector<uint8_t> forward = RenderFrame();
     EXPECT_LT(PixelAt(forward, forwardX, cy)[2], 250);
+}
 
-    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
-    DestroyObjectWithChecks(settings, true);
+// A forward camera draws a shader that has no forward subshader with its
+// vertex-lit one, the object's lights as per-vertex lights.
+TEST_F(VertexLightTest, AForwardCameraFallsBackToTheVertexLitSubShader)
+{
+    Light& light = *m_Sun;
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    camera.SetRenderingPath(kRenderPathForward);
+    // The lit shader without its forward subshader.
+    std::string text = ContentShaderText("Simple-Lit.shader");
+    const size_t first = text.find("SubShader {");
+    text.erase(first, text.find("SubShader {", first + 1) - first);
+    Shader* vertexOnly = MakeShader(text.c_str());
+    ASSERT_TRUE(vertexOnly->IsSupported());
+    MakeQuad("fallback", Vector3f(0, 0, 0), 3.0f, MakeMaterial(vertexOnly, ColorRGBAf(1, 0.5f, 0.5f, 1)));
+
+    const std::vector<uint8_t> lit = RenderFrame();
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng(std::string(folder) + "/forward_vertex_fallback.png", lit, kWidth, kHeight);
+    const uint8_t* litPixel = PixelAt(lit, kWidth / 2, kHeight / 2);
+    EXPECT_LT(litPixel[2], 200) << "the quad covers the background";
+    light.SetEnabled(false);
+    const std::vector<uint8_t> dark = RenderFrame();
+    const uint8_t* darkPixel = PixelAt(dark, kWidth / 2, kHeight / 2);
+    EXPECT_LT(darkPixel[2], 200);
+    EXPECT_GT(int(litPixel[0]), int(darkPixel[0]) + 60) << "the light reaches the vertex-lit pass";
+    EXPECT_GT(int(litPixel[0]), int(litPixel[1]) + 30) << "tinted by the material colour";
+}
+
+// A pass that requires soft vegetation draws only while the quality level
+// turns it on.
+TEST_F(ForwardDrawTest, APassRequiringSoftVegetationDrawsOnlyWhenTheQualityLevelHasIt)
+{
+    std::string text = SolidColorShaderText("Test/SoftVegetation", "Geometry", false);
+    text.replace(text.find("Pass {"), 6, "Pass {\n        Tags { \"RequireOptions\" = \"SoftVegetation\" }");
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    MakeQuad("grass", Vector3f(0, 0, 0), 3.0f, MakeMaterial(MakeShader(text.c_str()), ColorRGBAf(0, 1, 0, 1)));
+
+    Object* saved = GetManagerFromContext(ManagerContext::kQualitySettings);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+    ExpectColor(PixelAt(RenderFrame(), kWidth / 2, kHeight / 2), 0, 0, 255);
+
+    QualitySettings* quality = static_cast<QualitySettings*>(Object::Produce(ClassID::QualitySettings));
+    quality->Reset();
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+    ASSERT_TRUE(quality->GetCurrent().softVegetation);
+    ExpectColor(PixelAt(RenderFrame(), kWidth / 2, kHeight / 2), 0, 255, 0);
+
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, saved);
+    DestroyObjectWithChecks(quality, true);
 }

@@ -106,8 +106,10 @@ TEST_F(CameraCommandBufferTest, EventsRunInTheOrderOfTheCamerasRender)
     CameraTestLog().clear();
     camera.SetDepthTextureMode(0);
     camera.Render(kRenderFlagSetRenderTarget, MakeShader(SolidColorShaderText("Test/Replacement", "Geometry", false).c_str())->GetInstanceID());
-    EXPECT_EQ(std::count(CameraTestLog().begin(), CameraTestLog().end(), "OnRenderObject"), 0);
-    EXPECT_EQ(std::count(CameraTestLog().begin(), CameraTestLog().end(), "event 20"), 1);
+    // It draws through the same queues: the forward loop's events fire.
+    const std::vector<std::string> replacement = {"Camera OnPreCull", "event 10", "event 11", "event 14", "event 15", "event 12",
+                                                  "event 13",         "event 16", "event 17", "event 18", "event 19", "event 20"};
+    EXPECT_EQ(CameraTestLog(), replacement);
     node.RemoveFromList();
     CameraTestLog().clear();
     RenderFrame();
@@ -205,4 +207,32 @@ TEST_F(CameraCommandBufferTest, RenderObjectCallsWalkTheListAsItStoodWhenTheyBeg
     manager.RemoveRenderObjectCallback(nodeA);
     manager.RemoveRenderObjectCallback(nodeC);
 }
+// A path's built-in texture in the render loop's slots is what a command
+// naming its type reaches; releasing the slots returns it to the pool.
+TEST_F(CameraCommandBufferTest, BuiltinTextureTypesResolveToTheRenderLoopsSlots)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    GetRenderManager().SetCurrentCamera(&camera);
+    const char* missing = "CommandBuffer: built-in render texture type 4 not found while executing slots (SetRenderTarget)";
+    auto* buffer = new RenderingCommandBuffer("slots");
+    Append(*buffer, kRenderCommandSetRenderTarget, 0, 4, -1);
+    buffer->Execute();
+    EXPECT_EQ(m_Capture.Count(missing), 1);
+
+    ClearReportMessageOnce();
+    RenderTexture* depthNormals = GetTemporaryRenderTexture(GetRenderBufferManager(), 16, 16, 0, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    ASSERT_NE(depthNormals, nullptr);
+    camera.GetRenderLoop().SetBuiltinTexture(4, depthNormals);
+    camera.GetRenderLoop().SetBuiltinTexture(1, depthNormals);
+    EXPECT_EQ(camera.GetRenderLoop().GetBuiltinTexture(1), nullptr) << "the active texture is never stored";
+    buffer->Execute();
+    EXPECT_EQ(m_Capture.Count(missing), 1) << "found: no second warning";
+    buffer->Release();
+
+    camera.GetRenderLoop().ReleaseBuiltinTextures();
+    EXPECT_EQ(camera.GetRenderLoop().GetBuiltinTexture(4), nullptr);
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
+    GetRenderManager().SetCurrentCamera(nullptr);
+}
+
 } // namespace RenderingCommandBufferTestsFile
