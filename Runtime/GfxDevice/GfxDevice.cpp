@@ -354,3 +354,19 @@ int GfxDevice::ScheduleGeometryJobs(GeometryJobFunction job, void* records, size
             job(static_cast<uint8_t*>(records) + size_t(i) * recordSize);
     return ++m_GeometryJobFence;
 }
+
+namespace
+{
+std::atomic<ShaderPropertyNameInterner> s_ShaderPropertyNameInterner{nullptr};
+}
+
+void SetShaderPropertyNameInterner(ShaderPropertyNameInterner interner)
+{
+    s_ShaderPropertyNameInterner = interner;
+}
+
+int32_t InternShaderPropertyName(const char* name)
+{
+    const ShaderPropertyNameInterner interner = s_ShaderPropertyNameInterner;
+    return interner != nullptr ? interner(name) : -1;
+}

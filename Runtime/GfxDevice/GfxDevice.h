@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/ComputeShaderTypes.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -277,6 +278,24 @@ public:
     virtual void SetRandomWriteTargetBuffer(int /*index*/, ComputeBufferID /*buffer*/) {}
     virtual void ClearRandomWriteTargets() {}
     virtual void DrawNullGeometryIndirect(int /*topology*/, ComputeBufferID /*arguments*/, uint32_t /*offset*/) {}
+    // A kernel's constant buffers, textures, images and storage buffers and
+    // its loose values as the compiled program declares them. With `merge`
+    // the lists the asset was built with stay and only their bindings follow
+    // the program.
+    virtual void ResolveComputeProgramResources(void* /*program*/, ComputeShaderKernel& /*kernel*/,
+                                                std::vector<ComputeShaderCB>& /*constantBuffers*/,
+                                                std::vector<ComputeShaderParam>& /*looseParams*/, bool /*merge*/)
+    {
+    }
+    // Sets one loose value of a program from `byteCount` bytes of 4-byte elements.
+    virtual void SetComputeUniform(void* /*program*/, const ComputeShaderParam& /*param*/, size_t /*byteCount*/, const void* /*data*/) {}
+    // Binds what the next dispatch reads (textures, samplers, buffers) and
+    // writes (buffers and images).
+    virtual void UpdateComputeResources(unsigned /*textureCount*/, const ComputeTextureBinding* /*textures*/, unsigned /*samplerCount*/,
+                                        const uint32_t* /*samplers*/, unsigned /*inBufferCount*/, const ComputeBufferBinding* /*inBuffers*/,
+                                        unsigned /*outCount*/, const ComputeBufferBinding* /*outs*/)
+    {
+    }
     // Skinning on the GPU: without it there is no pose buffer and callers
     // skin on the CPU.
     virtual void* CreateGPUSkinningPoseBuffer() { return nullptr; }
