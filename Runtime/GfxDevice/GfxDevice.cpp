@@ -370,3 +370,57 @@ int32_t InternShaderPropertyName(const char* name)
     const ShaderPropertyNameInterner interner = s_ShaderPropertyNameInterner;
     return interner != nullptr ? interner(name) : -1;
 }
+
+namespace
+{
+std::atomic<void (*)(SharedMeshData*)> s_SharedMeshDataRelease{nullptr};
+std::atomic<void (*)(SharedTextureData*)> s_SharedTextureDataRelease{nullptr};
+GfxVRDeviceForward s_VRDeviceForward = nullptr;
+} // namespace
+
+void SetSharedMeshDataRelease(void (*release)(SharedMeshData* data))
+{
+    s_SharedMeshDataRelease = release;
+}
+
+void SetSharedTextureDataRelease(void (*release)(SharedTextureData* data))
+{
+    s_SharedTextureDataRelease = release;
+}
+
+void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    void (*release)(SharedMeshData*) = s_SharedMeshDataRelease;
+    if (data != nullptr && release != nullptr)
+        release(data);
+}
+
+void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
+{
+    void (*release)(SharedTextureData*) = s_SharedTextureDataRelease;
+    if (data != nullptr && release != nullptr)
+        release(data);
+}
+
+void SetGfxVRDeviceForward(GfxVRDeviceForward forward)
+{
+    s_VRDeviceForward = forward;
+}
+
+void GfxDevice::VRDeviceHookA(uint32_t value)
+{
+    if (s_VRDeviceForward != nullptr)
+        s_VRDeviceForward(0, value);
+}
+
+void GfxDevice::VRDeviceHookB(uint32_t value)
+{
+    if (s_VRDeviceForward != nullptr)
+        s_VRDeviceForward(1, value);
+}
+
+void GfxDevice::VRDeviceHookC(uint32_t value)
+{
+    if (s_VRDeviceForward != nullptr)
+        s_VRDeviceForward(2, value);
+}

@@ -22,6 +22,8 @@ class PropertyBlock;
 struct ImageReference;
 class DynamicVBO;
 class ImmediateModeState;
+class SharedMeshData;
+class SharedTextureData;
 
 // Where a per-program built-in matrix goes in the program in use.
 struct BuiltinMatrixParam
@@ -135,6 +137,10 @@ public:
     virtual void AddStaticBatchStats(int primitives, int vertices, int objects) { m_Stats.AddStaticBatch(primitives, vertices, objects); }
     virtual void AddDynamicBatchStats(int primitives, int vertices, int objects) { m_Stats.AddDynamicBatch(primitives, vertices, objects); }
     virtual void AddSetPassCall() { m_Stats.AddSetPassCall(); }
+    // Drop one reference of shared mesh or texture data (the last one frees
+    // it), through the release the owning area installs.
+    virtual void ReleaseSharedMeshData(SharedMeshData* data);
+    virtual void ReleaseSharedTextureData(SharedTextureData* data);
     virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
                                                          TextureDimension dimension, int colorFormat, uint32_t flags) = 0;
     virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
@@ -240,6 +246,10 @@ public:
     virtual int CameraHintNoOp(int /*hint*/) { return 0; }
     virtual void ComputeNoOp(void*& /*handle*/) {}
     virtual void SetStereoTarget(int /*eye*/) {}
+    // Three values for the VR device, passed on when one is set.
+    virtual void VRDeviceHookA(uint32_t value);
+    virtual void VRDeviceHookB(uint32_t value);
+    virtual void VRDeviceHookC(uint32_t value);
     virtual ComputeBufferID CreateComputeBufferID();
     virtual void FreeComputeBufferID(ComputeBufferID /*id*/) {}
     virtual void DrawNullGeometry(int /*topology*/, int /*vertexCount*/, int /*instanceCount*/) {}
@@ -444,6 +454,16 @@ void AddGfxDeviceInitCallback(void (*callback)());
 typedef void (*PluginRenderEventCallback)(int eventID);
 void RegisterPluginRenderEventCallback(PluginRenderEventCallback callback);
 void ClearPluginRenderEventCallbacks();
+
+// How shared data drops a reference: installed by the areas that own the
+// types (meshes, textures); without one the device keeps the reference.
+void SetSharedMeshDataRelease(void (*release)(SharedMeshData* data));
+void SetSharedTextureDataRelease(void (*release)(SharedTextureData* data));
+
+// The VR device's three operations the device hooks forward to (hook 0, 1
+// or 2 and the value); installed by a VR module while its device exists.
+typedef void (*GfxVRDeviceForward)(int hook, uint32_t value);
+void SetGfxVRDeviceForward(GfxVRDeviceForward forward);
 
 // The device-wide id counters (atomic; the first id is 1).
 void ResetGfxDeviceIdCountersForTests();
