@@ -7,8 +7,60 @@ DynamicVBO& GfxDevice::GetDynamicVBO()
 {
     // The OpenGL ES sizing: each buffer at the size last asked for, chunks from offset 0.
     if (m_DynamicVBO == nullptr)
-        m_DynamicVBO = new GenericDynamicVBO(*this, 1, 0, 0);
+        m_DynamicVBO = CreateDynamicVBO();
     return *m_DynamicVBO;
+}
+
+DynamicVBO* GfxDevice::CreateDynamicVBO()
+{
+    // The OpenGL ES sizing: each buffer at the size last asked for, chunks from offset 0.
+    return new GenericDynamicVBO(*this, 1, 0, 0);
+}
+
+void GfxDevice::DeleteDynamicVBO()
+{
+    delete m_DynamicVBO;
+    m_DynamicVBO = nullptr;
+}
+
+void GfxDevice::ImmediateShape(float x, float y, float z, float size, int kind)
+{
+    GetImmediateMode().Shape(x, y, z, size, kind);
+}
+
+void GfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    GetImmediateMode().Vertex3(x, y, z);
+}
+
+void GfxDevice::ImmediateNormal(float x, float y, float z)
+{
+    GetImmediateMode().Normal(x, y, z);
+}
+
+void GfxDevice::ImmediateColor(float r, float g, float b, float a)
+{
+    GetImmediateMode().Color(r, g, b, a);
+}
+
+void GfxDevice::ImmediateTexCoordAll(float x, float y, float z)
+{
+    GetImmediateMode().TexCoordAll(x, y, z);
+}
+
+void GfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    GetImmediateMode().TexCoord(unit, x, y, z);
+}
+
+void GfxDevice::ImmediateBegin(int topology, const ChannelAssigns* channels)
+{
+    GetImmediateMode().Begin(topology, channels);
+}
+
+void GfxDevice::ImmediateEnd()
+{
+    GetImmediateMode().End();
 }
 
 ImmediateModeState& GfxDevice::GetImmediateMode()
@@ -22,8 +74,7 @@ void GfxDevice::ReleaseDynamicGeometry()
 {
     delete m_Immediate;
     m_Immediate = nullptr;
-    delete m_DynamicVBO;
-    m_DynamicVBO = nullptr;
+    DeleteDynamicVBO();
 }
 
 GenericDynamicVBO::GenericDynamicVBO(GfxDevice& device, int bufferMode, uint32_t initialVertexBytes, uint32_t initialIndexBytes)

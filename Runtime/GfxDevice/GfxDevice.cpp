@@ -81,6 +81,13 @@ void RefuseRecording()
 }
 } // namespace
 
+void GfxDevice::SetShadersMainThread(GpuProgram* const*, const Tintwork::PropertySheet*, const Tintwork::PropertySheet*)
+{
+    // Every device here takes prepared values; none gathers them itself.
+    if (m_IsThreadable)
+        ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+}
+
 void GfxDevice::RecordSetBlendState(const DeviceBlendState*, int)
 {
     RefuseRecording();

@@ -23,6 +23,10 @@ struct ImageReference;
 class DynamicVBO;
 class ImmediateModeState;
 class SharedMeshData;
+namespace Tintwork
+{
+class PropertySheet;
+}
 class SharedTextureData;
 
 // Where a per-program built-in matrix goes in the program in use.
@@ -108,6 +112,10 @@ public:
     // The texture stages of a pass without programs: binds stage i's texture
     // to unit i and keeps the stages for the fixed-function path.
     virtual void ApplyTextureCombinerStages(const GfxTextureStage* /*stages*/, int /*count*/) {}
+    // The main-thread form of program setting, with the sheets to gather the
+    // values from; a threadable device refuses it (it takes prepared values).
+    virtual void SetShadersMainThread(GpuProgram* const* programs, const Tintwork::PropertySheet* properties,
+                                      const Tintwork::PropertySheet* globalProperties);
     virtual bool IsShaderActive(ShaderType type) const = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void RegisterConstantBuffer(int /*nameID*/, int /*size*/) {}
@@ -328,8 +336,24 @@ public:
     virtual void EndGeometryJobs() {}
     virtual uint64_t GetDeviceCacheKey() const { return 0; }
 
-    // The chunk buffer for geometry made fresh for one draw, made on first use.
+    // Vertices emitted one by one (Begin ... End) through the device's
+    // immediate-mode collector.
+    virtual void ImmediateShape(float x, float y, float z, float size, int kind);
+    virtual void ImmediateVertex(float x, float y, float z);
+    virtual void ImmediateNormal(float x, float y, float z);
+    virtual void ImmediateColor(float r, float g, float b, float a);
+    virtual void ImmediateTexCoordAll(float x, float y, float z);
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z);
+    virtual void ImmediateBegin(int topology, const ChannelAssigns* channels = nullptr);
+    virtual void ImmediateEnd();
+    // The window's surfaces are the only display: nothing to switch.
+    virtual void ActivateDisplaySurfaces(void* /*displayContext*/) {}
+
+    // The chunk buffer for geometry made fresh for one draw, made on first
+    // use through CreateDynamicVBO.
     virtual DynamicVBO& GetDynamicVBO();
+    virtual DynamicVBO* CreateDynamicVBO();
+    void DeleteDynamicVBO();
     // Vertices emitted one by one (Begin ... End), made on first use.
     ImmediateModeState& GetImmediateMode();
     // Deletes the dynamic vertex buffer and the immediate-mode state
@@ -422,7 +446,10 @@ void SetGfxDevice(GfxDevice* device);
 // The device that talks to the GPU: the real device when one is set, else
 // the current one.
 GfxDevice& GetRealGfxDevice();
+GfxDevice& GetRealGfxDeviceForTextures();
 void SetRealGfxDevice(GfxDevice* device);
+// Records the calling thread as the real device's owner.
+void SetRealGfxDeviceThreadOwnership();
 void DestroyRealGfxDevice();
 
 // The rendering API the shell prepared: 2 OpenGL ES 2, 3 OpenGL ES 3,

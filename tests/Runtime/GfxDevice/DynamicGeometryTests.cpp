@@ -128,16 +128,15 @@ TEST_F(DynamicGeometryTest, RingChunksFollowEachOtherThenStartOverDiscarded)
 
 TEST_F(DynamicGeometryTest, ImmediateTrianglesFlushEvery768Vertices)
 {
-    ImmediateModeState& immediate = m_Device->GetImmediateMode();
-    immediate.Begin(kPrimitiveTriangles);
-    immediate.Color(0, 0, 1, 1);
+    m_Device->ImmediateBegin(kPrimitiveTriangles);
+    m_Device->ImmediateColor(0, 0, 1, 1);
     for (int i = 0; i < 769; ++i)
     {
         const float x = (i % 3 == 1) ? 0.0f : -1.0f;
         const float y = (i % 3 == 2) ? 1.0f : -1.0f;
-        immediate.Vertex3(x, y, 0);
+        m_Device->ImmediateVertex(x, y, 0);
     }
-    immediate.End();
+    m_Device->ImmediateEnd();
     // 768 vertices drawn, the last one alone makes no primitive.
     EXPECT_EQ(Stats().drawCalls, 1u);
     EXPECT_EQ(Stats().vertices, 768u);
@@ -148,11 +147,10 @@ TEST_F(DynamicGeometryTest, ImmediateTrianglesFlushEvery768Vertices)
 
 TEST_F(DynamicGeometryTest, ImmediateStripContinuesAcrossChunks)
 {
-    ImmediateModeState& immediate = m_Device->GetImmediateMode();
-    immediate.Begin(kPrimitiveTriangleStrip);
+    m_Device->ImmediateBegin(kPrimitiveTriangleStrip);
     for (int i = 0; i < 1000; ++i)
-        immediate.Vertex3(float(i % 2), float(i / 2), 0);
-    immediate.End();
+        m_Device->ImmediateVertex(float(i % 2), float(i / 2), 0);
+    m_Device->ImmediateEnd();
     EXPECT_EQ(Stats().drawCalls, 2u);
     // 768 + (1000 - 768 + 2) vertices: every triangle of the strip drawn once.
     EXPECT_EQ(Stats().vertices, 768u + 234u);
@@ -161,13 +159,12 @@ TEST_F(DynamicGeometryTest, ImmediateStripContinuesAcrossChunks)
 
 TEST_F(DynamicGeometryTest, ImmediateShapesAndUnknownKinds)
 {
-    ImmediateModeState& immediate = m_Device->GetImmediateMode();
-    immediate.Shape(0, 0, 0.5f, 0.25f, 0);
+    m_Device->ImmediateShape(0, 0, 0.5f, 0.25f, 0);
     EXPECT_EQ(Stats().primitives, 12u);
-    immediate.Shape(0, 0, 0, 0.25f, 1);
+    m_Device->ImmediateShape(0, 0, 0, 0.25f, 1);
     EXPECT_EQ(Stats().primitives, 12u + 36u);
     GfxReportCapture capture;
-    immediate.Shape(0, 0, 0, 1, 7);
+    m_Device->ImmediateShape(0, 0, 0, 1, 7);
     EXPECT_EQ(capture.Count("Unknown ImmediateShape"), 1);
 }
 

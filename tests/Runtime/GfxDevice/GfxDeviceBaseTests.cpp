@@ -351,3 +351,31 @@ TEST_F(RecordingDeviceTest, VRHooksPassTheirValuesOnlyWhileAVRDeviceListens)
     m_Device.VRDeviceHookB(40);
     EXPECT_EQ(s_VRForwards, (std::vector<std::pair<int, uint32_t>>{{0, 10}, {1, 20}, {2, 30}}));
 }
+
+TEST(GfxDeviceMainThreadPrograms, AThreadableDeviceRefusesThemAndOthersIgnoreThem)
+{
+    struct ThreadableDevice : GfxDeviceRecording
+    {
+        ThreadableDevice() : GfxDeviceRecording(false) { m_IsThreadable = true; }
+    } threadable;
+    GfxDeviceRecording plain(false);
+    GpuProgram* programs[5] = {};
+    GfxReportCapture capture;
+    threadable.SetShadersMainThread(programs, nullptr, nullptr);
+    plain.SetShadersMainThread(programs, nullptr, nullptr);
+    EXPECT_EQ(capture.Count("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"), 1);
+    EXPECT_EQ(capture.Reports().size(), 1u);
+}
+
+TEST(GfxDeviceDynamicGeometry, TheDynamicBufferIsMadeOnFirstUseAndDeletedOnRequest)
+{
+    GfxDeviceRecording device(false);
+    DynamicVBO& first = device.GetDynamicVBO();
+    EXPECT_EQ(&device.GetDynamicVBO(), &first);
+    device.DeleteDynamicVBO();
+    device.DeleteDynamicVBO();
+    device.GetDynamicVBO();
+    SetGfxDevice(&device);
+    EXPECT_EQ(&GetRealGfxDeviceForTextures(), &device);
+    SetGfxDevice(nullptr);
+}
