@@ -435,6 +435,18 @@ protected:
 };
 
 
+// The base of the devices that could run behind a render thread (the OpenGL
+// ES device): they take programs with prepared values and refuse
+// SetShadersMainThread.
+class GfxThreadableDevice : public GfxDevice
+{
+public:
+    GfxThreadableDevice() { m_IsThreadable = true; }
+    // Called once the device exists on the thread that drives it; nothing here.
+    virtual void OnRealDeviceCreated(bool /*onRenderThread*/) {}
+    virtual bool IsCombinerStageSupported() const { return true; }
+};
+
 // --- Device globals ---
 // The current device; GetGfxDevice expects one to exist.
 GfxDevice& GetGfxDevice();

@@ -42,7 +42,7 @@ struct DeviceRasterStateGLES : DeviceRasterState
 // through the same code), on the main GL surface. Every GL call goes through
 // the API layer, which skips redundant work; state setters compare interned
 // state objects by pointer first.
-class GfxDeviceGLES : public GfxDevice
+class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
     GfxDeviceGLES();
