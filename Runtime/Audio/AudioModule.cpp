@@ -6,10 +6,10 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
-#include "Runtime/Audio/VideoTextures.h"
 #include "Runtime/Audio/WWW.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Textures/VideoTexture.h"
 
 namespace
 {
@@ -30,6 +30,8 @@ void RegisterAudioClasses()
     RegisterClassCallbacks_AudioLowPassFilter();
     RegisterClassCallbacks_AudioDistortionFilter();
     RegisterClassCallbacks_AudioFilter();
+    RegisterClassCallbacks_BaseVideoTexture();
+    RegisterClassCallbacks_WebCamTexture();
 }
 
 void StartAudioModule()
@@ -93,65 +95,47 @@ void AudioModule::AwakeAudioManager(AwakeFromLoadMode mode)
         manager->AwakeAfterLoad(mode);
 }
 
-std::vector<IVideoTexture*>& GetVideoTextureList()
-{
-    static std::vector<IVideoTexture*> s_VideoTextures;
-    return s_VideoTextures;
-}
-
-void RegisterVideoTexture(IVideoTexture* texture)
-{
-    UnregisterVideoTexture(texture);
-    GetVideoTextureList().push_back(texture);
-}
-
-void UnregisterVideoTexture(IVideoTexture* texture)
-{
-    std::vector<IVideoTexture*>& list = GetVideoTextureList();
-    list.erase(std::remove(list.begin(), list.end(), texture), list.end());
-}
-
 namespace
 {
 // A texture's operation may take it off the list: walk a copy.
 template <class F> void ForEachVideoTexture(F&& apply)
 {
-    for (IVideoTexture* texture : std::vector<IVideoTexture*>(GetVideoTextureList()))
+    for (BaseVideoTexture* texture : std::vector<BaseVideoTexture*>(GetVideoTextureList()))
         apply(*texture);
 }
 } // namespace
 
 void AudioModule::StopVideoTextures()
 {
-    ForEachVideoTexture([](IVideoTexture& texture) {
-        texture.StopVideo();
-        texture.UnloadFromDevice();
-        texture.ReleaseDeviceData();
+    ForEachVideoTexture([](BaseVideoTexture& texture) {
+        texture.Stop();
+        texture.UnloadFromDevice(false);
+        texture.ReloadToDevice();
     });
 }
 
 void AudioModule::UpdateVideoTextures()
 {
-    ForEachVideoTexture([](IVideoTexture& texture) {
-        texture.m_UpdatedThisFrame = false;
-        if (texture.m_IsPlaying)
-            texture.UpdateVideoFrame();
+    ForEachVideoTexture([](BaseVideoTexture& texture) {
+        texture.SetUpdatedThisFrame(false);
+        if (texture.IsPlaying())
+            texture.Update();
     });
 }
 
 void AudioModule::PauseVideoTextures()
 {
-    ForEachVideoTexture([](IVideoTexture& texture) { texture.PauseVideo(); });
+    ForEachVideoTexture([](BaseVideoTexture& texture) { texture.Pause(); });
 }
 
 void AudioModule::VideoTexturesNotifyA()
 {
-    ForEachVideoTexture([](IVideoTexture& texture) { texture.NotifyA(); });
+    ForEachVideoTexture([](BaseVideoTexture& texture) { texture.NotifyA(); });
 }
 
 void AudioModule::VideoTexturesNotifyB()
 {
-    ForEachVideoTexture([](IVideoTexture& texture) { texture.NotifyB(); });
+    ForEachVideoTexture([](BaseVideoTexture& texture) { texture.NotifyB(); });
 }
 
 AudioClip* AudioModule::CreateAudioClipFromWWW(WWW& request, bool stream, bool compressed, int audioType)

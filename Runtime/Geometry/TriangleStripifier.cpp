@@ -1,7 +1,9 @@
 #include "Runtime/Geometry/TriangleStripifier.h"
 
 #include <algorithm>
-#include <tuple>
+#include <cstring>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
 
 namespace
 {
@@ -42,6 +44,127 @@ uint32_t ThirdStripVertex(const TriangleAdjacency::Entry& entry, uint32_t a, uin
 }
 } // namespace
 
+void ChunkedWordArray::Push(uint32_t word)
+{
+    if (m_Current == nullptr || m_Current->capacity - m_Current->length < sizeof(uint32_t))
+    {
+        const uint32_t capacity = m_Current == nullptr ? 4096u : m_Current->capacity * 2u;
+        Block* block = static_cast<Block*>(VELKO_MALLOC(kMemGeometry, sizeof(Block) + capacity));
+        block->next = nullptr;
+        block->capacity = capacity;
+        block->length = 0;
+        block->words = reinterpret_cast<uint32_t*>(block + 1);
+        if (m_Current != nullptr)
+            m_Current->next = block;
+        else
+            m_First = block;
+        m_Current = block;
+    }
+    m_Current->words[m_Current->length / sizeof(uint32_t)] = word;
+    m_Current->length += sizeof(uint32_t);
+    ++m_Count;
+}
+
+uint32_t ChunkedWordArray::Back() const
+{
+    return m_Current->words[m_Current->length / sizeof(uint32_t) - 1];
+}
+
+void ChunkedWordArray::Clear()
+{
+    for (Block* block = m_First; block != nullptr;)
+    {
+        Block* next = block->next;
+        VELKO_FREE(kMemGeometry, block);
+        block = next;
+    }
+    m_First = m_Current = nullptr;
+    m_Count = 0;
+}
+
+const uint32_t* ChunkedWordArray::Flatten(uint32_t* destination)
+{
+    if (m_Count == 0)
+        return nullptr;
+    if (destination == nullptr)
+    {
+        m_Flattened.resize(m_Count);
+        destination = m_Flattened.data();
+    }
+    uint32_t* out = destination;
+    for (const Block* block = m_First; block != nullptr; block = block->next)
+    {
+        std::memcpy(out, block->words, block->length);
+        out += block->length / sizeof(uint32_t);
+    }
+    return destination;
+}
+
+IndexRadixSorter& IndexRadixSorter::Sort(const uint32_t* values, uint32_t count, bool isSigned, uint32_t stride)
+{
+    if (count == 0)
+        return *this;
+    if (count > m_Capacity)
+    {
+        m_Ranks.resize(count);
+        m_Ranks2.resize(count);
+        for (uint32_t i = 0; i < count; ++i)
+            m_Ranks[i] = i;
+        m_Capacity = count;
+    }
+    std::memset(m_Histograms, 0, sizeof(m_Histograms));
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t v = values[size_t(i) * stride];
+        for (int b = 0; b < 4; ++b)
+            ++m_Histograms[b][(v >> (8 * b)) & 0xFF];
+    }
+    // Already in order (taken in the current rank order): nothing to do.
+    bool sorted = true;
+    for (uint32_t i = 1; i < count && sorted; ++i)
+    {
+        const uint32_t a = values[size_t(m_Ranks[i - 1]) * stride], b = values[size_t(m_Ranks[i]) * stride];
+        sorted = isSigned ? int32_t(a) <= int32_t(b) : a <= b;
+    }
+    if (sorted)
+        return *this;
+    uint32_t negatives = 0;
+    if (isSigned)
+        for (int k = 128; k < 256; ++k)
+            negatives += m_Histograms[3][k];
+    for (int b = 0; b < 4; ++b)
+    {
+        const uint32_t* histogram = m_Histograms[b];
+        int first = 0;
+        while (histogram[first] == 0)
+            ++first;
+        if (histogram[first] == count)
+            continue;
+        if (b == 3 && isSigned)
+        {
+            m_Offsets[0] = negatives;
+            for (int k = 1; k < 128; ++k)
+                m_Offsets[k] = m_Offsets[k - 1] + histogram[k - 1];
+            m_Offsets[128] = 0;
+            for (int k = 129; k < 256; ++k)
+                m_Offsets[k] = m_Offsets[k - 1] + histogram[k - 1];
+        }
+        else
+        {
+            m_Offsets[0] = 0;
+            for (int k = 1; k < 256; ++k)
+                m_Offsets[k] = m_Offsets[k - 1] + histogram[k - 1];
+        }
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const uint32_t rank = m_Ranks[i];
+            m_Ranks2[m_Offsets[(values[size_t(rank) * stride] >> (8 * b)) & 0xFF]++] = rank;
+        }
+        m_Ranks.swap(m_Ranks2);
+    }
+    return *this;
+}
+
 bool TriangleAdjacency::Build(const uint16_t* indices16, const uint32_t* indices32, uint32_t triangleCount)
 {
     m_Entries.assign(triangleCount, Entry());
@@ -60,14 +183,21 @@ bool TriangleAdjacency::Build(const uint16_t* indices16, const uint32_t* indices
         edges.push_back({std::min(x, z), std::max(x, z), t});
         edges.push_back({std::min(y, z), std::max(y, z), t});
     }
-    // By larger vertex, then smaller vertex, then triangle.
-    std::sort(edges.begin(), edges.end(),
-              [](const StripSortEdge& a, const StripSortEdge& b)
-              { return std::tie(a.larger, a.smaller, a.triangle) < std::tie(b.larger, b.smaller, b.triangle); });
-    for (size_t i = 0; i < edges.size();)
+    // By larger vertex, then smaller vertex, then triangle: three sorts in a
+    // row, each keeping the order of the one before.
+    const uint32_t edgeCount = uint32_t(edges.size());
+    const uint32_t stride = sizeof(StripSortEdge) / sizeof(uint32_t);
+    const uint32_t* words = reinterpret_cast<const uint32_t*>(edges.data());
+    IndexRadixSorter sorter;
+    const uint32_t* order = sorter.Sort(words + 2, edgeCount, true, stride)
+                                .Sort(words + 0, edgeCount, true, stride)
+                                .Sort(words + 1, edgeCount, true, stride)
+                                .GetRanks();
+    auto edge = [&](size_t i) -> const StripSortEdge& { return edges[order[i]]; };
+    for (size_t i = 0; i < edgeCount;)
     {
         size_t end = i + 1;
-        while (end < edges.size() && edges[end].smaller == edges[i].smaller && edges[end].larger == edges[i].larger)
+        while (end < edgeCount && edge(end).smaller == edge(i).smaller && edge(end).larger == edge(i).larger)
             ++end;
         if (end - i > 2)
         {
@@ -76,9 +206,9 @@ bool TriangleAdjacency::Build(const uint16_t* indices16, const uint32_t* indices
         }
         if (end - i == 2)
         {
-            const uint32_t first = edges[i].triangle, second = edges[i + 1].triangle;
-            const int e0 = FindStripEdge(m_Entries[first], edges[i].smaller, edges[i].larger);
-            const int e1 = FindStripEdge(m_Entries[second], edges[i].smaller, edges[i].larger);
+            const uint32_t first = edge(i).triangle, second = edge(i + 1).triangle;
+            const int e0 = FindStripEdge(m_Entries[first], edge(i).smaller, edge(i).larger);
+            const int e1 = FindStripEdge(m_Entries[second], edge(i).smaller, edge(i).larger);
             if (e0 < 0 || e1 < 0)
             {
                 m_Entries.clear();
@@ -95,9 +225,9 @@ bool TriangleAdjacency::Build(const uint16_t* indices16, const uint32_t* indices
 bool StripBuilder::Init(const StripBuildInput& input)
 {
     m_HasTable = false;
-    m_StripLengths.clear();
-    m_StripVertices.clear();
-    m_Joined.clear();
+    m_StripLengths.Clear();
+    m_StripVertices.Clear();
+    m_Joined.Clear();
     m_JoinedLength = 0;
     if (input.triangleCount != 0 && input.indices16 == nullptr && input.indices32 == nullptr)
         return false;
@@ -173,8 +303,9 @@ uint32_t StripBuilder::BuildBestStrip(uint32_t seed)
                 strip.insert(strip.begin(), strip.front());
         }
     }
-    m_StripVertices.insert(m_StripVertices.end(), strip.begin(), strip.end());
-    m_StripLengths.push_back(uint32_t(strip.size()));
+    for (uint32_t v : strip)
+        m_StripVertices.Push(v);
+    m_StripLengths.Push(uint32_t(strip.size()));
     return chosen.length - 2;
 }
 
@@ -183,40 +314,39 @@ bool StripBuilder::Compute(StripBuildResult& result)
     result = StripBuildResult();
     if (!m_HasTable)
         return false;
-    m_StripLengths.clear();
-    m_StripVertices.clear();
+    m_StripLengths.Clear();
+    m_StripVertices.Clear();
     const uint32_t triangleCount = m_Adjacency.GetTriangleCount();
     m_Done.assign(triangleCount, 0);
     // Seeds: the fewest neighbours first, equal counts in triangle order.
-    std::vector<uint32_t> seeds(triangleCount);
     std::vector<uint32_t> degrees(triangleCount);
     for (uint32_t t = 0; t < triangleCount; ++t)
-    {
-        seeds[t] = t;
         for (uint32_t link : m_Adjacency.GetEntry(t).link)
             degrees[t] += link != TriangleAdjacency::kNoLink ? 1 : 0;
-    }
-    std::stable_sort(seeds.begin(), seeds.end(), [&](uint32_t a, uint32_t b) { return degrees[a] < degrees[b]; });
+    IndexRadixSorter sorter;
+    const uint32_t* seeds = sorter.Sort(degrees.data(), triangleCount, true).GetRanks();
     uint32_t covered = 0;
-    for (size_t cursor = 0; cursor < seeds.size() && covered < triangleCount; ++cursor)
+    for (size_t cursor = 0; cursor < triangleCount && covered < triangleCount; ++cursor)
         if (!m_Done[seeds[cursor]])
             covered += BuildBestStrip(seeds[cursor]);
     std::vector<uint8_t>().swap(m_Done);
 
     // Join: the previous strip's last vertex and this one's first, plus one
     // more when the running length went odd, so every strip keeps its winding.
-    m_Joined.clear();
+    const uint32_t* lengths = m_StripLengths.Flatten();
+    const uint32_t* vertices = m_StripVertices.Flatten();
+    m_Joined.Clear();
     size_t at = 0;
-    for (size_t s = 0; s < m_StripLengths.size(); ++s)
+    for (size_t s = 0; s < m_StripLengths.GetCount(); ++s)
     {
-        const uint32_t* strip = m_StripVertices.data() + at;
-        uint32_t length = m_StripLengths[s];
+        const uint32_t* strip = vertices + at;
+        uint32_t length = lengths[s];
         at += length;
         if (s != 0)
         {
-            m_Joined.push_back(m_Joined.back());
-            m_Joined.push_back(strip[0]);
-            if (m_Joined.size() & 1)
+            m_Joined.Push(m_Joined.Back());
+            m_Joined.Push(strip[0]);
+            if (m_Joined.GetCount() & 1)
             {
                 if (length > 1 && strip[1] == strip[0])
                 {
@@ -224,14 +354,15 @@ bool StripBuilder::Compute(StripBuildResult& result)
                     --length;
                 }
                 else
-                    m_Joined.push_back(strip[0]);
+                    m_Joined.Push(strip[0]);
             }
         }
-        m_Joined.insert(m_Joined.end(), strip, strip + length);
+        for (uint32_t k = 0; k < length; ++k)
+            m_Joined.Push(strip[k]);
     }
-    m_JoinedLength = uint32_t(m_Joined.size());
+    m_JoinedLength = uint32_t(m_Joined.GetCount());
     result.stripCount = 1;
     result.stripLengths = &m_JoinedLength;
-    result.stripVertices = m_Joined.empty() ? nullptr : m_Joined.data();
+    result.stripVertices = m_Joined.Flatten();
     return true;
 }

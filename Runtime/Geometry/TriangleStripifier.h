@@ -24,6 +24,59 @@ struct StripBuildResult
     const uint32_t* stripVertices = nullptr;
 };
 
+// A growable store of 32-bit words in chained blocks, each twice the size of
+// the one before (the first 4096 bytes): pushing never copies what is there.
+class ChunkedWordArray
+{
+public:
+    ChunkedWordArray() = default;
+    ChunkedWordArray(const ChunkedWordArray&) = delete;
+    ChunkedWordArray& operator=(const ChunkedWordArray&) = delete;
+    ~ChunkedWordArray() { Clear(); }
+
+    void Push(uint32_t word);
+    void Clear();
+    size_t GetCount() const { return m_Count; }
+    // The last word pushed (the store must not be empty).
+    uint32_t Back() const;
+    // Copies every block in order into `destination`, or, with null, into a
+    // buffer of the store's own (replacing an earlier one) that it returns;
+    // null when the store is empty.
+    const uint32_t* Flatten(uint32_t* destination = nullptr);
+
+private:
+    struct Block
+    {
+        Block* next;
+        uint32_t capacity; // bytes
+        uint32_t length;   // bytes
+        uint32_t* words;
+    };
+    Block* m_First = nullptr;
+    Block* m_Current = nullptr;
+    std::vector<uint32_t> m_Flattened;
+    size_t m_Count = 0;
+};
+
+// Radix sort of 32-bit keys by rank: the ranks of the previous sort are the
+// starting order of the next, so consecutive sorts act as one sort on
+// several keys (the last sorted key most significant).
+class IndexRadixSorter
+{
+public:
+    // `stride` is the distance between keys in words.
+    IndexRadixSorter& Sort(const uint32_t* values, uint32_t count, bool isSigned, uint32_t stride = 1);
+    // The value indices in ascending order of value.
+    const uint32_t* GetRanks() const { return m_Ranks.data(); }
+
+private:
+    uint32_t m_Histograms[4][256];
+    uint32_t m_Offsets[256];
+    uint32_t m_Capacity = 0;
+    std::vector<uint32_t> m_Ranks;
+    std::vector<uint32_t> m_Ranks2;
+};
+
 // The neighbours of every triangle: link[e] is the neighbour across edge e
 // (bits 0-29) and that edge's index in the neighbour (bits 30-31), or
 // kNoLink. Edge 0 joins vertex 0 and 1, edge 1 vertex 0 and 2, edge 2
@@ -78,8 +131,8 @@ private:
     TriangleAdjacency m_Adjacency;
     std::vector<uint8_t> m_Done;
     Attempt m_Attempts[3];
-    std::vector<uint32_t> m_StripLengths;
-    std::vector<uint32_t> m_StripVertices;
+    ChunkedWordArray m_StripLengths;
+    ChunkedWordArray m_StripVertices;
     uint32_t m_JoinedLength = 0;
-    std::vector<uint32_t> m_Joined;
+    ChunkedWordArray m_Joined;
 };

@@ -23,46 +23,6 @@ void GfxDevice::DeleteDynamicVBO()
     m_DynamicVBO = nullptr;
 }
 
-void GfxDevice::ImmediateShape(float x, float y, float z, float size, int kind)
-{
-    GetImmediateMode().Shape(x, y, z, size, kind);
-}
-
-void GfxDevice::ImmediateVertex(float x, float y, float z)
-{
-    GetImmediateMode().Vertex3(x, y, z);
-}
-
-void GfxDevice::ImmediateNormal(float x, float y, float z)
-{
-    GetImmediateMode().Normal(x, y, z);
-}
-
-void GfxDevice::ImmediateColor(float r, float g, float b, float a)
-{
-    GetImmediateMode().Color(r, g, b, a);
-}
-
-void GfxDevice::ImmediateTexCoordAll(float x, float y, float z)
-{
-    GetImmediateMode().TexCoordAll(x, y, z);
-}
-
-void GfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
-{
-    GetImmediateMode().TexCoord(unit, x, y, z);
-}
-
-void GfxDevice::ImmediateBegin(int topology, const ChannelAssigns* channels)
-{
-    GetImmediateMode().Begin(topology, channels);
-}
-
-void GfxDevice::ImmediateEnd()
-{
-    GetImmediateMode().End();
-}
-
 ImmediateModeState& GfxDevice::GetImmediateMode()
 {
     if (m_Immediate == nullptr)

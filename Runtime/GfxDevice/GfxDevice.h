@@ -166,6 +166,12 @@ public:
                                        int /*height*/)
     {
     }
+    // Contents that will be read again (the current target before a grab, a
+    // render texture's surfaces a script marks): devices here keep them anyway.
+    virtual void MarkActiveTargetRestoreExpected() {}
+    virtual void MarkSurfaceRestoreExpected(RenderSurfaceHandle /*handle*/) {}
+    // A 32-bit value describing the current framebuffer (the GL devices: its name).
+    virtual uint32_t GetCurrentFramebufferProperty() const { return 0; }
     virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) const = 0;
     virtual RenderSurfaceHandle GetActiveRenderDepthSurface() const = 0;
     virtual int GetActiveRenderColorSurfaceCount() const = 0;
@@ -185,6 +191,17 @@ public:
     // Replaces a rectangle of one level of an uploaded 2D texture.
     virtual void UploadTextureSubData2D(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*mipLevel*/, int /*x*/,
                                         int /*y*/, int /*width*/, int /*height*/, int /*format*/, int /*colorSpace*/)
+    {
+    }
+    // The pixel steps (x, y) a sub-rectangle upload must keep to.
+    virtual void GetTextureUploadGranularity(TextureID /*texture*/, int /*format*/, int /*width*/, int /*height*/, int /*mipLevel*/,
+                                             int& granularityX, int& granularityY) const
+    {
+        granularityX = granularityY = 1;
+    }
+    // Replaces a rectangle of one level of one face of an uploaded cube map.
+    virtual void UploadTextureSubDataCube(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*face*/, int /*mipLevel*/,
+                                          int /*x*/, int /*y*/, int /*width*/, int /*height*/, int /*format*/, int /*colorSpace*/)
     {
     }
     // The six faces one after another, each with its mip levels.
@@ -336,16 +353,6 @@ public:
     virtual void EndGeometryJobs() {}
     virtual uint64_t GetDeviceCacheKey() const { return 0; }
 
-    // Vertices emitted one by one (Begin ... End) through the device's
-    // immediate-mode collector.
-    virtual void ImmediateShape(float x, float y, float z, float size, int kind);
-    virtual void ImmediateVertex(float x, float y, float z);
-    virtual void ImmediateNormal(float x, float y, float z);
-    virtual void ImmediateColor(float r, float g, float b, float a);
-    virtual void ImmediateTexCoordAll(float x, float y, float z);
-    virtual void ImmediateTexCoord(int unit, float x, float y, float z);
-    virtual void ImmediateBegin(int topology, const ChannelAssigns* channels = nullptr);
-    virtual void ImmediateEnd();
     // The window's surfaces are the only display: nothing to switch.
     virtual void ActivateDisplaySurfaces(void* /*displayContext*/) {}
 
@@ -356,6 +363,15 @@ public:
     void DeleteDynamicVBO();
     // Vertices emitted one by one (Begin ... End), made on first use.
     ImmediateModeState& GetImmediateMode();
+    // The immediate-mode calls of the device interface (Begin ... End).
+    virtual void ImmediateBegin(int topology, const ChannelAssigns* channels = nullptr);
+    virtual void ImmediateVertex(float x, float y, float z);
+    virtual void ImmediateNormal(float x, float y, float z);
+    virtual void ImmediateColor(float r, float g, float b, float a);
+    virtual void ImmediateTexCoordAll(float x, float y, float z);
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z);
+    virtual void ImmediateEnd();
+    virtual void ImmediateShape(float x, float y, float z, float size, int kind);
     // Deletes the dynamic vertex buffer and the immediate-mode state
     // (ReleaseOwnedResources does it for the devices).
     void ReleaseDynamicGeometry();

@@ -68,6 +68,18 @@ struct GfxDeviceCapsGLES
     bool isPowerVR = false, isMali = false, isAdreno = false, isTegra = false, isIntel = false, isVivante = false;
     bool isPowerVROrAdreno = false, isAdrenoCopy = false, isPowerVROrMali = false;
     bool hasSRGB = false;
+    // Texture formats the context takes (GL enums; the defaults are ES 3's):
+    // sRGB S3TC and PVRTC, sized alpha and luminance formats, sized formats
+    // in image calls, the half-float type, the sRGB and ETC formats.
+    bool hasNVSRGBFormats = false;
+    bool hasPVRTCSRGB = false;
+    bool hasSizedAlphaLuminance = false;
+    bool hasTexImageSizedFormats = true;
+    bool hasTextureBaseLevel = true;
+    uint32_t halfFloatType = 0x140B;           // GL_HALF_FLOAT
+    uint32_t srgbInternalFormat = 0x8C41;      // GL_SRGB8
+    uint32_t srgbAlphaInternalFormat = 0x8C43; // GL_SRGB8_ALPHA8
+    uint32_t etcInternalFormat = 0x9274;       // GL_COMPRESSED_RGB8_ETC2
     bool hasUniformBuffers = false;
     // Transform feedback, which skins meshes on the GPU.
     bool hasTransformFeedback = false;
@@ -99,6 +111,8 @@ struct GfxDeviceCapsGLES
     bool hasES2Compatibility = false, hasES3Compatibility = false, hasES31Compatibility = false;
     bool useBlendForNoColorWrite = false;
     bool unbindBufferAfterUpdate = false;
+    // glFinish before the first texture upload of each frame (no context sets it).
+    bool finishBeforeFirstUpload = false;
     bool hasPackedDepthStencil = false;
     bool hasAdvancedBlendCoherent = false;
     bool hasPolygonMode = false;

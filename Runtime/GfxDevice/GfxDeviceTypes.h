@@ -265,6 +265,7 @@ struct RenderTargetSetup
     int32_t colorCount = 0;
     int32_t mipLevel = 0;
     int32_t cubeFace = -1;
+    int32_t depthSlice = 0; // the slice of a volume surface drawn into
     int32_t flags = 0;
     uint8_t colorLoadAction[kMaxColorRenderTargets] = {};
     uint8_t colorStoreAction[kMaxColorRenderTargets] = {};
@@ -274,7 +275,8 @@ struct RenderTargetSetup
     // Load and store actions do not take part.
     bool SameTargets(const RenderTargetSetup& o) const
     {
-        if (colorCount != o.colorCount || depth != o.depth || mipLevel != o.mipLevel || cubeFace != o.cubeFace || flags != o.flags)
+        if (colorCount != o.colorCount || depth != o.depth || mipLevel != o.mipLevel || cubeFace != o.cubeFace || depthSlice != o.depthSlice ||
+            flags != o.flags)
             return false;
         for (int i = 0; i < kMaxColorRenderTargets; ++i)
             if (color[i] != o.color[i])
@@ -399,6 +401,11 @@ struct ChannelAssigns
         channels[component] = kNoChannel;
     }
 };
+
+// The source channel a shader's binding names ("VERTEX", "NORMAL", "COLOR",
+// "TEXCOORD", "TEXCOORD1" to "TEXCOORD3", "TANGENT", any case): 0 to 7, -1
+// for any other text.
+int GetVertexChannelFromName(const char* name);
 
 // Vertex components: 0 vertex, 1 colour, 2 normal, 3 unspecified texture
 // coordinate, 4..11 texture coordinates 0..7, 12..27 generic attributes.

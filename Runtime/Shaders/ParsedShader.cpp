@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 
@@ -39,11 +40,7 @@ void ChannelBindings::Clear()
 
 int ChannelBindings::SourceChannelFromName(const std::string& name)
 {
-    static const char* const kSources[] = {"VERTEX", "NORMAL", "COLOR", "TEXCOORD", "TEXCOORD1", "TEXCOORD2", "TEXCOORD3", "TANGENT"};
-    for (int i = 0; i < 8; ++i)
-        if (ParsedEqualsNoCase(name, kSources[i]))
-            return i;
-    return -1;
+    return GetVertexChannelFromName(name.c_str());
 }
 
 bool ChannelBindings::IsValidBinding(int s, int t, ShaderErrors* errors)

@@ -149,23 +149,6 @@ bool PackAtlasRects(int maximumSize, std::vector<std::pair<int, int>>& sizes, in
 
 namespace
 {
-// A DXT1 block as a DXT5 block: an alpha block opaque everywhere except the
-// pixels a three-colour block leaves transparent, then the colour block.
-void ExpandAtlasDXT1ToDXT5(const uint8_t* source, uint8_t* destination)
-{
-    const uint16_t c0 = uint16_t(source[0] | (source[1] << 8)), c1 = uint16_t(source[2] | (source[3] << 8));
-    uint64_t alphaBits = 0;
-    if (c0 <= c1)
-        for (int pixel = 0; pixel < 16; ++pixel)
-            if (((source[4 + pixel / 4] >> ((pixel % 4) * 2)) & 3) == 3)
-                alphaBits |= uint64_t(1) << (pixel * 3); // index 1: alpha1, which is 0
-    destination[0] = 255;
-    destination[1] = 0;
-    for (int i = 0; i < 6; ++i)
-        destination[2 + i] = uint8_t(alphaBits >> (8 * i));
-    std::memcpy(destination + 8, source, 8);
-}
-
 // Copies the block rows of one level of a compressed source into an atlas
 // level `atlasWidth` pixels wide, at the block holding (x, y).
 void CopyAtlasBlocks(const uint8_t* source, int sourceFormat, int sourceWidth, int sourceHeight, uint8_t* atlasLevel, int atlasFormat,
@@ -184,8 +167,7 @@ void CopyAtlasBlocks(const uint8_t* source, int sourceFormat, int sourceWidth, i
             std::memcpy(row, in, size_t(blocksWide) * size_t(sourceBlock));
             continue;
         }
-        for (int bx = 0; bx < blocksWide; ++bx)
-            ExpandAtlasDXT1ToDXT5(in + size_t(bx) * 8, row + size_t(bx) * 16);
+        ExpandDXT1ToDXT5(in, blocksWide * 4, 4, row, blocksWide * 4);
     }
 }
 

@@ -25,8 +25,9 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 struct BuiltinTextureRegistry
 {
     bool created = false;
-    // The device the textures were uploaded to.
-    GfxDevice* device = nullptr;
+    // The serial of the device the textures were uploaded to (a new device
+    // can sit at the address of one that is gone).
+    uint32_t deviceSerial = 0;
     int32_t white = 0, black = 0, blackCube = 0, attenuation = 0, halo = 0, ditherMask2D = 0, ditherMask3D = 0, randomRotation = 0,
             normalMap = 0, red = 0, grey = 0, grayscaleRamp = 0, nhxRoughness = 0;
     uint32_t randomState[4] = {0, 1, 0x6C078966u, 0x714ACB3Fu};
@@ -234,9 +235,9 @@ void CreateBuiltinTextures()
     if (s_Registry.created)
     {
         // A new device has none of the uploads.
-        if (device != nullptr && device != s_Registry.device)
+        if (device != nullptr && device->GetDeviceSerial() != s_Registry.deviceSerial)
         {
-            s_Registry.device = device;
+            s_Registry.deviceSerial = device->GetDeviceSerial();
             for (int32_t id : AllBuiltinTextureIDs())
                 if (Texture* texture = Find<Texture>(id))
                     texture->ReloadToDevice();
@@ -244,7 +245,7 @@ void CreateBuiltinTextures()
         return;
     }
     s_Registry.created = true;
-    s_Registry.device = device;
+    s_Registry.deviceSerial = device != nullptr ? device->GetDeviceSerial() : 0;
     SetBuiltinTextureSource(&GetBuiltinTextureIDForName);
     const bool hasR16 = IsGfxDevice() && gGraphicsCaps.supportsTextureFormat[kTexFormatR16];
     const int lookupFormat = hasR16 ? kTexFormatR16 : kTexFormatAlpha8;

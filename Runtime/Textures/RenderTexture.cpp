@@ -362,18 +362,27 @@ void RenderTexture::Release()
 
 void RenderTexture::DiscardContents(bool color, bool depth)
 {
-    if (!IsCreated() || !IsGfxDevice())
+    if (IsCreated())
+        DiscardRenderTargetContents(this, color, depth);
+}
+
+void DiscardRenderTargetContents(RenderTexture* texture, bool color, bool depth)
+{
+    if (!IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
+    RenderSurfaceHandle colorSurface = texture != nullptr ? texture->GetColorSurface() : device.GetBackBufferColorSurface();
+    RenderSurfaceHandle resolveSurface = texture != nullptr ? texture->GetResolveSurface() : nullptr;
+    RenderSurfaceHandle depthSurface = texture != nullptr ? texture->GetDepthSurface() : device.GetBackBufferDepthSurface();
     if (color)
     {
-        if (m_ColorSurface != nullptr)
-            device.DiscardContents(m_ColorSurface);
-        if (m_ResolveSurface != nullptr)
-            device.DiscardContents(m_ResolveSurface);
+        if (colorSurface != nullptr)
+            device.DiscardContents(colorSurface);
+        if (resolveSurface != nullptr)
+            device.DiscardContents(resolveSurface);
     }
-    if (depth && m_DepthSurface != nullptr)
-        device.DiscardContents(m_DepthSurface);
+    if (depth && depthSurface != nullptr)
+        device.DiscardContents(depthSurface);
 }
 
 void RenderTexture::UpdateTexelSize()
@@ -452,10 +461,17 @@ void RenderTexture::RecreateAll()
     }
 }
 
+RenderTexture* EnsureRenderTextureCreated(RenderTexture* texture)
+{
+    if (texture == nullptr || !SupportsRenderTextures() || !texture->Create())
+        return nullptr;
+    return texture;
+}
+
 bool RenderTextureSetActiveHelper(RenderTexture* texture, int mip, int face, int flags)
 {
-    if (texture != nullptr && SupportsRenderTextures() && !texture->Create())
-        texture = nullptr;
+    if (texture != nullptr && SupportsRenderTextures())
+        texture = EnsureRenderTextureCreated(texture);
     RenderSurfaceHandle color = nullptr, depth = nullptr;
     if (texture != nullptr && SupportsRenderTextures())
     {
@@ -510,9 +526,17 @@ bool SetRenderTargetSurfaces(int count, RenderSurfaceHandle* colors, RenderSurfa
     setup.mipLevel = std::clamp(mip, 0, std::max(maxMip, 0));
     setup.cubeFace = face;
     setup.flags = ((flags & 4) ? 1 : 0) | ((flags & 8) ? 2 : 0) | ((flags & 2) ? 8 : 0);
+    return SetRenderTargetsAndViewport(texture, setup, flags);
+}
 
+bool SetRenderTargetsAndViewport(RenderTexture* texture, const RenderTargetSetup& setup, int flags)
+{
     if (texture != nullptr && texture->GetDimension() == kTexDim3D)
         return false;
+    if (!IsGfxDevice())
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    const bool backBuffer = setup.color[0] == device.GetBackBufferColorSurface();
     RenderTexture* active = s_ActiveRenderTexture;
     if ((device.GetActiveRenderColorSurface(0) != setup.color[0] || (setup.flags & 2)) && active != nullptr &&
         active->GetAntiAliasing() >= 2 && active->GetResolveSurface() != nullptr)
@@ -588,6 +612,15 @@ void RenderTexture::GrabPixels(int left, int bottom, int width, int height)
     GfxDevice& device = GetGfxDevice();
     device.GrabIntoRenderTexture(target, m_DepthSurface, left, bottom, width, height);
     device.GetFrameStats().AddRenderTargetChange();
+}
+
+void RenderTexture::MarkRestoreExpected()
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    for (RenderSurfaceHandle surface : {m_ColorSurface, m_DepthSurface, m_ResolveSurface})
+        device.MarkSurfaceRestoreExpected(surface);
 }
 
 void RenderTexture::SetGlobalProperty(const char* name)

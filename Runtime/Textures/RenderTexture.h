@@ -35,6 +35,8 @@ public:
     // Copies a rectangle of the current render target into the same place of
     // this texture (clipped to it), creating the texture first when needed.
     void GrabPixels(int left, int bottom, int width, int height);
+    // Tells the device the contents will be read again (colour, depth, resolve).
+    void MarkRestoreExpected();
     // Publishes the texture as a global shader texture, scale 1 and offset 0.
     void SetGlobalProperty(const char* name);
 
@@ -122,6 +124,15 @@ int32_t EstimateRenderTextureMemory(int width, int height, int volumeDepth, int 
 // Flags: 1 keep the viewport, 2 passed to the device, 4 discard colour, 8
 // discard depth.
 bool RenderTextureSetActiveHelper(RenderTexture* texture, int mip, int face, int flags);
+// The texture, created when it is not yet; null when render textures are
+// unsupported or creation failed.
+RenderTexture* EnsureRenderTextureCreated(RenderTexture* texture);
+// Marks the contents of a texture's surfaces (the back buffer's with none)
+// as not needed any more.
+void DiscardRenderTargetContents(RenderTexture* texture, bool color, bool depth);
+// Binds a built setup (false for a volume texture), resolving the texture it
+// leaves, and sets the viewport unless flag 1 asks not to.
+bool SetRenderTargetsAndViewport(RenderTexture* texture, const RenderTargetSetup& setup, int flags);
 bool SetRenderTargetSurfaces(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, RenderTexture* texture, int mip, int face,
                              int flags);
 

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Textures/Image/Bitmap.h"
+#include "Runtime/Textures/Image/TextureDecompression.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
 SharedTextureData::SharedTextureData(MemLabelIdentifier label, int width, int height, int format, uint32_t completeImageSize,
@@ -53,4 +55,65 @@ bool SharedTextureData::GetImageReference(ImageReference& out, int image, int le
     out = ImageReference(w, h, int(GetRowBytesFromWidthAndFormat(uint32_t(w), uint32_t(m_Format))), m_Format,
                          const_cast<uint8_t*>(GetLevelData(image, level)));
     return out.IsValid();
+}
+
+bool SharedTextureData::FillImageFromLevel(const SharedTextureData& source, ImageReference& destination, bool scaled, int image,
+                                           int sourceLevel)
+{
+    const int lastLevel = source.GetMipCount() - 1;
+    const int level =
+        sourceLevel >= 0
+            ? std::min(sourceLevel, lastLevel)
+            : std::min(CalculateMipSkipForSize(source.GetWidth(), source.GetHeight(), destination.GetWidth(), destination.GetHeight()),
+                       lastLevel);
+    const int w = std::max(1, source.GetWidth() >> level), h = std::max(1, source.GetHeight() >> level);
+    const int format = source.GetFormat();
+    Image decoded;
+    ImageReference from;
+    if (IsCompressedTextureFormat(uint32_t(format)))
+    {
+        const int bw = std::max(4, (w + 3) & ~3), bh = std::max(4, (h + 3) & ~3);
+        decoded.SetImage(bw, bh, kTexFormatRGBA32, true);
+        if (!DecompressNativeTextureFormat(format, w, h, reinterpret_cast<const uint32_t*>(source.GetLevelData(image, level)), bw, bh,
+                                           reinterpret_cast<uint32_t*>(decoded.GetImageData())))
+            return false;
+        from = decoded.ClipImage(0, 0, w, h);
+    }
+    else if (!source.GetImageReference(from, image, level))
+        return false;
+    if (scaled)
+    {
+        from.BlitImage(destination, kImageBlitBilinearScale);
+        return true;
+    }
+    from.BlitImage(destination, kImageBlitCopy);
+    PadImageBorder(destination, std::min(w, destination.GetWidth()), std::min(h, destination.GetHeight()));
+    return true;
+}
+
+void SharedTextureData::CopyLevel(const SharedTextureData& source, SharedTextureData& destination, int image, int level, bool copyBlocks,
+                                  bool scaled)
+{
+    if (source.GetWidth() == 0 || source.GetHeight() == 0)
+        return;
+    const int dw = std::max(1, destination.GetWidth() >> level), dh = std::max(1, destination.GetHeight() >> level);
+    const int lastLevel = source.GetMipCount() - 1;
+    const int sourceLevel = scaled ? std::min(CalculateMipSkipForSize(source.GetWidth(), source.GetHeight(), dw, dh), lastLevel)
+                                   : std::min(level, lastLevel);
+    const int format = destination.GetFormat();
+    if (copyBlocks && IsCompressedTextureFormat(uint32_t(format)) && source.GetFormat() == format)
+    {
+        const int sw = std::max(1, source.GetWidth() >> sourceLevel), sh = std::max(1, source.GetHeight() >> sourceLevel);
+        CopyCompressedBlockRows(format, source.GetLevelData(image, sourceLevel), sw, sh, destination.GetLevelData(image, level), dw, dh,
+                                true);
+        return;
+    }
+    ImageReference view(dw, dh, int(GetRowBytesFromWidthAndFormat(uint32_t(dw), uint32_t(format))), format,
+                        destination.GetLevelData(image, level));
+    FillImageFromLevel(source, view, scaled, image, sourceLevel);
+}
+
+bool SharedTextureData::ExtractImage(ImageReference& destination, bool scaled, int image) const
+{
+    return FillImageFromLevel(*this, destination, scaled, image);
 }

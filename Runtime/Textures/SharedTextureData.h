@@ -31,6 +31,21 @@ public:
     // A view of one level of an uncompressed format; false otherwise.
     bool GetImageReference(ImageReference& out, int image, int level) const;
 
+    // Draws the level that best matches the destination's size (or the
+    // given level) into it, decoding compressed formats: scaled, or copied
+    // at the origin with its last column and row repeated to the edges.
+    // False when decoding fails (the destination is left alone).
+    static bool FillImageFromLevel(const SharedTextureData& source, ImageReference& destination, bool scaled, int image,
+                                   int sourceLevel = -1);
+    // Fills level `level` of image `image` of `destination` from `source`:
+    // compressed blocks copied with zero-filled borders when copyBlocks is
+    // set (same format), else through FillImageFromLevel; scaled from the
+    // best matching level, or unscaled from the same level.
+    static void CopyLevel(const SharedTextureData& source, SharedTextureData& destination, int image, int level, bool copyBlocks,
+                          bool scaled);
+    // The image drawn into `destination` from its best matching level.
+    bool ExtractImage(ImageReference& destination, bool scaled, int image) const;
+
 private:
     MemLabelIdentifier m_Label;
     uint8_t* m_Data = nullptr;

@@ -40,60 +40,6 @@ int NextPowerOfTwo(int v)
     return p;
 }
 
-// Copies one level of `source` into level `level` of `copy`: scaled (to an
-// uncompressed copy) or padded (repeating the last column and row, or
-// zero-filled block rows for compressed formats).
-void CopyLevelInto(const SharedTextureData& source, SharedTextureData& copy, int image, int level, bool padded)
-{
-    if (source.GetWidth() == 0 || source.GetHeight() == 0)
-        return;
-    const int cw = std::max(1, copy.GetWidth() >> level), ch = std::max(1, copy.GetHeight() >> level);
-    const int lastLevel = source.GetMipCount() - 1;
-    int sourceLevel = std::min(CalculateMipSkipForSize(source.GetWidth(), source.GetHeight(), cw, ch), lastLevel);
-    if (padded)
-        sourceLevel = std::min(level, lastLevel);
-    const int sw = std::max(1, source.GetWidth() >> sourceLevel), sh = std::max(1, source.GetHeight() >> sourceLevel);
-    const int format = source.GetFormat();
-    uint8_t* destination = copy.GetLevelData(image, level);
-    const uint8_t* src = source.GetLevelData(image, sourceLevel);
-    if (IsCompressedTextureFormat(uint32_t(format)))
-    {
-        if (padded)
-        {
-            const uint32_t block = CalculateImageSize(4, 4, uint32_t(format));
-            const uint32_t srcRow = CalculateImageSize(sw, 4, uint32_t(format)), dstRow = CalculateImageSize(cw, 4, uint32_t(format));
-            const int srcRows = (sh + 3) / 4, dstRows = (ch + 3) / 4;
-            memset(destination, 0, CalculateImageSize(cw, ch, uint32_t(format)));
-            for (int r = 0; r < std::min(srcRows, dstRows); ++r)
-                memcpy(destination + size_t(r) * dstRow, src + size_t(r) * srcRow, std::min(srcRow, dstRow));
-            (void)block;
-            return;
-        }
-        const int bw = (sw + 3) & ~3, bh = (sh + 3) & ~3;
-        Image decoded(bw, bh, kTexFormatRGBA32);
-        DecompressNativeTextureFormat(format, sw, sh, reinterpret_cast<const uint32_t*>(src), bw, bh,
-                                      reinterpret_cast<uint32_t*>(decoded.GetImageData()));
-        ImageReference part = decoded.ClipImage(0, 0, sw, sh);
-        ImageReference out(cw, ch, cw * 4, kTexFormatRGBA32, destination);
-        part.BlitImage(out, kImageBlitBilinearScale);
-        return;
-    }
-    const int bpp = int(GetBytesFromTextureFormat(uint32_t(format)));
-    ImageReference in(sw, sh, sw * bpp, format, const_cast<uint8_t*>(src));
-    ImageReference out(cw, ch, cw * bpp, copy.GetFormat(), destination);
-    if (!padded)
-    {
-        in.BlitImage(out, kImageBlitBilinearScale);
-        return;
-    }
-    in.BlitImage(out, kImageBlitCopy);
-    const int w = std::min(sw, cw), h = std::min(sh, ch);
-    for (int y = 0; y < h; ++y)
-        for (int x = w; x < cw; ++x)
-            memcpy(out.GetRowPtr(y) + x * bpp, out.GetRowPtr(y) + (w - 1) * bpp, size_t(bpp));
-    for (int y = h; y < ch; ++y)
-        memcpy(out.GetRowPtr(y), out.GetRowPtr(h - 1), size_t(cw) * bpp);
-}
 } // namespace
 
 // Whether one image of this size fits 32-bit byte counts (the size
@@ -321,26 +267,7 @@ bool Texture2D::CopyIntoImage(ImageReference& destination, int imageIndex) const
     }
     if (!destination.IsValid() || imageIndex < 0 || imageIndex >= m_Data->GetImageCount())
         return false;
-    const int level =
-        std::min(CalculateMipSkipForSize(m_Data->GetWidth(), m_Data->GetHeight(), destination.GetWidth(), destination.GetHeight()),
-                 m_Data->GetMipCount() - 1);
-    const int w = std::max(1, m_Data->GetWidth() >> level), h = std::max(1, m_Data->GetHeight() >> level);
-    if (IsCompressedTextureFormat(uint32_t(m_Data->GetFormat())))
-    {
-        const int bw = (w + 3) & ~3, bh = (h + 3) & ~3;
-        Image decoded(bw, bh, kTexFormatRGBA32);
-        if (!DecompressNativeTextureFormat(m_Data->GetFormat(), w, h,
-                                           reinterpret_cast<const uint32_t*>(m_Data->GetLevelData(imageIndex, level)), bw, bh,
-                                           reinterpret_cast<uint32_t*>(decoded.GetImageData())))
-            return false;
-        decoded.ClipImage(0, 0, w, h).BlitImage(destination, kImageBlitBilinearScale);
-        return true;
-    }
-    ImageReference source;
-    if (!m_Data->GetImageReference(source, imageIndex, level))
-        return false;
-    source.BlitImage(destination, kImageBlitBilinearScale);
-    return true;
+    return m_Data->ExtractImage(destination, true, imageIndex);
 }
 
 SharedTextureData* Texture2D::CreateUploadCopy(int format) const
@@ -372,8 +299,8 @@ void Texture2D::PrepareUploadData(SharedTextureData*& upload, SharedTextureData*
         for (int level = 0; level < CountMipmaps(); ++level)
         {
             if (!alwaysPadded)
-                CopyLevelInto(*m_Data, *upload, image, level, false);
-            CopyLevelInto(*m_Data, *padded, image, level, true);
+                SharedTextureData::CopyLevel(*m_Data, *upload, image, level, false, true);
+            SharedTextureData::CopyLevel(*m_Data, *padded, image, level, true, false);
         }
     if (alwaysPadded)
     {

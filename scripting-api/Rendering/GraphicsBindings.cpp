@@ -234,27 +234,27 @@ void GL_Begin(int32_t mode)
         RaiseVelkoException("Invalid mode for GL.Begin");
     }
     const LastPassState& last = GetLastPassState();
-    GetGfxDevice().GetImmediateMode().Begin(topology, last.shaderInstanceID != 0 ? &last.channels : nullptr);
+    GetGfxDevice().ImmediateBegin(topology, last.shaderInstanceID != 0 ? &last.channels : nullptr);
 }
 
 void GL_End()
 {
-    GetGfxDevice().GetImmediateMode().End();
+    GetGfxDevice().ImmediateEnd();
 }
 
 void GL_Vertex3(float x, float y, float z)
 {
-    GetGfxDevice().GetImmediateMode().Vertex3(x, y, z);
+    GetGfxDevice().ImmediateVertex(x, y, z);
 }
 
 void GL_TexCoord2(float x, float y)
 {
-    GetGfxDevice().GetImmediateMode().TexCoordAll(x, y, 0.0f);
+    GetGfxDevice().ImmediateTexCoordAll(x, y, 0.0f);
 }
 
 void GL_MultiTexCoord2(int32_t unit, float x, float y)
 {
-    GetGfxDevice().GetImmediateMode().TexCoord(unit, x, y, 0.0f);
+    GetGfxDevice().ImmediateTexCoord(unit, x, y, 0.0f);
 }
 
 void GL_LoadOrtho()

@@ -267,9 +267,7 @@ void RenderTexture_INTERNAL_CALL_DiscardContents(ScriptingObjectPtr self)
 
 void RenderTexture_INTERNAL_CALL_MarkRestoreExpected(ScriptingObjectPtr self)
 {
-    // The device keeps surface contents between uses; there is nothing to
-    // tell it, the receiver is still checked.
-    SelfOf<RenderTexture>(self);
+    SelfOf<RenderTexture>(self).MarkRestoreExpected();
 }
 
 namespace

@@ -233,10 +233,18 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
         g.maxSamples = 1;
 
     g.hasSRGB = ruleC("GL_EXT_sRGB");
+    g.hasNVSRGBFormats = HasExtension("GL_NV_sRGB_formats");
+    g.hasPVRTCSRGB = HasExtension("GL_EXT_pvrtc_sRGB");
+    g.hasTexImageSizedFormats = g.hasTextureBaseLevel = !es20;
+    g.halfFloatType = es20 ? GL_HALF_FLOAT_OES : GL_HALF_FLOAT;
+    g.srgbInternalFormat = es20 ? GL_SRGB_EXT : GL_SRGB8;
+    g.srgbAlphaInternalFormat = es20 ? GL_SRGB_ALPHA_EXT : GL_SRGB8_ALPHA8;
+    g.etcInternalFormat = es20 ? GL_ETC1_RGB8_OES : GL_COMPRESSED_RGB8_ETC2;
     caps.hasSRGBReadWrite = g.hasSRGB;
     caps.hasMipMaxLevel = ruleB("GL_APPLE_texture_max_level");
     caps.npotTextureSupport = es20 ? ((HasExtension("GL_OES_texture_npot") || HasExtension("GL_ARB_texture_non_power_of_two")) ? 2 : 1) : 2;
     g.hasTextureStorage = es30Plus || (IsGLESLevel(level) ? HasExtension("GL_EXT_texture_storage") : HasExtension("GL_ARB_texture_storage"));
+    g.hasSizedAlphaLuminance = desktop || (es20 && g.hasTextureStorage);
     caps.has3DTextures = ruleB("GL_OES_texture_3D");
     g.hasSamplerObjects = es30Plus || (desktop && HasExtension("GL_ARB_sampler_objects"));
 

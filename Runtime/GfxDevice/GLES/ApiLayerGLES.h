@@ -91,6 +91,11 @@ public:
     void ActiveTexture(int unit);
     void BindTexture(int unit, GLuint texture, GLenum target);
     void ForgetTexture(GLuint texture);
+    // A sampler object with the wrap mode, the filter (no mipmaps) and the
+    // anisotropy clamped to the device's; 0 without sampler objects.
+    GLuint CreateSampler(int filter, int wrap, int anisoLevel);
+    // Ignores 0 and 0xFFFFFFFF; the name becomes 0xFFFFFFFF.
+    void DeleteSampler(GLuint& sampler);
     void ApplyCullMode(int cullMode);
     void SetViewport(const int rect[4]);
     void SetScissor(const int rect[4]);

@@ -15,7 +15,9 @@ bool RenderPassSetup::operator<(const RenderPassSetup& o) const
         return depth < o.depth;
     if (mipLevel != o.mipLevel)
         return mipLevel < o.mipLevel;
-    return cubeFace < o.cubeFace;
+    if (cubeFace != o.cubeFace)
+        return cubeFace < o.cubeFace;
+    return depthSlice < o.depthSlice;
 }
 
 FramebufferManagerGLES::~FramebufferManagerGLES()
@@ -106,7 +108,8 @@ GLuint FramebufferManagerGLES::GetFramebuffer(const RenderPassSetup& setup)
                                          GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(std::clamp(setup.cubeFace, 0, 5)), surface->texture,
                                          setup.mipLevel);
         else if (surface->texture != 0 && surface->dimension == kTexDim3D)
-            continue; // volumes are written by compute, never set as targets
+            m_Api.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, surface->texture, setup.mipLevel,
+                                            std::clamp(setup.depthSlice, 0, std::max(surface->depth, 1) - 1));
         else if (surface->texture != 0)
             m_Api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, surface->texture, setup.mipLevel);
         else

@@ -12,7 +12,8 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     GLuint texture = 0;
     GLuint renderbuffer = 0;
     GLenum internalFormat = 0;
-    int32_t dimension = 2; // of the texture: 2D, 3D (layer 0 is drawn) or cube
+    int32_t depth = 1; // slices of a volume surface
+    int32_t dimension = 2; // of the texture: 2D, 3D (one slice is drawn at a time) or cube
     bool discardOnStore = false;
     bool hasStencil = false;
     bool isSystem = false;
@@ -26,6 +27,7 @@ struct RenderPassSetup
     int32_t colorCount = 0;
     int32_t mipLevel = 0;
     int32_t cubeFace = -1;
+    int32_t depthSlice = 0; // of volume surfaces
 
     bool operator<(const RenderPassSetup& o) const;
     bool operator==(const RenderPassSetup& o) const { return !(*this < o) && !(o < *this); }
@@ -67,6 +69,8 @@ public:
     bool IsApplied() const { return m_Applied; }
     const RectInt& GetViewport() const { return m_Viewport; }
     size_t GetFramebufferCount() const { return m_Framebuffers.size(); }
+    // The framebuffer of the current pass (bound or not yet).
+    GLuint GetCurrentFramebuffer() const { return m_CurrentFramebuffer; }
 
 private:
     void Invalidate(bool colorAttachment, bool depthAttachment);

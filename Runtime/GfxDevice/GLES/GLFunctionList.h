@@ -154,6 +154,9 @@
     X(glDeleteSamplers, PFNGLDELETESAMPLERSPROC) \
     X(glBindSampler, PFNGLBINDSAMPLERPROC) \
     X(glSamplerParameteri, PFNGLSAMPLERPARAMETERIPROC) \
+    X(glSamplerParameterf, PFNGLSAMPLERPARAMETERFPROC) \
+    X(glGetSamplerParameteriv, PFNGLGETSAMPLERPARAMETERIVPROC) \
+    X(glFramebufferTextureLayer, PFNGLFRAMEBUFFERTEXTURELAYERPROC) \
     X(glGetInternalformativ, PFNGLGETINTERNALFORMATIVPROC) \
 
 #define GLES31_FUNCTIONS(X) \

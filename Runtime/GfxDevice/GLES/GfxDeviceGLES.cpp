@@ -47,6 +47,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ClearFixedFunctionCaches(m_Api);
     ReleaseSkinningPrograms(m_Api);
     m_Compute.reset();
+    DeleteSharedSamplers();
     for (RenderSurfaceGLES* surface : m_Surfaces)
     {
         if (surface->renderbuffer != 0)
@@ -129,6 +130,7 @@ void GfxDeviceGLES::InvalidateState()
     m_MatrixDirty = 7;
     m_Api.InvalidateCache();
     m_Api.ResetState();
+    ForgetSamplerBindings();
     if (m_VertexArray != 0)
         m_Api.BindVertexArray(m_VertexArray);
     m_Program = nullptr;
@@ -583,7 +585,7 @@ GLuint GfxDeviceGLES::GetTextureName(TextureID texture) const
 void GfxDeviceGLES::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dimension, float)
 {
     const GLenum target = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : dimension == kTexDim3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
-    m_Api.BindTexture(unit, GetTextureName(texture), target);
+    BindTextureToUnit(unit, GetTextureName(texture), target, 4);
     // A texture a compute kernel wrote is read after a texture-fetch barrier.
     if (m_Compute != nullptr && !m_Compute->writtenTextures.empty())
     {
@@ -878,6 +880,7 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, i
     surface->textureID = texture;
     surface->width = width;
     surface->height = height;
+    surface->depth = depth < 1 ? 1 : depth;
     surface->samples = samples > gGraphicsCaps.gles.maxSamples ? gGraphicsCaps.gles.maxSamples : (samples < 1 ? 1 : samples);
     GLenum internal = GetRenderTextureInternalFormatGLES(colorFormat);
     if (internal == 0)
@@ -973,6 +976,7 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
         pass.depth->loadAction = 2;
     pass.mipLevel = setup.mipLevel;
     pass.cubeFace = setup.cubeFace;
+    pass.depthSlice = setup.depthSlice;
     if (pass == m_Framebuffers->GetCurrentPass())
         return;
     m_Framebuffers->ActivatePass(pass);
@@ -1019,6 +1023,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const u
     bool created = name == 0;
     if (created)
         m_Api.glGenTextures(1, &name);
+    FinishBeforeFirstUpload();
     m_Api.BindTexture(0, name, GL_TEXTURE_2D);
     // Immutable storage cannot change size or format: such a re-upload
     // gets a texture of its own.
@@ -1044,6 +1049,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     auto it = m_Textures.find(texture);
     if (it == m_Textures.end() || data == nullptr || width <= 0 || height <= 0)
         return;
+    FinishBeforeFirstUpload();
     m_Api.BindTexture(0, it->second, GL_TEXTURE_2D);
     UploadTextureRegionGLES(m_Api, GL_TEXTURE_2D, data, mipLevel, x, y, width, height, format, colorSpace);
 }
@@ -1078,6 +1084,7 @@ void GfxDeviceGLES::EndFrame()
     m_Viewport = m_Framebuffers->GetViewport();
     GetBufferManagerGLES().AdvanceFrame();
     m_InsideFrame = false;
+    m_FinishedBeforeUpload = false;
 }
 
 void GfxDeviceGLES::PresentFrame()

@@ -98,6 +98,10 @@ public:
     RectInt GetScissorRect() const override { return m_Scissor; }
     void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) override;
     void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) override;
+    // Binds a GL texture to a unit; with compute, sampler kinds 0-3 sample it
+    // through a shared sampler (nearest/linear, clamped/repeated), kind 4
+    // through the texture's own parameters.
+    void BindTextureToUnit(int unit, GLuint texture, GLenum target, int samplerKind);
     // Writes a draw's own values over the current program's (same names).
     void ApplyPropertyBlock(const PropertyBlock& block) override;
     // After a context loss: the dynamic buffer and every graphics resource again.
@@ -136,6 +140,7 @@ public:
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
+    uint32_t GetCurrentFramebufferProperty() const override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
     int GetActiveRenderColorSurfaceCount() const override;
@@ -223,7 +228,19 @@ private:
     // Draws without a program through a program generated for the state.
     void ApplyFixedFunction();
     // The GL texture of a render surface, bound on unit 0 with its storage.
+    // glFinish once a frame before the first upload, where the caps ask for it.
+    void FinishBeforeFirstUpload();
+    bool m_FinishedBeforeUpload = false;
+    static constexpr int kSamplerUnitCountGLES = 32;
+    void ForgetSamplerBindings();
+    void DeleteSharedSamplers();
+    GLuint m_SharedSamplers[4] = {};
+    int m_UnitSamplerKinds[kSamplerUnitCountGLES] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     GLuint CreateRenderSurfaceTexture(TextureID texture, int dimension, GLenum internal, int width, int height, int depth, bool mipmapped);
+    // Blits a rectangle of one colour surface over the whole of another
+    // (resolving samples and converting between float and fixed formats).
+    void BlitSurfaceRect(RenderSurfaceGLES* from, RenderSurfaceGLES* to, int x, int y, int width, int height, int toWidth, int toHeight);
 
     ApiLayerGLES m_Api;
     std::unique_ptr<FramebufferManagerGLES> m_Framebuffers;

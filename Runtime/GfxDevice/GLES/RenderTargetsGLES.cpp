@@ -44,21 +44,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
     }
     if (!gGraphicsCaps.gles.hasBlitFramebuffer)
         return;
-    RenderPassSetup read, draw;
-    read.colorCount = draw.colorCount = 1;
-    read.color[0] = from;
-    draw.color[0] = to;
-    const GLuint readFramebuffer = m_Framebuffers->GetFramebuffer(read);
-    const GLuint drawFramebuffer = m_Framebuffers->GetFramebuffer(draw);
-    const GLuint bound = m_Api.GetFramebufferBinding();
-    const bool scissor = m_Api.IsCapEnabled(kGLCapScissorTest);
-    m_Api.DisableCap(kGLCapScissorTest);
-    m_Api.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
-    m_Api.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
-    m_Api.glBlitFramebuffer(0, 0, from->width, from->height, 0, 0, to->width, to->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    m_Api.glBindFramebuffer(GL_FRAMEBUFFER, bound);
-    if (scissor)
-        m_Api.EnableCap(kGLCapScissorTest);
+    BlitSurfaceRect(from, to, 0, 0, from->width, from->height, to->width, to->height);
 }
 
 namespace
@@ -80,10 +66,15 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
         return;
     m_Framebuffers->ApplyPending();
     RenderSurfaceGLES* current = m_Framebuffers->GetCurrentPass().color[0];
-    // A multisampled target cannot be copied from: it is resolved first,
-    // straight into the destination when the whole target is grabbed.
-    RenderSurfaceHandle resolved = nullptr;
-    if (current != nullptr && !current->isSystem && current->samples > 1 && gGraphicsCaps.gles.hasBlitFramebuffer)
+    const bool canBlit = gGraphicsCaps.gles.hasBlitFramebuffer && current != nullptr && !current->isSystem;
+    // A multisampled target cannot be copied from, nor can a float one into
+    // an 8-bit texture (or the other way): both go through a blit, straight
+    // into the destination when the whole target is grabbed (a resolve keeps
+    // the format: a multisampled target of another format is resolved first).
+    const bool multisampled = canBlit && current->samples > 1;
+    const bool formatsDiffer =
+        canBlit && IsFloatInternalFormatGLES(current->internalFormat) != IsFloatInternalFormatGLES(destination->internalFormat);
+    if (multisampled != formatsDiffer)
     {
         if (x == 0 && y == 0 && width == current->width && height == current->height && destination->width == width &&
             destination->height == height)
@@ -91,23 +82,58 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
             ResolveColorSurface(current, destination);
             return;
         }
+    }
+    RenderSurfaceHandle resolved = nullptr;
+    RenderSurfaceGLES* source = current;
+    if (multisampled)
+    {
         resolved = CreateRenderColorSurface(CreateTextureID(), current->width, current->height, 1, 1, kTexDim2D,
                                             RenderTextureFormatOfInternalGLES(current->internalFormat), 0);
         ResolveColorSurface(current, resolved);
+        source = static_cast<RenderSurfaceGLES*>(resolved);
     }
     const GLuint bound = m_Api.GetFramebufferBinding();
-    if (resolved != nullptr)
+    if (formatsDiffer)
+        BlitSurfaceRect(source, destination, x, y, width, height, width, height);
+    else
     {
-        RenderPassSetup read;
-        read.colorCount = 1;
-        read.color[0] = static_cast<RenderSurfaceGLES*>(resolved);
-        m_Api.glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffers->GetFramebuffer(read));
+        if (resolved != nullptr)
+        {
+            RenderPassSetup read;
+            read.colorCount = 1;
+            read.color[0] = source;
+            m_Api.glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffers->GetFramebuffer(read));
+        }
+        m_Api.BindTexture(0, destination->texture, GL_TEXTURE_2D);
+        m_Api.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+        if (resolved != nullptr)
+            m_Api.glBindFramebuffer(GL_FRAMEBUFFER, bound);
     }
-    m_Api.BindTexture(0, destination->texture, GL_TEXTURE_2D);
-    m_Api.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
     if (resolved != nullptr)
-    {
-        m_Api.glBindFramebuffer(GL_FRAMEBUFFER, bound);
         DestroyRenderSurface(resolved);
-    }
+}
+
+void GfxDeviceGLES::BlitSurfaceRect(RenderSurfaceGLES* from, RenderSurfaceGLES* to, int x, int y, int width, int height, int toWidth,
+                                    int toHeight)
+{
+    RenderPassSetup read, draw;
+    read.colorCount = draw.colorCount = 1;
+    read.color[0] = from;
+    draw.color[0] = to;
+    const GLuint readFramebuffer = m_Framebuffers->GetFramebuffer(read);
+    const GLuint drawFramebuffer = m_Framebuffers->GetFramebuffer(draw);
+    const GLuint bound = m_Api.GetFramebufferBinding();
+    const bool scissor = m_Api.IsCapEnabled(kGLCapScissorTest);
+    m_Api.DisableCap(kGLCapScissorTest);
+    m_Api.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+    m_Api.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
+    m_Api.glBlitFramebuffer(x, y, x + width, y + height, 0, 0, toWidth, toHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_Api.glBindFramebuffer(GL_FRAMEBUFFER, bound);
+    if (scissor)
+        m_Api.EnableCap(kGLCapScissorTest);
+}
+
+uint32_t GfxDeviceGLES::GetCurrentFramebufferProperty() const
+{
+    return m_Framebuffers->GetCurrentFramebuffer();
 }

@@ -48,33 +48,40 @@ bool PrepareLevel(int format, int uploadFormat, int w, int h, const uint8_t* src
 }
 } // namespace
 
-GLenum GetTextureInternalFormatGLES(const ApiLayerGLES& api, int format, bool sRGB)
+GLenum GetTextureInternalFormatGLES(const ApiLayerGLES&, int format, bool sRGB)
 {
-    const bool es2 = api.GetLevel() == kGLLevelES20;
+    return GetTextureInternalFormatGLES(gGraphicsCaps.gles, format, sRGB);
+}
+
+GLenum GetTextureInternalFormatGLES(const GfxDeviceCapsGLES& caps, int format, bool sRGB)
+{
+    const bool srgb = sRGB && caps.hasSRGB;
+    const bool srgbS3TC = sRGB && caps.hasNVSRGBFormats;
+    const bool srgbPVRTC = sRGB && caps.hasPVRTCSRGB;
     switch (format)
     {
     case kTexFormatAlpha8:
-        return GL_ALPHA;
+        return caps.hasSizedAlphaLuminance ? GL_ALPHA8_EXT : GL_ALPHA;
     case kTexFormatARGB4444:
     case kTexFormatRGBA4444:
         return GL_RGBA4;
     case kTexFormatRGB24:
-        return sRGB && !es2 ? GL_SRGB8 : GL_RGB8;
+        return srgb ? caps.srgbInternalFormat : GL_RGB8;
     case kTexFormatRGBA32:
-        return sRGB && !es2 ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+        return srgb ? caps.srgbAlphaInternalFormat : GL_RGBA8;
     case kTexFormatARGBFloat:
     case kTexFormatRGBAFloat:
         return GL_RGBA32F;
     case kTexFormatRGB565:
         return GL_RGB565;
     case kTexFormatR16:
-        return GL_LUMINANCE_ALPHA;
+        return caps.hasSizedAlphaLuminance ? GL_LUMINANCE8_ALPHA8_EXT : GL_LUMINANCE_ALPHA;
     case kTexFormatDXT1:
-        return GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
+        return srgbS3TC ? GL_COMPRESSED_SRGB_S3TC_DXT1_NV : GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
     case kTexFormatDXT3:
-        return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+        return srgbS3TC ? GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_NV : GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
     case kTexFormatDXT5:
-        return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+        return srgbS3TC ? GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_NV : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
     case kTexFormatBGRA32:
         return GL_BGRA8_EXT;
     case kTexFormatRHalf:
@@ -88,15 +95,15 @@ GLenum GetTextureInternalFormatGLES(const ApiLayerGLES& api, int format, bool sR
     case kTexFormatRGFloat:
         return GL_RG32F;
     case kTexFormatPVRTC_RGB2:
-        return GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG;
+        return srgbPVRTC ? GL_COMPRESSED_SRGB_PVRTC_2BPPV1_EXT : GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG;
     case kTexFormatPVRTC_RGBA2:
-        return GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG;
+        return srgbPVRTC ? GL_COMPRESSED_SRGB_ALPHA_PVRTC_2BPPV1_EXT : GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG;
     case kTexFormatPVRTC_RGB4:
-        return GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG;
+        return srgbPVRTC ? GL_COMPRESSED_SRGB_PVRTC_4BPPV1_EXT : GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG;
     case kTexFormatPVRTC_RGBA4:
-        return GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG;
+        return srgbPVRTC ? GL_COMPRESSED_SRGB_ALPHA_PVRTC_4BPPV1_EXT : GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG;
     case kTexFormatETC_RGB4:
-        return es2 ? GL_ETC1_RGB8_OES : GL_COMPRESSED_RGB8_ETC2;
+        return caps.etcInternalFormat;
     case kTexFormatATC_RGB4:
         return GL_ATC_RGB_AMD;
     case kTexFormatATC_RGBA8:
@@ -128,18 +135,24 @@ GLenum GetTextureInternalFormatGLES(const ApiLayerGLES& api, int format, bool sR
     return 0;
 }
 
-GLTextureFormatGLES DescribeInternalFormatGLES(const ApiLayerGLES& api, GLenum internal)
+GLTextureFormatGLES DescribeInternalFormatGLES(const ApiLayerGLES&, GLenum internal)
 {
-    const bool es2 = api.GetLevel() == kGLLevelES20;
-    const GLenum halfType = es2 ? GL_HALF_FLOAT_OES : GL_HALF_FLOAT;
+    return DescribeInternalFormatGLES(gGraphicsCaps.gles, internal);
+}
+
+GLTextureFormatGLES DescribeInternalFormatGLES(const GfxDeviceCapsGLES& caps, GLenum internal)
+{
+    const GLenum halfType = caps.halfFloatType;
     GLTextureFormatGLES f;
     f.internalFormat = internal;
     switch (internal)
     {
     case GL_ALPHA:
+    case GL_ALPHA8_EXT:
         f.dataFormat = GL_ALPHA, f.dataType = GL_UNSIGNED_BYTE;
         break;
     case GL_LUMINANCE_ALPHA:
+    case GL_LUMINANCE8_ALPHA8_EXT:
         f.dataFormat = GL_LUMINANCE_ALPHA, f.dataType = GL_UNSIGNED_BYTE;
         break;
     case GL_R8:
@@ -150,10 +163,12 @@ GLTextureFormatGLES DescribeInternalFormatGLES(const ApiLayerGLES& api, GLenum i
         break;
     case GL_RGB8:
     case GL_SRGB8:
+    case GL_SRGB_EXT:
         f.dataFormat = GL_RGB, f.dataType = GL_UNSIGNED_BYTE;
         break;
     case GL_RGBA8:
     case GL_SRGB8_ALPHA8:
+    case GL_SRGB_ALPHA_EXT:
         f.dataFormat = GL_RGBA, f.dataType = GL_UNSIGNED_BYTE;
         break;
     case GL_RGBA4:
@@ -215,11 +230,34 @@ GLTextureFormatGLES DescribeInternalFormatGLES(const ApiLayerGLES& api, GLenum i
         f.compressed = IsCompressedInternalFormatGLES(internal);
         break;
     }
-    // ES 2.0 takes unsized formats; BGRA is specified through its data format.
-    f.imageInternalFormat = es2 || internal == GL_BGRA8_EXT ? (internal == GL_BGRA8_EXT ? GL_BGRA_EXT : f.dataFormat) : internal;
+    // ES 2.0 takes unsized formats (BGRA as RGBA without texture storage);
+    // BGRA is otherwise specified through its data format.
+    if (!caps.hasTexImageSizedFormats)
+        f.imageInternalFormat = internal == GL_BGRA8_EXT && !caps.hasTextureStorage ? GL_RGBA : f.dataFormat;
+    else
+        f.imageInternalFormat = internal == GL_BGRA8_EXT ? GL_BGRA_EXT : internal;
     if (f.compressed)
         f.imageInternalFormat = internal;
     return f;
+}
+
+bool IsFloatInternalFormatGLES(GLenum internal)
+{
+    switch (internal)
+    {
+    case GL_R16F:
+    case GL_R32F:
+    case GL_RG16F:
+    case GL_RG32F:
+    case GL_RGBA32F:
+    case GL_RGB32F:
+    case GL_RGBA16F:
+    case GL_RGB16F:
+    case GL_R11F_G11F_B10F:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsCompressedInternalFormatGLES(GLenum internal)
@@ -663,6 +701,7 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, in
 {
     if (data == nullptr || faceDataSize <= 0 || int64_t(faceDataSize) * 6 > dataSize)
         return;
+    FinishBeforeFirstUpload();
     BindTextureForUploadGLES(m_Api, m_Textures[texture], kTexDimCube, size, size, 1, format, mipCount, colorSpace);
     UploadTextureGLES(m_Api, kTexDimCube, data, uint64_t(dataSize), uint32_t(faceDataSize), size, size, 1, format, mipCount, colorSpace);
 }
@@ -678,6 +717,16 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int 
         ErrorString("Texture format not supported for 3D textures by the OpenGL ES device");
         return;
     }
+    FinishBeforeFirstUpload();
     BindTextureForUploadGLES(m_Api, m_Textures[texture], kTexDim3D, width, height, depth, format, mipCount, 0);
     UploadTextureGLES(m_Api, kTexDim3D, data, uint64_t(std::max(dataSize, 0)), 0, width, height, depth, format, mipCount, 0);
+}
+
+void GfxDeviceGLES::FinishBeforeFirstUpload()
+{
+    // Some drivers stall or corrupt an upload that races the frame's draws.
+    if (!gGraphicsCaps.gles.finishBeforeFirstUpload || m_FinishedBeforeUpload)
+        return;
+    m_Api.glFinish();
+    m_FinishedBeforeUpload = true;
 }

@@ -15,7 +15,13 @@ struct GLTextureFormatGLES
     bool compressed = false;
 };
 
+struct GfxDeviceCapsGLES;
+// The GL format of an engine format as the capability record chooses it
+// (sRGB forms where the context has them, ES 2.0's unsized and OES formats);
+// the ApiLayerGLES forms read the process-wide record.
+GLenum GetTextureInternalFormatGLES(const GfxDeviceCapsGLES& caps, int format, bool sRGB);
 GLenum GetTextureInternalFormatGLES(const ApiLayerGLES& api, int format, bool sRGB);
+GLTextureFormatGLES DescribeInternalFormatGLES(const GfxDeviceCapsGLES& caps, GLenum internalFormat);
 GLTextureFormatGLES DescribeInternalFormatGLES(const ApiLayerGLES& api, GLenum internalFormat);
 // The format uploaded for `format`: RGBA32 for compressed formats the context
 // lacks (decoded in software), the GL-expressible twin of the others.
@@ -27,6 +33,9 @@ bool IsDecompressionNeededGLES(int format);
 // The GL target of a texture dimension (2D, 3D, cube).
 GLenum GetTextureTargetGLES(int dimension);
 bool IsCompressedInternalFormatGLES(GLenum internal);
+// Half and full float colour formats (what a copy between surfaces cannot
+// convert to or from a fixed-point one).
+bool IsFloatInternalFormatGLES(GLenum internal);
 // The smallest mip edge immutable storage keeps for the format: PVRTC 4 bpp
 // 8 in 2D (16 otherwise), PVRTC 2 bpp 16, other compressed formats 4,
 // uncompressed 2.

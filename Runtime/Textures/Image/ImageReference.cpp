@@ -175,3 +175,66 @@ void CreateMipMap(uint8_t* data, int width, int height, int depth, int format)
     if (scratch != nullptr)
         VELKO_FREE(kMemTexture, scratch);
 }
+
+void CopyCompressedBlockRows(int format, const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* destination,
+                             int destinationWidth, int destinationHeight, bool zeroFill)
+{
+    const uint32_t sourceRow = CalculateImageSize(sourceWidth, 4, uint32_t(format));
+    const uint32_t destinationRow = CalculateImageSize(destinationWidth, 4, uint32_t(format));
+    const int sourceRows = (sourceHeight + 3) / 4, destinationRows = (destinationHeight + 3) / 4;
+    const uint32_t copied = std::min(sourceRow, destinationRow);
+    for (int r = 0; r < destinationRows; ++r)
+    {
+        uint8_t* row = destination + size_t(r) * destinationRow;
+        if (r < sourceRows)
+        {
+            memcpy(row, source + size_t(r) * sourceRow, copied);
+            if (zeroFill)
+                memset(row + copied, 0, destinationRow - copied);
+        }
+        else if (zeroFill)
+            memset(row, 0, destinationRow);
+    }
+}
+
+void ExpandDXT1ToDXT5(const uint8_t* source, int width, int height, uint8_t* destination, int destinationWidth)
+{
+    const int blocksWide = std::max(1, (width + 3) / 4), blocksHigh = std::max(1, (height + 3) / 4);
+    const size_t pitch = size_t(std::max(1, (destinationWidth + 3) / 4)) * 16;
+    for (int by = 0; by < blocksHigh; ++by)
+        for (int bx = 0; bx < blocksWide; ++bx)
+        {
+            const uint8_t* in = source + (size_t(by) * blocksWide + bx) * 8;
+            uint8_t* out = destination + size_t(by) * pitch + size_t(bx) * 16;
+            // A three-colour block (c0 <= c1) makes index 3 transparent: alpha
+            // index 1 (alpha1 = 0) there, index 0 (alpha0 = 255) elsewhere.
+            const uint16_t c0 = uint16_t(in[0] | (in[1] << 8)), c1 = uint16_t(in[2] | (in[3] << 8));
+            uint64_t alphaBits = 0;
+            if (c0 <= c1)
+                for (int pixel = 0; pixel < 16; ++pixel)
+                    if (((in[4 + pixel / 4] >> ((pixel % 4) * 2)) & 3) == 3)
+                        alphaBits |= uint64_t(1) << (pixel * 3);
+            out[0] = 255;
+            out[1] = 0;
+            for (int i = 0; i < 6; ++i)
+                out[2 + i] = uint8_t(alphaBits >> (8 * i));
+            memcpy(out + 8, in, 8);
+        }
+}
+
+void PadImageBorder(ImageReference& image, int validWidth, int validHeight)
+{
+    const int width = image.GetWidth(), height = image.GetHeight();
+    if (validWidth <= 0 || validHeight <= 0 || image.GetImageData() == nullptr)
+        return;
+    const int w = std::min(validWidth, width), h = std::min(validHeight, height);
+    const int bpp = int(GetBytesFromTextureFormat(uint32_t(image.GetFormat())));
+    for (int y = 0; y < h; ++y)
+    {
+        uint8_t* row = image.GetRowPtr(y);
+        for (int x = w; x < width; ++x)
+            memcpy(row + size_t(x) * bpp, row + size_t(w - 1) * bpp, size_t(bpp));
+    }
+    for (int y = h; y < height; ++y)
+        memcpy(image.GetRowPtr(y), image.GetRowPtr(h - 1), size_t(width) * bpp);
+}

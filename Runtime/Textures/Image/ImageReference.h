@@ -60,3 +60,16 @@ private:
 // Fills levels 1.. after level 0 (each level halved, at least 1) with
 // bilinear half-size blits; 3D images average two slices per output slice.
 void CreateMipMap(uint8_t* data, int width, int height, int depth, int format);
+
+// Copies each row of 4x4 blocks of a compressed image into a destination of
+// its own width (row pitch); with zero-fill the rest of every destination
+// block row and the block rows below the source's are cleared.
+void CopyCompressedBlockRows(int format, const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* destination,
+                             int destinationWidth, int destinationHeight, bool zeroFill);
+// Writes each DXT1 block of a width x height image as a DXT5 block into a
+// destination `destinationWidth` pixels wide: an alpha block that is opaque
+// except where a three-colour block is transparent, then the colour block.
+void ExpandDXT1ToDXT5(const uint8_t* source, int width, int height, uint8_t* destination, int destinationWidth);
+// Repeats the last valid pixel of each of the first `validHeight` rows to the
+// row's end, then fills the rows below with the last valid row.
+void PadImageBorder(ImageReference& image, int validWidth, int validHeight);

@@ -6,7 +6,8 @@
 
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioModule.h"
-#include "Runtime/Audio/VideoTextures.h"
+#include "Runtime/Audio/WWW.h"
+#include "Runtime/Textures/VideoTexture.h"
 #include "Runtime/Audio/WWW.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
 
@@ -120,42 +121,100 @@ TEST(AudioWebClip, TheFileCallbacksReadOnlyWhatArrivedAndSizeTheFileByTheProgres
 }
 
 // Counts what the module asks of it.
-struct StandInVideoTexture : IVideoTexture
+class CountingVideoTexture : public BaseVideoTexture
 {
-    int updates = 0, pauses = 0, stops = 0, deviceCalls = 0;
-    void UpdateVideoFrame() override { ++updates; }
-    void PauseVideo() override { ++pauses; }
-    void StopVideo() override { ++stops; }
-    void UnloadFromDevice() override { ++deviceCalls; }
-    void ReleaseDeviceData() override { ++deviceCalls; }
+    VELKO_DECLARE_OBJECT_CLASS_WITH_ID(CountingVideoTexture, BaseVideoTexture, ClassID::BaseVideoTexture)
+
+public:
+    CountingVideoTexture(MemLabelIdentifier label, ObjectCreationMode mode) : BaseVideoTexture(label, mode) {}
+    void Update() override { ++updates; }
+    void Pause() override
+    {
+        ++pauses;
+        BaseVideoTexture::Pause();
+    }
+    void Stop() override
+    {
+        ++stops;
+        BaseVideoTexture::Stop();
+    }
+    int updates = 0, pauses = 0, stops = 0;
 };
+
+TEST(AudioModuleInterface, TheModuleRegistersTheVideoTextureClassesUnderTheTextureBase)
+{
+    AudioFixture fixture;
+    const auto* base = Object::ClassIDToRTTI(ClassID::BaseVideoTexture);
+    ASSERT_NE(nullptr, base);
+    EXPECT_TRUE(base->isAbstract);
+    ASSERT_NE(nullptr, base->base);
+    EXPECT_EQ(ClassID::Texture, base->base->classID);
+    const auto* camera = Object::ClassIDToRTTI(ClassID::WebCamTexture);
+    ASSERT_NE(nullptr, camera);
+    EXPECT_FALSE(camera->isAbstract);
+    EXPECT_EQ("WebCamTexture", camera->className);
+    ASSERT_NE(nullptr, camera->base);
+    EXPECT_EQ(ClassID::Texture, camera->base->classID);
+    EXPECT_NE(nullptr, Object::ClassIDToRTTI(ClassID::Texture)) << "the base came first";
+}
 
 TEST(AudioModuleInterface, VideoTexturesAreUpdatedWhenPlayingPausedAndStoppedThroughTheModule)
 {
+    AudioFixture fixture;
     AudioModule module;
-    StandInVideoTexture playing, still;
-    playing.m_IsPlaying = true;
-    playing.m_UpdatedThisFrame = still.m_UpdatedThisFrame = true;
-    RegisterVideoTexture(&playing);
-    RegisterVideoTexture(&still);
-    RegisterVideoTexture(&still);
+    const size_t before = GetVideoTextureList().size();
+    auto* playing = static_cast<CountingVideoTexture*>(ProduceObjectHelper<CountingVideoTexture>(kMemTexture, kCreateObjectDefault));
+    auto* still = static_cast<CountingVideoTexture*>(ProduceObjectHelper<CountingVideoTexture>(kMemTexture, kCreateObjectDefault));
+    ASSERT_EQ(before + 2, GetVideoTextureList().size());
+    EXPECT_EQ(playing, GetVideoTextureList()[before]) << "in the order they were made";
+    playing->Play();
+    playing->SetUpdatedThisFrame(true);
+    still->SetUpdatedThisFrame(true);
     module.UpdateVideoTextures();
-    EXPECT_EQ(1, playing.updates);
-    EXPECT_EQ(0, still.updates);
-    EXPECT_FALSE(playing.m_UpdatedThisFrame);
-    EXPECT_FALSE(still.m_UpdatedThisFrame);
+    EXPECT_EQ(1, playing->updates);
+    EXPECT_EQ(0, still->updates);
+    EXPECT_FALSE(playing->IsUpdatedThisFrame());
+    EXPECT_FALSE(still->IsUpdatedThisFrame());
     module.PauseVideoTextures();
+    EXPECT_FALSE(playing->IsPlaying());
     module.StopVideoTextures();
     module.VideoTexturesNotifyA();
     module.VideoTexturesNotifyB();
-    EXPECT_EQ(1, still.pauses) << "listed once";
-    EXPECT_EQ(1, playing.stops);
-    EXPECT_EQ(2, playing.deviceCalls);
-    UnregisterVideoTexture(&playing);
-    UnregisterVideoTexture(&still);
+    EXPECT_EQ(1, still->pauses);
+    EXPECT_EQ(1, playing->stops);
+
+    // A destroyed texture leaves the list.
+    still->CleanupBeforeDestroy();
+    VELKO_DELETE(still, kMemTexture);
+    ASSERT_EQ(before + 1, GetVideoTextureList().size());
+    playing->Play();
     module.UpdateVideoTextures();
-    EXPECT_EQ(1, playing.updates);
-    EXPECT_TRUE(GetVideoTextureList().empty());
+    EXPECT_EQ(2, playing->updates);
+    VELKO_DELETE(playing, kMemTexture);
+    EXPECT_EQ(before, GetVideoTextureList().size());
+}
+
+TEST(AudioModuleInterface, ACameraTextureWithNoCameraPlaysWithoutCapturing)
+{
+    AudioFixture fixture;
+    AudioModule module;
+    WebCamTexture* camera = static_cast<WebCamTexture*>(Object::Produce(ClassID::WebCamTexture));
+    ASSERT_NE(nullptr, camera);
+    fixture.m_Objects.push_back(camera);
+    EXPECT_EQ(16, camera->GetWidth());
+    EXPECT_EQ(1, camera->CountMipmaps());
+    ReportCapture errors;
+    camera->Play();
+    EXPECT_TRUE(camera->IsPlaying());
+    EXPECT_FALSE(camera->IsCapturing());
+    EXPECT_EQ(1, errors.Count("No available webcams are found."));
+    camera->SetDeviceName("Front");
+    camera->Play();
+    EXPECT_EQ(1, errors.Count("Cannot find webcam device Front."));
+    module.UpdateVideoTextures();
+    EXPECT_FALSE(camera->IsUpdatedThisFrame()) << "no frame arrives without a capture";
+    module.StopVideoTextures();
+    EXPECT_FALSE(camera->IsPlaying());
 }
 
 TEST(AudioModuleInterface, ACustomFilterGetsItsUnitOnceAndTheModuleBypassesIt)

@@ -218,3 +218,52 @@ TEST(TriangleStrips, StripBuilderGivesTheExpectedJoinedStrips)
     EXPECT_FALSE(builder.Init(input));
     EXPECT_FALSE(builder.Compute(result));
 }
+
+// Words pushed past several doubling blocks come back in order.
+TEST(TriangleStrips, ChunkedWordArrayKeepsOrderAcrossBlocks)
+{
+    ChunkedWordArray store;
+    EXPECT_EQ(nullptr, store.Flatten());
+    // 1024 words fill the first block; 5000 reach the third.
+    for (uint32_t i = 0; i < 5000; ++i)
+        store.Push(i * 7u);
+    EXPECT_EQ(5000u, store.GetCount());
+    EXPECT_EQ(4999u * 7u, store.Back());
+    const uint32_t* flat = store.Flatten();
+    ASSERT_NE(nullptr, flat);
+    std::vector<uint32_t> copy(5000);
+    EXPECT_EQ(copy.data(), store.Flatten(copy.data()));
+    for (uint32_t i = 0; i < 5000; ++i)
+    {
+        ASSERT_EQ(i * 7u, flat[i]) << i;
+        ASSERT_EQ(i * 7u, copy[i]) << i;
+    }
+    store.Clear();
+    EXPECT_EQ(0u, store.GetCount());
+    EXPECT_EQ(nullptr, store.Flatten());
+}
+
+// Signed keys put negatives first; consecutive sorts act as one sort on
+// several keys, the last one most significant.
+TEST(TriangleStrips, IndexRadixSorterOrdersSignedKeysAndKeepsEarlierOrder)
+{
+    const int32_t signedValues[] = {5, -1, 300, -70000, 0, 65536, -1};
+    IndexRadixSorter sorter;
+    const uint32_t* ranks = sorter.Sort(reinterpret_cast<const uint32_t*>(signedValues), 7, true).GetRanks();
+    const uint32_t expected[] = {3, 1, 6, 4, 0, 2, 5};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(expected[i], ranks[i]) << i;
+    // Unsigned: the negatives are the largest.
+    IndexRadixSorter unsignedSorter;
+    const uint32_t* unsignedRanks = unsignedSorter.Sort(reinterpret_cast<const uint32_t*>(signedValues), 7, false).GetRanks();
+    EXPECT_EQ(4u, unsignedRanks[0]);
+    EXPECT_EQ(3u, unsignedRanks[4]);
+
+    // Pairs (minor, major) interleaved: sorted by major, then minor.
+    const uint32_t pairs[][2] = {{2, 1}, {1, 1}, {9, 0}, {0, 2}, {1, 0}};
+    IndexRadixSorter keys;
+    const uint32_t* order = keys.Sort(&pairs[0][0], 5, true, 2).Sort(&pairs[0][1], 5, true, 2).GetRanks();
+    const uint32_t expectedOrder[] = {4, 2, 1, 0, 3};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(expectedOrder[i], order[i]) << i;
+}

@@ -128,15 +128,16 @@ TEST_F(DynamicGeometryTest, RingChunksFollowEachOtherThenStartOverDiscarded)
 
 TEST_F(DynamicGeometryTest, ImmediateTrianglesFlushEvery768Vertices)
 {
-    m_Device->ImmediateBegin(kPrimitiveTriangles);
-    m_Device->ImmediateColor(0, 0, 1, 1);
+    GfxDevice& device = *m_Device;
+    device.ImmediateBegin(kPrimitiveTriangles);
+    device.ImmediateColor(0, 0, 1, 1);
     for (int i = 0; i < 769; ++i)
     {
         const float x = (i % 3 == 1) ? 0.0f : -1.0f;
         const float y = (i % 3 == 2) ? 1.0f : -1.0f;
-        m_Device->ImmediateVertex(x, y, 0);
+        device.ImmediateVertex(x, y, 0);
     }
-    m_Device->ImmediateEnd();
+    device.ImmediateEnd();
     // 768 vertices drawn, the last one alone makes no primitive.
     EXPECT_EQ(Stats().drawCalls, 1u);
     EXPECT_EQ(Stats().vertices, 768u);
@@ -147,10 +148,11 @@ TEST_F(DynamicGeometryTest, ImmediateTrianglesFlushEvery768Vertices)
 
 TEST_F(DynamicGeometryTest, ImmediateStripContinuesAcrossChunks)
 {
-    m_Device->ImmediateBegin(kPrimitiveTriangleStrip);
+    GfxDevice& device = *m_Device;
+    device.ImmediateBegin(kPrimitiveTriangleStrip);
     for (int i = 0; i < 1000; ++i)
-        m_Device->ImmediateVertex(float(i % 2), float(i / 2), 0);
-    m_Device->ImmediateEnd();
+        device.ImmediateVertex(float(i % 2), float(i / 2), 0);
+    device.ImmediateEnd();
     EXPECT_EQ(Stats().drawCalls, 2u);
     // 768 + (1000 - 768 + 2) vertices: every triangle of the strip drawn once.
     EXPECT_EQ(Stats().vertices, 768u + 234u);
@@ -159,12 +161,13 @@ TEST_F(DynamicGeometryTest, ImmediateStripContinuesAcrossChunks)
 
 TEST_F(DynamicGeometryTest, ImmediateShapesAndUnknownKinds)
 {
-    m_Device->ImmediateShape(0, 0, 0.5f, 0.25f, 0);
+    GfxDevice& device = *m_Device;
+    device.ImmediateShape(0, 0, 0.5f, 0.25f, 0);
     EXPECT_EQ(Stats().primitives, 12u);
-    m_Device->ImmediateShape(0, 0, 0, 0.25f, 1);
+    device.ImmediateShape(0, 0, 0, 0.25f, 1);
     EXPECT_EQ(Stats().primitives, 12u + 36u);
     GfxReportCapture capture;
-    m_Device->ImmediateShape(0, 0, 0, 1, 7);
+    device.ImmediateShape(0, 0, 0, 1, 7);
     EXPECT_EQ(capture.Count("Unknown ImmediateShape"), 1);
 }
 

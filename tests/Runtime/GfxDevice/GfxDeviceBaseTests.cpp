@@ -379,3 +379,16 @@ TEST(GfxDeviceDynamicGeometry, TheDynamicBufferIsMadeOnFirstUseAndDeletedOnReque
     EXPECT_EQ(&GetRealGfxDeviceForTextures(), &device);
     SetGfxDevice(nullptr);
 }
+
+TEST(ChannelNames, ShaderBindingNamesGiveTheirSourceChannel)
+{
+    const struct
+    {
+        const char* name;
+        int channel;
+    } cases[] = {{"VERTEX", 0},    {"normal", 1},    {"Color", 2},     {"TEXCOORD", 3}, {"texcoord1", 4}, {"TEXCOORD2", 5},
+                 {"TexCoord3", 6}, {"TANGENT", 7},   {"TEXCOORD4", -1}, {"", -1},       {"VERTEXX", -1},  {"VERTE", -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.channel, GetVertexChannelFromName(c.name)) << c.name;
+    EXPECT_EQ(-1, GetVertexChannelFromName(nullptr));
+}

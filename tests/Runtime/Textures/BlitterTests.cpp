@@ -276,4 +276,49 @@ TEST(ImageReference, ClipAndMipChain)
     EXPECT_EQ(200, chain[9]);
     EXPECT_EQ(100, chain[10]);
 }
+
+// Texture packing: the last valid column and row repeated to the edges.
+TEST(TexturePacking, PadImageBorderRepeatsTheLastColumnAndRow)
+{
+    uint8_t pixels[4 * 3] = {1, 2, 0, 0, 3, 4, 0, 0, 0, 0, 0, 0};
+    ImageReference image(4, 3, 4, kTexFormatAlpha8, pixels);
+    PadImageBorder(image, 2, 2);
+    const uint8_t expected[4 * 3] = {1, 2, 2, 2, 3, 4, 4, 4, 3, 4, 4, 4};
+    EXPECT_EQ(0, memcmp(expected, pixels, sizeof(pixels)));
+}
+
+// Block rows of an 8x4 DXT1 image copied into a 12x8 one: with zero-fill
+// the rest of the row and the rows below are cleared, without it kept.
+TEST(TexturePacking, CompressedBlockRowsAreCopiedAtTheDestinationsPitch)
+{
+    uint8_t source[16];
+    for (int i = 0; i < 16; ++i)
+        source[i] = uint8_t(i + 1);
+    for (bool zeroFill : {true, false})
+    {
+        std::vector<uint8_t> destination(48, 0xEE);
+        CopyCompressedBlockRows(kTexFormatDXT1, source, 8, 4, destination.data(), 12, 8, zeroFill);
+        EXPECT_EQ(0, memcmp(source, destination.data(), 16));
+        for (int i = 16; i < 48; ++i)
+            ASSERT_EQ(zeroFill ? 0 : 0xEE, destination[i]) << i << " " << zeroFill;
+    }
+}
+
+// A four-colour DXT1 block becomes opaque; a three-colour block keeps its
+// transparent texels transparent (alpha index 1 of alpha1 = 0).
+TEST(TexturePacking, DXT1BlocksExpandToDXT5)
+{
+    const uint8_t blocks[16] = {0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0,   // c0 > c1: four colours
+                                0x1F, 0x00, 0x00, 0xF8, 3, 0, 0, 0}; // c0 <= c1, texel 0 transparent
+    uint8_t out[32];
+    ExpandDXT1ToDXT5(blocks, 8, 4, out, 8);
+    EXPECT_EQ(255, out[0]);
+    EXPECT_EQ(0, out[1]);
+    for (int i = 2; i < 8; ++i)
+        EXPECT_EQ(0, out[i]) << i;
+    EXPECT_EQ(0, memcmp(blocks, out + 8, 8));
+    EXPECT_EQ(1, out[16 + 2] & 7); // texel 0 takes alpha1
+    EXPECT_EQ(0, out[16 + 2] >> 3);
+    EXPECT_EQ(0, memcmp(blocks + 8, out + 24, 8));
+}
 } // namespace

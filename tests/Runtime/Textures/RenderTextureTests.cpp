@@ -265,6 +265,81 @@ TEST_F(RenderTextureTest, GrabPixelsOfAFloatTarget)
     EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
 }
 
+// A volume surface is drawn one slice at a time; the slices sample apart.
+TEST_F(RenderTextureTest, VolumeSlicesAreRenderedIntoSeparately)
+{
+    GfxDeviceGLES& device = *m_Harness.device;
+    const TextureID texture = device.CreateTextureID();
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(texture, 4, 4, 1, 2, kTexDim3D, kRTFormatARGB32, 0);
+    ASSERT_NE(nullptr, color);
+    const float kRed[2] = {1.0f, 0.25f};
+    for (int slice = 0; slice < 2; ++slice)
+    {
+        RenderTargetSetup setup;
+        setup.colorCount = 1;
+        setup.color[0] = color;
+        setup.depthSlice = slice;
+        device.SetRenderTargets(setup);
+        device.Clear(kGfxClearColor, ColorRGBAf(kRed[slice], 0.0f, float(slice), 1.0f), 1.0f, 0);
+    }
+    RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
+    ApiLayerGLES& gl = device.GetApi();
+    const GLuint program = BuildFullScreenProgram(gl, "#version 300 es\nprecision highp float;\nuniform highp sampler3D t;\nout vec4 c;\n"
+                                                      "void main() { c = texelFetch(t, ivec3(0, 0, int(gl_FragCoord.x)), 0); }\n");
+    const std::vector<uint8_t> pixels = DrawAndReadBack(m_Harness, program, texture, GL_TEXTURE_3D, 2, 1);
+    EXPECT_EQ(255, pixels[0]);
+    EXPECT_EQ(0, pixels[2]);
+    EXPECT_NEAR(64, pixels[4], 1);
+    EXPECT_EQ(255, pixels[6]);
+    // A slice past the last is clamped to it rather than left unattached.
+    RenderTargetSetup beyond;
+    beyond.colorCount = 1;
+    beyond.color[0] = color;
+    beyond.depthSlice = 5;
+    device.SetRenderTargets(beyond);
+    device.Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
+    const std::vector<uint8_t> after = DrawAndReadBack(m_Harness, program, texture, GL_TEXTURE_3D, 2, 1);
+    EXPECT_EQ(255, after[0]);
+    EXPECT_EQ(255, after[5]);
+    gl.glDeleteProgram(program);
+    device.DestroyRenderSurface(color);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
+}
+
+// A float target cannot be copied into an 8-bit texture: the grab blits
+// (clamping), whole or a rectangle of it, with or without multisampling.
+TEST_F(RenderTextureTest, GrabFromAFloatTargetIntoAByteTexture)
+{
+    ASSERT_TRUE(gGraphicsCaps.supportsRenderTextureFormat[kRTFormatARGBHalf]);
+    struct Case
+    {
+        int antiAliasing, x, y, size;
+    };
+    for (const Case& c : {Case{1, 0, 0, 8}, Case{1, 2, 2, 4}, Case{4, 0, 0, 8}, Case{4, 2, 2, 4}})
+    {
+        RenderTexture* source = Make(8, 8);
+        source->SetColorFormat(kRTFormatARGBHalf);
+        source->SetAntiAliasing(c.antiAliasing);
+        RenderTexture* grabbed = Make(c.size, c.size);
+        ASSERT_TRUE(grabbed->Create());
+        ASSERT_TRUE(RenderTextureSetActiveHelper(source, 0, -1, 0));
+        m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(3.0f, 0.5f, 0.0f, 1.0f), 1.0f, 0);
+        GfxReportCapture capture;
+        m_Harness.device->GrabIntoRenderTexture(grabbed->GetColorSurface(), nullptr, c.x, c.y, c.size, c.size);
+        EXPECT_TRUE(capture.Reports().empty());
+        EXPECT_EQ(GLenum(GL_NO_ERROR), m_Harness.device->GetApi().glGetError()) << c.antiAliasing << " " << c.x;
+        ASSERT_TRUE(RenderTextureSetActiveHelper(grabbed, 0, -1, 0));
+        const std::vector<uint8_t> pixels = ReadActive(c.size, c.size);
+        for (int i : {0, c.size * c.size - 1})
+        {
+            EXPECT_EQ(255, pixels[i * 4]) << c.antiAliasing << " " << c.x;
+            EXPECT_NEAR(128, pixels[i * 4 + 1], 1) << c.antiAliasing << " " << c.x;
+            EXPECT_EQ(0, pixels[i * 4 + 2]) << c.antiAliasing << " " << c.x;
+        }
+    }
+}
+
 TEST(RenderTextureMemory, EstimateCountsColourMipsAndDepth)
 {
     const bool saved = gGraphicsCaps.hasMipMappedRenderTextures;
