@@ -7,8 +7,20 @@ DynamicVBO& GfxDevice::GetDynamicVBO()
 {
     // The OpenGL ES sizing: each buffer at the size last asked for, chunks from offset 0.
     if (m_DynamicVBO == nullptr)
-        m_DynamicVBO = new GenericDynamicVBO(*this, 1, 0, 0);
+        m_DynamicVBO = CreateDynamicVBO();
     return *m_DynamicVBO;
+}
+
+DynamicVBO* GfxDevice::CreateDynamicVBO()
+{
+    // The OpenGL ES sizing: each buffer at the size last asked for, chunks from offset 0.
+    return new GenericDynamicVBO(*this, 1, 0, 0);
+}
+
+void GfxDevice::DeleteDynamicVBO()
+{
+    delete m_DynamicVBO;
+    m_DynamicVBO = nullptr;
 }
 
 ImmediateModeState& GfxDevice::GetImmediateMode()
@@ -22,8 +34,7 @@ void GfxDevice::ReleaseDynamicGeometry()
 {
     delete m_Immediate;
     m_Immediate = nullptr;
-    delete m_DynamicVBO;
-    m_DynamicVBO = nullptr;
+    DeleteDynamicVBO();
 }
 
 GenericDynamicVBO::GenericDynamicVBO(GfxDevice& device, int bufferMode, uint32_t initialVertexBytes, uint32_t initialIndexBytes)

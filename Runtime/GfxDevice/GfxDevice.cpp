@@ -81,6 +81,13 @@ void RefuseRecording()
 }
 } // namespace
 
+void GfxDevice::SetShadersMainThread(GpuProgram* const*, const Tintwork::PropertySheet*, const Tintwork::PropertySheet*)
+{
+    // Every device here takes prepared values; none gathers them itself.
+    if (m_IsThreadable)
+        ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+}
+
 void GfxDevice::RecordSetBlendState(const DeviceBlendState*, int)
 {
     RefuseRecording();
@@ -353,4 +360,74 @@ int GfxDevice::ScheduleGeometryJobs(GeometryJobFunction job, void* records, size
         for (int i = 0; i < count; ++i)
             job(static_cast<uint8_t*>(records) + size_t(i) * recordSize);
     return ++m_GeometryJobFence;
+}
+
+namespace
+{
+std::atomic<ShaderPropertyNameInterner> s_ShaderPropertyNameInterner{nullptr};
+}
+
+void SetShaderPropertyNameInterner(ShaderPropertyNameInterner interner)
+{
+    s_ShaderPropertyNameInterner = interner;
+}
+
+int32_t InternShaderPropertyName(const char* name)
+{
+    const ShaderPropertyNameInterner interner = s_ShaderPropertyNameInterner;
+    return interner != nullptr ? interner(name) : -1;
+}
+
+namespace
+{
+std::atomic<void (*)(SharedMeshData*)> s_SharedMeshDataRelease{nullptr};
+std::atomic<void (*)(SharedTextureData*)> s_SharedTextureDataRelease{nullptr};
+GfxVRDeviceForward s_VRDeviceForward = nullptr;
+} // namespace
+
+void SetSharedMeshDataRelease(void (*release)(SharedMeshData* data))
+{
+    s_SharedMeshDataRelease = release;
+}
+
+void SetSharedTextureDataRelease(void (*release)(SharedTextureData* data))
+{
+    s_SharedTextureDataRelease = release;
+}
+
+void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    void (*release)(SharedMeshData*) = s_SharedMeshDataRelease;
+    if (data != nullptr && release != nullptr)
+        release(data);
+}
+
+void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
+{
+    void (*release)(SharedTextureData*) = s_SharedTextureDataRelease;
+    if (data != nullptr && release != nullptr)
+        release(data);
+}
+
+void SetGfxVRDeviceForward(GfxVRDeviceForward forward)
+{
+    s_VRDeviceForward = forward;
+}
+
+void GfxDevice::VRDeviceHookA(uint32_t value)
+{
+    if (s_VRDeviceForward != nullptr)
+        s_VRDeviceForward(0, value);
+}
+
+void GfxDevice::VRDeviceHookB(uint32_t value)
+{
+    if (s_VRDeviceForward != nullptr)
+        s_VRDeviceForward(1, value);
+}
+
+void GfxDevice::VRDeviceHookC(uint32_t value)
+{
+    if (s_VRDeviceForward != nullptr)
+        s_VRDeviceForward(2, value);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/ComputeShaderTypes.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -21,6 +22,12 @@ class PropertyBlock;
 struct ImageReference;
 class DynamicVBO;
 class ImmediateModeState;
+class SharedMeshData;
+namespace Tintwork
+{
+class PropertySheet;
+}
+class SharedTextureData;
 
 // Where a per-program built-in matrix goes in the program in use.
 struct BuiltinMatrixParam
@@ -105,6 +112,10 @@ public:
     // The texture stages of a pass without programs: binds stage i's texture
     // to unit i and keeps the stages for the fixed-function path.
     virtual void ApplyTextureCombinerStages(const GfxTextureStage* /*stages*/, int /*count*/) {}
+    // The main-thread form of program setting, with the sheets to gather the
+    // values from; a threadable device refuses it (it takes prepared values).
+    virtual void SetShadersMainThread(GpuProgram* const* programs, const Tintwork::PropertySheet* properties,
+                                      const Tintwork::PropertySheet* globalProperties);
     virtual bool IsShaderActive(ShaderType type) const = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void RegisterConstantBuffer(int /*nameID*/, int /*size*/) {}
@@ -134,6 +145,10 @@ public:
     virtual void AddStaticBatchStats(int primitives, int vertices, int objects) { m_Stats.AddStaticBatch(primitives, vertices, objects); }
     virtual void AddDynamicBatchStats(int primitives, int vertices, int objects) { m_Stats.AddDynamicBatch(primitives, vertices, objects); }
     virtual void AddSetPassCall() { m_Stats.AddSetPassCall(); }
+    // Drop one reference of shared mesh or texture data (the last one frees
+    // it), through the release the owning area installs.
+    virtual void ReleaseSharedMeshData(SharedMeshData* data);
+    virtual void ReleaseSharedTextureData(SharedTextureData* data);
     virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
                                                          TextureDimension dimension, int colorFormat, uint32_t flags) = 0;
     virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
@@ -256,6 +271,10 @@ public:
     virtual int CameraHintNoOp(int /*hint*/) { return 0; }
     virtual void ComputeNoOp(void*& /*handle*/) {}
     virtual void SetStereoTarget(int /*eye*/) {}
+    // Three values for the VR device, passed on when one is set.
+    virtual void VRDeviceHookA(uint32_t value);
+    virtual void VRDeviceHookB(uint32_t value);
+    virtual void VRDeviceHookC(uint32_t value);
     virtual ComputeBufferID CreateComputeBufferID();
     virtual void FreeComputeBufferID(ComputeBufferID /*id*/) {}
     virtual void DrawNullGeometry(int /*topology*/, int /*vertexCount*/, int /*instanceCount*/) {}
@@ -294,6 +313,24 @@ public:
     virtual void SetRandomWriteTargetBuffer(int /*index*/, ComputeBufferID /*buffer*/) {}
     virtual void ClearRandomWriteTargets() {}
     virtual void DrawNullGeometryIndirect(int /*topology*/, ComputeBufferID /*arguments*/, uint32_t /*offset*/) {}
+    // A kernel's constant buffers, textures, images and storage buffers and
+    // its loose values as the compiled program declares them. With `merge`
+    // the lists the asset was built with stay and only their bindings follow
+    // the program.
+    virtual void ResolveComputeProgramResources(void* /*program*/, ComputeShaderKernel& /*kernel*/,
+                                                std::vector<ComputeShaderCB>& /*constantBuffers*/,
+                                                std::vector<ComputeShaderParam>& /*looseParams*/, bool /*merge*/)
+    {
+    }
+    // Sets one loose value of a program from `byteCount` bytes of 4-byte elements.
+    virtual void SetComputeUniform(void* /*program*/, const ComputeShaderParam& /*param*/, size_t /*byteCount*/, const void* /*data*/) {}
+    // Binds what the next dispatch reads (textures, samplers, buffers) and
+    // writes (buffers and images).
+    virtual void UpdateComputeResources(unsigned /*textureCount*/, const ComputeTextureBinding* /*textures*/, unsigned /*samplerCount*/,
+                                        const uint32_t* /*samplers*/, unsigned /*inBufferCount*/, const ComputeBufferBinding* /*inBuffers*/,
+                                        unsigned /*outCount*/, const ComputeBufferBinding* /*outs*/)
+    {
+    }
     // Skinning on the GPU: without it there is no pose buffer and callers
     // skin on the CPU.
     virtual void* CreateGPUSkinningPoseBuffer() { return nullptr; }
@@ -316,8 +353,14 @@ public:
     virtual void EndGeometryJobs() {}
     virtual uint64_t GetDeviceCacheKey() const { return 0; }
 
-    // The chunk buffer for geometry made fresh for one draw, made on first use.
+    // The window's surfaces are the only display: nothing to switch.
+    virtual void ActivateDisplaySurfaces(void* /*displayContext*/) {}
+
+    // The chunk buffer for geometry made fresh for one draw, made on first
+    // use through CreateDynamicVBO.
     virtual DynamicVBO& GetDynamicVBO();
+    virtual DynamicVBO* CreateDynamicVBO();
+    void DeleteDynamicVBO();
     // Vertices emitted one by one (Begin ... End), made on first use.
     ImmediateModeState& GetImmediateMode();
     // The immediate-mode calls of the device interface (Begin ... End).
@@ -408,6 +451,18 @@ protected:
 };
 
 
+// The base of the devices that could run behind a render thread (the OpenGL
+// ES device): they take programs with prepared values and refuse
+// SetShadersMainThread.
+class GfxThreadableDevice : public GfxDevice
+{
+public:
+    GfxThreadableDevice() { m_IsThreadable = true; }
+    // Called once the device exists on the thread that drives it; nothing here.
+    virtual void OnRealDeviceCreated(bool /*onRenderThread*/) {}
+    virtual bool IsCombinerStageSupported() const { return true; }
+};
+
 // --- Device globals ---
 // The current device; GetGfxDevice expects one to exist.
 GfxDevice& GetGfxDevice();
@@ -419,7 +474,10 @@ void SetGfxDevice(GfxDevice* device);
 // The device that talks to the GPU: the real device when one is set, else
 // the current one.
 GfxDevice& GetRealGfxDevice();
+GfxDevice& GetRealGfxDeviceForTextures();
 void SetRealGfxDevice(GfxDevice* device);
+// Records the calling thread as the real device's owner.
+void SetRealGfxDeviceThreadOwnership();
 void DestroyRealGfxDevice();
 
 // The rendering API the shell prepared: 2 OpenGL ES 2, 3 OpenGL ES 3,
@@ -451,6 +509,16 @@ void AddGfxDeviceInitCallback(void (*callback)());
 typedef void (*PluginRenderEventCallback)(int eventID);
 void RegisterPluginRenderEventCallback(PluginRenderEventCallback callback);
 void ClearPluginRenderEventCallbacks();
+
+// How shared data drops a reference: installed by the areas that own the
+// types (meshes, textures); without one the device keeps the reference.
+void SetSharedMeshDataRelease(void (*release)(SharedMeshData* data));
+void SetSharedTextureDataRelease(void (*release)(SharedTextureData* data));
+
+// The VR device's three operations the device hooks forward to (hook 0, 1
+// or 2 and the value); installed by a VR module while its device exists.
+typedef void (*GfxVRDeviceForward)(int hook, uint32_t value);
+void SetGfxVRDeviceForward(GfxVRDeviceForward forward);
 
 // The device-wide id counters (atomic; the first id is 1).
 void ResetGfxDeviceIdCountersForTests();

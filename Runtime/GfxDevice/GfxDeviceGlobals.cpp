@@ -58,6 +58,16 @@ void SetRealGfxDevice(GfxDevice* device)
     s_RenderThread = std::this_thread::get_id();
 }
 
+GfxDevice& GetRealGfxDeviceForTextures()
+{
+    return GetRealGfxDevice();
+}
+
+void SetRealGfxDeviceThreadOwnership()
+{
+    s_RenderThread = std::this_thread::get_id();
+}
+
 void DestroyRealGfxDevice()
 {
     if (s_RealDevice == nullptr)

@@ -1,5 +1,6 @@
 #include "Runtime/Meshes/MeshesModule.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 
@@ -10,6 +11,18 @@ void RegisterMeshesClasses()
     RegisterClassCallbacks_Mesh();
     RegisterClassCallbacks_MeshFilter();
 }
+
+// The device drops references of mesh data for its callers.
+void StartMeshes()
+{
+    SetSharedMeshDataRelease([](SharedMeshData* data) { data->Release(); });
+}
+
+void CleanupMeshes()
+{
+    SetSharedMeshDataRelease(nullptr);
+}
 } // namespace
 
-const EngineModule kMeshesModule = {.name = "Meshes", .registerClasses = &RegisterMeshesClasses};
+const EngineModule kMeshesModule = {
+    .name = "Meshes", .registerClasses = &RegisterMeshesClasses, .start = &StartMeshes, .cleanup = &CleanupMeshes};

@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -250,4 +251,36 @@ bool IsArrayUniformName(const char* name, int length, int arraySize, bool* outEn
     if (outEndsWithZero != nullptr)
         *outEndsWithZero = endsWithZero;
     return endsWithZero || arraySize > 1;
+}
+
+void ResolveFloatVal(PatchInfo* patches, const Tintwork::FloatVal& value, float* destination, const void* bufferStart,
+                     const Tintwork::PropertySheet* sheet, const GlobalShaderState& global)
+{
+    if (value.IsLiteral())
+    {
+        *destination = value.val;
+        return;
+    }
+    int source = PropertySheet::kSourceNotFound;
+    *destination = PropertySheet::FindFloat(sheet, global, value.name, source);
+    if (patches != nullptr && ShouldPatch(source))
+        patches->floats.push_back(
+            {value.name, nullptr, static_cast<int32_t>(reinterpret_cast<const uint8_t*>(destination) - static_cast<const uint8_t*>(bufferStart))});
+}
+
+void ResolveVectorVal(PatchInfo* patches, const Tintwork::VectorVal& value, float* destination, const void* bufferStart,
+                      const Tintwork::PropertySheet* sheet, const GlobalShaderState& global)
+{
+    if (value.vectorName == -1)
+    {
+        for (int i = 0; i < 4; ++i)
+            ResolveFloatVal(patches, value[i], destination + i, bufferStart, sheet, global);
+        return;
+    }
+    int source = PropertySheet::kSourceNotFound;
+    const Vector4f vector = PropertySheet::FindVector(sheet, global, value.vectorName, source);
+    memcpy(destination, vector.GetPtr(), 16);
+    if (patches != nullptr && ShouldPatch(source))
+        patches->vectors.push_back({value.vectorName, nullptr,
+                                    static_cast<int32_t>(reinterpret_cast<const uint8_t*>(destination) - static_cast<const uint8_t*>(bufferStart))});
 }

@@ -116,3 +116,17 @@ private:
 // A uniform is an array when its name (at least four characters) ends in
 // "[0]" or its array size is above one; `outEndsWithZero` gets the first test.
 bool IsArrayUniformName(const char* name, int length, int arraySize, bool* outEndsWithZero);
+
+namespace Tintwork
+{
+struct FloatVal;
+struct VectorVal;
+} // namespace Tintwork
+// Render-state values for the recording forms of the fixed-function state:
+// a literal as it is, a property's value found in the sheets; a value from
+// outside the material's own sheet is recorded in `patches` (when given) at
+// its offset from `bufferStart`, so that a replay can write it again.
+void ResolveFloatVal(PatchInfo* patches, const Tintwork::FloatVal& value, float* destination, const void* bufferStart,
+                     const Tintwork::PropertySheet* sheet, const GlobalShaderState& global);
+void ResolveVectorVal(PatchInfo* patches, const Tintwork::VectorVal& value, float* destination, const void* bufferStart,
+                      const Tintwork::PropertySheet* sheet, const GlobalShaderState& global);

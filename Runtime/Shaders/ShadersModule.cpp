@@ -2,7 +2,9 @@
 
 #include "Runtime/AssetLoading/ResourceManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/GfxDevice/ComputeShaderTypes.h"
 #include "Runtime/GfxDevice/GraphicsResourceReload.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -25,6 +27,8 @@ void StartShaders()
 {
     SetGraphicsResourceReloader(kReloadShaders, &Shader::ReloadAllShaders);
     Shader::SetBuiltinShaderLoader(&LoadBuiltinShaderResource);
+    // Compute kernels' resources reach the device by property name id.
+    SetShaderPropertyNameInterner(&FastPropertyName::FindOrCreate);
 }
 
 void CleanupShaders()
@@ -32,6 +36,7 @@ void CleanupShaders()
     if (Shader::GetBuiltinShaderLoader() == &LoadBuiltinShaderResource)
         Shader::SetBuiltinShaderLoader(nullptr);
     SetGraphicsResourceReloader(kReloadShaders, nullptr);
+    SetShaderPropertyNameInterner(nullptr);
     Shader::CleanupShaderAssets();
 }
 } // namespace

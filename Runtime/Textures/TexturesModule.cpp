@@ -1,5 +1,6 @@
 #include "Runtime/Textures/TexturesModule.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/SparseTexture.h"
 #include "Runtime/Textures/Texture3D.h"
@@ -64,10 +66,12 @@ void StartTextures()
     GetGlobalCallbackLists().gfxDeviceInitialized.Register(&CreateBuiltinTextures);
     SetGraphicsResourceReloader(kReloadTextures, &ReloadTexturesToDevice);
     SetGraphicsResourceReloader(kReloadRenderTargets, &RenderTexture::RecreateAll);
+    SetSharedTextureDataRelease([](SharedTextureData* data) { SharedObjectRelease(data, data->GetLabel()); });
 }
 
 void CleanupTextures()
 {
+    SetSharedTextureDataRelease(nullptr);
     SetGraphicsResourceReloader(kReloadTextures, nullptr);
     SetGraphicsResourceReloader(kReloadRenderTargets, nullptr);
     GetGlobalCallbackLists().gfxDeviceInitialized.Unregister(&CreateBuiltinTextures);

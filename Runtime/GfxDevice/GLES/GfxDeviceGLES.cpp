@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GpuSkinningGLES.h"
 #include "Runtime/GfxDevice/GLES/ConstantBufferCacheGLES.h"
+#include "Runtime/GfxDevice/GLES/ComputeGLES.h"
 
 #include <cstring>
 
@@ -45,6 +46,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_ConstantBuffers = nullptr;
     ClearFixedFunctionCaches(m_Api);
     ReleaseSkinningPrograms(m_Api);
+    m_Compute.reset();
     DeleteSharedSamplers();
     for (RenderSurfaceGLES* surface : m_Surfaces)
     {
@@ -584,6 +586,13 @@ void GfxDeviceGLES::SetTexture(ShaderType, int unit, int, TextureID texture, Tex
 {
     const GLenum target = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : dimension == kTexDim3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
     BindTextureToUnit(unit, GetTextureName(texture), target, 4);
+    // A texture a compute kernel wrote is read after a texture-fetch barrier.
+    if (m_Compute != nullptr && !m_Compute->writtenTextures.empty())
+    {
+        const auto written = m_Compute->writtenTextures.find(texture);
+        if (written != m_Compute->writtenTextures.end())
+            m_Compute->barriers.Require(MemoryBarrierTrackerGLES::kTextureFetch, written->second);
+    }
 }
 
 void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel,
@@ -762,6 +771,8 @@ void GfxDeviceGLES::ApplyFixedFunction()
 void GfxDeviceGLES::BeforeDrawCall()
 {
     m_Framebuffers->ApplyPending();
+    if (m_Compute != nullptr)
+        m_Compute->barriers.Issue(m_Api);
     if (m_Program == nullptr)
     {
         ApplyFixedFunction();

@@ -15,6 +15,7 @@
 class GLSurface;
 class GlslGpuProgramGLES;
 class ConstantBufferCacheGLES;
+struct ComputeStateGLES;
 
 // State objects with the GL values derived once, when interned.
 struct DeviceBlendStateGLES : DeviceBlendState
@@ -41,7 +42,7 @@ struct DeviceRasterStateGLES : DeviceRasterState
 // through the same code), on the main GL surface. Every GL call goes through
 // the API layer, which skips redundant work; state setters compare interned
 // state objects by pointer first.
-class GfxDeviceGLES : public GfxDevice
+class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
     GfxDeviceGLES();
@@ -172,6 +173,22 @@ public:
     void DestroyComputeConstantBuffers(unsigned count, void** buffers) override;
     void UpdateComputeConstantBuffers(unsigned count, void** buffers, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes,
                                       const uint32_t* offsets, const int32_t* bindPoints) override;
+    // Compute programs, buffers and their barriers (ComputeGLES.cpp).
+    void* CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(void*& program) override;
+    void ResolveComputeProgramResources(void* program, ComputeShaderKernel& kernel, std::vector<ComputeShaderCB>& constantBuffers,
+                                        std::vector<ComputeShaderParam>& looseParams, bool merge) override;
+    void SetComputeUniform(void* program, const ComputeShaderParam& param, size_t byteCount, const void* data) override;
+    void UpdateComputeResources(unsigned textureCount, const ComputeTextureBinding* textures, unsigned samplerCount,
+                                const uint32_t* samplers, unsigned inBufferCount, const ComputeBufferBinding* inBuffers, unsigned outCount,
+                                const ComputeBufferBinding* outs) override;
+    void DispatchComputeProgram(void* program, int groupsX, int groupsY, int groupsZ) override;
+    void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t typeFlags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override;
+    void SetComputeBufferData(ComputeBufferID id, const void* data, size_t size) override;
+    void GetComputeBufferData(ComputeBufferID id, void* destination, size_t size) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    ComputeStateGLES& GetComputeState();
     // Skinning by transform feedback (GpuSkinningGLES.cpp).
     void* CreateGPUSkinningPoseBuffer() override;
     void DeleteGPUSkinningPoseBuffer(void* poseBuffer) override;
@@ -260,6 +277,9 @@ private:
     std::unordered_map<TextureID, GLuint> m_Textures;
     std::set<RenderSurfaceGLES*> m_Surfaces;
     GLuint m_VertexArray = 0;
+    std::unique_ptr<ComputeStateGLES> m_Compute;
+    // Makes the current draw program current again after compute work.
+    void RestoreDrawProgram();
 };
 
 // Creates the OpenGL ES device on the main GL surface (see GLSurface.h);

@@ -312,6 +312,74 @@ TEST(GfxDeviceStartup, UnknownRenderingAPIGivesNoDevice)
     CleanupGfxDevice();
 }
 
+namespace
+{
+std::vector<const void*> s_ReleasedShared;
+std::vector<std::pair<int, uint32_t>> s_VRForwards;
+} // namespace
+
+TEST_F(RecordingDeviceTest, SharedDataReleasesGoThroughTheOwnersRelease)
+{
+    // Stand-ins: the device only passes the pointer on.
+    SharedMeshData* mesh = reinterpret_cast<SharedMeshData*>(&s_ReleasedShared);
+    SharedTextureData* texture = reinterpret_cast<SharedTextureData*>(&s_VRForwards);
+    s_ReleasedShared.clear();
+    m_Device.ReleaseSharedMeshData(mesh);
+    m_Device.ReleaseSharedTextureData(texture);
+    EXPECT_TRUE(s_ReleasedShared.empty()) << "no release installed: the reference is kept";
+
+    SetSharedMeshDataRelease([](SharedMeshData* data) { s_ReleasedShared.push_back(data); });
+    SetSharedTextureDataRelease([](SharedTextureData* data) { s_ReleasedShared.push_back(data); });
+    m_Device.ReleaseSharedMeshData(mesh);
+    m_Device.ReleaseSharedTextureData(texture);
+    m_Device.ReleaseSharedMeshData(nullptr);
+    SetSharedMeshDataRelease(nullptr);
+    SetSharedTextureDataRelease(nullptr);
+    EXPECT_EQ(s_ReleasedShared, (std::vector<const void*>{mesh, texture}));
+}
+
+TEST_F(RecordingDeviceTest, VRHooksPassTheirValuesOnlyWhileAVRDeviceListens)
+{
+    s_VRForwards.clear();
+    m_Device.VRDeviceHookA(1);
+    EXPECT_TRUE(s_VRForwards.empty());
+    SetGfxVRDeviceForward([](int hook, uint32_t value) { s_VRForwards.emplace_back(hook, value); });
+    m_Device.VRDeviceHookA(10);
+    m_Device.VRDeviceHookB(20);
+    m_Device.VRDeviceHookC(30);
+    SetGfxVRDeviceForward(nullptr);
+    m_Device.VRDeviceHookB(40);
+    EXPECT_EQ(s_VRForwards, (std::vector<std::pair<int, uint32_t>>{{0, 10}, {1, 20}, {2, 30}}));
+}
+
+TEST(GfxDeviceMainThreadPrograms, AThreadableDeviceRefusesThemAndOthersIgnoreThem)
+{
+    struct ThreadableDevice : GfxDeviceRecording
+    {
+        ThreadableDevice() : GfxDeviceRecording(false) { m_IsThreadable = true; }
+    } threadable;
+    GfxDeviceRecording plain(false);
+    GpuProgram* programs[5] = {};
+    GfxReportCapture capture;
+    threadable.SetShadersMainThread(programs, nullptr, nullptr);
+    plain.SetShadersMainThread(programs, nullptr, nullptr);
+    EXPECT_EQ(capture.Count("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"), 1);
+    EXPECT_EQ(capture.Reports().size(), 1u);
+}
+
+TEST(GfxDeviceDynamicGeometry, TheDynamicBufferIsMadeOnFirstUseAndDeletedOnRequest)
+{
+    GfxDeviceRecording device(false);
+    DynamicVBO& first = device.GetDynamicVBO();
+    EXPECT_EQ(&device.GetDynamicVBO(), &first);
+    device.DeleteDynamicVBO();
+    device.DeleteDynamicVBO();
+    device.GetDynamicVBO();
+    SetGfxDevice(&device);
+    EXPECT_EQ(&GetRealGfxDeviceForTextures(), &device);
+    SetGfxDevice(nullptr);
+}
+
 TEST(ChannelNames, ShaderBindingNamesGiveTheirSourceChannel)
 {
     const struct

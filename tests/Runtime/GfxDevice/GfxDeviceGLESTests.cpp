@@ -469,3 +469,15 @@ TEST_F(GLESDeviceTest, BufferWritesThroughMappingReachTheDraw)
     m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
     m_Device->DestroyGpuProgram(program);
 }
+
+TEST_F(GLESDeviceTest, IsAThreadableDeviceThatRefusesMainThreadPrograms)
+{
+    GfxThreadableDevice* threadable = m_Device;
+    EXPECT_TRUE(threadable->IsThreadable());
+    EXPECT_TRUE(threadable->IsCombinerStageSupported());
+    threadable->OnRealDeviceCreated(false);
+    GpuProgram* programs[5] = {};
+    GfxReportCapture capture;
+    m_Device->SetShadersMainThread(programs, nullptr, nullptr);
+    EXPECT_EQ(capture.Count("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"), 1);
+}

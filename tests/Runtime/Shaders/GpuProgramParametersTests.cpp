@@ -6,10 +6,13 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GpuProgramParameters.h"
+#include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
+using Tintwork::FloatVal;
 using Tintwork::PropertySheet;
+using Tintwork::VectorVal;
 
 namespace
 {
@@ -129,4 +132,40 @@ TEST(GpuProgramParameterNames, ArrayUniforms)
         EXPECT_EQ(IsArrayUniformName(c.name, static_cast<int>(strlen(c.name)), c.arraySize, &endsWithZero), c.isArray) << c.name;
         EXPECT_EQ(endsWithZero, c.endsWithZero) << c.name;
     }
+}
+
+TEST_F(GpuProgramParametersTest, RenderStateValuesResolveLiteralsAndPatchOutsideValues)
+{
+    PropertySheet sheet;
+    sheet.SetFloat(Id("_Own"), 0.25f);
+    m_GlobalSheet.SetFloat(Id("_Shared"), 0.75f);
+    m_GlobalSheet.SetVector(Id("_SharedColor"), Vector4f(1, 2, 3, 4));
+    float buffer[12] = {};
+    PatchInfo patches;
+    ResolveFloatVal(&patches, FloatVal::Literal(0.5f), &buffer[0], buffer, &sheet, m_Global);
+    ResolveFloatVal(&patches, FloatVal{9.0f, Id("_Own")}, &buffer[1], buffer, &sheet, m_Global);
+    ResolveFloatVal(&patches, FloatVal{9.0f, Id("_Shared")}, &buffer[2], buffer, &sheet, m_Global);
+    EXPECT_EQ(buffer[0], 0.5f);
+    EXPECT_EQ(buffer[1], 0.25f);
+    EXPECT_EQ(buffer[2], 0.75f);
+    ASSERT_EQ(patches.floats.size(), 1u) << "only the value from outside the material's sheet";
+    EXPECT_EQ(patches.floats[0].nameId, Id("_Shared"));
+    EXPECT_EQ(patches.floats[0].offset, 8);
+
+    VectorVal byComponents = VectorVal::Literal(5, 6, 7, 8);
+    byComponents.y = FloatVal{0.0f, Id("_Missing")};
+    ResolveVectorVal(&patches, byComponents, &buffer[4], buffer, &sheet, m_Global);
+    EXPECT_EQ(buffer[4], 5.0f);
+    EXPECT_EQ(buffer[7], 8.0f);
+    ASSERT_EQ(patches.floats.size(), 2u) << "a missing property is patched too";
+    EXPECT_EQ(patches.floats[1].offset, 20);
+
+    VectorVal whole;
+    whole.vectorName = Id("_SharedColor");
+    ResolveVectorVal(&patches, whole, &buffer[8], buffer, nullptr, m_Global);
+    EXPECT_EQ(buffer[8], 1.0f);
+    EXPECT_EQ(buffer[11], 4.0f);
+    ASSERT_EQ(patches.vectors.size(), 1u);
+    EXPECT_EQ(patches.vectors[0].offset, 32);
+    ResolveVectorVal(nullptr, whole, &buffer[8], buffer, nullptr, m_Global);
 }
