@@ -489,8 +489,9 @@ Result Channel::setMode(uint32_t mode)
 Result Channel::setPosition(unsigned int position, TimeUnit unit)
 {
     KitLock lock(m_System->m_Lock);
+    // A voice playing a unit has no position; its start is where it is.
     if (m_Sound == nullptr)
-        return kErrInvalidHandle;
+        return m_PlayedDSP != nullptr && position == 0 ? kOK : kErrInvalidHandle;
     double frame = unit == TimeUnit::kPCM ? double(position) : double(position) * double(m_Sound->m_Frequency) / 1000.0;
     if (frame > double(m_Sound->m_Frames))
         return kErrInvalidParam;

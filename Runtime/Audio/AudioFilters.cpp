@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
 
 namespace
 {
@@ -136,14 +138,37 @@ AudioFilter* AudioFilter::IsAudioFilter(Component* component)
     return nullptr;
 }
 
-std::vector<AudioKit::DSP*> AudioFilter::CollectChainUnits(GameObject& gameObject)
+std::vector<AudioKit::DSP*> AudioFilter::CollectChainUnits(GameObject& gameObject, bool createScriptFilters)
 {
     std::vector<AudioKit::DSP*> units;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-        if (AudioFilter* filter = IsAudioFilter(&gameObject.GetComponentAtIndex(i)))
-            if (AudioKit::DSP* dsp = filter->GetOrCreateDSP())
-                units.push_back(dsp);
+    {
+        Component& component = gameObject.GetComponentAtIndex(i);
+        AudioKit::DSP* dsp = nullptr;
+        if (AudioFilter* filter = IsAudioFilter(&component))
+            dsp = filter->GetOrCreateDSP();
+        else if (Object::IsDerivedFrom(component.GetClassID(), ClassID::TrellisBehaviour))
+        {
+            TrellisBehaviour& script = static_cast<TrellisBehaviour&>(component);
+            dsp = createScriptFilters ? script.GetOrCreateAudioCustomFilter() : script.GetAudioCustomFilterDSP();
+        }
+        if (dsp != nullptr)
+            units.push_back(dsp);
+    }
     return units;
+}
+
+void ReleaseFilterUnits(GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component& component = gameObject.GetComponentAtIndex(i);
+        if (AudioFilter* filter = AudioFilter::IsAudioFilter(&component))
+            filter->ReleaseDSP();
+        else if (Object::IsDerivedFrom(component.GetClassID(), ClassID::TrellisBehaviour))
+            if (AudioCustomFilter* custom = static_cast<TrellisBehaviour&>(component).GetAudioCustomFilter())
+                custom->ReleaseDSP();
+    }
 }
 
 // --- Low-pass ---

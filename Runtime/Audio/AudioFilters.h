@@ -40,9 +40,10 @@ public:
 
     // The component when its class derives from AudioFilter, else null.
     static AudioFilter* IsAudioFilter(Component* component);
-    // The units of the game object's filters in component order (created on
-    // demand); the source and the listener insert them.
-    static std::vector<AudioKit::DSP*> CollectChainUnits(GameObject& gameObject);
+    // The units of the game object's filters and script filters in
+    // component order; the source and the listener insert them. Built-in
+    // units are made on demand, script filter units only when asked.
+    static std::vector<AudioKit::DSP*> CollectChainUnits(GameObject& gameObject, bool createScriptFilters = true);
 
 protected:
     void AddToManager() override;
@@ -188,6 +189,10 @@ struct ReverbPreset
     uint32_t flags;
 };
 const ReverbPreset& GetReverbPreset(int index);
+
+// Releases the units of the game object's filters and script filters; the
+// next chain collection makes them again.
+void ReleaseFilterUnits(GameObject& gameObject);
 
 VELKO_DECLARE_CLASS_CALLBACKS(AudioBehaviour)
 VELKO_DECLARE_CLASS_CALLBACKS(AudioFilter)

@@ -1,11 +1,13 @@
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
 
 namespace
 {
@@ -62,6 +64,13 @@ void AudioListener::ApplyFilters()
         return;
     for (AudioKit::DSP* dsp : AudioFilter::CollectChainUnits(*gameObject))
     {
+        // A script filter a source plays as its voice stays with the source.
+        if (AudioCustomFilter* filter = AudioCustomFilter::FromDSP(dsp))
+        {
+            if (filter->m_PlayingSource != nullptr)
+                continue;
+            filter->m_Listener = this;
+        }
         int result = dsp->remove();
         if (result != AudioKit::kOK)
             ReportAudioKitError(kAudioListenerPath, 146, "dsp->remove()", result, GetInstanceID());
@@ -74,9 +83,7 @@ void AudioListener::ApplyFilters()
 void AudioListener::ReleaseFilters()
 {
     if (GameObject* gameObject = GetGameObjectPtr())
-        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-            if (AudioFilter* filter = AudioFilter::IsAudioFilter(&gameObject->GetComponentAtIndex(i)))
-                filter->ReleaseDSP();
+        ReleaseFilterUnits(*gameObject);
 }
 
 void AudioListener::Update()

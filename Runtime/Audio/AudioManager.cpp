@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioScriptBuffer.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
 
 namespace
 {
@@ -240,6 +242,16 @@ void AudioManager::StopSystem()
     if (!m_SystemStarted)
         return;
     std::vector<Object*> objects;
+    // Script filters keep their bypass across the restart; every unit goes
+    // with the kit, also those no source or listener holds.
+    Object::FindAllObjectsOfType(ClassID::TrellisBehaviour, &objects, false);
+    for (Object* object : objects)
+    {
+        AudioKit::DSP* dsp = static_cast<TrellisBehaviour*>(object)->GetAudioCustomFilterDSP();
+        if (AudioCustomFilter* filter = AudioCustomFilter::FromDSP(dsp))
+            dsp->getBypass(&filter->m_SavedBypassState);
+    }
+    objects.clear();
     Object::FindAllObjectsOfType(ClassID::AudioSource, &objects, false);
     for (Object* object : objects)
         static_cast<AudioSource*>(object)->ReleaseKitState();
@@ -247,6 +259,11 @@ void AudioManager::StopSystem()
     Object::FindAllObjectsOfType(ClassID::AudioListener, &objects, false);
     for (Object* object : objects)
         static_cast<AudioListener*>(object)->ReleaseFilters();
+    objects.clear();
+    Object::FindAllObjectsOfType(ClassID::TrellisBehaviour, &objects, false);
+    for (Object* object : objects)
+        if (AudioCustomFilter* filter = static_cast<TrellisBehaviour*>(object)->GetAudioCustomFilter())
+            filter->ReleaseDSP();
     objects.clear();
     Object::FindAllObjectsOfType(ClassID::AudioClip, &objects, false);
     for (Object* object : objects)
@@ -281,8 +298,34 @@ void AudioManager::RestartSystem()
         static_cast<AudioSource*>(object)->AwakeAfterLoad(kAwakeDefault);
     for (AudioListener* listener : m_Listeners)
         listener->ApplyFilters();
+    objects.clear();
+    Object::FindAllObjectsOfType(ClassID::TrellisBehaviour, &objects, false);
+    for (Object* object : objects)
+    {
+        TrellisBehaviour* behaviour = static_cast<TrellisBehaviour*>(object);
+        if (behaviour->GetAudioCustomFilter() != nullptr)
+            RestoreScriptFilterBypass(*behaviour);
+    }
     m_ConfigurationChanged = true;
     RunConfigurationNotification();
+}
+
+void AudioManager::RestoreScriptFilterBypass(TrellisBehaviour& behaviour)
+{
+    AudioKit::DSP* dsp = behaviour.GetOrCreateAudioCustomFilter();
+    if (dsp == nullptr)
+        return;
+    void* data = nullptr;
+    AudioKit::Result result = dsp->getUserData(&data);
+    AudioCustomFilter* filter = result == AudioKit::kOK ? AudioCustomFilter::FromDSP(dsp) : nullptr;
+    if (filter != nullptr)
+    {
+        dsp->setBypass(filter->m_SavedBypassState);
+        return;
+    }
+    ReportAudioKitError(kAudioManagerPath, __LINE__, "dsp->getUserData((void**)&filter)",
+                        result == AudioKit::kOK ? AudioKit::kErrInvalidHandle : result, behaviour.GetInstanceID());
+    dsp->setBypass(!behaviour.GetEnabled());
 }
 
 AudioKit::Result AudioManager::DeviceCallback(AudioKit::System* system, AudioKit::System::CallbackType type, void* userData)

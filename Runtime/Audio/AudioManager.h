@@ -16,6 +16,7 @@ class AudioListener;
 struct AudioScriptBuffer;
 class GameObject;
 class SoundManager;
+class TrellisBehaviour;
 
 // Where the kit sends its sound. The player's -audio-out switch selects the
 // WAV file; tests select the manual pump. Read when the kit starts.
@@ -129,6 +130,9 @@ public:
 private:
     void UpdatePauseState();
     void StartScheduledSources();
+    // After a restart: the bypass saved at the stop, or when the unit's
+    // record cannot be read, bypassed exactly when the behaviour is disabled.
+    void RestoreScriptFilterBypass(TrellisBehaviour& behaviour);
 
     float m_CurrentVolume = 1.0f;
     bool m_ListenerPause = false;

@@ -9,6 +9,7 @@
 #include "Runtime/Audio/WWW.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Textures/VideoTexture.h"
 
 namespace
@@ -38,11 +39,13 @@ void StartAudioModule()
 {
     s_AudioModuleInstance = new AudioModule();
     SetIAudio(s_AudioModuleInstance);
+    GetAudioFilterScriptHooks().audio = s_AudioModuleInstance;
 }
 
 void CleanupAudioModule()
 {
     SetIAudio(nullptr);
+    GetAudioFilterScriptHooks().audio = nullptr;
     delete s_AudioModuleInstance;
     s_AudioModuleInstance = nullptr;
 }

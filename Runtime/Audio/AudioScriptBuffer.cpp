@@ -6,20 +6,31 @@
 
 AudioScriptBuffer::~AudioScriptBuffer()
 {
-    if (m_SampleArray != 0)
-        ScriptingGCHandleFree(m_SampleArray);
+    for (PinnedArray* pinned : {&m_SampleArray, &m_FilterArray})
+        if (pinned->handle != 0)
+            ScriptingGCHandleFree(pinned->handle);
 }
 
 ScriptingArrayPtr AudioScriptBuffer::GetSampleArray(size_t length)
 {
-    if (m_SampleArray != 0 && m_SampleLength == length)
-        return static_cast<ScriptingArrayPtr>(ScriptingGCHandleGetTarget(m_SampleArray));
+    return GetArray(m_SampleArray, length);
+}
+
+ScriptingArrayPtr AudioScriptBuffer::GetFilterArray(size_t length)
+{
+    return GetArray(m_FilterArray, length);
+}
+
+ScriptingArrayPtr AudioScriptBuffer::GetArray(PinnedArray& pinned, size_t length)
+{
+    if (pinned.handle != 0 && pinned.length == length)
+        return static_cast<ScriptingArrayPtr>(ScriptingGCHandleGetTarget(pinned.handle));
     ScriptingArrayPtr array = Trellis::NewArray(Trellis::TypeOf<float>::Class(), intptr_t(length));
     if (array == nullptr)
         return nullptr;
-    if (m_SampleArray != 0)
-        ScriptingGCHandleFree(m_SampleArray);
-    m_SampleArray = ScriptingGCHandleNewPinned(array);
-    m_SampleLength = length;
+    if (pinned.handle != 0)
+        ScriptingGCHandleFree(pinned.handle);
+    pinned.handle = ScriptingGCHandleNewPinned(array);
+    pinned.length = length;
     return array;
 }

@@ -18,11 +18,20 @@ struct AudioScriptBuffer
     // Under the sample lock: a float array of exactly `length` elements,
     // made again when the last one had another length.
     ScriptingArrayPtr GetSampleArray(size_t length);
+    // The same under the filter lock, for script sound filters.
+    ScriptingArrayPtr GetFilterArray(size_t length);
 
     std::recursive_mutex filterLock;
     std::recursive_mutex sampleLock;
 
 private:
-    ScriptingGCHandle m_SampleArray{};
-    size_t m_SampleLength = 0;
+    struct PinnedArray
+    {
+        ScriptingGCHandle handle{};
+        size_t length = 0;
+    };
+    static ScriptingArrayPtr GetArray(PinnedArray& pinned, size_t length);
+
+    PinnedArray m_SampleArray;
+    PinnedArray m_FilterArray;
 };

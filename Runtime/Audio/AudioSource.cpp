@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/SoundManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -221,6 +223,8 @@ void AudioSource::AttachFilters()
         return;
     for (AudioKit::DSP* dsp : AudioFilter::CollectChainUnits(GetGameObject()))
     {
+        if (dsp == m_PlayingDSP)
+            continue;
         int result = dsp->remove();
         if (result != AudioKit::kOK)
             ReportAudioKitError(kAudioSourcePath, __LINE__, "dsp->remove()", result, GetInstanceID());
@@ -384,21 +388,17 @@ void AudioSource::Play(double time)
         }
         Stop(false);
     }
-    if (clip == nullptr)
+    if (clip != nullptr)
     {
-        GameObject* gameObject = GetGameObjectPtr();
-        if (gameObject != nullptr && !AudioFilter::CollectChainUnits(*gameObject).empty())
-            WarningStringObject(FormatString("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).",
-                                             gameObject->GetName())
-                                    .c_str(),
-                                GetInstanceID());
-        return;
+        m_Channel = clip->CreateChannel(true, 0);
+        if (m_Channel.IsAlive())
+            m_Channel->m_Source = this;
     }
-    m_Channel = clip->CreateChannel(true, 0);
+    else if (!PlayFilterAsVoice())
+        return;
     SoundChannelInstance* voice = m_Channel.Get();
     if (voice == nullptr)
         return;
-    voice->m_Source = this;
     voice->setChannelGroup(m_dryGroup);
     AttachFilters();
     ApplyParameters();
@@ -407,6 +407,70 @@ void AudioSource::Play(double time)
     GetAudioManager().ScheduleSource(this, time);
     m_SourcePaused = false;
     UpdatePauseState();
+}
+
+bool AudioSource::PlayFilterAsVoice()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return false;
+    const std::vector<AudioKit::DSP*> units = AudioFilter::CollectChainUnits(*gameObject);
+    if (units.empty())
+        return false;
+    AudioCustomFilter* filter = AudioCustomFilter::FromDSP(units.front());
+    if (filter == nullptr)
+    {
+        WarningStringObject(
+            FormatString("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).",
+                         gameObject->GetName())
+                .c_str(),
+            GetInstanceID());
+        return false;
+    }
+    if (filter->m_Listener != nullptr)
+    {
+        WarningStringObject(
+            "GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are instantiated "
+            "separately, the custom script DSP filter components may only be used by either the AudioSource or AudioListener at a "
+            "time. In this case it was attached to the AudioListener first, so it remains connected to this.",
+            GetInstanceID());
+        return false;
+    }
+    filter->m_PlayingSource = this;
+    m_PlayingDSP = units.front();
+    int result = m_PlayingDSP->remove();
+    if (result != AudioKit::kOK)
+        ReportAudioKitError(kAudioSourcePath, __LINE__, "m_PlayingDSP->remove()", result, GetInstanceID());
+    AudioKit::System* system = GetAudioManager().GetKitSystem();
+    AudioKit::Channel* channel = nullptr;
+    result = system->playDSP(m_PlayingDSP, true, &channel);
+    if (result != AudioKit::kOK)
+    {
+        if (result == AudioKit::kErrChannelAlloc)
+            WarningStringObject("Ran out of virtual channels. Sound will not be played.", GetInstanceID());
+        else
+            ErrorStringObject(FormatString("Sound could not be played. Audio kit error: %s", AudioKit::ResultText(result)).c_str(),
+                              GetInstanceID());
+        // Nothing plays it: the unit goes back to the chains.
+        filter->m_PlayingSource = nullptr;
+        m_PlayingDSP = nullptr;
+        return false;
+    }
+    result = channel->setMode(AudioKit::kMode3D | AudioKit::kModeLoopNormal);
+    if (result != AudioKit::kOK)
+        ReportAudioKitError(kAudioSourcePath, __LINE__, "fmodChannel->setMode (mode)", result, GetInstanceID());
+    int rate = AudioKit::kOutputRate;
+    result = system->getSoftwareFormat(&rate, nullptr);
+    if (result != AudioKit::kOK)
+        ReportAudioKitError(kAudioSourcePath, __LINE__, "GetAudioManager().GetKitSystem()->getSoftwareFormat(&samplerate, NULL)", result,
+                            GetInstanceID());
+    result = channel->setFrequency(float(rate));
+    if (result != AudioKit::kOK)
+        ReportAudioKitError(kAudioSourcePath, __LINE__, "fmodChannel->setFrequency(samplerate)", result, GetInstanceID());
+    m_Channel = SoundChannel::Create(SoundHandle(), true);
+    m_Channel->SetFMODChannel(channel);
+    m_Channel->m_Source = this;
+    return true;
 }
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
@@ -463,16 +527,23 @@ void AudioSource::Stop(bool stopOneShots)
             if (SoundChannelInstance* voice = oneShot.Get())
                 voice->Stop();
     }
+    if (m_PlayingDSP != nullptr)
+    {
+        int result = m_PlayingDSP->remove();
+        if (result != AudioKit::kOK)
+            ReportAudioKitError(kAudioSourcePath, __LINE__, "m_PlayingDSP->remove()", result, GetInstanceID());
+        if (AudioCustomFilter* filter = AudioCustomFilter::FromDSP(m_PlayingDSP))
+            filter->m_PlayingSource = nullptr;
+        m_PlayingDSP = nullptr;
+    }
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr)
         return;
     if (m_OneShots.empty() || stopOneShots)
     {
         if (m_wetGroup != nullptr && GetGameObjectPtr() != nullptr && IsAudioOn())
-            for (int i = 0; i < GetGameObject().GetComponentCount(); ++i)
-                if (AudioFilter* filter = AudioFilter::IsAudioFilter(&GetGameObject().GetComponentAtIndex(i)))
-                    if (filter->GetDSP() != nullptr)
-                        filter->GetDSP()->remove();
+            for (AudioKit::DSP* dsp : AudioFilter::CollectChainUnits(GetGameObject(), false))
+                dsp->remove();
         manager->RemoveSource(this);
     }
 }
@@ -527,9 +598,7 @@ void AudioSource::ReleaseKitState(bool releaseFilters)
 {
     Stop(true);
     if (GameObject* gameObject = releaseFilters ? GetGameObjectPtr() : nullptr)
-        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-            if (AudioFilter* filter = AudioFilter::IsAudioFilter(&gameObject->GetComponentAtIndex(i)))
-                filter->ReleaseDSP();
+        ReleaseFilterUnits(*gameObject);
     if (IsAudioOn())
     {
         if (m_dryGroup != nullptr)

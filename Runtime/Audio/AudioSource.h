@@ -88,6 +88,8 @@ public:
     int GetOneShotCount() const { return int(m_OneShots.size()); }
     const std::vector<SoundChannel>& GetOneShots() const { return m_OneShots; }
     void SetVelocityUpdateMode(int mode) { m_VelocityUpdateMode = mode; }
+    // The script filter unit the main voice plays when there is no clip.
+    AudioKit::DSP* GetPlayingDSP() const { return m_PlayingDSP; }
 
     AnimationCurve panLevelCustomCurve;
     AnimationCurve reverbZoneMixCustomCurve;
@@ -120,6 +122,9 @@ protected:
 private:
     void SetupGroups();
     void AttachFilters();
+    // Without a clip: the first script filter of the game object as the
+    // main voice; false when nothing plays.
+    bool PlayFilterAsVoice();
     void ApplyParameters();
     template <class F> void ForEachVoice(F&& apply);
     void UpdateVoices();
@@ -131,6 +136,7 @@ private:
     double m_ScheduledTime = 0.0;
     AudioKit::ChannelGroup* m_dryGroup = nullptr;
     AudioKit::ChannelGroup* m_wetGroup = nullptr;
+    AudioKit::DSP* m_PlayingDSP = nullptr;
     bool m_HasScheduledStart = false;
     int32_t m_VelocityUpdateMode = 0;
     Vector3f m_LastPosition = Vector3f(0.0f, 0.0f, 0.0f);

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,12 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingModule.h"
 #include "tests/Support/TestWorld.h"
 
 namespace
 {
-VELKO_TEST_WORLD(&kObjectsModule, &kAudioModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kScriptingModule, &kAudioModule);
 
 void CaptureAudioReports(const char* message, std::string&, std::string&, int, std::string&, int&, int, int32_t)
 {

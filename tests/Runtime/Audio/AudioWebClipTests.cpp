@@ -8,7 +8,6 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/WWW.h"
 #include "Runtime/Textures/VideoTexture.h"
-#include "Runtime/Audio/WWW.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
 
 namespace AudioWebClipTestsFile
@@ -223,7 +222,7 @@ TEST(AudioModuleInterface, ACustomFilterGetsItsUnitOnceAndTheModuleBypassesIt)
     AudioModule module;
     AudioCustomFilter* filter = module.CreateAudioCustomFilter(nullptr);
     ASSERT_NE(nullptr, filter);
-    EXPECT_EQ(nullptr, module.GetCustomFilterDSP(filter)) << "never made by the plain query";
+    EXPECT_NE(nullptr, module.GetCustomFilterDSP(filter)) << "made with the filter";
     AudioKit::DSP* unit = module.GetOrCreateCustomFilterDSP(filter);
     ASSERT_NE(nullptr, unit);
     EXPECT_EQ(unit, module.GetOrCreateCustomFilterDSP(filter));
