@@ -46,11 +46,20 @@ class AggroSight
 {
 public:
     static constexpr float kBlindTime = 4.0f;
+    // What is already inside when the blind time ends entered unseen; for
+    // this long after it, being inside counts as entering (else an animal
+    // that spawns with the deer in sight never notices it).
+    static constexpr float kLookAroundTime = 0.1f;
 
     explicit AggroSight(const AggroFlags& flags) : m_Flags(flags) {}
     void Update(float dt);
     bool CanAggro() const { return m_CanAggro; }
     AggroDecision Enter(const std::string& tag, const std::string& name) const;
+    // A physics step of something inside the trigger.
+    AggroDecision Stay(const std::string& tag, const std::string& name) const
+    {
+        return m_CanAggro && m_Elapsed < kBlindTime + kLookAroundTime ? Enter(tag, name) : AggroDecision{};
+    }
 
 private:
     AggroFlags m_Flags;

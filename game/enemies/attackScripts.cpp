@@ -76,12 +76,16 @@ struct aggroTarget : VelkoEngine::TrellisBehaviour
     // The blind time counts on the game's clock, as a wait would.
     void Update() { Sight().Update(VelkoEngine::Time::deltaTime()); }
 
-    void OnTriggerEnter(Collider* other)
+    void OnTriggerEnter(Collider* other) { See(other, false); }
+    void OnTriggerStay(Collider* other) { See(other, true); }
+
+    void See(Collider* other, bool inside)
     {
         if (!Exists(other))
             return;
         GameObject* entering = other->get_gameObject();
-        const AggroDecision decision = Sight().Enter(TagOf(entering), NameOf(entering));
+        const AggroDecision decision =
+            inside ? Sight().Stay(TagOf(entering), NameOf(entering)) : Sight().Enter(TagOf(entering), NameOf(entering));
         if (decision.passThrough)
         {
             Transform* parent = get_transform()->parent();

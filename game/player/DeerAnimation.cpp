@@ -94,6 +94,29 @@ std::optional<float> DeerFacing::ScaleX(float velocityX, float currentScaleX, fl
     return std::nullopt;
 }
 
+DeerSplashes::Frame DeerSplashes::Step(float speed, float dt)
+{
+    Frame frame;
+    const bool moving = speed > 0.25f;
+    if (m_InWater)
+    {
+        m_Counter += dt;
+        frame.waterPlays = moving;
+        if (m_Counter > 0.5f)
+        {
+            frame.waterSound = true;
+            m_Counter = 0.0f;
+        }
+    }
+    // One counter for both: sand wading also runs the water's clock.
+    if (m_InSand)
+    {
+        m_Counter += dt;
+        frame.sandPlays = moving;
+    }
+    return frame;
+}
+
 KarmaLook KarmaLookFor(float darkKarma, float lightKarma)
 {
     const float d = darkKarma - lightKarma;

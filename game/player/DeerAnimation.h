@@ -77,6 +77,38 @@ namespace DeerFacing
 std::optional<float> ScaleX(float velocityX, float currentScaleX, float xScale, std::optional<float> parentScaleX);
 } // namespace DeerFacing
 
+// The water and sand splashes as the deer wades: each emitter plays while
+// the deer stands in its surface and moves faster than 0.25, and the water
+// splashes audibly twice a second. Entering or leaving a surface bursts its
+// emitter and sounds once.
+enum class DeerSurface : uint8_t
+{
+    kWater,
+    kSand,
+};
+
+class DeerSplashes
+{
+public:
+    struct Frame
+    {
+        bool waterPlays = false;
+        bool sandPlays = false;
+        bool waterSound = false;
+    };
+    // One frame at horizontal speed `speed`.
+    Frame Step(float speed, float dt);
+    void Enter(DeerSurface surface) { (surface == DeerSurface::kWater ? m_InWater : m_InSand) = true; }
+    void Leave(DeerSurface surface) { (surface == DeerSurface::kWater ? m_InWater : m_InSand) = false; }
+    bool InWater() const { return m_InWater; }
+    bool InSand() const { return m_InSand; }
+
+private:
+    bool m_InWater = false;
+    bool m_InSand = false;
+    float m_Counter = 0.0f;
+};
+
 // The karma look: the deer's colour fades to red with dark karma, and a halo
 // shows with light karma past 25.
 struct KarmaLook

@@ -19,4 +19,12 @@ inline void PlayOnceOn(VelkoEngine::Component* self, VelkoEngine::AudioClip* cli
     if (VelkoEngine::Object::op_Implicit(source) && VelkoEngine::Object::op_Implicit(clip))
         source->PlayOneShot(clip);
 }
+
+// A particle object: shown while its effect runs (there is no particle
+// system to start here).
+inline void PlayParticle(VelkoEngine::GameObject* particle, bool play)
+{
+    if (VelkoEngine::Object::op_Implicit(particle) && particle->get_activeSelf() != play)
+        particle->SetActive(play);
+}
 } // namespace WorldScripts

@@ -40,6 +40,9 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
     GameObject* growParticle = nullptr;
     GameObject* polymorphParticle = nullptr;
     GameObject* movableObjects = nullptr;
+    GameObject* waterSplash = nullptr;
+    GameObject* sandSplash = nullptr;
+    GameObject* halo = nullptr;
     VelkoEngine::Material* moonMat = nullptr;
     VelkoEngine::Material* normalMat = nullptr;
     VelkoEngine::AudioClip* waterSound = nullptr;
@@ -57,6 +60,7 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
     bool onIce = false;
     bool onRamp = false;
     DeerAnimation animation;
+    DeerSplashes splashes;
     VelkoEngine::Renderer* deerRenderer = nullptr;
     VelkoEngine::Material* deerMaterial = nullptr;
     VelkoEngine::CharacterController* controller = nullptr;
@@ -163,7 +167,12 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
             Face(input.velocityX);
         animation.deerType = deerType;
         Canvas canvas(*this);
-        animation.Step(input, dt, suspended, canvas);
+        const float speed = animation.Step(input, dt, suspended, canvas);
+        const DeerSplashes::Frame splash = splashes.Step(speed, dt);
+        PlayParticle(waterSplash, splash.waterPlays);
+        PlayParticle(sandSplash, splash.sandPlays);
+        if (splash.waterSound)
+            doSplashSound();
 
         if (input.grounded && usedRazor)
         {
@@ -196,6 +205,21 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
         SlotPreferences& preferences = GetScriptPreferences();
         const KarmaLook look =
             KarmaLookFor(preferences.GetFloat(SlotKey("darkKarma", saveNum)), preferences.GetFloat(SlotKey("lightKarma", saveNum)));
+        if (Object::op_Implicit(halo))
+        {
+            static Trellis::ScriptSystemType* rendererType = EngineType("Renderer");
+            auto* haloRenderer = EngineComponent<VelkoEngine::Renderer>(halo->get_transform(), rendererType);
+            VelkoEngine::Material* haloMaterial = Object::op_Implicit(haloRenderer) ? haloRenderer->material() : nullptr;
+            if (Object::op_Implicit(haloMaterial))
+            {
+                VelkoEngine::Color glow = haloMaterial->color();
+                if (glow.a != look.haloAlpha)
+                {
+                    glow.a = look.haloAlpha;
+                    haloMaterial->set_color(glow);
+                }
+            }
+        }
         if (!Object::op_Implicit(deerMaterial))
             return;
         VelkoEngine::Color colour = deerMaterial->color();
@@ -306,9 +330,9 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
         GameObject* object = other->get_gameObject();
         const int32_t layer = object->get_layer();
         if (layer == 4)
-            doSplashSound();
+            Splash(DeerSurface::kWater, waterSplash, entered);
         if (layer == 14)
-            doSandSound();
+            Splash(DeerSurface::kSand, sandSplash, entered);
         const std::string tag = ToText(object->get_tag());
         if (tag == "pushabletrigger")
             isPushing = entered;
@@ -319,6 +343,31 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
             onRamp = false;
             Tilt(0.0f);
         }
+    }
+    // Going in or out bursts the surface's emitter (out of it from a little
+    // lower down) and sounds once.
+    void Splash(DeerSurface surface, GameObject* emitter, bool entered)
+    {
+        if (!entered && Object::op_Implicit(emitter))
+        {
+            Transform* place = emitter->get_transform();
+            const Vector3 at = place->localPosition();
+            place->set_localPosition(Vector3(at.x, -1.0f, at.z));
+            PlayParticle(emitter, true);
+            place->set_localPosition(Vector3(at.x, -0.6f, at.z));
+        }
+        else
+        {
+            PlayParticle(emitter, true);
+        }
+        if (surface == DeerSurface::kWater)
+            doSplashSound();
+        else
+            doSandSound();
+        if (entered)
+            splashes.Enter(surface);
+        else
+            splashes.Leave(surface);
     }
     void OnTriggerEnter(VelkoEngine::Collider* other) { Surface(other, true); }
     void OnTriggerExit(VelkoEngine::Collider* other) { Surface(other, false); }
@@ -449,6 +498,9 @@ const GameScript<playerAnimator> s_PlayerAnimator("playerAnimator", [](auto& c) 
     c.Field("razorParticle", &playerAnimator::razorParticle);
     c.Field("growParticle", &playerAnimator::growParticle);
     c.Field("polymorphParticle", &playerAnimator::polymorphParticle);
+    c.Field("waterSplash", &playerAnimator::waterSplash);
+    c.Field("sandSplash", &playerAnimator::sandSplash);
+    c.Field("halo", &playerAnimator::halo);
     c.Field("movableObjects", &playerAnimator::movableObjects);
     c.Field("moonMat", &playerAnimator::moonMat);
     c.Field("normalMat", &playerAnimator::normalMat);

@@ -75,14 +75,6 @@ DeerTouch::Point PlaceOf(GameObject* object)
     return DeerTouch::Point{p.x, p.y};
 }
 
-// A particle object: shown while its effect runs (there is no particle
-// system to start here).
-void PlayParticle(GameObject* particle, bool play)
-{
-    if (Object::op_Implicit(particle))
-        particle->SetActive(play);
-}
-
 struct playerControls : VelkoEngine::TrellisBehaviour
 {
     float gravity = 1.25f;

@@ -1,12 +1,14 @@
 // The game tests' one engine start: the object model, asset loading and the
 // scene layer, physics with meshes (the deer's collisions), the scripting
-// bridge and the script API the game's scripts are written against, and the
-// game's scripts.
+// bridge and the script API the game's scripts are written against, lights
+// and shaders (the day's look on the scene), and the game's scripts.
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "game/GameModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
@@ -14,5 +16,6 @@
 
 namespace
 {
-VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kPhysicsModule, &kScriptingModule, &kScriptingAPIModule, &kMeshesModule, &kGameModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kPhysicsModule, &kScriptingModule, &kScriptingAPIModule, &kMeshesModule, &kLightingModule,
+                 &kShadersModule, &kGameModule);
 } // namespace

@@ -4,148 +4,19 @@
 // the deer's collision filter through a real physics world.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
-#include "Platform/Trellis/TrellisClass.h"
-#include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/BehaviourManager.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/DelayedCallManager.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Scripting/ScriptingEngineServices.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
-#include "Runtime/Scripting/TrellisBehaviour.h"
-#include "Runtime/Scripting/TrellisManager.h"
-#include "game/GameScripts.h"
 #include "game/player/DeerSkills.h"
 #include "game/world/WorldScriptSupport.h"
-#include "tests/Support/DeleteWithComponents.h"
+#include "tests/game/ScriptWorld.h"
 
 namespace DeerHitTestsFile
 {
-template <class T> void ProduceManager(int slot)
-{
-    if (GetManagerFromContext(slot) == nullptr)
-        SetManagerPtrInContext(slot, Object::Produce(T::GetClassIDStatic()));
-}
-
-// The managers script components need, installed for one test and put back
-// after it.
-class HitWorld
-{
-public:
-    HitWorld()
-    {
-        ProduceManager<TimeManager>(ManagerContext::kTimeManager);
-        ProduceManager<DelayedCallManager>(ManagerContext::kDelayedCallManager);
-        if (GetTagManagerPtr() == nullptr)
-        {
-            // The game's tags, numbered from 20000 as its data gives them.
-            ProduceManager<TagManager>(ManagerContext::kTagManager);
-            GetTagManager().ApplyStoredVocabulary({"Enemy", "Friendly", "invisible"}, std::vector<std::string>(32), {});
-        }
-        GetManagerContext().InitializeClassIDs();
-        m_SavedManager = GetManagerFromContext(ManagerContext::kTrellisManager);
-        m_SavedServices = GetScriptingEngineServices();
-        // One manager for the binary: it outlives the objects it served.
-        static TrellisManager* s_DeerHitManager = nullptr;
-        if (s_DeerHitManager == nullptr)
-        {
-            s_DeerHitManager = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));
-            s_DeerHitManager->AwakeAfterLoad(kAwakeLoadedFromFile);
-        }
-        m_Manager = s_DeerHitManager;
-        SetManagerPtrInContext(ManagerContext::kTrellisManager, m_Manager);
-        m_Manager->SetAsEngineServices(true);
-        // Frames on a clock the test moves.
-        GetTimeManager().SetTimeSource([](void* clock) { return *static_cast<double*>(clock); }, &m_Clock);
-        GetTimeManager().ResetTime(true);
-    }
-
-    ~HitWorld()
-    {
-        for (int32_t id : m_Owned)
-            if (GameObject* gameObject = dynamic_cast<GameObject*>(Object::IDToPointer(id)))
-                DeleteWithComponents(*gameObject);
-        GetDelayedCallManager().Update(~0);
-        GetTimeManager().SetTimeSource(nullptr, nullptr);
-        GetTimeManager().ResetTime(true);
-        m_Manager->SetAsEngineServices(false);
-        SetScriptingEngineServices(m_SavedServices);
-        SetManagerPtrInContext(ManagerContext::kTrellisManager, m_SavedManager);
-    }
-
-    GameObject& Make(const char* name)
-    {
-        GameObject* gameObject = static_cast<GameObject*>(Object::Produce(ClassID::GameObject));
-        m_Owned.push_back(gameObject->GetInstanceID());
-        gameObject->Reset();
-        gameObject->SetName(name);
-        gameObject->AwakeAfterLoad(kAwakeCreatedFromCode);
-        AddComponent(*gameObject, ClassID::Transform, nullptr, nullptr);
-        gameObject->Activate();
-        return *gameObject;
-    }
-
-    TrellisBehaviour* AddScript(GameObject& gameObject, const char* className)
-    {
-        ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", className);
-        EXPECT_NE(klass, nullptr) << className;
-        std::string error;
-        Component* component = AddComponent(gameObject, ClassID::TrellisBehaviour, klass, &error);
-        EXPECT_EQ(error, "");
-        return dynamic_cast<TrellisBehaviour*>(component);
-    }
-
-    // One frame: start-up calls, Update and the delayed calls after it.
-    void RunFrame(double deltaTime)
-    {
-        m_Clock += deltaTime;
-        GetTimeManager().Update();
-        GetDelayedCallManager().Update(DelayedCallManager::kRunStartupFrame);
-        GetBehaviourManager().Update();
-        GetDelayedCallManager().Update(DelayedCallManager::kRunDynamicFrameRate);
-        GetDelayedCallManager().Update(DelayedCallManager::kEndOfFrame);
-    }
-
-    void RunFor(double seconds, double step = 0.05)
-    {
-        for (double t = 0.0; t < seconds - 1e-6; t += step)
-            RunFrame(step);
-    }
-
-private:
-    TrellisManager* m_Manager = nullptr;
-    Object* m_SavedManager = nullptr;
-    ScriptingEngineServices* m_SavedServices = nullptr;
-    std::vector<int32_t> m_Owned;
-    double m_Clock = 0.0;
-};
-
-// A field of the script object by its serialized name.
-template <class T> T& ScriptField(TrellisBehaviour* behaviour, const char* name)
-{
-    Trellis::ScriptObject* instance = behaviour->GetInstance();
-    for (Trellis::ScriptClass* klass = Trellis::GetObjectClass(instance); klass != nullptr; klass = klass->GetParent())
-        for (Trellis::ScriptField* field : klass->GetFields())
-            if (std::string(field->GetName()) == name)
-                return *reinterpret_cast<T*>(reinterpret_cast<char*>(instance) + field->GetOffset());
-    ADD_FAILURE() << "no field " << name;
-    static T none{};
-    return none;
-}
-
 // What the deer's hit sends the animal it touches.
 void DeerHits(GameObject& animal, GameObject& deer)
 {
@@ -159,7 +30,7 @@ void DeerHits(GameObject& animal, GameObject& deer)
 
 TEST(DeerHit, TheDeersAttackLowersAnAnimalsHealthOnceInHalfASecond)
 {
-    HitWorld world;
+    ScriptWorld world;
     GameObject& deer = world.Make("Player");
     GameObject& wolf = world.Make("Wolf(Clone)");
     wolf.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag("Enemy")));
@@ -229,7 +100,7 @@ private:
 TEST(DeerCollision, AMeshColliderThatTouchesTheDeerNoLongerCollidesWithIt)
 {
     PhysicsForTest physics;
-    HitWorld world;
+    ScriptWorld world;
     GameObject& deer = world.Make("Player");
     AddComponentsByName(deer, "CharacterController", nullptr);
     ASSERT_NE(world.AddScript(deer, "playerControls"), nullptr);

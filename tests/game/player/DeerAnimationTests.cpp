@@ -203,6 +203,50 @@ TEST(DeerAnimationTest, KarmaLook)
     }
 }
 
+// In water the emitter plays while the deer moves faster than 0.25 and the
+// splash sounds every half second; sand plays the same way without a sound
+// of its own, and the emitters stop out of their surface.
+TEST(DeerSplashTest, EmittersFollowSurfaceAndSpeed)
+{
+    struct Case
+    {
+        bool water;
+        bool sand;
+        float speed;
+        bool waterPlays;
+        bool sandPlays;
+    };
+    const Case cases[] = {
+        {false, false, 10.0f, false, false}, {true, false, 10.0f, true, false}, {true, false, 0.25f, false, false},
+        {true, false, 0.3f, true, false},    {false, true, 5.0f, false, true},  {false, true, 0.0f, false, false},
+        {true, true, 5.0f, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.water << c.sand << " " << c.speed);
+        DeerSplashes splashes;
+        if (c.water)
+            splashes.Enter(DeerSurface::kWater);
+        if (c.sand)
+            splashes.Enter(DeerSurface::kSand);
+        const DeerSplashes::Frame frame = splashes.Step(c.speed, 0.1f);
+        EXPECT_EQ(frame.waterPlays, c.waterPlays);
+        EXPECT_EQ(frame.sandPlays, c.sandPlays);
+    }
+
+    DeerSplashes wading;
+    wading.Enter(DeerSurface::kWater);
+    int sounds = 0;
+    // Frames of 1/8 s: the clock passes 0.5 on every fifth.
+    for (int frame = 0; frame < 40; ++frame)
+        sounds += wading.Step(5.0f, 0.125f).waterSound ? 1 : 0;
+    EXPECT_EQ(sounds, 8);
+    wading.Leave(DeerSurface::kWater);
+    const DeerSplashes::Frame out = wading.Step(5.0f, 1.0f);
+    EXPECT_FALSE(out.waterPlays);
+    EXPECT_FALSE(out.waterSound);
+}
+
 TEST(DeerSkillsTest, StatsByDeerType)
 {
     struct Case

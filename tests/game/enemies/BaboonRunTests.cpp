@@ -1,0 +1,148 @@
+// A baboon up its jungle tree throws coconuts at the deer, in the player as
+// a separate process. The game's own content starts in the orchard and
+// spawns baboons only for a deer past its fawn stage, among other animals,
+// so the run uses a copy of the content changed in three places: the world
+// starts in the jungle, the markers spawn only baboons, and baboons come out
+// for a fawn. The player logs the positions of the deer and the coconuts
+// each frame (the world script's trace), which the test reads.
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/Support/ChildProcess.h"
+#include "tests/game/TitleFade.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Replaces the one line `from` of a content file with `to`; false when the
+// line is not there (the content changed under the test).
+bool ReplaceLine(const fs::path& file, const std::string& from, const std::string& to)
+{
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string content = text.str();
+    const std::string line = "\n" + from + "\n";
+    const size_t at = content.find(line);
+    if (at == std::string::npos || content.find(line, at + 1) != std::string::npos)
+        return false;
+    content.replace(at, line.size(), "\n" + to + "\n");
+    std::ofstream(file) << content;
+    return true;
+}
+
+struct Position
+{
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// "worldBoot: frame N NAME at X Y" lines, by name and frame.
+std::map<std::string, std::map<int, Position>> ReadTrace(const std::string& output)
+{
+    std::map<std::string, std::map<int, Position>> trace;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream fields(line);
+        std::string boot, frameWord, name, at;
+        int frame = 0;
+        Position position;
+        if (fields >> boot >> frameWord >> frame >> name >> at >> position.x >> position.y && boot == "worldBoot:" && frameWord == "frame" &&
+            at == "at")
+            trace[name][frame] = position;
+    }
+    return trace;
+}
+
+// Runs of consecutive frames: each is one coconut's flight.
+std::vector<std::vector<std::pair<int, Position>>> Flights(const std::map<int, Position>& frames)
+{
+    std::vector<std::vector<std::pair<int, Position>>> flights;
+    int last = -2;
+    for (const auto& [frame, position] : frames)
+    {
+        if (frame != last + 1)
+            flights.emplace_back();
+        flights.back().emplace_back(frame, position);
+        last = frame;
+    }
+    return flights;
+}
+
+// The input: a new game, the fawn runs right through the orchard blocks
+// (jumping the brook) into the jungle and stops about 7 short of the first
+// baboon (seed 5: the marker of the second jungle block, x 197).
+const int kFrames = AfterTitle(1650);
+std::string RunToTheBaboon()
+{
+    return AfterTitle("30 key down space\n32 key up space\n90 key down right\n596 key down space\n608 key up space\n1312 key up right\n");
+}
+} // namespace
+
+TEST(BaboonRun, APerchedBaboonThrowsCoconutsThatComeDownAtTheDeer)
+{
+    ScratchFolder scratch;
+    const fs::path content = scratch.Path() / "content";
+    fs::copy(VELKO_CONTENT_FOLDER, content, fs::copy_options::recursive);
+    ASSERT_TRUE(ReplaceLine(content / "scenes" / "mainLevel.content", "        useOrchard = 1", "        useOrchard = 0\n        useJungle = 1"));
+    ASSERT_TRUE(ReplaceLine(content / "prefabs" / "blocks.blocks", "candidates enemies Baboon Wolf HunterBlue Spider BabyToad",
+                            "candidates enemies Baboon"));
+    ASSERT_TRUE(ReplaceLine(content / "prefabs" / "blocks.blocks", "candidates enemies2 Baboon Wolf HunterBlue Spider PoisonFrog Ghost",
+                            "candidates enemies2 Baboon"));
+    ASSERT_TRUE(ReplaceLine(content / "prefabs" / "baboon.content", "        growthLimit = 1", "        growthLimit = 0"));
+    const fs::path data = scratch.Path() / "Data";
+    const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + data.string() + "'");
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+
+    const fs::path input = scratch.Path() / "baboon.input";
+    std::ofstream(input) << RunToTheBaboon();
+    const ProcessResult run = RunCommand("VELKO_TRACE_OBJECTS='Player,Baboon(Clone),Coconut(Clone)' " + ScratchHomeEnvironment(scratch.Path() / "home") +
+                                         "'" VELKO_PLAYER_PATH "' -dataPath '" + data.string() + "' -batchmode -fixed-fps 60 -random-seed 5 -frames " +
+                                         std::to_string(kFrames) + " -input-script '" + input.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto trace = ReadTrace(run.output);
+    const std::map<int, Position>& deer = trace["Player"];
+    const std::map<int, Position>& baboon = trace["Baboon(Clone)"];
+    ASSERT_FALSE(baboon.empty()) << "no baboon in the jungle";
+    const std::vector<std::vector<std::pair<int, Position>>> flights = Flights(trace["Coconut(Clone)"]);
+    ASSERT_GE(flights.size(), 1u) << "no coconut was thrown";
+
+    const auto& flight = flights.front();
+    const int thrown = flight.front().first;
+    ASSERT_TRUE(deer.count(thrown) && baboon.count(thrown));
+    const Position deerAt = deer.at(thrown);
+    const float baboonX = baboon.at(thrown).x;
+    // The deer stands to the left, within the baboon's reach.
+    EXPECT_LT(deerAt.x, baboonX);
+    EXPECT_GT(deerAt.x, baboonX - 14.0f);
+    // It leaves the hand up on the perch and comes down at the deer, nearer
+    // each frame, until it breaks on it.
+    EXPECT_GT(flight.front().second.y, deerAt.y + 5.0f);
+    ASSERT_GE(flight.size(), 10u);
+    for (size_t i = 1; i < flight.size(); ++i)
+    {
+        SCOPED_TRACE(flight[i].first);
+        EXPECT_LT(flight[i].second.x, flight[i - 1].second.x);
+        EXPECT_LT(flight[i].second.y, flight[i - 1].second.y);
+    }
+    const Position broke = flight.back().second;
+    EXPECT_LT(std::abs(broke.x - deerAt.x), 1.5f) << "the deer's body is a unit either side of its middle";
+    EXPECT_LT(std::abs(broke.y - deerAt.y), 2.5f);
+    // The next one 2.5 s later.
+    if (flights.size() >= 2)
+    {
+        EXPECT_NEAR(flights[1].front().first - thrown, 150, 3);
+    }
+    else
+    {
+        ADD_FAILURE() << "one coconut only";
+    }
+}
