@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
@@ -14,8 +15,15 @@ namespace RenderingBindings
 {
 template <class T> T* LiveObjectOf(ScriptingObjectPtr wrapper)
 {
-    Object* object = wrapper != nullptr ? static_cast<Object*>(ScriptingObjectGetCachedPtr(wrapper)) : nullptr;
-    if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), T::GetClassIDStatic()))
+    // Every script call on an engine object passes here: the wrapper's field
+    // and the registered class ID are read in place.
+    Object* object = wrapper != nullptr ? static_cast<Object*>(static_cast<ScriptingObjectWrapper*>(wrapper)->m_CachedPtr) : nullptr;
+    if (object == nullptr)
+        return nullptr;
+    int32_t classID = object->GetCachedClassID();
+    if (classID == 0)
+        classID = object->GetClassID(); // not registered
+    if (!GetClassRegistry().IsDerivedFrom(classID, T::GetClassIDStatic()))
         return nullptr;
     return static_cast<T*>(object);
 }
