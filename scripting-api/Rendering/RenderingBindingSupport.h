@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // How the rendering calls take their objects: the receiving object must be
@@ -13,7 +14,7 @@
 // or the instance ID stored unresolved.
 namespace RenderingBindings
 {
-template <class T> T* LiveObjectOf(ScriptingObjectPtr wrapper)
+template <class T> __attribute__((always_inline)) inline T* LiveObjectOf(ScriptingObjectPtr wrapper)
 {
     // Every script call on an engine object passes here: the wrapper's field
     // and the registered class ID are read in place.
@@ -28,7 +29,7 @@ template <class T> T* LiveObjectOf(ScriptingObjectPtr wrapper)
     return static_cast<T*>(object);
 }
 
-template <class T> T& SelfOf(ScriptingObjectPtr self)
+template <class T> __attribute__((always_inline)) inline T& SelfOf(ScriptingObjectPtr self)
 {
     T* object = LiveObjectOf<T>(self);
     if (object == nullptr)
@@ -43,6 +44,17 @@ template <class T> T* LoadedObjectOf(int32_t instanceID)
     if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), T::GetClassIDStatic()))
         return nullptr;
     return static_cast<T*>(object);
+}
+
+// The object's wrapper: the cached one in place, else ScriptingWrapperFor.
+inline ScriptingObjectPtr WrapperOf(Object* object)
+{
+    if (object != nullptr)
+    {
+        if (ScriptingObjectPtr cached = object->GetCachedScriptingObject())
+            return cached;
+    }
+    return ScriptingWrapperFor(object);
 }
 
 inline int32_t InstanceIDOf(ScriptingObjectPtr wrapper)

@@ -37,7 +37,7 @@ template <class T> Trellis::ScriptArrayOf<T>* AsScriptArray(ScriptingArrayPtr ar
 }
 
 // Ids of the properties the shorthand members use, interned once.
-int32_t ColorPropertyID()
+inline int32_t ColorPropertyID()
 {
     static const int32_t s_ColorID = Shader_PropertyToID(Trellis::NewString("_Color"));
     return s_ColorID;
