@@ -69,7 +69,8 @@ bool IsReservedInstanceID(int32_t instanceID)
     return instanceID == 0 || instanceID == kReservedInstanceIDA || instanceID == kReservedInstanceIDB;
 }
 
-Object* FindInTable(int32_t instanceID)
+// Inlined: every pointer dereference by instance ID ends here.
+__attribute__((always_inline)) inline Object* FindInTable(int32_t instanceID)
 {
     if (IsReservedInstanceID(instanceID))
         return nullptr;

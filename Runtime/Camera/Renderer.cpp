@@ -391,6 +391,10 @@ Velko::Material* Renderer::GetMaterialInstance(int index, bool allowedOutsidePla
     if (index < 0)
         return nullptr;
     Velko::Material* material = index < GetMaterialCount() ? m_Materials[size_t(index)] : nullptr;
+    // Scripts ask for it on every property they set: once the renderer has
+    // its own copy, that copy is the answer.
+    if (material != nullptr && material->GetOwnerRendererID() == GetInstanceID())
+        return material;
     Velko::Material* instance = Velko::Material::GetInstanceForRenderer(material, this, allowedOutsidePlay ? 1 : 0);
     if (instance != nullptr && instance != material)
     {

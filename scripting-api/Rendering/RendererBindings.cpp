@@ -89,7 +89,7 @@ void Renderer_set_receiveShadows(ScriptingObjectPtr self, bool value)
 
 ScriptingObjectPtr Renderer_get_material(ScriptingObjectPtr self)
 {
-    return ScriptingWrapperFor(SelfOf<Renderer>(self).GetMaterialInstance(0, false));
+    return RenderingBindings::WrapperOf(SelfOf<Renderer>(self).GetMaterialInstance(0, false));
 }
 
 void Renderer_set_material(ScriptingObjectPtr self, ScriptingObjectPtr material)

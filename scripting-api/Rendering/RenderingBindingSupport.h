@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // How the rendering calls take their objects: the receiving object must be
@@ -12,15 +14,22 @@
 // or the instance ID stored unresolved.
 namespace RenderingBindings
 {
-template <class T> T* LiveObjectOf(ScriptingObjectPtr wrapper)
+template <class T> __attribute__((always_inline)) inline T* LiveObjectOf(ScriptingObjectPtr wrapper)
 {
-    Object* object = wrapper != nullptr ? static_cast<Object*>(ScriptingObjectGetCachedPtr(wrapper)) : nullptr;
-    if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), T::GetClassIDStatic()))
+    // Every script call on an engine object passes here: the wrapper's field
+    // and the registered class ID are read in place.
+    Object* object = wrapper != nullptr ? static_cast<Object*>(static_cast<ScriptingObjectWrapper*>(wrapper)->m_CachedPtr) : nullptr;
+    if (object == nullptr)
+        return nullptr;
+    int32_t classID = object->GetCachedClassID();
+    if (classID == 0)
+        classID = object->GetClassID(); // not registered
+    if (!GetClassRegistry().IsDerivedFrom(classID, T::GetClassIDStatic()))
         return nullptr;
     return static_cast<T*>(object);
 }
 
-template <class T> T& SelfOf(ScriptingObjectPtr self)
+template <class T> __attribute__((always_inline)) inline T& SelfOf(ScriptingObjectPtr self)
 {
     T* object = LiveObjectOf<T>(self);
     if (object == nullptr)
@@ -35,6 +44,17 @@ template <class T> T* LoadedObjectOf(int32_t instanceID)
     if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), T::GetClassIDStatic()))
         return nullptr;
     return static_cast<T*>(object);
+}
+
+// The object's wrapper: the cached one in place, else ScriptingWrapperFor.
+inline ScriptingObjectPtr WrapperOf(Object* object)
+{
+    if (object != nullptr)
+    {
+        if (ScriptingObjectPtr cached = object->GetCachedScriptingObject())
+            return cached;
+    }
+    return ScriptingWrapperFor(object);
 }
 
 inline int32_t InstanceIDOf(ScriptingObjectPtr wrapper)

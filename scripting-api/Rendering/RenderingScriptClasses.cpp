@@ -37,7 +37,7 @@ template <class T> Trellis::ScriptArrayOf<T>* AsScriptArray(ScriptingArrayPtr ar
 }
 
 // Ids of the properties the shorthand members use, interned once.
-int32_t ColorPropertyID()
+inline int32_t ColorPropertyID()
 {
     static const int32_t s_ColorID = Shader_PropertyToID(Trellis::NewString("_Color"));
     return s_ColorID;
@@ -47,6 +47,20 @@ int32_t MainTexPropertyID()
 {
     static const int32_t s_MainTexID = Shader_PropertyToID(Trellis::NewString("_MainTex"));
     return s_MainTexID;
+}
+
+// Script code builds a colour on its stack with stores of mixed widths; one
+// 16-byte load across them cannot take its bytes from those stores and
+// stalls until they reach the cache, which costs more than the rest of a
+// colour set. So the channels are read one at a time (the empty asm keeps
+// the compiler from merging them into that load).
+ColorRGBAf ColorChannelsFromScript(const Color& value)
+{
+    float r = value.r, g = value.g, b = value.b, a = value.a;
+#if defined(__x86_64__) || defined(__i386__)
+    asm("" : "+x"(r), "+x"(g), "+x"(b), "+x"(a));
+#endif
+    return ColorRGBAf(r, g, b, a);
 }
 
 // Plain textures keep their size; only render textures take a new one.
@@ -312,7 +326,7 @@ void Material::SetColor(Trellis::ScriptString* propertyName, const Color& value)
 }
 void Material::SetColor(int32_t nameID, const Color& value)
 {
-    Material_INTERNAL_CALL_SetColor(this, nameID, AsNative<ColorRGBAf>(value));
+    Material_INTERNAL_CALL_SetColor(this, nameID, ColorChannelsFromScript(value));
 }
 Color Material::GetColor(Trellis::ScriptString* propertyName)
 {

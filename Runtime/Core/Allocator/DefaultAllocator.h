@@ -44,6 +44,10 @@ public:
     // Per-allocation overhead counted as book-keeping.
     enum { kHeaderBookKeeping = 23 };
 
+    // The heap that serves this allocator's small blocks, for callers that
+    // reach it without the virtual calls; null when it is off.
+    SmallBlockHeap* GetSmallBlockHeap() { return m_Small.IsEnabled() ? &m_Small : nullptr; }
+
 private:
     // Both under the lock; false when the bitmap refused the pointer.
     bool RegisterAllocation(const void* p, size_t size);

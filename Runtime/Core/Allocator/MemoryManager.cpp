@@ -97,6 +97,18 @@ const int kTempJobBlockSize = 262144;
 const int kTempJobMaxBlocks = 64;
 const size_t kMainThreadStackSize = 1048576;
 const size_t kWorkerThreadStackSize = 65536;
+
+// The small-block heap of each built-in label whose allocator has one, so
+// the labelled entry points serve small blocks without the manager's and the
+// allocator's layers. Set while the standard allocators live, null otherwise.
+std::atomic<SmallBlockHeap*> s_LabelSmallBlocks[kMemLabelCount];
+
+inline SmallBlockHeap* LabelSmallBlocks(MemLabelIdentifier label)
+{
+    if (static_cast<uint32_t>(label) >= static_cast<uint32_t>(kMemLabelCount))
+        return nullptr;
+    return s_LabelSmallBlocks[label].load(std::memory_order_acquire);
+}
 }
 
 void* SystemMalloc(size_t size)
@@ -176,6 +188,19 @@ void MemoryManager::InitializeDefaultAllocators()
     RegisterAllocator(gameObject);
     RegisterAllocator(gfx);
     RegisterAllocator(profiler);
+
+    // The temporary label frees through its own allocator first.
+    for (int label = 0; label < kMemLabelCount; ++label)
+    {
+        BaseAllocator* allocator = m_Labels[label].allocator;
+        SmallBlockHeap* heap = nullptr;
+        for (BaseAllocator* general : {defaultAllocator, gameObject, gfx, profiler})
+        {
+            if (allocator == general && label != kMemTempAlloc)
+                heap = static_cast<DefaultAllocator*>(general)->GetSmallBlockHeap();
+        }
+        s_LabelSmallBlocks[label].store(heap, std::memory_order_release);
+    }
 
     m_DefaultAllocatorsCreated = true;
     m_Initialized.store(true);
@@ -401,6 +426,8 @@ void MemoryManager::ThreadCleanup()
         m_TempAllocator->ThreadCleanup();
     m_TempAllocator = nullptr;
     m_Initialized.store(false);
+    for (std::atomic<SmallBlockHeap*>& heap : s_LabelSmallBlocks)
+        heap.store(nullptr, std::memory_order_release);
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {
         m_Allocators[i]->~BaseAllocator();
@@ -487,13 +514,21 @@ void MemoryManager::OutOfMemoryError(size_t size, size_t alignment, MemLabelIden
 
 void* AllocateWithLabel(size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line)
 {
+    if (size - 1 < size_t(SmallBlockHeap::kMaxBlockSize) && alignment <= 16)
+    {
+        if (SmallBlockHeap* heap = LabelSmallBlocks(label))
+        {
+            if (void* result = heap->Allocate(size))
+                return result;
+        }
+    }
     return Manager().Allocate(size, alignment, label, options, file, line);
 }
 
 void* AllocateWithLabelDefaultOptions(size_t size, MemLabelIdentifier label, bool, size_t alignment, const char* file,
                                       int line)
 {
-    return Manager().Allocate(size, alignment, label, kAllocateOptionsNone, file, line);
+    return AllocateWithLabel(size, alignment, label, kAllocateOptionsNone, file, line);
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemLabelIdentifier label, int options,
@@ -502,14 +537,27 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemLabelIden
     return Manager().Reallocate(ptr, size, alignment, label, options, file, line);
 }
 
+namespace
+{
+inline void FreeLabelled(void* ptr, MemLabelIdentifier label)
+{
+    if (SmallBlockHeap* heap = LabelSmallBlocks(label))
+    {
+        if (heap->TryDeallocate(ptr))
+            return;
+    }
+    Manager().Deallocate(ptr, label);
+}
+}
+
 void FreeWithLabel(void* ptr, MemLabelIdentifier label)
 {
-    Manager().Deallocate(ptr, label);
+    FreeLabelled(ptr, label);
 }
 
 void FreeWithLabelNoThrow(void* ptr, MemLabelIdentifier label) noexcept
 {
-    Manager().Deallocate(ptr, label);
+    FreeLabelled(ptr, label);
 }
 
 void* operator new(size_t size, MemLabelIdentifier label, bool flag, size_t alignment, const char* file, int line)

@@ -58,7 +58,7 @@ bool Register(const void* slab, SmallBlockHeap* heap)
 } // namespace
 
 std::atomic<std::atomic<SmallBlockHeap*>*> g_SmallBlockSlabOwners[65536];
-thread_local SmallBlockHeap::ThreadCache* t_SmallBlockCaches[SmallBlockHeap::kMaxHeaps];
+__thread SmallBlockHeap::ThreadCache* t_SmallBlockCaches[SmallBlockHeap::kMaxHeaps];
 
 // Made on a thread's first cache, so that its end hands the caches back.
 struct SmallBlockThreadCaches

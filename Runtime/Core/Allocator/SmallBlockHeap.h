@@ -135,8 +135,9 @@ private:
 // Slab owners by address: an upper table by bits 32-47 of lower tables of
 // 65,536 slabs by bits 16-31. Tables are never freed: reads take no lock.
 extern std::atomic<std::atomic<SmallBlockHeap*>*> g_SmallBlockSlabOwners[65536];
-// The calling thread's cache of each heap; plain, so reaching it is one load.
-extern thread_local SmallBlockHeap::ThreadCache* t_SmallBlockCaches[SmallBlockHeap::kMaxHeaps];
+// The calling thread's cache of each heap; plain, so reaching it is one load
+// (`__thread` has no dynamic initialisation, so no guard call either).
+extern __thread SmallBlockHeap::ThreadCache* t_SmallBlockCaches[SmallBlockHeap::kMaxHeaps];
 
 inline SmallBlockHeap::ThreadCache* SmallBlockHeap::Cache()
 {

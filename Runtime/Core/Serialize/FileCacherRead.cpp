@@ -74,6 +74,8 @@ void FileCacherRead::WaitForRequest(ReadRequest& request)
     {
         if (request.command.status.load() == kAsyncReadNotQueued)
             return;
+        if (ReadHereIfNotStarted(request))
+            return;
         m_Manager->WaitForRequest(request.command);
         // A failed read leaves no usable bytes: the block reads as empty and
         // the cached reader reports the file as corrupted.
@@ -85,6 +87,39 @@ void FileCacherRead::WaitForRequest(ReadRequest& request)
     request.pending = false;
     const AsyncReadCommand& command = request.command;
     request.bytesRead = m_Opened ? size_t(m_File.ReadAt(command.offset, command.buffer, command.size)) : 0;
+}
+
+// A request the reader thread has not started is taken back and read here:
+// the caller would only sleep until that thread woke, read and woke it in
+// turn, which costs more than the read itself when the file is cached (and
+// everything when both threads share one processor). Reads that nobody waits
+// for yet still overlap with the caller's work on the reader thread.
+bool FileCacherRead::ReadHereIfNotStarted(ReadRequest& request)
+{
+    AsyncReadCommand& command = request.command;
+    if (command.kind != kAsyncReadData || (command.buffer == nullptr && command.size != 0) || !OpenOwnFile())
+        return false;
+    if (!m_Manager->CancelRequest(command))
+        return false;
+    request.bytesRead = ReadWhole(command.offset, command.buffer, command.size);
+    return true;
+}
+
+bool FileCacherRead::OpenOwnFile()
+{
+    if (!m_Opened && !m_OpenFailed)
+    {
+        m_Opened = m_File.Open(m_Path.c_str(), kFileOpenRead);
+        m_OpenFailed = !m_Opened;
+    }
+    return m_Opened;
+}
+
+// As the reader thread does: a short read leaves no usable bytes.
+size_t FileCacherRead::ReadWhole(uint64_t offset, void* buffer, size_t size)
+{
+    const uint64_t count = size != 0 ? m_File.ReadAt(offset, buffer, size) : 0;
+    return count == size ? size : 0;
 }
 
 void FileCacherRead::IssueRead(size_t block, int slot)
@@ -196,8 +231,19 @@ void FileCacherRead::DirectRead(void* destination, size_t position, size_t size)
         readable = position > m_FileSize ? 0 : m_FileSize - position;
     }
     ReadAheadPast(position, position + readable);
-    QueueRequest(m_DirectRequest, position, readable, destination);
-    WaitForRequest(m_DirectRequest);
-    if (m_DirectRequest.bytesRead < size)
-        std::memset(static_cast<uint8_t*>(destination) + m_DirectRequest.bytesRead, 0, size - m_DirectRequest.bytesRead);
+    size_t bytesRead;
+    if (m_Manager != nullptr && OpenOwnFile())
+    {
+        // The caller waits for these bytes at once: the reader thread could
+        // only add a hand-off each way.
+        bytesRead = ReadWhole(position, destination, readable);
+    }
+    else
+    {
+        QueueRequest(m_DirectRequest, position, readable, destination);
+        WaitForRequest(m_DirectRequest);
+        bytesRead = m_DirectRequest.bytesRead;
+    }
+    if (bytesRead < size)
+        std::memset(static_cast<uint8_t*>(destination) + bytesRead, 0, size - bytesRead);
 }

@@ -59,15 +59,20 @@ private:
     void ReadAheadPast(size_t begin, size_t end);
     void QueueRequest(ReadRequest& request, uint64_t offset, size_t size, void* buffer);
     bool IsQueued(const ReadRequest& request) const;
+    bool ReadHereIfNotStarted(ReadRequest& request);
+    bool OpenOwnFile();
+    size_t ReadWhole(uint64_t offset, void* buffer, size_t size);
     void WaitForRequest(ReadRequest& request);
 
     std::string m_Path;
     size_t m_FileSize = 0;
     size_t m_CacheSize;
     AsyncReadManager* m_Manager;
-    // Only without the manager.
+    // Without the manager every read uses it; with the manager, the reads
+    // taken back from its queue (opened on the first).
     File m_File;
     bool m_Opened = false;
+    bool m_OpenFailed = false;
     CacheSlot m_Slots[2];
     ReadRequest m_DirectRequest;
     int m_IssuedBlockReads = 0;
