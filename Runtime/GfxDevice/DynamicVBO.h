@@ -7,6 +7,10 @@
 
 class GfxDevice;
 
+// Two triangles per quad (a, b, c, a, c, d). Quad corners come from
+// `quadIndices` (4 per quad) or, when it is null, count up from 0.
+void FillQuadIndices(uint16_t* out, uint32_t quads, const uint16_t* quadIndices);
+
 // Geometry made fresh for one draw: a chunk is mapped, written, released
 // with the counts really written, then drawn (any number of times until the
 // next chunk).

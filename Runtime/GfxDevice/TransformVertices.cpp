@@ -31,52 +31,124 @@ void Upper3x3(const Matrix4x4f& m, float* out)
 }
 } // namespace
 
+namespace
+{
+// What the four general loops share; each loop handles one combination of
+// normal and tangent, so the per-vertex work has no presence tests.
+struct GeneralTransform
+{
+    const Matrix4x4f* matrix;
+    float world3x3[9];
+    float normal3x3[9];
+    const uint8_t* source;
+    size_t stride;
+    int normalOffset;
+    int tangentOffset;
+    const uint8_t* extraSource;
+    size_t extraSize;
+    size_t extraStride;
+};
+
+inline uint8_t* WritePosition(const GeneralTransform& t, const uint8_t* vertex, uint8_t* out)
+{
+    float in[3], result[3];
+    memcpy(in, vertex, 12);
+    TransformPoint3x4(*t.matrix, in, result);
+    memcpy(out, result, 12);
+    return out + 12;
+}
+
+inline uint8_t* WriteNormal(const GeneralTransform& t, const uint8_t* vertex, uint8_t* out)
+{
+    float in[3], result[3];
+    memcpy(in, vertex + t.normalOffset, 12);
+    Multiply3x3(t.normal3x3, in, result);
+    memcpy(out, result, 12);
+    return out + 12;
+}
+
+inline uint8_t* WriteExtra(const GeneralTransform& t, uint32_t v, uint8_t* out)
+{
+    if (t.extraSize != 0)
+        memcpy(out, t.extraSource + v * t.extraStride, t.extraSize);
+    return out + t.extraSize;
+}
+
+inline uint8_t* WriteTangent(const GeneralTransform& t, const uint8_t* vertex, uint8_t* out)
+{
+    float in[4], result[4];
+    memcpy(in, vertex + t.tangentOffset, 16);
+    Multiply3x3(t.world3x3, in, result);
+    result[3] = in[3];
+    memcpy(out, result, 16);
+    return out + 16;
+}
+
+template <bool kNormal, bool kTangent> uint8_t* TransformLoop(const GeneralTransform& t, uint32_t count, uint8_t* out)
+{
+    for (uint32_t v = 0; v < count; ++v)
+    {
+        const uint8_t* vertex = t.source + v * t.stride;
+        out = WritePosition(t, vertex, out);
+        if (kNormal)
+            out = WriteNormal(t, vertex, out);
+        out = WriteExtra(t, v, out);
+        if (kTangent)
+            out = WriteTangent(t, vertex, out);
+    }
+    return out;
+}
+
+uint8_t* TransformPositions(const GeneralTransform& t, uint32_t count, uint8_t* out)
+{
+    return TransformLoop<false, false>(t, count, out);
+}
+
+uint8_t* TransformPositionsNormals(const GeneralTransform& t, uint32_t count, uint8_t* out)
+{
+    return TransformLoop<true, false>(t, count, out);
+}
+
+uint8_t* TransformPositionsTangents(const GeneralTransform& t, uint32_t count, uint8_t* out)
+{
+    return TransformLoop<false, true>(t, count, out);
+}
+
+uint8_t* TransformPositionsNormalsTangents(const GeneralTransform& t, uint32_t count, uint8_t* out)
+{
+    return TransformLoop<true, true>(t, count, out);
+}
+} // namespace
+
 size_t TransformVerticesGeneral(uint8_t* destination, const Matrix4x4f& matrix, uint32_t vertexCount, const uint8_t* source,
                                 int normalOffset, int tangentOffset, int stride, const uint8_t* extraSource, int extraSize, int extraStride,
                                 uint32_t flags)
 {
-    float world3x3[9];
-    Upper3x3(matrix, world3x3);
-    float normal3x3[9];
-    memcpy(normal3x3, world3x3, sizeof(normal3x3));
+    GeneralTransform t;
+    t.matrix = &matrix;
+    Upper3x3(matrix, t.world3x3);
+    memcpy(t.normal3x3, t.world3x3, sizeof(t.normal3x3));
     if (flags & kTransformVerticesNonUniformScale)
     {
         Matrix3x3f inverse;
-        memcpy(inverse.m_Data, world3x3, sizeof(world3x3));
+        memcpy(inverse.m_Data, t.world3x3, sizeof(t.world3x3));
         inverse.InvertTranspose();
-        memcpy(normal3x3, inverse.m_Data, sizeof(normal3x3));
+        memcpy(t.normal3x3, inverse.m_Data, sizeof(t.normal3x3));
     }
-    uint8_t* out = destination;
-    for (uint32_t v = 0; v < vertexCount; ++v)
-    {
-        const uint8_t* vertex = source + size_t(v) * stride;
-        float in[4], result[4];
-        memcpy(in, vertex, 12);
-        TransformPoint3x4(matrix, in, result);
-        memcpy(out, result, 12);
-        out += 12;
-        if (normalOffset >= 0)
-        {
-            memcpy(in, vertex + normalOffset, 12);
-            Multiply3x3(normal3x3, in, result);
-            memcpy(out, result, 12);
-            out += 12;
-        }
-        if (extraSize > 0)
-        {
-            memcpy(out, extraSource + size_t(v) * extraStride, size_t(extraSize));
-            out += extraSize;
-        }
-        if (tangentOffset >= 0)
-        {
-            memcpy(in, vertex + tangentOffset, 16);
-            Multiply3x3(world3x3, in, result);
-            result[3] = in[3];
-            memcpy(out, result, 16);
-            out += 16;
-        }
-    }
-    return size_t(out - destination);
+    t.source = source;
+    t.stride = size_t(stride);
+    t.normalOffset = normalOffset;
+    t.tangentOffset = tangentOffset;
+    t.extraSource = extraSource;
+    t.extraSize = extraSize > 0 ? size_t(extraSize) : 0;
+    t.extraStride = size_t(extraStride);
+    uint8_t* end;
+    if (normalOffset >= 0)
+        end = tangentOffset >= 0 ? TransformPositionsNormalsTangents(t, vertexCount, destination)
+                                 : TransformPositionsNormals(t, vertexCount, destination);
+    else
+        end = tangentOffset >= 0 ? TransformPositionsTangents(t, vertexCount, destination) : TransformPositions(t, vertexCount, destination);
+    return size_t(end - destination);
 }
 
 size_t TransformVertices(uint8_t* destination, const Matrix4x4f& matrix, uint32_t vertexCount, const uint8_t* source, int normalOffset,

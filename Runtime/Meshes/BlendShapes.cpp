@@ -18,7 +18,9 @@ void AddScaled(uint8_t* target, const Vector3f& delta, float weight)
     std::memcpy(target, value, sizeof(value));
 }
 
-void ApplyFrame(const BlendShapeDeformation& job, size_t frame, float weight)
+} // namespace
+
+void ApplyBlendShapeFrame(const BlendShapeDeformation& job, size_t frame, float weight)
 {
     if (!(weight > kMinWeight))
         return;
@@ -43,7 +45,6 @@ void ApplyFrame(const BlendShapeDeformation& job, size_t frame, float weight)
             AddScaled(vertex + job.tangentOffset, delta.tangent, weight);
     }
 }
-} // namespace
 
 const std::string& GetBlendShapeChannelName(const BlendShapeData& shapes, int index)
 {
@@ -85,7 +86,7 @@ void ApplyBlendShapes(const BlendShapeDeformation& job)
         const float* full = data.fullWeights.data() + f;
         if (w < full[0] || n == 1)
         {
-            ApplyFrame(job, f, w / full[0]);
+            ApplyBlendShapeFrame(job, f, w / full[0]);
             continue;
         }
         size_t j = 0;
@@ -94,11 +95,11 @@ void ApplyBlendShapes(const BlendShapeDeformation& job)
         if (j == n - 1)
         {
             // Beyond the channel's last full weight: its last frame, whole.
-            ApplyFrame(job, f + j, 1.0f);
+            ApplyBlendShapeFrame(job, f + j, 1.0f);
             continue;
         }
         const float t = (w - full[j]) / (full[j + 1] - full[j]);
-        ApplyFrame(job, f + j, 1.0f - t);
-        ApplyFrame(job, f + j + 1, t);
+        ApplyBlendShapeFrame(job, f + j, 1.0f - t);
+        ApplyBlendShapeFrame(job, f + j + 1, t);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,3 +29,7 @@ struct BlendShapeDeformation
 
 // Copies the source and adds each channel's frames, blended by weight.
 void ApplyBlendShapes(const BlendShapeDeformation& job);
+
+// Adds one frame's deltas, scaled by weight (clamped to 1), into the
+// destination; weights of 0.0001 or less change nothing.
+void ApplyBlendShapeFrame(const BlendShapeDeformation& job, size_t frame, float weight);

@@ -587,11 +587,20 @@ const std::vector<MinMaxAABB>& Mesh::GetCachedBoneBounds()
     const uint32_t n = std::min<uint32_t>(GetVertexCount(), uint32_t(skin.size()));
     if (positions.pointer == nullptr)
         return m_CachedBoneBounds;
+    ComputeBoneBounds(bones != 0 ? m_Shared->bindPoses.data() : nullptr, positions, skin.data(), n, m_Shapes,
+                      m_CachedBoneBounds.data());
+    return m_CachedBoneBounds;
+}
+
+void ComputeBoneBounds(const MeshBindPose* bindPoses, const StrideIterator& positions, const BoneInfluence* weights,
+                       uint32_t vertexCount, const BlendShapeData& shapes, MinMaxAABB* boxes)
+{
+    const uint32_t n = vertexCount;
     // With blend shapes each vertex may move: its box corners over all shapes.
     std::vector<Vector3f> lo(n), hi(n);
     for (uint32_t v = 0; v < n; ++v)
         lo[v] = hi[v] = positions.At<Vector3f>(v);
-    for (const BlendShapeVertex& shape : m_Shapes.vertices)
+    for (const BlendShapeVertex& shape : shapes.vertices)
         if (shape.index < n)
         {
             const Vector3f moved = positions.At<Vector3f>(shape.index) + shape.vertex;
@@ -600,24 +609,28 @@ const std::vector<MinMaxAABB>& Mesh::GetCachedBoneBounds()
             lo[shape.index] = box.m_Min;
             hi[shape.index] = box.m_Max;
         }
-    const bool shapes = !m_Shapes.vertices.empty();
+    const bool moving = !shapes.vertices.empty();
     for (uint32_t v = 0; v < n; ++v)
         for (int k = 0; k < 4; ++k)
         {
-            if (!(skin[v].weight[k] > 0.0f))
+            if (!(weights[v].weight[k] > 0.0f))
                 continue;
-            const int32_t bone = skin[v].boneIndex[k];
-            const Matrix4x4f& pose = m_Shared->bindPoses[size_t(bone)].matrix;
-            m_CachedBoneBounds[size_t(bone)].Encapsulate(pose.MultiplyPoint3(lo[v]));
-            if (shapes)
-                m_CachedBoneBounds[size_t(bone)].Encapsulate(pose.MultiplyPoint3(hi[v]));
+            const int32_t bone = weights[v].boneIndex[k];
+            const Matrix4x4f& pose = bindPoses[bone].matrix;
+            boxes[bone].Encapsulate(pose.MultiplyPoint3(lo[v]));
+            if (moving)
+                boxes[bone].Encapsulate(pose.MultiplyPoint3(hi[v]));
         }
-    return m_CachedBoneBounds;
 }
 
 const void* Mesh::GetBoneInfluences(int bonesPerVertex)
 {
-    const std::vector<BoneInfluence>& skin = m_Shared->skin;
+    return GetBoneInfluencesForm(*m_Shared, bonesPerVertex);
+}
+
+const void* GetBoneInfluencesForm(SharedMeshData& shared, int bonesPerVertex)
+{
+    const std::vector<BoneInfluence>& skin = shared.skin;
     if (skin.empty())
         return nullptr;
     switch (bonesPerVertex)
@@ -625,21 +638,21 @@ const void* Mesh::GetBoneInfluences(int bonesPerVertex)
     case 4:
         return skin.data();
     case 2:
-        if (m_Shared->skin2.empty())
+        if (shared.skin2.empty())
             for (const BoneInfluence& influence : skin)
             {
                 // Two zero weights stay zero rather than dividing by nothing.
                 const float sum = influence.weight[0] + influence.weight[1];
                 const float scale = sum != 0.0f ? 1.0f / sum : 0.0f;
-                m_Shared->skin2.push_back(BoneInfluence2{{influence.weight[0] * scale, influence.weight[1] * scale},
-                                                         {influence.boneIndex[0], influence.boneIndex[1]}});
+                shared.skin2.push_back(BoneInfluence2{{influence.weight[0] * scale, influence.weight[1] * scale},
+                                                      {influence.boneIndex[0], influence.boneIndex[1]}});
             }
-        return m_Shared->skin2.data();
+        return shared.skin2.data();
     case 1:
-        if (m_Shared->skin1.empty())
+        if (shared.skin1.empty())
             for (const BoneInfluence& influence : skin)
-                m_Shared->skin1.push_back(influence.boneIndex[0]);
-        return m_Shared->skin1.data();
+                shared.skin1.push_back(influence.boneIndex[0]);
+        return shared.skin1.data();
     default:
         return nullptr;
     }

@@ -227,6 +227,16 @@ struct MeshBufferSet
     void ReleaseAll(GfxDevice* device);
 };
 
+// Grows boxes[bone] by every vertex that bone influences (weight > 0), in
+// bind-pose space; with blend shapes, by the vertex's corners over all shapes.
+void ComputeBoneBounds(const MeshBindPose* bindPoses, const StrideIterator& positions, const BoneInfluence* weights,
+                       uint32_t vertexCount, const BlendShapeData& shapes, MinMaxAABB* boxes);
+
+// The skin in the 4-, 2- or 1-bone form (the two smaller ones are built on
+// first request and kept in the shared data); null without weights or for
+// another bone count.
+const void* GetBoneInfluencesForm(SharedMeshData& shared, int bonesPerVertex);
+
 // The engine's geometry asset: vertex channels, 16-bit indices cut into
 // submeshes, blend shapes, bones, bounds, and the device buffers made from
 // them. Editing, drawing and lifetime run on the main thread.

@@ -13,7 +13,7 @@ struct MeshPhysicsServices
     // Null when the mesh cannot be made into one of the asked kind.
     CollisionMesh* (*createFromMesh)(const Mesh& mesh, bool convex) = nullptr;
     // Null for bytes that are not a whole baked mesh of the asked kind.
-    CollisionMesh* (*createFromBakedData)(bool convex, const void* data, uint32_t size) = nullptr;
+    CollisionMesh* (*CreateMeshFromBakedData)(bool convex, const void* data, uint32_t size) = nullptr;
     void (*release)(CollisionMesh* mesh, bool convex) = nullptr;
 };
 

@@ -333,12 +333,12 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
     if constexpr (TransferFunction::IsReading())
     {
         const MeshPhysicsServices* physics = GetMeshPhysicsServices();
-        if (physics != nullptr && physics->createFromBakedData != nullptr)
+        if (physics != nullptr && physics->CreateMeshFromBakedData != nullptr)
         {
             if (!bakedConvex.empty())
-                m_PhysicsCache.Adopt(true, physics->createFromBakedData(true, bakedConvex.data(), uint32_t(bakedConvex.size())));
+                m_PhysicsCache.Adopt(true, physics->CreateMeshFromBakedData(true, bakedConvex.data(), uint32_t(bakedConvex.size())));
             if (!bakedTriangles.empty())
-                m_PhysicsCache.Adopt(false, physics->createFromBakedData(false, bakedTriangles.data(), uint32_t(bakedTriangles.size())));
+                m_PhysicsCache.Adopt(false, physics->CreateMeshFromBakedData(false, bakedTriangles.data(), uint32_t(bakedTriangles.size())));
         }
     }
 

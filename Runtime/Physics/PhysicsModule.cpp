@@ -72,7 +72,7 @@ CollisionMesh* PhysicsMeshFromMesh(const Mesh& mesh, bool convex)
     return physics != nullptr ? physics->CreateCollisionMesh(mesh, convex, Matrix4x4f(), 0) : nullptr;
 }
 
-CollisionMesh* PhysicsMeshFromBakedData(bool convex, const void* data, uint32_t size)
+CollisionMesh* CreateMeshFromBakedData(bool convex, const void* data, uint32_t size)
 {
     IPhysics* physics = GetIPhysics();
     return physics != nullptr ? physics->CreateMeshFromCookedData(convex, data, size) : nullptr;
@@ -84,7 +84,7 @@ void ReleasePhysicsMesh(CollisionMesh* mesh, bool)
         physics->ReleaseCollisionMesh(mesh);
 }
 
-const MeshPhysicsServices kMeshPhysicsServices = {&PhysicsMeshFromMesh, &PhysicsMeshFromBakedData, &ReleasePhysicsMesh};
+const MeshPhysicsServices kMeshPhysicsServices = {&PhysicsMeshFromMesh, &CreateMeshFromBakedData, &ReleasePhysicsMesh};
 
 void StartPhysics()
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -268,6 +269,39 @@ TEST(TransformVertices, KernelsAndGeneralLoopsAgree)
     EXPECT_EQ(tangent[0], 2.0f);
 }
 
+TEST(TransformVertices, EachGeneralLoopMatchesItsKernelTable)
+{
+    // 48-byte vertices: position, normal, 8 extra bytes, tangent; the extras
+    // are taken 0 to 20 bytes long so every kernel of every table is compared.
+    std::vector<float> source(7 * 12);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = float(i % 13) * 0.25f - 1.0f;
+    Matrix4x4f m;
+    m.SetScale(Vector3f(1.5f, -2.0f, 0.5f));
+    m.Get(0, 1) = 0.25f;
+    m.Get(2, 3) = 4.0f;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(source.data());
+    struct Form
+    {
+        const char* name;
+        int normalOffset, tangentOffset;
+    };
+    const Form forms[] = {{"positions", -1, -1}, {"normals", 12, -1}, {"normals and tangents", 12, 32}};
+    for (const Form& form : forms)
+        for (int extra = 0; extra <= 20; extra += 4)
+        {
+            SCOPED_TRACE(std::string(form.name) + " extra " + std::to_string(extra));
+            std::vector<uint8_t> fast(7 * 64, 0xAB), general(7 * 64, 0xAB);
+            const int extraStart = form.tangentOffset >= 0 ? 24 : (form.normalOffset >= 0 ? 24 : 12);
+            const size_t a = TransformVertices(fast.data(), m, 7, bytes, form.normalOffset, form.tangentOffset, 48, bytes + extraStart,
+                                               extra, 48, 0);
+            const size_t b = TransformVerticesGeneral(general.data(), m, 7, bytes, form.normalOffset, form.tangentOffset, 48,
+                                                      bytes + extraStart, extra, 48, 0);
+            EXPECT_EQ(a, b);
+            EXPECT_EQ(fast, general);
+        }
+}
+
 TEST_F(DynamicGeometryTest, RawVerticesAndSpriteWritersJoinTheBatch)
 {
     // Position and one texture coordinate: the batch holds exactly those.
@@ -334,4 +368,21 @@ TEST_F(DynamicGeometryTest, RawVerticesAndSpriteWritersJoinTheBatch)
         BeginDynamicBatching(*m_Device, PositionColor(), 0x5, 16, m_Device->GetVertexDeclaration(colored), 8, 12, kPrimitiveTriangles));
     EXPECT_FALSE(DynamicBatchVertices(moved, reinterpret_cast<const uint8_t*>(quad), 4, indices, 6, 0));
     EndDynamicBatching(*m_Device, 0);
+}
+
+TEST(FillQuadIndicesTest, SplitsEachQuadIntoTwoTriangles)
+{
+    std::vector<uint16_t> out(12, 0xFFFF);
+    FillQuadIndices(out.data(), 2, nullptr);
+    EXPECT_EQ(out, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+
+    const uint16_t corners[8] = {9, 8, 7, 6, 20, 21, 22, 23};
+    std::fill(out.begin(), out.end(), uint16_t(0xFFFF));
+    FillQuadIndices(out.data(), 2, corners);
+    EXPECT_EQ(out, (std::vector<uint16_t>{9, 8, 7, 9, 7, 6, 20, 21, 22, 20, 22, 23}));
+
+    // No quads writes nothing.
+    std::fill(out.begin(), out.end(), uint16_t(0xFFFF));
+    FillQuadIndices(out.data(), 0, corners);
+    EXPECT_EQ(out[0], 0xFFFF);
 }

@@ -41,6 +41,19 @@ struct Vertex
     Vector3f position;
     Vector3f normal;
 };
+
+// Two position-and-normal vertices written in place at `out`.
+BlendShapeDeformation MakeJob(const BlendShapeData& data, Vertex* out)
+{
+    BlendShapeDeformation job;
+    job.destination = reinterpret_cast<uint8_t*>(out);
+    job.vertexCount = 2;
+    job.stride = sizeof(Vertex);
+    job.normalOffset = 12;
+    job.hasNormals = true;
+    job.shapes = &data;
+    return job;
+}
 } // namespace
 
 TEST(BlendShapes, ChannelLookups)
@@ -78,14 +91,8 @@ TEST(BlendShapes, WeightsBlendFramesTable)
         SCOPED_TRACE(c.name);
         const Vertex source[2] = {{Vector3f(0, 0, 0), Vector3f(0, 1, 0)}, {Vector3f(5, 5, 5), Vector3f(0, 0, 1)}};
         Vertex out[2];
-        BlendShapeDeformation job;
+        BlendShapeDeformation job = MakeJob(data, out);
         job.source = reinterpret_cast<const uint8_t*>(source);
-        job.destination = reinterpret_cast<uint8_t*>(out);
-        job.vertexCount = 2;
-        job.stride = sizeof(Vertex);
-        job.normalOffset = 12;
-        job.hasNormals = true;
-        job.shapes = &data;
         job.weights = c.weights;
         ApplyBlendShapes(job);
         for (int i = 0; i < 3; ++i)
@@ -100,4 +107,23 @@ TEST(BlendShapes, WeightsBlendFramesTable)
         EXPECT_FLOAT_EQ(out[0].normal.y, 1.0f);
         EXPECT_FLOAT_EQ(out[0].position.x, c.position0.x);
     }
+}
+
+TEST(BlendShapes, OneFrameAddsScaledDeltasInPlace)
+{
+    const BlendShapeData data = MakeShapes();
+    Vertex vertices[2] = {{Vector3f(1, 1, 1), Vector3f(0, 0, 0)}, {Vector3f(5, 5, 5), Vector3f(0, 0, 1)}};
+    BlendShapeDeformation job = MakeJob(data, vertices);
+    ApplyBlendShapeFrame(job, 0, 0.5f); // position (1,0,0), normal (0,1,0) on vertex 0
+    EXPECT_FLOAT_EQ(vertices[0].position.x, 1.5f);
+    EXPECT_FLOAT_EQ(vertices[0].normal.y, 0.5f);
+    ApplyBlendShapeFrame(job, 2, 3.0f); // weight clamped to 1: vertex 1 moves by (0,0,4)
+    EXPECT_FLOAT_EQ(vertices[1].position.z, 9.0f);
+    ApplyBlendShapeFrame(job, 0, 0.0001f); // at the threshold: nothing
+    ApplyBlendShapeFrame(job, 7, 1.0f);    // no such frame: nothing
+    EXPECT_FLOAT_EQ(vertices[0].position.x, 1.5f);
+    // A frame whose record points past the vertices moves nothing.
+    job.vertexCount = 1;
+    ApplyBlendShapeFrame(job, 2, 1.0f);
+    EXPECT_FLOAT_EQ(vertices[1].position.z, 9.0f);
 }

@@ -350,7 +350,7 @@ protected:
     {
         PhysicsStandIn::calls.clear();
         m_Services.createFromMesh = &PhysicsStandIn::FromMesh;
-        m_Services.createFromBakedData = &PhysicsStandIn::FromBaked;
+        m_Services.CreateMeshFromBakedData = &PhysicsStandIn::FromBaked;
         m_Services.release = &PhysicsStandIn::Release;
         SetMeshPhysicsServices(&m_Services);
     }

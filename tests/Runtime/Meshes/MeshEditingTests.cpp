@@ -384,3 +384,33 @@ TEST(MeshBones, IndexCheckBoundsAndDerivedWeightForms)
     mesh->ClearSkinCaches();
     EXPECT_TRUE(mesh->CheckBoneIndices(100));
 }
+
+TEST(MeshBones, BoneBoundsWidenByBlendShapeCorners)
+{
+    Vector3f positions[2] = {{0, 0, 0}, {1, 1, 1}};
+    StrideIterator it;
+    it.pointer = reinterpret_cast<uint8_t*>(positions);
+    it.stride = sizeof(Vector3f);
+    MeshBindPose poses[2];
+    poses[1].matrix.Get(1, 3) = 5.0f; // bone 1 lifts by +5 in y
+    const BoneInfluence weights[2] = {BoneInfluence{{1, 0, 0, 0}, {0, 0, 0, 0}},
+                                      BoneInfluence{{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}}};
+    BlendShapeData shapes;
+    BlendShapeVertex delta;
+    delta.vertex = Vector3f(-3, 0, 0);
+    delta.index = 1;
+    shapes.vertices = {delta};
+
+    MinMaxAABB plain[2];
+    ComputeBoneBounds(poses, it, weights, 2, BlendShapeData(), plain);
+    EXPECT_EQ(plain[0].m_Min, Vector3f(0, 0, 0));
+    EXPECT_EQ(plain[0].m_Max, Vector3f(1, 1, 1));
+    EXPECT_EQ(plain[1].m_Min, Vector3f(1, 6, 1));
+    EXPECT_EQ(plain[1].m_Max, Vector3f(1, 6, 1));
+
+    MinMaxAABB moving[2];
+    ComputeBoneBounds(poses, it, weights, 2, shapes, moving);
+    EXPECT_EQ(moving[0].m_Min, Vector3f(-2, 0, 0)); // vertex 1 may move to x = -2
+    EXPECT_EQ(moving[1].m_Min, Vector3f(-2, 6, 1));
+    EXPECT_EQ(moving[1].m_Max, Vector3f(1, 6, 1));
+}
