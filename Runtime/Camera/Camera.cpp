@@ -733,7 +733,7 @@ bool Camera::IsHDR() const
     GfxDevice* device = GetGfxDevicePtr();
     if (!m_HDR || device == nullptr || !gGraphicsCaps.hasRenderToTexture)
         return false;
-    const int hdrFormat = device->GetDefaultHDRRTFormat();
+    const int hdrFormat = device->GetDefaultHDRRenderTextureFormat();
     if (hdrFormat < 0 || hdrFormat >= kRenderTextureFormatCount || !gGraphicsCaps.supportsRenderTextureFormat[hdrFormat])
         return false;
     QualitySettings* quality = GetQualitySettingsPtr();

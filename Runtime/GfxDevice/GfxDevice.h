@@ -246,8 +246,8 @@ public:
     virtual int GetCurrentTargetWidth() const { return 0; }
     virtual int GetCurrentTargetHeight() const { return 0; }
     virtual void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpenGLClipSpace, bool invertY) const;
-    virtual int GetDefaultRTFormat() const { return 0; }
-    virtual int GetDefaultHDRRTFormat() const { return 2; }
+    virtual int GetDefaultRenderTextureFormat() const { return 0; }
+    virtual int GetDefaultHDRRenderTextureFormat() const { return 2; }
     virtual void* GetNativeGfxDevice() { return nullptr; }
     virtual uint32_t GetNativeTextureID(TextureID texture);
     virtual void IssuePluginEvent(int eventID);

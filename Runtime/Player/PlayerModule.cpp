@@ -23,14 +23,14 @@ void RegisterPlayerClasses()
 void StartPlayer()
 {
     RunModuleInitializeCallbacks();
-    InitRenderBufferManager();
+    CreateRenderBufferManager();
 }
 
 void CleanupPlayer()
 {
     RunModuleCleanupCallbacks();
     GetPlayerLoopServices() = PlayerLoopServices();
-    CleanupRenderBufferManager();
+    DestroyRenderBufferManager();
     CleanupGfxDevice();
     StopBatchDelete();
 }

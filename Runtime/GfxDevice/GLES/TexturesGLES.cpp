@@ -355,9 +355,10 @@ std::unordered_map<GLuint, ImmutableStorageGLES>& ImmutableStorageRecords()
 GLuint BoundTextureName(ApiLayerGLES& api, GLenum target)
 {
     GLint name = 0;
-    const GLenum binding = target == GL_TEXTURE_3D         ? GL_TEXTURE_BINDING_3D
-                           : target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_BINDING_CUBE_MAP
-                                                           : GL_TEXTURE_BINDING_2D;
+    const GLenum binding = target == GL_TEXTURE_3D                 ? GL_TEXTURE_BINDING_3D
+                           : target == GL_TEXTURE_CUBE_MAP         ? GL_TEXTURE_BINDING_CUBE_MAP
+                           : target == GL_TEXTURE_2D_MULTISAMPLE ? GL_TEXTURE_BINDING_2D_MULTISAMPLE
+                                                                   : GL_TEXTURE_BINDING_2D;
     api.glGetIntegerv(binding, &name);
     return GLuint(name);
 }
@@ -479,6 +480,79 @@ int AllocateImmutableStorageGLES(ApiLayerGLES& api, int dimension, GLenum intern
     if (gGraphicsCaps.hasMipMaxLevel)
         api.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, levels - 1);
     return levels;
+}
+
+void AllocateTextureStorage(ApiLayerGLES& api, GLuint texture, int dimension, int mipCount, int format, bool sRGB, int width, int height,
+                            int depth, int samples, bool generateMips)
+{
+    if (texture == 0 || texture == kGLInvalidName || width <= 0 || height <= 0)
+        return;
+    const GLenum internal = GetTextureInternalFormatGLES(api, format, sRGB);
+    if (internal == 0)
+    {
+        ErrorString("Texture format not supported by the OpenGL ES device");
+        return;
+    }
+    depth = std::max(depth, 1);
+    mipCount = std::clamp(mipCount, 1, CalculateMipMapCount3D(width, height, dimension == kTexDim3D ? depth : 1));
+    const bool multisampled = dimension == kTexDim2D && samples >= 2 && api.glTexStorage2DMultisample != nullptr &&
+                              gGraphicsCaps.gles.hasTextureStorage;
+    const GLenum target = multisampled ? GL_TEXTURE_2D_MULTISAMPLE : GetTextureTargetGLES(dimension);
+    const GLuint previous = BoundTextureName(api, target);
+    // Straight to GL: the unit cache keeps one name per unit, not per target.
+    api.glBindTexture(target, texture);
+    if (multisampled)
+    {
+        api.glTexStorage2DMultisample(target, samples, internal, width, height, GL_TRUE);
+    }
+    else
+    {
+        const int levels = AllocateImmutableStorageGLES(api, dimension, internal, width, height, depth, mipCount);
+        if (!IsImmutableGLES(api, target))
+        {
+            const GLTextureFormatGLES gl = DescribeInternalFormatGLES(api, internal);
+            for (int j = 0; j < levels; ++j)
+            {
+                const int w = std::max(1, width >> j), h = std::max(1, height >> j);
+                const int d = dimension == kTexDim3D ? std::max(1, depth >> j) : 1;
+                const int faces = dimension == kTexDimCube ? 6 : 1;
+                for (int face = 0; face < faces; ++face)
+                {
+                    const GLenum imageTarget = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face) : target;
+                    if (gl.compressed && dimension != kTexDim3D)
+                        api.glCompressedTexImage2D(imageTarget, j, internal, w, h, 0, GLsizei(CalculateImageSize(w, h, uint32_t(format))),
+                                                   nullptr);
+                    else if (dimension == kTexDim3D)
+                        api.glTexImage3D(target, j, GLint(gl.imageInternalFormat), w, h, d, 0, gl.dataFormat, gl.dataType, nullptr);
+                    else
+                        api.glTexImage2D(imageTarget, j, GLint(gl.imageInternalFormat), w, h, 0, gl.dataFormat, gl.dataType, nullptr);
+                }
+            }
+        }
+        if (gGraphicsCaps.gles.hasTextureBaseLevel)
+            api.glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
+        if (gGraphicsCaps.hasMipMaxLevel)
+            api.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, levels - 1);
+        if (generateMips && levels > 1)
+            api.glGenerateMipmap(target);
+        // Point filtering without mipmaps and clamping until the owner sets its sampler.
+        api.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        api.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        api.glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        api.glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (dimension == kTexDim3D)
+            api.glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    }
+    api.glBindTexture(target, previous);
+}
+
+GLuint CreateTextureWithStorage(ApiLayerGLES& api, int dimension, int mipCount, int format, bool sRGB, int width, int height, int depth,
+                                int samples, bool generateMips)
+{
+    GLuint texture = 0;
+    api.glGenTextures(1, &texture);
+    AllocateTextureStorage(api, texture, dimension, mipCount, format, sRGB, width, height, depth, samples, generateMips);
+    return texture;
 }
 
 namespace

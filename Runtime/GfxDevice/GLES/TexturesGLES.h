@@ -58,6 +58,16 @@ uint32_t UploadTextureLevelsGLES(ApiLayerGLES& api, GLenum target, const uint8_t
 // (allocated once; later uploads fill its levels). Returns the number of
 // levels to upload.
 int AllocateImmutableStorageGLES(ApiLayerGLES& api, int dimension, GLenum internalFormat, int width, int height, int depth, int mipCount);
+// Storage for `texture` of an engine format (bound meanwhile, the unit's
+// previous binding restored): immutable where the context has it (2D
+// multisampled with samples >= 2), else each level specified without data;
+// the levels are limited to the chain, mipmaps generated on request, and
+// the sampler left at point filtering and clamping.
+void AllocateTextureStorage(ApiLayerGLES& api, GLuint texture, int dimension, int mipCount, int format, bool sRGB, int width, int height,
+                            int depth, int samples, bool generateMips);
+// A new texture name with storage as above.
+GLuint CreateTextureWithStorage(ApiLayerGLES& api, int dimension, int mipCount, int format, bool sRGB, int width, int height, int depth,
+                                int samples, bool generateMips);
 // False when the bound texture has immutable storage of another size, level
 // count or format: such a texture must be made anew before the upload.
 bool TextureStorageFitsGLES(ApiLayerGLES& api, int dimension, int width, int height, int depth, int format, int mipCount, int colorSpace);

@@ -86,8 +86,15 @@ void BlitBitmap(const Bitmap& dst, const Bitmap& src, int mode);
 void BlitFloatBitmap(const Bitmap& dst, const Bitmap& src, int mode);
 // False when refused (reported); RGBA float (128-bit) images of one format.
 bool ScaleFloatBitmapBilinear(const Bitmap& dst, const Bitmap& src);
-// colour in the kBGRA32Desc layout; mask 1 colour channels, 2 alpha.
-void ClearBitmap(const Bitmap& bmp, uint32_t color, uint32_t mask);
+// colour in the kBGRA32Desc layout, under a ClearMask.
+typedef uint32_t ClearMask;
+enum : uint32_t
+{
+    kClearMaskColor = 1, // red, green and blue, or luminance
+    kClearMaskAlpha = 2,
+    kClearMaskAll = 3,
+};
+void ClearBitmap(const Bitmap& bmp, uint32_t color, ClearMask mask);
 void FlipBitmapY(const Bitmap& bmp);
 void BlitBitmapAt(const Bitmap& dst, int32_t x, int32_t y, const Bitmap& src);
 
@@ -98,21 +105,28 @@ struct ImageRect
 bool IntersectRectInt(ImageRect& out, const ImageRect& a, const ImageRect& b);
 
 // Half floats: one rounding rule (nearest, ties away from zero) and one table.
-extern uint32_t g_HalfToFloatTable[65536];
-extern uint16_t g_HalfExponentTable[512];
+// The float bits of every half; the half exponent (with sign) by the top
+// nine bits of a float, 0 where the fast path does not apply.
+extern uint32_t HalfToFloatTable[65536];
+extern uint16_t HalfExponentTable[512];
+// Set once InitHalfTables has run (before main, by a static initialiser).
+extern bool HalfTablesReady;
+void InitHalfTables();
 uint16_t FloatToHalf(uint32_t floatBits);
 inline uint16_t FloatToHalfFast(uint32_t bits)
 {
     if ((bits & 0x7FFFFFFF) == 0)
         return 0;
-    const uint16_t e = g_HalfExponentTable[bits >> 23];
+    const uint16_t e = HalfExponentTable[bits >> 23];
     if (e != 0)
         return uint16_t(e + (((bits & 0x7FFFFF) + 0x1000) >> 13));
     return FloatToHalf(bits);
 }
 uint16_t FloatToHalfValue(float value);
 float HalfToFloatValue(uint16_t half);
-// 256 entries {blue, green, red, 0} of luminance weights.
+// 256 entries {blue, green, red, 0} of luminance weights, filled by the
+// first GetLuminanceWeights (the first blit).
+extern uint8_t LuminanceWeights[256][4];
 const uint8_t (*GetLuminanceWeights())[4];
 
 // Conversions between integer and half/float images over the common area.

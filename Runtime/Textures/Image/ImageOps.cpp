@@ -47,7 +47,7 @@ template <size_t N> void SwapElements(uint8_t* a, uint8_t* b, uint64_t count)
 }
 } // namespace
 
-void ClearBitmap(const Bitmap& bmp, uint32_t color, uint32_t mask)
+void ClearBitmap(const Bitmap& bmp, uint32_t color, ClearMask mask)
 {
     if (!bmp.format.IsInteger())
     {
@@ -60,14 +60,14 @@ void ClearBitmap(const Bitmap& bmp, uint32_t color, uint32_t mask)
     uint32_t writeMask, bits;
     if (f.IsLuminance())
     {
-        writeMask = ((mask & 1) ? f.blueMask : 0) | ((mask & 2) ? f.alphaMask : 0);
+        writeMask = ((mask & kClearMaskColor) ? f.blueMask : 0) | ((mask & kClearMaskAlpha) ? f.alphaMask : 0);
         const uint8_t(*w)[4] = GetLuminanceWeights();
         const uint32_t lum = w[(color >> 16) & 0xFF][2] + w[(color >> 8) & 0xFF][1] + w[color & 0xFF][0];
         bits = AlignChannel(lum, 0xFF, f.blueMask) | AlignChannel(color, 0xFF000000, f.alphaMask);
     }
     else
     {
-        writeMask = ((mask & 1) ? (f.redMask | f.greenMask | f.blueMask) : 0) | ((mask & 2) ? f.alphaMask : 0);
+        writeMask = ((mask & kClearMaskColor) ? (f.redMask | f.greenMask | f.blueMask) : 0) | ((mask & kClearMaskAlpha) ? f.alphaMask : 0);
         bits = AlignChannel(color, 0xFF0000, f.redMask) | AlignChannel(color, 0xFF00, f.greenMask) | AlignChannel(color, 0xFF, f.blueMask) |
                AlignChannel(color, 0xFF000000, f.alphaMask);
     }

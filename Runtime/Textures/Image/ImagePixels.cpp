@@ -163,17 +163,16 @@ bool ReadRectangle(const uint8_t* data, int imageWidth, int imageHeight, int for
         return false;
     if (IsCompressedTextureFormat(uint32_t(format)))
     {
-        // Decode whole blocks, then read the rectangle from the RGBA32 result.
-        const int bw = (imageWidth + 3) & ~3, bh = (imageHeight + 3) & ~3;
-        std::vector<uint8_t> decoded(size_t(bw) * bh * 4, 0);
-        if (!DecompressNativeTextureFormat(format, imageWidth, imageHeight, reinterpret_cast<const uint32_t*>(data), bw, bh,
-                                           reinterpret_cast<uint32_t*>(decoded.data())))
+        // Decode the blocks under the rectangle, then read it from the RGBA32 result.
+        DecompressedImageRegion region;
+        if (!DecompressImageRegion(data, imageWidth, imageHeight, format, x, y, width, height, region))
             return false;
         for (int row = 0; row < height; ++row)
             for (int column = 0; column < width; ++column)
             {
                 ImageColorF c;
-                ReadPixel(decoded.data() + (size_t(y + row) * bw + x + column) * 4, kTexFormatRGBA32, c);
+                const size_t index = size_t(y + row - region.originY) * size_t(region.width) + size_t(x + column - region.originX);
+                ReadPixel(region.pixels.data() + index * 4, kTexFormatRGBA32, c);
                 store(size_t(row) * width + column, c);
             }
         return true;
@@ -196,6 +195,56 @@ bool ReadRectangle(const uint8_t* data, int imageWidth, int imageHeight, int for
     return true;
 }
 } // namespace
+
+int GetCompressedBlockEdge(int format)
+{
+    static const int kAstcEdges[6] = {4, 5, 6, 8, 10, 12};
+    if (format >= kTexFormatASTC_RGB_4x4 && format <= kTexFormatASTC_RGBA_12x12)
+        return kAstcEdges[(format - kTexFormatASTC_RGB_4x4) % 6];
+    return 4;
+}
+
+bool DecompressImageRegion(const uint8_t* data, int imageWidth, int imageHeight, int format, int x, int y, int width, int height,
+                           DecompressedImageRegion& out)
+{
+    out = DecompressedImageRegion();
+    if (data == nullptr || imageWidth <= 0 || imageHeight <= 0 || width <= 0 || height <= 0 || x < 0 || y < 0 ||
+        x + width > imageWidth || y + height > imageHeight)
+        return false;
+    const bool pvrtc = format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4;
+    const int edge = pvrtc ? 1 : GetCompressedBlockEdge(format);
+    const int fullWidth = (imageWidth + edge - 1) / edge * edge;
+    if (pvrtc)
+    {
+        // Blocks of PVRTC blend into their neighbours: only the whole image decodes.
+        out.width = imageWidth;
+        out.blockHeight = imageHeight;
+        out.pixels.assign(size_t(imageWidth) * size_t(imageHeight) * 4, 0);
+        return DecompressNativeTextureFormat(format, imageWidth, imageHeight, reinterpret_cast<const uint32_t*>(data), imageWidth,
+                                             imageHeight, reinterpret_cast<uint32_t*>(out.pixels.data()));
+    }
+    // Whole block rows under the rectangle, each strip decoded from its own
+    // offset; every row of blocks spans the image's width.
+    const int firstRow = y / edge * edge;
+    const int endRow = std::min((y + height + edge - 1) / edge * edge, (imageHeight + edge - 1) / edge * edge);
+    out.width = fullWidth;
+    out.blockHeight = edge;
+    out.originY = firstRow;
+    out.pixels.assign(size_t(fullWidth) * size_t(endRow - firstRow) * 4, 0);
+    for (int row = firstRow; row < endRow; row += edge)
+    {
+        const uint32_t offset = CalculateImageSize(uint32_t(imageWidth), uint32_t(row), uint32_t(format));
+        const int rows = std::min(edge, imageHeight - row);
+        uint8_t* strip = out.pixels.data() + size_t(row - firstRow) * size_t(fullWidth) * 4;
+        if (!DecompressNativeTextureFormat(format, imageWidth, rows, reinterpret_cast<const uint32_t*>(data + offset), fullWidth, edge,
+                                           reinterpret_cast<uint32_t*>(strip)))
+        {
+            out = DecompressedImageRegion();
+            return false;
+        }
+    }
+    return true;
+}
 
 uint16_t FloatToHalfTruncated(float value)
 {

@@ -46,7 +46,7 @@ void ImageReference::FlipImageY()
         FlipBitmapY(ToBitmap());
 }
 
-void ImageReference::ClearImage(uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint32_t mask)
+void ImageReference::ClearImage(uint8_t r, uint8_t g, uint8_t b, uint8_t a, ClearMask mask)
 {
     if (m_Data != nullptr)
         ClearBitmap(ToBitmap(), uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16 | uint32_t(a) << 24, mask);

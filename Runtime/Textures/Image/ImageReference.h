@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Textures/Image/Bitmap.h"
+
 struct Bitmap;
 
 // A non-owning view of one image of a blitter-capable format; a view of an
@@ -24,7 +26,7 @@ public:
     void BlitImage(ImageReference& destination, int mode) const;
     void BlitImageAt(ImageReference& destination, int x, int y) const;
     void FlipImageY();
-    void ClearImage(uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint32_t mask = 3);
+    void ClearImage(uint8_t r, uint8_t g, uint8_t b, uint8_t a, ClearMask mask = kClearMaskAll);
     ImageReference ClipImage(int x, int y, int width, int height) const;
     Bitmap ToBitmap() const;
 

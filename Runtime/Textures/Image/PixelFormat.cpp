@@ -4,8 +4,10 @@
 #include "Runtime/Textures/Image/Bitmap.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
-uint32_t g_HalfToFloatTable[65536];
-uint16_t g_HalfExponentTable[512];
+uint32_t HalfToFloatTable[65536];
+uint16_t HalfExponentTable[512];
+bool HalfTablesReady = false;
+uint8_t LuminanceWeights[256][4];
 
 namespace
 {
@@ -62,23 +64,25 @@ uint32_t HalfToFloatBits(uint16_t h)
 
 struct HalfTablesInit
 {
-    HalfTablesInit()
-    {
-        for (uint32_t h = 0; h < 65536; ++h)
-            g_HalfToFloatTable[h] = HalfToFloatBits(uint16_t(h));
-        for (uint32_t e = 0; e < 256; ++e)
-        {
-            const uint16_t v = (e >= 113 && e <= 141) ? uint16_t((e - 112) << 10) : 0;
-            g_HalfExponentTable[e] = v;
-            g_HalfExponentTable[e + 256] = v != 0 ? uint16_t(v | 0x8000) : 0;
-        }
-    }
+    HalfTablesInit() { InitHalfTables(); }
 };
 const HalfTablesInit s_PixelFormatHalfTablesInit;
 
-uint8_t s_LuminanceWeights[256][4];
 bool s_LuminanceWeightsReady = false;
 } // namespace
+
+void InitHalfTables()
+{
+    for (uint32_t h = 0; h < 65536; ++h)
+        HalfToFloatTable[h] = HalfToFloatBits(uint16_t(h));
+    for (uint32_t e = 0; e < 256; ++e)
+    {
+        const uint16_t v = (e >= 113 && e <= 141) ? uint16_t((e - 112) << 10) : 0;
+        HalfExponentTable[e] = v;
+        HalfExponentTable[e + 256] = v != 0 ? uint16_t(v | 0x8000) : 0;
+    }
+    HalfTablesReady = true;
+}
 
 PixelFormatDesc BuildPixelFormatDesc(uint32_t bitsPerPixel, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, uint32_t kind)
 {
@@ -219,7 +223,7 @@ uint16_t FloatToHalfValue(float value)
 float HalfToFloatValue(uint16_t half)
 {
     float f;
-    memcpy(&f, &g_HalfToFloatTable[half], 4);
+    memcpy(&f, &HalfToFloatTable[half], 4);
     return f;
 }
 
@@ -229,12 +233,12 @@ const uint8_t (*GetLuminanceWeights())[4]
     {
         for (int v = 0; v < 256; ++v)
         {
-            s_LuminanceWeights[v][0] = uint8_t(float(v) * 0.114f);
-            s_LuminanceWeights[v][1] = uint8_t(float(v) * 0.587f);
-            s_LuminanceWeights[v][2] = uint8_t(float(v) * 0.299f);
-            s_LuminanceWeights[v][3] = 0;
+            LuminanceWeights[v][0] = uint8_t(float(v) * 0.114f);
+            LuminanceWeights[v][1] = uint8_t(float(v) * 0.587f);
+            LuminanceWeights[v][2] = uint8_t(float(v) * 0.299f);
+            LuminanceWeights[v][3] = 0;
         }
         s_LuminanceWeightsReady = true;
     }
-    return s_LuminanceWeights;
+    return LuminanceWeights;
 }

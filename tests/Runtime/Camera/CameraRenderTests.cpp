@@ -343,7 +343,7 @@ protected:
     {
         ForwardDrawTest::SetUp();
         m_OwnsPool = GetRenderBufferManager() == nullptr;
-        InitRenderBufferManager();
+        CreateRenderBufferManager();
     }
     void TearDown() override
     {
@@ -351,7 +351,7 @@ protected:
         if (m_OwnsPool)
         {
             DestroyAllTemporaries(GetRenderBufferManager());
-            CleanupRenderBufferManager();
+            DestroyRenderBufferManager();
         }
     }
     bool m_OwnsPool = false;

@@ -60,7 +60,7 @@ protected:
     {
         ForwardDrawTest::SetUp();
         m_OwnsPool = GetRenderBufferManager() == nullptr;
-        InitRenderBufferManager();
+        CreateRenderBufferManager();
         s_FilterMaterials.clear();
         s_Calls.clear();
     }
@@ -72,7 +72,7 @@ protected:
         if (m_OwnsPool)
         {
             DestroyAllTemporaries(GetRenderBufferManager());
-            CleanupRenderBufferManager();
+            DestroyRenderBufferManager();
         }
     }
 
@@ -148,7 +148,7 @@ TEST_F(ImageFilterTest, AnHDRChainTurnsLowRangeAtTheFilterThatSaysSo)
 {
     Camera& camera = MakeFilteredScene();
     camera.SetHDR(true);
-    const int hdr = m_Harness.device->GetDefaultHDRRTFormat();
+    const int hdr = m_Harness.device->GetDefaultHDRRenderTextureFormat();
     EXPECT_EQ(camera.IsHDR(), bool(gGraphicsCaps.supportsRenderTextureFormat[hdr])) << "no HDR without its texture format";
     // Mesa renders into half floats even where the device does not list them.
     const bool listed = gGraphicsCaps.supportsRenderTextureFormat[hdr];

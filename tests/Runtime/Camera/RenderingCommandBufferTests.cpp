@@ -60,7 +60,7 @@ protected:
     {
         ForwardDrawTest::SetUp();
         m_OwnsPool = GetRenderBufferManager() == nullptr;
-        InitRenderBufferManager();
+        CreateRenderBufferManager();
         ClearReportMessageOnce();
     }
     void TearDown() override
@@ -70,7 +70,7 @@ protected:
         if (m_OwnsPool)
         {
             DestroyAllTemporaries(GetRenderBufferManager());
-            CleanupRenderBufferManager();
+            DestroyRenderBufferManager();
         }
     }
     bool m_OwnsPool = false;

@@ -74,8 +74,8 @@ TEST_F(RecordingDeviceTest, ForcedCullModeAndGlobalBiasModifyRasterStates)
 
 TEST_F(RecordingDeviceTest, BaseDefaultsAnswerAsTheInterfaceSays)
 {
-    EXPECT_EQ(m_Device.GetDefaultHDRRTFormat(), 2);
-    EXPECT_EQ(m_Device.GetDefaultRTFormat(), 0);
+    EXPECT_EQ(m_Device.GetDefaultHDRRenderTextureFormat(), 2);
+    EXPECT_EQ(m_Device.GetDefaultRenderTextureFormat(), 0);
     EXPECT_TRUE(m_Device.HandleInvalidState());
     EXPECT_EQ(m_Device.InsertCPUFence(), 0);
     EXPECT_EQ(m_Device.GetRenderer(), kGfxRendererNull);

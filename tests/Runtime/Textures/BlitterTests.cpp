@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Textures/Image/Bitmap.h"
+#include "Runtime/Textures/Image/ImagePixels.h"
 #include "Runtime/Textures/Image/ImageReference.h"
+#include "Runtime/Textures/Image/TextureDecompression.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
@@ -215,20 +217,80 @@ TEST(ImageBlit, FloatScalingAndItsRefusals)
     EXPECT_EQ(0x3C00, HalfAt(halfOut, 0));
 }
 
+TEST(HalfFloat, LookupTablesAreFilledBeforeMain)
+{
+    ASSERT_TRUE(HalfTablesReady);
+    struct Case
+    {
+        uint16_t half;
+        uint32_t floatBits;
+    } cases[] = {{0x0000, 0x00000000}, {0x8000, 0x80000000}, {0x3C00, 0x3F800000}, {0x0001, 0x33800000},
+                 {0x03FF, 0x387FC000}, {0x7BFF, 0x477FE000}, {0x7C00, 0x7F800000}, {0xFC00, 0xFF800000},
+                 {0x7E00, 0x7FC00000}, {0x7C01, 0x7F802000}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.floatBits, HalfToFloatTable[c.half]) << std::hex << c.half;
+    // The exponent table covers the normal halves only, with the sign at +256.
+    struct ExponentCase
+    {
+        int index;
+        uint16_t value;
+    } exponents[] = {{112, 0}, {113, 0x0400}, {127, 0x3C00}, {141, 0x7400}, {142, 0}, {255, 0},
+                     {256 + 113, 0x8400}, {256 + 141, 0xF400}, {256 + 142, 0}, {256, 0}};
+    for (const ExponentCase& c : exponents)
+        EXPECT_EQ(c.value, HalfExponentTable[c.index]) << c.index;
+    // Every half goes through the table and back unchanged (NaNs stay NaNs).
+    for (uint32_t h = 0; h < 65536; ++h)
+    {
+        float f;
+        std::memcpy(&f, &HalfToFloatTable[h], 4);
+        if (std::isnan(f))
+        {
+            ASSERT_TRUE(std::isnan(HalfToFloatValue(FloatToHalfValue(f)))) << h;
+        }
+        else if (h != 0x8000)
+        {
+            ASSERT_EQ(h, FloatToHalfValue(f)) << h;
+        }
+    }
+}
+
+TEST(ImageBlit, LuminanceWeightsAreTruncatedProducts)
+{
+    const uint8_t(*w)[4] = GetLuminanceWeights();
+    EXPECT_EQ(&LuminanceWeights[0], w);
+    struct Case
+    {
+        int v;
+        uint8_t blue, green, red;
+    } cases[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {9, 1, 5, 2}, {128, 14, 75, 38}, {255, 29, 149, 76}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.blue, w[c.v][0]) << c.v;
+        EXPECT_EQ(c.green, w[c.v][1]) << c.v;
+        EXPECT_EQ(c.red, w[c.v][2]) << c.v;
+        EXPECT_EQ(0, w[c.v][3]);
+    }
+    // White into a luminance image gives 254, not 255: the sum is not rescaled.
+    const PixelFormatDesc l8 = BuildLuminanceFormatDesc(8, 0xFF, 0);
+    uint8_t pixel = 0;
+    ClearBitmap(Bitmap{1, 1, 1, l8, &pixel}, 0xFFFFFFFF, kClearMaskColor);
+    EXPECT_EQ(254, pixel);
+}
+
 TEST(ImageOps, ClearFlipAndPlacedCopy)
 {
     TestImage rgb565(2, 2, kTexFormatRGB565);
-    ClearBitmap(rgb565.View(), 0xFFFF8000, 3);
+    ClearBitmap(rgb565.View(), 0xFFFF8000, kClearMaskAll);
     EXPECT_EQ(0xFC00, HalfAt(rgb565, 3));
 
     TestImage argb(1, 1, kTexFormatARGB4444, Bytes16({0xF123}));
-    ClearBitmap(argb.View(), 0x80000000, 2);
+    ClearBitmap(argb.View(), 0x80000000, kClearMaskAlpha);
     EXPECT_EQ(0x8123, HalfAt(argb, 0));
 
     TestImage alpha(1, 1, kTexFormatAlpha8, {5});
-    ClearBitmap(alpha.View(), 0xFFFFFFFF, 1);
+    ClearBitmap(alpha.View(), 0xFFFFFFFF, kClearMaskColor);
     EXPECT_EQ(5, alpha.bytes[0]);
-    ClearBitmap(alpha.View(), 0x7F000000, 2);
+    ClearBitmap(alpha.View(), 0x7F000000, kClearMaskAlpha);
     EXPECT_EQ(0x7F, alpha.bytes[0]);
 
     {
@@ -322,3 +384,58 @@ TEST(TexturePacking, DXT1BlocksExpandToDXT5)
     EXPECT_EQ(0, memcmp(blocks + 8, out + 24, 8));
 }
 } // namespace
+
+TEST(ImagePixels, CompressedRegionsDecodeOnlyTheirBlockRows)
+{
+    // 8x12 ETC2, 2x3 blocks, each one flat colour with its own red (individual mode, indices 0).
+    std::vector<uint8_t> etc(CalculateImageSize(8, 12, kTexFormatETC2_RGB), 0);
+    ASSERT_EQ(6u * 8u, etc.size());
+    for (int block = 0; block < 6; ++block)
+        etc[size_t(block) * 8] = uint8_t((block + 1) * 0x11);
+    std::vector<uint8_t> whole(8 * 12 * 4, 0);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 8, 12, reinterpret_cast<const uint32_t*>(etc.data()), 8, 12,
+                                              reinterpret_cast<uint32_t*>(whole.data())));
+    auto wholeRed = [&](int px, int py) { return whole[(size_t(py) * 8 + px) * 4]; };
+    ASSERT_NE(wholeRed(0, 4), wholeRed(4, 8));
+
+    DecompressedImageRegion region;
+    ASSERT_TRUE(DecompressImageRegion(etc.data(), 8, 12, kTexFormatETC2_RGB, 5, 5, 2, 5, region));
+    EXPECT_EQ(8, region.width);
+    EXPECT_EQ(4, region.blockHeight);
+    EXPECT_EQ(0, region.originX);
+    EXPECT_EQ(4, region.originY);
+    ASSERT_EQ(size_t(8 * 8 * 4), region.pixels.size());
+    for (int py = 4; py < 12; ++py)
+        for (int px = 0; px < 8; ++px)
+            EXPECT_EQ(wholeRed(px, py), region.pixels[(size_t(py - 4) * 8 + px) * 4]) << px << "," << py;
+
+    // The rectangle read through the region matches the whole decode.
+    std::vector<ImageColor32> colors(2 * 5);
+    ASSERT_TRUE(GetImagePixels32(etc.data(), 8, 12, kTexFormatETC2_RGB, 5, 5, 2, 5, colors.data()));
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(wholeRed(5, 5 + row), colors[size_t(row) * 2].r) << row;
+
+    // A partial last block row (6 rows of an 8x6 image) still decodes.
+    ASSERT_TRUE(DecompressImageRegion(etc.data(), 8, 6, kTexFormatETC2_RGB, 0, 5, 8, 1, region));
+    EXPECT_EQ(4, region.originY);
+    EXPECT_EQ(size_t(8 * 4 * 4), region.pixels.size());
+    EXPECT_EQ(wholeRed(0, 5), region.pixels[(size_t(1) * 8) * 4]);
+
+    // PVRTC decodes the whole image.
+    std::vector<uint8_t> pvrtc(CalculateImageSize(8, 8, kTexFormatPVRTC_RGBA4), 0);
+    ASSERT_TRUE(DecompressImageRegion(pvrtc.data(), 8, 8, kTexFormatPVRTC_RGBA4, 3, 3, 1, 1, region));
+    EXPECT_EQ(8, region.width);
+    EXPECT_EQ(8, region.blockHeight);
+    EXPECT_EQ(0, region.originY);
+
+    // Rectangles outside the image, empty input and formats without a decoder are refused with nothing decoded.
+    EXPECT_FALSE(DecompressImageRegion(etc.data(), 8, 12, kTexFormatETC2_RGB, 6, 0, 4, 4, region));
+    EXPECT_TRUE(region.pixels.empty());
+    EXPECT_FALSE(DecompressImageRegion(etc.data(), 8, 12, kTexFormatETC2_RGB, 0, -1, 4, 4, region));
+    EXPECT_FALSE(DecompressImageRegion(nullptr, 8, 12, kTexFormatETC2_RGB, 0, 0, 4, 4, region));
+    EXPECT_FALSE(DecompressImageRegion(etc.data(), 8, 12, kTexFormatDXT1, 0, 0, 4, 4, region));
+    EXPECT_TRUE(region.pixels.empty());
+    EXPECT_EQ(4, GetCompressedBlockEdge(kTexFormatETC2_RGB));
+    EXPECT_EQ(12, GetCompressedBlockEdge(kTexFormatASTC_RGBA_12x12));
+    EXPECT_EQ(5, GetCompressedBlockEdge(kTexFormatASTC_RGB_4x4 + 1));
+}

@@ -394,3 +394,63 @@ TEST_F(TextureUploadGLESTest, SamplerSettingsMakeTheTextureAndClampTheAnisotropy
     m_Harness.device->DeleteTexture(id);
     EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
 }
+
+TEST_F(TextureUploadGLESTest, TextureStorageIsMadeForEachDimensionAndTheBindingRestored)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.hasTextureStorage);
+    ApiLayerGLES& gl = Api();
+    struct Case
+    {
+        int dimension, format, width, height, depth, mipCount;
+        GLenum target;
+        int storedLevels;
+    };
+    const Case cases[] = {
+        {kTexDim2D, kTexFormatRGBA32, 256, 256, 1, 9, GL_TEXTURE_2D, 8},
+        {kTexDim2D, kTexFormatRGBA32, 8, 8, 1, 20, GL_TEXTURE_2D, 3}, // a count past the chain is cut to it
+        {kTexDim2D, kTexFormatRGB565, 5, 3, 1, 1, GL_TEXTURE_2D, 1},
+        {kTexDim3D, kTexFormatRGBA32, 8, 8, 4, 4, GL_TEXTURE_3D, 3},
+        {kTexDimCube, kTexFormatDXT5, 16, 16, 1, 5, GL_TEXTURE_CUBE_MAP, 3},
+    };
+    for (const Case& c : cases)
+    {
+        // A texture of the case's target that must stay bound.
+        GLuint keep = 0;
+        gl.glGenTextures(1, &keep);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindTexture(c.target, keep);
+        const GLuint name = CreateTextureWithStorage(gl, c.dimension, c.mipCount, c.format, false, c.width, c.height, c.depth, 1, false);
+        ASSERT_NE(0u, name);
+        GLint bound = 0;
+        gl.glGetIntegerv(c.target == GL_TEXTURE_3D ? GL_TEXTURE_BINDING_3D
+                         : c.target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_BINDING_CUBE_MAP
+                                                          : GL_TEXTURE_BINDING_2D,
+                         &bound);
+        EXPECT_EQ(GLint(keep), bound) << c.dimension;
+        gl.glBindTexture(c.target, name);
+        GLint value = -1;
+        gl.glGetTexParameteriv(c.target, GL_TEXTURE_IMMUTABLE_LEVELS, &value);
+        EXPECT_EQ(c.storedLevels, value) << c.dimension << " " << c.width;
+        gl.glGetTexParameteriv(c.target, GL_TEXTURE_MAX_LEVEL, &value);
+        EXPECT_EQ(c.storedLevels - 1, value);
+        gl.glGetTexParameteriv(c.target, GL_TEXTURE_MIN_FILTER, &value);
+        EXPECT_EQ(GL_NEAREST, value);
+        gl.glGetTexParameteriv(c.target, GL_TEXTURE_WRAP_S, &value);
+        EXPECT_EQ(GL_CLAMP_TO_EDGE, value);
+        gl.glBindTexture(c.target, 0);
+        gl.glDeleteTextures(1, &name);
+        gl.glDeleteTextures(1, &keep);
+        EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError()) << c.dimension;
+    }
+
+    // Multisampled 2D storage takes the sample count.
+    const GLuint ms = CreateTextureWithStorage(gl, kTexDim2D, 1, kTexFormatRGBA32, false, 16, 16, 1, 4, false);
+    gl.glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, ms);
+    GLint samples = 0;
+    gl.glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &samples);
+    EXPECT_GE(samples, 4);
+    gl.glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    gl.glDeleteTextures(1, &ms);
+    gl.InvalidateCache();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
+}
