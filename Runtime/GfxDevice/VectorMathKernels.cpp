@@ -23,24 +23,59 @@ inline void TransformDirection(const float* m, const float* v, float* out)
     out[2] = m[2] * x + m[6] * y + m[10] * z;
 }
 
+// The matrix's upper three rows as scalars, loaded once per batch so that the
+// per-vertex products stay in registers (with the rows in an array the
+// compiler keeps them, and the vertex, in memory).
+struct AffineRows
+{
+    explicit AffineRows(const float* m)
+        : m0(m[0]), m1(m[1]), m2(m[2]), m4(m[4]), m5(m[5]), m6(m[6]), m8(m[8]), m9(m[9]), m10(m[10]), m12(m[12]), m13(m[13]), m14(m[14])
+    {
+    }
+    float m0, m1, m2, m4, m5, m6, m8, m9, m10, m12, m13, m14;
+};
+
+// Same sums, in the same order, as TransformPoint and TransformDirection.
+inline float LoadFloat(const uint8_t* source)
+{
+    float value;
+    memcpy(&value, source, 4);
+    return value;
+}
+
+inline void StoreFloat(uint8_t* destination, float value)
+{
+    memcpy(destination, &value, 4);
+}
+
+inline void StorePoint(const AffineRows& m, const uint8_t* source, uint8_t* destination)
+{
+    const float x = LoadFloat(source), y = LoadFloat(source + 4), z = LoadFloat(source + 8);
+    StoreFloat(destination, m.m12 + m.m0 * x + m.m4 * y + m.m8 * z);
+    StoreFloat(destination + 4, m.m13 + m.m1 * x + m.m5 * y + m.m9 * z);
+    StoreFloat(destination + 8, m.m14 + m.m2 * x + m.m6 * y + m.m10 * z);
+}
+
+inline void StoreDirection(const AffineRows& m, const uint8_t* source, uint8_t* destination)
+{
+    const float x = LoadFloat(source), y = LoadFloat(source + 4), z = LoadFloat(source + 8);
+    StoreFloat(destination, m.m0 * x + m.m4 * y + m.m8 * z);
+    StoreFloat(destination + 4, m.m1 * x + m.m5 * y + m.m9 * z);
+    StoreFloat(destination + 8, m.m2 * x + m.m6 * y + m.m10 * z);
+}
+
 template <bool kNormal, bool kTangent, int kExtra>
 void TransformStream(const uint8_t* src, const uint8_t* end, const uint8_t* extra, const float* matrix, uint8_t* dst, int stride,
                      const uint8_t* tangent)
 {
-    float m[16];
-    memcpy(m, matrix, sizeof(m));
+    const AffineRows m(matrix);
     for (; src < end; src += stride)
     {
-        float in[4], out[4];
-        memcpy(in, src, 12);
-        TransformPoint(m, in, out);
-        memcpy(dst, out, 12);
+        StorePoint(m, src, dst);
         dst += 12;
         if (kNormal)
         {
-            memcpy(in, src + 12, 12);
-            TransformDirection(m, in, out);
-            memcpy(dst, out, 12);
+            StoreDirection(m, src + 12, dst);
             dst += 12;
         }
         if (kExtra > 0)
@@ -51,10 +86,8 @@ void TransformStream(const uint8_t* src, const uint8_t* end, const uint8_t* extr
         }
         if (kTangent)
         {
-            memcpy(in, tangent, 16);
-            TransformDirection(m, in, out);
-            out[3] = in[3];
-            memcpy(dst, out, 16);
+            StoreDirection(m, tangent, dst);
+            memcpy(dst + 12, tangent + 12, 4);
             tangent += stride;
             dst += 16;
         }
