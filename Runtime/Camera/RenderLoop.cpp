@@ -18,6 +18,7 @@
 #include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -219,6 +220,17 @@ bool PassOptionsEnabled(uint8_t required)
     QualitySettings* quality = GetQualitySettingsPtr();
     const uint8_t enabled = quality != nullptr && quality->GetCurrent().softVegetation ? kRenderOptionSoftVegetation : 0;
     return (required & ~enabled) == 0;
+}
+} // namespace
+
+namespace
+{
+// A shader's "DisableBatching" tag keeps an object out of the batch of the
+// one before, even under an equal set-up.
+bool ShaderForbidsBatching(int32_t shaderID, float lodFade)
+{
+    const Shader* shader = shaderID != 0 ? dynamic_cast<Shader*>(Object::IDToPointer(shaderID)) : nullptr;
+    return shader != nullptr && shader->IsBatchingDisabled(lodFade);
 }
 } // namespace
 
@@ -678,7 +690,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         if (!valuesChanged && SameForwardSetup(key, lastKey))
         {
             // An object of several passes is never merged with the one before.
-            if ((entry.passInfo & kMultiPassFlag) != 0 && record.staticBatchIndex == 0)
+            if (((entry.passInfo & kMultiPassFlag) != 0 && record.staticBatchIndex == 0) || ShaderForbidsBatching(record.shaderID, item.lodFade))
                 services.FlushDraws();
         }
         else
@@ -838,7 +850,8 @@ void CameraRenderLoop::RunVertexLit(std::vector<QueuedObject>& objects, bool opa
                              key.lightmapIndices == lastKey.lightmapIndices && key.passIndex == lastKey.passIndex;
         if (sameKey)
         {
-            if ((entry.passInfo & kVertexLitMultiPassFlag) != 0 && record.staticBatchIndex == 0)
+            if (((entry.passInfo & kVertexLitMultiPassFlag) != 0 && record.staticBatchIndex == 0) ||
+                ShaderForbidsBatching(record.shaderID, item.lodFade))
                 services.FlushDraws();
         }
         else

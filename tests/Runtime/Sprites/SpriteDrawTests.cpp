@@ -351,6 +351,26 @@ TEST_F(SpriteDrawTest, SpritesOfOneTextureDrawInOneBatch)
     EXPECT_TRUE(Near(At(batched, 48, 50), ColorRGBA32(31, 41, 56, 255))) << "above the row";
 }
 
+TEST_F(SpriteDrawTest, AShaderThatDisablesBatchingDrawsEachSpriteAlone)
+{
+    std::string text = ReadSpriteShaderText("Sprites-Default.shader");
+    const std::string tag = "\"CanUseSpriteAtlas\" = \"True\"";
+    ASSERT_NE(text.find(tag), std::string::npos);
+    text.replace(text.find(tag), tag.size(), tag + " \"DisableBatching\" = \"True\"");
+    Shader* unbatched = static_cast<Shader*>(Keep(Object::Produce(ClassID::Shader)));
+    ASSERT_TRUE(unbatched->SetScriptAndParse(text));
+    m_SpriteMaterial->SetShader(unbatched);
+
+    MakeCamera();
+    Texture2D* texture = MakeTexture(4, 4, [](int, int) { return ColorRGBA32(220, 40, 40, 255); });
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 4, 4), 16);
+    for (int i = 0; i < 3; ++i)
+        PlaceSprite("alone", sprite, Vector3f(-1.0f + float(i), 0, 0));
+    m_Harness.device->ResetFrameStats();
+    RenderFrame();
+    EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().drawCalls, 3u);
+}
+
 TEST_F(SpriteDrawTest, BatchesHoldAtMost2048Indices)
 {
     Texture2D* texture = MakeTexture(4, 4, [](int, int) { return ColorRGBA32(255, 255, 255, 255); });
