@@ -595,10 +595,7 @@ TEST_F(ForwardDrawTest, AReplacementShaderRenderDrawsItsQueuesInOrderWithTheirLi
     Shader* replacement = MakeShader(text.c_str());
     ASSERT_TRUE(replacement->IsSupported());
 
-    GameObject& sun = MakeGameObject("Sun");
-    AddComponentsByName(sun, "Light", nullptr);
-    Light& light = *sun.QueryComponent<Light>();
-    light.SetType(kLightDirectional);
+    Light& light = MakeDirectionalLight();
     light.SetColor(ColorRGBAf(0, 1, 0, 1));
     light.SetIntensity(1.0f);
     Camera& camera = MakeCamera(Vector3f(0, 0, -5));
@@ -690,13 +687,9 @@ TEST_F(CameraDepthTextureTest, ADirectionalLightsShadowMapDarkensTheReceiverBehi
     SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
     ASSERT_NE(quality->GetCurrent().shadows, 0);
 
-    GameObject& sun = MakeGameObject("Sun");
-    AddComponentsByName(sun, "Light", nullptr);
-    Light& light = *sun.QueryComponent<Light>();
-    light.SetType(kLightDirectional);
-    light.SetShadows(1);
     // Turned 45 degrees about y: the light travels along (1, 0, 1).
-    static_cast<Transform*>(sun.GetTransform())->SetRotation(Quaternionf(0, 0.38268343f, 0, 0.92387953f));
+    Light& light = MakeDirectionalLight(Quaternionf(0, 0.38268343f, 0, 0.92387953f));
+    light.SetShadows(1);
     Camera& camera = MakeCamera(Vector3f(0, 0, -5));
     camera.SetClearFlags(kClearSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Meshes/MeshesModule.h"
@@ -104,6 +105,16 @@ GameObject& CameraTest::MakeGameObject(const char* name)
     GameObject* gameObject = CreateGameObjectWithComponents(name, "Transform", nullptr);
     m_Objects.push_back(gameObject);
     return *gameObject;
+}
+
+Light& CameraTest::MakeDirectionalLight(const Quaternionf& rotation)
+{
+    GameObject& sun = MakeGameObject("Sun");
+    static_cast<Transform*>(sun.GetTransform())->SetRotation(rotation);
+    AddComponentsByName(sun, "Light", nullptr);
+    Light& light = *sun.QueryComponent<Light>();
+    light.SetType(kLightDirectional);
+    return light;
 }
 
 Camera& CameraTest::MakeCamera(const Vector3f& position, const Quaternionf& rotation)

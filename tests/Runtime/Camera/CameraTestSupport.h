@@ -23,6 +23,8 @@ enum
 std::vector<std::string>& CameraTestLog();
 
 // A renderer of a unit box (or the bounds it is given) with one material.
+class Light;
+
 class TestBoxRenderer : public Renderer
 {
     VELKO_DECLARE_OBJECT_CLASS_WITH_ID(TestBoxRenderer, Renderer, kTestBoxRendererClassID)
@@ -61,6 +63,8 @@ protected:
 
     GameObject& MakeGameObject(const char* name);
     Camera& MakeCamera(const Vector3f& position = Vector3f::zero, const Quaternionf& rotation = Quaternionf::identity);
+    // A directional light on a game object of its own, "Sun".
+    Light& MakeDirectionalLight(const Quaternionf& rotation = Quaternionf::identity);
     // A Skybox component with that material on the camera's game object.
     void GiveSky(Camera& camera, int32_t material = 77);
     // An active box renderer at the position, in the scene after the pending updates.

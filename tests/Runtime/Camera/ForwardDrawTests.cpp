@@ -162,11 +162,7 @@ TEST_F(ForwardDrawTest, GoldenLitQuadsWithFog)
     settings->SetAmbientMode(3);
     settings->SetAmbientSkyColor(ColorRGBAf(0.1f, 0.1f, 0.1f, 1.0f));
 
-    GameObject& sun = MakeGameObject("Sun");
-    static_cast<Transform*>(sun.GetTransform())->SetRotation(EulerToQuaternion(Vector3f(0.5f, -0.6f, 0.0f)));
-    AddComponentsByName(sun, "Light", nullptr);
-    Light& light = *sun.QueryComponent<Light>();
-    light.SetType(kLightDirectional);
+    Light& light = MakeDirectionalLight(EulerToQuaternion(Vector3f(0.5f, -0.6f, 0.0f)));
     light.SetColor(ColorRGBAf(1.0f, 0.95f, 0.8f, 1.0f));
     light.SetIntensity(1.0f);
 
@@ -386,10 +382,7 @@ protected:
         SetManagerPtrInContext(ManagerContext::kRenderSettings, m_Settings);
         m_Settings->SetAmbientMode(3);
         m_Settings->SetAmbientSkyColor(ColorRGBAf(0.1f, 0.1f, 0.1f, 1.0f));
-        GameObject& sun = MakeGameObject("Sun");
-        AddComponentsByName(sun, "Light", nullptr);
-        m_Sun = sun.QueryComponent<Light>();
-        m_Sun->SetType(kLightDirectional);
+        m_Sun = &MakeDirectionalLight();
         m_Sun->SetColor(ColorRGBAf(1, 1, 1, 1));
         m_Sun->SetIntensity(0.5f);
     }
