@@ -29,6 +29,7 @@
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Sprites/SpritesModule.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "game/GameModule.h"
 #include "scripting-api/Application/GraphicsCapsSystemInfo.h"
@@ -52,6 +53,7 @@ const EngineModule* const kPlayerModules[] = {
     &kLightingModule,
     &kCameraModule,
     &kSpritesModule,
+    &kParticleSystemModule,
     &kTextModule,
     &kAudioModule,
     &kGameModule,

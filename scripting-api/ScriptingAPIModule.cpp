@@ -9,6 +9,7 @@
 #include "scripting-api/Input/InputBindings.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
 #include "scripting-api/MouseEvents/SendMouseEvents.h"
+#include "scripting-api/ParticleSystem/ParticleSystemBindings.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Physics/PhysicsBindings.h"
 #include "scripting-api/Rendering/RenderingInternalCalls.h"
@@ -27,6 +28,7 @@ void RegisterScriptingAPIInternalCalls()
     RegisterInputInternalCalls();
     RegisterPhysicsInternalCalls();
     RegisterAudioInternalCalls();
+    RegisterParticleSystemInternalCalls();
     RegisterRenderingInternalCalls();
     LinkRenderingScriptClasses();
     RegisterTextInternalCalls();

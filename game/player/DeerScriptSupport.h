@@ -2,6 +2,7 @@
 
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Audio/Audio.h"
+#include "scripting-api/ParticleSystem/ParticleSystem.h"
 
 namespace WorldScripts
 {
@@ -26,5 +27,33 @@ inline void PlayParticle(VelkoEngine::GameObject* particle, bool play)
 {
     if (VelkoEngine::Object::op_Implicit(particle) && particle->get_activeSelf() != play)
         particle->SetActive(play);
+}
+// The particle system on `emitter`, or null.
+inline VelkoEngine::ParticleSystem* ParticlesOf(VelkoEngine::GameObject* emitter)
+{
+    static Trellis::ScriptSystemType* particleType = EngineType("ParticleSystem");
+    if (!VelkoEngine::Object::op_Implicit(emitter))
+        return nullptr;
+    auto* system = EngineComponent<VelkoEngine::ParticleSystem>(emitter->get_transform(), particleType);
+    return VelkoEngine::Object::op_Implicit(system) ? system : nullptr;
+}
+
+// Plays or stops the emitter's particles; stopped, those emitted live on.
+inline void PlayOrStopParticles(VelkoEngine::GameObject* emitter, bool play)
+{
+    if (VelkoEngine::ParticleSystem* system = ParticlesOf(emitter))
+    {
+        if (play)
+            system->Play();
+        else
+            system->Stop();
+    }
+}
+
+// Emits `count` particles from the emitter at once.
+inline void EmitParticles(VelkoEngine::GameObject* emitter, int32_t count)
+{
+    if (VelkoEngine::ParticleSystem* system = ParticlesOf(emitter))
+        system->Emit(count);
 }
 } // namespace WorldScripts

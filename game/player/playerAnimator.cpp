@@ -21,6 +21,8 @@ using VelkoEngine::Vector3;
 using TextureArray = Trellis::ScriptArrayOf<Texture*>;
 
 constexpr int kClipCount = 6;
+// Particles a splash bursts as the deer goes into or out of water or sand.
+constexpr int32_t kSplashBurst = 100;
 
 // The stored frame arrays: six per life stage, in clip order.
 #define DEER_FRAME_SET(X, stage) X(stage##Idle) X(stage##Walk) X(stage##Push) X(stage##Run) X(stage##Jump) X(stage##Misc)
@@ -169,8 +171,8 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
         Canvas canvas(*this);
         const float speed = animation.Step(input, dt, suspended, canvas);
         const DeerSplashes::Frame splash = splashes.Step(speed, dt);
-        PlayParticle(waterSplash, splash.waterPlays);
-        PlayParticle(sandSplash, splash.sandPlays);
+        PlayOrStopParticles(waterSplash, splash.waterPlays);
+        PlayOrStopParticles(sandSplash, splash.sandPlays);
         if (splash.waterSound)
             doSplashSound();
 
@@ -197,7 +199,17 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
             parentScale = parent->localScale().x;
         const Vector3 scale = transform->localScale();
         if (const std::optional<float> x = DeerFacing::ScaleX(velocityX, scale.x, xScale, parentScale))
+        {
             transform->set_localScale(Vector3(*x, scale.y, scale.z));
+            // The splashes turn with the deer.
+            for (GameObject* emitter : {waterSplash, sandSplash})
+                if (Object::op_Implicit(emitter))
+                {
+                    Transform* place = emitter->get_transform();
+                    const Vector3 s = place->localScale();
+                    place->set_localScale(Vector3(*x < 0.0f ? -1.0f : 1.0f, s.y, s.z));
+                }
+        }
     }
 
     void checkKarmaState()
@@ -344,8 +356,8 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
             Tilt(0.0f);
         }
     }
-    // Going in or out bursts the surface's emitter (out of it from a little
-    // lower down) and sounds once.
+    // Going in or out bursts 100 particles from the surface's emitter (out
+    // of it from a little lower down) and sounds once.
     void Splash(DeerSurface surface, GameObject* emitter, bool entered)
     {
         if (!entered && Object::op_Implicit(emitter))
@@ -353,12 +365,12 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
             Transform* place = emitter->get_transform();
             const Vector3 at = place->localPosition();
             place->set_localPosition(Vector3(at.x, -1.0f, at.z));
-            PlayParticle(emitter, true);
+            EmitParticles(emitter, kSplashBurst);
             place->set_localPosition(Vector3(at.x, -0.6f, at.z));
         }
         else
         {
-            PlayParticle(emitter, true);
+            EmitParticles(emitter, kSplashBurst);
         }
         if (surface == DeerSurface::kWater)
             doSplashSound();

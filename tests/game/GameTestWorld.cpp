@@ -1,11 +1,14 @@
 // The game tests' one engine start: the object model, asset loading and the
 // scene layer, physics with meshes (the deer's collisions), the scripting
 // bridge and the script API the game's scripts are written against, lights
-// and shaders (the day's look on the scene), and the game's scripts.
+// and shaders (the day's look on the scene), renderers and particles (the
+// deer's splashes), and the game's scripts.
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
@@ -17,5 +20,5 @@
 namespace
 {
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kPhysicsModule, &kScriptingModule, &kScriptingAPIModule, &kMeshesModule, &kLightingModule,
-                 &kShadersModule, &kGameModule);
+                 &kShadersModule, &kCameraModule, &kParticleSystemModule, &kGameModule);
 } // namespace

@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Sprites/SpritesModule.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
@@ -41,7 +42,7 @@ const EngineModule kSettingsTestModule = {.name = "SettingsTests", .registerClas
 
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule,
                  &kLoadTestClassesModule, &kSettingsTestModule, &kAudioModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
-                 &kLightingModule, &kCameraModule, &kTextModule, &kSpritesModule, &kPhysicsModule);
+                 &kLightingModule, &kCameraModule, &kTextModule, &kSpritesModule, &kParticleSystemModule, &kPhysicsModule);
 } // namespace
 
 } // namespace ScriptingAPITestWorldFile

@@ -35,6 +35,7 @@
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Sprites/SpritesModule.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
@@ -337,6 +338,7 @@ const EngineModule* const kContentModules[] = {
     &kLightingModule,
     &kCameraModule,
     &kSpritesModule,
+    &kParticleSystemModule,
     &kTextModule,
     &kAudioModule,
     &kGameModule,

@@ -1,0 +1,459 @@
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+
+namespace
+{
+// The systems the frame's particle update walks; a system's list index is
+// its place here.
+dynamic_array<ParticleSystem*>* s_ActiveParticleSystems = nullptr;
+
+constexpr float kMaxParticleStep = 0.03f;
+
+float ParticleStepFor(float t)
+{
+    return t > kMaxParticleStep ? t / std::ceil(t / kMaxParticleStep) : t;
+}
+
+// A particle's own random value for a property: its seed mixed with the key.
+float ParticleRandom01(uint32_t seed, uint32_t key)
+{
+    uint32_t h = seed ^ (key * 0x9E3779B9u);
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    return ParticleRandomFloatOf(h);
+}
+constexpr uint32_t kStartSpeedRandomKey = 0x2A8F41C3u;
+} // namespace
+
+void ParticleSystemSettings::CheckConsistency()
+{
+    lengthInSec = std::clamp(lengthInSec, 0.1f, 100000.0f);
+    startDelay = std::max(startDelay, 0.0f);
+    speed = std::max(speed, 0.0f);
+}
+
+ParticleSystem::ParticleSystem(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+
+ParticleSystem::~ParticleSystem()
+{
+    RemoveFromList();
+}
+
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(ParticleSystem, &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass)
+
+template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Settings.lengthInSec, "lengthInSec");
+    transfer.Transfer(m_Settings.startDelay, "startDelay");
+    transfer.Transfer(m_Settings.speed, "speed");
+    transfer.Transfer(m_Settings.randomSeed, "randomSeed");
+    transfer.Transfer(m_Settings.looping, "looping");
+    transfer.Transfer(m_Settings.prewarm, "prewarm");
+    transfer.Transfer(m_Settings.playOnAwake, "playOnAwake");
+    transfer.Transfer(m_Settings.moveWithTransform, "moveWithTransform");
+    transfer.Transfer(m_InitialModule, "InitialModule");
+    transfer.Transfer(m_ShapeModule, "ShapeModule");
+    transfer.Transfer(m_EmissionModule, "EmissionModule");
+    if constexpr (TransferFunction::IsReading())
+        ValidateStored();
+}
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
+
+void ParticleSystem::InitializeClass()
+{
+    if (s_ActiveParticleSystems == nullptr)
+    {
+        s_ActiveParticleSystems = VELKO_NEW(dynamic_array<ParticleSystem*>, kMemParticles)(kMemParticles);
+        s_ActiveParticleSystems->reserve(32);
+    }
+}
+
+void ParticleSystem::CleanupClass()
+{
+    if (s_ActiveParticleSystems == nullptr)
+        return;
+    for (ParticleSystem* system : *s_ActiveParticleSystems)
+        system->m_ListIndex = -1;
+    VELKO_DELETE(s_ActiveParticleSystems, kMemParticles);
+    s_ActiveParticleSystems = nullptr;
+}
+
+void ParticleSystem::Reset()
+{
+    Super::Reset();
+    m_Settings = ParticleSystemSettings();
+    m_InitialModule = InitialModule();
+    m_ShapeModule = ShapeModule();
+    m_EmissionModule = EmissionModule();
+}
+
+void ParticleSystem::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ValidateStored();
+}
+
+void ParticleSystem::ValidateStored()
+{
+    m_Settings.CheckConsistency();
+    m_InitialModule.CheckConsistency();
+    m_ShapeModule.CheckConsistency();
+    m_EmissionModule.CheckConsistency();
+}
+
+void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    m_InitialModule.Reseed(m_Settings);
+    m_ShapeModule.Reseed(m_Settings);
+    if (GetGameObjectPtr() != nullptr && mode != kAwakeDefault && IsActive())
+    {
+        Transform& transform = *QueryComponent<Transform>();
+        m_State.localToWorld = transform.GetLocalToWorldMatrixNoScale();
+        m_State.worldToLocal = transform.GetWorldToLocalMatrixNoScale();
+        if (IsWorldPlaying() && m_Settings.playOnAwake)
+            Play(true);
+    }
+    if (m_Particles.Count() > 0 || m_State.playing)
+        AddToList();
+}
+
+void ParticleSystem::Deactivate(DeactivateOperation operation)
+{
+    Super::Deactivate(operation);
+    m_State.needRestart = true;
+    m_State.stopEmitting = true;
+    Clear();
+    RemoveFromList();
+}
+
+void ParticleSystem::AddToList()
+{
+    if (m_ListIndex >= 0 || s_ActiveParticleSystems == nullptr)
+        return;
+    m_ListIndex = int32_t(s_ActiveParticleSystems->size());
+    s_ActiveParticleSystems->push_back(this);
+}
+
+void ParticleSystem::RemoveFromList()
+{
+    if (m_ListIndex < 0 || s_ActiveParticleSystems == nullptr)
+        return;
+    dynamic_array<ParticleSystem*>& list = *s_ActiveParticleSystems;
+    ParticleSystem* last = list.back();
+    list[size_t(m_ListIndex)] = last;
+    last->m_ListIndex = m_ListIndex;
+    list.pop_back();
+    m_ListIndex = -1;
+}
+
+int ParticleSystem::GetListedCount()
+{
+    return s_ActiveParticleSystems != nullptr ? int(s_ActiveParticleSystems->size()) : 0;
+}
+
+void ParticleSystem::Play(bool allowPrewarm)
+{
+    (void)allowPrewarm; // prewarming is not built: a prewarmed system starts empty
+    if (!IsActive())
+        return;
+    m_State.stopEmitting = false;
+    m_State.playing = true;
+    if (m_State.needRestart)
+    {
+        if (!m_Settings.prewarm)
+            m_State.delayT = m_Settings.startDelay;
+        m_State.t = 0.0f;
+        m_State.numLoops = 0;
+        m_State.accumulatedDt = 0.0f;
+        m_State.emission = EmissionState();
+    }
+    AddToList();
+}
+
+void ParticleSystem::Stop()
+{
+    m_State.needRestart = true;
+    m_State.stopEmitting = true;
+}
+
+void ParticleSystem::Pause()
+{
+    m_State.playing = false;
+    m_State.needRestart = false;
+    RemoveFromList();
+}
+
+void ParticleSystem::Clear()
+{
+    m_Particles.Resize(0);
+    if (m_State.stopEmitting)
+    {
+        m_State.playing = false;
+        RemoveFromList();
+    }
+}
+
+void ParticleSystem::Emit(int count)
+{
+    if (count < 1)
+        return;
+    if (IsActive())
+    {
+        m_State.playing = true;
+        m_State.stopEmitting = true;
+        AddToList();
+    }
+    // Emitted where the transform is now; the pose of the last update is kept.
+    const Matrix4x4f localToWorld = m_State.localToWorld, worldToLocal = m_State.worldToLocal;
+    const Vector3f scale = m_State.emitterScale;
+    if (Transform* transform = QueryComponent<Transform>())
+    {
+        m_State.localToWorld = transform->GetLocalToWorldMatrixNoScale();
+        m_State.worldToLocal = transform->GetWorldToLocalMatrixNoScale();
+        m_State.emitterScale = transform->GetWorldScaleLossy();
+    }
+    EmitParticles(uint32_t(count), uint32_t(count), m_State.t, 0.0f, 0.0f);
+    m_State.localToWorld = localToWorld;
+    m_State.worldToLocal = worldToLocal;
+    m_State.emitterScale = scale;
+}
+
+void ParticleSystem::SetEmissionRate(float rate)
+{
+    m_EmissionModule.rate.scalar = rate;
+}
+
+void ParticleSystem::SetStartSize(float size)
+{
+    m_InitialModule.startSize.scalar = size;
+}
+
+Matrix4x4f ParticleSystem::EmitterMatrix() const
+{
+    return m_Settings.moveWithTransform ? Matrix4x4f() : m_State.localToWorld;
+}
+
+void ParticleSystem::Prepare(float frameTime)
+{
+    const Vector3f previous = m_State.localToWorld.GetPosition();
+    if (Transform* transform = QueryComponent<Transform>())
+    {
+        m_State.localToWorld = transform->GetLocalToWorldMatrixNoScale();
+        m_State.worldToLocal = transform->GetWorldToLocalMatrixNoScale();
+        m_State.emitterScale = transform->GetWorldScaleLossy();
+    }
+    if (m_State.playing && frameTime > 1e-4f)
+        m_State.emitterVelocity = m_Settings.moveWithTransform ? Vector3f::zero : (m_State.localToWorld.GetPosition() - previous) / frameTime;
+}
+
+void ParticleSystem::UpdateParticles(float frameTime)
+{
+    const float t = std::max(m_Settings.speed, 0.0f) * frameTime;
+    const float step = ParticleStepFor(t);
+    if (step < 1e-5f)
+        return;
+    if (m_State.playing)
+    {
+        const float old = m_State.accumulatedDt;
+        m_State.accumulatedDt += t;
+        if (m_EmissionModule.m_Type == EmissionModule::kEmitOverDistance && !m_State.stopEmitting && m_EmissionModule.enabled)
+        {
+            const float from = m_State.t;
+            float to = old + t + from;
+            to = m_Settings.looping ? std::fmod(to, m_Settings.lengthInSec) : std::min(to, m_Settings.lengthInSec);
+            const EmissionModule::Counts n =
+                m_EmissionModule.ComputeEmissionCount(m_State.emission, m_State.emitterVelocity, from, to, t, m_Settings.lengthInSec);
+            EmitParticles(n.continuous, n.continuous, to, t, 0.0f);
+        }
+        StepLoop(step);
+    }
+    UpdateBounds();
+}
+
+void ParticleSystem::StepLoop(float s)
+{
+    ParticleSystemRuntimeState& state = m_State;
+    if (state.delayT > 0.0f)
+    {
+        state.delayT -= state.accumulatedDt;
+        state.accumulatedDt = std::max(-state.delayT, 0.0f);
+        state.delayT = std::max(state.delayT, 0.0f);
+    }
+    if (state.accumulatedDt < s)
+        return;
+    const float length = m_Settings.lengthInSec;
+    const float all = state.accumulatedDt;
+    int k = 0;
+    while (state.accumulatedDt >= s)
+    {
+        const float from = state.t;
+        state.t += s;
+        if (m_Settings.looping && state.t > length)
+        {
+            state.t -= length;
+            state.numLoops += 1;
+        }
+        if (!m_Settings.looping)
+            state.t = std::min(state.t, length);
+        const float to = state.t;
+        if (!m_Settings.looping && to >= length)
+        {
+            state.needRestart = true;
+            state.stopEmitting = true;
+        }
+        SimulateStep(s);
+        if (m_EmissionModule.m_Type == EmissionModule::kEmitOverTime && !state.stopEmitting && m_EmissionModule.enabled)
+        {
+            const EmissionModule::Counts n = m_EmissionModule.ComputeEmissionCount(state.emission, state.emitterVelocity, from, to, s, length);
+            EmitParticles(n.continuous, n.total, to, s, std::floor(all / s) - float(k) - 1.0f);
+        }
+        state.accumulatedDt -= s;
+        ++k;
+    }
+}
+
+void ParticleSystem::SimulateStep(float s)
+{
+    ParticleBuffer& buffer = m_Particles;
+    m_InitialModule.Update(m_Settings, m_State, buffer, 0, buffer.Count(), s);
+    size_t i = 0;
+    while (i < buffer.Count())
+    {
+        buffer.lifetime[i] -= s;
+        if (buffer.lifetime[i] < 0.0f)
+            buffer.Kill(i);
+        else
+            ++i;
+    }
+    for (size_t j = 0; j < buffer.Count(); ++j)
+        buffer.position[j] = buffer.position[j] + (buffer.velocity[j] + buffer.animatedVelocity[j]) * s;
+}
+
+void ParticleSystem::EmitParticles(uint32_t continuous, uint32_t total, float cycleTime, float stepTime, float stepsLeft)
+{
+    if (total == 0)
+        return;
+    ParticleBuffer& buffer = m_Particles;
+    const size_t old = buffer.Count();
+    const size_t wanted = std::min(size_t(std::max(m_InitialModule.maxNumParticles, 0)), old + total);
+    buffer.Resize(wanted);
+    if (wanted <= old)
+        return;
+    const size_t first = old;
+    const Matrix4x4f emitter = EmitterMatrix();
+    m_InitialModule.Start(m_Settings, buffer, emitter, first, cycleTime);
+    if (m_ShapeModule.enabled)
+        m_ShapeModule.ApplyToNewParticles(emitter, m_State, buffer, first);
+    const float normalized = cycleTime / m_Settings.lengthInSec;
+    const Vector3f e = m_State.emitterVelocity;
+    for (size_t i = first; i < buffer.Count(); ++i)
+    {
+        const float speed = m_InitialModule.startSpeed.Evaluate(normalized, ParticleRandom01(buffer.randomSeed[i], kStartSpeedRandomKey));
+        buffer.velocity[i] = buffer.velocity[i] * speed + e * m_InitialModule.inheritVelocity;
+    }
+    // Spread the step's continuous particles over the step, as if each had
+    // been born at its own moment of it.
+    const EmissionState& emission = m_State.emission;
+    size_t i = first;
+    uint32_t j = 0;
+    while (i < buffer.Count())
+    {
+        const float o = j < continuous ? std::clamp((float(j) + emission.remainder) * emission.interval, 0.0f, 1.0f) : 0.0f;
+        const float m = o * stepTime;
+        m_InitialModule.Update(m_Settings, m_State, buffer, i, i + 1, m);
+        buffer.position[i] = buffer.position[i] - e * ((o + stepsLeft) * stepTime);
+        buffer.lifetime[i] -= m;
+        if (buffer.lifetime[i] < 0.0f)
+        {
+            buffer.Kill(i);
+            continue;
+        }
+        buffer.position[i] = buffer.position[i] + (buffer.velocity[i] + buffer.animatedVelocity[i]) * (o * stepTime);
+        ++i;
+        ++j;
+    }
+}
+
+void ParticleSystem::UpdateBounds()
+{
+    const ParticleBuffer& buffer = m_Particles;
+    if (buffer.Count() == 0)
+    {
+        m_State.minBounds = m_State.maxBounds = Vector3f::zero;
+        return;
+    }
+    Vector3f lo = buffer.position[0], hi = buffer.position[0];
+    for (size_t i = 1; i < buffer.Count(); ++i)
+    {
+        const Vector3f& p = buffer.position[i];
+        lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    const float r = std::max(0.71f * m_InitialModule.startSize.GetMax(), 0.0f);
+    m_State.minBounds = lo - Vector3f(r, r, r);
+    m_State.maxBounds = hi + Vector3f(r, r, r);
+}
+
+void ParticleSystem::Finish()
+{
+    if (ParticleSystemRenderer* renderer = QueryComponent<ParticleSystemRenderer>())
+        renderer->SetParticleBounds(m_State.minBounds, m_State.maxBounds, m_Settings.moveWithTransform);
+}
+
+void ParticleSystem::UpdateAll()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    const float frameTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    if (frameTime < 1e-4f || s_ActiveParticleSystems == nullptr)
+        return;
+    dynamic_array<ParticleSystem*>& list = *s_ActiveParticleSystems;
+    size_t i = 0;
+    while (i < list.size())
+    {
+        ParticleSystem* system = list[i];
+        if (!system->IsActive())
+        {
+            // The last system moves into this slot and is visited next.
+            system->RemoveFromList();
+            continue;
+        }
+        system->Prepare(frameTime);
+        ++i;
+    }
+    for (ParticleSystem* system : list)
+        system->UpdateParticles(frameTime);
+    for (ParticleSystem* system : list)
+        system->Finish();
+}
+
+void ParticleSystem::FinishFrame()
+{
+    if (s_ActiveParticleSystems == nullptr)
+        return;
+    dynamic_array<ParticleSystem*>& list = *s_ActiveParticleSystems;
+    size_t i = 0;
+    while (i < list.size())
+    {
+        ParticleSystem* system = list[i];
+        if (system->m_Particles.Count() == 0 && system->m_State.playing && system->m_State.stopEmitting)
+        {
+            system->m_State.playing = false;
+            system->RemoveFromList();
+            continue;
+        }
+        ++i;
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Math/Vector3.h"
+
+class Mesh;
+
+// How each particle is drawn; only the billboard is built, the other modes
+// are stored and drawn as billboards.
+enum class ParticleRenderMode : int32_t
+{
+    Billboard = 0,
+    Stretch = 1,
+    HorizontalBillboard = 2,
+    VerticalBillboard = 3,
+    Mesh = 4,
+};
+
+// Draws the particles of the game object's particle system with its material:
+// each live particle a camera-facing square of its size and colour, textured
+// corner to corner, through one chunk of the device's dynamic buffer.
+class ParticleSystemRenderer : public Renderer
+{
+    VELKO_DECLARE_OBJECT_CLASS(ParticleSystemRenderer, Renderer)
+    VELKO_DECLARE_OBJECT_SERIALIZE(ParticleSystemRenderer)
+
+public:
+    ParticleSystemRenderer(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~ParticleSystemRenderer() override;
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void UpdateTransformInfo() override;
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+
+    // The particles' box from the system's update, in the system's space
+    // (the transform's, without scale, when `local`; else the world's).
+    void SetParticleBounds(const Vector3f& min, const Vector3f& max, bool local);
+
+    int32_t GetRenderMode() const { return m_RenderMode; }
+    int32_t GetSortMode() const { return m_SortMode; }
+    float GetMaxParticleSize() const { return m_MaxParticleSize; }
+    float GetNormalDirection() const { return m_NormalDirection; }
+    float GetLengthScale() const { return m_LengthScale; }
+
+    enum
+    {
+        // Particles in one chunk of the dynamic buffer.
+        kMaxParticlesPerChunk = 5333
+    };
+
+private:
+    int32_t m_RenderMode = 0;
+    int32_t m_SortMode = 0;
+    float m_MaxParticleSize = 0.5f;
+    float m_CameraVelocityScale = 0.0f;
+    float m_VelocityScale = 0.0f;
+    float m_LengthScale = 2.0f;
+    float m_SortingFudge = 0.0f;
+    float m_NormalDirection = 1.0f;
+    PPtr<Mesh> m_Mesh[4];
+    Vector3f m_BoundsMin = Vector3f::zero;
+    Vector3f m_BoundsMax = Vector3f::zero;
+    bool m_BoundsLocal = true;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(ParticleSystemRenderer)

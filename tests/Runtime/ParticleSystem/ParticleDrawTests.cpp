@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+
+using Velko::Material;
+
+namespace ParticleDrawTestsFile
+{
+std::string ReadParticleShaderText(const char* file)
+{
+    std::string path = VELKO_CONTENT_FOLDER;
+    path.append("/shaders/").append(file);
+    std::ifstream stream(path, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+// Particles drawn through an orthographic camera on Mesa, 16 pixels a unit.
+class ParticleDrawTest : public testing::Test
+{
+protected:
+    static constexpr int kWidth = 96;
+    static constexpr int kHeight = 64;
+
+    void SetUp() override
+    {
+        InitializeShaderSystem();
+        InstallMaterialRenderLoop();
+        std::string error;
+        ASSERT_TRUE(m_Harness.Create(kWidth, kHeight, error)) << error;
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
+        m_Shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+        ASSERT_TRUE(m_Shader->SetScriptAndParse(ReadParticleShaderText("Sprites-Default.shader")));
+        m_Material = Material::CreateMaterial(m_Shader, 0);
+    }
+    void TearDown() override
+    {
+        for (GameObject* gameObject : m_GameObjects)
+            DestroyGameObjectHierarchy(*gameObject);
+        ProcessPendingRendererUpdates();
+        if (m_Material != nullptr)
+            DestroyObjectWithChecks(m_Material, true);
+        if (m_Shader != nullptr)
+            DestroyObjectWithChecks(m_Shader, true);
+        Shader::CleanupShaderAssets();
+        CleanupShaderSystem();
+    }
+
+    GameObject& MakeGameObject(const char* name, const Vector3f& position)
+    {
+        GameObject* gameObject = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        m_GameObjects.push_back(gameObject);
+        static_cast<Transform*>(gameObject->GetTransform())->SetPosition(position);
+        return *gameObject;
+    }
+
+    void MakeCamera()
+    {
+        GameObject& gameObject = MakeGameObject("camera", Vector3f(0, 0, -10));
+        AddComponentsByName(gameObject, "Camera", nullptr);
+        Camera& camera = *gameObject.QueryComponent<Camera>();
+        camera.SetOrthographic(true);
+        camera.SetOrthographicSize(2.0f);
+        camera.SetClearFlags(kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0.12f, 0.16f, 0.22f, 1));
+    }
+
+    // A world-space emitter at rest: particles stay where they are emitted.
+    ParticleSystem& MakeEmitter()
+    {
+        GameObject& gameObject = MakeGameObject("emitter", Vector3f::zero);
+        AddComponentsByName(gameObject, "ParticleSystem", "ParticleSystemRenderer", nullptr);
+        ParticleSystem& system = *gameObject.QueryComponent<ParticleSystem>();
+        system.GetSettings().moveWithTransform = false;
+        system.GetShapeModule().enabled = false;
+        system.GetInitialModule().startSpeed.scalar = 0.0f;
+        system.GetInitialModule().startRotation.scalar = 0.0f;
+        system.GetInitialModule().startSize.scalar = 1.0f;
+        ParticleSystemRenderer& renderer = *gameObject.QueryComponent<ParticleSystemRenderer>();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterialInstanceID(m_Material->GetInstanceID(), 0);
+        return system;
+    }
+
+    static void EmitAt(ParticleSystem& system, const Vector3f& where, ColorRGBA32 color)
+    {
+        static_cast<Transform*>(system.GetGameObject().GetTransform())->SetPosition(where);
+        system.GetInitialModule().startColor.maxColor = color;
+        system.Emit(1);
+    }
+
+    static ColorRGBA32 At(const std::vector<uint8_t>& pixels, int x, int y)
+    {
+        const uint8_t* p = &pixels[size_t((y * kWidth + x) * 4)];
+        return ColorRGBA32(p[0], p[1], p[2], p[3]);
+    }
+
+    GfxReportCapture m_Capture;
+    GLESDeviceHarness m_Harness;
+    Shader* m_Shader = nullptr;
+    Material* m_Material = nullptr;
+    std::vector<GameObject*> m_GameObjects;
+};
+
+testing::AssertionResult Near(ColorRGBA32 a, ColorRGBA32 b, int tolerance = 3)
+{
+    if (std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "pixel (" << int(a.r) << ", " << int(a.g) << ", " << int(a.b) << ") wanted (" << int(b.r) << ", "
+                                       << int(b.g) << ", " << int(b.b) << ")";
+}
+
+TEST_F(ParticleDrawTest, EachParticleIsASquareOfItsColourAndSize)
+{
+    MakeCamera();
+    ParticleSystem& system = MakeEmitter();
+    const ColorRGBA32 red(220, 40, 40, 255), green(40, 200, 60, 255), blue(40, 60, 220, 255);
+    EmitAt(system, Vector3f(-1.5f, 0, 0), red);
+    EmitAt(system, Vector3f(1, 0.5f, 0), green);
+    system.GetInitialModule().startSize.scalar = 0.5f;
+    EmitAt(system, Vector3f(0.25f, -1, 0), blue);
+    ASSERT_EQ(system.GetParticleCount(), 3u);
+    system.UpdateBounds();
+    system.Finish();
+    ProcessPendingRendererUpdates();
+
+    const std::vector<uint8_t> frame = RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
+    const ColorRGBA32 clear(31, 41, 56, 255);
+    // Units to pixels: x = 48 + 16 u, y = 32 + 16 v.
+    EXPECT_TRUE(Near(At(frame, 24, 32), red)) << "the red one's centre";
+    EXPECT_TRUE(Near(At(frame, 18, 26), red)) << "inside its unit square";
+    EXPECT_TRUE(Near(At(frame, 14, 32), clear)) << "beyond its edge";
+    EXPECT_TRUE(Near(At(frame, 64, 40), green));
+    EXPECT_TRUE(Near(At(frame, 52, 16), blue)) << "the half-size one";
+    EXPECT_TRUE(Near(At(frame, 52, 22), clear)) << "above the half-size one";
+    EXPECT_TRUE(Near(At(frame, 48, 32), clear)) << "between them";
+
+    // Paused, the particles are still drawn where they froze; once they die
+    // nothing is drawn.
+    system.Pause();
+    EXPECT_TRUE(Near(At(RenderCamerasFrame(*m_Harness.device, kWidth, kHeight), 64, 40), green));
+    system.Play();
+    system.Stop();
+    system.UpdateParticles(6.0f);
+    EXPECT_EQ(system.GetParticleCount(), 0u);
+    EXPECT_TRUE(Near(At(RenderCamerasFrame(*m_Harness.device, kWidth, kHeight), 64, 40), clear));
+}
+} // namespace ParticleDrawTestsFile

@@ -1,0 +1,14 @@
+// The particle tests' one engine start: objects, shaders, textures, meshes,
+// lights, cameras, sprites (the quads' shader) and the particle system.
+#include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Sprites/SpritesModule.h"
+#include "Runtime/Textures/TexturesModule.h"
+#include "tests/Support/TestWorld.h"
+
+VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kSpritesModule,
+                 &kParticleSystemModule);

@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+
+namespace ParticleSystemTestsFile
+{
+class ParticleSystemTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (GameObject* gameObject : m_GameObjects)
+            DestroyGameObjectHierarchy(*gameObject);
+        for (Object* object : m_Objects)
+            DestroyObjectWithChecks(object, true);
+    }
+
+    // A system at rest at the origin: no shape, start speed 0, lifetime 5,
+    // one particle a second by default.
+    ParticleSystem& Make()
+    {
+        GameObject* gameObject = CreateGameObjectWithComponents("emitter", "Transform", "ParticleSystem", nullptr);
+        m_GameObjects.push_back(gameObject);
+        ParticleSystem& system = *gameObject->QueryComponent<ParticleSystem>();
+        system.GetShapeModule().enabled = false;
+        system.GetInitialModule().startSpeed.scalar = 0.0f;
+        system.GetInitialModule().startLifetime.scalar = 5.0f;
+        // Made in a playing world, it played on awake: each test starts it.
+        EXPECT_TRUE(system.IsPlaying());
+        system.Stop();
+        system.Clear();
+        EXPECT_FALSE(system.IsPlaying());
+        EXPECT_FALSE(system.IsListed());
+        return system;
+    }
+
+    // `seconds` of play in frames of `frame` seconds, as the frame's update runs it.
+    // The default frame splits into two steps of 1/64 s, exact in binary.
+    static void Advance(ParticleSystem& system, float seconds, float frame = 1.0f / 32.0f)
+    {
+        for (float done = 0.0f; done + frame * 0.5f < seconds; done += frame)
+        {
+            system.Prepare(frame);
+            system.UpdateParticles(frame);
+            system.Finish();
+            ParticleSystem::FinishFrame();
+        }
+    }
+
+    std::vector<GameObject*> m_GameObjects;
+    std::vector<Object*> m_Objects;
+};
+
+TEST_F(ParticleSystemTest, EmitsByRateOverTimeByEmitAndUpToTheCap)
+{
+    struct Case
+    {
+        const char* what;
+        float rate;
+        float seconds;
+        int emit;
+        int cap;
+        int burst;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {"10 a second for a second", 10.0f, 1.0f, 0, 1000, 0, 10},
+        {"100 a second for half a second", 100.0f, 0.5f, 0, 1000, 0, 50},
+        {"a rate of 0 and Emit(30)", 0.0f, 0.5f, 30, 1000, 0, 30},
+        {"Emit adds to the rate's", 10.0f, 1.0f, 7, 1000, 0, 17},
+        {"capped at 20", 100.0f, 1.0f, 0, 20, 0, 20},
+        {"Emit capped too", 0.0f, 0.1f, 50, 12, 0, 12},
+        {"a burst of 30 at the cycle's start", 0.0f, 0.5f, 0, 1000, 30, 30},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ParticleSystem& system = Make();
+        system.GetInitialModule().maxNumParticles = c.cap;
+        system.SetEmissionRate(c.rate);
+        if (c.burst > 0)
+        {
+            system.GetEmissionModule().m_BurstCount = 1;
+            system.GetEmissionModule().burstCount[0] = uint16_t(c.burst);
+        }
+        system.Play();
+        EXPECT_TRUE(system.IsPlaying());
+        EXPECT_TRUE(system.IsListed());
+        Advance(system, c.seconds);
+        if (c.emit > 0)
+        {
+            // Emit stops the continuous emission; the rate's count is in.
+            system.Emit(c.emit);
+        }
+        EXPECT_EQ(system.GetParticleCount(), c.expected);
+    }
+}
+
+TEST_F(ParticleSystemTest, EmitBelowOneDoesNothingAndOnAStoppedSystemPlaysWithoutTheRate)
+{
+    ParticleSystem& system = Make();
+    system.SetEmissionRate(100.0f);
+    system.Emit(0);
+    system.Emit(-3);
+    EXPECT_EQ(system.GetParticleCount(), 0u);
+    EXPECT_FALSE(system.IsPlaying());
+
+    system.Emit(5);
+    EXPECT_EQ(system.GetParticleCount(), 5u);
+    EXPECT_TRUE(system.IsPlaying());
+    EXPECT_TRUE(system.IsListed());
+    Advance(system, 1.0f);
+    EXPECT_EQ(system.GetParticleCount(), 5u) << "no continuous emission after Emit";
+}
+
+TEST_F(ParticleSystemTest, StopKeepsTheLiveParticlesUntilTheyDie)
+{
+    ParticleSystem& system = Make();
+    system.GetInitialModule().startLifetime.scalar = 1.0f;
+    system.SetEmissionRate(10.0f);
+    system.Play();
+    Advance(system, 0.5f);
+    ASSERT_EQ(system.GetParticleCount(), 5u);
+
+    system.Stop();
+    Advance(system, 0.3f);
+    EXPECT_EQ(system.GetParticleCount(), 5u) << "none new, none dead yet";
+    EXPECT_TRUE(system.IsPlaying()) << "stopping, not stopped";
+    Advance(system, 0.5f);
+    EXPECT_LT(system.GetParticleCount(), 5u) << "the oldest died";
+    EXPECT_GT(system.GetParticleCount(), 0u);
+    Advance(system, 0.5f);
+    EXPECT_EQ(system.GetParticleCount(), 0u);
+    EXPECT_FALSE(system.IsPlaying());
+    EXPECT_FALSE(system.IsListed()) << "the last particle gone, the system leaves the list";
+
+    // Playing again restarts the cycle.
+    system.Play();
+    Advance(system, 0.5f);
+    EXPECT_EQ(system.GetParticleCount(), 5u);
+}
+
+TEST_F(ParticleSystemTest, PauseFreezesTheParticlesAndPlayGoesOn)
+{
+    ParticleSystem& system = Make();
+    system.GetInitialModule().startSpeed.scalar = 2.0f;
+    system.GetInitialModule().startLifetime.scalar = 1.0f;
+    system.SetEmissionRate(10.0f);
+    system.Play();
+    Advance(system, 0.5f);
+    const size_t count = system.GetParticleCount();
+    ASSERT_GT(count, 0u);
+    const Vector3f first = system.GetParticles().position[0];
+    const float lifetime = system.GetParticles().lifetime[0];
+    EXPECT_GT(first.z, 0.0f) << "moving along the emitter's forward axis";
+
+    system.Pause();
+    EXPECT_FALSE(system.IsPlaying());
+    EXPECT_FALSE(system.IsListed());
+    Advance(system, 2.0f);
+    EXPECT_EQ(system.GetParticleCount(), count);
+    EXPECT_EQ(system.GetParticles().position[0], first);
+    EXPECT_EQ(system.GetParticles().lifetime[0], lifetime);
+
+    // Play after Pause continues the cycle where it stopped.
+    const float cycleTime = system.GetState().t;
+    system.Play();
+    EXPECT_EQ(system.GetState().t, cycleTime);
+    Advance(system, 0.1f);
+    EXPECT_GT(system.GetParticles().position[0].z, first.z);
+}
+
+TEST_F(ParticleSystemTest, PlayTwiceRestartsTheCycleAndALoopWrapsIt)
+{
+    ParticleSystem& system = Make();
+    system.GetSettings().lengthInSec = 1.0f;
+    system.Play();
+    Advance(system, 0.5f);
+    EXPECT_NEAR(system.GetState().t, 0.5f, 1e-4f);
+    system.Play();
+    EXPECT_EQ(system.GetState().t, 0.0f);
+    Advance(system, 1.25f);
+    EXPECT_NEAR(system.GetState().t, 0.25f, 1e-4f);
+    EXPECT_EQ(system.GetState().numLoops, 1);
+
+    // A cycle that does not loop ends: emission stops, the system stops with
+    // its last particle.
+    ParticleSystem& once = Make();
+    once.GetSettings().lengthInSec = 0.5f;
+    once.GetSettings().looping = false;
+    once.GetInitialModule().startLifetime.scalar = 0.2f;
+    once.SetEmissionRate(20.0f);
+    once.Play();
+    Advance(once, 0.5f);
+    EXPECT_TRUE(once.GetState().stopEmitting);
+    Advance(once, 0.3f);
+    EXPECT_EQ(once.GetParticleCount(), 0u);
+    EXPECT_FALSE(once.IsPlaying());
+}
+
+TEST_F(ParticleSystemTest, StartValuesGravityAndTheShapeSpread)
+{
+    ParticleSystem& system = Make();
+    InitialModule& initial = system.GetInitialModule();
+    initial.startSize.scalar = 0.3f;
+    initial.startColor.maxColor = ColorRGBA32(10, 20, 30, 40);
+    initial.startSpeed.scalar = 2.0f;
+    initial.gravityModifier = 1.0f;
+    system.GetSettings().moveWithTransform = false;
+    static_cast<Transform*>(system.GetGameObject().GetTransform())->SetPosition(Vector3f(5, 1, 0));
+    system.Emit(1);
+    ASSERT_EQ(system.GetParticleCount(), 1u);
+    const ParticleBuffer& p = system.GetParticles();
+    EXPECT_EQ(p.size[0], 0.3f);
+    EXPECT_EQ(p.color[0], ColorRGBA32(10, 20, 30, 40));
+    EXPECT_EQ(p.position[0], Vector3f(5, 1, 0)) << "born where the emitter is, in world space";
+    EXPECT_EQ(p.velocity[0], Vector3f(0, 0, 2));
+    system.SetStartSize(0.7f);
+    system.Emit(1);
+    EXPECT_EQ(system.GetParticles().size[1], 0.7f);
+
+    // One step of 0.025 s: gravity pulls the velocity down (no physics here:
+    // the default gravity).
+    system.Pause();
+    system.Play();
+    system.SetEmissionRate(0.0f);
+    system.UpdateParticles(0.025f);
+    EXPECT_NEAR(system.GetParticles().velocity[0].y, -9.81f * 0.025f, 1e-4f);
+
+    // A hemisphere spreads the particles' directions, all upward of the plane.
+    ParticleSystem& spread = Make();
+    spread.GetShapeModule().enabled = true;
+    spread.GetShapeModule().type = ShapeModule::kHemisphere;
+    spread.GetShapeModule().radius = 0.5f;
+    spread.GetInitialModule().startSpeed.scalar = 3.0f;
+    spread.Emit(50);
+    ASSERT_EQ(spread.GetParticleCount(), 50u);
+    bool left = false, right = false;
+    for (size_t i = 0; i < 50; ++i)
+    {
+        const ParticleBuffer& b = spread.GetParticles();
+        EXPECT_NEAR(Magnitude(b.velocity[i]), 3.0f, 1e-3f);
+        EXPECT_GE(b.velocity[i].z, 0.0f);
+        EXPECT_LE(Magnitude(b.position[i]), 0.5f + 1e-4f);
+        left |= b.velocity[i].x < -0.5f;
+        right |= b.velocity[i].x > 0.5f;
+    }
+    EXPECT_TRUE(left && right);
+}
+
+// Streams the component out and into a fresh one, through the plain read and
+// through the checked read of its own type tree.
+template <class T> void RoundTrip(T& source, std::vector<Object*>& made, T*& plainCopy, T*& checkedCopy)
+{
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(source), bytes, 0));
+    plainCopy = static_cast<T*>(Object::Produce(source.GetClassID()));
+    made.push_back(plainCopy);
+    ASSERT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(*plainCopy), bytes, 0));
+
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
+    static_cast<Object&>(source).VirtualRedirectTransfer(generate);
+    checkedCopy = static_cast<T*>(Object::Produce(source.GetClassID()));
+    made.push_back(checkedCopy);
+    MemoryCacheReader cacher(bytes);
+    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, checkedCopy->GetMemoryLabel());
+    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    static_cast<Object*>(checkedCopy)->VirtualRedirectTransfer(read);
+    read.GetCachedReader().End();
+    EXPECT_FALSE(read.HasReadError());
+}
+
+TEST_F(ParticleSystemTest, StoredFieldsSurviveBothReadsAndAreClamped)
+{
+    // Not on a game object: the copies point at none.
+    ParticleSystem& system = *static_cast<ParticleSystem*>(Object::Produce(ClassID::ParticleSystem));
+    m_Objects.push_back(&system);
+    system.GetShapeModule().enabled = false;
+    ParticleSystemSettings& settings = system.GetSettings();
+    settings.lengthInSec = 2.5f;
+    settings.startDelay = 0.25f;
+    settings.speed = 1.5f;
+    settings.randomSeed = 77;
+    settings.looping = false;
+    settings.playOnAwake = false;
+    settings.moveWithTransform = false;
+    InitialModule& initial = system.GetInitialModule();
+    initial.startLifetime.scalar = 0.8f;
+    initial.startSpeed.scalar = 4.0f;
+    initial.startSize.scalar = 0.35f;
+    initial.startColor.maxColor = ColorRGBA32(200, 220, 255, 180);
+    initial.gravityModifier = 0.6f;
+    initial.maxNumParticles = 300;
+    system.GetShapeModule().type = ShapeModule::kHemisphere;
+    system.GetShapeModule().radius = 0.4f;
+    EmissionModule& emission = system.GetEmissionModule();
+    emission.rate.scalar = 45.0f;
+    emission.m_BurstCount = 2;
+    emission.burstCount[1] = 12;
+    emission.burstTime[1] = 0.5f;
+
+    ParticleSystem* plain = nullptr;
+    ParticleSystem* checked = nullptr;
+    RoundTrip(system, m_Objects, plain, checked);
+    for (ParticleSystem* copy : {plain, checked})
+    {
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetSettings().lengthInSec, 2.5f);
+        EXPECT_EQ(copy->GetSettings().startDelay, 0.25f);
+        EXPECT_EQ(copy->GetSettings().speed, 1.5f);
+        EXPECT_EQ(copy->GetSettings().randomSeed, 77u);
+        EXPECT_FALSE(copy->GetSettings().looping);
+        EXPECT_FALSE(copy->GetSettings().playOnAwake);
+        EXPECT_FALSE(copy->GetSettings().moveWithTransform);
+        EXPECT_EQ(copy->GetInitialModule().startLifetime.scalar, 0.8f);
+        EXPECT_EQ(copy->GetInitialModule().startSpeed.scalar, 4.0f);
+        EXPECT_EQ(copy->GetInitialModule().startSize.scalar, 0.35f);
+        EXPECT_EQ(copy->GetInitialModule().startColor.maxColor, ColorRGBA32(200, 220, 255, 180));
+        EXPECT_EQ(copy->GetInitialModule().gravityModifier, 0.6f);
+        EXPECT_EQ(copy->GetInitialModule().maxNumParticles, 300);
+        EXPECT_FALSE(copy->GetShapeModule().enabled);
+        EXPECT_EQ(copy->GetShapeModule().type, int32_t(ShapeModule::kHemisphere));
+        EXPECT_EQ(copy->GetShapeModule().radius, 0.4f);
+        EXPECT_EQ(copy->GetEmissionModule().rate.scalar, 45.0f);
+        EXPECT_EQ(copy->GetEmissionModule().m_BurstCount, 2);
+        EXPECT_EQ(copy->GetEmissionModule().burstCount[1], 12);
+        EXPECT_EQ(copy->GetEmissionModule().burstTime[1], 0.5f);
+    }
+
+    // Out-of-range values are clamped when read.
+    settings.lengthInSec = 0.05f;
+    settings.speed = -2.0f;
+    initial.startLifetime.scalar = 0.01f;
+    initial.maxNumParticles = -5;
+    emission.rate.scalar = -3.0f;
+    RoundTrip(system, m_Objects, plain, checked);
+    for (ParticleSystem* copy : {plain, checked})
+    {
+        EXPECT_EQ(copy->GetSettings().lengthInSec, 0.1f);
+        EXPECT_EQ(copy->GetSettings().speed, 0.0f);
+        EXPECT_EQ(copy->GetInitialModule().startLifetime.scalar, 0.05f);
+        EXPECT_EQ(copy->GetInitialModule().maxNumParticles, 0);
+        EXPECT_EQ(copy->GetEmissionModule().rate.scalar, 0.0f);
+    }
+}
+
+TEST_F(ParticleSystemTest, RendererFieldsSurviveBothReads)
+{
+    ParticleSystemRenderer& renderer = *static_cast<ParticleSystemRenderer*>(Object::Produce(ClassID::ParticleSystemRenderer));
+    m_Objects.push_back(&renderer);
+    EXPECT_EQ(renderer.GetMaxParticleSize(), 0.5f);
+    EXPECT_EQ(renderer.GetLengthScale(), 2.0f);
+    ParticleSystemRenderer* plain = nullptr;
+    ParticleSystemRenderer* checked = nullptr;
+    RoundTrip(renderer, m_Objects, plain, checked);
+    for (ParticleSystemRenderer* copy : {plain, checked})
+    {
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetMaxParticleSize(), 0.5f);
+        EXPECT_EQ(copy->GetNormalDirection(), 1.0f);
+        EXPECT_EQ(copy->GetSortMode(), 0);
+    }
+}
+} // namespace ParticleSystemTestsFile

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "scripting-api/ParticleSystem/ParticleSystem.h"
+#include "scripting-api/ParticleSystem/ParticleSystemBindings.h"
+#include "tests/scripting-api/InternalCallTableChecks.h"
+#include "tests/scripting-api/ScriptMathTestSupport.h"
+
+namespace ParticleSystemBindingTestsFile
+{
+using namespace ParticleSystemBindings;
+
+#define P "VelkoEngine.ParticleSystem::"
+const ExpectedInternalCall kParticleSignatures[] = {
+    {P "set_emissionRate(System.Single)", InternalCallFunctionAddress(&ParticleSystem_set_emissionRate)},
+    {P "set_startSize(System.Single)", InternalCallFunctionAddress(&ParticleSystem_set_startSize)},
+    {P "Internal_Play()", InternalCallFunctionAddress(&ParticleSystem_Internal_Play)},
+    {P "Internal_Stop()", InternalCallFunctionAddress(&ParticleSystem_Internal_Stop)},
+    {P "Internal_Pause()", InternalCallFunctionAddress(&ParticleSystem_Internal_Pause)},
+    {P "INTERNAL_CALL_Emit(VelkoEngine.ParticleSystem,System.Int32)", InternalCallFunctionAddress(&ParticleSystem_INTERNAL_CALL_Emit)},
+};
+#undef P
+
+// A system with a child system and a grandchild system, as a splash with its
+// spray would be.
+class ParticleSystemBindingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The script manager binds engine classes to their script classes;
+        // one made here is taken away again.
+        if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
+        {
+            m_ScriptManager = Object::Produce(ClassID::TrellisManager);
+            m_ScriptManager->AwakeAfterLoad(kAwakeLoadedFromFile);
+            SetManagerPtrInContext(ManagerContext::kTrellisManager, m_ScriptManager);
+        }
+        m_Root = Make("splash", nullptr);
+        m_Child = Make("spray", m_Root);
+        m_Grandchild = Make("mist", m_Child);
+    }
+    void TearDown() override
+    {
+        DestroyGameObjectHierarchy(m_Root->GetGameObject());
+        if (m_ScriptManager != nullptr)
+        {
+            SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
+            DestroyObjectWithChecks(m_ScriptManager, true);
+        }
+    }
+
+    static ::ParticleSystem* Make(const char* name, ::ParticleSystem* parent)
+    {
+        GameObject* gameObject = CreateGameObjectWithComponents(name, "Transform", "ParticleSystem", nullptr);
+        if (parent != nullptr)
+            static_cast<Transform*>(gameObject->GetTransform())->SetParent(static_cast<Transform*>(parent->GetGameObject().GetTransform()));
+        ::ParticleSystem* system = gameObject->QueryComponent<::ParticleSystem>();
+        system->GetShapeModule().enabled = false;
+        return system;
+    }
+
+    static VelkoEngine::ParticleSystem* Script(::ParticleSystem* system)
+    {
+        return static_cast<VelkoEngine::ParticleSystem*>(ScriptingWrapperFor(system));
+    }
+
+    Object* m_ScriptManager = nullptr;
+    ::ParticleSystem* m_Root = nullptr;
+    ::ParticleSystem* m_Child = nullptr;
+    ::ParticleSystem* m_Grandchild = nullptr;
+};
+
+TEST_F(ParticleSystemBindingTest, EverySignatureResolvesToItsEngineFunction)
+{
+    ExpectEverySignatureResolves(kParticleSignatures);
+    int count = 0;
+    const InternalCallTable* tables = GetParticleSystemInternalCallTables(count);
+    ExpectOneRowPerCall(tables, count, std::size(kParticleSignatures));
+}
+
+TEST_F(ParticleSystemBindingTest, ANullOrDestroyedSystemRaisesTheNullReferenceError)
+{
+    const std::vector<std::function<void(ScriptingObjectPtr)>> calls = {
+        [](ScriptingObjectPtr s) { ParticleSystem_set_emissionRate(s, 5.0f); },
+        [](ScriptingObjectPtr s) { ParticleSystem_set_startSize(s, 2.0f); },
+        [](ScriptingObjectPtr s) { ParticleSystem_Internal_Play(s); },
+        [](ScriptingObjectPtr s) { ParticleSystem_Internal_Stop(s); },
+        [](ScriptingObjectPtr s) { ParticleSystem_Internal_Pause(s); },
+        [](ScriptingObjectPtr s) { ParticleSystem_INTERNAL_CALL_Emit(s, 3); },
+    };
+    for (size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(Raised([&] { calls[i](nullptr); }), std::make_pair(std::string("System.NullReferenceException"), std::string()))
+            << "call " << i;
+
+    // A wrapper whose system was destroyed.
+    GameObject* gone = CreateGameObjectWithComponents("gone", "Transform", "ParticleSystem", nullptr);
+    ScriptingObjectPtr wrapper = ScriptingWrapperFor(gone->QueryComponent<::ParticleSystem>());
+    ASSERT_NE(wrapper, nullptr);
+    DestroyGameObjectHierarchy(*gone);
+    EXPECT_EQ(Raised([&] { ParticleSystem_set_emissionRate(wrapper, 5.0f); }),
+              std::make_pair(std::string("System.NullReferenceException"), std::string()));
+}
+
+TEST_F(ParticleSystemBindingTest, ScriptsPlayStopAndPauseWithChildrenAndEmitAndSetOnOne)
+{
+    VelkoEngine::ParticleSystem* splash = Script(m_Root);
+    ASSERT_NE(splash, nullptr);
+    splash->Play();
+    for (::ParticleSystem* system : {m_Root, m_Child, m_Grandchild})
+        EXPECT_TRUE(system->IsPlaying()) << system->GetName();
+
+    splash->set_emissionRate(40.0f);
+    splash->set_startSize(0.25f);
+    EXPECT_EQ(m_Root->GetEmissionModule().rate.scalar, 40.0f);
+    EXPECT_EQ(m_Root->GetInitialModule().startSize.scalar, 0.25f);
+    EXPECT_EQ(m_Child->GetEmissionModule().rate.scalar, 1.0f) << "the setters act on the one system";
+
+    splash->Emit(100);
+    EXPECT_EQ(m_Root->GetParticleCount(), 100u);
+    EXPECT_EQ(m_Root->GetParticles().size[99], 0.25f);
+    EXPECT_EQ(m_Child->GetParticleCount(), 0u);
+    splash->Emit(0);
+    splash->Emit(-3);
+    EXPECT_EQ(m_Root->GetParticleCount(), 100u);
+
+    // Stopped, the emitted particles live on.
+    splash->Stop();
+    for (::ParticleSystem* system : {m_Root, m_Child, m_Grandchild})
+        EXPECT_TRUE(system->GetState().stopEmitting) << system->GetName();
+    EXPECT_EQ(m_Root->GetParticleCount(), 100u);
+
+    // Without children only the one pauses.
+    splash->Play();
+    splash->Pause(false);
+    EXPECT_FALSE(m_Root->IsPlaying());
+    EXPECT_TRUE(m_Child->IsPlaying());
+    Script(m_Child)->Pause();
+    EXPECT_FALSE(m_Child->IsPlaying());
+    EXPECT_FALSE(m_Grandchild->IsPlaying());
+}
+} // namespace ParticleSystemBindingTestsFile
