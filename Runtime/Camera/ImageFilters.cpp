@@ -348,6 +348,12 @@ void ImageEffectLists::DoRender(RenderTexture* finalTarget, bool needsTexture, b
     s_Chain = saved;
 }
 
+void ResetImageFilterState()
+{
+    s_Chain = ChainState();
+    s_ReportedUnsupported = false;
+}
+
 Material* GetBlitCopyMaterial()
 {
     static int32_t s_MaterialID = 0;
