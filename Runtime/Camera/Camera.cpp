@@ -183,6 +183,26 @@ void Camera::AwakeAfterLoad(AwakeFromLoadMode mode)
     m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
     if (m_ImplicitAspect)
         ResetAspect();
+    if (m_HDR)
+        WarnWhyHDRIsOff();
+}
+
+void Camera::WarnWhyHDRIsOff() const
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+    if (antiAliasing >= 1 && CalculateRenderingPath() == kRenderPathForward)
+        WarningStringObject("HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera will render without HDR "
+                            "buffers. Disable Antialiasing in the Quality settings if you want to use HDR.",
+                            GetInstanceID());
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    const int hdrFormat = device->GetDefaultHDRRenderTextureFormat();
+    if (!gGraphicsCaps.hasRenderToTexture || hdrFormat < 0 || hdrFormat >= kRenderTextureFormatCount ||
+        !gGraphicsCaps.supportsRenderTextureFormat[hdrFormat])
+        WarningStringObject("HDR RenderTexture format is not supported on this platform. This camera will render without HDR buffers.",
+                            GetInstanceID());
 }
 
 void Camera::AddToManager()

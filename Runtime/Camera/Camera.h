@@ -221,6 +221,8 @@ protected:
     void RemoveFromManager() override;
 
 private:
+    // Warnings for an HDR camera that will render without HDR buffers.
+    void WarnWhyHDRIsOff() const;
     void UpdateDepthTextures(const CullResults& results);
     void RunImageFilters(bool afterOpaque);
     void CleanupAfterRendering();

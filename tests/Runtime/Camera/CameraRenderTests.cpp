@@ -17,6 +17,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Lighting/Light.h"
@@ -286,6 +287,56 @@ TEST_F(CameraRenderTest, RenderingACameraFromInsideItsOwnRenderWarnsAndDrawsNoth
         << messages[0];
     EXPECT_EQ(m_Device.CountLogged("Clear 7"), 1) << "the outer render went on alone";
     EXPECT_FALSE(camera.GetIsRendering());
+}
+
+// An HDR camera says why it will render without HDR buffers when it wakes:
+// anti-aliasing on in the forward path, or no HDR render-texture format.
+TEST_F(CameraRenderTest, AnHDRCameraThatCannotUseHDRSaysWhyWhenItWakes)
+{
+    const char kAntiAliasing[] = "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera will render without HDR "
+                                 "buffers. Disable Antialiasing in the Quality settings if you want to use HDR.";
+    const char kNoFormat[] = "HDR RenderTexture format is not supported on this platform. This camera will render without HDR buffers.";
+    QualitySettings* quality = static_cast<QualitySettings*>(Object::Produce(ClassID::QualitySettings));
+    quality->Reset();
+    ASSERT_GE(quality->GetCurrent().antiAliasing, 1);
+    Object* savedQuality = GetManagerFromContext(ManagerContext::kQualitySettings);
+    const int hdrFormat = m_Device.GetDefaultHDRRenderTextureFormat();
+    ASSERT_GE(hdrFormat, 0);
+    const bool savedFormat = gGraphicsCaps.supportsRenderTextureFormat[hdrFormat];
+    const bool savedRenderToTexture = gGraphicsCaps.hasRenderToTexture;
+    gGraphicsCaps.hasRenderToTexture = true;
+    Camera& camera = MakeCamera();
+    struct Case
+    {
+        bool hdr, antiAliasing, formatSupported;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {true, true, true, {kAntiAliasing}},
+        {true, false, false, {kNoFormat}},
+        {true, true, false, {kAntiAliasing, kNoFormat}},
+        {true, false, true, {}},
+        {false, true, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, c.antiAliasing ? quality : nullptr);
+        gGraphicsCaps.supportsRenderTextureFormat[hdrFormat] = c.formatSupported;
+        camera.SetHDR(c.hdr);
+        std::vector<std::string> messages;
+        {
+            ReportRecorder recorder;
+            camera.AwakeAfterLoad(kAwakeCreatedFromCode);
+            messages = recorder.GetMessages();
+        }
+        ASSERT_EQ(messages.size(), c.expected.size()) << c.hdr << c.antiAliasing << c.formatSupported;
+        for (size_t i = 0; i < messages.size(); ++i)
+            EXPECT_NE(messages[i].find(c.expected[i]), std::string::npos) << messages[i];
+    }
+    gGraphicsCaps.supportsRenderTextureFormat[hdrFormat] = savedFormat;
+    gGraphicsCaps.hasRenderToTexture = savedRenderToTexture;
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, savedQuality);
+    DestroyObjectWithChecks(quality, true);
 }
 
 TEST_F(CameraRenderTest, AReplacementShaderRenderSendsPreCullButNoRenderMessages)
