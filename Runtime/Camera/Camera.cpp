@@ -1023,6 +1023,10 @@ void Camera::DoRender(CullResults& results, int flags)
     UpdateDepthTextures(results);
     SetupRender(flags | kRenderFlagPrepareImageFilters);
     m_RenderLoop->Run(results.renderPath, results, m_ShadowMapCache.get());
+    // The last object's mirrored winding stays with the loop, not with the
+    // GUI and filters drawn after it.
+    if (device != nullptr)
+        device->SetInvertWinding(false);
     ReleaseGrabPassTextures();
     if (!replacement)
     {

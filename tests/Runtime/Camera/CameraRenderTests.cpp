@@ -339,6 +339,21 @@ TEST_F(CameraRenderTest, AnHDRCameraThatCannotUseHDRSaysWhyWhenItWakes)
     DestroyObjectWithChecks(quality, true);
 }
 
+// Whatever winding the loop's last object left, what the camera draws after
+// the loop (GUI, filters) starts with the plain winding.
+TEST_F(CameraRenderTest, TheRenderLoopLeavesThePlainWindingBehind)
+{
+    Camera& camera = MakeCamera();
+    m_Device.SetInvertWinding(true);
+    m_Device.ClearLog();
+    camera.Render(kRenderFlagSetRenderTarget);
+    std::string last = "none";
+    for (const std::string& call : m_Device.GetLog())
+        if (call.rfind("SetInvertWinding", 0) == 0)
+            last = call;
+    EXPECT_EQ(last, "SetInvertWinding off");
+}
+
 TEST_F(CameraRenderTest, AReplacementShaderRenderSendsPreCullButNoRenderMessages)
 {
     Camera& camera = MakeCamera();
