@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraScriptEvents.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
+#include "Runtime/Camera/ForwardShadows.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GrabPassTextures.h"
 #include "Runtime/Camera/ImageFilters.h"
@@ -94,7 +95,7 @@ Vector3f CameraForward(const Matrix4x4f& cameraToWorld)
 } // namespace
 
 Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_RenderLoop(std::make_unique<CameraRenderLoop>(*this)),
+    : Behaviour(label, mode), m_RenderLoop(std::make_unique<CameraRenderLoop>(*this)), m_ShadowMapCache(std::make_unique<ShadowMapCache>()),
       m_IntermediateRenderers(std::make_unique<OneFrameRendererList>()), m_ImageFilters(std::make_unique<ImageEffectLists>()),
       m_CommandBuffers(std::make_unique<CameraCommandBuffers>())
 {
@@ -182,6 +183,26 @@ void Camera::AwakeAfterLoad(AwakeFromLoadMode mode)
     m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
     if (m_ImplicitAspect)
         ResetAspect();
+    if (m_HDR)
+        WarnWhyHDRIsOff();
+}
+
+void Camera::WarnWhyHDRIsOff() const
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+    if (antiAliasing >= 1 && CalculateRenderingPath() == kRenderPathForward)
+        WarningStringObject("HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera will render without HDR "
+                            "buffers. Disable Antialiasing in the Quality settings if you want to use HDR.",
+                            GetInstanceID());
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    const int hdrFormat = device->GetDefaultHDRRenderTextureFormat();
+    if (!gGraphicsCaps.hasRenderToTexture || hdrFormat < 0 || hdrFormat >= kRenderTextureFormatCount ||
+        !gGraphicsCaps.supportsRenderTextureFormat[hdrFormat])
+        WarningStringObject("HDR RenderTexture format is not supported on this platform. This camera will render without HDR buffers.",
+                            GetInstanceID());
 }
 
 void Camera::AddToManager()
@@ -1001,7 +1022,11 @@ void Camera::DoRender(CullResults& results, int flags)
     }
     UpdateDepthTextures(results);
     SetupRender(flags | kRenderFlagPrepareImageFilters);
-    m_RenderLoop->Run(results.renderPath, results);
+    m_RenderLoop->Run(results.renderPath, results, m_ShadowMapCache.get());
+    // The last object's mirrored winding stays with the loop, not with the
+    // GUI and filters drawn after it.
+    if (device != nullptr)
+        device->SetInvertWinding(false);
     ReleaseGrabPassTextures();
     if (!replacement)
     {
@@ -1045,6 +1070,8 @@ void Camera::CleanupAfterRendering()
     m_CommandBuffers->ReleaseTemporaryTextures();
     m_RenderLoop->ReleaseBuiltinTextures();
     m_ImageFilters->ReleaseTextures();
+    // No stereo here: the next render draws its shadow maps afresh.
+    m_ShadowMapCache->Clear();
     // The globals stop naming the textures handed back: the pool may destroy them.
     static const int s_DepthIDs[2] = {FastPropertyName::FindOrCreate("_CameraDepthTexture"),
                                       FastPropertyName::FindOrCreate("_CameraDepthNormalsTexture")};

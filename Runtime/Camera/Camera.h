@@ -20,6 +20,7 @@ class CameraRenderLoop;
 class ImageEffectLists;
 class OneFrameRendererList;
 class RenderTexture;
+class ShadowMapCache;
 
 enum CameraClearFlags
 {
@@ -195,6 +196,8 @@ public:
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // The shadow maps of the render under way (empty between renders).
+    ShadowMapCache& GetShadowMapCache() { return *m_ShadowMapCache; }
     // HDR asked for and possible on this device and path.
     bool IsHDR() const;
     ImageEffectLists& GetImageFilters() { return *m_ImageFilters; }
@@ -218,6 +221,8 @@ protected:
     void RemoveFromManager() override;
 
 private:
+    // Warnings for an HDR camera that will render without HDR buffers.
+    void WarnWhyHDRIsOff() const;
     void UpdateDepthTextures(const CullResults& results);
     void RunImageFilters(bool afterOpaque);
     void CleanupAfterRendering();
@@ -232,6 +237,7 @@ private:
     mutable Matrix4x4f m_WorldToClipMatrix;
     mutable Matrix4x4f m_SkyboxProjectionMatrix;
     std::unique_ptr<CameraRenderLoop> m_RenderLoop;
+    std::unique_ptr<ShadowMapCache> m_ShadowMapCache;
     std::unique_ptr<OneFrameRendererList> m_IntermediateRenderers;
     std::unique_ptr<ImageEffectLists> m_ImageFilters;
     std::unique_ptr<CameraCommandBuffers> m_CommandBuffers;

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/GrabPassTextures.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/MaterialRenderLoop.h"
@@ -83,6 +84,7 @@ void CleanupCamera()
 {
     ReleaseSkyboxMeshes();
     ResetGrabPassTextures();
+    ResetImageFilterState();
     GetPlayerStartupServices().PrewarmPreloadedShaders = nullptr;
     RemoveMaterialRenderLoop();
     RemoveMeshRendererHooks();

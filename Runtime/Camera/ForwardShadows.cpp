@@ -129,3 +129,21 @@ void ReleaseForwardShadowMap(ForwardShadowEntry& entry)
     }
     entry.shadowMap = nullptr;
 }
+
+const ForwardShadowEntry* ShadowMapCache::Find(int lightInstanceID) const
+{
+    auto found = m_Entries.find(lightInstanceID);
+    return found != m_Entries.end() ? &found->second : nullptr;
+}
+
+void ShadowMapCache::Insert(const ForwardShadowEntry& entry, int lightInstanceID)
+{
+    m_Entries.emplace(lightInstanceID, entry);
+}
+
+void ShadowMapCache::Clear()
+{
+    for (auto& [id, entry] : m_Entries)
+        ReleaseForwardShadowMap(entry);
+    m_Entries.clear();
+}

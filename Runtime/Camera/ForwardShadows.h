@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <map>
+
+#include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/AABB.h"
 
@@ -36,3 +41,28 @@ void SetForwardShadowKeywords(bool on);
 
 // Returns the map to the pool.
 void ReleaseForwardShadowMap(ForwardShadowEntry& entry);
+
+// A camera's shadow maps of one render, by light instance ID: each light's
+// map is drawn once and every list after that reuses it. The camera empties
+// it when its render ends.
+class ShadowMapCache
+{
+public:
+    ShadowMapCache() = default;
+    ShadowMapCache(const ShadowMapCache&) = delete;
+    ShadowMapCache& operator=(const ShadowMapCache&) = delete;
+    // Frees the entries only: the camera has handed the maps back by then.
+    ~ShadowMapCache() = default;
+
+    // The stored record of that light, or null.
+    const ForwardShadowEntry* Find(int lightInstanceID) const;
+    // Stores a copy unless the light has one already (the first stays).
+    void Insert(const ForwardShadowEntry& entry, int lightInstanceID);
+    // Every map back to the temporary pool, then no entries.
+    void Clear();
+    size_t GetSize() const { return m_Entries.size(); }
+
+private:
+    using Entries = std::map<int, ForwardShadowEntry, std::less<int>, stl_allocator<std::pair<const int, ForwardShadowEntry>, kMemShadow, 16>>;
+    Entries m_Entries;
+};

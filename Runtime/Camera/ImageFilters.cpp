@@ -12,7 +12,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
-#include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -133,20 +132,20 @@ void DrawBlitQuad(Material& material, int pass, float uMax, float vStart, float 
         return;
     ChannelAssigns channels;
     ChannelAssignsFromBindings(*bindings, channels);
-    ImmediateModeState& immediate = GetGfxDevice().GetImmediateMode();
-    immediate.Begin(kPrimitiveQuads, &channels);
-    immediate.Color(1.0f, 1.0f, 1.0f, 1.0f);
+    GfxDevice& device = GetGfxDevice();
+    device.ImmediateBegin(kPrimitiveQuads, &channels);
+    device.ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
     const float corners[4][4] = {{0, 0, 0, vStart}, {0, 1, 0, vEnd}, {1, 1, uMax, vEnd}, {1, 0, uMax, vStart}};
     for (const auto& c : corners)
     {
         if (offsetCount > 0)
             for (int j = 0; j < offsetCount; ++j)
-                immediate.TexCoord(j, offsets[j].x * texelX + c[2], (flipped ? -offsets[j].y : offsets[j].y) * texelY + c[3], 0.0f);
+                device.ImmediateTexCoord(j, offsets[j].x * texelX + c[2], (flipped ? -offsets[j].y : offsets[j].y) * texelY + c[3], 0.0f);
         else
-            immediate.TexCoordAll(c[2], c[3], 0.0f);
-        immediate.Vertex3(c[0], c[1], 0.1f);
+            device.ImmediateTexCoordAll(c[2], c[3], 0.0f);
+        device.ImmediateVertex(c[0], c[1], 0.1f);
     }
-    immediate.End();
+    device.ImmediateEnd();
 }
 
 bool CheckPass(Material& material, int pass)
@@ -347,6 +346,12 @@ void ImageEffectLists::DoRender(RenderTexture* finalTarget, bool needsTexture, b
     if (!afterOpaque)
         ReleaseTextures();
     s_Chain = saved;
+}
+
+void ResetImageFilterState()
+{
+    s_Chain = ChainState();
+    s_ReportedUnsupported = false;
 }
 
 Material* GetBlitCopyMaterial()

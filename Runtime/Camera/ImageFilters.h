@@ -61,6 +61,10 @@ private:
     RenderTexture* m_LastTarget = nullptr;
 };
 
+// Forgets the running chain and the errors already reported, as at start-up
+// (the camera module's clean-up).
+void ResetImageFilterState();
+
 // True while a filter's OnRenderImage runs.
 bool IsInsideImageFilter();
 // Whether this device can run image filters at all.

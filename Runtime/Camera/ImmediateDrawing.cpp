@@ -8,7 +8,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
-#include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -47,16 +46,15 @@ Material* ClearMaterial()
 void ImmediateQuad(GfxDevice& device, const ChannelAssigns* channels, const ColorRGBAf& color, float z, const float (*uv)[2])
 {
     static const float kCorners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    ImmediateModeState& immediate = device.GetImmediateMode();
-    immediate.Begin(kPrimitiveQuads, channels);
+    device.ImmediateBegin(kPrimitiveQuads, channels);
     for (int i = 0; i < 4; ++i)
     {
-        immediate.Color(color.r, color.g, color.b, color.a);
+        device.ImmediateColor(color.r, color.g, color.b, color.a);
         if (uv != nullptr)
-            immediate.TexCoordAll(uv[i][0], uv[i][1], 0.0f);
-        immediate.Vertex3(kCorners[i][0], kCorners[i][1], z);
+            device.ImmediateTexCoordAll(uv[i][0], uv[i][1], 0.0f);
+        device.ImmediateVertex(kCorners[i][0], kCorners[i][1], z);
     }
-    immediate.End();
+    device.ImmediateEnd();
 }
 } // namespace
 

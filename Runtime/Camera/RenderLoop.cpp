@@ -450,9 +450,10 @@ void CameraRenderLoop::ReleaseBuiltinTextures()
     }
 }
 
-void CameraRenderLoop::Run(int renderingPath, CullResults& results)
+void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCache* shadowMapCache)
 {
     m_CullResults = &results;
+    m_ShadowMapCache = shadowMapCache;
     // What the last render stored was released with it.
     for (RenderTexture*& texture : m_BuiltinTextures)
         texture = nullptr;
@@ -482,6 +483,7 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results)
         RunForward(m_TransparentObjects, false, false);
 
     m_CullResults = nullptr;
+    m_ShadowMapCache = nullptr;
     if (device != nullptr)
         device->SetWireframe(wireframe);
 }
@@ -613,8 +615,23 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     // The shadow map before anything is drawn; then back to the camera.
     if (mainShadow.light != nullptr)
     {
-        if (!RenderForwardShadowMap(results, mainShadow))
-            ReleaseForwardShadowMap(mainShadow);
+        // A light whose map this render drew already reuses it.
+        const int lightID = mainShadow.light->GetInstanceID();
+        if (const ForwardShadowEntry* cached = m_ShadowMapCache != nullptr ? m_ShadowMapCache->Find(lightID) : nullptr)
+        {
+            mainShadow.shadowMap = cached->shadowMap;
+            mainShadow.worldToShadow = cached->worldToShadow;
+        }
+        else
+        {
+            const Vector3f margin(0.01f, 0.01f, 0.01f);
+            mainShadow.receiverBounds.m_Min = mainShadow.receiverBounds.m_Min - margin;
+            mainShadow.receiverBounds.m_Max = mainShadow.receiverBounds.m_Max + margin;
+            if (!RenderForwardShadowMap(results, mainShadow))
+                ReleaseForwardShadowMap(mainShadow);
+            else if (m_ShadowMapCache != nullptr)
+                m_ShadowMapCache->Insert(mainShadow, lightID);
+        }
         m_Camera.SetupRender(kRenderFlagSetRenderTarget);
         SetForwardShadowKeywords(false);
     }
@@ -727,7 +744,9 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     if (mainShadow.light != nullptr)
     {
         SetForwardShadowKeywords(false);
-        ReleaseForwardShadowMap(mainShadow);
+        // A cached map stays for the rest of the render.
+        if (m_ShadowMapCache == nullptr)
+            ReleaseForwardShadowMap(mainShadow);
     }
     ForwardLightTypeKeywords(-1);
     ForwardSetKeyword(kKeywordVertexLight, false);

@@ -9,6 +9,7 @@
 class Camera;
 class GfxDevice;
 class RenderTexture;
+class ShadowMapCache;
 struct ForwardLightBlock;
 
 // Light modes of shader passes.
@@ -197,8 +198,10 @@ class CameraRenderLoop
 public:
     explicit CameraRenderLoop(Camera& camera) : m_Camera(camera) {}
 
-    // Culling results into queues, then opaque, sky, transparent.
-    void Run(int renderingPath, CullResults& results);
+    // Culling results into queues, then opaque, sky, transparent. Shadow
+    // maps come from and go into the camera's cache (null: each list draws
+    // and returns its own).
+    void Run(int renderingPath, CullResults& results, ShadowMapCache* shadowMapCache = nullptr);
     // Fills the two queues from the culling results (with the replacement
     // shader and tag they carry).
     void BuildQueues(const CullResults& results);
@@ -226,6 +229,7 @@ private:
 
     Camera& m_Camera;
     CullResults* m_CullResults = nullptr;
+    ShadowMapCache* m_ShadowMapCache = nullptr;
     // The replacement shader the queues were built with (0: none).
     int32_t m_ReplacementShaderID = 0;
     int32_t m_ReplacementTag = -1;

@@ -9,12 +9,15 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ForwardShadows.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Lighting/Light.h"
@@ -27,6 +30,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
 #include "tests/Support/ShellTestSupport.h"
@@ -283,6 +287,71 @@ TEST_F(CameraRenderTest, RenderingACameraFromInsideItsOwnRenderWarnsAndDrawsNoth
         << messages[0];
     EXPECT_EQ(m_Device.CountLogged("Clear 7"), 1) << "the outer render went on alone";
     EXPECT_FALSE(camera.GetIsRendering());
+}
+
+// An HDR camera says why it will render without HDR buffers when it wakes:
+// anti-aliasing on in the forward path, or no HDR render-texture format.
+TEST_F(CameraRenderTest, AnHDRCameraThatCannotUseHDRSaysWhyWhenItWakes)
+{
+    const char kAntiAliasing[] = "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera will render without HDR "
+                                 "buffers. Disable Antialiasing in the Quality settings if you want to use HDR.";
+    const char kNoFormat[] = "HDR RenderTexture format is not supported on this platform. This camera will render without HDR buffers.";
+    QualitySettings* quality = static_cast<QualitySettings*>(Object::Produce(ClassID::QualitySettings));
+    quality->Reset();
+    ASSERT_GE(quality->GetCurrent().antiAliasing, 1);
+    Object* savedQuality = GetManagerFromContext(ManagerContext::kQualitySettings);
+    const int hdrFormat = m_Device.GetDefaultHDRRenderTextureFormat();
+    ASSERT_GE(hdrFormat, 0);
+    const bool savedFormat = gGraphicsCaps.supportsRenderTextureFormat[hdrFormat];
+    const bool savedRenderToTexture = gGraphicsCaps.hasRenderToTexture;
+    gGraphicsCaps.hasRenderToTexture = true;
+    Camera& camera = MakeCamera();
+    struct Case
+    {
+        bool hdr, antiAliasing, formatSupported;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {true, true, true, {kAntiAliasing}},
+        {true, false, false, {kNoFormat}},
+        {true, true, false, {kAntiAliasing, kNoFormat}},
+        {true, false, true, {}},
+        {false, true, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, c.antiAliasing ? quality : nullptr);
+        gGraphicsCaps.supportsRenderTextureFormat[hdrFormat] = c.formatSupported;
+        camera.SetHDR(c.hdr);
+        std::vector<std::string> messages;
+        {
+            ReportRecorder recorder;
+            camera.AwakeAfterLoad(kAwakeCreatedFromCode);
+            messages = recorder.GetMessages();
+        }
+        ASSERT_EQ(messages.size(), c.expected.size()) << c.hdr << c.antiAliasing << c.formatSupported;
+        for (size_t i = 0; i < messages.size(); ++i)
+            EXPECT_NE(messages[i].find(c.expected[i]), std::string::npos) << messages[i];
+    }
+    gGraphicsCaps.supportsRenderTextureFormat[hdrFormat] = savedFormat;
+    gGraphicsCaps.hasRenderToTexture = savedRenderToTexture;
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, savedQuality);
+    DestroyObjectWithChecks(quality, true);
+}
+
+// Whatever winding the loop's last object left, what the camera draws after
+// the loop (GUI, filters) starts with the plain winding.
+TEST_F(CameraRenderTest, TheRenderLoopLeavesThePlainWindingBehind)
+{
+    Camera& camera = MakeCamera();
+    m_Device.SetInvertWinding(true);
+    m_Device.ClearLog();
+    camera.Render(kRenderFlagSetRenderTarget);
+    std::string last = "none";
+    for (const std::string& call : m_Device.GetLog())
+        if (call.rfind("SetInvertWinding", 0) == 0)
+            last = call;
+    EXPECT_EQ(last, "SetInvertWinding off");
 }
 
 TEST_F(CameraRenderTest, AReplacementShaderRenderSendsPreCullButNoRenderMessages)
@@ -673,47 +742,136 @@ void main() {
     }
 }
 })";
+
+// A directional light with shadows, turned 45 degrees about y so it travels
+// along (1, 0, 1); a caster quad between it and a receiving wall.
+class CameraShadowTest : public CameraDepthTextureTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraDepthTextureTest::SetUp();
+        m_Quality = static_cast<QualitySettings*>(Object::Produce(ClassID::QualitySettings));
+        m_Quality->Reset();
+        m_SavedQuality = GetManagerFromContext(ManagerContext::kQualitySettings);
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Quality);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, m_SavedQuality);
+        DestroyObjectWithChecks(m_Quality, true);
+        CameraDepthTextureTest::TearDown();
+    }
+
+    Camera& MakeShadowScene()
+    {
+        m_Light = &MakeDirectionalLight(Quaternionf(0, 0.38268343f, 0, 0.92387953f));
+        m_Light->SetShadows(1);
+        Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+        camera.SetClearFlags(kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+        Material* caster = MakeMaterial(
+            MakeShader(DepthShaderText("Test/Caster", "Geometry", "fragColor = vec4(0.0, 1.0, 0.0, 1.0);", true).c_str()), ColorRGBAf(1, 1, 1, 1));
+        Material* receiver = MakeMaterial(MakeShader(kShadowReceiverShaderText), ColorRGBAf(1, 1, 1, 1));
+        MakeQuad("caster", Vector3f(-1, 0, 0), 1.0f, caster);
+        MakeQuad("wall", Vector3f(0, 0, 2), 8.0f, receiver);
+        return camera;
+    }
+
+    // The wall is 7 units away; the caster's shadow falls 2 units to the
+    // right of the caster.
+    static void ExpectShadowOnTheWall(const std::vector<uint8_t>& pixels)
+    {
+        auto wallPixel = [&](float worldX)
+        { return PixelAt(pixels, int(std::lround(48.0f + worldX / (7.0f * std::tan(0.5236f)) * 32.0f)), kHeight / 2); };
+        const uint8_t* shadowed = wallPixel(1.0f);
+        EXPECT_NEAR(shadowed[0], 64, 3) << "behind the caster, seen from the light";
+        EXPECT_NEAR(shadowed[2], 64, 3);
+        for (float x : {-3.0f, 2.5f})
+        {
+            EXPECT_GE(wallPixel(x)[0], 252) << x;
+            EXPECT_GE(wallPixel(x)[2], 252) << x;
+        }
+    }
+
+    QualitySettings* m_Quality = nullptr;
+    Object* m_SavedQuality = nullptr;
+    Light* m_Light = nullptr;
+};
 } // namespace
 
 // A shadowed directional light: its shadow map is drawn from the light with
 // the casters' passes and the receiver's base pass reads it, so a quad
 // between the light and a wall darkens the wall where the light is blocked,
 // shifted along the light's slant.
-TEST_F(CameraDepthTextureTest, ADirectionalLightsShadowMapDarkensTheReceiverBehindACaster)
+TEST_F(CameraShadowTest, ADirectionalLightsShadowMapDarkensTheReceiverBehindACaster)
 {
-    QualitySettings* quality = static_cast<QualitySettings*>(Object::Produce(ClassID::QualitySettings));
-    quality->Reset();
-    Object* savedQuality = GetManagerFromContext(ManagerContext::kQualitySettings);
-    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
-    ASSERT_NE(quality->GetCurrent().shadows, 0);
-
-    // Turned 45 degrees about y: the light travels along (1, 0, 1).
-    Light& light = MakeDirectionalLight(Quaternionf(0, 0.38268343f, 0, 0.92387953f));
-    light.SetShadows(1);
-    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
-    camera.SetClearFlags(kClearSolidColor);
-    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
-    Material* caster =
-        MakeMaterial(MakeShader(DepthShaderText("Test/Caster", "Geometry", "fragColor = vec4(0.0, 1.0, 0.0, 1.0);", true).c_str()), ColorRGBAf(1, 1, 1, 1));
-    Material* receiver = MakeMaterial(MakeShader(kShadowReceiverShaderText), ColorRGBAf(1, 1, 1, 1));
-    MakeQuad("caster", Vector3f(-1, 0, 0), 1.0f, caster);
-    MakeQuad("wall", Vector3f(0, 0, 2), 8.0f, receiver);
+    ASSERT_NE(m_Quality->GetCurrent().shadows, 0);
+    Camera& camera = MakeShadowScene();
 
     const std::vector<uint8_t> pixels = RenderFrame();
     if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
         WriteFramePng(std::string(folder) + "/camera_shadow_map.png", pixels, kWidth, kHeight);
-    // The wall is 7 units away; the caster's shadow falls 2 units to the right of it.
-    auto wallPixel = [&](float worldX) { return PixelAt(pixels, int(std::lround(48.0f + worldX / (7.0f * std::tan(0.5236f)) * 32.0f)), kHeight / 2); };
-    const uint8_t* shadowed = wallPixel(1.0f);
-    EXPECT_NEAR(shadowed[0], 64, 3) << "behind the caster, seen from the light";
-    EXPECT_NEAR(shadowed[2], 64, 3);
-    for (float x : {-3.0f, 2.5f})
-    {
-        EXPECT_GE(wallPixel(x)[0], 252) << x;
-        EXPECT_GE(wallPixel(x)[2], 252) << x;
-    }
+    ExpectShadowOnTheWall(pixels);
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "the shadow map goes back to the pool";
+    EXPECT_EQ(camera.GetShadowMapCache().GetSize(), 0u) << "the next render draws its maps afresh";
+}
 
-    SetManagerPtrInContext(ManagerContext::kQualitySettings, savedQuality);
-    DestroyObjectWithChecks(quality, true);
+// Within one render a light's shadow map is drawn once: a second run of the
+// loop over the same results takes the cached map, and still shadows the wall.
+TEST_F(CameraShadowTest, ALightsShadowMapIsDrawnOnceARenderAndReusedFromTheCache)
+{
+    Camera& camera = MakeShadowScene();
+    GfxDevice& device = *m_Harness.device;
+    device.BeginFrame();
+    GetRenderManager().SetCurrentCamera(&camera);
+    CullResults results;
+    camera.Cull(results);
+    camera.SetupRender(kRenderFlagSetRenderTarget);
+    ShadowMapCache cache;
+    camera.GetRenderLoop().Run(results.renderPath, results, &cache);
+    ASSERT_EQ(cache.GetSize(), 1u);
+    const ForwardShadowEntry* first = cache.Find(m_Light->GetInstanceID());
+    ASSERT_NE(first, nullptr);
+    RenderTexture* map = first->shadowMap;
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 1u) << "the map stays taken after the loop";
+
+    camera.SetupRender(kRenderFlagSetRenderTarget);
+    camera.GetRenderLoop().Run(results.renderPath, results, &cache);
+    EXPECT_EQ(cache.GetSize(), 1u);
+    EXPECT_EQ(cache.Find(m_Light->GetInstanceID())->shadowMap, map);
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 1u) << "no second map taken";
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
+    ExpectShadowOnTheWall(pixels);
+
+    cache.Clear();
+    EXPECT_EQ(cache.GetSize(), 0u);
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "clearing hands the map back";
+    device.EndFrame();
+    GetRenderManager().SetCurrentCamera(nullptr);
+}
+
+// The first record of a light stays; other lights miss.
+TEST_F(CameraDepthTextureTest, TheShadowMapCacheKeepsTheFirstRecordOfALight)
+{
+    RenderBufferManager* pool = GetRenderBufferManager();
+    ForwardShadowEntry first, second;
+    first.shadowMap = GetTemporaryRenderTexture(pool, 16, 16, 2, kRTFormatDepth, 0, kRTReadWriteLinear, 1);
+    second.shadowMap = GetTemporaryRenderTexture(pool, 16, 16, 2, kRTFormatDepth, 0, kRTReadWriteLinear, 1);
+    first.worldToShadow.SetScale(Vector3f(2, 2, 2));
+    ShadowMapCache cache;
+    EXPECT_EQ(cache.Find(7), nullptr);
+    cache.Insert(first, 7);
+    cache.Insert(second, 7);
+    ASSERT_EQ(cache.GetSize(), 1u);
+    ASSERT_NE(cache.Find(7), nullptr);
+    EXPECT_EQ(cache.Find(7)->shadowMap, first.shadowMap);
+    EXPECT_EQ(cache.Find(7)->worldToShadow.Get(0, 0), 2.0f);
+    EXPECT_EQ(cache.Find(8), nullptr);
+    cache.Clear();
+    EXPECT_EQ(cache.Find(7), nullptr);
+    EXPECT_EQ(pool->m_InUse.size(), 1u) << "only the stored map went back";
+    ReleaseTemporaryRenderTexture(pool, second.shadowMap);
 }

@@ -14,6 +14,8 @@
 #include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "tests/Support/TestWorld.h"
@@ -87,6 +89,14 @@ void VisibilityLog::InitializeClass()
     RegisterMessageHandler(kVisibilityLogClassID, kOnPreCull, &LogVisibilityMessage, kMessageParameterNone);
     RegisterMessageHandler(kVisibilityLogClassID, kOnPreRender, &LogVisibilityMessage, kMessageParameterNone);
     RegisterMessageHandler(kVisibilityLogClassID, kOnPostRender, &LogVisibilityMessage, kMessageParameterNone);
+}
+
+CameraTest::CameraTest() : m_HadShaderPropertyNames(AreShaderPropertyNamesInitialized()) {}
+
+CameraTest::~CameraTest()
+{
+    if (!m_HadShaderPropertyNames && AreShaderPropertyNamesInitialized())
+        CleanupShaderSystem();
 }
 
 void CameraTest::TearDown()

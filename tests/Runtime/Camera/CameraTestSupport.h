@@ -59,6 +59,11 @@ VELKO_DECLARE_CLASS_CALLBACKS(VisibilityLog)
 class CameraTest : public testing::Test
 {
 protected:
+    CameraTest();
+    // A property-name table the test made on the way (rendering interns
+    // names) goes with it: a later test starting the shader system would
+    // otherwise hand out ids in another order than the render code cached.
+    ~CameraTest() override;
     void TearDown() override;
 
     GameObject& MakeGameObject(const char* name);
@@ -71,4 +76,7 @@ protected:
     TestBoxRenderer& MakeBox(const char* name, const Vector3f& position, bool withLog = false);
 
     std::vector<GameObject*> m_Objects;
+
+private:
+    bool m_HadShaderPropertyNames = false;
 };

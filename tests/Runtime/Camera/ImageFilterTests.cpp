@@ -63,6 +63,8 @@ protected:
         CreateRenderBufferManager();
         s_FilterMaterials.clear();
         s_Calls.clear();
+        // Each test starts as a fresh process would: no error reported yet.
+        ResetImageFilterState();
     }
     void TearDown() override
     {
