@@ -241,10 +241,12 @@ void AudioManager::StopSystem()
 {
     if (!m_SystemStarted)
         return;
-    std::vector<Object*> objects;
     // Script filters keep their bypass across the restart; every unit goes
-    // with the kit, also those no source or listener holds.
-    Object::FindAllObjectsOfType(ClassID::TrellisBehaviour, &objects, false);
+    // with the kit, also those no source or listener holds. Each walk is in
+    // instance-ID order, so sounds and voices go (and come back in
+    // RestartSystem) in the same order on every run.
+    std::vector<Object*> objects;
+    Object::FindAllObjectsOfType(ClassID::TrellisBehaviour, &objects, true);
     for (Object* object : objects)
     {
         AudioKit::DSP* dsp = static_cast<TrellisBehaviour*>(object)->GetAudioCustomFilterDSP();
@@ -252,20 +254,20 @@ void AudioManager::StopSystem()
             dsp->getBypass(&filter->m_SavedBypassState);
     }
     objects.clear();
-    Object::FindAllObjectsOfType(ClassID::AudioSource, &objects, false);
+    Object::FindAllObjectsOfType(ClassID::AudioSource, &objects, true);
     for (Object* object : objects)
         static_cast<AudioSource*>(object)->ReleaseKitState();
     objects.clear();
-    Object::FindAllObjectsOfType(ClassID::AudioListener, &objects, false);
+    Object::FindAllObjectsOfType(ClassID::AudioListener, &objects, true);
     for (Object* object : objects)
         static_cast<AudioListener*>(object)->ReleaseFilters();
     objects.clear();
-    Object::FindAllObjectsOfType(ClassID::TrellisBehaviour, &objects, false);
+    Object::FindAllObjectsOfType(ClassID::TrellisBehaviour, &objects, true);
     for (Object* object : objects)
         if (AudioCustomFilter* filter = static_cast<TrellisBehaviour*>(object)->GetAudioCustomFilter())
             filter->ReleaseDSP();
     objects.clear();
-    Object::FindAllObjectsOfType(ClassID::AudioClip, &objects, false);
+    Object::FindAllObjectsOfType(ClassID::AudioClip, &objects, true);
     for (Object* object : objects)
         static_cast<AudioClip*>(object)->ReleaseSound();
     // Sounds still opening are waited for before they are released.
@@ -289,17 +291,17 @@ void AudioManager::RestartSystem()
     if (!StartSystem())
         return;
     std::vector<Object*> objects;
-    Object::FindAllObjectsOfType(ClassID::AudioClip, &objects, false);
+    Object::FindAllObjectsOfType(ClassID::AudioClip, &objects, true);
     for (Object* object : objects)
         static_cast<AudioClip*>(object)->ReloadSound();
     objects.clear();
-    Object::FindAllObjectsOfType(ClassID::AudioSource, &objects, false);
+    Object::FindAllObjectsOfType(ClassID::AudioSource, &objects, true);
     for (Object* object : objects)
         static_cast<AudioSource*>(object)->AwakeAfterLoad(kAwakeDefault);
     for (AudioListener* listener : m_Listeners)
         listener->ApplyFilters();
     objects.clear();
-    Object::FindAllObjectsOfType(ClassID::TrellisBehaviour, &objects, false);
+    Object::FindAllObjectsOfType(ClassID::TrellisBehaviour, &objects, true);
     for (Object* object : objects)
     {
         TrellisBehaviour* behaviour = static_cast<TrellisBehaviour*>(object);

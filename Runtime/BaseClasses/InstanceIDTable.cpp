@@ -30,7 +30,13 @@ InstanceIDTable::InstanceIDTable(size_t minimumCapacity) : m_MinimumCapacity(Rou
     // Without even the first table nothing can be registered.
     if (m_Entries == nullptr)
         __builtin_trap();
-    m_Mask = m_MinimumCapacity - 1;
+    SetCapacity(m_MinimumCapacity);
+}
+
+void InstanceIDTable::SetCapacity(size_t capacity)
+{
+    m_Mask = capacity - 1;
+    m_Shift = 64u - unsigned(__builtin_ctzll(uint64_t(capacity)));
 }
 
 InstanceIDTable::~InstanceIDTable()
@@ -46,7 +52,7 @@ bool InstanceIDTable::Rehash(size_t capacity)
     Entry* old = m_Entries;
     const size_t oldCapacity = m_Mask + 1;
     m_Entries = entries;
-    m_Mask = capacity - 1;
+    SetCapacity(capacity);
     for (size_t i = 0; i < oldCapacity; ++i)
     {
         if (old[i].key == 0)

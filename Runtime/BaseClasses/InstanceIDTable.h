@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/BaseClasses/InstanceIDHash.h"
-
 class Object;
 
 // Instance ID to object: open addressing with linear probing. An erase moves
@@ -12,6 +10,10 @@ class Object;
 // markers: a miss ends at the first empty slot however many objects came and
 // went, and the table shrinks again when most of them are gone. ID 0 marks
 // an empty slot and is never stored. Not synchronised: the owner locks.
+// The home slot is the top bits of the key times 2^64 over the golden ratio:
+// one multiply on every lookup, and IDs handed out in steps of two still
+// land far apart. The slot order of a walk follows from it, so callers that
+// act on the order sort what they collect.
 class InstanceIDTable
 {
 public:
@@ -58,11 +60,14 @@ public:
     }
 
 private:
-    size_t Home(int32_t key) const { return InstanceIDHash()(key) & m_Mask; }
+    size_t Home(int32_t key) const { return size_t((uint64_t(uint32_t(key)) * 0x9e3779b97f4a7c15ull) >> m_Shift); }
     bool Rehash(size_t capacity);
+    void SetCapacity(size_t capacity);
 
     Entry* m_Entries = nullptr;
     size_t m_Mask = 0;
+    // 64 less the capacity's log2: keeps the product's top bits.
+    unsigned m_Shift = 64;
     size_t m_Size = 0;
     size_t m_MinimumCapacity;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/UnloadUnusedAssets.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -316,6 +317,10 @@ size_t GenericSlowGarbageCollector::DeleteObjects()
         if (int32_t(record.bits & kClassIDMask) == ClassID::TrellisBehaviour)
             behaviours.push_back(instanceID);
     }
+    // Scripts hear of their unload, and objects go, in instance-ID order,
+    // not in the object table's.
+    std::sort(unused.begin(), unused.end());
+    std::sort(behaviours.begin(), behaviours.end());
 
     const ObjectLifetimeScriptingHooks& hooks = GetObjectLifetimeScriptingHooks();
     if (hooks.willUnloadScriptInstance != nullptr)

@@ -32,8 +32,10 @@ void DestroyCurrentScene()
 {
     const auto start = std::chrono::steady_clock::now();
 
+    // By instance ID, so the destruction order (and what OnDestroy sees)
+    // does not follow the object table's layout.
     std::vector<Object*> gameObjects;
-    Object::FindAllObjectsOfType(ClassID::GameObject, &gameObjects, false);
+    Object::FindAllObjectsOfType(ClassID::GameObject, &gameObjects, true);
     std::vector<int32_t> ids;
     for (Object* object : gameObjects)
     {

@@ -145,8 +145,10 @@ void TextMesh::ApplyToMesh()
 void RefreshAllTextMeshes()
 {
     FlushTextMeshGenerators();
+    // In instance-ID order: the meshes ask the fonts for characters in this
+    // order, which places them in the dynamic font textures.
     std::vector<Object*> meshes;
-    Object::FindAllObjectsOfType(ClassID::TextMesh, &meshes, false);
+    Object::FindAllObjectsOfType(ClassID::TextMesh, &meshes, true);
     for (Object* o : meshes)
         static_cast<TextMesh*>(o)->ApplyToMesh();
 }
@@ -154,7 +156,7 @@ void RefreshAllTextMeshes()
 void RebuildAllDynamicFontTextures()
 {
     std::vector<Object*> fonts;
-    Object::FindAllObjectsOfType(ClassID::Font, &fonts, false);
+    Object::FindAllObjectsOfType(ClassID::Font, &fonts, true);
     for (Object* o : fonts)
         static_cast<Font*>(o)->ResetDynamicTexture();
     RefreshAllTextMeshes();

@@ -78,7 +78,7 @@ void Debug::DrawLine(const Vector3& start, const Vector3& end, const Color& colo
 
 void Debug::INTERNAL_CALL_DrawLine(Vector3& start, Vector3& end, Color& color, float duration, bool depthTest)
 {
-    ScriptDebugDrawLine(Detail::AsNative<Vector3f>(start), Detail::AsNative<Vector3f>(end), Detail::AsNative<ColorRGBAf>(color), duration,
+    ScriptDebugDrawLine(Detail::FloatsFromScript<Vector3f>(start), Detail::FloatsFromScript<Vector3f>(end), Detail::FloatsFromScript<ColorRGBAf>(color), duration,
                         depthTest);
 }
 

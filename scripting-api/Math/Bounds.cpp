@@ -10,16 +10,17 @@ namespace VelkoEngine
 namespace
 {
 using Detail::AsNative;
+using Detail::FloatsFromScript;
 } // namespace
 
 bool Bounds::Contains(const Vector3& point) const
 {
-    return ScriptBoundsContains(AsNative<BoundsValue>(*this), AsNative<Vector3f>(point));
+    return ScriptBoundsContains(AsNative<BoundsValue>(*this), FloatsFromScript<Vector3f>(point));
 }
 
 float Bounds::SqrDistance(const Vector3& point) const
 {
-    return ScriptBoundsSqrDistance(AsNative<BoundsValue>(*this), AsNative<Vector3f>(point));
+    return ScriptBoundsSqrDistance(AsNative<BoundsValue>(*this), FloatsFromScript<Vector3f>(point));
 }
 
 bool Bounds::IntersectRay(const Ray& ray) const
@@ -36,7 +37,7 @@ bool Bounds::IntersectRay(const Ray& ray, float& distance) const
 
 Vector3 Bounds::ClosestPoint(const Vector3& point) const
 {
-    return AsNative<Vector3>(ScriptBoundsClosestPoint(AsNative<BoundsValue>(*this), AsNative<Vector3f>(point)));
+    return AsNative<Vector3>(ScriptBoundsClosestPoint(AsNative<BoundsValue>(*this), FloatsFromScript<Vector3f>(point)));
 }
 
 bool Bounds::Equals(ScriptingObjectPtr other) const

@@ -11,6 +11,7 @@ namespace VelkoEngine
 namespace
 {
 using Detail::AsNative;
+using Detail::FloatsFromScript;
 using Detail::ShiftLeft;
 
 // Storage order: column by column.
@@ -144,7 +145,7 @@ bool Matrix4x4::isIdentity() const
 
 Matrix4x4 Matrix4x4::TRS(const Vector3& pos, const Quaternion& q, const Vector3& s)
 {
-    return AsNative<Matrix4x4>(ScriptMatrixTRS(AsNative<Vector3f>(pos), AsNative<Quaternionf>(q), AsNative<Vector3f>(s)));
+    return AsNative<Matrix4x4>(ScriptMatrixTRS(FloatsFromScript<Vector3f>(pos), FloatsFromScript<Quaternionf>(q), FloatsFromScript<Vector3f>(s)));
 }
 
 Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar)

@@ -10,13 +10,14 @@ namespace VelkoEngine
 namespace
 {
 using Detail::AsNative;
+using Detail::FloatsFromScript;
 using Detail::FloatBits;
 using Detail::FloatEquals;
 using Detail::ShiftLeft;
 
 Quaternion FromEulerRad(const Vector3& euler)
 {
-    return AsNative<Quaternion>(ScriptQuaternionFromEulerRad(AsNative<Vector3f>(euler)));
+    return AsNative<Quaternion>(ScriptQuaternionFromEulerRad(FloatsFromScript<Vector3f>(euler)));
 }
 } // namespace
 
@@ -32,29 +33,29 @@ Quaternion Quaternion::Euler(const Vector3& euler)
 
 Vector3 Quaternion::eulerAngles() const
 {
-    Vector3 radians = AsNative<Vector3>(ScriptQuaternionToEulerRad(AsNative<Quaternionf>(*this)));
+    Vector3 radians = AsNative<Vector3>(ScriptQuaternionToEulerRad(FloatsFromScript<Quaternionf>(*this)));
     return radians * Detail::kRad2Deg;
 }
 
 Quaternion Quaternion::LookRotation(const Vector3& forward)
 {
     Vector3f upwards(0.0f, 1.0f, 0.0f);
-    return AsNative<Quaternion>(ScriptQuaternionLookRotation(AsNative<Vector3f>(forward), upwards));
+    return AsNative<Quaternion>(ScriptQuaternionLookRotation(FloatsFromScript<Vector3f>(forward), upwards));
 }
 
 Quaternion Quaternion::Slerp(const Quaternion& from, const Quaternion& to, float t)
 {
-    return AsNative<Quaternion>(ScriptQuaternionSlerp(AsNative<Quaternionf>(from), AsNative<Quaternionf>(to), t));
+    return AsNative<Quaternion>(ScriptQuaternionSlerp(FloatsFromScript<Quaternionf>(from), FloatsFromScript<Quaternionf>(to), t));
 }
 
 Quaternion Quaternion::Lerp(const Quaternion& from, const Quaternion& to, float t)
 {
-    return AsNative<Quaternion>(ScriptQuaternionLerp(AsNative<Quaternionf>(from), AsNative<Quaternionf>(to), t));
+    return AsNative<Quaternion>(ScriptQuaternionLerp(FloatsFromScript<Quaternionf>(from), FloatsFromScript<Quaternionf>(to), t));
 }
 
 Quaternion Quaternion::Inverse(const Quaternion& rotation)
 {
-    return AsNative<Quaternion>(ScriptQuaternionInverse(AsNative<Quaternionf>(rotation)));
+    return AsNative<Quaternion>(ScriptQuaternionInverse(FloatsFromScript<Quaternionf>(rotation)));
 }
 
 ScriptingStringPtr Quaternion::ToString() const

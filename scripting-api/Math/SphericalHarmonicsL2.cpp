@@ -63,7 +63,7 @@ void SphericalHarmonicsL2::Clear()
 void SphericalHarmonicsL2::AddAmbientLight(const Color& color)
 {
     NativeSH sh = Detail::AsNative<NativeSH>(*this);
-    s_AddAmbient.Get()(Detail::AsNative<ColorRGBAf>(color), sh);
+    s_AddAmbient.Get()(Detail::FloatsFromScript<ColorRGBAf>(color), sh);
     *this = Detail::AsNative<ScriptSH>(sh);
 }
 
@@ -71,7 +71,7 @@ void SphericalHarmonicsL2::AddDirectionalLight(const Vector3& direction, const C
 {
     Color scaled = color * (intensity + intensity);
     NativeSH sh = Detail::AsNative<NativeSH>(*this);
-    s_AddDirectional.Get()(Detail::AsNative<Vector3f>(direction), Detail::AsNative<ColorRGBAf>(scaled), sh);
+    s_AddDirectional.Get()(Detail::FloatsFromScript<Vector3f>(direction), Detail::FloatsFromScript<ColorRGBAf>(scaled), sh);
     *this = Detail::AsNative<ScriptSH>(sh);
 }
 

@@ -39,8 +39,8 @@ int32_t Vector2::GetHashCode() const
 
 Vector3 Vector3::Slerp(const Vector3& from, const Vector3& to, float t)
 {
-    Vector3f a = Detail::AsNative<Vector3f>(from);
-    Vector3f b = Detail::AsNative<Vector3f>(to);
+    Vector3f a = Detail::FloatsFromScript<Vector3f>(from);
+    Vector3f b = Detail::FloatsFromScript<Vector3f>(to);
     return Detail::AsNative<Vector3>(ScriptVector3Slerp(a, b, t));
 }
 

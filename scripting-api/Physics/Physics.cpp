@@ -17,6 +17,7 @@ namespace VelkoEngine
 namespace
 {
 using Detail::AsNative;
+using Detail::FloatsFromScript;
 using PhysicsBindings::ScriptRaycastHit;
 
 static_assert(sizeof(RaycastHit) == sizeof(ScriptRaycastHit), "the script hit and the engine's share one layout");
@@ -137,13 +138,13 @@ Collider* ControllerColliderHit::collider() const
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask)
 {
-    return PhysicsBindings::INTERNAL_CALL_Internal_RaycastTest(AsNative<Vector3f>(origin), AsNative<Vector3f>(direction), maxDistance,
+    return PhysicsBindings::INTERNAL_CALL_Internal_RaycastTest(FloatsFromScript<Vector3f>(origin), FloatsFromScript<Vector3f>(direction), maxDistance,
                                                                layerMask);
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo, float maxDistance, int32_t layerMask)
 {
-    return PhysicsBindings::INTERNAL_CALL_Internal_Raycast(AsNative<Vector3f>(origin), AsNative<Vector3f>(direction), AsScriptHit(hitInfo),
+    return PhysicsBindings::INTERNAL_CALL_Internal_Raycast(FloatsFromScript<Vector3f>(origin), FloatsFromScript<Vector3f>(direction), AsScriptHit(hitInfo),
                                                            maxDistance, layerMask);
 }
 
@@ -161,7 +162,7 @@ Trellis::ScriptArrayOf<RaycastHit>* Physics::RaycastAll(const Vector3& origin, c
                                                         int32_t layerMask)
 {
     return static_cast<Trellis::ScriptArrayOf<RaycastHit>*>(
-        PhysicsBindings::INTERNAL_CALL_RaycastAll(AsNative<Vector3f>(origin), AsNative<Vector3f>(direction), maxDistance, layerMask));
+        PhysicsBindings::INTERNAL_CALL_RaycastAll(FloatsFromScript<Vector3f>(origin), FloatsFromScript<Vector3f>(direction), maxDistance, layerMask));
 }
 
 Trellis::ScriptArrayOf<RaycastHit>* Physics::RaycastAll(const Ray& ray, float maxDistance, int32_t layerMask)
@@ -188,7 +189,7 @@ Vector3 Rigidbody::velocity()
 
 void Rigidbody::set_velocity(const Vector3& value)
 {
-    PhysicsBindings::Rigidbody_INTERNAL_set_velocity(this, AsNative<Vector3f>(value));
+    PhysicsBindings::Rigidbody_INTERNAL_set_velocity(this, FloatsFromScript<Vector3f>(value));
 }
 
 void Rigidbody::set_drag(float value)
@@ -218,7 +219,7 @@ void Rigidbody::set_freezeRotation(bool value)
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode)
 {
-    PhysicsBindings::Rigidbody_INTERNAL_CALL_AddForce(this, AsNative<Vector3f>(force), int32_t(mode));
+    PhysicsBindings::Rigidbody_INTERNAL_CALL_AddForce(this, FloatsFromScript<Vector3f>(force), int32_t(mode));
 }
 
 void Rigidbody::AddForce(float x, float y, float z, ForceMode mode)
@@ -228,7 +229,7 @@ void Rigidbody::AddForce(float x, float y, float z, ForceMode mode)
 
 void Rigidbody::set_centerOfMass(const Vector3& value)
 {
-    PhysicsBindings::Rigidbody_INTERNAL_set_centerOfMass(this, AsNative<Vector3f>(value));
+    PhysicsBindings::Rigidbody_INTERNAL_set_centerOfMass(this, FloatsFromScript<Vector3f>(value));
 }
 
 Quaternion Rigidbody::rotation()
@@ -240,7 +241,7 @@ Quaternion Rigidbody::rotation()
 
 void Rigidbody::MoveRotation(const Quaternion& rotation)
 {
-    PhysicsBindings::Rigidbody_INTERNAL_CALL_MoveRotation(this, AsNative<Quaternionf>(rotation));
+    PhysicsBindings::Rigidbody_INTERNAL_CALL_MoveRotation(this, FloatsFromScript<Quaternionf>(rotation));
 }
 
 bool Collider::enabled()
@@ -275,7 +276,7 @@ void Collider::set_sharedMaterial(Object* material)
 
 bool Collider::Raycast(const Ray& ray, RaycastHit& hitInfo, float maxDistance)
 {
-    PhysicsBindings::ScriptRay native{AsNative<Vector3f>(ray.m_Origin), AsNative<Vector3f>(ray.m_Direction)};
+    PhysicsBindings::ScriptRay native{FloatsFromScript<Vector3f>(ray.m_Origin), FloatsFromScript<Vector3f>(ray.m_Direction)};
     return PhysicsBindings::Collider_INTERNAL_CALL_Internal_Raycast(this, native, AsScriptHit(hitInfo), maxDistance);
 }
 
@@ -288,7 +289,7 @@ Vector3 BoxCollider::center()
 
 void BoxCollider::set_center(const Vector3& value)
 {
-    PhysicsBindings::BoxCollider_INTERNAL_set_center(this, AsNative<Vector3f>(value));
+    PhysicsBindings::BoxCollider_INTERNAL_set_center(this, FloatsFromScript<Vector3f>(value));
 }
 
 Vector3 BoxCollider::size()
@@ -300,7 +301,7 @@ Vector3 BoxCollider::size()
 
 void BoxCollider::set_size(const Vector3& value)
 {
-    PhysicsBindings::BoxCollider_INTERNAL_set_size(this, AsNative<Vector3f>(value));
+    PhysicsBindings::BoxCollider_INTERNAL_set_size(this, FloatsFromScript<Vector3f>(value));
 }
 
 void SphereCollider::set_radius(float value)
@@ -330,7 +331,7 @@ void MeshCollider::set_convex(bool value)
 
 CollisionFlags CharacterController::Move(const Vector3& motion)
 {
-    return CollisionFlags(PhysicsBindings::CharacterController_INTERNAL_CALL_Move(this, AsNative<Vector3f>(motion)));
+    return CollisionFlags(PhysicsBindings::CharacterController_INTERNAL_CALL_Move(this, FloatsFromScript<Vector3f>(motion)));
 }
 
 bool CharacterController::isGrounded()

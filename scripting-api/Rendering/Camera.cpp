@@ -19,6 +19,7 @@ namespace
 {
 using namespace CameraBindings;
 using Detail::AsNative;
+using Detail::FloatsFromScript;
 
 template <class T> T* AsWrapper(ScriptingObjectPtr wrapper)
 {
@@ -125,7 +126,7 @@ Color Camera::backgroundColor()
 
 void Camera::set_backgroundColor(const Color& value)
 {
-    Camera_INTERNAL_set_backgroundColor(this, AsNative<ColorRGBAf>(value));
+    Camera_INTERNAL_set_backgroundColor(this, FloatsFromScript<ColorRGBAf>(value));
 }
 
 Rect Camera::rect()
@@ -210,32 +211,32 @@ void Camera::set_depthTextureMode(DepthTextureMode value)
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& position)
 {
-    return AsNative<Vector3>(Camera_INTERNAL_CALL_WorldToScreenPoint(this, AsNative<Vector3f>(position)));
+    return AsNative<Vector3>(Camera_INTERNAL_CALL_WorldToScreenPoint(this, FloatsFromScript<Vector3f>(position)));
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& position)
 {
-    return AsNative<Vector3>(Camera_INTERNAL_CALL_WorldToViewportPoint(this, AsNative<Vector3f>(position)));
+    return AsNative<Vector3>(Camera_INTERNAL_CALL_WorldToViewportPoint(this, FloatsFromScript<Vector3f>(position)));
 }
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& position)
 {
-    return AsNative<Vector3>(Camera_INTERNAL_CALL_ViewportToWorldPoint(this, AsNative<Vector3f>(position)));
+    return AsNative<Vector3>(Camera_INTERNAL_CALL_ViewportToWorldPoint(this, FloatsFromScript<Vector3f>(position)));
 }
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& position)
 {
-    return AsNative<Vector3>(Camera_INTERNAL_CALL_ScreenToWorldPoint(this, AsNative<Vector3f>(position)));
+    return AsNative<Vector3>(Camera_INTERNAL_CALL_ScreenToWorldPoint(this, FloatsFromScript<Vector3f>(position)));
 }
 
 Vector3 Camera::ScreenToViewportPoint(const Vector3& position)
 {
-    return AsNative<Vector3>(Camera_INTERNAL_CALL_ScreenToViewportPoint(this, AsNative<Vector3f>(position)));
+    return AsNative<Vector3>(Camera_INTERNAL_CALL_ScreenToViewportPoint(this, FloatsFromScript<Vector3f>(position)));
 }
 
 Ray Camera::ScreenPointToRay(const Vector3& position)
 {
-    return AsNative<Ray>(Camera_INTERNAL_CALL_ScreenPointToRay(this, AsNative<Vector3f>(position)));
+    return AsNative<Ray>(Camera_INTERNAL_CALL_ScreenPointToRay(this, FloatsFromScript<Vector3f>(position)));
 }
 
 void Camera::Render()

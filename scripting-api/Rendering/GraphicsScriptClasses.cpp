@@ -24,6 +24,7 @@ namespace VelkoEngine
 {
 using namespace GraphicsBindings;
 using Detail::AsNative;
+using Detail::FloatsFromScript;
 
 static_assert(sizeof(InternalDrawTextureArguments) == sizeof(GraphicsBindings::InternalDrawTextureArguments) &&
                   offsetof(InternalDrawTextureArguments, color) == offsetof(GraphicsBindings::InternalDrawTextureArguments, color) &&
@@ -80,7 +81,7 @@ void GL::SetRevertBackfacing(bool revertBackFaces)
 }
 void GL::Clear(bool clearDepth, bool clearColor, const Color& backgroundColor, float depth)
 {
-    GL_INTERNAL_CALL_Internal_Clear(clearDepth, clearColor, AsNative<ColorRGBAf>(backgroundColor), depth);
+    GL_INTERNAL_CALL_Internal_Clear(clearDepth, clearColor, FloatsFromScript<ColorRGBAf>(backgroundColor), depth);
 }
 void GL::ClearWithSkybox(bool clearDepth, Camera* camera)
 {
@@ -170,15 +171,15 @@ void Graphics::ClearRandomWriteTargets()
 
 void Gizmos::DrawLine(const Vector3& from, const Vector3& to)
 {
-    Gizmos_INTERNAL_CALL_DrawLine(AsNative<Vector3f>(from), AsNative<Vector3f>(to));
+    Gizmos_INTERNAL_CALL_DrawLine(FloatsFromScript<Vector3f>(from), FloatsFromScript<Vector3f>(to));
 }
 void Gizmos::DrawWireCube(const Vector3& center, const Vector3& size)
 {
-    Gizmos_INTERNAL_CALL_DrawWireCube(AsNative<Vector3f>(center), AsNative<Vector3f>(size));
+    Gizmos_INTERNAL_CALL_DrawWireCube(FloatsFromScript<Vector3f>(center), FloatsFromScript<Vector3f>(size));
 }
 void Gizmos::DrawCube(const Vector3& center, const Vector3& size)
 {
-    Gizmos_INTERNAL_CALL_DrawCube(AsNative<Vector3f>(center), AsNative<Vector3f>(size));
+    Gizmos_INTERNAL_CALL_DrawCube(FloatsFromScript<Vector3f>(center), FloatsFromScript<Vector3f>(size));
 }
 Color Gizmos::color()
 {
@@ -188,7 +189,7 @@ Color Gizmos::color()
 }
 void Gizmos::set_color(const Color& value)
 {
-    Gizmos_INTERNAL_set_color(AsNative<ColorRGBAf>(value));
+    Gizmos_INTERNAL_set_color(FloatsFromScript<ColorRGBAf>(value));
 }
 void Gizmos::set_matrix(const Matrix4x4& value)
 {

@@ -109,7 +109,8 @@ void Shader_set_globalMaximumLOD(int32_t lod)
         return;
     Tintwork::SetGlobalMaximumShaderLOD(lod);
     std::vector<Object*> shaders;
-    Object::FindObjectsOfTypeCount(ClassID::Shader, &shaders, false);
+    // In instance-ID order, so what a reload reports comes in the same order.
+    Object::FindObjectsOfTypeCount(ClassID::Shader, &shaders, true);
     for (Object* object : shaders)
         if (Tintwork::RuntimeShader* runtime = static_cast<Shader*>(object)->GetRuntimeShader())
             runtime->PostLoad();

@@ -25,6 +25,7 @@ using namespace MaterialBindings;
 using namespace RendererBindings;
 using namespace TextureBindings;
 using Detail::AsNative;
+using Detail::FloatsFromScript;
 
 template <class T> T* AsScript(ScriptingObjectPtr wrapper)
 {
@@ -47,20 +48,6 @@ int32_t MainTexPropertyID()
 {
     static const int32_t s_MainTexID = Shader_PropertyToID(Trellis::NewString("_MainTex"));
     return s_MainTexID;
-}
-
-// Script code builds a colour on its stack with stores of mixed widths; one
-// 16-byte load across them cannot take its bytes from those stores and
-// stalls until they reach the cache, which costs more than the rest of a
-// colour set. So the channels are read one at a time (the empty asm keeps
-// the compiler from merging them into that load).
-ColorRGBAf ColorChannelsFromScript(const Color& value)
-{
-    float r = value.r, g = value.g, b = value.b, a = value.a;
-#if defined(__x86_64__) || defined(__i386__)
-    asm("" : "+x"(r), "+x"(g), "+x"(b), "+x"(a));
-#endif
-    return ColorRGBAf(r, g, b, a);
 }
 
 // Plain textures keep their size; only render textures take a new one.
@@ -123,7 +110,7 @@ Texture2D* Texture2D::New(int32_t width, int32_t height, TextureFormat format, b
 
 void Texture2D::SetPixel(int32_t x, int32_t y, const Color& color)
 {
-    Texture2D_INTERNAL_CALL_SetPixel(this, x, y, AsNative<ColorRGBAf>(color));
+    Texture2D_INTERNAL_CALL_SetPixel(this, x, y, FloatsFromScript<ColorRGBAf>(color));
 }
 
 Trellis::ScriptArrayOf<Color>* Texture2D::GetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, int32_t mipLevel)
@@ -326,7 +313,7 @@ void Material::SetColor(Trellis::ScriptString* propertyName, const Color& value)
 }
 void Material::SetColor(int32_t nameID, const Color& value)
 {
-    Material_INTERNAL_CALL_SetColor(this, nameID, ColorChannelsFromScript(value));
+    Material_INTERNAL_CALL_SetColor(this, nameID, FloatsFromScript<ColorRGBAf>(value));
 }
 Color Material::GetColor(Trellis::ScriptString* propertyName)
 {
@@ -621,7 +608,7 @@ Color Light::color()
 
 void Light::set_color(const Color& value)
 {
-    Light_INTERNAL_set_color(this, AsNative<ColorRGBAf>(value));
+    Light_INTERNAL_set_color(this, FloatsFromScript<ColorRGBAf>(value));
 }
 float Light::intensity()
 {
@@ -673,7 +660,7 @@ Color GUITexture::color()
 
 void GUITexture::set_color(const Color& value)
 {
-    GUITexture_INTERNAL_set_color(this, AsNative<ColorRGBAf>(value));
+    GUITexture_INTERNAL_set_color(this, FloatsFromScript<ColorRGBAf>(value));
 }
 
 Texture* GUITexture::texture()
@@ -688,7 +675,7 @@ void GUITexture::set_texture(Texture* value)
 
 GUIElement* GUILayer::HitTest(const Vector3& screenPosition)
 {
-    return AsScript<GUIElement>(GUILayer_INTERNAL_CALL_HitTest(this, AsNative<Vector3f>(screenPosition)));
+    return AsScript<GUIElement>(GUILayer_INTERNAL_CALL_HitTest(this, FloatsFromScript<Vector3f>(screenPosition)));
 }
 
 void RenderSettings::set_fog(bool value)
@@ -697,7 +684,7 @@ void RenderSettings::set_fog(bool value)
 }
 void RenderSettings::set_fogColor(const Color& value)
 {
-    RenderSettings_INTERNAL_set_fogColor(AsNative<ColorRGBAf>(value));
+    RenderSettings_INTERNAL_set_fogColor(FloatsFromScript<ColorRGBAf>(value));
 }
 void RenderSettings::set_fogEndDistance(float value)
 {
@@ -705,7 +692,7 @@ void RenderSettings::set_fogEndDistance(float value)
 }
 void RenderSettings::set_ambientLight(const Color& value)
 {
-    RenderSettings_INTERNAL_set_ambientLight(AsNative<ColorRGBAf>(value));
+    RenderSettings_INTERNAL_set_ambientLight(FloatsFromScript<ColorRGBAf>(value));
 }
 Material* RenderSettings::skybox()
 {

@@ -14,6 +14,7 @@ namespace VelkoEngine
 namespace
 {
 using Detail::AsNative;
+using Detail::FloatsFromScript;
 
 typedef void (*GetVectorCall)(ScriptingObjectPtr, Vector3f&);
 typedef void (*SetVectorCall)(ScriptingObjectPtr, const Vector3f&);
@@ -37,7 +38,7 @@ Vector3 GetVector(GetVectorCall call, Transform* self)
 
 void SetVector(SetVectorCall call, Transform* self, const Vector3& value)
 {
-    const Vector3f copy = AsNative<Vector3f>(value);
+    const Vector3f copy = FloatsFromScript<Vector3f>(value);
     call(self, copy);
 }
 
@@ -50,7 +51,7 @@ Quaternion GetQuaternion(GetRotationCall call, Transform* self)
 
 void SetQuaternion(SetRotationCall call, Transform* self, const Quaternion& value)
 {
-    const Quaternionf copy = AsNative<Quaternionf>(value);
+    const Quaternionf copy = FloatsFromScript<Quaternionf>(value);
     call(self, copy);
 }
 
@@ -64,7 +65,7 @@ Matrix4x4 GetMatrix(GetMatrixCall call, Transform* self)
 
 Vector3 MapVector(MapVectorCall call, Transform* self, const Vector3& value)
 {
-    return AsNative<Vector3>(call(self, AsNative<Vector3f>(value)));
+    return AsNative<Vector3>(call(self, FloatsFromScript<Vector3f>(value)));
 }
 
 Transform* AsTransform(ScriptingObjectPtr wrapper)
@@ -343,12 +344,12 @@ void Transform::Rotate(float xAngle, float yAngle, float zAngle, Space relativeT
 
 void Transform::RotateAroundLocal(const Vector3& axis, float angle)
 {
-    TransformBindings::INTERNAL_CALL_RotateAroundLocal(this, AsNative<Vector3f>(axis), angle);
+    TransformBindings::INTERNAL_CALL_RotateAroundLocal(this, FloatsFromScript<Vector3f>(axis), angle);
 }
 
 void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp)
 {
-    TransformBindings::INTERNAL_CALL_LookAt(this, AsNative<Vector3f>(worldPosition), AsNative<Vector3f>(worldUp));
+    TransformBindings::INTERNAL_CALL_LookAt(this, FloatsFromScript<Vector3f>(worldPosition), FloatsFromScript<Vector3f>(worldUp));
 }
 
 void Transform::LookAt(Transform* target, const Vector3& worldUp)

@@ -223,6 +223,30 @@ TEST_F(SceneActivationTest, DestroyCurrentSceneDestroysItsGameObjectsAndLevelMan
         EXPECT_NE(nullptr, Object::IDToPointer(id)) << id;
 }
 
+// The roots go in instance-ID order, whatever the object table's layout.
+TEST_F(SceneActivationTest, DestroyCurrentSceneDestroysTheRootsInInstanceIDOrder)
+{
+    std::vector<int32_t> ids;
+    std::vector<int32_t> destroyed;
+    const ObjectEventCallback record = [](void* userData, Object* sender, int eventCode)
+    {
+        if (eventCode == kObjectWillBeDestroyed)
+            static_cast<std::vector<int32_t>*>(userData)->push_back(sender->GetInstanceID());
+    };
+    for (int i = 0; i < 12; ++i)
+    {
+        GameObject& root = MakeSceneObject("root");
+        root.AddEvent(record, &destroyed);
+        ids.push_back(root.GetInstanceID());
+    }
+    MakeCurrentLevelManager();
+
+    ReportCapture reports;
+    DestroyCurrentScene();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, destroyed);
+}
+
 // Mode 0 replaces the scene: the old one is destroyed except what was marked
 // to survive, the level is recorded, and the new scene wakes by class group
 // while its progress climbs to 0.9 on the loading thread and ends at 1.0.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "Runtime/BaseClasses/InstanceIDTable.h"
 
@@ -55,6 +57,32 @@ TEST(InstanceIDTable, AgreesWithAMapThroughWavesOfInsertsAndErases)
         EXPECT_EQ(visited, reference.size());
         EXPECT_LE(table.Size() * 2, table.Capacity());
     }
+}
+
+// Keys at both ends of the range, and ones that share their low bits, are
+// told apart at every size the table passes through.
+TEST(InstanceIDTable, KeysFromBothEndsOfTheRangeAndSharingLowBitsAreFound)
+{
+    std::vector<int32_t> keys = {INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX - 1, -1, 1, 2, -3};
+    for (int32_t i = 1; i <= 600; ++i)
+    {
+        keys.push_back(i << 16);
+        keys.push_back(-(i << 20));
+    }
+    InstanceIDTable table(16);
+    Object* existing = nullptr;
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        ASSERT_TRUE(table.Insert(keys[i], Fake(keys[i]), existing));
+        ASSERT_EQ(existing, nullptr) << keys[i];
+        for (size_t j = 0; j <= i; ++j)
+            ASSERT_EQ(table.Find(keys[j]), Fake(keys[j])) << keys[j] << " after " << keys[i];
+    }
+    EXPECT_EQ(table.Find(4), nullptr);
+    for (int32_t key : keys)
+        ASSERT_TRUE(table.EraseIf(key, Fake(key))) << key;
+    EXPECT_EQ(table.Size(), 0u);
+    EXPECT_EQ(table.Capacity(), 16u);
 }
 
 TEST(InstanceIDTable, GrowsAtHalfFullAndShrinksBackToItsFloorWhenEmptied)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,28 @@ TEST_F(UnloadTest, UnreferencedMaterialGoesWithItsTextureAndAReferencedOneStays)
     EXPECT_NE(m_Console.find("\nUnloading 2 unused Assets to reduce memory usage. Loaded Objects now: "), std::string::npos) << m_Console;
     EXPECT_NE(m_Console.find("Total: "), std::string::npos);
     EXPECT_NE(m_Console.find(" ms  DeleteObjects: "), std::string::npos);
+}
+
+// Unused assets go in instance-ID order, whatever the object table's layout.
+TEST_F(UnloadTest, UnusedAssetsGoInInstanceIDOrder)
+{
+    std::vector<int32_t> ids;
+    std::vector<int32_t> unloaded;
+    const ObjectEventCallback record = [](void* userData, Object* sender, int eventCode)
+    {
+        if (eventCode == kObjectWillBeDestroyed)
+            static_cast<std::vector<int32_t>*>(userData)->push_back(sender->GetInstanceID());
+    };
+    for (int i = 0; i < 12; ++i)
+    {
+        TestMaterial& material = MakeObject<TestMaterial>("unused");
+        material.AddEvent(record, &unloaded);
+        ids.push_back(material.GetInstanceID());
+    }
+
+    Unload();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, unloaded);
 }
 
 struct HideFlagCase
