@@ -133,8 +133,11 @@ void MeshRenderer::UpdateLocalAABB()
 void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
 {
     GfxDevice* device = GetGfxDevicePtr();
-    if (device != nullptr)
-        m_Mesh.Render(*device, subsetIndex, channels);
+    if (device == nullptr || m_Mesh.GetCachedMesh() == nullptr)
+        return;
+    if (const PropertyBlock* block = GetCustomPropertiesIfAny())
+        device->SetMaterialProperties(*block);
+    m_Mesh.Render(*device, subsetIndex, channels);
 }
 
 void MeshRenderer::RenderMultiple(const BatchInstanceList& list, const ChannelAssigns& channels)
@@ -159,6 +162,7 @@ void MeshRenderer::RenderMultiple(const BatchInstanceList& list, const ChannelAs
         item.matrix = instance.transform;
         item.transformType = instance.transformType;
         item.staticBatchID = renderer->GetStaticBatchMeshID();
+        item.properties = renderer->GetCustomPropertiesIfAny();
     }
     DrawMeshItems(*device, s_Items.data(), int(s_Items.size()), channels, list.dynamicBatching);
 }

@@ -4,17 +4,7 @@
 
 namespace
 {
-// Column-vector products with the columns accumulated in the order the
-// kernels specify (translation first for points).
-// Written out per row: the batch loops run these for every vertex.
-inline void TransformPoint(const float* m, const float* p, float* out)
-{
-    const float x = p[0], y = p[1], z = p[2];
-    out[0] = m[12] + m[0] * x + m[4] * y + m[8] * z;
-    out[1] = m[13] + m[1] * x + m[5] * y + m[9] * z;
-    out[2] = m[14] + m[2] * x + m[6] * y + m[10] * z;
-}
-
+// The upper 3x3 times v; also the skinning kernels' normals and tangents.
 inline void TransformDirection(const float* m, const float* v, float* out)
 {
     const float x = v[0], y = v[1], z = v[2];
@@ -23,59 +13,71 @@ inline void TransformDirection(const float* m, const float* v, float* out)
     out[2] = m[2] * x + m[6] * y + m[10] * z;
 }
 
-// The matrix's upper three rows as scalars, loaded once per batch so that the
-// per-vertex products stay in registers (with the rows in an array the
-// compiler keeps them, and the vertex, in memory).
-struct AffineRows
+// Four floats as one value: the compiler keeps it in one vector register and
+// does the four lanes' products and sums as single instructions (plain
+// element-wise arithmetic, so each lane rounds exactly like the scalar sums).
+typedef float Float4 __attribute__((vector_size(16)));
+
+// The matrix's columns with the fourth lane zeroed: lane r of a product is
+// row r, and the unused lane stays a harmless zero.
+struct AffineColumns
 {
-    explicit AffineRows(const float* m)
-        : m0(m[0]), m1(m[1]), m2(m[2]), m4(m[4]), m5(m[5]), m6(m[6]), m8(m[8]), m9(m[9]), m10(m[10]), m12(m[12]), m13(m[13]), m14(m[14])
+    explicit AffineColumns(const float* m)
     {
+        memcpy(&x, m, 16);
+        memcpy(&y, m + 4, 16);
+        memcpy(&z, m + 8, 16);
+        memcpy(&w, m + 12, 16);
+        x[3] = y[3] = z[3] = w[3] = 0.0f;
     }
-    float m0, m1, m2, m4, m5, m6, m8, m9, m10, m12, m13, m14;
+    Float4 x, y, z, w;
 };
 
-// Same sums, in the same order, as TransformPoint and TransformDirection.
-inline float LoadFloat(const uint8_t* source)
+inline Float4 Broadcast(const uint8_t* source)
 {
     float value;
     memcpy(&value, source, 4);
-    return value;
+    return Float4{value, value, value, value};
 }
 
-inline void StoreFloat(uint8_t* destination, float value)
+// Row r = m(r,0) x + m(r,1) y + m(r,2) z, summed left to right like the
+// general loops; points add the translation last.
+inline Float4 Direction(const AffineColumns& m, const uint8_t* source)
 {
-    memcpy(destination, &value, 4);
+    return m.x * Broadcast(source) + m.y * Broadcast(source + 4) + m.z * Broadcast(source + 8);
 }
 
-inline void StorePoint(const AffineRows& m, const uint8_t* source, uint8_t* destination)
+inline Float4 Point(const AffineColumns& m, const uint8_t* source)
 {
-    const float x = LoadFloat(source), y = LoadFloat(source + 4), z = LoadFloat(source + 8);
-    StoreFloat(destination, m.m12 + m.m0 * x + m.m4 * y + m.m8 * z);
-    StoreFloat(destination + 4, m.m13 + m.m1 * x + m.m5 * y + m.m9 * z);
-    StoreFloat(destination + 8, m.m14 + m.m2 * x + m.m6 * y + m.m10 * z);
+    return Direction(m, source) + m.w;
 }
 
-inline void StoreDirection(const AffineRows& m, const uint8_t* source, uint8_t* destination)
+// Writes three floats. kPadded: the vertex's next field is written after this
+// one, so a single 16-byte store may spill its fourth lane there.
+template <bool kPadded> inline void Store3(uint8_t* destination, Float4 value)
 {
-    const float x = LoadFloat(source), y = LoadFloat(source + 4), z = LoadFloat(source + 8);
-    StoreFloat(destination, m.m0 * x + m.m4 * y + m.m8 * z);
-    StoreFloat(destination + 4, m.m1 * x + m.m5 * y + m.m9 * z);
-    StoreFloat(destination + 8, m.m2 * x + m.m6 * y + m.m10 * z);
+    if (kPadded)
+        memcpy(destination, &value, 16);
+    else
+    {
+        const float z = value[2];
+        memcpy(destination, &value, 8);
+        memcpy(destination + 8, &z, 4);
+    }
 }
 
 template <bool kNormal, bool kTangent, int kExtra>
 void TransformStream(const uint8_t* src, const uint8_t* end, const uint8_t* extra, const float* matrix, uint8_t* dst, int stride,
                      const uint8_t* tangent)
 {
-    const AffineRows m(matrix);
+    const AffineColumns m(matrix);
     for (; src < end; src += stride)
     {
-        StorePoint(m, src, dst);
+        Store3<(kNormal || kExtra > 0 || kTangent)>(dst, Point(m, src));
         dst += 12;
         if (kNormal)
         {
-            StoreDirection(m, src + 12, dst);
+            Store3<(kExtra > 0 || kTangent)>(dst, Direction(m, src + 12));
             dst += 12;
         }
         if (kExtra > 0)
@@ -86,7 +88,7 @@ void TransformStream(const uint8_t* src, const uint8_t* end, const uint8_t* extr
         }
         if (kTangent)
         {
-            StoreDirection(m, tangent, dst);
+            Store3<true>(dst, Direction(m, tangent));
             memcpy(dst + 12, tangent + 12, 4);
             tangent += stride;
             dst += 16;
@@ -97,14 +99,13 @@ void TransformStream(const uint8_t* src, const uint8_t* end, const uint8_t* extr
 template <bool kNormal, bool kTangent>
 void TransformSprites(const uint8_t* src, const uint8_t* end, const float* m, uint8_t* dst, uint32_t color)
 {
+    const AffineColumns columns(m);
     const float normal[3] = {-m[8], -m[9], -m[10]};
     const float tangent[4] = {m[0], m[1], m[2], -1.0f};
     for (; src < end; src += 20)
     {
-        float position[3], out[3];
-        memcpy(position, src, 12);
-        TransformPoint(m, position, out);
-        memcpy(dst, out, 12);
+        // The normal or the colour follows the position.
+        Store3<true>(dst, Point(columns, src));
         dst += 12;
         if (kNormal)
         {

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/StaticInitialize.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Meshes/BoneBoundsCorners.h"
 #include "Runtime/Meshes/MeshTriangles.h"
 
 namespace
@@ -592,12 +593,44 @@ const std::vector<MinMaxAABB>& Mesh::GetCachedBoneBounds()
     return m_CachedBoneBounds;
 }
 
+BoneBoundsCorners::BoneBoundsCorners(uint32_t count)
+{
+    if (count <= kMaxStackCount)
+    {
+        lo = reinterpret_cast<Vector3f*>(m_Stack[0]);
+        hi = reinterpret_cast<Vector3f*>(m_Stack[1]);
+        return;
+    }
+    m_Allocated = VELKO_MALLOC(kMemTempAlloc, size_t(count) * 2 * sizeof(Vector3f));
+    lo = static_cast<Vector3f*>(m_Allocated);
+    hi = lo + count;
+}
+
+BoneBoundsCorners::~BoneBoundsCorners()
+{
+    if (m_Allocated != nullptr)
+        VELKO_FREE(kMemTempAlloc, m_Allocated);
+}
+
 void ComputeBoneBounds(const MeshBindPose* bindPoses, const StrideIterator& positions, const BoneInfluence* weights,
                        uint32_t vertexCount, const BlendShapeData& shapes, MinMaxAABB* boxes)
 {
     const uint32_t n = vertexCount;
+    if (shapes.vertices.empty())
+    {
+        for (uint32_t v = 0; v < n; ++v)
+            for (int k = 0; k < 4; ++k)
+                if (weights[v].weight[k] > 0.0f)
+                {
+                    const int32_t bone = weights[v].boneIndex[k];
+                    boxes[bone].Encapsulate(bindPoses[bone].matrix.MultiplyPoint3(positions.At<Vector3f>(v)));
+                }
+        return;
+    }
     // With blend shapes each vertex may move: its box corners over all shapes.
-    std::vector<Vector3f> lo(n), hi(n);
+    BoneBoundsCorners corners(n);
+    Vector3f* lo = corners.lo;
+    Vector3f* hi = corners.hi;
     for (uint32_t v = 0; v < n; ++v)
         lo[v] = hi[v] = positions.At<Vector3f>(v);
     for (const BlendShapeVertex& shape : shapes.vertices)
@@ -609,18 +642,15 @@ void ComputeBoneBounds(const MeshBindPose* bindPoses, const StrideIterator& posi
             lo[shape.index] = box.m_Min;
             hi[shape.index] = box.m_Max;
         }
-    const bool moving = !shapes.vertices.empty();
     for (uint32_t v = 0; v < n; ++v)
         for (int k = 0; k < 4; ++k)
-        {
-            if (!(weights[v].weight[k] > 0.0f))
-                continue;
-            const int32_t bone = weights[v].boneIndex[k];
-            const Matrix4x4f& pose = bindPoses[bone].matrix;
-            boxes[bone].Encapsulate(pose.MultiplyPoint3(lo[v]));
-            if (moving)
+            if (weights[v].weight[k] > 0.0f)
+            {
+                const int32_t bone = weights[v].boneIndex[k];
+                const Matrix4x4f& pose = bindPoses[bone].matrix;
+                boxes[bone].Encapsulate(pose.MultiplyPoint3(lo[v]));
                 boxes[bone].Encapsulate(pose.MultiplyPoint3(hi[v]));
-        }
+            }
 }
 
 const void* Mesh::GetBoneInfluences(int bonesPerVertex)

@@ -46,7 +46,7 @@ bool SameBatchFormats(const Mesh& a, const Mesh& b, uint32_t mask)
 // Whether a node may start or join a dynamic batch at all.
 bool MayDynamicBatch(const MeshDrawItem& item, uint32_t batchMask)
 {
-    if (item.staticBatchID != 0 || item.hasPropertyBlock || (item.transformType & kMirroredTransform) != 0)
+    if (item.staticBatchID != 0 || item.properties != nullptr || (item.transformType & kMirroredTransform) != 0)
         return false;
     const SubMesh& sub = item.mesh->GetSubMesh(item.submesh);
     if (sub.topology == kMeshTopologyLineStrip || sub.indexCount == 0 || item.mesh->GetSubMeshBuffer16(item.submesh) == nullptr)
@@ -180,6 +180,9 @@ void DrawStaticBatch(GfxDevice& device, Mesh& mesh, const MeshDrawItem* items, i
 int DrawMeshWithMaterials(GfxDevice& device, const MeshDrawItem* items, int count, const ChannelAssigns& channels, bool allowBatching)
 {
     const uint32_t batchMask = GetDynamicBatchChannelMask(channels.sourceMask);
+    const PropertyBlock* properties = count > 0 ? items[0].properties : nullptr;
+    if (properties != nullptr)
+        device.SetMaterialProperties(*properties);
     int drawCalls = 0;
     int i = 0;
     while (i < count)
@@ -209,6 +212,8 @@ int DrawMeshWithMaterials(GfxDevice& device, const MeshDrawItem* items, int coun
                 continue;
             }
         }
+        if (properties != nullptr && drawCalls > 0)
+            device.SetMaterialProperties(*properties);
         device.SetWorldMatrixAndType(first.matrix, int(first.transformType));
         first.mesh->DrawSubMesh(device, first.submesh, channels);
         ++drawCalls;

@@ -6,6 +6,7 @@
 
 class GfxDevice;
 class Mesh;
+class PropertyBlock;
 struct ChannelAssigns;
 
 // One submesh of a mesh drawn with its world matrix: a node of the render
@@ -19,8 +20,9 @@ struct MeshDrawItem
     uint32_t transformType = 0;
     // Nodes of one statically batched mesh share a non-zero id.
     int32_t staticBatchID = 0;
-    // A per-renderer property block keeps the node out of dynamic batches.
-    bool hasPropertyBlock = false;
+    // The renderer's own property block, or null; a node with one is never
+    // dynamically batched.
+    const PropertyBlock* properties = nullptr;
 };
 
 enum
@@ -54,8 +56,9 @@ void DrawStaticBatch(GfxDevice& device, Mesh& mesh, const MeshDrawItem* items, i
 // Draws the items in order with the current shader pass: consecutive nodes of
 // one statically batched mesh go as one multi-range draw, runs of small
 // meshes with compatible layouts into one dynamic batch (one draw call); the
-// others are drawn one by one with their own world matrix. Returns the draw
-// calls made.
+// others are drawn one by one with their own world matrix. The first item's
+// property block, if any, is applied before the first draw and again before
+// each node drawn on its own. Returns the draw calls made.
 int DrawMeshWithMaterials(GfxDevice& device, const MeshDrawItem* items, int count, const ChannelAssigns& channels, bool allowBatching);
 inline int DrawMeshItems(GfxDevice& device, const MeshDrawItem* items, int count, const ChannelAssigns& channels, bool allowBatching)
 {

@@ -273,33 +273,50 @@ TEST(TransformVertices, EachGeneralLoopMatchesItsKernelTable)
 {
     // 48-byte vertices: position, normal, 8 extra bytes, tangent; the extras
     // are taken 0 to 20 bytes long so every kernel of every table is compared.
-    std::vector<float> source(7 * 12);
-    for (size_t i = 0; i < source.size(); ++i)
-        source[i] = float(i % 13) * 0.25f - 1.0f;
-    Matrix4x4f m;
-    m.SetScale(Vector3f(1.5f, -2.0f, 0.5f));
-    m.Get(0, 1) = 0.25f;
-    m.Get(2, 3) = 4.0f;
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(source.data());
-    struct Form
+    // Once with exact values, once with values whose sums round, so that the
+    // kernels must add the terms in the same order as the general loops.
+    struct Values
     {
         const char* name;
-        int normalOffset, tangentOffset;
+        float sourceScale, sourceBias;
+        float scale[3], m01, m10, m12, m02, translation[3];
     };
-    const Form forms[] = {{"positions", -1, -1}, {"normals", 12, -1}, {"normals and tangents", 12, 32}};
-    for (const Form& form : forms)
-        for (int extra = 0; extra <= 20; extra += 4)
+    const Values values[] = {{"exact", 0.25f, -1.0f, {1.5f, -2.0f, 0.5f}, 0.25f, 0.0f, 0.0f, 0.0f, {0.0f, 0.0f, 4.0f}},
+                             {"rounding", 0.1f, -0.77f, {1.1f, -2.3f, 0.7f}, 0.3f, 0.13f, -0.6f, 0.45f, {10.1f, -0.37f, 4.1f}}};
+    for (const Values& v : values)
+    {
+        std::vector<float> source(7 * 12);
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = float(i % 13) * v.sourceScale + v.sourceBias;
+        Matrix4x4f m;
+        m.SetScale(Vector3f(v.scale[0], v.scale[1], v.scale[2]));
+        m.Get(0, 1) = v.m01;
+        m.Get(1, 0) = v.m10;
+        m.Get(1, 2) = v.m12;
+        m.Get(0, 2) = v.m02;
+        for (int r = 0; r < 3; ++r)
+            m.Get(r, 3) = v.translation[r];
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(source.data());
+        struct Form
         {
-            SCOPED_TRACE(std::string(form.name) + " extra " + std::to_string(extra));
-            std::vector<uint8_t> fast(7 * 64, 0xAB), general(7 * 64, 0xAB);
-            const int extraStart = form.tangentOffset >= 0 ? 24 : (form.normalOffset >= 0 ? 24 : 12);
-            const size_t a = TransformVertices(fast.data(), m, 7, bytes, form.normalOffset, form.tangentOffset, 48, bytes + extraStart,
-                                               extra, 48, 0);
-            const size_t b = TransformVerticesGeneral(general.data(), m, 7, bytes, form.normalOffset, form.tangentOffset, 48,
-                                                      bytes + extraStart, extra, 48, 0);
-            EXPECT_EQ(a, b);
-            EXPECT_EQ(fast, general);
-        }
+            const char* name;
+            int normalOffset, tangentOffset;
+        };
+        const Form forms[] = {{"positions", -1, -1}, {"normals", 12, -1}, {"normals and tangents", 12, 32}};
+        for (const Form& form : forms)
+            for (int extra = 0; extra <= 20; extra += 4)
+            {
+                SCOPED_TRACE(std::string(v.name) + " " + form.name + " extra " + std::to_string(extra));
+                std::vector<uint8_t> fast(7 * 64, 0xAB), general(7 * 64, 0xAB);
+                const int extraStart = form.tangentOffset >= 0 ? 24 : (form.normalOffset >= 0 ? 24 : 12);
+                const size_t a = TransformVertices(fast.data(), m, 7, bytes, form.normalOffset, form.tangentOffset, 48, bytes + extraStart,
+                                                   extra, 48, 0);
+                const size_t b = TransformVerticesGeneral(general.data(), m, 7, bytes, form.normalOffset, form.tangentOffset, 48,
+                                                          bytes + extraStart, extra, 48, 0);
+                EXPECT_EQ(a, b);
+                EXPECT_EQ(fast, general);
+            }
+    }
 }
 
 TEST_F(DynamicGeometryTest, RawVerticesAndSpriteWritersJoinTheBatch)

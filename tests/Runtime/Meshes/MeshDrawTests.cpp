@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Meshes/MeshBatching.h"
+#include "Runtime/Shaders/PropertyBlock.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Runtime/Meshes/MeshTestSupport.h"
 
@@ -239,7 +240,8 @@ TEST_F(MeshDrawTest, AMirroredNodeBreaksADynamicBatch)
     EXPECT_EQ(stats.dynamicBatchedObjects, 7u);
     // A node with a property block is drawn alone too.
     items[3].transformType = 0;
-    items[5].hasPropertyBlock = true;
+    const PropertyBlock block;
+    items[5].properties = &block;
     EXPECT_EQ(3, DrawMeshWithMaterials(*m_Device, items.data(), 8, m_Channels, true));
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Meshes/BoneBoundsCorners.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "tests/Runtime/Meshes/MeshTestSupport.h"
 #include "tests/Support/ShellTestSupport.h"
@@ -413,4 +414,47 @@ TEST(MeshBones, BoneBoundsWidenByBlendShapeCorners)
     EXPECT_EQ(moving[0].m_Min, Vector3f(-2, 0, 0)); // vertex 1 may move to x = -2
     EXPECT_EQ(moving[1].m_Min, Vector3f(-2, 6, 1));
     EXPECT_EQ(moving[1].m_Max, Vector3f(1, 6, 1));
+}
+
+TEST(MeshBones, BoneBoundsCornersLeaveTheStackAt2000Bytes)
+{
+    // 165 vertices need 165 x 12 + 15 = 1995 bytes per corner array: the
+    // stack; 166 need 2007: the temporary allocator. Both give the same boxes.
+    struct Case
+    {
+        uint32_t count;
+        bool onStack;
+    };
+    for (const Case& c : {Case{165, true}, Case{166, false}})
+    {
+        SCOPED_TRACE(c.count);
+        {
+            BoneBoundsCorners corners(c.count);
+            const uintptr_t begin = reinterpret_cast<uintptr_t>(&corners);
+            const uintptr_t end = begin + sizeof(corners);
+            const uintptr_t lo = reinterpret_cast<uintptr_t>(corners.lo);
+            const uintptr_t hi = reinterpret_cast<uintptr_t>(corners.hi + c.count);
+            EXPECT_EQ(lo >= begin && hi <= end, c.onStack);
+            corners.lo[c.count - 1] = corners.hi[c.count - 1] = Vector3f(1, 2, 3);
+        }
+
+        // Vertices along x, all on bone 0; a shape lifts the last one by 10.
+        std::vector<Vector3f> positions(c.count);
+        std::vector<BoneInfluence> weights(c.count, BoneInfluence{{1, 0, 0, 0}, {0, 0, 0, 0}});
+        for (uint32_t v = 0; v < c.count; ++v)
+            positions[v] = Vector3f(float(v), 0, 0);
+        StrideIterator it;
+        it.pointer = reinterpret_cast<uint8_t*>(positions.data());
+        it.stride = sizeof(Vector3f);
+        MeshBindPose pose;
+        BlendShapeData shapes;
+        BlendShapeVertex lift;
+        lift.vertex = Vector3f(0, 10, 0);
+        lift.index = c.count - 1;
+        shapes.vertices = {lift};
+        MinMaxAABB box;
+        ComputeBoneBounds(&pose, it, weights.data(), c.count, shapes, &box);
+        EXPECT_EQ(box.m_Min, Vector3f(0, 0, 0));
+        EXPECT_EQ(box.m_Max, Vector3f(float(c.count - 1), 10, 0));
+    }
 }
