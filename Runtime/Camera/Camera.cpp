@@ -856,7 +856,7 @@ void Camera::SetCameraShaderProps()
     flipY.SetScale(Vector3f(1.0f, -1.0f, 1.0f));
     Matrix4x4f reflection;
     MultiplyMatrices4x4(rotation, flipY, reflection);
-    static const int s_ReflectionID = FastPropertyName::FindOrCreate("_Reflection");
+    static const ShaderPropertyID s_ReflectionID("_Reflection");
     GetGlobalProperties().SetMatrix(s_ReflectionID, reflection);
 
     UpdateCameraWorldClipPlanes(*device);
@@ -1046,8 +1046,8 @@ void Camera::CleanupAfterRendering()
     m_RenderLoop->ReleaseBuiltinTextures();
     m_ImageFilters->ReleaseTextures();
     // The globals stop naming the textures handed back: the pool may destroy them.
-    static const int s_DepthIDs[2] = {FastPropertyName::FindOrCreate("_CameraDepthTexture"),
-                                      FastPropertyName::FindOrCreate("_CameraDepthNormalsTexture")};
+    static const ShaderPropertyID s_DepthIDs[2] = {ShaderPropertyID("_CameraDepthTexture"),
+                                                   ShaderPropertyID("_CameraDepthNormalsTexture")};
     RenderTexture** textures[2] = {&m_DepthTexture, &m_DepthNormalsTexture};
     for (int i = 0; i < 2; ++i)
         if (*textures[i] != nullptr)
@@ -1104,7 +1104,7 @@ void Camera::UpdateDepthTextures(const CullResults& results)
             ExecuteCommandBuffers(kCameraEventBeforeDepthTexture);
             GetRenderLoopServices().DrawDepthPasses(results);
             device->SetInvertWinding(false);
-            static const int s_DepthTextureID = FastPropertyName::FindOrCreate("_CameraDepthTexture");
+            static const ShaderPropertyID s_DepthTextureID("_CameraDepthTexture");
             GetGlobalProperties().SetTexture(s_DepthTextureID, m_DepthTexture);
             ExecuteCommandBuffers(kCameraEventAfterDepthTexture);
         }
@@ -1126,7 +1126,7 @@ void Camera::UpdateDepthTextures(const CullResults& results)
         static const int s_RenderTypeTag = ShaderTagID("RenderType");
         GetRenderLoopServices().DrawWithReplacement(results, shader->GetInstanceID(), s_RenderTypeTag);
         device->SetInvertWinding(false);
-        static const int s_DepthNormalsTextureID = FastPropertyName::FindOrCreate("_CameraDepthNormalsTexture");
+        static const ShaderPropertyID s_DepthNormalsTextureID("_CameraDepthNormalsTexture");
         GetGlobalProperties().SetTexture(s_DepthNormalsTextureID, m_DepthNormalsTexture);
         ExecuteCommandBuffers(kCameraEventAfterDepthNormalsTexture);
     }

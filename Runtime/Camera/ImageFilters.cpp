@@ -38,13 +38,13 @@ bool s_ReportedUnsupported = false;
 
 int MainTexID()
 {
-    static const int s_ID = FastPropertyName::FindOrCreate("_MainTex");
+    static const ShaderPropertyID s_ID("_MainTex");
     return s_ID;
 }
 
 int BlurOffsetsID()
 {
-    static const int s_ID = FastPropertyName::FindOrCreate("_BlurOffsets");
+    static const ShaderPropertyID s_ID("_BlurOffsets");
     return s_ID;
 }
 
