@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
@@ -352,8 +353,13 @@ void ImageEffectLists::DoRender(RenderTexture* finalTarget, bool needsTexture, b
 Material* GetBlitCopyMaterial()
 {
     static int32_t s_MaterialID = 0;
-    if (Object* object = s_MaterialID != 0 ? Object::IDToPointer(s_MaterialID) : nullptr)
+    Object* object = s_MaterialID != 0 ? Object::IDToPointer(s_MaterialID) : nullptr;
+    // Kept only while its shader lives: a destroyed one would draw as the error shader.
+    if (object != nullptr && static_cast<Material*>(object)->GetShader() != nullptr)
         return static_cast<Material*>(object);
+    if (object != nullptr)
+        DestroyObjectWithChecks(object, true);
+    s_MaterialID = 0;
     Shader* shader = Shader::Find("Hidden/BlitCopy");
     if (shader == nullptr)
         return nullptr;

@@ -504,6 +504,13 @@ void CleanupGfxDevice();
 GfxDevice* CreateRealGfxDevice(int renderer);
 // Callbacks that run before the device is created (slot order).
 void AddGfxDeviceInitCallback(void (*callback)());
+// Callbacks that run when a device that owns GPU objects starts to go, its
+// context still current: whoever keeps such objects past the device (shaders'
+// programs) drops the ones the device made, and the next device makes its own.
+using GfxDeviceDestroyCallback = void (*)(GfxDevice& device);
+void AddGfxDeviceDestroyCallback(GfxDeviceDestroyCallback callback);
+void RemoveGfxDeviceDestroyCallback(GfxDeviceDestroyCallback callback);
+void RunGfxDeviceDestroyCallbacks(GfxDevice& device);
 
 // Plugin render events: run in registration order by IssuePluginEvent.
 typedef void (*PluginRenderEventCallback)(int eventID);
