@@ -877,7 +877,7 @@ void Camera::SetCameraShaderProps()
     flipY.SetScale(Vector3f(1.0f, -1.0f, 1.0f));
     Matrix4x4f reflection;
     MultiplyMatrices4x4(rotation, flipY, reflection);
-    static const int s_ReflectionID = FastPropertyName::FindOrCreate("_Reflection");
+    static const ShaderPropertyID s_ReflectionID("_Reflection");
     GetGlobalProperties().SetMatrix(s_ReflectionID, reflection);
 
     UpdateCameraWorldClipPlanes(*device);
@@ -1073,8 +1073,8 @@ void Camera::CleanupAfterRendering()
     // No stereo here: the next render draws its shadow maps afresh.
     m_ShadowMapCache->Clear();
     // The globals stop naming the textures handed back: the pool may destroy them.
-    static const int s_DepthIDs[2] = {FastPropertyName::FindOrCreate("_CameraDepthTexture"),
-                                      FastPropertyName::FindOrCreate("_CameraDepthNormalsTexture")};
+    static const ShaderPropertyID s_DepthIDs[2] = {ShaderPropertyID("_CameraDepthTexture"),
+                                                   ShaderPropertyID("_CameraDepthNormalsTexture")};
     RenderTexture** textures[2] = {&m_DepthTexture, &m_DepthNormalsTexture};
     for (int i = 0; i < 2; ++i)
         if (*textures[i] != nullptr)
@@ -1131,7 +1131,7 @@ void Camera::UpdateDepthTextures(const CullResults& results)
             ExecuteCommandBuffers(kCameraEventBeforeDepthTexture);
             GetRenderLoopServices().DrawDepthPasses(results);
             device->SetInvertWinding(false);
-            static const int s_DepthTextureID = FastPropertyName::FindOrCreate("_CameraDepthTexture");
+            static const ShaderPropertyID s_DepthTextureID("_CameraDepthTexture");
             GetGlobalProperties().SetTexture(s_DepthTextureID, m_DepthTexture);
             ExecuteCommandBuffers(kCameraEventAfterDepthTexture);
         }
@@ -1153,7 +1153,7 @@ void Camera::UpdateDepthTextures(const CullResults& results)
         static const int s_RenderTypeTag = ShaderTagID("RenderType");
         GetRenderLoopServices().DrawWithReplacement(results, shader->GetInstanceID(), s_RenderTypeTag);
         device->SetInvertWinding(false);
-        static const int s_DepthNormalsTextureID = FastPropertyName::FindOrCreate("_CameraDepthNormalsTexture");
+        static const ShaderPropertyID s_DepthNormalsTextureID("_CameraDepthNormalsTexture");
         GetGlobalProperties().SetTexture(s_DepthNormalsTextureID, m_DepthNormalsTexture);
         ExecuteCommandBuffers(kCameraEventAfterDepthNormalsTexture);
     }

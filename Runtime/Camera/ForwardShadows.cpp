@@ -96,7 +96,7 @@ bool RenderForwardShadowMap(const CullResults& results, ForwardShadowEntry& entr
 void SetForwardShadowParameters(GfxDevice& device, const ForwardShadowEntry& entry, float shadowDistance)
 {
     device.GetBuiltinMatrix(kForwardShadowWorldToShadowMatrix) = entry.worldToShadow;
-    static const int s_ShadowMapTextureID = FastPropertyName::FindOrCreate("_ShadowMapTexture");
+    static const ShaderPropertyID s_ShadowMapTextureID("_ShadowMapTexture");
     GetGlobalProperties().SetTexture(s_ShadowMapTextureID, entry.shadowMap);
     const float strength = entry.light != nullptr ? entry.light->GetShadowSettings().m_Strength : 1.0f;
     // No fade: the map covers the whole list.
@@ -123,7 +123,7 @@ void ReleaseForwardShadowMap(ForwardShadowEntry& entry)
 {
     if (entry.shadowMap != nullptr)
     {
-        static const int s_ShadowMapTextureID = FastPropertyName::FindOrCreate("_ShadowMapTexture");
+        static const ShaderPropertyID s_ShadowMapTextureID("_ShadowMapTexture");
         GetGlobalProperties().SetTexture(s_ShadowMapTextureID, nullptr);
         ReleaseTemporaryRenderTexture(GetRenderBufferManager(), entry.shadowMap);
     }

@@ -55,7 +55,7 @@ Shader* s_GUITextureShaderOverride = nullptr;
 
 int GUIMainTexName()
 {
-    static const int s_Name = FastPropertyName::FindOrCreate("_MainTex");
+    static const ShaderPropertyID s_Name("_MainTex");
     return s_Name;
 }
 

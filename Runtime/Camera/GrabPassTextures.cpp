@@ -46,7 +46,7 @@ RenderTexture* NewGrabTexture(const Camera& camera)
 
 void BindGrabTexture(RenderTexture& texture, int name)
 {
-    static const int s_GrabTextureName = FastPropertyName::FindOrCreate("_GrabTexture");
+    static const ShaderPropertyID s_GrabTextureName("_GrabTexture");
     texture.SetFilterMode(kGrabFilterBilinear);
     GetGlobalProperties().SetTexture(name == -1 ? s_GrabTextureName : name, &texture);
 }

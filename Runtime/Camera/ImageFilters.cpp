@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
@@ -37,13 +38,13 @@ bool s_ReportedUnsupported = false;
 
 int MainTexID()
 {
-    static const int s_ID = FastPropertyName::FindOrCreate("_MainTex");
+    static const ShaderPropertyID s_ID("_MainTex");
     return s_ID;
 }
 
 int BlurOffsetsID()
 {
-    static const int s_ID = FastPropertyName::FindOrCreate("_BlurOffsets");
+    static const ShaderPropertyID s_ID("_BlurOffsets");
     return s_ID;
 }
 
@@ -357,8 +358,13 @@ void ResetImageFilterState()
 Material* GetBlitCopyMaterial()
 {
     static int32_t s_MaterialID = 0;
-    if (Object* object = s_MaterialID != 0 ? Object::IDToPointer(s_MaterialID) : nullptr)
+    Object* object = s_MaterialID != 0 ? Object::IDToPointer(s_MaterialID) : nullptr;
+    // Kept only while its shader lives: a destroyed one would draw as the error shader.
+    if (object != nullptr && static_cast<Material*>(object)->GetShader() != nullptr)
         return static_cast<Material*>(object);
+    if (object != nullptr)
+        DestroyObjectWithChecks(object, true);
+    s_MaterialID = 0;
     Shader* shader = Shader::Find("Hidden/BlitCopy");
     if (shader == nullptr)
         return nullptr;

@@ -142,7 +142,7 @@ void ClearWithShader(uint32_t clearFlags, const ColorRGBAf& color)
     const Tintwork::RuntimeShader* runtime = material != nullptr ? material->GetShaderOrError()->GetRuntimeShader() : nullptr;
     if (runtime == nullptr || runtime->m_SubShaders.empty() || runtime->GetActiveSubShader().m_Passes.size() != 8)
         return;
-    static const int kColor = FastPropertyName::FindOrCreate("_Color");
+    static const ShaderPropertyID kColor("_Color");
     material->SetColor(kColor, Vector4f(color.r, color.g, color.b, color.a));
     if (material->SetPass(int(clearFlags & 7), GetGlobalShaderState()) == nullptr)
         return;

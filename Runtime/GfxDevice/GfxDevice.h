@@ -21,6 +21,7 @@ struct CreateGpuProgramOutput;
 class PropertyBlock;
 struct ImageReference;
 class DynamicVBO;
+class GfxThreadableDevice;
 class ImmediateModeState;
 class SharedMeshData;
 namespace Tintwork
@@ -103,17 +104,9 @@ public:
     virtual void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) = 0;
     virtual void SetMaterialProperties(const PropertyBlock& block) = 0;
     virtual GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output);
-    // Binds the programs of a pass, one per program type (null when absent),
-    // with their parameter tables and gathered values.
-    virtual void ApplyShaderPrograms(GpuProgram* const* /*programs*/, const GpuProgramParameters* const* /*parameters*/,
-                                     const uint8_t* const* /*values*/)
-    {
-    }
-    // The texture stages of a pass without programs: binds stage i's texture
-    // to unit i and keeps the stages for the fixed-function path.
-    virtual void ApplyTextureCombinerStages(const GfxTextureStage* /*stages*/, int /*count*/) {}
     // The main-thread form of program setting, with the sheets to gather the
-    // values from; a threadable device refuses it (it takes prepared values).
+    // values from; a threadable device refuses it (it takes prepared values
+    // through GfxThreadableDevice::ApplyShaderPrograms).
     virtual void SetShadersMainThread(GpuProgram* const* programs, const Tintwork::PropertySheet* properties,
                                       const Tintwork::PropertySheet* globalProperties);
     virtual bool IsShaderActive(ShaderType type) const = 0;
@@ -385,6 +378,8 @@ public:
     int GetRenderer() const { return m_Renderer; }
     bool IsGLDevice() const { return m_IsGLDevice; }
     bool IsThreadable() const { return m_IsThreadable; }
+    // The device as the threadable base, or null for a device not built on it.
+    GfxThreadableDevice* GetThreadableDevice() { return m_ThreadableDevice; }
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
     const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
     const GfxFogParams& GetFogParams() const { return m_FogParams; }
@@ -448,6 +443,10 @@ protected:
     DynamicVBO* m_DynamicVBO = nullptr;
     ImmediateModeState* m_Immediate = nullptr;
     uint32_t m_DeviceSerial = 0;
+
+private:
+    friend class GfxThreadableDevice;
+    GfxThreadableDevice* m_ThreadableDevice = nullptr;
 };
 
 
@@ -457,10 +456,23 @@ protected:
 class GfxThreadableDevice : public GfxDevice
 {
 public:
-    GfxThreadableDevice() { m_IsThreadable = true; }
+    GfxThreadableDevice()
+    {
+        m_IsThreadable = true;
+        m_ThreadableDevice = this;
+    }
     // Called once the device exists on the thread that drives it; nothing here.
     virtual void OnRealDeviceCreated(bool /*onRenderThread*/) {}
     virtual bool IsCombinerStageSupported() const { return true; }
+    // The texture stages of a pass without programs: binds stage i's texture
+    // to unit i and keeps the stages for the fixed-function path.
+    virtual void ApplyTextureCombinerStages(const GfxTextureStage* /*stages*/, int /*count*/) {}
+    // Binds the programs of a pass, one per program type (null when absent),
+    // with their parameter tables and gathered values.
+    virtual void ApplyShaderPrograms(GpuProgram* const* /*programs*/, const GpuProgramParameters* const* /*parameters*/,
+                                     const uint8_t* const* /*values*/)
+    {
+    }
 };
 
 // --- Device globals ---
@@ -504,6 +516,13 @@ void CleanupGfxDevice();
 GfxDevice* CreateRealGfxDevice(int renderer);
 // Callbacks that run before the device is created (slot order).
 void AddGfxDeviceInitCallback(void (*callback)());
+// Callbacks that run when a device that owns GPU objects starts to go, its
+// context still current: whoever keeps such objects past the device (shaders'
+// programs) drops the ones the device made, and the next device makes its own.
+using GfxDeviceDestroyCallback = void (*)(GfxDevice& device);
+void AddGfxDeviceDestroyCallback(GfxDeviceDestroyCallback callback);
+void RemoveGfxDeviceDestroyCallback(GfxDeviceDestroyCallback callback);
+void RunGfxDeviceDestroyCallbacks(GfxDevice& device);
 
 // Plugin render events: run in registration order by IssuePluginEvent.
 typedef void (*PluginRenderEventCallback)(int eventID);

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -18,6 +20,14 @@ int s_ShellRenderingAPI = kShellRenderingAPIHeadless;
 std::vector<void (*)()>& InitCallbacks()
 {
     static std::vector<void (*)()> s_Callbacks;
+    return s_Callbacks;
+}
+
+// Shaders register from whichever thread builds their first program.
+std::mutex s_DestroyCallbacksMutex;
+std::vector<GfxDeviceDestroyCallback>& DestroyCallbacks()
+{
+    static std::vector<GfxDeviceDestroyCallback> s_Callbacks;
     return s_Callbacks;
 }
 } // namespace
@@ -89,6 +99,33 @@ void AddGfxDeviceInitCallback(void (*callback)())
 {
     if (callback != nullptr)
         InitCallbacks().push_back(callback);
+}
+
+void AddGfxDeviceDestroyCallback(GfxDeviceDestroyCallback callback)
+{
+    std::lock_guard<std::mutex> lock(s_DestroyCallbacksMutex);
+    std::vector<GfxDeviceDestroyCallback>& callbacks = DestroyCallbacks();
+    if (callback != nullptr && std::find(callbacks.begin(), callbacks.end(), callback) == callbacks.end())
+        callbacks.push_back(callback);
+}
+
+void RemoveGfxDeviceDestroyCallback(GfxDeviceDestroyCallback callback)
+{
+    std::lock_guard<std::mutex> lock(s_DestroyCallbacksMutex);
+    std::vector<GfxDeviceDestroyCallback>& callbacks = DestroyCallbacks();
+    callbacks.erase(std::remove(callbacks.begin(), callbacks.end(), callback), callbacks.end());
+}
+
+void RunGfxDeviceDestroyCallbacks(GfxDevice& device)
+{
+    // A copy: a callback may remove itself.
+    std::vector<GfxDeviceDestroyCallback> callbacks;
+    {
+        std::lock_guard<std::mutex> lock(s_DestroyCallbacksMutex);
+        callbacks = DestroyCallbacks();
+    }
+    for (GfxDeviceDestroyCallback callback : callbacks)
+        callback(device);
 }
 
 GfxDevice* CreateRealGfxDevice(int renderer)

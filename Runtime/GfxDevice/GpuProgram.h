@@ -18,6 +18,9 @@ public:
     int32_t m_ProgramKind = -1; // 6: an OpenGL ES program holding all stages
     bool m_NotSupported = false;
     int32_t m_ImplementationType = 0;
+    // The device whose context holds the program (0: none); its GL names mean
+    // nothing once that device is gone.
+    uint32_t m_DeviceSerial = 0;
 };
 
 // What program creation hands back besides the program; owned by the caller.

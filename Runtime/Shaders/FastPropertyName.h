@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -59,6 +60,27 @@ private:
 
 public:
     bool operator<(const FastPropertyName& o) const { return index < o.index; }
+};
+
+// A property id kept for the life of the process (a function-local static).
+// A plain integer would outlive a restart of the table, which hands its id to
+// another name; this one resolves its name again after every restart. The
+// text must stay valid as long as the object (a literal).
+class ShaderPropertyID
+{
+public:
+    explicit ShaderPropertyID(const char* name) : m_Name(name) {}
+    ShaderPropertyID(const ShaderPropertyID&) = delete;
+    ShaderPropertyID& operator=(const ShaderPropertyID&) = delete;
+
+    int32_t Get() const;
+    operator int32_t() const { return Get(); }
+    const char* GetName() const { return m_Name; }
+
+private:
+    const char* m_Name;
+    // The table start the id belongs to (high half; 0: none yet) and the id.
+    mutable std::atomic<uint64_t> m_Resolved{0};
 };
 
 // Start-up and shutdown of the table (start-up resolves the queued names).

@@ -123,6 +123,11 @@ namespace
 // else the global values, else the dimension's default texture.
 void ApplyTextureStages(GfxDevice& device, const Pass& pass, const PassValues& values)
 {
+    // Only the threadable devices take prepared stages; the others keep no
+    // fixed-function path.
+    GfxThreadableDevice* threadable = device.GetThreadableDevice();
+    if (threadable == nullptr)
+        return;
     GfxTextureStage stages[4];
     const int count = static_cast<int>(pass.m_Stages.size() < 4 ? pass.m_Stages.size() : 4);
     for (int i = 0; i < count; ++i)
@@ -145,7 +150,7 @@ void ApplyTextureStages(GfxDevice& device, const Pass& pass, const PassValues& v
         stage.colorCombiner = from.colorCombiner;
         stage.alphaCombiner = from.alphaCombiner;
     }
-    device.ApplyTextureCombinerStages(stages, count);
+    threadable->ApplyTextureCombinerStages(stages, count);
 }
 } // namespace
 
@@ -301,6 +306,7 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
     std::vector<uint8_t>* storage = s_PassValueStorage;
     SubProgram* selected[kProgramTypeCount] = {};
     SelectPassVariants(pass, global.m_GlobalKeywords, ownerShaderInstanceID, selected);
+    GfxThreadableDevice* threadable = device.GetThreadableDevice();
     for (int type = 1; type < kProgramTypeCount; ++type)
     {
         SubProgram* variant = selected[type];
@@ -309,7 +315,7 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
         if (type == 1)
             vertex = variant;
         programs[type] = variant->GetGpuProgram();
-        if (GpuProgramParameters* p = variant->GetParameters())
+        if (GpuProgramParameters* p = threadable != nullptr ? variant->GetParameters() : nullptr)
         {
             storage[type].resize(static_cast<size_t>(p->GetValuesSize()) + 64);
             p->PrepareValues(sheet, global, storage[type].data(), nullptr, nullptr);
@@ -319,7 +325,11 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
     }
     // The device binds the textures the programs sample from the gathered
     // values (material, else global, else the dimension's default texture).
-    device.ApplyShaderPrograms(programs, parameters, buffers);
+    // Other devices gather the values themselves from the sheets.
+    if (threadable != nullptr)
+        threadable->ApplyShaderPrograms(programs, parameters, buffers);
+    else
+        device.SetShadersMainThread(programs, sheet, global.m_GlobalProperties);
 
     if (vertex == nullptr)
     {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
@@ -218,10 +220,37 @@ void FillDefaultProperties(const ParserShader& parsed, PropertySheet& sheet)
 
 // --- sub-programs and programs -------------------------------------------
 
+namespace
+{
+// Every sub-program in the process, so that a device going away can take
+// back the GPU programs it made: shaders (the built-in ones, the error
+// shader) outlive devices. Shaders may be built on the loading thread.
+std::mutex s_LiveSubProgramsMutex;
+std::unordered_set<SubProgram*>& LiveSubPrograms()
+{
+    // Never destroyed: a device may go during shutdown.
+    static auto* s_Live = new std::unordered_set<SubProgram*>();
+    return *s_Live;
+}
+
+void ReleaseGpuProgramsOfDevice(GfxDevice& device)
+{
+    std::lock_guard<std::mutex> lock(s_LiveSubProgramsMutex);
+    for (SubProgram* subProgram : LiveSubPrograms())
+        subProgram->ReleaseGpuProgramOf(device.GetDeviceSerial());
+}
+} // namespace
+
 SubProgram::SubProgram(const ParserSubProgram& parsed, const ChannelBindings& channels)
     : m_VectorParams(parsed.m_VectorParams), m_MatrixParams(parsed.m_MatrixParams), m_TextureParams(parsed.m_TextureParams), m_Source(parsed.m_Source),
       m_Keywords(parsed.m_Keywords), m_Channels(channels)
 {
+    static const bool s_Registered = (AddGfxDeviceDestroyCallback(&ReleaseGpuProgramsOfDevice), true);
+    (void)s_Registered;
+    {
+        std::lock_guard<std::mutex> lock(s_LiveSubProgramsMutex);
+        LiveSubPrograms().insert(this);
+    }
     for (const ParserConstantBuffer& buffer : parsed.m_ConstantBuffers)
     {
         m_VectorParams.insert(m_VectorParams.end(), buffer.vectorParams.begin(), buffer.vectorParams.end());
@@ -259,8 +288,22 @@ void SubProgram::BuildParameters()
 
 SubProgram::~SubProgram()
 {
+    {
+        std::lock_guard<std::mutex> lock(s_LiveSubProgramsMutex);
+        LiveSubPrograms().erase(this);
+    }
     if (m_GpuProgram != nullptr)
         DeleteGpuProgramObject(m_GpuProgram);
+}
+
+void SubProgram::ReleaseGpuProgramOf(uint32_t deviceSerial)
+{
+    if (m_GpuProgram == nullptr || m_GpuProgram->m_DeviceSerial != deviceSerial)
+        return;
+    DeleteGpuProgramObject(m_GpuProgram);
+    m_GpuProgram = nullptr;
+    m_Parameters.reset();
+    m_Tried = false;
 }
 
 void SubProgram::EnsureGpuProgram()
@@ -304,6 +347,13 @@ SubProgram* Program::GetMatchingSubProgram(const ShaderKeywordSet& requested, Sh
         return nullptr;
     const auto key = std::make_pair(requested.words[0], requested.words[1]);
     auto cached = m_LookupCache.find(key);
+    // A variant whose program went with its device is chosen afresh: the new
+    // device makes the program and may fail it.
+    if (cached != m_LookupCache.end() && cached->second != nullptr && !cached->second->HasTriedGpuProgram())
+    {
+        m_LookupCache.erase(cached);
+        cached = m_LookupCache.end();
+    }
     if (cached != m_LookupCache.end())
     {
         if (cached->second != nullptr)

@@ -34,7 +34,11 @@ public:
     SubProgram& operator=(const SubProgram&) = delete;
 
     void EnsureGpuProgram();
+    // Deletes the GPU program when that device made it (the device is going,
+    // its context still current); the next use makes one on the new device.
+    void ReleaseGpuProgramOf(uint32_t deviceSerial);
     GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
+    bool HasTriedGpuProgram() const { return m_Tried; }
     const std::string& GetSource() const { return m_Source; }
     const ShaderKeywordSet& GetKeywords() const { return m_Keywords; }
     const ChannelBindings& GetChannels() const { return m_Channels; }

@@ -179,8 +179,8 @@ void ApplySpriteProperties(GfxDevice& device, const SpriteRenderer& renderer)
 
 void SetSpriteTextureProperties(PropertyBlock& block, const Texture2D* texture)
 {
-    static const int kMainTex = FastPropertyName::FindOrCreate("_MainTex");
-    static const int kMainTexTexelSize = FastPropertyName::FindOrCreate("_MainTex_TexelSize");
+    static const ShaderPropertyID kMainTex("_MainTex");
+    static const ShaderPropertyID kMainTexTexelSize("_MainTex_TexelSize");
     const uintptr_t id = texture != nullptr ? uintptr_t(texture->GetPaddedTextureID()) : 0;
     block.ReplaceTexture(kMainTex, kTexDim2D, reinterpret_cast<const void*>(id));
     float texelSize[4] = {0, 0, 0, 0};

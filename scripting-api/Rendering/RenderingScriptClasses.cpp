@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Rendering/GUIElementBindings.h"
@@ -40,13 +41,13 @@ template <class T> Trellis::ScriptArrayOf<T>* AsScriptArray(ScriptingArrayPtr ar
 // Ids of the properties the shorthand members use, interned once.
 inline int32_t ColorPropertyID()
 {
-    static const int32_t s_ColorID = Shader_PropertyToID(Trellis::NewString("_Color"));
+    static const ShaderPropertyID s_ColorID("_Color");
     return s_ColorID;
 }
 
 int32_t MainTexPropertyID()
 {
-    static const int32_t s_MainTexID = Shader_PropertyToID(Trellis::NewString("_MainTex"));
+    static const ShaderPropertyID s_MainTexID("_MainTex");
     return s_MainTexID;
 }
 

@@ -54,6 +54,10 @@ public:
 
     int GetLevel() const { return (m_RequestedLevel == kGLLevelESLatest || m_RequestedLevel == kGLLevelCoreLatest) ? m_Level : m_RequestedLevel; }
     int GetVersion() const { return m_Version; }
+    // The serial of the device the layer belongs to: objects made through it
+    // remember it, so the device can find them when it goes.
+    uint32_t GetOwnerSerial() const { return m_OwnerSerial; }
+    void SetOwnerSerial(uint32_t serial) { m_OwnerSerial = serial; }
     // Whole-name test against the extension list: "GL_EXT_sRGB" does not match
     // "GL_EXT_sRGB_write_control". Every extension is absent under the
     // "no-extensions" switch.
@@ -111,6 +115,7 @@ private:
     void DetectCaps(GfxDeviceCaps& caps);
 
     int m_Level = 0;
+    uint32_t m_OwnerSerial = 0;
     int m_RequestedLevel = 0;
     int m_Version = 0;
     std::string m_Extensions; // " name name ... " with blanks at both ends

@@ -105,6 +105,21 @@ bool IsLinked(const ComputeProgramGLES* program)
 {
     return program != nullptr && program->program != kGLInvalidName;
 }
+
+// The sampler kind of a texture unit from the kernel's fixed-state samplers
+// ((state << 16) | unit each): states 0-3 are the device's four shared
+// samplers; a unit without one, or another state, samples with the
+// texture's own parameters (kind 4), as draws do.
+int ComputeSamplerKindForUnit(int unit, unsigned samplerCount, const uint32_t* samplers)
+{
+    for (unsigned i = 0; samplers != nullptr && i < samplerCount; ++i)
+        if (int(samplers[i] & 0xFFFFu) == unit)
+        {
+            const uint32_t state = samplers[i] >> 16;
+            return state < 4 ? int(state) : 4;
+        }
+    return 4;
+}
 } // namespace
 
 GLbitfield MemoryBarrierTrackerGLES::IndexBit(int index)
@@ -385,12 +400,10 @@ void GfxDeviceGLES::SetComputeUniform(void* program, const ComputeShaderParam& p
     uints[rows - 1](name, location, count, static_cast<const GLuint*>(data));
 }
 
-void GfxDeviceGLES::UpdateComputeResources(unsigned textureCount, const ComputeTextureBinding* textures, unsigned, const uint32_t*,
-                                           unsigned inBufferCount, const ComputeBufferBinding* inBuffers, unsigned outCount,
-                                           const ComputeBufferBinding* outs)
+void GfxDeviceGLES::UpdateComputeResources(unsigned textureCount, const ComputeTextureBinding* textures, unsigned samplerCount,
+                                           const uint32_t* samplers, unsigned inBufferCount, const ComputeBufferBinding* inBuffers,
+                                           unsigned outCount, const ComputeBufferBinding* outs)
 {
-    // Samplers with fixed state have no GL object here: a texture samples
-    // with its own parameters.
     if (!gGraphicsCaps.hasComputeShaders)
         return;
     ComputeStateGLES& compute = GetComputeState();
@@ -407,7 +420,7 @@ void GfxDeviceGLES::UpdateComputeResources(unsigned textureCount, const ComputeT
         const GLenum target = binding.dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP
                               : binding.dimension == kTexDim3D ? GL_TEXTURE_3D
                                                                : GL_TEXTURE_2D;
-        m_Api.BindTexture(binding.bindPoint, name, target);
+        BindTextureToUnit(binding.bindPoint, name, target, ComputeSamplerKindForUnit(binding.bindPoint, samplerCount, samplers));
     }
     auto bindBuffer = [&](const ComputeBufferBinding& binding, bool written) {
         ComputeBufferGLES* buffer = compute.FindBuffer(binding.resource);

@@ -35,12 +35,19 @@ bool IsOpaque(const DeviceBlendStateGLES& s)
 GfxDeviceGLES::GfxDeviceGLES()
 {
     m_IsGLDevice = true;
+    m_Api.SetOwnerSerial(GetDeviceSerial());
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
     if (m_Surface != nullptr)
         m_Surface->MakeCurrent();
+    // Programs others keep (shaders outlive devices) are deleted while this
+    // layer still reaches the context that holds them.
+    ApiLayerGLES* previousApi = GetCurrentApiLayerGLES();
+    SetCurrentApiLayerGLES(&m_Api);
+    RunGfxDeviceDestroyCallbacks(*this);
+    SetCurrentApiLayerGLES(previousApi);
     ReleaseOwnedResources();
     delete m_ConstantBuffers;
     m_ConstantBuffers = nullptr;

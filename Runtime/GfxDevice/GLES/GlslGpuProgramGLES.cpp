@@ -32,6 +32,7 @@ void UseProgramGLES(ApiLayerGLES& api, GLuint program, bool usesTessellation, GL
 GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, ApiLayerGLES* api, const std::string* shaderName) : m_Api(api)
 {
     m_ProgramKind = 6;
+    m_DeviceSerial = m_Api != nullptr ? m_Api->GetOwnerSerial() : 0;
     if (text.empty())
         return;
     m_NotSupported = true;

@@ -60,6 +60,13 @@ void main()
 }
 )";
 
+const char* const kSampleKernel = R"(#version 310 es
+layout(local_size_x = 1) in;
+layout(binding = 1) uniform highp sampler2D _Source;
+layout(std430, binding = 0) buffer Result { vec4 values[]; };
+void main() { values[0] = textureLod(_Source, vec2(0.5, 0.5), 0.0); }
+)";
+
 class ComputeGLESTest : public testing::Test
 {
 protected:
@@ -300,6 +307,51 @@ TEST_F(ComputeGLESTest, AKernelWritesAnImageThatADrawThenSamplesBehindABarrier)
     back.colorCount = 1;
     m_Device->SetRenderTargets(back);
     m_Device->DestroyRenderSurface(color);
+    m_Device->DeleteTexture(texture);
+}
+
+// A kernel's texture samples through the fixed-state sampler given for its
+// unit, else with the texture's own parameters, like a draw's texture.
+TEST_F(ComputeGLESTest, KernelTexturesSampleThroughTheSamplerGivenForTheirUnit)
+{
+    void* program = Program(kSampleKernel);
+    const ComputeBufferID result = Buffer(1, 16);
+    // Red then green, point-sampled by its own parameters: the middle is green.
+    const TextureID texture = m_Device->CreateTextureID();
+    const uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+    m_Device->UploadTexture2D(texture, kTexDim2D, texels, sizeof(texels), 2, 1, 4 /* RGBA32 */, 1, 1, 0, 0);
+    m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 0, false);
+
+    const struct
+    {
+        const char* what;
+        std::vector<uint32_t> samplers; // (state << 16) | unit
+        float red, green;
+    } cases[] = {
+        {"no fixed sampler", {}, 0.0f, 1.0f},
+        {"linear clamped on the unit", {(1u << 16) | 1u}, 0.5f, 0.5f},
+        {"back to the texture's own parameters", {}, 0.0f, 1.0f},
+        {"linear repeated on another unit", {(3u << 16) | 2u}, 0.0f, 1.0f},
+        {"nearest clamped on the unit", {(0u << 16) | 1u}, 0.0f, 1.0f},
+        {"linear repeated on the unit", {(3u << 16) | 1u}, 0.5f, 0.5f},
+        {"a state the device has no sampler for", {(9u << 16) | 1u}, 0.0f, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        ComputeTextureBinding binding;
+        binding.texture = texture;
+        binding.bindPoint = 1;
+        ComputeBufferBinding out;
+        out.resource = result;
+        out.bindPoint = 0;
+        m_Device->UpdateComputeResources(1, &binding, static_cast<unsigned>(c.samplers.size()), c.samplers.data(), 0, nullptr, 1, &out);
+        m_Device->DispatchComputeProgram(program, 1, 1, 1);
+        float values[4] = {};
+        m_Device->GetComputeBufferData(result, values, sizeof(values));
+        EXPECT_NEAR(values[0], c.red, 0.01f) << c.what;
+        EXPECT_NEAR(values[1], c.green, 0.01f) << c.what;
+    }
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
     m_Device->DeleteTexture(texture);
 }
 

@@ -365,6 +365,9 @@ TEST(GfxDeviceMainThreadPrograms, AThreadableDeviceRefusesThemAndOthersIgnoreThe
     plain.SetShadersMainThread(programs, nullptr, nullptr);
     EXPECT_EQ(capture.Count("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"), 1);
     EXPECT_EQ(capture.Reports().size(), 1u);
+    // Only a device built on the threadable base is reached as one.
+    EXPECT_EQ(threadable.GetThreadableDevice(), nullptr);
+    EXPECT_EQ(plain.GetThreadableDevice(), nullptr);
 }
 
 TEST(GfxDeviceDynamicGeometry, TheDynamicBufferIsMadeOnFirstUseAndDeletedOnRequest)

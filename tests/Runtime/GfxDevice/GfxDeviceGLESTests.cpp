@@ -475,6 +475,7 @@ TEST_F(GLESDeviceTest, IsAThreadableDeviceThatRefusesMainThreadPrograms)
     GfxThreadableDevice* threadable = m_Device;
     EXPECT_TRUE(threadable->IsThreadable());
     EXPECT_TRUE(threadable->IsCombinerStageSupported());
+    EXPECT_EQ(static_cast<GfxDevice*>(m_Device)->GetThreadableDevice(), threadable) << "the pass code reaches the prepared-value forms";
     threadable->OnRealDeviceCreated(false);
     GpuProgram* programs[5] = {};
     GfxReportCapture capture;

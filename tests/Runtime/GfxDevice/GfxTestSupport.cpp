@@ -98,15 +98,19 @@ bool GLESDeviceHarness::Create(int width, int height, std::string& error)
     return true;
 }
 
-GLESDeviceHarness::~GLESDeviceHarness()
+void GLESDeviceHarness::Destroy()
 {
     if (device != nullptr)
     {
         SetGfxDevice(nullptr);
         VELKO_DELETE(device, kMemGfxDevice);
+        device = nullptr;
     }
     if (surface != nullptr)
+    {
         DestroyGLSurface(surface);
+        surface = nullptr;
+    }
     gGraphicsCaps.Reset();
 }
 

@@ -29,7 +29,9 @@ class GLESDeviceHarness
 {
 public:
     bool Create(int width, int height, std::string& error);
-    ~GLESDeviceHarness();
+    // Uninstalls and deletes the device and its surface; Create may follow.
+    void Destroy();
+    ~GLESDeviceHarness() { Destroy(); }
     GfxDeviceGLES* device = nullptr;
     GLSurface* surface = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/Player/GfxDeviceResetCallbacks.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -156,6 +157,38 @@ TEST_F(MaterialDrawTest, MaterialColourAndBlendReachThePixels)
     EXPECT_EQ(pixel[0], 255);
     EXPECT_EQ(pixel[1], 255);
     EXPECT_EQ(pixel[2], 0);
+}
+
+// Shaders outlive devices: the one going takes back the programs it made
+// (while its context is current) and the next device makes its own.
+TEST_F(MaterialDrawTest, AShaderDrawsAgainOnANewDeviceAfterTheFirstIsGone)
+{
+    m_Material->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
+    uint8_t pixel[4] = {};
+    DrawAndRead(pixel);
+    EXPECT_EQ(pixel[0], 255);
+    const Tintwork::SubProgram* variant =
+        m_Shader->GetRuntimeShader()->GetActiveSubShader().m_Passes[0]->m_State.programs[1]->GetSubProgram(0);
+    ASSERT_NE(variant->GetGpuProgram(), nullptr);
+    EXPECT_EQ(variant->GetGpuProgram()->m_DeviceSerial, m_Device->GetDeviceSerial());
+
+    for (int round = 0; round < 2; ++round)
+    {
+        m_Harness.Destroy();
+        EXPECT_EQ(variant->GetGpuProgram(), nullptr) << "the program went with its device";
+        EXPECT_EQ(variant->GetParameters(), nullptr);
+        std::string error;
+        ASSERT_TRUE(m_Harness.Create(32, 32, error)) << error;
+        m_Device = m_Harness.device;
+        m_Material->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(0.0f, round == 0 ? 1.0f : 0.0f, 1.0f, 1.0f));
+        DrawAndRead(pixel);
+        EXPECT_EQ(pixel[0], 0) << round;
+        EXPECT_EQ(pixel[1], round == 0 ? 255 : 0) << round;
+        EXPECT_EQ(pixel[2], 255) << round;
+        ASSERT_NE(variant->GetGpuProgram(), nullptr);
+        EXPECT_EQ(variant->GetGpuProgram()->m_DeviceSerial, m_Device->GetDeviceSerial());
+        EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+    }
 }
 
 TEST_F(MaterialDrawTest, KeywordsSelectTheVariant)

@@ -93,6 +93,40 @@ TEST(PropertyNameQueue, NamesWhoseObjectIsGoneAreNotResolved)
     CleanupShaderPropertyNames();
 }
 
+// Ids kept in function-local statics follow their name when the table
+// restarts and gives their old id to another name.
+TEST(PropertyNameRestart, KeptIdsResolveTheirNameAgainAfterARestart)
+{
+    CleanupShaderPropertyNames();
+    InitializeShaderPropertyNames();
+    static const ShaderPropertyID s_Kept("_KeptAcrossRestart");
+    static const ShaderPropertyID s_Builtin("_Time");
+    FastPropertyName first("_First");
+    EXPECT_EQ(s_Kept.Get(), 1);
+    EXPECT_EQ(static_cast<uint32_t>(s_Builtin.Get()), 0x40000044u);
+    const int32_t plain = s_Kept;
+
+    for (int restart = 0; restart < 2; ++restart)
+    {
+        CleanupShaderPropertyNames();
+        InitializeShaderPropertyNames();
+        FastPropertyName other("_Other");
+        FastPropertyName another("_Another");
+        EXPECT_EQ(another.index, plain) << "a plain integer now names another property";
+        FastPropertyName kept;
+        kept.index = s_Kept;
+        EXPECT_STREQ(kept.GetName(), "_KeptAcrossRestart") << restart;
+        EXPECT_EQ(s_Kept.Get(), 2);
+        EXPECT_EQ(FastPropertyName::FindOrCreate("_KeptAcrossRestart"), 2) << "resolved once, then kept";
+        EXPECT_EQ(static_cast<uint32_t>(s_Builtin.Get()), 0x40000044u);
+    }
+    // Before any table: the first use starts one.
+    CleanupShaderPropertyNames();
+    EXPECT_EQ(s_Kept.Get(), 0);
+    EXPECT_EQ(GetShaderPropertyNameCount(), 1);
+    CleanupShaderPropertyNames();
+}
+
 TEST_F(PropertyNameTest, NameHashIsTheLow28BitsOfCRC32)
 {
     EXPECT_EQ(FastPropertyName::NameHash("abc"), 0x052441C2u);
