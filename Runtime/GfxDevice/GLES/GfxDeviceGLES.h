@@ -150,6 +150,11 @@ public:
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width, int height,
                                 int format, int colorSpace) override;
     void DeleteTexture(TextureID texture) override;
+    // A GL texture made outside the device shown under a texture id; leaving
+    // the id does not delete it.
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
     void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size, int format, int mipCount,
                            uint32_t uploadFlags, int colorSpace) override;
     void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth, int format, int mipCount,

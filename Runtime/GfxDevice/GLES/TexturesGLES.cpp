@@ -796,6 +796,28 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int 
     UploadTextureGLES(m_Api, kTexDim3D, data, uint64_t(std::max(dataSize, 0)), 0, width, height, depth, format, mipCount, 0);
 }
 
+void GfxDeviceGLES::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
+{
+    GfxDevice::RegisterNativeTexture(texture, nativeTexture);
+    m_Textures[texture] = GLuint(nativeTexture);
+}
+
+void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
+{
+    GfxDevice::UnregisterNativeTexture(texture);
+    const auto it = m_Textures.find(texture);
+    if (it == m_Textures.end())
+        return;
+    // Units still holding the name are bound again when next used.
+    m_Api.ForgetTexture(it->second);
+    m_Textures.erase(it);
+}
+
+void* GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)
+{
+    return reinterpret_cast<void*>(uintptr_t(GetTextureName(texture)));
+}
+
 void GfxDeviceGLES::FinishBeforeFirstUpload()
 {
     // Some drivers stall or corrupt an upload that races the frame's draws.

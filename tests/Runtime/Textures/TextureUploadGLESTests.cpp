@@ -454,3 +454,41 @@ TEST_F(TextureUploadGLESTest, TextureStorageIsMadeForEachDimensionAndTheBindingR
     gl.InvalidateCache();
     EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
 }
+
+// A GL texture made outside the device is sampled under a texture id; the
+// texture it replaces goes, and leaving the id leaves the platform's texture.
+TEST_F(TextureUploadGLESTest, APlatformTextureIsSampledUnderItsIdAndOutlivesIt)
+{
+    ApiLayerGLES& gl = Api();
+    GfxDeviceGLES& device = *m_Harness.device;
+    GLuint native = 0;
+    gl.glGenTextures(1, &native);
+    gl.BindTexture(0, native, GL_TEXTURE_2D);
+    const uint8_t green[4] = {0, 255, 0, 255};
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, green);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+
+    Texture2D* t = MakeTexture();
+    ASSERT_TRUE(t->CreateStorage(1, 1, kTexFormatRGBA32, 0, 1));
+    t->Apply(false, false);
+    ASSERT_TRUE(t->IsUploaded());
+    const TextureID id = t->GetTextureID();
+    EXPECT_NE(native, device.GetTextureName(id));
+    ASSERT_TRUE(t->CreateStorage(1, 1, kTexFormatRGBA32, 0, 1, intptr_t(native)));
+    EXPECT_EQ(native, device.GetTextureName(id));
+    EXPECT_EQ(reinterpret_cast<void*>(uintptr_t(native)), device.GetNativeTexturePointer(id));
+    EXPECT_EQ(0, memcmp(Sample(id, 1, 1).data(), green, 4)) << "the platform's texture survives the old one's deletion";
+
+    device.UnregisterNativeTexture(id);
+    EXPECT_EQ(0u, device.GetTextureName(id));
+    EXPECT_EQ(nullptr, device.GetNativeTexturePointer(id));
+    device.DeleteTexture(id); // nothing left under the id
+    const TextureID other = device.CreateTextureID();
+    device.RegisterNativeTexture(other, intptr_t(native));
+    EXPECT_EQ(0, memcmp(Sample(other, 1, 1).data(), green, 4)) << "still alive after leaving the id";
+    device.UnregisterNativeTexture(other);
+    gl.ForgetTexture(native);
+    gl.glDeleteTextures(1, &native);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
+}
