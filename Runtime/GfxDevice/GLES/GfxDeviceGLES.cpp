@@ -602,21 +602,8 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimensi
     GLuint& name = m_Textures[texture];
     if (name == 0)
         m_Api.glGenTextures(1, &name);
-    const GLenum target = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : dimension == kTexDim3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
-    m_Api.BindTexture(0, name, target);
-    if (gGraphicsCaps.hasAnisoFilter && anisoLevel > 0)
-        m_Api.glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(gGraphicsCaps.maxAnisoLevel, anisoLevel));
-    static const GLenum kMin[2][3] = {{GL_NEAREST, GL_LINEAR, GL_LINEAR},
-                                      {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR}};
-    static const GLenum kMag[3] = {GL_NEAREST, GL_LINEAR, GL_LINEAR};
-    const int f = filter < 0 ? 0 : (filter > 2 ? 2 : filter);
-    m_Api.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, kMin[hasMipMaps ? 1 : 0][f]);
-    m_Api.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, kMag[f]);
-    const GLenum wrapMode = wrap == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_S, wrapMode);
-    m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_T, wrapMode);
-    if (gGraphicsCaps.has3DTextures)
-        m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_R, wrapMode);
+    m_Api.BindTexture(0, name, GetTextureTargetGLES(dimension));
+    SetTextureSamplerState(m_Api, dimension, filter, wrap, anisoLevel, hasMipMaps);
 }
 
 bool GfxDeviceGLES::IsShaderActive(ShaderType type) const

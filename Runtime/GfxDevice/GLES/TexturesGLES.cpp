@@ -536,14 +536,28 @@ void AllocateTextureStorage(ApiLayerGLES& api, GLuint texture, int dimension, in
         if (generateMips && levels > 1)
             api.glGenerateMipmap(target);
         // Point filtering without mipmaps and clamping until the owner sets its sampler.
-        api.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        api.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        api.glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        api.glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        if (dimension == kTexDim3D)
-            api.glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        SetTextureSamplerState(api, dimension, 0, 1, 0, false);
     }
     api.glBindTexture(target, previous);
+}
+
+void SetTextureSamplerState(ApiLayerGLES& api, int dimension, int filter, int wrap, int anisoLevel, bool hasMipmaps)
+{
+    const GLenum target = GetTextureTargetGLES(dimension);
+    if (gGraphicsCaps.hasAnisoFilter && anisoLevel > 0)
+        api.glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(gGraphicsCaps.maxAnisoLevel, anisoLevel));
+    // Trilinear without mipmaps samples as bilinear.
+    static const GLenum kMin[2][3] = {{GL_NEAREST, GL_LINEAR, GL_LINEAR},
+                                      {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR}};
+    static const GLenum kMag[3] = {GL_NEAREST, GL_LINEAR, GL_LINEAR};
+    const int f = std::clamp(filter, 0, 2);
+    api.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GLint(kMin[hasMipmaps ? 1 : 0][f]));
+    api.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GLint(kMag[f]));
+    const GLint wrapMode = wrap == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    api.glTexParameteri(target, GL_TEXTURE_WRAP_S, wrapMode);
+    api.glTexParameteri(target, GL_TEXTURE_WRAP_T, wrapMode);
+    if (gGraphicsCaps.has3DTextures)
+        api.glTexParameteri(target, GL_TEXTURE_WRAP_R, wrapMode);
 }
 
 GLuint CreateTextureWithStorage(ApiLayerGLES& api, int dimension, int mipCount, int format, bool sRGB, int width, int height, int depth,

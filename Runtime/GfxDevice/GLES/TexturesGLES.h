@@ -65,6 +65,10 @@ int AllocateImmutableStorageGLES(ApiLayerGLES& api, int dimension, GLenum intern
 // the sampler left at point filtering and clamping.
 void AllocateTextureStorage(ApiLayerGLES& api, GLuint texture, int dimension, int mipCount, int format, bool sRGB, int width, int height,
                             int depth, int samples, bool generateMips);
+// Sampling of the texture bound to the dimension's target on the active unit:
+// filter 0 point, 1 bilinear, 2 trilinear; wrap 0 repeat, else clamp; the
+// anisotropy clamped to the device's maximum.
+void SetTextureSamplerState(ApiLayerGLES& api, int dimension, int filter, int wrap, int anisoLevel, bool hasMipmaps);
 // A new texture name with storage as above.
 GLuint CreateTextureWithStorage(ApiLayerGLES& api, int dimension, int mipCount, int format, bool sRGB, int width, int height, int depth,
                                 int samples, bool generateMips);
