@@ -405,7 +405,7 @@ void Texture2D::AwakeAfterLoad(AwakeFromLoadMode mode)
     UploadToDevice(false);
 }
 
-void Texture2D::AwakeAfterThreadedLoad()
+void Texture2D::AwakeAfterLoadThreaded()
 {
     {
         MutexAutoLock lock(UploadQueueMutex());

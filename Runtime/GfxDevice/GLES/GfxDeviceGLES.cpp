@@ -576,7 +576,7 @@ void GfxDeviceGLES::DisableScissor()
     m_ScissorEnabled = false;
 }
 
-GLuint GfxDeviceGLES::GetTextureName(TextureID texture) const
+GLuint GfxDeviceGLES::GetNativeTextureName(TextureID texture) const
 {
     auto it = m_Textures.find(texture);
     return it == m_Textures.end() ? 0 : it->second;
@@ -585,7 +585,7 @@ GLuint GfxDeviceGLES::GetTextureName(TextureID texture) const
 void GfxDeviceGLES::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dimension, float)
 {
     const GLenum target = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : dimension == kTexDim3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
-    BindTextureToUnit(unit, GetTextureName(texture), target, 4);
+    BindTextureToUnit(unit, GetNativeTextureName(texture), target, 4);
     // A texture a compute kernel wrote is read after a texture-fetch barrier.
     if (m_Compute != nullptr && !m_Compute->writtenTextures.empty())
     {
@@ -869,7 +869,7 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, i
     surface->height = height;
     surface->depth = depth < 1 ? 1 : depth;
     surface->samples = samples > gGraphicsCaps.gles.maxSamples ? gGraphicsCaps.gles.maxSamples : (samples < 1 ? 1 : samples);
-    GLenum internal = GetRenderTextureInternalFormatGLES(colorFormat);
+    GLenum internal = GetRenderTextureInternalFormat(colorFormat);
     if (internal == 0)
         internal = GL_RGBA8;
     surface->internalFormat = internal;
@@ -1038,7 +1038,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
         return;
     FinishBeforeFirstUpload();
     m_Api.BindTexture(0, it->second, GL_TEXTURE_2D);
-    UploadTextureRegionGLES(m_Api, GL_TEXTURE_2D, data, mipLevel, x, y, width, height, format, colorSpace);
+    UploadTextureRegion(m_Api, GL_TEXTURE_2D, data, mipLevel, x, y, width, height, format, colorSpace);
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)

@@ -209,7 +209,7 @@ public:
     // An OpenGL ES program holds every stage: the first of kind 6 is bound.
     void ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                              const uint8_t* const* values) override;
-    GLuint GetTextureName(TextureID texture) const;
+    GLuint GetNativeTextureName(TextureID texture) const;
     // The fixed-function state the next draw without a program uses.
     const FixedFunctionDeviceState& GetFixedFunctionState() const { return m_FixedFunction; }
 
