@@ -214,7 +214,7 @@ void BM_RawGLESSprites5000(benchmark::State& state)
     gl.glVertexAttribPointer(GLuint(positionAttrib), 3, GL_FLOAT, GL_FALSE, 24, nullptr);
     gl.glVertexAttribPointer(GLuint(colorAttrib), 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<const void*>(12));
     gl.glVertexAttribPointer(GLuint(uvAttrib), 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(16));
-    texture = f.device->GetTextureName(f.atlas->GetTextureID());
+    texture = f.device->GetNativeTextureName(f.atlas->GetTextureID());
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, texture);
     gl.glUseProgram(program);

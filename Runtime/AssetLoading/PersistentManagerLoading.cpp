@@ -82,7 +82,7 @@ void PathNamePersistentManager::FinishThreadedAwake(int32_t instanceID, const Ty
     QueuedObject* queued = m_ActivationQueue->Find(instanceID);
     if (queued == nullptr)
         return;
-    queued->object->AwakeAfterThreadedLoad();
+    queued->object->AwakeAfterLoadThreaded();
     queued->tree = tree;
     queued->typeTreeChanged = typeTreeChanged;
     queued->threadedAwakeDone = true;
@@ -398,7 +398,7 @@ bool PathNamePersistentManager::ReloadFromDisk(Object& object)
     const int32_t previousReadFile = m_ActiveReadFile;
     m_ActiveReadFile = fileIndex;
     file->ReadObject(pathID, true, true, nullptr, nullptr, object);
-    object.AwakeAfterThreadedLoad();
+    object.AwakeAfterLoadThreaded();
     m_ActiveReadFile = previousReadFile;
     object.AwakeAfterLoad(kAwakeLoadedFromFile);
     IntegrateAllQueuedObjects();

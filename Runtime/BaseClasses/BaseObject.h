@@ -70,7 +70,7 @@ public:
     virtual void CleanupBeforeDestroy() {}
     virtual void AwakeAfterLoad(AwakeFromLoadMode mode) { (void)mode; }
     // On the loading thread, before the object is handed to the main thread.
-    virtual void AwakeAfterThreadedLoad() {}
+    virtual void AwakeAfterLoadThreaded() {}
     virtual void CheckConsistency() {}
     virtual void Reset() {}
     virtual void PostReset() {}

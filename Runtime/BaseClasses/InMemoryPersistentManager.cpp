@@ -214,7 +214,7 @@ Object* InMemoryPersistentManager::ReadObject(int32_t instanceID)
     Object* object = ProduceStoredObject(instanceID);
     if (object == nullptr)
         return nullptr;
-    object->AwakeAfterThreadedLoad();
+    object->AwakeAfterLoadThreaded();
     m_ProducedObjects.emplace(instanceID, object);
     return object;
 }

@@ -4,8 +4,10 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -14,6 +16,16 @@ RenderManager* s_RenderManager = nullptr;
 void Erase(std::vector<Camera*>& list, Camera* camera)
 {
     list.erase(std::remove(list.begin(), list.end(), camera), list.end());
+}
+
+// What a bound back buffer is viewed through: the camera being rendered, else the window.
+bool BackBufferViewport(RectInt& viewport)
+{
+    if (s_RenderManager == nullptr)
+        return false;
+    const Camera* camera = s_RenderManager->GetCurrentCamera();
+    viewport = camera != nullptr && camera->GetIsRendering() ? camera->GetPixelRectInt() : RectfToRectInt(s_RenderManager->GetWindowRect());
+    return true;
 }
 } // namespace
 
@@ -31,10 +43,12 @@ void CreateRenderManager()
 {
     if (s_RenderManager == nullptr)
         s_RenderManager = new RenderManager();
+    SetBackBufferViewportSource(&BackBufferViewport);
 }
 
 void DestroyRenderManager()
 {
+    SetBackBufferViewportSource(nullptr);
     delete s_RenderManager;
     s_RenderManager = nullptr;
 }

@@ -25,7 +25,7 @@ public:
     // Rebuilds the cache, unless the mode has bit 2 (a load whose cache the
     // threaded awake built).
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
-    void AwakeAfterThreadedLoad() override { RebuildCache(); }
+    void AwakeAfterLoadThreaded() override { RebuildCache(); }
     void CleanupBeforeDestroy() override;
 
     // Fills the names, resets the properties hash and registers the asset

@@ -180,7 +180,7 @@ bool Shader::SetScriptAndParse(const std::string& text)
     return IsSupported();
 }
 
-void Shader::AwakeAfterThreadedLoad()
+void Shader::AwakeAfterLoadThreaded()
 {
     // Parsing needs the main thread; the first use or the main-thread awake does it.
     if (m_RuntimeShader == nullptr || IsErrorRuntime(m_RuntimeShader))

@@ -38,7 +38,7 @@ class Shader : public TextAsset
     // since; the shader name of a build in progress stays as it was.
     void EnsureParsed();
     bool NeedsParse() const { return m_NeedsParse; }
-    void AwakeAfterThreadedLoad() override;
+    void AwakeAfterLoadThreaded() override;
     bool IsSupported() const;
     const Tintwork::RuntimeShader* GetRuntimeShader() const { return m_RuntimeShader; }
     Tintwork::RuntimeShader* GetRuntimeShader() { return m_RuntimeShader; }

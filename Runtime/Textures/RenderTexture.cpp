@@ -15,6 +15,7 @@
 namespace
 {
 RenderTexture* s_ActiveRenderTexture = nullptr;
+BackBufferViewportSource s_BackBufferViewportSource = nullptr;
 int64_t s_RenderTextureBytes = 0;
 // Every awakened render texture (for ReleaseAll); main thread only.
 std::vector<RenderTexture*>& RenderTextureList()
@@ -529,6 +530,11 @@ bool SetRenderTargetSurfaces(int count, RenderSurfaceHandle* colors, RenderSurfa
     return SetRenderTargetsAndViewport(texture, setup, flags);
 }
 
+void SetBackBufferViewportSource(BackBufferViewportSource source)
+{
+    s_BackBufferViewportSource = source;
+}
+
 bool SetRenderTargetsAndViewport(RenderTexture* texture, const RenderTargetSetup& setup, int flags)
 {
     if (texture != nullptr && texture->GetDimension() == kTexDim3D)
@@ -543,12 +549,17 @@ bool SetRenderTargetsAndViewport(RenderTexture* texture, const RenderTargetSetup
         device.ResolveColorSurface(active->GetColorSurface(), active->GetResolveSurface());
     device.SetRenderTargets(setup);
     s_ActiveRenderTexture = texture;
-    if (!(flags & 1) && setup.color[0] != nullptr && !backBuffer)
+    if (!(flags & 1))
     {
         RectInt viewport;
-        viewport.width = setup.color[0]->width >> setup.mipLevel;
-        viewport.height = setup.color[0]->height >> setup.mipLevel;
-        device.SetViewport(viewport);
+        if (!backBuffer && setup.color[0] != nullptr)
+        {
+            viewport.width = setup.color[0]->width >> setup.mipLevel;
+            viewport.height = setup.color[0]->height >> setup.mipLevel;
+            device.SetViewport(viewport);
+        }
+        else if (backBuffer && s_BackBufferViewportSource != nullptr && s_BackBufferViewportSource(viewport))
+            device.SetViewport(viewport);
     }
     device.SetInvertProjectionMatrix(!backBuffer);
     return true;

@@ -136,6 +136,12 @@ bool SetRenderTargetsAndViewport(RenderTexture* texture, const RenderTargetSetup
 bool SetRenderTargetSurfaces(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, RenderTexture* texture, int mip, int face,
                              int flags);
 
+// The viewport of a bound back buffer: the rendering camera's pixel rectangle,
+// else the window's, in whole pixels. The camera module, which owns both,
+// installs the source; without one, binding the back buffer keeps the viewport.
+using BackBufferViewportSource = bool (*)(RectInt& viewport);
+void SetBackBufferViewportSource(BackBufferViewportSource source);
+
 // A read rectangle starting left of or below the target loses that part.
 inline void ClipReadRectToTarget(int& x, int& y, int& width, int& height)
 {

@@ -171,14 +171,16 @@ bool Texture2D::CreateStorage(int width, int height, int format, uint32_t flags,
     const uint64_t total = uint64_t(imageSize) * uint32_t(std::max(imageCount, 0));
     if (imageCount < 0 || total > 0xFFFFFFFFull || total + GetTextureDataPadding(uint32_t(format)) > 0xFFFFFFFFull)
         return false;
+    ReleaseStorage();
+    if (!(flags & kTexCreateKeepDeviceTextures))
+        DestroyDeviceTextures();
+    // Registered after the old device texture is gone: deleting that would
+    // otherwise delete the platform's texture now shown under the same id.
     if (platformTexture != 0 && IsGfxDevice())
     {
         GetGfxDevice().RegisterNativeTexture(m_TexID, platformTexture);
         flags |= kTexCreateNoStorage;
     }
-    ReleaseStorage();
-    if (!(flags & kTexCreateKeepDeviceTextures))
-        DestroyDeviceTextures();
     if (!(flags & kTexCreateNoStorage))
         m_Data = VELKO_NEW(SharedTextureData, GetStorageLabel())(GetStorageLabel(), width, height, format, imageSize, imageCount,
                                                                  (flags & kTexCreateMipMap) != 0, !(flags & kTexCreateNoInit));
@@ -403,7 +405,7 @@ void Texture2D::AwakeAfterLoad(AwakeFromLoadMode mode)
     UploadToDevice(false);
 }
 
-void Texture2D::AwakeAfterThreadedLoad()
+void Texture2D::AwakeAfterLoadThreaded()
 {
     {
         MutexAutoLock lock(UploadQueueMutex());

@@ -38,7 +38,7 @@ public:
     void CleanupBeforeDestroy() override;
     void Reset() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
-    void AwakeAfterThreadedLoad() override;
+    void AwakeAfterLoadThreaded() override;
 
     int GetDimension() const override { return m_TextureDimension; }
     bool CopyIntoImage(ImageReference& destination, int imageIndex) const override;

@@ -270,6 +270,8 @@ TEST_F(GraphicsBindingTest, PlainBlitCopiesATextureThroughTheBuiltInCopyShader)
     m_Assets.push_back(target);
 
     GfxDeviceGLES& device = *m_Harness.device;
+    // The back buffer is viewed through the window's rectangle: the harness's.
+    GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kWidth), float(kHeight)));
     device.BeginFrame();
     VelkoEngine::Graphics::Blit(static_cast<VelkoEngine::Texture*>(ScriptingWrapperFor(source)),
                                 static_cast<VelkoEngine::RenderTexture*>(ScriptingWrapperFor(target)));

@@ -411,7 +411,7 @@ void GfxDeviceGLES::UpdateComputeResources(unsigned textureCount, const ComputeT
     for (unsigned i = 0; i < textureCount; ++i)
     {
         const ComputeTextureBinding& binding = textures[i];
-        const GLuint name = binding.texture != 0 ? GetTextureName(binding.texture) : 0;
+        const GLuint name = binding.texture != 0 ? GetNativeTextureName(binding.texture) : 0;
         if (name == 0)
             continue;
         const auto written = compute.writtenTextures.find(binding.texture);
@@ -450,7 +450,7 @@ void GfxDeviceGLES::UpdateComputeResources(unsigned textureCount, const ComputeT
             bindBuffer(binding, true);
             continue;
         }
-        const GLuint name = GetTextureName(binding.resource);
+        const GLuint name = GetNativeTextureName(binding.resource);
         if (name == 0)
             continue;
         GLint format = 0;

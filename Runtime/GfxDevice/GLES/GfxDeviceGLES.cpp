@@ -583,7 +583,7 @@ void GfxDeviceGLES::DisableScissor()
     m_ScissorEnabled = false;
 }
 
-GLuint GfxDeviceGLES::GetTextureName(TextureID texture) const
+GLuint GfxDeviceGLES::GetNativeTextureName(TextureID texture) const
 {
     auto it = m_Textures.find(texture);
     return it == m_Textures.end() ? 0 : it->second;
@@ -592,7 +592,7 @@ GLuint GfxDeviceGLES::GetTextureName(TextureID texture) const
 void GfxDeviceGLES::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dimension, float)
 {
     const GLenum target = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : dimension == kTexDim3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
-    BindTextureToUnit(unit, GetTextureName(texture), target, 4);
+    BindTextureToUnit(unit, GetNativeTextureName(texture), target, 4);
     // A texture a compute kernel wrote is read after a texture-fetch barrier.
     if (m_Compute != nullptr && !m_Compute->writtenTextures.empty())
     {
@@ -609,21 +609,8 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimensi
     GLuint& name = m_Textures[texture];
     if (name == 0)
         m_Api.glGenTextures(1, &name);
-    const GLenum target = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : dimension == kTexDim3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
-    m_Api.BindTexture(0, name, target);
-    if (gGraphicsCaps.hasAnisoFilter && anisoLevel > 0)
-        m_Api.glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(gGraphicsCaps.maxAnisoLevel, anisoLevel));
-    static const GLenum kMin[2][3] = {{GL_NEAREST, GL_LINEAR, GL_LINEAR},
-                                      {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR}};
-    static const GLenum kMag[3] = {GL_NEAREST, GL_LINEAR, GL_LINEAR};
-    const int f = filter < 0 ? 0 : (filter > 2 ? 2 : filter);
-    m_Api.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, kMin[hasMipMaps ? 1 : 0][f]);
-    m_Api.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, kMag[f]);
-    const GLenum wrapMode = wrap == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_S, wrapMode);
-    m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_T, wrapMode);
-    if (gGraphicsCaps.has3DTextures)
-        m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_R, wrapMode);
+    m_Api.BindTexture(0, name, GetTextureTargetGLES(dimension));
+    SetTextureSamplerState(m_Api, dimension, filter, wrap, anisoLevel, hasMipMaps);
 }
 
 bool GfxDeviceGLES::IsShaderActive(ShaderType type) const
@@ -889,7 +876,7 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, i
     surface->height = height;
     surface->depth = depth < 1 ? 1 : depth;
     surface->samples = samples > gGraphicsCaps.gles.maxSamples ? gGraphicsCaps.gles.maxSamples : (samples < 1 ? 1 : samples);
-    GLenum internal = GetRenderTextureInternalFormatGLES(colorFormat);
+    GLenum internal = GetRenderTextureInternalFormat(colorFormat);
     if (internal == 0)
         internal = GL_RGBA8;
     surface->internalFormat = internal;
@@ -1058,7 +1045,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
         return;
     FinishBeforeFirstUpload();
     m_Api.BindTexture(0, it->second, GL_TEXTURE_2D);
-    UploadTextureRegionGLES(m_Api, GL_TEXTURE_2D, data, mipLevel, x, y, width, height, format, colorSpace);
+    UploadTextureRegion(m_Api, GL_TEXTURE_2D, data, mipLevel, x, y, width, height, format, colorSpace);
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)

@@ -150,6 +150,11 @@ public:
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width, int height,
                                 int format, int colorSpace) override;
     void DeleteTexture(TextureID texture) override;
+    // A GL texture made outside the device shown under a texture id; leaving
+    // the id does not delete it.
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
     void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size, int format, int mipCount,
                            uint32_t uploadFlags, int colorSpace) override;
     void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth, int format, int mipCount,
@@ -204,7 +209,7 @@ public:
     // An OpenGL ES program holds every stage: the first of kind 6 is bound.
     void ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                              const uint8_t* const* values) override;
-    GLuint GetTextureName(TextureID texture) const;
+    GLuint GetNativeTextureName(TextureID texture) const;
     // The fixed-function state the next draw without a program uses.
     const FixedFunctionDeviceState& GetFixedFunctionState() const { return m_FixedFunction; }
 

@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/GLES/ConstantBufferCacheGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 
 namespace
 {
@@ -244,12 +246,8 @@ void TextureTFMethod::EndUpdate()
             api.ForgetTexture(texture);
             api.glDeleteTextures(1, &texture);
         }
-        api.glGenTextures(1, &texture);
-        api.BindTexture(0, texture, GL_TEXTURE_2D);
-        api.glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA32F, 3, m_Rows);
-        // Float textures are not filterable: read texel centres only.
-        api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        // Storage leaves point filtering: float textures are read at texel centres only.
+        texture = CreateTextureWithStorage(api, kTexDim2D, 1, kTexFormatRGBAFloat, false, 3, m_Rows, 1, 1, false);
         m_RowCapacity[m_Ring] = m_Rows;
     }
     api.BindTexture(0, texture, GL_TEXTURE_2D);

@@ -24,7 +24,7 @@ GLuint GfxDeviceGLES::CreateRenderSurfaceTexture(TextureID texture, int dimensio
     if (name == 0)
         m_Api.glGenTextures(1, &name);
     m_Api.BindTexture(0, name, target);
-    AllocateRenderTextureStorageGLES(m_Api, dimension, internal, width, height, depth, mipmapped);
+    AllocateRenderTextureStorage(m_Api, dimension, internal, width, height, depth, mipmapped);
     return name;
 }
 
@@ -50,10 +50,10 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
 namespace
 {
 // The render-texture format whose GL format is `internal` (ARGB32 when none is).
-int RenderTextureFormatOfInternalGLES(GLenum internal)
+int GetRenderTextureFormatFromInternal(GLenum internal)
 {
     for (int format = 0; format < kRenderTextureFormatCount; ++format)
-        if (GetRenderTextureInternalFormatGLES(format) == internal)
+        if (GetRenderTextureInternalFormat(format) == internal)
             return format;
     return 0; // ARGB32
 }
@@ -88,7 +88,7 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
     if (multisampled)
     {
         resolved = CreateRenderColorSurface(CreateTextureID(), current->width, current->height, 1, 1, kTexDim2D,
-                                            RenderTextureFormatOfInternalGLES(current->internalFormat), 0);
+                                            GetRenderTextureFormatFromInternal(current->internalFormat), 0);
         ResolveColorSurface(current, resolved);
         source = static_cast<RenderSurfaceGLES*>(resolved);
     }

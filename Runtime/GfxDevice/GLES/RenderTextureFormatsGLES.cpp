@@ -8,7 +8,7 @@ namespace
 // Whether a 16x16 texture of the format completes a framebuffer.
 bool ProbeRenderTextureFormatGLES(ApiLayerGLES& api, int renderTextureFormat)
 {
-    const GLenum internal = GetRenderTextureInternalFormatGLES(renderTextureFormat);
+    const GLenum internal = GetRenderTextureInternalFormat(renderTextureFormat);
     const GLTextureFormatGLES gl = DescribeInternalFormatGLES(api, internal);
     if (internal == 0 || gl.dataFormat == 0)
         return false;
@@ -89,7 +89,7 @@ void DetectRenderTextureFormatsGLES(ApiLayerGLES& api, GfxDeviceCaps& caps)
     const int maxSamples = caps.hasMultiSample ? caps.gles.maxSamples : 1;
     for (int format = 0; format < kRenderTextureFormatCount; ++format)
     {
-        const GLenum internal = supported[format] ? GetRenderTextureInternalFormatGLES(format) : 0;
+        const GLenum internal = supported[format] ? GetRenderTextureInternalFormat(format) : 0;
         caps.renderTextureSampleCounts[0][format] = QuerySampleCountsGLES(api, internal, maxSamples);
         // sRGB targets exist only as 8-bit colour.
         const bool srgb = caps.gles.hasSRGB && (format == kRenderTextureFormatDefault || format == 0);

@@ -48,12 +48,12 @@ bool PrepareLevel(int format, int uploadFormat, int w, int h, const uint8_t* src
 }
 } // namespace
 
-GLenum GetTextureInternalFormatGLES(const ApiLayerGLES&, int format, bool sRGB)
+GLenum GetTextureInternalFormat(const ApiLayerGLES&, int format, bool sRGB)
 {
-    return GetTextureInternalFormatGLES(gGraphicsCaps.gles, format, sRGB);
+    return GetTextureInternalFormat(gGraphicsCaps.gles, format, sRGB);
 }
 
-GLenum GetTextureInternalFormatGLES(const GfxDeviceCapsGLES& caps, int format, bool sRGB)
+GLenum GetTextureInternalFormat(const GfxDeviceCapsGLES& caps, int format, bool sRGB)
 {
     const bool srgb = sRGB && caps.hasSRGB;
     const bool srgbS3TC = sRGB && caps.hasNVSRGBFormats;
@@ -227,7 +227,7 @@ GLTextureFormatGLES DescribeInternalFormatGLES(const GfxDeviceCapsGLES& caps, GL
         f.dataFormat = GL_DEPTH_STENCIL, f.dataType = GL_UNSIGNED_INT_24_8;
         break;
     default:
-        f.compressed = IsCompressedInternalFormatGLES(internal);
+        f.compressed = IsCompressedInternalFormat(internal);
         break;
     }
     // ES 2.0 takes unsized formats (BGRA as RGBA without texture storage);
@@ -260,7 +260,7 @@ bool IsFloatInternalFormatGLES(GLenum internal)
     }
 }
 
-bool IsCompressedInternalFormatGLES(GLenum internal)
+bool IsCompressedInternalFormat(GLenum internal)
 {
     switch (internal)
     {
@@ -300,7 +300,7 @@ bool IsCompressedInternalFormatGLES(GLenum internal)
     }
 }
 
-bool IsDecompressionNeededGLES(int format)
+bool IsDecompressionNeeded(int format)
 {
     if (!IsCompressedTextureFormat(uint32_t(format)) || gGraphicsCaps.supportsTextureFormat[format])
         return false;
@@ -315,7 +315,7 @@ bool IsDecompressionNeededGLES(int format)
     return true;
 }
 
-int GetUploadFormatGLES(int format)
+int GetUploadFormat(int format)
 {
     if (IsCompressedTextureFormat(uint32_t(format)))
         return gGraphicsCaps.supportsTextureFormat[format] ? format : int(kTexFormatRGBA32);
@@ -373,7 +373,7 @@ bool IsImmutableGLES(ApiLayerGLES& api, GLenum target)
 }
 
 // Immutable storage takes sized formats the context knows for storage.
-bool CanUseTextureStorageGLES(ApiLayerGLES& api, int dimension, GLenum internal)
+bool CanUseTextureStorage(ApiLayerGLES& api, int dimension, GLenum internal)
 {
     if (!gGraphicsCaps.gles.hasTextureStorage)
         return false;
@@ -412,13 +412,13 @@ GLenum GetTextureTargetGLES(int dimension)
     return dimension == kTexDim3D ? GL_TEXTURE_3D : dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
 }
 
-int GetStorageMinimumEdgeGLES(int dimension, GLenum internal)
+int GetStorageMinimumEdge(int dimension, GLenum internal)
 {
     if (IsPvrtc4bppInternal(internal))
         return dimension == kTexDim2D ? 8 : 16;
     if (IsPvrtc2bppInternal(internal))
         return 16;
-    return IsCompressedInternalFormatGLES(internal) ? 4 : 2;
+    return IsCompressedInternalFormat(internal) ? 4 : 2;
 }
 
 int GetStoredLevelCountGLES(int dimension, GLenum internal, int mipCount)
@@ -429,7 +429,7 @@ int GetStoredLevelCountGLES(int dimension, GLenum internal, int mipCount)
     // The chain's last levels, whose largest edge is below the minimum, are
     // dropped; a volume's depth does not count, or a deep volume would keep
     // only its first level.
-    const int edge = GetStorageMinimumEdgeGLES(dimension, internal);
+    const int edge = GetStorageMinimumEdge(dimension, internal);
     const int below = CalculateMipMapCount3D(edge, edge, 1);
     return mipCount < below ? 1 : mipCount - below + 1;
 }
@@ -442,7 +442,7 @@ bool TextureStorageFitsGLES(ApiLayerGLES& api, int dimension, int width, int hei
     const auto it = ImmutableStorageRecords().find(BoundTextureName(api, target));
     if (it == ImmutableStorageRecords().end())
         return false;
-    const GLenum internal = GetTextureInternalFormatGLES(api, GetUploadFormatGLES(format), IsSRGBColorSpace(colorSpace));
+    const GLenum internal = GetTextureInternalFormat(api, GetUploadFormat(format), IsSRGBColorSpace(colorSpace));
     const ImmutableStorageGLES& storage = it->second;
     return storage.width == width && storage.height == height && storage.depth == std::max(depth, 1) &&
            storage.mipCount == std::max(mipCount, 1) && storage.internal == internal;
@@ -459,11 +459,11 @@ bool RenderTextureStorageFitsGLES(ApiLayerGLES& api, int dimension, GLenum inter
            it->second.depth == std::max(depth, 1) && it->second.mipCount == mipCount && it->second.internal == internal;
 }
 
-int AllocateImmutableStorageGLES(ApiLayerGLES& api, int dimension, GLenum internal, int width, int height, int depth, int mipCount)
+int AllocateImmutableStorage(ApiLayerGLES& api, int dimension, GLenum internal, int width, int height, int depth, int mipCount)
 {
     mipCount = std::max(mipCount, 1);
     const GLenum target = GetTextureTargetGLES(dimension);
-    if (!CanUseTextureStorageGLES(api, dimension, internal) || IsImmutableGLES(api, target))
+    if (!CanUseTextureStorage(api, dimension, internal) || IsImmutableGLES(api, target))
         return mipCount;
     // Levels below the format's smallest stored edge are left out.
     const int levels = GetStoredLevelCountGLES(dimension, internal, mipCount);
@@ -487,7 +487,7 @@ void AllocateTextureStorage(ApiLayerGLES& api, GLuint texture, int dimension, in
 {
     if (texture == 0 || texture == kGLInvalidName || width <= 0 || height <= 0)
         return;
-    const GLenum internal = GetTextureInternalFormatGLES(api, format, sRGB);
+    const GLenum internal = GetTextureInternalFormat(api, format, sRGB);
     if (internal == 0)
     {
         ErrorString("Texture format not supported by the OpenGL ES device");
@@ -507,7 +507,7 @@ void AllocateTextureStorage(ApiLayerGLES& api, GLuint texture, int dimension, in
     }
     else
     {
-        const int levels = AllocateImmutableStorageGLES(api, dimension, internal, width, height, depth, mipCount);
+        const int levels = AllocateImmutableStorage(api, dimension, internal, width, height, depth, mipCount);
         if (!IsImmutableGLES(api, target))
         {
             const GLTextureFormatGLES gl = DescribeInternalFormatGLES(api, internal);
@@ -536,14 +536,28 @@ void AllocateTextureStorage(ApiLayerGLES& api, GLuint texture, int dimension, in
         if (generateMips && levels > 1)
             api.glGenerateMipmap(target);
         // Point filtering without mipmaps and clamping until the owner sets its sampler.
-        api.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        api.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        api.glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        api.glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        if (dimension == kTexDim3D)
-            api.glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        SetTextureSamplerState(api, dimension, 0, 1, 0, false);
     }
     api.glBindTexture(target, previous);
+}
+
+void SetTextureSamplerState(ApiLayerGLES& api, int dimension, int filter, int wrap, int anisoLevel, bool hasMipmaps)
+{
+    const GLenum target = GetTextureTargetGLES(dimension);
+    if (gGraphicsCaps.hasAnisoFilter && anisoLevel > 0)
+        api.glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(gGraphicsCaps.maxAnisoLevel, anisoLevel));
+    // Trilinear without mipmaps samples as bilinear.
+    static const GLenum kMin[2][3] = {{GL_NEAREST, GL_LINEAR, GL_LINEAR},
+                                      {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR}};
+    static const GLenum kMag[3] = {GL_NEAREST, GL_LINEAR, GL_LINEAR};
+    const int f = std::clamp(filter, 0, 2);
+    api.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GLint(kMin[hasMipmaps ? 1 : 0][f]));
+    api.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GLint(kMag[f]));
+    const GLint wrapMode = wrap == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    api.glTexParameteri(target, GL_TEXTURE_WRAP_S, wrapMode);
+    api.glTexParameteri(target, GL_TEXTURE_WRAP_T, wrapMode);
+    if (gGraphicsCaps.has3DTextures)
+        api.glTexParameteri(target, GL_TEXTURE_WRAP_R, wrapMode);
 }
 
 GLuint CreateTextureWithStorage(ApiLayerGLES& api, int dimension, int mipCount, int format, bool sRGB, int width, int height, int depth,
@@ -564,9 +578,9 @@ int64_t UploadLevelsGLES(ApiLayerGLES& api, int dimension, GLenum imageTarget, c
                          int height, int depth, int format, int mipCount, int levels, bool immutable, int colorSpace,
                          std::vector<uint8_t>& buffer)
 {
-    const int uploadFormat = GetUploadFormatGLES(format);
-    const bool decompress = IsDecompressionNeededGLES(format);
-    const GLenum internal = GetTextureInternalFormatGLES(api, uploadFormat, IsSRGBColorSpace(colorSpace));
+    const int uploadFormat = GetUploadFormat(format);
+    const bool decompress = IsDecompressionNeeded(format);
+    const GLenum internal = GetTextureInternalFormat(api, uploadFormat, IsSRGBColorSpace(colorSpace));
     const GLTextureFormatGLES gl = DescribeInternalFormatGLES(api, internal);
     uint64_t offset = 0;
     for (int level = 0; level < mipCount; ++level)
@@ -611,13 +625,13 @@ int64_t UploadLevelsGLES(ApiLayerGLES& api, int dimension, GLenum imageTarget, c
 }
 } // namespace
 
-uint32_t UploadTextureGLES(ApiLayerGLES& api, int dimension, const uint8_t* data, uint64_t dataSize, uint32_t faceDataSize, int width,
+uint32_t UploadTexture(ApiLayerGLES& api, int dimension, const uint8_t* data, uint64_t dataSize, uint32_t faceDataSize, int width,
                            int height, int depth, int format, int mipCount, int colorSpace)
 {
     if (dimension != kTexDim2D && dimension != kTexDim3D && dimension != kTexDimCube)
         return 0;
-    const int uploadFormat = GetUploadFormatGLES(format);
-    const GLenum internal = GetTextureInternalFormatGLES(api, uploadFormat, IsSRGBColorSpace(colorSpace));
+    const int uploadFormat = GetUploadFormat(format);
+    const GLenum internal = GetTextureInternalFormat(api, uploadFormat, IsSRGBColorSpace(colorSpace));
     if (internal == 0)
     {
         ErrorString("Texture format not supported by the OpenGL ES device");
@@ -625,7 +639,7 @@ uint32_t UploadTextureGLES(ApiLayerGLES& api, int dimension, const uint8_t* data
     }
     mipCount = std::max(mipCount, 1);
     const GLenum target = GetTextureTargetGLES(dimension);
-    const int levels = AllocateImmutableStorageGLES(api, dimension, internal, width, height, depth, mipCount);
+    const int levels = AllocateImmutableStorage(api, dimension, internal, width, height, depth, mipCount);
     // Levels of immutable storage are filled, never specified again.
     const bool immutable = IsImmutableGLES(api, target);
     api.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -654,15 +668,15 @@ uint32_t UploadTextureLevelsGLES(ApiLayerGLES& api, GLenum target, const uint8_t
                                  int colorSpace)
 {
     (void)target;
-    return UploadTextureGLES(api, kTexDim2D, data, UINT64_MAX, 0, width, height, 1, format, mipCount, colorSpace);
+    return UploadTexture(api, kTexDim2D, data, UINT64_MAX, 0, width, height, 1, format, mipCount, colorSpace);
 }
 
-void AllocateRenderTextureStorageGLES(ApiLayerGLES& api, int dimension, GLenum internal, int width, int height, int depth, bool mipmapped)
+void AllocateRenderTextureStorage(ApiLayerGLES& api, int dimension, GLenum internal, int width, int height, int depth, bool mipmapped)
 {
     const GLenum target = GetTextureTargetGLES(dimension);
     depth = std::max(depth, 1);
     const int mipCount = mipmapped ? CalculateMipMapCount3D(width, height, depth) : 1;
-    AllocateImmutableStorageGLES(api, dimension, internal, width, height, depth, mipCount);
+    AllocateImmutableStorage(api, dimension, internal, width, height, depth, mipCount);
     if (IsImmutableGLES(api, target))
         return;
     const GLTextureFormatGLES gl = DescribeInternalFormatGLES(api, internal);
@@ -681,12 +695,12 @@ void AllocateRenderTextureStorageGLES(ApiLayerGLES& api, int dimension, GLenum i
         api.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
-void UploadTextureRegionGLES(ApiLayerGLES& api, GLenum target, const uint8_t* data, int level, int x, int y, int width, int height,
+void UploadTextureRegion(ApiLayerGLES& api, GLenum target, const uint8_t* data, int level, int x, int y, int width, int height,
                              int format, int colorSpace)
 {
-    const int uploadFormat = GetUploadFormatGLES(format);
-    const bool decompress = IsDecompressionNeededGLES(format);
-    const GLenum internal = GetTextureInternalFormatGLES(api, uploadFormat, IsSRGBColorSpace(colorSpace));
+    const int uploadFormat = GetUploadFormat(format);
+    const bool decompress = IsDecompressionNeeded(format);
+    const GLenum internal = GetTextureInternalFormat(api, uploadFormat, IsSRGBColorSpace(colorSpace));
     const GLTextureFormatGLES gl = DescribeInternalFormatGLES(api, internal);
     std::vector<uint8_t> buffer;
     const uint8_t* pixels = data;
@@ -704,7 +718,7 @@ void UploadTextureRegionGLES(ApiLayerGLES& api, GLenum target, const uint8_t* da
         api.glTexSubImage2D(target, level, x, y, width, height, gl.dataFormat, gl.dataType, pixels);
 }
 
-GLenum GetRenderTextureInternalFormatGLES(int rt)
+GLenum GetRenderTextureInternalFormat(int rt)
 {
     switch (rt)
     {
@@ -777,7 +791,7 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, in
         return;
     FinishBeforeFirstUpload();
     BindTextureForUploadGLES(m_Api, m_Textures[texture], kTexDimCube, size, size, 1, format, mipCount, colorSpace);
-    UploadTextureGLES(m_Api, kTexDimCube, data, uint64_t(dataSize), uint32_t(faceDataSize), size, size, 1, format, mipCount, colorSpace);
+    UploadTexture(m_Api, kTexDimCube, data, uint64_t(dataSize), uint32_t(faceDataSize), size, size, 1, format, mipCount, colorSpace);
 }
 
 void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
@@ -785,15 +799,37 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int 
 {
     if (data == nullptr || width <= 0 || height <= 0 || depth <= 0 || m_Api.glTexImage3D == nullptr)
         return;
-    const GLenum internal = GetTextureInternalFormatGLES(m_Api, GetUploadFormatGLES(format), false);
-    if (internal == 0 || IsCompressedInternalFormatGLES(internal) || IsCompressedTextureFormat(uint32_t(format)))
+    const GLenum internal = GetTextureInternalFormat(m_Api, GetUploadFormat(format), false);
+    if (internal == 0 || IsCompressedInternalFormat(internal) || IsCompressedTextureFormat(uint32_t(format)))
     {
         ErrorString("Texture format not supported for 3D textures by the OpenGL ES device");
         return;
     }
     FinishBeforeFirstUpload();
     BindTextureForUploadGLES(m_Api, m_Textures[texture], kTexDim3D, width, height, depth, format, mipCount, 0);
-    UploadTextureGLES(m_Api, kTexDim3D, data, uint64_t(std::max(dataSize, 0)), 0, width, height, depth, format, mipCount, 0);
+    UploadTexture(m_Api, kTexDim3D, data, uint64_t(std::max(dataSize, 0)), 0, width, height, depth, format, mipCount, 0);
+}
+
+void GfxDeviceGLES::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
+{
+    GfxDevice::RegisterNativeTexture(texture, nativeTexture);
+    m_Textures[texture] = GLuint(nativeTexture);
+}
+
+void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
+{
+    GfxDevice::UnregisterNativeTexture(texture);
+    const auto it = m_Textures.find(texture);
+    if (it == m_Textures.end())
+        return;
+    // Units still holding the name are bound again when next used.
+    m_Api.ForgetTexture(it->second);
+    m_Textures.erase(it);
+}
+
+void* GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)
+{
+    return reinterpret_cast<void*>(uintptr_t(GetNativeTextureName(texture)));
 }
 
 void GfxDeviceGLES::FinishBeforeFirstUpload()

@@ -19,27 +19,27 @@ struct GfxDeviceCapsGLES;
 // The GL format of an engine format as the capability record chooses it
 // (sRGB forms where the context has them, ES 2.0's unsized and OES formats);
 // the ApiLayerGLES forms read the process-wide record.
-GLenum GetTextureInternalFormatGLES(const GfxDeviceCapsGLES& caps, int format, bool sRGB);
-GLenum GetTextureInternalFormatGLES(const ApiLayerGLES& api, int format, bool sRGB);
+GLenum GetTextureInternalFormat(const GfxDeviceCapsGLES& caps, int format, bool sRGB);
+GLenum GetTextureInternalFormat(const ApiLayerGLES& api, int format, bool sRGB);
 GLTextureFormatGLES DescribeInternalFormatGLES(const GfxDeviceCapsGLES& caps, GLenum internalFormat);
 GLTextureFormatGLES DescribeInternalFormatGLES(const ApiLayerGLES& api, GLenum internalFormat);
 // The format uploaded for `format`: RGBA32 for compressed formats the context
 // lacks (decoded in software), the GL-expressible twin of the others.
-int GetUploadFormatGLES(int format);
+int GetUploadFormat(int format);
 // True (and a console warning for the formats that have one) when the
 // context cannot sample the compressed format.
-bool IsDecompressionNeededGLES(int format);
+bool IsDecompressionNeeded(int format);
 
 // The GL target of a texture dimension (2D, 3D, cube).
 GLenum GetTextureTargetGLES(int dimension);
-bool IsCompressedInternalFormatGLES(GLenum internal);
+bool IsCompressedInternalFormat(GLenum internal);
 // Half and full float colour formats (what a copy between surfaces cannot
 // convert to or from a fixed-point one).
 bool IsFloatInternalFormatGLES(GLenum internal);
 // The smallest mip edge immutable storage keeps for the format: PVRTC 4 bpp
 // 8 in 2D (16 otherwise), PVRTC 2 bpp 16, other compressed formats 4,
 // uncompressed 2.
-int GetStorageMinimumEdgeGLES(int dimension, GLenum internal);
+int GetStorageMinimumEdge(int dimension, GLenum internal);
 // How many of `mipCount` levels immutable storage keeps: levels below the
 // minimum edge are left out (an uncompressed chain loses its 1x1 level).
 int GetStoredLevelCountGLES(int dimension, GLenum internal, int mipCount);
@@ -49,7 +49,7 @@ int GetStoredLevelCountGLES(int dimension, GLenum internal, int mipCount);
 // the dimension's target. Immutable storage is allocated on the first
 // upload and filled by sub-images afterwards. Reads no more than `dataSize`
 // bytes. Returns the source bytes consumed.
-uint32_t UploadTextureGLES(ApiLayerGLES& api, int dimension, const uint8_t* data, uint64_t dataSize, uint32_t faceDataSize, int width,
+uint32_t UploadTexture(ApiLayerGLES& api, int dimension, const uint8_t* data, uint64_t dataSize, uint32_t faceDataSize, int width,
                            int height, int depth, int format, int mipCount, int colorSpace);
 // The 2D form of the above.
 uint32_t UploadTextureLevelsGLES(ApiLayerGLES& api, GLenum target, const uint8_t* data, int width, int height, int format, int mipCount,
@@ -57,7 +57,7 @@ uint32_t UploadTextureLevelsGLES(ApiLayerGLES& api, GLenum target, const uint8_t
 // Immutable storage of the bound texture's levels where the context has it
 // (allocated once; later uploads fill its levels). Returns the number of
 // levels to upload.
-int AllocateImmutableStorageGLES(ApiLayerGLES& api, int dimension, GLenum internalFormat, int width, int height, int depth, int mipCount);
+int AllocateImmutableStorage(ApiLayerGLES& api, int dimension, GLenum internalFormat, int width, int height, int depth, int mipCount);
 // Storage for `texture` of an engine format (bound meanwhile, the unit's
 // previous binding restored): immutable where the context has it (2D
 // multisampled with samples >= 2), else each level specified without data;
@@ -65,6 +65,10 @@ int AllocateImmutableStorageGLES(ApiLayerGLES& api, int dimension, GLenum intern
 // the sampler left at point filtering and clamping.
 void AllocateTextureStorage(ApiLayerGLES& api, GLuint texture, int dimension, int mipCount, int format, bool sRGB, int width, int height,
                             int depth, int samples, bool generateMips);
+// Sampling of the texture bound to the dimension's target on the active unit:
+// filter 0 point, 1 bilinear, 2 trilinear; wrap 0 repeat, else clamp; the
+// anisotropy clamped to the device's maximum.
+void SetTextureSamplerState(ApiLayerGLES& api, int dimension, int filter, int wrap, int anisoLevel, bool hasMipmaps);
 // A new texture name with storage as above.
 GLuint CreateTextureWithStorage(ApiLayerGLES& api, int dimension, int mipCount, int format, bool sRGB, int width, int height, int depth,
                                 int samples, bool generateMips);
@@ -75,12 +79,12 @@ bool RenderTextureStorageFitsGLES(ApiLayerGLES& api, int dimension, GLenum inter
 // Storage of a render texture's GL texture bound on unit 0: immutable where
 // the context has it, else level 0 (each face of a cube) without data, and
 // the mip levels generated when mipmapped.
-void AllocateRenderTextureStorageGLES(ApiLayerGLES& api, int dimension, GLenum internal, int width, int height, int depth, bool mipmapped);
+void AllocateRenderTextureStorage(ApiLayerGLES& api, int dimension, GLenum internal, int width, int height, int depth, bool mipmapped);
 // Replaces a rectangle of one level.
-void UploadTextureRegionGLES(ApiLayerGLES& api, GLenum target, const uint8_t* data, int level, int x, int y, int width, int height,
+void UploadTextureRegion(ApiLayerGLES& api, GLenum target, const uint8_t* data, int level, int x, int y, int width, int height,
                              int format, int colorSpace);
 // The GL colour format of a render-texture format, 0 for depth formats.
-GLenum GetRenderTextureInternalFormatGLES(int renderTextureFormat);
+GLenum GetRenderTextureInternalFormat(int renderTextureFormat);
 
 struct GfxDeviceCaps;
 // Which render-texture formats complete a framebuffer on the context.

@@ -46,7 +46,7 @@ class LoadTestAsset : public EditorExtension
 
     void Reset() override { m_ResetCount++; }
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
-    void AwakeAfterThreadedLoad() override { ++m_ThreadedAwakeCount; }
+    void AwakeAfterLoadThreaded() override { ++m_ThreadedAwakeCount; }
     void CheckConsistency() override;
 
     // Runs inside every AwakeAfterLoad when set.

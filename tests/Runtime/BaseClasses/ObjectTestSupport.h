@@ -28,7 +28,7 @@ class TestAsset : public EditorExtension
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
-    void AwakeAfterThreadedLoad() override { ++m_ThreadedAwakeCount; }
+    void AwakeAfterLoadThreaded() override { ++m_ThreadedAwakeCount; }
 
     // Serialized: a value, a reference and an owner-style immediate reference.
     int32_t m_Value = 0;

@@ -103,7 +103,7 @@ TEST_F(TrellisScriptTest, StoredFormRoundTrips)
     TrellisScript* copy = static_cast<TrellisScript*>(Object::Produce(ClassID::TrellisScript));
     m_Owned.push_back(copy->GetInstanceID());
     ASSERT_TRUE(ReadObjectFromBuffer(*copy, bytes, 0));
-    copy->AwakeAfterThreadedLoad();
+    copy->AwakeAfterLoadThreaded();
     copy->AwakeAfterLoad(kAwakeLoadedFromFile);
     EXPECT_EQ(copy->GetScriptClassName(), "receiver");
     EXPECT_EQ(copy->GetAssemblyName(), "Assembly-CSharp.dll");

@@ -93,7 +93,7 @@ TEST_F(ShaderAssetTest, AShaderLoadedOnTheLoadingThreadParsesOnFirstUse)
     Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
     m_Objects.push_back(shader);
     shader->TextAsset::SetScript(kBaseShader); // as loaded: the text without a build
-    shader->AwakeAfterThreadedLoad();
+    shader->AwakeAfterLoadThreaded();
     EXPECT_TRUE(shader->NeedsParse());
     EXPECT_EQ(shader->GetRuntimeShader(), nullptr);
     shader->EnsureParsed();
@@ -104,7 +104,7 @@ TEST_F(ShaderAssetTest, AShaderLoadedOnTheLoadingThreadParsesOnFirstUse)
     Shader* waiting = static_cast<Shader*>(Object::Produce(ClassID::Shader));
     m_Objects.push_back(waiting);
     waiting->TextAsset::SetScript(R"(Shader "Test/Waiting" { SubShader { Pass { } } })");
-    waiting->AwakeAfterThreadedLoad();
+    waiting->AwakeAfterLoadThreaded();
     ASSERT_TRUE(waiting->NeedsParse());
     Shader* user = static_cast<Shader*>(Object::Produce(ClassID::Shader));
     m_Objects.push_back(user);

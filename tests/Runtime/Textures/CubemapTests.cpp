@@ -53,7 +53,7 @@ TEST(Cubemap, UploadsAsOneCubeTextureAndClampsItsWrapMode)
     cube->Apply(true, false);
     EXPECT_TRUE(cube->IsUploaded());
     EXPECT_EQ(1, cube->GetSettings().m_WrapMode);
-    EXPECT_NE(0u, harness.device->GetTextureName(cube->GetTextureID()));
+    EXPECT_NE(0u, harness.device->GetNativeTextureName(cube->GetTextureID()));
     EXPECT_EQ(GLenum(GL_NO_ERROR), harness.device->GetApi().glGetError());
 }
 } // namespace

@@ -201,7 +201,7 @@ TEST_F(RenderTextureTest, CubeFacesAreRenderedIntoSeparately)
     }
     RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
     ApiLayerGLES& gl = m_Harness.device->GetApi();
-    gl.BindTexture(0, m_Harness.device->GetTextureName(t->GetTextureID()), GL_TEXTURE_CUBE_MAP);
+    gl.BindTexture(0, m_Harness.device->GetNativeTextureName(t->GetTextureID()), GL_TEXTURE_CUBE_MAP);
     GLint immutable = 0;
     gl.glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
     EXPECT_EQ(1, immutable);

@@ -80,7 +80,7 @@ TEST(TextureFormatSelectionGLES, TheCapabilityRecordChoosesTheGLFormats)
     };
     for (const Case& c : cases)
     {
-        const GLenum internal = GetTextureInternalFormatGLES(*c.caps, c.format, c.sRGB);
+        const GLenum internal = GetTextureInternalFormat(*c.caps, c.format, c.sRGB);
         EXPECT_EQ(c.internal, internal) << "level " << c.caps->level << " format " << c.format << " sRGB " << c.sRGB;
         const GLTextureFormatGLES described = DescribeInternalFormatGLES(*c.caps, internal);
         EXPECT_EQ(c.image, described.imageInternalFormat) << "format " << c.format;
@@ -170,7 +170,7 @@ TEST_F(TextureDeviceServicesTest, UnitsSampleThroughTheSharedSamplerOfTheirKind)
     GfxDeviceGLES& device = *m_Harness.device;
     const TextureID id = device.CreateTextureID();
     device.SetTextureParams(id, kTexDim2D, 1, 0, 0, false);
-    const GLuint name = device.GetTextureName(id);
+    const GLuint name = device.GetNativeTextureName(id);
     struct Case
     {
         int kind;

@@ -46,7 +46,7 @@ inline std::vector<uint8_t> DrawAndReadBack(GLESDeviceHarness& harness, GLuint p
     gl.glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
     gl.glViewport(0, 0, width, height);
-    gl.BindTexture(0, harness.device->GetTextureName(texture), target);
+    gl.BindTexture(0, harness.device->GetNativeTextureName(texture), target);
     gl.glUseProgram(program);
     gl.glUniform1i(gl.glGetUniformLocation(program, "t"), 0);
     if (setUniforms)

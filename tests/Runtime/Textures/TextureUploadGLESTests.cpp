@@ -143,7 +143,7 @@ TEST_F(TextureUploadGLESTest, Texture2DUploadsItsMipChainAndKeepsItsPixelsWhenRe
         memcpy(t->GetSharedData()->GetData() + i * 4, kReference[i % 4], 4);
     t->Apply(true, false);
     EXPECT_TRUE(t->IsUploaded());
-    ASSERT_NE(0u, m_Harness.device->GetTextureName(t->GetTextureID()));
+    ASSERT_NE(0u, m_Harness.device->GetNativeTextureName(t->GetTextureID()));
     const std::vector<uint8_t> sampled = Sample(t->GetTextureID(), 4, 4);
     EXPECT_EQ(0, memcmp(sampled.data(), t->GetSharedData()->GetData(), 64));
     EXPECT_EQ(t, TextureIdRegistry::Find(t->GetTextureID()));
@@ -166,7 +166,7 @@ TEST_F(TextureUploadGLESTest, UnsupportedSizesGoUpAsScaledAndPaddedCopies)
     t->Apply(false, false);
     EXPECT_TRUE(t->IsPaddedUploaded());
     EXPECT_NE(t->GetTextureID(), t->GetPaddedTextureID());
-    EXPECT_NE(0u, m_Harness.device->GetTextureName(t->GetPaddedTextureID()));
+    EXPECT_NE(0u, m_Harness.device->GetNativeTextureName(t->GetPaddedTextureID()));
     gGraphicsCaps.npotTextureSupport = saved;
 }
 } // namespace
@@ -196,7 +196,7 @@ TEST_F(TextureUploadGLESTest, ImmutableStorageIsMadeAnewForAnotherSize)
     ASSERT_TRUE(gGraphicsCaps.gles.hasTextureStorage);
     ApiLayerGLES& gl = Api();
     auto immutable = [&](TextureID id) {
-        gl.BindTexture(0, m_Harness.device->GetTextureName(id), GL_TEXTURE_2D);
+        gl.BindTexture(0, m_Harness.device->GetNativeTextureName(id), GL_TEXTURE_2D);
         GLint value = 0;
         gl.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_FORMAT, &value);
         return value != 0;
@@ -211,10 +211,10 @@ TEST_F(TextureUploadGLESTest, ImmutableStorageIsMadeAnewForAnotherSize)
     }
     m_Harness.device->UploadTexture2D(id, kTexDim2D, red.data(), 16, 2, 2, kTexFormatRGBA32, 1, kTexUploadFull, 0, 0);
     EXPECT_TRUE(immutable(id));
-    const GLuint first = m_Harness.device->GetTextureName(id);
+    const GLuint first = m_Harness.device->GetNativeTextureName(id);
     // The same size fills the storage it has.
     m_Harness.device->UploadTexture2D(id, kTexDim2D, green.data(), 16, 2, 2, kTexFormatRGBA32, 1, kTexUploadFull, 0, 0);
-    EXPECT_EQ(m_Harness.device->GetTextureName(id), first);
+    EXPECT_EQ(m_Harness.device->GetNativeTextureName(id), first);
     m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false);
     EXPECT_EQ(Sample(id, 2, 2)[1], 255);
     // Another size (and a mip chain) needs storage of its own.
@@ -249,7 +249,7 @@ TEST(TextureStorageGLES, LevelsBelowTheFormatsMinimumEdgeAreNotStored)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(c.edge, GetStorageMinimumEdgeGLES(c.dimension, c.internal)) << std::hex << c.internal;
+        EXPECT_EQ(c.edge, GetStorageMinimumEdge(c.dimension, c.internal)) << std::hex << c.internal;
         EXPECT_EQ(c.levels, GetStoredLevelCountGLES(c.dimension, c.internal, c.mipCount)) << std::hex << c.internal;
     }
 }
@@ -301,7 +301,7 @@ TEST_F(TextureUploadGLESTest, ImmutableStorageKeepsOnlyLevelsAtLeastTheMinimumEd
         const std::vector<uint8_t> chain = MakeChain(256, c.format);
         const TextureID id = m_Harness.device->CreateTextureID();
         m_Harness.device->UploadTexture2D(id, kTexDim2D, chain.data(), int(chain.size()), 256, 256, c.format, 9, kTexUploadFull, 0, 0);
-        const GLuint name = m_Harness.device->GetTextureName(id);
+        const GLuint name = m_Harness.device->GetNativeTextureName(id);
         EXPECT_EQ(c.levels, TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_IMMUTABLE_LEVELS)) << c.format;
         EXPECT_EQ(c.levels - 1, TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_MAX_LEVEL)) << c.format;
         m_Harness.device->DeleteTexture(id);
@@ -310,7 +310,7 @@ TEST_F(TextureUploadGLESTest, ImmutableStorageKeepsOnlyLevelsAtLeastTheMinimumEd
     const std::vector<uint8_t> chain = MakeChain(4, kTexFormatRGBA32);
     const TextureID id = m_Harness.device->CreateTextureID();
     m_Harness.device->UploadTexture2D(id, kTexDim2D, chain.data(), int(chain.size()), 4, 4, kTexFormatRGBA32, 3, kTexUploadFull, 0, 0);
-    EXPECT_EQ(2, TextureParameter(gl, GL_TEXTURE_2D, m_Harness.device->GetTextureName(id), GL_TEXTURE_IMMUTABLE_LEVELS));
+    EXPECT_EQ(2, TextureParameter(gl, GL_TEXTURE_2D, m_Harness.device->GetNativeTextureName(id), GL_TEXTURE_IMMUTABLE_LEVELS));
     const GLuint program = BuildFullScreenProgram(gl, "#version 300 es\nprecision highp float;\nuniform highp sampler2D t;\nout vec4 c;\n"
                                                       "void main() { c = texelFetch(t, ivec2(0), 1); }\n");
     EXPECT_EQ(40, DrawAndReadBack(m_Harness, program, id, GL_TEXTURE_2D, 1, 1)[0]);
@@ -326,7 +326,7 @@ TEST_F(TextureUploadGLESTest, CubeMapsGetImmutableStorageAndEachFaceItsData)
     const int faceBytes = int(chain.size() / 6);
     const TextureID id = m_Harness.device->CreateTextureID();
     m_Harness.device->UploadTextureCube(id, chain.data(), int(chain.size()), faceBytes, 8, kTexFormatRGBA32, 4, kTexUploadFull, 0);
-    const GLuint name = m_Harness.device->GetTextureName(id);
+    const GLuint name = m_Harness.device->GetNativeTextureName(id);
     EXPECT_EQ(1, TextureParameter(gl, GL_TEXTURE_CUBE_MAP, name, GL_TEXTURE_IMMUTABLE_FORMAT));
     EXPECT_EQ(3, TextureParameter(gl, GL_TEXTURE_CUBE_MAP, name, GL_TEXTURE_IMMUTABLE_LEVELS));
     // Face f, level l reads red 40 l + f: each face and stored level went up.
@@ -351,7 +351,7 @@ TEST_F(TextureUploadGLESTest, CubeMapsGetImmutableStorageAndEachFaceItsData)
     const std::vector<uint8_t> larger = MakeChain(16, kTexFormatRGBA32, 6);
     m_Harness.device->UploadTextureCube(id, larger.data(), int(larger.size()), int(larger.size() / 6), 16, kTexFormatRGBA32, 5,
                                         kTexUploadFull, 0);
-    EXPECT_EQ(4, TextureParameter(gl, GL_TEXTURE_CUBE_MAP, m_Harness.device->GetTextureName(id), GL_TEXTURE_IMMUTABLE_LEVELS));
+    EXPECT_EQ(4, TextureParameter(gl, GL_TEXTURE_CUBE_MAP, m_Harness.device->GetNativeTextureName(id), GL_TEXTURE_IMMUTABLE_LEVELS));
     gl.glDeleteProgram(program);
     m_Harness.device->DeleteTexture(id);
     EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
@@ -365,13 +365,13 @@ TEST_F(TextureUploadGLESTest, VolumesGetImmutableStorageWithoutTheirSmallestLeve
     std::vector<uint8_t> data((64 + 8 + 1) * 4, 255);
     const TextureID id = m_Harness.device->CreateTextureID();
     m_Harness.device->UploadTexture3D(id, data.data(), int(data.size()), 4, 4, 4, kTexFormatRGBA32, 3, kTexUploadFull);
-    const GLuint name = m_Harness.device->GetTextureName(id);
+    const GLuint name = m_Harness.device->GetNativeTextureName(id);
     EXPECT_EQ(1, TextureParameter(gl, GL_TEXTURE_3D, name, GL_TEXTURE_IMMUTABLE_FORMAT));
     EXPECT_EQ(2, TextureParameter(gl, GL_TEXTURE_3D, name, GL_TEXTURE_IMMUTABLE_LEVELS));
     // Too little data: the levels that are there go up, nothing is read past the end.
     const TextureID shortID = m_Harness.device->CreateTextureID();
     m_Harness.device->UploadTexture3D(shortID, data.data(), 64 * 4, 4, 4, 4, kTexFormatRGBA32, 3, kTexUploadFull);
-    EXPECT_NE(0u, m_Harness.device->GetTextureName(shortID));
+    EXPECT_NE(0u, m_Harness.device->GetNativeTextureName(shortID));
     m_Harness.device->DeleteTexture(id);
     m_Harness.device->DeleteTexture(shortID);
     EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
@@ -383,7 +383,7 @@ TEST_F(TextureUploadGLESTest, SamplerSettingsMakeTheTextureAndClampTheAnisotropy
     ApiLayerGLES& gl = Api();
     const TextureID id = m_Harness.device->CreateTextureID();
     m_Harness.device->SetTextureParams(id, kTexDim2D, 2, 1, 64, false);
-    const GLuint name = m_Harness.device->GetTextureName(id);
+    const GLuint name = m_Harness.device->GetNativeTextureName(id);
     ASSERT_NE(0u, name);
     EXPECT_EQ(std::min(gGraphicsCaps.maxAnisoLevel, 64), TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_MAX_ANISOTROPY_EXT));
     // Trilinear without mips samples bilinearly; clamp on every axis.
@@ -452,5 +452,43 @@ TEST_F(TextureUploadGLESTest, TextureStorageIsMadeForEachDimensionAndTheBindingR
     gl.glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     gl.glDeleteTextures(1, &ms);
     gl.InvalidateCache();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
+}
+
+// A GL texture made outside the device is sampled under a texture id; the
+// texture it replaces goes, and leaving the id leaves the platform's texture.
+TEST_F(TextureUploadGLESTest, APlatformTextureIsSampledUnderItsIdAndOutlivesIt)
+{
+    ApiLayerGLES& gl = Api();
+    GfxDeviceGLES& device = *m_Harness.device;
+    GLuint native = 0;
+    gl.glGenTextures(1, &native);
+    gl.BindTexture(0, native, GL_TEXTURE_2D);
+    const uint8_t green[4] = {0, 255, 0, 255};
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, green);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+
+    Texture2D* t = MakeTexture();
+    ASSERT_TRUE(t->CreateStorage(1, 1, kTexFormatRGBA32, 0, 1));
+    t->Apply(false, false);
+    ASSERT_TRUE(t->IsUploaded());
+    const TextureID id = t->GetTextureID();
+    EXPECT_NE(native, device.GetNativeTextureName(id));
+    ASSERT_TRUE(t->CreateStorage(1, 1, kTexFormatRGBA32, 0, 1, intptr_t(native)));
+    EXPECT_EQ(native, device.GetNativeTextureName(id));
+    EXPECT_EQ(reinterpret_cast<void*>(uintptr_t(native)), device.GetNativeTexturePointer(id));
+    EXPECT_EQ(0, memcmp(Sample(id, 1, 1).data(), green, 4)) << "the platform's texture survives the old one's deletion";
+
+    device.UnregisterNativeTexture(id);
+    EXPECT_EQ(0u, device.GetNativeTextureName(id));
+    EXPECT_EQ(nullptr, device.GetNativeTexturePointer(id));
+    device.DeleteTexture(id); // nothing left under the id
+    const TextureID other = device.CreateTextureID();
+    device.RegisterNativeTexture(other, intptr_t(native));
+    EXPECT_EQ(0, memcmp(Sample(other, 1, 1).data(), green, 4)) << "still alive after leaving the id";
+    device.UnregisterNativeTexture(other);
+    gl.ForgetTexture(native);
+    gl.glDeleteTextures(1, &native);
     EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
 }

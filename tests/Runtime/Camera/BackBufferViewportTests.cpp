@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
+
+namespace
+{
+// Binding the back buffer on a recording device; the window is off the origin
+// by a fraction of a pixel, so the rounding shows.
+class BackBufferViewportTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        SetGfxDevice(&m_Device);
+        GetRenderManager().SetWindowRect(Rectf(10.4f, 20.6f, 200, 100));
+    }
+    void TearDown() override
+    {
+        CameraTest::TearDown();
+        GetRenderManager().SetWindowRect(Rectf(0, 0, 128, 128));
+        GetRenderManager().SetCurrentCamera(nullptr);
+        SetGfxDevice(nullptr);
+    }
+
+    GfxDeviceRecording m_Device{true};
+};
+
+RectInt s_SeenInsideRender;
+void BindBackBufferAndLook(Camera&)
+{
+    GetGfxDevice().SetViewport(RectInt(1, 2, 3, 4));
+    RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
+    s_SeenInsideRender = GetGfxDevice().GetViewport();
+}
+
+void ExpectRect(const RectInt& r, int x, int y, int width, int height)
+{
+    EXPECT_EQ(r.x, x);
+    EXPECT_EQ(r.y, y);
+    EXPECT_EQ(r.width, width);
+    EXPECT_EQ(r.height, height);
+}
+} // namespace
+
+TEST_F(BackBufferViewportTest, OutsideARenderTheWindowRectangleInWholePixels)
+{
+    m_Device.SetViewport(RectInt(1, 2, 3, 4));
+    ASSERT_TRUE(RenderTextureSetActiveHelper(nullptr, 0, -1, 0));
+    ExpectRect(m_Device.GetViewport(), 10, 21, 200, 100);
+
+    // A camera that is current but not rendering does not count.
+    Camera& camera = MakeCamera();
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    GetRenderManager().SetCurrentCamera(&camera);
+    m_Device.SetViewport(RectInt(1, 2, 3, 4));
+    RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
+    ExpectRect(m_Device.GetViewport(), 10, 21, 200, 100);
+
+    // Flag 1 keeps whatever viewport is set.
+    m_Device.SetViewport(RectInt(1, 2, 3, 4));
+    RenderTextureSetActiveHelper(nullptr, 0, -1, 1);
+    ExpectRect(m_Device.GetViewport(), 1, 2, 3, 4);
+}
+
+TEST_F(BackBufferViewportTest, DuringARenderTheRenderingCamerasRectangle)
+{
+    Camera& camera = MakeCamera();
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    s_SeenInsideRender = RectInt(0, 0, 0, 0);
+    GetGlobalCallbackLists().cameraWillRender.Register(&BindBackBufferAndLook);
+    camera.Render(kRenderFlagSetRenderTarget);
+    GetGlobalCallbackLists().cameraWillRender.Unregister(&BindBackBufferAndLook);
+    // The right half of the window: x 10.4 + 100 rounded, the window's own y.
+    ExpectRect(s_SeenInsideRender, 110, 21, 100, 100);
+}
