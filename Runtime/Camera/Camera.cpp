@@ -198,7 +198,7 @@ void Camera::WarnWhyHDRIsOff() const
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
-    const int hdrFormat = device->GetDefaultHDRRenderTextureFormat();
+    const int hdrFormat = device->GetDefaultHDRRTFormat();
     if (!gGraphicsCaps.hasRenderToTexture || hdrFormat < 0 || hdrFormat >= kRenderTextureFormatCount ||
         !gGraphicsCaps.supportsRenderTextureFormat[hdrFormat])
         WarningStringObject("HDR RenderTexture format is not supported on this platform. This camera will render without HDR buffers.",
@@ -754,7 +754,7 @@ bool Camera::IsHDR() const
     GfxDevice* device = GetGfxDevicePtr();
     if (!m_HDR || device == nullptr || !gGraphicsCaps.hasRenderToTexture)
         return false;
-    const int hdrFormat = device->GetDefaultHDRRenderTextureFormat();
+    const int hdrFormat = device->GetDefaultHDRRTFormat();
     if (hdrFormat < 0 || hdrFormat >= kRenderTextureFormatCount || !gGraphicsCaps.supportsRenderTextureFormat[hdrFormat])
         return false;
     QualitySettings* quality = GetQualitySettingsPtr();

@@ -136,7 +136,7 @@ void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
     if (device == nullptr || m_Mesh.GetCachedMesh() == nullptr)
         return;
     if (const PropertyBlock* block = GetCustomPropertiesIfAny())
-        device->SetMaterialProperties(*block);
+        device->ApplyPropertyBlock(*block);
     m_Mesh.Render(*device, subsetIndex, channels);
 }
 

@@ -139,15 +139,15 @@ bool GenericDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t
     }
     if (uint64_t(maxVertices) * stride > 0x7FFFFFFFu || !PrepareBuffers(maxVertices * stride, stride, indexBytes))
         return false;
-    *outVertices = m_Device.BeginWriteVertexBuffer(m_VertexBuffer, int(m_VertexWriteOffset), int(maxVertices * stride));
+    *outVertices = m_Device.BeginVertexBufferWrite(m_VertexBuffer, int(m_VertexWriteOffset), int(maxVertices * stride));
     if (*outVertices == nullptr)
         return false;
     if (indexBytes != 0)
     {
-        void* indices = m_Device.BeginWriteIndexBuffer(m_IndexBuffer, int(m_IndexWriteOffset), int(indexBytes));
+        void* indices = m_Device.BeginIndexBufferWrite(m_IndexBuffer, int(m_IndexWriteOffset), int(indexBytes));
         if (indices == nullptr)
         {
-            m_Device.EndWriteVertexBuffer(m_VertexBuffer, 0);
+            m_Device.EndVertexBufferWrite(m_VertexBuffer, 0);
             *outVertices = nullptr;
             return false;
         }
@@ -165,7 +165,7 @@ void GenericDynamicVBO::ReleaseChunk(uint32_t vertices, uint32_t indices)
     m_ChunkMapped = false;
     m_ChunkVertexCount = vertices;
     m_ChunkIndexCount = indices;
-    m_Device.EndWriteVertexBuffer(m_VertexBuffer, int(m_Stride * vertices));
+    m_Device.EndVertexBufferWrite(m_VertexBuffer, int(m_Stride * vertices));
     m_ChunkVertexOffset = m_VertexWriteOffset;
     m_VertexWriteOffset += m_Stride * vertices;
     if (ConvertsQuads())
@@ -176,7 +176,7 @@ void GenericDynamicVBO::ReleaseChunk(uint32_t vertices, uint32_t indices)
     }
     if (m_HasIndices)
     {
-        m_Device.EndWriteIndexBuffer(m_IndexBuffer, int(2 * indices));
+        m_Device.EndIndexBufferWrite(m_IndexBuffer, int(2 * indices));
         m_ChunkIndexOffset = m_IndexWriteOffset;
         m_IndexWriteOffset += 2 * indices;
     }
@@ -212,7 +212,7 @@ void GenericDynamicVBO::WriteQuadIndices()
     const uint32_t bytes = 12 * quads;
     uint16_t* out = nullptr;
     if (PrepareBuffers(0, 0, bytes))
-        out = static_cast<uint16_t*>(m_Device.BeginWriteIndexBuffer(m_IndexBuffer, int(m_IndexWriteOffset), int(bytes)));
+        out = static_cast<uint16_t*>(m_Device.BeginIndexBufferWrite(m_IndexBuffer, int(m_IndexWriteOffset), int(bytes)));
     if (out == nullptr)
     {
         m_ChunkVertexCount = m_ChunkIndexCount = 0;
@@ -222,7 +222,7 @@ void GenericDynamicVBO::WriteQuadIndices()
     m_RenderMode = kPrimitiveTriangles;
     m_HasIndices = true;
     m_ChunkIndexCount = 6 * quads;
-    m_Device.EndWriteIndexBuffer(m_IndexBuffer, int(bytes));
+    m_Device.EndIndexBufferWrite(m_IndexBuffer, int(bytes));
     m_ChunkIndexOffset = m_IndexWriteOffset;
     m_IndexWriteOffset += bytes;
 }

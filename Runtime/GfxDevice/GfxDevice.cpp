@@ -141,14 +141,14 @@ void GfxDevice::DrawCustomIndexed(const uint16_t* indices, int indexCount, const
     IndexBuffer* buffer = GetCustomIndexBuffer(byteSize);
     if (buffer == nullptr)
         return;
-    void* destination = BeginWriteIndexBuffer(buffer, 0, byteSize);
+    void* destination = BeginIndexBufferWrite(buffer, 0, byteSize);
     if (destination == nullptr)
     {
         ReportMessage("Failed to lock custom index buffer", 0, __FILE__, __LINE__, kErrorMode, 0);
         return;
     }
     memcpy(destination, indices, byteSize);
-    EndWriteIndexBuffer(buffer, byteSize);
+    EndIndexBufferWrite(buffer, byteSize);
     DrawBuffersRange range;
     range.topology = kPrimitiveTriangles;
     range.indexCount = indexCount;
@@ -178,7 +178,7 @@ IndexBuffer* GfxDevice::GetCustomIndexBuffer(int byteSize)
     return m_CustomIndexBuffer;
 }
 
-VertexStreamSource GfxDevice::GetDefaultVertexBuffer(int kind, int vertexCount)
+VertexStreamSource GfxDevice::GetDefaultVertexStream(int kind, int vertexCount)
 {
     VertexStreamSource source;
     kind = kind != 0 ? 1 : 0;

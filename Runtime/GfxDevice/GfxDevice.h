@@ -102,7 +102,7 @@ public:
     virtual RectInt GetScissorRect() const = 0;
     virtual void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) = 0;
     virtual void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) = 0;
-    virtual void SetMaterialProperties(const PropertyBlock& block) = 0;
+    virtual void ApplyPropertyBlock(const PropertyBlock& block) = 0;
     virtual GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output);
     // The main-thread form of program setting, with the sheets to gather the
     // values from; a threadable device refuses it (it takes prepared values
@@ -119,13 +119,13 @@ public:
     virtual void SetAmbient(const ColorRGBAf& color) = 0;
     virtual IndexBuffer* CreateIndexBuffer() { return nullptr; }
     virtual void UpdateIndexBuffer(IndexBuffer* /*buffer*/, int /*usage*/, int /*value*/, int /*size*/, const void* /*data*/) {}
-    virtual void* BeginWriteIndexBuffer(IndexBuffer* /*buffer*/, int /*offset*/, int /*size*/) { return nullptr; }
-    virtual void EndWriteIndexBuffer(IndexBuffer* /*buffer*/, int /*bytesWritten*/) {}
+    virtual void* BeginIndexBufferWrite(IndexBuffer* /*buffer*/, int /*offset*/, int /*size*/) { return nullptr; }
+    virtual void EndIndexBufferWrite(IndexBuffer* /*buffer*/, int /*bytesWritten*/) {}
     virtual void DeleteIndexBuffer(IndexBuffer* /*buffer*/) {}
     virtual VertexBuffer* CreateVertexBuffer() { return nullptr; }
     virtual void UpdateVertexBuffer(VertexBuffer* /*buffer*/, int /*usage*/, int /*value*/, int /*size*/, const void* /*data*/) {}
-    virtual void* BeginWriteVertexBuffer(VertexBuffer* /*buffer*/, int /*offset*/, int /*size*/) { return nullptr; }
-    virtual void EndWriteVertexBuffer(VertexBuffer* /*buffer*/, int /*bytesWritten*/) {}
+    virtual void* BeginVertexBufferWrite(VertexBuffer* /*buffer*/, int /*offset*/, int /*size*/) { return nullptr; }
+    virtual void EndVertexBufferWrite(VertexBuffer* /*buffer*/, int /*bytesWritten*/) {}
     virtual void DeleteVertexBuffer(VertexBuffer* /*buffer*/) {}
     virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& /*layout*/) { return nullptr; }
     virtual void DrawBuffers(IndexBuffer* /*indexBuffer*/, const VertexStreamSource* /*streams*/, int /*streamCount*/,
@@ -239,8 +239,8 @@ public:
     virtual int GetCurrentTargetWidth() const { return 0; }
     virtual int GetCurrentTargetHeight() const { return 0; }
     virtual void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpenGLClipSpace, bool invertY) const;
-    virtual int GetDefaultRenderTextureFormat() const { return 0; }
-    virtual int GetDefaultHDRRenderTextureFormat() const { return 2; }
+    virtual int GetDefaultRTFormat() const { return 0; }
+    virtual int GetDefaultHDRRTFormat() const { return 2; }
     virtual void* GetNativeGfxDevice() { return nullptr; }
     virtual uint32_t GetNativeTextureID(TextureID texture);
     virtual void IssuePluginEvent(int eventID);
@@ -399,7 +399,7 @@ public:
     IndexBuffer* GetCustomIndexBuffer(int byteSize);
     // A constant stream for a missing channel: kind 1 serves normals and
     // tangents, kind 0 the rest; 8-byte vertices.
-    VertexStreamSource GetDefaultVertexBuffer(int kind, int vertexCount);
+    VertexStreamSource GetDefaultVertexStream(int kind, int vertexCount);
     // Deletes the custom index buffer and the constant streams; devices call
     // it from their destructors (the base cannot reach their deletes).
     void ReleaseOwnedResources();

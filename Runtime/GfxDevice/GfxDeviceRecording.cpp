@@ -270,9 +270,9 @@ void GfxDeviceRecording::SetTexture(ShaderType shaderType, int unit, int, Textur
     RecordCall("SetTexture " + std::to_string(shaderType) + " " + std::to_string(unit) + " " + std::to_string(texture));
 }
 
-void GfxDeviceRecording::SetMaterialProperties(const PropertyBlock&)
+void GfxDeviceRecording::ApplyPropertyBlock(const PropertyBlock&)
 {
-    RecordCall("SetMaterialProperties");
+    RecordCall("ApplyPropertyBlock");
 }
 
 void GfxDeviceRecording::SetLight(int light, const GfxVertexLight& data)
@@ -298,12 +298,12 @@ void GfxDeviceRecording::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int v
     UpdateMemory(static_cast<MemoryIndexBuffer*>(buffer), usage, value, size, data);
 }
 
-void* GfxDeviceRecording::BeginWriteIndexBuffer(IndexBuffer* buffer, int offset, int size)
+void* GfxDeviceRecording::BeginIndexBufferWrite(IndexBuffer* buffer, int offset, int size)
 {
     return BeginMemoryWrite(static_cast<MemoryIndexBuffer*>(buffer), offset, size);
 }
 
-void GfxDeviceRecording::EndWriteIndexBuffer(IndexBuffer*, int) {}
+void GfxDeviceRecording::EndIndexBufferWrite(IndexBuffer*, int) {}
 
 void GfxDeviceRecording::DeleteIndexBuffer(IndexBuffer* buffer)
 {
@@ -325,12 +325,12 @@ void GfxDeviceRecording::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int
     UpdateMemory(static_cast<MemoryVertexBuffer*>(buffer), usage, value, size, data);
 }
 
-void* GfxDeviceRecording::BeginWriteVertexBuffer(VertexBuffer* buffer, int offset, int size)
+void* GfxDeviceRecording::BeginVertexBufferWrite(VertexBuffer* buffer, int offset, int size)
 {
     return BeginMemoryWrite(static_cast<MemoryVertexBuffer*>(buffer), offset, size);
 }
 
-void GfxDeviceRecording::EndWriteVertexBuffer(VertexBuffer*, int) {}
+void GfxDeviceRecording::EndVertexBufferWrite(VertexBuffer*, int) {}
 
 void GfxDeviceRecording::DeleteVertexBuffer(VertexBuffer* buffer)
 {

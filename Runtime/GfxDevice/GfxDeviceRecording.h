@@ -62,19 +62,19 @@ public:
     RectInt GetScissorRect() const override { return m_Scissor; }
     void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) override;
     void SetTextureParams(TextureID, TextureDimension, int, int, int, bool) override {}
-    void SetMaterialProperties(const PropertyBlock& block) override;
+    void ApplyPropertyBlock(const PropertyBlock& block) override;
     bool IsShaderActive(ShaderType) const override { return false; }
     void SetLight(int light, const GfxVertexLight& data) override;
     void SetAmbient(const ColorRGBAf& color) override;
     IndexBuffer* CreateIndexBuffer() override;
     void UpdateIndexBuffer(IndexBuffer* buffer, int usage, int value, int size, const void* data) override;
-    void* BeginWriteIndexBuffer(IndexBuffer* buffer, int offset, int size) override;
-    void EndWriteIndexBuffer(IndexBuffer* buffer, int bytesWritten) override;
+    void* BeginIndexBufferWrite(IndexBuffer* buffer, int offset, int size) override;
+    void EndIndexBufferWrite(IndexBuffer* buffer, int bytesWritten) override;
     void DeleteIndexBuffer(IndexBuffer* buffer) override;
     VertexBuffer* CreateVertexBuffer() override;
     void UpdateVertexBuffer(VertexBuffer* buffer, int usage, int value, int size, const void* data) override;
-    void* BeginWriteVertexBuffer(VertexBuffer* buffer, int offset, int size) override;
-    void EndWriteVertexBuffer(VertexBuffer* buffer, int bytesWritten) override;
+    void* BeginVertexBufferWrite(VertexBuffer* buffer, int offset, int size) override;
+    void EndVertexBufferWrite(VertexBuffer* buffer, int bytesWritten) override;
     void DeleteVertexBuffer(VertexBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,

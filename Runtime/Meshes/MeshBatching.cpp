@@ -182,7 +182,7 @@ int DrawMeshWithMaterials(GfxDevice& device, const MeshDrawItem* items, int coun
     const uint32_t batchMask = GetDynamicBatchChannelMask(channels.sourceMask);
     const PropertyBlock* properties = count > 0 ? items[0].properties : nullptr;
     if (properties != nullptr)
-        device.SetMaterialProperties(*properties);
+        device.ApplyPropertyBlock(*properties);
     int drawCalls = 0;
     int i = 0;
     while (i < count)
@@ -213,7 +213,7 @@ int DrawMeshWithMaterials(GfxDevice& device, const MeshDrawItem* items, int coun
             }
         }
         if (properties != nullptr && drawCalls > 0)
-            device.SetMaterialProperties(*properties);
+            device.ApplyPropertyBlock(*properties);
         device.SetWorldMatrixAndType(first.matrix, int(first.transformType));
         first.mesh->DrawSubMesh(device, first.submesh, channels);
         ++drawCalls;

@@ -184,7 +184,7 @@ void AddDefaultStreams(GfxDevice& device, MeshBuffers& buffers, int vertexCount,
         if (added[kind] || buffers.streamCount >= MeshBuffers::kMaxStreams)
             continue;
         added[kind] = true;
-        buffers.streams[buffers.streamCount++] = device.GetDefaultVertexBuffer(kind, vertexCount);
+        buffers.streams[buffers.streamCount++] = device.GetDefaultVertexStream(kind, vertexCount);
     }
 }
 

@@ -173,7 +173,7 @@ VertexDeclaration* SpriteDeclaration(const SpriteVertexLayout& layout)
 void ApplySpriteProperties(GfxDevice& device, const SpriteRenderer& renderer)
 {
     if (const PropertyBlock* block = renderer.GetCustomPropertiesIfAny())
-        device.SetMaterialProperties(*block);
+        device.ApplyPropertyBlock(*block);
 }
 } // namespace
 

@@ -87,7 +87,7 @@ void RenderTexture::SetColorFormat(int format)
     if (RefuseWhenCreated("Can't change color format of already created RenderTexture"))
         return;
     if (format == kRTFormatDefault)
-        format = IsGfxDevice() ? GetGfxDevice().GetDefaultRenderTextureFormat() : kRTFormatARGB32;
+        format = IsGfxDevice() ? GetGfxDevice().GetDefaultRTFormat() : kRTFormatARGB32;
     if (format < 0 || format >= kRTFormatCount)
     {
         ErrorString("Invalid RenderTextureFormat!");
@@ -155,7 +155,7 @@ void RenderTexture::SetSRGBReadWrite(bool sRGB)
 {
     if (RefuseWhenCreated("Can't change sRGB mode of already created RenderTexture"))
         return;
-    const int hdr = IsGfxDevice() ? GetGfxDevice().GetDefaultHDRRenderTextureFormat() : kRTFormatARGBHalf;
+    const int hdr = IsGfxDevice() ? GetGfxDevice().GetDefaultHDRRTFormat() : kRTFormatARGBHalf;
     m_SRGB = sRGB && GetShaderActiveColorSpace() == 1 && m_ColorFormat != hdr;
 }
 
@@ -258,9 +258,9 @@ bool RenderTexture::Create()
     const bool mips = m_MipMap && gGraphicsCaps.hasMipMappedRenderTextures && IsPowerOfTwoSize(m_Width) && IsPowerOfTwoSize(m_Height);
     int format = m_ColorFormat;
     if (format == kRTFormatDefaultHDR)
-        format = device.GetDefaultHDRRenderTextureFormat();
+        format = device.GetDefaultHDRRTFormat();
     else if (format == kRTFormatDefault)
-        format = device.GetDefaultRenderTextureFormat();
+        format = device.GetDefaultRTFormat();
 
     int samples = std::clamp(m_AntiAliasing, 1, 8);
     if (!gGraphicsCaps.hasMultiSample)

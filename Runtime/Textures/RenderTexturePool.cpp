@@ -34,8 +34,8 @@ RenderTexture* GetTemporaryRenderTexture(RenderBufferManager* pool, int width, i
 {
     if (pool == nullptr)
         return nullptr;
-    const int defaultFormat = IsGfxDevice() ? GetGfxDevice().GetDefaultRenderTextureFormat() : kRTFormatARGB32;
-    const int hdrFormat = IsGfxDevice() ? GetGfxDevice().GetDefaultHDRRenderTextureFormat() : kRTFormatARGBHalf;
+    const int defaultFormat = IsGfxDevice() ? GetGfxDevice().GetDefaultRTFormat() : kRTFormatARGB32;
+    const int hdrFormat = IsGfxDevice() ? GetGfxDevice().GetDefaultHDRRTFormat() : kRTFormatARGBHalf;
     if (colorFormat == kRTFormatDefaultHDR)
         colorFormat = hdrFormat;
     else if (colorFormat == kRTFormatDefault)

@@ -647,12 +647,12 @@ void GfxDeviceGLES::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int value,
     static_cast<IndexBufferGLES*>(buffer)->Update(usage, value, size, data);
 }
 
-void* GfxDeviceGLES::BeginWriteIndexBuffer(IndexBuffer* buffer, int offset, int size)
+void* GfxDeviceGLES::BeginIndexBufferWrite(IndexBuffer* buffer, int offset, int size)
 {
     return static_cast<IndexBufferGLES*>(buffer)->BeginWrite(offset, size);
 }
 
-void GfxDeviceGLES::EndWriteIndexBuffer(IndexBuffer* buffer, int bytesWritten)
+void GfxDeviceGLES::EndIndexBufferWrite(IndexBuffer* buffer, int bytesWritten)
 {
     static_cast<IndexBufferGLES*>(buffer)->EndWrite(bytesWritten);
 }
@@ -677,12 +677,12 @@ void GfxDeviceGLES::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int valu
     static_cast<VertexBufferGLES*>(buffer)->Update(usage, value, size, data);
 }
 
-void* GfxDeviceGLES::BeginWriteVertexBuffer(VertexBuffer* buffer, int offset, int size)
+void* GfxDeviceGLES::BeginVertexBufferWrite(VertexBuffer* buffer, int offset, int size)
 {
     return static_cast<VertexBufferGLES*>(buffer)->BeginWrite(offset, size);
 }
 
-void GfxDeviceGLES::EndWriteVertexBuffer(VertexBuffer* buffer, int bytesWritten)
+void GfxDeviceGLES::EndVertexBufferWrite(VertexBuffer* buffer, int bytesWritten)
 {
     static_cast<VertexBufferGLES*>(buffer)->EndWrite(bytesWritten);
 }
@@ -702,7 +702,7 @@ VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelLayout
 
 VertexStreamSource GfxDeviceGLES::ProvideDefaultStream(void* context, int kind, int vertexCount)
 {
-    return static_cast<GfxDeviceGLES*>(context)->GetDefaultVertexBuffer(kind, vertexCount);
+    return static_cast<GfxDeviceGLES*>(context)->GetDefaultVertexStream(kind, vertexCount);
 }
 
 void GfxDeviceGLES::SetShadersThreadable(GpuProgram* program, const GpuProgramParameters* parameters, const uint8_t* values)

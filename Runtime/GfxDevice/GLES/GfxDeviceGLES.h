@@ -103,7 +103,7 @@ public:
     // through the texture's own parameters.
     void BindTextureToUnit(int unit, GLuint texture, GLenum target, int samplerKind);
     // Writes a draw's own values over the current program's (same names).
-    void SetMaterialProperties(const PropertyBlock& block) override;
+    void ApplyPropertyBlock(const PropertyBlock& block) override;
     // After a context loss: the dynamic buffer and every graphics resource again.
     void ReloadResources() override;
     // A program's uniform block, backed by a uniform buffer per (name, size).
@@ -120,13 +120,13 @@ public:
     void SetAmbient(const ColorRGBAf& color) override;
     IndexBuffer* CreateIndexBuffer() override;
     void UpdateIndexBuffer(IndexBuffer* buffer, int usage, int value, int size, const void* data) override;
-    void* BeginWriteIndexBuffer(IndexBuffer* buffer, int offset, int size) override;
-    void EndWriteIndexBuffer(IndexBuffer* buffer, int bytesWritten) override;
+    void* BeginIndexBufferWrite(IndexBuffer* buffer, int offset, int size) override;
+    void EndIndexBufferWrite(IndexBuffer* buffer, int bytesWritten) override;
     void DeleteIndexBuffer(IndexBuffer* buffer) override;
     VertexBuffer* CreateVertexBuffer() override;
     void UpdateVertexBuffer(VertexBuffer* buffer, int usage, int value, int size, const void* data) override;
-    void* BeginWriteVertexBuffer(VertexBuffer* buffer, int offset, int size) override;
-    void EndWriteVertexBuffer(VertexBuffer* buffer, int bytesWritten) override;
+    void* BeginVertexBufferWrite(VertexBuffer* buffer, int offset, int size) override;
+    void EndVertexBufferWrite(VertexBuffer* buffer, int bytesWritten) override;
     void DeleteVertexBuffer(VertexBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,

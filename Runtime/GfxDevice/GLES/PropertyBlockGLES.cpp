@@ -13,7 +13,7 @@
 #include "Runtime/Shaders/GpuProgramParameters.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 
-void GfxDeviceGLES::SetMaterialProperties(const PropertyBlock& block)
+void GfxDeviceGLES::ApplyPropertyBlock(const PropertyBlock& block)
 {
     if (m_Program == nullptr || m_ProgramParameters == nullptr)
         return;

@@ -300,7 +300,7 @@ TEST_F(CameraRenderTest, AnHDRCameraThatCannotUseHDRSaysWhyWhenItWakes)
     quality->Reset();
     ASSERT_GE(quality->GetCurrent().antiAliasing, 1);
     Object* savedQuality = GetManagerFromContext(ManagerContext::kQualitySettings);
-    const int hdrFormat = m_Device.GetDefaultHDRRenderTextureFormat();
+    const int hdrFormat = m_Device.GetDefaultHDRRTFormat();
     ASSERT_GE(hdrFormat, 0);
     const bool savedFormat = gGraphicsCaps.supportsRenderTextureFormat[hdrFormat];
     const bool savedRenderToTexture = gGraphicsCaps.hasRenderToTexture;

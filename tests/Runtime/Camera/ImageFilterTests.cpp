@@ -150,7 +150,7 @@ TEST_F(ImageFilterTest, AnHDRChainTurnsLowRangeAtTheFilterThatSaysSo)
 {
     Camera& camera = MakeFilteredScene();
     camera.SetHDR(true);
-    const int hdr = m_Harness.device->GetDefaultHDRRenderTextureFormat();
+    const int hdr = m_Harness.device->GetDefaultHDRRTFormat();
     EXPECT_EQ(camera.IsHDR(), bool(gGraphicsCaps.supportsRenderTextureFormat[hdr])) << "no HDR without its texture format";
     // Mesa renders into half floats even where the device does not list them.
     const bool listed = gGraphicsCaps.supportsRenderTextureFormat[hdr];

@@ -74,8 +74,8 @@ TEST_F(RecordingDeviceTest, ForcedCullModeAndGlobalBiasModifyRasterStates)
 
 TEST_F(RecordingDeviceTest, BaseDefaultsAnswerAsTheInterfaceSays)
 {
-    EXPECT_EQ(m_Device.GetDefaultHDRRenderTextureFormat(), 2);
-    EXPECT_EQ(m_Device.GetDefaultRenderTextureFormat(), 0);
+    EXPECT_EQ(m_Device.GetDefaultHDRRTFormat(), 2);
+    EXPECT_EQ(m_Device.GetDefaultRTFormat(), 0);
     EXPECT_TRUE(m_Device.HandleInvalidState());
     EXPECT_EQ(m_Device.InsertCPUFence(), 0);
     EXPECT_EQ(m_Device.GetRenderer(), kGfxRendererNull);
@@ -243,14 +243,14 @@ TEST_F(RecordingDeviceTest, CustomIndexBufferGrowsToPowersOfTwoAndIsReused)
 
 TEST_F(RecordingDeviceTest, DefaultVertexStreamsHoldTheirPatternAndGrow)
 {
-    VertexStreamSource zero = m_Device.GetDefaultVertexBuffer(0, 0);
+    VertexStreamSource zero = m_Device.GetDefaultVertexStream(0, 0);
     ASSERT_NE(zero.buffer, nullptr);
     EXPECT_EQ(zero.stride, 8);
     EXPECT_EQ(zero.buffer->size, 8);
-    m_Device.GetDefaultVertexBuffer(0, 5);
+    m_Device.GetDefaultVertexStream(0, 5);
     EXPECT_EQ(zero.buffer->size, 64);
-    VertexStreamSource normals = m_Device.GetDefaultVertexBuffer(1, 1);
-    const uint8_t* bytes = static_cast<const uint8_t*>(m_Device.BeginWriteVertexBuffer(normals.buffer, 0, 8));
+    VertexStreamSource normals = m_Device.GetDefaultVertexStream(1, 1);
+    const uint8_t* bytes = static_cast<const uint8_t*>(m_Device.BeginVertexBufferWrite(normals.buffer, 0, 8));
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(bytes[0], 0xFF);
     EXPECT_EQ(bytes[1], 0x00);

@@ -441,12 +441,12 @@ TEST_F(GLESDeviceTest, BufferWritesThroughMappingReachTheDraw)
     m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
     VertexBuffer* vb = m_Device->CreateVertexBuffer();
     m_Device->UpdateVertexBuffer(vb, 1, 0, 4 * sizeof(ColoredVertex), nullptr);
-    ColoredVertex* vertices = static_cast<ColoredVertex*>(m_Device->BeginWriteVertexBuffer(vb, 0, 0));
+    ColoredVertex* vertices = static_cast<ColoredVertex*>(m_Device->BeginVertexBufferWrite(vb, 0, 0));
     ASSERT_NE(vertices, nullptr);
     const ColoredVertex quad[4] = {
         {-1, -1, 0, 255, 255, 0, 255}, {1, -1, 0, 255, 255, 0, 255}, {-1, 1, 0, 255, 255, 0, 255}, {1, 1, 0, 255, 255, 0, 255}};
     memcpy(vertices, quad, sizeof(quad));
-    m_Device->EndWriteVertexBuffer(vb, sizeof(quad));
+    m_Device->EndVertexBufferWrite(vb, sizeof(quad));
     const VertexChannelLayout layout = ColoredLayout();
     const ChannelAssigns channels = ColoredChannels();
     const VertexStreamSource stream = ColoredStream(vb);

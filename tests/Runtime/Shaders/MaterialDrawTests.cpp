@@ -414,7 +414,7 @@ TEST_F(MaterialDrawTest, APropertyBlockOverridesTheMaterialForOneDraw)
     uint8_t pixel[4] = {};
     DrawAndRead(pixel, [&] {
         const Tintwork::ChannelBindings* bindings = m_Material->SetPass(0, GetGlobalShaderState());
-        m_Device->SetMaterialProperties(block);
+        m_Device->ApplyPropertyBlock(block);
         return bindings;
     });
     EXPECT_EQ(pixel[0], 0);
