@@ -335,7 +335,7 @@ void AddRecipeGround(std::vector<ContentObject>& objects, const std::string& roo
             // A sheet the deer stands in, its picture a thin glaze on the ground's face.
             const double top = heightAt(middle);
             AddRecipeTrigger(objects, rootTransform, triggerTransform, "ice", "Ice Surface", "0", nullptr, middle, top + kIceHeight / 2.0,
-                             width, kIceHeight, quad, surfaceOf("ice"), top - 0.15, 0.3, source, line);
+                             width, kIceHeight, quad, surfaceOf("ice"), top - 0.25, 0.5, source, line);
             continue;
         }
         // The basin: level at its lower rim, walls under the cut ground down
