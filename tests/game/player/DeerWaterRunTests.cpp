@@ -12,35 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/Support/ChildProcess.h"
+#include "tests/game/PlayerTrace.h"
 #include "tests/game/TitleFade.h"
 
 namespace DeerWaterRunTestsFile
 {
 namespace fs = std::filesystem;
 
-struct Position
-{
-    float x = 0.0f;
-    float y = 0.0f;
-};
-
-// "worldBoot: frame N Player at X Y" lines, by frame.
-std::map<int, Position> DeerTrace(const std::string& output)
-{
-    std::map<int, Position> trace;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-    {
-        std::istringstream fields(line);
-        std::string boot, frameWord, name, at;
-        int frame = 0;
-        Position position;
-        if (fields >> boot >> frameWord >> frame >> name >> at >> position.x >> position.y && boot == "worldBoot:" &&
-            frameWord == "frame" && name == "Player" && at == "at")
-            trace[frame] = position;
-    }
-    return trace;
-}
+using PlayerTrace::Position;
 
 // The fawn runs right from the start (jumping the orchard's brook) into the
 // water, walks on to its far side and stays there until it jumps four
@@ -58,18 +37,8 @@ TEST(DeerWaterRun, TheDeerWadesIntoTheSwampsWaterAndJumpsOut)
     ScratchFolder scratch;
     const fs::path content = scratch.Path() / "content";
     fs::copy(VELKO_CONTENT_FOLDER, content, fs::copy_options::recursive);
-    {
-        const fs::path scene = content / "scenes" / "mainLevel.content";
-        std::ifstream in(scene);
-        std::ostringstream text;
-        text << in.rdbuf();
-        std::string level = text.str();
-        const std::string from = "\n        useOrchard = 1\n";
-        const size_t at = level.find(from);
-        ASSERT_NE(at, std::string::npos) << "the level's start biome moved";
-        level.replace(at, from.size(), "\n        useOrchard = 0\n        useSwamp = 1\n");
-        std::ofstream(scene) << level;
-    }
+    ASSERT_TRUE(PlayerTrace::ReplaceLine(content / "scenes" / "mainLevel.content", "        useOrchard = 1",
+                                         "        useOrchard = 0\n        useSwamp = 1"));
     const fs::path data = scratch.Path() / "Data";
     const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + data.string() + "'");
     ASSERT_EQ(built.exitCode, 0) << built.output;
@@ -81,7 +50,7 @@ TEST(DeerWaterRun, TheDeerWadesIntoTheSwampsWaterAndJumpsOut)
                    "'" VELKO_PLAYER_PATH "' -dataPath '" + data.string() + "' -batchmode -fixed-fps 60 -random-seed 5 -frames " +
                    std::to_string(AfterTitle(1250)) + " -input-script '" + input.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::map<int, Position> deer = DeerTrace(run.output);
+    const std::map<int, Position> deer = PlayerTrace::ReadTrace(run.output)["Player"];
     ASSERT_FALSE(deer.empty());
 
     // On the ground its middle stands about 2 above the ground line (0):
