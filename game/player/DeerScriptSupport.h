@@ -21,13 +21,6 @@ inline void PlayOnceOn(VelkoEngine::Component* self, VelkoEngine::AudioClip* cli
         source->PlayOneShot(clip);
 }
 
-// A particle object: shown while its effect runs (there is no particle
-// system to start here).
-inline void PlayParticle(VelkoEngine::GameObject* particle, bool play)
-{
-    if (VelkoEngine::Object::op_Implicit(particle) && particle->get_activeSelf() != play)
-        particle->SetActive(play);
-}
 // The particle system on `emitter`, or null.
 inline VelkoEngine::ParticleSystem* ParticlesOf(VelkoEngine::GameObject* emitter)
 {
@@ -55,5 +48,15 @@ inline void EmitParticles(VelkoEngine::GameObject* emitter, int32_t count)
 {
     if (VelkoEngine::ParticleSystem* system = ParticlesOf(emitter))
         system->Emit(count);
+}
+
+// An effect's emitter: its particle system plays or stops (those emitted
+// live on); an object with no particle system is shown or hidden instead.
+inline void PlayParticle(VelkoEngine::GameObject* particle, bool play)
+{
+    if (ParticlesOf(particle) != nullptr)
+        PlayOrStopParticles(particle, play);
+    else if (VelkoEngine::Object::op_Implicit(particle) && particle->get_activeSelf() != play)
+        particle->SetActive(play);
 }
 } // namespace WorldScripts

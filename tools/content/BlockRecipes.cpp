@@ -1,6 +1,7 @@
 #include "tools/content/BlockRecipes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -180,14 +181,124 @@ struct RecipeGroundLook
     std::string material;
 };
 
-// The block's ground: boxes whose tops follow the line from the start
-// marker to the end marker, cut where the block has gaps.
-void AddRecipeGround(std::vector<ContentObject>& objects, const std::string& rootTransform, double startX, double startY, double endX,
-                     double endY, std::vector<std::pair<double, double>> gaps, const RecipeGroundLook& look, const std::string& source,
-                     int line)
+const double kGroundThickness = 2.0;
+const double kGroundDepth = 4.0;
+
+// One ground box named "Ground" whose top edge runs from (x0, y0) to
+// (x1, y1), hanging `thickness` below it, with its drawn face.
+void AddRecipeGroundBox(std::vector<ContentObject>& objects, const std::string& rootTransform, const std::string& groundTransform,
+                        double x0, double y0, double x1, double y1, double thickness, const RecipeGroundLook& look,
+                        const std::string& source, int line)
 {
-    const double kThickness = 2.0;
-    const double kDepth = 4.0;
+    const double angle = std::atan2(y1 - y0, x1 - x0);
+    const double length = std::hypot(x1 - x0, y1 - y0);
+    // The box hangs below its top edge, along the edge's normal.
+    const double centreX = (x0 + x1) / 2.0 + std::sin(angle) * thickness / 2.0;
+    const double centreY = (y0 + y1) / 2.0 - std::cos(angle) * thickness / 2.0;
+
+    ContentObject ground = RecipeGameObject("Ground", source, line);
+    ContentObject transform = RecipeComponent("Transform", source, line);
+    transform.name = groundTransform;
+    transform.fields.push_back(RecipeField("m_Father", RecipeReference(rootTransform, line)));
+    transform.fields.push_back(RecipeField("m_LocalPosition", RecipePosition(RecipeNumberText(centreX), RecipeNumberText(centreY), line)));
+    ContentValue rotation;
+    rotation.kind = ContentValue::kList;
+    rotation.line = line;
+    rotation.items = {RecipeNumber("0", line), RecipeNumber("0", line), RecipeNumber(RecipeNumberText(std::sin(angle / 2.0)), line),
+                      RecipeNumber(RecipeNumberText(std::cos(angle / 2.0)), line)};
+    transform.fields.push_back(RecipeField("m_LocalRotation", std::move(rotation)));
+    ground.components.push_back(std::move(transform));
+    ContentObject box = RecipeComponent("BoxCollider", source, line);
+    box.fields.push_back(
+        RecipeField("m_Size", RecipeList({RecipeNumber(RecipeNumberText(length), line), RecipeNumber(RecipeNumberText(thickness), line),
+                                          RecipeNumber(RecipeNumberText(kGroundDepth), line)},
+                                         line)));
+    ground.components.push_back(std::move(box));
+    objects.push_back(std::move(ground));
+    if (!look.material.empty())
+        objects.push_back(RecipeGroundVisual(groundTransform, length, thickness, look.quad, look.material, source, line));
+}
+
+// What a block may set into its ground besides gaps: water and quicksand
+// cut a basin with a floor and fill it with their trigger, ice lies on the
+// ground as a trigger named "ice".
+struct RecipeTerrain
+{
+    enum Kind
+    {
+        kWater,
+        kQuicksand,
+        kIce,
+    };
+    Kind kind = kWater;
+    double from = 0.0;
+    double to = 0.0;
+    double depth = 0.0;
+};
+
+// The game's layers and tag the deer's controls and animator know these by.
+const char* const kWaterLayer = "4";
+const char* const kSandLayer = "14";
+// "quicksand" in the tag list of content/managers.content.
+const char* const kQuicksandTag = "20011";
+const double kQuicksandDepth = 2.0;
+// How far the water or sand stands below the basin's rim, and how far in
+// front of the deer (which walks half a unit behind the ground's face) its
+// surface is drawn.
+const double kSurfaceBelowRim = 0.4;
+const double kSurfaceFront = -1.0;
+const double kIceHeight = 1.0;
+
+// A trigger volume of the block, centred at (x, y), and the picture in front
+// of it when its kind has a material.
+void AddRecipeTrigger(std::vector<ContentObject>& objects, const std::string& rootTransform, const std::string& triggerTransform,
+                      const char* name, const char* pictureName, const char* layer, const char* tag, double x, double y, double width,
+                      double height, const std::string& quad, const std::string& material, double pictureY, double pictureHeight,
+                      const std::string& source, int line)
+{
+    ContentObject trigger = RecipeGameObject(name, source, line);
+    trigger.fields.push_back(RecipeField("m_Layer", RecipeNumber(layer, line)));
+    if (tag != nullptr)
+        trigger.fields.push_back(RecipeField("m_Tag", RecipeNumber(tag, line)));
+    ContentObject transform = RecipeComponent("Transform", source, line);
+    transform.name = triggerTransform;
+    transform.fields.push_back(RecipeField("m_Father", RecipeReference(rootTransform, line)));
+    transform.fields.push_back(RecipeField("m_LocalPosition", RecipePosition(RecipeNumberText(x), RecipeNumberText(y), line)));
+    trigger.components.push_back(std::move(transform));
+    ContentObject box = RecipeComponent("BoxCollider", source, line);
+    ContentValue isTrigger = RecipeValue(ContentValue::kBool, "true", line);
+    isTrigger.boolean = true;
+    box.fields.push_back(RecipeField("m_IsTrigger", std::move(isTrigger)));
+    box.fields.push_back(
+        RecipeField("m_Size", RecipeList({RecipeNumber(RecipeNumberText(width), line), RecipeNumber(RecipeNumberText(height), line),
+                                          RecipeNumber(RecipeNumberText(kGroundDepth), line)},
+                                         line)));
+    trigger.components.push_back(std::move(box));
+    objects.push_back(std::move(trigger));
+    if (material.empty() || quad.empty())
+        return;
+    ContentObject picture = RecipeGroundVisual(triggerTransform, width, pictureHeight, quad, material, source, line);
+    picture.gameObjectName = pictureName;
+    picture.components[0].fields[1] =
+        RecipeField("m_LocalPosition", RecipeList({RecipeNumber("0", line), RecipeNumber(RecipeNumberText(pictureY - y), line),
+                                                   RecipeNumber(RecipeNumberText(kSurfaceFront), line)},
+                                                  line));
+    objects.push_back(std::move(picture));
+}
+
+// The block's ground: boxes whose tops follow the line from the start
+// marker to the end marker, cut where the block has gaps, water or
+// quicksand; a basin under each water and quicksand, ice on the ground.
+void AddRecipeGround(std::vector<ContentObject>& objects, const std::string& rootTransform, double startX, double startY, double endX,
+                     double endY, std::vector<std::pair<double, double>> gaps, const std::vector<RecipeTerrain>& terrains,
+                     const RecipeGroundLook& look, const std::string& quad, const std::map<std::string, std::string>& surfaces,
+                     const std::string& source, int line)
+{
+    for (const RecipeTerrain& terrain : terrains)
+    {
+        if (terrain.kind != RecipeTerrain::kIce)
+            gaps.emplace_back(terrain.from, terrain.to);
+    }
     std::sort(gaps.begin(), gaps.end());
     const auto heightAt = [&](double x) { return endX == startX ? startY : startY + (endY - startY) * (x - startX) / (endX - startX); };
     std::vector<std::pair<double, double>> spans;
@@ -201,43 +312,51 @@ void AddRecipeGround(std::vector<ContentObject>& objects, const std::string& roo
     if (from < endX)
         spans.emplace_back(from, endX);
     int groundNumber = 0;
+    const auto groundName = [&] { return rootTransform + "_ground" + std::to_string(groundNumber++); };
     for (const auto& [x0, x1] : spans)
     {
         if (x1 - x0 <= 1e-6)
             continue;
-        const std::string groundTransform = rootTransform + "_ground" + std::to_string(groundNumber++);
-        const double y0 = heightAt(x0);
-        const double y1 = heightAt(x1);
-        const double angle = std::atan2(y1 - y0, x1 - x0);
-        const double length = std::hypot(x1 - x0, y1 - y0);
-        // The box hangs below its top edge, along the edge's normal.
-        const double centreX = (x0 + x1) / 2.0 + std::sin(angle) * kThickness / 2.0;
-        const double centreY = (y0 + y1) / 2.0 - std::cos(angle) * kThickness / 2.0;
-
-        ContentObject ground = RecipeGameObject("Ground", source, line);
-        ContentObject transform = RecipeComponent("Transform", source, line);
-        transform.name = groundTransform;
-        transform.fields.push_back(RecipeField("m_Father", RecipeReference(rootTransform, line)));
-        transform.fields.push_back(
-            RecipeField("m_LocalPosition", RecipePosition(RecipeNumberText(centreX), RecipeNumberText(centreY), line)));
-        ContentValue rotation;
-        rotation.kind = ContentValue::kList;
-        rotation.line = line;
-        rotation.items = {RecipeNumber("0", line), RecipeNumber("0", line), RecipeNumber(RecipeNumberText(std::sin(angle / 2.0)), line),
-                          RecipeNumber(RecipeNumberText(std::cos(angle / 2.0)), line)};
-        transform.fields.push_back(RecipeField("m_LocalRotation", std::move(rotation)));
-        ground.components.push_back(std::move(transform));
-        ContentObject box = RecipeComponent("BoxCollider", source, line);
-        ContentValue size;
-        size.kind = ContentValue::kList;
-        size.line = line;
-        size.items = {RecipeNumber(RecipeNumberText(length), line), RecipeNumber(RecipeNumberText(kThickness), line),
-                      RecipeNumber(RecipeNumberText(kDepth), line)};
-        box.fields.push_back(RecipeField("m_Size", std::move(size)));
-        ground.components.push_back(std::move(box));
-        objects.push_back(std::move(ground));
-        if (!look.material.empty())
-            objects.push_back(RecipeGroundVisual(groundTransform, length, kThickness, look.quad, look.material, source, line));
+        AddRecipeGroundBox(objects, rootTransform, groundName(), x0, heightAt(x0), x1, heightAt(x1), kGroundThickness, look, source, line);
+    }
+    const auto surfaceOf = [&](const char* kind)
+    {
+        const auto found = surfaces.find(kind);
+        return found != surfaces.end() ? found->second : std::string();
+    };
+    int terrainNumber = 0;
+    for (const RecipeTerrain& terrain : terrains)
+    {
+        const std::string triggerTransform = rootTransform + "_terrain" + std::to_string(terrainNumber++);
+        const double width = terrain.to - terrain.from;
+        const double middle = (terrain.from + terrain.to) / 2.0;
+        if (terrain.kind == RecipeTerrain::kIce)
+        {
+            // A sheet the deer stands in, its picture a thin glaze on the ground's face.
+            const double top = heightAt(middle);
+            AddRecipeTrigger(objects, rootTransform, triggerTransform, "ice", "Ice Surface", "0", nullptr, middle, top + kIceHeight / 2.0,
+                             width, kIceHeight, quad, surfaceOf("ice"), top - 0.25, 0.5, source, line);
+            continue;
+        }
+        // The basin: level at its lower rim, walls under the cut ground down
+        // to a floor, so nothing falls out under the ground beside it.
+        const double depth = terrain.kind == RecipeTerrain::kWater ? terrain.depth : kQuicksandDepth;
+        const double leftRim = heightAt(terrain.from);
+        const double rightRim = heightAt(terrain.to);
+        const double rim = std::min(leftRim, rightRim);
+        const double floorTop = rim - depth;
+        AddRecipeGroundBox(objects, rootTransform, groundName(), terrain.from, floorTop, terrain.to, floorTop, kGroundThickness, look,
+                           source, line);
+        AddRecipeGroundBox(objects, rootTransform, groundName(), terrain.from - 1.0, leftRim - kGroundThickness, terrain.from,
+                           leftRim - kGroundThickness, leftRim - floorTop, look, source, line);
+        AddRecipeGroundBox(objects, rootTransform, groundName(), terrain.to, rightRim - kGroundThickness, terrain.to + 1.0,
+                           rightRim - kGroundThickness, rightRim - floorTop, look, source, line);
+        const double surface = rim - kSurfaceBelowRim;
+        const bool water = terrain.kind == RecipeTerrain::kWater;
+        AddRecipeTrigger(objects, rootTransform, triggerTransform, water ? "underwater" : "Quicksand",
+                         water ? "Water Surface" : "Quicksand Surface", water ? kWaterLayer : kSandLayer, water ? nullptr : kQuicksandTag,
+                         middle, (floorTop + surface) / 2.0, width, surface - floorTop, quad, surfaceOf(water ? "water" : "quicksand"),
+                         (floorTop + surface) / 2.0, surface - floorTop, source, line);
     }
 }
 } // namespace
@@ -263,6 +382,7 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
     // Ground looks by biome, the name's part before its first '-'.
     std::string quad;
     std::vector<std::pair<std::string, std::string>> groundMaterials;
+    std::map<std::string, std::string> surfaces;
     int lineNumber = 0;
     for (std::string line; std::getline(lines, line);)
     {
@@ -351,6 +471,17 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
             groundMaterials.emplace_back(parts[1], parts[2]);
             continue;
         }
+        // "surface <water|quicksand|ice> <material>": how that terrain looks.
+        if (keyword == "surface" && parts.size() == 3 && (parts[1] == "water" || parts[1] == "quicksand" || parts[1] == "ice"))
+        {
+            if (quad.empty())
+            {
+                error = where + "a surface needs a 'quad' before it";
+                return false;
+            }
+            surfaces[parts[1]] = parts[2];
+            continue;
+        }
         if (keyword == "parent" && parts.size() == 2)
         {
             parent = parts[1];
@@ -373,7 +504,9 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         }
         else if (keyword != "block")
         {
-            error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', 'ground <biome> <material>', 'parent <name>', 'block' or 'placed'";
+            error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', "
+                            "'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', 'ground <biome> <material>', "
+                            "'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'";
             return false;
         }
         const bool placed = keyword == "placed";
@@ -382,15 +515,27 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
             error = where + "a block needs a 'file' and a 'script' before it";
             return false;
         }
-        // block name sx sy ex ey, then markers of three words each.
-        if (parts.size() < 6 || (parts.size() - 6) % 3 != 0)
+        // block name sx sy ex ey, then markers: a name and two numbers, or
+        // "Water <from x> <to x> <depth>".
+        const char* const blockForm = "a block is: block <name> <start x> <start y> <end x> <end y> [<marker> <x> <y>]...";
+        if (parts.size() < 6)
         {
-            error = where + "a block is: block <name> <start x> <start y> <end x> <end y> [<marker> <x> <y>]...";
+            error = where + blockForm;
             return false;
+        }
+        std::vector<size_t> markers;
+        for (size_t i = 6; i < parts.size(); i += parts[i] == "Water" ? 4 : 3)
+        {
+            markers.push_back(i);
+            if (i + (parts[i] == "Water" ? 3 : 2) >= parts.size())
+            {
+                error = where + (parts[i] == "Water" ? "water is: Water <from x> <to x> <depth>" : blockForm);
+                return false;
+            }
         }
         for (size_t i = 2; i < parts.size(); ++i)
         {
-            const bool isMarkerName = i >= 6 && (i - 6) % 3 == 0;
+            const bool isMarkerName = std::find(markers.begin(), markers.end(), i) != markers.end();
             if (!isMarkerName && !IsRecipeNumber(parts[i]))
             {
                 error = where + "'" + parts[i] + "' is not a number";
@@ -401,8 +546,10 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         const std::string reference = BlockReferenceName(name) + (placed ? "_placed" + placedNumber : std::string());
         const std::string rootTransform = reference + "_transform";
         bool hasContent = false;
-        for (size_t i = 6; i < parts.size(); i += 3)
-            hasContent = hasContent || parts[i] != "Gap";
+        const auto isTerrain = [](const std::string& marker)
+        { return marker == "Gap" || marker == "Water" || marker == "Quicksand" || marker == "Ice"; };
+        for (size_t i : markers)
+            hasContent = hasContent || !isTerrain(parts[i]);
         if (hasContent && spawner.empty())
         {
             error = where + "a block with content markers needs a 'spawner' before it";
@@ -443,20 +590,46 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         file->objects.push_back(std::move(block));
         file->objects.push_back(RecipeMarker("Start Point", rootTransform, parts[2], parts[3], source, lineNumber));
         file->objects.push_back(RecipeMarker("End Point", rootTransform, parts[4], parts[5], source, lineNumber));
-        // "Gap <from x> <to x>" cuts the ground; the other markers are children.
+        // "Gap <from x> <to x>" cuts the ground, "Water <from x> <to x> <depth>"
+        // and "Quicksand <from x> <to x>" cut it into a basin, "Ice <from x>
+        // <to x>" lies on it; the other markers are children.
         std::vector<std::pair<double, double>> gaps;
-        for (size_t i = 6; i < parts.size(); i += 3)
+        std::vector<RecipeTerrain> terrains;
+        for (size_t i : markers)
         {
-            if (parts[i] == "Gap")
+            if (isTerrain(parts[i]))
             {
-                const double gapFrom = std::strtod(parts[i + 1].c_str(), nullptr);
-                const double gapTo = std::strtod(parts[i + 2].c_str(), nullptr);
-                if (gapTo <= gapFrom)
+                const double spanFrom = std::strtod(parts[i + 1].c_str(), nullptr);
+                const double spanTo = std::strtod(parts[i + 2].c_str(), nullptr);
+                if (spanTo <= spanFrom)
                 {
-                    error = where + "a gap is: Gap <from x> <to x>, from before to";
+                    std::string kind = parts[i] == "Gap" ? "a gap" : parts[i];
+                    kind[0] = char(std::tolower(static_cast<unsigned char>(kind[0])));
+                    error = where + kind + " is: " + parts[i] + " <from x> <to x>" + (parts[i] == "Water" ? " <depth>" : "") +
+                            ", from before to";
                     return false;
                 }
-                gaps.emplace_back(gapFrom, gapTo);
+                if (parts[i] == "Gap")
+                {
+                    gaps.emplace_back(spanFrom, spanTo);
+                    continue;
+                }
+                RecipeTerrain terrain;
+                terrain.kind = parts[i] == "Water"       ? RecipeTerrain::kWater
+                               : parts[i] == "Quicksand" ? RecipeTerrain::kQuicksand
+                                                         : RecipeTerrain::kIce;
+                terrain.from = spanFrom;
+                terrain.to = spanTo;
+                if (terrain.kind == RecipeTerrain::kWater)
+                {
+                    terrain.depth = std::strtod(parts[i + 3].c_str(), nullptr);
+                    if (terrain.depth <= 0.0)
+                    {
+                        error = where + "water is: Water <from x> <to x> <depth>, with a depth above 0";
+                        return false;
+                    }
+                }
+                terrains.push_back(terrain);
                 continue;
             }
             file->objects.push_back(RecipeMarker(parts[i], rootTransform, parts[i + 1], parts[i + 2], source, lineNumber));
@@ -469,8 +642,8 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
                 look = RecipeGroundLook{quad, material};
         }
         AddRecipeGround(file->objects, rootTransform, std::strtod(parts[2].c_str(), nullptr), std::strtod(parts[3].c_str(), nullptr),
-                        std::strtod(parts[4].c_str(), nullptr), std::strtod(parts[5].c_str(), nullptr), std::move(gaps), look, source,
-                        lineNumber);
+                        std::strtod(parts[4].c_str(), nullptr), std::strtod(parts[5].c_str(), nullptr), std::move(gaps), terrains, look,
+                        quad, surfaces, source, lineNumber);
     }
     return true;
 }

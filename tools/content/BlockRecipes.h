@@ -16,11 +16,21 @@
 //   block orchard-entrance01  0.5 0   37.5 0
 //   block orchard-common-large01  0.5 0  37.5 2  Food 12 1  Enemy 25 1
 //   block orchard-lesscommon-large01  0.5 0  37.5 0  Gap 20 24
+//   block swamp-entrance01  0.5 0  37.5 0  Water 16 24 2.5
+//   block desert-entrance01  0.5 0  37.5 0  Quicksand 16 22
+//   block snow-entrance01  0.5 0  37.5 0  Ice 8 30
+//   surface water waterMaterial   # the picture in front of a terrain
 //   candidates food berryBush       # the spawner's "food" list from here on
 //
 // Every block stands on ground: box colliders named "Ground" whose tops run
 // straight from the start marker to the end marker, 2 units thick, cut
-// where the block has a "Gap <from x> <to x>".
+// where the block has a "Gap <from x> <to x>". "Water <from x> <to x>
+// <depth>" and "Quicksand <from x> <to x>" (2 deep) cut it into a basin:
+// a floor, walls under the cut ends, and a trigger box filling it to 0.4
+// below the rim: "underwater" on layer 4, or "Quicksand" tagged
+// "quicksand" on layer 14. "Ice <from x> <to x>" lays a trigger named
+// "ice" a unit high on the ground. A "surface" line gives each kind the
+// material of a picture drawn in front of its trigger.
 //
 // In a scene, blocks stand where they are placed, under a parent, with
 // their number given:

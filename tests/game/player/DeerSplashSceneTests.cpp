@@ -1,13 +1,15 @@
 // The deer's splashes on real particle systems: going into water bursts 100
 // particles from the water emitter, standing still stops its emission while
 // the burst lives on, and coming out bursts 100 more from a little lower
-// down, the emitter put back after.
+// down, the emitter put back after. The item effects and the bubbles under
+// water play their emitters while they last and stop them after.
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Physics/Collider.h"
+#include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Object/GameObject.h"
 #include "tests/game/ScriptWorld.h"
 
@@ -18,6 +20,29 @@ void SendTrigger(GameObject& deer, Collider& other, const MessageIdentifier& mes
     MessageData data;
     data.SetPointer(&other, ClassID::Collider);
     deer.SendMessageAny(message, data);
+}
+
+// An emitter under the deer whose particles stay where they are born and
+// live two seconds.
+ParticleSystem& MakeEmitter(ScriptWorld& world, GameObject& deer, const char* name)
+{
+    GameObject& emitter = world.Make(name);
+    static_cast<Transform*>(emitter.GetTransform())->SetParent(static_cast<Transform*>(deer.GetTransform()));
+    AddComponent(emitter, ClassID::ParticleSystem, nullptr, nullptr);
+    ParticleSystem& system = *emitter.QueryComponent<ParticleSystem>();
+    system.GetSettings().playOnAwake = false;
+    system.GetShapeModule().enabled = false;
+    system.GetInitialModule().startSpeed.scalar = 0.0f;
+    system.GetInitialModule().startLifetime.scalar = 2.0f;
+    system.GetEmissionModule().rate.scalar = 10.0f;
+    // Added from code it starts at once: stopped, as the scene's are.
+    system.Stop();
+    return system;
+}
+
+VelkoEngine::GameObject* WrapperOf(GameObject& object)
+{
+    return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object));
 }
 
 TEST(DeerSplashScene, GoingInAndOutOfWaterBurstsTheRealEmitter)
@@ -63,5 +88,92 @@ TEST(DeerSplashScene, GoingInAndOutOfWaterBurstsTheRealEmitter)
     ASSERT_EQ(system.GetParticleCount(), 200u) << "the burst coming out";
     EXPECT_FLOAT_EQ(system.GetParticles().position[150].y, deerPlace.GetPosition().y - 1.0f * scale) << "from a little lower down";
     EXPECT_FLOAT_EQ(place.GetLocalPosition().y, -0.6f) << "and the emitter put back";
+}
+
+// Feather, lotus and coffee bean play their emitters from the use on; when
+// the item wears off 20 seconds later the emitter stops giving off more,
+// and what it gave off lives on. An effect object with no particle system
+// is shown while the item works instead.
+TEST(DeerItemParticles, AnItemPlaysItsEmitterUntilItWearsOff)
+{
+    const struct
+    {
+        const char* field;
+        const char* message;
+    } items[] = {
+        {"featherParticle", "usedFeather"},
+        {"lotusParticle", "usedLotus"},
+        {"coffeeParticle", "usedCoffeebean"},
+    };
+    for (const auto& item : items)
+    {
+        SCOPED_TRACE(item.message);
+        ScriptWorld world;
+        GameObject& deer = world.Make("Player");
+        TrellisBehaviour* controls = world.AddScript(deer, "playerControls");
+        ASSERT_NE(controls, nullptr);
+        ParticleSystem& system = MakeEmitter(world, deer, "Item Particle");
+        ScriptField<VelkoEngine::GameObject*>(controls, item.field) = WrapperOf(*system.GetGameObjectPtr());
+        world.RunFrame(0.05);
+        system.UpdateParticles(1.0f);
+        EXPECT_EQ(system.GetParticleCount(), 0u);
+
+        WorldScripts::Broadcast(WrapperOf(deer), item.message);
+        EXPECT_TRUE(system.IsPlaying());
+        EXPECT_FALSE(system.GetState().stopEmitting);
+        system.UpdateParticles(1.0f);
+        const size_t given = system.GetParticleCount();
+        EXPECT_NEAR(double(given), 10.0, 1.0) << "a second at 10 a second";
+
+        world.RunFor(19.5);
+        EXPECT_FALSE(system.GetState().stopEmitting) << "still working at 19.5 seconds";
+        world.RunFor(1.0);
+        EXPECT_TRUE(system.GetState().stopEmitting) << "worn off after 20";
+        EXPECT_TRUE(system.GetGameObjectPtr()->IsSelfActive()) << "the emitter stays, so its particles live on";
+        system.UpdateParticles(0.5f);
+        EXPECT_EQ(system.GetParticleCount(), given) << "nothing new; what was given off lives on";
+    }
+
+    ScriptWorld world;
+    GameObject& deer = world.Make("Player");
+    TrellisBehaviour* controls = world.AddScript(deer, "playerControls");
+    ASSERT_NE(controls, nullptr);
+    GameObject& plain = world.Make("Feather Glow");
+    plain.SetActive(false);
+    ScriptField<VelkoEngine::GameObject*>(controls, "featherParticle") = WrapperOf(plain);
+    world.RunFrame(0.05);
+    WorldScripts::Broadcast(WrapperOf(deer), "usedFeather");
+    EXPECT_TRUE(plain.IsSelfActive());
+    world.RunFor(20.5);
+    EXPECT_FALSE(plain.IsSelfActive());
+}
+
+// Bubbles rise from the deer while it is under water: going into the
+// trigger named "underwater" plays them, coming out stops them.
+TEST(DeerItemParticles, BubblesPlayUnderWater)
+{
+    ScriptWorld world;
+    GameObject& deer = world.Make("Player");
+    TrellisBehaviour* controls = world.AddScript(deer, "playerControls");
+    ASSERT_NE(controls, nullptr);
+    ParticleSystem& bubbles = MakeEmitter(world, deer, "Bubble Particle");
+    ScriptField<VelkoEngine::GameObject*>(controls, "bubbleParticle") = WrapperOf(*bubbles.GetGameObjectPtr());
+    GameObject& water = world.Make("underwater");
+    water.SetLayer(4);
+    Collider* collider = static_cast<Collider*>(AddComponent(water, ClassID::BoxCollider, nullptr, nullptr));
+    ASSERT_NE(collider, nullptr);
+    world.RunFrame(0.05);
+
+    SendTrigger(deer, *collider, kOnTriggerEnter);
+    EXPECT_TRUE(bubbles.IsPlaying());
+    EXPECT_FALSE(bubbles.GetState().stopEmitting);
+    bubbles.UpdateParticles(0.5f);
+    const size_t risen = bubbles.GetParticleCount();
+    EXPECT_NEAR(double(risen), 5.0, 1.0);
+
+    SendTrigger(deer, *collider, kOnTriggerExit);
+    EXPECT_TRUE(bubbles.GetState().stopEmitting);
+    bubbles.UpdateParticles(0.5f);
+    EXPECT_EQ(bubbles.GetParticleCount(), risen) << "the bubbles out live on";
 }
 } // namespace DeerSplashSceneTestsFile

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -148,7 +151,7 @@ TEST(BlockRecipes, FaultsNameTheLine)
         {"file \"f\"\nscript s\nblock a 0 0 1 0 Food 1 2\n", "b.blocks:3: a block with content markers needs a 'spawner' before it"},
         {"file \"f\"\nscript s\nplaced a 0 0 1 0 0 1 0\n",
          "b.blocks:3: a placed block is: placed <name> <x> <y> <number> <start x> ..., after a 'parent'"},
-        {"files \"f\"\n", "b.blocks:1: expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', 'ground <biome> <material>', 'parent <name>', 'block' or 'placed'"},
+        {"files \"f\"\n", "b.blocks:1: expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', 'ground <biome> <material>', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'"},
     };
     for (const auto& test : cases)
     {
@@ -209,5 +212,119 @@ TEST(BlockRecipes, AMaterialMayGiveItsTint)
     // Two to four numbers of a tint are a fault.
     EXPECT_FALSE(ParseBlockRecipes("file \"f\"\nmaterial m Unlit-Texture grass 1 1 1 1\n", "m.blocks", description, error));
     EXPECT_FALSE(ParseBlockRecipes("file \"f\"\nmaterial m Unlit-Texture grass 1 1 1 1 1 x\n", "m.blocks", description, error));
+}
+
+// Water and quicksand cut the ground into a basin: walls under the cut
+// ground's ends down to a floor, so nothing falls out, and the trigger the
+// deer's controls know them by filling it up to below the rim, its picture
+// in front. Ice lies on the ground as a trigger named "ice".
+TEST(BlockRecipes, WaterAndQuicksandCutABasinAroundTheirTriggerAndIceLiesOnTheGround)
+{
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseBlockRecipes("file \"f\"\nscript s\nspawner sp\nquad q\nground swamp gm\n"
+                                  "surface water wm\nsurface quicksand qm\nsurface ice im\n"
+                                  "block swamp-pool  0.5 0  37.5 0  Water 10 18 3  Food 3 1  Quicksand 24 30  Ice 32 36\n",
+                                  "b.blocks", description, error))
+        << error;
+    const std::vector<ContentObject>& objects = description.files[0].objects;
+    struct Box
+    {
+        double left, right, top, bottom;
+    };
+    std::vector<Box> grounds;
+    std::map<std::string, const ContentObject*> named;
+    for (const ContentObject& object : objects)
+    {
+        if (object.gameObjectName == "Ground")
+        {
+            const ContentValue& position = FieldOf(object.components[0], "m_LocalPosition")->value;
+            const ContentValue& size = FieldOf(object.components[1], "m_Size")->value;
+            grounds.push_back({NumberAt(position, 0) - NumberAt(size, 0) / 2.0, NumberAt(position, 0) + NumberAt(size, 0) / 2.0,
+                               NumberAt(position, 1) + NumberAt(size, 1) / 2.0, NumberAt(position, 1) - NumberAt(size, 1) / 2.0});
+        }
+        else if (object.isGameObject)
+            named[object.gameObjectName] = &object;
+    }
+    const Box expected[] = {
+        {0.5, 10, 0, -2}, {18, 24, 0, -2},  {30, 37.5, 0, -2}, // the cut ground (ice cuts nothing)
+        {10, 18, -3, -5}, {9, 10, -2, -5},  {18, 19, -2, -5},  // the water's floor and walls
+        {24, 30, -2, -4}, {23, 24, -2, -4}, {30, 31, -2, -4},  // the quicksand's, two deep
+    };
+    ASSERT_EQ(grounds.size(), std::size(expected));
+    for (const Box& box : expected)
+    {
+        const bool found = std::any_of(grounds.begin(), grounds.end(),
+                                       [&](const Box& g)
+                                       {
+                                           return std::fabs(g.left - box.left) < 1e-4 && std::fabs(g.right - box.right) < 1e-4 &&
+                                                  std::fabs(g.top - box.top) < 1e-4 && std::fabs(g.bottom - box.bottom) < 1e-4;
+                                       });
+        EXPECT_TRUE(found) << "ground " << box.left << ".." << box.right << " from " << box.top << " down to " << box.bottom;
+    }
+
+    const struct
+    {
+        const char* name;
+        const char* layer;
+        const char* tag; // null: untagged
+        Box volume;
+        const char* picture;
+        const char* material;
+    } triggers[] = {
+        {"underwater", "4", nullptr, {10, 18, -0.4, -3}, "Water Surface", "wm"},
+        {"Quicksand", "14", "20011", {24, 30, -0.4, -2}, "Quicksand Surface", "qm"},
+        {"ice", "0", nullptr, {32, 36, 1, 0}, "Ice Surface", "im"},
+    };
+    for (const auto& row : triggers)
+    {
+        ASSERT_TRUE(named.count(row.name)) << row.name;
+        const ContentObject& trigger = *named[row.name];
+        EXPECT_EQ(FieldOf(trigger, "m_Layer")->value.text, row.layer) << row.name;
+        const ContentField* tag = FieldOf(trigger, "m_Tag");
+        EXPECT_EQ(tag != nullptr ? tag->value.text : std::string(), row.tag != nullptr ? row.tag : "") << row.name;
+        const ContentObject& transform = trigger.components[0];
+        EXPECT_EQ(FieldOf(transform, "m_Father")->value.text, "swamp_pool_transform");
+        const ContentObject& box = trigger.components[1];
+        ASSERT_EQ(box.className, "BoxCollider");
+        EXPECT_EQ(FieldOf(box, "m_IsTrigger")->value.kind, ContentValue::kBool);
+        EXPECT_TRUE(FieldOf(box, "m_IsTrigger")->value.boolean);
+        const ContentValue& position = FieldOf(transform, "m_LocalPosition")->value;
+        const ContentValue& size = FieldOf(box, "m_Size")->value;
+        EXPECT_NEAR(NumberAt(position, 0) - NumberAt(size, 0) / 2.0, row.volume.left, 1e-4) << row.name;
+        EXPECT_NEAR(NumberAt(position, 0) + NumberAt(size, 0) / 2.0, row.volume.right, 1e-4) << row.name;
+        EXPECT_NEAR(NumberAt(position, 1) + NumberAt(size, 1) / 2.0, row.volume.top, 1e-4) << row.name;
+        EXPECT_NEAR(NumberAt(position, 1) - NumberAt(size, 1) / 2.0, row.volume.bottom, 1e-4) << row.name;
+        // The picture hangs from the trigger, in front of the deer.
+        ASSERT_TRUE(named.count(row.picture)) << row.picture;
+        const ContentObject& picture = *named[row.picture];
+        EXPECT_EQ(FieldOf(picture.components[0], "m_Father")->value.text, transform.name);
+        EXPECT_LT(NumberAt(FieldOf(picture.components[0], "m_LocalPosition")->value, 2), 0.0);
+        EXPECT_EQ(FieldOf(picture.components[2], "m_Materials")->value.items[0].text, row.material);
+    }
+    EXPECT_TRUE(named.count("Food")) << "markers after water still count";
+
+    // Terrain alone needs no spawner; its faults name the form.
+    ContentDescription alone;
+    EXPECT_TRUE(ParseBlockRecipes("file \"f\"\nscript s\nblock w 0.5 0 37.5 0 Water 3 5 2 Ice 8 9\n", "b.blocks", alone, error)) << error;
+    const struct
+    {
+        const char* markers;
+        const char* error;
+    } faults[] = {
+        {"Water 10 18", "b.blocks:3: water is: Water <from x> <to x> <depth>"},
+        {"Water 18 10 2", "b.blocks:3: water is: Water <from x> <to x> <depth>, from before to"},
+        {"Water 10 18 0", "b.blocks:3: water is: Water <from x> <to x> <depth>, with a depth above 0"},
+        {"Quicksand 5 5", "b.blocks:3: quicksand is: Quicksand <from x> <to x>, from before to"},
+        {"Ice 9 8", "b.blocks:3: ice is: Ice <from x> <to x>, from before to"},
+    };
+    for (const auto& fault : faults)
+    {
+        ContentDescription faulty;
+        EXPECT_FALSE(
+            ParseBlockRecipes(std::string("file \"f\"\nscript s\nblock w 0.5 0 37.5 0 ") + fault.markers + "\n", "b.blocks", faulty, error))
+            << fault.markers;
+        EXPECT_EQ(error, fault.error);
+    }
 }
 } // namespace

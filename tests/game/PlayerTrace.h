@@ -1,0 +1,53 @@
+#pragma once
+
+// What the player runs of the game tests read and change: a line of a
+// content copy, and the positions the world script's trace logs.
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace PlayerTrace
+{
+// Replaces the one line `from` of a content file with `to`; false when the
+// line is not there (the content changed under the test).
+inline bool ReplaceLine(const std::filesystem::path& file, const std::string& from, const std::string& to)
+{
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string content = text.str();
+    const std::string line = "\n" + from + "\n";
+    const size_t at = content.find(line);
+    if (at == std::string::npos || content.find(line, at + 1) != std::string::npos)
+        return false;
+    content.replace(at, line.size(), "\n" + to + "\n");
+    std::ofstream(file) << content;
+    return true;
+}
+
+struct Position
+{
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// "worldBoot: frame N NAME at X Y" lines, by name and frame.
+inline std::map<std::string, std::map<int, Position>> ReadTrace(const std::string& output)
+{
+    std::map<std::string, std::map<int, Position>> trace;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream fields(line);
+        std::string boot, frameWord, name, at;
+        int frame = 0;
+        Position position;
+        if (fields >> boot >> frameWord >> frame >> name >> at >> position.x >> position.y && boot == "worldBoot:" &&
+            frameWord == "frame" && at == "at")
+            trace[name][frame] = position;
+    }
+    return trace;
+}
+} // namespace PlayerTrace
