@@ -20,6 +20,7 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Audio/AudioBindings.h"
+#include "tests/Support/ScriptManagerSlot.h"
 #include "tests/scripting-api/ApplicationTestSupport.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
@@ -60,14 +61,7 @@ class AudioBindingTest : public testing::Test
 protected:
     void SetUp() override
     {
-        // The script manager binds engine classes to their script classes;
-        // one made here is taken away again.
-        if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
-        {
-            m_ScriptManager = Object::Produce(ClassID::TrellisManager);
-            m_ScriptManager->AwakeAfterLoad(kAwakeLoadedFromFile);
-            SetManagerPtrInContext(ManagerContext::kTrellisManager, m_ScriptManager);
-        }
+        m_ScriptManager = MakeScriptManagerIfMissing();
         AudioOutputSelection selection;
         selection.type = AudioKit::OutputType::kManual;
         SetAudioOutputSelection(selection);
@@ -85,11 +79,7 @@ protected:
         DestroyObjectWithChecks(m_Manager, true);
         SetManagerPtrInContext(ManagerContext::kAudioManager, m_Saved);
         SetAudioOutputSelection(AudioOutputSelection());
-        if (m_ScriptManager != nullptr)
-        {
-            SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
-            DestroyObjectWithChecks(m_ScriptManager, true);
-        }
+        TakeAwayScriptManager(m_ScriptManager);
     }
 
     ScriptingObjectPtr Wrapper() { return ScriptingWrapperFor(m_Source); }

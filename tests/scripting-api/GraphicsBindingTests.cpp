@@ -42,6 +42,7 @@
 #include "scripting-api/Rendering/RendererBindings.h"
 #include "scripting-api/Rendering/TextureBindings.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "tests/Support/ScriptManagerSlot.h"
 #include "tests/scripting-api/ApplicationTestSupport.h"
 #include "tests/scripting-api/RenderingTestSupport.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
@@ -72,12 +73,7 @@ class GraphicsBindingTest : public testing::Test
 protected:
     void SetUp() override
     {
-        if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
-        {
-            m_ScriptManager = Object::Produce(ClassID::TrellisManager);
-            m_ScriptManager->AwakeAfterLoad(kAwakeLoadedFromFile);
-            SetManagerPtrInContext(ManagerContext::kTrellisManager, m_ScriptManager);
-        }
+        m_ScriptManager = MakeScriptManagerIfMissing();
         std::string error;
         ASSERT_TRUE(m_Harness.Create(kWidth, kHeight, error)) << error;
         ResetGLMatrixStacks();
@@ -90,11 +86,7 @@ protected:
         m_Log.reset();
         for (auto it = m_Assets.rbegin(); it != m_Assets.rend(); ++it)
             DestroyObjectWithChecks(*it, true);
-        if (m_ScriptManager != nullptr)
-        {
-            SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
-            DestroyObjectWithChecks(m_ScriptManager, true);
-        }
+        TakeAwayScriptManager(m_ScriptManager);
         GetLastPassState() = LastPassState();
     }
 

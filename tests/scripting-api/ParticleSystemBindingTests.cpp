@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/ParticleSystem/ParticleSystem.h"
 #include "scripting-api/ParticleSystem/ParticleSystemBindings.h"
+#include "tests/Support/ScriptManagerSlot.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
@@ -39,14 +40,7 @@ class ParticleSystemBindingTest : public testing::Test
 protected:
     void SetUp() override
     {
-        // The script manager binds engine classes to their script classes;
-        // one made here is taken away again.
-        if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
-        {
-            m_ScriptManager = Object::Produce(ClassID::TrellisManager);
-            m_ScriptManager->AwakeAfterLoad(kAwakeLoadedFromFile);
-            SetManagerPtrInContext(ManagerContext::kTrellisManager, m_ScriptManager);
-        }
+        m_ScriptManager = MakeScriptManagerIfMissing();
         m_Root = Make("splash", nullptr);
         m_Child = Make("spray", m_Root);
         m_Grandchild = Make("mist", m_Child);
@@ -54,11 +48,7 @@ protected:
     void TearDown() override
     {
         DestroyGameObjectHierarchy(m_Root->GetGameObject());
-        if (m_ScriptManager != nullptr)
-        {
-            SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
-            DestroyObjectWithChecks(m_ScriptManager, true);
-        }
+        TakeAwayScriptManager(m_ScriptManager);
     }
 
     static ::ParticleSystem* Make(const char* name, ::ParticleSystem* parent)

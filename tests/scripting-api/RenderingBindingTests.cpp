@@ -37,6 +37,7 @@
 #include "scripting-api/Rendering/RenderingInternalCalls.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Rendering/TextureBindings.h"
+#include "tests/Support/ScriptManagerSlot.h"
 #include "tests/scripting-api/ApplicationTestSupport.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/RenderingTestSupport.h"
@@ -191,12 +192,7 @@ class RenderingBindingTest : public testing::Test
 protected:
     void SetUp() override
     {
-        if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
-        {
-            m_ScriptManager = Object::Produce(ClassID::TrellisManager);
-            m_ScriptManager->AwakeAfterLoad(kAwakeLoadedFromFile);
-            SetManagerPtrInContext(ManagerContext::kTrellisManager, m_ScriptManager);
-        }
+        m_ScriptManager = MakeScriptManagerIfMissing();
     }
     void TearDown() override
     {
@@ -204,11 +200,7 @@ protected:
             DestroyGameObjectHierarchy(*object);
         for (Object* object : m_Assets)
             DestroyObjectWithChecks(object, true);
-        if (m_ScriptManager != nullptr)
-        {
-            SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
-            DestroyObjectWithChecks(m_ScriptManager, true);
-        }
+        TakeAwayScriptManager(m_ScriptManager);
     }
 
     template <class T> T& Add(const char* name, const char* component)

@@ -16,6 +16,7 @@
 #include "scripting-api/Text/TextBindings.h"
 #include "scripting-api/Text/TextGenerator.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
+#include "tests/Support/ScriptManagerSlot.h"
 #include "tests/scripting-api/ApplicationTestSupport.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
@@ -67,12 +68,7 @@ class TextBindingTest : public testing::Test
 protected:
     void SetUp() override
     {
-        if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
-        {
-            m_ScriptManager = Object::Produce(ClassID::TrellisManager);
-            m_ScriptManager->AwakeAfterLoad(kAwakeLoadedFromFile);
-            SetManagerPtrInContext(ManagerContext::kTrellisManager, m_ScriptManager);
-        }
+        m_ScriptManager = MakeScriptManagerIfMissing();
         m_Object = CreateGameObjectWithComponents("Label", "Transform", "GUIText", nullptr);
         m_Text = m_Object->QueryComponent<GUIText>();
         m_Font = static_cast<Font*>(Object::Produce(ClassID::Font));
@@ -84,11 +80,7 @@ protected:
     {
         DestroyGameObjectHierarchy(*m_Object);
         DestroyObjectWithChecks(m_Font, true);
-        if (m_ScriptManager != nullptr)
-        {
-            SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
-            DestroyObjectWithChecks(m_ScriptManager, true);
-        }
+        TakeAwayScriptManager(m_ScriptManager);
     }
 
     Object* m_ScriptManager = nullptr;

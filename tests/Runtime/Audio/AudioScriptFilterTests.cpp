@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisScriptCache.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
+#include "tests/Support/ScriptManagerSlot.h"
 
 namespace AudioScriptFilterTestsFile
 {
@@ -69,23 +70,13 @@ class AudioScriptFilterTest : public testing::Test
 protected:
     AudioScriptFilterTest()
     {
-        // The script manager builds the classes' method tables.
-        if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
-        {
-            m_ScriptManager = Object::Produce(ClassID::TrellisManager);
-            m_ScriptManager->AwakeAfterLoad(kAwakeLoadedFromFile);
-            SetManagerPtrInContext(ManagerContext::kTrellisManager, m_ScriptManager);
-        }
+        m_ScriptManager = MakeScriptManagerIfMissing();
         m_Fixture.reset(new AudioFixture());
     }
     ~AudioScriptFilterTest() override
     {
         m_Fixture.reset();
-        if (m_ScriptManager != nullptr)
-        {
-            SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
-            DestroyObjectWithChecks(m_ScriptManager, true);
-        }
+        TakeAwayScriptManager(m_ScriptManager);
     }
 
     template <class T> TrellisBehaviour* AddScript(GameObject& gameObject)

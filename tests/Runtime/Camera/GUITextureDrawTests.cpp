@@ -23,18 +23,11 @@
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "tests/Support/ContentShaderText.h"
 
 namespace
 {
 constexpr int kGUIDrawSize = 64;
-
-std::string ReadGUIShaderText()
-{
-    std::ifstream stream(std::string(VELKO_CONTENT_FOLDER) + "/shaders/Internal-GUITexture.shader", std::ios::binary);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
 
 class GUITextureDrawTest : public CameraTest
 {
@@ -45,7 +38,7 @@ protected:
         std::string error;
         ASSERT_TRUE(m_Harness.Create(kGUIDrawSize, kGUIDrawSize, error)) << error;
         m_Shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
-        ASSERT_TRUE(m_Shader->SetScriptAndParse(ReadGUIShaderText()));
+        ASSERT_TRUE(m_Shader->SetScriptAndParse(ReadContentShaderText("Internal-GUITexture.shader")));
         SetGUITextureShader(m_Shader);
         m_SavedWindow = GetRenderManager().GetWindowRect();
         GetRenderManager().SetWindowRect(Rectf(0, 0, kGUIDrawSize, kGUIDrawSize));

@@ -10,17 +10,10 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
+#include "tests/Support/ContentShaderText.h"
 
 namespace
 {
-std::string ReadClearShaderText()
-{
-    std::ifstream stream(VELKO_CONTENT_FOLDER "/shaders/Internal-Clear.shader", std::ios::binary);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
 using ImmediateDrawingTest = ForwardDrawTest;
 } // namespace
 
@@ -74,7 +67,7 @@ TEST_F(ImmediateDrawingTest, MeshDrawsClampTheSubmeshAndRestoreTheMatrices)
 
 TEST_F(ImmediateDrawingTest, ClearOfAPartViewportIsDrawnWithTheClearShader)
 {
-    Shader* clear = MakeShader(ReadClearShaderText().c_str());
+    Shader* clear = MakeShader(ReadContentShaderText("Internal-Clear.shader").c_str());
     ASSERT_EQ(Shader::Find("Hidden/InternalClear"), clear);
     GfxDevice& device = *m_Harness.device;
     const bool subRect = gGraphicsCaps.hasClearSubRect;

@@ -22,21 +22,12 @@
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "tests/Support/ContentShaderText.h"
 
 using Velko::Material;
 
 namespace ParticleDrawTestsFile
 {
-std::string ReadParticleShaderText(const char* file)
-{
-    std::string path = VELKO_CONTENT_FOLDER;
-    path.append("/shaders/").append(file);
-    std::ifstream stream(path, std::ios::binary);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
 // Particles drawn through an orthographic camera on Mesa, 16 pixels a unit.
 class ParticleDrawTest : public testing::Test
 {
@@ -52,7 +43,7 @@ protected:
         ASSERT_TRUE(m_Harness.Create(kWidth, kHeight, error)) << error;
         GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
         m_Shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
-        ASSERT_TRUE(m_Shader->SetScriptAndParse(ReadParticleShaderText("Sprites-Default.shader")));
+        ASSERT_TRUE(m_Shader->SetScriptAndParse(ReadContentShaderText("Sprites-Default.shader")));
         m_Material = Material::CreateMaterial(m_Shader, 0);
     }
     void TearDown() override

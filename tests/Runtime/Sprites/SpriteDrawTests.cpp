@@ -31,6 +31,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "tests/Support/ContentShaderText.h"
 
 using Velko::Material;
 
@@ -69,16 +70,6 @@ void main() { fragColor = xlv_color; }
 }
 })";
 
-std::string ReadSpriteShaderText(const char* file)
-{
-    std::string path = VELKO_CONTENT_FOLDER;
-    path.append("/shaders/").append(file);
-    std::ifstream stream(path, std::ios::binary);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
 // A 2D scene drawn through an orthographic camera on Mesa.
 class SpriteDrawTest : public testing::Test
 {
@@ -94,11 +85,11 @@ protected:
         ASSERT_TRUE(m_Harness.Create(kWidth, kHeight, error)) << error;
         GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
         m_SpriteShader = Keep(Object::Produce(ClassID::Shader));
-        ASSERT_TRUE(static_cast<Shader*>(m_SpriteShader)->SetScriptAndParse(ReadSpriteShaderText("Sprites-Default.shader")));
+        ASSERT_TRUE(static_cast<Shader*>(m_SpriteShader)->SetScriptAndParse(ReadContentShaderText("Sprites-Default.shader")));
         m_SpriteMaterial = Material::CreateMaterial(static_cast<Shader*>(m_SpriteShader), 0);
         Keep(m_SpriteMaterial);
         Shader* gui = static_cast<Shader*>(Keep(Object::Produce(ClassID::Shader)));
-        ASSERT_TRUE(gui->SetScriptAndParse(ReadSpriteShaderText("Internal-GUITexture.shader")));
+        ASSERT_TRUE(gui->SetScriptAndParse(ReadContentShaderText("Internal-GUITexture.shader")));
         SetGUITextureShader(gui);
     }
     void TearDown() override
@@ -353,7 +344,7 @@ TEST_F(SpriteDrawTest, SpritesOfOneTextureDrawInOneBatch)
 
 TEST_F(SpriteDrawTest, AShaderThatDisablesBatchingDrawsEachSpriteAlone)
 {
-    std::string text = ReadSpriteShaderText("Sprites-Default.shader");
+    std::string text = ReadContentShaderText("Sprites-Default.shader");
     const std::string tag = "\"CanUseSpriteAtlas\" = \"True\"";
     ASSERT_NE(text.find(tag), std::string::npos);
     text.replace(text.find(tag), tag.size(), tag + " \"DisableBatching\" = \"True\"");
