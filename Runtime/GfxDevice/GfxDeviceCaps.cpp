@@ -29,39 +29,43 @@ GfxDeviceCaps::GfxDeviceCaps()
 
 void GfxDeviceCaps::Reset()
 {
-    rendererString.clear();
-    vendorString.clear();
-    versionString.clear();
-    fixedVersionString.clear();
-    driverVersionString.clear();
+    rendererName.clear();
+    vendorName.clear();
+    versionText.clear();
+    fullVersionText.clear();
+    driverVersionText.clear();
     shaderLevel = 20;
     extraVertexChannels = 4;
     videoMemoryMB = 16.0f;
     maxLights = 8;
-    maxAnisoLevel = 1;
-    maxTexImageUnits = 8;
-    maxTexUnits = 1;
+    maxAnisotropy = 1;
+    maxTextureImageUnits = 8;
+    maxTextureUnits = 1;
     maxTextureSize = 256;
     maxCubeMapSize = 64;
     maxRenderTextureSize = 128;
-    maxMRTs = 1;
-    npotTextureSupport = 0;
-    npotRenderTextureSupport = 0;
+    maxColorAttachments = 1;
+    npotSupport = 0;
+    npotRenderTextures = 0;
 
-    hasMixedBitDepthMRTs = hasAnisoFilter = hasMipLevelBias = hasMipMaxLevel = false;
+    hasMixedBitDepthMRT = hasAnisotropicFiltering = hasMipLevelBias = hasMipMaxLevel = false;
     hasFixedFunction = true;
-    hasMultiSample = hasMultiSampleAutoResolve = hasBlendColorFactors = hasSeparateAlphaBlend = hasBlendSub = false;
-    hasBlendMinMax = hasBlendLogicOps = hasBlendAdvanced = hasS3TCCompression = hasTimerQuery = false;
-    hasMipMappedRenderTextures = hasNativeQuads = has3DTextures = hasSRGBReadWrite = hasComputeShaders = false;
+    hasMultisample = hasMultiSampleAutoResolve = hasCrossColorBlendFactors = hasSeparateAlphaBlend = hasBlendSubtract = false;
+    hasBlendMinMax = hasBlendLogicOps = hasAdvancedBlend = hasS3TC = hasTimerQuery = false;
+    hasMipMappedRenderTextures = hasNativeQuads = has3DTextures = hasSRGBReadWrite = hasCompute = false;
     hasInstancing = false;
     hasClearSubRect = true;
-    hasRenderToTexture = hasRenderToCubemap = hasRenderTo3DTexture = hasRenderTargetStencil = false;
+    hasRenderToTexture = hasRenderToCubemap = hasRenderTo3DTexture = hasStencilRenderTarget = false;
     hasShadowMaps = true;
     hasStencilInDepthTexture = hasNativeDepthTexture = hasReadableDepthBuffer = hasNativeShadowMap = false;
     hasShadowCascades = true;
-    hasTwoSidedStencil = hasVertexHalfFloat = needsVertexColorSwizzle = false;
+    hasTwoSidedStencil = hasHalfFloatVertices = needsVertexColorSwizzle = false;
     hasGrabPass = true;
     hasDeferredLighting = hasDeferredShading = disableSoftShadows = false;
+    hasMultisampleRenderToTexture = hasSRGBRenderTextures = hasFramebufferSRGBControl = false;
+    hasShadowSamplers = true;
+    isGLES = isES20 = isMobileGPUFamily = false;
+    isDesktopGL = isDesktopCore = true;
 
     for (int i = 0; i < kTextureFormatCount; ++i)
         supportsTextureFormat[i] = i <= 21;
@@ -112,7 +116,7 @@ std::string GetGpuNotSupportedMessageFor(int renderer, const GfxDeviceCaps& caps
     const int major = caps.gles.glMajorVersion;
     const int minor = caps.gles.glMinorVersion;
     const int version = 10 * major + minor;
-    const char* name = caps.rendererString.c_str();
+    const char* name = caps.rendererName.c_str();
     const int level = caps.gles.level;
     if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x)
     {

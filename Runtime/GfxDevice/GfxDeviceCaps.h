@@ -58,8 +58,13 @@ struct GfxDeviceCapsGLES
     int32_t glMajorVersion = 0;
     int32_t glMinorVersion = 0;
     int32_t maxVertexAttributes = 0;
+    int32_t maxVaryingVectors = 0;
     int32_t maxSamples = 1;
     int32_t maxVertexTextureImageUnits = 0;
+    int32_t maxShaderStorageBufferBindings = 0;
+    int32_t maxAtomicCounterBufferBindings = 0;
+    // The GL enum maxSamples was read with.
+    uint32_t maxSamplesQuery = 0;
     int32_t glslVersion = 0;
     // Major version read from the version text (0 unless it starts "OpenGL ES").
     int32_t glesVersionFromText = 0;
@@ -96,23 +101,39 @@ struct GfxDeviceCapsGLES
     bool patchShaderTextureLod = false;
     // Re-bind a program that is already current before using it again.
     bool rebindCurrentProgram = false;
+    // GL debug output stays off.
+    bool hasKHRDebugLabels = false, hasDebugOutput = false, hasSynchronousDebugOutput = false;
     bool hasDebugLabel = false;
     bool hasBlitFramebuffer = false;
+    bool hasBlitScaled = false;
     bool hasInvalidateFramebuffer = false;
     bool hasDrawBuffers = false;
+    bool hasDepth24 = false;
     bool hasTextureStorage = false;
+    bool hasSeamlessCubeMap = false;
+    bool hasTextureMultisample = false;
     bool hasSamplerObjects = false;
     bool hasMapBufferRange = false;
+    bool hasQueryBufferObject = false;
     bool hasCopyBuffer = false;
+    bool hasIndirectParameters = false;
     bool useVertexArrayObjects = false;
+    bool hasDrawIndirect = false;
     bool hasBaseVertex = false;
+    bool hasHalfFloatLinear = false;
     bool hasSeparateReadDrawFramebuffers = false;
     bool hasAlphaTestQCOM = false;
+    bool hasDepthNonlinear = false;
+    bool hasMultisampleAPPLE = false;
+    // Clears also clear the coverage buffer.
+    bool hasCoverageSample = false;
     bool hasES2Compatibility = false, hasES3Compatibility = false, hasES31Compatibility = false;
     bool useBlendForNoColorWrite = false;
     bool unbindBufferAfterUpdate = false;
     // glFinish before the first texture upload of each frame (no context sets it).
     bool finishBeforeFirstUpload = false;
+    // Render-target bindings are applied when set, not at the next draw (no context sets it).
+    bool bindRenderTargetsImmediately = false;
     bool hasPackedDepthStencil = false;
     bool hasAdvancedBlendCoherent = false;
     bool hasPolygonMode = false;
@@ -131,34 +152,36 @@ struct GfxDeviceCaps
     // Back to the construction values (tests and a device re-creation).
     void Reset();
 
-    std::string rendererString;
-    std::string vendorString;
-    std::string versionString;
-    std::string fixedVersionString;
-    std::string driverVersionString;
+    std::string rendererName;
+    std::string vendorName;
+    std::string versionText;
+    std::string fullVersionText;
+    std::string driverVersionText;
 
     int32_t shaderLevel;
     int32_t extraVertexChannels;
     float videoMemoryMB;
     int32_t maxLights;
-    int32_t maxAnisoLevel;
-    int32_t maxTexImageUnits;
-    int32_t maxTexUnits;
+    int32_t maxAnisotropy;
+    int32_t maxTextureImageUnits;
+    int32_t maxTextureUnits;
     int32_t maxTextureSize;
     int32_t maxCubeMapSize;
     int32_t maxRenderTextureSize;
-    int32_t maxMRTs;
-    int32_t npotTextureSupport;
-    int32_t npotRenderTextureSupport;
+    int32_t maxColorAttachments;
+    int32_t npotSupport;
+    int32_t npotRenderTextures;
 
-    bool hasMixedBitDepthMRTs, hasAnisoFilter, hasMipLevelBias, hasMipMaxLevel, hasFixedFunction, hasMultiSample,
-        hasMultiSampleAutoResolve, hasBlendColorFactors, hasSeparateAlphaBlend, hasBlendSub, hasBlendMinMax,
-        hasBlendLogicOps, hasBlendAdvanced, hasS3TCCompression, hasTimerQuery, hasMipMappedRenderTextures, hasNativeQuads,
-        has3DTextures, hasSRGBReadWrite, hasComputeShaders, hasInstancing, hasClearSubRect, hasRenderToTexture,
-        hasRenderToCubemap, hasRenderTo3DTexture, hasRenderTargetStencil, hasShadowMaps, hasStencilInDepthTexture,
+    bool hasMixedBitDepthMRT, hasAnisotropicFiltering, hasMipLevelBias, hasMipMaxLevel, hasFixedFunction, hasMultisample,
+        hasMultiSampleAutoResolve, hasCrossColorBlendFactors, hasSeparateAlphaBlend, hasBlendSubtract, hasBlendMinMax,
+        hasBlendLogicOps, hasAdvancedBlend, hasS3TC, hasTimerQuery, hasMipMappedRenderTextures, hasNativeQuads,
+        has3DTextures, hasSRGBReadWrite, hasCompute, hasInstancing, hasClearSubRect, hasRenderToTexture,
+        hasRenderToCubemap, hasRenderTo3DTexture, hasStencilRenderTarget, hasShadowMaps, hasStencilInDepthTexture,
         hasNativeDepthTexture, hasReadableDepthBuffer, hasNativeShadowMap, hasShadowCascades, hasTwoSidedStencil,
-        hasVertexHalfFloat, needsVertexColorSwizzle, hasGrabPass, hasDeferredLighting, hasDeferredShading,
+        hasHalfFloatVertices, needsVertexColorSwizzle, hasGrabPass, hasDeferredLighting, hasDeferredShading,
         disableSoftShadows;
+    bool hasMultisampleRenderToTexture, hasSRGBRenderTextures, hasFramebufferSRGBControl, hasShadowSamplers;
+    bool isGLES, isES20, isDesktopGL, isDesktopCore, isMobileGPUFamily;
 
     bool supportsTextureFormat[kTextureFormatCount];
     bool supportsRenderTextureFormat[kRenderTextureFormatCount];

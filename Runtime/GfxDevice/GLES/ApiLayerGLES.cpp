@@ -187,20 +187,22 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
                        : (level == kGLLevelES30 || (level >= kGLLevelCore32 && level <= kGLLevelCore42)) ? 40
                        : ((level >= kGLLevelES31 && level <= kGLLevelESLatest) || (level >= kGLLevelCore43 && level <= kGLLevelCoreLatest)) ? 50
                                                                                                                                               : 30;
-    caps.vendorString = GetString(GL_VENDOR);
-    caps.rendererString = GetString(GL_RENDERER);
-    caps.versionString = GetString(GL_VERSION);
-    DeriveGLVersionStrings(caps.versionString, caps.fixedVersionString, caps.driverVersionString, g.glesVersionFromText);
+    caps.vendorName = GetString(GL_VENDOR);
+    caps.rendererName = GetString(GL_RENDERER);
+    caps.versionText = GetString(GL_VERSION);
+    DeriveGLVersionStrings(caps.versionText, caps.fullVersionText, caps.driverVersionText, g.glesVersionFromText);
 
-    const std::string& renderer = caps.rendererString;
+    const std::string& renderer = caps.rendererName;
     g.isPowerVR = renderer.find("PowerVR") != std::string::npos;
     g.isMali = renderer.find("Mali") != std::string::npos;
     g.isAdreno = renderer.find("Adreno") != std::string::npos;
     g.isTegra = renderer.find("Tegra") != std::string::npos;
     g.isIntel = renderer.find("Intel") != std::string::npos;
     g.isVivante = renderer.find("Vivante") != std::string::npos;
+    caps.isMobileGPUFamily = g.isPowerVR || g.isMali || g.isVivante || g.isAdreno;
     // The mobile-GPU rules hold for every renderer on this platform.
     g.isPowerVR = true;
+    caps.isMobileGPUFamily = true;
     g.isAdrenoCopy = g.isAdreno;
     g.isPowerVROrMali = g.isPowerVR || g.isMali;
     g.isPowerVROrAdreno = g.isPowerVR || g.isAdreno;
@@ -210,25 +212,47 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
         roundedMemory <<= 1;
     caps.videoMemoryMB = memory > 0 ? roundedMemory / 4.0f : caps.videoMemoryMB;
 
+    g.hasKHRDebugLabels = g.hasDebugOutput = g.hasSynchronousDebugOutput = false;
     g.hasDebugLabel = HasExtension("GL_EXT_debug_label");
     g.hasAlphaTestQCOM = HasExtension("GL_QCOM_alpha_test");
-    caps.hasComputeShaders = es31Plus || (desktop && HasExtension("GL_ARB_compute_shader") &&
-                                           HasExtension("GL_ARB_shader_image_load_store") && HasExtension("GL_ARB_shader_storage_buffer_object"));
+    g.hasDepthNonlinear = HasExtension("GL_NV_depth_nonlinear");
+    g.hasCoverageSample = HasExtension("GL_NV_coverage_sample");
+    caps.hasCompute = es31Plus || (desktop && HasExtension("GL_ARB_compute_shader") &&
+                                    HasExtension("GL_ARB_shader_image_load_store") && HasExtension("GL_ARB_shader_storage_buffer_object"));
+    if (caps.hasCompute)
+    {
+        g.maxShaderStorageBufferBindings = std::min(getInt(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS), 24);
+        g.maxAtomicCounterBufferBindings = std::min(getInt(GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS), 24);
+    }
+    g.hasDrawIndirect = es31Plus || (desktop && HasExtension("GL_ARB_draw_indirect"));
     g.hasBaseVertex = desktop || HasExtension("GL_EXT_draw_elements_base_vertex") || HasExtension("GL_OES_draw_elements_base_vertex") ||
                       (m_Version >= 32 && IsGLESLevel(level));
     caps.hasInstancing = !es20 || HasExtension("GL_NV_draw_instanced") || HasExtension("GL_EXT_draw_instanced");
 
-    PrintConsole("Renderer: %s\n", caps.rendererString.c_str());
-    PrintConsole("Vendor:   %s\n", caps.vendorString.c_str());
-    PrintConsole("Version:  %s\n", caps.versionString.c_str());
+    PrintConsole("Renderer: %s\n", caps.rendererName.c_str());
+    PrintConsole("Vendor:   %s\n", caps.vendorName.c_str());
+    PrintConsole("Version:  %s\n", caps.versionText.c_str());
     PrintConsole("GLES:     %d\n", g.glesVersionFromText);
     if (m_Extensions.size() > 2)
         PrintConsoleLines(m_Extensions.c_str() + 1, -1);
     else
         PrintConsole("glGetString(GL_EXTENSIONS) - failure\n");
 
-    caps.hasMultiSample = !es20;
-    g.maxSamples = caps.hasMultiSample ? getInt(GL_MAX_SAMPLES) : 1;
+    g.maxSamplesQuery = GL_MAX_SAMPLES;
+    g.hasTextureMultisample = HasExtension("GL_ARB_texture_multisample");
+    if (g.hasTextureMultisample)
+        g.maxSamplesQuery = GL_MAX_COLOR_TEXTURE_SAMPLES;
+    const bool multisampleRTT = (HasExtension("GL_IMG_multisampled_render_to_texture") || HasExtension("GL_EXT_multisampled_render_to_texture")) &&
+                                glRenderbufferStorageMultisample != nullptr && glFramebufferTexture2DMultisampleEXT != nullptr;
+    if (multisampleRTT)
+        g.maxSamplesQuery = HasExtension("GL_IMG_multisampled_render_to_texture") ? GL_MAX_SAMPLES_IMG : GL_MAX_SAMPLES;
+    caps.hasMultisampleRenderToTexture = es20 && multisampleRTT;
+    const bool multisampleNV = HasExtension("GL_NV_framebuffer_multisample") && HasExtension("GL_NV_framebuffer_blit") &&
+                               glRenderbufferStorageMultisample != nullptr;
+    if (multisampleNV && !multisampleRTT)
+        g.maxSamplesQuery = GL_MAX_SAMPLES;
+    caps.hasMultisample = !es20 || multisampleRTT || multisampleNV;
+    g.maxSamples = caps.hasMultisample ? getInt(g.maxSamplesQuery) : 1;
     if (g.maxSamples < 1)
         g.maxSamples = 1;
 
@@ -241,43 +265,58 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     g.srgbAlphaInternalFormat = es20 ? GL_SRGB_ALPHA_EXT : GL_SRGB8_ALPHA8;
     g.etcInternalFormat = es20 ? GL_ETC1_RGB8_OES : GL_COMPRESSED_RGB8_ETC2;
     caps.hasSRGBReadWrite = g.hasSRGB;
+    caps.hasFramebufferSRGBControl = false;
+    caps.hasSRGBRenderTextures = true;
     caps.hasMipMaxLevel = ruleB("GL_APPLE_texture_max_level");
-    caps.npotTextureSupport = es20 ? ((HasExtension("GL_OES_texture_npot") || HasExtension("GL_ARB_texture_non_power_of_two")) ? 2 : 1) : 2;
+    caps.npotSupport = es20 ? ((HasExtension("GL_OES_texture_npot") || HasExtension("GL_ARB_texture_non_power_of_two")) ? 2 : 1) : 2;
     g.hasTextureStorage = es30Plus || (IsGLESLevel(level) ? HasExtension("GL_EXT_texture_storage") : HasExtension("GL_ARB_texture_storage"));
     g.hasSizedAlphaLuminance = desktop || (es20 && g.hasTextureStorage);
     caps.has3DTextures = ruleB("GL_OES_texture_3D");
     g.hasSamplerObjects = es30Plus || (desktop && HasExtension("GL_ARB_sampler_objects"));
+    g.hasHalfFloatLinear = ruleB("GL_OES_texture_half_float_linear");
+    g.hasSeamlessCubeMap = desktop;
 
-    caps.maxTexUnits = caps.maxTexImageUnits = Clamp(getInt(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 1, 32);
+    caps.maxTextureUnits = caps.maxTextureImageUnits = Clamp(getInt(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 1, 32);
     caps.maxTextureSize = getInt(GL_MAX_TEXTURE_SIZE);
     caps.maxCubeMapSize = getInt(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
-    caps.hasAnisoFilter = HasExtension("GL_EXT_texture_filter_anisotropic") || HasExtension("WEBKIT_EXT_texture_filter_anisotropic");
-    caps.maxAnisoLevel = caps.hasAnisoFilter ? getInt(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) : 1;
+    caps.hasAnisotropicFiltering = HasExtension("GL_EXT_texture_filter_anisotropic") || HasExtension("WEBKIT_EXT_texture_filter_anisotropic");
+    caps.maxAnisotropy = caps.hasAnisotropicFiltering ? getInt(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) : 1;
     g.maxVertexTextureImageUnits = getInt(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS);
     caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
-    caps.hasRenderTo3DTexture = caps.has3DTextures && caps.hasComputeShaders;
-    caps.hasRenderTargetStencil = !es20 || HasExtension("GL_OES_packed_depth_stencil");
+    caps.hasRenderTo3DTexture = caps.has3DTextures && caps.hasCompute;
+    // Adreno's ES 2.0 drivers need cube-map depth textures besides packed depth-stencil.
+    caps.hasStencilRenderTarget =
+        !es20 || (HasExtension("GL_OES_packed_depth_stencil") && (!g.isAdreno || HasExtension("GL_OES_depth_texture_cube_map")));
     g.hasPackedDepthStencil = ruleB("GL_OES_packed_depth_stencil");
     caps.hasTwoSidedStencil = g.hasPackedDepthStencil;
     g.hasInvalidateFramebuffer = es30Plus || (es20 && HasExtension("GL_EXT_discard_framebuffer")) ||
                                  (desktop && HasExtension("GL_ARB_invalidate_subdata"));
     g.hasBlitFramebuffer = ruleB("GL_NV_framebuffer_blit");
+    g.hasBlitScaled = HasExtension("GL_EXT_framebuffer_multisample_blit_scaled");
     g.hasDrawBuffers = !es20 || HasExtension("WEBGL_draw_buffers") ||
                        (HasExtension("GL_NV_draw_buffers") && HasExtension("GL_NV_fbo_color_attachments"));
-    caps.hasMixedBitDepthMRTs = !es20;
-    caps.maxMRTs = g.hasDrawBuffers ? Clamp(getInt(GL_MAX_COLOR_ATTACHMENTS), 1, 8) : 1;
-    caps.npotRenderTextureSupport = caps.npotTextureSupport;
+    g.hasDepth24 = ruleB("GL_OES_depth24");
+    caps.hasMixedBitDepthMRT = !es20;
+    caps.maxColorAttachments = g.hasDrawBuffers ? Clamp(getInt(GL_MAX_COLOR_ATTACHMENTS), 1, 8) : 1;
+    caps.npotRenderTextures = caps.npotSupport;
+    caps.isES20 = es20;
+    caps.isDesktopCore = desktop;
     g.hasSeparateReadDrawFramebuffers = !es20 || HasExtension("GL_NV_framebuffer_blit") || HasExtension("GL_APPLE_framebuffer_multisample");
     caps.maxRenderTextureSize = getInt(GL_MAX_RENDERBUFFER_SIZE);
     g.hasMapBufferRange = ruleC("GL_EXT_map_buffer_range");
     g.hasCopyBuffer = es30Plus || desktop;
-    caps.hasVertexHalfFloat = ruleB("GL_OES_vertex_half_float");
+    caps.hasHalfFloatVertices = ruleB("GL_OES_vertex_half_float");
     g.useVertexArrayObjects = es31Plus || desktop;
+    g.hasIndirectParameters = level == kGLLevelCoreLatest && HasExtension("GL_ARB_indirect_parameters");
+    g.hasQueryBufferObject = level == kGLLevelCoreLatest
+                                 ? HasExtension("GL_ARB_query_buffer_object") || HasExtension("GL_AMD_query_buffer_object")
+                                 : desktop;
     g.hasES2Compatibility = ruleD("GL_ARB_ES2_compatibility");
     g.hasES3Compatibility = ruleD("GL_ARB_ES3_compatibility");
     g.hasES31Compatibility = ruleD("GL_ARB_ES3_1_compatibility");
     g.glslVersion = es20 ? 100 : level == kGLLevelES30 ? 300 : es31Plus ? 310 : desktop ? 300 : -1;
     caps.maxLights = 8;
+    caps.isGLES = IsGLESLevel(level);
 
     g.shaderTagCount = 0;
     if (desktop)
@@ -302,16 +341,21 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     g.maxUniformBufferBindings = g.hasUniformBuffers ? std::min(getInt(GL_MAX_UNIFORM_BUFFER_BINDINGS), 64) : 0;
     g.useHighpFragmentPrecision = !es20 || HasExtension("GL_OES_fragment_precision_high");
     g.maxVertexAttributes = Clamp(getInt(GL_MAX_VERTEX_ATTRIBS), 0, 11);
-    caps.hasBlendColorFactors = caps.hasSeparateAlphaBlend = caps.hasBlendSub = true;
+    g.maxVaryingVectors = getInt(GL_MAX_VARYING_VECTORS);
+    caps.hasCrossColorBlendFactors = caps.hasSeparateAlphaBlend = caps.hasBlendSubtract = true;
     caps.hasBlendMinMax = ruleB("GL_EXT_blend_minmax");
-    caps.hasBlendAdvanced = HasExtension("GL_KHR_blend_equation_advanced") || HasExtension("GL_NV_blend_equation_advanced");
+    caps.hasAdvancedBlend = HasExtension("GL_KHR_blend_equation_advanced") || HasExtension("GL_NV_blend_equation_advanced");
     g.hasAdvancedBlendCoherent =
         HasExtension("GL_KHR_blend_equation_advanced_coherent") || HasExtension("GL_NV_blend_equation_advanced_coherent");
     g.hasPolygonMode = desktop;
 
     // Depth and format support.
-    caps.hasNativeDepthTexture = !es20 || HasExtension("GL_OES_depth_texture");
+    caps.hasNativeDepthTexture = !es20 || HasExtension("GL_OES_depth_texture") || HasExtension("GL_GOOGLE_depth_texture") ||
+                                 HasExtension("WEBGL_depth_texture") || HasExtension("GL_WEBGL_depth_texture") ||
+                                 HasExtension("GL_ARB_depth_texture");
     caps.hasNativeShadowMap = !es20 || HasExtension("GL_EXT_shadow_samplers");
+    caps.hasShadowSamplers = caps.hasNativeShadowMap;
+    caps.isDesktopGL = desktop;
     caps.hasReadableDepthBuffer = !es20 || g.hasPackedDepthStencil;
     caps.supportsRenderTextureFormat[0] = true;
     caps.supportsRenderTextureFormat[kRenderTextureFormatDepth] = caps.hasNativeDepthTexture;
@@ -324,8 +368,8 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     for (int format = 41; format <= 47; ++format)
         caps.supportsTextureFormat[format] = etc;
     caps.supportsTextureFormat[34] = etc || HasExtension("GL_OES_compressed_ETC1_RGB8_texture");
-    caps.hasS3TCCompression = HasExtension("GL_EXT_texture_compression_s3tc");
-    caps.supportsTextureFormat[10] = caps.supportsTextureFormat[11] = caps.supportsTextureFormat[12] = caps.hasS3TCCompression;
+    caps.hasS3TC = HasExtension("GL_EXT_texture_compression_s3tc");
+    caps.supportsTextureFormat[10] = caps.supportsTextureFormat[11] = caps.supportsTextureFormat[12] = caps.hasS3TC;
     const bool astc = HasExtension("GL_KHR_texture_compression_astc_ldr");
     for (int format = 48; format <= 59; ++format)
         caps.supportsTextureFormat[format] = astc;

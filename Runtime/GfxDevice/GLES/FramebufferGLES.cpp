@@ -249,7 +249,7 @@ void FramebufferManagerGLES::DiscardContents(RenderSurfaceGLES* surface)
     else
         bound = m_Current.depth == surface;
     surface->discardOnStore = bound && gGraphicsCaps.gles.hasInvalidateFramebuffer;
-    surface->loadAction = 2;
+    surface->loadAction = gGraphicsCaps.isMobileGPUFamily ? 2 : 0;
 }
 
 void FramebufferManagerGLES::SurfaceDestroyed(RenderSurfaceGLES* surface)

@@ -218,7 +218,7 @@ void GfxDeviceGLES::ClearWithMasks(void* context, GLbitfield mask, const ColorRG
         if (stencilWrite != 0xFF)
             api.glStencilMask(0xFF);
     }
-    api.glClear(mask);
+    api.glClear(gGraphicsCaps.gles.hasCoverageSample ? mask | GL_COVERAGE_BUFFER_BIT_NV : mask);
     if ((mask & GL_COLOR_BUFFER_BIT) != 0 && colorMask != 15)
         api.glColorMask((colorMask & 8) != 0, (colorMask & 4) != 0, (colorMask & 2) != 0, (colorMask & 1) != 0);
     if ((mask & GL_DEPTH_BUFFER_BIT) != 0 && !depthWrite)
@@ -234,7 +234,7 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
 
 void GfxDeviceGLES::BlendBarrier()
 {
-    if (gGraphicsCaps.hasBlendAdvanced && !gGraphicsCaps.gles.hasAdvancedBlendCoherent && m_Api.glBlendBarrierKHR != nullptr)
+    if (gGraphicsCaps.hasAdvancedBlend && !gGraphicsCaps.gles.hasAdvancedBlendCoherent && m_Api.glBlendBarrierKHR != nullptr)
         m_Api.glBlendBarrierKHR();
 }
 
@@ -338,7 +338,7 @@ void GfxDeviceGLES::ApplyBlend(const DeviceBlendStateGLES* state, float alphaRef
                                 state->sourceState.blendOpAlpha == kBlendOpMax;
             if (advanced)
             {
-                if (gGraphicsCaps.hasBlendAdvanced)
+                if (gGraphicsCaps.hasAdvancedBlend)
                     m_Api.glBlendEquation(state->equationColor);
             }
             else if (!minMax || gGraphicsCaps.hasBlendMinMax)
@@ -532,7 +532,7 @@ void GfxDeviceGLES::SetLight(int light, const GfxVertexLight& data)
 
 void GfxDeviceGLES::ApplyTextureCombinerStages(const GfxTextureStage* stages, int count)
 {
-    const int units = gGraphicsCaps.maxTexUnits > 0 ? gGraphicsCaps.maxTexUnits : 8;
+    const int units = gGraphicsCaps.maxTextureUnits > 0 ? gGraphicsCaps.maxTextureUnits : 8;
     int n = count < 0 ? 0 : count;
     n = n > units ? units : n;
     n = n > FixedFunctionDeviceState::kMaxStages ? int(FixedFunctionDeviceState::kMaxStages) : n;

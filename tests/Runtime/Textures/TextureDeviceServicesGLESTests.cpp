@@ -103,6 +103,13 @@ TEST(TextureFormatSelectionGLES, TheRunningContextIsDetectedAsES3)
     EXPECT_EQ(GLenum(GL_HALF_FLOAT), caps.halfFloatType);
     EXPECT_EQ(GLenum(GL_COMPRESSED_RGB8_ETC2), caps.etcInternalFormat);
     EXPECT_FALSE(caps.finishBeforeFirstUpload);
+    // ES 3 filters half-float textures linearly; seamless cube maps and
+    // multisampled textures are desktop features.
+    EXPECT_TRUE(caps.hasHalfFloatLinear);
+    EXPECT_FALSE(caps.hasSeamlessCubeMap);
+    EXPECT_FALSE(caps.hasTextureMultisample);
+    EXPECT_EQ(GLenum(GL_MAX_SAMPLES), caps.maxSamplesQuery);
+    EXPECT_TRUE(gGraphicsCaps.isMobileGPUFamily);
 }
 
 class TextureDeviceServicesTest : public testing::Test
@@ -140,14 +147,14 @@ TEST_F(TextureDeviceServicesTest, SamplersTakeFilterWrapAndClampedAnisotropy)
     EXPECT_EQ(GL_LINEAR, SamplerParameter(sampler, GL_TEXTURE_MIN_FILTER)); // no mipmaps
     EXPECT_EQ(GL_REPEAT, SamplerParameter(sampler, GL_TEXTURE_WRAP_S));
     EXPECT_EQ(GL_REPEAT, SamplerParameter(sampler, GL_TEXTURE_WRAP_R));
-    if (gGraphicsCaps.hasAnisoFilter)
+    if (gGraphicsCaps.hasAnisotropicFiltering)
     {
-        EXPECT_EQ(std::min(64, gGraphicsCaps.maxAnisoLevel), SamplerParameter(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT));
+        EXPECT_EQ(std::min(64, gGraphicsCaps.maxAnisotropy), SamplerParameter(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT));
     }
     GLuint point = gl.CreateSampler(0, 1, 0);
     EXPECT_EQ(GL_NEAREST, SamplerParameter(point, GL_TEXTURE_MIN_FILTER));
     EXPECT_EQ(GL_CLAMP_TO_EDGE, SamplerParameter(point, GL_TEXTURE_WRAP_T));
-    if (gGraphicsCaps.hasAnisoFilter)
+    if (gGraphicsCaps.hasAnisotropicFiltering)
     {
         EXPECT_EQ(1, SamplerParameter(point, GL_TEXTURE_MAX_ANISOTROPY_EXT));
     }
@@ -166,7 +173,7 @@ TEST_F(TextureDeviceServicesTest, SamplersTakeFilterWrapAndClampedAnisotropy)
 // shared samplers; drawing binds none, so the texture's own settings apply.
 TEST_F(TextureDeviceServicesTest, UnitsSampleThroughTheSharedSamplerOfTheirKind)
 {
-    ASSERT_TRUE(gGraphicsCaps.hasComputeShaders);
+    ASSERT_TRUE(gGraphicsCaps.hasCompute);
     GfxDeviceGLES& device = *m_Harness.device;
     const TextureID id = device.CreateTextureID();
     device.SetTextureParams(id, kTexDim2D, 1, 0, 0, false);
