@@ -168,7 +168,7 @@ bool IsInsideImageFilter()
 
 bool CanUseImageFilters()
 {
-    return gGraphicsCaps.hasRenderToTexture && gGraphicsCaps.npotRenderTextures > 0 && GetRenderBufferManager() != nullptr;
+    return gGraphicsCaps.hasRenderToTexture && gGraphicsCaps.npotRenderTextureSupport > 0 && GetRenderBufferManager() != nullptr;
 }
 
 ImageEffectLists::~ImageEffectLists()

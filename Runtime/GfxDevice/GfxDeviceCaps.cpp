@@ -29,37 +29,37 @@ GfxDeviceCaps::GfxDeviceCaps()
 
 void GfxDeviceCaps::Reset()
 {
-    rendererName.clear();
-    vendorName.clear();
-    versionText.clear();
-    fullVersionText.clear();
-    driverVersionText.clear();
+    rendererString.clear();
+    vendorString.clear();
+    versionString.clear();
+    fixedVersionString.clear();
+    driverVersionString.clear();
     shaderLevel = 20;
     extraVertexChannels = 4;
     videoMemoryMB = 16.0f;
     maxLights = 8;
-    maxAnisotropy = 1;
-    maxTextureImageUnits = 8;
-    maxTextureUnits = 1;
+    maxAnisoLevel = 1;
+    maxTexImageUnits = 8;
+    maxTexUnits = 1;
     maxTextureSize = 256;
     maxCubeMapSize = 64;
     maxRenderTextureSize = 128;
-    maxColorAttachments = 1;
-    npotSupport = 0;
-    npotRenderTextures = 0;
+    maxMRTs = 1;
+    npotTextureSupport = 0;
+    npotRenderTextureSupport = 0;
 
-    hasMixedBitDepthMRT = hasAnisotropicFiltering = hasMipLevelBias = hasMipMaxLevel = false;
+    hasMixedBitDepthMRTs = hasAnisoFilter = hasMipLevelBias = hasMipMaxLevel = false;
     hasFixedFunction = true;
-    hasMultisample = hasMultiSampleAutoResolve = hasCrossColorBlendFactors = hasSeparateAlphaBlend = hasBlendSubtract = false;
-    hasBlendMinMax = hasBlendLogicOps = hasAdvancedBlend = hasS3TC = hasTimerQuery = false;
-    hasMipMappedRenderTextures = hasNativeQuads = has3DTextures = hasSRGBReadWrite = hasCompute = false;
+    hasMultiSample = hasMultiSampleAutoResolve = hasBlendColorFactors = hasSeparateAlphaBlend = hasBlendSub = false;
+    hasBlendMinMax = hasBlendLogicOps = hasBlendAdvanced = hasS3TCCompression = hasTimerQuery = false;
+    hasMipMappedRenderTextures = hasNativeQuads = has3DTextures = hasSRGBReadWrite = hasComputeShaders = false;
     hasInstancing = false;
     hasClearSubRect = true;
-    hasRenderToTexture = hasRenderToCubemap = hasRenderTo3DTexture = hasStencilRenderTarget = false;
+    hasRenderToTexture = hasRenderToCubemap = hasRenderTo3DTexture = hasRenderTargetStencil = false;
     hasShadowMaps = true;
     hasStencilInDepthTexture = hasNativeDepthTexture = hasReadableDepthBuffer = hasNativeShadowMap = false;
     hasShadowCascades = true;
-    hasTwoSidedStencil = hasHalfFloatVertices = needsVertexColorSwizzle = false;
+    hasTwoSidedStencil = hasVertexHalfFloat = needsVertexColorSwizzle = false;
     hasGrabPass = true;
     hasDeferredLighting = hasDeferredShading = disableSoftShadows = false;
     hasMultisampleRenderToTexture = hasSRGBRenderTextures = hasFramebufferSRGBControl = false;
@@ -116,7 +116,7 @@ std::string GetGpuNotSupportedMessageFor(int renderer, const GfxDeviceCaps& caps
     const int major = caps.gles.glMajorVersion;
     const int minor = caps.gles.glMinorVersion;
     const int version = 10 * major + minor;
-    const char* name = caps.rendererName.c_str();
+    const char* name = caps.rendererString.c_str();
     const int level = caps.gles.level;
     if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x)
     {
@@ -148,7 +148,7 @@ std::string GetGpuNotSupportedMessage()
     return GetGpuNotSupportedMessageFor(GetRealGfxDevice().GetRenderer(), gGraphicsCaps);
 }
 
-void DeriveGLVersionStrings(const std::string& versionText, std::string& fixedVersion, std::string& driverVersion,
+void DeriveGLVersionStrings(const std::string& versionString, std::string& fixedVersion, std::string& driverVersion,
                             int& glesVersionFromText)
 {
     driverVersion = "n/a";
@@ -156,20 +156,20 @@ void DeriveGLVersionStrings(const std::string& versionText, std::string& fixedVe
     // At most four blank-separated parts; the fourth keeps the rest, blanks included.
     std::vector<std::string> parts;
     size_t position = 0;
-    while (position < versionText.size() && parts.size() < 4)
+    while (position < versionString.size() && parts.size() < 4)
     {
-        while (position < versionText.size() && versionText[position] == ' ')
+        while (position < versionString.size() && versionString[position] == ' ')
             ++position;
-        if (position >= versionText.size())
+        if (position >= versionString.size())
             break;
         if (parts.size() == 3)
         {
-            parts.push_back(versionText.substr(position));
+            parts.push_back(versionString.substr(position));
             break;
         }
-        const size_t end = versionText.find(' ', position);
-        parts.push_back(versionText.substr(position, end == std::string::npos ? std::string::npos : end - position));
-        position = end == std::string::npos ? versionText.size() : end;
+        const size_t end = versionString.find(' ', position);
+        parts.push_back(versionString.substr(position, end == std::string::npos ? std::string::npos : end - position));
+        position = end == std::string::npos ? versionString.size() : end;
     }
     if (parts.size() >= 3 && parts[0] == "OpenGL" && parts[1] == "ES")
     {
@@ -177,5 +177,5 @@ void DeriveGLVersionStrings(const std::string& versionText, std::string& fixedVe
         if (parts.size() == 4)
             driverVersion = parts[3];
     }
-    fixedVersion = (!parts.empty() && parts[0] == "OpenGL") ? versionText : "OpenGL " + versionText;
+    fixedVersion = (!parts.empty() && parts[0] == "OpenGL") ? versionString : "OpenGL " + versionString;
 }

@@ -152,33 +152,33 @@ struct GfxDeviceCaps
     // Back to the construction values (tests and a device re-creation).
     void Reset();
 
-    std::string rendererName;
-    std::string vendorName;
-    std::string versionText;
-    std::string fullVersionText;
-    std::string driverVersionText;
+    std::string rendererString;
+    std::string vendorString;
+    std::string versionString;
+    std::string fixedVersionString;
+    std::string driverVersionString;
 
     int32_t shaderLevel;
     int32_t extraVertexChannels;
     float videoMemoryMB;
     int32_t maxLights;
-    int32_t maxAnisotropy;
-    int32_t maxTextureImageUnits;
-    int32_t maxTextureUnits;
+    int32_t maxAnisoLevel;
+    int32_t maxTexImageUnits;
+    int32_t maxTexUnits;
     int32_t maxTextureSize;
     int32_t maxCubeMapSize;
     int32_t maxRenderTextureSize;
-    int32_t maxColorAttachments;
-    int32_t npotSupport;
-    int32_t npotRenderTextures;
+    int32_t maxMRTs;
+    int32_t npotTextureSupport;
+    int32_t npotRenderTextureSupport;
 
-    bool hasMixedBitDepthMRT, hasAnisotropicFiltering, hasMipLevelBias, hasMipMaxLevel, hasFixedFunction, hasMultisample,
-        hasMultiSampleAutoResolve, hasCrossColorBlendFactors, hasSeparateAlphaBlend, hasBlendSubtract, hasBlendMinMax,
-        hasBlendLogicOps, hasAdvancedBlend, hasS3TC, hasTimerQuery, hasMipMappedRenderTextures, hasNativeQuads,
-        has3DTextures, hasSRGBReadWrite, hasCompute, hasInstancing, hasClearSubRect, hasRenderToTexture,
-        hasRenderToCubemap, hasRenderTo3DTexture, hasStencilRenderTarget, hasShadowMaps, hasStencilInDepthTexture,
+    bool hasMixedBitDepthMRTs, hasAnisoFilter, hasMipLevelBias, hasMipMaxLevel, hasFixedFunction, hasMultiSample,
+        hasMultiSampleAutoResolve, hasBlendColorFactors, hasSeparateAlphaBlend, hasBlendSub, hasBlendMinMax,
+        hasBlendLogicOps, hasBlendAdvanced, hasS3TCCompression, hasTimerQuery, hasMipMappedRenderTextures, hasNativeQuads,
+        has3DTextures, hasSRGBReadWrite, hasComputeShaders, hasInstancing, hasClearSubRect, hasRenderToTexture,
+        hasRenderToCubemap, hasRenderTo3DTexture, hasRenderTargetStencil, hasShadowMaps, hasStencilInDepthTexture,
         hasNativeDepthTexture, hasReadableDepthBuffer, hasNativeShadowMap, hasShadowCascades, hasTwoSidedStencil,
-        hasHalfFloatVertices, needsVertexColorSwizzle, hasGrabPass, hasDeferredLighting, hasDeferredShading,
+        hasVertexHalfFloat, needsVertexColorSwizzle, hasGrabPass, hasDeferredLighting, hasDeferredShading,
         disableSoftShadows;
     bool hasMultisampleRenderToTexture, hasSRGBRenderTextures, hasFramebufferSRGBControl, hasShadowSamplers;
     bool isGLES, isES20, isDesktopGL, isDesktopCore, isMobileGPUFamily;
@@ -219,5 +219,5 @@ std::string GetGpuNotSupportedMessageFor(int renderer, const GfxDeviceCaps& caps
 // The identification strings as the OpenGL ES back end derives them from the
 // version text: the "OpenGL "-prefixed form, the driver part and the ES major
 // version (0 when the text does not begin with "OpenGL ES").
-void DeriveGLVersionStrings(const std::string& versionText, std::string& fixedVersion, std::string& driverVersion,
+void DeriveGLVersionStrings(const std::string& versionString, std::string& fixedVersion, std::string& driverVersion,
                             int& glesVersionFromText);

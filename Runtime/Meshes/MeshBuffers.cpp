@@ -192,7 +192,7 @@ void Mesh::ConvertToDeviceFormats()
         if (!data.HasChannel(c))
             continue;
         const uint8_t format = formats.Format(c);
-        if ((format == kChannelFormatFloat16Bits && !gGraphicsCaps.hasHalfFloatVertices) ||
+        if ((format == kChannelFormatFloat16Bits && !gGraphicsCaps.hasVertexHalfFloat) ||
             (format == kChannelFormatSNorm8 && !gGraphicsCaps.hasVertexSignedByte))
         {
             formats.Set(c, kChannelFormatFloat32, c == kVertexChannelNormal ? 3 : formats.Dimension(c));

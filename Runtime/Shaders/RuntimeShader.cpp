@@ -550,20 +550,20 @@ bool PassState::IsSupported() const
     const int src = EvaluateClamped(srcBlend, 0, 10), dst = EvaluateClamped(dstBlend, 0, 10);
     const int srcA = EvaluateClamped(srcBlendAlpha, 0, 10), dstA = EvaluateClamped(dstBlendAlpha, 0, 10);
     const int op = EvaluateClamped(blendOp, 0, 35), opA = EvaluateClamped(blendOpAlpha, 0, 35);
-    if (!caps.hasCrossColorBlendFactors && (src == 3 || src == 6 || dst == 2 || dst == 4))
+    if (!caps.hasBlendColorFactors && (src == 3 || src == 6 || dst == 2 || dst == 4))
         return false;
     if (!caps.hasSeparateAlphaBlend && (srcA != src || dstA != dst || op != opA))
         return false;
     for (int o : {op, opA})
     {
-        if (!caps.hasBlendSubtract && (o == 1 || o == 2))
+        if (!caps.hasBlendSub && (o == 1 || o == 2))
             return false;
         if (!caps.hasBlendMinMax && (o == 3 || o == 4))
             return false;
     }
     if (!caps.hasBlendLogicOps && op >= 5 && op <= 20)
         return false;
-    if (!caps.hasAdvancedBlend && op >= 21 && op <= 35)
+    if (!caps.hasBlendAdvanced && op >= 21 && op <= 35)
         return false;
     if (op != opA && ((op >= 21 && op <= 35) || (opA >= 21 && opA <= 35)))
         return false;

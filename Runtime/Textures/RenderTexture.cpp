@@ -232,7 +232,7 @@ bool RenderTexture::Create()
         ErrorStringObject("RenderTexture.Create failed: format unsupported.", id);
         return false;
     }
-    if ((!IsPowerOfTwoSize(m_Width) || !IsPowerOfTwoSize(m_Height)) && gGraphicsCaps.npotRenderTextures == 0)
+    if ((!IsPowerOfTwoSize(m_Width) || !IsPowerOfTwoSize(m_Height)) && gGraphicsCaps.npotRenderTextureSupport == 0)
     {
         ErrorStringObject("RenderTexture.Create failed: non-power-of-two sizes not supported.", id);
         return false;
@@ -263,7 +263,7 @@ bool RenderTexture::Create()
         format = device.GetDefaultRTFormat();
 
     int samples = std::clamp(m_AntiAliasing, 1, 8);
-    if (!gGraphicsCaps.hasMultisample)
+    if (!gGraphicsCaps.hasMultiSample)
         samples = 1;
     // The largest count up to the asked one that both the colour format and
     // the depth format allow.

@@ -233,7 +233,7 @@ Texture* TextureIdRegistry::Find(TextureID id)
 
 bool DeviceSupportsNPOT(bool hasMipMap)
 {
-    return hasMipMap ? gGraphicsCaps.npotSupport == 2 : gGraphicsCaps.npotSupport >= 1;
+    return hasMipMap ? gGraphicsCaps.npotTextureSupport == 2 : gGraphicsCaps.npotTextureSupport >= 1;
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(Texture)

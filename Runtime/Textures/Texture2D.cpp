@@ -125,7 +125,7 @@ int Texture2D::ComputeGLSize(int size, bool hasMipMap, int format)
 {
     const int m = GetTextureSizeMultiple(uint32_t(format));
     int s = (size + m - 1) / m * m;
-    if (IsCompressedTextureFormat(uint32_t(format)) && gGraphicsCaps.npotSupport < 2 && gGraphicsCaps.gles.compressedNPOTRestricted)
+    if (IsCompressedTextureFormat(uint32_t(format)) && gGraphicsCaps.npotTextureSupport < 2 && gGraphicsCaps.gles.compressedNPOTRestricted)
         s = NextPowerOfTwo(s);
     return DeviceSupportsNPOT(hasMipMap) ? s : NextPowerOfTwo(s);
 }
@@ -133,15 +133,15 @@ int Texture2D::ComputeGLSize(int size, bool hasMipMap, int format)
 void Texture2D::UpdatePowerOfTwo()
 {
     m_PowerOfTwo = IsPowerOfTwoOrZero(m_Width) && IsPowerOfTwoOrZero(m_Height);
-    if (!m_PowerOfTwo && gGraphicsCaps.npotSupport == 1 && !HasMipMap())
+    if (!m_PowerOfTwo && gGraphicsCaps.npotTextureSupport == 1 && !HasMipMap())
         m_TextureSettings.m_WrapMode = 1;
 }
 
 bool Texture2D::AllowsNonPowerOfTwo() const
 {
-    if (gGraphicsCaps.npotSupport == 0)
+    if (gGraphicsCaps.npotTextureSupport == 0)
         return false;
-    if (gGraphicsCaps.npotSupport == 1 && gGraphicsCaps.gles.compressedNPOTRestricted && m_Data != nullptr &&
+    if (gGraphicsCaps.npotTextureSupport == 1 && gGraphicsCaps.gles.compressedNPOTRestricted && m_Data != nullptr &&
         IsCompressedTextureFormat(uint32_t(m_Data->GetFormat())))
         return false;
     return DeviceSupportsNPOT(HasMipMap());

@@ -253,7 +253,7 @@ void PretendAnES2Driver()
     gGraphicsCaps.gles.level = kGLLevelES30;
     gGraphicsCaps.gles.glMajorVersion = 2;
     gGraphicsCaps.gles.glMinorVersion = 0;
-    gGraphicsCaps.rendererName = "Old GPU";
+    gGraphicsCaps.rendererString = "Old GPU";
 }
 
 int ToStandardError(int, const char* format, va_list args)

@@ -14,7 +14,7 @@ TEST(GraphicsCapsSystemInfo, AnswersFromTheCapabilityRecord)
     gGraphicsCaps.Reset();
     gGraphicsCaps.shaderLevel = 40;
     gGraphicsCaps.hasRenderToTexture = true;
-    gGraphicsCaps.npotRenderTextures = 2;
+    gGraphicsCaps.npotRenderTextureSupport = 2;
     gGraphicsCaps.supportsRenderTextureFormat[kRenderTextureFormatDepth] = true;
     InstallGraphicsCapsSystemInfo();
     EXPECT_EQ(SystemInfo::graphicsShaderLevel(), 40);

@@ -187,12 +187,12 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
                        : (level == kGLLevelES30 || (level >= kGLLevelCore32 && level <= kGLLevelCore42)) ? 40
                        : ((level >= kGLLevelES31 && level <= kGLLevelESLatest) || (level >= kGLLevelCore43 && level <= kGLLevelCoreLatest)) ? 50
                                                                                                                                               : 30;
-    caps.vendorName = GetString(GL_VENDOR);
-    caps.rendererName = GetString(GL_RENDERER);
-    caps.versionText = GetString(GL_VERSION);
-    DeriveGLVersionStrings(caps.versionText, caps.fullVersionText, caps.driverVersionText, g.glesVersionFromText);
+    caps.vendorString = GetString(GL_VENDOR);
+    caps.rendererString = GetString(GL_RENDERER);
+    caps.versionString = GetString(GL_VERSION);
+    DeriveGLVersionStrings(caps.versionString, caps.fixedVersionString, caps.driverVersionString, g.glesVersionFromText);
 
-    const std::string& renderer = caps.rendererName;
+    const std::string& renderer = caps.rendererString;
     g.isPowerVR = renderer.find("PowerVR") != std::string::npos;
     g.isMali = renderer.find("Mali") != std::string::npos;
     g.isAdreno = renderer.find("Adreno") != std::string::npos;
@@ -217,9 +217,9 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     g.hasAlphaTestQCOM = HasExtension("GL_QCOM_alpha_test");
     g.hasDepthNonlinear = HasExtension("GL_NV_depth_nonlinear");
     g.hasCoverageSample = HasExtension("GL_NV_coverage_sample");
-    caps.hasCompute = es31Plus || (desktop && HasExtension("GL_ARB_compute_shader") &&
+    caps.hasComputeShaders = es31Plus || (desktop && HasExtension("GL_ARB_compute_shader") &&
                                     HasExtension("GL_ARB_shader_image_load_store") && HasExtension("GL_ARB_shader_storage_buffer_object"));
-    if (caps.hasCompute)
+    if (caps.hasComputeShaders)
     {
         g.maxShaderStorageBufferBindings = std::min(getInt(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS), 24);
         g.maxAtomicCounterBufferBindings = std::min(getInt(GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS), 24);
@@ -229,9 +229,9 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
                       (m_Version >= 32 && IsGLESLevel(level));
     caps.hasInstancing = !es20 || HasExtension("GL_NV_draw_instanced") || HasExtension("GL_EXT_draw_instanced");
 
-    PrintConsole("Renderer: %s\n", caps.rendererName.c_str());
-    PrintConsole("Vendor:   %s\n", caps.vendorName.c_str());
-    PrintConsole("Version:  %s\n", caps.versionText.c_str());
+    PrintConsole("Renderer: %s\n", caps.rendererString.c_str());
+    PrintConsole("Vendor:   %s\n", caps.vendorString.c_str());
+    PrintConsole("Version:  %s\n", caps.versionString.c_str());
     PrintConsole("GLES:     %d\n", g.glesVersionFromText);
     if (m_Extensions.size() > 2)
         PrintConsoleLines(m_Extensions.c_str() + 1, -1);
@@ -251,8 +251,8 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
                                glRenderbufferStorageMultisample != nullptr;
     if (multisampleNV && !multisampleRTT)
         g.maxSamplesQuery = GL_MAX_SAMPLES;
-    caps.hasMultisample = !es20 || multisampleRTT || multisampleNV;
-    g.maxSamples = caps.hasMultisample ? getInt(g.maxSamplesQuery) : 1;
+    caps.hasMultiSample = !es20 || multisampleRTT || multisampleNV;
+    g.maxSamples = caps.hasMultiSample ? getInt(g.maxSamplesQuery) : 1;
     if (g.maxSamples < 1)
         g.maxSamples = 1;
 
@@ -268,7 +268,7 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     caps.hasFramebufferSRGBControl = false;
     caps.hasSRGBRenderTextures = true;
     caps.hasMipMaxLevel = ruleB("GL_APPLE_texture_max_level");
-    caps.npotSupport = es20 ? ((HasExtension("GL_OES_texture_npot") || HasExtension("GL_ARB_texture_non_power_of_two")) ? 2 : 1) : 2;
+    caps.npotTextureSupport = es20 ? ((HasExtension("GL_OES_texture_npot") || HasExtension("GL_ARB_texture_non_power_of_two")) ? 2 : 1) : 2;
     g.hasTextureStorage = es30Plus || (IsGLESLevel(level) ? HasExtension("GL_EXT_texture_storage") : HasExtension("GL_ARB_texture_storage"));
     g.hasSizedAlphaLuminance = desktop || (es20 && g.hasTextureStorage);
     caps.has3DTextures = ruleB("GL_OES_texture_3D");
@@ -276,16 +276,16 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     g.hasHalfFloatLinear = ruleB("GL_OES_texture_half_float_linear");
     g.hasSeamlessCubeMap = desktop;
 
-    caps.maxTextureUnits = caps.maxTextureImageUnits = Clamp(getInt(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 1, 32);
+    caps.maxTexUnits = caps.maxTexImageUnits = Clamp(getInt(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 1, 32);
     caps.maxTextureSize = getInt(GL_MAX_TEXTURE_SIZE);
     caps.maxCubeMapSize = getInt(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
-    caps.hasAnisotropicFiltering = HasExtension("GL_EXT_texture_filter_anisotropic") || HasExtension("WEBKIT_EXT_texture_filter_anisotropic");
-    caps.maxAnisotropy = caps.hasAnisotropicFiltering ? getInt(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) : 1;
+    caps.hasAnisoFilter = HasExtension("GL_EXT_texture_filter_anisotropic") || HasExtension("WEBKIT_EXT_texture_filter_anisotropic");
+    caps.maxAnisoLevel = caps.hasAnisoFilter ? getInt(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) : 1;
     g.maxVertexTextureImageUnits = getInt(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS);
     caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
-    caps.hasRenderTo3DTexture = caps.has3DTextures && caps.hasCompute;
+    caps.hasRenderTo3DTexture = caps.has3DTextures && caps.hasComputeShaders;
     // Adreno's ES 2.0 drivers need cube-map depth textures besides packed depth-stencil.
-    caps.hasStencilRenderTarget =
+    caps.hasRenderTargetStencil =
         !es20 || (HasExtension("GL_OES_packed_depth_stencil") && (!g.isAdreno || HasExtension("GL_OES_depth_texture_cube_map")));
     g.hasPackedDepthStencil = ruleB("GL_OES_packed_depth_stencil");
     caps.hasTwoSidedStencil = g.hasPackedDepthStencil;
@@ -296,16 +296,16 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     g.hasDrawBuffers = !es20 || HasExtension("WEBGL_draw_buffers") ||
                        (HasExtension("GL_NV_draw_buffers") && HasExtension("GL_NV_fbo_color_attachments"));
     g.hasDepth24 = ruleB("GL_OES_depth24");
-    caps.hasMixedBitDepthMRT = !es20;
-    caps.maxColorAttachments = g.hasDrawBuffers ? Clamp(getInt(GL_MAX_COLOR_ATTACHMENTS), 1, 8) : 1;
-    caps.npotRenderTextures = caps.npotSupport;
+    caps.hasMixedBitDepthMRTs = !es20;
+    caps.maxMRTs = g.hasDrawBuffers ? Clamp(getInt(GL_MAX_COLOR_ATTACHMENTS), 1, 8) : 1;
+    caps.npotRenderTextureSupport = caps.npotTextureSupport;
     caps.isES20 = es20;
     caps.isDesktopCore = desktop;
     g.hasSeparateReadDrawFramebuffers = !es20 || HasExtension("GL_NV_framebuffer_blit") || HasExtension("GL_APPLE_framebuffer_multisample");
     caps.maxRenderTextureSize = getInt(GL_MAX_RENDERBUFFER_SIZE);
     g.hasMapBufferRange = ruleC("GL_EXT_map_buffer_range");
     g.hasCopyBuffer = es30Plus || desktop;
-    caps.hasHalfFloatVertices = ruleB("GL_OES_vertex_half_float");
+    caps.hasVertexHalfFloat = ruleB("GL_OES_vertex_half_float");
     g.useVertexArrayObjects = es31Plus || desktop;
     g.hasIndirectParameters = level == kGLLevelCoreLatest && HasExtension("GL_ARB_indirect_parameters");
     g.hasQueryBufferObject = level == kGLLevelCoreLatest
@@ -342,9 +342,9 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     g.useHighpFragmentPrecision = !es20 || HasExtension("GL_OES_fragment_precision_high");
     g.maxVertexAttributes = Clamp(getInt(GL_MAX_VERTEX_ATTRIBS), 0, 11);
     g.maxVaryingVectors = getInt(GL_MAX_VARYING_VECTORS);
-    caps.hasCrossColorBlendFactors = caps.hasSeparateAlphaBlend = caps.hasBlendSubtract = true;
+    caps.hasBlendColorFactors = caps.hasSeparateAlphaBlend = caps.hasBlendSub = true;
     caps.hasBlendMinMax = ruleB("GL_EXT_blend_minmax");
-    caps.hasAdvancedBlend = HasExtension("GL_KHR_blend_equation_advanced") || HasExtension("GL_NV_blend_equation_advanced");
+    caps.hasBlendAdvanced = HasExtension("GL_KHR_blend_equation_advanced") || HasExtension("GL_NV_blend_equation_advanced");
     g.hasAdvancedBlendCoherent =
         HasExtension("GL_KHR_blend_equation_advanced_coherent") || HasExtension("GL_NV_blend_equation_advanced_coherent");
     g.hasPolygonMode = desktop;
@@ -368,8 +368,8 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     for (int format = 41; format <= 47; ++format)
         caps.supportsTextureFormat[format] = etc;
     caps.supportsTextureFormat[34] = etc || HasExtension("GL_OES_compressed_ETC1_RGB8_texture");
-    caps.hasS3TC = HasExtension("GL_EXT_texture_compression_s3tc");
-    caps.supportsTextureFormat[10] = caps.supportsTextureFormat[11] = caps.supportsTextureFormat[12] = caps.hasS3TC;
+    caps.hasS3TCCompression = HasExtension("GL_EXT_texture_compression_s3tc");
+    caps.supportsTextureFormat[10] = caps.supportsTextureFormat[11] = caps.supportsTextureFormat[12] = caps.hasS3TCCompression;
     const bool astc = HasExtension("GL_KHR_texture_compression_astc_ldr");
     for (int format = 48; format <= 59; ++format)
         caps.supportsTextureFormat[format] = astc;

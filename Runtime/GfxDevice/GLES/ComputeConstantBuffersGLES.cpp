@@ -7,7 +7,7 @@
 void GfxDeviceGLES::CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, void** buffers)
 {
     for (unsigned i = 0; i < count; ++i)
-        buffers[i] = gGraphicsCaps.hasCompute && sizes[i] > 0
+        buffers[i] = gGraphicsCaps.hasComputeShaders && sizes[i] > 0
                          ? GetBufferManagerGLES().Acquire(static_cast<int>(sizes[i]), kDataBufferUniform)
                          : nullptr;
 }

@@ -216,7 +216,7 @@ void GfxDeviceGLES::RestoreDrawProgram()
 
 void* GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, size_t size)
 {
-    if (!gGraphicsCaps.hasCompute || code == nullptr || size == 0)
+    if (!gGraphicsCaps.hasComputeShaders || code == nullptr || size == 0)
         return nullptr;
     const std::string source(reinterpret_cast<const char*>(code), size);
     GLuint shader = m_Api.CreateShader(5, source.c_str());
@@ -404,7 +404,7 @@ void GfxDeviceGLES::UpdateComputeResources(unsigned textureCount, const ComputeT
                                            const uint32_t* samplers, unsigned inBufferCount, const ComputeBufferBinding* inBuffers,
                                            unsigned outCount, const ComputeBufferBinding* outs)
 {
-    if (!gGraphicsCaps.hasCompute)
+    if (!gGraphicsCaps.hasComputeShaders)
         return;
     ComputeStateGLES& compute = GetComputeState();
     MemoryBarrierTrackerGLES& barriers = compute.barriers;
@@ -484,7 +484,7 @@ void GfxDeviceGLES::DispatchComputeProgram(void* program, int groupsX, int group
 
 void GfxDeviceGLES::CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t typeFlags)
 {
-    if (!gGraphicsCaps.hasCompute || count <= 0 || stride <= 0)
+    if (!gGraphicsCaps.hasComputeShaders || count <= 0 || stride <= 0)
         return;
     const int64_t size = static_cast<int64_t>(count) * stride;
     if (size > 0x7FFFFFFF)

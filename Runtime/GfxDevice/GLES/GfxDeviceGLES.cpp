@@ -234,7 +234,7 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
 
 void GfxDeviceGLES::BlendBarrier()
 {
-    if (gGraphicsCaps.hasAdvancedBlend && !gGraphicsCaps.gles.hasAdvancedBlendCoherent && m_Api.glBlendBarrierKHR != nullptr)
+    if (gGraphicsCaps.hasBlendAdvanced && !gGraphicsCaps.gles.hasAdvancedBlendCoherent && m_Api.glBlendBarrierKHR != nullptr)
         m_Api.glBlendBarrierKHR();
 }
 
@@ -338,7 +338,7 @@ void GfxDeviceGLES::ApplyBlend(const DeviceBlendStateGLES* state, float alphaRef
                                 state->sourceState.blendOpAlpha == kBlendOpMax;
             if (advanced)
             {
-                if (gGraphicsCaps.hasAdvancedBlend)
+                if (gGraphicsCaps.hasBlendAdvanced)
                     m_Api.glBlendEquation(state->equationColor);
             }
             else if (!minMax || gGraphicsCaps.hasBlendMinMax)
@@ -532,7 +532,7 @@ void GfxDeviceGLES::SetLight(int light, const GfxVertexLight& data)
 
 void GfxDeviceGLES::ApplyTextureCombinerStages(const GfxTextureStage* stages, int count)
 {
-    const int units = gGraphicsCaps.maxTextureUnits > 0 ? gGraphicsCaps.maxTextureUnits : 8;
+    const int units = gGraphicsCaps.maxTexUnits > 0 ? gGraphicsCaps.maxTexUnits : 8;
     int n = count < 0 ? 0 : count;
     n = n > units ? units : n;
     n = n > FixedFunctionDeviceState::kMaxStages ? int(FixedFunctionDeviceState::kMaxStages) : n;

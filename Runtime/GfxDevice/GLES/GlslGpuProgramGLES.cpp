@@ -45,12 +45,12 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, ApiLayerGLES* ap
         return;
     }
     UseProgramGLES(*m_Api, m_Program, UsesTessellation(), m_PatchVertices);
-    ReflectUniforms(*m_Api, m_Program, m_Reflection, true, gGraphicsCaps.gles.hasUniformBuffers, gGraphicsCaps.hasCompute);
+    ReflectUniforms(*m_Api, m_Program, m_Reflection, true, gGraphicsCaps.gles.hasUniformBuffers, gGraphicsCaps.hasComputeShaders);
     m_MVPLocation = m_Api->glGetUniformLocation(m_Program, "glstate_matrix_mvp");
     m_ObjectToWorldLocation = m_Api->glGetUniformLocation(m_Program, "_Object2World");
     m_WorldToObjectLocation = m_Api->glGetUniformLocation(m_Program, "_World2Object");
     m_ModelViewLocation = m_Api->glGetUniformLocation(m_Program, "glstate_matrix_modelview0");
-    if (static_cast<int>(m_Reflection.textures.size()) > gGraphicsCaps.maxTextureImageUnits)
+    if (static_cast<int>(m_Reflection.textures.size()) > gGraphicsCaps.maxTexImageUnits)
     {
         PrintConsole("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n", name);
         return;

@@ -86,7 +86,7 @@ void DetectRenderTextureFormatsGLES(ApiLayerGLES& api, GfxDeviceCaps& caps)
     supported[kRTFormatR8] = hasRG;
     supported[10] = false;
 
-    const int maxSamples = caps.hasMultisample ? caps.gles.maxSamples : 1;
+    const int maxSamples = caps.hasMultiSample ? caps.gles.maxSamples : 1;
     for (int format = 0; format < kRenderTextureFormatCount; ++format)
     {
         const GLenum internal = supported[format] ? GetRenderTextureInternalFormat(format) : 0;

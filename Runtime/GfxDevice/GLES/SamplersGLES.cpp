@@ -26,8 +26,8 @@ GLuint ApiLayerGLES::CreateSampler(int filter, int wrap, int anisoLevel)
     const int f = std::clamp(filter, 0, 2);
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GLint(kSamplerMagFilterGLES[f]));
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(kSamplerMinFilterGLES[f]));
-    if (gGraphicsCaps.hasAnisotropicFiltering && anisoLevel > 0)
-        glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, float(std::min(gGraphicsCaps.maxAnisotropy, anisoLevel)));
+    if (gGraphicsCaps.hasAnisoFilter && anisoLevel > 0)
+        glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, float(std::min(gGraphicsCaps.maxAnisoLevel, anisoLevel)));
     return sampler;
 }
 
@@ -43,7 +43,7 @@ void GfxDeviceGLES::BindTextureToUnit(int unit, GLuint texture, GLenum target, i
 {
     if (unit < 0 || unit >= kSamplerUnitCountGLES)
         return;
-    if (gGraphicsCaps.hasCompute && m_Api.glBindSampler != nullptr && m_UnitSamplerKinds[unit] != samplerKind)
+    if (gGraphicsCaps.hasComputeShaders && m_Api.glBindSampler != nullptr && m_UnitSamplerKinds[unit] != samplerKind)
     {
         GLuint sampler = 0;
         if (samplerKind >= 0 && samplerKind < 4)

@@ -544,8 +544,8 @@ void AllocateTextureStorage(ApiLayerGLES& api, GLuint texture, int dimension, in
 void SetTextureSamplerState(ApiLayerGLES& api, int dimension, int filter, int wrap, int anisoLevel, bool hasMipmaps)
 {
     const GLenum target = GetTextureTargetGLES(dimension);
-    if (gGraphicsCaps.hasAnisotropicFiltering && anisoLevel > 0)
-        api.glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(gGraphicsCaps.maxAnisotropy, anisoLevel));
+    if (gGraphicsCaps.hasAnisoFilter && anisoLevel > 0)
+        api.glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(gGraphicsCaps.maxAnisoLevel, anisoLevel));
     // Trilinear without mipmaps samples as bilinear.
     static const GLenum kMin[2][3] = {{GL_NEAREST, GL_LINEAR, GL_LINEAR},
                                       {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR}};

@@ -52,21 +52,21 @@ TEST_F(HeadlessGLTest, LayerFillsTheCapabilityRecordFromTheRealContext)
     api.Init(kGLLevelESLatest, kGLLevelESLatest, caps);
 
     EXPECT_EQ(GetCurrentApiLayerGLES(), &api);
-    EXPECT_EQ(caps.versionText.rfind("OpenGL ES 3.", 0), 0u) << caps.versionText;
-    EXPECT_EQ(caps.fullVersionText, caps.versionText);
+    EXPECT_EQ(caps.versionString.rfind("OpenGL ES 3.", 0), 0u) << caps.versionString;
+    EXPECT_EQ(caps.fixedVersionString, caps.versionString);
     EXPECT_EQ(caps.gles.glesVersionFromText, 3);
-    EXPECT_FALSE(caps.rendererName.empty());
-    EXPECT_FALSE(caps.vendorName.empty());
+    EXPECT_FALSE(caps.rendererString.empty());
+    EXPECT_FALSE(caps.vendorString.empty());
     EXPECT_GE(api.GetVersion(), 30);
     EXPECT_EQ(caps.gles.glMajorVersion * 10 + caps.gles.glMinorVersion, api.GetVersion());
     EXPECT_GE(caps.gles.level, kGLLevelES30);
     EXPECT_GE(caps.shaderLevel, 40);
     EXPECT_GE(caps.maxTextureSize, 2048);
     EXPECT_GE(caps.maxRenderTextureSize, 2048);
-    EXPECT_GE(caps.maxTextureImageUnits, 1);
-    EXPECT_LE(caps.maxTextureImageUnits, 32);
+    EXPECT_GE(caps.maxTexImageUnits, 1);
+    EXPECT_LE(caps.maxTexImageUnits, 32);
     EXPECT_LE(caps.gles.maxVertexAttributes, 11);
-    EXPECT_GE(caps.maxColorAttachments, 1);
+    EXPECT_GE(caps.maxMRTs, 1);
     EXPECT_TRUE(caps.hasRenderToTexture);
     EXPECT_TRUE(caps.hasInstancing);
     EXPECT_TRUE(caps.gles.hasInvalidateFramebuffer);
@@ -76,16 +76,16 @@ TEST_F(HeadlessGLTest, LayerFillsTheCapabilityRecordFromTheRealContext)
     EXPECT_NE(api.glClear, nullptr);
     EXPECT_NE(api.glMapBufferRange, nullptr);
     // Mesa's ES 3.2: compute, indirect draws, anisotropy and multisampling.
-    EXPECT_TRUE(caps.hasCompute);
+    EXPECT_TRUE(caps.hasComputeShaders);
     EXPECT_TRUE(caps.gles.hasDrawIndirect);
     EXPECT_GT(caps.gles.maxShaderStorageBufferBindings, 0);
     EXPECT_LE(caps.gles.maxShaderStorageBufferBindings, 24);
     EXPECT_GT(caps.gles.maxAtomicCounterBufferBindings, 0);
     EXPECT_LE(caps.gles.maxAtomicCounterBufferBindings, 24);
-    EXPECT_TRUE(caps.hasAnisotropicFiltering);
-    EXPECT_GT(caps.maxAnisotropy, 1);
+    EXPECT_TRUE(caps.hasAnisoFilter);
+    EXPECT_GT(caps.maxAnisoLevel, 1);
     EXPECT_TRUE(caps.gles.hasDepth24);
-    EXPECT_TRUE(caps.hasMultisample);
+    EXPECT_TRUE(caps.hasMultiSample);
     EXPECT_FALSE(caps.hasMultisampleRenderToTexture) << "render-to-texture multisampling is an ES 2.0 path";
     EXPECT_TRUE(caps.isGLES);
     EXPECT_FALSE(caps.isES20);
@@ -110,7 +110,7 @@ TEST_F(HeadlessGLTest, DetectionFollowsTheLevelAndTheExtensionList)
             const char* field;
             bool value, expected;
         } const cases[] = {
-            {"hasAnisotropicFiltering", caps.hasAnisotropicFiltering,
+            {"hasAnisoFilter", caps.hasAnisoFilter,
              has("GL_EXT_texture_filter_anisotropic") || has("WEBKIT_EXT_texture_filter_anisotropic")},
             {"hasDepth24", g.hasDepth24, ruleB("GL_OES_depth24")},
             {"hasHalfFloatLinear", g.hasHalfFloatLinear, ruleB("GL_OES_texture_half_float_linear")},
@@ -125,9 +125,9 @@ TEST_F(HeadlessGLTest, DetectionFollowsTheLevelAndTheExtensionList)
             {"hasMultisampleAPPLE", g.hasMultisampleAPPLE, false},
             {"hasDebugOutput", g.hasDebugOutput, false},
             {"bindRenderTargetsImmediately", g.bindRenderTargetsImmediately, false},
-            {"hasMultisample", caps.hasMultisample, !es20 || caps.hasMultisampleRenderToTexture},
+            {"hasMultiSample", caps.hasMultiSample, !es20 || caps.hasMultisampleRenderToTexture},
             {"hasShadowSamplers", caps.hasShadowSamplers, caps.hasNativeShadowMap},
-            {"hasStencilRenderTarget", caps.hasStencilRenderTarget, ruleB("GL_OES_packed_depth_stencil")},
+            {"hasRenderTargetStencil", caps.hasRenderTargetStencil, ruleB("GL_OES_packed_depth_stencil")},
             {"hasSRGBRenderTextures", caps.hasSRGBRenderTextures, true},
             {"hasFramebufferSRGBControl", caps.hasFramebufferSRGBControl, false},
             {"isGLES", caps.isGLES, true},
@@ -138,8 +138,8 @@ TEST_F(HeadlessGLTest, DetectionFollowsTheLevelAndTheExtensionList)
         };
         for (const Case& c : cases)
             EXPECT_EQ(c.value, c.expected) << c.field << " at level " << level;
-        EXPECT_EQ(caps.maxAnisotropy > 1, caps.hasAnisotropicFiltering) << "level " << level;
-        EXPECT_EQ(g.maxSamples > 1, caps.hasMultisample) << "level " << level;
+        EXPECT_EQ(caps.maxAnisoLevel > 1, caps.hasAnisoFilter) << "level " << level;
+        EXPECT_EQ(g.maxSamples > 1, caps.hasMultiSample) << "level " << level;
         EXPECT_EQ(g.maxSamplesQuery, GLenum(GL_MAX_SAMPLES)) << "level " << level;
         EXPECT_EQ(g.maxShaderStorageBufferBindings, 0) << "no compute below ES 3.1";
         EXPECT_GT(g.maxVaryingVectors, 0) << "level " << level;

@@ -230,15 +230,15 @@ TEST_F(ImageFilterTest, BlitsRefuseWhatTheyCannotDraw)
 
     // Without render textures of any size the filters are skipped, with one
     // error however many cameras ask.
-    const int32_t saved = gGraphicsCaps.npotRenderTextures;
-    gGraphicsCaps.npotRenderTextures = 0;
+    const int32_t saved = gGraphicsCaps.npotRenderTextureSupport;
+    gGraphicsCaps.npotRenderTextureSupport = 0;
     ImageEffectLists first, second;
     Camera& camera = MakeFilteredScene();
     first.Add({&Layer(camera), &DrawFilter, false, false});
     second.Add({&Layer(camera), &DrawFilter, false, false});
     first.Prepare(false, false, 1);
     second.Prepare(false, false, 1);
-    gGraphicsCaps.npotRenderTextures = saved;
+    gGraphicsCaps.npotRenderTextureSupport = saved;
     EXPECT_EQ(m_Capture.Count("can't use image filters (npot-RT are not supported or RT are disabled completely)"), 1);
     EXPECT_EQ(first.GetFirstTexture(), nullptr);
 }

@@ -75,7 +75,7 @@ protected:
         std::string error;
         ASSERT_TRUE(m_Harness.Create(16, 16, error)) << error;
         m_Device = m_Harness.device;
-        ASSERT_TRUE(gGraphicsCaps.hasCompute) << "Mesa's OpenGL ES 3.2 runs compute";
+        ASSERT_TRUE(gGraphicsCaps.hasComputeShaders) << "Mesa's OpenGL ES 3.2 runs compute";
         ASSERT_NE(m_Device->GetApi().glDispatchCompute, nullptr);
         SetShaderPropertyNameInterner(&InternForTest);
     }

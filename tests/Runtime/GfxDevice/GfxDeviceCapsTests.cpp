@@ -37,7 +37,7 @@ TEST(GpuSupportCheck, MessagesForFakedVersions)
     for (const SupportCase& c : cases)
     {
         GfxDeviceCaps caps;
-        caps.rendererName = "FakeGPU";
+        caps.rendererString = "FakeGPU";
         caps.gles.level = c.level;
         caps.gles.glMajorVersion = c.major;
         caps.gles.glMinorVersion = c.minor;

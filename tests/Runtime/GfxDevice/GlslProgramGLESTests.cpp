@@ -337,11 +337,11 @@ TEST_F(GlslProgramTest, FailuresAndTooManyTexturesSayWhichShader)
     const std::string text = "#version 300 es\nuniform lowp sampler2D _A;\nuniform lowp sampler2D _B;\n"
                              "#ifdef VERTEX\nin vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n#endif\n"
                              "#ifdef FRAGMENT\nout lowp vec4 c;\nvoid main() { c = texture(_A, vec2(0.5)) + texture(_B, vec2(0.5)); }\n#endif\n";
-    const int units = gGraphicsCaps.maxTextureImageUnits;
-    gGraphicsCaps.maxTextureImageUnits = 1;
+    const int units = gGraphicsCaps.maxTexImageUnits;
+    gGraphicsCaps.maxTexImageUnits = 1;
     const std::string name = "Test/TwoTextures";
     GlslGpuProgramGLES tooMany(text, m_Api, &name);
-    gGraphicsCaps.maxTextureImageUnits = units;
+    gGraphicsCaps.maxTexImageUnits = units;
     EXPECT_FALSE(tooMany.IsSupported());
     EXPECT_NE(m_Capture.Console().find("Warning: Shader 'Test/TwoTextures' exceeds the number of texture image units, marking as unsupported.\n"),
               std::string::npos);

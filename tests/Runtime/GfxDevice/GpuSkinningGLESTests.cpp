@@ -258,7 +258,7 @@ TEST_F(GpuSkinningTest, TheTextureMethodCyclesThroughThreeTextures)
 
 TEST_F(GpuSkinningTest, ComputeConstantBuffersUploadDirtyOnesAndBindThem)
 {
-    ASSERT_TRUE(gGraphicsCaps.hasCompute) << "Mesa's OpenGL ES 3.2 has compute";
+    ASSERT_TRUE(gGraphicsCaps.hasComputeShaders) << "Mesa's OpenGL ES 3.2 has compute";
     const uint32_t sizes[2] = {16, 32};
     void* buffers[2] = {};
     m_Device->CreateComputeConstantBuffers(2, sizes, buffers);

@@ -258,10 +258,10 @@ TEST_F(MeshBufferTest, ChannelsTheDeviceCannotReadBecomeFloats)
     formats.Set(kVertexChannelNormal, kChannelFormatSNorm8, 4);
     formats.Set(kVertexChannelTexCoord0, kChannelFormatFloat16Bits, 2);
     mesh->ResizeVerticesWithFormats(4, kMaskPosition | kMaskNormal | kMaskTexCoord0, kMaskNormal | kMaskTexCoord0, formats);
-    const bool half = gGraphicsCaps.hasHalfFloatVertices, signedBytes = gGraphicsCaps.hasVertexSignedByte;
-    gGraphicsCaps.hasHalfFloatVertices = gGraphicsCaps.hasVertexSignedByte = false;
+    const bool half = gGraphicsCaps.hasVertexHalfFloat, signedBytes = gGraphicsCaps.hasVertexSignedByte;
+    gGraphicsCaps.hasVertexHalfFloat = gGraphicsCaps.hasVertexSignedByte = false;
     mesh->UploadMeshData(false);
-    gGraphicsCaps.hasHalfFloatVertices = half;
+    gGraphicsCaps.hasVertexHalfFloat = half;
     gGraphicsCaps.hasVertexSignedByte = signedBytes;
     const ChannelInfo& normal = mesh->GetVertexData().GetChannel(kVertexChannelNormal);
     EXPECT_EQ(normal.format, kChannelFormatFloat32);

@@ -18,8 +18,8 @@ namespace
 class Texture2DTest : public testing::Test
 {
 protected:
-    void SetUp() override { m_SavedNPOT = gGraphicsCaps.npotSupport; }
-    void TearDown() override { gGraphicsCaps.npotSupport = m_SavedNPOT; }
+    void SetUp() override { m_SavedNPOT = gGraphicsCaps.npotTextureSupport; }
+    void TearDown() override { gGraphicsCaps.npotTextureSupport = m_SavedNPOT; }
     Texture2D* Make() { return m_Objects.Make<Texture2D>(); }
     TextureObjects m_Objects;
     int m_SavedNPOT = 2;
@@ -47,18 +47,18 @@ TEST_F(Texture2DTest, CreateStorageChecksSizeAndFormat)
 TEST_F(Texture2DTest, DeviceSizeFollowsTheNonPowerOfTwoSupport)
 {
     Texture2D* t = Make();
-    gGraphicsCaps.npotSupport = 2;
+    gGraphicsCaps.npotTextureSupport = 2;
     t->CreateStorage(100, 60, kTexFormatRGBA32, kTexCreateMipMap, 1);
     EXPECT_EQ(100, t->GetGLWidth());
     EXPECT_EQ(60, t->GetGLHeight());
-    gGraphicsCaps.npotSupport = 1;
+    gGraphicsCaps.npotTextureSupport = 1;
     t->CreateStorage(100, 60, kTexFormatRGBA32, kTexCreateMipMap, 1);
     EXPECT_EQ(128, t->GetGLWidth());
     EXPECT_EQ(64, t->GetGLHeight());
     t->CreateStorage(100, 60, kTexFormatRGBA32, 0, 1);
     EXPECT_EQ(100, t->GetGLWidth());
     EXPECT_EQ(1, t->GetSettings().m_WrapMode);
-    gGraphicsCaps.npotSupport = 2;
+    gGraphicsCaps.npotTextureSupport = 2;
     t->CreateStorage(6, 6, kTexFormatDXT5, 0, 1);
     EXPECT_EQ(8, t->GetGLWidth());
     EXPECT_EQ(8, t->GetGLHeight());

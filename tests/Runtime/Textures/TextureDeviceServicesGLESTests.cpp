@@ -147,14 +147,14 @@ TEST_F(TextureDeviceServicesTest, SamplersTakeFilterWrapAndClampedAnisotropy)
     EXPECT_EQ(GL_LINEAR, SamplerParameter(sampler, GL_TEXTURE_MIN_FILTER)); // no mipmaps
     EXPECT_EQ(GL_REPEAT, SamplerParameter(sampler, GL_TEXTURE_WRAP_S));
     EXPECT_EQ(GL_REPEAT, SamplerParameter(sampler, GL_TEXTURE_WRAP_R));
-    if (gGraphicsCaps.hasAnisotropicFiltering)
+    if (gGraphicsCaps.hasAnisoFilter)
     {
-        EXPECT_EQ(std::min(64, gGraphicsCaps.maxAnisotropy), SamplerParameter(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT));
+        EXPECT_EQ(std::min(64, gGraphicsCaps.maxAnisoLevel), SamplerParameter(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT));
     }
     GLuint point = gl.CreateSampler(0, 1, 0);
     EXPECT_EQ(GL_NEAREST, SamplerParameter(point, GL_TEXTURE_MIN_FILTER));
     EXPECT_EQ(GL_CLAMP_TO_EDGE, SamplerParameter(point, GL_TEXTURE_WRAP_T));
-    if (gGraphicsCaps.hasAnisotropicFiltering)
+    if (gGraphicsCaps.hasAnisoFilter)
     {
         EXPECT_EQ(1, SamplerParameter(point, GL_TEXTURE_MAX_ANISOTROPY_EXT));
     }
@@ -173,7 +173,7 @@ TEST_F(TextureDeviceServicesTest, SamplersTakeFilterWrapAndClampedAnisotropy)
 // shared samplers; drawing binds none, so the texture's own settings apply.
 TEST_F(TextureDeviceServicesTest, UnitsSampleThroughTheSharedSamplerOfTheirKind)
 {
-    ASSERT_TRUE(gGraphicsCaps.hasCompute);
+    ASSERT_TRUE(gGraphicsCaps.hasComputeShaders);
     GfxDeviceGLES& device = *m_Harness.device;
     const TextureID id = device.CreateTextureID();
     device.SetTextureParams(id, kTexDim2D, 1, 0, 0, false);

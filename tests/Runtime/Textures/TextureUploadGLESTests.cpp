@@ -158,8 +158,8 @@ TEST_F(TextureUploadGLESTest, Texture2DUploadsItsMipChainAndKeepsItsPixelsWhenRe
 
 TEST_F(TextureUploadGLESTest, UnsupportedSizesGoUpAsScaledAndPaddedCopies)
 {
-    const int saved = gGraphicsCaps.npotSupport;
-    gGraphicsCaps.npotSupport = 1;
+    const int saved = gGraphicsCaps.npotTextureSupport;
+    gGraphicsCaps.npotTextureSupport = 1;
     Texture2D* t = MakeTexture();
     ASSERT_TRUE(t->CreateStorage(3, 2, kTexFormatRGBA32, kTexCreateMipMap, 1));
     EXPECT_EQ(4, t->GetGLWidth());
@@ -167,7 +167,7 @@ TEST_F(TextureUploadGLESTest, UnsupportedSizesGoUpAsScaledAndPaddedCopies)
     EXPECT_TRUE(t->IsPaddedUploaded());
     EXPECT_NE(t->GetTextureID(), t->GetPaddedTextureID());
     EXPECT_NE(0u, m_Harness.device->GetNativeTextureName(t->GetPaddedTextureID()));
-    gGraphicsCaps.npotSupport = saved;
+    gGraphicsCaps.npotTextureSupport = saved;
 }
 } // namespace
 
@@ -379,13 +379,13 @@ TEST_F(TextureUploadGLESTest, VolumesGetImmutableStorageWithoutTheirSmallestLeve
 
 TEST_F(TextureUploadGLESTest, SamplerSettingsMakeTheTextureAndClampTheAnisotropy)
 {
-    ASSERT_TRUE(gGraphicsCaps.hasAnisotropicFiltering);
+    ASSERT_TRUE(gGraphicsCaps.hasAnisoFilter);
     ApiLayerGLES& gl = Api();
     const TextureID id = m_Harness.device->CreateTextureID();
     m_Harness.device->SetTextureParams(id, kTexDim2D, 2, 1, 64, false);
     const GLuint name = m_Harness.device->GetNativeTextureName(id);
     ASSERT_NE(0u, name);
-    EXPECT_EQ(std::min(gGraphicsCaps.maxAnisotropy, 64), TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_MAX_ANISOTROPY_EXT));
+    EXPECT_EQ(std::min(gGraphicsCaps.maxAnisoLevel, 64), TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_MAX_ANISOTROPY_EXT));
     // Trilinear without mips samples bilinearly; clamp on every axis.
     EXPECT_EQ(GL_LINEAR, TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_MIN_FILTER));
     EXPECT_EQ(GL_CLAMP_TO_EDGE, TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_WRAP_R));
