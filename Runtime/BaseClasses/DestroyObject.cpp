@@ -401,10 +401,10 @@ void DestroyDelayedCallback(Object* object, void*)
     DestroyObjectWithChecks(object, false);
 }
 
-void ScheduleDestroyDelayed(int32_t instanceID, float delay)
+void ScheduleDelayedDestroy(Object* object, float delay)
 {
     if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
-        manager->CallDelayed(&DestroyDelayedCallback, instanceID, nullptr, nullptr, kDestroyDelayedCallMode, delay, 0.0f);
+        manager->CallDelayed(&DestroyDelayedCallback, object != nullptr ? object->GetInstanceID() : 0, nullptr, nullptr, kDestroyDelayedCallMode, delay, 0.0f);
 }
 
 void DeleteObjectsByInstanceID(const int32_t* instanceIDs, size_t count)

@@ -25,9 +25,9 @@ enum
 {
     kDestroyDelayedCallMode = 67,
 };
-// Schedules DestroyDelayedCallback for the object `delay` seconds from now;
-// nothing without a delayed-call manager.
-void ScheduleDestroyDelayed(int32_t instanceID, float delay);
+// Schedules DestroyDelayedCallback for the object `delay` seconds from now
+// (by instance ID, 0 for null); nothing without a delayed-call manager.
+void ScheduleDelayedDestroy(Object* object, float delay);
 
 // Deletes the loaded objects among the IDs through delete batches, without
 // telling them first and keeping the file identity of persistent ones. An ID

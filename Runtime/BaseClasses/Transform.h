@@ -151,7 +151,11 @@ public:
     Matrix4x4f GetLocalToWorldMatrix() const;
     // The cached world matrix; returns the combined world scale kind.
     uint8_t CalculateTransformMatrix(Matrix4x4f& matrix) const;
+    // Inverse of each local matrix up to the root; a scale axis of magnitude
+    // at most 1e-5 inverts to 0 instead of blowing up.
     Matrix4x4f GetWorldToLocalMatrix() const;
+    // The name bounds code uses for the same matrix.
+    Matrix4x4f GetWorldToLocalMatrixWithInverseScale() const { return GetWorldToLocalMatrix(); }
     Matrix4x4f GetLocalToWorldMatrixNoScale() const;
     Matrix4x4f GetWorldToLocalMatrixNoScale() const;
     uint8_t GetWorldScaleMatrix(Matrix4x4f& matrix) const;

@@ -275,8 +275,8 @@ public:
     // Debug labels of device objects (tools show them); nothing by default.
     virtual void SetTextureName(TextureID /*texture*/, const char* /*name*/) {}
     virtual void SetRenderSurfaceName(RenderSurfaceHandle /*surface*/, const char* /*name*/) {}
-    virtual void SetVertexBufferName(VertexBuffer* /*buffer*/, const char* /*name*/) {}
-    virtual void SetIndexBufferName(IndexBuffer* /*buffer*/, const char* /*name*/) {}
+    virtual void SetVertexBufferDebugName(VertexBuffer* /*buffer*/, const char* /*name*/) {}
+    virtual void SetIndexBufferDebugName(IndexBuffer* /*buffer*/, const char* /*name*/) {}
     virtual void SetGpuProgramName(GpuProgram* /*program*/, const char* /*name*/) {}
     // Compute: a device without it makes no programs (null means "not
     // available" to callers) and ignores the rest.

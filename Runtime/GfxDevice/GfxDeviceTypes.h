@@ -355,11 +355,17 @@ struct ChannelInfo
     uint8_t dimension = 0; // 0: the channel is absent
 };
 
-// Eight channel records, compared byte for byte by the declaration cache.
+// Eight channel records, the key of vertex declarations and formats.
 struct VertexChannelLayout
 {
     ChannelInfo channels[kShaderChannelCount];
-    bool operator<(const VertexChannelLayout& o) const { return memcmp(this, &o, sizeof(*this)) < 0; }
+};
+static_assert(sizeof(VertexChannelLayout) == 32, "a layout is compared as 32 bytes");
+
+// Orders layouts byte for byte over all 32 bytes.
+struct ChannelLayoutLess
+{
+    bool operator()(const VertexChannelLayout& a, const VertexChannelLayout& b) const { return memcmp(&a, &b, sizeof(a)) < 0; }
 };
 
 struct VertexDeclaration

@@ -33,5 +33,5 @@ protected:
     }
 
 private:
-    std::map<VertexChannelLayout, std::unique_ptr<VertexDeclaration>> m_Declarations;
+    std::map<VertexChannelLayout, std::unique_ptr<VertexDeclaration>, ChannelLayoutLess> m_Declarations;
 };

@@ -45,6 +45,20 @@ struct ColorRGBA32
         return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(a) << 24;
     }
 
+    // Each component clamped to [0, 1] (NaN to 0), scaled to 255 and rounded.
+    static constexpr ColorRGBA32 FromColorRGBAf(const ColorRGBAf& c)
+    {
+        return ColorRGBA32(UnitToByte(c.r), UnitToByte(c.g), UnitToByte(c.b), UnitToByte(c.a));
+    }
+    static constexpr uint8_t UnitToByte(float v)
+    {
+        if (!(v > 0.0f))
+            return 0;
+        if (v >= 1.0f)
+            return 255;
+        return static_cast<uint8_t>(v * 255.0f + 0.5f);
+    }
+
     uint8_t& operator[](int i) { return (&r)[i]; }
     const uint8_t& operator[](int i) const { return (&r)[i]; }
 

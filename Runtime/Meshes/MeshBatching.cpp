@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <vector>
 
+#include "Runtime/Core/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
@@ -158,8 +159,10 @@ void DrawStaticBatch(GfxDevice& device, Mesh& mesh, const MeshDrawItem* items, i
     if (!mesh.GetMeshBuffers(buffers, channels.sourceMask) || buffers.vertexDecl == nullptr)
         return;
     device.SetWorldMatrixAndType(items[0].matrix, 0);
+    // Small batches keep their ranges on the stack; larger ones take
+    // per-frame scratch memory.
     DrawBuffersRange small[16];
-    std::vector<DrawBuffersRange> large;
+    dynamic_array<DrawBuffersRange> large(kMemTempAlloc);
     DrawBuffersRange* ranges = small;
     if (count > 16)
     {

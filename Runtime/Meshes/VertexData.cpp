@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Math/Color.h"
 
 const ChannelFormats kDefaultChannelFormats = {{{0, 3}, {0, 3}, {2, 4}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 4}}};
 const StreamMasks kSingleStreamMasks = {{0xFF, 0, 0, 0}};
@@ -30,11 +31,7 @@ float UNorm8ToFloat(uint8_t v)
 
 uint8_t FloatToUNorm8(float v)
 {
-    if (!(v > 0.0f))
-        v = 0.0f;
-    if (v > 1.0f)
-        return 255;
-    return uint8_t(v * 255.0f + 0.5f);
+    return ColorRGBA32::UnitToByte(v);
 }
 
 int8_t FloatToSNorm8(float v)

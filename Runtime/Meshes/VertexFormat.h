@@ -47,7 +47,7 @@ public:
     uint32_t GetLastID() const { return m_IDCounter; }
 
 private:
-    std::map<VertexChannelLayout, VertexFormat> m_Formats;
+    std::map<VertexChannelLayout, VertexFormat, ChannelLayoutLess> m_Formats;
     uint32_t m_IDCounter = 0;
 };
 

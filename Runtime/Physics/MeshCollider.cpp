@@ -13,7 +13,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
-#include "Runtime/Geometry/TriangleStrips.h"
+#include "Runtime/Meshes/TriangleStrips.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Physics/PhysicsManager.h"

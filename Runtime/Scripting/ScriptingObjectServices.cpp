@@ -57,7 +57,7 @@ ScriptingObjectPtr ResolveFieldReference(int32_t instanceID, uint32_t transferFl
 
 void ScheduleDestroy(Object& object, float delay)
 {
-    ScheduleDestroyDelayed(object.GetInstanceID(), delay);
+    ScheduleDelayedDestroy(&object, delay);
 }
 
 // Scripts never force: the removal checks of components always apply.

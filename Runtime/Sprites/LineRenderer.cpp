@@ -126,7 +126,7 @@ void LineRenderer::UpdateTransformInfo()
     {
         m_TransformInfo.worldAABB = bounds;
         if (transform != nullptr)
-            TransformAABB(bounds, transform->GetWorldToLocalMatrix(), m_TransformInfo.localAABB);
+            TransformAABB(bounds, transform->GetWorldToLocalMatrixWithInverseScale(), m_TransformInfo.localAABB);
     }
     else
     {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -126,7 +127,7 @@ void TrailRenderer::UpdateHistory(float now)
         m_HadPoints = true;
     else if (m_Autodestruct && m_HadPoints && IsWorldPlaying())
         if (GameObject* gameObject = GetGameObjectPtr())
-            DestroyObjectDelayed(gameObject->GetInstanceID(), -100.0f);
+            ScheduleDelayedDestroy(gameObject, -100.0f);
     m_Moved = false;
 }
 

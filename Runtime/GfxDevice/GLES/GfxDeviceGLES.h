@@ -111,8 +111,8 @@ public:
     ConstantBufferCacheGLES& GetConstantBufferCache();
     void SetTextureName(TextureID texture, const char* name) override;
     void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
-    void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
-    void SetIndexBufferName(IndexBuffer* buffer, const char* name) override;
+    void SetVertexBufferDebugName(VertexBuffer* buffer, const char* name) override;
+    void SetIndexBufferDebugName(IndexBuffer* buffer, const char* name) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     bool IsShaderActive(ShaderType type) const override;
     void DisableLights(int firstLight) override;

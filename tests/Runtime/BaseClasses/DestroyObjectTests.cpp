@@ -434,7 +434,7 @@ TEST_F(DelayedDestroyTest, RunsInTheFirstFixedOrAfterUpdatePassOnceTheDelayHasPa
     GameObject& node = MakeNode("node");
     const int32_t id = node.GetInstanceID();
     SetTime(10.0);
-    ScheduleDestroyDelayed(id, 2.0f);
+    ScheduleDelayedDestroy(&node, 2.0f);
 
     SetTime(11.9);
     m_Calls->Update(DelayedCallManager::kRunDynamicFrameRate);
@@ -454,7 +454,7 @@ TEST_F(DelayedDestroyTest, ObjectDestroyedMeanwhileIsLeftAlone)
 {
     GameObject& node = MakeNode("node");
     TestMaterial& material = MakeObject<TestMaterial>("material");
-    ScheduleDestroyDelayed(material.GetInstanceID(), 0.0f);
+    ScheduleDelayedDestroy(&material, 0.0f);
     DestroyObjectWithChecks(&material, false);
 
     ReportCapture capture;
@@ -468,7 +468,7 @@ TEST_F(DelayedDestroyTest, PendingDestructionsRunWhenTheManagerIsCleanedUp)
 {
     GameObject& node = MakeNode("node");
     const int32_t id = node.GetInstanceID();
-    ScheduleDestroyDelayed(id, 100.0f);
+    ScheduleDelayedDestroy(&node, 100.0f);
     ObjectDestroyAndUnregister(m_Calls);
     GetManagerContext().SetManager(ManagerContext::kDelayedCallManager, nullptr);
     EXPECT_FALSE(Exists(id));

@@ -274,6 +274,31 @@ TEST_F(MeshDrawTest, StaticBatchesDrawRunsOfOneMeshUpToTheIndexLimit)
     ExpectLeftHalf(0, 255, 0);
 }
 
+TEST_F(MeshDrawTest, StaticBatchOfManyNodesIsOneDraw)
+{
+    // More nodes than the on-stack range array holds.
+    constexpr uint32_t kNodes = 40;
+    ScopedMesh combined;
+    FillLeftHalf(*combined, ColorRGBA32(0, 0, 255, 255));
+    combined->SetSubMeshCount(kNodes);
+    const uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
+    for (uint32_t s = 0; s < kNodes; ++s)
+        ASSERT_TRUE(combined->SetTriangles(quad, 6, s));
+    std::vector<MeshDrawItem> items(kNodes);
+    for (uint32_t s = 0; s < kNodes; ++s)
+    {
+        items[s].mesh = combined.get();
+        items[s].submesh = s;
+        items[s].staticBatchID = combined->GetInstanceID();
+    }
+    m_Device->ResetFrameStats();
+    EXPECT_EQ(1, DrawMeshWithMaterials(*m_Device, items.data(), int(kNodes), m_Channels, true));
+    const GfxDeviceStats::Counters& stats = m_Device->GetFrameStats().GetCounters();
+    EXPECT_EQ(1u, stats.staticBatches);
+    EXPECT_EQ(kNodes, stats.staticBatchedObjects);
+    ExpectLeftHalf(0, 0, 255);
+}
+
 TEST(MeshHandles, AReusedSlotGetsANewGeneration)
 {
     const uint32_t first = AllocateMeshHandle();

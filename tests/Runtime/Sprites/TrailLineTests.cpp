@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Sprites/LineRenderer.h"
 #include "Runtime/Sprites/TrailRenderer.h"
@@ -88,4 +93,37 @@ TEST_F(TrailLineTest, TrailStaysOnThePendingListAndOtherRenderersRunOnce)
     EXPECT_TRUE(trail.IsPendingUpdate());
     trail.SetPendingUpdate(false);
     EXPECT_FALSE(trail.IsPendingUpdate());
+}
+
+TEST_F(TrailLineTest, AutodestructTrailDestroysItsGameObjectOnceItsPointsAreGone)
+{
+    ManagerContext& context = GetManagerContext();
+    Object* savedTime = context.GetManager(ManagerContext::kTimeManager);
+    Object* savedCalls = context.GetManager(ManagerContext::kDelayedCallManager);
+    auto* time = static_cast<TimeManager*>(Object::Produce(ClassID::TimeManager));
+    auto* calls = static_cast<DelayedCallManager*>(Object::Produce(ClassID::DelayedCallManager));
+    context.SetManager(ManagerContext::kTimeManager, time);
+    context.SetManager(ManagerContext::kDelayedCallManager, calls);
+    time->SetCurFrameTime(5.0);
+    time->SetCurFixedTime(5.0);
+
+    TrailRenderer& trail = Make<TrailRenderer>("TrailRenderer");
+    GameObject* holder = &trail.GetGameObject();
+    const int32_t holderID = holder->GetInstanceID();
+    trail.SetAutodestruct(true);
+    trail.SetTime(1.0f);
+    trail.UpdateHistory(0.0f);
+    MoveTo(trail, Vector3f(1, 0, 0));
+    trail.UpdateHistory(0.1f);
+    ASSERT_EQ(trail.GetPointCount(), 2);
+    trail.UpdateHistory(2.0f); // both points expire
+    EXPECT_EQ(calls->GetPendingCallCount(), 1u);
+    calls->Update(DelayedCallManager::kRunDynamicFrameRate);
+    EXPECT_EQ(Object::IDToPointer(holderID), nullptr);
+    m_GameObjects.erase(std::find(m_GameObjects.begin(), m_GameObjects.end(), holder));
+
+    context.SetManager(ManagerContext::kTimeManager, savedTime);
+    context.SetManager(ManagerContext::kDelayedCallManager, savedCalls);
+    ObjectDestroyAndUnregister(calls);
+    ObjectDestroyAndUnregister(time);
 }

@@ -1,4 +1,4 @@
-#include "Runtime/Geometry/TriangleStripifier.h"
+#include "Runtime/Meshes/TriangleStripifier.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,13 +7,13 @@
 
 namespace
 {
-struct StripSortEdge
+struct SortEdge
 {
     uint32_t smaller, larger, triangle;
 };
 
 // The undirected edge index of (a, b) in the triangle, or -1.
-int FindStripEdge(const TriangleAdjacency::Entry& entry, uint32_t a, uint32_t b)
+int FindStripEdge(const AdjacencyEntry& entry, uint32_t a, uint32_t b)
 {
     const uint32_t* v = entry.vertex;
     auto is = [&](uint32_t p, uint32_t q) { return (p == a && q == b) || (p == b && q == a); };
@@ -27,13 +27,13 @@ int FindStripEdge(const TriangleAdjacency::Entry& entry, uint32_t a, uint32_t b)
 }
 
 // Whether the triangle runs the directed edge from a to b.
-bool HasDirectedStripEdge(const TriangleAdjacency::Entry& entry, uint32_t a, uint32_t b)
+bool HasDirectedStripEdge(const AdjacencyEntry& entry, uint32_t a, uint32_t b)
 {
     const uint32_t* v = entry.vertex;
     return (v[0] == a && v[1] == b) || (v[2] == a && v[0] == b) || (v[1] == a && v[2] == b);
 }
 
-uint32_t ThirdStripVertex(const TriangleAdjacency::Entry& entry, uint32_t a, uint32_t b)
+uint32_t ThirdStripVertex(const AdjacencyEntry& entry, uint32_t a, uint32_t b)
 {
     if (FindStripEdge(entry, a, b) < 0)
         return 0xFFFFFFFFu;
@@ -167,12 +167,12 @@ IndexRadixSorter& IndexRadixSorter::Sort(const uint32_t* values, uint32_t count,
 
 bool TriangleAdjacency::Build(const uint16_t* indices16, const uint32_t* indices32, uint32_t triangleCount)
 {
-    m_Entries.assign(triangleCount, Entry());
-    std::vector<StripSortEdge> edges;
+    m_Entries.assign(triangleCount, AdjacencyEntry());
+    std::vector<SortEdge> edges;
     edges.reserve(size_t(triangleCount) * 3);
     for (uint32_t t = 0; t < triangleCount; ++t)
     {
-        Entry& entry = m_Entries[t];
+        AdjacencyEntry& entry = m_Entries[t];
         for (int k = 0; k < 3; ++k)
         {
             entry.vertex[k] = indices16 != nullptr ? indices16[t * 3 + k] : indices32[t * 3 + k];
@@ -186,14 +186,14 @@ bool TriangleAdjacency::Build(const uint16_t* indices16, const uint32_t* indices
     // By larger vertex, then smaller vertex, then triangle: three sorts in a
     // row, each keeping the order of the one before.
     const uint32_t edgeCount = uint32_t(edges.size());
-    const uint32_t stride = sizeof(StripSortEdge) / sizeof(uint32_t);
+    const uint32_t stride = sizeof(SortEdge) / sizeof(uint32_t);
     const uint32_t* words = reinterpret_cast<const uint32_t*>(edges.data());
     IndexRadixSorter sorter;
     const uint32_t* order = sorter.Sort(words + 2, edgeCount, true, stride)
                                 .Sort(words + 0, edgeCount, true, stride)
                                 .Sort(words + 1, edgeCount, true, stride)
                                 .GetRanks();
-    auto edge = [&](size_t i) -> const StripSortEdge& { return edges[order[i]]; };
+    auto edge = [&](size_t i) -> const SortEdge& { return edges[order[i]]; };
     for (size_t i = 0; i < edgeCount;)
     {
         size_t end = i + 1;
@@ -245,7 +245,7 @@ uint32_t StripBuilder::Track(uint32_t triangle, uint32_t oldest, uint32_t middle
     for (;;)
     {
         parity = !parity;
-        const TriangleAdjacency::Entry& entry = m_Adjacency.GetEntry(triangle);
+        const AdjacencyEntry& entry = m_Adjacency.GetEntry(triangle);
         const uint32_t third = ThirdStripVertex(entry, oldest, middle);
         strip[count++] = third;
         triangles[written++] = triangle;

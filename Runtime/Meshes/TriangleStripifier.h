@@ -77,10 +77,17 @@ private:
     std::vector<uint32_t> m_Ranks2;
 };
 
-// The neighbours of every triangle: link[e] is the neighbour across edge e
-// (bits 0-29) and that edge's index in the neighbour (bits 30-31), or
-// kNoLink. Edge 0 joins vertex 0 and 1, edge 1 vertex 0 and 2, edge 2
-// vertex 1 and 2.
+// One triangle of the neighbour table: link[e] is the neighbour across edge
+// e (bits 0-29) and that edge's index in the neighbour (bits 30-31), or
+// TriangleAdjacency::kNoLink. Edge 0 joins vertex 0 and 1, edge 1 vertex 0
+// and 2, edge 2 vertex 1 and 2.
+struct AdjacencyEntry
+{
+    uint32_t vertex[3];
+    uint32_t link[3];
+};
+
+// The neighbours of every triangle.
 class TriangleAdjacency
 {
 public:
@@ -88,19 +95,14 @@ public:
     {
         kNoLink = 0xFFFFFFFFu
     };
-    struct Entry
-    {
-        uint32_t vertex[3];
-        uint32_t link[3];
-    };
 
     // False when an edge is shared by more than two triangles.
     bool Build(const uint16_t* indices16, const uint32_t* indices32, uint32_t triangleCount);
     uint32_t GetTriangleCount() const { return uint32_t(m_Entries.size()); }
-    const Entry& GetEntry(uint32_t triangle) const { return m_Entries[triangle]; }
+    const AdjacencyEntry& GetEntry(uint32_t triangle) const { return m_Entries[triangle]; }
 
 private:
-    std::vector<Entry> m_Entries;
+    std::vector<AdjacencyEntry> m_Entries;
 };
 
 class StripBuilder

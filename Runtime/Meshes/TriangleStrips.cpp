@@ -1,6 +1,6 @@
-#include "Runtime/Geometry/TriangleStrips.h"
+#include "Runtime/Meshes/TriangleStrips.h"
 
-#include "Runtime/Geometry/TriangleStripifier.h"
+#include "Runtime/Meshes/TriangleStripifier.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "Runtime/Geometry/TriangleStripifier.h"
-#include "Runtime/Geometry/TriangleStrips.h"
+#include "Runtime/Meshes/TriangleStripifier.h"
+#include "Runtime/Meshes/TriangleStrips.h"
 
 namespace
 {

@@ -1,0 +1,33 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Math/Color.h"
+
+namespace
+{
+// Float colours become bytes clamped to [0, 1], scaled by 255 and rounded
+// half up; out-of-range and NaN components must not wrap around.
+TEST(ColorTests, FromColorRGBAfClampsScalesAndRounds)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float value;
+        uint8_t byte;
+    };
+    const Case cases[] = {
+        {0.0f, 0},      {1.0f, 255},         {0.5f, 128}, // 127.5 + 0.5 truncates to 128
+        {0.25f, 64},    {1.0f / 255.0f, 1},  {0.001f, 0},  {-0.5f, 0},
+        {1.5f, 255},    {inf, 255},          {-inf, 0},    {nan, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const ColorRGBA32 color = ColorRGBA32::FromColorRGBAf(ColorRGBAf(c.value, 0.0f, 1.0f, c.value));
+        EXPECT_EQ(color, ColorRGBA32(c.byte, 0, 255, c.byte)) << c.value;
+    }
+    EXPECT_EQ(ColorRGBA32::FromColorRGBAf(ColorRGBAf(0.2f, 0.4f, 0.6f, 0.8f)), ColorRGBA32(51, 102, 153, 204));
+}
+} // namespace
