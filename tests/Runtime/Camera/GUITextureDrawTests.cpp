@@ -24,6 +24,7 @@
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Support/ContentShaderText.h"
+#include "tests/Support/PixelChecks.h"
 
 namespace
 {
@@ -78,11 +79,7 @@ protected:
         return pixels;
     }
 
-    static ColorRGBA32 At(const std::vector<uint8_t>& pixels, int x, int y)
-    {
-        const uint8_t* p = &pixels[(size_t(y) * kGUIDrawSize + size_t(x)) * 4];
-        return ColorRGBA32(p[0], p[1], p[2], p[3]);
-    }
+    static ColorRGBA32 At(const std::vector<uint8_t>& pixels, int x, int y) { return PixelColorAt(pixels, kGUIDrawSize, x, y); }
 
     void BeginBlackFrame()
     {

@@ -23,6 +23,7 @@
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Support/ContentShaderText.h"
+#include "tests/Support/PixelChecks.h"
 
 using Velko::Material;
 
@@ -102,11 +103,7 @@ protected:
         system.Emit(1);
     }
 
-    static ColorRGBA32 At(const std::vector<uint8_t>& pixels, int x, int y)
-    {
-        const uint8_t* p = &pixels[size_t((y * kWidth + x) * 4)];
-        return ColorRGBA32(p[0], p[1], p[2], p[3]);
-    }
+    static ColorRGBA32 At(const std::vector<uint8_t>& pixels, int x, int y) { return PixelColorAt(pixels, kWidth, x, y); }
 
     GfxReportCapture m_Capture;
     GLESDeviceHarness m_Harness;
@@ -114,14 +111,6 @@ protected:
     Material* m_Material = nullptr;
     std::vector<GameObject*> m_GameObjects;
 };
-
-testing::AssertionResult Near(ColorRGBA32 a, ColorRGBA32 b, int tolerance = 3)
-{
-    if (std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "pixel (" << int(a.r) << ", " << int(a.g) << ", " << int(a.b) << ") wanted (" << int(b.r) << ", "
-                                       << int(b.g) << ", " << int(b.b) << ")";
-}
 
 TEST_F(ParticleDrawTest, EachParticleIsASquareOfItsColourAndSize)
 {

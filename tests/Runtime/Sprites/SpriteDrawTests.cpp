@@ -32,6 +32,7 @@
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Support/ContentShaderText.h"
+#include "tests/Support/PixelChecks.h"
 
 using Velko::Material;
 
@@ -175,11 +176,7 @@ protected:
         return RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
     }
 
-    static ColorRGBA32 At(const std::vector<uint8_t>& pixels, int x, int y)
-    {
-        const uint8_t* p = &pixels[size_t((y * kWidth + x) * 4)];
-        return ColorRGBA32(p[0], p[1], p[2], p[3]);
-    }
+    static ColorRGBA32 At(const std::vector<uint8_t>& pixels, int x, int y) { return PixelColorAt(pixels, kWidth, x, y); }
 
     GfxReportCapture m_Capture;
     GLESDeviceHarness m_Harness;
@@ -189,13 +186,6 @@ protected:
     std::vector<GameObject*> m_GameObjects;
 };
 
-testing::AssertionResult Near(ColorRGBA32 a, ColorRGBA32 b, int tolerance = 3)
-{
-    if (std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "pixel (" << int(a.r) << ", " << int(a.g) << ", " << int(a.b) << ") wanted (" << int(b.r) << ", "
-                                       << int(b.g) << ", " << int(b.b) << ")";
-}
 } // namespace
 
 TEST_F(SpriteDrawTest, SpriteRendererDrawsItsSpriteThroughTheCamera)
