@@ -1,6 +1,5 @@
 #include "Runtime/Camera/GUIGeometry.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -62,8 +61,7 @@ int RoundGUICoordinate(float v)
 
 ColorRGBA32 GUIColorToBytes(const ColorRGBAf& color)
 {
-    const auto byte = [](float c) { return uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return ColorRGBA32(byte(color.r), byte(color.g), byte(color.b), byte(color.a));
+    return ColorRGBA32::FromColorRGBAf(color);
 }
 
 const uint16_t kNineSliceIndices[54] = {0, 4, 1, 1, 4, 5,  1, 5,  2,  2,  5,  6,  2,  6,  3,  3,  6,  7,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/GUIGeometry.h"
@@ -144,6 +146,8 @@ TEST(GUIGeometry, DefaultColourBecomesHalfBytes)
     EXPECT_EQ(c.GetUInt32(), ColorRGBA32(128, 128, 128, 128).GetUInt32());
     const ColorRGBA32 clamped = GUIColorToBytes(ColorRGBAf(-1.0f, 2.0f, 1.0f, 0.0f));
     EXPECT_EQ(clamped.GetUInt32(), ColorRGBA32(0, 255, 255, 0).GetUInt32());
+    const ColorRGBA32 nan = GUIColorToBytes(ColorRGBAf(std::nanf(""), 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(nan.GetUInt32(), ColorRGBA32(0, 255, 255, 255).GetUInt32());
 }
 
 TEST(GUIGeometry, NineSliceIndicesCoverEachCellWithTwoTriangles)
