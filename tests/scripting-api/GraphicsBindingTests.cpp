@@ -677,6 +677,10 @@ TEST_F(GraphicsBindingTest, TheDisplayListFollowsTheShell)
     EXPECT_EQ(ScriptingArraySize(Display::displays()), 0);
     EXPECT_EQ(Display::main(), main);
     receiver->recreateDisplayList(handles, 1);
+
+    // Back to one placeholder, as the process started, for a repeated run.
+    const intptr_t none[] = {0};
+    receiver->recreateDisplayList(none, 1);
 }
 
 TEST_F(GraphicsBindingTest, GradientsOwnTheirNativeGradientUntilCleanedUp)

@@ -437,6 +437,7 @@ void CountTextureReload()
 TEST_F(MaterialDrawTest, ReloadingTheDeviceRebuildsShadersAndItsDynamicBuffer)
 {
     // The shaders module installed the shaders' reloader at start.
+    s_ReloadedTextures = 0;
     SetGraphicsResourceReloader(kReloadTextures, &CountTextureReload);
     m_Device->GetDynamicVBO();
     m_Device->ReloadResources();

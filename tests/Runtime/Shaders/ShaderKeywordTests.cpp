@@ -75,13 +75,17 @@ TEST_F(ShaderKeywordTest, OverflowSharesTheLastBitAndReportsOnce)
 {
     for (int i = ShaderKeywordMap::GetCount(); i < 128; ++i)
         ShaderKeywordMap::Create("KW_" + std::to_string(i));
+    // Reports are kept once a process by their text: a new name for each run
+    // of the test (under --gtest_repeat) still reports.
+    static int s_Run = 0;
+    const std::string name = "ONE_TOO_MANY_" + std::to_string(s_Run++);
     GfxReportCapture capture;
-    EXPECT_EQ(ShaderKeywordMap::Create("ONE_TOO_MANY"), 127);
-    EXPECT_EQ(ShaderKeywordMap::Create("ONE_TOO_MANY"), 127);
+    EXPECT_EQ(ShaderKeywordMap::Create(name), 127);
+    EXPECT_EQ(ShaderKeywordMap::Create(name), 127);
     EXPECT_EQ(ShaderKeywordMap::GetCount(), 128);
     ASSERT_EQ(capture.Reports().size(), 1u);
     const std::string& message = capture.Reports()[0];
-    EXPECT_EQ(message.rfind("Maximum number (128) of shader keywords exceeded, keyword ONE_TOO_MANY will be ignored.\n", 0), 0u);
+    EXPECT_EQ(message.rfind("Maximum number (128) of shader keywords exceeded, keyword " + name + " will be ignored.\n", 0), 0u);
     EXPECT_NE(message.find("Keywords used in project now: DIRECTIONAL"), std::string::npos);
 }
 
