@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -189,6 +191,53 @@ TEST_F(TextureUploadGLESTest, PvrtcUploadsThroughTheSoftwareDecoder)
     m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false);
     EXPECT_EQ(Sample(id, edge, edge), decoded);
     m_Harness.device->DeleteTexture(id);
+}
+
+int s_DecompressWarnings = 0;
+int CountDecompressWarnings(int, const char* format, va_list)
+{
+    if (std::strstr(format, "texture format is not supported, decompressing texture") != nullptr)
+        ++s_DecompressWarnings;
+    return 0;
+}
+
+// A format decoded in software warns twice per whole upload and once per
+// region; ETC2 and the like are decoded without a word.
+TEST_F(TextureUploadGLESTest, SoftwareDecodingWarnsAsOftenAsTheFormatAsks)
+{
+    const int edge = 16;
+    std::vector<uint8_t> pvrtc(CalculateImageSize(edge, edge, kTexFormatPVRTC_RGBA4), 0x5A);
+    SetConsoleHook(&CountDecompressWarnings);
+    s_DecompressWarnings = 0;
+    const TextureID id = m_Harness.device->CreateTextureID();
+    m_Harness.device->UploadTexture2D(id, kTexDim2D, pvrtc.data(), int(pvrtc.size()), edge, edge, kTexFormatPVRTC_RGBA4, 1,
+                                      kTexUploadAlways, 0, 0);
+    EXPECT_EQ(2, s_DecompressWarnings);
+    s_DecompressWarnings = 0;
+    m_Harness.device->UploadTextureSubData2D(id, pvrtc.data(), int(pvrtc.size()), 0, 0, 0, edge, edge, kTexFormatPVRTC_RGBA4, 0);
+    EXPECT_EQ(1, s_DecompressWarnings);
+
+    // ETC2 as on a context without it: decoded, silently, to the decoder's texels.
+    const bool savedEtc2 = gGraphicsCaps.supportsTextureFormat[kTexFormatETC2_RGB];
+    gGraphicsCaps.supportsTextureFormat[kTexFormatETC2_RGB] = false;
+    std::vector<uint8_t> etc2(CalculateImageSize(edge, edge, kTexFormatETC2_RGB));
+    uint32_t seed = 5;
+    for (uint8_t& b : etc2)
+        b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    std::vector<uint8_t> decoded(size_t(edge) * edge * 4);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, edge, edge, reinterpret_cast<const uint32_t*>(etc2.data()), edge, edge,
+                                              reinterpret_cast<uint32_t*>(decoded.data())));
+    s_DecompressWarnings = 0;
+    const TextureID etc = m_Harness.device->CreateTextureID();
+    m_Harness.device->UploadTexture2D(etc, kTexDim2D, etc2.data(), int(etc2.size()), edge, edge, kTexFormatETC2_RGB, 1, kTexUploadAlways,
+                                      0, 0);
+    gGraphicsCaps.supportsTextureFormat[kTexFormatETC2_RGB] = savedEtc2;
+    SetConsoleHook(nullptr);
+    EXPECT_EQ(0, s_DecompressWarnings);
+    m_Harness.device->SetTextureParams(etc, kTexDim2D, 0, 1, 1, false);
+    EXPECT_EQ(Sample(etc, edge, edge), decoded);
+    m_Harness.device->DeleteTexture(id);
+    m_Harness.device->DeleteTexture(etc);
 }
 
 TEST_F(TextureUploadGLESTest, ImmutableStorageIsMadeAnewForAnotherSize)
