@@ -89,6 +89,33 @@ TEST_F(TextureUploadGLESTest, EveryUncompressedFormatUploadsAndSamplesBack)
     }
 }
 
+// A converted level larger than its RGBA32 form (ARGB float to RGBA float)
+// fits its conversion buffer and samples back whole.
+TEST_F(TextureUploadGLESTest, AConversionToAWiderFormatKeepsEveryTexel)
+{
+    ASSERT_FALSE(gGraphicsCaps.supportsTextureFormat[kTexFormatARGBFloat]);
+    const int edge = 16;
+    std::vector<uint8_t> reference(size_t(edge) * edge * 4);
+    for (int y = 0; y < edge; ++y)
+        for (int x = 0; x < edge; ++x)
+        {
+            uint8_t* texel = &reference[(size_t(y) * edge + size_t(x)) * 4];
+            texel[0] = uint8_t(x * 17), texel[1] = uint8_t(y * 17), texel[2] = uint8_t((x + y) * 8), texel[3] = 255;
+        }
+    std::vector<uint8_t> data(CalculateImageSize(edge, edge, kTexFormatARGBFloat));
+    BlitBitmap(Bitmap(edge, edge, edge * 16, GetPixelFormatDesc(kTexFormatARGBFloat), data.data()),
+               Bitmap(edge, edge, edge * 4, GetPixelFormatDesc(kTexFormatRGBA32), reference.data()), kImageBlitCopy);
+    const TextureID id = m_Harness.device->CreateTextureID();
+    m_Harness.device->UploadTexture2D(id, kTexDim2D, data.data(), int(data.size()), edge, edge, kTexFormatARGBFloat, 1,
+                                      kTexUploadAlways | kTexUploadFull, 0, 0);
+    m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false);
+    const std::vector<uint8_t> sampled = Sample(id, edge, edge);
+    ASSERT_EQ(reference.size(), sampled.size());
+    for (size_t i = 0; i < reference.size(); ++i)
+        ASSERT_LE(std::abs(int(sampled[i]) - int(reference[i])), 1) << "byte " << i;
+    m_Harness.device->DeleteTexture(id);
+}
+
 // The software decoders against Mesa's own ETC2 decoding of random blocks
 // (every mode occurs among them).
 TEST_F(TextureUploadGLESTest, SoftwareEtc2DecodingMatchesTheDevice)
