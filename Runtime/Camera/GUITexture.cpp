@@ -94,7 +94,7 @@ bool GUITextureNeedsRatio(const Texture& texture, int width, int height, float& 
         return false;
     if (DeviceSupportsNPOT(texture.HasMipMap()))
         return false;
-    if (texture.GetUsageMode() == 6)
+    if (texture.GetUsageMode() == TextureUsageModeAlwaysPadded)
         return false;
     const int s = GUITextureMipShift(texture);
     const int allocatedW = texture.GetGLWidth() >> s, allocatedH = texture.GetGLHeight() >> s;

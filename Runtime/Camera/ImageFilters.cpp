@@ -420,7 +420,7 @@ void BlitMaterial(Texture* source, RenderTexture* destination, Material& materia
     if (source != nullptr)
     {
         flipped = source->GetTexelSizeY() < 0.0f;
-        if (source->GetUsageMode() == kTexUsageAlwaysPadded && source->GetGLWidth() > 0 && source->GetGLHeight() > 0)
+        if (source->GetUsageMode() == TextureUsageModeAlwaysPadded && source->GetGLWidth() > 0 && source->GetGLHeight() > 0)
         {
             uMax = float(source->GetDataWidth()) / float(source->GetGLWidth());
             vMax = float(source->GetDataHeight()) / float(source->GetGLHeight());

@@ -23,11 +23,17 @@ bool IsBuiltinId(int id)
 
 ShaderTextureSource::~ShaderTextureSource()
 {
+    ClearTexEnvUsers();
+}
+
+void ShaderTextureSource::ClearTexEnvUsers()
+{
     for (TexEnv* user : m_Users)
     {
         user->m_UserTexture = nullptr;
         user->m_UserIndex = -1;
     }
+    std::vector<TexEnv*>().swap(m_Users);
 }
 
 void ShaderTextureSource::AddTexEnvUser(TexEnv* user)

@@ -36,6 +36,8 @@ public:
     // Swap-with-last removal keeps both operations constant time.
     void AddTexEnvUser(TexEnv* user);
     void RemoveTexEnvUser(TexEnv* user, int64_t slot);
+    // Every user loses its back reference; the list is emptied.
+    void ClearTexEnvUsers();
     int GetTexEnvUserCount() const { return static_cast<int>(m_Users.size()); }
     // Pushes a changed UV scale or mip bias to every user.
     void NotifyUVScale(float x, float y);

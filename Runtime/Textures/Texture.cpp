@@ -74,6 +74,7 @@ void Texture::CleanupBeforeDestroy()
     if (IsGfxDevice())
         GetGfxDevice().FreeTextureID(m_TexID);
     m_TexID = 0;
+    ClearTexEnvUsers();
     Super::CleanupBeforeDestroy();
 }
 
@@ -158,7 +159,7 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
         return;
     s_MasterTextureLimit = limit;
     if (reloadTextures)
-        ReloadAll(true, true, false);
+        ReloadAll(true, true, false, true);
 }
 
 int Texture::GetMasterTextureLimit()
@@ -166,14 +167,18 @@ int Texture::GetMasterTextureLimit()
     return s_MasterTextureLimit;
 }
 
-void Texture::ReloadAll(bool unload, bool load, bool force)
+void Texture::ReloadAll(bool unload, bool load, bool force, bool keepUsers)
 {
     for (Texture* t : LoadedTextures())
     {
         if (t->GetClassID() == ClassID::ProceduralTexture)
             continue;
         if (unload)
+        {
             t->UnloadFromDevice(force);
+            if (!keepUsers)
+                t->ClearTexEnvUsers();
+        }
         if (load)
             t->ReloadToDevice();
     }

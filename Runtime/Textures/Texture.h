@@ -35,7 +35,7 @@ template <class TransferFunction> void GLTextureSettings::Transfer(TransferFunct
 enum TextureUsageMode
 {
     kTexUsageNone = 0,
-    kTexUsageAlwaysPadded = 6,
+    TextureUsageModeAlwaysPadded = 6,
 };
 
 // The abstract base of every texture: its device id, sampler settings,
@@ -102,7 +102,9 @@ public:
     static void GetGlobalAnisoLimits(int& minimum, int& maximum);
     static void SetMasterTextureLimit(int limit, bool reloadTextures);
     static int GetMasterTextureLimit();
-    static void ReloadAll(bool unload, bool load, bool force);
+    // Unloads and/or reloads every texture but procedural ones; unloading
+    // without `keepUsers` also detaches the material bindings.
+    static void ReloadAll(bool unload, bool load, bool force, bool keepUsers);
     // Uploads a mip chain skipping up to `skip` top levels (never below 8
     // pixels) and any level above the device's maximum size.
     static void UploadMipChainWithLimit(TextureID texture, const uint8_t* data, uint32_t dataSize, int width, int height, int mipCount,

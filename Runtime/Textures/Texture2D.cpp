@@ -294,7 +294,7 @@ void Texture2D::PrepareUploadData(SharedTextureData*& upload, SharedTextureData*
         m_TexelSizeY = m_Height > 0 ? 1.0f / float(m_Height) : 1.0f;
         return;
     }
-    const bool alwaysPadded = m_UsageMode == kTexUsageAlwaysPadded;
+    const bool alwaysPadded = m_UsageMode == TextureUsageModeAlwaysPadded;
     upload = alwaysPadded ? nullptr : CreateUploadCopy(IsCompressedTextureFormat(uint32_t(format)) ? kTexFormatRGBA32 : format);
     padded = CreateUploadCopy(format);
     for (int image = 0; image < m_Data->GetImageCount(); ++image)
@@ -324,7 +324,7 @@ void Texture2D::UploadToDevice(bool full)
     SharedTextureData* upload = nullptr;
     SharedTextureData* padded = nullptr;
     PrepareUploadData(upload, padded);
-    if (m_UsageMode == kTexUsageAlwaysPadded)
+    if (m_UsageMode == TextureUsageModeAlwaysPadded)
     {
         m_GLWidth = upload->GetWidth();
         m_GLHeight = upload->GetHeight();
@@ -343,7 +343,7 @@ void Texture2D::UploadToDevice(bool full)
     m_Uploaded = true;
     SharedObjectRelease(upload, upload->GetLabel());
 
-    if ((m_Data->GetWidth() == m_GLWidth && m_Data->GetHeight() == m_GLHeight) || m_UsageMode == kTexUsageAlwaysPadded)
+    if ((m_Data->GetWidth() == m_GLWidth && m_Data->GetHeight() == m_GLHeight) || m_UsageMode == TextureUsageModeAlwaysPadded)
         SharedObjectRelease(padded, padded->GetLabel());
     else
     {

@@ -54,7 +54,7 @@ void InstallTexturesFrameSteps()
 
 void ReloadTexturesToDevice()
 {
-    Texture::ReloadAll(true, true, true);
+    Texture::ReloadAll(true, true, true, true);
 }
 
 // The built-in textures are made once the graphics device exists; texture

@@ -63,7 +63,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     }
     m_Surfaces.clear();
     for (auto& entry : m_Textures)
-        m_Api.glDeleteTextures(1, &entry.second);
+        ::DeleteTexture(m_Api, entry.second);
     m_Textures.clear();
     m_Framebuffers.reset();
     GetBufferManagerGLES().DestroyAll();
@@ -608,7 +608,7 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimensi
     // Parameters may come before the data: the GL texture is made for them.
     GLuint& name = m_Textures[texture];
     if (name == 0)
-        m_Api.glGenTextures(1, &name);
+        name = CreateTexture(m_Api, dimension);
     m_Api.BindTexture(0, name, GetTextureTargetGLES(dimension));
     SetTextureSamplerState(m_Api, dimension, filter, wrap, anisoLevel, hasMipMaps);
 }
@@ -918,12 +918,12 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, i
         m_Surfaces.insert(surface);
         return surface;
     }
-    surface->internalFormat = GL_DEPTH24_STENCIL8;
-    surface->hasStencil = true;
+    surface->internalFormat = GetDepthInternalFormat(depthFormat);
+    surface->hasStencil = surface->internalFormat == GL_DEPTH24_STENCIL8;
     // A depth texture shaders read (a camera's depth texture, a shadow map).
     if (texture != 0 && surface->samples == 1 && gGraphicsCaps.hasNativeDepthTexture)
     {
-        surface->texture = CreateRenderSurfaceTexture(texture, kTexDim2D, GL_DEPTH24_STENCIL8, width, height, 1, false);
+        surface->texture = CreateRenderSurfaceTexture(texture, kTexDim2D, surface->internalFormat, width, height, 1, false);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -934,9 +934,9 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, i
     m_Api.glGenRenderbuffers(1, &surface->renderbuffer);
     m_Api.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
     if (surface->samples > 1)
-        m_Api.glRenderbufferStorageMultisample(GL_RENDERBUFFER, surface->samples, GL_DEPTH24_STENCIL8, width, height);
+        m_Api.glRenderbufferStorageMultisample(GL_RENDERBUFFER, surface->samples, surface->internalFormat, width, height);
     else
-        m_Api.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        m_Api.glRenderbufferStorage(GL_RENDERBUFFER, surface->internalFormat, width, height);
     m_Surfaces.insert(surface);
     return surface;
 }
@@ -1010,33 +1010,6 @@ int GfxDeviceGLES::GetCurrentTargetHeight() const
     return surface != nullptr ? surface->height : 0;
 }
 
-void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, int, int width, int height, int format,
-                                    int mipCount, uint32_t, int, int colorSpace)
-{
-    GLuint& name = m_Textures[texture];
-    bool created = name == 0;
-    if (created)
-        m_Api.glGenTextures(1, &name);
-    FinishBeforeFirstUpload();
-    m_Api.BindTexture(0, name, GL_TEXTURE_2D);
-    // Immutable storage cannot change size or format: such a re-upload
-    // gets a texture of its own.
-    if (!created && !TextureStorageFitsGLES(m_Api, kTexDim2D, width, height, 1, format, mipCount, colorSpace))
-    {
-        m_Api.ForgetTexture(name);
-        m_Api.glDeleteTextures(1, &name);
-        m_Api.glGenTextures(1, &name);
-        m_Api.BindTexture(0, name, GL_TEXTURE_2D);
-        created = true;
-    }
-    UploadTextureLevelsGLES(m_Api, GL_TEXTURE_2D, data, width, height, format, mipCount, colorSpace);
-    if (created)
-    {
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipCount > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    }
-}
-
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int, int mipLevel, int x, int y, int width,
                                            int height, int format, int colorSpace)
 {
@@ -1045,7 +1018,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
         return;
     FinishBeforeFirstUpload();
     m_Api.BindTexture(0, it->second, GL_TEXTURE_2D);
-    UploadTextureRegion(m_Api, GL_TEXTURE_2D, data, mipLevel, x, y, width, height, format, colorSpace);
+    UploadTextureRegion(m_Api, data, mipLevel, x, y, width, height, format, colorSpace);
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
@@ -1053,10 +1026,7 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     auto it = m_Textures.find(texture);
     if (it == m_Textures.end())
         return;
-    // Deleting unbinds the name from every unit and target; the cache forgets it
-    // so a recycled name is bound again.
-    m_Api.ForgetTexture(it->second);
-    m_Api.glDeleteTextures(1, &it->second);
+    ::DeleteTexture(m_Api, it->second);
     m_Textures.erase(it);
 }
 

@@ -220,11 +220,7 @@ TextureTFMethod::~TextureTFMethod()
 {
     ApiLayerGLES& api = SkinningApi();
     for (GLuint& texture : m_Textures)
-        if (texture != 0)
-        {
-            api.ForgetTexture(texture);
-            api.glDeleteTextures(1, &texture);
-        }
+        DeleteTexture(api, texture);
 }
 
 float* TextureTFMethod::BeginUpdate(int floatCount)
@@ -241,11 +237,7 @@ void TextureTFMethod::EndUpdate()
     GLuint& texture = m_Textures[m_Ring];
     if (m_RowCapacity[m_Ring] < m_Rows)
     {
-        if (texture != 0)
-        {
-            api.ForgetTexture(texture);
-            api.glDeleteTextures(1, &texture);
-        }
+        DeleteTexture(api, texture);
         // Storage leaves point filtering: float textures are read at texel centres only.
         texture = CreateTextureWithStorage(api, kTexDim2D, 1, kTexFormatRGBAFloat, false, 3, m_Rows, 1, 1, false);
         m_RowCapacity[m_Ring] = m_Rows;

@@ -16,13 +16,12 @@ GLuint GfxDeviceGLES::CreateRenderSurfaceTexture(TextureID texture, int dimensio
         m_Api.BindTexture(0, name, target);
         if (!RenderTextureStorageFitsGLES(m_Api, dimension, internal, width, height, depth, mipmapped))
         {
-            m_Api.ForgetTexture(name);
-            m_Api.glDeleteTextures(1, &name);
+            ::DeleteTexture(m_Api, name);
             name = 0;
         }
     }
     if (name == 0)
-        m_Api.glGenTextures(1, &name);
+        name = CreateTexture(m_Api, dimension);
     m_Api.BindTexture(0, name, target);
     AllocateRenderTextureStorage(m_Api, dimension, internal, width, height, depth, mipmapped);
     return name;

@@ -9,25 +9,26 @@ namespace
 bool ProbeRenderTextureFormatGLES(ApiLayerGLES& api, int renderTextureFormat)
 {
     const GLenum internal = GetRenderTextureInternalFormat(renderTextureFormat);
-    const GLTextureFormatGLES gl = DescribeInternalFormatGLES(api, internal);
-    if (internal == 0 || gl.dataFormat == 0)
+    const GLenum dataFormat = GetTextureDataFormat(internal);
+    if (internal == 0 || dataFormat == 0)
         return false;
     while (api.glGetError() != GL_NO_ERROR)
     {
     }
-    GLuint framebuffer = 0, texture = 0;
+    GLuint framebuffer = 0;
     api.glGenFramebuffers(1, &framebuffer);
     api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    api.glGenTextures(1, &texture);
+    GLuint texture = CreateTexture(api, kTexDim2D);
     api.BindTexture(0, texture, GL_TEXTURE_2D);
     api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    api.glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl.imageInternalFormat), 16, 16, 0, gl.dataFormat, gl.dataType, nullptr);
+    api.glTexImage2D(GL_TEXTURE_2D, 0, GLint(GetTextureImageInternalFormat(internal)), 16, 16, 0, dataFormat, GetTextureDataType(internal),
+                     nullptr);
     api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     const bool complete = api.glGetError() == GL_NO_ERROR && api.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     api.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     api.BindTexture(0, 0, GL_TEXTURE_2D);
-    api.glDeleteTextures(1, &texture);
+    DeleteTexture(api, texture);
     api.glDeleteFramebuffers(1, &framebuffer);
     return complete;
 }

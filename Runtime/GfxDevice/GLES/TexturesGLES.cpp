@@ -18,23 +18,18 @@ bool IsSRGBColorSpace(int colorSpace)
     return colorSpace == 1 || colorSpace == 2;
 }
 
-void ConvertLevel(int srcFormat, int dstFormat, int width, int height, const uint8_t* src, uint8_t* dst)
-{
-    ImageReference in(width, height, int(GetRowBytesFromWidthAndFormat(uint32_t(width), uint32_t(srcFormat))), srcFormat,
-                      const_cast<uint8_t*>(src));
-    ImageReference out(width, height, int(GetRowBytesFromWidthAndFormat(uint32_t(width), uint32_t(dstFormat))), dstFormat, dst);
-    in.BlitImage(out, 0);
-}
-
-// Decodes or converts one level into `buffer` in the upload format.
-bool PrepareLevel(int format, int uploadFormat, int w, int h, const uint8_t* src, std::vector<uint8_t>& buffer)
+// Decodes or converts one level (`depth` slices) into `buffer` in the upload format.
+bool PrepareLevel(int format, int uploadFormat, int w, int h, int depth, const uint8_t* src, std::vector<uint8_t>& buffer)
 {
     const int m = GetMinTextureSizeForFormat(uint32_t(format));
     const int bw = std::max(w, m), bh = std::max(h, m);
-    buffer.assign(CalculateImageSize(((bw + 3) & ~3), ((bh + 3) & ~3), kTexFormatRGBA32) + 16, 0);
+    const int dw = (bw + 3) & ~3, dh = (bh + 3) & ~3;
+    // Sized for the decoder's block-rounded output and for the converted
+    // slices, whichever is larger (float formats outgrow RGBA32).
+    const size_t bytes = std::max<size_t>(CalculateImageSize(dw, dh, kTexFormatRGBA32), CalculateImageSize(bw, bh, uint32_t(uploadFormat)));
+    buffer.assign(bytes * size_t(std::max(depth, 1)) + 16, 0);
     if (IsCompressedTextureFormat(uint32_t(format)))
     {
-        const int dw = (bw + 3) & ~3, dh = (bh + 3) & ~3;
         if (!DecompressNativeTextureFormat(format, w, h, reinterpret_cast<const uint32_t*>(src), dw, dh,
                                            reinterpret_cast<uint32_t*>(buffer.data())))
             return false;
@@ -43,7 +38,7 @@ bool PrepareLevel(int format, int uploadFormat, int w, int h, const uint8_t* src
             std::copy_n(buffer.data() + size_t(y) * dw * 4, size_t(w) * 4, buffer.data() + size_t(y) * w * 4);
         return true;
     }
-    ConvertLevel(format, uploadFormat, w, h, src, buffer.data());
+    ConvertImage(format, uploadFormat, w, h, depth, src, buffer.data());
     return true;
 }
 } // namespace
@@ -135,110 +130,217 @@ GLenum GetTextureInternalFormat(const GfxDeviceCapsGLES& caps, int format, bool 
     return 0;
 }
 
-GLTextureFormatGLES DescribeInternalFormatGLES(const ApiLayerGLES&, GLenum internal)
+namespace
 {
-    return DescribeInternalFormatGLES(gGraphicsCaps.gles, internal);
-}
+struct DataFormatAndType
+{
+    GLenum format, type;
+};
 
-GLTextureFormatGLES DescribeInternalFormatGLES(const GfxDeviceCapsGLES& caps, GLenum internal)
+// Pixel format and type of the data of an internal format; half floats take
+// the context's half-float type.
+DataFormatAndType LookUpDataFormatAndType(GLenum internal, GLenum halfFloatType)
 {
-    const GLenum halfType = caps.halfFloatType;
-    GLTextureFormatGLES f;
-    f.internalFormat = internal;
     switch (internal)
     {
     case GL_ALPHA:
     case GL_ALPHA8_EXT:
-        f.dataFormat = GL_ALPHA, f.dataType = GL_UNSIGNED_BYTE;
-        break;
+        return {GL_ALPHA, GL_UNSIGNED_BYTE};
     case GL_LUMINANCE_ALPHA:
     case GL_LUMINANCE8_ALPHA8_EXT:
-        f.dataFormat = GL_LUMINANCE_ALPHA, f.dataType = GL_UNSIGNED_BYTE;
-        break;
+        return {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
     case GL_R8:
-        f.dataFormat = GL_RED, f.dataType = GL_UNSIGNED_BYTE;
-        break;
+        return {GL_RED, GL_UNSIGNED_BYTE};
     case GL_RG8:
-        f.dataFormat = GL_RG, f.dataType = GL_UNSIGNED_BYTE;
-        break;
+        return {GL_RG, GL_UNSIGNED_BYTE};
     case GL_RGB8:
     case GL_SRGB8:
     case GL_SRGB_EXT:
-        f.dataFormat = GL_RGB, f.dataType = GL_UNSIGNED_BYTE;
-        break;
+        return {GL_RGB, GL_UNSIGNED_BYTE};
     case GL_RGBA8:
     case GL_SRGB8_ALPHA8:
     case GL_SRGB_ALPHA_EXT:
-        f.dataFormat = GL_RGBA, f.dataType = GL_UNSIGNED_BYTE;
-        break;
+        return {GL_RGBA, GL_UNSIGNED_BYTE};
     case GL_RGBA4:
-        f.dataFormat = GL_RGBA, f.dataType = GL_UNSIGNED_SHORT_4_4_4_4;
-        break;
+        return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
     case GL_RGB5_A1:
-        f.dataFormat = GL_RGBA, f.dataType = GL_UNSIGNED_SHORT_5_5_5_1;
-        break;
+        return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
     case GL_RGB10_A2:
-        f.dataFormat = GL_RGBA, f.dataType = GL_UNSIGNED_INT_2_10_10_10_REV;
-        break;
+        return {GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV};
     case GL_RGB565:
-        f.dataFormat = GL_RGB, f.dataType = GL_UNSIGNED_SHORT_5_6_5;
-        break;
+        return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
     case GL_RGBA32F:
-        f.dataFormat = GL_RGBA, f.dataType = GL_FLOAT;
-        break;
+        return {GL_RGBA, GL_FLOAT};
     case GL_RGBA16F:
-        f.dataFormat = GL_RGBA, f.dataType = halfType;
-        break;
+        return {GL_RGBA, halfFloatType};
     case GL_R16F:
-        f.dataFormat = GL_RED, f.dataType = halfType;
-        break;
+        return {GL_RED, halfFloatType};
     case GL_RG16F:
-        f.dataFormat = GL_RG, f.dataType = halfType;
-        break;
+        return {GL_RG, halfFloatType};
     case GL_R32F:
-        f.dataFormat = GL_RED, f.dataType = GL_FLOAT;
-        break;
+        return {GL_RED, GL_FLOAT};
     case GL_RG32F:
-        f.dataFormat = GL_RG, f.dataType = GL_FLOAT;
-        break;
+        return {GL_RG, GL_FLOAT};
     case GL_R11F_G11F_B10F:
-        f.dataFormat = GL_RGB, f.dataType = GL_UNSIGNED_INT_10F_11F_11F_REV;
-        break;
+        return {GL_RGB, GL_UNSIGNED_INT_10F_11F_11F_REV};
     case GL_BGRA8_EXT:
-        f.dataFormat = GL_BGRA_EXT, f.dataType = GL_UNSIGNED_BYTE;
-        break;
+        return {GL_BGRA_EXT, GL_UNSIGNED_BYTE};
     case GL_RGBA32I:
-        f.dataFormat = GL_RGBA_INTEGER, f.dataType = GL_INT;
-        break;
+        return {GL_RGBA_INTEGER, GL_INT};
     case GL_RG32I:
-        f.dataFormat = GL_RG_INTEGER, f.dataType = GL_INT;
-        break;
+        return {GL_RG_INTEGER, GL_INT};
     case GL_R32I:
-        f.dataFormat = GL_RED_INTEGER, f.dataType = GL_INT;
-        break;
+        return {GL_RED_INTEGER, GL_INT};
     case GL_DEPTH_COMPONENT16:
-        f.dataFormat = GL_DEPTH_COMPONENT, f.dataType = GL_UNSIGNED_SHORT;
-        break;
+    case GL_DEPTH_COMPONENT16_NONLINEAR_NV:
+        return {GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT};
     case GL_DEPTH_COMPONENT24:
-        f.dataFormat = GL_DEPTH_COMPONENT, f.dataType = GL_UNSIGNED_INT;
-        break;
+        return {GL_DEPTH_COMPONENT, GL_UNSIGNED_INT};
     case GL_DEPTH24_STENCIL8:
     case GL_DEPTH_STENCIL:
-        f.dataFormat = GL_DEPTH_STENCIL, f.dataType = GL_UNSIGNED_INT_24_8;
-        break;
+        return {GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8};
     default:
-        f.compressed = IsCompressedInternalFormat(internal);
-        break;
+        return {0, 0};
     }
+}
+} // namespace
+
+GLenum GetTextureDataType(const GfxDeviceCapsGLES& caps, GLenum internal)
+{
+    return LookUpDataFormatAndType(internal, caps.halfFloatType).type;
+}
+
+GLenum GetTextureDataType(GLenum internal)
+{
+    return GetTextureDataType(gGraphicsCaps.gles, internal);
+}
+
+GLenum GetTextureDataFormat(GLenum internal)
+{
+    return LookUpDataFormatAndType(internal, GL_HALF_FLOAT).format;
+}
+
+GLenum GetTextureImageInternalFormat(const GfxDeviceCapsGLES& caps, GLenum internal)
+{
+    if (IsCompressedInternalFormat(internal))
+        return internal;
     // ES 2.0 takes unsized formats (BGRA as RGBA without texture storage);
     // BGRA is otherwise specified through its data format.
     if (!caps.hasTexImageSizedFormats)
-        f.imageInternalFormat = internal == GL_BGRA8_EXT && !caps.hasTextureStorage ? GL_RGBA : f.dataFormat;
-    else
-        f.imageInternalFormat = internal == GL_BGRA8_EXT ? GL_BGRA_EXT : internal;
-    if (f.compressed)
-        f.imageInternalFormat = internal;
-    return f;
+        return internal == GL_BGRA8_EXT && !caps.hasTextureStorage ? GLenum(GL_RGBA) : GetTextureDataFormat(internal);
+    return internal == GL_BGRA8_EXT ? GLenum(GL_BGRA_EXT) : internal;
+}
+
+GLenum GetTextureImageInternalFormat(GLenum internal)
+{
+    return GetTextureImageInternalFormat(gGraphicsCaps.gles, internal);
+}
+
+int GetTextureFormatFromInternal(GLenum internal)
+{
+    switch (internal)
+    {
+    case GL_ALPHA:
+    case GL_ALPHA8_EXT:
+        return kTexFormatAlpha8;
+    case GL_LUMINANCE_ALPHA:
+    case GL_LUMINANCE8_ALPHA8_EXT:
+        return kTexFormatR16;
+    case GL_RGB8:
+        return kTexFormatRGB24;
+    case GL_RGBA4:
+        return kTexFormatARGB4444;
+    case GL_R16F:
+        return kTexFormatRHalf;
+    case GL_R32F:
+        return kTexFormatRFloat;
+    case GL_RG16F:
+        return kTexFormatRGHalf;
+    case GL_RG32F:
+        return kTexFormatRGFloat;
+    case GL_RGBA32F:
+        return kTexFormatRGBAFloat;
+    case GL_RGBA16F:
+        return kTexFormatRGBAHalf;
+    case GL_RGB565:
+        return kTexFormatRGB565;
+    case GL_BGRA8_EXT:
+        return kTexFormatBGRA32;
+    case GL_COMPRESSED_RGB_S3TC_DXT1_EXT:
+    case GL_COMPRESSED_SRGB_S3TC_DXT1_NV:
+        return kTexFormatDXT1;
+    case GL_COMPRESSED_RGBA_S3TC_DXT3_EXT:
+    case GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_NV:
+        return kTexFormatDXT3;
+    case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
+    case GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_NV:
+        return kTexFormatDXT5;
+    case GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG:
+    case GL_COMPRESSED_SRGB_PVRTC_2BPPV1_EXT:
+        return kTexFormatPVRTC_RGB2;
+    case GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG:
+    case GL_COMPRESSED_SRGB_ALPHA_PVRTC_2BPPV1_EXT:
+        return kTexFormatPVRTC_RGBA2;
+    case GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG:
+    case GL_COMPRESSED_SRGB_PVRTC_4BPPV1_EXT:
+        return kTexFormatPVRTC_RGB4;
+    case GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG:
+    case GL_COMPRESSED_SRGB_ALPHA_PVRTC_4BPPV1_EXT:
+        return kTexFormatPVRTC_RGBA4;
+    case GL_ETC1_RGB8_OES:
+        return kTexFormatETC_RGB4;
+    case GL_ATC_RGB_AMD:
+        return kTexFormatATC_RGB4;
+    case GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD:
+        return kTexFormatATC_RGBA8;
+    case GL_COMPRESSED_R11_EAC:
+        return kTexFormatEAC_R;
+    case GL_COMPRESSED_SIGNED_R11_EAC:
+        return kTexFormatEAC_R_SIGNED;
+    case GL_COMPRESSED_RG11_EAC:
+        return kTexFormatEAC_RG;
+    case GL_COMPRESSED_SIGNED_RG11_EAC:
+        return kTexFormatEAC_RG_SIGNED;
+    case GL_COMPRESSED_RGB8_ETC2:
+        return kTexFormatETC2_RGB;
+    case GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2:
+        return kTexFormatETC2_RGBA1;
+    case GL_COMPRESSED_RGBA8_ETC2_EAC:
+        return kTexFormatETC2_RGBA8;
+    case GL_COMPRESSED_RGBA_ASTC_4x4_KHR:
+        return kTexFormatASTC_RGB_4x4;
+    case GL_COMPRESSED_RGBA_ASTC_5x5_KHR:
+        return kTexFormatASTC_RGB_4x4 + 1;
+    case GL_COMPRESSED_RGBA_ASTC_6x6_KHR:
+        return kTexFormatASTC_RGB_4x4 + 2;
+    case GL_COMPRESSED_RGBA_ASTC_8x8_KHR:
+        return kTexFormatASTC_RGB_4x4 + 3;
+    case GL_COMPRESSED_RGBA_ASTC_10x10_KHR:
+        return kTexFormatASTC_RGB_4x4 + 4;
+    case GL_COMPRESSED_RGBA_ASTC_12x12_KHR:
+        return kTexFormatASTC_RGB_4x4 + 5;
+    default:
+        return kTexFormatRGBA32;
+    }
+}
+
+GLenum GetDepthInternalFormat(const GfxDeviceCapsGLES& caps, int depthFormat)
+{
+    if (depthFormat == 0)
+        return 0;
+    if (depthFormat == 2)
+    {
+        if (caps.hasPackedDepthStencil)
+            return GL_DEPTH24_STENCIL8;
+        if (caps.hasDepth24)
+            return GL_DEPTH_COMPONENT24;
+    }
+    return caps.hasDepthNonlinear ? GLenum(GL_DEPTH_COMPONENT16_NONLINEAR_NV) : GLenum(GL_DEPTH_COMPONENT16);
+}
+
+GLenum GetDepthInternalFormat(int depthFormat)
+{
+    return GetDepthInternalFormat(gGraphicsCaps.gles, depthFormat);
 }
 
 bool IsFloatInternalFormatGLES(GLenum internal)
@@ -315,7 +417,10 @@ bool IsDecompressionNeeded(int format)
     return true;
 }
 
-int GetUploadFormat(int format)
+namespace
+{
+// The upload format without the warnings of a decompression.
+int UploadFormatOf(int format)
 {
     if (IsCompressedTextureFormat(uint32_t(format)))
         return gGraphicsCaps.supportsTextureFormat[format] ? format : int(kTexFormatRGBA32);
@@ -334,6 +439,12 @@ int GetUploadFormat(int format)
     default:
         return format;
     }
+}
+} // namespace
+
+int GetUploadFormat(int format)
+{
+    return IsDecompressionNeeded(format) ? int(kTexFormatRGBA32) : UploadFormatOf(format);
 }
 
 namespace
@@ -442,7 +553,7 @@ bool TextureStorageFitsGLES(ApiLayerGLES& api, int dimension, int width, int hei
     const auto it = ImmutableStorageRecords().find(BoundTextureName(api, target));
     if (it == ImmutableStorageRecords().end())
         return false;
-    const GLenum internal = GetTextureInternalFormat(api, GetUploadFormat(format), IsSRGBColorSpace(colorSpace));
+    const GLenum internal = GetTextureInternalFormat(api, UploadFormatOf(format), IsSRGBColorSpace(colorSpace));
     const ImmutableStorageGLES& storage = it->second;
     return storage.width == width && storage.height == height && storage.depth == std::max(depth, 1) &&
            storage.mipCount == std::max(mipCount, 1) && storage.internal == internal;
@@ -508,27 +619,17 @@ void AllocateTextureStorage(ApiLayerGLES& api, GLuint texture, int dimension, in
     else
     {
         const int levels = AllocateImmutableStorage(api, dimension, internal, width, height, depth, mipCount);
+        // Without immutable storage each level is specified without data.
         if (!IsImmutableGLES(api, target))
-        {
-            const GLTextureFormatGLES gl = DescribeInternalFormatGLES(api, internal);
             for (int j = 0; j < levels; ++j)
             {
                 const int w = std::max(1, width >> j), h = std::max(1, height >> j);
                 const int d = dimension == kTexDim3D ? std::max(1, depth >> j) : 1;
                 const int faces = dimension == kTexDimCube ? 6 : 1;
                 for (int face = 0; face < faces; ++face)
-                {
-                    const GLenum imageTarget = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face) : target;
-                    if (gl.compressed && dimension != kTexDim3D)
-                        api.glCompressedTexImage2D(imageTarget, j, internal, w, h, 0, GLsizei(CalculateImageSize(w, h, uint32_t(format))),
-                                                   nullptr);
-                    else if (dimension == kTexDim3D)
-                        api.glTexImage3D(target, j, GLint(gl.imageInternalFormat), w, h, d, 0, gl.dataFormat, gl.dataType, nullptr);
-                    else
-                        api.glTexImage2D(imageTarget, j, GLint(gl.imageInternalFormat), w, h, 0, gl.dataFormat, gl.dataType, nullptr);
-                }
+                    UploadTextureLevel(api, dimension, dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face) : target,
+                                       format, sRGB, j, w, h, d, nullptr);
             }
-        }
         if (gGraphicsCaps.gles.hasTextureBaseLevel)
             api.glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
         if (gGraphicsCaps.hasMipMaxLevel)
@@ -563,8 +664,7 @@ void SetTextureSamplerState(ApiLayerGLES& api, int dimension, int filter, int wr
 GLuint CreateTextureWithStorage(ApiLayerGLES& api, int dimension, int mipCount, int format, bool sRGB, int width, int height, int depth,
                                 int samples, bool generateMips)
 {
-    GLuint texture = 0;
-    api.glGenTextures(1, &texture);
+    const GLuint texture = CreateTexture(api, dimension);
     AllocateTextureStorage(api, texture, dimension, mipCount, format, sRGB, width, height, depth, samples, generateMips);
     return texture;
 }
@@ -575,13 +675,10 @@ namespace
 // first `levels` of the `mipCount` in the data. Returns the source bytes of
 // all `mipCount` levels, or -1 when a level could not be prepared.
 int64_t UploadLevelsGLES(ApiLayerGLES& api, int dimension, GLenum imageTarget, const uint8_t* data, uint64_t available, int width,
-                         int height, int depth, int format, int mipCount, int levels, bool immutable, int colorSpace,
-                         std::vector<uint8_t>& buffer)
+                         int height, int depth, int format, int uploadFormat, bool decompress, int mipCount, int levels, bool immutable,
+                         int colorSpace, std::vector<uint8_t>& buffer)
 {
-    const int uploadFormat = GetUploadFormat(format);
-    const bool decompress = IsDecompressionNeeded(format);
-    const GLenum internal = GetTextureInternalFormat(api, uploadFormat, IsSRGBColorSpace(colorSpace));
-    const GLTextureFormatGLES gl = DescribeInternalFormatGLES(api, internal);
+    const bool sRGB = IsSRGBColorSpace(colorSpace);
     uint64_t offset = 0;
     for (int level = 0; level < mipCount; ++level)
     {
@@ -599,38 +696,115 @@ int64_t UploadLevelsGLES(ApiLayerGLES& api, int dimension, GLenum imageTarget, c
         const uint8_t* pixels = src;
         if (src != nullptr && (decompress || uploadFormat != format))
         {
-            // The slices of a volume level stack into one image of h x d rows.
-            if (!PrepareLevel(format, uploadFormat, w, h * d, src, buffer))
+            if (!PrepareLevel(format, uploadFormat, w, h, d, src, buffer))
                 return -1;
             pixels = buffer.data();
         }
-        const GLsizei bytes = GLsizei(CalculateImageSize(w, h, uint32_t(uploadFormat)) * uint32_t(d));
-        if (dimension == kTexDim3D)
-        {
-            if (immutable)
-                api.glTexSubImage3D(imageTarget, level, 0, 0, 0, w, h, d, gl.dataFormat, gl.dataType, pixels);
-            else
-                api.glTexImage3D(imageTarget, level, GLint(gl.imageInternalFormat), w, h, d, 0, gl.dataFormat, gl.dataType, pixels);
-        }
-        else if (immutable && gl.compressed)
-            api.glCompressedTexSubImage2D(imageTarget, level, 0, 0, w, h, internal, bytes, pixels);
-        else if (immutable)
-            api.glTexSubImage2D(imageTarget, level, 0, 0, w, h, gl.dataFormat, gl.dataType, pixels);
-        else if (gl.compressed)
-            api.glCompressedTexImage2D(imageTarget, level, internal, w, h, 0, bytes, pixels);
-        else
-            api.glTexImage2D(imageTarget, level, GLint(gl.imageInternalFormat), w, h, 0, gl.dataFormat, gl.dataType, pixels);
+        UploadTextureLevel(api, dimension, imageTarget, uploadFormat, sRGB, level, w, h, d, pixels);
     }
     return int64_t(offset);
 }
+
+// Whether levels of the bound texture are filled rather than specified.
+bool IsStorageInUse(ApiLayerGLES& api, int dimension, GLenum internal)
+{
+    return CanUseTextureStorage(api, dimension, internal) && IsImmutableGLES(api, GetTextureTargetGLES(dimension));
+}
 } // namespace
+
+void UploadTextureLevel(ApiLayerGLES& api, int dimension, GLenum target, int format, bool sRGB, int level, int width, int height, int depth,
+                        const void* data)
+{
+    const GLenum internal = GetTextureInternalFormat(api, format, sRGB);
+    if (IsStorageInUse(api, dimension, internal))
+        UploadTextureLevelRegion(api, dimension, target, internal, level, 0, 0, width, height, depth, data);
+    else if (IsCompressedInternalFormat(internal))
+        api.glCompressedTexImage2D(target, level, internal, width, height, 0,
+                                   GLsizei(CalculateImageSize(width, height, uint32_t(GetTextureFormatFromInternal(internal)))), data);
+    else if (dimension == kTexDim3D)
+    {
+        if (gGraphicsCaps.has3DTextures)
+            api.glTexImage3D(target, level, GLint(GetTextureImageInternalFormat(internal)), width, height, depth, 0,
+                             GetTextureDataFormat(internal), GetTextureDataType(internal), data);
+    }
+    else
+        api.glTexImage2D(target, level, GLint(GetTextureImageInternalFormat(internal)), width, height, 0, GetTextureDataFormat(internal),
+                         GetTextureDataType(internal), data);
+}
+
+void UploadTextureLevelRegion(ApiLayerGLES& api, int dimension, GLenum target, GLenum internal, int level, int x, int y, int width,
+                              int height, int depth, const void* data)
+{
+    if (IsCompressedInternalFormat(internal))
+        api.glCompressedTexSubImage2D(target, level, x, y, width, height, internal,
+                                      GLsizei(CalculateImageSize(width, height, uint32_t(GetTextureFormatFromInternal(internal)))), data);
+    else if (dimension == kTexDim2D || dimension == kTexDimCube)
+        api.glTexSubImage2D(target, level, x, y, width, height, GetTextureDataFormat(internal), GetTextureDataType(internal), data);
+    else
+        api.glTexSubImage3D(target, level, x, y, 0, width, height, depth, GetTextureDataFormat(internal), GetTextureDataType(internal),
+                            data);
+}
+
+void UploadTextureSubImage(ApiLayerGLES& api, int dimension, int level, int format, bool sRGB, int x, int y, int width, int height,
+                           int depth, int imageSize, const void* data)
+{
+    const GLenum target = GetTextureTargetGLES(dimension);
+    const GLenum internal = GetTextureInternalFormat(api, format, sRGB);
+    if (IsCompressedTextureFormat(uint32_t(format)))
+        api.glCompressedTexSubImage2D(target, level, x, y, width, height, internal, imageSize, data);
+    else if (dimension != kTexDim3D || gGraphicsCaps.has3DTextures)
+        UploadTextureLevelRegion(api, dimension, target, internal, level, x, y, width, height, depth, data);
+}
+
+void ConvertImage(int srcFormat, int dstFormat, int width, int height, int depth, const uint8_t* src, uint8_t* dst)
+{
+    const size_t srcSlice = CalculateImageSize(width, height, uint32_t(srcFormat));
+    const size_t dstSlice = CalculateImageSize(width, height, uint32_t(dstFormat));
+    for (int slice = 0; slice < depth; ++slice)
+    {
+        ImageReference in(width, height, int(GetRowBytesFromWidthAndFormat(uint32_t(width), uint32_t(srcFormat))), srcFormat,
+                          const_cast<uint8_t*>(src + srcSlice * size_t(slice)));
+        ImageReference out(width, height, int(GetRowBytesFromWidthAndFormat(uint32_t(width), uint32_t(dstFormat))), dstFormat,
+                           dst + dstSlice * size_t(slice));
+        in.BlitImage(out, 0);
+    }
+}
+
+GLuint CreateTexture(ApiLayerGLES& api, int)
+{
+    GLuint texture = 0;
+    api.glGenTextures(1, &texture);
+    return texture;
+}
+
+void DeleteTexture(ApiLayerGLES& api, GLuint& texture)
+{
+    if (texture == 0 || texture == kGLInvalidName)
+        return;
+    // GL unbinds the name from every unit of the context and leaves the
+    // active unit alone; the cache forgets it so that a recycled name is bound again.
+    api.ForgetTexture(texture);
+    api.glDeleteTextures(1, &texture);
+    texture = kGLInvalidName;
+}
+
+void GenerateMipmap(ApiLayerGLES& api, GLuint texture, int dimension)
+{
+    const GLenum target = GetTextureTargetGLES(dimension);
+    const GLuint previous = BoundTextureName(api, target);
+    api.glBindTexture(target, texture);
+    api.glGenerateMipmap(target);
+    api.glBindTexture(target, previous);
+}
 
 uint32_t UploadTexture(ApiLayerGLES& api, int dimension, const uint8_t* data, uint64_t dataSize, uint32_t faceDataSize, int width,
                            int height, int depth, int format, int mipCount, int colorSpace)
 {
     if (dimension != kTexDim2D && dimension != kTexDim3D && dimension != kTexDimCube)
         return 0;
+    // Each asks once: a format decoded in software warns twice per upload.
     const int uploadFormat = GetUploadFormat(format);
+    const bool decompress = IsDecompressionNeeded(format);
     const GLenum internal = GetTextureInternalFormat(api, uploadFormat, IsSRGBColorSpace(colorSpace));
     if (internal == 0)
     {
@@ -651,8 +825,8 @@ uint32_t UploadTexture(ApiLayerGLES& api, int dimension, const uint8_t* data, ui
         const uint64_t start = uint64_t(faceDataSize) * uint64_t(face);
         const GLenum imageTarget = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face) : target;
         const int64_t bytes = UploadLevelsGLES(api, dimension, imageTarget, data != nullptr ? data + start : nullptr,
-                                               dataSize > start ? dataSize - start : 0, width, height, depth, format, mipCount,
-                                               levels, immutable, colorSpace, buffer);
+                                               dataSize > start ? dataSize - start : 0, width, height, depth, format, uploadFormat,
+                                               decompress, mipCount, levels, immutable, colorSpace, buffer);
         if (bytes < 0)
         {
             ErrorString("Texture format has no software decoder; the texture stays empty");
@@ -664,13 +838,6 @@ uint32_t UploadTexture(ApiLayerGLES& api, int dimension, const uint8_t* data, ui
     return uint32_t(consumed);
 }
 
-uint32_t UploadTextureLevelsGLES(ApiLayerGLES& api, GLenum target, const uint8_t* data, int width, int height, int format, int mipCount,
-                                 int colorSpace)
-{
-    (void)target;
-    return UploadTexture(api, kTexDim2D, data, UINT64_MAX, 0, width, height, 1, format, mipCount, colorSpace);
-}
-
 void AllocateRenderTextureStorage(ApiLayerGLES& api, int dimension, GLenum internal, int width, int height, int depth, bool mipmapped)
 {
     const GLenum target = GetTextureTargetGLES(dimension);
@@ -679,43 +846,38 @@ void AllocateRenderTextureStorage(ApiLayerGLES& api, int dimension, GLenum inter
     AllocateImmutableStorage(api, dimension, internal, width, height, depth, mipCount);
     if (IsImmutableGLES(api, target))
         return;
-    const GLTextureFormatGLES gl = DescribeInternalFormatGLES(api, internal);
-    const GLint image = GLint(gl.imageInternalFormat);
+    const GLint image = GLint(GetTextureImageInternalFormat(internal));
+    const GLenum dataFormat = GetTextureDataFormat(internal), dataType = GetTextureDataType(internal);
     if (dimension == kTexDimCube)
         for (int face = 0; face < 6; ++face)
-            api.glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face), 0, image, width, height, 0, gl.dataFormat, gl.dataType,
-                             nullptr);
+            api.glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face), 0, image, width, height, 0, dataFormat, dataType, nullptr);
     else if (dimension == kTexDim3D)
-        api.glTexImage3D(target, 0, image, width, height, depth, 0, gl.dataFormat, gl.dataType, nullptr);
+        api.glTexImage3D(target, 0, image, width, height, depth, 0, dataFormat, dataType, nullptr);
     else
-        api.glTexImage2D(target, 0, image, width, height, 0, gl.dataFormat, gl.dataType, nullptr);
+        api.glTexImage2D(target, 0, image, width, height, 0, dataFormat, dataType, nullptr);
     if (mipmapped)
         api.glGenerateMipmap(target);
     else
         api.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
-void UploadTextureRegion(ApiLayerGLES& api, GLenum target, const uint8_t* data, int level, int x, int y, int width, int height,
-                             int format, int colorSpace)
+void UploadTextureRegion(ApiLayerGLES& api, const uint8_t* data, int level, int x, int y, int width, int height, int format,
+                         int colorSpace)
 {
     const int uploadFormat = GetUploadFormat(format);
-    const bool decompress = IsDecompressionNeeded(format);
-    const GLenum internal = GetTextureInternalFormat(api, uploadFormat, IsSRGBColorSpace(colorSpace));
-    const GLTextureFormatGLES gl = DescribeInternalFormatGLES(api, internal);
-    std::vector<uint8_t> buffer;
-    const uint8_t* pixels = data;
-    if (decompress || uploadFormat != format)
-    {
-        if (!PrepareLevel(format, uploadFormat, width, height, data, buffer))
-            return;
-        pixels = buffer.data();
-    }
+    const bool sRGB = IsSRGBColorSpace(colorSpace);
     api.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (gl.compressed)
-        api.glCompressedTexSubImage2D(target, level, x, y, width, height, internal,
-                                      GLsizei(CalculateImageSize(width, height, uint32_t(uploadFormat))), pixels);
-    else
-        api.glTexSubImage2D(target, level, x, y, width, height, gl.dataFormat, gl.dataType, pixels);
+    if (uploadFormat != format)
+    {
+        std::vector<uint8_t> buffer;
+        if (!PrepareLevel(format, uploadFormat, width, height, 1, data, buffer))
+            return;
+        UploadTextureLevelRegion(api, kTexDim2D, GL_TEXTURE_2D, GetTextureInternalFormat(api, uploadFormat, sRGB), level, x, y, width,
+                                 height, 1, buffer.data());
+        return;
+    }
+    const int imageSize = IsCompressedTextureFormat(uint32_t(format)) ? int(CalculateImageSize(width, height, uint32_t(format))) : 0;
+    UploadTextureSubImage(api, kTexDim2D, level, format, sRGB, x, y, width, height, 1, imageSize, data);
 }
 
 GLenum GetRenderTextureInternalFormat(int rt)
@@ -764,25 +926,40 @@ GLenum GetRenderTextureInternalFormat(int rt)
 namespace
 {
 // The device texture for `texture` bound on unit 0 as `dimension`, made anew
-// when its immutable storage does not fit the upload.
-GLuint BindTextureForUploadGLES(ApiLayerGLES& api, GLuint& name, int dimension, int width, int height, int depth, int format,
-                                int mipCount, int colorSpace)
+// when its immutable storage does not fit the upload (immutable storage
+// cannot change size or format). True when the GL texture is new.
+bool BindTextureForUploadGLES(ApiLayerGLES& api, GLuint& name, int dimension, int width, int height, int depth, int format, int mipCount,
+                              int colorSpace)
 {
     const GLenum target = GetTextureTargetGLES(dimension);
-    const bool created = name == 0;
+    bool created = name == 0;
     if (created)
-        api.glGenTextures(1, &name);
+        name = CreateTexture(api, dimension);
     api.BindTexture(0, name, target);
     if (!created && !TextureStorageFitsGLES(api, dimension, width, height, depth, format, mipCount, colorSpace))
     {
-        api.ForgetTexture(name);
-        api.glDeleteTextures(1, &name);
-        api.glGenTextures(1, &name);
+        DeleteTexture(api, name);
+        name = CreateTexture(api, dimension);
         api.BindTexture(0, name, target);
+        created = true;
     }
-    return name;
+    return created;
 }
 } // namespace
+
+void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, int dataSize, int width, int height,
+                                    int format, int mipCount, uint32_t, int, int colorSpace)
+{
+    GLuint& name = m_Textures[texture];
+    FinishBeforeFirstUpload();
+    const bool created = BindTextureForUploadGLES(m_Api, name, kTexDim2D, width, height, 1, format, mipCount, colorSpace);
+    UploadTexture(m_Api, kTexDim2D, data, uint64_t(std::max(dataSize, 0)), 0, width, height, 1, format, mipCount, colorSpace);
+    if (created)
+    {
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipCount > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+}
 
 void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size, int format,
                                       int mipCount, uint32_t, int colorSpace)
@@ -799,7 +976,7 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int 
 {
     if (data == nullptr || width <= 0 || height <= 0 || depth <= 0 || m_Api.glTexImage3D == nullptr)
         return;
-    const GLenum internal = GetTextureInternalFormat(m_Api, GetUploadFormat(format), false);
+    const GLenum internal = GetTextureInternalFormat(m_Api, UploadFormatOf(format), false);
     if (internal == 0 || IsCompressedInternalFormat(internal) || IsCompressedTextureFormat(uint32_t(format)))
     {
         ErrorString("Texture format not supported for 3D textures by the OpenGL ES device");

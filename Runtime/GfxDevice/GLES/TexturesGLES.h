@@ -6,23 +6,30 @@
 
 // Engine texture formats on OpenGL ES: the GL formats of each, the formats
 // uploaded in place of those the context cannot take, and level uploads.
-struct GLTextureFormatGLES
-{
-    GLenum internalFormat = 0;      // sized, as texture storage takes it
-    GLenum imageInternalFormat = 0; // as glTexImage2D takes it
-    GLenum dataFormat = 0;
-    GLenum dataType = 0;
-    bool compressed = false;
-};
+// The forms without a capability record read the process-wide one.
 
 struct GfxDeviceCapsGLES;
 // The GL format of an engine format as the capability record chooses it
 // (sRGB forms where the context has them, ES 2.0's unsized and OES formats);
-// the ApiLayerGLES forms read the process-wide record.
+// 0 for formats that are converted before upload.
 GLenum GetTextureInternalFormat(const GfxDeviceCapsGLES& caps, int format, bool sRGB);
 GLenum GetTextureInternalFormat(const ApiLayerGLES& api, int format, bool sRGB);
-GLTextureFormatGLES DescribeInternalFormatGLES(const GfxDeviceCapsGLES& caps, GLenum internalFormat);
-GLTextureFormatGLES DescribeInternalFormatGLES(const ApiLayerGLES& api, GLenum internalFormat);
+// The pixel type and pixel format GL takes with data of an internal format
+// (0 for compressed and unknown formats).
+GLenum GetTextureDataType(const GfxDeviceCapsGLES& caps, GLenum internal);
+GLenum GetTextureDataType(GLenum internal);
+GLenum GetTextureDataFormat(GLenum internal);
+// The internal format image calls take: the sized one where the context
+// takes sized formats, else the unsized base format.
+GLenum GetTextureImageInternalFormat(const GfxDeviceCapsGLES& caps, GLenum internal);
+GLenum GetTextureImageInternalFormat(GLenum internal);
+// The engine format whose image sizes match an internal format (RGBA32 for
+// unknown ones).
+int GetTextureFormatFromInternal(GLenum internal);
+// The GL format of a depth surface: 0 none, 1 16-bit, 2 24-bit (packed with
+// stencil where the context has it).
+GLenum GetDepthInternalFormat(const GfxDeviceCapsGLES& caps, int depthFormat);
+GLenum GetDepthInternalFormat(int depthFormat);
 // The format uploaded for `format`: RGBA32 for compressed formats the context
 // lacks (decoded in software), the GL-expressible twin of the others.
 int GetUploadFormat(int format);
@@ -51,9 +58,26 @@ int GetStoredLevelCountGLES(int dimension, GLenum internal, int mipCount);
 // bytes. Returns the source bytes consumed.
 uint32_t UploadTexture(ApiLayerGLES& api, int dimension, const uint8_t* data, uint64_t dataSize, uint32_t faceDataSize, int width,
                            int height, int depth, int format, int mipCount, int colorSpace);
-// The 2D form of the above.
-uint32_t UploadTextureLevelsGLES(ApiLayerGLES& api, GLenum target, const uint8_t* data, int width, int height, int format, int mipCount,
-                                 int colorSpace);
+// One level of the bound texture from data of an engine format GL takes:
+// filled when the texture has immutable storage, else specified.
+void UploadTextureLevel(ApiLayerGLES& api, int dimension, GLenum target, int format, bool sRGB, int level, int width, int height, int depth,
+                        const void* data);
+// A region of one level of the bound texture's immutable or specified storage.
+void UploadTextureLevelRegion(ApiLayerGLES& api, int dimension, GLenum target, GLenum internal, int level, int x, int y, int width,
+                              int height, int depth, const void* data);
+// A region of one level of the texture bound as the dimension's target;
+// `imageSize` is the byte count of compressed data.
+void UploadTextureSubImage(ApiLayerGLES& api, int dimension, int level, int format, bool sRGB, int x, int y, int width, int height,
+                           int depth, int imageSize, const void* data);
+// Blits `depth` slices of one format into another (both tightly packed).
+void ConvertImage(int srcFormat, int dstFormat, int width, int height, int depth, const uint8_t* src, uint8_t* dst);
+// A new GL texture name.
+GLuint CreateTexture(ApiLayerGLES& api, int dimension);
+// Deletes the texture after dropping it from the unit cache; ignores 0 and
+// the invalid name and leaves the invalid name in the variable.
+void DeleteTexture(ApiLayerGLES& api, GLuint& texture);
+// The mip chain of `texture` rebuilt from level 0; the binding is restored.
+void GenerateMipmap(ApiLayerGLES& api, GLuint texture, int dimension);
 // Immutable storage of the bound texture's levels where the context has it
 // (allocated once; later uploads fill its levels). Returns the number of
 // levels to upload.
@@ -80,9 +104,9 @@ bool RenderTextureStorageFitsGLES(ApiLayerGLES& api, int dimension, GLenum inter
 // the context has it, else level 0 (each face of a cube) without data, and
 // the mip levels generated when mipmapped.
 void AllocateRenderTextureStorage(ApiLayerGLES& api, int dimension, GLenum internal, int width, int height, int depth, bool mipmapped);
-// Replaces a rectangle of one level.
-void UploadTextureRegion(ApiLayerGLES& api, GLenum target, const uint8_t* data, int level, int x, int y, int width, int height,
-                             int format, int colorSpace);
+// Replaces a rectangle of one level of the 2D texture bound on unit 0.
+void UploadTextureRegion(ApiLayerGLES& api, const uint8_t* data, int level, int x, int y, int width, int height, int format,
+                         int colorSpace);
 // The GL colour format of a render-texture format, 0 for depth formats.
 GLenum GetRenderTextureInternalFormat(int renderTextureFormat);
 

@@ -186,6 +186,32 @@ TEST_F(Texture2DTest, ConsistencyOfStoredSizes)
     EXPECT_TRUE(IsConsistentTextureStorage(0, 0, 0, false, 0, 0, 0));
 }
 
+// Material bindings keep a texture's users list; a destroyed texture and an
+// unload that does not keep users leave every binding detached.
+TEST_F(Texture2DTest, BindingsLetGoOfADestroyedOrUnloadedTexture)
+{
+    Texture2D* kept = Make();
+    TexEnv first(-1, kTexDimAny), second(-1, kTexDimAny), third(-1, kTexDimAny);
+    first.SetTexture(kept->GetTextureID(), kTexDim2D, kept, nullptr);
+    second.SetTexture(kept->GetTextureID(), kTexDim2D, kept, nullptr);
+    Texture::ReloadAll(true, false, false, true);
+    EXPECT_EQ(2, kept->GetTexEnvUserCount());
+    EXPECT_EQ(kept, first.m_UserTexture);
+    Texture::ReloadAll(true, false, false, false);
+    EXPECT_EQ(0, kept->GetTexEnvUserCount());
+    EXPECT_EQ(nullptr, first.m_UserTexture);
+    EXPECT_EQ(-1, second.m_UserIndex);
+
+    Texture2D* destroyed = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic()));
+    Object::AllocateInstanceID(destroyed);
+    destroyed->Reset();
+    third.SetTexture(destroyed->GetTextureID(), kTexDim2D, destroyed, nullptr);
+    ASSERT_EQ(destroyed, third.m_UserTexture);
+    DestroyObjectWithChecks(destroyed, true);
+    EXPECT_EQ(nullptr, third.m_UserTexture);
+    EXPECT_EQ(-1, third.m_UserIndex);
+}
+
 TEST(TextureByteOrder, SixteenBitFormatsSwapTheirPixels)
 {
     uint8_t rgb565[4] = {1, 2, 3, 4};

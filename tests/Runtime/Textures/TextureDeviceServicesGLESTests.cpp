@@ -82,12 +82,68 @@ TEST(TextureFormatSelectionGLES, TheCapabilityRecordChoosesTheGLFormats)
     {
         const GLenum internal = GetTextureInternalFormat(*c.caps, c.format, c.sRGB);
         EXPECT_EQ(c.internal, internal) << "level " << c.caps->level << " format " << c.format << " sRGB " << c.sRGB;
-        const GLTextureFormatGLES described = DescribeInternalFormatGLES(*c.caps, internal);
-        EXPECT_EQ(c.image, described.imageInternalFormat) << "format " << c.format;
-        EXPECT_EQ(c.data, described.dataFormat) << "format " << c.format;
-        EXPECT_EQ(c.type, described.dataType) << "format " << c.format;
-        EXPECT_EQ(c.data == 0, described.compressed) << "format " << c.format;
+        EXPECT_EQ(c.image, GetTextureImageInternalFormat(*c.caps, internal)) << "format " << c.format;
+        EXPECT_EQ(c.data, GetTextureDataFormat(internal)) << "format " << c.format;
+        EXPECT_EQ(c.type, GetTextureDataType(*c.caps, internal)) << "format " << c.format;
+        EXPECT_EQ(c.data == 0, IsCompressedInternalFormat(internal)) << "format " << c.format;
     }
+}
+
+TEST(TextureFormatSelectionGLES, TheDepthFormatFollowsTheCapabilityRecord)
+{
+    struct Case
+    {
+        bool packed, depth24, nonlinear;
+        int depthFormat;
+        GLenum internal;
+    };
+    const Case cases[] = {
+        {true, true, false, 0, 0},
+        {true, true, false, 2, GL_DEPTH24_STENCIL8},
+        {false, true, false, 2, GL_DEPTH_COMPONENT24},
+        {false, false, false, 2, GL_DEPTH_COMPONENT16},
+        {false, false, true, 2, GL_DEPTH_COMPONENT16_NONLINEAR_NV},
+        // 16-bit depth never gets the packed or 24-bit formats.
+        {true, true, false, 1, GL_DEPTH_COMPONENT16},
+        {true, true, true, 1, GL_DEPTH_COMPONENT16_NONLINEAR_NV},
+        {true, true, false, 7, GL_DEPTH_COMPONENT16},
+    };
+    for (const Case& c : cases)
+    {
+        GfxDeviceCapsGLES caps;
+        caps.hasPackedDepthStencil = c.packed;
+        caps.hasDepth24 = c.depth24;
+        caps.hasDepthNonlinear = c.nonlinear;
+        EXPECT_EQ(c.internal, GetDepthInternalFormat(caps, c.depthFormat))
+            << "packed " << c.packed << " depth24 " << c.depth24 << " nonlinear " << c.nonlinear << " depth " << c.depthFormat;
+    }
+    EXPECT_EQ(GLenum(GL_UNSIGNED_SHORT), GetTextureDataType(GL_DEPTH_COMPONENT16_NONLINEAR_NV));
+    EXPECT_EQ(GLenum(GL_DEPTH_COMPONENT), GetTextureDataFormat(GL_DEPTH_COMPONENT16_NONLINEAR_NV));
+}
+
+// Every GL format an engine format becomes is sized back as that format
+// (compressed sRGB and the ES 2.0 forms alike); unknown formats, among them
+// uncompressed sRGB ones, size as RGBA32.
+TEST(TextureFormatSelectionGLES, TheEngineFormatOfAnInternalFormatSizesItsImages)
+{
+    const GfxDeviceCapsGLES es2 = ES2Caps(true), es3 = ES3Caps(true, true);
+    for (const GfxDeviceCapsGLES* caps : {&es2, &es3})
+        for (int format = 1; format < kTexFormatCount; ++format)
+            for (bool sRGB : {false, true})
+            {
+                const GLenum internal = GetTextureInternalFormat(*caps, format, sRGB);
+                if (internal == 0 || (sRGB && !IsCompressedInternalFormat(internal)))
+                    continue;
+                const int back = GetTextureFormatFromInternal(internal);
+                for (int edge : {1, 4, 13, 64})
+                    EXPECT_EQ(CalculateImageSize(edge, edge, uint32_t(format)), CalculateImageSize(edge, edge, uint32_t(back)))
+                        << "format " << format << " sRGB " << sRGB << " edge " << edge;
+            }
+    EXPECT_EQ(int(kTexFormatRGBA32), GetTextureFormatFromInternal(GL_RGBA8));
+    EXPECT_EQ(int(kTexFormatRGBA32), GetTextureFormatFromInternal(0x1234));
+    EXPECT_EQ(int(kTexFormatRGBA32), GetTextureFormatFromInternal(GL_SRGB8));
+    EXPECT_EQ(int(kTexFormatETC_RGB4), GetTextureFormatFromInternal(GL_ETC1_RGB8_OES));
+    EXPECT_EQ(int(kTexFormatASTC_RGB_12x12), GetTextureFormatFromInternal(GL_COMPRESSED_RGBA_ASTC_12x12_KHR));
 }
 
 // The running context is ES 3: the detection gives it the ES 3 choices.
@@ -121,6 +177,15 @@ protected:
         ASSERT_TRUE(m_Harness.Create(8, 8, error)) << error;
     }
     ApiLayerGLES& Api() { return m_Harness.device->GetApi(); }
+    void BindBackBuffer()
+    {
+        GfxDeviceGLES& device = *m_Harness.device;
+        RenderTargetSetup back;
+        back.colorCount = 1;
+        back.color[0] = device.GetBackBufferColorSurface();
+        back.depth = device.GetBackBufferDepthSurface();
+        device.SetRenderTargets(back);
+    }
     GLint SamplerParameter(GLuint sampler, GLenum name)
     {
         GLint value = 0;
@@ -260,12 +325,112 @@ TEST_F(TextureDeviceServicesTest, UploadGranularityAndTheCurrentFramebuffer)
     device.MarkSurfaceRestoreExpected(color);
     device.MarkActiveTargetRestoreExpected();
     EXPECT_EQ(framebuffer, device.GetCurrentFramebufferProperty());
-    RenderTargetSetup back;
-    back.colorCount = 1;
-    back.color[0] = device.GetBackBufferColorSurface();
-    back.depth = device.GetBackBufferDepthSurface();
-    device.SetRenderTargets(back);
+    BindBackBuffer();
     device.DestroyRenderSurface(color);
     EXPECT_EQ(GLenum(GL_NO_ERROR), Api().glGetError());
+}
+// A 16-bit depth surface gets a depth-only format, a 24-bit one depth with
+// stencil; both complete a framebuffer, as textures and as renderbuffers.
+TEST_F(TextureDeviceServicesTest, DepthSurfacesTakeTheFormatOfTheirDepth)
+{
+    GfxDeviceGLES& device = *m_Harness.device;
+    ApiLayerGLES& gl = Api();
+    struct Case
+    {
+        int depthFormat;
+        bool texture;
+        GLint depthBits, stencilBits;
+    };
+    for (const Case& c : {Case{1, true, 16, 0}, Case{1, false, 16, 0}, Case{2, true, 24, 8}, Case{2, false, 24, 8}})
+    {
+        RenderSurfaceHandle color = device.CreateRenderColorSurface(device.CreateTextureID(), 4, 4, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+        RenderSurfaceHandle depth =
+            device.CreateRenderDepthSurface(c.texture ? device.CreateTextureID() : TextureID(0), 4, 4, 1, kTexDim2D, c.depthFormat, 0);
+        const RenderSurfaceGLES* surface = static_cast<const RenderSurfaceGLES*>(depth);
+        EXPECT_EQ(c.stencilBits != 0, surface->hasStencil) << c.depthFormat;
+        EXPECT_EQ(c.texture, surface->texture != 0) << c.depthFormat;
+        RenderTargetSetup setup;
+        setup.colorCount = 1;
+        setup.color[0] = color;
+        setup.depth = depth;
+        device.SetRenderTargets(setup);
+        device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), gl.glCheckFramebufferStatus(GL_FRAMEBUFFER)) << c.depthFormat;
+        GLint depthBits = 0, stencilBits = 0;
+        gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+        EXPECT_EQ(c.depthBits, depthBits) << c.depthFormat << " texture " << c.texture;
+        if (c.stencilBits != 0)
+        {
+            gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                                     &stencilBits);
+            EXPECT_EQ(c.stencilBits, stencilBits) << c.depthFormat << " texture " << c.texture;
+        }
+        BindBackBuffer();
+        device.DestroyRenderSurface(color);
+        device.DestroyRenderSurface(depth);
+        EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError()) << c.depthFormat << " texture " << c.texture;
+    }
+}
+
+// Deleting a texture bound on two units leaves both bound to 0, the active
+// unit as it was and the invalid name in the variable; mipmap generation
+// leaves the unit's binding alone.
+TEST_F(TextureDeviceServicesTest, TextureObjectsKeepTheUnitBindings)
+{
+    ApiLayerGLES& gl = Api();
+    auto boundOn = [&](int unit)
+    {
+        gl.glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+        GLint name = 0;
+        gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+        return GLuint(name);
+    };
+    GLuint texture = CreateTexture(gl, kTexDim2D);
+    ASSERT_NE(0u, texture);
+    gl.BindTexture(0, texture, GL_TEXTURE_2D);
+    gl.BindTexture(3, texture, GL_TEXTURE_2D);
+    gl.ActiveTexture(1);
+    DeleteTexture(gl, texture);
+    EXPECT_EQ(GLuint(kGLInvalidName), texture);
+    GLint active = 0;
+    gl.glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(GL_TEXTURE1, active);
+    EXPECT_EQ(0u, boundOn(0));
+    EXPECT_EQ(0u, boundOn(3));
+    DeleteTexture(gl, texture); // already deleted: ignored
+    GLuint none = 0;
+    DeleteTexture(gl, none);
+    EXPECT_EQ(0u, none);
+
+    // A recycled name is bound again through the cache.
+    GLuint other = CreateTexture(gl, kTexDim2D);
+    gl.BindTexture(0, other, GL_TEXTURE_2D);
+    EXPECT_EQ(other, boundOn(0));
+
+    // Level 0 in red; the generated 2x2 level is red too (storage keeps no 1x1 level).
+    GLuint mipped = CreateTextureWithStorage(gl, kTexDim2D, 3, kTexFormatRGBA32, false, 4, 4, 1, 1, false);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, mipped);
+    std::vector<uint8_t> red(4 * 4 * 4);
+    for (size_t i = 0; i < red.size(); i += 4)
+        red[i] = red[i + 3] = 255;
+    gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, red.data());
+    gl.glBindTexture(GL_TEXTURE_2D, other);
+    GenerateMipmap(gl, mipped, kTexDim2D);
+    EXPECT_EQ(other, boundOn(0));
+    GLuint framebuffer = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mipped, 1);
+    uint8_t pixel[4] = {};
+    gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(255, pixel[0]);
+    EXPECT_EQ(0, pixel[1]);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glDeleteFramebuffers(1, &framebuffer);
+    gl.InvalidateCache();
+    DeleteTexture(gl, mipped);
+    DeleteTexture(gl, other);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
 }
 } // namespace TextureDeviceServicesGLESTestsFile

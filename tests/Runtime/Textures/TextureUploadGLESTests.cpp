@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -85,6 +87,33 @@ TEST_F(TextureUploadGLESTest, EveryUncompressedFormatUploadsAndSamplesBack)
             EXPECT_LE(std::abs(int(sampled[i]) - int(expected[i])), 1) << "format " << format << " byte " << i;
         m_Harness.device->DeleteTexture(id);
     }
+}
+
+// A converted level larger than its RGBA32 form (ARGB float to RGBA float)
+// fits its conversion buffer and samples back whole.
+TEST_F(TextureUploadGLESTest, AConversionToAWiderFormatKeepsEveryTexel)
+{
+    ASSERT_FALSE(gGraphicsCaps.supportsTextureFormat[kTexFormatARGBFloat]);
+    const int edge = 16;
+    std::vector<uint8_t> reference(size_t(edge) * edge * 4);
+    for (int y = 0; y < edge; ++y)
+        for (int x = 0; x < edge; ++x)
+        {
+            uint8_t* texel = &reference[(size_t(y) * edge + size_t(x)) * 4];
+            texel[0] = uint8_t(x * 17), texel[1] = uint8_t(y * 17), texel[2] = uint8_t((x + y) * 8), texel[3] = 255;
+        }
+    std::vector<uint8_t> data(CalculateImageSize(edge, edge, kTexFormatARGBFloat));
+    BlitBitmap(Bitmap(edge, edge, edge * 16, GetPixelFormatDesc(kTexFormatARGBFloat), data.data()),
+               Bitmap(edge, edge, edge * 4, GetPixelFormatDesc(kTexFormatRGBA32), reference.data()), kImageBlitCopy);
+    const TextureID id = m_Harness.device->CreateTextureID();
+    m_Harness.device->UploadTexture2D(id, kTexDim2D, data.data(), int(data.size()), edge, edge, kTexFormatARGBFloat, 1,
+                                      kTexUploadAlways | kTexUploadFull, 0, 0);
+    m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false);
+    const std::vector<uint8_t> sampled = Sample(id, edge, edge);
+    ASSERT_EQ(reference.size(), sampled.size());
+    for (size_t i = 0; i < reference.size(); ++i)
+        ASSERT_LE(std::abs(int(sampled[i]) - int(reference[i])), 1) << "byte " << i;
+    m_Harness.device->DeleteTexture(id);
 }
 
 // The software decoders against Mesa's own ETC2 decoding of random blocks
@@ -189,6 +218,53 @@ TEST_F(TextureUploadGLESTest, PvrtcUploadsThroughTheSoftwareDecoder)
     m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false);
     EXPECT_EQ(Sample(id, edge, edge), decoded);
     m_Harness.device->DeleteTexture(id);
+}
+
+int s_DecompressWarnings = 0;
+int CountDecompressWarnings(int, const char* format, va_list)
+{
+    if (std::strstr(format, "texture format is not supported, decompressing texture") != nullptr)
+        ++s_DecompressWarnings;
+    return 0;
+}
+
+// A format decoded in software warns twice per whole upload and once per
+// region; ETC2 and the like are decoded without a word.
+TEST_F(TextureUploadGLESTest, SoftwareDecodingWarnsAsOftenAsTheFormatAsks)
+{
+    const int edge = 16;
+    std::vector<uint8_t> pvrtc(CalculateImageSize(edge, edge, kTexFormatPVRTC_RGBA4), 0x5A);
+    SetConsoleHook(&CountDecompressWarnings);
+    s_DecompressWarnings = 0;
+    const TextureID id = m_Harness.device->CreateTextureID();
+    m_Harness.device->UploadTexture2D(id, kTexDim2D, pvrtc.data(), int(pvrtc.size()), edge, edge, kTexFormatPVRTC_RGBA4, 1,
+                                      kTexUploadAlways, 0, 0);
+    EXPECT_EQ(2, s_DecompressWarnings);
+    s_DecompressWarnings = 0;
+    m_Harness.device->UploadTextureSubData2D(id, pvrtc.data(), int(pvrtc.size()), 0, 0, 0, edge, edge, kTexFormatPVRTC_RGBA4, 0);
+    EXPECT_EQ(1, s_DecompressWarnings);
+
+    // ETC2 as on a context without it: decoded, silently, to the decoder's texels.
+    const bool savedEtc2 = gGraphicsCaps.supportsTextureFormat[kTexFormatETC2_RGB];
+    gGraphicsCaps.supportsTextureFormat[kTexFormatETC2_RGB] = false;
+    std::vector<uint8_t> etc2(CalculateImageSize(edge, edge, kTexFormatETC2_RGB));
+    uint32_t seed = 5;
+    for (uint8_t& b : etc2)
+        b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    std::vector<uint8_t> decoded(size_t(edge) * edge * 4);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, edge, edge, reinterpret_cast<const uint32_t*>(etc2.data()), edge, edge,
+                                              reinterpret_cast<uint32_t*>(decoded.data())));
+    s_DecompressWarnings = 0;
+    const TextureID etc = m_Harness.device->CreateTextureID();
+    m_Harness.device->UploadTexture2D(etc, kTexDim2D, etc2.data(), int(etc2.size()), edge, edge, kTexFormatETC2_RGB, 1, kTexUploadAlways,
+                                      0, 0);
+    gGraphicsCaps.supportsTextureFormat[kTexFormatETC2_RGB] = savedEtc2;
+    SetConsoleHook(nullptr);
+    EXPECT_EQ(0, s_DecompressWarnings);
+    m_Harness.device->SetTextureParams(etc, kTexDim2D, 0, 1, 1, false);
+    EXPECT_EQ(Sample(etc, edge, edge), decoded);
+    m_Harness.device->DeleteTexture(id);
+    m_Harness.device->DeleteTexture(etc);
 }
 
 TEST_F(TextureUploadGLESTest, ImmutableStorageIsMadeAnewForAnotherSize)
