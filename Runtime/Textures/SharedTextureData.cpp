@@ -91,7 +91,7 @@ bool SharedTextureData::FillImageFromLevel(const SharedTextureData& source, Imag
     return true;
 }
 
-void SharedTextureData::CopyLevel(const SharedTextureData& source, SharedTextureData& destination, int image, int level, bool copyBlocks,
+void SharedTextureData::CopyLevelInto(const SharedTextureData& source, SharedTextureData& destination, int image, int level, bool copyBlocks,
                                   bool scaled)
 {
     if (source.GetWidth() == 0 || source.GetHeight() == 0)

@@ -41,7 +41,7 @@ public:
     // compressed blocks copied with zero-filled borders when copyBlocks is
     // set (same format), else through FillImageFromLevel; scaled from the
     // best matching level, or unscaled from the same level.
-    static void CopyLevel(const SharedTextureData& source, SharedTextureData& destination, int image, int level, bool copyBlocks,
+    static void CopyLevelInto(const SharedTextureData& source, SharedTextureData& destination, int image, int level, bool copyBlocks,
                           bool scaled);
     // The image drawn into `destination` from its best matching level.
     bool ExtractImage(ImageReference& destination, bool scaled, int image) const;

@@ -301,8 +301,8 @@ void Texture2D::PrepareUploadData(SharedTextureData*& upload, SharedTextureData*
         for (int level = 0; level < CountMipmaps(); ++level)
         {
             if (!alwaysPadded)
-                SharedTextureData::CopyLevel(*m_Data, *upload, image, level, false, true);
-            SharedTextureData::CopyLevel(*m_Data, *padded, image, level, true, false);
+                SharedTextureData::CopyLevelInto(*m_Data, *upload, image, level, false, true);
+            SharedTextureData::CopyLevelInto(*m_Data, *padded, image, level, true, false);
         }
     if (alwaysPadded)
     {

@@ -52,9 +52,11 @@ void InstallTexturesFrameSteps()
     }
 }
 
+// Textures whose pixels were released keep their device textures: they
+// could not be uploaded again.
 void ReloadTexturesToDevice()
 {
-    Texture::ReloadAll(true, true, true, true);
+    Texture::ReloadAll(true, true, false, true);
 }
 
 // The built-in textures are made once the graphics device exists; texture

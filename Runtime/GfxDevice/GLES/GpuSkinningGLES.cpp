@@ -243,7 +243,7 @@ void TextureTFMethod::EndUpdate()
         m_RowCapacity[m_Ring] = m_Rows;
     }
     api.BindTexture(0, texture, GL_TEXTURE_2D);
-    api.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 3, m_Rows, GL_RGBA, GL_FLOAT, m_Floats.data());
+    UploadTextureSubImage(api, kTexDim2D, 0, kTexFormatRGBAFloat, false, 0, 0, 3, m_Rows, 1, 0, m_Floats.data());
 }
 
 void TextureTFMethod::Bind(GLint)

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/Textures/Image/Bitmap.h"
 #include "Runtime/Textures/Image/TextureDecompression.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -183,6 +184,11 @@ TEST_F(TextureUploadGLESTest, Texture2DUploadsItsMipChainAndKeepsItsPixelsWhenRe
     t->UnloadFromDevice(false);
     t->ReloadToDevice();
     EXPECT_TRUE(t->IsUploaded());
+    // So does the device's reload of every texture.
+    const GLuint name = m_Harness.device->GetNativeTextureName(t->GetTextureID());
+    ReloadGraphicsResources(kReloadTextures);
+    EXPECT_TRUE(t->IsUploaded());
+    EXPECT_EQ(name, m_Harness.device->GetNativeTextureName(t->GetTextureID()));
 }
 
 TEST_F(TextureUploadGLESTest, UnsupportedSizesGoUpAsScaledAndPaddedCopies)
