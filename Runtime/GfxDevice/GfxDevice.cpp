@@ -409,6 +409,40 @@ void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
         release(data);
 }
 
+namespace
+{
+std::atomic<TextureCombinerStageResolver> s_TextureCombinerStageResolver{nullptr};
+std::atomic<void (*)(Tintwork::SubProgram*)> s_SubProgramDestroyer{nullptr};
+} // namespace
+
+void SetTextureCombinerStageResolver(TextureCombinerStageResolver resolver)
+{
+    s_TextureCombinerStageResolver = resolver;
+}
+
+void ResolveTextureCombinerStage(const Tintwork::ParserTextureStage& stage, const Tintwork::PropertySheet* properties,
+                                 const Tintwork::PropertySheet* globalProperties, TextureBinding& texture, Vector4f& scaleOffset,
+                                 ColorRGBAf& color)
+{
+    texture = TextureBinding();
+    scaleOffset = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+    color = ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
+    if (const TextureCombinerStageResolver resolver = s_TextureCombinerStageResolver)
+        resolver(stage, properties, globalProperties, texture, scaleOffset, color);
+}
+
+void SetSubProgramDestroyer(void (*destroy)(Tintwork::SubProgram* subProgram))
+{
+    s_SubProgramDestroyer = destroy;
+}
+
+void DestroySubProgramObject(Tintwork::SubProgram* subProgram)
+{
+    void (*destroy)(Tintwork::SubProgram*) = s_SubProgramDestroyer;
+    if (subProgram != nullptr && destroy != nullptr)
+        destroy(subProgram);
+}
+
 void SetGfxVRDeviceForward(GfxVRDeviceForward forward)
 {
     s_VRDeviceForward = forward;

@@ -27,7 +27,8 @@ class SharedMeshData;
 namespace Tintwork
 {
 class PropertySheet;
-}
+class SubProgram;
+} // namespace Tintwork
 class SharedTextureData;
 
 // Where a per-program built-in matrix goes in the program in use.
@@ -100,6 +101,20 @@ public:
     virtual void DisableScissor() = 0;
     virtual bool IsScissorEnabled() const = 0;
     virtual RectInt GetScissorRect() const = 0;
+    // The combiner object of a pass without programs, from its stages (at
+    // most 4; the array stays the caller's) and two flags of the pass: lit or
+    // coloured by vertex, and separate specular. Null when the device cannot
+    // combine them. The caller owns the object and deletes it through a device.
+    virtual GfxTextureCombiners* CreateTextureCombiners(int stageCount, const Tintwork::ParserTextureStage* stages,
+                                                        const Tintwork::PropertySheet* properties, bool litOrVertexColored,
+                                                        bool separateSpecular) = 0;
+    virtual void DeleteTextureCombiners(GfxTextureCombiners*& combiners) = 0;
+    // Binds the stages' textures, resolved against the sheets, for the next
+    // draws without programs.
+    virtual void SetTextureCombiners(GfxTextureCombiners* /*combiners*/, const Tintwork::PropertySheet* /*properties*/,
+                                     const Tintwork::PropertySheet* /*globalProperties*/)
+    {
+    }
     virtual void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) = 0;
     virtual void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) = 0;
     virtual void ApplyPropertyBlock(const PropertyBlock& block) = 0;
@@ -110,6 +125,8 @@ public:
     virtual void SetShadersMainThread(GpuProgram* const* programs, const Tintwork::PropertySheet* properties,
                                       const Tintwork::PropertySheet* globalProperties);
     virtual bool IsShaderActive(ShaderType type) const = 0;
+    // Destroys a shader variant (and with it its GPU program); null: nothing.
+    virtual void DestroySubProgram(Tintwork::SubProgram* subProgram) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void RegisterConstantBuffer(int /*nameID*/, int /*size*/) {}
     // Recreates the device's resources after its context was lost.
@@ -275,8 +292,8 @@ public:
     // Debug labels of device objects (tools show them); nothing by default.
     virtual void SetTextureName(TextureID /*texture*/, const char* /*name*/) {}
     virtual void SetRenderSurfaceName(RenderSurfaceHandle /*surface*/, const char* /*name*/) {}
-    virtual void SetVertexBufferDebugName(VertexBuffer* /*buffer*/, const char* /*name*/) {}
-    virtual void SetIndexBufferDebugName(IndexBuffer* /*buffer*/, const char* /*name*/) {}
+    virtual void SetVertexBufferName(VertexBuffer* /*buffer*/, const char* /*name*/) {}
+    virtual void SetIndexBufferName(IndexBuffer* /*buffer*/, const char* /*name*/) {}
     virtual void SetGpuProgramName(GpuProgram* /*program*/, const char* /*name*/) {}
     // Compute: a device without it makes no programs (null means "not
     // available" to callers) and ignores the rest.
@@ -464,9 +481,14 @@ public:
     // Called once the device exists on the thread that drives it; nothing here.
     virtual void OnRealDeviceCreated(bool /*onRenderThread*/) {}
     virtual bool IsCombinerStageSupported() const { return true; }
-    // The texture stages of a pass without programs: binds stage i's texture
-    // to unit i and keeps the stages for the fixed-function path.
-    virtual void ApplyTextureCombinerStages(const GfxTextureStage* /*stages*/, int /*count*/) {}
+    // The texture stages of a pass without programs with their textures,
+    // scale/offsets and constant colours resolved (one each per stage): binds
+    // stage i's texture to unit i and keeps the stages for the fixed-function
+    // path.
+    virtual void ApplyTextureCombinerStages(const GfxTextureCombiners& /*combiners*/, const TextureBinding* /*textures*/,
+                                            const Vector4f* /*scaleOffsets*/, const ColorRGBAf* /*colors*/)
+    {
+    }
     // Binds the programs of a pass, one per program type (null when absent),
     // with their parameter tables and gathered values.
     virtual void ApplyShaderPrograms(GpuProgram* const* /*programs*/, const GpuProgramParameters* const* /*parameters*/,
@@ -533,6 +555,21 @@ void ClearPluginRenderEventCallbacks();
 // types (meshes, textures); without one the device keeps the reference.
 void SetSharedMeshDataRelease(void (*release)(SharedMeshData* data));
 void SetSharedTextureDataRelease(void (*release)(SharedTextureData* data));
+
+// What the shader library does for the devices with the objects it owns,
+// installed by it: resolve a combiner stage against the material's and the
+// global sheet (its texture, scale/offset and constant colour), and destroy
+// a shader variant. Without a resolver a stage has no texture, the identity
+// transform and black; without a destroyer no variant exists to destroy.
+using TextureCombinerStageResolver = void (*)(const Tintwork::ParserTextureStage& stage, const Tintwork::PropertySheet* properties,
+                                              const Tintwork::PropertySheet* globalProperties, TextureBinding& texture,
+                                              Vector4f& scaleOffset, ColorRGBAf& color);
+void SetTextureCombinerStageResolver(TextureCombinerStageResolver resolver);
+void ResolveTextureCombinerStage(const Tintwork::ParserTextureStage& stage, const Tintwork::PropertySheet* properties,
+                                 const Tintwork::PropertySheet* globalProperties, TextureBinding& texture, Vector4f& scaleOffset,
+                                 ColorRGBAf& color);
+void SetSubProgramDestroyer(void (*destroy)(Tintwork::SubProgram* subProgram));
+void DestroySubProgramObject(Tintwork::SubProgram* subProgram);
 
 // The VR device's three operations the device hooks forward to (hook 0, 1
 // or 2 and the value); installed by a VR module while its device exists.

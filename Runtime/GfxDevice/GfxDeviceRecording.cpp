@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/TextureCombiner.h"
 
 #include <cstring>
 
@@ -268,6 +269,32 @@ void GfxDeviceRecording::DisableScissor()
 void GfxDeviceRecording::SetTexture(ShaderType shaderType, int unit, int, TextureID texture, TextureDimension, float)
 {
     RecordCall("SetTexture " + std::to_string(shaderType) + " " + std::to_string(unit) + " " + std::to_string(texture));
+}
+
+GfxTextureCombiners* GfxDeviceRecording::CreateTextureCombiners(int stageCount, const Tintwork::ParserTextureStage* stages,
+                                                                const Tintwork::PropertySheet*, bool, bool)
+{
+    RecordCall("CreateTextureCombiners stages=" + std::to_string(stageCount));
+    return NewTextureCombiners(stageCount, stages);
+}
+
+void GfxDeviceRecording::DeleteTextureCombiners(GfxTextureCombiners*& combiners)
+{
+    RecordCall("DeleteTextureCombiners");
+    FreeTextureCombiners(combiners);
+}
+
+void GfxDeviceRecording::SetTextureCombiners(GfxTextureCombiners* combiners, const Tintwork::PropertySheet*, const Tintwork::PropertySheet*)
+{
+    RecordCall("SetTextureCombiners stages=" + std::to_string(combiners != nullptr ? combiners->stageCount : 0));
+}
+
+void GfxDeviceRecording::DestroySubProgram(Tintwork::SubProgram* subProgram)
+{
+    if (subProgram == nullptr)
+        return;
+    RecordCall("DestroySubProgram");
+    DestroySubProgramObject(subProgram);
 }
 
 void GfxDeviceRecording::ApplyPropertyBlock(const PropertyBlock&)

@@ -60,10 +60,17 @@ public:
     void DisableScissor() override;
     bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override { return m_Scissor; }
+    GfxTextureCombiners* CreateTextureCombiners(int stageCount, const Tintwork::ParserTextureStage* stages,
+                                                const Tintwork::PropertySheet* properties, bool litOrVertexColored,
+                                                bool separateSpecular) override;
+    void DeleteTextureCombiners(GfxTextureCombiners*& combiners) override;
+    void SetTextureCombiners(GfxTextureCombiners* combiners, const Tintwork::PropertySheet* properties,
+                             const Tintwork::PropertySheet* globalProperties) override;
     void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) override;
     void SetTextureParams(TextureID, TextureDimension, int, int, int, bool) override {}
     void ApplyPropertyBlock(const PropertyBlock& block) override;
     bool IsShaderActive(ShaderType) const override { return false; }
+    void DestroySubProgram(Tintwork::SubProgram* subProgram) override;
     void SetLight(int light, const GfxVertexLight& data) override;
     void SetAmbient(const ColorRGBAf& color) override;
     IndexBuffer* CreateIndexBuffer() override;

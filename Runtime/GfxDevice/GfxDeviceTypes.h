@@ -224,18 +224,27 @@ struct RectInt
 typedef int64_t TextureID;
 typedef int64_t ComputeBufferID;
 
-// One texture-combiner stage of a pass without programs, resolved against
-// the material: the texture it samples, its constant colour and
-// scale/offset, and the packed colour and alpha combiner words.
-struct GfxTextureStage
+namespace Tintwork
+{
+struct ParserTextureStage;
+}
+
+// The binding a program or combiner stage receives for one texture.
+struct TextureBinding
 {
     TextureID texture = 0;
-    int32_t dimension = 2; // TextureDimension
     float mipBias = 0.0f;
-    ColorRGBAf color;
-    Vector4f scaleOffset = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
-    uint32_t colorCombiner = 0;
-    uint32_t alphaCombiner = 0;
+    uint8_t dimension = 0; // low four bits
+    uint8_t unused[3] = {};
+};
+
+// The combiner object of a pass without programs: its texture stages as the
+// shader text gives them. The pass owns the object and the stage array,
+// which outlives it; any device can free it.
+struct GfxTextureCombiners
+{
+    int32_t stageCount = 0;
+    const Tintwork::ParserTextureStage* stages = nullptr;
 };
 
 // A device-owned render surface; its first two bytes are the pending load

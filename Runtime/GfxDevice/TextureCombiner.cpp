@@ -18,3 +18,19 @@ DecodedTextureCombiner DecodeTextureCombiner(uint32_t word)
         out.operation = static_cast<int>((word >> 8) & 0xFFu);
     return out;
 }
+
+GfxTextureCombiners* NewTextureCombiners(int stageCount, const Tintwork::ParserTextureStage* stages)
+{
+    if (stageCount < 0 || (stageCount > 0 && stages == nullptr))
+        return nullptr;
+    GfxTextureCombiners* combiners = new GfxTextureCombiners();
+    combiners->stageCount = stageCount;
+    combiners->stages = stages;
+    return combiners;
+}
+
+void FreeTextureCombiners(GfxTextureCombiners*& combiners)
+{
+    delete combiners;
+    combiners = nullptr;
+}

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
 // One operand of a texture-combiner stage: where the value comes from
 // (0 previous stage, 1 texture, 2 constant colour, 3 vertex colour) and how
 // it is taken (0 colour, 1 alpha, 2 one minus colour, 3 one minus alpha).
@@ -33,3 +35,8 @@ struct DecodedTextureCombiner
 // operand C in bits 8-12 (interpolate, or multiply-add when bits 13-14 are
 // not both 0), otherwise bits 8-15 are the operation.
 DecodedTextureCombiner DecodeTextureCombiner(uint32_t word);
+
+// The combiner record every device makes and frees (null for a negative
+// count or missing stages); freeing nulls the pointer.
+GfxTextureCombiners* NewTextureCombiners(int stageCount, const Tintwork::ParserTextureStage* stages);
+void FreeTextureCombiners(GfxTextureCombiners*& combiners);

@@ -106,7 +106,7 @@ bool Mesh::UploadBuffers(GfxDevice& device)
                 break;
             }
             device.UpdateVertexBuffer(entry.buffer, usage, hint, int(stream.stride * data.GetVertexCount()), data.GetDataPtr() + stream.offset);
-            device.SetVertexBufferDebugName(entry.buffer, GetName());
+            device.SetVertexBufferName(entry.buffer, GetName());
             entry.stride = stream.stride;
         }
         VertexChannelLayout layout;
@@ -145,7 +145,7 @@ bool Mesh::UploadBuffers(GfxDevice& device)
                 }
                 else
                     device.UpdateIndexBuffer(m_Buffers.indexBuffer, usage, hint, int(n * 2), bytes.data());
-                device.SetIndexBufferDebugName(m_Buffers.indexBuffer, GetName());
+                device.SetIndexBufferName(m_Buffers.indexBuffer, GetName());
             }
         }
     }

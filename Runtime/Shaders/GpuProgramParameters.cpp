@@ -121,7 +121,7 @@ void GpuProgramParameters::AddBufferParam(int slot, const char* name, UsedProper
 
 int GpuProgramParameters::AddConstantBuffer(const char* name, int size, int bindPoint)
 {
-    ConstantBuffer buffer;
+    ConstantBufferParameter buffer;
     buffer.nameId = FastPropertyName::FindOrCreate(name);
     buffer.size = size;
     buffer.bindPoint = bindPoint;
@@ -212,7 +212,7 @@ uint8_t* GpuProgramParameters::PrepareValues(const PropertySheet* sheet, const G
         }
     };
     writeValues(m_Values);
-    for (const ConstantBuffer& cb : m_ConstantBuffers)
+    for (const ConstantBufferParameter& cb : m_ConstantBuffers)
         writeValues(cb.values);
     for (const TextureParameter& t : m_Textures)
     {

@@ -61,7 +61,7 @@ public:
     {
         int32_t nameId = -1, index = -1, bindPoint = 0;
     };
-    struct ConstantBuffer
+    struct ConstantBufferParameter
     {
         int32_t nameId = -1;
         std::vector<ValueParameter> values;
@@ -96,7 +96,7 @@ public:
     int GetStatus() const { return m_Status; }
     const std::vector<ValueParameter>& GetValueParams() const { return m_Values; }
     const std::vector<TextureParameter>& GetTextureParams() const { return m_Textures; }
-    const std::vector<ConstantBuffer>& GetConstantBuffers() const { return m_ConstantBuffers; }
+    const std::vector<ConstantBufferParameter>& GetConstantBuffers() const { return m_ConstantBuffers; }
     const BuiltinMatrixParam& GetBuiltinMatrixParam(int index) const { return m_BuiltinMatrices[index]; }
     const std::vector<uint64_t>& GetNameIndex() const { return m_NameIndex; }
 
@@ -107,7 +107,7 @@ private:
     std::vector<uint64_t> m_NameIndex;
     std::vector<TextureParameter> m_Textures;
     std::vector<BufferParameter> m_Buffers;
-    std::vector<ConstantBuffer> m_ConstantBuffers;
+    std::vector<ConstantBufferParameter> m_ConstantBuffers;
     BuiltinMatrixParam m_BuiltinMatrices[kPerProgramBuiltinMatrixCount];
     int m_ValuesSize = 0;
     int m_Status = kEmpty;

@@ -119,40 +119,43 @@ void MakeDeviceStates(GfxDevice& device, const PassState& s, const PassValues& v
 
 namespace
 {
-// The combiner stages with their textures resolved against the material,
-// else the global values, else the dimension's default texture.
-void ApplyTextureStages(GfxDevice& device, const Pass& pass, const PassValues& values)
+// A combiner stage's texture, scale/offset and constant colour for the
+// device, from the material, else the global values, else the dimension's
+// default texture.
+void ResolveCombinerStage(const ParserTextureStage& stage, const PropertySheet* properties, const PropertySheet* globalProperties,
+                          TextureBinding& texture, Vector4f& scaleOffset, ColorRGBAf& color)
 {
-    // Only the threadable devices take prepared stages; the others keep no
-    // fixed-function path.
-    GfxThreadableDevice* threadable = device.GetThreadableDevice();
-    if (threadable == nullptr)
-        return;
-    GfxTextureStage stages[4];
-    const int count = static_cast<int>(pass.m_Stages.size() < 4 ? pass.m_Stages.size() : 4);
-    for (int i = 0; i < count; ++i)
+    const GlobalShaderState& current = GetGlobalShaderState();
+    GlobalShaderState other;
+    const GlobalShaderState* global = &current;
+    if (globalProperties != current.m_GlobalProperties)
     {
-        const ParserTextureStage& from = pass.m_Stages[static_cast<size_t>(i)];
-        GfxTextureStage& stage = stages[i];
-        int source = 0;
-        if (TexEnv* env = PropertySheet::FindTexture(values.sheet, values.global, from.texture, kTexDimAny, source))
-        {
-            TextureBinding binding;
-            env->ResolveBinding(binding);
-            stage.texture = binding.texture;
-            stage.dimension = binding.dimension & 0x0F;
-            stage.mipBias = binding.mipBias;
-            float scaleOffset[4];
-            env->WriteScaleOffset(scaleOffset);
-            stage.scaleOffset = Vector4f(scaleOffset);
-        }
-        stage.color = values.Color(from.constantColor);
-        stage.colorCombiner = from.colorCombiner;
-        stage.alphaCombiner = from.alphaCombiner;
+        other = current;
+        other.m_GlobalProperties = const_cast<PropertySheet*>(globalProperties);
+        global = &other;
     }
-    threadable->ApplyTextureCombinerStages(stages, count);
+    if (TexEnv* env = TextureCombinerGetTexture(stage, properties, *global))
+    {
+        env->ResolveBinding(texture);
+        texture.dimension &= 0x0F;
+        float values[4];
+        env->WriteScaleOffset(values);
+        scaleOffset = Vector4f(values);
+    }
+    color = PassValues{properties, *global}.Color(stage.constantColor);
 }
 } // namespace
+
+TexEnv* TextureCombinerGetTexture(const ParserTextureStage& stage, const PropertySheet* sheet, const GlobalShaderState& global)
+{
+    int source = 0;
+    return PropertySheet::FindTexture(sheet, global, stage.texture, kTexDimAny, source);
+}
+
+void InstallTextureCombinerStageResolver()
+{
+    SetTextureCombinerStageResolver(&ResolveCombinerStage);
+}
 
 namespace
 {
@@ -358,7 +361,13 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
             device.SetMaterial(material);
         }
         device.SetColor(values.Color(s.colors[ParserState::kColorConstant]));
-        ApplyTextureStages(device, pass, values);
+    }
+    // Without a fragment program the pass's combiners texture the draw.
+    if (!device.IsShaderActive(kShaderFragment))
+    {
+        if (pass.m_Combiners == nullptr)
+            pass.CreateCombiners();
+        device.SetTextureCombiners(pass.m_Combiners, sheet, global.m_GlobalProperties);
     }
 
     // States read from properties are made once per combination of the

@@ -13,8 +13,10 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/TextureCombiner.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GpuProgramParameters.h"
+#include "Runtime/Shaders/PassApply.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/TexEnv.h"
@@ -237,15 +239,28 @@ void ReleaseGpuProgramsOfDevice(GfxDevice& device)
 {
     std::lock_guard<std::mutex> lock(s_LiveSubProgramsMutex);
     for (SubProgram* subProgram : LiveSubPrograms())
-        subProgram->ReleaseGpuProgramOf(device.GetDeviceSerial());
+        subProgram->ReleaseGpuProgramOf(device);
+}
+
+void DeleteSubProgram(SubProgram* subProgram)
+{
+    delete subProgram;
 }
 } // namespace
+
+void SubProgramDeleter::operator()(SubProgram* subProgram) const
+{
+    if (IsGfxDevice())
+        GetGfxDevice().DestroySubProgram(subProgram);
+    else
+        delete subProgram;
+}
 
 SubProgram::SubProgram(const ParserSubProgram& parsed, const ChannelBindings& channels)
     : m_VectorParams(parsed.m_VectorParams), m_MatrixParams(parsed.m_MatrixParams), m_TextureParams(parsed.m_TextureParams), m_Source(parsed.m_Source),
       m_Keywords(parsed.m_Keywords), m_Channels(channels)
 {
-    static const bool s_Registered = (AddGfxDeviceDestroyCallback(&ReleaseGpuProgramsOfDevice), true);
+    static const bool s_Registered = (AddGfxDeviceDestroyCallback(&ReleaseGpuProgramsOfDevice), SetSubProgramDestroyer(&DeleteSubProgram), true);
     (void)s_Registered;
     {
         std::lock_guard<std::mutex> lock(s_LiveSubProgramsMutex);
@@ -292,15 +307,19 @@ SubProgram::~SubProgram()
         std::lock_guard<std::mutex> lock(s_LiveSubProgramsMutex);
         LiveSubPrograms().erase(this);
     }
-    if (m_GpuProgram != nullptr)
+    if (m_GpuProgram == nullptr)
+        return;
+    if (IsGfxDevice())
+        GetGfxDevice().DestroyGpuProgram(m_GpuProgram);
+    else
         DeleteGpuProgramObject(m_GpuProgram);
 }
 
-void SubProgram::ReleaseGpuProgramOf(uint32_t deviceSerial)
+void SubProgram::ReleaseGpuProgramOf(GfxDevice& device)
 {
-    if (m_GpuProgram == nullptr || m_GpuProgram->m_DeviceSerial != deviceSerial)
+    if (m_GpuProgram == nullptr || m_GpuProgram->m_DeviceSerial != device.GetDeviceSerial())
         return;
-    DeleteGpuProgramObject(m_GpuProgram);
+    device.DestroyGpuProgram(m_GpuProgram);
     m_GpuProgram = nullptr;
     m_Parameters.reset();
     m_Tried = false;
@@ -318,7 +337,7 @@ void SubProgram::EnsureGpuProgram()
 
 void Program::AddSubProgram(std::unique_ptr<SubProgram> subProgram)
 {
-    m_SubPrograms.push_back(std::move(subProgram));
+    m_SubPrograms.emplace_back(subProgram.release());
     UpdateShadowKeywordFlag();
 }
 
@@ -481,7 +500,31 @@ void PassState::InitFromParserState(const ParserState& s)
         literalDeviceState &= op->pass.IsLiteral() && op->fail.IsLiteral() && op->zFail.IsLiteral() && op->comp.IsLiteral();
 }
 
-bool Pass::IsSupported() const
+Pass::~Pass()
+{
+    if (m_Combiners == nullptr)
+        return;
+    if (IsGfxDevice())
+        GetGfxDevice().DeleteTextureCombiners(m_Combiners);
+    else
+        FreeTextureCombiners(m_Combiners);
+}
+
+bool Pass::CreateCombiners()
+{
+    if (m_Combiners != nullptr)
+        return true;
+    if (!IsGfxDevice())
+        return false;
+    InstallTextureCombinerStageResolver();
+    const bool litOrVertexColored =
+        m_State.lighting != 0 || m_State.programs[1] != nullptr || m_Channels.source[1] >= 0 || m_State.colorMaterial != 0;
+    m_Combiners = GetGfxDevice().CreateTextureCombiners(static_cast<int>(m_Stages.size()), m_Stages.data(), nullptr, litOrVertexColored,
+                                                        m_State.separateSpecular != 0);
+    return m_Combiners != nullptr;
+}
+
+bool Pass::IsSupported()
 {
     if (m_Kind == kGrab)
         return true;
@@ -493,7 +536,15 @@ bool Pass::IsSupported() const
         PrintShaderWarning(text);
         return false;
     }
-    return m_State.IsSupported();
+    if (!m_State.IsSupported())
+        return false;
+    // Without a device the object is made on first use.
+    if (!IsGfxDevice() || CreateCombiners())
+        return true;
+    char text[512];
+    std::snprintf(text, sizeof(text), "Unsupported: '%s' - Invalid texture combiner\n", GetCurrentParsedShaderName().c_str());
+    PrintShaderWarning(text);
+    return false;
 }
 
 void Pass::ComputeDefaultChannels()

@@ -11,7 +11,9 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
+class GfxDevice;
 class GpuProgram;
+struct GfxTextureCombiners;
 struct DeviceBlendState;
 struct DeviceDepthState;
 struct DeviceRasterState;
@@ -36,7 +38,7 @@ public:
     void EnsureGpuProgram();
     // Deletes the GPU program when that device made it (the device is going,
     // its context still current); the next use makes one on the new device.
-    void ReleaseGpuProgramOf(uint32_t deviceSerial);
+    void ReleaseGpuProgramOf(GfxDevice& device);
     GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
     bool HasTriedGpuProgram() const { return m_Tried; }
     const std::string& GetSource() const { return m_Source; }
@@ -58,6 +60,13 @@ private:
     ChannelBindings m_Channels;
     GpuProgram* m_GpuProgram = nullptr;
     bool m_Tried = false;
+};
+
+// Variants are destroyed by the current device (which also takes their GPU
+// programs back), or directly when there is none.
+struct SubProgramDeleter
+{
+    void operator()(SubProgram* subProgram) const;
 };
 
 // The variants of one program type of a pass, chosen by keyword set.
@@ -91,7 +100,7 @@ public:
 
 private:
     int m_ProgramIndex;
-    std::vector<std::unique_ptr<SubProgram>> m_SubPrograms;
+    std::vector<std::unique_ptr<SubProgram, SubProgramDeleter>> m_SubPrograms;
     std::vector<ShaderKeywordSet> m_FailedKeywords;
     std::map<std::pair<uint64_t, uint64_t>, SubProgram*> m_LookupCache;
     bool m_HasShadowVariants = false;
@@ -173,12 +182,21 @@ public:
         kLightModeCount
     };
 
+    Pass() = default;
+    ~Pass();
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
     int m_Kind = kNormal;
     std::string m_Name;
     ShaderTagMap m_Tags;
     PassState m_State;
     ChannelBindings m_Channels;
     std::vector<ParserTextureStage> m_Stages;
+    // The device's combiner object for m_Stages (which must not change while
+    // it exists); made by IsSupported, or on first use when no device
+    // existed then.
+    GfxTextureCombiners* m_Combiners = nullptr;
     int32_t m_GrabName = -1;
     int m_LightMode = kLightModeAlways;
     // Set when the pass requires the soft vegetation option.
@@ -187,8 +205,11 @@ public:
     void ParseLightMode();
     bool IsShadowPass() const;
     // False (with a warning) for more combiner stages than the fixed-function
-    // path has, or render state the device lacks.
-    bool IsSupported() const;
+    // path has, render state the device lacks, or stages the device cannot
+    // combine.
+    bool IsSupported();
+    // Asks the current device for the combiner object; false when it gives none.
+    bool CreateCombiners();
     // The vertex inputs of a pass without a vertex program: position, the
     // normal when lit, the colour with a colour material, and texture
     // coordinate 0 (or a bound unspecified one) for every combiner stage.

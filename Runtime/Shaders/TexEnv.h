@@ -47,15 +47,6 @@ private:
     std::vector<TexEnv*> m_Users;
 };
 
-// The binding a program or combiner receives for one texture.
-struct TextureBinding
-{
-    TextureID texture = 0;
-    float mipBias = 0.0f;
-    uint8_t dimension = 0; // low four bits
-    uint8_t unused[3] = {};
-};
-
 // The state behind one texture property: bound texture and dimension, the
 // declared dimension, scale, offset, the texture's UV scale and mip bias, and
 // the default texture named in the shader text.

@@ -12,6 +12,12 @@
 
 namespace
 {
+// Desktop GL's limit, absent from the ES headers.
+constexpr GLenum kGLMaxTransformFeedbackBuffers = 0x8E70;
+} // namespace
+
+namespace
+{
 ApiLayerGLES* s_CurrentLayer = nullptr;
 
 const GLenum kCapEnums[kGLCapCount] = {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_DITHER, GL_POLYGON_OFFSET_FILL,
@@ -334,12 +340,13 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
 
     g.hasUniformBuffers = !es20;
     g.hasTransformFeedback = !es20;
-    g.maxTransformFeedbackBuffers = g.hasTransformFeedback ? getInt(GL_MAX_TRANSFORM_FEEDBACK_SEPARATE_ATTRIBS) : 0;
+    // Desktop contexts bind several buffers; ES ones capture into one.
+    g.maxTransformFeedbackBuffers = desktop ? std::min(getInt(kGLMaxTransformFeedbackBuffers), 4) : (g.hasTransformFeedback ? 1 : 0);
     g.useUniformBuffersForSkinning = g.hasUniformBuffers && !g.isAdreno;
     g.maxVertexUniformComponents = es20 ? getInt(GL_MAX_VERTEX_UNIFORM_VECTORS) * 4 : getInt(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
     g.maxUniformBlockSize = g.hasUniformBuffers ? getInt(GL_MAX_UNIFORM_BLOCK_SIZE) : 0;
     g.maxUniformBufferBindings = g.hasUniformBuffers ? std::min(getInt(GL_MAX_UNIFORM_BUFFER_BINDINGS), 64) : 0;
-    g.useHighpFragmentPrecision = !es20 || HasExtension("GL_OES_fragment_precision_high");
+    g.useHighpFragmentPrecision = !es20 || g.isTegra || g.isAdreno;
     g.maxVertexAttributes = Clamp(getInt(GL_MAX_VERTEX_ATTRIBS), 0, 11);
     g.maxVaryingVectors = getInt(GL_MAX_VARYING_VECTORS);
     caps.hasBlendColorFactors = caps.hasSeparateAlphaBlend = caps.hasBlendSub = true;

@@ -33,6 +33,9 @@ struct FixedFunctionDeviceState
     int32_t alphaTest = 0; // the blend state's compare function
     int32_t stageCount = 0;
     Stage stages[kMaxStages];
+    // Stages (of the first four) that take the lightmap's scale/offset as
+    // their texture transform instead of their own.
+    uint32_t lightmapTransformMask = 0;
 };
 
 // The condensed state the generated shaders depend on.

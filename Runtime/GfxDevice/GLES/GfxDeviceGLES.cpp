@@ -10,6 +10,10 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/TextureCombiner.h"
+// Only the stage record's layout is used here: the device library does not
+// link the shader library.
+#include "Runtime/Shaders/ParsedShader.h"
 
 namespace
 {
@@ -530,26 +534,72 @@ void GfxDeviceGLES::SetLight(int light, const GfxVertexLight& data)
         m_FixedFunction.lightCount = light + 1;
 }
 
-void GfxDeviceGLES::ApplyTextureCombinerStages(const GfxTextureStage* stages, int count)
+GfxTextureCombiners* GfxDeviceGLES::CreateTextureCombiners(int stageCount, const Tintwork::ParserTextureStage* stages,
+                                                           const Tintwork::PropertySheet* /*properties*/, bool /*litOrVertexColored*/,
+                                                           bool /*separateSpecular*/)
+{
+    // Each stage takes a texture-coordinate attribute besides position,
+    // colour and normal.
+    if (stageCount + 3 >= gGraphicsCaps.gles.maxVertexAttributes)
+        return nullptr;
+    return NewTextureCombiners(stageCount, stages);
+}
+
+void GfxDeviceGLES::DeleteTextureCombiners(GfxTextureCombiners*& combiners)
+{
+    FreeTextureCombiners(combiners);
+}
+
+void GfxDeviceGLES::SetTextureCombiners(GfxTextureCombiners* combiners, const Tintwork::PropertySheet* properties,
+                                        const Tintwork::PropertySheet* globalProperties)
+{
+    // A pass without a combiner object leaves no stage of the pass before.
+    const GfxTextureCombiners none;
+    const GfxTextureCombiners& set = combiners != nullptr ? *combiners : none;
+    const int count = set.stageCount < 4 ? set.stageCount : 4;
+    TextureBinding textures[4];
+    Vector4f scaleOffsets[4];
+    ColorRGBAf colors[4];
+    for (int i = 0; i < count; ++i)
+        ResolveTextureCombinerStage(set.stages[i], properties, globalProperties, textures[i], scaleOffsets[i], colors[i]);
+    GfxTextureCombiners resolved = set;
+    resolved.stageCount = count;
+    ApplyTextureCombinerStages(resolved, textures, scaleOffsets, colors);
+}
+
+void GfxDeviceGLES::ApplyTextureCombinerStages(const GfxTextureCombiners& combiners, const TextureBinding* textures,
+                                               const Vector4f* scaleOffsets, const ColorRGBAf* colors)
 {
     const int units = gGraphicsCaps.maxTexUnits > 0 ? gGraphicsCaps.maxTexUnits : 8;
-    int n = count < 0 ? 0 : count;
+    int n = combiners.stageCount < 0 ? 0 : combiners.stageCount;
     n = n > units ? units : n;
     n = n > FixedFunctionDeviceState::kMaxStages ? int(FixedFunctionDeviceState::kMaxStages) : n;
     m_FixedFunction.stageCount = n;
+    m_FixedFunction.lightmapTransformMask = 0;
     for (int i = 0; i < n; ++i)
     {
-        const GfxTextureStage& stage = stages[i];
-        SetTexture(kShaderFragment, i, i, stage.texture, static_cast<TextureDimension>(stage.dimension & 0xF), stage.mipBias);
+        const Tintwork::ParserTextureStage& stage = combiners.stages[i];
+        if (stage.usesLightmapMatrix != 0 && i < 4)
+            m_FixedFunction.lightmapTransformMask |= 1u << i;
+        const int dimension = textures[i].dimension & 0xF;
+        SetTexture(kShaderFragment, i, i, textures[i].texture, static_cast<TextureDimension>(dimension), textures[i].mipBias);
         m_FixedFunction.stages[i].colorCombiner = stage.colorCombiner;
         m_FixedFunction.stages[i].alphaCombiner = stage.alphaCombiner;
-        m_FixedFunction.stages[i].dimension = stage.dimension & 0xF;
+        m_FixedFunction.stages[i].dimension = dimension;
         if (i < 4)
         {
-            m_BuiltinVectors[kShaderVecFFTextureEnvColor0 + i] = Vector4f(stage.color.r, stage.color.g, stage.color.b, stage.color.a);
-            m_BuiltinVectors[kShaderVecFFTextureST0 + i] = stage.scaleOffset;
+            m_BuiltinVectors[kShaderVecFFTextureEnvColor0 + i] = Vector4f(colors[i].r, colors[i].g, colors[i].b, colors[i].a);
+            m_BuiltinVectors[kShaderVecFFTextureST0 + i] = scaleOffsets[i];
         }
     }
+    // The next draw takes the fixed-function path.
+    SetShadersThreadable(nullptr, nullptr, nullptr);
+    m_Api.ActiveTexture(0);
+}
+
+void GfxDeviceGLES::DestroySubProgram(Tintwork::SubProgram* subProgram)
+{
+    DestroySubProgramObject(subProgram);
 }
 
 void GfxDeviceGLES::DisableFog()
@@ -739,6 +789,9 @@ void GfxDeviceGLES::ApplyShaderPrograms(GpuProgram* const* programs, const GpuPr
 
 void GfxDeviceGLES::ApplyFixedFunction()
 {
+    for (int i = 0; i < 4; ++i)
+        if ((m_FixedFunction.lightmapTransformMask & (1u << i)) != 0)
+            m_BuiltinVectors[kShaderVecFFTextureST0 + i] = m_BuiltinVectors[kShaderVecLightmapST];
     m_FixedFunction.alphaTest = m_CurrentBlend != nullptr ? m_CurrentBlend->sourceState.alphaTest : 0;
     m_BuiltinVectors[kShaderVecFFAlphaTestRef] = Vector4f(m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef);
     FixedFunctionStateKey key;

@@ -88,7 +88,14 @@ public:
     void EnableFog(const GfxFogParams& fog) override;
     void SetLighting(bool on, bool separateSpecular, int colorMaterial) override;
     void SetColor(const ColorRGBAf& color) override;
-    void ApplyTextureCombinerStages(const GfxTextureStage* stages, int count) override;
+    GfxTextureCombiners* CreateTextureCombiners(int stageCount, const Tintwork::ParserTextureStage* stages,
+                                                const Tintwork::PropertySheet* properties, bool litOrVertexColored,
+                                                bool separateSpecular) override;
+    void DeleteTextureCombiners(GfxTextureCombiners*& combiners) override;
+    void SetTextureCombiners(GfxTextureCombiners* combiners, const Tintwork::PropertySheet* properties,
+                             const Tintwork::PropertySheet* globalProperties) override;
+    void ApplyTextureCombinerStages(const GfxTextureCombiners& combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
+                                    const ColorRGBAf* colors) override;
     void DisableFog() override;
     void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() const override { return m_Viewport; }
@@ -111,10 +118,11 @@ public:
     ConstantBufferCacheGLES& GetConstantBufferCache();
     void SetTextureName(TextureID texture, const char* name) override;
     void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
-    void SetVertexBufferDebugName(VertexBuffer* buffer, const char* name) override;
-    void SetIndexBufferDebugName(IndexBuffer* buffer, const char* name) override;
+    void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
+    void SetIndexBufferName(IndexBuffer* buffer, const char* name) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     bool IsShaderActive(ShaderType type) const override;
+    void DestroySubProgram(Tintwork::SubProgram* subProgram) override;
     void DisableLights(int firstLight) override;
     void SetLight(int light, const GfxVertexLight& data) override;
     void SetAmbient(const ColorRGBAf& color) override;

@@ -32,7 +32,7 @@ void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceHandle surface, const char
         LabelObjectGLES(m_Api, GL_TEXTURE, gles->texture, name);
 }
 
-void GfxDeviceGLES::SetVertexBufferDebugName(VertexBuffer* buffer, const char* name)
+void GfxDeviceGLES::SetVertexBufferName(VertexBuffer* buffer, const char* name)
 {
     if (buffer == nullptr)
         return;
@@ -40,7 +40,7 @@ void GfxDeviceGLES::SetVertexBufferDebugName(VertexBuffer* buffer, const char* n
         LabelObjectGLES(m_Api, GL_BUFFER, data->GetName(), name);
 }
 
-void GfxDeviceGLES::SetIndexBufferDebugName(IndexBuffer* buffer, const char* name)
+void GfxDeviceGLES::SetIndexBufferName(IndexBuffer* buffer, const char* name)
 {
     if (buffer == nullptr)
         return;

@@ -24,7 +24,7 @@ void GfxDeviceGLES::BindProgramTextures(const GpuProgramParameters& parameters, 
     size_t offset = 0;
     for (const GpuProgramParameters::ValueParameter& p : parameters.GetValueParams())
         offset += size_t(ProgramValueBytesGLES(p));
-    for (const GpuProgramParameters::ConstantBuffer& cb : parameters.GetConstantBuffers())
+    for (const GpuProgramParameters::ConstantBufferParameter& cb : parameters.GetConstantBuffers())
         for (const GpuProgramParameters::ValueParameter& p : cb.values)
             offset += size_t(ProgramValueBytesGLES(p));
     for (const GpuProgramParameters::TextureParameter& t : parameters.GetTextureParams())
@@ -62,7 +62,7 @@ void GfxDeviceGLES::UploadProgramConstantBuffers(const GpuProgramParameters& par
     size_t offset = 0;
     for (const GpuProgramParameters::ValueParameter& p : parameters.GetValueParams())
         offset += size_t(ProgramValueBytesGLES(p));
-    for (const GpuProgramParameters::ConstantBuffer& cb : parameters.GetConstantBuffers())
+    for (const GpuProgramParameters::ConstantBufferParameter& cb : parameters.GetConstantBuffers())
     {
         cache.FindOrCreate(cb.nameId, cb.size);
         const int index = cache.FindIndex(cb.nameId, cb.bindPoint, cb.size);

@@ -135,6 +135,7 @@ TEST_F(HeadlessGLTest, DetectionFollowsTheLevelAndTheExtensionList)
             {"isDesktopGL", caps.isDesktopGL, false},
             {"isDesktopCore", caps.isDesktopCore, false},
             {"isMobileGPUFamily", caps.isMobileGPUFamily, true},
+            {"useHighpFragmentPrecision", g.useHighpFragmentPrecision, !es20 || g.isTegra || g.isAdreno},
         };
         for (const Case& c : cases)
             EXPECT_EQ(c.value, c.expected) << c.field << " at level " << level;
@@ -142,6 +143,7 @@ TEST_F(HeadlessGLTest, DetectionFollowsTheLevelAndTheExtensionList)
         EXPECT_EQ(g.maxSamples > 1, caps.hasMultiSample) << "level " << level;
         EXPECT_EQ(g.maxSamplesQuery, GLenum(GL_MAX_SAMPLES)) << "level " << level;
         EXPECT_EQ(g.maxShaderStorageBufferBindings, 0) << "no compute below ES 3.1";
+        EXPECT_EQ(g.maxTransformFeedbackBuffers, es20 ? 0 : 1) << "ES captures into one buffer; level " << level;
         EXPECT_GT(g.maxVaryingVectors, 0) << "level " << level;
     }
 }

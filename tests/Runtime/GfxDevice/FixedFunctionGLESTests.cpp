@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/TextureCombiner.h"
+#include "Runtime/Shaders/ParsedShader.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
 namespace
@@ -21,6 +22,7 @@ const uint32_t kTextureTimesConstant = 0x01010102u;          // texture * consta
 const uint32_t kTextureTimesConstantDouble = 0x02010102u;    // texture * constant Double
 const uint32_t kLerpTextureAlpha = 0x01018500u | (1u << 16); // lerp(texture alpha) texture, previous
 const uint32_t kMultiplyAdd = 0x0101A200u;                   // texture * constant + previous
+const uint32_t kConstantAlone = 0x01020000u;                 // constant
 
 FixedFunctionStateKey LitKey(int lights, const int* types)
 {
@@ -296,7 +298,7 @@ TEST_F(FixedFunctionDrawTest, LitFoggedQuadMatchesTheFixedFunctionEquations)
     fog.density = 1.0f;
     fog.color = ColorRGBAf(0, 0, 1, 1);
     m_Device->EnableFog(fog);
-    m_Device->ApplyTextureCombinerStages(nullptr, 0);
+    m_Device->SetTextureCombiners(nullptr, nullptr, nullptr);
     DrawQuad(0.5f);
 
     // Lit: ambient 0.1 + diffuse x light 0.8 = (0.9, 0.5, 0.3); fogged by
@@ -329,18 +331,25 @@ TEST_F(FixedFunctionDrawTest, TextureCombinersAndCachesShareShaders)
     m_Device->DisableFog();
     m_Device->SetLighting(false, false, 0);
 
-    GfxTextureStage stage;
-    stage.texture = texture;
-    stage.color = ColorRGBAf(0.5f, 1.0f, 1.0f, 1.0f);
+    Tintwork::ParserTextureStage stage;
     stage.colorCombiner = stage.alphaCombiner = kTextureTimesConstant;
-    m_Device->ApplyTextureCombinerStages(&stage, 1);
+    GfxTextureCombiners* combiners = m_Device->CreateTextureCombiners(1, &stage, nullptr, false, false);
+    ASSERT_NE(combiners, nullptr);
+    TextureBinding binding;
+    binding.texture = texture;
+    binding.dimension = kTexDim2D;
+    const Vector4f scaleOffset(1.0f, 1.0f, 0.0f, 0.0f);
+    const ColorRGBAf constant(0.5f, 1.0f, 1.0f, 1.0f);
+    m_Device->ApplyTextureCombinerStages(*combiners, &binding, &scaleOffset, &constant);
     DrawQuad(0.0f);
     ExpectCentre(100, 100, 50);
 
     stage.colorCombiner = kTextureTimesConstantDouble;
-    m_Device->ApplyTextureCombinerStages(&stage, 1);
+    m_Device->ApplyTextureCombinerStages(*combiners, &binding, &scaleOffset, &constant);
     DrawQuad(0.0f);
     ExpectCentre(200, 200, 100);
+    m_Device->DeleteTextureCombiners(combiners);
+    EXPECT_EQ(combiners, nullptr);
 
     // An alpha test of Greater than 0.5 keeps the opaque texels; the
     // program differs, its vertex shader is the same.
@@ -365,6 +374,88 @@ TEST_F(FixedFunctionDrawTest, TextureCombinersAndCachesShareShaders)
     DrawQuad(0.0f);
     ExpectCentre(0, 0, 0);
     m_Device->DeleteTexture(texture);
+}
+
+// Each stage takes a texture-coordinate attribute besides position, colour
+// and normal: the device makes no combiner object for more stages than that.
+TEST_F(FixedFunctionDrawTest, CombinerObjectsFitTheVertexAttributes)
+{
+    const int saved = gGraphicsCaps.gles.maxVertexAttributes;
+    Tintwork::ParserTextureStage stages[8];
+    struct Case
+    {
+        int attributes, stages;
+        bool made;
+    } const cases[] = {{11, 0, true}, {11, 4, true}, {11, 7, true}, {11, 8, false}, {7, 3, true}, {7, 4, false}, {3, 0, false}};
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.gles.maxVertexAttributes = c.attributes;
+        GfxTextureCombiners* combiners = m_Device->CreateTextureCombiners(c.stages, stages, nullptr, false, false);
+        EXPECT_EQ(combiners != nullptr, c.made) << c.stages << " stages, " << c.attributes << " attributes";
+        if (combiners != nullptr)
+        {
+            EXPECT_EQ(combiners->stageCount, c.stages);
+            EXPECT_EQ(combiners->stages, stages) << "the caller's stages, not a copy";
+        }
+        m_Device->DeleteTextureCombiners(combiners);
+    }
+    gGraphicsCaps.gles.maxVertexAttributes = saved;
+    EXPECT_EQ(m_Device->CreateTextureCombiners(-1, stages, nullptr, false, false), nullptr);
+}
+
+void ResolveToGreen(const Tintwork::ParserTextureStage&, const Tintwork::PropertySheet*, const Tintwork::PropertySheet*, TextureBinding&,
+                    Vector4f&, ColorRGBAf& color)
+{
+    color = ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f);
+}
+
+// Setting combiners resolves each stage through the shader library's
+// resolver (without one: no texture and a black constant colour) and runs
+// the stage's own combiner on the next draw without programs.
+TEST_F(FixedFunctionDrawTest, SetTextureCombinersResolvesEachStage)
+{
+    m_Device->SetColor(ColorRGBAf(1, 1, 1, 1));
+    m_Device->DisableFog();
+    m_Device->SetLighting(false, false, 0);
+    Tintwork::ParserTextureStage stage;
+    stage.colorCombiner = stage.alphaCombiner = kConstantAlone;
+    GfxTextureCombiners* combiners = m_Device->CreateTextureCombiners(1, &stage, nullptr, false, false);
+    ASSERT_NE(combiners, nullptr);
+    struct Case
+    {
+        TextureCombinerStageResolver resolver;
+        int green;
+    } const cases[] = {{nullptr, 0}, {&ResolveToGreen, 255}};
+    for (const Case& c : cases)
+    {
+        SetTextureCombinerStageResolver(c.resolver);
+        m_Device->SetTextureCombiners(combiners, nullptr, nullptr);
+        DrawQuad(0.0f);
+        ExpectCentre(0, c.green, 0);
+        EXPECT_FALSE(m_Device->IsShaderActive(kShaderFragment));
+    }
+    SetTextureCombinerStageResolver(nullptr);
+    m_Device->DeleteTextureCombiners(combiners);
+}
+
+// A stage that names the lightmap matrix takes the lightmap's scale/offset
+// as its texture transform at the draw; the others keep their own.
+TEST_F(FixedFunctionDrawTest, LightmapStagesTakeTheLightmapTransform)
+{
+    const Vector4f lightmap(0.5f, 0.25f, 0.125f, 0.75f);
+    m_Device->SetLightmapST(lightmap);
+    for (const uint8_t usesLightmap : {uint8_t(1), uint8_t(0)})
+    {
+        Tintwork::ParserTextureStage stage;
+        stage.usesLightmapMatrix = usesLightmap;
+        GfxTextureCombiners* combiners = m_Device->CreateTextureCombiners(1, &stage, nullptr, false, false);
+        ASSERT_NE(combiners, nullptr);
+        m_Device->SetTextureCombiners(combiners, nullptr, nullptr);
+        m_Device->BeforeDrawCall();
+        const Vector4f expected = usesLightmap != 0 ? lightmap : Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+        EXPECT_EQ(m_Device->GetBuiltinVector(kShaderVecFFTextureST0), expected) << "lightmap stage " << int(usesLightmap);
+        m_Device->DeleteTextureCombiners(combiners);
+    }
 }
 
 TEST_F(FixedFunctionDrawTest, EveryGeneratedFormCompilesOnMesa)
@@ -418,7 +509,7 @@ TEST_F(FixedFunctionDrawTest, UnchangedStateCostsNoGLCall)
     m_Device->SetLighting(false, false, 0);
     m_Device->DisableFog();
     m_Device->SetColor(ColorRGBAf(0, 1, 0, 1));
-    m_Device->ApplyTextureCombinerStages(nullptr, 0);
+    m_Device->SetTextureCombiners(nullptr, nullptr, nullptr);
     DrawQuad(0.0f);
     ExpectCentre(0, 255, 0);
     InstallGLCallCounter(m_Device->GetApi());

@@ -282,6 +282,7 @@ void RecordPluginEvent(int id)
 
 TEST_F(RecordingDeviceTest, PluginEventsRunBetweenStateResets)
 {
+    s_PluginEvents.clear();
     RegisterPluginRenderEventCallback(&RecordPluginEvent);
     m_Device.ClearLog();
     m_Device.IssuePluginEvent(7);

@@ -348,7 +348,7 @@ TEST_F(GLESDeviceTest, ObjectLabelsReachTheGLObjects)
     VertexBuffer* vb = m_Device->CreateVertexBuffer();
     const float data[3] = {};
     m_Device->UpdateVertexBuffer(vb, 0, 0, sizeof(data), data);
-    m_Device->SetVertexBufferDebugName(vb, "deer vertices");
+    m_Device->SetVertexBufferName(vb, "deer vertices");
     GpuProgram* program = UseColorProgram();
     m_Device->SetGpuProgramName(program, "vertex colours");
     char label[64] = {};

@@ -374,6 +374,27 @@ TEST_F(MaterialDrawTest, AnotherShadersPassDrawsWithThisMaterialsValues)
     DestroyObjectWithChecks(other, true);
 }
 
+// A pass without programs draws through its texture combiners, each stage
+// resolved against the material when the pass is set.
+TEST_F(MaterialDrawTest, CombinerStagesTakeTheirValuesFromTheMaterial)
+{
+    Shader* fixed = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(fixed->SetScriptAndParse("Shader \"Test/Combiner\" { Properties { _Color (\"Tint\", Color) = (1, 1, 1, 1) } "
+                                         "SubShader { Pass { Cull Off ZTest Always "
+                                         "SetTexture [_MainTex] { constantColor [_Color] combine constant } } } }"));
+    const Vector4f colours[] = {Vector4f(0.0f, 1.0f, 0.0f, 1.0f), Vector4f(1.0f, 0.0f, 1.0f, 1.0f)};
+    for (const Vector4f& colour : colours)
+    {
+        m_Material->SetColor(FastPropertyName::FindOrCreate("_Color"), colour);
+        uint8_t pixel[4] = {};
+        DrawAndRead(pixel, [&] { return m_Material->SetPassWithShader(0, fixed, GetGlobalShaderState()); });
+        EXPECT_EQ(pixel[0], int(colour.x * 255));
+        EXPECT_EQ(pixel[1], int(colour.y * 255));
+        EXPECT_EQ(pixel[2], int(colour.z * 255));
+    }
+    DestroyObjectWithChecks(fixed, true);
+}
+
 TEST_F(MaterialDrawTest, ShadowCasterPassAndShadowVariants)
 {
     const std::string text = "Shader \"Test/Caster\" { Properties { _Color (\"Tint\", Color) = (1, 1, 1, 1) } SubShader { " +

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PassApply.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
@@ -245,4 +248,110 @@ TEST_F(RuntimeShaderTest, RenderStatesFromPropertiesAreKeyedByTheirValues)
     PropertySheet changed(*s->m_Properties);
     changed.SetFloat(cull, 0);
     EXPECT_NE(HashFloatProperties(first.stateProperties, &changed, GetGlobalShaderState()), before);
+}
+
+namespace
+{
+// A device that combines no texture stages.
+class NoCombinerDevice : public GfxDeviceRecording
+{
+public:
+    GfxTextureCombiners* CreateTextureCombiners(int count, const ParserTextureStage* stages, const PropertySheet* sheet, bool lit,
+                                                bool specular) override
+    {
+        return count > 0 ? nullptr : GfxDeviceRecording::CreateTextureCombiners(count, stages, sheet, lit, specular);
+    }
+};
+
+const char kTwoStageShader[] = R"(Shader "Stages2" {
+    Properties { _MainTex ("Base", 2D) = "white" {} _Tint ("Tint", Color) = (1, 1, 1, 1) }
+    SubShader { Pass { SetTexture [_MainTex] { combine texture } SetTexture [_MainTex] { constantColor [_Tint] combine previous * constant } } } })";
+} // namespace
+
+// A pass without programs gets its combiner object from the device when it
+// is checked, sets it while no fragment program runs, and deletes it with
+// the pass.
+TEST_F(RuntimeShaderTest, PassesOwnTheirCombinerObjects)
+{
+    GfxDeviceRecording device;
+    SetGfxDevice(&device);
+    RuntimeShader* s = Build("Stages2", kTwoStageShader);
+    ASSERT_NE(s, nullptr);
+    Pass& pass = *s->m_SubShaders[0]->m_Passes[0];
+    ASSERT_NE(pass.m_Combiners, nullptr);
+    EXPECT_EQ(pass.m_Combiners->stageCount, 2);
+    EXPECT_EQ(pass.m_Combiners->stages, pass.m_Stages.data());
+    EXPECT_EQ(device.CountLogged("CreateTextureCombiners stages=2"), 1);
+
+    device.ClearLog();
+    ASSERT_NE(ApplyPass(pass, s->m_Properties, GetGlobalShaderState()), nullptr);
+    ASSERT_NE(ApplyPass(pass, s->m_Properties, GetGlobalShaderState()), nullptr);
+    EXPECT_EQ(device.CountLogged("SetTextureCombiners stages=2"), 2);
+    EXPECT_EQ(device.CountLogged("CreateTextureCombiners"), 0) << "made once";
+
+    m_Shaders.clear();
+    EXPECT_EQ(device.CountLogged("DeleteTextureCombiners"), 1);
+    SetGfxDevice(nullptr);
+}
+
+// A device that cannot combine the stages makes the pass unsupported.
+TEST_F(RuntimeShaderTest, StagesTheDeviceCannotCombineRemoveThePass)
+{
+    NoCombinerDevice device;
+    SetGfxDevice(&device);
+    GfxReportCapture capture;
+    std::string text = kTwoStageShader;
+    text.insert(text.rfind('}'), "SubShader { Pass { } } ");
+    RuntimeShader* s = Build("Stages2", text);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(capture.Console().find("Unsupported: 'Stages2' - Invalid texture combiner\n"), std::string::npos);
+    EXPECT_EQ(s->m_SubShaders.size(), 1u) << "the subshader without a usable pass is dropped";
+    m_Shaders.clear();
+    SetGfxDevice(nullptr);
+}
+
+// Built without a device, the pass makes its combiner object when it is
+// first set.
+TEST_F(RuntimeShaderTest, CombinerObjectsMadeWithoutADeviceComeOnFirstUse)
+{
+    RuntimeShader* s = Build("Stages2", kTwoStageShader);
+    ASSERT_NE(s, nullptr);
+    Pass& pass = *s->m_SubShaders[0]->m_Passes[0];
+    EXPECT_EQ(pass.m_Combiners, nullptr);
+    GfxDeviceRecording device;
+    SetGfxDevice(&device);
+    ApplyPass(pass, s->m_Properties, GetGlobalShaderState());
+    EXPECT_EQ(device.CountLogged("CreateTextureCombiners stages=2"), 1);
+    EXPECT_EQ(device.CountLogged("SetTextureCombiners stages=2"), 1);
+    m_Shaders.clear();
+    EXPECT_EQ(device.CountLogged("DeleteTextureCombiners"), 1);
+    SetGfxDevice(nullptr);
+}
+
+// Variants go through the device: dropping failed keyword sets and
+// destroying the program both ask it to destroy each variant.
+TEST_F(RuntimeShaderTest, VariantsAreDestroyedThroughTheDevice)
+{
+    GfxDeviceRecording device;
+    SetGfxDevice(&device);
+    {
+        Program program(0);
+        ChannelBindings channels;
+        for (const char* keywords : {"FOG_LINEAR", "FOG_EXP", "SHADOWS_DEPTH"})
+        {
+            ParserSubProgram parsed;
+            parsed.m_Source = "!!GLES3";
+            ShaderKeywordSet::FromString(keywords, parsed.m_Keywords);
+            program.AddSubProgram(std::make_unique<SubProgram>(parsed, channels));
+        }
+        ShaderKeywordSet failed;
+        ShaderKeywordSet::FromString("FOG_EXP", failed);
+        program.RemoveFailedSubPrograms({failed});
+        EXPECT_EQ(program.GetSubProgramCount(), 2);
+        EXPECT_EQ(device.CountLogged("DestroySubProgram"), 1);
+    }
+    EXPECT_EQ(device.CountLogged("DestroySubProgram"), 3);
+    device.DestroySubProgram(nullptr);
+    EXPECT_EQ(device.CountLogged("DestroySubProgram"), 3) << "none: nothing";
+    SetGfxDevice(nullptr);
 }
