@@ -20,6 +20,7 @@
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Text/TextModule.h"
+#include "Runtime/Player/FrameHeap.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
@@ -131,6 +132,7 @@ int PrintRegistrations(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    KeepHeapForFrames();
     if (WantsRegistrations(argc, argv))
         return PrintRegistrations(argc, argv);
     return ShellMain(argc, argv, &RegisterPlayerEngine);

@@ -10,6 +10,7 @@
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Player/FrameHeap.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Sprites/SpritesModule.h"
@@ -43,6 +44,8 @@ const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kPhysicsMo
 
 int main(int argc, char** argv)
 {
+    // As the player: the engine and the raw programs measured here share it.
+    KeepHeapForFrames();
     RuntimeInitialize();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

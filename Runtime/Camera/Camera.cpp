@@ -664,6 +664,10 @@ void Camera::Cull(CullResults& results)
     // Gather the visible renderers.
     results.visibleNodes.clear();
     results.willRenderObjects.clear();
+    size_t visibleCount = 0;
+    for (const std::vector<int32_t>& visible : results.cullingOutput.visible)
+        visibleCount += visible.size();
+    results.visibleNodes.reserve(visibleCount);
     for (int l = 0; l < kCullingNodeListCount; ++l)
         for (int32_t index : results.cullingOutput.visible[l])
         {

@@ -52,6 +52,10 @@ struct CullResults
     int renderPath = kRenderPathForward;
     bool cullLights = false;
     bool isValid = false;
+
+    // Back to a fresh record's values; the arrays keep their room, so a cull
+    // each frame into the same record writes pages it already has.
+    void Reset();
 };
 
 // The light lists of every visible renderer, most important first.

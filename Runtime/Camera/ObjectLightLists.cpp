@@ -4,6 +4,27 @@
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
 
+void CullResults::Reset()
+{
+    sceneCullParameters = SceneCullingParameters();
+    lodDataArrays.clear();
+    for (std::vector<int32_t>& visible : cullingOutput.visible)
+        visible.clear();
+    visibleNodes.clear();
+    willRenderObjects.clear();
+    std::vector<ActiveLight> lights = std::move(activeLights.lights);
+    lights.clear();
+    activeLights = ActiveLights();
+    activeLights.lights = std::move(lights);
+    lightIndices.clear();
+    lightOffsets.clear();
+    replacementShaderID = 0;
+    replacementTag = -1;
+    renderPath = kRenderPathForward;
+    cullLights = false;
+    isValid = false;
+}
+
 void ComputeObjectLightLists(int renderingPath, std::vector<VisibleItem>& items, const ActiveLights& lights,
                              std::vector<ObjectLightIndex>& lightIndices, std::vector<int32_t>& lightOffsets)
 {

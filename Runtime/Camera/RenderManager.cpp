@@ -101,6 +101,11 @@ void RenderManager::ProcessPendingCameraChanges()
 void RenderManager::RenderCameraList(std::vector<Camera*>& cameras, bool screen)
 {
     m_InsideRendering = true;
+    // A walk started from inside another (a camera's script) takes a record
+    // of its own.
+    std::unique_ptr<CullResults> kept = std::move(m_CullResults);
+    if (kept == nullptr)
+        kept = std::make_unique<CullResults>();
     for (size_t i = 0; i < cameras.size(); ++i)
     {
         Camera* camera = cameras[i];
@@ -110,7 +115,8 @@ void RenderManager::RenderCameraList(std::vector<Camera*>& cameras, bool screen)
         if (screen && camera->GetTargetDisplay() != 0)
             continue;
         m_CurrentCamera = camera;
-        CullResults results;
+        CullResults& results = *kept;
+        results.Reset();
         if (camera->GetEnabled())
         {
             camera->Cull(results);
@@ -120,6 +126,9 @@ void RenderManager::RenderCameraList(std::vector<Camera*>& cameras, bool screen)
         if (screen)
             GetRendererScene().ApplyPendingRemovals();
     }
+    // What the last camera culled points at renderers that may go away.
+    kept->Reset();
+    m_CullResults = std::move(kept);
     ProcessPendingCameraChanges();
 }
 

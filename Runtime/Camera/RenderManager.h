@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
@@ -72,6 +73,9 @@ private:
     std::vector<Camera*> m_PendingAdditions;
     std::vector<Camera*> m_PendingRemovals;
     bool m_InsideRendering = false;
+    // The cull record of the camera list's walk, kept between frames with
+    // its arrays' room.
+    std::unique_ptr<CullResults> m_CullResults;
     Rectf m_WindowRect{0, 0, 128, 128};
     std::multimap<int, RenderQueueCallback*> m_QueuedRenderObjects;
     // A circular list: empty when the head links to itself.

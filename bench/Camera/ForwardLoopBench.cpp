@@ -270,7 +270,9 @@ void BM_RawGLESTwoThousandBlendedQuads(benchmark::State& state)
     gl.glDisable(GL_DEPTH_TEST);
     gl.glDisable(GL_CULL_FACE);
     gl.glDisable(GL_SCISSOR_TEST);
-    gl.glDepthMask(GL_FALSE);
+    // Depth writes stay on so the clear reaches the depth buffer, as the
+    // camera's does; with the depth test off the quads write no depth.
+    gl.glDepthMask(GL_TRUE);
     gl.glEnable(GL_BLEND);
     gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl.glUseProgram(program);
@@ -278,7 +280,8 @@ void BM_RawGLESTwoThousandBlendedQuads(benchmark::State& state)
     for (auto _ : state)
     {
         gl.glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
-        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The buffers a solid-colour camera clears.
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         for (int i = 0; i < kQuadCount; ++i)
         {
             gl.glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, mvps[size_t(i)].GetPtr());

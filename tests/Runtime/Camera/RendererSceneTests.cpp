@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Lighting/Light.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 
 namespace
@@ -217,4 +218,52 @@ TEST_F(RendererSceneTest, SubsetIndicesStartAsTheIdentityList)
     EXPECT_TRUE(box.IsStaticBatched());
     box.ClearSubsetIndices();
     EXPECT_EQ(box.GetSubsetIndex(1), 1);
+}
+
+// The camera list culls every camera into one kept record: a reset record
+// holds nothing of the last cull (a cull without lights leaves the light
+// lists alone) and keeps its arrays' room.
+TEST_F(RendererSceneTest, AResetCullRecordStartsFreshWithItsRoom)
+{
+    Camera& camera = MakeCamera();
+    MakeBox("ahead", Vector3f(0, 0, 5));
+    MakeBox("beside", Vector3f(1, 0, 5));
+    Light& sun = MakeDirectionalLight();
+    GetRendererScene().NotifyInvisible();
+    ProcessPendingRendererUpdates();
+
+    CullResults results;
+    results.replacementShaderID = 12;
+    results.replacementTag = 3;
+    camera.Cull(results);
+    ASSERT_EQ(results.visibleNodes.size(), 2u);
+    ASSERT_FALSE(results.activeLights.lights.empty());
+    ASSERT_FALSE(results.lightIndices.empty());
+    const size_t room = results.visibleNodes.capacity();
+
+    results.Reset();
+    const CullResults fresh;
+    EXPECT_TRUE(results.visibleNodes.empty());
+    EXPECT_EQ(results.visibleNodes.capacity(), room);
+    EXPECT_TRUE(results.activeLights.lights.empty());
+    EXPECT_EQ(results.activeLights.directionalCount, fresh.activeLights.directionalCount);
+    EXPECT_EQ(results.activeLights.hasMainLight, fresh.activeLights.hasMainLight);
+    EXPECT_TRUE(results.lightIndices.empty());
+    EXPECT_TRUE(results.lightOffsets.empty());
+    EXPECT_TRUE(results.lodDataArrays.empty());
+    for (const std::vector<int32_t>& visible : results.cullingOutput.visible)
+        EXPECT_TRUE(visible.empty());
+    EXPECT_EQ(results.replacementShaderID, fresh.replacementShaderID);
+    EXPECT_EQ(results.replacementTag, fresh.replacementTag);
+    EXPECT_EQ(results.isValid, fresh.isValid);
+    EXPECT_EQ(results.sceneCullParameters.lodDataCount, 0);
+
+    // Culled again without the light: no light lists of the last frame.
+    sun.SetEnabled(false);
+    GetRendererScene().NotifyInvisible();
+    camera.Cull(results);
+    EXPECT_EQ(results.visibleNodes.size(), 2u);
+    EXPECT_TRUE(results.activeLights.lights.empty());
+    EXPECT_TRUE(results.lightIndices.empty());
+    EXPECT_TRUE(results.lightOffsets.empty());
 }

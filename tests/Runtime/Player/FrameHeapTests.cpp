@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "Runtime/Player/FrameHeap.h"
+
+namespace FrameHeapTestsFile {
+
+namespace
+{
+#if defined(__GLIBC__)
+// A frame's worth of blocks under the mapping size, written and given back:
+// the heap keeps their room for the next frame instead of returning it.
+TEST(FrameHeapTest, FreedFrameMemoryStaysWithTheProcess)
+{
+    ASSERT_TRUE(KeepHeapForFrames());
+    constexpr size_t kBlock = 64 * 1024, kFrameBytes = 4 * 1024 * 1024;
+    // Past the free room earlier tests left, so the last blocks grow the heap.
+    const size_t blockCount = (mallinfo2().fordblks + kFrameBytes) / kBlock + 1;
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < blockCount; ++i)
+    {
+        void* block = std::malloc(kBlock);
+        ASSERT_NE(nullptr, block);
+        std::memset(block, int(i), kBlock);
+        blocks.push_back(block);
+    }
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        std::free(*it);
+    const struct mallinfo2 after = mallinfo2();
+    EXPECT_GE(after.keepcost, kFrameBytes);
+}
+#endif
+} // namespace
+} // namespace FrameHeapTestsFile
