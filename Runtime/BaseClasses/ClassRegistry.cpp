@@ -7,10 +7,11 @@
 #include "Runtime/Core/Misc/StaticInitialize.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 
+constinit StaticGlobal<ClassRegistry> g_ClassRegistry("ClassRegistry", kMemBaseObject);
+
 namespace
 {
-constinit StaticGlobal<ClassRegistry> s_ClassRegistry("ClassRegistry", kMemBaseObject);
-int s_ClassRegistryRegistered = s_ClassRegistry.Register(kStaticGlobalCreateOnInitialize);
+int s_ClassRegistryRegistered = g_ClassRegistry.Register(kStaticGlobalCreateOnInitialize);
 
 const std::string& EmptyString()
 {
@@ -18,12 +19,7 @@ const std::string& EmptyString()
     return empty;
 }
 
-constexpr size_t BitWordCount(size_t bitCount)
-{
-    return (bitCount + 31) / 32;
-}
-
-void SetBit(std::vector<uint32_t, stl_allocator<uint32_t, kMemBaseObject>>& words, size_t bit, bool value)
+void SetBit(uint32_t* words, size_t bit, bool value)
 {
     if (value)
         words[bit >> 5] |= 1u << (bit & 31);
@@ -31,11 +27,6 @@ void SetBit(std::vector<uint32_t, stl_allocator<uint32_t, kMemBaseObject>>& word
         words[bit >> 5] &= ~(1u << (bit & 31));
 }
 } // namespace
-
-ClassRegistry& GetClassRegistry()
-{
-    return *s_ClassRegistry;
-}
 
 bool ClassRegistry::CStringLess::operator()(const char* a, const char* b) const
 {
@@ -112,10 +103,6 @@ void ClassRegistry::InitializeAllClasses()
                 registerClass();
         }
     }
-
-    m_ClassIDBound = kClassIDBound;
-    m_DerivationMatrix.resize(BitWordCount(size_t(kClassIDBound) * kClassIDBound), 0);
-    m_ExistenceSet.resize(BitWordCount(kClassIDBound), 0);
 
     for (int32_t c = 0; c < kClassIDBound; ++c)
     {
@@ -206,7 +193,7 @@ int32_t ClassRegistry::GetSuperClassID(int32_t classID) const
 
 bool ClassRegistry::IsClassRegistered(int32_t classID) const
 {
-    if (static_cast<uint32_t>(classID) >= static_cast<uint32_t>(m_ClassIDBound))
+    if (static_cast<uint32_t>(classID) >= static_cast<uint32_t>(kClassIDBound))
         return false;
     return (m_ExistenceSet[uint32_t(classID) >> 5] >> (uint32_t(classID) & 31)) & 1u;
 }

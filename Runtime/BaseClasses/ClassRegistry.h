@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Allocator/STLAllocator.h"
+#include "Runtime/Core/Misc/StaticInitialize.h"
 
 class Object;
 
@@ -74,10 +75,12 @@ public:
 
     // Whether class `classID` is class `baseClassID` or derives from it: one
     // bit of the matrix. False for IDs outside the matrix.
+    // Every script call on an engine object asks this: the matrix is part of
+    // the registry, so the answer is one load past the registry's address.
     bool IsDerivedFrom(int32_t classID, int32_t baseClassID) const
     {
-        if (static_cast<uint32_t>(classID) >= static_cast<uint32_t>(m_ClassIDBound) ||
-            static_cast<uint32_t>(baseClassID) >= static_cast<uint32_t>(m_ClassIDBound))
+        if (static_cast<uint32_t>(classID) >= static_cast<uint32_t>(kClassIDBound) ||
+            static_cast<uint32_t>(baseClassID) >= static_cast<uint32_t>(kClassIDBound))
             return false;
         const uint32_t bit = static_cast<uint32_t>(classID) * kClassIDBound + static_cast<uint32_t>(baseClassID);
         return (m_DerivationMatrix[bit >> 5] >> (bit & 31)) & 1u;
@@ -107,16 +110,21 @@ private:
     typedef std::map<int32_t, ClassRTTI*, std::less<int32_t>, stl_allocator<std::pair<const int32_t, ClassRTTI*>, kMemBaseObject>> ClassMap;
     typedef std::map<const char*, int32_t, CStringLess, stl_allocator<std::pair<const char* const, int32_t>, kMemBaseObject>> NameMap;
     typedef std::vector<ClassCallbacks, stl_allocator<ClassCallbacks, kMemBaseObject>> CallbackList;
-    typedef std::vector<uint32_t, stl_allocator<uint32_t, kMemBaseObject>> BitWords;
+    static constexpr size_t kDerivationWords = (size_t(kClassIDBound) * kClassIDBound + 31) / 32;
+    static constexpr size_t kExistenceWords = (size_t(kClassIDBound) + 31) / 32;
 
     ClassMap m_Classes;
     NameMap m_Names;
     CallbackList* m_Callbacks = nullptr;
-    int32_t m_ClassIDBound = 0;
-    BitWords m_DerivationMatrix;
-    BitWords m_ExistenceSet;
+    // All clear until InitializeAllClasses: no class derives from any.
+    uint32_t m_DerivationMatrix[kDerivationWords] = {};
+    uint32_t m_ExistenceSet[kExistenceWords] = {};
 };
 
 // The process's registry: exists from the static initialisation to the
-// static clean-up.
-ClassRegistry& GetClassRegistry();
+// static clean-up. Read in place, without a call.
+extern StaticGlobal<ClassRegistry> g_ClassRegistry;
+inline ClassRegistry& GetClassRegistry()
+{
+    return *g_ClassRegistry;
+}

@@ -10,6 +10,9 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 
+// Ids kept across a restart tell by it that they belong to an earlier table.
+std::atomic<uint32_t> g_ShaderPropertyTableGeneration{0};
+
 namespace
 {
 struct NameTable
@@ -22,9 +25,6 @@ struct NameTable
 
 std::mutex s_Mutex;
 NameTable* s_Table = nullptr;
-// Counts table starts and stops (the first start makes it 1), so ids kept
-// across a restart can tell they belong to an earlier table.
-std::atomic<uint32_t> s_TableGeneration{0};
 struct PendingName
 {
     FastPropertyName* target;
@@ -83,7 +83,7 @@ void InitializeShaderPropertyNames()
     if (s_Table != nullptr)
         return;
     s_Table = new NameTable();
-    s_TableGeneration.fetch_add(1, std::memory_order_release);
+    g_ShaderPropertyTableGeneration.fetch_add(1, std::memory_order_release);
     for (const PendingName& pending : Pending())
         pending.target->index = ResolveLocked(*s_Table, pending.name);
     Pending().clear();
@@ -94,7 +94,7 @@ void CleanupShaderPropertyNames()
 {
     std::lock_guard<std::mutex> lock(s_Mutex);
     if (s_Table != nullptr)
-        s_TableGeneration.fetch_add(1, std::memory_order_release);
+        g_ShaderPropertyTableGeneration.fetch_add(1, std::memory_order_release);
     delete s_Table;
     s_Table = nullptr;
 }
@@ -150,14 +150,8 @@ int32_t FastPropertyName::FindOrCreate(const char* name)
     return property.index;
 }
 
-int32_t ShaderPropertyID::Get() const
+int32_t ShaderPropertyID::Resolve(uint32_t generation) const
 {
-    const uint64_t resolved = m_Resolved.load(std::memory_order_acquire);
-    // Read before resolving: a restart in between leaves an older generation
-    // stored, and the next call resolves again.
-    const uint32_t generation = s_TableGeneration.load(std::memory_order_acquire);
-    if (generation != 0 && static_cast<uint32_t>(resolved >> 32) == generation)
-        return static_cast<int32_t>(static_cast<uint32_t>(resolved));
     const int32_t id = FastPropertyName::FindOrCreate(m_Name);
     m_Resolved.store((uint64_t(generation) << 32) | static_cast<uint32_t>(id), std::memory_order_release);
     return id;

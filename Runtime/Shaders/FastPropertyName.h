@@ -66,6 +66,9 @@ public:
 // A plain integer would outlive a restart of the table, which hands its id to
 // another name; this one resolves its name again after every restart. The
 // text must stay valid as long as the object (a literal).
+// Counts the table's starts and stops (the first start makes it 1).
+extern std::atomic<uint32_t> g_ShaderPropertyTableGeneration;
+
 class ShaderPropertyID
 {
 public:
@@ -73,11 +76,23 @@ public:
     ShaderPropertyID(const ShaderPropertyID&) = delete;
     ShaderPropertyID& operator=(const ShaderPropertyID&) = delete;
 
-    int32_t Get() const;
+    // Inline: script shorthands such as a material's colour ask on every call.
+    int32_t Get() const
+    {
+        const uint64_t resolved = m_Resolved.load(std::memory_order_acquire);
+        // Read before resolving: a restart in between leaves an older
+        // generation stored, and the next call resolves again.
+        const uint32_t generation = g_ShaderPropertyTableGeneration.load(std::memory_order_acquire);
+        if (generation != 0 && static_cast<uint32_t>(resolved >> 32) == generation)
+            return static_cast<int32_t>(static_cast<uint32_t>(resolved));
+        return Resolve(generation);
+    }
     operator int32_t() const { return Get(); }
     const char* GetName() const { return m_Name; }
 
 private:
+    int32_t Resolve(uint32_t generation) const;
+
     const char* m_Name;
     // The table start the id belongs to (high half; 0: none yet) and the id.
     mutable std::atomic<uint64_t> m_Resolved{0};

@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Rendering/GUIElementBindings.h"
@@ -14,6 +15,7 @@
 #include "scripting-api/Rendering/LightingBindings.h"
 #include "scripting-api/Rendering/MaterialBindings.h"
 #include "scripting-api/Rendering/RendererBindings.h"
+#include "scripting-api/Rendering/RenderingBindingSupport.h"
 #include "scripting-api/Rendering/TextureBindings.h"
 
 namespace VelkoEngine
@@ -314,7 +316,9 @@ void Material::SetColor(Trellis::ScriptString* propertyName, const Color& value)
 }
 void Material::SetColor(int32_t nameID, const Color& value)
 {
-    Material_INTERNAL_CALL_SetColor(this, nameID, FloatsFromScript<ColorRGBAf>(value));
+    // Straight to the engine's material (what the internal call does): a
+    // colour set is among the calls scripts make most, and each layer costs.
+    RenderingBindings::SelfOf<::Velko::Material>(this).SetColor(nameID, FloatsFromScript<Vector4f>(value));
 }
 Color Material::GetColor(Trellis::ScriptString* propertyName)
 {

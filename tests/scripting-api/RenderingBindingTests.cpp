@@ -945,6 +945,8 @@ TEST_F(RenderingBindingTest, EveryScriptClassRaisesTheNullReferenceErrorForADest
         {"Renderer.set_sharedMaterials", [&] { static_cast<VelkoEngine::Renderer*>(as("Renderer"))->set_sharedMaterials(nullptr); }},
         {"Renderer.material", [&] { static_cast<VelkoEngine::Renderer*>(as("Renderer"))->material(); }},
         {"Material.SetVector", [&] { static_cast<VelkoEngine::Material*>(as("Material"))->SetVector(text("_Color"), vector); }},
+        {"Material.color", [&] { static_cast<VelkoEngine::Material*>(as("Material"))->set_color(VelkoEngine::Color(1, 0, 0, 1)); }},
+        {"Material.SetColor", [&] { static_cast<VelkoEngine::Material*>(as("Material"))->SetColor(0, VelkoEngine::Color(1, 0, 0, 1)); }},
         {"Material.GetTag", [&] { static_cast<VelkoEngine::Material*>(as("Material"))->GetTag(text("Queue"), false); }},
         {"Material.mainTextureOffset", [&] { static_cast<VelkoEngine::Material*>(as("Material"))->set_mainTextureOffset(offset); }},
         {"Material.SetMatrix", [&] { static_cast<VelkoEngine::Material*>(as("Material"))->SetMatrix(0, Matrix4x4()); }},

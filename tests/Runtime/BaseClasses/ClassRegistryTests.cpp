@@ -227,8 +227,10 @@ TEST(ClassRegistry, NothingDerivesBeforeInitialization)
     ClassRegistry registry;
     registry.RegisterClass(0, -1, "Object", 8, nullptr, true);
     EXPECT_FALSE(registry.IsDerivedFrom(0, 0));
+    EXPECT_FALSE(registry.IsClassRegistered(0));
     registry.InitializeAllClasses();
     EXPECT_TRUE(registry.IsDerivedFrom(0, 0));
+    EXPECT_TRUE(registry.IsClassRegistered(0));
 }
 
 std::vector<std::string> g_CallbackLog;
