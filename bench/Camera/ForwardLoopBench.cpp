@@ -123,6 +123,15 @@ struct ForwardBenchFixture
         }
         width = GetMainGLSurface() != nullptr ? GetMainGLSurface()->GetWidth() : 0;
         height = GetMainGLSurface() != nullptr ? GetMainGLSurface()->GetHeight() : 0;
+        if (width != kWidth || height != kHeight)
+        {
+            // An earlier benchmark of this run made the device on its own surface:
+            // the figures would not be for 1920x1080.
+            error = "the surface is " + std::to_string(width) + "x" + std::to_string(height) +
+                    ", not 1920x1080: run these alone (--benchmark_filter=TwoThousand)";
+            device = nullptr;
+            return;
+        }
 
         Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
         if (!shader->SetScriptAndParse(kShaderText))
@@ -181,7 +190,7 @@ void BM_ForwardLoopTwoThousandBlendedQuads(benchmark::State& state)
     ForwardBenchFixture& f = Fixture();
     if (f.device == nullptr)
     {
-        state.SkipWithError(("no OpenGL ES device: " + f.error).c_str());
+        state.SkipWithError(("cannot run: " + f.error).c_str());
         return;
     }
     f.camera->SetEnabled(true);
@@ -214,7 +223,7 @@ void BM_RawGLESTwoThousandBlendedQuads(benchmark::State& state)
     ApiLayerGLES* api = GetCurrentApiLayerGLES();
     if (f.device == nullptr || api == nullptr)
     {
-        state.SkipWithError(("no OpenGL ES device: " + f.error).c_str());
+        state.SkipWithError(("cannot run: " + f.error).c_str());
         return;
     }
     ApiLayerGLES& gl = *api;
