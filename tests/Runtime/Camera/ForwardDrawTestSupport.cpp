@@ -20,18 +20,15 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/ImageDecoding.h"
+#include "tests/Support/MesaScene.h"
 
 using Velko::Material;
 
 
 void ForwardDrawTest::SetUp()
 {
-    InitializeShaderSystem();
-    // Other tests of the binary put their own services in and take them out.
-    InstallMaterialRenderLoop();
     std::string error;
-    ASSERT_TRUE(m_Harness.Create(kWidth, kHeight, error)) << error;
-    GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kWidth), float(kHeight)));
+    ASSERT_TRUE(StartMesaScene(m_Harness, kWidth, kHeight, error)) << error;
 }
 
 void ForwardDrawTest::TearDown()

@@ -23,6 +23,7 @@
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Support/ContentShaderText.h"
+#include "tests/Support/MesaScene.h"
 #include "tests/Support/PixelChecks.h"
 
 using Velko::Material;
@@ -38,46 +39,20 @@ protected:
 
     void SetUp() override
     {
-        InitializeShaderSystem();
-        InstallMaterialRenderLoop();
         std::string error;
-        ASSERT_TRUE(m_Harness.Create(kWidth, kHeight, error)) << error;
-        GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
+        ASSERT_TRUE(StartMesaScene(m_Harness, kWidth, kHeight, error)) << error;
         m_Shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
         ASSERT_TRUE(m_Shader->SetScriptAndParse(ReadContentShaderText("Sprites-Default.shader")));
         m_Material = Material::CreateMaterial(m_Shader, 0);
     }
     void TearDown() override
     {
-        for (GameObject* gameObject : m_GameObjects)
-            DestroyGameObjectHierarchy(*gameObject);
-        ProcessPendingRendererUpdates();
-        if (m_Material != nullptr)
-            DestroyObjectWithChecks(m_Material, true);
-        if (m_Shader != nullptr)
-            DestroyObjectWithChecks(m_Shader, true);
-        Shader::CleanupShaderAssets();
-        CleanupShaderSystem();
+        DestroySceneObjects(m_GameObjects);
+        StopShadersAfter(m_Material, m_Shader);
     }
 
-    GameObject& MakeGameObject(const char* name, const Vector3f& position)
-    {
-        GameObject* gameObject = CreateGameObjectWithComponents(name, "Transform", nullptr);
-        m_GameObjects.push_back(gameObject);
-        static_cast<Transform*>(gameObject->GetTransform())->SetPosition(position);
-        return *gameObject;
-    }
-
-    void MakeCamera()
-    {
-        GameObject& gameObject = MakeGameObject("camera", Vector3f(0, 0, -10));
-        AddComponentsByName(gameObject, "Camera", nullptr);
-        Camera& camera = *gameObject.QueryComponent<Camera>();
-        camera.SetOrthographic(true);
-        camera.SetOrthographicSize(2.0f);
-        camera.SetClearFlags(kClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBAf(0.12f, 0.16f, 0.22f, 1));
-    }
+    GameObject& MakeGameObject(const char* name, const Vector3f& position) { return MakePlacedGameObject(m_GameObjects, name, position); }
+    void MakeCamera() { MakeOrthoTestCamera(m_GameObjects); }
 
     // A world-space emitter at rest: particles stay where they are emitted.
     ParticleSystem& MakeEmitter()

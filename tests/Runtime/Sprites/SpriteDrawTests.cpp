@@ -32,6 +32,7 @@
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Support/ContentShaderText.h"
+#include "tests/Support/MesaScene.h"
 #include "tests/Support/PixelChecks.h"
 
 using Velko::Material;
@@ -80,11 +81,8 @@ protected:
 
     void SetUp() override
     {
-        InitializeShaderSystem();
-        InstallMaterialRenderLoop();
         std::string error;
-        ASSERT_TRUE(m_Harness.Create(kWidth, kHeight, error)) << error;
-        GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
+        ASSERT_TRUE(StartMesaScene(m_Harness, kWidth, kHeight, error)) << error;
         m_SpriteShader = Keep(Object::Produce(ClassID::Shader));
         ASSERT_TRUE(static_cast<Shader*>(m_SpriteShader)->SetScriptAndParse(ReadContentShaderText("Sprites-Default.shader")));
         m_SpriteMaterial = Material::CreateMaterial(static_cast<Shader*>(m_SpriteShader), 0);
@@ -95,9 +93,7 @@ protected:
     }
     void TearDown() override
     {
-        for (GameObject* gameObject : m_GameObjects)
-            DestroyGameObjectHierarchy(*gameObject);
-        ProcessPendingRendererUpdates();
+        DestroySceneObjects(m_GameObjects);
         if (GetGUIElementRegistry() != nullptr)
             GetGUIElementRegistry()->Commit();
         if (Material* material = GetGUITextureMaterial())
@@ -115,25 +111,8 @@ protected:
         return object;
     }
 
-    GameObject& MakeGameObject(const char* name, const Vector3f& position)
-    {
-        GameObject* gameObject = CreateGameObjectWithComponents(name, "Transform", nullptr);
-        m_GameObjects.push_back(gameObject);
-        static_cast<Transform*>(gameObject->GetTransform())->SetPosition(position);
-        return *gameObject;
-    }
-
-    Camera& MakeCamera()
-    {
-        GameObject& gameObject = MakeGameObject("camera", Vector3f(0, 0, -10));
-        AddComponentsByName(gameObject, "Camera", "GUILayer", nullptr);
-        Camera& camera = *gameObject.QueryComponent<Camera>();
-        camera.SetOrthographic(true);
-        camera.SetOrthographicSize(2.0f);
-        camera.SetClearFlags(kClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBAf(0.12f, 0.16f, 0.22f, 1));
-        return camera;
-    }
+    GameObject& MakeGameObject(const char* name, const Vector3f& position) { return MakePlacedGameObject(m_GameObjects, name, position); }
+    Camera& MakeCamera() { return MakeOrthoTestCamera(m_GameObjects, "GUILayer"); }
 
     // A texture filled by `shade` (x, y in texels, bottom row first).
     template <class F> Texture2D* MakeTexture(int width, int height, F shade)

@@ -35,6 +35,7 @@
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 #include "tests/Support/DeleteWithComponents.h"
+#include "tests/Support/MesaScene.h"
 
 using namespace TextRenderingPrivate;
 using Velko::Material;
@@ -77,12 +78,7 @@ protected:
     void TearDown() override
     {
         FlushTextMeshGenerators();
-        if (m_Material != nullptr)
-            DestroyObjectWithChecks(m_Material, true);
-        if (m_Shader != nullptr)
-            DestroyObjectWithChecks(m_Shader, true);
-        Shader::CleanupShaderAssets();
-        CleanupShaderSystem();
+        StopShadersAfter(m_Material, m_Shader);
     }
 
     void BeginPixels()
