@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "tests/Support/MesaScene.h"
 
 using Velko::Material;
 
@@ -90,15 +91,7 @@ protected:
         ASSERT_TRUE(m_Shader->SetScriptAndParse(kTintShader)) << "the GLES3 variant builds on Mesa";
         m_Material = Material::CreateMaterial(m_Shader, 0);
     }
-    void TearDown() override
-    {
-        if (m_Material != nullptr)
-            DestroyObjectWithChecks(m_Material, true);
-        if (m_Shader != nullptr)
-            DestroyObjectWithChecks(m_Shader, true);
-        Shader::CleanupShaderAssets();
-        CleanupShaderSystem();
-    }
+    void TearDown() override { StopShadersAfter(m_Material, m_Shader); }
 
     // Clears to blue, sets the material's pass and draws a quad over the
     // whole target; the colour at the centre.
