@@ -31,6 +31,8 @@ std::string ParserUpperAscii(std::string text)
 class ShaderGrammar
 {
 public:
+    static constexpr size_t kMaxCategoryDepth = 64;
+
     ShaderGrammar(const char* text, size_t length, int rendererKind, ShaderErrors& errors)
         : m_Scanner(text, length, &errors), m_Errors(errors), m_RendererKind(rendererKind)
     {
@@ -92,6 +94,15 @@ private:
     }
     bool TakeInt(int32_t& out)
     {
+        // Every integer of the grammar is an int32; a number outside that
+        // (or inf, nan) is an error, not a wrapped value.
+        if (m_Token == kTokNumber && !(m_Value.number >= -2147483648.0f && m_Value.number < 2147483648.0f))
+        {
+            if (!m_Failed)
+                m_Scanner.ReportParseError("integer value out of range");
+            m_Failed = true;
+            return false;
+        }
         float value = 0;
         if (!TakeNumber(value))
             return false;
@@ -281,6 +292,15 @@ private:
         Advance();
         if (!Expect('{'))
             return false;
+        // Each level recurses and copies the state: the nesting is bounded
+        // so that no text outgrows a loading thread's stack.
+        if (m_States.size() > kMaxCategoryDepth)
+        {
+            if (!m_Failed)
+                m_Scanner.ReportParseError("categories nested too deep");
+            m_Failed = true;
+            return false;
+        }
         PushStateCopy();
         if (!ParseStateCommands() || !ParseShaderBody() || !Expect('}'))
             return false;

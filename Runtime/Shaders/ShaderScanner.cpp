@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderScanner.h"
 
 #include <climits>
+#include <limits>
 
 #include "Runtime/Shaders/ShaderErrors.h"
 
@@ -357,7 +358,10 @@ size_t ShaderScanner::MatchNumber(size_t at, float& value) const
     }
     if (digits == 0)
         return 0;
-    value = static_cast<float>(negative ? -result : result);
+    // Past the float range the value is infinite (a plain cast would not be
+    // defined); the grammar refuses it where it needs an integer.
+    const float magnitude = result > double(std::numeric_limits<float>::max()) ? std::numeric_limits<float>::infinity() : float(result);
+    value = negative ? -magnitude : magnitude;
     return p - at;
 }
 

@@ -14,6 +14,21 @@
 
 // --- Shared input ---
 
+namespace
+{
+const uint32_t kMaxImageEdge = 16384;
+const uint64_t kDeflateMaxRatio = 1032;
+// Huffman-coded JPEG needs at least one bit per 8x8 block and component:
+// at most 1536 bytes of RGB out per byte in. A file beyond this bound is
+// almost all missing data, which libjpeg would fill with grey.
+const uint64_t kJpegMaxRatio = 2048;
+// No chunk the engine reads (the header, palette, gamma and transparency)
+// comes near this; text and profile chunks past it are skipped unread.
+const size_t kPngChunkLimit = 8u << 20;
+// libjpeg's working memory (a progressive file keeps every coefficient).
+const long kJpegMemoryLimit = 256l << 20;
+} // namespace
+
 void ImageDecoder::SetData(const uint8_t* bytes, size_t size)
 {
     if (bytes == nullptr)
@@ -23,6 +38,7 @@ void ImageDecoder::SetData(const uint8_t* bytes, size_t size)
     }
     m_Memory.bytes = bytes;
     m_Memory.remaining = size;
+    m_InputSize = size;
     SetReadCallback(&ReadFromMemory, &m_Memory);
 }
 
@@ -41,6 +57,23 @@ size_t ImageDecoder::ReadFromMemory(void* source, uint8_t* buffer, size_t size)
     memory->bytes += n;
     memory->remaining -= n;
     return n;
+}
+
+uint32_t GetMaxDecodedImageSize()
+{
+    return kMaxImageEdge;
+}
+
+bool PngInputCanHoldImage(size_t inputSize, uint32_t width, uint32_t height)
+{
+    // The smallest raw scanline: one filter byte and one bit per pixel.
+    const uint64_t raw = uint64_t(height) * (1 + (uint64_t(width) + 7) / 8);
+    return inputSize == SIZE_MAX || raw <= uint64_t(inputSize) * kDeflateMaxRatio;
+}
+
+bool JpegInputCanHoldImage(size_t inputSize, uint32_t width, uint32_t height)
+{
+    return inputSize == SIZE_MAX || uint64_t(width) * height * 3 <= uint64_t(inputSize) * kJpegMaxRatio;
 }
 
 void ImageDecoder::Fail()
@@ -120,9 +153,27 @@ void PngDecoder::ReadHeader()
     png_set_read_fn(m_State->png, &m_State->context, PngRead);
     if (!m_StrictChecksums)
         png_set_crc_action(m_State->png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    // Sizes come from the file: no chunk may ask for more than the input
+    // holds, nor the image for more than a texture can be.
+    // libpng buffers a text or profile chunk whole at the length it claims:
+    // the chunks the loader has no use for are skipped unread instead.
+    static const png_byte kSkippedChunks[] = "bKGD\0cHRM\0eXIf\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+    png_set_keep_unknown_chunks(m_State->png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(m_State->png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, int(sizeof(kSkippedChunks) / 5));
+    png_set_chunk_malloc_max(m_State->png, std::min(kPngChunkLimit, m_InputSize));
+    png_set_chunk_cache_max(m_State->png, 1000);
+    png_set_user_limits(m_State->png, GetMaxDecodedImageSize(), GetMaxDecodedImageSize());
     png_read_info(m_State->png, m_State->info);
-    m_Width = png_get_image_width(m_State->png, m_State->info);
-    m_Height = png_get_image_height(m_State->png, m_State->info);
+    const uint32_t width = png_get_image_width(m_State->png, m_State->info);
+    const uint32_t height = png_get_image_height(m_State->png, m_State->info);
+    if (!PngInputCanHoldImage(m_InputSize, width, height))
+    {
+        Destroy();
+        Fail();
+        return;
+    }
+    m_Width = width;
+    m_Height = height;
 }
 
 bool PngDecoder::Decode(uint8_t* destination, int rowBytes, bool flip, int format)
@@ -297,7 +348,10 @@ void JpegDecoder::ReadHeader()
     s.source.read = m_Read;
     s.source.source = m_ReadSource;
     s.info.src = &s.source.manager;
-    if (jpeg_read_header(&s.info, TRUE) != JPEG_HEADER_OK || s.info.image_height == 0)
+    s.info.mem->max_memory_to_use = kJpegMemoryLimit;
+    if (jpeg_read_header(&s.info, TRUE) != JPEG_HEADER_OK || s.info.image_height == 0 || s.info.image_width == 0 ||
+        s.info.image_width > GetMaxDecodedImageSize() || s.info.image_height > GetMaxDecodedImageSize() ||
+        !JpegInputCanHoldImage(m_InputSize, s.info.image_width, s.info.image_height))
     {
         Destroy();
         Fail();
@@ -366,6 +420,9 @@ bool TryDecodeInto(Texture2D& texture, ImageDecoder& decoder, const uint8_t* byt
     if (decoder.Failed())
         return false;
     const int w = int(decoder.GetWidth()), h = int(decoder.GetHeight());
+    // The decoders refuse larger images; this guards storage whatever decoder.
+    if (w <= 0 || h <= 0 || uint32_t(w) > GetMaxDecodedImageSize() || uint32_t(h) > GetMaxDecodedImageSize())
+        return false;
     if (w != texture.GetWidth() || h != texture.GetHeight() || format != texture.GetTextureFormat() || texture.GetSharedData() == nullptr)
     {
         if (!ImageSizeFitsIn32Bits(w, h, format, texture.HasMipMap()) ||

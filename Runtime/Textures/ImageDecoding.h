@@ -24,6 +24,8 @@ public:
     virtual bool Decode(uint8_t* destination, int rowBytes, bool flip, int format) = 0;
 
     bool Failed() const { return m_Failed; }
+    // The input's size when it is known (memory input), else SIZE_MAX.
+    size_t GetInputSize() const { return m_InputSize; }
     uint32_t GetWidth() const { return m_Width; }
     uint32_t GetHeight() const { return m_Height; }
 
@@ -33,6 +35,7 @@ protected:
 
     bool m_Failed = false;
     uint32_t m_Width = 0, m_Height = 0;
+    size_t m_InputSize = SIZE_MAX;
     ReadCallback m_Read = nullptr;
     void* m_ReadSource = nullptr;
     struct MemorySource
@@ -71,6 +74,16 @@ private:
     struct State;
     State* m_State;
 };
+
+// The widest and tallest image a file may declare: the largest texture
+// (16384). Checked before any storage is made.
+uint32_t GetMaxDecodedImageSize();
+// Whether `inputSize` bytes of PNG can hold `width` x `height` pixels at
+// all: deflate packs at most 1032 bytes into one, so a small file that
+// declares a huge image is refused before memory is taken for it.
+bool PngInputCanHoldImage(size_t inputSize, uint32_t width, uint32_t height);
+// The same for a JPEG decoded to RGB (2048 bytes out per byte in).
+bool JpegInputCanHoldImage(size_t inputSize, uint32_t width, uint32_t height);
 
 // Loads PNG or JPEG bytes into the texture (bottom row first). On bytes that
 // decode as neither, the texture shows an 8x8 question mark and the result

@@ -224,6 +224,47 @@ TEST_F(ShaderParserTest, SyntaxErrorsCarryTheirLine)
     }
 }
 
+// Numbers and nesting come from the file: each bound is a parse error with
+// its line, never a wrapped integer or an exhausted stack.
+TEST_F(ShaderParserTest, OutOfRangeIntegersAndDeepNestingAreParseErrors)
+{
+    std::string deep = "Shader \"d\" {\n";
+    for (int i = 0; i < 100000; ++i)
+        deep += "Category { ";
+    const struct
+    {
+        std::string text;
+        const char* message;
+        int line;
+    } cases[] = {
+        {"Shader \"a\" { SubShader {\n LOD 5600000000\n Pass { } } }", "Parse error: integer value out of range", 2},
+        {"Shader \"a\" { SubShader {\n LOD -5600000000.5\n Pass { } } }", "Parse error: integer value out of range", 2},
+        {"Shader \"a\" { SubShader {\n LOD 1" + std::string(400, '0') + "\n Pass { } } }", "Parse error: integer value out of range", 2},
+        {"Shader \"a\" { SubShader {\n LOD 2147483648\n Pass { } } }", "Parse error: integer value out of range", 2},
+        {deep, "Parse error: categories nested too deep", 2},
+    };
+    for (const auto& c : cases)
+    {
+        ShaderErrors errors;
+        EXPECT_EQ(ParseText(c.text, errors), nullptr) << c.text.substr(0, 60);
+        ASSERT_EQ(errors.GetErrors().size(), 1u) << c.text.substr(0, 60);
+        EXPECT_EQ(errors.GetErrors().begin()->message, c.message);
+        EXPECT_EQ(errors.GetErrors().begin()->line, c.line) << c.text.substr(0, 60);
+    }
+    // The deepest accepted nesting still parses.
+    std::string nested = "Shader \"n\" {\n";
+    for (size_t i = 0; i < 64; ++i)
+        nested += "Category { ";
+    nested += "SubShader { LOD 2147483520 Pass { } }";
+    for (size_t i = 0; i < 64; ++i)
+        nested += " }";
+    nested += " }";
+    ShaderErrors errors;
+    auto shader = ParseText(nested, errors);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->m_SubShaders.at(0)->m_LOD, 2147483520);
+}
+
 TEST_F(ShaderParserTest, EmptyShapesAndByteOrderMark)
 {
     ShaderErrors errors;

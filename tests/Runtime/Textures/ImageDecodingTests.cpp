@@ -115,6 +115,81 @@ TEST_F(ImageCodingTest, BadInputShowsTheQuestionMarkAndReportsFailure)
     }
 }
 
+void PutBigEndian32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(value >> shift));
+}
+
+// A PNG of chunks as given (checksums left zero: the loader ignores them);
+// `declared` is the length a chunk claims, whatever it holds.
+struct PngChunk
+{
+    const char* type;
+    std::vector<uint8_t> data;
+    uint32_t declared;
+};
+std::vector<uint8_t> PngOf(uint32_t width, uint32_t height, std::vector<PngChunk> chunks)
+{
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    PutBigEndian32(header, width);
+    PutBigEndian32(header, height);
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    chunks.insert(chunks.begin(), PngChunk{"IHDR", header, 13});
+    for (const PngChunk& chunk : chunks)
+    {
+        PutBigEndian32(out, chunk.declared);
+        out.insert(out.end(), chunk.type, chunk.type + 4);
+        out.insert(out.end(), chunk.data.begin(), chunk.data.end());
+        PutBigEndian32(out, 0);
+    }
+    return out;
+}
+
+// Sizes the file declares are checked before anything is allocated for
+// them: each of these fails at once with the question mark.
+TEST_F(ImageCodingTest, DeclaredSizesBeyondTheDataAreRefusedBeforeStorage)
+{
+    // A JPEG whose frame header claims 65535 x 65535, and one that claims
+    // 16384 x 16384 with a few hundred bytes of data.
+    Image small(16, 16, kTexFormatRGB24);
+    std::vector<uint8_t> jpg;
+    ASSERT_TRUE(EncodeImageToJPG(small, jpg, 90));
+    size_t frame = 0;
+    for (size_t i = 0; i + 9 < jpg.size() && frame == 0; ++i)
+        if (jpg[i] == 0xFF && (jpg[i + 1] == 0xC0 || jpg[i + 1] == 0xC2))
+            frame = i;
+    ASSERT_NE(frame, 0u);
+    std::vector<uint8_t> jpgHuge = jpg, jpgLarge = jpg;
+    for (size_t i = 5; i < 9; ++i)
+        jpgHuge[frame + i] = 0xFF;
+    jpgLarge[frame + 5] = jpgLarge[frame + 7] = 0x40;
+    jpgLarge[frame + 6] = jpgLarge[frame + 8] = 0x00;
+
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"png declaring 16384 x 16384", PngOf(16384, 16384, {{"IDAT", {0x78, 0x9C, 0x03, 0x00}, 4}, {"IEND", {}, 0}})},
+        {"png declaring 20000 x 1", PngOf(20000, 1, {{"IDAT", {0x78, 0x9C, 0x03, 0x00}, 4}, {"IEND", {}, 0}})},
+        {"png text chunk claiming 2 GB", PngOf(1, 1, {{"tEXt", {'a', 0, 'b'}, 0x7E00000Au}})},
+        {"png profile chunk claiming 2 GB", PngOf(1, 1, {{"iCCP", {'a', 0, 0, 0x78}, 0x7E00000Au}})},
+        {"jpeg declaring 65535 x 65535", jpgHuge},
+        {"jpeg declaring 16384 x 16384", jpgLarge},
+    };
+    for (const auto& c : cases)
+    {
+        Texture2D* t = Make();
+        EXPECT_FALSE(LoadImageIntoTexture(*t, c.bytes.data(), c.bytes.size(), false)) << c.name;
+        EXPECT_EQ(8, t->GetWidth()) << c.name;
+    }
+    EXPECT_TRUE(PngInputCanHoldImage(16, 64, 64));
+    EXPECT_FALSE(PngInputCanHoldImage(69, 16384, 16384));
+    EXPECT_TRUE(JpegInputCanHoldImage(jpg.size(), 16, 16));
+}
+
 // Written straight with libpng: 16-bit grey-alpha pixels, one broken CRC.
 std::vector<uint8_t> SixteenBitPng()
 {
