@@ -1,6 +1,7 @@
-// World matrices of 10,000 transforms in a 10-deep hierarchy after the root
-// moved, against a flat loop multiplying the same local matrices parent
-// first; GetPosition of each of them against the cached world matrix; and
+// World matrices and world positions of 10,000 transforms in a 10-deep
+// hierarchy after the root moved, against a flat loop multiplying the same
+// local matrices parent first; GetPosition of each of them against the
+// cached world matrix; and
 // SendMessage to a game object with 10 components that handle it.
 #include <benchmark/benchmark.h>
 
@@ -93,7 +94,8 @@ struct Hierarchy
     }
 };
 
-void BM_TransformWorldMatricesAfterRootMoved(benchmark::State& state)
+// The root moves, then every node's world value is read parent first.
+template <class Read> void ReadAfterRootMoved(benchmark::State& state, Read read)
 {
     Hierarchy hierarchy;
     Transform& root = *hierarchy.nodes[0];
@@ -103,15 +105,20 @@ void BM_TransformWorldMatricesAfterRootMoved(benchmark::State& state)
     {
         x += 1.0f;
         root.SetLocalPosition(Vector3f(x, 0.0f, 0.0f));
-        for (Transform* node : hierarchy.nodes)
-        {
-            Matrix4x4f world;
-            node->CalculateTransformMatrix(world);
-            sum += world(0, 3);
-        }
+        for (const Transform* node : hierarchy.nodes)
+            sum += read(*node);
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(int64_t(state.iterations()) * kTransformCount);
+}
+
+void BM_TransformWorldMatricesAfterRootMoved(benchmark::State& state)
+{
+    ReadAfterRootMoved(state, [](const Transform& node) {
+        Matrix4x4f world;
+        node.CalculateTransformMatrix(world);
+        return world(0, 3);
+    });
 }
 BENCHMARK(BM_TransformWorldMatricesAfterRootMoved)->Unit(benchmark::kMicrosecond);
 
@@ -142,6 +149,15 @@ void BM_FlatLoopWorldMatrices(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kTransformCount);
 }
 BENCHMARK(BM_FlatLoopWorldMatrices)->Unit(benchmark::kMicrosecond);
+
+// World positions of the same transforms read parent first after the root
+// moved, as any scene whose root moves each frame reads them; the world
+// matrices and the flat loop above are its baselines.
+void BM_TransformGetPositionAfterRootMoved(benchmark::State& state)
+{
+    ReadAfterRootMoved(state, [](const Transform& node) { return node.GetPosition().x; });
+}
+BENCHMARK(BM_TransformGetPositionAfterRootMoved)->Unit(benchmark::kMicrosecond);
 
 // World positions of the same 10,000 transforms, each read on its own: the
 // position query, against the position column of the cached world matrix.

@@ -1,7 +1,8 @@
 // Instantiating and destroying a hierarchy of 100 game objects, each with a
 // Transform and one serialized component holding a reference into the
-// hierarchy, through the deleter thread; against building and freeing the
-// same tree of plain heap nodes.
+// hierarchy, through the deleter thread, on its own and put under a holder
+// in the scene; against building and freeing the same tree of plain heap
+// nodes.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchEngine.h"
@@ -95,6 +96,33 @@ void BM_InstantiateAndDestroyHierarchy(benchmark::State& state)
     state.counters["objects"] = kHierarchySize * 3;
 }
 BENCHMARK(BM_InstantiateAndDestroyHierarchy)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// Instancing into a scene as a game does it: each clone goes under a holder
+// in the scene (argument 1: keeping its world pose, 0: keeping its local
+// pose), then is destroyed; the deleter thread frees it on the second core.
+void BM_InstantiateIntoSceneAndDestroy(benchmark::State& state)
+{
+    const int options = state.range(0) != 0 ? kWorldPositionStays : 0;
+    StartBatchDelete();
+    GameObject* source = MakeHierarchy();
+    static_cast<Transform*>(source->GetTransform())->SetLocalPosition(Vector3f(3.0f, 1.0f, 0.0f));
+    GameObject* holder = MakeNode(nullptr);
+    holder->Activate();
+    Transform* holderTransform = static_cast<Transform*>(holder->GetTransform());
+    holderTransform->SetLocalPosition(Vector3f(-2.0f, 5.0f, 0.0f));
+    for (auto _ : state)
+    {
+        GameObject* clone = static_cast<GameObject*>(CloneObject(*source));
+        static_cast<Transform*>(clone->GetTransform())->SetParent(holderTransform, options);
+        benchmark::DoNotOptimize(clone);
+        DestroyObjectWithChecks(clone, false);
+    }
+    DestroyObjectWithChecks(holder, false);
+    DestroyObjectWithChecks(source, false);
+    StopBatchDelete();
+    state.SetItemsProcessed(state.iterations() * kHierarchySize);
+}
+BENCHMARK(BM_InstantiateIntoSceneAndDestroy)->Arg(1)->Arg(0)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The baseline: the same tree as plain heap nodes with a child list.
 struct PlainNode

@@ -1,9 +1,16 @@
 // Labelled allocation through the memory manager next to plain malloc/free,
-// for the small blocks that dominate engine allocations.
+// for the small blocks that dominate engine allocations; and a frame's large
+// short-lived arrays made fresh each frame, with the heap set up as the
+// player sets it, against the same bytes written into arrays kept across
+// frames, with the page faults of each frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 
@@ -81,10 +88,57 @@ void BM_MallocFreeBatch(benchmark::State& state)
 }
 }
 
+// A frame's large arrays: a vertex copy, a staging image, a cache.
+const size_t kFrameArraySizes[] = {size_t(1) << 20, size_t(4) << 20, size_t(8) << 20, size_t(16) << 20};
+
+long FrameBenchPageFaults()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+void BM_FrameLargeArraysFresh(benchmark::State& state)
+{
+    const long before = FrameBenchPageFaults();
+    for (auto _ : state)
+    {
+        void* arrays[std::size(kFrameArraySizes)];
+        for (size_t i = 0; i < std::size(kFrameArraySizes); ++i)
+        {
+            arrays[i] = std::malloc(kFrameArraySizes[i]);
+            std::memset(arrays[i], int(i), kFrameArraySizes[i]);
+            benchmark::DoNotOptimize(arrays[i]);
+        }
+        for (void* array : arrays)
+            std::free(array);
+    }
+    state.counters["faults_per_frame"] = double(FrameBenchPageFaults() - before) / double(state.iterations());
+}
+
+void BM_FrameLargeArraysReused(benchmark::State& state)
+{
+    std::vector<std::vector<unsigned char>> arrays;
+    for (size_t size : kFrameArraySizes)
+        arrays.emplace_back(size);
+    const long before = FrameBenchPageFaults();
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < arrays.size(); ++i)
+        {
+            std::memset(arrays[i].data(), int(i), arrays[i].size());
+            benchmark::DoNotOptimize(arrays[i].data());
+        }
+    }
+    state.counters["faults_per_frame"] = double(FrameBenchPageFaults() - before) / double(state.iterations());
+}
+
 BENCHMARK(BM_LabelledAllocateFree)->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(BM_MallocFree)->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(BM_LabelledAllocateFreeBatch);
 BENCHMARK(BM_MallocFreeBatch);
+BENCHMARK(BM_FrameLargeArraysFresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameLargeArraysReused)->Unit(benchmark::kMillisecond);
 // Two threads on one allocator: what sharing its lock costs.
 BENCHMARK(BM_LabelledAllocateFreeBatch)->Threads(2)->UseRealTime();
 BENCHMARK(BM_MallocFreeBatch)->Threads(2)->UseRealTime();

@@ -66,6 +66,27 @@ inline Vector3f PackVector(const Vector3f& v)
     return MakeVector(Float2{v.x, v.y}, v.z);
 }
 
+inline Vector3f VectorAt(const float* xyz)
+{
+    Float2 xy;
+    std::memcpy(&xy, xyz, sizeof(xy));
+    return MakeVector(xy, xyz[2]);
+}
+
+typedef float Float4 __attribute__((vector_size(16)));
+
+inline Float4 LoadFloat4(const float* p)
+{
+    Float4 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline void StoreFloat4(float* p, Float4 v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
 Matrix3x3f Multiply(const Matrix3x3f& a, const Matrix3x3f& b)
 {
     Matrix3x3f out;
@@ -705,18 +726,66 @@ Vector3f Transform::GetPosition() const
 {
     if (m_Father == nullptr)
         return CopyVector(m_LocalPosition);
-    // Every change of a local value clears the caches of its subtree. The
-    // position is the walk's own result, not the matrix's column: the two
-    // differ in the last bits.
+    // Every change of a local value clears the caches of its subtree, so a
+    // moved tree read parent first computes each node once.
     if ((m_CacheValid & kPositionCached) == 0)
+        ComputePositionCache();
+    return VectorAt(m_CachedWorldPositionFrame + 12);
+}
+
+namespace
+{
+// The world position frame of a node from its parent's (null for a root).
+[[gnu::always_inline]] inline void BuildPositionFrame(const float* parent, const Quaternionf& q, const Vector3f& t, const Vector3f& s, float* out)
+{
+    float rotation[9];
+    QuaternionToRotationColumns(q, rotation, 3);
+    const Float4 local[3] = {Float4{rotation[0], rotation[1], rotation[2], 0.0f} * s.x, Float4{rotation[3], rotation[4], rotation[5], 0.0f} * s.y,
+                             Float4{rotation[6], rotation[7], rotation[8], 0.0f} * s.z};
+    if (parent == nullptr)
     {
-        Vector3f position = m_LocalPosition;
-        for (const Transform* node = m_Father; node != nullptr; node = node->m_Father)
-            position = node->m_LocalPosition + RotateVector(node->m_LocalRotation, Scale(node->m_LocalScale, position));
-        m_CachedWorldPosition = PackVector(position);
-        m_CacheValid |= kPositionCached;
+        for (int column = 0; column < 3; ++column)
+            StoreFloat4(out + column * 4, local[column]);
+        StoreFloat4(out + 12, Float4{t.x, t.y, t.z, 0.0f});
+        return;
     }
-    return CopyVector(m_CachedWorldPosition);
+    const Float4 p0 = LoadFloat4(parent), p1 = LoadFloat4(parent + 4), p2 = LoadFloat4(parent + 8);
+    for (int column = 0; column < 3; ++column)
+        StoreFloat4(out + column * 4, p0 * local[column][0] + p1 * local[column][1] + p2 * local[column][2]);
+    StoreFloat4(out + 12, LoadFloat4(parent + 12) + p0 * t.x + p1 * t.y + p2 * t.z);
+}
+} // namespace
+
+void Transform::ComputePositionCache() const
+{
+    // Read parent first, the parent is ready.
+    if (m_Father != nullptr && (m_Father->m_CacheValid & kPositionCached) != 0)
+    {
+        BuildPositionFrame(m_Father->m_CachedWorldPositionFrame, m_LocalRotation, m_LocalPosition, m_LocalScale, m_CachedWorldPositionFrame);
+        m_CacheValid |= kPositionCached;
+        return;
+    }
+    // This node and up to 31 invalid ancestors, computed top-down.
+    const int kMaxEntries = 32;
+    const Transform* chain[kMaxEntries];
+    int count = 0;
+    const Transform* top = this;
+    while (top != nullptr && (top->m_CacheValid & kPositionCached) == 0 && count < kMaxEntries)
+    {
+        chain[count++] = top;
+        top = top->m_Father;
+    }
+    if (top != nullptr && (top->m_CacheValid & kPositionCached) == 0)
+        top->ComputePositionCache();
+
+    for (int i = count - 1; i >= 0; --i)
+    {
+        const Transform& node = *chain[i];
+        BuildPositionFrame(top != nullptr ? top->m_CachedWorldPositionFrame : nullptr, node.m_LocalRotation, node.m_LocalPosition,
+                           node.m_LocalScale, node.m_CachedWorldPositionFrame);
+        node.m_CacheValid |= kPositionCached;
+        top = &node;
+    }
 }
 
 Quaternionf Transform::GetRotation() const

@@ -204,6 +204,9 @@ protected:
 private:
     Matrix4x4f GetLocalMatrix() const;
     void ComputeCacheIteratively() const;
+    // World position and rotation-and-scale of this node and its invalid
+    // ancestors, each built on its parent's.
+    void ComputePositionCache() const;
     // Clears the world-matrix cache of the subtree; no notification.
     void InvalidateCachedWorldMatrices() const;
 
@@ -218,7 +221,10 @@ protected:
         kPositionCached = 2,
     };
     mutable Matrix4x4f m_CachedWorldMatrix;
-    mutable Vector3f m_CachedWorldPosition;
+    // Columns 0-2: the world rotation and scale with every local scale
+    // applied, the tiny ones the matrix skips too; column 3: the world
+    // position. The fourth row is padding.
+    mutable float m_CachedWorldPositionFrame[16];
     mutable uint8_t m_CachedWorldScaleKind;
     mutable uint8_t m_CacheValid;
     uint8_t m_HasChanged;

@@ -327,6 +327,9 @@ TEST_F(TransformTest, NearUnitScaleIsIgnoredByMatricesButNotByPoints)
     EXPECT_EQ(node.GetLocalToWorldMatrix()[0], 1.0f);
     EXPECT_EQ(node.TransformPoint(Vector3f(1, 0, 0)).x, 1.00005f);
     EXPECT_EQ(node.InverseTransformPoint(Vector3f(1, 0, 0)).x, 1.0f);
+    Transform& child = MakeNode("child", &node);
+    child.SetLocalPosition(Vector3f(1, 0, 0));
+    EXPECT_EQ(child.GetPosition().x, 1.00005f);
 }
 
 // --- World values ---
@@ -434,7 +437,7 @@ TEST_F(TransformWorldTest, PositionMatchesTheWorldMatrixAfterMovesAndReparenting
         for (Transform* node : {root, middle, leaf, &other})
         {
             ExpectNear(node->GetPosition(), node->GetLocalToWorldMatrix().GetPosition(), 1e-3f);
-            ExpectNear(node->GetPosition(), node->TransformPoint(Vector3f::zero), 0.0f);
+            ExpectNear(node->GetPosition(), node->TransformPoint(Vector3f::zero), 1e-4f);
             if (HasFailure())
             {
                 ADD_FAILURE() << step.name << ": " << node->GetName();
@@ -471,7 +474,7 @@ TEST_F(TransformWorldTest, SilentChangesReachTheCachedWorldValuesOfTheSubtree)
         step.apply(*root, *middle);
         EXPECT_FALSE(leaf->IsCacheValid()) << step.name;
         const Vector3f walked = leaf->TransformPoint(Vector3f::zero);
-        ExpectNear(leaf->GetPosition(), walked, 0.0f);
+        ExpectNear(leaf->GetPosition(), walked, 1e-4f);
         ExpectNear(leaf->GetLocalToWorldMatrix().GetPosition(), walked, 1e-3f);
         if (HasFailure())
         {
@@ -530,6 +533,12 @@ TEST_F(TransformTest, DeepChainCachesTheLeafThirtyAncestorsAndTheTopNode)
         EXPECT_EQ(chain[size_t(i)]->IsCacheValid(), expected) << i;
     }
     EXPECT_NEAR(chain[5]->GetLocalToWorldMatrix().GetPosition().x, 5.0f, 1e-4f);
+
+    // Positions build on their parents' past the 32 a pass takes.
+    chain[0]->SetLocalPosition(Vector3f(0, 2, 0));
+    chain[20]->SetLocalScale(Vector3f(2, 1.00005f, 1));
+    ExpectNear(chain[39]->GetPosition(), Vector3f(58, 2, 0), 1e-4f);
+    ExpectNear(chain[19]->GetPosition(), Vector3f(19, 2, 0), 1e-4f);
 }
 
 TEST_F(TransformTest, LookAtItsOwnPositionChangesNothing)

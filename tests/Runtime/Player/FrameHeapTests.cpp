@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/resource.h>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -35,6 +37,35 @@ TEST(FrameHeapTest, FreedFrameMemoryStaysWithTheProcess)
         std::free(*it);
     const struct mallinfo2 after = mallinfo2();
     EXPECT_GE(after.keepcost, kFrameBytes);
+}
+
+long PageFaultsSoFar()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// A large array made again after it was freed (a fresh memory cache, a
+// driver's staging copy) takes the pages of the last one, not new mappings.
+TEST(FrameHeapTest, ALargeBlockMadeAgainReusesItsPages)
+{
+    ASSERT_TRUE(KeepHeapForFrames());
+    constexpr size_t kLarge = 16 * 1024 * 1024;
+    constexpr size_t kPages = kLarge / 4096;
+    for (int warm = 0; warm < 2; ++warm)
+    {
+        void* block = std::malloc(kLarge);
+        ASSERT_NE(nullptr, block);
+        std::memset(block, 1, kLarge);
+        std::free(block);
+    }
+    const long before = PageFaultsSoFar();
+    void* block = std::malloc(kLarge);
+    ASSERT_NE(nullptr, block);
+    std::memset(block, 2, kLarge);
+    std::free(block);
+    EXPECT_LT(PageFaultsSoFar() - before, long(kPages / 16));
 }
 #endif
 } // namespace
