@@ -56,7 +56,14 @@ std::string GetAtomicWriteTempPath(const std::string& path)
     return path + ".tmp";
 }
 
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* error)
+std::string GetBackupPath(const std::string& path)
+{
+    return path + ".bak";
+}
+
+namespace
+{
+bool ReplaceFile(const std::string& path, const void* data, size_t size, std::string* error, bool keepBackup)
 {
     const std::string folder = DeleteLastPathNameComponent(path);
     errno = 0;
@@ -94,6 +101,15 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
         return false;
     }
 
+    if (keepBackup)
+    {
+        // The old file gets a second name, which then replaces the backup.
+        const std::string backup = GetBackupPath(path);
+        const std::string backupTemp = GetAtomicWriteTempPath(backup);
+        ::unlink(backupTemp.c_str());
+        if (::link(path.c_str(), backupTemp.c_str()) == 0 && ::rename(backupTemp.c_str(), backup.c_str()) != 0)
+            ::unlink(backupTemp.c_str());
+    }
     if (::rename(temp.c_str(), path.c_str()) != 0)
     {
         SetError(error, "Could not replace", path, errno);
@@ -102,6 +118,45 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
     }
     SyncFolder(folder);
     return true;
+}
+} // namespace
+
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* error)
+{
+    return ReplaceFile(path, data, size, error, false);
+}
+
+bool WriteFileKeepingBackup(const std::string& path, const void* data, size_t size, std::string* error)
+{
+    return ReplaceFile(path, data, size, error, true);
+}
+
+bool KeepDamagedFile(const std::string& path, std::string& outKeptAs, std::string* error)
+{
+    for (int attempt = 1; attempt <= 100; ++attempt)
+    {
+        const std::string kept = path + ".damaged" + (attempt == 1 ? std::string() : "-" + std::to_string(attempt));
+        // A hard link never replaces a file that is there already.
+        if (::link(path.c_str(), kept.c_str()) == 0)
+        {
+            ::unlink(path.c_str());
+            SyncFolder(DeleteLastPathNameComponent(path));
+            outKeptAs = kept;
+            return true;
+        }
+        if (errno == EEXIST)
+            continue;
+        // No hard links here: a rename, after checking the name is free.
+        if (::access(kept.c_str(), F_OK) != 0 && ::rename(path.c_str(), kept.c_str()) == 0)
+        {
+            outKeptAs = kept;
+            return true;
+        }
+        SetError(error, "Could not move aside", path, errno);
+        return false;
+    }
+    SetError(error, "Could not move aside", path, EEXIST);
+    return false;
 }
 
 ReadWholeFileResult ReadWholeFile(const std::string& path, std::string& contents, std::string* error)

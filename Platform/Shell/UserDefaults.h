@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "Runtime/Core/Threads/Mutex.h"
@@ -11,14 +13,31 @@
 // and text values, kept in memory and written to one file by Synchronize.
 //
 // The file ("player.prefs" in the application's XDG config folder,
-// $XDG_CONFIG_HOME/velko, default ~/.config/velko) is binary, little-endian:
-//   "VKUD", uint32 version (1), uint32 entry count,
-//   per entry: uint32 key length, key bytes, one type byte and the value:
-//     'q' int64 | 'd' IEEE double | 's' uint32 length and the bytes,
-//   uint32 checksum (CRCFeed) of everything before it.
-// Floats are stored as doubles and read back with type code "d". The file is
-// replaced atomically (WriteFileAtomically). A file that fails any check is
-// reported, naming the file, and the store starts empty.
+// $XDG_CONFIG_HOME/velko, default ~/.config/velko) is binary, little-endian.
+// Each entry carries its own checksum, so that damage costs only the entries
+// it touches:
+//   header: "VKUD", uint32 version (2), uint32 entry count, uint32 checksum
+//     (CRCFeed) of those 12 bytes;
+//   per entry: "VKE" 0x1E, uint32 length of the body, the body, uint32
+//     checksum of the length and the body; the body is uint32 index (0, 1,
+//     ... in file order), uint32 key group, uint32 key length, key bytes, one
+//     type byte and the value:
+//     'q' int64 | 'd' IEEE double | 's' uint32 length and the bytes.
+// Entries are ordered by key group, then key. A key's group is the number
+// its name ends with (0 for none): a game that ends each save slot's keys
+// with the slot's number finds each slot's entries together, so a truncated
+// or damaged stretch of the file names the groups it may have cost.
+// Version 1 files (the same header less its checksum, the entries without
+// marker, length, group or checksum, one checksum of everything at the end)
+// are still read.
+// Floats are stored as doubles and read back with type code "d".
+//
+// Writes replace the file atomically and keep the file they replace as
+// "<file>.bak". A damaged file is reported, naming it, moved aside to
+// "<file>.damaged" (never overwritten) and every entry that still checks out
+// is kept; each group it lost is taken whole from the backup when the backup
+// holds it intact. Groups that neither could give are reported as lost
+// (IsKeyGroupLost), so that the game can say so before it writes over them.
 //
 // Safe to use from any thread.
 class UserDefaults final : public PlayerPrefsBackend
@@ -43,18 +62,51 @@ public:
     // reported; the values stay in memory and the next call tries again.
     bool Synchronize() override;
 
+    // Whether the file was damaged and key group `group` lost entries that
+    // no backup could give back. Stays so until ForgetLostKeyGroup.
+    bool IsKeyGroupLost(uint32_t group) const;
+    // The group was written anew (a new game in the slot).
+    void ForgetLostKeyGroup(uint32_t group);
+
 private:
+    void Open();
+
     mutable Mutex m_Mutex;
     std::string m_Path;
     Values m_Values;
     bool m_Changed = false;
+    // A file that could be neither read nor moved aside is never replaced.
+    bool m_WriteRefused = false;
+    std::set<uint32_t> m_LostGroups;
+    // Every group from here on lost, but those written anew since.
+    uint32_t m_LostFrom = UINT32_MAX;
+    std::set<uint32_t> m_KeptGroups;
 };
 
+// What a damaged file cost: the key groups that lost entries (or may have),
+// every group from `lostFrom` on when the end of the file is gone.
+struct UserDefaultsDamage
+{
+    bool damaged = false;
+    std::string reason;
+    std::set<uint32_t> groups;
+    uint32_t lostFrom = UINT32_MAX;
+
+    bool Covers(uint32_t group) const { return group >= lostFrom || groups.count(group) != 0; }
+};
+
+// The group of a key: the number its name ends with (at most nine digits),
+// else 0.
+uint32_t UserDefaultsKeyGroup(const std::string& key);
+
 // The file form of a set of values, and back. Decoding checks every size,
-// count and type byte against the data; on failure `reason` says what is wrong
-// and `values` is left empty.
+// count and type byte against the data; DecodeUserDefaults accepts only an
+// undamaged file (on failure `reason` says what is wrong and `values` is left
+// empty); RecoverUserDefaults keeps every entry that checks out and says
+// what the rest cost.
 std::string EncodeUserDefaults(const UserDefaults::Values& values);
 bool DecodeUserDefaults(const std::string& bytes, UserDefaults::Values& values, std::string& reason);
+UserDefaultsDamage RecoverUserDefaults(const std::string& bytes, UserDefaults::Values& values);
 
 // $XDG_CONFIG_HOME/velko, else ~/.config/velko; empty when neither is known.
 std::string GetUserConfigPath();

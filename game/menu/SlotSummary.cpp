@@ -15,11 +15,14 @@ SlotSummary DescribeSaveSlot(SlotPreferences& preferences, int32_t slot, const s
 {
     SlotSummary summary;
     const int32_t block = preferences.GetInt(SlotKey("playerBlock", slot));
+    summary.unreadable = preferences.SlotUnreadable(slot);
     if (block == -1 || block == 0 || preferences.GetInt(SlotKey("choseHuman", slot)) == 1)
     {
-        summary.name = "Empty";
+        summary.name = summary.unreadable ? panelName : "Empty";
         summary.growth = std::string();
         summary.mode = std::string();
+        if (summary.unreadable)
+            summary.progress = kUnreadableSlotText;
         return summary;
     }
     summary.empty = false;
@@ -40,6 +43,8 @@ SlotSummary DescribeSaveSlot(SlotPreferences& preferences, int32_t slot, const s
         const double percent = quests < 0 ? 0.0 : double(quests) / kQuestCount * 100.0;
         summary.progress = std::to_string(int64_t(std::lround(percent))) + "% Complete";
     }
+    if (summary.unreadable)
+        summary.progress = kUnreadableSlotText;
 
     const int32_t days = preferences.GetInt(SlotKey("days", slot));
     summary.days = std::to_string(days) + (days == 1 ? " Day" : " Days");

@@ -18,7 +18,11 @@ struct SlotSummary
     std::string progress;
     std::string days;
     std::optional<std::string> mode;
+    // The save of the slot could not be read whole: the panel says so.
+    bool unreadable = false;
 };
+
+inline constexpr const char* kUnreadableSlotText = "Could not be read";
 
 // The summary of slot `slot` (1 to 3) on the panel named `panelName`.
 SlotSummary DescribeSaveSlot(SlotPreferences& preferences, int32_t slot, const std::string& panelName);

@@ -14,6 +14,7 @@ NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& pers
     std::error_code ignored;
     result.worldFileExisted = std::filesystem::exists(path, ignored);
     ResetSlotKeys(preferences, slot);
+    preferences.SlotRewritten(slot);
     if (flush)
         flush();
     result.ok = WriteWorldFile(path, NewWorldText(NewWorldKind::kNewGame), result.error);
@@ -303,6 +304,14 @@ void TitleMenu::GameModeSelected(const std::string& name)
 
 void TitleMenu::QuickStart()
 {
+    // A slot that could not be read is never started over unseen: the slot
+    // row opens on it, its panel saying so, and the player chooses.
+    if (m_Preferences.SlotUnreadable(m_SaveSlotPos))
+    {
+        UseContinueMode();
+        UpdateSavePos();
+        return;
+    }
     if (HoldsGame(m_Preferences, m_SaveSlotPos))
         m_View.LoadGame(m_SaveSlotPos);
     else

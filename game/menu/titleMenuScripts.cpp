@@ -393,7 +393,7 @@ struct saveInfoManager : VelkoEngine::TrellisBehaviour
             SetText(growthText, *summary.growth);
         if (summary.empty)
         {
-            SetText(progressText, "");
+            SetText(progressText, summary.progress);
             SetText(dayText, "");
             SetText(gameTypeText, "");
             if (Alive(deerImage))

@@ -1,5 +1,6 @@
 #include "game/world/SlotKeys.h"
 
+#include "Platform/Shell/UserDefaults.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "scripting-api/Application/PlayerPrefs.h"
 
@@ -108,6 +109,17 @@ public:
     void SetString(const std::string& key, const std::string& value) override
     {
         VelkoEngine::PlayerPrefs::SetString(KeyText(key), Trellis::NewString(value.c_str()));
+    }
+    // A slot's keys end in its number: they are the store's key group.
+    bool SlotUnreadable(int32_t slot) override
+    {
+        UserDefaults* store = GetInstalledUserDefaults();
+        return slot >= 0 && store != nullptr && store->IsKeyGroupLost(uint32_t(slot));
+    }
+    void SlotRewritten(int32_t slot) override
+    {
+        if (UserDefaults* store = GetInstalledUserDefaults(); store != nullptr && slot >= 0)
+            store->ForgetLostKeyGroup(uint32_t(slot));
     }
 };
 } // namespace

@@ -32,6 +32,11 @@ public:
     virtual void SetInt(const std::string& key, int32_t value) = 0;
     virtual void SetFloat(const std::string& key, float value) = 0;
     virtual void SetString(const std::string& key, const std::string& value) = 0;
+    // Whether the store was damaged and lost keys of `slot` it could not
+    // recover: the slot may read as empty or hold less than was saved.
+    virtual bool SlotUnreadable(int32_t) { return false; }
+    // The slot's keys were written anew (a new game): no longer unreadable.
+    virtual void SlotRewritten(int32_t) {}
 };
 
 // The script API's PlayerPrefs.

@@ -152,20 +152,17 @@ bool FindBlockEntry(const std::string& text, int32_t number, std::string& outLin
 
 void ReplaceLastEndPosition(std::string& text, float x, float y)
 {
+    // Whole lines only: a line whose close tag is damaged ends at its line
+    // feed, never at the next line's close tag.
     for (int attempt = 0; attempt < 10; ++attempt)
     {
-        const size_t begin = text.find(kEndOpen);
+        size_t begin = text.find(kEndOpen);
         if (begin == std::string::npos)
             break;
-        const size_t close = text.find(kEndClose, begin);
-        size_t end;
-        if (close != std::string::npos)
-            end = std::min(close + kEndClose.size() + 1, text.size());
-        else
-        {
-            const size_t lineEnd = text.find('\n', begin);
-            end = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
-        }
+        begin = text.rfind('\n', begin);
+        begin = begin == std::string::npos ? 0 : begin + 1;
+        const size_t lineEnd = text.find('\n', begin);
+        const size_t end = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
         text.erase(begin, end - begin);
         if (text.find("\n\n") == std::string::npos)
             continue;
@@ -181,6 +178,51 @@ void ReplaceLastEndPosition(std::string& text, float x, float y)
         text.swap(folded);
     }
     text += "\n" + FormatLastEndPositionEntry(x, y);
+}
+
+WorldTextCheck CheckWorldText(const std::string& text)
+{
+    WorldTextCheck check;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const size_t lineEnd = text.find('\n', at);
+        const size_t end = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
+        const std::string_view line = LineAt(text, at);
+        WorldBlockEntry entry;
+        std::string reason;
+        float x = 0.0f, y = 0.0f;
+        std::vector<std::string> endFaults;
+        bool whole = line.empty();
+        if (!whole && line.substr(0, kEndOpen.size()) == kEndOpen)
+        {
+            ReadLastEndPosition(std::string(line), x, y, endFaults);
+            whole = endFaults.empty();
+            check.wholeEndPosition = check.wholeEndPosition || whole;
+        }
+        else if (!whole && ParseBlockEntry(line, entry, reason))
+        {
+            whole = true;
+            check.wholeBlocks.insert(entry.number);
+        }
+        if (whole)
+            check.cleanText.append(text, at, end - at);
+        else
+            check.faults.push_back("The world's line \"" + std::string(line.substr(0, 120)) + "\" is damaged; it is dropped.");
+        at = end;
+    }
+    return check;
+}
+
+std::vector<int32_t> BlocksToRebuild(const std::set<int32_t>& wholeBlocks, int32_t startBlock)
+{
+    std::vector<int32_t> numbers;
+    if (startBlock < 1)
+        return numbers;
+    for (int32_t n = std::max(0, startBlock - 3); n <= startBlock + 3; ++n)
+        if (wholeBlocks.count(n) == 0)
+            numbers.push_back(n);
+    return numbers;
 }
 
 void ReadLastEndPosition(const std::string& text, float& outX, float& outY, std::vector<std::string>& outFaults)

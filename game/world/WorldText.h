@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,9 +53,29 @@ bool ParseBlockEntry(std::string_view line, WorldBlockEntry& outEntry, std::stri
 bool FindBlockEntry(const std::string& text, int32_t number, std::string& outLine, std::vector<std::string>& outFaults);
 
 // Removes every end-position line (at most ten, as many as a world could
-// gather), folds the empty lines that leaves and appends the new one.
-// A line that opens an end position without closing it is cut to its end.
+// gather), folds the empty lines that leaves and appends the new one. Only
+// the lines that open an end position are removed, each to its own line
+// feed, whatever tags they lack.
 void ReplaceLastEndPosition(std::string& text, float x, float y);
+
+// A world read from disk, line by line: the whole block lines, whether a
+// whole end position is there, and the text less every damaged line (one
+// cut short by a truncated file, a flipped byte). `faults` names each line
+// dropped; none means the text is as it was.
+struct WorldTextCheck
+{
+    std::string cleanText;
+    std::set<int32_t> wholeBlocks;
+    bool wholeEndPosition = false;
+    std::vector<std::string> faults;
+};
+WorldTextCheck CheckWorldText(const std::string& text);
+
+// The blocks a continued slot needs but its world lacks, in the order to
+// make them: from three behind the start block to three ahead, as the
+// world always holds them around the deer. None for a slot that starts no
+// game (start block below 1).
+std::vector<int32_t> BlocksToRebuild(const std::set<int32_t>& wholeBlocks, int32_t startBlock);
 
 // The stored end position; (111.5, 0) when the world has none or its line is
 // malformed (reported in `outFaults`).

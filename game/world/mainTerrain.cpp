@@ -212,6 +212,41 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
             repositionPlayer();
     }
 
+    // A rebuild goes on from the end of the stored block `blockInfo` (from
+    // the world's origin when empty): its prefab's "End Point" where the
+    // block stands.
+    void continueChainAfter(Trellis::ScriptString* blockInfo)
+    {
+        WorldPoint end;
+        WorldBlockEntry entry;
+        std::string reason;
+        int biome = -1, index = -1;
+        const std::string line = ToText(blockInfo);
+        if (!line.empty() && ParseBlockEntry(line, entry, reason) && Generator().FindPrefab(entry.PrefabName(), biome, index))
+        {
+            end = WorldPoint{entry.x, entry.y, entry.z};
+            GameObject* prefab = Prefab(biome, index);
+            if (Transform* marker = prefab != nullptr ? Marker(prefab, "End Point") : nullptr)
+            {
+                const Vector3 offset = marker->position() - prefab->get_transform()->position();
+                end = WorldPoint{entry.x + offset.x, entry.y + offset.y, entry.z + offset.z};
+            }
+        }
+        Generator().SetLastEndPosition(end);
+    }
+
+    void restoreLastEnd(Vector3 position)
+    {
+        Generator().SetLastEndPosition(WorldPoint{position.x, position.y, position.z});
+        Broadcast(get_gameObject(), "replaceLastPos", Boxed<Vector3>(position));
+    }
+
+    void placePlayerOn(int32_t number)
+    {
+        if (Object::op_Implicit(terrain))
+            Broadcast(terrain, "returnMatchId", Boxed<int32_t>(number));
+    }
+
     void removeBlockId(int32_t theId) { Generator().RemoveBlockId(theId); }
 
     void receiveLastEndPosition(Vector3 tempPos) { Generator().ReceiveLastEndPosition(WorldPoint{tempPos.x, tempPos.y, tempPos.z}); }
@@ -265,6 +300,9 @@ const GameScript<mainTerrain> s_MainTerrain("mainTerrain",
                                                 c.template Method<&mainTerrain::spawnNewBlock>("spawnNewBlock");
                                                 c.template Method<&mainTerrain::loadBlock>("loadBlock");
                                                 c.template Method<&mainTerrain::removeBlockId>("removeBlockId");
+                                                c.template Method<&mainTerrain::continueChainAfter>("continueChainAfter");
+                                                c.template Method<&mainTerrain::restoreLastEnd>("restoreLastEnd");
+                                                c.template Method<&mainTerrain::placePlayerOn>("placePlayerOn");
                                                 c.template Method<&mainTerrain::receiveLastEndPosition>("receiveLastEndPosition");
                                                 c.template Method<&mainTerrain::repositionPlayer>("repositionPlayer");
                                                 c.template Method<&mainTerrain::matchedId>("matchedId");

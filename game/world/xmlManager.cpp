@@ -5,7 +5,11 @@
 #include "game/world/WorldGenerator.h"
 #include "game/world/WorldScriptSupport.h"
 #include "game/world/WorldText.h"
+#include "Platform/Shell/AtomicFile.h"
 #include "scripting-api/Application/Application.h"
+
+#include <iterator>
+#include <set>
 
 namespace
 {
@@ -30,6 +34,10 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
 
     void Awake() { Print(ToText(VelkoEngine::Application::persistentDataPath())); }
 
+    // A world whose read failed and that could not be moved aside: it is
+    // never written over.
+    bool worldWriteBlocked = false;
+
     ScriptEnumerator* Start()
     {
         _FileLocation = VelkoEngine::Application::persistentDataPath();
@@ -38,16 +46,85 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
         const int32_t startBlock = PlayerPrefs::GetInt(Text(SlotKey("gameMode", saveNum))) == 1
                                        ? PlayerPrefs::GetInt(Text(SlotKey("saveBlock", saveNum)))
                                        : PlayerPrefs::GetInt(Text(SlotKey("playerBlock", saveNum)));
+        const std::set<int32_t> wholeBlocks = ReadWorld(startBlock >= 1);
         getLastEndPosition();
         co_yield nullptr;
-        {
-            std::string text, error;
-            if (!ReadWorldFile(Path(), text, error))
-                PrintError("The world file could not be read: " + error);
-            SetContent(text);
-        }
+        // The missing blocks first: the stored ones then find theirs made.
+        const std::vector<int32_t> rebuilt = BlocksToRebuild(wholeBlocks, startBlock);
+        if (!rebuilt.empty())
+            RebuildBlocks(wholeBlocks, rebuilt, startBlock);
         for (int32_t number : BlocksAroundStart(startBlock))
             checkPreviousBlock(number);
+    }
+
+    // Reads the slot's world once. A damaged file (a failed read, lines cut
+    // short or flipped) is moved aside, kept for whoever wants to look, and
+    // only its whole lines are used; a slot that holds a game but has no
+    // world at all begins again from the first three blocks. The blocks
+    // found whole are returned.
+    std::set<int32_t> ReadWorld(bool holdsGame)
+    {
+        std::string text, error;
+        const bool read = ReadWorldFile(Path(), text, error);
+        WorldTextCheck check = CheckWorldText(read ? text : std::string());
+        ReportFaults(check.faults);
+        // Every block after the first three moves the end position, so a
+        // world with more blocks and no end position lost its end.
+        const bool endLost = !check.wholeEndPosition && check.wholeBlocks.size() > 3;
+        if (!read || !check.faults.empty() || endLost)
+        {
+            PrintError(read ? "The world file " + Path() + " is damaged: its whole blocks are kept, the rest is rebuilt."
+                            : "The world file could not be read (" + error + "); the slot's world is rebuilt.");
+            std::string keptAs;
+            if (KeepDamagedFile(Path(), keptAs, &error))
+                Print("The damaged world file is kept as " + keptAs);
+            else if (!read)
+            {
+                worldWriteBlocked = true;
+                PrintError("The damaged world file could not be moved aside (" + error + "); this run's world is not saved.");
+            }
+        }
+        if (check.wholeBlocks.empty() && holdsGame)
+        {
+            PrintError("The slot's world file " + Path() + " holds no block; its world is rebuilt from the slot.");
+            check = CheckWorldText(NewWorldText(NewWorldKind::kNewGame));
+        }
+        // A world that lost its end position but not its blocks goes on from
+        // the chain's end the slot keeps.
+        const float slotEndX = PlayerPrefs::GetFloat(Text(SlotKey("lastPosX", saveNum)));
+        if (!check.wholeEndPosition && check.wholeBlocks.size() > 3 && slotEndX != 0.0f)
+            ReplaceLastEndPosition(check.cleanText, slotEndX, PlayerPrefs::GetFloat(Text(SlotKey("lastPosY", saveNum))));
+        SetContent(check.cleanText);
+        return check.wholeBlocks;
+    }
+
+    // Makes the missing blocks anew in order, chained from the end of the
+    // last whole block before them, and stands the deer on its start block
+    // when that was one of them.
+    void RebuildBlocks(const std::set<int32_t>& wholeBlocks, const std::vector<int32_t>& numbers, int32_t startBlock)
+    {
+        std::string message = "Rebuilding the world's missing blocks";
+        for (int32_t number : numbers)
+            message += " " + std::to_string(number);
+        Print(message);
+        float endX = 0.0f, endY = 0.0f;
+        std::vector<std::string> faults;
+        ReadLastEndPosition(Content(), endX, endY, faults);
+        const bool endWhole = faults.empty() && Content().find("<lastEndPosition>") != std::string::npos;
+
+        auto below = wholeBlocks.lower_bound(numbers.front());
+        Trellis::ScriptString* anchor = below == wholeBlocks.begin() ? nullptr : Entry(*std::prev(below));
+        Broadcast(get_gameObject(), "continueChainAfter", anchor != nullptr ? anchor : Text(""));
+        for (int32_t number : numbers)
+        {
+            PlayerPrefs::SetInt(Text(SlotKey("currentBlock", saveNum)), number);
+            Broadcast(get_gameObject(), "spawnNewBlock", Boxed<int32_t>(number));
+        }
+        // Blocks further on stayed whole: their end is still the chain's.
+        if (endWhole && !wholeBlocks.empty() && *wholeBlocks.rbegin() > numbers.back())
+            Broadcast(get_gameObject(), "restoreLastEnd", Boxed<Vector3>(Vector3(endX, endY, 0.0f)));
+        if (wholeBlocks.count(startBlock) == 0)
+            Broadcast(get_gameObject(), "placePlayerOn", Boxed<int32_t>(startBlock));
     }
 
     // The first well-formed entry of block `n`, or null.
@@ -93,8 +170,11 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
 
     void getLastEndPosition()
     {
+        // The world in memory once it was read, else the file.
         std::string text, error;
-        if (!ReadWorldFile(Path(), text, error))
+        if (terrainContent != nullptr)
+            text = Content();
+        else if (!ReadWorldFile(Path(), text, error))
             PrintError("The world file could not be read: " + error);
         float x = kFreshWorldEndX, y = 0.0f;
         std::vector<std::string> faults;
@@ -113,8 +193,9 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
             PlayerPrefs::SetInt(Text(SlotKey("saveBlock", saveNum)), PlayerPrefs::GetInt(Text(SlotKey("playerBlock", saveNum))));
         }
         // Before the level read its world there is nothing to write: an
-        // empty text must not replace a stored world.
-        if (terrainContent == nullptr || _FileName == nullptr)
+        // empty text must not replace a stored world. Nor is a world that
+        // could not be read and is still in place.
+        if (terrainContent == nullptr || _FileName == nullptr || worldWriteBlocked)
             return;
         std::string error;
         if (!WriteWorldFile(Path(), Content(), error))
@@ -138,6 +219,7 @@ const GameScript<xmlManager> s_XmlManager("xmlManager",
                                               c.Field("_FileName", &xmlManager::_FileName);
                                               c.Field("saveNum", &xmlManager::saveNum);
                                               c.Field("terrainContent", &xmlManager::terrainContent);
+                                              c.Field("worldWriteBlocked", &xmlManager::worldWriteBlocked);
                                               c.template Method<&xmlManager::checkBlock>("checkBlock");
                                               c.template Method<&xmlManager::checkPreviousBlock>("checkPreviousBlock");
                                               c.template Method<&xmlManager::CreateXML>("CreateXML");

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <csignal>
+#include <optional>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -209,6 +211,27 @@ UserDefaults::Values SampleValues()
     return values;
 }
 
+// The first format: the same header less its checksum, bare entries, one
+// checksum at the end.
+std::string FirstFormat(const UserDefaults::Values& values)
+{
+    std::string body = Header(1, static_cast<uint32_t>(values.size()));
+    for (const auto& [key, value] : values)
+    {
+        if (value.kind == PlayerPrefsValue::kText)
+            body += TextEntry(key, value.text);
+        else
+        {
+            uint64_t bits = 0;
+            std::memcpy(&bits, value.typeCode == "q" ? static_cast<const void*>(&value.integer) : &value.real, 8);
+            body += UInt32Bytes(static_cast<uint32_t>(key.size())) + key + (value.typeCode == "q" ? "q" : "d");
+            for (int i = 0; i < 8; ++i)
+                body.push_back(static_cast<char>(bits >> (8 * i)));
+        }
+    }
+    return WithChecksum(body);
+}
+
 TEST(UserDefaultsFileTest, EncodedValuesDecodeToTheSame)
 {
     const UserDefaults::Values values = SampleValues();
@@ -218,19 +241,33 @@ TEST(UserDefaultsFileTest, EncodedValuesDecodeToTheSame)
     EXPECT_EQ(values, decoded);
     ASSERT_TRUE(DecodeUserDefaults(EncodeUserDefaults({}), decoded, reason)) << reason;
     EXPECT_TRUE(decoded.empty());
-    // Hand-built files the decoder must accept.
+    // Files of the first format are still read.
+    ASSERT_TRUE(DecodeUserDefaults(FirstFormat(values), decoded, reason)) << reason;
+    EXPECT_EQ(values, decoded);
     ASSERT_TRUE(DecodeUserDefaults(WithChecksum(Header(1, 1) + TextEntry("k", "v")), decoded, reason)) << reason;
     EXPECT_EQ(PlayerPrefsValue::Text("v"), decoded["k"]);
 }
 
+TEST(UserDefaultsFileTest, KeyGroupsAreTheTrailingNumber)
+{
+    EXPECT_EQ(0u, UserDefaultsKeyGroup("saveNum"));
+    EXPECT_EQ(0u, UserDefaultsKeyGroup(""));
+    EXPECT_EQ(2u, UserDefaultsKeyGroup("health2"));
+    EXPECT_EQ(3u, UserDefaultsKeyGroup("slot12Id3"));
+    EXPECT_EQ(123456789u, UserDefaultsKeyGroup("x99123456789"));
+}
+
 TEST(UserDefaultsFileTest, DamagedFilesAreRefused)
 {
-    const std::string valid = EncodeUserDefaults(SampleValues());
-    std::string flipped = valid;
-    flipped[valid.size() / 2] ^= 0x20;
+    const std::string first = FirstFormat(SampleValues());
+    std::string flipped = first;
+    flipped[first.size() / 2] ^= 0x20;
     std::string random;
     for (int i = 0; i < 200; ++i)
         random.push_back(static_cast<char>((i * 73 + 11) & 0xFF));
+    const std::string valid = EncodeUserDefaults(SampleValues());
+    std::string newer = Header(3, 0);
+    newer = WithChecksum(newer);
 
     const struct
     {
@@ -242,11 +279,15 @@ TEST(UserDefaultsFileTest, DamagedFilesAreRefused)
         {"shorter than the header", "VKU", "shorter"},
         {"text file", "alpha=42\nbeta=-0.5\n", "signature"},
         {"random bytes", random, "signature"},
-        {"truncated", valid.substr(0, valid.size() - 7), "checksum"},
-        {"checksum cut off", valid.substr(0, valid.size() - 4), "checksum"},
-        {"one byte changed", flipped, "checksum"},
-        {"trailing garbage", valid + "xyz", "checksum"},
-        {"newer version", WithChecksum(Header(2, 0)), "version 2"},
+        {"newer version", newer, "version 3"},
+        {"truncated", valid.substr(0, valid.size() - 7), "does not check out"},
+        {"last entry cut off whole", valid.substr(0, valid.rfind("VKE\x1E")), "ends before its last entries"},
+        {"header damaged", std::string(valid).replace(9, 1, "\x7F"), "header"},
+        {"trailing garbage", valid + "xyz", "does not check out"},
+        {"first format truncated", first.substr(0, first.size() - 7), "checksum"},
+        {"first format checksum cut off", first.substr(0, first.size() - 4), "checksum"},
+        {"first format byte changed", flipped, "checksum"},
+        {"first format trailing garbage", first + "xyz", "checksum"},
         {"count beyond the data", WithChecksum(Header(1, 1000000)), "entry count"},
         {"count above the entries", WithChecksum(Header(1, 2) + IntegerEntry("a") + IntegerEntry("b").substr(0, 5)), "entry 1"},
         {"count below the entries", WithChecksum(Header(1, 1) + IntegerEntry("a") + IntegerEntry("b")), "after the last entry"},
@@ -268,49 +309,206 @@ TEST(UserDefaultsFileTest, DamagedFilesAreRefused)
     }
 }
 
-// Every prefix of a valid file, with and without a checksum fitted to it:
-// each is refused without reading outside the data.
+// Every prefix of a valid file, of both formats: each is refused without
+// reading outside the data.
 TEST(UserDefaultsFileTest, EveryTruncationIsRefused)
 {
-    const std::string valid = EncodeUserDefaults(SampleValues());
-    for (size_t length = 0; length < valid.size(); ++length)
+    for (const std::string& valid : {EncodeUserDefaults(SampleValues()), FirstFormat(SampleValues())})
     {
-        SCOPED_TRACE(length);
-        const std::string prefix = valid.substr(0, length);
-        UserDefaults::Values values;
-        std::string reason;
-        EXPECT_FALSE(DecodeUserDefaults(prefix, values, reason));
-        // The body without its checksum is the one prefix that is whole again.
-        if (length >= 12 && length != valid.size() - 4)
+        for (size_t length = 0; length < valid.size(); ++length)
         {
-            EXPECT_FALSE(DecodeUserDefaults(WithChecksum(prefix), values, reason));
+            SCOPED_TRACE(length);
+            const std::string prefix = valid.substr(0, length);
+            UserDefaults::Values values;
+            std::string reason;
+            EXPECT_FALSE(DecodeUserDefaults(prefix, values, reason));
         }
     }
-}
-
-TEST_F(UserDefaultsTest, CorruptFileIsReportedAndTreatedAsEmpty)
-{
-    const std::string path = PrefsPath();
-    std::filesystem::create_directories(m_Folder.File("prefs"));
-    const std::string valid = EncodeUserDefaults(SampleValues());
-    const std::string damaged[] = {valid.substr(0, valid.size() / 2), std::string(64, '\0'), "garbage"};
-    for (const std::string& bytes : damaged)
+    // A first-format body cut short with a checksum fitted to it.
+    const std::string first = FirstFormat(SampleValues());
+    for (size_t length = 12; length + 4 < first.size(); ++length)
     {
-        WriteFileBytes(path, bytes);
-        ReportRecorder recorder;
-        UserDefaults store(path);
-        EXPECT_EQ(0u, store.GetCount());
-        EXPECT_TRUE(HasMessageContaining(recorder.GetMessages(), path, "corrupted"));
-        // Left as it is until something new is stored.
-        EXPECT_TRUE(store.Synchronize());
-        EXPECT_EQ(bytes, ReadFileBytes(path));
-        store.SetValue("fresh", PlayerPrefsValue::Integer(1));
-        EXPECT_TRUE(store.Synchronize());
-        EXPECT_EQ(1u, UserDefaults(path).GetCount());
+        UserDefaults::Values values;
+        std::string reason;
+        EXPECT_FALSE(DecodeUserDefaults(WithChecksum(first.substr(0, length)), values, reason)) << length;
     }
 }
 
-TEST_F(UserDefaultsTest, UnreadableFileIsReportedAndTreatedAsEmpty)
+// Three save slots of keys ending in their number and some global keys.
+UserDefaults::Values SlotValues(int64_t progress)
+{
+    UserDefaults::Values values;
+    values["saveNum"] = PlayerPrefsValue::Integer(2);
+    values["musicOn"] = PlayerPrefsValue::Integer(1);
+    for (int slot = 1; slot <= 3; ++slot)
+    {
+        const std::string n = std::to_string(slot);
+        values["playerBlock" + n] = PlayerPrefsValue::Integer(progress + slot);
+        values["health" + n] = PlayerPrefsValue::Integer(10);
+        values["currentBiome" + n] = PlayerPrefsValue::Text("orchard");
+        values["slot4Id" + n] = PlayerPrefsValue::Integer(7);
+    }
+    return values;
+}
+
+size_t EntryStart(const std::string& file, const std::string& key)
+{
+    const size_t at = file.find(UInt32Bytes(static_cast<uint32_t>(key.size())) + key);
+    return file.rfind("VKE\x1E", at);
+}
+
+// Damage costs only the entries it touches, and names the groups (slots)
+// they belong to; the rest of the file is kept.
+TEST(UserDefaultsFileTest, DamageCostsOnlyTheGroupsItTouches)
+{
+    const std::string valid = EncodeUserDefaults(SlotValues(5));
+    const size_t slot2 = EntryStart(valid, "health2");
+    const size_t slot3 = EntryStart(valid, "health3");
+    std::string flippedValue = valid;
+    flippedValue[slot2 + 20] ^= 0x01;
+    std::string flippedLength = valid;
+    flippedLength[slot2 + 5] ^= 0x40;
+    std::string flippedMarker = valid;
+    flippedMarker[slot2] ^= 0x02;
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::vector<uint32_t> lost;
+        uint32_t lostFrom;
+        size_t kept;
+    } cases[] = {
+        {"a bit of a slot-2 value", flippedValue, {2}, UINT32_MAX, 13},
+        {"a bit of a slot-2 length", flippedLength, {2}, UINT32_MAX, 13},
+        {"a bit of a slot-2 marker", flippedMarker, {2}, UINT32_MAX, 13},
+        {"cut inside slot 3", valid.substr(0, slot3 + 10), {}, 3, 11},
+        {"cut between entries of slot 3", valid.substr(0, slot3), {}, 3, 11},
+        {"a whole slot-2 entry gone", valid.substr(0, slot2) + valid.substr(EntryStart(valid, "playerBlock2")), {2}, UINT32_MAX, 13},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UserDefaults::Values values;
+        const UserDefaultsDamage damage = RecoverUserDefaults(c.bytes, values);
+        EXPECT_TRUE(damage.damaged);
+        EXPECT_EQ(c.lostFrom, damage.lostFrom);
+        EXPECT_EQ(c.kept, values.size());
+        for (uint32_t group : {0u, 1u, 2u, 3u})
+        {
+            const bool lost = std::find(c.lost.begin(), c.lost.end(), group) != c.lost.end() || group >= c.lostFrom;
+            EXPECT_EQ(lost, damage.Covers(group)) << group;
+        }
+        // Slot 1 and the global keys are intact in every case.
+        EXPECT_EQ(PlayerPrefsValue::Integer(6), values["playerBlock1"]);
+        EXPECT_EQ(PlayerPrefsValue::Integer(2), values["saveNum"]);
+    }
+}
+
+// The player's preference file damaged on disk: the store keeps every entry
+// that checks out, takes the groups it lost from the backup of the write
+// before, keeps the damaged file under a name of its own, and reports as
+// lost only what neither file could give.
+TEST_F(UserDefaultsTest, DamagedFileIsKeptAndItsLostSlotsComeFromTheBackup)
+{
+    const std::string path = PrefsPath();
+    const std::string current = EncodeUserDefaults(SlotValues(20));
+    const std::string previous = EncodeUserDefaults(SlotValues(10));
+    const size_t slot2 = EntryStart(current, "health2");
+    std::string flipped = current;
+    flipped[slot2 + 20] ^= 0x10;
+    const struct
+    {
+        const char* name;
+        std::string file;
+        std::optional<std::string> backup;
+        // Expected playerBlock of slots 1..3; 0 for none, -1 for lost.
+        int64_t blocks[3];
+    } cases[] = {
+        {"bit flip, no backup", flipped, std::nullopt, {21, -1, 23}},
+        {"bit flip, backup", flipped, previous, {21, 12, 23}},
+        {"truncated in slot 3, no backup", current.substr(0, EntryStart(current, "health3") + 9), std::nullopt, {21, 22, -1}},
+        {"truncated in slot 3, backup", current.substr(0, EntryStart(current, "health3") + 9), previous, {21, 22, 13}},
+        {"truncated to the header, backup", current.substr(0, 20), previous, {11, 12, 13}},
+        {"zeros, backup", std::string(current.size(), '\0'), previous, {11, 12, 13}},
+        {"first format damaged, no backup", FirstFormat(SlotValues(20)).substr(0, 100), std::nullopt, {-1, -1, -1}},
+        {"truncated, backup damaged too", current.substr(0, EntryStart(current, "health2") + 9),
+         previous.substr(0, EntryStart(previous, "health3") + 9), {21, 12, -1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_Folder.File("prefs"));
+        std::filesystem::create_directories(m_Folder.File("prefs"));
+        WriteFileBytes(path, c.file);
+        if (c.backup)
+            WriteFileBytes(GetBackupPath(path), *c.backup);
+        ReportRecorder recorder;
+        {
+            UserDefaults store(path);
+            EXPECT_TRUE(HasMessageContaining(recorder.GetMessages(), path, "corrupted"));
+            for (int slot = 1; slot <= 3; ++slot)
+            {
+                PlayerPrefsValue block;
+                const bool found = store.GetValue("playerBlock" + std::to_string(slot), block);
+                EXPECT_EQ(c.blocks[slot - 1] == -1, store.IsKeyGroupLost(uint32_t(slot))) << slot;
+                if (c.blocks[slot - 1] > 0)
+                {
+                    EXPECT_EQ(PlayerPrefsValue::Integer(c.blocks[slot - 1]), block) << slot;
+                }
+                else if (found)
+                {
+                    EXPECT_EQ(PlayerPrefsValue::Integer(20 + slot), block) << slot; // an entry that checked out
+                }
+            }
+            // The damaged file is kept aside, the backup is untouched.
+            EXPECT_EQ(c.file, ReadFileBytes(path + ".damaged"));
+            EXPECT_FALSE(IsFileCreatedForTest(path));
+            // A new game in a lost slot forgets that it was lost.
+            store.ForgetLostKeyGroup(3);
+            EXPECT_FALSE(store.IsKeyGroupLost(3));
+            EXPECT_TRUE(store.Synchronize());
+        }
+        if (c.backup)
+        {
+            EXPECT_EQ(*c.backup, ReadFileBytes(GetBackupPath(path)));
+        }
+        // What was recovered reads back whole.
+        ReportRecorder quiet;
+        UserDefaults reopened(path);
+        EXPECT_TRUE(quiet.GetMessages().empty());
+        EXPECT_FALSE(reopened.IsKeyGroupLost(2));
+    }
+    // A second damaged file does not replace the first one kept.
+    WriteFileBytes(path, "garbage");
+    UserDefaults again(path);
+    EXPECT_EQ("garbage", ReadFileBytes(path + ".damaged-2"));
+}
+
+// Each write keeps the file it replaces as the backup; a missing file is
+// read from its backup.
+TEST_F(UserDefaultsTest, EachWriteKeepsThePreviousFileAsTheBackup)
+{
+    const std::string path = PrefsPath();
+    UserDefaults store(path);
+    store.SetValue("generation", PlayerPrefsValue::Integer(1));
+    ASSERT_TRUE(store.Synchronize());
+    EXPECT_FALSE(IsFileCreatedForTest(GetBackupPath(path)));
+    const std::string first = ReadFileBytes(path);
+    store.SetValue("generation", PlayerPrefsValue::Integer(2));
+    ASSERT_TRUE(store.Synchronize());
+    EXPECT_EQ(first, ReadFileBytes(GetBackupPath(path)));
+
+    std::filesystem::remove(path);
+    ReportRecorder recorder;
+    UserDefaults reopened(path);
+    PlayerPrefsValue value;
+    ASSERT_TRUE(reopened.GetValue("generation", value));
+    EXPECT_EQ(PlayerPrefsValue::Integer(1), value);
+    EXPECT_TRUE(HasMessageContaining(recorder.GetMessages(), path, "missing"));
+}
+
+TEST_F(UserDefaultsTest, UnreadableFileIsReportedAndKept)
 {
     const std::string path = PrefsPath();
     std::filesystem::create_directories(path); // a folder where the file belongs
@@ -318,6 +516,11 @@ TEST_F(UserDefaultsTest, UnreadableFileIsReportedAndTreatedAsEmpty)
     UserDefaults store(path);
     EXPECT_EQ(0u, store.GetCount());
     EXPECT_TRUE(HasMessageContaining(recorder.GetMessages(), path, "could not be read"));
+    EXPECT_TRUE(store.IsKeyGroupLost(1));
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".damaged"));
+    store.SetValue("fresh", PlayerPrefsValue::Integer(1));
+    EXPECT_TRUE(store.Synchronize());
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".damaged"));
 }
 
 // A write that died before its rename leaves the temporary file behind; the

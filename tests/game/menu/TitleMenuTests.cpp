@@ -256,6 +256,42 @@ TEST_F(TitleMenuTest, QuickStartContinuesOrStartsTheFocusedSlot)
     EXPECT_EQ(view.events.back(), "load 1");
 }
 
+// A slot the damaged preferences lost is never started over unseen: the
+// quick start opens the slot row on it (its panel says it could not be
+// read) and the player's choice there goes on as usual.
+TEST_F(TitleMenuTest, QuickStartOnAnUnreadableSlotShowsItFirst)
+{
+    preferences.unreadable.insert(1);
+    menu.QuickStart();
+    EXPECT_TRUE(view.events.empty());
+    EXPECT_TRUE(menu.ContinueMode());
+    EXPECT_EQ(view.slotsMode, 0);
+    EXPECT_EQ(view.LastLook(), "slots 1 focused");
+    // Confirming there: nothing left to continue, so the mode choice.
+    Confirm();
+    EXPECT_TRUE(menu.ChoosingMode());
+    Confirm();
+    EXPECT_EQ(view.events, std::vector<std::string>{"new 1"});
+
+    // What survived of a slot still continues once it has been seen.
+    preferences.unreadable.insert(2);
+    preferences.ints["playerBlock2"] = 8;
+    TitleMenu second{preferences, view};
+    second.Start();
+    second.UseContinueMode();
+    second.ChoseSlot(2);
+    EXPECT_EQ(view.events.back(), "load 2");
+}
+
+TEST(NewGameWriteTest, ANewGameMakesAnUnreadableSlotReadable)
+{
+    ScratchFolder scratch;
+    MemoryPreferences preferences;
+    preferences.unreadable = {1, 3};
+    ASSERT_TRUE(WriteNewGame(preferences, scratch.Path().string(), 3, {}).ok);
+    EXPECT_EQ(preferences.unreadable, std::set<int32_t>{1});
+}
+
 std::string ReadText(const std::filesystem::path& path)
 {
     std::ifstream file(path);

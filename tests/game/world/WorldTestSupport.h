@@ -2,6 +2,7 @@
 
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 
 #include "game/world/SlotKeys.h"
@@ -17,7 +18,10 @@ public:
     void SetInt(const std::string& key, int32_t value) override { ints[key] = value; }
     void SetFloat(const std::string& key, float value) override { floats[key] = value; }
     void SetString(const std::string& key, const std::string& value) override { strings[key] = value; }
+    bool SlotUnreadable(int32_t slot) override { return unreadable.count(slot) != 0; }
+    void SlotRewritten(int32_t slot) override { unreadable.erase(slot); }
 
+    std::set<int32_t> unreadable;
     std::map<std::string, int32_t> ints;
     std::map<std::string, float> floats;
     std::map<std::string, std::string> strings;

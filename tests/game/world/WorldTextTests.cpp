@@ -1,3 +1,6 @@
+#include <set>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "game/world/WorldGenerator.h"
@@ -108,6 +111,95 @@ TEST(WorldText, EndPositionIsReplacedNotRepeated)
     ReplaceLastEndPosition(broken, 5.0f, 6.0f);
     EXPECT_EQ(broken, "<0><type>orchard-elder01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
                       "<lastEndPosition><x>5</x><y>6</y></lastEndPosition>");
+}
+
+// A damaged end-position line goes alone: the blocks after it stay,
+// whichever of its tags is missing.
+TEST(WorldText, ADamagedEndPositionLineTakesOnlyItself)
+{
+    const std::string block3 = FormatBlockEntry({3, "orchard-entrance01(Clone)", 111.0f, 0.0f, 0.0f});
+    const std::string block4 = FormatBlockEntry({4, "orchard-common-large02(Clone)", 148.0f, 0.0f, 0.0f});
+    const std::string after = block3 + "\n" + block4 + "\n<lastEndPosition><x>1</x><y>2</y></lastEndPosition>";
+    const char* const damaged[] = {
+        "<lastEndPosition><x>9</x><y>9</y></lastEndPositio",
+        "<lastEndPosition><x>9</x><y>9</y>",
+        "<lastEndPosition><x>9</x><y>9</y></lastEndPosition",
+        "<lastEndPosition>",
+    };
+    for (const char* line : damaged)
+    {
+        SCOPED_TRACE(line);
+        std::string text = NewWorldText(NewWorldKind::kNewGame) + line + "\n" + after;
+        ReplaceLastEndPosition(text, 5.0f, 6.0f);
+        EXPECT_EQ(text, NewWorldText(NewWorldKind::kNewGame) + block3 + "\n" + block4 + "\n\n<lastEndPosition><x>5</x><y>6</y></lastEndPosition>");
+        EXPECT_EQ(CheckWorldText(text).wholeBlocks, (std::set<int32_t>{0, 1, 2, 3, 4}));
+    }
+}
+
+// A world read back damaged keeps every whole line and names the others;
+// an intact world passes unchanged.
+TEST(WorldText, CheckingAWorldKeepsEveryWholeLine)
+{
+    std::string world = NewWorldText(NewWorldKind::kNewGame);
+    for (int32_t n = 3; n < 8; ++n)
+        world += FormatBlockEntry({n, "orchard-common-large02(Clone)", 37.0f * float(n), 0.0f, 0.0f}) + "\n";
+    world += FormatLastEndPositionEntry(296.5f, 0.0f);
+    const size_t block5 = world.find("<5>");
+    std::string flipped = world;
+    flipped[block5 + 1] ^= 0x04;
+    std::string flippedEnd = world;
+    flippedEnd[flippedEnd.size() - 20] ^= 0x01;
+
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::set<int32_t> whole;
+        bool endPosition;
+        size_t faults;
+    } cases[] = {
+        {"intact", world, {0, 1, 2, 3, 4, 5, 6, 7}, true, 0},
+        {"cut inside block 5", world.substr(0, block5 + 30), {0, 1, 2, 3, 4}, false, 1},
+        {"cut after block 4's line feed", world.substr(0, block5), {0, 1, 2, 3, 4}, false, 0},
+        {"a flipped byte in block 5", flipped, {0, 1, 2, 3, 4, 6, 7}, true, 1},
+        {"a flipped byte in the end position", flippedEnd, {0, 1, 2, 3, 4, 5, 6, 7}, false, 1},
+        {"zeros", std::string(200, '\0'), {}, false, 1},
+        {"empty", "", {}, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const WorldTextCheck check = CheckWorldText(c.text);
+        EXPECT_EQ(check.wholeBlocks, c.whole);
+        EXPECT_EQ(check.wholeEndPosition, c.endPosition);
+        EXPECT_EQ(check.faults.size(), c.faults);
+        if (c.faults == 0)
+        {
+            EXPECT_EQ(check.cleanText, c.text);
+        }
+        EXPECT_EQ(CheckWorldText(check.cleanText).faults.size(), 0u);
+    }
+}
+
+TEST(WorldText, TheBlocksAContinuedSlotNeedsRebuilt)
+{
+    const struct
+    {
+        std::set<int32_t> whole;
+        int32_t start;
+        std::vector<int32_t> rebuilt;
+    } cases[] = {
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 7, {}},
+        {{0, 1, 2, 3, 4}, 7, {5, 6, 7, 8, 9, 10}},
+        {{0, 1, 2}, 20, {17, 18, 19, 20, 21, 22, 23}},
+        {{}, 2, {0, 1, 2, 3, 4, 5}},
+        {{0, 1, 2, 3, 4, 6, 7, 8, 9, 10}, 7, {5}},
+        {{0, 1, 2, 3, 4, 5, 6, 8, 9}, 7, {7, 10}},
+        {{0, 1, 2}, 0, {}},
+        {{}, -1, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BlocksToRebuild(c.whole, c.start), c.rebuilt) << c.start;
 }
 
 TEST(WorldText, NewWorldsAndTheBlocksAroundTheStart)

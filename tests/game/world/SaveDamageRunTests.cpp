@@ -1,0 +1,296 @@
+// The player's save files damaged on disk, then boot, continue slot 1 and
+// quit, as separate player processes: every slot the damage did not touch
+// comes out as it went in, the damaged file is kept beside, and the deer
+// continues on ground.
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Shell/AtomicFile.h"
+#include "Platform/Shell/UserDefaults.h"
+#include "game/world/SlotKeys.h"
+#include "game/world/WorldText.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/game/PlayerRunSupport.h"
+
+namespace SaveDamageRunTestsFile
+{
+namespace fs = std::filesystem;
+
+fs::path PrefsOf(const fs::path& home)
+{
+    return home / "config" / "velko" / "player.prefs";
+}
+
+fs::path WorldOf(const fs::path& home, int slot)
+{
+    return home / "data" / "velko" / ("SaveData" + std::to_string(slot) + ".xml");
+}
+
+std::string Bytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void Put(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Every key of a slot by name, as the game writes them.
+std::vector<std::string> SlotKeyNames(int slot)
+{
+    std::vector<std::string> names = {SlotKey("gameMode", slot)};
+    for (const SlotKeyReset& key : GetSlotResetKeys())
+        names.push_back(SlotKey(key.name, slot));
+    for (int place = 1; place <= kInventoryPlaces; ++place)
+        for (const char* part : {"Id", "Amount"})
+            names.push_back(InventoryKey("slot", place, part, slot));
+    return names;
+}
+
+using SlotValues = std::map<std::string, PlayerPrefsValue>;
+
+SlotValues ReadSlot(UserDefaults& store, int slot)
+{
+    SlotValues values;
+    for (const std::string& key : SlotKeyNames(slot))
+    {
+        PlayerPrefsValue value;
+        if (store.GetValue(key, value))
+            values[key.substr(0, key.size() - 1)] = value;
+    }
+    return values;
+}
+
+struct SaveDamageRun : PlayerRunSuite
+{
+    static void SetUpTestSuite()
+    {
+        PlayerRunSuite::SetUpTestSuite();
+        if (!s_Built)
+            return;
+        // A game in slot 1 some blocks into the world, copied to slots 2
+        // and 3; written twice, so that the backup holds the same.
+        const fs::path base = Base();
+        const ProcessResult run = PlayIn(base, "base",
+                                         AfterTitle("30 key down space\n32 key up space\n90 key down right\n596 key down space\n"
+                                                    "608 key up space\n900 key up right\n"),
+                                         AfterTitle(960), 0);
+        s_BaseOutput = run.output;
+        if (run.exitCode != 0)
+            return;
+        {
+            UserDefaults store(PrefsOf(base).string());
+            for (int slot = 2; slot <= 3; ++slot)
+            {
+                for (const std::string& key : SlotKeyNames(1))
+                {
+                    PlayerPrefsValue value;
+                    if (store.GetValue(key, value))
+                        store.SetValue(key.substr(0, key.size() - 1) + std::to_string(slot), value);
+                }
+                fs::copy_file(WorldOf(base, 1), WorldOf(base, slot), fs::copy_options::overwrite_existing);
+            }
+            store.Synchronize();
+            store.SetValue("copied", PlayerPrefsValue::Integer(1));
+            store.Synchronize();
+        }
+        s_BaseReady = true;
+    }
+
+    static fs::path Base() { return s_Scratch->Path() / "base"; }
+
+    // A copy of the base home for one case.
+    static fs::path CopyOfBase(const std::string& name)
+    {
+        const fs::path home = s_Scratch->Path() / name;
+        fs::remove_all(home);
+        fs::copy(Base(), home, fs::copy_options::recursive);
+        return home;
+    }
+
+    // Boot, space on the title (continue slot 1, or whatever the title does
+    // with it), stand still for some seconds, quit.
+    static ProcessResult BootContinueAndQuit(const fs::path& home, const std::string& name)
+    {
+        return PlayIn(home, name, AfterTitle("30 key down space\n32 key up space\n"), AfterTitle(330), 0);
+    }
+
+    inline static bool s_BaseReady = false;
+    inline static std::string s_BaseOutput;
+};
+
+size_t EntryAt(const std::string& file, const std::string& key)
+{
+    const size_t at = file.find(std::string(1, char(key.size())) + std::string(3, '\0') + key);
+    return file.rfind("VKE\x1E", at);
+}
+
+// Damaged preferences: slots 2 and 3 and the keys of slot 1 are compared
+// with the base after the run; a slot the damage cost is never started over.
+TEST_F(SaveDamageRun, DamagedPreferencesCostOnlyTheSlotsTheyTouch)
+{
+    ASSERT_TRUE(s_Built);
+    ASSERT_TRUE(s_BaseReady) << s_BaseOutput;
+    const std::string prefs = Bytes(PrefsOf(Base()));
+    std::string flipped2 = prefs;
+    flipped2[EntryAt(prefs, "health2") + 22] ^= 0x08;
+    std::string flipped1 = prefs;
+    flipped1[EntryAt(prefs, "playerBlock1") + 30] ^= 0x40;
+
+    const struct
+    {
+        const char* name;
+        std::string file;
+        bool keepBackup;
+        // The slots whose keys must come out as they went in.
+        std::vector<int> intact;
+        // The slot the title must not start over.
+        int lostSlot;
+    } cases[] = {
+        {"truncated in slot 3, backup kept", prefs.substr(0, EntryAt(prefs, "health3") + 7), true, {1, 2, 3}, 0},
+        {"truncated in slot 3, no backup", prefs.substr(0, EntryAt(prefs, "health3") + 7), false, {1, 2}, 3},
+        {"a bit of slot 2 flipped, no backup", flipped2, false, {1, 3}, 2},
+        {"slot 1's block flipped, no backup", flipped1, false, {2, 3}, 1},
+    };
+    UserDefaults before(PrefsOf(Base()).string());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path home = CopyOfBase(std::string("prefs-") + std::to_string(&c - cases));
+        Put(PrefsOf(home), c.file);
+        if (!c.keepBackup)
+            fs::remove(GetBackupPath(PrefsOf(home).string()));
+        const std::string world1 = Bytes(WorldOf(home, 1));
+
+        const ProcessResult run = BootContinueAndQuit(home, "prefs");
+        ASSERT_EQ(0, run.exitCode) << run.output;
+        EXPECT_NE(run.output.find("is corrupted"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("NullReferenceException"), std::string::npos) << run.output;
+        // The damaged file is kept as it was.
+        EXPECT_EQ(Bytes(PrefsOf(home).string() + ".damaged"), c.file);
+
+        UserDefaults after(PrefsOf(home).string());
+        for (int slot : c.intact)
+        {
+            SlotValues was = ReadSlot(before, slot), is = ReadSlot(after, slot);
+            if (slot == 1 && c.lostSlot != 1)
+            {
+                // Slot 1 was played on: its place and counters move on.
+                EXPECT_EQ(is["playerBlock"].integer >= 1, true) << slot;
+                EXPECT_EQ(was["gameMode"], is["gameMode"]);
+                EXPECT_EQ(was["deerType"], is["deerType"]);
+                continue;
+            }
+            EXPECT_EQ(was, is) << "slot " << slot;
+            EXPECT_EQ(Bytes(WorldOf(Base(), slot)), Bytes(WorldOf(home, slot))) << "slot " << slot;
+        }
+        if (c.lostSlot != 0)
+        {
+            // No new game was started over it: its world stays, and the
+            // title waited with the slot row open.
+            EXPECT_EQ(run.output.find("a new game in slot"), std::string::npos) << run.output;
+            EXPECT_EQ(Bytes(WorldOf(Base(), c.lostSlot)), Bytes(WorldOf(home, c.lostSlot)));
+        }
+        if (c.lostSlot == 1)
+        {
+            EXPECT_EQ(world1, Bytes(WorldOf(home, 1)));
+            EXPECT_EQ(run.output.find("continuing slot"), std::string::npos) << run.output;
+        }
+    }
+}
+
+// Damaged world files of slot 1: continuing rebuilds what is missing from
+// the slot and the deer stands on ground; the other slots' worlds and keys
+// are untouched and the damaged file is kept.
+TEST_F(SaveDamageRun, DamagedWorldFilesAreRebuiltAroundTheDeer)
+{
+    ASSERT_TRUE(s_Built);
+    ASSERT_TRUE(s_BaseReady) << s_BaseOutput;
+    const std::string world = Bytes(WorldOf(Base(), 1));
+    UserDefaults before(PrefsOf(Base()).string());
+    const int32_t start = ReadSlot(before, 1)["playerBlock"].integer;
+    ASSERT_GE(start, 3) << s_BaseOutput;
+    const WorldTextCheck baseWorld = CheckWorldText(world);
+    const size_t startLine = world.find("<" + std::to_string(start) + "><type>");
+    ASSERT_NE(startLine, std::string::npos);
+    std::string brokenEnd = world;
+    const size_t endLine = brokenEnd.find("</lastEndPosition>");
+    ASSERT_NE(endLine, std::string::npos);
+    brokenEnd[endLine + 3] = '#';
+
+    enum class Damage
+    {
+        kMissing,
+        kUnreadable,
+        kBytes,
+    };
+    const struct
+    {
+        const char* name;
+        Damage damage;
+        std::string file;
+        // Whether every block of the base world must come out whole.
+        bool keepsAllBlocks;
+    } cases[] = {
+        {"missing", Damage::kMissing, "", false},
+        {"unreadable (a folder in its place)", Damage::kUnreadable, "", false},
+        {"truncated inside the start block's line", Damage::kBytes, world.substr(0, startLine + 20), false},
+        {"end-position line damaged", Damage::kBytes, brokenEnd, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path home = CopyOfBase(std::string("world-") + std::to_string(&c - cases));
+        const fs::path path = WorldOf(home, 1);
+        fs::remove(path);
+        if (c.damage == Damage::kUnreadable)
+            fs::create_directories(path / "inside");
+        else if (c.damage == Damage::kBytes)
+            Put(path, c.file);
+
+        const ProcessResult run = BootContinueAndQuit(home, "world");
+        ASSERT_EQ(0, run.exitCode) << run.output;
+        EXPECT_NE(run.output.find("continuing slot 1"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("NullReferenceException"), std::string::npos) << run.output;
+
+        // The damaged file is kept as it was.
+        if (c.damage == Damage::kUnreadable)
+        {
+            EXPECT_TRUE(fs::is_directory(path.string() + ".damaged/inside"));
+        }
+        else if (c.damage == Damage::kBytes)
+        {
+            EXPECT_EQ(Bytes(path.string() + ".damaged"), c.file);
+        }
+
+        // The world written at quit is whole around the deer, which stands
+        // on it rather than falling.
+        const WorldTextCheck check = CheckWorldText(Bytes(path));
+        EXPECT_TRUE(check.faults.empty());
+        EXPECT_TRUE(check.wholeEndPosition);
+        for (int32_t n = std::max(0, start - 3); n <= start; ++n)
+            EXPECT_EQ(check.wholeBlocks.count(n), 1u) << n;
+        if (c.keepsAllBlocks)
+        {
+            for (int32_t n : baseWorld.wholeBlocks)
+                EXPECT_EQ(check.wholeBlocks.count(n), 1u) << n;
+        }
+        UserDefaults after(PrefsOf(home).string());
+        SlotValues slot1 = ReadSlot(after, 1);
+        EXPECT_GT(slot1["playerY"].real, -20.0) << run.output;
+
+        for (int slot : {2, 3})
+        {
+            EXPECT_EQ(ReadSlot(before, slot), ReadSlot(after, slot)) << "slot " << slot;
+            EXPECT_EQ(Bytes(WorldOf(Base(), slot)), Bytes(WorldOf(home, slot))) << "slot " << slot;
+        }
+    }
+}
+} // namespace SaveDamageRunTestsFile
