@@ -607,7 +607,18 @@ template <class TransferFunction> void Font::Transfer(TransferFunction& transfer
     float fontSize = float(m_FontSize);
     transfer.Transfer(fontSize, "m_FontSize", kMetaFlag0x1);
     if constexpr (TransferFunction::IsReading())
+    {
+        // Stored as a float: a value past the int range (or nan) would not
+        // convert.
+        if (!(fontSize >= 0.0f && fontSize <= float(kMaxFontSize)))
+        {
+            ErrorString((std::string("Font '") + GetName() + "' has an out of range size; it is read as " +
+                         std::to_string(fontSize > 0.0f ? kMaxFontSize : 0) + ".")
+                            .c_str());
+            fontSize = fontSize > 0.0f ? float(kMaxFontSize) : 0.0f;
+        }
         m_FontSize = int32_t(fontSize);
+    }
     transfer.Transfer(m_Ascent, "m_Ascent", kMetaFlag0x1);
     transfer.Transfer(m_DefaultStyle, "m_DefaultStyle", kMetaFlag0x1);
     transfer.Transfer(m_FontNames, "m_FontNames", kMetaFlag0x1);

@@ -105,6 +105,9 @@ public:
 
     static constexpr int32_t kDynamicFont = -2;
     static constexpr int kMaxTextureSize = 4096;
+    // The largest size a glyph is rendered at: past it no glyph would fit
+    // the font texture, and a file or a script could ask any number.
+    static constexpr int kMaxFontSize = 2048;
 
     // Fields, public for the backend, the content builder and tests.
     float m_LineSpacing = 0.1f;

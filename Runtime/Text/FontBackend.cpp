@@ -1,5 +1,6 @@
 #include "Runtime/Text/FontBackend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -290,7 +291,7 @@ bool ReadFaceMetrics(FontFaceCache& cache, const std::vector<std::string>& names
         FT_Face face = FindFaceForKey(cache, FontFaceKey{name, 0}, fallbackFonts);
         if (face == nullptr)
             continue;
-        FT_Set_Pixel_Sizes(face, FT_UInt(size), 0);
+        FT_Set_Pixel_Sizes(face, FT_UInt(std::clamp(size, 1, Font::kMaxFontSize)), 0);
         float ppem = float(face->size->metrics.y_ppem);
         float units = float(face->units_per_EM);
         ascent = float(face->ascender) * ppem / units;
@@ -373,6 +374,8 @@ const uint8_t* RenderGlyphBitmap(Font& font, uint32_t character, int size, int s
         return nullptr;
     if (size == 0)
         size = font.m_FontSize;
+    if (size <= 0 || size > Font::kMaxFontSize)
+        return nullptr;
     FT_Face face = FindFaceForCharacter(font.GetFaceCache(), font.m_FontNames, font.m_FallbackFonts, style, character);
     if (face == nullptr)
     {

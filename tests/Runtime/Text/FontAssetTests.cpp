@@ -84,6 +84,31 @@ TEST(FontAsset, LookupTablesAndQueries)
     EXPECT_EQ(messages.Count("Font size and style overrides are only supported for dynamic fonts."), 1);
 }
 
+// The size is stored as a float: one out of range reads as the nearest
+// size a glyph can be drawn at, reported, never converted out of range.
+TEST(FontAsset, AnOutOfRangeStoredSizeIsBounded)
+{
+    const struct
+    {
+        int32_t stored;
+        int32_t read;
+        int errors;
+    } cases[] = {{14, 14, 0}, {Font::kMaxFontSize, Font::kMaxFontSize, 0}, {INT32_MAX, Font::kMaxFontSize, 1}, {-7, 0, 1}};
+    for (const auto& c : cases)
+    {
+        FontObjects fonts;
+        Font* f = fonts.Make();
+        f->m_FontSize = c.stored;
+        dynamic_array<uint8_t> bytes;
+        ASSERT_TRUE(WriteObjectToBuffer(*f, bytes, 0));
+        ReportedMessages messages;
+        Font* back = fonts.Make();
+        ASSERT_TRUE(ReadObjectFromBuffer(*back, bytes, 0));
+        EXPECT_EQ(back->m_FontSize, c.read) << c.stored;
+        EXPECT_EQ(int(messages.Get().size()), c.errors) << c.stored;
+    }
+}
+
 TEST(FontAsset, BitmapFontRoundTripsAndDynamicFontStoresNoGlyphs)
 {
     FontObjects fonts;

@@ -58,6 +58,10 @@ TEST(FontBackend, MemoryFontGivesNameMetricsAndGlyphs)
     EXPECT_EQ(vert.height, -float(h));
     EXPECT_NEAR(vert.y, -font->m_Ascent + float(h), 1.0f); // 'A' stands on the baseline
 
+    // Sizes a glyph could never be drawn at give none, whatever asks.
+    for (int size : {-5, Font::kMaxFontSize + 1, 1 << 27, INT32_MAX})
+        EXPECT_EQ(RenderGlyphBitmap(*font, 'A', size, 0, w, h, pitch, vert, advance), nullptr) << size;
+
     const uint8_t* space = RenderGlyphBitmap(*font, ' ', 32, 0, w, h, pitch, vert, advance);
     EXPECT_EQ(space, nullptr);
     EXPECT_EQ(w, 0u);
