@@ -302,6 +302,10 @@ void GUITexture::DrawElement(const Rectf& cameraRect)
     Texture* texture = m_Texture.Get();
     if (texture == nullptr || !IsGfxDevice())
         return;
+    // The element blends by the texture's alpha times its colour's: at zero
+    // it changes no pixel (a cover faded out would fill the screen for nothing).
+    if (GUIColorToBytes(m_Color).a == 0)
+        return;
     const int width = texture->GetDataWidth(), height = texture->GetDataHeight(), mipShift = GUITextureMipShift(*texture);
     if (width != m_CachedWidth || height != m_CachedHeight || mipShift != m_CachedMipShift || m_PropertySheet == nullptr)
     {

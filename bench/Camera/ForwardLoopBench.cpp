@@ -21,6 +21,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "bench/RawGLESQuad.h"
 
 using Velko::Material;
 
@@ -209,14 +210,6 @@ void BM_ForwardLoopTwoThousandBlendedQuads(benchmark::State& state)
 }
 BENCHMARK(BM_ForwardLoopTwoThousandBlendedQuads)->Unit(benchmark::kMillisecond);
 
-GLuint CompileStage(ApiLayerGLES& gl, GLenum type, const char* source)
-{
-    const GLuint shader = gl.glCreateShader(type);
-    gl.glShaderSource(shader, 1, &source, nullptr);
-    gl.glCompileShader(shader);
-    return shader;
-}
-
 void BM_RawGLESTwoThousandBlendedQuads(benchmark::State& state)
 {
     ForwardBenchFixture& f = Fixture();
@@ -227,40 +220,11 @@ void BM_RawGLESTwoThousandBlendedQuads(benchmark::State& state)
         return;
     }
     ApiLayerGLES& gl = *api;
-    const GLuint vs = CompileStage(gl, GL_VERTEX_SHADER, kVertexSource);
-    const GLuint fs = CompileStage(gl, GL_FRAGMENT_SHADER, kFragmentSource);
-    const GLuint program = gl.glCreateProgram();
-    gl.glAttachShader(program, vs);
-    gl.glAttachShader(program, fs);
-    gl.glBindAttribLocation(program, 0, "_glesVertex");
-    gl.glBindAttribLocation(program, 1, "_glesMultiTexCoord0");
-    gl.glLinkProgram(program);
-    const GLint mvpLocation = gl.glGetUniformLocation(program, "glstate_matrix_mvp");
-
     const float h = kQuadSize * 0.5f;
     const float vertices[16] = {-h, -h, 0, 0, h, -h, 1, 0, h, h, 1, 1, -h, h, 0, 1};
-    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    GLuint vao = 0, buffers[2] = {};
-    gl.glGenVertexArrays(1, &vao);
-    gl.glBindVertexArray(vao);
-    gl.glGenBuffers(2, buffers);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    gl.glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
-    gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-    gl.glEnableVertexAttribArray(1);
-    gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
-
-    GLuint texture = 0;
     const std::vector<uint8_t> texels = QuadTexels();
-    gl.glGenTextures(1, &texture);
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, texture);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 32, 32, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    RawGLESQuad quad = CreateRawGLESQuad(gl, kVertexSource, kFragmentSource, vertices, texels.data(), 32);
+    const GLint mvpLocation = gl.glGetUniformLocation(quad.program, "glstate_matrix_mvp");
 
     Matrix4x4f projection, view, viewProjection;
     projection.SetOrtho(-kWidth * 0.5f, kWidth * 0.5f, -kHeight * 0.5f, kHeight * 0.5f, 0.3f, 1000.0f);
@@ -274,18 +238,9 @@ void BM_RawGLESTwoThousandBlendedQuads(benchmark::State& state)
         MultiplyMatrices4x4(viewProjection, world, mvps[size_t(i)]);
     }
 
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.glViewport(0, 0, kWidth, kHeight);
-    gl.glDisable(GL_DEPTH_TEST);
-    gl.glDisable(GL_CULL_FACE);
-    gl.glDisable(GL_SCISSOR_TEST);
-    // Depth writes stay on so the clear reaches the depth buffer, as the
-    // camera's does; with the depth test off the quads write no depth.
-    gl.glDepthMask(GL_TRUE);
+    UseRawGLESQuadOnScreen(gl, quad, kWidth, kHeight);
     gl.glEnable(GL_BLEND);
     gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl.glUseProgram(program);
-    gl.glUniform1i(gl.glGetUniformLocation(program, "_MainTex"), 0);
     for (auto _ : state)
     {
         gl.glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
@@ -298,12 +253,7 @@ void BM_RawGLESTwoThousandBlendedQuads(benchmark::State& state)
         }
         gl.glFinish();
     }
-    gl.glDeleteTextures(1, &texture);
-    gl.glDeleteBuffers(2, buffers);
-    gl.glDeleteVertexArrays(1, &vao);
-    gl.glDeleteProgram(program);
-    gl.glDeleteShader(vs);
-    gl.glDeleteShader(fs);
+    DestroyRawGLESQuad(gl, quad);
     gl.glDisable(GL_BLEND);
     // The device's cached state no longer matches what is bound.
     f.device->InvalidateState();

@@ -28,25 +28,28 @@ SubShader {
 in vec4 _glesVertex;
 in vec4 _glesMultiTexCoord0;
 uniform mat4 glstate_matrix_mvp;
-out vec3 xlv_dir;
+out vec3 xlv_uvw;
 void main() {
     gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_dir = _glesMultiTexCoord0.xyz;
+    // The picture's coordinates 0.5 + 0.6 * d.xy / d.z, divided per pixel by
+    // the sampler: d interpolated over the sky's faces is the pixel's own
+    // direction. Beside and behind the camera the picture's edges go on (its
+    // texture clamps).
+    vec3 d = _glesMultiTexCoord0.xyz;
+    float z = max(d.z, 0.05 * length(d));
+    xlv_uvw = vec3(0.5 * z + 0.6 * d.x, 0.5 * z + 0.6 * d.y, z);
 }
 #endif
 #ifdef FRAGMENT
 precision mediump float;
-in vec3 xlv_dir;
+in vec3 xlv_uvw;
 uniform sampler2D _MainTex;
 uniform vec4 _NightColor;
 uniform float _Blend;
 uniform vec4 _Tint;
 out vec4 _fragColor;
 void main() {
-    vec3 d = normalize(xlv_dir);
-    vec2 p = d.xy / max(d.z, 0.05);
-    vec2 uv = clamp(vec2(0.5) + 0.6 * p, vec2(0.0), vec2(1.0));
-    vec3 day = texture(_MainTex, uv).rgb;
+    vec3 day = textureProj(_MainTex, xlv_uvw).rgb;
     vec3 sky = mix(_NightColor.rgb, day, clamp(_Blend, 0.0, 1.0));
     _fragColor = vec4(clamp(sky * _Tint.rgb * 2.0, 0.0, 1.0), 1.0);
 }

@@ -37,6 +37,15 @@ float MaterialAlpha(VelkoEngine::Component* self)
     return material != nullptr ? material->color().a : 0.0f;
 }
 
+// A layer tinted fully transparent changes no pixel; its renderer is off
+// while it is, so a hidden sky layer does not fill the screen for nothing.
+void ShowWhileVisible(VelkoEngine::Component* self, float alpha)
+{
+    VelkoEngine::Renderer* renderer = SkyRenderer(self);
+    if (Object::op_Implicit(renderer) && renderer->enabled() != (alpha > 0.0f))
+        renderer->set_enabled(alpha > 0.0f);
+}
+
 void SetMaterialAlpha(VelkoEngine::Component* self, float alpha)
 {
     if (VelkoEngine::Material* material = SkyMaterial(self))
@@ -45,6 +54,7 @@ void SetMaterialAlpha(VelkoEngine::Component* self, float alpha)
         colour.a = alpha;
         material->set_color(colour);
     }
+    ShowWhileVisible(self, alpha);
 }
 
 void SetLocalY(Transform* transform, float y)
@@ -148,7 +158,7 @@ struct stars : VelkoEngine::TrellisBehaviour
     bool doingDay = false;
     bool doingNight = false;
 
-    void Start() {}
+    void Start() { ShowWhileVisible(this, MaterialAlpha(this)); }
 
     void Update()
     {

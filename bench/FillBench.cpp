@@ -1,0 +1,200 @@
+// The fill of the game's frames at 1920x1080 on two llvmpipe threads: the
+// player's frame on the title and in the play scene, each against filling
+// the screen once with one opaque textured quad, measured in the same run.
+// Run with LP_NUM_THREADS=2, pinned to two cores:
+//   LP_NUM_THREADS=2 taskset -c 6,7 velko_bench --benchmark_filter=Fill
+// The player's frames are read from its exit line: a scene's own frames are
+// the difference of a long and a short run with the same input.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Platform/GL/GLSurface.h"
+#include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "bench/RawGLESQuad.h"
+#include "tests/Support/ChildProcess.h"
+
+namespace
+{
+const int kFillWidth = 1920, kFillHeight = 1080;
+
+bool TwoLlvmpipeThreads(benchmark::State& state)
+{
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    if (threads == nullptr || std::string(threads) != "2")
+    {
+        state.SkipWithError("run with LP_NUM_THREADS=2 (and taskset to two cores)");
+        return false;
+    }
+    return true;
+}
+
+// "headless run: N frames, average X ms, worst Y ms": N times X.
+bool ReadFillFrameTotal(const std::string& output, double& totalMs)
+{
+    const size_t line = output.rfind("headless run:");
+    long frames = 0;
+    double average = 0.0, worst = 0.0;
+    if (line == std::string::npos ||
+        std::sscanf(output.c_str() + line, "headless run: %ld frames, average %lf ms, worst %lf ms", &frames, &average, &worst) != 3)
+        return false;
+    totalMs = double(frames) * average;
+    return true;
+}
+
+struct FillContent
+{
+    ScratchFolder scratch;
+    std::string data;
+    bool built = false;
+
+    FillContent()
+    {
+        data = (scratch.Path() / "Data").string();
+        built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + data + "'").exitCode == 0;
+    }
+};
+
+FillContent& SharedFillContent()
+{
+    static FillContent s_Content;
+    return s_Content;
+}
+
+// The average of frames [from, to) of a player run at 1920x1080 with the
+// input script given (empty: none); negative on failure.
+double SceneFrameMs(const std::string& input, int from, int to)
+{
+    FillContent& content = SharedFillContent();
+    if (!content.built)
+        return -1.0;
+    double totals[2] = {};
+    const int frames[2] = {from, to};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::filesystem::path home = content.scratch.Path() / ("home" + std::to_string(i));
+        std::filesystem::remove_all(home);
+        std::string command = ScratchHomeEnvironment(home) + "LP_NUM_THREADS=2 '" VELKO_PLAYER_PATH "' -dataPath '" + content.data +
+                              "' -headless -screen-size 1920x1080 -fixed-fps 60 -frames " + std::to_string(frames[i]);
+        if (!input.empty())
+        {
+            const std::filesystem::path script = content.scratch.Path() / "fill.input";
+            std::ofstream(script) << input;
+            command += " -input-script '" + script.string() + "'";
+        }
+        const ProcessResult run = RunCommand(command);
+        if (run.exitCode != 0 || !ReadFillFrameTotal(run.output, totals[i]))
+            return -1.0;
+    }
+    return (totals[1] - totals[0]) / double(to - from);
+}
+
+// One opaque textured quad over the whole 1920x1080 screen, after the clear
+// a camera makes; the median of 31 frames. Negative with the reason when
+// there is no 1920x1080 OpenGL ES surface.
+double OpaqueQuadFrameMs(std::string& error)
+{
+    if (GetGfxDevicePtr() == nullptr)
+    {
+        GLSurface* surface = CreateHeadlessGLSurface(kFillWidth, kFillHeight, 3, error);
+        if (surface == nullptr)
+            return -1.0;
+        SetMainGLSurface(surface);
+        SetGfxDevice(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+    }
+    GfxDeviceGLES* device = dynamic_cast<GfxDeviceGLES*>(GetGfxDevicePtr());
+    ApiLayerGLES* api = GetCurrentApiLayerGLES();
+    GLSurface* surface = GetMainGLSurface();
+    if (device == nullptr || api == nullptr || surface == nullptr || surface->GetWidth() != kFillWidth || surface->GetHeight() != kFillHeight)
+    {
+        error = "no 1920x1080 OpenGL ES surface: run these alone (--benchmark_filter=Fill)";
+        return -1.0;
+    }
+    ApiLayerGLES& gl = *api;
+    const char vertexSource[] = "#version 300 es\nin vec4 _glesVertex;\nin vec4 _glesMultiTexCoord0;\nout vec2 xlv_uv;\n"
+                                "void main() { gl_Position = _glesVertex; xlv_uv = _glesMultiTexCoord0.xy; }\n";
+    const char fragmentSource[] = "#version 300 es\nprecision mediump float;\nin vec2 xlv_uv;\nuniform sampler2D _MainTex;\nout vec4 fragColor;\n"
+                                  "void main() { fragColor = texture(_MainTex, xlv_uv); }\n";
+    const float vertices[16] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1};
+    // A 256x256 picture, as the game's layers are, stretched over the screen.
+    std::vector<uint8_t> texels(size_t(256 * 256 * 4));
+    for (int i = 0; i < 256 * 256; ++i)
+    {
+        texels[size_t(i) * 4 + 0] = uint8_t(i % 256);
+        texels[size_t(i) * 4 + 1] = uint8_t(i / 256);
+        texels[size_t(i) * 4 + 2] = uint8_t((i % 256) ^ (i / 256));
+        texels[size_t(i) * 4 + 3] = 255;
+    }
+    RawGLESQuad quad = CreateRawGLESQuad(gl, vertexSource, fragmentSource, vertices, texels.data(), 256);
+
+    UseRawGLESQuadOnScreen(gl, quad, kFillWidth, kFillHeight);
+    gl.glDisable(GL_BLEND);
+    std::vector<double> times;
+    for (int frame = 0; frame < 33; ++frame)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        gl.glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        gl.glFinish();
+        // The first two frames compile the driver's code.
+        if (frame >= 2)
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    DestroyRawGLESQuad(gl, quad);
+    device->InvalidateState();
+    std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
+    return times[times.size() / 2];
+}
+
+// The scene's frame, then the quad, once per iteration.
+void SceneAgainstOpaqueQuad(benchmark::State& state, const std::string& input, int from, int to)
+{
+    if (!TwoLlvmpipeThreads(state))
+        return;
+    double sceneSum = 0.0, quadSum = 0.0;
+    int runs = 0;
+    for (auto _ : state)
+    {
+        const double scene = SceneFrameMs(input, from, to);
+        std::string error;
+        const double quad = OpaqueQuadFrameMs(error);
+        if (scene < 0.0 || quad < 0.0)
+        {
+            state.SkipWithError(scene < 0.0 ? "the player run failed" : error.c_str());
+            return;
+        }
+        state.SetIterationTime(scene * 1e-3);
+        sceneSum += scene;
+        quadSum += quad;
+        ++runs;
+    }
+    state.counters["frame_ms"] = sceneSum / runs;
+    state.counters["opaque_quad_ms"] = quadSum / runs;
+    state.counters["ratio"] = sceneSum / quadSum;
+}
+
+// The title with nothing pressed: frames 60 to 150.
+void BM_FillTitle1080p(benchmark::State& state)
+{
+    SceneAgainstOpaqueQuad(state, "", 60, 150);
+}
+BENCHMARK(BM_FillTitle1080p)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The play scene: a new game started from the title, the deer running right
+// once control comes; frames 240 to 360.
+void BM_FillPlayScene1080p(benchmark::State& state)
+{
+    SceneAgainstOpaqueQuad(state, "30 key down space\n32 key up space\n90 key down right\n", 240, 360);
+}
+BENCHMARK(BM_FillPlayScene1080p)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace
