@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <time.h>
+
 #include "Platform/GL/GLSurface.h"
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -70,14 +73,36 @@ FillContent& SharedFillContent()
     return s_Content;
 }
 
+double ChildrenCpuMs()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3;
+}
+
+double ProcessCpuMs()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+// A frame's time, and the processor time all threads spent on it: on a busy
+// machine the second says more.
+struct FillTimes
+{
+    double wallMs = -1.0;
+    double cpuMs = -1.0;
+};
+
 // The average of frames [from, to) of a player run at 1920x1080 with the
 // input script given (empty: none); negative on failure.
-double SceneFrameMs(const std::string& input, int from, int to)
+FillTimes SceneFrameMs(const std::string& input, int from, int to)
 {
     FillContent& content = SharedFillContent();
     if (!content.built)
-        return -1.0;
-    double totals[2] = {};
+        return {};
+    double totals[2] = {}, cpu[2] = {};
     const int frames[2] = {from, to};
     for (int i = 0; i < 2; ++i)
     {
@@ -91,23 +116,26 @@ double SceneFrameMs(const std::string& input, int from, int to)
             std::ofstream(script) << input;
             command += " -input-script '" + script.string() + "'";
         }
+        const double cpuBefore = ChildrenCpuMs();
         const ProcessResult run = RunCommand(command);
+        cpu[i] = ChildrenCpuMs() - cpuBefore;
         if (run.exitCode != 0 || !ReadFillFrameTotal(run.output, totals[i]))
-            return -1.0;
+            return {};
     }
-    return (totals[1] - totals[0]) / double(to - from);
+    return {(totals[1] - totals[0]) / double(to - from), (cpu[1] - cpu[0]) / double(to - from)};
 }
 
 // One opaque textured quad over the whole 1920x1080 screen, after the clear
-// a camera makes; the median of 31 frames. Negative with the reason when
-// there is no 1920x1080 OpenGL ES surface.
-double OpaqueQuadFrameMs(std::string& error)
+// a camera makes; the median of 31 frames and the processor time of the
+// average one. Negative with the reason when there is no 1920x1080 OpenGL
+// ES surface.
+FillTimes OpaqueQuadFrameMs(std::string& error)
 {
     if (GetGfxDevicePtr() == nullptr)
     {
         GLSurface* surface = CreateHeadlessGLSurface(kFillWidth, kFillHeight, 3, error);
         if (surface == nullptr)
-            return -1.0;
+            return {};
         SetMainGLSurface(surface);
         SetGfxDevice(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
     }
@@ -117,7 +145,7 @@ double OpaqueQuadFrameMs(std::string& error)
     if (device == nullptr || api == nullptr || surface == nullptr || surface->GetWidth() != kFillWidth || surface->GetHeight() != kFillHeight)
     {
         error = "no 1920x1080 OpenGL ES surface: run these alone (--benchmark_filter=Fill)";
-        return -1.0;
+        return {};
     }
     ApiLayerGLES& gl = *api;
     const char vertexSource[] = "#version 300 es\nin vec4 _glesVertex;\nin vec4 _glesMultiTexCoord0;\nout vec2 xlv_uv;\n"
@@ -139,8 +167,11 @@ double OpaqueQuadFrameMs(std::string& error)
     UseRawGLESQuadOnScreen(gl, quad, kFillWidth, kFillHeight);
     gl.glDisable(GL_BLEND);
     std::vector<double> times;
+    double cpuStart = 0.0;
     for (int frame = 0; frame < 33; ++frame)
     {
+        if (frame == 2)
+            cpuStart = ProcessCpuMs();
         const auto start = std::chrono::steady_clock::now();
         gl.glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -150,10 +181,11 @@ double OpaqueQuadFrameMs(std::string& error)
         if (frame >= 2)
             times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    const double cpu = (ProcessCpuMs() - cpuStart) / double(times.size());
     DestroyRawGLESQuad(gl, quad);
     device->InvalidateState();
     std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
-    return times[times.size() / 2];
+    return {times[times.size() / 2], cpu};
 }
 
 // The scene's frame, then the quad, once per iteration.
@@ -161,26 +193,31 @@ void SceneAgainstOpaqueQuad(benchmark::State& state, const std::string& input, i
 {
     if (!TwoLlvmpipeThreads(state))
         return;
-    double sceneSum = 0.0, quadSum = 0.0;
-    int runs = 0;
+    FillTimes sceneSum, quadSum;
+    sceneSum.wallMs = sceneSum.cpuMs = quadSum.wallMs = quadSum.cpuMs = 0.0;
     for (auto _ : state)
     {
-        const double scene = SceneFrameMs(input, from, to);
+        const FillTimes scene = SceneFrameMs(input, from, to);
         std::string error;
-        const double quad = OpaqueQuadFrameMs(error);
-        if (scene < 0.0 || quad < 0.0)
+        const FillTimes quad = OpaqueQuadFrameMs(error);
+        if (scene.wallMs < 0.0 || quad.wallMs < 0.0)
         {
-            state.SkipWithError(scene < 0.0 ? "the player run failed" : error.c_str());
+            state.SkipWithError(scene.wallMs < 0.0 ? "the player run failed" : error.c_str());
             return;
         }
-        state.SetIterationTime(scene * 1e-3);
-        sceneSum += scene;
-        quadSum += quad;
-        ++runs;
+        state.SetIterationTime(scene.wallMs * 1e-3);
+        sceneSum.wallMs += scene.wallMs;
+        sceneSum.cpuMs += scene.cpuMs;
+        quadSum.wallMs += quad.wallMs;
+        quadSum.cpuMs += quad.cpuMs;
     }
-    state.counters["frame_ms"] = sceneSum / runs;
-    state.counters["opaque_quad_ms"] = quadSum / runs;
-    state.counters["ratio"] = sceneSum / quadSum;
+    const double runs = double(state.iterations());
+    state.counters["frame_ms"] = sceneSum.wallMs / runs;
+    state.counters["opaque_quad_ms"] = quadSum.wallMs / runs;
+    state.counters["ratio"] = sceneSum.wallMs / quadSum.wallMs;
+    state.counters["frame_cpu_ms"] = sceneSum.cpuMs / runs;
+    state.counters["opaque_quad_cpu_ms"] = quadSum.cpuMs / runs;
+    state.counters["cpu_ratio"] = sceneSum.cpuMs / quadSum.cpuMs;
 }
 
 // The title with nothing pressed: frames 60 to 150.
