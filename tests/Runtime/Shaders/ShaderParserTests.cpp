@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ParsedShader.h"
@@ -263,6 +264,26 @@ TEST_F(ShaderParserTest, OutOfRangeIntegersAndDeepNestingAreParseErrors)
     auto shader = ParseText(nested, errors);
     ASSERT_NE(shader, nullptr);
     EXPECT_EQ(shader->m_SubShaders.at(0)->m_LOD, 2147483520);
+
+    // Both again on a thread with a loading thread's small stack (256 KB).
+    struct OnSmallStack
+    {
+        std::string nested, deep;
+        bool nestedParsed = false, deepRefused = false;
+        static void* Entry(void* data)
+        {
+            OnSmallStack& self = *static_cast<OnSmallStack*>(data);
+            ShaderErrors threadErrors;
+            self.nestedParsed = ParseText(self.nested, threadErrors) != nullptr;
+            self.deepRefused = ParseText(self.deep, threadErrors) == nullptr;
+            return nullptr;
+        }
+    } small{nested, deep};
+    Thread thread;
+    thread.Run(&OnSmallStack::Entry, &small, 256 * 1024);
+    thread.WaitForExit(false);
+    EXPECT_TRUE(small.nestedParsed);
+    EXPECT_TRUE(small.deepRefused);
 }
 
 TEST_F(ShaderParserTest, EmptyShapesAndByteOrderMark)
