@@ -523,6 +523,25 @@ TEST_F(UserDefaultsTest, UnreadableFileIsReportedAndKept)
     EXPECT_TRUE(std::filesystem::is_directory(path + ".damaged"));
 }
 
+// A damaged file that cannot be moved aside (every kept name is taken) is
+// never written over: the store keeps its values in memory and says why.
+TEST_F(UserDefaultsTest, ADamagedFileThatCannotBeMovedIsNeverOverwritten)
+{
+    const std::string path = PrefsPath();
+    std::filesystem::create_directories(m_Folder.File("prefs"));
+    WriteFileBytes(path + ".damaged", "kept before");
+    for (int n = 2; n <= 100; ++n)
+        WriteFileBytes(path + ".damaged-" + std::to_string(n), "kept before");
+    WriteFileBytes(path, "garbage");
+    ReportRecorder recorder;
+    UserDefaults store(path);
+    EXPECT_TRUE(HasMessageContaining(recorder.GetMessages(), "moved aside", "not saved"));
+    store.SetValue("fresh", PlayerPrefsValue::Integer(1));
+    EXPECT_FALSE(store.Synchronize());
+    EXPECT_EQ("garbage", ReadFileBytes(path));
+    EXPECT_EQ("kept before", ReadFileBytes(path + ".damaged-100"));
+}
+
 // A write that died before its rename leaves the temporary file behind; the
 // store reads the last complete file and drops the remains.
 TEST_F(UserDefaultsTest, LeftoverTemporaryFileIsIgnored)
