@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Input/DisplayServices.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/BaseClasses/HierarchyQueries.h"
 
 namespace
 {

@@ -10,9 +10,9 @@
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlatformQueries.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/PlayerLoop/PlayerStartup.h"
 #include "Runtime/Player/QualitySettings.h"
 
 namespace

@@ -4,15 +4,9 @@
 #include "Classes/PendingAppEvents.h"
 #include "Classes/ShellApplication.h"
 #include "Classes/ShellDisplayServices.h"
-#include "Runtime/GfxDevice/GfxDeviceCaps.h"
-#include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
-#include "Runtime/Input/ScreenManagerIPhone.h"
-#include "Runtime/Input/TouchInput.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/PlayerPlugIns.h"
 
 namespace
 {
@@ -26,29 +20,6 @@ void FrameRateChanged(int rate)
 {
     if (ShellApplication* application = GetShellApplication())
         application->CallbackFramerateChange(rate);
-}
-
-// Auto-rotation may reach the orientations the player settings allow.
-void SetupScreenOrientations()
-{
-    const PlayerSettings* settings = GetPlayerSettingsPtr();
-    if (settings == nullptr)
-        return;
-    const int allowed[4] = {PlayerSettings::kPortrait, PlayerSettings::kPortraitUpsideDown, PlayerSettings::kLandscapeLeft,
-                            PlayerSettings::kLandscapeRight};
-    unsigned mask = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        if (settings->GetAutorotationAllowed(allowed[i]))
-            mask |= 1u << i;
-    }
-    GetScreenManager().SetEnabledOrientations(mask);
-}
-
-void StartSensors()
-{
-    // This platform reports no accelerometer.
-    StartMotionSensors(0);
 }
 } // namespace
 
@@ -69,34 +40,10 @@ void ShellAppendInputString(const char* utf8)
 
 void InstallShellServices()
 {
-    PlayerLoopServices& loop = GetPlayerLoopServices();
-    loop.ProcessInput = [] { WithInput([](InputManager& input) { input.ProcessInput(); }); };
-    loop.ClearKeysDownUp = [] { WithInput([](InputManager& input) { input.ClearKeysDownUp(); }); };
-    loop.ResetInputAxes = [] { WithInput([](InputManager& input) { input.ResetInputAxes(); }); };
-    loop.GetInputGUIFlag = []
-    {
-        InputManager* input = GetInputManagerPtr();
-        return input != nullptr && input->IsInputConsumed();
-    };
-    loop.DeliverPendingAppEvents = &DeliverPendingAppEvents;
-    loop.FrameRateChanged = &FrameRateChanged;
-
-    PlayerStartupServices& startup = GetPlayerStartupServices();
-    startup.SetQuitRequested = [](bool requested) { WithInput([&](InputManager& input) { input.SetQuitRequested(requested); }); };
-    startup.IsQuitRequested = []
-    {
-        InputManager* input = GetInputManagerPtr();
-        return input != nullptr && input->IsQuitRequested();
-    };
-    // The device the shell's surface gave must reach the level the player asks.
-    startup.CheckGpuRequirements = &GetGpuNotSupportedMessage;
-    startup.InitTouches = &InitTouches;
-    startup.CleanupInput = &CleanupInput;
-    startup.MarkApplicationPausePending = &MarkApplicationPausePending;
-    startup.StartMotionSensors = &StartSensors;
-    startup.HideKeyboard = &ShellKeyboardHide;
-    startup.SetupScreenOrientations = &SetupScreenOrientations;
-    startup.SetRequestedScreenOrientation = [](int orientation) { GetScreenManager().RequestOrientation(orientation); };
+    PlayerShellHooks& hooks = GetPlayerShellHooks();
+    hooks.DeliverPendingAppEvents = &DeliverPendingAppEvents;
+    hooks.MarkApplicationPausePending = &MarkApplicationPausePending;
+    hooks.FrameRateChanged = &FrameRateChanged;
     SetOnScreenKeyboardShell(&GetShellOnScreenKeyboard());
     InstallShellDisplayServices();
 }

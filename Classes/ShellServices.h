@@ -1,9 +1,8 @@
 #pragma once
 
-// Points the player's per-frame and start-up services at the input area and
-// the shell: the input manager's frame steps, the quit request, the touch
-// pool's start and clean-up, the pending application events, the display
-// link's frame-rate callback and the check that the GPU is supported. Run once before the engine starts.
+// Fills the player's shell hooks (the pending application events, the display
+// link's frame-rate callback), the on-screen keyboard and the display
+// services. Run once before the engine starts.
 void InstallShellServices();
 
 // The shell's key-state entry point: the input manager's key state of the

@@ -22,11 +22,10 @@
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Player/FrameHeap.h"
 #include "Runtime/Player/PlayerModule.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/PlayerLoop/PlayerStartup.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/EngineRegistrations.h"
 #include "Runtime/Scripting/ScriptingModule.h"
-#include "Runtime/Shaders/BuiltinShaderValues.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Sprites/SpritesModule.h"
@@ -100,10 +99,9 @@ void RegisterPlayerEngine()
     // Preferences live in the user-defaults file from here on; the player's
     // clean-up closes them after their last write.
     InstallStandardUserDefaults();
-    PlayerStartupServices& services = GetPlayerStartupServices();
-    services.ShellCleanup = &CleanupPlayerShell;
-    services.GfxInited = &PlayerGfxInited;
-    services.SetShaderTimeValues = &SetBuiltinTimeAndColorSpaceValues;
+    PlayerShellHooks& hooks = GetPlayerShellHooks();
+    hooks.ShellCleanup = &CleanupPlayerShell;
+    hooks.GfxInited = &PlayerGfxInited;
     SelectAudioOutput();
     StartEngine(kPlayerModules);
     InitializeShaderSystem();

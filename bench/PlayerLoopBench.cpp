@@ -1,50 +1,28 @@
-// One player-loop pass with every hook and service present and none doing
-// work (ns per frame), the same pass with nothing installed, and the plain
-// baseline: a flat loop over as many empty indirect calls.
+// One player-loop pass with every plug-in hook present and none doing work
+// (ns per frame), the same pass with no hook set, and the plain baseline: a
+// flat loop over as many empty indirect calls. The built areas' steps are
+// direct calls in both passes.
 #include <benchmark/benchmark.h>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
 
 namespace
 {
 void EmptyStep() {}
-void EmptyModeStep(int) {}
-bool FalseQuery()
-{
-    return false;
-}
-int ZeroQuery()
-{
-    return 0;
-}
-
 const int kHookCount = int(sizeof(PlayerLoopHooks) / sizeof(PlayerLoopHook));
 
-// Every hook and every service set to a function that returns at once.
+// Every hook set to a function that returns at once.
 void InstallEmptySteps()
 {
     PlayerLoopHook* hooks = reinterpret_cast<PlayerLoopHook*>(&GetPlayerLoopHooks());
     for (int i = 0; i < kHookCount; ++i)
         hooks[i] = &EmptyStep;
-    PlayerLoopServices& s = GetPlayerLoopServices();
-    s.GetVSyncCount = &ZeroQuery;
-    s.GetScreenRefreshRate = &ZeroQuery;
-    s.FrameRateChanged = &EmptyModeStep;
-    s.UpdateProceduralMaterials = s.UpdateCursorInsideScreen = s.UpdateWebStreams = s.IntegrateLoadedOperations = &EmptyStep;
-    s.ApplyPendingRendererChanges = s.ProcessInput = s.DeliverPendingAppEvents = s.UpdateFixedBehaviours = &EmptyStep;
-    s.UpdateBehaviours = s.UpdateLateBehaviours = s.UpdateManagerUpdate = s.ProcessGUIEvents = s.SendMouseEvents = &EmptyStep;
-    s.UpdateNetworkManagers = s.NetworkStaticUpdate = s.ProcessPendingRendererUpdates = s.UpdateAllSkinnedMeshes = &EmptyStep;
-    s.DeliverPluginSendMessages = s.RenderCameras = s.RepaintImmediateGUI = s.RendererSceneEndOfFrame = &EmptyStep;
-    s.ApplyPendingScreenResolution = s.ClearKeysDownUp = s.ClearGUIEventQueue = s.UnloadPendingShaderPrograms = &EmptyStep;
-    s.ResetInputAxes = s.MemoryFrameMaintenance = s.DeliverGameCenterCallback = &EmptyStep;
-    s.GarbageCollectRenderBuffers = s.UpdateDelayedCalls = &EmptyModeStep;
-    s.GetInputGUIFlag = &FalseQuery;
+    GetPlayerShellHooks().DeliverPendingAppEvents = &EmptyStep;
 }
-
 // A time manager in its slot and the device without output, for one run.
 class FrameScope
 {
@@ -52,9 +30,9 @@ public:
     FrameScope(bool withSteps)
     {
         m_SavedHooks = GetPlayerLoopHooks();
-        m_SavedServices = GetPlayerLoopServices();
+        m_SavedShell = GetPlayerShellHooks();
         GetPlayerLoopHooks() = PlayerLoopHooks();
-        GetPlayerLoopServices() = PlayerLoopServices();
+        GetPlayerShellHooks() = PlayerShellHooks();
         if (withSteps)
             InstallEmptySteps();
         SetGfxDevice(&m_Device);
@@ -65,12 +43,12 @@ public:
         SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
         SetGfxDevice(nullptr);
         GetPlayerLoopHooks() = m_SavedHooks;
-        GetPlayerLoopServices() = m_SavedServices;
+        GetPlayerShellHooks() = m_SavedShell;
     }
 
 private:
     PlayerLoopHooks m_SavedHooks;
-    PlayerLoopServices m_SavedServices;
+    PlayerShellHooks m_SavedShell;
     GfxDeviceNull m_Device;
     TimeManager m_Time{kMemBaseObject, kCreateObjectDefault};
 };
@@ -94,7 +72,7 @@ BENCHMARK(BM_PlayerLoopNothingInstalled);
 // The calls an empty pass makes, without the loop around them.
 void BM_FlatEmptyCalls(benchmark::State& state)
 {
-    PlayerLoopHook calls[kHookCount + 32];
+    PlayerLoopHook calls[kHookCount + 1];
     for (PlayerLoopHook& call : calls)
         call = &EmptyStep;
     for (auto _ : state)

@@ -102,6 +102,11 @@ bool IsEngineStarted()
     return s_Started;
 }
 
+bool IsEngineModuleRunning(const EngineModule& module)
+{
+    return std::find(s_Modules.begin(), s_Modules.end(), &module) != s_Modules.end();
+}
+
 std::span<const EngineModule* const> GetEngineModules()
 {
     return s_Modules;

@@ -21,6 +21,8 @@ bool StartEngine(std::span<const EngineModule* const> modules);
 // Each started module's clean-up, last module first.
 void StopEngine();
 bool IsEngineStarted();
+// Whether the module is in the running engine's list.
+bool IsEngineModuleRunning(const EngineModule& module);
 // The modules of the running engine; empty when it does not run.
 std::span<const EngineModule* const> GetEngineModules();
 

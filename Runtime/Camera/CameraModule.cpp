@@ -15,9 +15,6 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerStartup.h"
-#include "Runtime/Shaders/ShaderVariantCollection.h"
 
 namespace
 {
@@ -32,6 +29,30 @@ void RegisterCameraClasses()
     RegisterClassCallbacks_GUILayer();
     RegisterClassCallbacks_GUITexture();
 }
+
+void StartCamera()
+{
+    InstallMeshRendererHooks();
+    InstallMaterialRenderLoop();
+    InstallGrabPassTextures();
+}
+
+void CleanupCamera()
+{
+    ReleaseSkyboxMeshes();
+    ResetGrabPassTextures();
+    ResetImageFilterState();
+    RemoveMaterialRenderLoop();
+    RemoveMeshRendererHooks();
+}
+} // namespace
+
+const EngineModule kCameraModule = {
+    .name = "Camera",
+    .registerClasses = &RegisterCameraClasses,
+    .start = &StartCamera,
+    .cleanup = &CleanupCamera,
+};
 
 void RenderAllCameras()
 {
@@ -56,45 +77,3 @@ void EndRendererSceneFrame()
 {
     GetSceneFrameRenderers().Clear(0);
 }
-
-void InstallCameraFrameSteps()
-{
-    PlayerLoopServices& services = GetPlayerLoopServices();
-    services.ApplyPendingRendererChanges = &NotifyInvisibleRenderers;
-    services.ProcessPendingRendererUpdates = &ProcessPendingRendererUpdates;
-    services.RenderCameras = &RenderAllCameras;
-    services.RendererSceneEndOfFrame = &EndRendererSceneFrame;
-}
-
-void PrewarmPreloadedShaders()
-{
-    if (const GraphicsSettings* settings = GetGraphicsSettingsPtr())
-        PrewarmShaderVariantCollections(settings->GetPreloadedShaders());
-}
-
-void StartCamera()
-{
-    InstallMeshRendererHooks();
-    InstallMaterialRenderLoop();
-    InstallGrabPassTextures();
-    GetPlayerStartupServices().PrewarmPreloadedShaders = &PrewarmPreloadedShaders;
-}
-
-void CleanupCamera()
-{
-    ReleaseSkyboxMeshes();
-    ResetGrabPassTextures();
-    ResetImageFilterState();
-    GetPlayerStartupServices().PrewarmPreloadedShaders = nullptr;
-    RemoveMaterialRenderLoop();
-    RemoveMeshRendererHooks();
-}
-} // namespace
-
-const EngineModule kCameraModule = {
-    .name = "Camera",
-    .registerClasses = &RegisterCameraClasses,
-    .start = &StartCamera,
-    .installFrameSteps = &InstallCameraFrameSteps,
-    .cleanup = &CleanupCamera,
-};

@@ -14,7 +14,6 @@
 #include "Runtime/Physics/PhysicsModuleInterfaces.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Physics/Rigidbody.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 
 namespace
 {
@@ -30,26 +29,6 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_Rigidbody();
     RegisterClassCallbacks_CharacterController();
     RegisterClassCallbacks_ConstantForce();
-}
-
-void PhysicsFixedUpdateHook()
-{
-    PhysicsManager* manager = GetPhysicsManagerPtr();
-    TimeManager* time = GetTimeManagerPtr();
-    if (manager != nullptr && time != nullptr && IsWorldPlaying())
-        manager->FixedStep(time->GetFixedDeltaTime());
-}
-
-void PhysicsInterpolateHook()
-{
-    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && IsWorldPlaying())
-        manager->InterpolateRigidbodies();
-}
-
-void PhysicsFirstFixedStepHook()
-{
-    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && IsWorldPlaying())
-        manager->RestorePhysicsPoses();
 }
 
 // A collider reset by hand fits its object's renderer, in the object's own
@@ -100,23 +79,31 @@ void CleanupPhysics()
     RemovePhysicsInterface();
 }
 
-// With time stopped there is nothing to simulate.
-void PhysicsPausedHook() {}
-
-void InstallPhysicsFrameSteps()
-{
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.PhysicsFixedUpdate = &PhysicsFixedUpdateHook;
-    hooks.PhysicsInterpolate = &PhysicsInterpolateHook;
-    hooks.PhysicsFirstFixedStep = &PhysicsFirstFixedStepHook;
-    hooks.PhysicsPausedUpdate = &PhysicsPausedHook;
-}
 } // namespace
 
 const EngineModule kPhysicsModule = {
     .name = "Physics",
     .registerClasses = &RegisterPhysicsClasses,
     .start = &StartPhysics,
-    .installFrameSteps = &InstallPhysicsFrameSteps,
     .cleanup = &CleanupPhysics,
 };
+
+void PhysicsFixedUpdate()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    TimeManager* time = GetTimeManagerPtr();
+    if (manager != nullptr && time != nullptr && IsWorldPlaying())
+        manager->FixedStep(time->GetFixedDeltaTime());
+}
+
+void PhysicsInterpolate()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && IsWorldPlaying())
+        manager->InterpolateRigidbodies();
+}
+
+void PhysicsFirstFixedStep()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && IsWorldPlaying())
+        manager->RestorePhysicsPoses();
+}

@@ -5,3 +5,10 @@
 // 3D physics: the physics manager, colliders, rigid bodies, physic materials
 // and character controllers, and the fixed-step work in the player loop.
 extern const EngineModule kPhysicsModule;
+
+// The physics frame steps, called by the player loop; each does nothing
+// without a physics manager or while the world does not play.
+void PhysicsFixedUpdate();
+void PhysicsInterpolate();
+// Before the first fixed step of a frame: the bodies' poses as simulated.
+void PhysicsFirstFixedStep();

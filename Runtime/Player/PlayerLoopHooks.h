@@ -1,9 +1,10 @@
 #pragma once
 
-// The points of the frame at which optional modules have work. Each module's
-// initialise function writes its fields once while the engine starts; the
-// player loop calls a field only when it is set, so an absent module costs a
-// load and a branch. Main thread only, no locks.
+// The points of the frame at which areas not built yet have work. Each such
+// area's module writes its fields once while the engine starts; the player
+// loop calls a field only when it is set, and the start-up names the areas
+// that are absent. The built areas' frame steps are called by the loop
+// directly. Main thread only, no locks.
 typedef void (*PlayerLoopHook)();
 
 struct PlayerLoopHooks
@@ -14,14 +15,9 @@ struct PlayerLoopHooks
     PlayerLoopHook AnimatorPostUpdate;           // animator
     PlayerLoopHook AnimatorUpdate;               // animator
     PlayerLoopHook AnimatorFixedUpdate;          // animator
-    PlayerLoopHook PhysicsFixedUpdate;           // 3D physics
-    PlayerLoopHook PhysicsInterpolate;           // 3D physics
-    PlayerLoopHook PhysicsPausedUpdate;          // 3D physics
-    PlayerLoopHook PhysicsLateUpdate;            // 3D physics
-    PlayerLoopHook PhysicsFirstFixedStep;        // 3D physics
+    PlayerLoopHook UpdateAllSkinnedMeshes;       // animation (skinning)
     PlayerLoopHook Physics2DInterpolate;         // 2D physics
     PlayerLoopHook Physics2DFixedUpdate;         // 2D physics
-    PlayerLoopHook AnimationUpdate;              // legacy animation; set, never called
     PlayerLoopHook AnimationFixedUpdate;         // legacy animation
     PlayerLoopHook CanvasPrepareWorldCanvases;   // UI canvas
     PlayerLoopHook CanvasPrepareCameraCanvases;  // UI canvas
@@ -29,23 +25,26 @@ struct PlayerLoopHooks
     PlayerLoopHook CanvasUpdate;                 // UI canvas
     PlayerLoopHook CanvasUpdateBatches;          // UI canvas
     PlayerLoopHook CanvasSendWillRenderCanvases; // UI canvas
-    PlayerLoopHook FrameStartHookA;              // no module sets it
-    PlayerLoopHook FrameStartHookB;              // no module sets it
-    PlayerLoopHook TextRenderingUpdate;          // text rendering
-    PlayerLoopHook ParticleSystemUpdate;         // particles
-    PlayerLoopHook ParticleSystemEndUpdate;      // particles
+    PlayerLoopHook ProcessGUIEvents;             // immediate-mode GUI: the queued input events
+    PlayerLoopHook RepaintImmediateGUI;          // immediate-mode GUI: the repaint pass
+    PlayerLoopHook ClearGUIEventQueue;           // immediate-mode GUI
     PlayerLoopHook LegacyParticlesUpdate;        // legacy particles
     PlayerLoopHook TreeWindUpdate;               // tree wind
     PlayerLoopHook GIUpdate;                     // realtime global illumination
+    PlayerLoopHook UpdateProceduralMaterials;    // procedural materials
+    PlayerLoopHook UpdateWebStreams;             // web streams
+    PlayerLoopHook UpdateNetworkManagers;        // networking: the network manager and the master server
+    PlayerLoopHook NetworkStaticUpdate;          // networking: the scripts' static update
+    PlayerLoopHook DeliverPluginSendMessages;    // native plug-ins
     PlayerLoopHook CloudServicesUpdate;          // cloud services
-    PlayerLoopHook SpareHook;                    // never set, never called
+    PlayerLoopHook DeliverGameCenterCallback;    // game services: callbacks queued by other threads
     PlayerLoopHook VRLateUpdateBegin;            // VR
     PlayerLoopHook VRFrameBegin;                 // VR
     PlayerLoopHook VRLateUpdateEnd;              // VR
     PlayerLoopHook VRPostPresent;                // VR
 };
 
-static_assert(sizeof(PlayerLoopHooks) == 35 * sizeof(PlayerLoopHook), "one pointer per hook, no padding");
+static_assert(sizeof(PlayerLoopHooks) == 33 * sizeof(PlayerLoopHook), "one pointer per hook, no padding");
 
 // Zero at load.
 extern PlayerLoopHooks g_PlayerLoopHooks;

@@ -5,7 +5,6 @@
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlaceholderManagers.h"
-#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/RuntimeInitCallbacks.h"
@@ -29,7 +28,6 @@ void StartPlayer()
 void CleanupPlayer()
 {
     RunModuleCleanupCallbacks();
-    GetPlayerLoopServices() = PlayerLoopServices();
     DestroyRenderBufferManager();
     CleanupGfxDevice();
     StopBatchDelete();
@@ -41,6 +39,5 @@ const EngineModule kPlayerModule = {
     .registerClasses = &RegisterPlayerClasses,
     .startEarly = &StartBatchDelete,
     .start = &StartPlayer,
-    .installFrameSteps = &InstallEnginePlayerLoopServices,
     .cleanup = &CleanupPlayer,
 };

@@ -8,9 +8,10 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/SceneManager/LevelLoad.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -65,9 +66,8 @@ void IntegrateLoadedScene(const std::string& path, ObjectLoadQueue& loadQueue)
 void FinishSceneLoad()
 {
     GetGlobalCallbackLists().levelLoadEnd.Invoke();
-    PlayerLoopServices& loop = GetPlayerLoopServices();
-    if (loop.GarbageCollectRenderBuffers != nullptr)
-        loop.GarbageCollectRenderBuffers(0);
+    if (RenderBufferManager* pool = GetRenderBufferManager())
+        ReleaseAgedTemporaries(pool, 0);
     AwakePhysicsManager();
     UpdateDelayedCallsAfterLoad();
     ApplyQualitySettings();

@@ -2,7 +2,6 @@
 
 #include "Runtime/Player/GfxDeviceResetCallbacks.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/TextMesh.h"
@@ -19,8 +18,8 @@ void RegisterTextClasses()
 
 void InstallTextFrameSteps()
 {
-    // Unused text meshes go once per frame; a loaded level starts with none.
-    GetPlayerLoopHooks().TextRenderingUpdate = &TextRenderingPrivate::CleanupTextMeshGenerators;
+    // A loaded level starts with no text meshes (the player loop lets the
+    // unused ones go once per frame).
     GetGlobalCallbackLists().levelLoadEnd.Register(&TextRenderingPrivate::FlushTextMeshGenerators);
     // Text meshes and glyph textures belong to the device they were made on.
     GetGfxDeviceResetCallbacks().beforeReset.Register(&TextRenderingPrivate::FlushTextMeshGenerators);
@@ -33,7 +32,6 @@ void CleanupText()
     GetGlobalCallbackLists().levelLoadEnd.Unregister(&TextRenderingPrivate::FlushTextMeshGenerators);
     GetGfxDeviceResetCallbacks().beforeReset.Unregister(&TextRenderingPrivate::FlushTextMeshGenerators);
     GetGfxDeviceResetCallbacks().afterReset.Unregister(&TextRenderingPrivate::RebuildAllDynamicFontTextures);
-    GetPlayerLoopHooks().TextRenderingUpdate = nullptr;
 }
 } // namespace
 

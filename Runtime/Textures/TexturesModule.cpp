@@ -4,7 +4,6 @@
 #include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
-#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -24,32 +23,6 @@ void RegisterTexturesClasses()
     RegisterClassCallbacks_RenderTexture();
     RegisterClassCallbacks_Texture3D();
     RegisterClassCallbacks_SparseTexture();
-}
-
-void CollectTemporaryRenderTextures(int maxAge)
-{
-    ReleaseAgedTemporaries(GetRenderBufferManager(), maxAge);
-}
-
-// Textures read on the loading thread go up with the loaded operations'
-// integration, before the scene code sees them.
-void (*s_IntegrateBeforeTextures)() = nullptr;
-void IntegrateLoadedOperationsAndTextures()
-{
-    Texture2D::ProcessUploadQueue();
-    if (s_IntegrateBeforeTextures != nullptr)
-        s_IntegrateBeforeTextures();
-}
-
-void InstallTexturesFrameSteps()
-{
-    PlayerLoopServices& services = GetPlayerLoopServices();
-    services.GarbageCollectRenderBuffers = &CollectTemporaryRenderTextures;
-    if (services.IntegrateLoadedOperations != &IntegrateLoadedOperationsAndTextures)
-    {
-        s_IntegrateBeforeTextures = services.IntegrateLoadedOperations;
-        services.IntegrateLoadedOperations = &IntegrateLoadedOperationsAndTextures;
-    }
 }
 
 // Textures whose pixels were released keep their device textures: they
@@ -80,16 +53,10 @@ void CleanupTextures()
     DestroyBuiltinTextures();
     SetDefaultTextureSource(nullptr);
     DestroyAllTemporaries(GetRenderBufferManager());
-    PlayerLoopServices& services = GetPlayerLoopServices();
-    services.GarbageCollectRenderBuffers = nullptr;
-    if (services.IntegrateLoadedOperations == &IntegrateLoadedOperationsAndTextures)
-        services.IntegrateLoadedOperations = s_IntegrateBeforeTextures;
-    s_IntegrateBeforeTextures = nullptr;
 }
 } // namespace
 
 const EngineModule kTexturesModule = {.name = "Textures",
                                       .registerClasses = &RegisterTexturesClasses,
                                       .start = &StartTextures,
-                                      .installFrameSteps = &InstallTexturesFrameSteps,
                                       .cleanup = &CleanupTextures};

@@ -5,8 +5,9 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Player/PlatformQueries.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Player/PlayerPlugIns.h"
+#include "Runtime/SceneManager/LevelLoad.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -36,8 +37,8 @@ ScriptingObjectPtr WrapAsyncOperation(AsyncOperation* operation)
 
 void ScriptApplicationQuit()
 {
-    if (PlayerStartupServices& services = GetPlayerStartupServices(); services.SetQuitRequested != nullptr)
-        services.SetQuitRequested(true);
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetQuitRequested(true);
 }
 
 ScriptingStringPtr ScriptApplicationGetLoadedLevelName()

@@ -1,7 +1,8 @@
 #include "scripting-api/Application/LevelState.h"
 
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/PlayerPlugIns.h"
+#include "Runtime/SceneManager/LevelLoad.h"
 
 void ResetLevelState(int levelIndex)
 {

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/HierarchyQueries.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/SceneManager/LevelLoad.h"
 #include "Runtime/Scripting/GetComponentsOfType.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TagConversion.h"

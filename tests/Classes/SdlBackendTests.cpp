@@ -13,7 +13,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/PlayerLoop/PlayerStartup.h"
 
 namespace
 {

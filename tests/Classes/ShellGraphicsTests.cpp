@@ -20,8 +20,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerStartup.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/ImageDecoding.h"
 

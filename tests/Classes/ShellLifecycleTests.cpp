@@ -16,9 +16,9 @@
 #include "Runtime/Core/Utilities/PlayerPrefsBackend.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/PlayerLoop/PlayerStartup.h"
 #include "tests/Runtime/Player/SettingsTestSupport.h"
 
 namespace
@@ -75,7 +75,7 @@ ShellPlayer RecordingPlayer()
     player.playerLoop = [](bool)
     {
         Log("frame");
-        GetPlayerLoopServices().DeliverPendingAppEvents();
+        GetPlayerShellHooks().DeliverPendingAppEvents();
     };
     player.cleanup = [] { Log("cleanup"); };
     player.setFocus = [](bool focused) { Log(focused ? "focus" : "no focus"); };
@@ -93,8 +93,7 @@ protected:
     void SetUp() override
     {
         m_SavedContext = GetManagerContext();
-        m_SavedLoop = GetPlayerLoopServices();
-        m_SavedStartup = GetPlayerStartupServices();
+        m_SavedShell = GetPlayerShellHooks();
         m_SavedPrefs = GetPlayerPrefsBackend();
         SetPlayerPrefsBackend(&m_Prefs);
         InstallShellServices();
@@ -115,8 +114,7 @@ protected:
         SetPlayerPauseState(kPlayerRunning);
         RemoveAllLifeCycleListeners();
         SetPlayerPrefsBackend(m_SavedPrefs);
-        GetPlayerStartupServices() = m_SavedStartup;
-        GetPlayerLoopServices() = m_SavedLoop;
+        GetPlayerShellHooks() = m_SavedShell;
         GetManagerContext() = m_SavedContext;
     }
 
@@ -144,8 +142,7 @@ protected:
     }
 
     ManagerContext m_SavedContext;
-    PlayerLoopServices m_SavedLoop;
-    PlayerStartupServices m_SavedStartup;
+    PlayerShellHooks m_SavedShell;
     PlayerPrefsBackend* m_SavedPrefs = nullptr;
     CountingPrefs m_Prefs;
     InputManager m_Input{kMemBaseObject, kCreateObjectDefault};
@@ -329,8 +326,8 @@ TEST_F(ShellLifecycleTest, AutoRotationReachesTheOrientationsThePlayerSettingsAl
     const ScreenManagerIPhone saved = GetScreenManager();
     ASSERT_EQ(GetPlayerSettingsPtr(), &settings);
     ASSERT_FALSE(settings.GetAutorotationAllowed(PlayerSettings::kPortrait));
-    GetPlayerStartupServices().SetupScreenOrientations();
-    GetPlayerStartupServices().SetRequestedScreenOrientation(kAutoRotation);
+    SetupScreenOrientations();
+    GetScreenManager().RequestOrientation(kAutoRotation);
     EXPECT_TRUE(GetScreenManager().IsAutorotating());
     EXPECT_FALSE(GetScreenManager().IsOrientationEnabled(kPortrait));
     EXPECT_FALSE(GetScreenManager().IsOrientationEnabled(kLandscapeLeft));

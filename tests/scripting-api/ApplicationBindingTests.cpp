@@ -8,8 +8,10 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Player/PlayerPlugIns.h"
+#include "Runtime/SceneManager/LevelLoad.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "tests/scripting-api/ApplicationTestSupport.h"
@@ -77,18 +79,16 @@ TEST(ApplicationBinding, LevelsOutsideTheBuildGiveNullAndTheError)
     }
 }
 
-bool s_QuitRequested = false;
-
 TEST(ApplicationBinding, QuitAsksTheInputManager)
 {
-    PlayerStartupServices& services = GetPlayerStartupServices();
-    const PlayerStartupServices saved = services;
+    Object* const saved = GetManagerFromContext(ManagerContext::kInputManager);
+    SetManagerPtrInContext(ManagerContext::kInputManager, nullptr);
     Application::Quit(); // Nobody to ask: nothing happens.
-    services.SetQuitRequested = [](bool requested) { s_QuitRequested = requested; };
-    s_QuitRequested = false;
+    InputManager input(kMemBaseObject, kCreateObjectDefault);
+    SetManagerPtrInContext(ManagerContext::kInputManager, &input);
     Application::Quit();
-    EXPECT_TRUE(s_QuitRequested);
-    services = saved;
+    EXPECT_TRUE(input.IsQuitRequested());
+    SetManagerPtrInContext(ManagerContext::kInputManager, saved);
 }
 
 TEST(ApplicationBinding, TargetFrameRateReachesThePlayer)

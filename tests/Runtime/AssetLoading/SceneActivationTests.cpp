@@ -13,7 +13,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/PlayerLoop/PlayerStartup.h"
 #include "tests/Runtime/AssetLoading/LoadingTestFixture.h"
 #include "tests/Runtime/AssetLoading/SceneObjectHelpers.h"
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
+#include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/Player/RuntimeInitCallbacks.h"
 
 namespace ModuleHooksTestsFile {
@@ -154,39 +156,59 @@ TEST(GlobalCallbackListsTest, ListsPassTheirArguments)
     EXPECT_EQ(0, list.GetCount());
 }
 
-TEST(PlayerLoopHooksTest, FieldsKeepTheirOrderAndStartEmpty)
+TEST(PlayerLoopHooksTest, HooksStartEmptyAndAreCalledOnlyWhenSet)
 {
-    const size_t hook = sizeof(PlayerLoopHook);
-    EXPECT_EQ(0 * hook, offsetof(PlayerLoopHooks, NavMeshUpdate));
-    EXPECT_EQ(2 * hook, offsetof(PlayerLoopHooks, AnimatorFixedPostUpdate));
-    EXPECT_EQ(6 * hook, offsetof(PlayerLoopHooks, PhysicsFixedUpdate));
-    EXPECT_EQ(10 * hook, offsetof(PlayerLoopHooks, PhysicsFirstFixedStep));
-    EXPECT_EQ(13 * hook, offsetof(PlayerLoopHooks, AnimationUpdate));
-    EXPECT_EQ(15 * hook, offsetof(PlayerLoopHooks, CanvasPrepareWorldCanvases));
-    EXPECT_EQ(20 * hook, offsetof(PlayerLoopHooks, CanvasSendWillRenderCanvases));
-    EXPECT_EQ(21 * hook, offsetof(PlayerLoopHooks, FrameStartHookA));
-    EXPECT_EQ(23 * hook, offsetof(PlayerLoopHooks, TextRenderingUpdate));
-    EXPECT_EQ(28 * hook, offsetof(PlayerLoopHooks, GIUpdate));
-    EXPECT_EQ(30 * hook, offsetof(PlayerLoopHooks, SpareHook));
-    EXPECT_EQ(32 * hook, offsetof(PlayerLoopHooks, VRFrameBegin));
-    EXPECT_EQ(34 * hook, offsetof(PlayerLoopHooks, VRPostPresent));
+    const PlayerLoopHook* all = reinterpret_cast<const PlayerLoopHook*>(&GetPlayerLoopHooks());
+    for (size_t i = 0; i < sizeof(PlayerLoopHooks) / sizeof(PlayerLoopHook); ++i)
+        EXPECT_EQ(nullptr, all[i]) << i;
 
-    const PlayerLoopHook* hooks = reinterpret_cast<const PlayerLoopHook*>(&GetPlayerLoopHooks());
-    for (int i = 0; i < 35; ++i)
-        EXPECT_EQ(nullptr, hooks[i]) << i;
-}
-
-TEST(PlayerLoopHooksTest, HooksAreCalledOnlyWhenSet)
-{
     CallLog().clear();
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    CallPlayerLoopHook(hooks.PhysicsFixedUpdate); // absent module: nothing happens
-    hooks.PhysicsFixedUpdate = &Record<6>;
-    CallPlayerLoopHook(hooks.PhysicsFixedUpdate);
+    CallPlayerLoopHook(hooks.Physics2DFixedUpdate); // absent module: nothing happens
+    hooks.Physics2DFixedUpdate = &Record<6>;
     CallPlayerLoopHook(hooks.Physics2DFixedUpdate);
-    hooks.PhysicsFixedUpdate = nullptr;
-    CallPlayerLoopHook(hooks.PhysicsFixedUpdate);
+    CallPlayerLoopHook(hooks.Physics2DInterpolate);
+    hooks.Physics2DFixedUpdate = nullptr;
+    CallPlayerLoopHook(hooks.Physics2DFixedUpdate);
     EXPECT_EQ(std::vector<int>{6}, CallLog());
+}
+
+// The start-up names every plug-in point nobody filled, and only those.
+TEST(PlayerPlugInsTest, EmptyPointsAreNamedInFieldOrder)
+{
+    const PlayerStartupServices savedServices = GetPlayerStartupServices();
+    const PlayerShellHooks savedShell = GetPlayerShellHooks();
+    GetPlayerStartupServices() = PlayerStartupServices();
+    GetPlayerShellHooks() = PlayerShellHooks();
+    const std::vector<std::string> all = FindEmptyPlayerPlugIns();
+    EXPECT_EQ(all, (std::vector<std::string>{"FindBundleScene", "ShutdownNetworkConnections", "NotifyGISceneLoaded", "SendHardwareStats",
+                                             "ReleaseHardwareStatsRequest", "ResetCursorState", "NotifyVRPause", "FrameRateChanged",
+                                             "DeliverPendingAppEvents", "MarkApplicationPausePending", "GfxInited", "ShellCleanup"}));
+    GetPlayerStartupServices().ResetCursorState = &Record<1>;
+    GetPlayerShellHooks().GfxInited = &Record<2>;
+    const std::vector<std::string> left = FindEmptyPlayerPlugIns();
+    EXPECT_EQ(all.size() - 2, left.size());
+    EXPECT_EQ(std::count(left.begin(), left.end(), "ResetCursorState") + std::count(left.begin(), left.end(), "GfxInited"), 0);
+    GetPlayerStartupServices() = savedServices;
+    GetPlayerShellHooks() = savedShell;
+}
+
+std::vector<int> s_FrameRateChanges;
+
+TEST(PlayerPlugInsTest, ANewFrameRateTargetReachesTheShell)
+{
+    const PlayerShellHooks saved = GetPlayerShellHooks();
+    const int savedRate = GetTargetFrameRate();
+    s_FrameRateChanges.clear();
+    GetPlayerShellHooks().FrameRateChanged = nullptr;
+    SetTargetFrameRate(30); // no shell: only stored
+    EXPECT_EQ(30, GetTargetFrameRate());
+    GetPlayerShellHooks().FrameRateChanged = [](int rate) { s_FrameRateChanges.push_back(rate); };
+    SetTargetFrameRate(45);
+    SetTargetFrameRate(-1);
+    EXPECT_EQ(s_FrameRateChanges, (std::vector<int>{45, -1}));
+    GetPlayerShellHooks() = saved;
+    SetTargetFrameRate(savedRate);
 }
 
 TEST(ModuleInterfacesTest, SlotsStartEmptyAndHoldWhatIsSet)

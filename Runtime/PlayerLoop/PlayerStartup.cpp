@@ -1,4 +1,4 @@
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/PlayerLoop/PlayerStartup.h"
 
 #include <cstdlib>
 #include <set>
@@ -32,13 +32,24 @@
 #include "Runtime/Core/Strings/PathUtilities.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Input/GameControllers.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/Input/TouchInput.h"
+#include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Scripting/TrellisManager.h"
+#include "Runtime/Shaders/BuiltinShaderValues.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/IAudio.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/OptionalCall.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/SceneManager/LevelLoad.h"
 #include "Runtime/Player/RuntimeInitCallbacks.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -46,12 +57,8 @@
 
 namespace
 {
-PlayerStartupServices s_Services;
 int s_PauseState = kPlayerRunning;
 std::string s_DataFolder;
-
-constinit StaticGlobal<LoadedLevelState> s_LoadedLevelState("LoadedLevelState", kMemManager);
-const int s_LoadedLevelStateRegistered = s_LoadedLevelState.Register(kStaticGlobalCreateOnInitialize);
 
 const char* const kMainDataFile = "mainData";
 const char* const kFirstSharedAssetsFile = "sharedassets0.assets";
@@ -84,14 +91,52 @@ void SendBoolToEveryActiveGameObject(const MessageIdentifier& message, bool valu
 }
 } // namespace
 
-PlayerStartupServices& GetPlayerStartupServices()
+namespace
 {
-    return s_Services;
+template <class Call> void WithInputManager(Call call)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        call(*input);
 }
 
-LoadedLevelState* GetLoadedLevelState()
+bool IsQuitRequested()
 {
-    return s_LoadedLevelState.Get();
+    InputManager* input = GetInputManagerPtr();
+    return input != nullptr && input->IsQuitRequested();
+}
+
+void PrewarmPreloadedShaders()
+{
+    if (const GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        PrewarmShaderVariantCollections(settings->GetPreloadedShaders());
+}
+} // namespace
+
+void LogEmptyPlayerPlugIns()
+{
+    const std::vector<std::string> empty = FindEmptyPlayerPlugIns();
+    if (empty.empty())
+        return;
+    std::string names;
+    for (const std::string& name : empty)
+        names += (names.empty() ? "" : ", ") + name;
+    PrintConsole("Player start-up: plug-in points left empty: %s\n", names.c_str());
+}
+
+void SetupScreenOrientations()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr)
+        return;
+    const int allowed[4] = {PlayerSettings::kPortrait, PlayerSettings::kPortraitUpsideDown, PlayerSettings::kLandscapeLeft,
+                            PlayerSettings::kLandscapeRight};
+    unsigned mask = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (settings->GetAutorotationAllowed(allowed[i]))
+            mask |= 1u << i;
+    }
+    GetScreenManager().SetEnabledOrientations(mask);
 }
 
 const std::string& GetPlayerDataFolder()
@@ -182,17 +227,18 @@ void InitApplicationNoGraphics(const std::string& applicationPath)
     const std::string dataOverride = GetDataPathOverride();
     s_DataFolder = dataOverride.empty() ? AppendPathName(applicationPath, "Data") : dataOverride;
     const std::string managedFolder = AppendPathName(s_DataFolder, "Managed");
+    LogEmptyPlayerPlugIns();
 
-    if (s_Services.SetScriptingRuntimeFolders != nullptr && !s_Services.SetScriptingRuntimeFolders(managedFolder, managedFolder))
+    if (!SetScriptingRuntimeFolders(managedFolder.c_str(), managedFolder.c_str()))
         StartupFailed("Trellis intialization failed");
 
     if (!PlayerInitEngineNoGraphics(s_DataFolder, applicationPath))
         StartupFailed("engine intialization failed");
 
-    CallIfSet(s_Services.SetupScreenOrientations);
+    SetupScreenOrientations();
     const PlayerSettings* settings = GetPlayerSettingsPtr();
-    if (s_Services.SetRequestedScreenOrientation != nullptr && settings != nullptr)
-        s_Services.SetRequestedScreenOrientation(ScreenOrientationFromSetting(settings->GetDefaultScreenOrientation()));
+    if (settings != nullptr)
+        GetScreenManager().RequestOrientation(ScreenOrientationFromSetting(settings->GetDefaultScreenOrientation()));
 }
 
 // --- Graphics ---
@@ -204,16 +250,16 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    if (s_Services.CheckGpuRequirements != nullptr)
+    // The device the shell's surface gave must reach the level the player asks.
     {
-        const std::string gpuError = s_Services.CheckGpuRequirements();
+        const std::string gpuError = GetGpuNotSupportedMessage();
         if (!gpuError.empty())
         {
             PrintConsole("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
             return false;
         }
     }
-    CallIfSet(s_Services.SendHardwareStats);
+    CallIfSet(GetPlayerStartupServices().SendHardwareStats);
 
     const std::string error = PlayerLoadGlobalManagers(kMainDataFile);
     if (!error.empty())
@@ -221,9 +267,9 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
-    CallIfSet(s_Services.PrewarmPreloadedShaders);
+    PrewarmPreloadedShaders();
     // A negative time means the current time.
-    CallIfSet(s_Services.SetShaderTimeValues, -1.0f);
+    SetBuiltinTimeAndColorSpaceValues(-1.0f);
     return true;
 }
 
@@ -232,11 +278,12 @@ void InitApplicationGraphics()
     if (!InitializeGfxDevice())
         StartupFailed("gfx device intialization failed");
     GetGlobalCallbackLists().gfxDeviceInitialized.Invoke();
-    CallIfSet(s_Services.GfxInited);
+    CallIfSet(GetPlayerShellHooks().GfxInited);
     if (!PlayerInitEngineGraphics())
         StartupFailed("gfx intialization failed");
-    CallIfSet(s_Services.StartMotionSensors);
-    CallIfSet(s_Services.InitTouches);
+    // This platform reports no accelerometer.
+    StartMotionSensors(0);
+    InitTouches();
 }
 
 // --- The first scene and level loads ---
@@ -267,7 +314,9 @@ void PlayerLoadFirstScene()
     // The managers loaded so far are already in their slots: the start-up
     // puts each one there as it is loaded.
     LoadFirstSceneFromMainData();
-    CallIfSet(s_Services.ExecuteRuntimeInitializeOnLoadMethods, GetManagerFromContext(ManagerContext::kRuntimeInitializeOnLoadManager));
+    Object* manager = GetManagerFromContext(ManagerContext::kRuntimeInitializeOnLoadManager);
+    if (manager != nullptr && Object::IsDerivedFrom(manager->GetClassID(), RuntimeInitializeOnLoadManager::GetClassIDStatic()))
+        ExecuteRuntimeInitializeOnLoadMethods(static_cast<RuntimeInitializeOnLoadManager*>(manager));
 }
 
 void LoadApplication()
@@ -275,138 +324,6 @@ void LoadApplication()
     PlayerLoadFirstScene();
     if (GfxDevice* device = GetGfxDevicePtr())
         device->ResetFrameStats();
-}
-
-bool ResolveLevelToLoad(const std::string& name, int index, std::string& outScenePath, std::string& outSharedAssetsPath, int& outIndex)
-{
-    outScenePath.clear();
-    outSharedAssetsPath.clear();
-    outIndex = -1;
-    const BuildSettings* build = GetBuildSettingsPtr();
-
-    if (index == -1)
-    {
-        std::string bundleScenePath;
-        if (s_Services.FindBundleScene != nullptr && s_Services.FindBundleScene(name, bundleScenePath))
-        {
-            outScenePath = bundleScenePath;
-            outSharedAssetsPath = bundleScenePath + ".sharedAssets";
-            if (LoadedLevelState* state = GetLoadedLevelState())
-                state->pendingBundleSceneName = name;
-            return true;
-        }
-        index = build != nullptr ? build->GetSceneIndex(name) : -1;
-    }
-
-    const std::string scenePath = build != nullptr ? build->GetLevelPathName(index) : std::string();
-    // The data folder is the file system's current directory.
-    if (!scenePath.empty() && IsFileCreated(scenePath))
-    {
-        outScenePath = scenePath;
-        outSharedAssetsPath = FormatString("sharedassets%d.assets", index);
-        outIndex = index;
-        return true;
-    }
-
-    const std::string message = FormatString("Level '%s' (%d) couldn't be loaded because it has not been added to the build settings.\n"
-                                             "To add a level to the build settings use the menu File->Build Settings...",
-                                             name.c_str(), index);
-    ReportMessage(message.c_str(), 0, "", 0, kErrorMode, 0);
-    return false;
-}
-
-void MarkDontDestroyOnLoad(Object* object)
-{
-    if (LoadedLevelState* state = GetLoadedLevelState())
-        state->keptObjects.push_back(object != nullptr ? object->GetInstanceID() : 0);
-}
-
-std::string GetLoadedLevelName()
-{
-    const LoadedLevelState* state = GetLoadedLevelState();
-    if (state == nullptr)
-        return std::string();
-    if (state->loadedLevelIndex >= 0)
-    {
-        const BuildSettings* build = GetBuildSettingsPtr();
-        return build != nullptr ? build->GetSceneName(state->loadedLevelIndex) : std::string();
-    }
-    if (state->loadedFromBundle)
-        return state->bundleSceneName;
-    return std::string();
-}
-
-void PlayerFinishLevelLoad(int index, const std::string& name, ObjectLoadQueue* loadData)
-{
-    CallIfSet(s_Services.HideKeyboard);
-
-    LoadedLevelState* state = GetLoadedLevelState();
-
-    // The kept objects and everything they reference survive the unload.
-    InstanceIDSet kept;
-    if (state != nullptr)
-    {
-        std::vector<int32_t>& ids = state->keptObjects;
-        for (size_t i = 0; i < ids.size();)
-        {
-            if (Object::IDToPointer(ids[i]) == nullptr)
-            {
-                ids[i] = ids.back();
-                ids.pop_back();
-                continue;
-            }
-            CollectReferencedIDs(ids[i], kept);
-            // Itself even when the reference walk is not installed.
-            kept.insert(ids[i]);
-            ++i;
-        }
-    }
-    std::vector<int32_t> markedPersistent;
-    for (int32_t instanceID : kept)
-    {
-        Object* object = Object::IDToPointer(instanceID);
-        if (object != nullptr && !object->IsPersistent())
-        {
-            object->SetIsPersistent(true);
-            markedPersistent.push_back(instanceID);
-        }
-    }
-
-    if (IAudio* audio = GetIAudio())
-        audio->PrepareLevelLoad();
-    CallIfSet(s_Services.UnloadUnusedAssetsImmediate);
-
-    for (int32_t instanceID : markedPersistent)
-    {
-        if (Object* object = Object::IDToPointer(instanceID))
-            object->SetIsPersistent(false);
-    }
-
-    if (state != nullptr)
-    {
-        state->loadedLevelIndex = index;
-        state->loadedLevelName = name;
-        state->loadedFromBundle = false;
-        if (index < 0)
-        {
-            state->loadedFromBundle = true;
-            state->bundleSceneName = state->pendingBundleSceneName;
-            state->pendingBundleSceneName.clear();
-        }
-    }
-
-    CallIfSet(s_Services.IntegrateLoadedObjects, loadData);
-
-    MessageData levelIndex;
-    levelIndex.SetInt(index);
-    SendMessageToEveryActiveGameObject(kOnLevelWasLoaded, levelIndex);
-
-    CallIfSet(s_Services.NotifyGISceneLoaded, name);
-    GetGlobalCallbackLists().levelLoadFinished.Invoke();
-    if (TimeManager* time = GetTimeManagerPtr())
-        time->MarkLevelLoaded();
-    if (IAudio* audio = GetIAudio())
-        audio->PauseVideoTextures();
 }
 
 // --- Pause, focus, quit and clean-up ---
@@ -426,10 +343,10 @@ void SetPlayerPauseState(int state)
         s_PauseState = kPlayerPausing;
         return;
     }
-    if (state == kPlayerPaused && s_Services.ResetCursorState != nullptr)
-        s_Services.ResetCursorState();
+    if (state == kPlayerPaused)
+        CallIfSet(GetPlayerStartupServices().ResetCursorState);
     s_PauseState = state;
-    CallIfSet(s_Services.NotifyVRPause, state == kPlayerPaused);
+    CallIfSet(GetPlayerStartupServices().NotifyVRPause, state == kPlayerPaused);
 }
 
 int GetPlayerPauseState()
@@ -466,22 +383,22 @@ void SetPlayerFocus(bool focused)
 
 void NotifyWillPause()
 {
-    CallIfSet(s_Services.MarkApplicationPausePending, true);
+    CallIfSet(GetPlayerShellHooks().MarkApplicationPausePending, true);
 }
 
 void NotifyWillResume()
 {
-    CallIfSet(s_Services.MarkApplicationPausePending, false);
+    CallIfSet(GetPlayerShellHooks().MarkApplicationPausePending, false);
 }
 
 bool PlayerQuit(bool force)
 {
     if (GetManagerFromContext(ManagerContext::kPlayerSettings) == nullptr)
         return true;
-    CallIfSet(s_Services.SetQuitRequested, true);
+    WithInputManager([](InputManager& input) { input.SetQuitRequested(true); });
     SendToEveryActiveGameObject(kOnApplicationQuit);
     // A script may cancel the quit by clearing the request.
-    if (!force && s_Services.IsQuitRequested != nullptr && !s_Services.IsQuitRequested())
+    if (!force && GetInputManagerPtr() != nullptr && !IsQuitRequested())
         return false;
 
     if (IAudio* audio = GetIAudio())
@@ -489,8 +406,8 @@ bool PlayerQuit(bool force)
         audio->StopVideoTextures();
         audio->Quit();
     }
-    CallIfSet(s_Services.ShutdownNetworkConnections);
-    CallIfSet(s_Services.ResetCursorState);
+    CallIfSet(GetPlayerStartupServices().ShutdownNetworkConnections);
+    CallIfSet(GetPlayerStartupServices().ResetCursorState);
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Stop();
     return true;
@@ -509,10 +426,10 @@ bool PlayerCleanup(bool force)
     PlayerPrefsSync();
     StopEngine();
     DestroyJobQueue();
-    CallIfSet(s_Services.CleanupInput);
+    CleanupInput();
     CleanupPersistentManager();
-    CallIfSet(s_Services.ReleaseHardwareStatsRequest);
-    CallIfSet(s_Services.ShellCleanup);
+    CallIfSet(GetPlayerStartupServices().ReleaseHardwareStatsRequest);
+    CallIfSet(GetPlayerShellHooks().ShellCleanup);
     return true;
 }
 

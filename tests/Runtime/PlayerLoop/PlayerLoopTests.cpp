@@ -7,10 +7,12 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/PlayerLoop/PlayerStartup.h"
 #include "tests/Runtime/Player/PlayerTestSupport.h"
 #include "tests/Runtime/Player/RecordingAudio.h"
 
@@ -19,9 +21,6 @@ namespace PlayerLoopTestsFile {
 namespace
 {
 std::vector<std::string> s_Log;
-bool s_GUIFlag = false;
-int s_VSyncCount = 0;
-int s_RefreshRate = 60;
 std::vector<int> s_FrameRateChanges;
 
 void Log(const std::string& entry)
@@ -32,21 +31,12 @@ void Log(const std::string& entry)
 // clang-format off
 #define PLAYER_LOOP_HOOKS(X) \
     X(NavMeshUpdate) X(NavMeshLateUpdate) X(AnimatorFixedPostUpdate) X(AnimatorPostUpdate) X(AnimatorUpdate) \
-    X(AnimatorFixedUpdate) X(PhysicsFixedUpdate) X(PhysicsInterpolate) X(PhysicsPausedUpdate) X(PhysicsLateUpdate) \
-    X(PhysicsFirstFixedStep) X(Physics2DInterpolate) X(Physics2DFixedUpdate) X(AnimationUpdate) X(AnimationFixedUpdate) \
+    X(AnimatorFixedUpdate) X(UpdateAllSkinnedMeshes) X(Physics2DInterpolate) X(Physics2DFixedUpdate) X(AnimationFixedUpdate) \
     X(CanvasPrepareWorldCanvases) X(CanvasPrepareCameraCanvases) X(CanvasRenderOverlays) X(CanvasUpdate) \
-    X(CanvasUpdateBatches) X(CanvasSendWillRenderCanvases) X(FrameStartHookA) X(FrameStartHookB) X(TextRenderingUpdate) \
-    X(ParticleSystemUpdate) X(ParticleSystemEndUpdate) X(LegacyParticlesUpdate) X(TreeWindUpdate) X(GIUpdate) \
-    X(CloudServicesUpdate) X(SpareHook) X(VRLateUpdateBegin) X(VRFrameBegin) X(VRLateUpdateEnd) X(VRPostPresent)
-
-#define PLAYER_LOOP_PLAIN_SERVICES(X) \
-    X(UpdateProceduralMaterials) X(UpdateCursorInsideScreen) X(UpdateWebStreams) X(IntegrateLoadedOperations) \
-    X(ApplyPendingRendererChanges) X(ProcessInput) X(DeliverPendingAppEvents) X(UpdateFixedBehaviours) \
-    X(UpdateBehaviours) X(UpdateLateBehaviours) X(UpdateManagerUpdate) X(ProcessGUIEvents) X(SendMouseEvents) \
-    X(UpdateNetworkManagers) X(NetworkStaticUpdate) X(ProcessPendingRendererUpdates) X(UpdateAllSkinnedMeshes) \
-    X(DeliverPluginSendMessages) X(RenderCameras) X(RendererSceneEndOfFrame) \
-    X(ApplyPendingScreenResolution) X(ClearKeysDownUp) X(ClearGUIEventQueue) X(UnloadPendingShaderPrograms) \
-    X(ResetInputAxes) X(MemoryFrameMaintenance) X(DeliverGameCenterCallback)
+    X(CanvasUpdateBatches) X(CanvasSendWillRenderCanvases) X(ProcessGUIEvents) X(ClearGUIEventQueue) \
+    X(LegacyParticlesUpdate) X(TreeWindUpdate) X(GIUpdate) X(UpdateProceduralMaterials) X(UpdateWebStreams) \
+    X(UpdateNetworkManagers) X(NetworkStaticUpdate) X(DeliverPluginSendMessages) X(CloudServicesUpdate) \
+    X(DeliverGameCenterCallback) X(VRLateUpdateBegin) X(VRFrameBegin) X(VRLateUpdateEnd) X(VRPostPresent)
 // clang-format on
 
 #define DEFINE_RECORDER(name)                                                                                                              \
@@ -55,24 +45,16 @@ void Log(const std::string& entry)
         Log(#name);                                                                                                                        \
     }
 PLAYER_LOOP_HOOKS(DEFINE_RECORDER)
-PLAYER_LOOP_PLAIN_SERVICES(DEFINE_RECORDER)
+DEFINE_RECORDER(DeliverPendingAppEvents)
 #undef DEFINE_RECORDER
 
 // The GUI's repaint pass sets the input manager's GUI flag.
 void RecordRepaint()
 {
     Log("RepaintImmediateGUI");
-    s_GUIFlag = true;
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetInputConsumed(true);
 }
-void RecordDelayedCalls(int mode)
-{
-    Log("DelayedCalls(" + std::to_string(mode) + ")");
-}
-void RecordGarbageCollect(int frames)
-{
-    Log("GarbageCollectRenderBuffers(" + std::to_string(frames) + ")");
-}
-
 class RecordingDevice : public GfxDeviceRecording
 {
 public:
@@ -120,25 +102,20 @@ protected:
     void SetUp() override
     {
         m_SavedHooks = g_PlayerLoopHooks;
-        m_SavedServices = g_PlayerLoopServices;
+        m_SavedShell = GetPlayerShellHooks();
         m_SavedInterfaces = g_ModuleInterfaces;
         m_SavedTimeManager = GetManagerFromContext(ManagerContext::kTimeManager);
 
 #define SET_HOOK(name) g_PlayerLoopHooks.name = &Record_##name;
         PLAYER_LOOP_HOOKS(SET_HOOK)
 #undef SET_HOOK
-        PlayerLoopServices& services = g_PlayerLoopServices;
-        services = PlayerLoopServices();
-#define SET_SERVICE(name) services.name = &Record_##name;
-        PLAYER_LOOP_PLAIN_SERVICES(SET_SERVICE)
-#undef SET_SERVICE
-        services.RepaintImmediateGUI = &RecordRepaint;
-        services.UpdateDelayedCalls = &RecordDelayedCalls;
-        services.GarbageCollectRenderBuffers = &RecordGarbageCollect;
-        services.GetInputGUIFlag = [] { return s_GUIFlag; };
-        services.GetVSyncCount = [] { return s_VSyncCount; };
-        services.GetScreenRefreshRate = [] { return s_RefreshRate; };
-        services.FrameRateChanged = [](int rate) { s_FrameRateChanges.push_back(rate); };
+        g_PlayerLoopHooks.RepaintImmediateGUI = &RecordRepaint;
+        PlayerShellHooks& shell = GetPlayerShellHooks();
+        shell = PlayerShellHooks();
+        shell.DeliverPendingAppEvents = &Record_DeliverPendingAppEvents;
+        shell.FrameRateChanged = [](int rate) { s_FrameRateChanges.push_back(rate); };
+        // The GUI's repaint consumes input as a real one does.
+        SetManagerPtrInContext(ManagerContext::kInputManager, &m_Input);
 
         SetIAudio(&m_Audio);
         SetGfxDevice(&m_Device);
@@ -146,9 +123,6 @@ protected:
         m_Time.ResetTime(true);
         SetManagerPtrInContext(ManagerContext::kTimeManager, &m_Time);
 
-        s_GUIFlag = false;
-        s_VSyncCount = 0;
-        s_RefreshRate = 60;
         s_FrameRateChanges.clear();
         s_Log.clear();
     }
@@ -158,7 +132,8 @@ protected:
         SetManagerPtrInContext(ManagerContext::kTimeManager, m_SavedTimeManager);
         SetGfxDevice(nullptr);
         g_PlayerLoopHooks = m_SavedHooks;
-        g_PlayerLoopServices = m_SavedServices;
+        GetPlayerShellHooks() = m_SavedShell;
+        SetManagerPtrInContext(ManagerContext::kInputManager, nullptr);
         g_ModuleInterfaces = m_SavedInterfaces;
         SetTargetFrameRate(-1);
     }
@@ -170,14 +145,15 @@ protected:
         m_Clock.now += 0.01;
         PlayerLoop(batchMode, performRendering);
         m_Clock.now += realStep;
-        s_GUIFlag = false;
+        m_Input.SetInputConsumed(false);
         s_Log.clear();
         PlayerLoop(batchMode, performRendering);
         return s_Log;
     }
 
     PlayerLoopHooks m_SavedHooks;
-    PlayerLoopServices m_SavedServices;
+    PlayerShellHooks m_SavedShell;
+    InputManager m_Input{kMemBaseObject, kCreateObjectDefault};
     ModuleInterfaces m_SavedInterfaces;
     Object* m_SavedTimeManager = nullptr;
     RecordingAudio m_Audio{s_Log};
@@ -187,94 +163,60 @@ protected:
 };
 
 // One rendered frame with two fixed steps, in loop order.
+// One rendered frame with two fixed steps, in loop order: the plug-in
+// hooks, the shell's events, the audio module and the device. The built
+// areas' steps between them are called directly.
 const std::vector<std::string> kRenderedFrame = {
-    "FrameStartHookA",
-    "FrameStartHookB",
     "VRFrameBegin",
     "UpdateProceduralMaterials",
     "CloudServicesUpdate",
-    "UpdateCursorInsideScreen",
     "UpdateWebStreams",
-    "IntegrateLoadedOperations",
-    "ApplyPendingRendererChanges",
-    "GarbageCollectRenderBuffers(15)",
-    "TextRenderingUpdate",
     "CanvasUpdate",
-    "ProcessInput",
-    "DelayedCalls(4)",
     "DeliverPendingAppEvents",
     // First fixed step.
-    "PhysicsFirstFixedStep",
     "Audio.FixedUpdate",
-    "UpdateFixedBehaviours",
     "AnimatorFixedUpdate",
     "AnimationFixedUpdate",
-    "PhysicsFixedUpdate",
     "Physics2DFixedUpdate",
     "AnimatorFixedPostUpdate",
-    "DelayedCalls(1)",
     // Second fixed step.
     "Audio.FixedUpdate",
-    "UpdateFixedBehaviours",
     "AnimatorFixedUpdate",
     "AnimationFixedUpdate",
-    "PhysicsFixedUpdate",
     "Physics2DFixedUpdate",
     "AnimatorFixedPostUpdate",
-    "DelayedCalls(1)",
-    "PhysicsInterpolate",
     "Physics2DInterpolate",
     "ProcessGUIEvents",
-    "SendMouseEvents",
     "NavMeshUpdate",
     "TreeWindUpdate",
-    "UpdateBehaviours",
-    "DelayedCalls(2)",
     "NavMeshLateUpdate",
     "AnimatorUpdate",
-    "AnimationFixedUpdate",
     "AnimatorPostUpdate",
     "UpdateNetworkManagers",
     "NetworkStaticUpdate",
-    "ParticleSystemUpdate",
-    "UpdateLateBehaviours",
     "VRLateUpdateBegin",
     "VRLateUpdateEnd",
-    "DelayedCalls(2)",
     "Audio.Update",
     "LegacyParticlesUpdate",
-    "PhysicsLateUpdate",
-    "ParticleSystemEndUpdate",
-    "ProcessPendingRendererUpdates",
     "GIUpdate",
     "UpdateAllSkinnedMeshes",
     "DeliverPluginSendMessages",
-    "UpdateManagerUpdate",
     "Audio.UpdateVideoTextures",
     "CanvasUpdateBatches",
     "CanvasSendWillRenderCanvases",
     "CanvasPrepareWorldCanvases",
     "CanvasPrepareCameraCanvases",
     // The render, the end of the frame and the presentation.
-    "RenderCameras",
     "Device.BeginFrame",
     "CanvasRenderOverlays",
     "Device.SRGBWrite(off)",
     "RepaintImmediateGUI",
     "Device.SRGBWrite(on)",
     "Device.FinishRendering",
-    "DelayedCalls(32)",
     "VRPostPresent",
     "Device.EndFrame",
     "Device.Present",
-    "RendererSceneEndOfFrame",
-    "ApplyPendingScreenResolution",
-    "ClearKeysDownUp",
     "ClearGUIEventQueue",
-    "UnloadPendingShaderPrograms",
-    // The repaint set the GUI flag during this frame.
-    "ResetInputAxes",
-    "MemoryFrameMaintenance",
     "DeliverGameCenterCallback",
     "Device.BeginFrameStats",
 };
@@ -299,15 +241,10 @@ TEST_F(PlayerLoopTest, EveryStepRunsInLoopOrder)
 
 TEST_F(PlayerLoopTest, BatchModeAndRenderingDecideWhatRuns)
 {
-    const std::vector<std::string> rendering = {
-        "RenderCameras",        "Device.BeginFrame",      "CanvasRenderOverlays", "Device.SRGBWrite(off)", "RepaintImmediateGUI",
-        "Device.SRGBWrite(on)", "Device.FinishRendering", "Device.EndFrame",      "Device.Present",        "ResetInputAxes"};
-    const std::vector<std::string> needsRendering = {"ApplyPendingRendererChanges",
-                                                     "PhysicsLateUpdate",
-                                                     "UpdateAllSkinnedMeshes",
-                                                     "Audio.UpdateVideoTextures",
-                                                     "DelayedCalls(32)",
-                                                     "VRPostPresent"};
+    const std::vector<std::string> rendering = {"Device.BeginFrame",    "CanvasRenderOverlays",   "Device.SRGBWrite(off)",
+                                                "RepaintImmediateGUI",  "Device.SRGBWrite(on)",   "Device.FinishRendering",
+                                                "Device.EndFrame",      "Device.Present"};
+    const std::vector<std::string> needsRendering = {"UpdateAllSkinnedMeshes", "Audio.UpdateVideoTextures", "VRPostPresent"};
     struct Case
     {
         bool batchMode;
@@ -316,11 +253,9 @@ TEST_F(PlayerLoopTest, BatchModeAndRenderingDecideWhatRuns)
     };
     std::vector<std::string> noRendering = rendering;
     noRendering.insert(noRendering.end(), needsRendering.begin(), needsRendering.end());
-    std::vector<std::string> batchNoRendering = noRendering;
-    batchNoRendering.push_back("UpdateCursorInsideScreen");
+    const std::vector<std::string> batchNoRendering = noRendering;
     // Batch mode that still renders ends the frame without drawing or presenting.
-    std::vector<std::string> batchRendering = rendering;
-    batchRendering.push_back("UpdateCursorInsideScreen");
+    const std::vector<std::string> batchRendering = rendering;
     const Case cases[] = {
         {false, false, noRendering},
         {true, false, batchNoRendering},
@@ -334,10 +269,10 @@ TEST_F(PlayerLoopTest, BatchModeAndRenderingDecideWhatRuns)
     }
 }
 
-TEST_F(PlayerLoopTest, WithoutAnyHookOrServiceTheFrameStillAdvancesTime)
+TEST_F(PlayerLoopTest, WithoutAnyHookTheFrameStillAdvancesTime)
 {
     g_PlayerLoopHooks = PlayerLoopHooks();
-    g_PlayerLoopServices = PlayerLoopServices();
+    GetPlayerShellHooks() = PlayerShellHooks();
     SetIAudio(nullptr);
     SetGfxDevice(nullptr);
     EXPECT_TRUE(Frame(0.04, false, true).empty());
@@ -346,7 +281,7 @@ TEST_F(PlayerLoopTest, WithoutAnyHookOrServiceTheFrameStillAdvancesTime)
     EXPECT_EQ(GetPlayerFrameStats().fixedStepCount, 2);
 }
 
-TEST_F(PlayerLoopTest, FixedStepCountsDecideThePhysicsHooks)
+TEST_F(PlayerLoopTest, FixedStepCountsDecideTheFixedSteps)
 {
     struct Case
     {
@@ -359,31 +294,9 @@ TEST_F(PlayerLoopTest, FixedStepCountsDecideThePhysicsHooks)
         SCOPED_TRACE(c.fixedSteps);
         m_Time.ResetTime(true);
         const std::vector<std::string> log = Frame(c.realStep, false, true);
-        EXPECT_EQ(std::count(log.begin(), log.end(), "PhysicsFirstFixedStep"), c.fixedSteps > 0 ? 1 : 0);
-        EXPECT_EQ(std::count(log.begin(), log.end(), "PhysicsFixedUpdate"), c.fixedSteps);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Physics2DFixedUpdate"), c.fixedSteps);
         EXPECT_EQ(std::count(log.begin(), log.end(), "Audio.FixedUpdate"), c.fixedSteps);
-        EXPECT_EQ(std::count(log.begin(), log.end(), "DelayedCalls(1)"), c.fixedSteps);
         EXPECT_EQ(GetPlayerFrameStats().fixedStepCount, c.fixedSteps);
-    }
-}
-
-TEST_F(PlayerLoopTest, PausedPhysicsRunsWhileTimeStands)
-{
-    for (float scale : {0.0f, 0.0000005f, 0.5f, 1.0f})
-    {
-        SCOPED_TRACE(scale);
-        m_Time.SetTimeScale(scale);
-        m_Time.ResetTime(true);
-        const std::vector<std::string> log = Frame(0.04, false, true);
-        const bool paused = scale <= 0.000001f;
-        EXPECT_EQ(std::count(log.begin(), log.end(), "PhysicsPausedUpdate"), paused ? 1 : 0);
-        if (paused)
-        {
-            // Between the start-of-frame delayed calls and the app events.
-            auto at = std::find(log.begin(), log.end(), "PhysicsPausedUpdate");
-            EXPECT_EQ(*(at - 1), "DelayedCalls(4)");
-            EXPECT_EQ(*(at + 1), "DeliverPendingAppEvents");
-        }
     }
 }
 
@@ -414,7 +327,7 @@ TEST_F(PlayerLoopTest, ALostDeviceSkipsTheFrameUntilItRecovers)
     m_Device.m_Recovers = false;
     s_Log.clear();
     PlayerLoop(false, true);
-    const std::vector<std::string> skipped = {"FrameStartHookA", "FrameStartHookB", "VRFrameBegin", "Device.Recover"};
+    const std::vector<std::string> skipped = {"VRFrameBegin", "Device.Recover"};
     EXPECT_EQ(s_Log, skipped);
     EXPECT_EQ(capture.Count("Skipped frame because GfxDevice is in invalid state (device lost)"), 1);
     EXPECT_FALSE(IsInPlayerLoop());
@@ -423,8 +336,8 @@ TEST_F(PlayerLoopTest, ALostDeviceSkipsTheFrameUntilItRecovers)
     s_Log.clear();
     PlayerLoop(false, true);
     ASSERT_GE(s_Log.size(), 5u);
-    EXPECT_EQ(s_Log[3], "Device.Recover");
-    EXPECT_EQ(s_Log[4], "UpdateProceduralMaterials");
+    EXPECT_EQ(s_Log[1], "Device.Recover");
+    EXPECT_EQ(s_Log[2], "UpdateProceduralMaterials");
     EXPECT_EQ(s_Log.back(), "Device.BeginFrameStats");
 }
 
@@ -447,32 +360,43 @@ TEST_F(PlayerLoopTest, PlayerRenderSkipsALostDevice)
 
 TEST_F(PlayerLoopTest, TargetFrameRateTable)
 {
+    // The screen refreshes at 60 Hz.
     struct Case
     {
         int target;
         int vSyncCount;
-        int refreshRate;
         float rate;
-        int vSyncFrameRate;
     };
     const Case cases[] = {
-        {-1, 0, 60, 1000.0f, 0}, {2000, 0, 60, 1000.0f, 0}, {0, 0, 60, 1000.0f, 0},
-        {30, 0, 60, 30.0f, 0},   {1000, 0, 60, 1000.0f, 0}, {-1, 2, 60, 30.0f, 30},
-        {-1, 1, 0, 60.0f, 60},   {45, 2, -5, 30.0f, 30},    {-1, 3, 100, 100.0f / 3.0f, 33},
+        {-1, 0, 1000.0f}, {2000, 0, 1000.0f}, {0, 0, 1000.0f}, {30, 0, 30.0f}, {1000, 0, 1000.0f}, {-1, 2, 30.0f}, {45, 1, 60.0f}, {-1, 3, 20.0f},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.target << " " << c.vSyncCount << " " << c.refreshRate);
+        SCOPED_TRACE(testing::Message() << c.target << " " << c.vSyncCount);
         SetTargetFrameRate(c.target);
         EXPECT_EQ(GetTargetFrameRate(), c.target);
-        s_VSyncCount = c.vSyncCount;
-        s_RefreshRate = c.refreshRate;
         EXPECT_FLOAT_EQ(ComputeTargetFrameRate(c.vSyncCount), c.rate);
-        UpdateFrameRate();
-        EXPECT_EQ(m_Time.GetVSyncFrameRate(), c.vSyncFrameRate);
     }
     EXPECT_EQ(s_FrameRateChanges.size(), sizeof(cases) / sizeof(cases[0]));
     EXPECT_EQ(s_FrameRateChanges.front(), -1);
+}
+
+// The current quality level's vertical sync sets the frame rate: "Fantastic"
+// syncs to every refresh.
+TEST_F(PlayerLoopTest, TheQualityLevelsVSyncCountReachesTheFrameRate)
+{
+    UpdateFrameRate();
+    EXPECT_EQ(m_Time.GetVSyncFrameRate(), 0) << "no quality settings: no vertical sync";
+    QualitySettings& quality = *static_cast<QualitySettings*>(Object::Produce(QualitySettings::GetClassIDStatic()));
+    quality.Reset();
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, &quality);
+    EXPECT_EQ(quality.GetCurrent().vSyncCount, 1);
+    UpdateFrameRate();
+    EXPECT_EQ(m_Time.GetVSyncFrameRate(), 60);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+    UpdateFrameRate();
+    EXPECT_EQ(m_Time.GetVSyncFrameRate(), 0);
+    ObjectDestroyAndUnregister(&quality);
 }
 
 TEST_F(PlayerLoopTest, PresentingClearsTheTimesButKeepsTheFixedStepCount)
@@ -489,21 +413,15 @@ TEST_F(PlayerLoopTest, PresentingClearsTheTimesButKeepsTheFixedStepCount)
 
 namespace
 {
-bool s_QuitRequested = false;
-
 TEST_F(PlayerLoopTest, AQuitRequestEndsTheProcessWithCodeZero)
 {
-    PlayerStartupServices& startup = GetPlayerStartupServices();
-    const PlayerStartupServices saved = startup;
-    startup.IsQuitRequested = [] { return s_QuitRequested; };
-    s_QuitRequested = false;
     PlayerLoopAndCheckQuit(true);
     EXPECT_EQ(m_Time.GetFrameCount(), 1);
 
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    s_QuitRequested = true;
+    m_Input.SetQuitRequested(true);
     EXPECT_EXIT(PlayerLoopAndCheckQuit(true), testing::ExitedWithCode(0), "");
-    startup = saved;
+    m_Input.SetQuitRequested(false);
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
@@ -15,7 +16,7 @@
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/PlayerLoop/PlayerStartup.h"
 #include "tests/Runtime/Player/PlayerTestSupport.h"
 #include "tests/Runtime/Player/RecordingAudio.h"
 #include "tests/Runtime/Player/SettingsTestSupport.h"
@@ -79,8 +80,6 @@ public:
     }
 };
 
-bool s_QuitRequested = false;
-bool s_ScriptCancelsQuit = false;
 
 void RecordPlayerCleanupList()
 {
@@ -105,19 +104,10 @@ protected:
         SetManagerPtrInContext(ManagerContext::kTimeManager, &m_Time);
 
         PlayerStartupServices& services = GetPlayerStartupServices();
-        services.SetQuitRequested = [](bool requested)
-        {
-            // A script answering "OnApplicationQuit" may clear the request.
-            s_QuitRequested = requested && !s_ScriptCancelsQuit;
-            s_Log.push_back(requested ? "QuitRequested" : "QuitCleared");
-        };
-        services.IsQuitRequested = [] { return s_QuitRequested; };
+        SetManagerPtrInContext(ManagerContext::kInputManager, &m_Input);
         services.ResetCursorState = [] { s_Log.push_back("ResetCursorState"); };
         services.ShutdownNetworkConnections = [] { s_Log.push_back("ShutdownNetworkConnections"); };
-        services.UnloadUnusedAssetsImmediate = [] { s_Log.push_back("UnloadUnusedAssets"); };
         GetGlobalCallbackLists().playerCleanup.Register(&RecordPlayerCleanupList);
-        s_QuitRequested = false;
-        s_ScriptCancelsQuit = false;
         s_Log.clear();
     }
 
@@ -155,6 +145,7 @@ protected:
     FakeClock m_Clock;
     TimeManager m_Time{kMemBaseObject, kCreateObjectDefault};
     TimeManager m_SettingsStandIn{kMemBaseObject, kCreateObjectDefault};
+    InputManager m_Input{kMemBaseObject, kCreateObjectDefault};
 };
 
 typedef std::vector<std::string> Log;
@@ -196,20 +187,14 @@ TEST_F(PlayerStateTest, APauseChangeMakesTheNextFrameAdvanceByTheStartupStep)
     EXPECT_NEAR(m_Time.GetCurTime() - before, 0.02, 1e-9);
 }
 
-TEST_F(PlayerStateTest, AQuitCancelledByAScriptKeepsThePlayerRunning)
+TEST_F(PlayerStateTest, AQuitAsksTheInputManagerThenStopsTheAreas)
 {
     LoadSettingsManagers();
-    s_ScriptCancelsQuit = true;
-    EXPECT_FALSE(PlayerCleanup(false));
-    EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
-    EXPECT_EQ(TakeLog(), Log{"QuitRequested"});
-
-    // Forced, the same answer is ignored; the preferences are written
-    // before the engine goes.
-    EXPECT_TRUE(PlayerCleanup(true));
+    // The preferences are written before the engine goes.
+    EXPECT_TRUE(PlayerCleanup(false));
+    EXPECT_TRUE(m_Input.IsQuitRequested());
     EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
-    EXPECT_EQ(TakeLog(), (Log{"QuitRequested", "Audio.StopVideoTextures", "Audio.Quit", "ShutdownNetworkConnections", "ResetCursorState", "List14",
-                              "Prefs.Sync"}));
+    EXPECT_EQ(TakeLog(), (Log{"Audio.StopVideoTextures", "Audio.Quit", "ShutdownNetworkConnections", "ResetCursorState", "List14", "Prefs.Sync"}));
 }
 
 TEST_F(PlayerStateTest, WithoutAnAudioModulePauseLevelLoadAndQuitStillRun)
@@ -222,8 +207,7 @@ TEST_F(PlayerStateTest, WithoutAnAudioModulePauseLevelLoadAndQuitStillRun)
     PlayerFinishLevelLoad(2, "level2", nullptr);
     *GetLoadedLevelState() = saved;
     EXPECT_TRUE(PlayerCleanup(true));
-    EXPECT_EQ(TakeLog(), (Log{"ResetCursorState", "Prefs.Sync", "Prefs.Sync", "UnloadUnusedAssets", "QuitRequested",
-                              "ShutdownNetworkConnections", "ResetCursorState", "List14", "Prefs.Sync"}));
+    EXPECT_EQ(TakeLog(), (Log{"ResetCursorState", "Prefs.Sync", "Prefs.Sync", "ShutdownNetworkConnections", "ResetCursorState", "List14", "Prefs.Sync"}));
     EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
 }
 
@@ -335,9 +319,6 @@ TEST_F(PlayerStateTest, LevelsResolveByNameIndexOrBundle)
     GetLoadedLevelState()->pendingBundleSceneName.clear();
 }
 
-bool s_KeptWasPersistentDuringUnload = false;
-int32_t s_KeptID = 0;
-
 void RecordLevelLoaded()
 {
     s_Log.push_back("List0");
@@ -348,21 +329,16 @@ TEST_F(PlayerStateTest, FinishingALevelLoadKeepsMarkedObjectsAndRecordsTheLevel)
     LoadedLevelState& state = *GetLoadedLevelState();
     const LoadedLevelState saved = state;
     state = LoadedLevelState();
-    PlayerStartupServices& services = GetPlayerStartupServices();
     BuildSettingsInSlot buildSettings;
-    services.UnloadUnusedAssetsImmediate = []
-    {
-        s_Log.push_back("UnloadUnusedAssets");
-        Object* kept = Object::IDToPointer(s_KeptID);
-        s_KeptWasPersistentDuringUnload = kept != nullptr && kept->IsPersistent();
-    };
-    services.IntegrateLoadedObjects = [](ObjectLoadQueue*) { s_Log.push_back("IntegrateLoadedObjects"); };
     GetGlobalCallbackLists().levelLoadFinished.Register(&RecordLevelLoaded);
 
-    Object* kept = Object::Produce(ClassID::TimeManager);
-    Object* destroyed = Object::Produce(ClassID::TimeManager);
+    // The old scene goes, the kept object and what it references stay.
+    Object* kept = Object::Produce(ClassID::GameObject);
+    Object* destroyed = Object::Produce(ClassID::GameObject);
+    Object* sceneObject = Object::Produce(ClassID::GameObject);
     ASSERT_NE(kept, nullptr);
-    s_KeptID = kept->GetInstanceID();
+    const int32_t keptID = kept->GetInstanceID();
+    const int32_t sceneObjectID = sceneObject->GetInstanceID();
     MarkDontDestroyOnLoad(destroyed);
     MarkDontDestroyOnLoad(kept);
     MarkDontDestroyOnLoad(nullptr);
@@ -371,11 +347,11 @@ TEST_F(PlayerStateTest, FinishingALevelLoadKeepsMarkedObjectsAndRecordsTheLevel)
     ReportCapture capture;
     PlayerFinishLevelLoad(1, "level1", nullptr);
     EXPECT_TRUE(capture.TakeReports().empty());
-    EXPECT_EQ(TakeLog(), (Log{"Audio.PrepareLevelLoad", "UnloadUnusedAssets", "IntegrateLoadedObjects", "List0",
-                              "Audio.PauseVideoTextures"}));
-    EXPECT_TRUE(s_KeptWasPersistentDuringUnload);
+    EXPECT_EQ(TakeLog(), (Log{"Audio.PrepareLevelLoad", "List0", "Audio.PauseVideoTextures"}));
+    ASSERT_EQ(Object::IDToPointer(keptID), kept);
+    EXPECT_EQ(Object::IDToPointer(sceneObjectID), nullptr);
     EXPECT_FALSE(kept->IsPersistent());
-    EXPECT_EQ(state.keptObjects, std::vector<int32_t>{s_KeptID});
+    EXPECT_EQ(state.keptObjects, std::vector<int32_t>{keptID});
     EXPECT_EQ(state.loadedLevelIndex, 1);
     EXPECT_FALSE(state.loadedFromBundle);
     EXPECT_EQ(GetLoadedLevelName(), "level1");

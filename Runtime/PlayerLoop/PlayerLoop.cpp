@@ -1,29 +1,42 @@
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 
+#include "Runtime/AssetLoading/PreloadManager.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Player/IAudio.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/OptionalCall.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
-#include "Runtime/Player/PlayerStartup.h"
-
-PlayerLoopServices g_PlayerLoopServices;
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/PlayerLoop/PlayerStartup.h"
+#include "Runtime/Text/TextMeshCache.h"
+#include "Runtime/Text/TextModule.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "scripting-api/MouseEvents/SendMouseEvents.h"
 
 namespace
 {
 // The re-entry guard: set for the whole frame.
 bool s_InPlayerLoop = false;
-int s_TargetFrameRate = -1;
 PlayerFrameStats s_FrameStats;
 
 const float kMaximumFrameRate = 1000.0f;
@@ -36,7 +49,7 @@ inline uint64_t Ticks()
 }
 
 // Runs `steps` and adds their time to `accumulator`; reads no clock when
-// `active` is false (nothing of the group is installed).
+// `active` is false (nothing of the group is there).
 template <class Steps> inline void Timed(uint64_t& accumulator, bool active, Steps steps)
 {
     if (!active)
@@ -49,10 +62,52 @@ template <class Steps> inline void Timed(uint64_t& accumulator, bool active, Ste
     accumulator += Ticks() - start;
 }
 
+// The areas of the running engine whose steps need their module started.
+struct RunningAreas
+{
+    bool physics;
+    bool particles;
+    bool text;
+    bool camera;
+};
+
+RunningAreas FindRunningAreas()
+{
+    return RunningAreas{IsEngineModuleRunning(kPhysicsModule), IsEngineModuleRunning(kParticleSystemModule), IsEngineModuleRunning(kTextModule),
+                        IsEngineModuleRunning(kCameraModule)};
+}
+
 inline void DelayedCalls(int mode)
 {
-    PlayerLoopServices& services = g_PlayerLoopServices;
-    Timed(s_FrameStats.delayedCalls, services.UpdateDelayedCalls != nullptr, [&] { CallIfSet(services.UpdateDelayedCalls, mode); });
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        Timed(s_FrameStats.delayedCalls, true, [&] { manager->Update(mode); });
+}
+
+template <class Call> inline void WithInput(Call call)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        call(*input);
+}
+
+inline bool IsInputConsumed()
+{
+    InputManager* input = GetInputManagerPtr();
+    return input != nullptr && input->IsInputConsumed();
+}
+
+// What the loading thread finished joins the main thread: textures read on
+// it go up first, before the scene code sees them.
+void IntegrateLoadedOperations()
+{
+    Texture2D::ProcessUploadQueue();
+    if (PreloadManager* manager = GetPreloadManagerPtr())
+        manager->UpdatePreloading();
+}
+
+void CollectTemporaryRenderTextures(int maxAge)
+{
+    if (RenderBufferManager* pool = GetRenderBufferManager())
+        ReleaseAgedTemporaries(pool, maxAge);
 }
 
 inline bool IsDeviceValid(GfxDevice* device)
@@ -67,29 +122,29 @@ struct PlayerLoopGuard
     ~PlayerLoopGuard() { s_InPlayerLoop = false; }
 };
 
-void FixedSteps(TimeManager& time)
+void FixedSteps(TimeManager& time, const RunningAreas& areas)
 {
     const PlayerLoopHooks& hooks = g_PlayerLoopHooks;
-    PlayerLoopServices& services = g_PlayerLoopServices;
     PlayerFrameStats& stats = s_FrameStats;
     int steps = 0;
     while (time.StepFixedTime())
     {
-        if (steps == 0)
-            Timed(stats.physics, hooks.PhysicsFirstFixedStep != nullptr, [&] { CallPlayerLoopHook(hooks.PhysicsFirstFixedStep); });
+        if (steps == 0 && areas.physics)
+            Timed(stats.physics, true, [&] { PhysicsFirstFixedStep(); });
         if (IAudio* audio = GetIAudio())
             audio->FixedUpdate();
-        Timed(stats.fixedBehaviours, services.UpdateFixedBehaviours != nullptr, [&] { CallIfSet(services.UpdateFixedBehaviours); });
+        Timed(stats.fixedBehaviours, true, [&] { GetFixedBehaviourManager().Update(); });
         Timed(stats.animation, hooks.AnimatorFixedUpdate != nullptr || hooks.AnimationFixedUpdate != nullptr,
               [&]
               {
                   CallPlayerLoopHook(hooks.AnimatorFixedUpdate);
                   CallPlayerLoopHook(hooks.AnimationFixedUpdate);
               });
-        Timed(stats.physics, hooks.PhysicsFixedUpdate != nullptr || hooks.Physics2DFixedUpdate != nullptr,
+        Timed(stats.physics, areas.physics || hooks.Physics2DFixedUpdate != nullptr,
               [&]
               {
-                  CallPlayerLoopHook(hooks.PhysicsFixedUpdate);
+                  if (areas.physics)
+                      PhysicsFixedUpdate();
                   CallPlayerLoopHook(hooks.Physics2DFixedUpdate);
               });
         Timed(stats.animation, hooks.AnimatorFixedPostUpdate != nullptr, [&] { CallPlayerLoopHook(hooks.AnimatorFixedPostUpdate); });
@@ -100,48 +155,6 @@ void FixedSteps(TimeManager& time)
 }
 } // namespace
 
-// --- Services the engine itself provides ---
-
-namespace
-{
-void UpdateDelayedCallManager(int mode)
-{
-    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
-        manager->Update(mode);
-}
-void UpdateBehaviourManager()
-{
-    GetBehaviourManager().Update();
-}
-void UpdateFixedBehaviourManager()
-{
-    GetFixedBehaviourManager().Update();
-}
-void UpdateLateBehaviourManager()
-{
-    GetLateBehaviourManager().Update();
-}
-void UpdateUpdateManager()
-{
-    GetUpdateManager().Update();
-}
-void MemoryManagerFrameMaintenance()
-{
-    GetMemoryManager().FrameMaintenance(false);
-}
-} // namespace
-
-void InstallEnginePlayerLoopServices()
-{
-    PlayerLoopServices& services = g_PlayerLoopServices;
-    services.UpdateDelayedCalls = &UpdateDelayedCallManager;
-    services.UpdateBehaviours = &UpdateBehaviourManager;
-    services.UpdateFixedBehaviours = &UpdateFixedBehaviourManager;
-    services.UpdateLateBehaviours = &UpdateLateBehaviourManager;
-    services.UpdateManagerUpdate = &UpdateUpdateManager;
-    services.MemoryFrameMaintenance = &MemoryManagerFrameMaintenance;
-}
-
 // --- Frame rate ---
 
 float ComputeTargetFrameRate(int vSyncCount)
@@ -149,14 +162,14 @@ float ComputeTargetFrameRate(int vSyncCount)
     float rate;
     if (vSyncCount >= 1)
     {
-        int refreshRate = g_PlayerLoopServices.GetScreenRefreshRate != nullptr ? g_PlayerLoopServices.GetScreenRefreshRate() : 0;
+        int refreshRate = GetScreenManager().GetRefreshRate();
         if (refreshRate <= 0)
             refreshRate = kDefaultRefreshRate;
         rate = float(refreshRate) / float(vSyncCount);
     }
     else
     {
-        rate = float(s_TargetFrameRate);
+        rate = float(GetTargetFrameRate());
     }
     if (rate <= 0.0f || rate > kMaximumFrameRate)
         rate = kMaximumFrameRate;
@@ -165,24 +178,14 @@ float ComputeTargetFrameRate(int vSyncCount)
 
 void UpdateFrameRate()
 {
-    const int vSyncCount = g_PlayerLoopServices.GetVSyncCount != nullptr ? g_PlayerLoopServices.GetVSyncCount() : 0;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int vSyncCount = quality != nullptr ? quality->GetCurrent().vSyncCount : 0;
     const float rate = ComputeTargetFrameRate(vSyncCount);
     if (TimeManager* time = GetTimeManagerPtr())
     {
         time->SetVSyncFrameRate(vSyncCount > 0 ? int(rate) : 0);
         time->Update();
     }
-}
-
-int GetTargetFrameRate()
-{
-    return s_TargetFrameRate;
-}
-
-void SetTargetFrameRate(int value)
-{
-    s_TargetFrameRate = value;
-    CallIfSet(g_PlayerLoopServices.FrameRateChanged, value);
 }
 
 // --- The frame ---
@@ -209,12 +212,11 @@ void PlayerLoop(bool batchMode, bool performRendering)
     PlayerLoopGuard guard;
 
     const PlayerLoopHooks& hooks = g_PlayerLoopHooks;
-    PlayerLoopServices& services = g_PlayerLoopServices;
+    const PlayerShellHooks& shell = GetPlayerShellHooks();
+    const RunningAreas areas = FindRunningAreas();
     PlayerFrameStats& stats = s_FrameStats;
 
     UpdateFrameRate();
-    CallPlayerLoopHook(hooks.FrameStartHookA);
-    CallPlayerLoopHook(hooks.FrameStartHookB);
     CallPlayerLoopHook(hooks.VRFrameBegin);
 
     GfxDevice* device = GetGfxDevicePtr();
@@ -224,64 +226,63 @@ void PlayerLoop(bool batchMode, bool performRendering)
         return;
     }
 
-    CallIfSet(services.UpdateProceduralMaterials);
+    CallPlayerLoopHook(hooks.UpdateProceduralMaterials);
     CallPlayerLoopHook(hooks.CloudServicesUpdate);
-    if (!batchMode)
-        CallIfSet(services.UpdateCursorInsideScreen);
     // Every device presents at the end of the loop: no frame begins here.
-    CallIfSet(services.UpdateWebStreams);
-    CallIfSet(services.IntegrateLoadedOperations);
-    if (performRendering)
-        CallIfSet(services.ApplyPendingRendererChanges);
-    CallIfSet(services.GarbageCollectRenderBuffers, kRenderBufferUnusedFrames);
-    CallPlayerLoopHook(hooks.TextRenderingUpdate);
+    CallPlayerLoopHook(hooks.UpdateWebStreams);
+    IntegrateLoadedOperations();
+    if (performRendering && areas.camera)
+        NotifyInvisibleRenderers();
+    CollectTemporaryRenderTextures(kRenderBufferUnusedFrames);
+    // Unused text meshes go once per frame.
+    if (areas.text)
+        TextRenderingPrivate::CleanupTextMeshGenerators();
     CallPlayerLoopHook(hooks.CanvasUpdate);
-    CallIfSet(services.ProcessInput);
+    WithInput([](InputManager& input) { input.ProcessInput(); });
     DelayedCalls(kPlayerDelayedCallsFrameStart);
 
+    CallIfSet(shell.DeliverPendingAppEvents);
+
     TimeManager* time = GetTimeManagerPtr();
-    if (time != nullptr && std::fabs(time->GetTimeScale()) <= 0.000001f)
-        Timed(stats.physics, hooks.PhysicsPausedUpdate != nullptr, [&] { CallPlayerLoopHook(hooks.PhysicsPausedUpdate); });
-
-    CallIfSet(services.DeliverPendingAppEvents);
-
     if (time != nullptr)
-        FixedSteps(*time);
+        FixedSteps(*time, areas);
     else
         stats.fixedStepCount = 0;
 
-    Timed(stats.physics, hooks.PhysicsInterpolate != nullptr || hooks.Physics2DInterpolate != nullptr,
+    Timed(stats.physics, areas.physics || hooks.Physics2DInterpolate != nullptr,
           [&]
           {
-              CallPlayerLoopHook(hooks.PhysicsInterpolate);
+              if (areas.physics)
+                  PhysicsInterpolate();
               CallPlayerLoopHook(hooks.Physics2DInterpolate);
           });
 
-    const bool guiFlagBefore = services.GetInputGUIFlag != nullptr && services.GetInputGUIFlag();
-    CallIfSet(services.ProcessGUIEvents);
-    CallIfSet(services.SendMouseEvents);
+    const bool guiFlagBefore = IsInputConsumed();
+    CallPlayerLoopHook(hooks.ProcessGUIEvents);
+    VelkoEngine::SendMouseEventsFrameStep();
 
     CallPlayerLoopHook(hooks.NavMeshUpdate);
     CallPlayerLoopHook(hooks.TreeWindUpdate);
 
-    Timed(stats.behaviours, services.UpdateBehaviours != nullptr, [&] { CallIfSet(services.UpdateBehaviours); });
+    Timed(stats.behaviours, true, [&] { GetBehaviourManager().Update(); });
     DelayedCalls(kPlayerDelayedCallsAfterUpdate);
 
     CallPlayerLoopHook(hooks.NavMeshLateUpdate);
 
-    Timed(stats.animation, hooks.AnimatorUpdate != nullptr || hooks.AnimationFixedUpdate != nullptr || hooks.AnimatorPostUpdate != nullptr,
+    Timed(stats.animation, hooks.AnimatorUpdate != nullptr || hooks.AnimatorPostUpdate != nullptr,
           [&]
           {
               CallPlayerLoopHook(hooks.AnimatorUpdate);
-              CallPlayerLoopHook(hooks.AnimationFixedUpdate);
               CallPlayerLoopHook(hooks.AnimatorPostUpdate);
           });
-    CallIfSet(services.UpdateNetworkManagers);
-    CallIfSet(services.NetworkStaticUpdate);
+    CallPlayerLoopHook(hooks.UpdateNetworkManagers);
+    CallPlayerLoopHook(hooks.NetworkStaticUpdate);
 
-    CallPlayerLoopHook(hooks.ParticleSystemUpdate);
+    // After the script update and the animator, before the late update.
+    if (areas.particles)
+        ParticleSystem::UpdateAll();
 
-    Timed(stats.behaviours, services.UpdateLateBehaviours != nullptr, [&] { CallIfSet(services.UpdateLateBehaviours); });
+    Timed(stats.behaviours, true, [&] { GetLateBehaviourManager().Update(); });
     CallPlayerLoopHook(hooks.VRLateUpdateBegin);
     CallPlayerLoopHook(hooks.VRLateUpdateEnd);
     DelayedCalls(kPlayerDelayedCallsAfterUpdate);
@@ -290,18 +291,18 @@ void PlayerLoop(bool batchMode, bool performRendering)
         audio->Update();
     CallPlayerLoopHook(hooks.LegacyParticlesUpdate);
 
-    if (performRendering && IsDeviceValid(device))
-        Timed(stats.physics, hooks.PhysicsLateUpdate != nullptr, [&] { CallPlayerLoopHook(hooks.PhysicsLateUpdate); });
-
-    CallPlayerLoopHook(hooks.ParticleSystemEndUpdate);
-    CallIfSet(services.ProcessPendingRendererUpdates);
+    // Systems whose last particle died go.
+    if (areas.particles)
+        ParticleSystem::FinishFrame();
+    if (areas.camera)
+        ProcessPendingRendererUpdates();
     CallPlayerLoopHook(hooks.GIUpdate);
 
     if (performRendering && IsDeviceValid(device))
-        Timed(stats.skinning, services.UpdateAllSkinnedMeshes != nullptr, [&] { CallIfSet(services.UpdateAllSkinnedMeshes); });
+        Timed(stats.skinning, hooks.UpdateAllSkinnedMeshes != nullptr, [&] { CallPlayerLoopHook(hooks.UpdateAllSkinnedMeshes); });
 
-    CallIfSet(services.DeliverPluginSendMessages);
-    CallIfSet(services.UpdateManagerUpdate);
+    CallPlayerLoopHook(hooks.DeliverPluginSendMessages);
+    GetUpdateManager().Update();
 
     if (performRendering && IsDeviceValid(device))
     {
@@ -330,18 +331,16 @@ void PlayerLoop(bool batchMode, bool performRendering)
         }
     }
 
-    CallIfSet(services.RendererSceneEndOfFrame);
-    CallIfSet(services.ApplyPendingScreenResolution);
+    if (areas.camera)
+        EndRendererSceneFrame();
 
-    CallIfSet(services.ClearKeysDownUp);
-    CallIfSet(services.ClearGUIEventQueue);
-    CallIfSet(services.UnloadPendingShaderPrograms);
-    const bool guiFlagAfter = services.GetInputGUIFlag != nullptr && services.GetInputGUIFlag();
-    if (guiFlagAfter && !guiFlagBefore)
-        CallIfSet(services.ResetInputAxes);
+    WithInput([](InputManager& input) { input.ClearKeysDownUp(); });
+    CallPlayerLoopHook(hooks.ClearGUIEventQueue);
+    if (IsInputConsumed() && !guiFlagBefore)
+        WithInput([](InputManager& input) { input.ResetInputAxes(); });
 
-    CallIfSet(services.MemoryFrameMaintenance);
-    CallIfSet(services.DeliverGameCenterCallback);
+    GetMemoryManager().FrameMaintenance(false);
+    CallPlayerLoopHook(hooks.DeliverGameCenterCallback);
 
     if (device != nullptr)
         device->BeginFrameStats();
@@ -350,8 +349,8 @@ void PlayerLoop(bool batchMode, bool performRendering)
 void PlayerLoopAndCheckQuit(bool batchMode)
 {
     PlayerLoop(batchMode, !batchMode);
-    const PlayerStartupServices& startup = GetPlayerStartupServices();
-    if (startup.IsQuitRequested != nullptr && startup.IsQuitRequested())
+    InputManager* input = GetInputManagerPtr();
+    if (input != nullptr && input->IsQuitRequested())
     {
         PlayerCleanup(true);
         RuntimeCleanup();
@@ -371,7 +370,8 @@ void PlayerRender(bool presentNow)
         ReportMessage("Skipped rendering frame because GfxDevice is in invalid state (device lost)", 0, "", 0, kWarningMode, 0);
         return;
     }
-    CallIfSet(g_PlayerLoopServices.RenderCameras);
+    if (IsEngineModuleRunning(kCameraModule))
+        RenderAllCameras();
     if (!device->IsInsideFrame())
         device->BeginFrame();
     CallPlayerLoopHook(g_PlayerLoopHooks.CanvasRenderOverlays);
@@ -389,12 +389,12 @@ void RenderImmediateGUI()
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
     {
-        CallIfSet(g_PlayerLoopServices.RepaintImmediateGUI);
+        CallPlayerLoopHook(g_PlayerLoopHooks.RepaintImmediateGUI);
         return;
     }
     const bool sRGBWrite = device->GetSRGBWrite();
     device->SetSRGBWrite(false);
-    CallIfSet(g_PlayerLoopServices.RepaintImmediateGUI);
+    CallPlayerLoopHook(g_PlayerLoopHooks.RepaintImmediateGUI);
     device->SetSRGBWrite(sRGBWrite);
 }
 

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+
+#include "Runtime/Player/PlayerPlugIns.h"
+#include "Runtime/SceneManager/LevelLoad.h"
+
+// The player's boot, level start and shutdown. It sits above every area it
+// starts and calls them directly; the shell above it and the areas not built
+// yet plug in through the records of Runtime/Player/PlayerPlugIns.h.
+
+// --- Shell entry points ---
+
+// Launch: the data and script folders, the engine without graphics, the
+// screen orientation. Ends the process with code 1 on failure.
+void InitApplicationNoGraphics(const std::string& applicationPath);
+// First activation: the graphics device and the engine's graphics. Ends the
+// process with code 1 on failure.
+void InitApplicationGraphics();
+void LoadApplication();
+void CleanupApplication();
+void SetPlayerPause(bool paused);
+bool IsPlayerPaused();
+void SetPlayerFocus(bool focused);
+void NotifyWillPause();
+void NotifyWillResume();
+
+// --- Player operations ---
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationPath);
+bool PlayerInitEngineGraphics();
+void RegisterBuiltinResourceFiles(const std::string& dataFolder);
+void PlayerLoadFirstScene();
+void LoadFirstSceneFromMainData();
+
+enum PlayerPauseState
+{
+    kPlayerRunning = 0,
+    kPlayerPausing = 1,
+    kPlayerPaused = 2,
+};
+void SetPlayerPauseState(int state);
+int GetPlayerPauseState();
+void SendApplicationFocus(bool focused);
+bool PlayerQuit(bool force);
+bool PlayerCleanup(bool force);
+
+// The engine itself starts before the application (StartEngine with the
+// player's modules) and stops in PlayerCleanup.
+bool InitializeEngineGraphics();
+
+// The player setting defaultScreenOrientation to a screen orientation:
+// 0 -> 1 (portrait), 1 -> 2, 2 -> 4, 3 -> 3, 4 -> 5 (auto-rotation).
+int ScreenOrientationFromSetting(int setting);
+
+// Queues a load-scene operation of the main data file's scene, waits until
+// the preload manager has completed every queued operation and releases the
+// operation. Without a persistent manager it does nothing.
+void LoadSceneAndWait(const std::string& scenePath, const std::string& sharedAssetsPath);
+
+// The data folder of the running player ("" before start-up).
+const std::string& GetPlayerDataFolder();
+
+// Auto-rotation may reach the orientations the player settings allow.
+void SetupScreenOrientations();
+
+// Prints, once per start-up, the plug-in points no module or shell filled.
+void LogEmptyPlayerPlugIns();
