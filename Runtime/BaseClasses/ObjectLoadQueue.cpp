@@ -65,14 +65,28 @@ void ObjectLoadQueue::Add(Object& object)
     m_Queues[GetGroupForClass(classID)].push_back(Entry{&object, object.GetInstanceID(), classID});
 }
 
-void ObjectLoadQueue::RegisterAll()
+int ObjectLoadQueue::RegisterAll()
 {
     ObjectCreationAutoLock lock;
+    int refused = 0;
     for (dynamic_array<Entry>& queue : m_Queues)
     {
-        for (const Entry& entry : queue)
-            Object::RegisterInstanceIDNoLock(entry.object);
+        size_t kept = 0;
+        for (size_t i = 0; i < queue.size(); ++i)
+        {
+            if (Object::RegisterInstanceIDNoLock(queue[i].object))
+            {
+                queue[kept++] = queue[i];
+                continue;
+            }
+            // Refused (reported by the table): its ID may name another object,
+            // which must not wake in its place, and nothing else holds it.
+            Object::DeleteObject(queue[i].object);
+            ++refused;
+        }
+        queue.resize_uninitialized(kept);
     }
+    return refused;
 }
 
 void ObjectLoadQueue::SortGroupByInstanceID(Group group)

@@ -43,8 +43,10 @@ public:
     void Add(Object& object);
     // Enters every queued object in the object table under its instance ID
     // (one pass under the object lock): objects read on the loading thread
-    // become findable here.
-    void RegisterAll();
+    // become findable here. An object the table refuses (a reserved ID, one
+    // already taken) is reported, leaves the queue and is deleted; answers
+    // how many were.
+    int RegisterAll();
     // Every group in order; each object that still exists is optionally
     // checked for consistency, then woken with the mode. Empties the queue.
     void AwakeAll(AwakeFromLoadMode mode, bool checkConsistency);

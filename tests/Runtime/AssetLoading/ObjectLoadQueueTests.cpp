@@ -99,3 +99,28 @@ TEST_F(ObjectLoadQueueTest, ChecksBeforeWakeUpsAndSkipsDestroyedObjects)
     EXPECT_EQ((std::vector<std::string>{"check 100102", "check 100104", "awake 100102"}), LoadEvents::Log());
     EXPECT_EQ(std::vector<int>{kAwakeCreatedFromCode}, static_cast<LoadTestAsset*>(first)->m_AwakeModes);
 }
+
+// An object whose instance ID is already taken is refused: it leaves the
+// queue and goes, and the object that owns the ID is not woken in its place.
+TEST_F(ObjectLoadQueueTest, ARefusedRegistrationLeavesTheQueue)
+{
+    Object* owner = MakeUnregistered(kLoadTestAssetClassID, 100202);
+    ASSERT_TRUE(Object::RegisterInstanceID(owner));
+    Object* clash = Object::Produce(kLoadTestAssetClassID, 100202, kMemBaseObject, kCreateObjectUnregistered);
+    Object* fine = MakeUnregistered(kLoadTestAssetClassID, 100204);
+    ObjectLoadQueue queue;
+    queue.Add(*clash);
+    queue.Add(*fine);
+
+    ReportCapture capture;
+    EXPECT_EQ(1, queue.RegisterAll());
+    const std::vector<std::string> reports = capture.Take();
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_NE(std::string::npos, reports[0].find("Instance ID 100202 is already registered")) << reports[0];
+    EXPECT_EQ(1u, queue.GetGroupSize(ObjectLoadQueue::kOtherObjectGroup));
+    EXPECT_EQ(owner, Object::IDToPointer(100202));
+
+    queue.AwakeAllSortedByID();
+    EXPECT_EQ(std::vector<int32_t>{100204}, LoadEvents::AwakeOrder());
+    EXPECT_TRUE(static_cast<LoadTestAsset*>(owner)->m_AwakeModes.empty());
+}
