@@ -309,8 +309,11 @@ SubProgram::~SubProgram()
     }
     if (m_GpuProgram == nullptr)
         return;
-    if (IsGfxDevice())
-        GetGfxDevice().DestroyGpuProgram(m_GpuProgram);
+    // Only the device that made the program destroys it; another device now
+    // current never saw it, and the one that made it is gone.
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device != nullptr && device->GetDeviceSerial() == m_GpuProgram->m_DeviceSerial)
+        device->DestroyGpuProgram(m_GpuProgram);
     else
         DeleteGpuProgramObject(m_GpuProgram);
 }
@@ -504,8 +507,10 @@ Pass::~Pass()
 {
     if (m_Combiners == nullptr)
         return;
-    if (IsGfxDevice())
-        GetGfxDevice().DeleteTextureCombiners(m_Combiners);
+    // As with programs: only the device that made the combiners deletes them.
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device != nullptr && device->GetDeviceSerial() == m_CombinersDeviceSerial)
+        device->DeleteTextureCombiners(m_Combiners);
     else
         FreeTextureCombiners(m_Combiners);
 }
@@ -519,8 +524,10 @@ bool Pass::CreateCombiners()
     InstallTextureCombinerStageResolver();
     const bool litOrVertexColored =
         m_State.lighting != 0 || m_State.programs[1] != nullptr || m_Channels.source[1] >= 0 || m_State.colorMaterial != 0;
-    m_Combiners = GetGfxDevice().CreateTextureCombiners(static_cast<int>(m_Stages.size()), m_Stages.data(), nullptr, litOrVertexColored,
-                                                        m_State.separateSpecular != 0);
+    GfxDevice& device = GetGfxDevice();
+    m_Combiners = device.CreateTextureCombiners(static_cast<int>(m_Stages.size()), m_Stages.data(), nullptr, litOrVertexColored,
+                                                m_State.separateSpecular != 0);
+    m_CombinersDeviceSerial = device.GetDeviceSerial();
     return m_Combiners != nullptr;
 }
 

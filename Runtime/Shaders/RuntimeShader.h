@@ -197,6 +197,8 @@ public:
     // it exists); made by IsSupported, or on first use when no device
     // existed then.
     GfxTextureCombiners* m_Combiners = nullptr;
+    // The serial of the device that made them.
+    uint32_t m_CombinersDeviceSerial = 0;
     int32_t m_GrabName = -1;
     int m_LightMode = kLightModeAlways;
     // Set when the pass requires the soft vegetation option.

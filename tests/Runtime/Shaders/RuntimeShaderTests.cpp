@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PassApply.h"
@@ -353,5 +355,64 @@ TEST_F(RuntimeShaderTest, VariantsAreDestroyedThroughTheDevice)
     EXPECT_EQ(device.CountLogged("DestroySubProgram"), 3);
     device.DestroySubProgram(nullptr);
     EXPECT_EQ(device.CountLogged("DestroySubProgram"), 3) << "none: nothing";
+    SetGfxDevice(nullptr);
+}
+
+namespace
+{
+// A device that makes plain program objects and counts what it is asked to
+// destroy.
+class ProgramCountingDevice : public GfxDeviceRecording
+{
+public:
+    struct PlainProgram : GpuProgram
+    {
+        void Apply(const GpuProgramParameters*, const uint8_t*) override {}
+    };
+    GpuProgram* CreateGpuProgram(const std::string&, CreateGpuProgramOutput&) override
+    {
+        GpuProgram* program = new PlainProgram();
+        program->m_DeviceSerial = GetDeviceSerial();
+        return program;
+    }
+    void DestroyGpuProgram(GpuProgram* program) override
+    {
+        ++destroyedPrograms;
+        GfxDeviceRecording::DestroyGpuProgram(program);
+    }
+    int destroyedPrograms = 0;
+};
+} // namespace
+
+// Programs and combiners made by one device and outliving it are freed
+// without asking the device current at their end, which never made them.
+TEST_F(RuntimeShaderTest, ProgramsAndCombinersOfAnEarlierDeviceAreNotDestroyedThroughTheCurrentOne)
+{
+    auto maker = std::make_unique<ProgramCountingDevice>();
+    SetGfxDevice(maker.get());
+    RuntimeShader* s = Build("Stages2", kTwoStageShader);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->m_SubShaders[0]->m_Passes[0]->m_Combiners, nullptr);
+    ChannelBindings channels;
+    ParserSubProgram parsed;
+    parsed.m_Source = "!!GLES3";
+    auto subProgram = std::make_unique<SubProgram>(parsed, channels);
+    subProgram->EnsureGpuProgram();
+    ASSERT_NE(subProgram->GetGpuProgram(), nullptr);
+    SetGfxDevice(nullptr);
+    maker.reset();
+
+    ProgramCountingDevice current;
+    SetGfxDevice(&current);
+    subProgram.reset();
+    m_Shaders.clear();
+    EXPECT_EQ(current.destroyedPrograms, 0);
+    EXPECT_EQ(current.CountLogged("DeleteTextureCombiners"), 0);
+
+    // The device that made them still destroys them itself.
+    auto own = std::make_unique<SubProgram>(parsed, channels);
+    own->EnsureGpuProgram();
+    own.reset();
+    EXPECT_EQ(current.destroyedPrograms, 1);
     SetGfxDevice(nullptr);
 }
