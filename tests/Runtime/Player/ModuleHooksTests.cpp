@@ -286,6 +286,7 @@ TEST(RuntimeInitCallbacksTest, StaticSetUpRunsOnceBeforeTheFirstRun)
     callbacks.initialize.Clear();
     callbacks.cleanup.Clear();
     callbacks.unused.Clear();
+    callbacks.staticSetupDone = false;
 }
 } // namespace
 

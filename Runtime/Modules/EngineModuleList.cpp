@@ -1,0 +1,49 @@
+#include "Runtime/Modules/EngineModuleList.h"
+
+#include "Runtime/AssetLoading/AssetLoadingModule.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Input/InputModule.h"
+#include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Player/PlayerModule.h"
+#include "Runtime/SceneManager/SceneManagerModule.h"
+#include "Runtime/Scripting/ScriptingModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Sprites/SpritesModule.h"
+#include "Runtime/Text/TextModule.h"
+#include "Runtime/Textures/TexturesModule.h"
+#include "game/GameModule.h"
+#include "scripting-api/ScriptingAPIModule.h"
+
+namespace
+{
+const EngineModule* const kEngineModuleList[] = {
+    &kObjectsModule,
+    &kInputModule,
+    &kPlayerModule,
+    &kAssetLoadingModule,
+    &kSceneManagerModule,
+    &kPhysicsModule,
+    &kScriptingModule,
+    &kScriptingAPIModule,
+    &kShadersModule,
+    &kTexturesModule,
+    &kMeshesModule,
+    &kLightingModule,
+    &kCameraModule,
+    &kSpritesModule,
+    &kParticleSystemModule,
+    &kTextModule,
+    &kAudioModule,
+    &kGameModule,
+};
+} // namespace
+
+std::span<const EngineModule* const> GetEngineModuleList()
+{
+    return kEngineModuleList;
+}
