@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "Platform/Shell/AtomicFile.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldText.h"
 
@@ -13,6 +14,13 @@ NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& pers
     const std::string path = WorldFilePath(persistentFolder, slot);
     std::error_code ignored;
     result.worldFileExisted = std::filesystem::exists(path, ignored);
+    // The world of a slot whose keys were lost is the rest of that save:
+    // it is kept beside, not replaced.
+    if (result.worldFileExisted && preferences.SlotUnreadable(slot))
+    {
+        std::string keptAs;
+        KeepDamagedFile(path, keptAs, nullptr);
+    }
     ResetSlotKeys(preferences, slot);
     preferences.SlotRewritten(slot);
     if (flush)

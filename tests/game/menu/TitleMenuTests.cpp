@@ -7,6 +7,7 @@
 
 #include "game/menu/TitleMenu.h"
 #include "game/world/SlotKeys.h"
+#include "game/world/WorldText.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/game/world/WorldTestSupport.h"
 
@@ -283,21 +284,25 @@ TEST_F(TitleMenuTest, QuickStartOnAnUnreadableSlotShowsItFirst)
     EXPECT_EQ(view.events.back(), "load 2");
 }
 
-TEST(NewGameWriteTest, ANewGameMakesAnUnreadableSlotReadable)
-{
-    ScratchFolder scratch;
-    MemoryPreferences preferences;
-    preferences.unreadable = {1, 3};
-    ASSERT_TRUE(WriteNewGame(preferences, scratch.Path().string(), 3, {}).ok);
-    EXPECT_EQ(preferences.unreadable, std::set<int32_t>{1});
-}
-
 std::string ReadText(const std::filesystem::path& path)
 {
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+TEST(NewGameWriteTest, ANewGameMakesAnUnreadableSlotReadable)
+{
+    ScratchFolder scratch;
+    MemoryPreferences preferences;
+    preferences.unreadable = {1, 3};
+    std::ofstream(scratch.Path() / "SaveData3.xml") << "what was left of slot 3";
+    ASSERT_TRUE(WriteNewGame(preferences, scratch.Path().string(), 3, {}).ok);
+    EXPECT_EQ(preferences.unreadable, std::set<int32_t>{1});
+    // The old world stays beside the new one.
+    EXPECT_EQ(ReadText(scratch.Path() / "SaveData3.xml.damaged"), "what was left of slot 3");
+    EXPECT_EQ(ReadText(scratch.Path() / "SaveData3.xml"), NewWorldText(NewWorldKind::kNewGame));
 }
 
 TEST(NewGameWriteTest, KeysFirstThenTheWorldReplacedWhole)
