@@ -229,6 +229,8 @@ TEST_F(SaveDamageRun, DamagedWorldFilesAreRebuiltAroundTheDeer)
     {
         kMissing,
         kUnreadable,
+        // Unreadable, and every name it could be kept under is taken.
+        kUnreadableStuck,
         kBytes,
     };
     const struct
@@ -241,6 +243,7 @@ TEST_F(SaveDamageRun, DamagedWorldFilesAreRebuiltAroundTheDeer)
     } cases[] = {
         {"missing", Damage::kMissing, "", false},
         {"unreadable (a folder in its place)", Damage::kUnreadable, "", false},
+        {"unreadable and impossible to move aside", Damage::kUnreadableStuck, "", false},
         {"truncated inside the start block's line", Damage::kBytes, world.substr(0, startLine + 20), false},
         {"end-position line damaged", Damage::kBytes, brokenEnd, true},
     };
@@ -250,9 +253,15 @@ TEST_F(SaveDamageRun, DamagedWorldFilesAreRebuiltAroundTheDeer)
         const fs::path home = CopyOfBase(std::string("world-") + std::to_string(&c - cases));
         const fs::path path = WorldOf(home, 1);
         fs::remove(path);
-        if (c.damage == Damage::kUnreadable)
+        if (c.damage == Damage::kUnreadable || c.damage == Damage::kUnreadableStuck)
             fs::create_directories(path / "inside");
-        else if (c.damage == Damage::kBytes)
+        if (c.damage == Damage::kUnreadableStuck)
+        {
+            Put(path.string() + ".damaged", "taken");
+            for (int n = 2; n <= 100; ++n)
+                Put(path.string() + ".damaged-" + std::to_string(n), "taken");
+        }
+        if (c.damage == Damage::kBytes)
             Put(path, c.file);
 
         const ProcessResult run = BootContinueAndQuit(home, "world");
@@ -270,6 +279,21 @@ TEST_F(SaveDamageRun, DamagedWorldFilesAreRebuiltAroundTheDeer)
             EXPECT_EQ(Bytes(path.string() + ".damaged"), c.file);
         }
 
+        UserDefaults after(PrefsOf(home).string());
+        SlotValues slot1 = ReadSlot(after, 1);
+        EXPECT_GT(slot1["playerY"].real, -20.0) << run.output;
+        for (int slot : {2, 3})
+        {
+            EXPECT_EQ(ReadSlot(before, slot), ReadSlot(after, slot)) << "slot " << slot;
+            EXPECT_EQ(Bytes(WorldOf(Base(), slot)), Bytes(WorldOf(home, slot))) << "slot " << slot;
+        }
+        if (c.damage == Damage::kUnreadableStuck)
+        {
+            // Played on a world rebuilt in memory; nothing written over it.
+            EXPECT_TRUE(fs::is_directory(path / "inside"));
+            EXPECT_NE(run.output.find("is not saved"), std::string::npos) << run.output;
+            continue;
+        }
         // The world written at quit is whole around the deer, which stands
         // on it rather than falling.
         const WorldTextCheck check = CheckWorldText(Bytes(path));
@@ -281,15 +305,6 @@ TEST_F(SaveDamageRun, DamagedWorldFilesAreRebuiltAroundTheDeer)
         {
             for (int32_t n : baseWorld.wholeBlocks)
                 EXPECT_EQ(check.wholeBlocks.count(n), 1u) << n;
-        }
-        UserDefaults after(PrefsOf(home).string());
-        SlotValues slot1 = ReadSlot(after, 1);
-        EXPECT_GT(slot1["playerY"].real, -20.0) << run.output;
-
-        for (int slot : {2, 3})
-        {
-            EXPECT_EQ(ReadSlot(before, slot), ReadSlot(after, slot)) << "slot " << slot;
-            EXPECT_EQ(Bytes(WorldOf(Base(), slot)), Bytes(WorldOf(home, slot))) << "slot " << slot;
         }
     }
 }
