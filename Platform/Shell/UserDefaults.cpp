@@ -468,6 +468,8 @@ void UserDefaults::Open()
     std::string bytes;
     std::string error;
     UserDefaultsDamage damage;
+    // With the file missing, its backup is the whole of the last write but one.
+    bool backupIsWhole = false;
     switch (ReadWholeFile(m_Path, bytes, &error))
     {
     case kReadWholeFileMissing:
@@ -477,6 +479,7 @@ void UserDefaults::Open()
             return;
         damage.damaged = true;
         damage.lostFrom = 0;
+        backupIsWhole = true;
         WarningString(("The preferences file '" + m_Path + "' is missing; its backup '" + backupPath + "' is read.").c_str());
         break;
     case kReadWholeFileFailed:
@@ -548,7 +551,7 @@ void UserDefaults::Open()
     }
     // Groups past the cut that the backup did not give back may have been
     // there: they count as lost.
-    m_LostFrom = damage.lostFrom;
+    m_LostFrom = backupIsWhole ? UINT32_MAX : damage.lostFrom;
     m_KeptGroups = restored;
     if (!restored.empty())
         WarningString(("The preferences of key groups " + GroupList(restored) + " are taken from the backup '" + backupPath + "'.").c_str());

@@ -506,6 +506,9 @@ TEST_F(UserDefaultsTest, EachWriteKeepsThePreviousFileAsTheBackup)
     ASSERT_TRUE(reopened.GetValue("generation", value));
     EXPECT_EQ(PlayerPrefsValue::Integer(1), value);
     EXPECT_TRUE(HasMessageContaining(recorder.GetMessages(), path, "missing"));
+    // The backup is a whole write: nothing counts as lost.
+    EXPECT_FALSE(reopened.IsKeyGroupLost(0));
+    EXPECT_FALSE(reopened.IsKeyGroupLost(3));
 }
 
 TEST_F(UserDefaultsTest, UnreadableFileIsReportedAndKept)
