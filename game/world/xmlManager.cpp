@@ -34,8 +34,8 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
 
     void Awake() { Print(ToText(VelkoEngine::Application::persistentDataPath())); }
 
-    // A world whose read failed and that could not be moved aside: it is
-    // never written over.
+    // A damaged world that could not be moved aside: it is never written
+    // over.
     bool worldWriteBlocked = false;
 
     ScriptEnumerator* Start()
@@ -78,7 +78,7 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
             std::string keptAs;
             if (KeepDamagedFile(Path(), keptAs, &error))
                 Print("The damaged world file is kept as " + keptAs);
-            else if (!read)
+            else
             {
                 worldWriteBlocked = true;
                 PrintError("The damaged world file could not be moved aside (" + error + "); this run's world is not saved.");
