@@ -174,6 +174,15 @@ Result DecodeOgg(const uint8_t* data, size_t size, DecodedAudio& out)
             result = kErrFormat;
             break;
         }
+        // Each link of a chained stream declares its own channels and rate;
+        // the samples are read as the first link's, so a link that differs
+        // is refused (fewer channels would be read past the link's buffers).
+        const vorbis_info* link = ov_info(&file, section);
+        if (link == nullptr || link->channels != out.channels || link->rate != info->rate)
+        {
+            result = kErrFormat;
+            break;
+        }
         for (long i = 0; i < n; ++i)
             for (int c = 0; c < out.channels; ++c)
                 out.samples.push_back(pcm[c][i]);

@@ -189,6 +189,11 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
                  m_Tangents.IsConsistent() && m_Weights.IsConsistent() && m_NormalSigns.IsConsistent() && m_TangentSigns.IsConsistent() &&
                  m_FloatColors.IsConsistent() && m_BoneIndices.IsConsistent() && m_Triangles.IsConsistent() &&
                  m_Weights.m_NumItems <= 4 * n && m_BoneIndices.m_NumItems <= 4 * n;
+    // With no bits per index no data stands behind the index count (every
+    // index is vertex 0, every triangle empty): bound it by the vertices so a
+    // few bytes cannot ask for gigabytes of indices.
+    if (m_Triangles.m_BitSize == 0 && m_Triangles.m_NumItems > 3 * std::max<uint32_t>(n, 1))
+        valid = false;
 
     ChannelFormats formats = kDefaultChannelFormats;
     uint32_t mask = 0;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -126,6 +127,70 @@ TEST(AudioKitDecode, OggDecodesAndCorruptOrTruncatedStreamsFail)
     if (result == kOK)
     {
         EXPECT_LE(decoded.frames, 48000);
+    }
+}
+
+namespace
+{
+uint32_t OggPageCrc(const uint8_t* page, size_t size)
+{
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc ^= uint32_t(page[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+// Gives every page of an Ogg stream another serial number (a new link when
+// appended to a stream of the old one), page checksums made right.
+void SetOggSerial(std::vector<uint8_t>& ogg, uint32_t serial)
+{
+    for (size_t at = 0; at + 27 <= ogg.size();)
+    {
+        ASSERT_EQ(0, std::memcmp(&ogg[at], "OggS", 4));
+        const size_t segments = ogg[at + 26];
+        size_t size = 27 + segments;
+        for (size_t s = 0; s < segments; ++s)
+            size += ogg[at + 27 + s];
+        std::memcpy(&ogg[at + 14], &serial, 4);
+        std::memset(&ogg[at + 22], 0, 4);
+        const uint32_t crc = OggPageCrc(&ogg[at], size);
+        std::memcpy(&ogg[at + 22], &crc, 4);
+        at += size;
+    }
+}
+} // namespace
+
+// A chained stream whose later link has other channels or another rate is
+// not one clip: its samples would be read past the link's channels.
+TEST(AudioKitDecode, OggLinksThatChangeChannelsOrRateAreRefused)
+{
+    std::vector<float> sine = MakeSine(440.0f, 48000, 48000);
+    std::vector<float> stereo(sine.size() * 2);
+    for (size_t i = 0; i < sine.size(); ++i)
+        stereo[2 * i] = stereo[2 * i + 1] = sine[i];
+    struct Case
+    {
+        const char* name;
+        int secondChannels;
+        int secondRate;
+    };
+    const Case cases[] = {
+        {"a mono link after a stereo one", 1, 48000},
+        {"another rate", 2, 22050},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> chained = EncodeOgg(stereo.data(), 48000, 2, 48000, 0.4f);
+        std::vector<uint8_t> second = EncodeOgg(c.secondChannels == 2 ? stereo.data() : sine.data(), 48000, c.secondChannels, c.secondRate, 0.4f);
+        SetOggSerial(second, 0x1234567u);
+        chained.insert(chained.end(), second.begin(), second.end());
+        DecodedAudio decoded;
+        EXPECT_EQ(kErrFormat, DecodeOgg(chained.data(), chained.size(), decoded));
     }
 }
 
@@ -324,7 +389,7 @@ TEST(AudioKitOutput, WavFileOutputWritesWhatWasMixedInRealTime)
     {
         System system;
         ASSERT_EQ(kOK, system.init(OutputType::kWavFile, path));
-        std::vector<float> sine = MakeSine(440.0f, 48000, 4800);
+        std::vector<float> sine = MakeSine(440.0f, 48000, 48000);
         std::vector<uint8_t> wav = EncodeWav16(sine.data(), 4800, 1, 48000);
         CreateSoundInfo info;
         info.memory = wav.data();

@@ -207,6 +207,28 @@ TEST(MeshSerialization, CorruptCompressedMeshIsRefused)
         ReportRecorder recorder;
         EXPECT_FALSE(badIndex.Decompress(*target));
     }
+    // An index list with no bits per index stores nothing behind its count:
+    // four billion indices from a few bytes are refused before allocating.
+    CompressedMesh noBitIndices;
+    noBitIndices.m_Vertices.Encode(six, 3, 12, 2, 16, false);
+    noBitIndices.m_Triangles.m_NumItems = 0xFFFFFFFFu;
+    noBitIndices.m_Triangles.m_BitSize = 0;
+    {
+        ReportRecorder recorder;
+        EXPECT_FALSE(noBitIndices.Decompress(*target));
+        EXPECT_EQ(recorder.GetMessages(), std::vector<std::string>{"Corrupt compressed mesh"});
+    }
+    // Zero indices (every one vertex 0) within the bound still read.
+    CompressedMesh zeroIndices;
+    zeroIndices.m_Vertices.Encode(six, 3, 12, 2, 16, false);
+    const uint16_t zeros[6] = {};
+    zeroIndices.m_Triangles.Encode(zeros, 6);
+    ASSERT_EQ(zeroIndices.m_Triangles.m_BitSize, 0);
+    {
+        ScopedMesh zeroTarget;
+        EXPECT_TRUE(zeroIndices.Decompress(*zeroTarget));
+        EXPECT_EQ(zeroTarget->GetVertexCount(), 2u);
+    }
     // Normals whose count is not twice the vertex count.
     CompressedMesh badNormals;
     badNormals.m_Vertices.Encode(six, 3, 12, 2, 16, false);
