@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
@@ -29,6 +31,21 @@ template <class TransferFunction> void SpriteRenderData::Transfer(TransferFuncti
     TRANSFER(settingsRaw);
     TRANSFER(uvTransform);
 }
+
+namespace
+{
+// What is wrong with stored geometry, or "": the indices are drawn and batched
+// as they stand, so each must name one of the sprite's own vertices.
+std::string FindStoredSpriteGeometryFault(const SpriteRenderData& rd)
+{
+    if (rd.indices.size() % 3 != 0)
+        return FormatString("%u indices are no whole triangles", uint32_t(rd.indices.size()));
+    for (uint16_t index : rd.indices)
+        if (index >= rd.vertices.size())
+            return FormatString("index %u with %u vertices", uint32_t(index), uint32_t(rd.vertices.size()));
+    return std::string();
+}
+} // namespace
 
 Sprite::Sprite(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode), m_Users(this) {}
 
@@ -61,7 +78,16 @@ template <class TransferFunction> void Sprite::Transfer(TransferFunction& transf
     TRANSFER(m_RD);
     transfer.Align();
     if constexpr (TransferFunction::IsReading())
+    {
         m_RD.uvDirty = true;
+        const std::string fault = FindStoredSpriteGeometryFault(m_RD);
+        if (!fault.empty())
+        {
+            ErrorStringObject(FormatString("Sprite '%s': refused corrupt render data: %s", GetName(), fault.c_str()).c_str(), GetInstanceID());
+            m_RD.vertices.clear();
+            m_RD.indices.clear();
+        }
+    }
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(Sprite)

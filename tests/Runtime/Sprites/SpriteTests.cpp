@@ -8,6 +8,7 @@
 #include "Runtime/Sprites/SpriteRenderer.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "tests/Support/ShellTestSupport.h"
 
 namespace
 {
@@ -136,6 +137,54 @@ TEST(Sprite, StreamedFormKeepsPositionsButNeverTheDerivedUVs)
     EXPECT_EQ(rd.uvTransform, sprite->GetRenderData().uvTransform);
     EXPECT_EQ(copy->GetBorder(), Vector4f(1, 2, 3, 4));
     EXPECT_EQ(bytes.size() % 4, 0u);
+}
+
+// Stored indices are drawn (and batched, offset by the sprites before them)
+// as they stand: one past the sprite's vertices would take another sprite's
+// vertex or one past the batch.
+TEST(Sprite, StoredIndicesPastTheVerticesAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint16_t> indices;
+        size_t vertexCount;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"whole", {0, 1, 2, 2, 1, 3}, 4, nullptr},
+        {"an index past the vertices", {0, 1, 2, 2, 1, 4}, 4, "Sprite 'stored': refused corrupt render data: index 4 with 4 vertices"},
+        {"indices that are no whole triangles", {0, 1, 2, 2}, 4, "Sprite 'stored': refused corrupt render data: 4 indices are no whole triangles"},
+        {"indices and no vertices", {0, 0, 0}, 0, "Sprite 'stored': refused corrupt render data: index 0 with 0 vertices"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SpriteObjects objects;
+        Texture2D* texture = objects.MakeTexture(32, 32);
+        Sprite* sprite = objects.Make<Sprite>();
+        sprite->SetName("stored");
+        sprite->InitializeAsQuad(texture, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32);
+        SpriteRenderData& rd = sprite->GetRenderDataForEdit();
+        rd.indices = c.indices;
+        rd.vertices.resize(c.vertexCount);
+        dynamic_array<uint8_t> bytes;
+        ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(*sprite), bytes, 0));
+        Sprite* copy = objects.Make<Sprite>();
+        ReportRecorder recorder;
+        ReadObjectFromBuffer(static_cast<Object&>(*copy), bytes, 0);
+        if (c.expected == nullptr)
+        {
+            EXPECT_TRUE(recorder.GetMessages().empty());
+            EXPECT_EQ(copy->GetRenderData().indices, c.indices);
+            continue;
+        }
+        EXPECT_EQ(recorder.GetMessages(), std::vector<std::string>{c.expected});
+        // Refused whole: nothing left to draw.
+        EXPECT_TRUE(copy->GetRenderData().indices.empty());
+        EXPECT_TRUE(copy->GetRenderData().vertices.empty());
+        EXPECT_EQ(copy->GetRect(), sprite->GetRect()) << "the rest of the sprite still reads";
+    }
 }
 
 TEST(SpriteRenderer, LinearTintConvertsColourButNotAlpha)
