@@ -1,64 +1,26 @@
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "Classes/SdlBackend.h"
 #include "Classes/ShellMain.h"
 #include "Platform/Shell/UserDefaults.h"
-#include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/Audio/AudioManager.h"
-#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/EngineStartup.h"
-#include "Runtime/BaseClasses/ObjectsModule.h"
-#include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/GfxDevice/GLES/ProgramBinaryCacheGLES.h"
-#include "Runtime/Input/InputModule.h"
-#include "Runtime/Lighting/LightingModule.h"
-#include "Runtime/Meshes/MeshesModule.h"
-#include "Runtime/Physics/PhysicsModule.h"
-#include "Runtime/Text/TextModule.h"
+#include "Runtime/Modules/EngineModuleList.h"
 #include "Runtime/Player/FrameHeap.h"
-#include "Runtime/Player/PlayerModule.h"
 #include "Runtime/PlayerLoop/PlayerStartup.h"
-#include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/EngineRegistrations.h"
-#include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShaderSystem.h"
-#include "Runtime/Shaders/ShadersModule.h"
-#include "Runtime/Sprites/SpritesModule.h"
-#include "Runtime/ParticleSystem/ParticlesModule.h"
-#include "Runtime/Textures/TexturesModule.h"
-#include "game/GameModule.h"
 #include "scripting-api/Application/GraphicsCapsSystemInfo.h"
-#include "scripting-api/ScriptingAPIModule.h"
 
 namespace
 {
-// The player's engine, in dependency order.
-const EngineModule* const kPlayerModules[] = {
-    &kObjectsModule,
-    &kInputModule,
-    &kPlayerModule,
-    &kAssetLoadingModule,
-    &kSceneManagerModule,
-    &kPhysicsModule,
-    &kScriptingModule,
-    &kScriptingAPIModule,
-    &kShadersModule,
-    &kTexturesModule,
-    &kMeshesModule,
-    &kLightingModule,
-    &kCameraModule,
-    &kSpritesModule,
-    &kParticleSystemModule,
-    &kTextModule,
-    &kAudioModule,
-    &kGameModule,
-};
-
 // Once the graphics device exists: linked program binaries are kept in the
 // cache folder, so later runs skip compiling.
 void PlayerGfxInited()
@@ -103,7 +65,8 @@ void RegisterPlayerEngine()
     hooks.ShellCleanup = &CleanupPlayerShell;
     hooks.GfxInited = &PlayerGfxInited;
     SelectAudioOutput();
-    StartEngine(kPlayerModules);
+    if (!StartEngine(GetEngineModuleList()))
+        std::exit(1);
     InitializeShaderSystem();
 }
 
@@ -121,7 +84,8 @@ int PrintRegistrations(int argc, char** argv)
 {
     SaveCommandLine(argc, argv);
     RuntimeInitialize();
-    StartEngine(kPlayerModules);
+    if (!StartEngine(GetEngineModuleList()))
+        return 1;
     PrintEngineRegistrations();
     StopEngine();
     return 0;

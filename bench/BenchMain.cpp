@@ -1,23 +1,15 @@
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
-#include "Runtime/Lighting/LightingModule.h"
-#include "Runtime/Meshes/MeshesModule.h"
-#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Modules/EngineModuleList.h"
 #include "Runtime/Player/FrameHeap.h"
-#include "Runtime/Scripting/ScriptingModule.h"
-#include "Runtime/Shaders/ShadersModule.h"
-#include "Runtime/Sprites/SpritesModule.h"
-#include "Runtime/Text/TextModule.h"
-#include "Runtime/Textures/TexturesModule.h"
 #include "bench/BenchEngine.h"
-#include "scripting-api/ScriptingAPIModule.h"
 
 namespace
 {
@@ -31,15 +23,15 @@ void StartBenchWorld()
 
 const EngineModule kBenchWorldModule = {.name = "BenchWorld", .start = &StartBenchWorld};
 
-const EngineModule* const kBenchModules[] = {&kObjectsModule,        &kPhysicsModule, &kScriptingModule,
-                                             &kScriptingAPIModule,   &kHierarchyBenchModule,
-                                             &kInstantiateDestroyBenchModule, &kLoadingBenchModule,
-                                             &kBenchWorldModule,     &kShadersModule,
-                                             &kTexturesModule,       &kMeshesModule,
-                                             &kTextModule,
-                                             &kLightingModule,
-                                             &kCameraModule,
-                                             &kSpritesModule};
+// The engine's modules, then the benchmarks' own.
+std::vector<const EngineModule*> BenchModules()
+{
+    const std::span<const EngineModule* const> engine = GetEngineModuleList();
+    std::vector<const EngineModule*> modules(engine.begin(), engine.end());
+    for (const EngineModule* module : {&kHierarchyBenchModule, &kInstantiateDestroyBenchModule, &kLoadingBenchModule, &kBenchWorldModule})
+        modules.push_back(module);
+    return modules;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -50,7 +42,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    StartEngine(kBenchModules);
+    if (!StartEngine(BenchModules()))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     StopEngine();

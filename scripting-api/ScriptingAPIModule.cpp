@@ -1,5 +1,14 @@
 #include "scripting-api/ScriptingAPIModule.h"
 
+#include "Runtime/AssetLoading/ResourceManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Geometry/Primitives.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Scripting/ScriptingModule.h"
+#include "Runtime/Shaders/Material.h"
+
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Audio/AudioBindings.h"
 #include "scripting-api/Input/InputBindings.h"
@@ -15,6 +24,28 @@
 
 namespace
 {
+// What building a primitive asks of the areas below: the built-in meshes,
+// the default material, the mesh filter, the renderer and the capsule
+// collider. Installed in every program that runs the script API, so
+// GameObject.CreatePrimitive makes drawable objects.
+const PrimitiveServices kPrimitiveServices = {
+    [](int32_t classID, const char* name) -> Object* { return GetBuiltinResourceManager().GetResource(classID, name); },
+    []() -> Object* { return Velko::Material::GetDefaultMaterial(); },
+    [](Component& meshFilter, Object* mesh)
+    {
+        Mesh* asMesh = mesh != nullptr && mesh->GetClassID() == ClassID::Mesh ? static_cast<Mesh*>(mesh) : nullptr;
+        static_cast<MeshFilter&>(meshFilter).SetSharedMesh(PPtr<Mesh>(asMesh));
+    },
+    [](Component& component, Object* material, int index)
+    {
+        Renderer& renderer = static_cast<Renderer&>(component);
+        if (index >= renderer.GetMaterialCount())
+            renderer.SetMaterialCount(index + 1);
+        renderer.SetMaterialInstanceID(material != nullptr ? material->GetInstanceID() : 0, index);
+    },
+    [](Component& capsule, float height) { static_cast<CapsuleCollider&>(capsule).SetHeight(height); },
+};
+
 void RegisterScriptingAPIInternalCalls()
 {
     RegisterMathInternalCalls();
@@ -34,11 +65,21 @@ void RegisterScriptingAPIInternalCalls()
 void InstallScriptingAPIConverters()
 {
     VelkoEngine::InstallPhysicsScriptConverters();
+    SetPrimitiveServices(&kPrimitiveServices);
+}
+
+void CleanupScriptingAPI()
+{
+    SetPrimitiveServices(nullptr);
 }
 } // namespace
 
+const EngineModule* const kScriptingAPIModuleNeeds[] = {&kScriptingModule};
+
 const EngineModule kScriptingAPIModule = {
     .name = "ScriptingAPI",
+    .needs = kScriptingAPIModuleNeeds,
     .registerInternalCalls = &RegisterScriptingAPIInternalCalls,
     .installFrameSteps = &InstallScriptingAPIConverters,
+    .cleanup = &CleanupScriptingAPI,
 };

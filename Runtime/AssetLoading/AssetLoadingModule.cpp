@@ -2,6 +2,7 @@
 
 #include "Runtime/AssetLoading/LoadOperations.h"
 #include "Runtime/AssetLoading/ResourceManager.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
 
 namespace
 {
@@ -12,4 +13,7 @@ void RegisterAssetLoadingClasses()
 }
 } // namespace
 
-const EngineModule kAssetLoadingModule = {.name = "AssetLoading", .registerClasses = &RegisterAssetLoadingClasses};
+const EngineModule* const kAssetLoadingModuleNeeds[] = {&kObjectsModule};
+
+const EngineModule kAssetLoadingModule = {
+    .name = "AssetLoading", .needs = kAssetLoadingModuleNeeds, .registerClasses = &RegisterAssetLoadingClasses};

@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/WWW.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Textures/VideoTexture.h"
@@ -110,20 +111,24 @@ template <class F> void ForEachVideoTexture(F&& apply)
 
 void AudioModule::StopVideoTextures()
 {
-    ForEachVideoTexture([](BaseVideoTexture& texture) {
-        texture.Stop();
-        texture.UnloadFromDevice(false);
-        texture.ReloadToDevice();
-    });
+    ForEachVideoTexture(
+        [](BaseVideoTexture& texture)
+        {
+            texture.Stop();
+            texture.UnloadFromDevice(false);
+            texture.ReloadToDevice();
+        });
 }
 
 void AudioModule::UpdateVideoTextures()
 {
-    ForEachVideoTexture([](BaseVideoTexture& texture) {
-        texture.SetUpdatedThisFrame(false);
-        if (texture.IsPlaying())
-            texture.Update();
-    });
+    ForEachVideoTexture(
+        [](BaseVideoTexture& texture)
+        {
+            texture.SetUpdatedThisFrame(false);
+            if (texture.IsPlaying())
+                texture.Update();
+        });
 }
 
 void AudioModule::PauseVideoTextures()
@@ -180,8 +185,11 @@ AudioModule* GetAudioModule()
     return s_AudioModuleInstance;
 }
 
+const EngineModule* const kAudioModuleNeeds[] = {&kObjectsModule};
+
 const EngineModule kAudioModule = {
     .name = "Audio",
+    .needs = kAudioModuleNeeds,
     .registerClasses = &RegisterAudioClasses,
     .start = &StartAudioModule,
     .cleanup = &CleanupAudioModule,

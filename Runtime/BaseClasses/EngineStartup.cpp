@@ -16,7 +16,7 @@ bool s_Started = false;
 
 // The areas that plug into the player loop or a module interface when they
 // are linked; the player runs without them.
-const char* const kOptionalModules[] = {"Animation", "Audio",     "Canvas", "GI",   "Navigation", "Particles",
+const char* const kOptionalModules[] = {"Animation", "Audio",     "Canvas",  "GI",   "Navigation", "Particles",
                                         "Physics",   "Physics2D", "Terrain", "Text", "VR"};
 
 template <class Step> void ForEachModule(Step step)
@@ -51,16 +51,46 @@ std::vector<std::string> FindAbsentOptionalModules(std::span<const EngineModule*
     std::vector<std::string> absent;
     for (const char* optional : kOptionalModules)
     {
-        const bool present = std::any_of(modules.begin(), modules.end(), [optional](const EngineModule* module)
-                                         { return module != nullptr && module->name != nullptr && std::strcmp(module->name, optional) == 0; });
+        const bool present =
+            std::any_of(modules.begin(), modules.end(),
+                        [optional](const EngineModule* module)
+                        { return module != nullptr && module->name != nullptr && std::strcmp(module->name, optional) == 0; });
         if (!present)
             absent.push_back(optional);
     }
     return absent;
 }
 
+std::string CheckModuleOrder(std::span<const EngineModule* const> modules)
+{
+    const auto nameOf = [](const EngineModule* module)
+    { return std::string(module != nullptr && module->name != nullptr ? module->name : "?"); };
+    for (size_t i = 0; i < modules.size(); ++i)
+    {
+        if (modules[i] == nullptr)
+            continue;
+        for (const EngineModule* need : modules[i]->needs)
+        {
+            const auto at = std::find(modules.begin(), modules.end(), need);
+            if (at == modules.end())
+                return "the module '" + nameOf(modules[i]) + "' needs the module '" + nameOf(need) +
+                       "', which the module list does not hold";
+            if (size_t(at - modules.begin()) > i)
+                return "the module '" + nameOf(modules[i]) + "' needs the module '" + nameOf(need) +
+                       "', which comes after it in the module list";
+        }
+    }
+    return std::string();
+}
+
 bool StartEngine(std::span<const EngineModule* const> modules)
 {
+    const std::string orderFault = CheckModuleOrder(modules);
+    if (!orderFault.empty())
+    {
+        PrintConsole("Engine start-up refused: %s\n", orderFault.c_str());
+        return false;
+    }
     if (s_Started)
         return false;
     s_Started = true;

@@ -15,9 +15,14 @@
 //      message tables, the classes' post-initialisation and the managers'
 //      class IDs,
 //   4. every module's start, then its frame steps.
-// Logs once which optional modules are absent. Once per process until
-// StopEngine: a second call does nothing and answers false.
+// Logs once which optional modules are absent. Refuses, with the message of
+// CheckModuleOrder and without starting anything, a list in which a module
+// comes before one it needs. Once per process until StopEngine: a second
+// call does nothing and answers false.
 bool StartEngine(std::span<const EngineModule* const> modules);
+// Empty when every module's needs come before it in the list; otherwise the
+// first fault, naming both modules.
+std::string CheckModuleOrder(std::span<const EngineModule* const> modules);
 // Each started module's clean-up, last module first.
 void StopEngine();
 bool IsEngineStarted();

@@ -15,6 +15,8 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
 
 namespace
 {
@@ -47,8 +49,11 @@ void CleanupCamera()
 }
 } // namespace
 
+const EngineModule* const kCameraModuleNeeds[] = {&kShadersModule, &kMeshesModule};
+
 const EngineModule kCameraModule = {
     .name = "Camera",
+    .needs = kCameraModuleNeeds,
     .registerClasses = &RegisterCameraClasses,
     .start = &StartCamera,
     .cleanup = &CleanupCamera,

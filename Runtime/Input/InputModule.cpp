@@ -1,5 +1,6 @@
 #include "Runtime/Input/InputModule.h"
 
+#include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Input/InputManager.h"
 
 namespace
@@ -10,7 +11,10 @@ void RegisterInputClasses()
 }
 } // namespace
 
+const EngineModule* const kInputModuleNeeds[] = {&kObjectsModule};
+
 const EngineModule kInputModule = {
     .name = "Input",
+    .needs = kInputModuleNeeds,
     .registerClasses = &RegisterInputClasses,
 };

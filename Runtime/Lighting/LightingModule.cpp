@@ -1,5 +1,6 @@
 #include "Runtime/Lighting/LightingModule.h"
 
+#include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Skybox.h"
@@ -14,7 +15,10 @@ void RegisterLightingClasses()
 }
 } // namespace
 
+const EngineModule* const kLightingModuleNeeds[] = {&kObjectsModule};
+
 const EngineModule kLightingModule = {
     .name = "Lighting",
+    .needs = kLightingModuleNeeds,
     .registerClasses = &RegisterLightingClasses,
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Meshes/MeshesModule.h"
 
+#include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
@@ -24,5 +25,10 @@ void CleanupMeshes()
 }
 } // namespace
 
-const EngineModule kMeshesModule = {
-    .name = "Meshes", .registerClasses = &RegisterMeshesClasses, .start = &StartMeshes, .cleanup = &CleanupMeshes};
+const EngineModule* const kMeshesModuleNeeds[] = {&kObjectsModule};
+
+const EngineModule kMeshesModule = {.name = "Meshes",
+                                    .needs = kMeshesModuleNeeds,
+                                    .registerClasses = &RegisterMeshesClasses,
+                                    .start = &StartMeshes,
+                                    .cleanup = &CleanupMeshes};

@@ -1,5 +1,6 @@
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 
+#include "Runtime/Camera/CameraModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 
@@ -12,7 +13,10 @@ void RegisterParticleSystemClasses()
 }
 } // namespace
 
+const EngineModule* const kParticleSystemModuleNeeds[] = {&kCameraModule};
+
 const EngineModule kParticleSystemModule = {
     .name = "Particles",
+    .needs = kParticleSystemModuleNeeds,
     .registerClasses = &RegisterParticleSystemClasses,
 };

@@ -1,8 +1,10 @@
 #include "Runtime/Physics/PhysicsModule.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Camera/RendererBounds.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/MeshPhysicsCache.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
@@ -10,10 +12,9 @@
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Physics/PhysicsModuleInterfaces.h"
-#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 
 namespace
 {
@@ -81,8 +82,11 @@ void CleanupPhysics()
 
 } // namespace
 
+const EngineModule* const kPhysicsModuleNeeds[] = {&kObjectsModule};
+
 const EngineModule kPhysicsModule = {
     .name = "Physics",
+    .needs = kPhysicsModuleNeeds,
     .registerClasses = &RegisterPhysicsClasses,
     .start = &StartPhysics,
     .cleanup = &CleanupPhysics,

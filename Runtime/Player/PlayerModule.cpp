@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerModule.h"
 
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -34,8 +35,11 @@ void CleanupPlayer()
 }
 } // namespace
 
+const EngineModule* const kPlayerModuleNeeds[] = {&kObjectsModule};
+
 const EngineModule kPlayerModule = {
     .name = "Player",
+    .needs = kPlayerModuleNeeds,
     .registerClasses = &RegisterPlayerClasses,
     .startEarly = &StartBatchDelete,
     .start = &StartPlayer,

@@ -1,5 +1,6 @@
 #include "Runtime/SceneManager/SceneManagerModule.h"
 
+#include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/AssetLoading/LoadOperations.h"
 #include "Runtime/AssetLoading/ResourceManager.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
@@ -21,8 +22,11 @@ void CleanupSceneManager()
 }
 } // namespace
 
+const EngineModule* const kSceneManagerModuleNeeds[] = {&kAssetLoadingModule};
+
 const EngineModule kSceneManagerModule = {
     .name = "SceneManager",
+    .needs = kSceneManagerModuleNeeds,
     .installFrameSteps = &InstallSceneManagerCallbacks,
     .cleanup = &CleanupSceneManager,
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingModule.h"
 
+#include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -25,8 +26,11 @@ void CleanupScripting()
 }
 } // namespace
 
+const EngineModule* const kScriptingModuleNeeds[] = {&kObjectsModule};
+
 const EngineModule kScriptingModule = {
     .name = "Scripting",
+    .needs = kScriptingModuleNeeds,
     .registerClasses = &RegisterScriptingClasses,
     .registerInternalCalls = &RegisterAllInternalCalls,
     .startEarly = &InitializeScriptingRuntime,

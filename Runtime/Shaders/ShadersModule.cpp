@@ -2,6 +2,7 @@
 
 #include "Runtime/AssetLoading/ResourceManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/GfxDevice/ComputeShaderTypes.h"
 #include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -51,8 +52,11 @@ Shader* LoadBuiltinShaderResource(const char* resourceName)
     return static_cast<Shader*>(resources.GetResource(ClassID::Shader, resourceName));
 }
 
+const EngineModule* const kShadersModuleNeeds[] = {&kObjectsModule};
+
 const EngineModule kShadersModule = {
     .name = "Shaders",
+    .needs = kShadersModuleNeeds,
     .registerClasses = &RegisterShaderClasses,
     .start = &StartShaders,
     .cleanup = &CleanupShaders,

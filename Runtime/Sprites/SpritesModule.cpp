@@ -1,9 +1,12 @@
 #include "Runtime/Sprites/SpritesModule.h"
 
+#include "Runtime/BaseClasses/RectTransform.h"
+#include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Sprites/LineRenderer.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
 #include "Runtime/Sprites/TrailRenderer.h"
+#include "Runtime/Textures/TexturesModule.h"
 
 namespace
 {
@@ -14,9 +17,42 @@ void RegisterSpritesClasses()
     RegisterClassCallbacks_LineRenderer();
     RegisterClassCallbacks_TrailRenderer();
 }
+
+// A RectTransform reset on a sprite's object takes the sprite's size.
+bool GetRendererSprite(Component& component, Vector2f& rectSize, float& pixelsPerUnit, Vector2f& boundsMin)
+{
+    if (component.GetClassID() != ClassID::SpriteRenderer)
+        return false;
+    const Sprite* sprite = static_cast<SpriteRenderer&>(component).GetSprite();
+    if (sprite == nullptr)
+        return false;
+    rectSize = Vector2f(sprite->GetRect().width, sprite->GetRect().height);
+    pixelsPerUnit = sprite->GetPixelsToUnits();
+    const AABB bounds = sprite->ComputeLocalBounds(0.0f, 0.0f);
+    boundsMin = Vector2f(bounds.m_Center.x - bounds.m_Extent.x, bounds.m_Center.y - bounds.m_Extent.y);
+    return true;
+}
+
+// The script side's part stays empty until the UI kit's script class exists.
+const RectTransformHooks kSpriteRectTransformHooks = {&GetRendererSprite, nullptr};
+
+void StartSprites()
+{
+    SetRectTransformHooks(&kSpriteRectTransformHooks);
+}
+
+void CleanupSprites()
+{
+    SetRectTransformHooks(nullptr);
+}
 } // namespace
+
+const EngineModule* const kSpritesModuleNeeds[] = {&kTexturesModule, &kCameraModule};
 
 const EngineModule kSpritesModule = {
     .name = "Sprites",
+    .needs = kSpritesModuleNeeds,
     .registerClasses = &RegisterSpritesClasses,
+    .start = &StartSprites,
+    .cleanup = &CleanupSprites,
 };

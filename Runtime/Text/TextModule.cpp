@@ -2,10 +2,12 @@
 
 #include "Runtime/Player/GfxDeviceResetCallbacks.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshCache.h"
+#include "Runtime/Textures/TexturesModule.h"
 
 namespace
 {
@@ -35,5 +37,10 @@ void CleanupText()
 }
 } // namespace
 
-const EngineModule kTextModule = {
-    .name = "Text", .registerClasses = &RegisterTextClasses, .installFrameSteps = &InstallTextFrameSteps, .cleanup = &CleanupText};
+const EngineModule* const kTextModuleNeeds[] = {&kShadersModule, &kTexturesModule};
+
+const EngineModule kTextModule = {.name = "Text",
+                                  .needs = kTextModuleNeeds,
+                                  .registerClasses = &RegisterTextClasses,
+                                  .installFrameSteps = &InstallTextFrameSteps,
+                                  .cleanup = &CleanupText};

@@ -1,5 +1,6 @@
 #include "Runtime/Textures/TexturesModule.h"
 
+#include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
@@ -9,8 +10,8 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/SharedTextureData.h"
-#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/SparseTexture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
 
 namespace
@@ -56,7 +57,10 @@ void CleanupTextures()
 }
 } // namespace
 
+const EngineModule* const kTexturesModuleNeeds[] = {&kObjectsModule};
+
 const EngineModule kTexturesModule = {.name = "Textures",
+                                      .needs = kTexturesModuleNeeds,
                                       .registerClasses = &RegisterTexturesClasses,
                                       .start = &StartTextures,
                                       .cleanup = &CleanupTextures};

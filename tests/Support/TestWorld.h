@@ -9,9 +9,11 @@
 
 #include "Runtime/BaseClasses/EngineStartup.h"
 
-// The one engine of a test binary: the modules it links, then its own test
-// module (the binary's test classes and fixtures), started by the engine
-// start-up before the first test and stopped after the last. A binary names
+// The one engine of a test binary: the modules it links, in the order of the
+// engine's module list (Runtime/Modules/EngineModuleList.cpp), then its own
+// test module (the binary's test classes and fixtures), started by the engine
+// start-up before the first test and stopped after the last; the start-up
+// refuses a module placed before one it needs. A binary names
 // its world once, in one source file: VELKO_TEST_WORLD(&kObjectsModule, ...).
 // The same start whether the binary runs whole or one test per process.
 class TestWorld : public testing::Environment
@@ -23,7 +25,8 @@ public:
     {
         if (!StartEngine(m_Modules))
         {
-            std::fprintf(stderr, "a test binary starts one world: the engine was started before its test world\n");
+            std::fprintf(stderr, "a test binary starts one world: the engine was started before its test world, or the world's "
+                                 "modules are out of order\n");
             std::abort();
         }
     }

@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisClass.h"
-#include "Runtime/AssetLoading/AssetLoadingModule.h"
-#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/AssetLoading/LoadOperations.h"
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/ResourceManager.h"
@@ -22,29 +20,13 @@
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ObjectsModule.h"
-#include "Runtime/Input/InputModule.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/MeshesModule.h"
-#include "Runtime/Player/PlayerModule.h"
-#include "Runtime/Camera/CameraModule.h"
-#include "Runtime/Lighting/LightingModule.h"
-#include "Runtime/Physics/PhysicsModule.h"
-#include "Runtime/SceneManager/SceneManagerModule.h"
+#include "Runtime/Modules/EngineModuleList.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Scripting/ScriptingModule.h"
-#include "Runtime/Shaders/ShadersModule.h"
-#include "Runtime/Sprites/SpritesModule.h"
-#include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
-#include "Runtime/Meshes/MeshesModule.h"
-#include "Runtime/Text/TextModule.h"
-#include "Runtime/Textures/TexturesModule.h"
-#include "game/GameModule.h"
-#include "scripting-api/ScriptingAPIModule.h"
 #include "tools/content/BlockRecipes.h"
 #include "tools/content/ContentFields.h"
 #include "tools/content/ContentMeshes.h"
@@ -320,39 +302,15 @@ private:
 };
 } // namespace
 
-namespace
-{
 // The player's modules: the builder writes what the player reads.
-const EngineModule* const kContentModules[] = {
-    &kObjectsModule,
-    &kInputModule,
-    &kPlayerModule,
-    &kAssetLoadingModule,
-    &kSceneManagerModule,
-    &kPhysicsModule,
-    &kScriptingModule,
-    &kScriptingAPIModule,
-    &kShadersModule,
-    &kTexturesModule,
-    &kMeshesModule,
-    &kLightingModule,
-    &kCameraModule,
-    &kSpritesModule,
-    &kParticleSystemModule,
-    &kTextModule,
-    &kAudioModule,
-    &kGameModule,
-};
-} // namespace
-
 std::span<const EngineModule* const> GetContentEngineModules()
 {
-    return kContentModules;
+    return GetEngineModuleList();
 }
 
 void StartContentEngine()
 {
-    StartEngine(kContentModules);
+    StartEngine(GetEngineModuleList());
     InitPersistentManager();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 // How an area library joins the engine: it describes itself once, as a
 // module, and the engine start-up (Runtime/BaseClasses/EngineStartup.h) runs
 // the modules it is given, in dependency order. Every field but the name may
@@ -7,6 +9,10 @@
 struct EngineModule
 {
     const char* name = nullptr;
+    // The modules whose start-up this one relies on; each must come before
+    // it in a program's module list, and the start-up refuses a list where
+    // one does not.
+    std::span<const EngineModule* const> needs = {};
     // Adds the area's classes to the class registry (their RegisterClassCallbacks).
     void (*registerClasses)() = nullptr;
     // Hands the area's internal calls and script classes to the script
