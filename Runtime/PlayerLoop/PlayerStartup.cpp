@@ -43,6 +43,8 @@
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Shaders/BuiltinShaderValues.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
+#include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Resources/AssetBundle.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/IAudio.h"
@@ -114,7 +116,12 @@ void PrewarmPreloadedShaders()
 
 void LogEmptyPlayerPlugIns()
 {
-    const std::vector<std::string> empty = FindEmptyPlayerPlugIns();
+    std::vector<std::string> empty = FindEmptyPlayerPlugIns();
+    // The script API's points for areas not built yet.
+    if (!HasAssetBundleLoadFunctions())
+        empty.push_back("AssetBundleLoadFunctions");
+    if (!HasDeviceServices())
+        empty.push_back("DeviceServices");
     if (empty.empty())
         return;
     std::string names;

@@ -123,6 +123,8 @@ struct DeviceServices
 };
 // `services` must outlive its installation.
 void SetDeviceServices(const DeviceServices* services);
+// Whether a shell installed them (the start-up names them when not).
+bool HasDeviceServices();
 
 int32_t ScriptDeviceGetGeneration();
 // A null object, or one already destroyed, raises the null-reference error.

@@ -33,6 +33,11 @@ void SetDeviceServices(const DeviceServices* services)
     s_Services.store(services);
 }
 
+bool HasDeviceServices()
+{
+    return s_Services.load() != nullptr;
+}
+
 int32_t ScriptDeviceGetGeneration()
 {
     const DeviceServices* services = Services();

@@ -73,6 +73,11 @@ void SetAssetBundleLoadFunctions(const AssetBundleLoadFunctions* functions)
     s_LoadFunctions.store(functions);
 }
 
+bool HasAssetBundleLoadFunctions()
+{
+    return s_LoadFunctions.load() != nullptr;
+}
+
 // ---- Native entry points -----------------------------------------------------
 
 ScriptingObjectPtr ScriptAssetBundleLoadAsset(ScriptingObjectPtr self, ICallString name, ScriptingSystemTypeObjectPtr type)
