@@ -293,6 +293,16 @@ void GameObject::SetLayer(uint32_t layer)
     SendMessage(kOnLayersChanged);
 }
 
+void GameObject::RefuseStoredLayer()
+{
+    // Layers are bit positions and indices of 32-entry tables.
+    ErrorStringObject(("GameObject '" + std::string(GetName()) + "': stored layer " + std::to_string(m_Layer) +
+                       " is past the 32 layers; read as layer 0")
+                          .c_str(),
+                      GetInstanceID());
+    m_Layer = 0;
+}
+
 void GameObject::SetTag(uint16_t tag)
 {
     m_Tag = tag;

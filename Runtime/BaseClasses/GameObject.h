@@ -197,6 +197,8 @@ private:
     static void ActivateStep(GameObject& gameObject, DeactivateOperation operation, ObjectLoadQueue& queue);
     void SetNameWithLabel(const char* name);
     void FreeName();
+    // A stored layer past the 32 layers: reported and read as layer 0.
+    void RefuseStoredLayer();
 
     Container m_Component;
     uint32_t m_Layer;
@@ -249,7 +251,11 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
     std::string name = GetName();
     transfer.Transfer(name, "m_Name");
     if constexpr (TransferFunction::IsReading())
+    {
         SetName(name.c_str());
+        if (m_Layer >= 32)
+            RefuseStoredLayer();
+    }
 
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsActive, "m_IsActive");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "tests/Runtime/BaseClasses/SceneTestSupport.h"
+#include "tests/Support/ShellTestSupport.h"
 
 namespace
 {
@@ -689,6 +691,43 @@ TEST_F(GameObjectTest, RemappingReplacesComponentsAndGameObjectReferences)
     ownerRestore.SetGenerateIDFunctor(&ownerBack);
     static_cast<Object&>(replaced).VirtualRedirectTransfer(ownerRestore);
     EXPECT_EQ(replaced.GetGameObjectPtr(), &gameObject);
+}
+
+// Layers are bit positions and indices of 32-entry tables: a stored layer
+// past them is reported and read as the default layer.
+TEST_F(GameObjectTest, AStoredLayerPastTheLayersIsReadAsTheDefaultLayer)
+{
+    GameObject& source = MakeGameObject("Saved");
+    source.SetLayer(9);
+    dynamic_array<uint8_t> nine, ten;
+    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(source), nine, 0));
+    source.SetLayer(10);
+    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(source), ten, 0));
+    ASSERT_EQ(nine.size(), ten.size());
+    size_t at = 0;
+    while (at < nine.size() && nine[at] == ten[at])
+        ++at;
+    ASSERT_LE(at + 4, nine.size());
+    for (const uint32_t layer : {31u, 32u, 0xFFFFFFFFu})
+    {
+        SCOPED_TRACE(layer);
+        dynamic_array<uint8_t> bytes = nine;
+        memcpy(bytes.data() + at, &layer, 4);
+        GameObject& copy = MakeGameObject("", false);
+        ReportRecorder recorder;
+        ASSERT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(copy), bytes, 0));
+        if (layer < 32)
+        {
+            EXPECT_EQ(copy.GetLayer(), layer);
+            EXPECT_TRUE(recorder.GetMessages().empty());
+            continue;
+        }
+        EXPECT_EQ(copy.GetLayer(), 0u);
+        EXPECT_EQ(copy.GetLayerMask(), 1u);
+        EXPECT_EQ(recorder.GetMessages(),
+                  std::vector<std::string>{"GameObject 'Saved': stored layer " + std::to_string(layer) + " is past the 32 layers; read as layer 0"});
+        EXPECT_STREQ(copy.GetName(), "Saved") << "the rest still reads";
+    }
 }
 
 TEST_F(GameObjectTest, SafeReadOfOldDataSwitchesPersistentGameObjectsOn)
