@@ -18,6 +18,11 @@ const float kQuaternionEpsilon = 1e-5f;
 const float kInverseScaleEpsilon = 1e-5f;
 const float kSilentSetterEpsilon = 1e-10f;
 
+// Set by a change notification just before it notifies a child: the parent
+// (or one of its ancestors) re-evaluated the activation of the subtree in
+// this notification. Main thread only, like every hierarchy change.
+bool s_ParentReevaluatedActivation = false;
+
 // Length below 1e-5 gives the identity.
 Quaternionf NormalizeSafe(const Quaternionf& q)
 {
@@ -566,6 +571,9 @@ Transform* Transform::FindTransformWithPath(std::string_view path)
 
 void Transform::SendTransformChanged(int mask)
 {
+    // Taken at once: only the call on a child just below sees it set.
+    const bool ancestorReevaluated = s_ParentReevaluatedActivation;
+    s_ParentReevaluatedActivation = false;
     const int merged = m_PendingChangeMask | mask;
     m_PendingChangeMask = 0;
     m_CacheValid = 0;
@@ -578,15 +586,26 @@ void Transform::SendTransformChanged(int mask)
         data.SetInt(merged);
         gameObject->SendMessageAny(kOnTransformChanged, data);
     }
+    bool reevaluated = ancestorReevaluated;
     if ((merged & (kParentChanged | kExternalParentChanged)) != 0 && gameObject != nullptr)
     {
-        if (gameObject->GetActiveInHierarchyCache() != 255)
+        // An ancestor's re-evaluation in this notification went through this
+        // subtree already; whatever changed it since (activation, a reparent)
+        // re-evaluated it on its own. Running it again per node made a moved
+        // block's activation walk its depth times over.
+        if (!ancestorReevaluated && gameObject->GetActiveInHierarchyCache() != 255)
+        {
             gameObject->ActivateAwakeRecursively(kNormalDeactivate);
+            reevaluated = true;
+        }
         gameObject->SendMessage(kOnTransformParentChanged);
     }
     // A receiver may reparent: walk by index over the live list.
     for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        s_ParentReevaluatedActivation = reevaluated;
         m_Children[i]->SendTransformChanged(merged | kPositionChanged);
+    }
 }
 
 void Transform::FlushPendingChanges()

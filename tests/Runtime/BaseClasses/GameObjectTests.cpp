@@ -401,6 +401,29 @@ TEST_F(GameObjectTest, DeactivatingAParentSkipsAChildThatWasAlreadyInactive)
     EXPECT_EQ(LogWith(" deactivate 0"), (Lines{"root.C"}));
 }
 
+// A moved block follows its new parent's state, each game object told once.
+TEST_F(GameObjectTest, AMovedBlockFollowsItsNewParentOnce)
+{
+    GameObject& holder = MakeNode("holder", false);
+    GameObject& block = MakeNode("block", true);
+    GameObject& child = MakeNode("child", true, &block);
+    MakeNode("grandchild", true, &child);
+    SceneLog().clear();
+
+    ASSERT_TRUE(GetTransformOf(block)->SetParent(GetTransformOf(holder)));
+    EXPECT_EQ(LogWith(" deactivate 0"), (Lines{"grandchild.C", "child.C", "block.C"}));
+    EXPECT_FALSE(child.IsActiveInHierarchy());
+    SceneLog().clear();
+
+    holder.Activate();
+    EXPECT_EQ(LogWith(" awake 8"), (Lines{"grandchild.C", "child.C", "block.C", "holder.C"}));
+    SceneLog().clear();
+    ASSERT_TRUE(GetTransformOf(block)->SetParent(nullptr));
+    EXPECT_TRUE(LogWith(" awake 8").empty());
+    EXPECT_TRUE(LogWith(" deactivate 0").empty());
+    EXPECT_TRUE(child.IsActiveInHierarchy());
+}
+
 TEST_F(GameObjectTest, ActivatingUnderAnInactiveParentOnlySetsTheSwitch)
 {
     GameObject& root = MakeNode("root", false);
