@@ -1,6 +1,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -413,6 +414,19 @@ void RenderTexture::ApplySettings()
 void RenderTexture::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    // Stored formats index the device's format tables.
+    const auto refuseStoredFormat = [this](const char* which, int& format)
+    {
+        ErrorStringObject(("RenderTexture '" + std::string(GetName()) + "': stored " + which + " format " + std::to_string(format) +
+                           " is unknown; read as 0")
+                              .c_str(),
+                          GetInstanceID());
+        format = 0;
+    };
+    if (m_ColorFormat < 0 || m_ColorFormat >= kRTFormatCount)
+        refuseStoredFormat("color", m_ColorFormat);
+    if (m_DepthFormat < 0 || m_DepthFormat > 2)
+        refuseStoredFormat("depth", m_DepthFormat);
     m_Width = std::max(m_Width, 1);
     m_Height = std::max(m_Height, 1);
     m_VolumeDepth = std::max(m_VolumeDepth, 1);

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Runtime/Textures/TextureSampling.h"
+#include "tests/Support/ShellTestSupport.h"
 
 namespace
 {
@@ -80,6 +83,52 @@ TEST_F(RenderTextureTest, RenderedIntoAndReadBack)
 
 // A float target keeps values outside 0..1 when read into a float texture;
 // an 8-bit texture gets them clamped through the blitter.
+// Stored formats index the device's format tables: one past them is
+// reported and read as the plain formats, and the texture still creates.
+TEST_F(RenderTextureTest, StoredFormatsPastTheFormatsAreReadAsThePlainOnes)
+{
+    RenderTexture* source = Make(8, 8);
+    source->SetName("stored");
+    source->SetColorFormat(kRTFormatARGB32);
+    dynamic_array<uint8_t> first, second;
+    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(*source), first, 0));
+    source->SetColorFormat(kRTFormatARGBHalf);
+    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(*source), second, 0));
+    ASSERT_EQ(first.size(), second.size());
+    size_t color = 0;
+    while (color < first.size() && first[color] == second[color])
+        ++color;
+    ASSERT_GE(color, 4u);
+    const size_t depth = color - 4; // stored just before the colour format
+    struct Case
+    {
+        const char* name;
+        size_t offset;
+        int32_t value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a colour format past the formats", color, kRTFormatCount, "RenderTexture 'stored': stored color format 22 is unknown; read as 0"},
+        {"a negative colour format", color, -3, "RenderTexture 'stored': stored color format -3 is unknown; read as 0"},
+        {"a depth format past the formats", depth, 7, "RenderTexture 'stored': stored depth format 7 is unknown; read as 0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dynamic_array<uint8_t> bytes = first;
+        memcpy(bytes.data() + c.offset, &c.value, 4);
+        RenderTexture* copy = Make(4, 4);
+        ReportRecorder recorder;
+        ASSERT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(*copy), bytes, 0));
+        copy->AwakeAfterLoad(kAwakeLoadedFromFile);
+        EXPECT_EQ(recorder.GetMessages(), std::vector<std::string>{c.expected});
+        EXPECT_EQ(copy->GetColorFormat(), kRTFormatARGB32);
+        EXPECT_GE(copy->GetDepthFormat(), 0);
+        EXPECT_LE(copy->GetDepthFormat(), 2);
+        EXPECT_TRUE(copy->Create());
+    }
+}
+
 TEST_F(RenderTextureTest, FloatTargetsReadBackIntoFloatAndByteTextures)
 {
     RenderTexture* t = Make(4, 4);
