@@ -379,7 +379,22 @@ bool Mesh::ValidateLoadedData()
         if (m_Shapes.vertices[i].index >= vertexCount)
             error = "a blend-shape vertex past the vertices";
     if (error.empty())
+    {
+        // A stored vertex range sizes the default streams drawn for missing
+        // channels: one past the vertices is made again from the indices.
+        for (uint32_t s = 0; s < uint32_t(m_SubMeshes.size()); ++s)
+        {
+            const SubMesh& sub = m_SubMeshes[s];
+            if (uint64_t(sub.firstVertex) + sub.vertexCount <= vertexCount)
+                continue;
+            WarningStringObject(FormatString("Mesh '%s': submesh %u's vertex range lies past the %u vertices; made again from its indices",
+                                             GetName(), s, vertexCount)
+                                    .c_str(),
+                                GetInstanceID());
+            RecalculateSubMeshVertexRange(s);
+        }
         return true;
+    }
     ErrorStringObject(FormatString("Mesh '%s': refused corrupt data: %s", GetName(), error.c_str()).c_str(), GetInstanceID());
     return false;
 }

@@ -285,6 +285,49 @@ TEST(MeshSerialization, CountsThatDisagreeWithTheDataAreRefused)
     }
 }
 
+// A submesh's stored vertex range sizes the default streams drawn for the
+// channels the mesh lacks: one past the vertices is reported and made again
+// from the submesh's (checked) indices; the mesh is kept.
+TEST(MeshSerialization, SubMeshVertexRangesPastTheVerticesAreRecomputed)
+{
+    ScopedMesh mesh;
+    FillFixture(*mesh);
+    const SubMesh& sub = mesh->GetSubMesh(0);
+    ASSERT_EQ(sub.firstVertex, 0u);
+    ASSERT_EQ(sub.vertexCount, 4u);
+    dynamic_array<uint8_t> bytes = Write(*mesh);
+    // firstByte, indexCount, topology, firstVertex, vertexCount as stored.
+    const uint32_t record[5] = {sub.firstByte, sub.indexCount, uint32_t(sub.topology), sub.firstVertex, sub.vertexCount};
+    size_t at = size_t(-1);
+    for (size_t i = 0; i + sizeof(record) <= bytes.size(); i += 4)
+        if (memcmp(bytes.data() + i, record, sizeof(record)) == 0)
+            at = i;
+    ASSERT_NE(at, size_t(-1));
+    struct Case
+    {
+        const char* name;
+        uint32_t firstVertex;
+        uint32_t vertexCount;
+    };
+    const Case cases[] = {{"a count of 200 million", 0, 200000000u}, {"a first vertex past the end", 0xFFFFFFF0u, 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dynamic_array<uint8_t> bad = bytes;
+        memcpy(bad.data() + at + 12, &c.firstVertex, 4);
+        memcpy(bad.data() + at + 16, &c.vertexCount, 4);
+        ScopedMesh copy;
+        ReportRecorder recorder;
+        ReadObjectFromBuffer(static_cast<Object&>(*copy), bad, 0);
+        EXPECT_EQ(recorder.GetMessages(),
+                  std::vector<std::string>{"Mesh 'fixture': submesh 0's vertex range lies past the 4 vertices; made again from its indices"});
+        EXPECT_EQ(copy->GetVertexCount(), 4u);
+        EXPECT_EQ(copy->GetIndexBuffer(), mesh->GetIndexBuffer());
+        EXPECT_EQ(copy->GetSubMesh(0).firstVertex, 0u);
+        EXPECT_EQ(copy->GetSubMesh(0).vertexCount, 4u);
+    }
+}
+
 namespace
 {
 // A mesh as files of version 5 stored it: one array per channel.
