@@ -9,6 +9,7 @@
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
@@ -28,6 +29,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kAssetLoadingModule,
     &kSceneManagerModule,
     &kPhysicsModule,
+    &kPhysics2DModule,
     &kScriptingModule,
     &kScriptingAPIModule,
     &kShadersModule,

@@ -13,7 +13,7 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Physics/ColliderGeometry.h"
 #include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Physics/RootMotion.h"
+#include "Runtime/BaseClasses/RootMotion.h"
 
 namespace
 {

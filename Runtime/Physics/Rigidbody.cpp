@@ -12,7 +12,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Physics/PhysicsFilter.h"
 #include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Physics/RootMotion.h"
+#include "Runtime/BaseClasses/RootMotion.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Rigidbody.h"
-#include "Runtime/Physics/RootMotion.h"
+#include "Runtime/BaseClasses/RootMotion.h"
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
 namespace
