@@ -1,5 +1,6 @@
 #include "Classes/ShellCommandLine.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +23,13 @@ std::string SwitchName(const char* argument)
         return "";
     const size_t start = text[1] == '-' ? 2 : 1;
     return text.substr(start);
+}
+
+// A negative number after a switch is its value, not the next switch.
+bool IsSwitch(const char* argument)
+{
+    const std::string name = SwitchName(argument);
+    return !name.empty() && !(std::isdigit(static_cast<unsigned char>(name[0])) || (name[0] == '.' && name.size() > 1));
 }
 
 bool ParseCount(const std::string& text, long& out)
@@ -61,7 +69,8 @@ const std::vector<ShellSwitch>& GetShellSwitches()
         {"screenshot", "FILE", "save a frame the player shows as the PNG file FILE (the last frame unless -screenshot-frame)"},
         {"screenshot-frame", "N", "the frame -screenshot saves, counted from 1"},
         {"random-seed", "N", "seed the scripts' random numbers with N instead of the clock, so a run repeats"},
-        {"screen-size", "WxH", "the headless view's size in pixels (default 1136x640)"},
+        {"screen-size", "WxH", "the window's size in points, or the headless view's in pixels (defaults 960x540, 1136x640)"},
+        {"state-hash", "", "print one hash of the scene's transforms and the saved keys at exit, to compare runs"},
         {"help", "", "list these switches and exit"},
     };
     return s_Switches;
@@ -83,6 +92,7 @@ std::vector<std::string> NormalizeShellArguments(int argc, const char* const* ar
 bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& options, std::string& error)
 {
     options = ShellOptions();
+    std::set<std::string> seen;
     for (int i = 1; i < argc; ++i)
     {
         const std::string name = SwitchName(argv[i]);
@@ -103,16 +113,22 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
                 options.unknownSwitches.push_back(argv[i]);
             continue;
         }
+        // The engine's own readers take a switch's first value, so the shell does too.
+        const bool repeated = !seen.insert(known->name).second;
+        if (repeated)
+            options.repeatedSwitches.push_back(argv[i]);
         std::string value;
         if (known->valueName[0] != '\0')
         {
-            if (i + 1 >= argc || SwitchName(argv[i + 1]) != "")
+            if (i + 1 >= argc || IsSwitch(argv[i + 1]))
             {
                 error = FormatString("-%s wants a value (%s)", known->name, known->valueName);
                 return false;
             }
             value = argv[++i];
         }
+        if (repeated)
+            continue;
         const std::string key = known->name;
         if (key == "frames")
         {
@@ -175,6 +191,8 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
                 return false;
             }
         }
+        else if (key == "state-hash")
+            options.stateHash = true;
         else if (key == "help")
             options.help = true;
     }
@@ -197,12 +215,17 @@ std::string FormatShellHelp(const char* programName)
     return text;
 }
 
-void ReportUnknownShellSwitches(const ShellOptions& options)
+void ReportShellSwitchWarnings(const ShellOptions& options)
 {
     std::set<std::string> reported;
     for (const std::string& argument : options.unknownSwitches)
     {
         if (reported.insert(argument).second)
             WarningString(FormatString("Unknown command-line switch '%s' ignored (-help lists the switches)", argument.c_str()).c_str());
+    }
+    for (const std::string& argument : options.repeatedSwitches)
+    {
+        if (reported.insert(argument).second)
+            WarningString(FormatString("Command-line switch '%s' is given more than once; the first one counts", argument.c_str()).c_str());
     }
 }

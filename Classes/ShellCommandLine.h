@@ -4,8 +4,9 @@
 #include <vector>
 
 // The player's command-line switches. Each is accepted with one dash or two;
-// an unknown switch is reported once as a warning naming it and the run goes
-// on.
+// an unknown switch, or one given twice, is reported once as a warning naming
+// it and the run goes on. A value may be a negative number ("-fixed-fps -5"
+// is a bad rate, not a missing one).
 struct ShellOptions
 {
     // 0: the default (300 headless frames; a window runs until closed).
@@ -29,9 +30,13 @@ struct ShellOptions
     // The headless view in pixels; 0 for the default.
     long screenWidth = 0;
     long screenHeight = 0;
+    // Print the hash of the scene's transforms and the preferences at exit.
+    bool stateHash = false;
     bool help = false;
     // Switches no entry of the table names, in order of appearance.
     std::vector<std::string> unknownSwitches;
+    // Known switches given again after their first (which counts), as written.
+    std::vector<std::string> repeatedSwitches;
 };
 
 struct ShellSwitch
@@ -53,5 +58,6 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
 std::vector<std::string> NormalizeShellArguments(int argc, const char* const* argv);
 // The help text, one line per switch.
 std::string FormatShellHelp(const char* programName);
-// One warning per unknown switch (a repeated one is reported once).
-void ReportUnknownShellSwitches(const ShellOptions& options);
+// One warning per unknown switch and per switch given more than once (each
+// reported once).
+void ReportShellSwitchWarnings(const ShellOptions& options);

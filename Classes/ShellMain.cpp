@@ -48,7 +48,7 @@ int ShellMain(int argc, char** argv, void (*registerEngine)())
         s_ArgumentPointers.push_back(argument.c_str());
     SaveCommandLine(int(s_ArgumentPointers.size()), s_ArgumentPointers.data());
     RuntimeInitialize();
-    ReportUnknownShellSwitches(options);
+    ReportShellSwitchWarnings(options);
 
     InstallShellServices();
     if (registerEngine != nullptr)

@@ -7,6 +7,7 @@
 #include "Classes/DisplaySurfaceGL.h"
 #include "Classes/FrameSchedule.h"
 #include "Classes/Screenshot.h"
+#include "Classes/StateHash.h"
 #include "Classes/ShellServices.h"
 #include "Platform/GL/GLSurface.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -189,19 +190,20 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
     });
     if (options.hasRandomSeed)
         RandomSeed(GetScriptingRandomState(), options.randomSeed);
+    // The fixed clock is in place before the time manager loads, so the start
+    // frames and the real time since start-up are the same every run.
+    const bool fixedRate = options.fixedFps > 0.0f;
+    if (fixedRate)
+    {
+        s_FixedClock = 0.0;
+        TimeManager::SetDefaultTimeSource(&ReadFixedClock, nullptr);
+        if (TimeManager* time = GetTimeManagerPtr())
+            time->SetTimeSource(&ReadFixedClock, nullptr);
+    }
     application.DidFinishLaunching(applicationPath, width, height);
     application.DidBecomeActive();
     application.RunLoopTurn();
 
-    const bool fixedRate = options.fixedFps > 0.0f;
-    if (fixedRate)
-    {
-        if (TimeManager* time = GetTimeManagerPtr())
-        {
-            s_FixedClock = 0.0;
-            time->SetTimeSource(&ReadFixedClock, nullptr);
-        }
-    }
     const long startFrames = application.GetFrameBodyCount();
     const long frameLimit = requested > startFrames ? requested - startFrames : 0;
     const Clock::time_point start = Clock::now();
@@ -228,10 +230,14 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
     }
 
     screenshot.Finish();
+    // The state the last frame left, before the quit messages run.
+    if (options.stateHash)
+        PrintConsole("state hash: %s\n", ComputeStateHash().c_str());
     application.SetPresentHandler([&backend] { backend.Present(); });
     application.WillTerminate();
     backend.Close();
     SetShellApplication(nullptr);
+    TimeManager::SetDefaultTimeSource(nullptr, nullptr);
     if (TimeManager* time = GetTimeManagerPtr())
         time->SetTimeSource(nullptr, nullptr);
     PrintSummaryOnce();

@@ -41,10 +41,13 @@ void CleanupPlayerShell()
 }
 
 // -audio-out FILE: what a player would have heard goes into a WAV file. A
-// window run plays on the sound device; a run without one stays silent.
+// window run plays on the sound device; a run without one stays silent. At a
+// fixed frame rate the sound is mixed in game time, so the file lines up with
+// the frames and a repeated run writes the same bytes.
 void SelectAudioOutput()
 {
     AudioOutputSelection selection;
+    selection.gameTime = HasCommandLineSwitch("fixed-fps");
     selection.wavPath = GetFirstCommandLineValue("audio-out");
     if (!selection.wavPath.empty())
         selection.type = AudioKit::OutputType::kWavFile;

@@ -603,6 +603,15 @@ public:
 
     // Manual output: mixes `frames` frames of interleaved stereo into `out`.
     Result Pump(float* out, int frames);
+    // Before init: the null and WAV-file outputs mix in game time, only as far
+    // as AdvanceOutput says, and sounds load before createSound returns, so a
+    // run at a fixed frame rate mixes the same samples every time.
+    Result setGameTimeOutput(bool gameTime);
+    bool IsGameTimeOutput() const { return m_GameTime; }
+    // Game-time output, main thread: mixes whole blocks until the output holds
+    // `seconds` of sound (the rest of a block waits for the next call). Other
+    // outputs keep their own clock and answer kErrUnsupported.
+    Result AdvanceOutput(double seconds);
     // Mixes one block into `out` (interleaved stereo); the outputs call it.
     void MixBlock(float* out, int frames);
 
@@ -629,6 +638,7 @@ private:
 
     mutable std::recursive_mutex m_Lock;
     OutputType m_OutputType = OutputType::kManual;
+    bool m_GameTime = false;
     std::unique_ptr<Output> m_Output;
     bool m_Initialized = false;
     std::string m_FileRoot;

@@ -42,21 +42,75 @@ void WriteWavHeaderOutput(FILE* file, uint32_t dataBytes, int rate)
     le32(dataBytes);
 }
 
-// Pulls blocks on its own thread at the pace of the wall clock, as a device
-// would, and hands each to an optional file.
-class RealTimeOutput : public Output
+// Mixes whole blocks up to a frame count and hands each to an optional file
+// as 16-bit samples; the WAV header is written when it finishes.
+class BlockWriter : public Output
 {
-public:
-    explicit RealTimeOutput(FILE* file) : m_File(file) {}
-    ~RealTimeOutput() override { Stop(); }
+protected:
+    explicit BlockWriter(FILE* file) : m_File(file) {}
 
-    void Start(System* system) override
+    void Begin(System* system)
     {
         m_System = system;
         system->getSoftwareFormat(&m_Rate, nullptr);
         unsigned int blockFrames = kBlockFrames;
         system->getDSPBufferSize(&blockFrames, nullptr);
         m_BlockFrames = int(blockFrames);
+        m_Block.assign(size_t(m_BlockFrames) * kOutputChannels, 0.0f);
+        m_Pcm.assign(m_Block.size(), 0);
+    }
+
+    void MixBlocksUntil(uint64_t due)
+    {
+        if (m_System == nullptr)
+            return;
+        while (m_Rendered + uint64_t(m_BlockFrames) <= due)
+        {
+            m_System->MixBlock(m_Block.data(), m_BlockFrames);
+            m_Rendered += uint64_t(m_BlockFrames);
+            if (m_File == nullptr)
+                continue;
+            for (size_t i = 0; i < m_Block.size(); ++i)
+                m_Pcm[i] = int16_t(std::clamp(m_Block[i], -1.0f, 1.0f) * 32767.0f);
+            fwrite(m_Pcm.data(), sizeof(int16_t), m_Pcm.size(), m_File);
+            m_DataBytes += uint32_t(m_Pcm.size() * sizeof(int16_t));
+        }
+    }
+
+    void Finish()
+    {
+        m_System = nullptr;
+        if (m_File != nullptr)
+        {
+            WriteWavHeaderOutput(m_File, m_DataBytes, m_Rate);
+            fclose(m_File);
+            m_File = nullptr;
+        }
+    }
+
+    int m_Rate = kOutputRate;
+
+private:
+    System* m_System = nullptr;
+    int m_BlockFrames = kBlockFrames;
+    FILE* m_File;
+    uint32_t m_DataBytes = 0;
+    uint64_t m_Rendered = 0;
+    std::vector<float> m_Block;
+    std::vector<int16_t> m_Pcm;
+};
+
+// Pulls blocks on its own thread at the pace of the wall clock, as a device
+// would.
+class RealTimeOutput : public BlockWriter
+{
+public:
+    explicit RealTimeOutput(FILE* file) : BlockWriter(file) {}
+    ~RealTimeOutput() override { Stop(); }
+
+    void Start(System* system) override
+    {
+        Begin(system);
         m_Running = true;
         m_Thread = std::thread([this] { Run(); });
     }
@@ -68,50 +122,35 @@ public:
             m_Running = false;
             m_Thread.join();
         }
-        if (m_File != nullptr)
-        {
-            WriteWavHeaderOutput(m_File, m_DataBytes, m_Rate);
-            fclose(m_File);
-            m_File = nullptr;
-        }
+        Finish();
     }
 
 private:
     void Run()
     {
         using Clock = std::chrono::steady_clock;
-        const int blockFrames = m_BlockFrames;
-        std::vector<float> block(size_t(blockFrames) * kOutputChannels);
-        std::vector<int16_t> pcm(block.size());
         Clock::time_point start = Clock::now();
-        uint64_t rendered = 0;
         while (m_Running)
         {
-            double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-            uint64_t due = uint64_t(elapsed * m_Rate);
-            while (rendered + uint64_t(blockFrames) <= due)
-            {
-                m_System->MixBlock(block.data(), blockFrames);
-                rendered += uint64_t(blockFrames);
-                if (m_File != nullptr)
-                {
-                    for (size_t i = 0; i < block.size(); ++i)
-                        pcm[i] = int16_t(std::clamp(block[i], -1.0f, 1.0f) * 32767.0f);
-                    fwrite(pcm.data(), sizeof(int16_t), pcm.size(), m_File);
-                    m_DataBytes += uint32_t(pcm.size() * sizeof(int16_t));
-                }
-            }
+            const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            MixBlocksUntil(uint64_t(elapsed * m_Rate));
             std::this_thread::sleep_for(std::chrono::milliseconds(4));
         }
     }
 
-    System* m_System = nullptr;
-    int m_Rate = kOutputRate;
-    int m_BlockFrames = kBlockFrames;
-    FILE* m_File;
-    uint32_t m_DataBytes = 0;
     std::atomic<bool> m_Running{false};
     std::thread m_Thread;
+};
+
+// Mixed on the caller's thread, only as far as the game's clock has gone.
+class GameTimeOutput : public BlockWriter
+{
+public:
+    explicit GameTimeOutput(FILE* file) : BlockWriter(file) {}
+    ~GameTimeOutput() override { Stop(); }
+    void Start(System* system) override { Begin(system); }
+    void Stop() override { Finish(); }
+    void MixUntil(uint64_t frames) override { MixBlocksUntil(frames); }
 };
 
 class DeviceOutput : public Output
@@ -235,13 +274,31 @@ std::unique_ptr<Output> CreateNullOutput()
     return std::make_unique<RealTimeOutput>(nullptr);
 }
 
-std::unique_ptr<Output> CreateWavFileOutput(const std::string& path, int rate)
+namespace
+{
+FILE* OpenWavOutputFile(const std::string& path, int rate)
 {
     FILE* file = fopen(path.c_str(), "wb");
+    if (file != nullptr)
+        WriteWavHeaderOutput(file, 0, rate);
+    return file;
+}
+} // namespace
+
+std::unique_ptr<Output> CreateWavFileOutput(const std::string& path, int rate)
+{
+    FILE* file = OpenWavOutputFile(path, rate);
     if (file == nullptr)
         return nullptr;
-    WriteWavHeaderOutput(file, 0, rate);
     return std::make_unique<RealTimeOutput>(file);
+}
+
+std::unique_ptr<Output> CreateGameTimeOutput(const std::string& path, int rate)
+{
+    FILE* file = nullptr;
+    if (!path.empty() && (file = OpenWavOutputFile(path, rate)) == nullptr)
+        return nullptr;
+    return std::make_unique<GameTimeOutput>(file);
 }
 
 std::unique_ptr<Output> CreateDeviceOutput(int rate, int blockFrames)

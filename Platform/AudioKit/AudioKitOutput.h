@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ public:
     virtual int DriverCount() { return 1; }
     // Opens the default device again; false when none opens.
     virtual bool Reopen() { return true; }
+    // An output in game time: mixes whole blocks until `frames` frames in
+    // all have been mixed. Outputs on their own clock ignore it.
+    virtual void MixUntil(uint64_t /*frames*/) {}
 };
 
 // Mixes in real time and discards the sound.
@@ -29,6 +33,10 @@ std::unique_ptr<Output> CreateNullOutput();
 // Mixes in real time into a 16-bit stereo WAV file; null when the file
 // cannot be created.
 std::unique_ptr<Output> CreateWavFileOutput(const std::string& path, int rate);
+// Mixes in game time: no thread, only the blocks MixUntil asks for, into the
+// WAV file at `path` or, without a path, nowhere; null when the file cannot be
+// created. A run at a fixed frame rate so writes the same bytes every time.
+std::unique_ptr<Output> CreateGameTimeOutput(const std::string& path, int rate);
 // The default SDL2 audio device, asked for blocks of the given length; null
 // when none opens.
 std::unique_ptr<Output> CreateDeviceOutput(int rate, int blockFrames);

@@ -693,11 +693,11 @@ Result System::init(OutputType output, const std::string& wavPath, int maxChanne
         return kOK;
     if (output == OutputType::kWavFile)
     {
-        m_Output = CreateWavFileOutput(wavPath, m_Rate);
+        m_Output = m_GameTime ? CreateGameTimeOutput(wavPath, m_Rate) : CreateWavFileOutput(wavPath, m_Rate);
         if (m_Output == nullptr)
         {
             m_OutputType = OutputType::kNull;
-            m_Output = CreateNullOutput();
+            m_Output = m_GameTime ? CreateGameTimeOutput(std::string(), m_Rate) : CreateNullOutput();
             m_Output->Start(this);
             return kErrOutputInit;
         }
@@ -713,7 +713,7 @@ Result System::init(OutputType output, const std::string& wavPath, int maxChanne
         }
     }
     else
-        m_Output = CreateNullOutput();
+        m_Output = m_GameTime ? CreateGameTimeOutput(std::string(), m_Rate) : CreateNullOutput();
     m_Output->Start(this);
     return kOK;
 }
@@ -977,7 +977,7 @@ Result System::createSound(const std::string& path, uint32_t mode, const CreateS
     made->m_System = this;
     made->m_Name = path;
     made->m_Mode = mode & ~uint32_t(kModeNonBlocking);
-    if (mode & kModeNonBlocking)
+    if ((mode & kModeNonBlocking) && !m_GameTime)
     {
         made->m_Frequency = info != nullptr && info->expectedFrequency > 0 ? info->expectedFrequency : kOutputRate;
         made->m_OpenState.store(kOpenStateLoading, std::memory_order_release);
@@ -1541,6 +1541,23 @@ void System::MixBlock(float* out, int frames)
             out[i * 2] = out[i * 2 + 1] = mono;
         }
     m_Clock.store(clock + uint64_t(frames));
+}
+
+Result System::setGameTimeOutput(bool gameTime)
+{
+    if (m_Initialized)
+        return kErrUnsupported;
+    m_GameTime = gameTime;
+    return kOK;
+}
+
+Result System::AdvanceOutput(double seconds)
+{
+    if (!m_GameTime || m_Output == nullptr || m_OutputType == OutputType::kAuto || m_OutputType == OutputType::kManual)
+        return kErrUnsupported;
+    if (seconds > 0.0)
+        m_Output->MixUntil(uint64_t(seconds * double(m_Rate)));
+    return kOK;
 }
 
 Result System::Pump(float* out, int frames)

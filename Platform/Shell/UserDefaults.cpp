@@ -11,10 +11,12 @@
 
 #include "Platform/Shell/AtomicFile.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathUtilities.h"
 #include "Runtime/Core/Utilities/Checksum.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 
 namespace
 {
@@ -586,6 +588,12 @@ size_t UserDefaults::GetCount() const
     return m_Values.size();
 }
 
+UserDefaults::Values UserDefaults::GetValues() const
+{
+    MutexAutoLock lock(m_Mutex);
+    return m_Values;
+}
+
 bool UserDefaults::GetValue(const std::string& key, PlayerPrefsValue& value)
 {
     MutexAutoLock lock(m_Mutex);
@@ -638,6 +646,12 @@ std::string GetUserConfigPath()
 
 std::string GetStandardUserDefaultsPath()
 {
+    // A data folder given on the command line keeps the preferences beside the
+    // saved worlds: a fresh folder is a fresh game, never old keys without
+    // their world.
+    const std::string given = GetFirstCommandLineValue("persistentDataPath");
+    if (!given.empty())
+        return CreateDirectoryRecursive(given) ? AppendPathName(given, kStandardFileName) : std::string();
     const std::string folder = GetUserConfigPath();
     return folder.empty() ? std::string() : AppendPathName(folder, kStandardFileName);
 }

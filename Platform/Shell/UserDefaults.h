@@ -13,7 +13,8 @@
 // and text values, kept in memory and written to one file by Synchronize.
 //
 // The file ("player.prefs" in the application's XDG config folder,
-// $XDG_CONFIG_HOME/velko, default ~/.config/velko) is binary, little-endian.
+// $XDG_CONFIG_HOME/velko, default ~/.config/velko, or in the folder
+// -persistentDataPath names) is binary, little-endian.
 // Each entry carries its own checksum, so that damage costs only the entries
 // it touches:
 //   header: "VKUD", uint32 version (2), uint32 entry count, uint32 checksum
@@ -53,6 +54,8 @@ public:
 
     const std::string& GetPath() const { return m_Path; }
     size_t GetCount() const;
+    // A copy of every key and value.
+    Values GetValues() const;
 
     bool GetValue(const std::string& key, PlayerPrefsValue& value) override;
     // Accepts numbers of type code "q", "f" or "d" and text.
@@ -110,7 +113,8 @@ UserDefaultsDamage RecoverUserDefaults(const std::string& bytes, UserDefaults::V
 
 // $XDG_CONFIG_HOME/velko, else ~/.config/velko; empty when neither is known.
 std::string GetUserConfigPath();
-// The file of the application's user defaults in that folder.
+// The file of the application's user defaults: in the folder -persistentDataPath
+// names (made when missing) when the command line gives one, else in that one.
 std::string GetStandardUserDefaultsPath();
 
 // Start-up and shut-down of the shell's preference store. Installing opens the

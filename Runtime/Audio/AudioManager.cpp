@@ -150,6 +150,7 @@ bool AudioManager::StartSystem()
         else if ((buffer = m_KitSystem->setDSPBufferSize(unsigned(m_DSPBufferSize), count)) != AudioKit::kOK)
             ErrorString(FormatString("The audio kit failed to set DSP Buffer size ... %s", AudioKit::ResultText(buffer)).c_str());
     }
+    m_KitSystem->setGameTimeOutput(selection.gameTime);
     int result = m_KitSystem->init(selection.type, selection.wavPath, m_VirtualVoiceCount);
     if (result != AudioKit::kOK)
     {
@@ -492,6 +493,12 @@ void AudioManager::Update()
             source->Update();
     m_SoundManager->Update();
     m_KitSystem->update();
+    // In game time the output holds as much sound as the frames have shown.
+    if (m_KitSystem->IsGameTimeOutput())
+    {
+        if (TimeManager* time = GetTimeManagerPtr())
+            m_KitSystem->AdvanceOutput(time->GetRealtimeSinceStartup());
+    }
     if (m_ResetRequested)
     {
         m_ResetRequested = false;

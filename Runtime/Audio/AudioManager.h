@@ -26,6 +26,9 @@ struct AudioOutputSelection
     std::string wavPath;
     // Sound files are read only from here; empty: the data folder.
     std::string fileRoot;
+    // The null and WAV-file outputs mix in game time, frame by frame (runs at
+    // a fixed frame rate), instead of following the wall clock.
+    bool gameTime = false;
 };
 void SetAudioOutputSelection(const AudioOutputSelection& selection);
 const AudioOutputSelection& GetAudioOutputSelection();

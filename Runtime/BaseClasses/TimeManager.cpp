@@ -16,6 +16,9 @@ const double kMinimumFrameStep = 0.00001;
 const float kMinimumFixedTimestep = 0.0001f;
 const float kMaximumFixedTimestep = 10.0f;
 
+TimeManager::TimeSource s_DefaultTimeSource = nullptr;
+void* s_DefaultTimeSourceData = nullptr;
+
 float ClampFixedTimestep(float step)
 {
     // Written so that NaN becomes the minimum: a step of 0 or less would
@@ -38,6 +41,8 @@ float InverseDeltaTime(float dt)
 
 TimeManager::TimeManager(MemLabelIdentifier label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
+    m_TimeSource = s_DefaultTimeSource;
+    m_TimeSourceData = s_DefaultTimeSourceData;
     m_FixedTime.deltaTime = 0.02f;
     ResetTime(IsWorldPlaying());
 }
@@ -47,6 +52,12 @@ TimeManager::~TimeManager() = default;
 double TimeManager::Now() const
 {
     return m_TimeSource != nullptr ? m_TimeSource(m_TimeSourceData) : GetMonotonicTimeSeconds();
+}
+
+void TimeManager::SetDefaultTimeSource(TimeSource source, void* userData)
+{
+    s_DefaultTimeSource = source;
+    s_DefaultTimeSourceData = userData;
 }
 
 void TimeManager::SetTimeSource(TimeSource source, void* userData)

@@ -53,6 +53,10 @@ class TimeManager : public GlobalGameManager
     double GetRealtimeSinceStartup() const;
 
     void SetTimeSource(TimeSource source, void* userData);
+    // The source time managers made from now on start with (null: the
+    // monotonic clock): a run at a fixed frame rate sets its clock before the
+    // managers load, so even the start frames are the same every run.
+    static void SetDefaultTimeSource(TimeSource source, void* userData);
 
     // --- The values scripts and modules read ---
     float GetTime() const { return float(m_ActiveTime.curTime); }

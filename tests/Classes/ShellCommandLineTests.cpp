@@ -58,11 +58,15 @@ TEST(ShellCommandLine, BadValuesAreErrorsAndUnknownSwitchesWarnOnce)
         {{"-frames", "0"}, "-frames wants a positive number of frames, not '0'"},
         {{"-frames", "ten"}, "-frames wants a positive number of frames, not 'ten'"},
         {{"-frames"}, "-frames wants a value (N)"},
-        {{"--fixed-fps", "-3"}, "-fixed-fps wants a value (F)"},
+        {{"--fixed-fps", "-3"}, "-fixed-fps wants a frame rate above 0, not '-3'"},
+        {{"-fixed-fps", "-.5"}, "-fixed-fps wants a frame rate above 0, not '-.5'"},
+        {{"-fixed-fps", "-headless"}, "-fixed-fps wants a value (F)"},
+        {{"-random-seed", "-1"}, "-random-seed wants a number from 0 to 4294967295, not '-1'"},
+        {{"-frames", "-5"}, "-frames wants a positive number of frames, not '-5'"},
         {{"-fixed-fps", "0"}, "-fixed-fps wants a frame rate above 0, not '0'"},
         {{"-input-script"}, "-input-script wants a value (FILE)"},
         {{"-screenshot"}, "-screenshot wants a value (FILE)"},
-        {{"-screenshot-frame", "-1"}, "-screenshot-frame wants a value (N)"},
+        {{"-screenshot-frame", "-1"}, "-screenshot-frame wants a positive frame number, not '-1'"},
         {{"-screenshot-frame", "0"}, "-screenshot-frame wants a positive frame number, not '0'"},
         {{"-screen-size", "1920"}, "-screen-size wants a width and height of 1 to 8192 as WxH, not '1920'"},
         {{"-screen-size", "0x10"}, "-screen-size wants a width and height of 1 to 8192 as WxH, not '0x10'"},
@@ -81,16 +85,23 @@ TEST(ShellCommandLine, BadValuesAreErrorsAndUnknownSwitchesWarnOnce)
 
     ShellOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"-framse", "3", "--headles", "-framse", "-automated", "-runUnitTests"}, options, error));
+    ASSERT_TRUE(Parse({"-framse", "3", "--headles", "-framse", "-automated", "-runUnitTests", "-frames", "10", "--frames", "20", "-headless",
+                       "-headless", "-frames", "30"},
+                      options, error));
     EXPECT_EQ(options.unknownSwitches, (std::vector<std::string>{"-framse", "--headles", "-framse"}));
+    EXPECT_EQ(options.repeatedSwitches, (std::vector<std::string>{"--frames", "-headless", "-frames"}));
+    EXPECT_EQ(options.frames, 10) << "the first value counts, as for the engine's own readers";
     std::vector<std::string> warnings;
     static std::vector<std::string>* s_Warnings = &warnings;
     SetReportPreprocessHook([](const char* message, std::string&, std::string&, int, std::string&, int&, int mode, int32_t)
                             { s_Warnings->push_back(std::string(message) + (mode == kWarningMode ? " (warning)" : "")); });
-    ReportUnknownShellSwitches(options);
+    ReportShellSwitchWarnings(options);
     SetReportPreprocessHook(nullptr);
     EXPECT_EQ(warnings, (std::vector<std::string>{"Unknown command-line switch '-framse' ignored (-help lists the switches) (warning)",
-                                                  "Unknown command-line switch '--headles' ignored (-help lists the switches) (warning)"}));
+                                                  "Unknown command-line switch '--headles' ignored (-help lists the switches) (warning)",
+                                                  "Command-line switch '--frames' is given more than once; the first one counts (warning)",
+                                                  "Command-line switch '-headless' is given more than once; the first one counts (warning)",
+                                                  "Command-line switch '-frames' is given more than once; the first one counts (warning)"}));
 }
 
 TEST(ShellCommandLine, HelpListsEverySwitchAndArgumentsLoseTheirSecondDash)
@@ -98,7 +109,7 @@ TEST(ShellCommandLine, HelpListsEverySwitchAndArgumentsLoseTheirSecondDash)
     const std::string help = FormatShellHelp("velko_player");
     for (const ShellSwitch& s : GetShellSwitches())
         EXPECT_NE(help.find(std::string("  -") + s.name + " "), std::string::npos) << s.name;
-    EXPECT_EQ(GetShellSwitches().size(), 14u);
+    EXPECT_EQ(GetShellSwitches().size(), 15u);
     const char* arguments[] = {"--player", "--dataPath", "/x", "-batchmode", "--", "-"};
     EXPECT_EQ(NormalizeShellArguments(6, arguments), (std::vector<std::string>{"--player", "-dataPath", "/x", "-batchmode", "--", "-"}));
 }

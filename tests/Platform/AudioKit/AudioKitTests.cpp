@@ -418,6 +418,60 @@ TEST(AudioKitOutput, WavFileOutputWritesWhatWasMixedInRealTime)
     EXPECT_NEAR(0.35, std::sqrt(sum / double(decoded.samples.size())), 0.05);
 }
 
+// A run at a fixed frame rate: the file holds whole blocks up to the game
+// time it was told, whatever the wall clock did; a sound asked for in the
+// background is there at once, and two runs write the same bytes.
+TEST(AudioKitOutput, GameTimeOutputMixesOnlyAsFarAsItIsToldAndRepeatsExactly)
+{
+    const std::string path = testing::TempDir() + "audiokit_game_" + std::to_string(getpid()) + ".wav";
+    std::vector<uint8_t> runs[2];
+    for (std::vector<uint8_t>& bytes : runs)
+    {
+        {
+            System system;
+            ASSERT_EQ(kOK, system.setGameTimeOutput(true));
+            ASSERT_EQ(kOK, system.init(OutputType::kWavFile, path));
+            EXPECT_EQ(kErrUnsupported, system.setGameTimeOutput(false)) << "only before init";
+            Sound* sound = MakeSineSound(system, 440.0f, 48000, 4800, kModeLoopNormal | kModeNonBlocking);
+            ASSERT_NE(nullptr, sound);
+            OpenState state = kOpenStateLoading;
+            sound->getOpenState(&state);
+            EXPECT_EQ(kOpenStateReady, state);
+            Channel* channel = nullptr;
+            system.playSound(sound, false, &channel);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            uint64_t clock = 1;
+            system.getDSPClock(&clock);
+            EXPECT_EQ(0u, clock) << "nothing mixed on the wall clock";
+            // 20 frames at 60 a second.
+            for (int frame = 1; frame <= 20; ++frame)
+            {
+                system.update();
+                ASSERT_EQ(kOK, system.AdvanceOutput(frame / 60.0));
+            }
+            system.getDSPClock(&clock);
+            EXPECT_EQ(uint64_t(kOutputRate / 3 / kBlockFrames * kBlockFrames), clock);
+            system.close();
+        }
+        std::ifstream file(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    EXPECT_TRUE(runs[0] == runs[1]) << "the two runs wrote different bytes";
+    DecodedAudio decoded;
+    ASSERT_EQ(kOK, DecodeWav(runs[0].data(), runs[0].size(), decoded));
+    EXPECT_EQ(kOutputRate / 3 / kBlockFrames * kBlockFrames, decoded.frames);
+    double sum = 0;
+    for (float v : decoded.samples)
+        sum += double(v) * v;
+    EXPECT_NEAR(0.35, std::sqrt(sum / double(decoded.samples.size())), 0.05) << "the tone from the first block on";
+
+    System realTime;
+    ASSERT_EQ(kOK, realTime.init(OutputType::kNull));
+    EXPECT_EQ(kErrUnsupported, realTime.AdvanceOutput(1.0)) << "an output on its own clock";
+    realTime.close();
+    std::remove(path.c_str());
+}
+
 TEST(AudioKitMixer, EchoReverbAndDistortionUnitsShapeTheSound)
 {
     ManualKit kit;

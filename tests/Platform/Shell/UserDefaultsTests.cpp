@@ -12,6 +12,7 @@
 #include "Platform/Shell/AtomicFile.h"
 #include "Platform/Shell/UserDefaults.h"
 #include "Runtime/Core/Utilities/Checksum.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "Runtime/Core/Utilities/PreferenceBool.h"
 #include "tests/Support/ShellTestSupport.h"
@@ -167,6 +168,21 @@ TEST_F(UserDefaultsTest, StandardPathFollowsXDG)
         EXPECT_EQ(std::string(home) + "/.config/velko/player.prefs", GetStandardUserDefaultsPath());
     }
     ::setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
+}
+
+TEST_F(UserDefaultsTest, AGivenPersistentDataFolderHoldsThePreferences)
+{
+    // A fresh data folder is a fresh game: its preferences are its own.
+    const std::string folder = m_Folder.File("fresh/data");
+    const char* const arguments[] = {"velko", "-persistentDataPath", folder.c_str()};
+    SaveCommandLine(3, arguments);
+    const std::string path = GetStandardUserDefaultsPath();
+    static const char* const kNoArguments[] = {"velko"};
+    SaveCommandLine(1, kNoArguments);
+    EXPECT_EQ(folder + "/player.prefs", path);
+    struct stat made = {};
+    EXPECT_EQ(0, ::stat(folder.c_str(), &made)) << "the folder is made";
+    EXPECT_NE(folder + "/player.prefs", GetStandardUserDefaultsPath()) << "without the switch, the config folder";
 }
 
 // Builds a file the way the writer would, from its parts, so that damaged
