@@ -183,7 +183,7 @@ bool SdlBackend::Open(std::string& error)
         return false;
     }
     m_SdlStarted = true;
-    m_Window = SDL_CreateWindow("Velko", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
+    m_Window = SDL_CreateWindow("Velko", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_Width, m_Height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (m_Window == nullptr)
     {
@@ -198,7 +198,7 @@ bool SdlBackend::Open(std::string& error)
 
 void SdlBackend::GetViewSize(float& width, float& height, float& scale) const
 {
-    int w = kDefaultWidth, h = kDefaultHeight, pixelWidth = 0, pixelHeight = 0;
+    int w = m_Width, h = m_Height, pixelWidth = 0, pixelHeight = 0;
     if (m_Window != nullptr)
     {
         SDL_GetWindowSize(m_Window, &w, &h);

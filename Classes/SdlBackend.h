@@ -20,6 +20,12 @@ public:
     explicit SdlBackend(std::vector<InputScriptEvent> events = {});
     ~SdlBackend() override;
 
+    // Before Open: the window's size in points (default 960 x 540).
+    void SetWindowSize(int width, int height)
+    {
+        m_Width = width;
+        m_Height = height;
+    }
     bool Open(std::string& error) override;
     void GetViewSize(float& width, float& height, float& scale) const override;
     void PumpEvents(ShellApplication& application, long frame, double time) override;
@@ -48,6 +54,8 @@ public:
 
 private:
     SDL_Window* m_Window = nullptr;
+    int m_Width = kDefaultWidth;
+    int m_Height = kDefaultHeight;
     std::vector<InputScriptEvent> m_Events;
     size_t m_Next = 0;
     std::unique_ptr<TouchTracker> m_Touches;

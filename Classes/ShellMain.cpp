@@ -13,9 +13,11 @@
 #include "Classes/ShellCommandLine.h"
 #include "Classes/ShellRunLoop.h"
 #include "Classes/ShellServices.h"
+#include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
+#include "Runtime/Core/Strings/PathUtilities.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 
 namespace
@@ -69,6 +71,8 @@ int ShellMain(int argc, char** argv, void (*registerEngine)())
     if (!options.batchMode && !options.headless && IsWindowSystemAvailable())
     {
         auto window = std::make_unique<SdlBackend>(events);
+        if (options.screenWidth > 0)
+            window->SetWindowSize(int(options.screenWidth), int(options.screenHeight));
         if (window->Open(error))
             backend = std::move(window);
         else
@@ -82,6 +86,13 @@ int ShellMain(int argc, char** argv, void (*registerEngine)())
             headless->SetViewSize(float(options.screenWidth), float(options.screenHeight));
         backend = std::move(headless);
     }
+
+    // The start-up stops without data; a new user is told where it looked and
+    // how to get data there.
+    const std::string dataFolder = !GetDataPathOverride().empty() ? GetDataPathOverride() : AppendPathName(GetBundlePath(), "Data");
+    if (!IsFileCreated(AppendPathName(dataFolder, "mainData")))
+        PrintConsole("No game data in '%s': build it with ./velko content, or give the folder that holds it with -dataPath DIR\n",
+                     dataFolder.c_str());
 
     StartShellGraphics(*backend, options.batchMode);
     ShellApplication application(options);

@@ -284,6 +284,11 @@ void SetScriptDestroyFunctions(const ScriptDestroyFunctions* functions)
     s_DestroyFunctions.store(functions);
 }
 
+const ScriptDestroyFunctions* GetScriptDestroyFunctions()
+{
+    return s_DestroyFunctions.load();
+}
+
 void DestroyObjectDelayed(int32_t instanceID, float delay)
 {
     if (!IsWorldPlaying())
@@ -363,6 +368,11 @@ GameObject* ParentGameObject(GameObject& gameObject)
 void SetScriptBehaviourMessageFunction(ScriptBehaviourMessageFunction function)
 {
     s_MessageFunction.store(function);
+}
+
+ScriptBehaviourMessageFunction GetScriptBehaviourMessageFunction()
+{
+    return s_MessageFunction.load();
 }
 
 bool SendScriptingMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument, int)

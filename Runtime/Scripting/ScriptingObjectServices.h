@@ -101,6 +101,7 @@ struct ScriptDestroyFunctions
 };
 // Null removes them.
 void SetScriptDestroyFunctions(const ScriptDestroyFunctions* functions);
+const ScriptDestroyFunctions* GetScriptDestroyFunctions();
 
 // Object.Destroy: with no delay a behaviour stops at once (a game object's
 // behaviours and those of its direct children too); the object itself goes
@@ -118,6 +119,7 @@ void DestroyObjectImmediateChecked(Object* object);
 // components of the script component's class are handed to it.
 typedef bool (*ScriptBehaviourMessageFunction)(Component& behaviour, const char* methodName, ScriptingObjectPtr argument);
 void SetScriptBehaviourMessageFunction(ScriptBehaviourMessageFunction function);
+ScriptBehaviourMessageFunction GetScriptBehaviourMessageFunction();
 
 // To the script components of an active game object, enabled or not, in
 // component order; stops when a receiver destroys the game object. True

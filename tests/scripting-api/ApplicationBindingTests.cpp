@@ -106,6 +106,7 @@ std::vector<std::string> s_OpenedURLs;
 
 TEST(ApplicationBinding, OpenURLReachesTheShell)
 {
+    s_OpenedURLs.clear();
     Application::OpenURL(Str("https://example.org/")); // No handler: dropped.
     SetOpenURLHandler([](const std::string& url) { s_OpenedURLs.push_back(url); });
     Application::OpenURL(Str("https://example.org/a b?\u00E9=1"));

@@ -18,6 +18,21 @@ namespace
 class BuildSettingsTest : public SettingsManagerTest<BuildSettings>
 {
 protected:
+    // The settings register into the process's end-of-start-up list; the
+    // list is left as the test found it.
+    void SetUp() override
+    {
+        m_SavedEndOfStartUp = GetGlobalCallbackLists().initEngineNoGraphicsDone;
+        SettingsManagerTest<BuildSettings>::SetUp();
+    }
+    void TearDown() override
+    {
+        SettingsManagerTest<BuildSettings>::TearDown();
+        GetGlobalCallbackLists().initEngineNoGraphicsDone = m_SavedEndOfStartUp;
+    }
+
+    CallbackArray<> m_SavedEndOfStartUp;
+
     void LoadScenes(BuildSettings& settings, const std::vector<std::string>& scenes)
     {
         FieldValueRead values;

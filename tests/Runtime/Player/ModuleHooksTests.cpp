@@ -140,7 +140,10 @@ TEST(GlobalCallbackListsTest, ListsLieBackToBackAndStartEmpty)
     EXPECT_EQ(19 * list, offsetof(GlobalCallbackLists, beforeCameraRender));
     EXPECT_EQ(20 * list, offsetof(GlobalCallbackLists, afterCulling));
 
-    const void* const* slots = reinterpret_cast<const void* const*>(&GetGlobalCallbackLists());
+    // The process's lists are made as this one is; by now other tests and
+    // classes (the build settings) may have registered into them.
+    static const GlobalCallbackLists s_Fresh{};
+    const void* const* slots = reinterpret_cast<const void* const*>(&s_Fresh);
     for (int i = 0; i < kGlobalCallbackListCount * kCallbackArraySlotCount; ++i)
         EXPECT_EQ(nullptr, slots[i]) << i;
 }

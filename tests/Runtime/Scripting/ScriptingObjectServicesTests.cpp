@@ -30,6 +30,9 @@ class ScriptObjectServicesTest : public ScriptServicesTest
 protected:
     void SetUp() override
     {
+        // What the script component tests' world installed comes back after.
+        m_SavedEngineServices = GetScriptingEngineServices();
+        m_SavedMessageFunction = GetScriptBehaviourMessageFunction();
         ScriptServicesTest::SetUp();
         m_Services.classForClassID[ClassID::TextAsset] = EngineLikeClass("VelkoEngine", "TextAsset");
         m_Services.classForClassID[ClassID::NamedObject] = EngineLikeClass("VelkoEngine", "NamedObject");
@@ -45,12 +48,14 @@ protected:
     }
     void TearDown() override
     {
-        SetScriptingEngineServices(nullptr);
-        SetScriptBehaviourMessageFunction(nullptr);
+        SetScriptingEngineServices(m_SavedEngineServices);
+        SetScriptBehaviourMessageFunction(m_SavedMessageFunction);
         ScriptServicesTest::TearDown();
     }
 
     FakeEngineServices m_Services;
+    ScriptingEngineServices* m_SavedEngineServices = nullptr;
+    ScriptBehaviourMessageFunction m_SavedMessageFunction = nullptr;
 };
 
 // ---- Thread attachment ---------------------------------------------------
@@ -538,13 +543,15 @@ protected:
     {
         ScriptObjectServicesTest::SetUp();
         DestroyCalls::Log().clear();
+        m_SavedDestroyFunctions = GetScriptDestroyFunctions();
         SetScriptDestroyFunctions(&kDestroyFunctions);
     }
     void TearDown() override
     {
-        SetScriptDestroyFunctions(nullptr);
+        SetScriptDestroyFunctions(m_SavedDestroyFunctions);
         ScriptObjectServicesTest::TearDown();
     }
+    const ScriptDestroyFunctions* m_SavedDestroyFunctions = nullptr;
     static bool Enabled(Component& component) { return static_cast<Behaviour&>(component).GetEnabled(); }
     typedef std::vector<std::string> Lines;
 };

@@ -155,6 +155,8 @@ void ReadFields(StreamedBinaryRead<false>&, ScriptingObjectPtr instance, Scripti
 
 TEST_F(TrellisScriptTest, BehaviourTransferBindsTheScriptBeforeItsFields)
 {
+    // The world's own transfer comes back afterwards.
+    const ScriptFieldTransferFunctions saved = GetScriptFieldTransferFunctions();
     ScriptFieldTransferFunctions functions = {};
     functions.write = &WriteFields;
     functions.read = &ReadFields;
@@ -172,8 +174,9 @@ TEST_F(TrellisScriptTest, BehaviourTransferBindsTheScriptBeforeItsFields)
 
     TrellisBehaviour* copy = static_cast<TrellisBehaviour*>(Object::Produce(ClassID::TrellisBehaviour));
     m_Owned.push_back(copy->GetInstanceID());
-    ASSERT_TRUE(ReadObjectFromBuffer(*copy, bytes, 0));
-    SetScriptFieldTransferFunctions(nullptr);
+    const bool read = ReadObjectFromBuffer(*copy, bytes, 0);
+    SetScriptFieldTransferFunctions(&saved);
+    ASSERT_TRUE(read);
 
     EXPECT_EQ(FieldCalls(), (Lines{"write receiver instance asset", "read receiver instance asset"}));
     EXPECT_STREQ(copy->GetName(), "loose");

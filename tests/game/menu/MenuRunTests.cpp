@@ -61,6 +61,9 @@ std::vector<uint8_t> Keep(std::vector<uint8_t> pixels, int width, int height, st
 TEST_F(MenuRun, NewGameSaveRestartAndContinue)
 {
     ASSERT_TRUE(s_Built);
+    // A fresh player: no preferences or saved worlds of a test run before.
+    std::filesystem::remove_all(Home() / "config");
+    std::filesystem::remove_all(Home() / "data");
     // Space on the title starts a new game in slot 1; the deer runs right
     // over the brook (a jump at the gap) onto the next blocks; "1" shows the
     // item bar just before the HUD's picture is taken.

@@ -146,6 +146,10 @@ TEST_F(PlayerBootTest, WithoutMainDataThePlayerPrintsTheStartUpMessagesAndExitsW
     EXPECT_EQ(1, result.exitCode) << result.output;
     EXPECT_NE(std::string::npos, result.output.find("No mainData file was found, quitting player!\n   engine intialization failed\n"))
         << result.output;
+    // A new user learns where the player looked and how to fill it.
+    EXPECT_NE(std::string::npos, result.output.find("No game data in '" + Data().string() +
+                                                    "': build it with ./velko content, or give the folder that holds it with -dataPath DIR"))
+        << result.output;
     EXPECT_EQ(std::string::npos, result.output.find(kStartedLine)) << result.output;
 }
 
@@ -156,11 +160,13 @@ TEST_F(PlayerBootTest, AFrameCountThatIsNoPositiveNumberIsRefused)
         const char* arguments;
         const char* message;
     };
-    // A value that begins with "-" reads as the next switch: none was given.
+    // A negative number is a value; a word that begins with "-" reads as the
+    // next switch: no value was given.
     const Case cases[] = {{"-frames 0", "-frames wants a positive number of frames, not '0'"},
                           {"-frames ten", "-frames wants a positive number of frames, not 'ten'"},
                           {"-frames 5x", "-frames wants a positive number of frames, not '5x'"},
-                          {"-frames -4", "-frames wants a value (N)"},
+                          {"-frames -4", "-frames wants a positive number of frames, not '-4'"},
+                          {"-frames -batchmode", "-frames wants a value (N)"},
                           {"-frames", "-frames wants a value (N)"}};
     for (const Case& c : cases)
     {

@@ -31,6 +31,7 @@ struct EarlyAllocations
 EarlyAllocations s_Early;
 
 const size_t kHugeSize = size_t(1) << 62;
+const size_t kMainThreadTempBlockSize = 1048576;
 
 MemoryManager& MM()
 {
@@ -46,6 +47,9 @@ bool IsAligned(const void* p, size_t alignment)
 TEST(MemoryManager, StaticConstructorAllocationsComeFromFallbackAndStayFreeable)
 {
     BaseAllocator* fallback = MM().GetFallbackAllocator();
+    // The allocations exist once; a repeated run has freed them already.
+    if (s_Early.labelled == nullptr)
+        GTEST_SKIP() << "checked by the first run";
     ASSERT_TRUE(fallback->Contains(s_Early.labelled));
     ASSERT_TRUE(fallback->Contains(s_Early.viaNew));
     EXPECT_EQ(std::string(100, 'x'), *s_Early.viaNew);
@@ -362,6 +366,7 @@ TEST(MemoryManager, ThreadStackSizes)
         size_t resized;
         size_t expectedStart;
     };
+    MM().SetTempAllocatorSize(kMainThreadTempBlockSize);
     const Case cases[] = {{0, 262144, 65536}, {4096, 0, 4096}};
     for (const Case& c : cases)
     {
@@ -386,7 +391,7 @@ TEST(MemoryManager, ThreadStackSizes)
         EXPECT_TRUE(ownTemp);
     }
     TLSAllocator<StackAllocator>* temp = static_cast<TLSAllocator<StackAllocator>*>(MM().GetAllocator(kMemTempAlloc));
-    EXPECT_EQ(1048576u, temp->GetCurrentAllocator()->GetBlockSize());
+    EXPECT_EQ(kMainThreadTempBlockSize, temp->GetCurrentAllocator()->GetBlockSize()) << "the workers' sizes leave the main thread's alone";
 }
 
 TEST(MemoryManager, ThreadWithoutThreadInitializeGetsDefaultForTempLabel)
@@ -473,6 +478,8 @@ TEST(MemoryManagerDeathTest, AfterMainThreadCleanupTheFallbackServes)
 // up in "TempOverflow"; it must still be found and freed through label 94.
 TEST(MemoryManager, TemporaryBlockSpillingToOverflowIsFreedThroughItsLabel)
 {
+    // From the main thread's own block size, whatever ran before.
+    MM().SetTempAllocatorSize(kMainThreadTempBlockSize);
     BaseAllocator* job = MM().GetAllocator(kMemTempJobAlloc);
     void* p = VELKO_MALLOC(kMemTempAlloc, 4 * 1024 * 1024);
     ASSERT_NE(nullptr, p);
@@ -481,4 +488,8 @@ TEST(MemoryManager, TemporaryBlockSpillingToOverflowIsFreedThroughItsLabel)
     EXPECT_EQ(job, MM().GetAllocatorContainingPtr(p));
     VELKO_FREE(kMemTempAlloc, p);
     EXPECT_FALSE(job->Contains(p));
+    // The overflow would grow the block at the next frame: let it, then give
+    // the later tests the block they expect.
+    MM().ThreadTempAllocatorFrameMaintenance();
+    MM().SetTempAllocatorSize(kMainThreadTempBlockSize);
 }
