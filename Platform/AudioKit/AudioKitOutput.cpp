@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "Platform/AudioKit/AudioKit.h"
 
@@ -153,6 +155,35 @@ public:
     void MixUntil(uint64_t frames) override { MixBlocksUntil(frames); }
 };
 
+// Sends the process's error stream to /dev/null while it lives.
+class QuietStandardError
+{
+public:
+    QuietStandardError()
+    {
+        std::fflush(stderr);
+        m_Saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_Saved >= 0 && null >= 0)
+            dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            close(null);
+    }
+    ~QuietStandardError()
+    {
+        if (m_Saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_Saved, STDERR_FILENO);
+        close(m_Saved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int m_Saved = -1;
+};
+
 class DeviceOutput : public Output
 {
 public:
@@ -191,6 +222,9 @@ public:
         // files or discard, and ALSA where the machine has no sound card (its
         // library prints errors rather than failing quietly).
         const bool hasSoundCards = std::filesystem::exists("/dev/snd");
+        // The drivers' libraries print their own errors while probing; the
+        // caller says in one line when no device opened.
+        QuietStandardError quiet;
         for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
         {
             const std::string driver = SDL_GetAudioDriver(i);

@@ -158,6 +158,8 @@ bool AudioManager::StartSystem()
         ErrorString(FormatString("The audio kit failed to initialize the output device, attempting to initialize the null output. (%s)", AudioKit::ResultText(result))
                         .c_str());
     }
+    if (selection.type == AudioKit::OutputType::kAuto && m_KitSystem->GetOutputType() == AudioKit::OutputType::kNull)
+        PrintConsole("No sound device could be opened: the sound is off (-audio-out FILE writes it to a WAV file)\n");
     m_KitSystem->getSoftwareFormat(&m_OutputSampleRate, nullptr);
     m_KitSystem->setCallback(&AudioManager::DeviceCallback, this);
     m_KitSystem->set3DRolloffCallback(&AudioSource::RolloffCallback);

@@ -137,6 +137,15 @@ TEST_F(PlayerBootTest, UnderAnXServerThePlayerRunsInAWindowAndExitsWithZero)
     EXPECT_NE(std::string::npos, result.output.find("OPENGL LOG: Creating OpenGL ES 3")) << result.output;
     EXPECT_EQ(std::string::npos, result.output.find("No OpenGL ES surface")) << result.output;
     EXPECT_FALSE(ReportsError(result.output)) << result.output;
+    // Without a sound device (as here, with no sound cards) one line says so,
+    // never the sound libraries' own errors.
+    EXPECT_EQ(std::string::npos, result.output.find("ALSA lib")) << result.output;
+    EXPECT_EQ(std::string::npos, result.output.find("couldn't open play stream")) << result.output;
+    if (!std::filesystem::exists("/dev/snd"))
+    {
+        EXPECT_NE(std::string::npos, result.output.find("No sound device could be opened: the sound is off (-audio-out FILE writes it to a WAV file)"))
+            << result.output;
+    }
 }
 
 TEST_F(PlayerBootTest, WithoutMainDataThePlayerPrintsTheStartUpMessagesAndExitsWithOne)
