@@ -388,9 +388,12 @@ void CollisionListener2D::ReportContacts()
         case ContactRecord2D::kStaying:
         {
             record.reported = 1;
+            // Whether anyone listens is the cheaper question: asked first.
+            if (!IsHeard(record))
+                break;
             const b2Body* a = record.rigidbodyA != nullptr ? record.rigidbodyA->GetBody() : nullptr;
             const b2Body* b = record.rigidbodyB != nullptr ? record.rigidbodyB->GetBody() : nullptr;
-            if (!(a != nullptr && b != nullptr && !a->IsAwake() && !b->IsAwake()) && IsHeard(record))
+            if (!(a != nullptr && b != nullptr && !a->IsAwake() && !b->IsAwake()))
                 m_Queue.push_back(record);
             break;
         }
