@@ -14,7 +14,6 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "scripting-api/Transform/Transform.h"
-#include "scripting-api/Transform/TransformBindings.h"
 
 namespace
 {

@@ -20,7 +20,7 @@
 #include "scripting-api/ScriptingAPIClasses.h"
 #include "scripting-api/Text/Text.h"
 #include "scripting-api/Text/TextBindings.h"
-#include "scripting-api/Transform/TransformBindings.h"
+#include "scripting-api/Transform/Transform.h"
 
 namespace
 {
@@ -49,7 +49,8 @@ const PrimitiveServices kPrimitiveServices = {
 void RegisterScriptingAPIInternalCalls()
 {
     RegisterMathInternalCalls();
-    RegisterTransformInternalCalls();
+    const InternalCallTable transformCalls = VelkoEngine::GetTransformInternalCalls();
+    RegisterInternalCallTables(&transformCalls, 1);
     RegisterApplicationInternalCalls();
     RegisterInputInternalCalls();
     RegisterPhysicsInternalCalls();

@@ -59,29 +59,35 @@ const InternalCallEntry kSystemInfoCalls[] = {
     InternalCall<&ScriptSystemInfoGetDeviceUniqueIdentifier>("get_deviceUniqueIdentifier"),
 };
 
-// In order of the managed class name.
-const InternalCallTable kTables[] = {
-    MakeInternalCallTable("VelkoEngine.Application", kApplicationCalls),
-    MakeInternalCallTable("VelkoEngine.Cursor", kCursorCalls),
-    MakeInternalCallTable("VelkoEngine.Debug", kDebugCalls),
-    MakeInternalCallTable("VelkoEngine.iOS.Device", kDeviceCalls),
-    MakeInternalCallTable("VelkoEngine.iOS.LocalNotification", kLocalNotificationCalls),
-    MakeInternalCallTable("VelkoEngine.iOS.NotificationServices", kNotificationServicesCalls),
-    MakeInternalCallTable("VelkoEngine.PlayerPrefs", kPlayerPrefsCalls),
-    VelkoEngine::GetQualitySettingsInternalCalls(),
-    MakeInternalCallTable("VelkoEngine.SystemInfo", kSystemInfoCalls),
-    VelkoEngine::GetTimeInternalCalls(),
-};
+// In order of the managed class name. Built at first use: the generated
+// tables exist once static construction is over.
+const InternalCallTable* ApplicationTables()
+{
+    static const InternalCallTable tables[] = {
+        MakeInternalCallTable("VelkoEngine.Application", kApplicationCalls),
+        MakeInternalCallTable("VelkoEngine.Cursor", kCursorCalls),
+        MakeInternalCallTable("VelkoEngine.Debug", kDebugCalls),
+        MakeInternalCallTable("VelkoEngine.iOS.Device", kDeviceCalls),
+        MakeInternalCallTable("VelkoEngine.iOS.LocalNotification", kLocalNotificationCalls),
+        MakeInternalCallTable("VelkoEngine.iOS.NotificationServices", kNotificationServicesCalls),
+        MakeInternalCallTable("VelkoEngine.PlayerPrefs", kPlayerPrefsCalls),
+        VelkoEngine::GetQualitySettingsInternalCalls(),
+        MakeInternalCallTable("VelkoEngine.SystemInfo", kSystemInfoCalls),
+        VelkoEngine::GetTimeInternalCalls(),
+    };
+    return tables;
+}
+const int kApplicationTableCount = 10;
 } // namespace
 
 const InternalCallTable* GetApplicationInternalCallTables(int& outCount)
 {
-    outCount = CountOf(kTables);
-    return kTables;
+    outCount = kApplicationTableCount;
+    return ApplicationTables();
 }
 
 void RegisterApplicationInternalCalls()
 {
     LinkApplicationScriptClasses();
-    RegisterInternalCallTables(kTables, CountOf(kTables));
+    RegisterInternalCallTables(ApplicationTables(), kApplicationTableCount);
 }

@@ -1,39 +1,37 @@
 #include "scripting-api/Application/QualitySettings.h"
 
-#include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
-int32_t QualitySettings::GetQualityLevel()
+VELKO_API(QualitySettings, int32_t, GetQualityLevel, (), "GetQualityLevel")
 {
     const ::QualitySettings* settings = GetQualitySettingsPtr();
     return settings != nullptr ? settings->GetCurrentIndex() : 0;
 }
 
-int32_t QualitySettings::pixelLightCount()
+VELKO_API_GET(QualitySettings, int32_t, pixelLightCount)
 {
     const ::QualitySettings* settings = GetQualitySettingsPtr();
     return settings != nullptr ? settings->GetCurrent().pixelLightCount : 0;
 }
 
-void QualitySettings::set_pixelLightCount(int32_t value)
+VELKO_API_SET(QualitySettings, int32_t, pixelLightCount)
 {
     if (::QualitySettings* settings = GetQualitySettingsPtr())
         settings->SetPixelLightCount(value);
 }
 
-void QualitySettings::set_shadowDistance(float value)
+VELKO_API_SET(QualitySettings, float, shadowDistance)
 {
     if (::QualitySettings* settings = GetQualitySettingsPtr())
         settings->SetShadowDistance(value);
 }
 
-ColorSpace QualitySettings::activeColorSpace()
+VELKO_API_GET(QualitySettings, ColorSpace, activeColorSpace)
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     return static_cast<ColorSpace>(settings != nullptr ? settings->GetDesiredColorSpace() : kUninitializedColorSpace);
@@ -41,15 +39,6 @@ ColorSpace QualitySettings::activeColorSpace()
 
 namespace
 {
-// The script class's methods are its internal calls.
-const InternalCallEntry kQualitySettingsCalls[] = {
-    InternalCall<&QualitySettings::GetQualityLevel>("GetQualityLevel"),
-    InternalCall<&QualitySettings::pixelLightCount>("get_pixelLightCount"),
-    InternalCall<&QualitySettings::set_pixelLightCount>("set_pixelLightCount"),
-    InternalCall<&QualitySettings::set_shadowDistance>("set_shadowDistance"),
-    InternalCall<&QualitySettings::activeColorSpace>("get_activeColorSpace"),
-};
-
 struct QualitySettingsTag : Trellis::ScriptObject
 {
 };
@@ -57,12 +46,12 @@ const Trellis::ClassRegistrationOf<QualitySettingsTag> s_QualitySettings(kEngine
                                                                          [](auto& c)
                                                                          {
                                                                              c.Sealed();
-                                                                             AddInternalCallMethods(c, GetQualitySettingsInternalCalls());
+                                                                             AddScriptApiMethods<QualitySettings>(c);
                                                                          });
 } // namespace
 
 InternalCallTable GetQualitySettingsInternalCalls()
 {
-    return MakeInternalCallTable("VelkoEngine.QualitySettings", kQualitySettingsCalls);
+    return ScriptApiInternalCalls<QualitySettings>("VelkoEngine.QualitySettings");
 }
 } // namespace VelkoEngine

@@ -1,9 +1,8 @@
 #include "scripting-api/Application/Time.h"
 
-#include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
@@ -20,73 +19,59 @@ template <class Read> auto ReadTime(Read read) -> decltype(read(*GetTimeManagerP
 }
 } // namespace
 
-float Time::time()
+VELKO_API_GET(Time, float, time)
 {
     return ReadTime([](TimeManager& t) { return t.GetTime(); });
 }
 
-float Time::timeSinceLevelLoad()
+VELKO_API_GET(Time, float, timeSinceLevelLoad)
 {
     return ReadTime([](TimeManager& t) { return t.GetTimeSinceLevelLoad(); });
 }
 
-float Time::deltaTime()
+VELKO_API_GET(Time, float, deltaTime)
 {
     return ReadTime([](TimeManager& t) { return t.GetDeltaTime(); });
 }
 
-float Time::unscaledDeltaTime()
+VELKO_API_GET(Time, float, unscaledDeltaTime)
 {
     return ReadTime([](TimeManager& t) { return t.GetUnscaledDeltaTime(); });
 }
 
-float Time::maximumDeltaTime()
+VELKO_API_GET(Time, float, maximumDeltaTime)
 {
     return ReadTime([](TimeManager& t) { return t.GetMaximumDeltaTime(); });
 }
 
-float Time::smoothDeltaTime()
+VELKO_API_GET(Time, float, smoothDeltaTime)
 {
     return ReadTime([](TimeManager& t) { return t.GetSmoothDeltaTime(); });
 }
 
-float Time::timeScale()
+VELKO_API_GET(Time, float, timeScale)
 {
     return ReadTime([](TimeManager& t) { return t.GetTimeScale(); });
 }
 
-void Time::set_timeScale(float value)
+VELKO_API_SET(Time, float, timeScale)
 {
     if (TimeManager* time = GetTimeManagerPtr())
         time->SetTimeScale(value);
 }
 
-int32_t Time::frameCount()
+VELKO_API_GET(Time, int32_t, frameCount)
 {
     return ReadTime([](TimeManager& t) { return t.GetFrameCount(); });
 }
 
-float Time::realtimeSinceStartup()
+VELKO_API_GET(Time, float, realtimeSinceStartup)
 {
     return ReadTime([](TimeManager& t) { return static_cast<float>(t.GetRealtimeSinceStartup()); });
 }
 
 namespace
 {
-// The script class's methods are its internal calls.
-const InternalCallEntry kTimeCalls[] = {
-    InternalCall<&Time::time>("get_time"),
-    InternalCall<&Time::timeSinceLevelLoad>("get_timeSinceLevelLoad"),
-    InternalCall<&Time::deltaTime>("get_deltaTime"),
-    InternalCall<&Time::unscaledDeltaTime>("get_unscaledDeltaTime"),
-    InternalCall<&Time::maximumDeltaTime>("get_maximumDeltaTime"),
-    InternalCall<&Time::smoothDeltaTime>("get_smoothDeltaTime"),
-    InternalCall<&Time::timeScale>("get_timeScale"),
-    InternalCall<&Time::set_timeScale>("set_timeScale"),
-    InternalCall<&Time::frameCount>("get_frameCount"),
-    InternalCall<&Time::realtimeSinceStartup>("get_realtimeSinceStartup"),
-};
-
 struct TimeTag : Trellis::ScriptObject
 {
 };
@@ -94,12 +79,12 @@ const Trellis::ClassRegistrationOf<TimeTag> s_Time(kEngineImageName, "VelkoEngin
                                                    [](auto& c)
                                                    {
                                                        c.Sealed();
-                                                       AddInternalCallMethods(c, GetTimeInternalCalls());
+                                                       AddScriptApiMethods<Time>(c);
                                                    });
 } // namespace
 
 InternalCallTable GetTimeInternalCalls()
 {
-    return MakeInternalCallTable("VelkoEngine.Time", kTimeCalls);
+    return ScriptApiInternalCalls<Time>("VelkoEngine.Time");
 }
 } // namespace VelkoEngine

@@ -1,13 +1,16 @@
 #include "scripting-api/Transform/Transform.h"
 
 #include <cstring>
+#include <string>
 
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
-#include "scripting-api/Transform/TransformBindings.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
@@ -16,61 +19,29 @@ namespace
 using Detail::AsNative;
 using Detail::FloatsFromScript;
 
-typedef void (*GetVectorCall)(ScriptingObjectPtr, Vector3f&);
-typedef void (*SetVectorCall)(ScriptingObjectPtr, const Vector3f&);
-typedef void (*GetRotationCall)(ScriptingObjectPtr, Quaternionf&);
-typedef void (*SetRotationCall)(ScriptingObjectPtr, const Quaternionf&);
-typedef void (*GetMatrixCall)(ScriptingObjectPtr, Matrix4x4f&);
-typedef Vector3f (*MapVectorCall)(ScriptingObjectPtr, const Vector3f&);
-
 const char* const kRectTransformParentWarning =
     "Parent of RectTransform is being set with parent property. Consider using the SetParent method instead, with the "
     "worldPositionStays argument set to false. This will retain local orientation and scale rather than world orientation and "
     "scale, which can prevent common UI scaling issues.";
 
-// Getters fill a zeroed local; setters pass a copy.
-Vector3 GetVector(GetVectorCall call, Transform* self)
+// The engine transform behind the wrapper, or the null-reference error
+// (empty message) for a null or dead one.
+::Transform& Engine(Transform* self)
 {
-    Vector3f value;
-    call(self, value);
-    return AsNative<Vector3>(value);
-}
-
-void SetVector(SetVectorCall call, Transform* self, const Vector3& value)
-{
-    const Vector3f copy = FloatsFromScript<Vector3f>(value);
-    call(self, copy);
-}
-
-Quaternion GetQuaternion(GetRotationCall call, Transform* self)
-{
-    Quaternionf value(0.0f, 0.0f, 0.0f, 0.0f);
-    call(self, value);
-    return AsNative<Quaternion>(value);
-}
-
-void SetQuaternion(SetRotationCall call, Transform* self, const Quaternion& value)
-{
-    const Quaternionf copy = FloatsFromScript<Quaternionf>(value);
-    call(self, copy);
-}
-
-Matrix4x4 GetMatrix(GetMatrixCall call, Transform* self)
-{
-    Matrix4x4f value;
-    value.SetZero();
-    call(self, value);
-    return AsNative<Matrix4x4>(value);
-}
-
-Vector3 MapVector(MapVectorCall call, Transform* self, const Vector3& value)
-{
-    return AsNative<Vector3>(call(self, FloatsFromScript<Vector3f>(value)));
+    ::Object* object = static_cast<::Object*>(ScriptingObjectGetCachedPtr(self));
+    if (object == nullptr)
+        RaiseNullExceptionForObject(self);
+    return *static_cast<::Transform*>(object);
 }
 
 Transform* AsTransform(ScriptingObjectPtr wrapper)
 {
     return static_cast<Transform*>(wrapper);
+}
+
+Transform* WrapperOf(::Transform* transform)
+{
+    return AsTransform(ScriptingWrapperFor(transform));
 }
 
 // The implicit truth of an engine object: not null and not destroyed.
@@ -91,23 +62,38 @@ bool IsRectTransform(Transform* transform)
     }
     return false;
 }
+
+typedef void (Transform::*TranslateVector)(const Vector3&, Space);
+typedef void (Transform::*TranslateXYZ)(float, float, float);
+typedef void (Transform::*TranslateXYZIn)(float, float, float, Space);
+typedef Vector3 (Transform::*PointFromVector)(const Vector3&);
+typedef Vector3 (Transform::*PointFromXYZ)(float, float, float);
+typedef void (Transform::*LookAtPosition)(const Vector3&, const Vector3&);
+typedef void (Transform::*LookAtTargetUp)(Transform*, const Vector3&);
+typedef void (Transform::*LookAtTarget)(Transform*);
+typedef Vector3f (*MapVectorCall)(ScriptingObjectPtr, const Vector3f&);
+typedef ScriptingObjectPtr (*TransformCall)(ScriptingObjectPtr);
 } // namespace
 
 // ---- Enumerator ------------------------------------------------------------
 
 bool Transform::Enumerator::MoveNext()
 {
-    const int32_t count = TransformBindings::get_childCount(outer);
+    if (outer == nullptr)
+        RaiseNullExceptionForObject(nullptr);
+    const int32_t count = outer->childCount();
     ++currentIndex;
     return currentIndex < count;
 }
 
 Transform* Transform::Enumerator::Current()
 {
-    return AsTransform(TransformBindings::GetChild(outer, currentIndex));
+    if (outer == nullptr)
+        RaiseNullExceptionForObject(nullptr);
+    return outer->GetChild(currentIndex);
 }
 
-Transform::Enumerator* Transform::GetEnumerator()
+VELKO_API(Transform, Transform::Enumerator*, GetEnumerator, (), "GetEnumerator")
 {
     Enumerator* enumerator = Trellis::New<Enumerator>();
     enumerator->outer = this;
@@ -117,167 +103,187 @@ Transform::Enumerator* Transform::GetEnumerator()
 
 // ---- Values ----------------------------------------------------------------
 
-Vector3 Transform::position()
+VELKO_API_GET_AS(Transform, Vector3, position, Vector3f)
 {
-    return GetVector(TransformBindings::INTERNAL_get_position, this);
+    return AsNative<Vector3>(Engine(this).GetPosition());
 }
 
-void Transform::set_position(const Vector3& value)
+VELKO_API_SET_AS(Transform, const Vector3&, position, Vector3f)
 {
-    SetVector(TransformBindings::INTERNAL_set_position, this, value);
+    Engine(this).SetPosition(FloatsFromScript<Vector3f>(value));
 }
 
-Vector3 Transform::localPosition()
+// The stored local position.
+VELKO_API_GET_AS(Transform, Vector3, localPosition, Vector3f)
 {
-    return GetVector(TransformBindings::INTERNAL_get_localPosition, this);
+    return AsNative<Vector3>(Engine(this).GetLocalPosition());
 }
 
-void Transform::set_localPosition(const Vector3& value)
+VELKO_API_SET_AS(Transform, const Vector3&, localPosition, Vector3f)
 {
-    SetVector(TransformBindings::INTERNAL_set_localPosition, this, value);
+    Engine(this).SetLocalPosition(FloatsFromScript<Vector3f>(value));
 }
 
-Vector3 Transform::eulerAngles()
+VELKO_API_GET(Transform, Vector3, eulerAngles)
 {
     return rotation().eulerAngles();
 }
 
-void Transform::set_eulerAngles(const Vector3& value)
+VELKO_API_SET(Transform, const Vector3&, eulerAngles)
 {
     set_rotation(Quaternion::Euler(value));
 }
 
-Vector3 Transform::localEulerAngles()
+VELKO_API_GET_AS(Transform, Vector3, localEulerAngles, Vector3f)
 {
-    return GetVector(TransformBindings::INTERNAL_get_localEulerAngles, this);
+    return AsNative<Vector3>(Engine(this).GetLocalEulerAngles());
 }
 
-void Transform::set_localEulerAngles(const Vector3& value)
+VELKO_API_SET_AS(Transform, const Vector3&, localEulerAngles, Vector3f)
 {
-    SetVector(TransformBindings::INTERNAL_set_localEulerAngles, this, value);
+    Engine(this).SetLocalEulerAngles(FloatsFromScript<Vector3f>(value));
 }
 
-Quaternion Transform::rotation()
+VELKO_API_GET_AS(Transform, Quaternion, rotation, Quaternionf)
 {
-    return GetQuaternion(TransformBindings::INTERNAL_get_rotation, this);
+    return AsNative<Quaternion>(Engine(this).GetRotation());
 }
 
-void Transform::set_rotation(const Quaternion& value)
+// Normalised before it is stored.
+VELKO_API_SET_AS(Transform, const Quaternion&, rotation, Quaternionf)
 {
-    SetQuaternion(TransformBindings::INTERNAL_set_rotation, this, value);
+    Engine(this).SetRotationNormalized(FloatsFromScript<Quaternionf>(value));
 }
 
-Quaternion Transform::localRotation()
+// The stored local rotation.
+VELKO_API_GET_AS(Transform, Quaternion, localRotation, Quaternionf)
 {
-    return GetQuaternion(TransformBindings::INTERNAL_get_localRotation, this);
+    return AsNative<Quaternion>(Engine(this).GetLocalRotation());
 }
 
-void Transform::set_localRotation(const Quaternion& value)
+VELKO_API_SET_AS(Transform, const Quaternion&, localRotation, Quaternionf)
 {
-    SetQuaternion(TransformBindings::INTERNAL_set_localRotation, this, value);
+    Engine(this).SetLocalRotation(FloatsFromScript<Quaternionf>(value));
 }
 
-Vector3 Transform::localScale()
+// The stored local scale.
+VELKO_API_GET_AS(Transform, Vector3, localScale, Vector3f)
 {
-    return GetVector(TransformBindings::INTERNAL_get_localScale, this);
+    return AsNative<Vector3>(Engine(this).GetLocalScale());
 }
 
-void Transform::set_localScale(const Vector3& value)
+VELKO_API_SET_AS(Transform, const Vector3&, localScale, Vector3f)
 {
-    SetVector(TransformBindings::INTERNAL_set_localScale, this, value);
+    Engine(this).SetLocalScale(FloatsFromScript<Vector3f>(value));
 }
 
-Vector3 Transform::lossyScale()
+VELKO_API_GET_AS(Transform, Vector3, lossyScale, Vector3f)
 {
-    return GetVector(TransformBindings::INTERNAL_get_lossyScale, this);
+    return AsNative<Vector3>(Engine(this).GetWorldScaleLossy());
 }
 
-Vector3 Transform::right()
+VELKO_API_GET(Transform, Vector3, right)
 {
     return rotation() * Vector3::right();
 }
 
-Vector3 Transform::up()
+VELKO_API_GET(Transform, Vector3, up)
 {
     return rotation() * Vector3::up();
 }
 
-Vector3 Transform::forward()
+VELKO_API_GET(Transform, Vector3, forward)
 {
     return rotation() * Vector3::forward();
 }
 
 // ---- Hierarchy -------------------------------------------------------------
 
-Transform* Transform::parent()
+VELKO_API_GET(Transform, Transform*, parent)
 {
     return parentInternal();
 }
 
-void Transform::set_parent(Transform* value)
+VELKO_API_SET(Transform, Transform*, parent)
 {
     if (IsRectTransform(this))
         WarningStringObject(kRectTransformParentWarning, m_InstanceID);
     set_parentInternal(value);
 }
 
-Transform* Transform::parentInternal()
+// Null for a root.
+VELKO_API_GET_CALL_AS(Transform, Transform*, parentInternal, TransformCall)
 {
-    return AsTransform(TransformBindings::get_parentInternal(this));
+    return WrapperOf(Engine(this).GetParent());
 }
 
-void Transform::set_parentInternal(Transform* value)
+// Keeps the world pose. A null or dead parent makes this a root (no error for
+// the parent); a parent the engine refuses (this or a descendant, a hierarchy
+// being activated) leaves this where it is, with only the engine's own report.
+VELKO_API_SET_CALL_AS(Transform, Transform*, parentInternal, void (*)(ScriptingObjectPtr, ScriptingObjectPtr))
 {
-    TransformBindings::set_parentInternal(this, value);
+    ::Transform& transform = Engine(this);
+    ::Object* parentObject = static_cast<::Object*>(ScriptingObjectGetCachedPtr(value));
+    transform.SetParent(static_cast<::Transform*>(parentObject), kWorldPositionStays);
 }
 
-Matrix4x4 Transform::worldToLocalMatrix()
+VELKO_API_GET_AS(Transform, Matrix4x4, worldToLocalMatrix, Matrix4x4f)
 {
-    return GetMatrix(TransformBindings::INTERNAL_get_worldToLocalMatrix, this);
+    return AsNative<Matrix4x4>(Engine(this).GetWorldToLocalMatrix());
 }
 
-Matrix4x4 Transform::localToWorldMatrix()
+VELKO_API_GET_AS(Transform, Matrix4x4, localToWorldMatrix, Matrix4x4f)
 {
-    return GetMatrix(TransformBindings::INTERNAL_get_localToWorldMatrix, this);
+    return AsNative<Matrix4x4>(Engine(this).GetLocalToWorldMatrix());
 }
 
-Transform* Transform::root()
+VELKO_API_GET_CALL_AS(Transform, Transform*, root, TransformCall)
 {
-    return AsTransform(TransformBindings::get_root(this));
+    return WrapperOf(&Engine(this).GetRoot());
 }
 
-Transform* Transform::Find(Trellis::ScriptString* name)
+// The name is a path below this transform ("a/b", ".." for the parent);
+// inactive game objects count. A null name is the empty path, which is this.
+VELKO_API_AS(Transform, Transform*, Find, (Trellis::ScriptString * name), ScriptingObjectPtr (*)(ScriptingObjectPtr, ICallString))
 {
-    return AsTransform(TransformBindings::Find(this, ICallString{name}));
+    ::Transform& transform = Engine(this);
+    const std::string path = ScriptingStringArgToUTF8(ICallString{name});
+    return WrapperOf(transform.FindRelativeTransformWithPath(path, false));
 }
 
-Transform* Transform::FindChild(Trellis::ScriptString* name)
+VELKO_API(Transform, Transform*, FindChild, (Trellis::ScriptString * name), "FindChild")
 {
     return Find(name);
 }
 
-int32_t Transform::childCount()
+VELKO_API_GET_CALL_AS(Transform, int32_t, childCount, int32_t (*)(ScriptingObjectPtr))
 {
-    return TransformBindings::get_childCount(this);
+    return Engine(this).GetChildrenCount();
 }
 
-Transform* Transform::GetChild(int32_t index)
+// An index outside 0 to the child count - 1 raises the engine's exception
+// "Transform child out of bounds".
+VELKO_API_AS(Transform, Transform*, GetChild, (int32_t index), ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t))
 {
-    return AsTransform(TransformBindings::GetChild(this, index));
+    ::Transform& transform = Engine(this);
+    if (index < 0 || index >= transform.GetChildrenCount())
+        RaiseVelkoException("Transform child out of bounds");
+    return WrapperOf(&transform.GetChild(index));
 }
 
-bool Transform::hasChanged()
+VELKO_API_GET_CALL_AS(Transform, bool, hasChanged, bool (*)(ScriptingObjectPtr))
 {
-    return TransformBindings::get_hasChanged(this);
+    return Engine(this).GetHasChanged();
 }
 
-void Transform::set_hasChanged(bool value)
+VELKO_API_SET_CALL_AS(Transform, bool, hasChanged, void (*)(ScriptingObjectPtr, bool))
 {
-    TransformBindings::set_hasChanged(this, value);
+    Engine(this).SetHasChanged(value);
 }
 
 // ---- Movement --------------------------------------------------------------
 
+VELKO_API_ROW(Transform, "Translate", (static_cast<TranslateVector>(&Transform::Translate)))
 void Transform::Translate(const Vector3& translation, Space relativeTo)
 {
     const Vector3 start = position();
@@ -285,41 +291,47 @@ void Transform::Translate(const Vector3& translation, Space relativeTo)
     set_position(start + offset);
 }
 
+VELKO_API_ROW(Transform, "Translate", (static_cast<TranslateXYZ>(&Transform::Translate)))
 void Transform::Translate(float x, float y, float z)
 {
     Translate(Vector3(x, y, z), Space::Self);
 }
 
+VELKO_API_ROW(Transform, "Translate", (static_cast<TranslateXYZIn>(&Transform::Translate)))
 void Transform::Translate(float x, float y, float z, Space relativeTo)
 {
     Translate(Vector3(x, y, z), relativeTo);
 }
 
-Vector3 Transform::TransformDirection(const Vector3& direction)
+VELKO_API_CALL_FORM_AS(Transform, Vector3, TransformDirection, (const Vector3& direction), MapVectorCall)
 {
-    return MapVector(TransformBindings::INTERNAL_CALL_TransformDirection, this, direction);
+    return AsNative<Vector3>(Engine(this).TransformDirection(FloatsFromScript<Vector3f>(direction)));
 }
 
-Vector3 Transform::InverseTransformDirection(const Vector3& direction)
+VELKO_API_CALL_FORM_AS(Transform, Vector3, InverseTransformDirection, (const Vector3& direction), MapVectorCall)
 {
-    return MapVector(TransformBindings::INTERNAL_CALL_InverseTransformDirection, this, direction);
+    return AsNative<Vector3>(Engine(this).InverseTransformDirection(FloatsFromScript<Vector3f>(direction)));
 }
 
+VELKO_API_CALL_AS(Transform, "INTERNAL_CALL_TransformPoint", (static_cast<PointFromVector>(&Transform::TransformPoint)), MapVectorCall)
+VELKO_API_ROW(Transform, "TransformPoint", (static_cast<PointFromVector>(&Transform::TransformPoint)))
 Vector3 Transform::TransformPoint(const Vector3& position)
 {
-    return MapVector(TransformBindings::INTERNAL_CALL_TransformPoint, this, position);
+    return AsNative<Vector3>(Engine(this).TransformPoint(FloatsFromScript<Vector3f>(position)));
 }
 
+VELKO_API_ROW(Transform, "TransformPoint", (static_cast<PointFromXYZ>(&Transform::TransformPoint)))
 Vector3 Transform::TransformPoint(float x, float y, float z)
 {
     return TransformPoint(Vector3(x, y, z));
 }
 
-Vector3 Transform::InverseTransformPoint(const Vector3& position)
+VELKO_API_CALL_FORM_AS(Transform, Vector3, InverseTransformPoint, (const Vector3& position), MapVectorCall)
 {
-    return MapVector(TransformBindings::INTERNAL_CALL_InverseTransformPoint, this, position);
+    return AsNative<Vector3>(Engine(this).InverseTransformPoint(FloatsFromScript<Vector3f>(position)));
 }
 
+VELKO_API_ROW(Transform, "Rotate", (static_cast<TranslateVector>(&Transform::Rotate)))
 void Transform::Rotate(const Vector3& eulerAngles, Space relativeTo)
 {
     const Quaternion turn = Quaternion::Euler(eulerAngles);
@@ -332,32 +344,41 @@ void Transform::Rotate(const Vector3& eulerAngles, Space relativeTo)
     set_rotation(current * (Quaternion::Inverse(current) * turn * current));
 }
 
+VELKO_API_ROW(Transform, "Rotate", (static_cast<TranslateXYZ>(&Transform::Rotate)))
 void Transform::Rotate(float xAngle, float yAngle, float zAngle)
 {
     Rotate(Vector3(xAngle, yAngle, zAngle), Space::Self);
 }
 
+VELKO_API_ROW(Transform, "Rotate", (static_cast<TranslateXYZIn>(&Transform::Rotate)))
 void Transform::Rotate(float xAngle, float yAngle, float zAngle, Space relativeTo)
 {
     Rotate(Vector3(xAngle, yAngle, zAngle), relativeTo);
 }
 
-void Transform::RotateAroundLocal(const Vector3& axis, float angle)
+// The angle in radians, as passed.
+VELKO_API_CALL_FORM_AS(Transform, void, RotateAroundLocal, (const Vector3& axis, float angle),
+                       void (*)(ScriptingObjectPtr, const Vector3f&, float))
 {
-    TransformBindings::INTERNAL_CALL_RotateAroundLocal(this, FloatsFromScript<Vector3f>(axis), angle);
+    Engine(this).RotateAroundLocal(FloatsFromScript<Vector3f>(axis), angle);
 }
 
+VELKO_API_CALL_AS(Transform, "INTERNAL_CALL_LookAt", (static_cast<LookAtPosition>(&Transform::LookAt)),
+                  void (*)(ScriptingObjectPtr, const Vector3f&, const Vector3f&))
+VELKO_API_ROW(Transform, "LookAt", (static_cast<LookAtPosition>(&Transform::LookAt)))
 void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp)
 {
-    TransformBindings::INTERNAL_CALL_LookAt(this, FloatsFromScript<Vector3f>(worldPosition), FloatsFromScript<Vector3f>(worldUp));
+    Engine(this).LookAt(FloatsFromScript<Vector3f>(worldPosition), FloatsFromScript<Vector3f>(worldUp));
 }
 
+VELKO_API_ROW(Transform, "LookAt", (static_cast<LookAtTargetUp>(&Transform::LookAt)))
 void Transform::LookAt(Transform* target, const Vector3& worldUp)
 {
     if (IsAlive(target))
         LookAt(target->position(), worldUp);
 }
 
+VELKO_API_ROW(Transform, "LookAt", (static_cast<LookAtTarget>(&Transform::LookAt)))
 void Transform::LookAt(Transform* target)
 {
     LookAt(target, Vector3::up());
@@ -387,69 +408,18 @@ const ClassRegistrationOf<Transform::Enumerator>
                      c.template Method<&Transform::Enumerator::Current>("get_Current");
                  });
 
-typedef void (Transform::*TranslateVector)(const Vector3&, Space);
-typedef void (Transform::*TranslateXYZ)(float, float, float);
-typedef void (Transform::*TranslateXYZIn)(float, float, float, Space);
-typedef Vector3 (Transform::*PointFromVector)(const Vector3&);
-typedef Vector3 (Transform::*PointFromXYZ)(float, float, float);
-typedef void (Transform::*LookAtPosition)(const Vector3&, const Vector3&);
-typedef void (Transform::*LookAtTargetUp)(Transform*, const Vector3&);
-typedef void (Transform::*LookAtTarget)(Transform*);
-
-const ClassRegistrationOf<Transform>
-    s_Transform(kEngineImageName, "VelkoEngine", "Transform",
-                [](auto& c)
-                {
-                    c.template Parent<Component>();
-                    c.template Method<&Transform::position>("get_position");
-                    c.template Method<&Transform::set_position>("set_position");
-                    c.template Method<&Transform::localPosition>("get_localPosition");
-                    c.template Method<&Transform::set_localPosition>("set_localPosition");
-                    c.template Method<&Transform::eulerAngles>("get_eulerAngles");
-                    c.template Method<&Transform::set_eulerAngles>("set_eulerAngles");
-                    c.template Method<&Transform::localEulerAngles>("get_localEulerAngles");
-                    c.template Method<&Transform::set_localEulerAngles>("set_localEulerAngles");
-                    c.template Method<&Transform::rotation>("get_rotation");
-                    c.template Method<&Transform::set_rotation>("set_rotation");
-                    c.template Method<&Transform::localRotation>("get_localRotation");
-                    c.template Method<&Transform::set_localRotation>("set_localRotation");
-                    c.template Method<&Transform::localScale>("get_localScale");
-                    c.template Method<&Transform::set_localScale>("set_localScale");
-                    c.template Method<&Transform::lossyScale>("get_lossyScale");
-                    c.template Method<&Transform::right>("get_right");
-                    c.template Method<&Transform::up>("get_up");
-                    c.template Method<&Transform::forward>("get_forward");
-                    c.template Method<&Transform::parent>("get_parent");
-                    c.template Method<&Transform::set_parent>("set_parent");
-                    c.template Method<&Transform::parentInternal>("get_parentInternal");
-                    c.template Method<&Transform::set_parentInternal>("set_parentInternal");
-                    c.template Method<&Transform::worldToLocalMatrix>("get_worldToLocalMatrix");
-                    c.template Method<&Transform::localToWorldMatrix>("get_localToWorldMatrix");
-                    c.template Method<static_cast<TranslateVector>(&Transform::Translate)>("Translate");
-                    c.template Method<static_cast<TranslateXYZ>(&Transform::Translate)>("Translate");
-                    c.template Method<static_cast<TranslateXYZIn>(&Transform::Translate)>("Translate");
-                    c.template Method<&Transform::TransformDirection>("TransformDirection");
-                    c.template Method<&Transform::InverseTransformDirection>("InverseTransformDirection");
-                    c.template Method<static_cast<PointFromVector>(&Transform::TransformPoint)>("TransformPoint");
-                    c.template Method<static_cast<PointFromXYZ>(&Transform::TransformPoint)>("TransformPoint");
-                    c.template Method<&Transform::InverseTransformPoint>("InverseTransformPoint");
-                    c.template Method<static_cast<TranslateVector>(&Transform::Rotate)>("Rotate");
-                    c.template Method<static_cast<TranslateXYZ>(&Transform::Rotate)>("Rotate");
-                    c.template Method<static_cast<TranslateXYZIn>(&Transform::Rotate)>("Rotate");
-                    c.template Method<&Transform::RotateAroundLocal>("RotateAroundLocal");
-                    c.template Method<static_cast<LookAtPosition>(&Transform::LookAt)>("LookAt");
-                    c.template Method<static_cast<LookAtTargetUp>(&Transform::LookAt)>("LookAt");
-                    c.template Method<static_cast<LookAtTarget>(&Transform::LookAt)>("LookAt");
-                    c.template Method<&Transform::root>("get_root");
-                    c.template Method<&Transform::Find>("Find");
-                    c.template Method<&Transform::FindChild>("FindChild");
-                    c.template Method<&Transform::childCount>("get_childCount");
-                    c.template Method<&Transform::GetChild>("GetChild");
-                    c.template Method<&Transform::hasChanged>("get_hasChanged");
-                    c.template Method<&Transform::set_hasChanged>("set_hasChanged");
-                    c.template Method<&Transform::GetEnumerator>("GetEnumerator");
-                });
+const ClassRegistrationOf<Transform> s_Transform(kEngineImageName, "VelkoEngine", "Transform",
+                                                 [](auto& c)
+                                                 {
+                                                     c.template Parent<Component>();
+                                                     AddScriptApiMethods<Transform>(c);
+                                                 });
 } // namespace
+
+InternalCallTable GetTransformInternalCalls()
+{
+    return ScriptApiInternalCalls<Transform>("VelkoEngine.Transform");
+}
 
 void LinkTransformClasses()
 {

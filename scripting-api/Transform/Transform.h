@@ -7,11 +7,14 @@
 #include "scripting-api/Math/Quaternion.h"
 #include "scripting-api/Math/Vector.h"
 
+struct InternalCallTable;
+
 // The script face of the engine's transform hierarchy. Values are read and
-// written through the engine (TransformBindings.h); the direction vectors,
-// the Euler-angle forms, Translate, Rotate and the child enumerator are
-// computed here. Members called on a dead transform raise the null-reference
-// error.
+// written straight on the engine's transform; the direction vectors, the
+// Euler-angle forms, Translate, Rotate and the child enumerator are computed
+// here. Members called on a null or dead transform raise the null-reference
+// error (empty message) before anything changes. The internal calls of the
+// script class (INTERNAL_get_position, ...) are generated from these members.
 namespace VelkoEngine
 {
 // The space Translate and Rotate work in.
@@ -108,6 +111,8 @@ struct Transform : Component
     Enumerator* GetEnumerator();
 };
 
+// The internal calls of VelkoEngine.Transform, in the engine's layouts.
+InternalCallTable GetTransformInternalCalls();
 // Links these classes' registrations into the program; before the runtime starts.
 void LinkTransformClasses();
 } // namespace VelkoEngine

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -10,54 +11,102 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
-#include "scripting-api/Transform/TransformBindings.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 #include "tests/scripting-api/TransformTestSupport.h"
 
-namespace TransformBindingTestsFile {
+namespace TransformBindingTestsFile
+{
 
-using namespace TransformBindings;
+// The calls as the script side makes them: looked up in the class's table
+// by name, with the type the script side expects.
+template <class Function> Function Registered(const char* method)
+{
+    const InternalCallTable table = VelkoEngine::GetTransformInternalCalls();
+    for (int i = 0; i < table.count; ++i)
+    {
+        if (std::strcmp(table.entries[i].method, method) == 0 && table.entries[i].type == Trellis::InternalCallTypeOf<Function>())
+            return reinterpret_cast<Function>(table.entries[i].function);
+    }
+    ADD_FAILURE() << "no internal call " << method << " of the expected type";
+    return nullptr;
+}
+
+#define TRANSFORM_CALL(Ret, name, params, ...)                                                                                             \
+    Ret name params                                                                                                                        \
+    {                                                                                                                                      \
+        return Registered<decltype(&name)>(#name)(__VA_ARGS__);                                                                            \
+    }
+TRANSFORM_CALL(void, INTERNAL_get_position, (ScriptingObjectPtr s, Vector3f& v), s, v)
+TRANSFORM_CALL(void, INTERNAL_set_position, (ScriptingObjectPtr s, const Vector3f& v), s, v)
+TRANSFORM_CALL(void, INTERNAL_get_localPosition, (ScriptingObjectPtr s, Vector3f& v), s, v)
+TRANSFORM_CALL(void, INTERNAL_set_localPosition, (ScriptingObjectPtr s, const Vector3f& v), s, v)
+TRANSFORM_CALL(void, INTERNAL_get_localEulerAngles, (ScriptingObjectPtr s, Vector3f& v), s, v)
+TRANSFORM_CALL(void, INTERNAL_set_localEulerAngles, (ScriptingObjectPtr s, const Vector3f& v), s, v)
+TRANSFORM_CALL(void, INTERNAL_get_rotation, (ScriptingObjectPtr s, Quaternionf& v), s, v)
+TRANSFORM_CALL(void, INTERNAL_set_rotation, (ScriptingObjectPtr s, const Quaternionf& v), s, v)
+TRANSFORM_CALL(void, INTERNAL_get_localRotation, (ScriptingObjectPtr s, Quaternionf& v), s, v)
+TRANSFORM_CALL(void, INTERNAL_set_localRotation, (ScriptingObjectPtr s, const Quaternionf& v), s, v)
+TRANSFORM_CALL(void, INTERNAL_get_localScale, (ScriptingObjectPtr s, Vector3f& v), s, v)
+TRANSFORM_CALL(void, INTERNAL_set_localScale, (ScriptingObjectPtr s, const Vector3f& v), s, v)
+TRANSFORM_CALL(ScriptingObjectPtr, get_parentInternal, (ScriptingObjectPtr s), s)
+TRANSFORM_CALL(void, set_parentInternal, (ScriptingObjectPtr s, ScriptingObjectPtr p), s, p)
+TRANSFORM_CALL(void, INTERNAL_get_worldToLocalMatrix, (ScriptingObjectPtr s, Matrix4x4f& m), s, m)
+TRANSFORM_CALL(void, INTERNAL_get_localToWorldMatrix, (ScriptingObjectPtr s, Matrix4x4f& m), s, m)
+TRANSFORM_CALL(void, INTERNAL_CALL_LookAt, (ScriptingObjectPtr s, const Vector3f& p, const Vector3f& u), s, p, u)
+TRANSFORM_CALL(Vector3f, INTERNAL_CALL_TransformDirection, (ScriptingObjectPtr s, const Vector3f& v), s, v)
+TRANSFORM_CALL(Vector3f, INTERNAL_CALL_InverseTransformDirection, (ScriptingObjectPtr s, const Vector3f& v), s, v)
+TRANSFORM_CALL(Vector3f, INTERNAL_CALL_TransformPoint, (ScriptingObjectPtr s, const Vector3f& v), s, v)
+TRANSFORM_CALL(Vector3f, INTERNAL_CALL_InverseTransformPoint, (ScriptingObjectPtr s, const Vector3f& v), s, v)
+TRANSFORM_CALL(ScriptingObjectPtr, get_root, (ScriptingObjectPtr s), s)
+TRANSFORM_CALL(int32_t, get_childCount, (ScriptingObjectPtr s), s)
+TRANSFORM_CALL(ScriptingObjectPtr, Find, (ScriptingObjectPtr s, ICallString n), s, n)
+TRANSFORM_CALL(void, INTERNAL_get_lossyScale, (ScriptingObjectPtr s, Vector3f& v), s, v)
+TRANSFORM_CALL(bool, get_hasChanged, (ScriptingObjectPtr s), s)
+TRANSFORM_CALL(void, set_hasChanged, (ScriptingObjectPtr s, bool v), s, v)
+TRANSFORM_CALL(void, INTERNAL_CALL_RotateAroundLocal, (ScriptingObjectPtr s, const Vector3f& a, float r), s, a, r)
+TRANSFORM_CALL(ScriptingObjectPtr, GetChild, (ScriptingObjectPtr s, int32_t i), s, i)
+#undef TRANSFORM_CALL
 
 namespace
 {
+// Each signature the script side spells and the row it resolves to.
+struct ExpectedTransformCall
+{
+    const char* signature;
+    const char* row;
+};
 #define T "VelkoEngine.Transform::"
-const ExpectedInternalCall kSignatures[] = {
-    {T "INTERNAL_get_position(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_get_position)},
-    {T "INTERNAL_set_position(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_set_position)},
-    {T "INTERNAL_get_localPosition(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_get_localPosition)},
-    {T "INTERNAL_set_localPosition(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_set_localPosition)},
-    {T "INTERNAL_get_localEulerAngles(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_get_localEulerAngles)},
-    {T "INTERNAL_set_localEulerAngles(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_set_localEulerAngles)},
-    {T "INTERNAL_get_rotation(VelkoEngine.Quaternion&)", InternalCallFunctionAddress(&INTERNAL_get_rotation)},
-    {T "INTERNAL_set_rotation(VelkoEngine.Quaternion&)", InternalCallFunctionAddress(&INTERNAL_set_rotation)},
-    {T "INTERNAL_get_localRotation(VelkoEngine.Quaternion&)", InternalCallFunctionAddress(&INTERNAL_get_localRotation)},
-    {T "INTERNAL_set_localRotation(VelkoEngine.Quaternion&)", InternalCallFunctionAddress(&INTERNAL_set_localRotation)},
-    {T "INTERNAL_get_localScale(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_get_localScale)},
-    {T "INTERNAL_set_localScale(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_set_localScale)},
-    {T "get_parentInternal()", InternalCallFunctionAddress(&get_parentInternal)},
-    {T "set_parentInternal(VelkoEngine.Transform)", InternalCallFunctionAddress(&set_parentInternal)},
-    {T "INTERNAL_get_worldToLocalMatrix(VelkoEngine.Matrix4x4&)", InternalCallFunctionAddress(&INTERNAL_get_worldToLocalMatrix)},
-    {T "INTERNAL_get_localToWorldMatrix(VelkoEngine.Matrix4x4&)", InternalCallFunctionAddress(&INTERNAL_get_localToWorldMatrix)},
-    {T "INTERNAL_CALL_LookAt(VelkoEngine.Transform,VelkoEngine.Vector3&,VelkoEngine.Vector3&)",
-     InternalCallFunctionAddress(&INTERNAL_CALL_LookAt)},
-    {T "INTERNAL_CALL_TransformDirection(VelkoEngine.Transform,VelkoEngine.Vector3&)",
-     InternalCallFunctionAddress(&INTERNAL_CALL_TransformDirection)},
-    {T "INTERNAL_CALL_InverseTransformDirection(VelkoEngine.Transform,VelkoEngine.Vector3&)",
-     InternalCallFunctionAddress(&INTERNAL_CALL_InverseTransformDirection)},
-    {T "INTERNAL_CALL_TransformPoint(VelkoEngine.Transform,VelkoEngine.Vector3&)",
-     InternalCallFunctionAddress(&INTERNAL_CALL_TransformPoint)},
-    {T "INTERNAL_CALL_InverseTransformPoint(VelkoEngine.Transform,VelkoEngine.Vector3&)",
-     InternalCallFunctionAddress(&INTERNAL_CALL_InverseTransformPoint)},
-    {T "get_root()", InternalCallFunctionAddress(&get_root)},
-    {T "get_childCount()", InternalCallFunctionAddress(&get_childCount)},
-    {T "Find(System.String)", InternalCallFunctionAddress(&Find)},
-    {T "INTERNAL_get_lossyScale(VelkoEngine.Vector3&)", InternalCallFunctionAddress(&INTERNAL_get_lossyScale)},
-    {T "get_hasChanged()", InternalCallFunctionAddress(&get_hasChanged)},
-    {T "set_hasChanged(System.Boolean)", InternalCallFunctionAddress(&set_hasChanged)},
-    {T "INTERNAL_CALL_RotateAroundLocal(VelkoEngine.Transform,VelkoEngine.Vector3&,System.Single)",
-     InternalCallFunctionAddress(&INTERNAL_CALL_RotateAroundLocal)},
-    {T "GetChild(System.Int32)", InternalCallFunctionAddress(&GetChild)},
+const ExpectedTransformCall kSignatures[] = {
+    {T "INTERNAL_get_position(VelkoEngine.Vector3&)", "INTERNAL_get_position"},
+    {T "INTERNAL_set_position(VelkoEngine.Vector3&)", "INTERNAL_set_position"},
+    {T "INTERNAL_get_localPosition(VelkoEngine.Vector3&)", "INTERNAL_get_localPosition"},
+    {T "INTERNAL_set_localPosition(VelkoEngine.Vector3&)", "INTERNAL_set_localPosition"},
+    {T "INTERNAL_get_localEulerAngles(VelkoEngine.Vector3&)", "INTERNAL_get_localEulerAngles"},
+    {T "INTERNAL_set_localEulerAngles(VelkoEngine.Vector3&)", "INTERNAL_set_localEulerAngles"},
+    {T "INTERNAL_get_rotation(VelkoEngine.Quaternion&)", "INTERNAL_get_rotation"},
+    {T "INTERNAL_set_rotation(VelkoEngine.Quaternion&)", "INTERNAL_set_rotation"},
+    {T "INTERNAL_get_localRotation(VelkoEngine.Quaternion&)", "INTERNAL_get_localRotation"},
+    {T "INTERNAL_set_localRotation(VelkoEngine.Quaternion&)", "INTERNAL_set_localRotation"},
+    {T "INTERNAL_get_localScale(VelkoEngine.Vector3&)", "INTERNAL_get_localScale"},
+    {T "INTERNAL_set_localScale(VelkoEngine.Vector3&)", "INTERNAL_set_localScale"},
+    {T "get_parentInternal()", "get_parentInternal"},
+    {T "set_parentInternal(VelkoEngine.Transform)", "set_parentInternal"},
+    {T "INTERNAL_get_worldToLocalMatrix(VelkoEngine.Matrix4x4&)", "INTERNAL_get_worldToLocalMatrix"},
+    {T "INTERNAL_get_localToWorldMatrix(VelkoEngine.Matrix4x4&)", "INTERNAL_get_localToWorldMatrix"},
+    {T "INTERNAL_CALL_LookAt(VelkoEngine.Transform,VelkoEngine.Vector3&,VelkoEngine.Vector3&)", "INTERNAL_CALL_LookAt"},
+    {T "INTERNAL_CALL_TransformDirection(VelkoEngine.Transform,VelkoEngine.Vector3&)", "INTERNAL_CALL_TransformDirection"},
+    {T "INTERNAL_CALL_InverseTransformDirection(VelkoEngine.Transform,VelkoEngine.Vector3&)", "INTERNAL_CALL_InverseTransformDirection"},
+    {T "INTERNAL_CALL_TransformPoint(VelkoEngine.Transform,VelkoEngine.Vector3&)", "INTERNAL_CALL_TransformPoint"},
+    {T "INTERNAL_CALL_InverseTransformPoint(VelkoEngine.Transform,VelkoEngine.Vector3&)", "INTERNAL_CALL_InverseTransformPoint"},
+    {T "get_root()", "get_root"},
+    {T "get_childCount()", "get_childCount"},
+    {T "Find(System.String)", "Find"},
+    {T "INTERNAL_get_lossyScale(VelkoEngine.Vector3&)", "INTERNAL_get_lossyScale"},
+    {T "get_hasChanged()", "get_hasChanged"},
+    {T "set_hasChanged(System.Boolean)", "set_hasChanged"},
+    {T "INTERNAL_CALL_RotateAroundLocal(VelkoEngine.Transform,VelkoEngine.Vector3&,System.Single)", "INTERNAL_CALL_RotateAroundLocal"},
+    {T "GetChild(System.Int32)", "GetChild"},
 };
 #undef T
 
@@ -165,14 +214,24 @@ class TransformBindingTest : public TransformScriptTest
 
 TEST_F(TransformBindingTest, EverySignatureResolvesToItsEngineFunction)
 {
-    ExpectEverySignatureResolves(kSignatures);
+    const InternalCallTable table = VelkoEngine::GetTransformInternalCalls();
+    for (const ExpectedTransformCall& e : kSignatures)
+    {
+        const InternalCallEntry* row = nullptr;
+        for (int i = 0; i < table.count; ++i)
+        {
+            if (std::strcmp(table.entries[i].method, e.row) == 0)
+                row = &table.entries[i];
+        }
+        ASSERT_NE(row, nullptr) << e.row;
+        EXPECT_EQ(Trellis::LookupInternalCall(e.signature), row->function) << e.signature;
+    }
 }
 
 TEST_F(TransformBindingTest, OneRegistrationFunctionPerCall)
 {
-    int count = 0;
-    const InternalCallTable* tables = GetTransformInternalCallTables(count);
-    ExpectOneRowPerCall(tables, count, std::size(kSignatures), "VelkoEngine.Transform");
+    const InternalCallTable table = VelkoEngine::GetTransformInternalCalls();
+    ExpectOneRowPerCall(&table, 1, std::size(kSignatures), "VelkoEngine.Transform");
 }
 
 // A null wrapper and one whose transform was destroyed: the null-reference

@@ -1,5 +1,7 @@
 #include "tests/scripting-api/TransformTestSupport.h"
 
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
 #include <cmath>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
@@ -13,7 +15,6 @@
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisManager.h"
-#include "scripting-api/Transform/TransformBindings.h"
 
 void TransformScriptTest::SetUp()
 {
@@ -25,7 +26,8 @@ void TransformScriptTest::SetUp()
     manager->SetAsEngineServices(true);
     SetManagerPtrInContext(ManagerContext::kTrellisManager, manager);
     m_ScriptManager = manager;
-    RegisterTransformInternalCalls();
+    const InternalCallTable calls = VelkoEngine::GetTransformInternalCalls();
+    RegisterInternalCallTables(&calls, 1);
 }
 
 void TransformScriptTest::TearDown()
