@@ -305,9 +305,8 @@ bool InputManager::GetKeyUp(int keyCode) const
     return keyCode > 0 && keyCode < kKeyCodeCount && m_Up.test(keyCode);
 }
 
-template <class Visit> bool InputManager::AnyAxisNamed(const std::string& name, Visit visit) const
+template <class Name, class Visit> bool InputManager::AnyAxisNamed(const Name& name, uint32_t hash, Visit visit) const
 {
-    const uint32_t hash = HashString(name.c_str());
     for (const InputAxis& axis : m_Axes)
     {
         if (axis.GetNameHash() == hash && axis.GetName() == name && visit(axis))
@@ -328,8 +327,18 @@ bool InputManager::AnyButtonIn(const InputAxis& axis, const std::bitset<kKeyCode
 
 float InputManager::GetAxis(const std::string& name) const
 {
+    return GetAxisNamed(name, HashString(name.c_str()));
+}
+
+float InputManager::GetAxis(const char* name, uint32_t hash) const
+{
+    return GetAxisNamed(name, hash);
+}
+
+template <class Name> float InputManager::GetAxisNamed(const Name& name, uint32_t hash) const
+{
     float result = 0.0f;
-    AnyAxisNamed(name,
+    AnyAxisNamed(name, hash,
                  [&](const InputAxis& axis)
                  {
                      if (std::fabs(axis.GetValue()) > std::fabs(result))
@@ -339,19 +348,48 @@ float InputManager::GetAxis(const std::string& name) const
     return result;
 }
 
+template <class Name> bool InputManager::GetButtonNamed(const Name& name, uint32_t hash, ButtonQuery query) const
+{
+    switch (query)
+    {
+    case kButtonHeld:
+        return AnyAxisNamed(name, hash, [&](const InputAxis& axis) { return AnyButtonIn(axis, m_Held) || AnyButtonIn(axis, m_Down); });
+    case kButtonDown:
+        return AnyAxisNamed(name, hash,
+                            [&](const InputAxis& axis) { return axis.type == InputAxis::kKeyAxis && AnyButtonIn(axis, m_Down); });
+    default:
+        return AnyAxisNamed(name, hash, [&](const InputAxis& axis) { return axis.type == InputAxis::kKeyAxis && AnyButtonIn(axis, m_Up); });
+    }
+}
+
 bool InputManager::GetButton(const std::string& name) const
 {
-    return AnyAxisNamed(name, [&](const InputAxis& axis) { return AnyButtonIn(axis, m_Held) || AnyButtonIn(axis, m_Down); });
+    return GetButtonNamed(name, HashString(name.c_str()), kButtonHeld);
 }
 
 bool InputManager::GetButtonDown(const std::string& name) const
 {
-    return AnyAxisNamed(name, [&](const InputAxis& axis) { return axis.type == InputAxis::kKeyAxis && AnyButtonIn(axis, m_Down); });
+    return GetButtonNamed(name, HashString(name.c_str()), kButtonDown);
 }
 
 bool InputManager::GetButtonUp(const std::string& name) const
 {
-    return AnyAxisNamed(name, [&](const InputAxis& axis) { return axis.type == InputAxis::kKeyAxis && AnyButtonIn(axis, m_Up); });
+    return GetButtonNamed(name, HashString(name.c_str()), kButtonUp);
+}
+
+bool InputManager::GetButton(const char* name, uint32_t hash) const
+{
+    return GetButtonNamed(name, hash, kButtonHeld);
+}
+
+bool InputManager::GetButtonDown(const char* name, uint32_t hash) const
+{
+    return GetButtonNamed(name, hash, kButtonDown);
+}
+
+bool InputManager::GetButtonUp(const char* name, uint32_t hash) const
+{
+    return GetButtonNamed(name, hash, kButtonUp);
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(InputManager)

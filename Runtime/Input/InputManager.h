@@ -121,6 +121,11 @@ public:
     bool GetButton(const std::string& name) const;
     bool GetButtonDown(const std::string& name) const;
     bool GetButtonUp(const std::string& name) const;
+    // The same for a name whose HashString the caller already holds.
+    float GetAxis(const char* name, uint32_t hash) const;
+    bool GetButton(const char* name, uint32_t hash) const;
+    bool GetButtonDown(const char* name, uint32_t hash) const;
+    bool GetButtonUp(const char* name, uint32_t hash) const;
 
     // --- IME, quit, mouse emulation ---
     void SetCompositionString(const std::string& text) { m_CompositionString = text; }
@@ -146,7 +151,15 @@ public:
     static void AddSubmitCancelAxes(std::vector<InputAxis>& axes);
 
 private:
-    template <class Visit> bool AnyAxisNamed(const std::string& name, Visit visit) const;
+    template <class Name, class Visit> bool AnyAxisNamed(const Name& name, uint32_t hash, Visit visit) const;
+    enum ButtonQuery
+    {
+        kButtonHeld,
+        kButtonDown,
+        kButtonUp,
+    };
+    template <class Name> float GetAxisNamed(const Name& name, uint32_t hash) const;
+    template <class Name> bool GetButtonNamed(const Name& name, uint32_t hash, ButtonQuery query) const;
     bool AnyButtonIn(const InputAxis& axis, const std::bitset<kKeyCodeCount>& set) const;
 
     std::vector<InputAxis> m_Axes;

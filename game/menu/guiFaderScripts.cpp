@@ -330,7 +330,7 @@ struct mouseManager : VelkoEngine::TrellisBehaviour
     {
         PointerIdle idle{mouseOn, mouseCounter};
         bool hide = false, show = false;
-        idle.Step(VelkoEngine::Time::deltaTime(), Input::GetAxis(Text("mousex")) != 0.0f, hide, show);
+        idle.Step(VelkoEngine::Time::deltaTime(), Input::GetAxis("mousex") != 0.0f, hide, show);
         mouseOn = idle.mouseOn;
         mouseCounter = idle.mouseCounter;
         if (hide || show)

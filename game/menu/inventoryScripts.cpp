@@ -24,6 +24,7 @@ namespace
 {
 using namespace MenuScripts;
 using VelkoEngine::Input;
+using VelkoEngine::KeyCode;
 using GUITextureArray = Trellis::ScriptArrayOf<GUITexture*>;
 using GUITextArray = Trellis::ScriptArrayOf<GUIText*>;
 
@@ -475,14 +476,14 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     void ReadDirections()
     {
         InventoryStick::Frame frame;
-        frame.upButton = Input::GetButtonDown(Text("key1jump"));
-        frame.downButton = Input::GetButtonDown(Text("key1down"));
-        frame.leftButton = Input::GetButtonDown(Text("key1left"));
-        frame.rightButton = Input::GetButtonDown(Text("key1right"));
-        frame.vertical = Input::GetAxis(Text("p1vertical"));
-        frame.horizontal = Input::GetAxis(Text("p1horizontal"));
-        float vertical[3] = {frame.vertical, Input::GetAxis(Text("win-dpad-vert")), Input::GetAxis(Text("lin-dpad-vert"))};
-        float horizontal[3] = {frame.horizontal, Input::GetAxis(Text("win-dpad-horiz")), Input::GetAxis(Text("lin-dpad-horiz"))};
+        frame.upButton = Input::GetButtonDown("key1jump");
+        frame.downButton = Input::GetButtonDown("key1down");
+        frame.leftButton = Input::GetButtonDown("key1left");
+        frame.rightButton = Input::GetButtonDown("key1right");
+        frame.vertical = Input::GetAxis("p1vertical");
+        frame.horizontal = Input::GetAxis("p1horizontal");
+        float vertical[3] = {frame.vertical, Input::GetAxis("win-dpad-vert"), Input::GetAxis("lin-dpad-vert")};
+        float horizontal[3] = {frame.horizontal, Input::GetAxis("win-dpad-horiz"), Input::GetAxis("lin-dpad-horiz")};
         frame.noneUp = std::none_of(std::begin(vertical), std::end(vertical), [](float v) { return v < 0.0f; });
         frame.noneDown = std::none_of(std::begin(vertical), std::end(vertical), [](float v) { return v > 0.0f; });
         frame.noneLeft = std::none_of(std::begin(horizontal), std::end(horizontal), [](float v) { return v < 0.0f; });
@@ -499,7 +500,7 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
             Keys().Direction(moves.left ? -1 : 1, 0);
             moved = true;
         }
-        if (Input::GetButtonDown(Text("key1skill")) || Input::GetButtonDown(Text("p1jump")))
+        if (Input::GetButtonDown("key1skill") || Input::GetButtonDown("p1jump"))
         {
             Keys().CheckSelectorId(Keys().Region() == InventoryRegion::kPower && PowerEarned(Keys().SelectId()));
             moved = true;
@@ -541,10 +542,10 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
             if (unlockIn <= 0.0f)
                 inventoryLocked = false;
         }
-        const bool toggle = Input::GetButtonDown(Text("key1inventory")) || Input::GetButtonDown(Text("p1inventory"));
+        const bool toggle = Input::GetButtonDown("key1inventory") || Input::GetButtonDown("p1inventory");
         if ((toggle || OnScreenButtonPressed()) && !inventoryLocked)
             InventoryButton();
-        if (inventoryOn && Input::GetButtonDown(Text("p1power")))
+        if (inventoryOn && Input::GetButtonDown("p1power"))
             checkInventoryState();
         if (Alive(mouseTexture))
         {
@@ -808,13 +809,12 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
         input.deltaTime = VelkoEngine::Time::deltaTime();
         if (input.timeScale == 1.0f)
         {
-            const char* const numbers[] = {"1", "2", "3", "4", "5", "6"};
             for (int32_t n = 0; n < ItemBar::kSlots && input.numberKey == 0; ++n)
-                if (Input::GetKeyDown(Text(numbers[n])))
+                if (Input::GetKeyDown(static_cast<KeyCode>(static_cast<int32_t>(KeyCode::Alpha1) + n)))
                     input.numberKey = n + 1;
-            input.leftButton = Input::GetButtonDown(Text("p1leftbumper")) || Input::GetButtonDown(Text("key1barleft"));
-            input.rightButton = Input::GetButtonDown(Text("p1rightbumper")) || Input::GetButtonDown(Text("key1barright"));
-            input.powerButton = Input::GetButtonDown(Text("key1power")) || Input::GetButtonDown(Text("p1power"));
+            input.leftButton = Input::GetButtonDown("p1leftbumper") || Input::GetButtonDown("key1barleft");
+            input.rightButton = Input::GetButtonDown("p1rightbumper") || Input::GetButtonDown("key1barright");
+            input.powerButton = Input::GetButtonDown("key1power") || Input::GetButtonDown("p1power");
             const int32_t width = VelkoEngine::Screen::width();
             const int32_t height = VelkoEngine::Screen::height();
             for (int32_t i = 0; i < Input::touchCount(); ++i)

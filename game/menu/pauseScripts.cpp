@@ -12,6 +12,7 @@ namespace
 {
 using namespace MenuScripts;
 using VelkoEngine::Input;
+using VelkoEngine::KeyCode;
 
 const Color kPauseFocused(0.5f, 0.5f, 0.5f, 0.5f);
 const Color kPauseDimmed(0.25f, 0.25f, 0.25f, 0.5f);
@@ -59,13 +60,13 @@ struct pauseManager : VelkoEngine::TrellisBehaviour
     void Update()
     {
         PauseMenu::Input input;
-        input.pauseKey = Input::GetKeyDown(Text("escape")) || Input::GetKeyDown(Text("p"));
-        input.startButton = Input::GetButtonDown(Text("p1start"));
-        input.upButton = Input::GetButtonDown(Text("key1jump"));
-        input.downButton = Input::GetButtonDown(Text("key1down"));
-        input.vertical = Input::GetAxis(Text("p1vertical"));
-        input.confirm = Input::GetButtonDown(Text("key1skill")) || Input::GetButtonDown(Text("p1jump")) || Input::GetKeyDown(Text("return"));
-        input.back = Input::GetButtonDown(Text("p1power"));
+        input.pauseKey = Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::P);
+        input.startButton = Input::GetButtonDown("p1start");
+        input.upButton = Input::GetButtonDown("key1jump");
+        input.downButton = Input::GetButtonDown("key1down");
+        input.vertical = Input::GetAxis("p1vertical");
+        input.confirm = Input::GetButtonDown("key1skill") || Input::GetButtonDown("p1jump") || Input::GetKeyDown(KeyCode::Return);
+        input.back = Input::GetButtonDown("p1power");
         const int32_t before = Model().ControllerPos();
         const PauseMenu::Action action = Model().Update(input, GetScriptPreferences(), saveNum);
         if (input.startButton || Model().ControllerPos() != before)

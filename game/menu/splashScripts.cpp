@@ -12,6 +12,7 @@ namespace SplashScripts
 {
 using namespace MenuScripts;
 using VelkoEngine::Input;
+using VelkoEngine::KeyCode;
 
 struct varnholtFader : VelkoEngine::TrellisBehaviour
 {
@@ -42,7 +43,7 @@ struct varnholtFader : VelkoEngine::TrellisBehaviour
             }
             return;
         }
-        if (HasNextScene() && (Input::GetButtonDown(Text("p1jump")) || Input::GetMouseButtonDown(0) || Input::GetKeyDown(Text("space"))))
+        if (HasNextScene() && (Input::GetButtonDown("p1jump") || Input::GetMouseButtonDown(0) || Input::GetKeyDown(KeyCode::Space)))
             fadeOut = true;
         if (fadeOut)
         {

@@ -15,6 +15,7 @@ namespace
 {
 using namespace MenuScripts;
 using VelkoEngine::Input;
+using VelkoEngine::KeyCode;
 
 const Color kMenuNormal(0.5f, 0.5f, 0.5f, 0.5f);
 const Color kMenuFocused(0.0f, 0.25f, 1.0f, 0.5f);
@@ -130,7 +131,7 @@ struct menuManager : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        if (Input::GetKey(Text("menu")))
+        if (Input::GetKey(KeyCode::Menu))
             VelkoEngine::Application::Quit();
         controllerCheck += VelkoEngine::Time::deltaTime();
         if (controllerCheck >= 2.0f)
@@ -142,24 +143,22 @@ struct menuManager : VelkoEngine::TrellisBehaviour
             return;
 
         // Space starts or continues the focused slot from the first page.
-        if (Model().UsingMenu() && Input::GetKeyDown(Text("space")))
+        if (Model().UsingMenu() && Input::GetKeyDown(KeyCode::Space))
         {
             Model().QuickStart();
             return;
         }
 
         TitleMenu::Input input;
-        input.confirmDown = Input::GetButtonDown(Text("p1jump")) || Input::GetButtonDown(Text("key1skill")) ||
-                            Input::GetKeyDown(Text("return"));
-        input.confirmUp = Input::GetButtonUp(Text("p1jump")) || Input::GetButtonUp(Text("key1skill")) ||
-                          Input::GetKeyUp(Text("return"));
-        input.upButton = Input::GetButtonDown(Text("key1jump"));
-        input.downButton = Input::GetButtonDown(Text("key1down"));
-        input.leftButton = Input::GetButtonDown(Text("key1left"));
-        input.rightButton = Input::GetButtonDown(Text("key1right"));
-        input.back = Input::GetKeyDown(Text("escape")) || Input::GetButtonDown(Text("p1power"));
-        input.vertical = Input::GetAxis(Text("p1vertical"));
-        input.horizontal = Input::GetAxis(Text("p1horizontal"));
+        input.confirmDown = Input::GetButtonDown("p1jump") || Input::GetButtonDown("key1skill") || Input::GetKeyDown(KeyCode::Return);
+        input.confirmUp = Input::GetButtonUp("p1jump") || Input::GetButtonUp("key1skill") || Input::GetKeyUp(KeyCode::Return);
+        input.upButton = Input::GetButtonDown("key1jump");
+        input.downButton = Input::GetButtonDown("key1down");
+        input.leftButton = Input::GetButtonDown("key1left");
+        input.rightButton = Input::GetButtonDown("key1right");
+        input.back = Input::GetKeyDown(KeyCode::Escape) || Input::GetButtonDown("p1power");
+        input.vertical = Input::GetAxis("p1vertical");
+        input.horizontal = Input::GetAxis("p1horizontal");
         Model().Update(input);
     }
 

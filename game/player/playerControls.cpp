@@ -31,9 +31,11 @@ namespace
 {
 using namespace WorldScripts;
 // The collision record's header declares the engine's Object too.
-using VelkoEngine::Object;
 using DeerEffects::Effect;
 using VelkoEngine::Input;
+using VelkoEngine::InputName;
+using VelkoEngine::KeyCode;
+using VelkoEngine::Object;
 using VelkoEngine::Vector3;
 
 VelkoEngine::GUITexture* GuiTextureOf(GameObject* object)
@@ -585,52 +587,52 @@ struct playerControls : VelkoEngine::TrellisBehaviour
 
     void Cheats()
     {
-        if (Input::GetKeyDown(Text("h")))
+        if (Input::GetKeyDown(KeyCode::H))
         {
             for (const char* skill : {"dashPower", "razorPower", "antlerPower", "jumpPower"})
                 PlayerPrefs::SetInt(Text(SlotKey(skill, saveNum)), 1);
             dashPower = razorPower = antlerPower = jumpPower = 1;
             motion.jumpPower = 1;
         }
-        if (Input::GetKeyDown(Text("p")))
+        if (Input::GetKeyDown(KeyCode::P))
         {
             PlayerPrefs::SetInt(Text(SlotKey("darkPowerRank", saveNum)), 5);
             PlayerPrefs::SetInt(Text(SlotKey("lightPowerRank", saveNum)), 5);
         }
     }
 
-    static bool Button(const char* name) { return Input::GetButton(Text(name)); }
-    static bool ButtonDown(const char* name) { return Input::GetButtonDown(Text(name)); }
-    static bool ButtonUp(const char* name) { return Input::GetButtonUp(Text(name)); }
-    static float Axis(const char* name) { return Input::GetAxis(Text(name)); }
-    static bool Key(const char* name) { return Input::GetKey(Text(name)); }
-    static bool KeyDown(const char* name) { return Input::GetKeyDown(Text(name)); }
-    static bool KeyUp(const char* name) { return Input::GetKeyUp(Text(name)); }
+    static bool Button(InputName name) { return Input::GetButton(name); }
+    static bool ButtonDown(InputName name) { return Input::GetButtonDown(name); }
+    static bool ButtonUp(InputName name) { return Input::GetButtonUp(name); }
+    static float Axis(InputName name) { return Input::GetAxis(name); }
+    static bool Key(KeyCode key) { return Input::GetKey(key); }
+    static bool KeyDown(KeyCode key) { return Input::GetKeyDown(key); }
+    static bool KeyUp(KeyCode key) { return Input::GetKeyUp(key); }
 
     // Keys and controller: steps a to c.
     void KeysAndController(const DeerMotionInput& input)
     {
         const float stick = Axis("p1horizontal");
-        const bool left = Button("key1left") || Key("left") || Key("a") || stick < 0.0f;
-        const bool right = Button("key1right") || Key("right") || Key("d") || stick > 0.0f;
+        const bool left = Button("key1left") || Key(KeyCode::LeftArrow) || Key(KeyCode::A) || stick < 0.0f;
+        const bool right = Button("key1right") || Key(KeyCode::RightArrow) || Key(KeyCode::D) || stick > 0.0f;
         if (left)
             motion.StartLeft(input.controllerVelocityX);
         if (right)
             motion.StartRight(input.controllerVelocityX);
-        const bool released = ButtonUp("key1left") || ButtonUp("key1right") || KeyUp("left") || KeyUp("a") || KeyUp("right") ||
-                              KeyUp("d");
+        const bool released = ButtonUp("key1left") || ButtonUp("key1right") || KeyUp(KeyCode::LeftArrow) || KeyUp(KeyCode::A) ||
+                              KeyUp(KeyCode::RightArrow) || KeyUp(KeyCode::D);
         const bool centred = connected && stick == 0.0f && Axis("win-dpad-horiz") == 0.0f && Axis("lin-dpad-horiz") == 0.0f;
         if (released || centred)
             motion.Stop(input.controllerVelocityX);
 
-        if (ButtonDown("key1jump") || ButtonDown("p1jump") || KeyDown("space"))
+        if (ButtonDown("key1jump") || ButtonDown("p1jump") || KeyDown(KeyCode::Space))
         {
             motion.SetHoldingJump(true);
             PressJump(input.grounded);
         }
-        if (ButtonUp("key1jump") || ButtonUp("p1jump") || KeyUp("space"))
+        if (ButtonUp("key1jump") || ButtonUp("p1jump") || KeyUp(KeyCode::Space))
             motion.SetHoldingJump(false);
-        if ((ButtonDown("key1skill") || ButtonDown("p1skill") || KeyDown("x")) && !isAttacking && !motion.isToad)
+        if ((ButtonDown("key1skill") || ButtonDown("p1skill") || KeyDown(KeyCode::X)) && !isAttacking && !motion.isToad)
             UseSkill();
     }
 
@@ -751,7 +753,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         if (!connected)
         {
             // The Escape key belongs to the pause menu here; the Menu key quits.
-            if (KeyDown("menu"))
+            if (KeyDown(KeyCode::Menu))
             {
                 Print("quit happened");
                 VelkoEngine::Application::Quit();

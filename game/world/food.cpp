@@ -16,6 +16,7 @@ namespace
 {
 using namespace WorldScripts;
 using VelkoEngine::Input;
+using VelkoEngine::KeyCode;
 
 bool IsEaterTag(VelkoEngine::Collider* other)
 {
@@ -54,10 +55,9 @@ struct food : VelkoEngine::TrellisBehaviour
         }
         // Down on the keys, the stick or the pad, or the controller's
         // button 6.
-        const bool eatInput = Input::GetButtonDown(Text("key1down")) || Input::GetKeyDown(Text("down")) ||
-                              Input::GetKeyDown(Text("s")) || Input::GetAxis(Text("p1vertical")) > 0.75f ||
-                              Input::GetAxis(Text("win-dpad-vert")) > 0.75f || Input::GetAxis(Text("lin-dpad-vert")) > 0.75f ||
-                              Input::GetKeyDown(356);
+        const bool eatInput = Input::GetButtonDown("key1down") || Input::GetKeyDown(KeyCode::DownArrow) || Input::GetKeyDown(KeyCode::S) ||
+                              Input::GetAxis("p1vertical") > 0.75f || Input::GetAxis("win-dpad-vert") > 0.75f ||
+                              Input::GetAxis("lin-dpad-vert") > 0.75f || Input::GetKeyDown(356);
         if (eatInput && canEat)
             eatPlant(target);
         // A finger in the middle third of the screen eats, once per touch.

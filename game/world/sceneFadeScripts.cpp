@@ -13,6 +13,7 @@ namespace SceneFadeScripts
 {
 using namespace MenuScripts;
 using VelkoEngine::Input;
+using VelkoEngine::KeyCode;
 
 // Raises the alpha of `self`'s overlay by `step`; whether the scene loads.
 template <class Step> bool RaiseOverlay(VelkoEngine::Component* self, Step step)
@@ -71,7 +72,7 @@ struct cutsceneEnd : VelkoEngine::TrellisBehaviour
             canFade = false;
             loadLevel();
         }
-        if (Input::GetButtonDown(Text("p1jump")) || Input::GetKeyDown(Text("space")) || Input::GetMouseButtonDown(0))
+        if (Input::GetButtonDown("p1jump") || Input::GetKeyDown(KeyCode::Space) || Input::GetMouseButtonDown(0))
             canFade = true;
     }
 

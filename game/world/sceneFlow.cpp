@@ -92,10 +92,9 @@ struct checkController : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        if ((VelkoEngine::Input::GetButtonUp(Text("key1left")) || VelkoEngine::Input::GetButtonUp(Text("key1right"))) &&
-            usingController == 1)
+        if ((VelkoEngine::Input::GetButtonUp("key1left") || VelkoEngine::Input::GetButtonUp("key1right")) && usingController == 1)
             Use(0);
-        const float stick = VelkoEngine::Input::GetAxis(Text("p1horizontal"));
+        const float stick = VelkoEngine::Input::GetAxis("p1horizontal");
         if ((stick > 0.25f || stick < -0.25f) && usingController == 0)
             Use(1);
     }

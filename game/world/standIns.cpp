@@ -9,6 +9,7 @@ namespace
 {
 using namespace WorldScripts;
 using VelkoEngine::Input;
+using VelkoEngine::KeyCode;
 
 struct walkerStandIn : VelkoEngine::TrellisBehaviour
 {
@@ -17,9 +18,9 @@ struct walkerStandIn : VelkoEngine::TrellisBehaviour
     void Update()
     {
         float direction = 0.0f;
-        if (Input::GetKey(Text("right")))
+        if (Input::GetKey(KeyCode::RightArrow))
             direction += 1.0f;
-        if (Input::GetKey(Text("left")))
+        if (Input::GetKey(KeyCode::LeftArrow))
             direction -= 1.0f;
         if (direction == 0.0f)
             return;

@@ -1,6 +1,7 @@
 #include "scripting-api/Input/Input.h"
 
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -69,6 +70,30 @@ bool Input::GetButtonDown(ScriptString* buttonName)
 bool Input::GetButtonUp(ScriptString* buttonName)
 {
     return ScriptInputGetButtonUp(Arg(buttonName));
+}
+
+float Input::GetAxis(InputName axisName)
+{
+    const InputManager* input = GetInputManagerPtr();
+    return input != nullptr ? input->GetAxis(axisName.text, axisName.hash) : 0.0f;
+}
+
+bool Input::GetButton(InputName buttonName)
+{
+    const InputManager* input = GetInputManagerPtr();
+    return input != nullptr && input->GetButton(buttonName.text, buttonName.hash);
+}
+
+bool Input::GetButtonDown(InputName buttonName)
+{
+    const InputManager* input = GetInputManagerPtr();
+    return input != nullptr && input->GetButtonDown(buttonName.text, buttonName.hash);
+}
+
+bool Input::GetButtonUp(InputName buttonName)
+{
+    const InputManager* input = GetInputManagerPtr();
+    return input != nullptr && input->GetButtonUp(buttonName.text, buttonName.hash);
 }
 
 bool Input::GetMouseButton(int32_t button)

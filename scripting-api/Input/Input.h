@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/Trellis/TrellisObject.h"
+#include "Runtime/Core/Utilities/HashStringConstant.h"
 #include "scripting-api/Input/KeyCode.h"
 #include "scripting-api/Math/Vector.h"
 
@@ -44,8 +45,19 @@ struct Touch
     TouchPhase phase() const { return m_Phase; }
 };
 
+// A button or axis name written in a C++ script: its hash is taken when the
+// program is compiled, so a query builds no script string and hashes nothing.
+// Keys go by KeyCode.
+struct InputName
+{
+    consteval InputName(const char* name) : text(name), hash(HashStringConstant(name)) {}
+    const char* text;
+    uint32_t hash;
+};
+
 // Keys, buttons, axes, the mouse and touches of the current frame. Key codes
-// are the KeyCode values; names are the key table's.
+// are the KeyCode values; names are the key table's. A name as a script
+// string and one as an InputName answer alike.
 struct Input
 {
     static bool GetKey(int32_t key);
@@ -61,6 +73,10 @@ struct Input
     static bool GetButton(Trellis::ScriptString* buttonName);
     static bool GetButtonDown(Trellis::ScriptString* buttonName);
     static bool GetButtonUp(Trellis::ScriptString* buttonName);
+    static float GetAxis(InputName axisName);
+    static bool GetButton(InputName buttonName);
+    static bool GetButtonDown(InputName buttonName);
+    static bool GetButtonUp(InputName buttonName);
     static bool GetMouseButton(int32_t button);
     static bool GetMouseButtonDown(int32_t button);
     static bool GetMouseButtonUp(int32_t button);

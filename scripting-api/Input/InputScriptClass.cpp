@@ -69,10 +69,10 @@ const Reg<InputTag> s_Input(kEngineImageName, "VelkoEngine", "Input",
                                 c.template Method<static_cast<bool (*)(ScriptString*)>(&Input::GetKeyDown)>("GetKeyDown");
                                 c.template Method<static_cast<bool (*)(int32_t)>(&Input::GetKeyUp)>("GetKeyUp");
                                 c.template Method<static_cast<bool (*)(ScriptString*)>(&Input::GetKeyUp)>("GetKeyUp");
-                                c.template Method<&Input::GetAxis>("GetAxis");
-                                c.template Method<&Input::GetButton>("GetButton");
-                                c.template Method<&Input::GetButtonDown>("GetButtonDown");
-                                c.template Method<&Input::GetButtonUp>("GetButtonUp");
+                                c.template Method<static_cast<float (*)(ScriptString*)>(&Input::GetAxis)>("GetAxis");
+                                c.template Method<static_cast<bool (*)(ScriptString*)>(&Input::GetButton)>("GetButton");
+                                c.template Method<static_cast<bool (*)(ScriptString*)>(&Input::GetButtonDown)>("GetButtonDown");
+                                c.template Method<static_cast<bool (*)(ScriptString*)>(&Input::GetButtonUp)>("GetButtonUp");
                                 c.template Method<&Input::GetMouseButton>("GetMouseButton");
                                 c.template Method<&Input::GetMouseButtonDown>("GetMouseButtonDown");
                                 c.template Method<&Input::GetMouseButtonUp>("GetMouseButtonUp");
