@@ -16,17 +16,24 @@
 // One registration per C++ script class, kept next to the class. It feeds
 // every user: field serialization, calls by name, coroutines, delegates.
 //
-//   struct playerControls : VelkoEngineBehaviour { float speed; void Update(); };
-//   static const Trellis::ClassRegistrationOf<playerControls> s_PlayerControls(
-//       "Assembly-CSharp", "", "playerControls", [](auto& c) {
-//           c.template Parent<VelkoEngineBehaviour>();
-//           c.Field("speed", &playerControls::speed);
-//           c.template Method<&playerControls::Update>("Update");
+//   struct spawnPoint : Trellis::ScriptObject { float radius; void Spawn(); };
+//   const Trellis::ClassRegistrationOf<spawnPoint> s_SpawnPoint(
+//       "Assembly-CSharp.dll", "", "spawnPoint", [](auto& c) {
+//           c.Field("radius", &spawnPoint::radius);
+//           c.template Method<&spawnPoint::Spawn>("Spawn");
 //       });
 //
+// Game scripts register through GameScript<T> (game/GameScripts.h), which
+// adds the parent and the engine's message methods; script API classes
+// through the rows of scripting-api/ScriptApi.h.
+//
 // Reference classes derive from ScriptObject (directly or through their
-// script parent), are not polymorphic and hold nothing that needs a
-// destructor. Plain structs register as value types, C++ enums as enums.
+// script parent). The collector moves nothing and runs no destructor, and
+// the object header sits at offset 0, so a script class is refused at
+// compile time when it is polymorphic or holds a member that needs a
+// destructor: keep such state in a plain-data member, in the runtime's
+// arrays and lists, or behind a handle owned by native code.
+// Plain structs register as value types, C++ enums as enums.
 // Registrations made while static constructors run are built when the runtime
 // starts; later ones are built at once. A registration in a static library is
 // only linked when something references its translation unit.
