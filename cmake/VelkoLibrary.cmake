@@ -153,7 +153,7 @@ function(velko_source_groups target)
     endforeach()
     # g++ takes the grouped sources for headers and would warn about every
     # test fixture in an anonymous namespace.
-    if(keys)
+    if(keys AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
 endfunction()
@@ -179,7 +179,8 @@ function(velko_area_library target)
 endfunction()
 
 # velko_test(<target> <folder> [UNGROUPED] [DEPENDS <libs>...] [LABELS <labels>...]
-#            [TSAN <paths>... [TSAN_DEPENDS <libs or sources>...]])
+#            [TSAN <paths>... [TSAN_DEPENDS <libs or sources>...]]
+#            [ASAN <paths>... [ASAN_DEPENDS <libs or sources>...]])
 # UNGROUPED: the binary compiles file by file.
 # One test binary per area, from every test source under tests/<folder>,
 # which mirrors the source folder it tests.
@@ -189,17 +190,29 @@ endfunction()
 # included), linked with TSAN_DEPENDS instead of DEPENDS when given (a
 # library source listed there is compiled in, so that one thread-safe piece
 # of a large library does not bring the whole library into that tree).
+# The loader tree (VELKO_LOADER_TESTS, the address sanitizer's light run in
+# the test command) likewise builds and runs only the ASAN files of the
+# binaries that name them: the tests of the code that reads outside data.
 # Every other tree builds the whole binary.
 function(velko_test target folder)
-    cmake_parse_arguments(ARG "UNGROUPED" "" "DEPENDS;LABELS;TSAN;TSAN_DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "UNGROUPED" "" "DEPENDS;LABELS;TSAN;TSAN_DEPENDS;ASAN;ASAN_DEPENDS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
     set(depends ${ARG_DEPENDS})
-    set(tsan_subset OFF)
+    set(subset_items "")
+    set(subset_depends "")
     if(ARG_TSAN AND VELKO_SANITIZER STREQUAL "tsan")
+        set(subset_items ${ARG_TSAN})
+        set(subset_depends ${ARG_TSAN_DEPENDS})
+    elseif(ARG_ASAN AND VELKO_LOADER_TESTS)
+        set(subset_items ${ARG_ASAN})
+        set(subset_depends ${ARG_ASAN_DEPENDS})
+    endif()
+    set(tsan_subset OFF)
+    if(subset_items)
         set(tsan_subset ON)
         set(kept "")
-        foreach(item ${ARG_TSAN})
+        foreach(item ${subset_items})
             set(path ${PROJECT_SOURCE_DIR}/tests/${folder}/${item})
             set(found OFF)
             foreach(source ${sources})
@@ -210,14 +223,14 @@ function(velko_test target folder)
                 endif()
             endforeach()
             if(NOT found)
-                message(FATAL_ERROR "velko_test(${target}): TSAN names tests/${folder}/${item}, which holds no test source")
+                message(FATAL_ERROR "velko_test(${target}): the subset names tests/${folder}/${item}, which holds no test source")
             endif()
         endforeach()
         list(REMOVE_DUPLICATES kept)
         set(sources ${kept})
-        if(ARG_TSAN_DEPENDS)
+        if(subset_depends)
             set(depends "")
-            foreach(item ${ARG_TSAN_DEPENDS})
+            foreach(item ${subset_depends})
                 if(item MATCHES "\\.(cpp|c)$")
                     list(APPEND sources ${PROJECT_SOURCE_DIR}/${item})
                 else()
@@ -254,12 +267,17 @@ function(velko_test target folder)
     list(REMOVE_ITEM ARG_LABELS tsan)
     if(in_tsan AND VELKO_SANITIZER STREQUAL "tsan")
         set(label tsan)
+    elseif(ARG_ASAN AND VELKO_LOADER_TESTS)
+        set(label asan)
     elseif(ARG_LABELS)
         list(GET ARG_LABELS 0 label)
     endif()
-    # The sanitizer run builds only the binaries it runs.
+    # The sanitizer runs build only the binaries they run.
     if(in_tsan)
         add_dependencies(velko_tsan_tests ${target})
+    endif()
+    if(ARG_ASAN)
+        add_dependencies(velko_asan_tests ${target})
     endif()
     if(VELKO_TEST_WHOLE_BINARIES AND NOT tsan_subset)
         # One process per binary: a test that leaves the engine in a state

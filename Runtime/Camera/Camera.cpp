@@ -948,7 +948,7 @@ void Camera::RestoreRenderState(const SavedRenderState& state)
                                 : nullptr;
     RenderTextureSetActiveHelper(target, 0, -1, 0);
     device->SetSRGBWrite(state.sRGBWrite);
-    device->SetViewport(RectInt(state.viewport[0], state.viewport[1], state.viewport[2], state.viewport[3]));
+    device->SetViewport(RectInt{state.viewport[0], state.viewport[1], state.viewport[2], state.viewport[3]});
     device->SetProjectionMatrix(state.projectionMatrix);
     device->SetViewMatrix(state.viewMatrix);
     device->SetWorldMatrix(state.worldMatrix);

@@ -7,8 +7,8 @@
 class GfxDevice;
 class Matrix4x4f;
 class Mesh;
-class Quaternionf;
-class Vector3f;
+struct Quaternionf;
+struct Vector3f;
 struct ColorRGBAf;
 
 // Drawing without a renderer component, on the current device; every draw is

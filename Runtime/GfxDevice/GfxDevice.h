@@ -19,7 +19,6 @@ class GpuProgramParameters;
 class GpuProgramParameters;
 struct CreateGpuProgramOutput;
 class PropertyBlock;
-struct ImageReference;
 class DynamicVBO;
 class GfxThreadableDevice;
 class ImmediateModeState;

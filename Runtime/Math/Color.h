@@ -70,8 +70,9 @@ struct ColorRGBA32
         transfer.AddMetaFlag(kCompoundValueMetaFlag);
         if constexpr (TransferFunction::IsGeneratingTypeTree())
         {
-            // Only the field's address is recorded; nothing is accessed through it.
-            transfer.Transfer(*reinterpret_cast<uint32_t*>(this), "rgba");
+            // Only the field's address is recorded: the bytes need not be
+            // aligned as a 32-bit value, so none is bound there.
+            transfer.template TransferBasicAt<uint32_t>(this, "rgba");
         }
         else
         {

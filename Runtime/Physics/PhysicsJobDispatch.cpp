@@ -1,5 +1,6 @@
 #include "Runtime/Physics/PhysicsJobDispatch.h"
 
+#include <new>
 #include <thread>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -10,9 +11,15 @@
 
 namespace
 {
-PhysxJobDispatcher s_PhysxJobDispatcher;
-NovodexAllocator s_NovodexAllocator;
-ErrorStream s_PhysicsErrorStream;
+// The kit's callbacks are never destroyed: meshes cached by other files are
+// freed through the allocator by static destructors that may run after this
+// file's would have.
+template <class T> T& ImmortalCallback()
+{
+    alignas(T) static unsigned char storage[sizeof(T)];
+    static T* const object = new (storage) T();
+    return *object;
+}
 } // namespace
 
 void RunPhysxTask(void* userData)
@@ -69,17 +76,17 @@ void CompletionTask::Prepare(PhysicsKit::Scene& scene)
 
 PhysxJobDispatcher& GetPhysxJobDispatcher()
 {
-    return s_PhysxJobDispatcher;
+    return ImmortalCallback<PhysxJobDispatcher>();
 }
 
 NovodexAllocator& GetNovodexAllocator()
 {
-    return s_NovodexAllocator;
+    return ImmortalCallback<NovodexAllocator>();
 }
 
 ErrorStream& GetPhysicsErrorStream()
 {
-    return s_PhysicsErrorStream;
+    return ImmortalCallback<ErrorStream>();
 }
 
 void SimulateAndFetch(PhysicsKit::Scene& scene, CompletionTask& completion, float dt)

@@ -104,8 +104,11 @@ public:
             return nullptr;
         std::vector<Vector3f> vertices(words[1]);
         std::vector<uint32_t> indices(words[2]);
-        std::memcpy(vertices.data(), bytes + 16, vertices.size() * sizeof(Vector3f));
-        std::memcpy(indices.data(), bytes + 16 + vertices.size() * sizeof(Vector3f), indices.size() * sizeof(uint32_t));
+        // An empty vector's data may be null, which memcpy may not be given.
+        if (!vertices.empty())
+            std::memcpy(vertices.data(), bytes + 16, vertices.size() * sizeof(Vector3f));
+        if (!indices.empty())
+            std::memcpy(indices.data(), bytes + 16 + vertices.size() * sizeof(Vector3f), indices.size() * sizeof(uint32_t));
         CollisionMeshPtr mesh = std::make_shared<CollisionMesh>();
         if (convex)
             mesh->convex = PhysicsKit::Cooking::CookConvexMesh(vertices.data(), uint32_t(vertices.size()), 256);

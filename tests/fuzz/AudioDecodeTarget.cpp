@@ -1,11 +1,13 @@
 // Sound files a data folder may hold: the WAV reader and the Ogg Vorbis
 // decoding of the audio kit. Whatever decodes must be whole: as many
 // samples as frames times channels, at a rate above 0.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tools/content/ContentAudio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -38,5 +40,22 @@ FuzzSeeds VelkoFuzzSeeds()
     seeds.push_back(AudioKit::EncodeWav16(tone.data(), 480, 1, 48000));
     seeds.push_back(AudioKit::EncodeWav16(tone.data(), 240, 2, 22050));
     seeds.push_back(AudioKit::EncodeOgg(tone.data(), 480, 1, 48000, 0.1f));
+    // The game's own sounds as the content builder synthesizes them, their
+    // first quarter second in both of the forms it writes.
+    for (const std::string& path : ContentFilesOf("audio", ".sound"))
+    {
+        const std::vector<uint8_t> bytes = ReadFuzzFile(path);
+        std::vector<SynthesizedSound> sounds;
+        std::string error;
+        if (!ParseSoundRecipes(std::string(bytes.begin(), bytes.end()), path, sounds, error))
+            continue;
+        for (size_t i = 0; i < sounds.size() && i < 2; ++i)
+        {
+            const SynthesizedSound& sound = sounds[i];
+            const int frames = int(std::min(sound.samples.size(), size_t(sound.frequency / 4)));
+            seeds.push_back(AudioKit::EncodeOgg(sound.samples.data(), frames, 1, sound.frequency, 0.5f));
+            seeds.push_back(AudioKit::EncodeWav16(sound.samples.data(), frames, 1, sound.frequency));
+        }
+    }
     return seeds;
 }

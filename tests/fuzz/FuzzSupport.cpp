@@ -1,5 +1,6 @@
 #include "tests/fuzz/FuzzSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
@@ -70,4 +72,23 @@ void WriteSeedsIfAsked(int argc, char** argv)
         std::printf("%d seeds written to %s\n", written, folder.c_str());
         std::exit(0);
     }
+}
+
+std::vector<uint8_t> ReadFuzzFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> ContentFilesOf(const std::string& folder, const std::string& extension)
+{
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VELKO_CONTENT_FOLDER) + "/" + folder, error))
+    {
+        if (entry.path().extension() == extension)
+            paths.push_back(entry.path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }

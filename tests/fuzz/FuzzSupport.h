@@ -27,6 +27,12 @@ FuzzSeeds VelkoFuzzSeeds();
 // start-up), writes the seeds there as seed-00, seed-01, ... and exits.
 void WriteSeedsIfAsked(int argc, char** argv);
 
+// The whole file; empty when it cannot be read.
+std::vector<uint8_t> ReadFuzzFile(const std::string& path);
+// The files under <content folder>/<folder> with the extension (".shader"),
+// in name order.
+std::vector<std::string> ContentFilesOf(const std::string& folder, const std::string& extension);
+
 inline std::vector<uint8_t> FuzzBytesOf(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());

@@ -1,5 +1,9 @@
-// A whole scene loaded from the input: read, woken and activated as a
-// replacing scene load, then destroyed.
+// A whole scene loaded from the input into the player's engine: read, woken
+// and activated as a replacing scene load, then destroyed. Its references
+// into the game's shared assets find the content builder's data, so its
+// scripts, cameras, renderers, audio sources, colliders and particles wake
+// as they would in the player. The seeds are the builder's scenes and the
+// writer's small hierarchy in its several forms.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,12 +18,16 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "tests/fuzz/FuzzPlayerWorld.h"
 #include "tests/fuzz/FuzzScene.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace
 {
 std::string s_ScenePath;
+// The scripts of every scene are in the first shared assets, which the player
+// opens with the boot scene and keeps: here they come with each input.
+const char* const kSharedAssets = "sharedassets0.assets";
 
 // Every object an input brought in, including the game managers a scene file
 // may carry (they enter the manager slots and outlive the scene), so that one
@@ -73,15 +81,19 @@ void DestroyLeftovers(const std::vector<int32_t>& before)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzRuntime();
-    StartFuzzSceneWorld();
-    s_ScenePath = std::filesystem::temp_directory_path() / ("velko-fuzz-scene-" + std::to_string(getpid()));
+    s_ScenePath = StartFuzzPlayerWorld() + "/fuzzScene";
     WriteSeedsIfAsked(*argc, *argv);
     return 0;
 }
 
 FuzzSeeds VelkoFuzzSeeds()
 {
-    return FuzzSceneSeeds();
+    FuzzSeeds seeds = FuzzSceneSeeds();
+    // The boot scene (after the managers in "mainData") and every level.
+    const std::string& data = StartFuzzPlayerWorld();
+    for (const char* name : {"mainData", "level0", "level1", "level2", "level3", "level4"})
+        seeds.push_back(ReadFuzzFile(data + "/" + name));
+    return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -95,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The operations of a replacing scene load, stepped here in order instead
     // of on the loading thread: the same reading and activation, without the
     // thread hand-offs that would slow the fuzzer down a hundredfold.
-    LoadSceneOperation* operation = new LoadSceneOperation(s_ScenePath, "", 1, kSceneLoadReplace, true);
+    LoadSceneOperation* operation = new LoadSceneOperation(s_ScenePath, kSharedAssets, 1, kSceneLoadReplace, true);
     operation->Perform();
     while (!operation->IntegrateTimeSliced(1000))
     {

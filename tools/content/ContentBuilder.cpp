@@ -29,7 +29,10 @@
 #include "Runtime/Scripting/TrellisScript.h"
 #include "tools/content/BlockRecipes.h"
 #include "tools/content/ContentFields.h"
+#include "tools/content/ContentFonts.h"
 #include "tools/content/ContentMeshes.h"
+#include "tools/content/ContentSprites.h"
+#include "tools/content/ContentTextures.h"
 
 namespace
 {
@@ -318,6 +321,12 @@ void StopContentEngine()
 {
     CleanupPersistentManager();
     StopEngine();
+}
+
+bool ReadAndExpandContent(const std::string& folder, ContentDescription& description, std::string& error)
+{
+    return ReadContentDescriptions(folder, description, error) && ExpandTextureRecipes(description, folder, error) &&
+           ExpandSpriteOutlines(description, error) && ExpandSpriteAtlases(description, error) && ExpandFontFiles(description, error);
 }
 
 bool ReadContentDescriptions(const std::string& folder, ContentDescription& description, std::string& error)

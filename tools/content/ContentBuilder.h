@@ -20,6 +20,9 @@ std::span<const EngineModule* const> GetContentEngineModules();
 // Parses every "*.content" file under the folder, in path order; sources
 // are named by their path relative to the folder's parent.
 bool ReadContentDescriptions(const std::string& folder, ContentDescription& description, std::string& error);
+// The descriptions read, then their recipes, sprite outlines and atlases and
+// font files expanded into fields: what BuildContent takes.
+bool ReadAndExpandContent(const std::string& folder, ContentDescription& description, std::string& error);
 
 // Makes the described objects, sets their fields and writes each file into
 // the output folder (created when missing) with the engine's transfers and

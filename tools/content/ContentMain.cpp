@@ -8,9 +8,6 @@
 #include "Runtime/Scripting/EngineRegistrations.h"
 #include "tools/content/ContentAudio.h"
 #include "tools/content/ContentBuilder.h"
-#include "tools/content/ContentFonts.h"
-#include "tools/content/ContentSprites.h"
-#include "tools/content/ContentTextures.h"
 
 int main(int argc, char** argv)
 {
@@ -36,9 +33,7 @@ int main(int argc, char** argv)
 
     ContentDescription description;
     std::string error;
-    if (!ReadContentDescriptions(contentFolder, description, error) || !ExpandTextureRecipes(description, contentFolder, error) ||
-        !ExpandSpriteOutlines(description, error) ||
-        !ExpandSpriteAtlases(description, error) || !ExpandFontFiles(description, error))
+    if (!ReadAndExpandContent(contentFolder, description, error))
     {
         std::fprintf(stderr, "velko_content: %s\n", error.c_str());
         return 1;

@@ -297,7 +297,7 @@ uint64_t MultiBlocksMemoryFileData::GetAllocatedBlockCount()
 
 // ---------------------------------------------------------------------------
 
-MemoryFile::MemoryFile(MemoryFileData* data, int mode, MemLabelIdentifier label) : m_Mode(mode), m_Label(label)
+MemoryFile::MemoryFile(MemoryFileData* data, int mode, MemLabelIdentifier label) : m_Mode(mode)
 {
     if (data != nullptr)
     {

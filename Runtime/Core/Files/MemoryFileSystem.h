@@ -143,7 +143,6 @@ public:
 private:
     MemoryFileData* m_Data = nullptr;
     int m_Mode;
-    MemLabelIdentifier m_Label;
     uint64_t m_Position = 0;
 };
 

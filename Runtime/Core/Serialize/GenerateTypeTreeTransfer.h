@@ -53,6 +53,16 @@ public:
 
     template <class T> void TransferBasicData(T&) { SetActiveByteSize(int32_t(sizeof(T))); }
 
+    // A basic field of type T recorded at `member` without a T there to bind
+    // to: a value stored in another form than it is kept (a colour's four
+    // bytes, stored as one 32-bit value, need not be aligned as one).
+    template <class T> void TransferBasicAt(const void* member, const char* name)
+    {
+        BeginTransfer(name, SerializeTraits<T>::GetTypeString(), member, kNoTransferMetaFlags);
+        SetActiveByteSize(int32_t(sizeof(T)));
+        EndTransfer();
+    }
+
     // One prototype element named "data" describes every element.
     template <class T> void TransferSTLStyleArray(T& data, TransferMetaFlags metaFlags = kNoTransferMetaFlags)
     {

@@ -231,13 +231,15 @@ bool DecompressImageRegion(const uint8_t* data, int imageWidth, int imageHeight,
     out.blockHeight = edge;
     out.originY = firstRow;
     out.pixels.assign(size_t(fullWidth) * size_t(endRow - firstRow) * 4, 0);
+    const uint32_t stored = CalculateImageSize(imageWidth, imageHeight, uint32_t(format));
     for (int row = firstRow; row < endRow; row += edge)
     {
         const uint32_t offset = CalculateImageSize(uint32_t(imageWidth), uint32_t(row), uint32_t(format));
         const int rows = std::min(edge, imageHeight - row);
         uint8_t* strip = out.pixels.data() + size_t(row - firstRow) * size_t(fullWidth) * 4;
-        if (!DecompressNativeTextureFormat(format, imageWidth, rows, reinterpret_cast<const uint32_t*>(data + offset), fullWidth, edge,
-                                           reinterpret_cast<uint32_t*>(strip)))
+        if (offset > stored ||
+            !DecompressNativeTextureFormat(format, imageWidth, rows, reinterpret_cast<const uint32_t*>(data + offset), fullWidth, edge,
+                                           reinterpret_cast<uint32_t*>(strip), stored - offset))
         {
             out = DecompressedImageRegion();
             return false;

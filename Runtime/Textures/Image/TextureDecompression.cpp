@@ -189,7 +189,7 @@ bool HasSoftwareDecoder(int format)
 }
 
 bool DecompressNativeTextureFormat(int format, int width, int height, const uint32_t* source, int destinationWidth, int destinationHeight,
-                                   uint32_t* destination)
+                                   uint32_t* destination, size_t sourceBytes)
 {
     if (!HasSoftwareDecoder(format) || source == nullptr || destination == nullptr || width <= 0 || height <= 0)
         return false;
@@ -202,10 +202,21 @@ bool DecompressNativeTextureFormat(int format, int width, int height, const uint
     }
     const int blocksX = (width + 3) / 4, blocksY = (height + 3) / 4;
     const int blockBytes = format == kTexFormatETC2_RGBA8 ? 16 : 8;
+    // A level's storage is sized by its pixels, not by whole blocks (6x6 is
+    // 18 bytes, not 4 blocks): blocks past its end read as zeros.
+    const size_t stored = sourceBytes != SIZE_MAX ? sourceBytes : CalculateImageSize(width, height, uint32_t(format));
     for (int by = 0; by < blocksY; ++by)
         for (int bx = 0; bx < blocksX; ++bx)
         {
-            const uint8_t* block = blocks + size_t(by * blocksX + bx) * blockBytes;
+            const size_t offset = size_t(by * blocksX + bx) * size_t(blockBytes);
+            const uint8_t* block = blocks + offset;
+            uint8_t padded[16] = {};
+            if (offset + size_t(blockBytes) > stored)
+            {
+                if (offset < stored)
+                    std::copy_n(blocks + offset, stored - offset, padded);
+                block = padded;
+            }
             uint8_t pixels[16][4];
             if (format == kTexFormatETC2_RGBA8)
             {

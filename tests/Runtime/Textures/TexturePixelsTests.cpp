@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Textures/Image/ImagePixels.h"
+#include "Runtime/Textures/Image/TextureDecompression.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
@@ -103,6 +104,25 @@ TEST_F(TexturePixelsTest, WholeLevelsAsThirtyTwoBitColours)
     std::vector<ImageColor32> decoded(64);
     EXPECT_FALSE(etc->GetPixels32(0, decoded.data(), 36));
     EXPECT_TRUE(etc->GetPixels32(0, decoded.data(), 64));
+}
+
+// A level is stored by its pixels (a 6x6 ETC2 level is 18 bytes, less than
+// its four blocks): the decoder reads no further, and the blocks it lacks
+// decode as all-zero blocks do.
+TEST(TextureDecompression, EtcBlocksPastTheStoredBytesReadAsZeros)
+{
+    std::vector<uint8_t> blocks(32, 0);
+    for (size_t i = 0; i < 18; ++i)
+        blocks[i] = uint8_t(0x35 * (i + 1));
+    std::vector<uint32_t> whole(64), bounded(64);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 6, 6, reinterpret_cast<const uint32_t*>(blocks.data()), 8, 8, whole.data(), 32));
+    // Only the stored bytes, in a buffer of exactly that size.
+    std::vector<uint8_t> stored(blocks.begin(), blocks.begin() + 18);
+    ASSERT_EQ(18u, CalculateImageSize(6, 6, kTexFormatETC2_RGB));
+    std::vector<uint32_t> aligned((stored.size() + 3) / 4);
+    std::memcpy(aligned.data(), stored.data(), stored.size());
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 6, 6, aligned.data(), 8, 8, bounded.data()));
+    EXPECT_EQ(whole, bounded);
 }
 
 TEST_F(TexturePixelsTest, ResizeAndEncode)

@@ -10,6 +10,7 @@
 
 #include "Runtime/Core/Allocator/AllocationBitmap.h"
 #include "Runtime/Core/Allocator/DefaultAllocatorImpl.h"
+#include "Runtime/Core/Misc/SanitizerBuild.h"
 
 namespace
 {
@@ -329,7 +330,11 @@ TEST(SmallBlocks, SizesHeadersAndOwnership)
         ASSERT_NE(nullptr, p);
         EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % 16);
         EXPECT_EQ(size, allocator.GetPtrSize(p));
-        EXPECT_EQ(uint64_t(size) << 1, HeaderOf(p));
+        EXPECT_EQ(uint64_t(size), HeaderOf(p) >> 1);
+        // A slab's blocks need no padding; where the sanitizer replaces the
+        // heap there are no slabs, and the system's blocks may carry it.
+        if (!VELKO_SANITIZER_HEAP)
+            EXPECT_EQ(0u, HeaderOf(p) & 1);
         std::memset(p, 0x5A, size);
         EXPECT_TRUE(allocator.Contains(p));
         EXPECT_FALSE(allocator.Contains(p + 16));
