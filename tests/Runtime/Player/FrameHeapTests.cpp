@@ -10,6 +10,7 @@
 #include <malloc.h>
 #endif
 
+#include "Runtime/Core/Misc/SanitizerBuild.h"
 #include "Runtime/Player/FrameHeap.h"
 
 namespace FrameHeapTestsFile {
@@ -21,6 +22,8 @@ namespace
 // the heap keeps their room for the next frame instead of returning it.
 TEST(FrameHeapTest, FreedFrameMemoryStaysWithTheProcess)
 {
+    if (VELKO_SANITIZER_HEAP)
+        GTEST_SKIP() << "the sanitizer's heap replaces the C library's, whose settings and counts this test reads";
     ASSERT_TRUE(KeepHeapForFrames());
     constexpr size_t kBlock = 64 * 1024, kFrameBytes = 4 * 1024 * 1024;
     // Past the free room earlier tests left, so the last blocks grow the heap.
@@ -50,6 +53,8 @@ long PageFaultsSoFar()
 // driver's staging copy) takes the pages of the last one, not new mappings.
 TEST(FrameHeapTest, ALargeBlockMadeAgainReusesItsPages)
 {
+    if (VELKO_SANITIZER_HEAP)
+        GTEST_SKIP() << "the sanitizer's heap replaces the C library's, whose settings and counts this test reads";
     ASSERT_TRUE(KeepHeapForFrames());
     constexpr size_t kLarge = 16 * 1024 * 1024;
     constexpr size_t kPages = kLarge / 4096;

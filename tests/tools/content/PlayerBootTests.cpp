@@ -2,6 +2,7 @@
 // content/, and the player boots it as a separate process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -211,8 +212,12 @@ TEST(ContentBuilderProcessTest, OnlyTheBuilderCarriesTheFileWriter)
 {
     auto carriesWriter = [](const char* program)
     {
-        std::ifstream stream(program, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        // Read in one piece: a byte-wise read of a debug build's program
+        // outlasts the test's time under the sanitizers.
+        std::ifstream stream(program, std::ios::binary | std::ios::ate);
+        std::string bytes(size_t(std::max<std::streamoff>(0, stream.tellg())), '\0');
+        stream.seekg(0);
+        stream.read(bytes.data(), std::streamsize(bytes.size()));
         EXPECT_FALSE(bytes.empty()) << program;
         return bytes.find("SerializedFileWriter") != std::string::npos;
     };
