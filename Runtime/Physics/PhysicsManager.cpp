@@ -575,16 +575,20 @@ void PhysicsManager::AddTriggerStaysForRigidbody(Rigidbody& body)
             m_TriggerStays[key] = pair;
 }
 
+// Both lists: a pair that stays holds the same colliders, which must not be
+// read once they are gone.
 void PhysicsManager::ForgetTriggerPairsOfCollider(Collider& collider)
 {
-    for (auto it = m_TriggerTouches.begin(); it != m_TriggerTouches.end();)
-        it = it->second.first == &collider || it->second.second == &collider ? m_TriggerTouches.erase(it) : ++it;
+    for (auto* pairs : {&m_TriggerTouches, &m_TriggerStays})
+        for (auto it = pairs->begin(); it != pairs->end();)
+            it = it->second.first == &collider || it->second.second == &collider ? pairs->erase(it) : ++it;
 }
 
 void PhysicsManager::ForgetTriggerPairsOfRigidbody(Rigidbody& body)
 {
-    for (auto it = m_TriggerTouches.begin(); it != m_TriggerTouches.end();)
-        it = it->second.first->GetRigidbody() == &body || it->second.second->GetRigidbody() == &body ? m_TriggerTouches.erase(it) : ++it;
+    for (auto* pairs : {&m_TriggerTouches, &m_TriggerStays})
+        for (auto it = pairs->begin(); it != pairs->end();)
+            it = it->second.first->GetRigidbody() == &body || it->second.second->GetRigidbody() == &body ? pairs->erase(it) : ++it;
 }
 
 void PhysicsManager::OnContact(const PhysicsKit::ContactPairHeader& header, const PhysicsKit::ContactPair* pairs, uint32_t count)

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Modules/EngineModuleList.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "tools/content/ContentAudio.h"
 #include "tools/content/ContentBuilder.h"
@@ -42,7 +43,7 @@ const std::string& StartFuzzPlayerWorld()
     AudioOutputSelection audio;
     audio.type = AudioKit::OutputType::kNull;
     SetAudioOutputSelection(audio);
-    StartEngine(GetContentEngineModules());
+    StartEngine(GetEngineModuleList());
     InitializeShaderSystem();
     SetGfxDevice(VELKO_NEW(GfxDeviceNull, kMemGfxDevice)());
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The player's engine for the scene-load target: every module the player
-// starts (the content builder's list, which registers the same classes),
+// starts (the one engine module list),
 // the shader system, a graphics device without output, silent audio, and the
 // game's data built by the content builder into a folder of its own, so that
 // a scene's references into the shared assets, built-in resources and sound

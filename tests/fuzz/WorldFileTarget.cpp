@@ -104,9 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         WorldBlockEntry entry;
         std::string reason;
         ParseBlockEntry(entryLine, entry, reason);
-        // A block line that also holds an end position is the replacement's.
-        if (entryLine.find("lastEndPosition") == std::string::npos)
-            found.push_back(entryLine);
+        // A line that also holds an end position (damaged into a block's) is
+        // the replacement's to drop.
+        const size_t at = text.find(entryLine);
+        const size_t lineStart = at == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+        const size_t lineEnd = std::min(text.find('\n', at), text.size());
+        if (at != std::string::npos && text.compare(lineStart, lineEnd - lineStart, entryLine) != 0 &&
+            text.substr(lineStart, lineEnd - lineStart).find("lastEndPosition") != std::string::npos)
+            continue;
+        found.push_back(entryLine);
     }
 
     ReplaceLastEndPosition(text, 12.5f, -3.0f);
