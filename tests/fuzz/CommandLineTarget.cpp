@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ShellOptions options;
     std::string error;
     if (ParseShellCommandLine(int(argv.size()), argv.data(), options, error))
-        ReportUnknownShellSwitches(options);
+        ReportShellSwitchWarnings(options);
     FormatShellHelp(argv[0]);
     const std::vector<std::string> normalized = NormalizeShellArguments(int(argv.size()), argv.data());
     std::vector<const char*> engineArguments;
