@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 
@@ -19,6 +20,7 @@ void RegisterObjectClasses()
     RegisterClassCallbacks_GlobalGameManager();
     RegisterClassCallbacks_LevelGameManager();
     RegisterClassCallbacks_NamedObject();
+    RegisterClassCallbacks_TextAsset();
     RegisterClassCallbacks_EditorExtension();
     RegisterClassCallbacks_TagManager();
     RegisterClassCallbacks_TimeManager();

@@ -3,7 +3,6 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
@@ -12,7 +11,6 @@ namespace
 {
 void RegisterScriptingClasses()
 {
-    RegisterClassCallbacks_TextAsset();
     RegisterClassCallbacks_TrellisScript();
     RegisterClassCallbacks_TrellisBehaviour();
     RegisterClassCallbacks_TrellisManager();

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class TrellisScriptCache;

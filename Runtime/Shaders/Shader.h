@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 
 namespace Tintwork
 {

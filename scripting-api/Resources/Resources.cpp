@@ -9,13 +9,13 @@
 #include "Runtime/AssetLoading/ResourceManager.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/GetComponentsOfType.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/TextAsset.h"
 #include "scripting-api/Resources/AssetBundle.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
-#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "scripting-api/Resources/AssetBundle.h"
 #include "scripting-api/Resources/Resources.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"

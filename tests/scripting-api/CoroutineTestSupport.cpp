@@ -13,7 +13,7 @@
 #include "Runtime/Scripting/ScriptingEngineServices.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
 #include "tests/Support/DeleteWithComponents.h"

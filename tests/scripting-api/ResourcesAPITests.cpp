@@ -15,7 +15,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
-#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "scripting-api/Resources/Resources.h"
 #include "tests/Runtime/AssetLoading/LoadingTestFixture.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"

@@ -23,7 +23,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Modules/EngineModuleList.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"

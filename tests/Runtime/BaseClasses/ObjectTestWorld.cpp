@@ -3,6 +3,7 @@
 // and the tests' own classes, so the world is this binary's test module
 // alone.
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "tests/Support/TestWorld.h"
 
 void RegisterManagerTestClasses();
@@ -19,6 +20,8 @@ void RegisterObjectsTestClasses()
     RegisterObjectTestClasses();
     RegisterSceneTestClasses();
     RegisterLifetimeTestClasses();
+    // The one engine class tested here as it is.
+    RegisterClassCallbacks_TextAsset();
 }
 
 const EngineModule kObjectsTestModule = {

@@ -7,6 +7,7 @@
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
@@ -14,7 +15,6 @@
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "tests/Runtime/Scripting/ScriptComponentTestSupport.h"
 

@@ -15,7 +15,7 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Scripting/TrellisScript.h"
 #include "Runtime/Scripting/TrellisScriptCache.h"
 #include "tests/Runtime/Scripting/ScriptComponentTestSupport.h"

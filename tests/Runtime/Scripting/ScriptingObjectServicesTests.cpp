@@ -10,13 +10,13 @@
 #include "Platform/Trellis/TrellisClass.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/ScriptingThreadAttach.h"
-#include "Runtime/Scripting/TextAsset.h"
 #include "tests/Runtime/Scripting/ScriptServicesTestSupport.h"
 
 using ScriptServicesTests::EngineLikeClass;

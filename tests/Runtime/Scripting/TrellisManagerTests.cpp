@@ -7,13 +7,13 @@
 
 #include "Platform/Trellis/TrellisClass.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
-#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "tests/Runtime/Scripting/ScriptServicesTestSupport.h"
 

@@ -2,25 +2,40 @@
 
 #include <string>
 
+#include <vector>
+
+#include "Runtime/BaseClasses/ObjectTransferUtility.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
-#include "Runtime/Scripting/TextAsset.h"
-#include "tests/Runtime/Scripting/ScriptServicesTestSupport.h"
+#include "tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
 namespace
 {
-class TextAssetTest : public ScriptServicesTest
+class TextAssetTest : public testing::Test
 {
 protected:
+    TextAsset& Make()
+    {
+        TextAsset* asset = ProduceTest<TextAsset>();
+        m_Owned.push_back(asset->GetInstanceID());
+        return *asset;
+    }
     TextAsset& MakeAsset(const char* name, const std::string& script, const std::string& pathName)
     {
-        TextAsset& asset = Make<TextAsset>(ClassID::TextAsset);
+        TextAsset& asset = Make();
         asset.SetName(name);
         asset.SetScript(script);
         asset.SetPathName(pathName);
         return asset;
     }
+    void TearDown() override
+    {
+        for (int32_t id : m_Owned)
+            DeleteObjectUnderLock(Object::IDToPointerLocked(id, 1));
+    }
+    std::vector<int32_t> m_Owned;
 };
 
 // The layout of an older build: no path name.
@@ -51,7 +66,7 @@ TEST_F(TextAssetTest, ContentWithZeroBytesRoundTripsInBothByteOrders)
         EXPECT_EQ(bytes.size(), (4u + 4u) + (4u + 8u) + (4u + 20u));
         EXPECT_EQ(bytes[8 + (swapped ? 3 : 0)], 8);
 
-        TextAsset& copy = Make<TextAsset>(ClassID::TextAsset);
+        TextAsset& copy = Make();
         MemoryCacheReader cacher(bytes);
         if (swapped)
         {
@@ -114,7 +129,12 @@ TEST_F(TextAssetTest, SafeReadOfDataWithoutPathNameKeepsThePathName)
 
     // Absent fields keep what the object had (a new asset: empty).
     TextAsset& asset = MakeAsset("new", "replaced", "Assets/kept.txt");
-    EXPECT_TRUE(SafeReadObject(asset, tree, bytes));
+    MemoryCacheReader cacher(bytes);
+    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, asset.GetMemoryLabel());
+    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    static_cast<Object&>(asset).VirtualRedirectTransfer(read);
+    read.GetCachedReader().End();
+    EXPECT_FALSE(read.HasReadError());
     EXPECT_STREQ(asset.GetName(), "old");
     EXPECT_EQ(asset.GetScript(), kBinary);
     EXPECT_EQ(asset.GetPathName(), "Assets/kept.txt");

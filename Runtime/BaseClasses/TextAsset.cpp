@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 
 #include "Runtime/Core/Serialize/TransferKinds.h"
 
