@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/ScriptAudioFilters.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 
@@ -150,7 +151,7 @@ std::vector<AudioKit::DSP*> AudioFilter::CollectChainUnits(GameObject& gameObjec
         else if (Object::IsDerivedFrom(component.GetClassID(), ClassID::TrellisBehaviour))
         {
             TrellisBehaviour& script = static_cast<TrellisBehaviour&>(component);
-            dsp = createScriptFilters ? script.GetOrCreateAudioCustomFilter() : script.GetAudioCustomFilterDSP();
+            dsp = createScriptFilters ? GetOrCreateScriptAudioFilter(script) : GetScriptAudioFilterDSP(script);
         }
         if (dsp != nullptr)
             units.push_back(dsp);
@@ -166,7 +167,7 @@ void ReleaseFilterUnits(GameObject& gameObject)
         if (AudioFilter* filter = AudioFilter::IsAudioFilter(&component))
             filter->ReleaseDSP();
         else if (Object::IsDerivedFrom(component.GetClassID(), ClassID::TrellisBehaviour))
-            if (AudioCustomFilter* custom = static_cast<TrellisBehaviour&>(component).GetAudioCustomFilter())
+            if (AudioCustomFilter* custom = GetScriptAudioFilter(static_cast<TrellisBehaviour&>(component)))
                 custom->ReleaseDSP();
     }
 }

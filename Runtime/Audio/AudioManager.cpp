@@ -10,6 +10,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioScriptBuffer.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/ScriptAudioFilters.h"
 #include "Runtime/Audio/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -252,7 +253,7 @@ void AudioManager::StopSystem()
     Object::FindAllObjectsOfType(ClassID::TrellisBehaviour, &objects, true);
     for (Object* object : objects)
     {
-        AudioKit::DSP* dsp = static_cast<TrellisBehaviour*>(object)->GetAudioCustomFilterDSP();
+        AudioKit::DSP* dsp = GetScriptAudioFilterDSP(*static_cast<TrellisBehaviour*>(object));
         if (AudioCustomFilter* filter = AudioCustomFilter::FromDSP(dsp))
             dsp->getBypass(&filter->m_SavedBypassState);
     }
@@ -267,7 +268,7 @@ void AudioManager::StopSystem()
     objects.clear();
     Object::FindAllObjectsOfType(ClassID::TrellisBehaviour, &objects, true);
     for (Object* object : objects)
-        if (AudioCustomFilter* filter = static_cast<TrellisBehaviour*>(object)->GetAudioCustomFilter())
+        if (AudioCustomFilter* filter = GetScriptAudioFilter(*static_cast<TrellisBehaviour*>(object)))
             filter->ReleaseDSP();
     objects.clear();
     Object::FindAllObjectsOfType(ClassID::AudioClip, &objects, true);
@@ -308,7 +309,7 @@ void AudioManager::RestartSystem()
     for (Object* object : objects)
     {
         TrellisBehaviour* behaviour = static_cast<TrellisBehaviour*>(object);
-        if (behaviour->GetAudioCustomFilter() != nullptr)
+        if (GetScriptAudioFilter(*behaviour) != nullptr)
             RestoreScriptFilterBypass(*behaviour);
     }
     m_ConfigurationChanged = true;
@@ -317,7 +318,7 @@ void AudioManager::RestartSystem()
 
 void AudioManager::RestoreScriptFilterBypass(TrellisBehaviour& behaviour)
 {
-    AudioKit::DSP* dsp = behaviour.GetOrCreateAudioCustomFilter();
+    AudioKit::DSP* dsp = GetOrCreateScriptAudioFilter(behaviour);
     if (dsp == nullptr)
         return;
     void* data = nullptr;

@@ -6,11 +6,11 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/ScriptAudioFilters.h"
 #include "Runtime/Audio/WWW.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Textures/VideoTexture.h"
 
 namespace
@@ -40,13 +40,13 @@ void StartAudioModule()
 {
     s_AudioModuleInstance = new AudioModule();
     SetIAudio(s_AudioModuleInstance);
-    GetAudioFilterScriptHooks().audio = s_AudioModuleInstance;
+    InstallScriptAudioFilters(s_AudioModuleInstance);
 }
 
 void CleanupAudioModule()
 {
     SetIAudio(nullptr);
-    GetAudioFilterScriptHooks().audio = nullptr;
+    InstallScriptAudioFilters(nullptr);
     delete s_AudioModuleInstance;
     s_AudioModuleInstance = nullptr;
 }

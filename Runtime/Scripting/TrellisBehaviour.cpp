@@ -14,7 +14,6 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
-#include "Runtime/Player/IAudio.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
@@ -566,8 +565,8 @@ void TrellisBehaviour::AddToManager()
     if (instance == nullptr || IsTemplateStateMachine())
         return;
 
-    if (AudioKit::DSP* filter = GetOrCreateAudioCustomFilter())
-        GetAudioFilterScriptHooks().audio->SetDSPBypass(filter, false);
+    if (GetAudioFilterScriptHooks().enable != nullptr)
+        GetAudioFilterScriptHooks().enable(*this);
 
     if ((GetMethod(kScriptStart) != nullptr || GetMethod(kScriptMain) != nullptr) && DelayedCalls() != nullptr)
         DelayedCalls()->CallDelayed(&DelayedStartCallback, GetInstanceID(), nullptr, nullptr,
@@ -632,26 +631,6 @@ AudioFilterScriptHooks& GetAudioFilterScriptHooks()
     return s_Hooks;
 }
 
-AudioKit::DSP* TrellisBehaviour::GetOrCreateAudioCustomFilter()
-{
-    IAudio* audio = GetAudioFilterScriptHooks().audio;
-    if (audio == nullptr)
-        return nullptr;
-    if (m_AudioCustomFilter == nullptr)
-    {
-        if (GetMethod(kScriptOnAudioFilterRead) == nullptr || !IsActive())
-            return nullptr;
-        m_AudioCustomFilter = audio->CreateAudioCustomFilter(this);
-    }
-    return audio->GetOrCreateCustomFilterDSP(m_AudioCustomFilter);
-}
-
-AudioKit::DSP* TrellisBehaviour::GetAudioCustomFilterDSP() const
-{
-    IAudio* audio = GetAudioFilterScriptHooks().audio;
-    return audio != nullptr && m_AudioCustomFilter != nullptr ? audio->GetCustomFilterDSP(m_AudioCustomFilter) : nullptr;
-}
-
 void TrellisBehaviour::UnlinkAllNodes()
 {
     m_UpdateNode.RemoveFromList();
@@ -664,8 +643,8 @@ void TrellisBehaviour::UnlinkAllNodes()
 void TrellisBehaviour::RemoveFromManager()
 {
     UnlinkAllNodes();
-    if (AudioKit::DSP* filter = GetOrCreateAudioCustomFilter())
-        GetAudioFilterScriptHooks().audio->SetDSPBypass(filter, true);
+    if (GetAudioFilterScriptHooks().disable != nullptr)
+        GetAudioFilterScriptHooks().disable(*this);
     if (GetImageFilterScriptHooks().remove != nullptr)
         GetImageFilterScriptHooks().remove(*this);
     ScriptingObjectPtr instance = GetInstance();
@@ -768,12 +747,8 @@ void TrellisBehaviour::CleanupBeforeDestroy()
     while (m_Coroutines != nullptr)
         m_Coroutines->Stop();
     // Before the class cache goes: the mixer may still be calling the script.
-    if (m_AudioCustomFilter != nullptr)
-    {
-        if (IAudio* audio = GetAudioFilterScriptHooks().audio)
-            audio->DestroyAudioCustomFilter(m_AudioCustomFilter);
-        m_AudioCustomFilter = nullptr;
-    }
+    if (GetAudioFilterScriptHooks().destroy != nullptr)
+        GetAudioFilterScriptHooks().destroy(*this);
     if (m_Cache != nullptr)
     {
         m_Cache->Release();

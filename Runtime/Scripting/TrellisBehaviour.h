@@ -10,14 +10,8 @@
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Scripting/TrellisScript.h"
 
-class AudioCustomFilter;
-class IAudio;
 class TrellisScriptCache;
 struct MessageData;
-namespace AudioKit
-{
-class DSP;
-}
 
 // The component that carries a script: it owns one instance of the script
 // class (the object's cached script object), shares the class's method cache
@@ -79,15 +73,6 @@ public:
     bool IsStartCalled() const { return m_StartCalled; }
     // Its destruction callbacks are running.
     bool IsBeingDestroyed() const { return m_Destroying; }
-
-    // --- Sound filtering (a class with OnAudioFilterRead) ---
-
-    // The filter's kit unit; null without the audio module. The filter is
-    // made on the first request that finds the method and an active object.
-    AudioKit::DSP* GetOrCreateAudioCustomFilter();
-    // The existing filter's unit or null; makes nothing.
-    AudioKit::DSP* GetAudioCustomFilterDSP() const;
-    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
 
     // A parameterless call with exceptions logged (context this behaviour);
     // a method that takes parameters is not called. True without exception.
@@ -164,7 +149,6 @@ private:
     BehaviourListNode m_LateUpdateNode;
     BehaviourListNode m_GUINode;
     BehaviourListNode m_RenderObjectNode;
-    AudioCustomFilter* m_AudioCustomFilter = nullptr;
     bool m_AwakeCalled = false;
     bool m_StartCalled = false;
     bool m_UseGUILayout = true;
@@ -219,10 +203,15 @@ struct RenderObjectScriptHooks
 };
 RenderObjectScriptHooks& GetRenderObjectScriptHooks();
 
-// Filled by the audio module while it runs: script behaviours make, bypass
-// and destroy their sound filters through it. Null: no audio.
+// Filled by the audio module while it runs: the sound filter of a script
+// whose class has OnAudioFilterRead is the audio area's. It is passed on
+// (made when needed) as the behaviour is enabled, bypassed as it is
+// disabled and destroyed with it, before its class cache goes. Empty: no
+// audio.
 struct AudioFilterScriptHooks
 {
-    IAudio* audio = nullptr;
+    void (*enable)(TrellisBehaviour& script) = nullptr;
+    void (*disable)(TrellisBehaviour& script) = nullptr;
+    void (*destroy)(TrellisBehaviour& script) = nullptr;
 };
 AudioFilterScriptHooks& GetAudioFilterScriptHooks();

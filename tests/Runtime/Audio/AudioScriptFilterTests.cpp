@@ -6,6 +6,7 @@
 #include "Platform/Trellis/TrellisObject.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilters.h"
+#include "Runtime/Audio/ScriptAudioFilters.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -121,12 +122,12 @@ TEST_F(AudioScriptFilterTest, OnlyAScriptWithTheFilterMethodOnAnActiveObjectGets
     EXPECT_NE(tone->GetMethod(kScriptOnAudioFilterRead), nullptr) << "the method table holds it";
     EXPECT_EQ(plain->GetMethod(kScriptOnAudioFilterRead), nullptr);
 
-    AudioKit::DSP* unit = tone->GetAudioCustomFilterDSP();
+    AudioKit::DSP* unit = GetScriptAudioFilterDSP(*tone);
     ASSERT_NE(unit, nullptr) << "made when the behaviour was enabled";
-    EXPECT_EQ(AudioCustomFilter::FromDSP(unit), tone->GetAudioCustomFilter());
-    EXPECT_EQ(tone->GetOrCreateAudioCustomFilter(), unit);
-    EXPECT_EQ(plain->GetOrCreateAudioCustomFilter(), nullptr);
-    EXPECT_EQ(plain->GetAudioCustomFilter(), nullptr);
+    EXPECT_EQ(AudioCustomFilter::FromDSP(unit), GetScriptAudioFilter(*tone));
+    EXPECT_EQ(GetOrCreateScriptAudioFilter(*tone), unit);
+    EXPECT_EQ(GetOrCreateScriptAudioFilter(*plain), nullptr);
+    EXPECT_EQ(GetScriptAudioFilter(*plain), nullptr);
     EXPECT_EQ(AudioFilter::CollectChainUnits(speaker, false), std::vector<AudioKit::DSP*>{unit});
 
     // A behaviour on an inactive object gets none until asked while active.
@@ -134,17 +135,19 @@ TEST_F(AudioScriptFilterTest, OnlyAScriptWithTheFilterMethodOnAnActiveObjectGets
     sleeping.Deactivate(kNormalDeactivate);
     TrellisBehaviour* asleep = AddScript<toneFilter>(sleeping);
     ASSERT_NE(asleep, nullptr);
-    EXPECT_EQ(asleep->GetOrCreateAudioCustomFilter(), nullptr);
+    EXPECT_EQ(GetOrCreateScriptAudioFilter(*asleep), nullptr);
     EXPECT_TRUE(AudioFilter::CollectChainUnits(sleeping).empty());
     sleeping.Activate();
-    EXPECT_NE(asleep->GetAudioCustomFilterDSP(), nullptr);
+    EXPECT_NE(GetScriptAudioFilterDSP(*asleep), nullptr);
 
-    // Without the audio module there is no filter.
-    IAudio* audio = GetAudioFilterScriptHooks().audio;
-    GetAudioFilterScriptHooks().audio = nullptr;
-    EXPECT_EQ(tone->GetOrCreateAudioCustomFilter(), nullptr);
-    EXPECT_EQ(tone->GetAudioCustomFilterDSP(), nullptr);
-    GetAudioFilterScriptHooks().audio = audio;
+    // The behaviour owns no filter: with the audio module's hooks empty, an
+    // enabled script gets none.
+    const AudioFilterScriptHooks hooks = GetAudioFilterScriptHooks();
+    GetAudioFilterScriptHooks() = AudioFilterScriptHooks();
+    TrellisBehaviour* unheard = AddScript<toneFilter>(speaker);
+    GetAudioFilterScriptHooks() = hooks;
+    ASSERT_NE(unheard, nullptr);
+    EXPECT_EQ(GetScriptAudioFilter(*unheard), nullptr);
 }
 
 TEST_F(AudioScriptFilterTest, ASourceWithoutAClipPlaysItsScriptFilterAsItsVoice)
@@ -153,14 +156,14 @@ TEST_F(AudioScriptFilterTest, ASourceWithoutAClipPlaysItsScriptFilterAsItsVoice)
     TrellisBehaviour* tone = AddScript<toneFilter>(speaker);
     ASSERT_NE(tone, nullptr);
     AudioSource& source = SourceOf(speaker);
-    AudioKit::DSP* unit = tone->GetAudioCustomFilterDSP();
+    AudioKit::DSP* unit = GetScriptAudioFilterDSP(*tone);
     ASSERT_NE(unit, nullptr);
 
     ReportCapture reports;
     source.Play();
     EXPECT_TRUE(reports.Messages().empty()) << reports.Messages().front();
     EXPECT_EQ(source.GetPlayingDSP(), unit);
-    EXPECT_EQ(tone->GetAudioCustomFilter()->m_PlayingSource, &source);
+    EXPECT_EQ(GetScriptAudioFilter(*tone)->m_PlayingSource, &source);
     EXPECT_TRUE(source.IsPlaying());
     ASSERT_TRUE(source.GetMainChannel().IsAlive());
     AudioKit::Channel* channel = source.GetMainChannel()->GetKitChannel();
@@ -175,7 +178,7 @@ TEST_F(AudioScriptFilterTest, ASourceWithoutAClipPlaysItsScriptFilterAsItsVoice)
 
     source.Stop(true);
     EXPECT_EQ(source.GetPlayingDSP(), nullptr);
-    EXPECT_EQ(tone->GetAudioCustomFilter()->m_PlayingSource, nullptr);
+    EXPECT_EQ(GetScriptAudioFilter(*tone)->m_PlayingSource, nullptr);
     EXPECT_FALSE(source.IsPlaying());
     m_Fixture->Render(1024);
     EXPECT_LT(LeftRms(m_Fixture->Render(4800)), 0.001f);
@@ -202,7 +205,7 @@ TEST_F(AudioScriptFilterTest, PlayingWithoutAClipWarnsWhenTheFirstFilterCannotBe
     ASSERT_NE(tone, nullptr);
     std::string error;
     ASSERT_NE(AddComponent(both, ClassID::AudioListener, nullptr, &error), nullptr) << error;
-    EXPECT_EQ(tone->GetAudioCustomFilter()->m_Listener, both.QueryComponent<AudioListener>());
+    EXPECT_EQ(GetScriptAudioFilter(*tone)->m_Listener, both.QueryComponent<AudioListener>());
     SourceOf(both).Play();
     EXPECT_EQ(reports.Count("GameObject has both an AudioSource and an AudioListener attached."), 1);
     EXPECT_EQ(SourceOf(both).GetPlayingDSP(), nullptr);
@@ -214,7 +217,7 @@ TEST_F(AudioScriptFilterTest, EnablingAndDisablingTheBehaviourSetsItsUnitsBypass
     GameObject& speaker = m_Fixture->MakeObject("Speaker", "AudioSource");
     TrellisBehaviour* tone = AddScript<toneFilter>(speaker);
     ASSERT_NE(tone, nullptr);
-    AudioKit::DSP* unit = tone->GetAudioCustomFilterDSP();
+    AudioKit::DSP* unit = GetScriptAudioFilterDSP(*tone);
     ASSERT_NE(unit, nullptr);
     EXPECT_FALSE(Bypassed(unit));
     SourceOf(speaker).Play();
@@ -226,13 +229,13 @@ TEST_F(AudioScriptFilterTest, EnablingAndDisablingTheBehaviourSetsItsUnitsBypass
     // The source releases the game object's units; the behaviour's new one
     // starts bypassed.
     speaker.Deactivate(kNormalDeactivate);
-    unit = tone->GetOrCreateAudioCustomFilter();
+    unit = GetOrCreateScriptAudioFilter(*tone);
     ASSERT_NE(unit, nullptr);
     EXPECT_TRUE(Bypassed(unit));
 
     speaker.Activate();
     tone->SetEnabled(true);
-    unit = tone->GetAudioCustomFilterDSP();
+    unit = GetScriptAudioFilterDSP(*tone);
     EXPECT_FALSE(Bypassed(unit));
     SourceOf(speaker).Play();
     EXPECT_GT(LeftRms(m_Fixture->Render(4800), 1024), 0.3f);
@@ -274,7 +277,7 @@ TEST_F(AudioScriptFilterTest, TheListenerLeavesAFilterWithTheSourceThatPlaysIt)
     GameObject& speaker = m_Fixture->MakeObject("Speaker", "AudioSource");
     TrellisBehaviour* tone = AddScript<toneFilter>(speaker);
     ASSERT_NE(tone, nullptr);
-    AudioKit::DSP* unit = tone->GetAudioCustomFilterDSP();
+    AudioKit::DSP* unit = GetScriptAudioFilterDSP(*tone);
     AudioSource& source = SourceOf(speaker);
     source.Play();
     ASSERT_EQ(source.GetPlayingDSP(), unit);
@@ -284,14 +287,14 @@ TEST_F(AudioScriptFilterTest, TheListenerLeavesAFilterWithTheSourceThatPlaysIt)
     ASSERT_NE(listener, nullptr) << error;
     AudioKit::ChannelGroup* listenerGroup = m_Fixture->Manager().GetChannelGroup_FX_IgnoreVolume();
     EXPECT_FALSE(InGroup(listenerGroup, unit));
-    EXPECT_EQ(tone->GetAudioCustomFilter()->m_Listener, nullptr);
+    EXPECT_EQ(GetScriptAudioFilter(*tone)->m_Listener, nullptr);
     EXPECT_GT(LeftRms(m_Fixture->Render(4800), 1024), 0.3f) << "still the source's voice";
 
     // Once the source lets go, the listener takes it.
     source.Stop(true);
     listener->ApplyFilters();
     EXPECT_TRUE(InGroup(listenerGroup, unit));
-    EXPECT_EQ(tone->GetAudioCustomFilter()->m_Listener, listener);
+    EXPECT_EQ(GetScriptAudioFilter(*tone)->m_Listener, listener);
 }
 
 TEST_F(AudioScriptFilterTest, ReleasingAFilterThatIsTheVoiceStopsTheSource)
@@ -322,10 +325,10 @@ TEST_F(AudioScriptFilterTest, AKitRestartKeepsEachScriptFiltersBypass)
     m_Fixture->Manager().RestartSystem();
     for (TrellisBehaviour* behaviour : {active, disabled, alone})
     {
-        AudioKit::DSP* unit = behaviour->GetAudioCustomFilterDSP();
+        AudioKit::DSP* unit = GetScriptAudioFilterDSP(*behaviour);
         ASSERT_NE(unit, nullptr) << "made again after the restart";
         EXPECT_EQ(Bypassed(unit), behaviour == disabled);
-        EXPECT_EQ(behaviour->GetAudioCustomFilter()->m_SavedBypassState, behaviour == disabled);
+        EXPECT_EQ(GetScriptAudioFilter(*behaviour)->m_SavedBypassState, behaviour == disabled);
     }
     SourceOf(speaker).Play();
     EXPECT_GT(LeftRms(m_Fixture->Render(4800), 1024), 0.3f);
