@@ -4,8 +4,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Textures/Image/ImageReference.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Images/ImageReference.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Textures/ImageDecoding.h"
 
 FrameScreenshot::FrameScreenshot(std::string path, long frame, long lastFrame) : m_Path(std::move(path)), m_Target(frame > 0 ? frame : lastFrame) {}

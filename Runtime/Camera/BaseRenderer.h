@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Camera/CullingGeometry.h"
+#include "Runtime/Lighting/CullingGeometry.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 

@@ -6,7 +6,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/CullingGeometry.h"
+#include "Runtime/Lighting/CullingGeometry.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"

@@ -8,16 +8,16 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Lighting/BuiltinVectorByName.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Player/QualitySettings.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace

@@ -1,8 +1,6 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererAnimationBinding.h"
 
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -11,6 +9,8 @@
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace
 {

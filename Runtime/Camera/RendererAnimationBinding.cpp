@@ -4,10 +4,11 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/PropertyBlock.h"
+#include "Runtime/Shaders/PropertyBlockColors.h"
 
 using Velko::Material;
 
@@ -149,7 +150,7 @@ float RendererMaterialAnimationBinding::GetFloatValue(const AnimationBoundCurve&
         else if (kind == kKindColor)
         {
             ColorRGBAf color;
-            if (block->GetColor(id, color))
+            if (GetPropertyBlockColor(*block, id, color))
                 return color.GetPtr()[component];
         }
         else if (kind == kKindFloat)
@@ -183,7 +184,7 @@ void RendererMaterialAnimationBinding::SetFloatValue(const AnimationBoundCurve& 
     if (kind == kKindVector)
         block.ReplacePartialFloat(id, 4, component, value);
     else if (kind == kKindColor)
-        block.ReplacePartialColor(id, 4, component, value);
+        ReplacePropertyBlockPartialColor(block, id, 4, component, value);
     else if (kind == kKindFloat)
         block.ReplaceFloat(id, value);
     block.ComputeHash();
@@ -194,7 +195,7 @@ void RendererMaterialAnimationBinding::SetFloatValue(const AnimationBoundCurve& 
     ColorRGBAf emission;
     const int dynamicLightmap = renderer->GetLightmapIndex(1);
     if (component == 2 && id == EmissionColorPropertyID() && dynamicLightmap >= 0 && dynamicLightmap <= 65533 && gi != nullptr &&
-        block.GetColor(id, emission))
+        GetPropertyBlockColor(block, id, emission))
         gi->SetRendererEmission(*renderer, emission);
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Camera/CullingGeometry.h"
+#include "Runtime/Lighting/CullingGeometry.h"
 
 class BaseRenderer;
 

@@ -81,7 +81,7 @@ void RefuseRecording()
 }
 } // namespace
 
-void GfxDevice::SetShadersMainThread(GpuProgram* const*, const Tintwork::PropertySheet*, const Tintwork::PropertySheet*)
+void GfxDevice::SetShadersMainThread(GpuProgram* const*)
 {
     // Every device here takes prepared values; none gathers them itself.
     if (m_IsThreadable)
@@ -411,25 +411,8 @@ void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
 
 namespace
 {
-std::atomic<TextureCombinerStageResolver> s_TextureCombinerStageResolver{nullptr};
 std::atomic<void (*)(Tintwork::SubProgram*)> s_SubProgramDestroyer{nullptr};
 } // namespace
-
-void SetTextureCombinerStageResolver(TextureCombinerStageResolver resolver)
-{
-    s_TextureCombinerStageResolver = resolver;
-}
-
-void ResolveTextureCombinerStage(const Tintwork::ParserTextureStage& stage, const Tintwork::PropertySheet* properties,
-                                 const Tintwork::PropertySheet* globalProperties, TextureBinding& texture, Vector4f& scaleOffset,
-                                 ColorRGBAf& color)
-{
-    texture = TextureBinding();
-    scaleOffset = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
-    color = ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
-    if (const TextureCombinerStageResolver resolver = s_TextureCombinerStageResolver)
-        resolver(stage, properties, globalProperties, texture, scaleOffset, color);
-}
 
 void SetSubProgramDestroyer(void (*destroy)(Tintwork::SubProgram* subProgram))
 {

@@ -25,7 +25,6 @@ class ImmediateModeState;
 class SharedMeshData;
 namespace Tintwork
 {
-class PropertySheet;
 class SubProgram;
 } // namespace Tintwork
 class SharedTextureData;
@@ -104,25 +103,25 @@ public:
     // most 4; the array stays the caller's) and two flags of the pass: lit or
     // coloured by vertex, and separate specular. Null when the device cannot
     // combine them. The caller owns the object and deletes it through a device.
-    virtual GfxTextureCombiners* CreateTextureCombiners(int stageCount, const Tintwork::ParserTextureStage* stages,
-                                                        const Tintwork::PropertySheet* properties, bool litOrVertexColored,
+    virtual GfxTextureCombiners* CreateTextureCombiners(int stageCount, const GfxTextureStage* stages, bool litOrVertexColored,
                                                         bool separateSpecular) = 0;
     virtual void DeleteTextureCombiners(GfxTextureCombiners*& combiners) = 0;
-    // Binds the stages' textures, resolved against the sheets, for the next
-    // draws without programs.
-    virtual void SetTextureCombiners(GfxTextureCombiners* /*combiners*/, const Tintwork::PropertySheet* /*properties*/,
-                                     const Tintwork::PropertySheet* /*globalProperties*/)
+    // Binds the stages' textures for the next draws without programs, with
+    // the values the caller resolved for the first kMaxAppliedTextureStages
+    // stages: texture, scale/offset and constant colour, one each per stage.
+    // Null combiners: no stage (the arrays may then be null).
+    virtual void SetTextureCombiners(GfxTextureCombiners* /*combiners*/, const TextureBinding* /*textures*/,
+                                     const Vector4f* /*scaleOffsets*/, const ColorRGBAf* /*colors*/)
     {
     }
     virtual void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) = 0;
     virtual void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) = 0;
     virtual void ApplyPropertyBlock(const PropertyBlock& block) = 0;
     virtual GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output);
-    // The main-thread form of program setting, with the sheets to gather the
-    // values from; a threadable device refuses it (it takes prepared values
-    // through GfxThreadableDevice::ApplyShaderPrograms).
-    virtual void SetShadersMainThread(GpuProgram* const* programs, const Tintwork::PropertySheet* properties,
-                                      const Tintwork::PropertySheet* globalProperties);
+    // The main-thread form of program setting; a threadable device refuses
+    // it (it takes prepared values through
+    // GfxThreadableDevice::ApplyShaderPrograms).
+    virtual void SetShadersMainThread(GpuProgram* const* programs);
     virtual bool IsShaderActive(ShaderType type) const = 0;
     // Destroys a shader variant (and with it its GPU program); null: nothing.
     virtual void DestroySubProgram(Tintwork::SubProgram* subProgram) = 0;
@@ -555,18 +554,8 @@ void ClearPluginRenderEventCallbacks();
 void SetSharedMeshDataRelease(void (*release)(SharedMeshData* data));
 void SetSharedTextureDataRelease(void (*release)(SharedTextureData* data));
 
-// What the shader library does for the devices with the objects it owns,
-// installed by it: resolve a combiner stage against the material's and the
-// global sheet (its texture, scale/offset and constant colour), and destroy
-// a shader variant. Without a resolver a stage has no texture, the identity
-// transform and black; without a destroyer no variant exists to destroy.
-using TextureCombinerStageResolver = void (*)(const Tintwork::ParserTextureStage& stage, const Tintwork::PropertySheet* properties,
-                                              const Tintwork::PropertySheet* globalProperties, TextureBinding& texture,
-                                              Vector4f& scaleOffset, ColorRGBAf& color);
-void SetTextureCombinerStageResolver(TextureCombinerStageResolver resolver);
-void ResolveTextureCombinerStage(const Tintwork::ParserTextureStage& stage, const Tintwork::PropertySheet* properties,
-                                 const Tintwork::PropertySheet* globalProperties, TextureBinding& texture, Vector4f& scaleOffset,
-                                 ColorRGBAf& color);
+// How a shader variant, an object of the shader library, is destroyed:
+// installed by it; without a destroyer no variant exists to destroy.
 void SetSubProgramDestroyer(void (*destroy)(Tintwork::SubProgram* subProgram));
 void DestroySubProgramObject(Tintwork::SubProgram* subProgram);
 

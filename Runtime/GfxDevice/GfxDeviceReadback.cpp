@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Textures/Image/ImageReference.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Images/ImageReference.h"
+#include "Runtime/Images/TextureFormat.h"
 
 namespace
 {

@@ -271,8 +271,7 @@ void GfxDeviceRecording::SetTexture(ShaderType shaderType, int unit, int, Textur
     RecordCall("SetTexture " + std::to_string(shaderType) + " " + std::to_string(unit) + " " + std::to_string(texture));
 }
 
-GfxTextureCombiners* GfxDeviceRecording::CreateTextureCombiners(int stageCount, const Tintwork::ParserTextureStage* stages,
-                                                                const Tintwork::PropertySheet*, bool, bool)
+GfxTextureCombiners* GfxDeviceRecording::CreateTextureCombiners(int stageCount, const GfxTextureStage* stages, bool, bool)
 {
     RecordCall("CreateTextureCombiners stages=" + std::to_string(stageCount));
     return NewTextureCombiners(stageCount, stages);
@@ -284,7 +283,7 @@ void GfxDeviceRecording::DeleteTextureCombiners(GfxTextureCombiners*& combiners)
     FreeTextureCombiners(combiners);
 }
 
-void GfxDeviceRecording::SetTextureCombiners(GfxTextureCombiners* combiners, const Tintwork::PropertySheet*, const Tintwork::PropertySheet*)
+void GfxDeviceRecording::SetTextureCombiners(GfxTextureCombiners* combiners, const TextureBinding*, const Vector4f*, const ColorRGBAf*)
 {
     RecordCall("SetTextureCombiners stages=" + std::to_string(combiners != nullptr ? combiners->stageCount : 0));
 }

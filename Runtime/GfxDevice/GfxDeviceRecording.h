@@ -60,12 +60,11 @@ public:
     void DisableScissor() override;
     bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override { return m_Scissor; }
-    GfxTextureCombiners* CreateTextureCombiners(int stageCount, const Tintwork::ParserTextureStage* stages,
-                                                const Tintwork::PropertySheet* properties, bool litOrVertexColored,
+    GfxTextureCombiners* CreateTextureCombiners(int stageCount, const GfxTextureStage* stages, bool litOrVertexColored,
                                                 bool separateSpecular) override;
     void DeleteTextureCombiners(GfxTextureCombiners*& combiners) override;
-    void SetTextureCombiners(GfxTextureCombiners* combiners, const Tintwork::PropertySheet* properties,
-                             const Tintwork::PropertySheet* globalProperties) override;
+    void SetTextureCombiners(GfxTextureCombiners* combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
+                             const ColorRGBAf* colors) override;
     void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) override;
     void SetTextureParams(TextureID, TextureDimension, int, int, int, bool) override {}
     void ApplyPropertyBlock(const PropertyBlock& block) override;

@@ -224,11 +224,6 @@ struct RectInt
 typedef int64_t TextureID;
 typedef int64_t ComputeBufferID;
 
-namespace Tintwork
-{
-struct ParserTextureStage;
-}
-
 // The binding a program or combiner stage receives for one texture.
 struct TextureBinding
 {
@@ -238,13 +233,28 @@ struct TextureBinding
     uint8_t unused[3] = {};
 };
 
-// The combiner object of a pass without programs: its texture stages as the
-// shader text gives them. The pass owns the object and the stage array,
-// which outlives it; any device can free it.
+// A texture-combiner stage of a pass without programs as the device runs
+// it: the colour and alpha combiner words (TextureCombiner.h decodes them)
+// and whether the stage takes the lightmap's scale/offset. The shader
+// library translates its parsed stages into these.
+struct GfxTextureStage
+{
+    uint32_t colorCombiner = 0;
+    uint32_t alphaCombiner = 0;
+    uint8_t usesLightmapMatrix = 0;
+};
+
+// The stages a pass's combiners apply at most; the values set with them
+// cover these.
+constexpr int kMaxAppliedTextureStages = 4;
+
+// The combiner object of a pass without programs: its texture stages. The
+// pass owns the object and the stage array, which outlives it; any device
+// can free it.
 struct GfxTextureCombiners
 {
     int32_t stageCount = 0;
-    const Tintwork::ParserTextureStage* stages = nullptr;
+    const GfxTextureStage* stages = nullptr;
 };
 
 // A device-owned render surface; its first two bytes are the pending load

@@ -19,7 +19,7 @@ DecodedTextureCombiner DecodeTextureCombiner(uint32_t word)
     return out;
 }
 
-GfxTextureCombiners* NewTextureCombiners(int stageCount, const Tintwork::ParserTextureStage* stages)
+GfxTextureCombiners* NewTextureCombiners(int stageCount, const GfxTextureStage* stages)
 {
     if (stageCount < 0 || (stageCount > 0 && stages == nullptr))
         return nullptr;

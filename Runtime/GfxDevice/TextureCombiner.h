@@ -38,5 +38,5 @@ DecodedTextureCombiner DecodeTextureCombiner(uint32_t word);
 
 // The combiner record every device makes and frees (null for a negative
 // count or missing stages); freeing nulls the pointer.
-GfxTextureCombiners* NewTextureCombiners(int stageCount, const Tintwork::ParserTextureStage* stages);
+GfxTextureCombiners* NewTextureCombiners(int stageCount, const GfxTextureStage* stages);
 void FreeTextureCombiners(GfxTextureCombiners*& combiners);

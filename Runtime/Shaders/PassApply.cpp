@@ -6,7 +6,8 @@
 #include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Shaders/ProgramValues.h"
 
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -121,20 +122,13 @@ namespace
 {
 // A combiner stage's texture, scale/offset and constant colour for the
 // device, from the material, else the global values, else the dimension's
-// default texture.
-void ResolveCombinerStage(const ParserTextureStage& stage, const PropertySheet* properties, const PropertySheet* globalProperties,
+// default texture; without a texture: none and the identity transform.
+void ResolveCombinerStage(const ParserTextureStage& stage, const PropertySheet* properties, const GlobalShaderState& global,
                           TextureBinding& texture, Vector4f& scaleOffset, ColorRGBAf& color)
 {
-    const GlobalShaderState& current = GetGlobalShaderState();
-    GlobalShaderState other;
-    const GlobalShaderState* global = &current;
-    if (globalProperties != current.m_GlobalProperties)
-    {
-        other = current;
-        other.m_GlobalProperties = const_cast<PropertySheet*>(globalProperties);
-        global = &other;
-    }
-    if (TexEnv* env = TextureCombinerGetTexture(stage, properties, *global))
+    texture = TextureBinding();
+    scaleOffset = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+    if (TexEnv* env = TextureCombinerGetTexture(stage, properties, global))
     {
         env->ResolveBinding(texture);
         texture.dimension &= 0x0F;
@@ -142,7 +136,7 @@ void ResolveCombinerStage(const ParserTextureStage& stage, const PropertySheet* 
         env->WriteScaleOffset(values);
         scaleOffset = Vector4f(values);
     }
-    color = PassValues{properties, *global}.Color(stage.constantColor);
+    color = PassValues{properties, global}.Color(stage.constantColor);
 }
 } // namespace
 
@@ -150,11 +144,6 @@ TexEnv* TextureCombinerGetTexture(const ParserTextureStage& stage, const Propert
 {
     int source = 0;
     return PropertySheet::FindTexture(sheet, global, stage.texture, kTexDimAny, source);
-}
-
-void InstallTextureCombinerStageResolver()
-{
-    SetTextureCombinerStageResolver(&ResolveCombinerStage);
 }
 
 namespace
@@ -188,7 +177,7 @@ uint32_t ComputePassStateKey(const Pass& pass, const ShaderKeywordSet& keywords,
     for (int type = 1; type < kProgramTypeCount; ++type)
         if (parameters[type] != nullptr)
         {
-            parameters[type]->PrepareValues(sheet, global, cursor, nullptr, nullptr);
+            PrepareProgramValues(*parameters[type], sheet, global, cursor, nullptr, nullptr);
             cursor += parameters[type]->GetValuesSize();
         }
     return MurmurHash2(out, int32_t(total), kMurmurHashSeedShaderState);
@@ -321,7 +310,7 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
         if (GpuProgramParameters* p = threadable != nullptr ? variant->GetParameters() : nullptr)
         {
             storage[type].resize(static_cast<size_t>(p->GetValuesSize()) + 64);
-            p->PrepareValues(sheet, global, storage[type].data(), nullptr, nullptr);
+            PrepareProgramValues(*p, sheet, global, storage[type].data(), nullptr, nullptr);
             parameters[type] = p;
             buffers[type] = storage[type].data();
         }
@@ -332,7 +321,7 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
     if (threadable != nullptr)
         threadable->ApplyShaderPrograms(programs, parameters, buffers);
     else
-        device.SetShadersMainThread(programs, sheet, global.m_GlobalProperties);
+        device.SetShadersMainThread(programs);
 
     if (vertex == nullptr)
     {
@@ -367,7 +356,14 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
     {
         if (pass.m_Combiners == nullptr)
             pass.CreateCombiners();
-        device.SetTextureCombiners(pass.m_Combiners, sheet, global.m_GlobalProperties);
+        // The device takes each applied stage's values resolved here.
+        TextureBinding textures[kMaxAppliedTextureStages];
+        Vector4f scaleOffsets[kMaxAppliedTextureStages];
+        ColorRGBAf colors[kMaxAppliedTextureStages];
+        const size_t count = pass.m_Combiners != nullptr ? std::min<size_t>(pass.m_Stages.size(), kMaxAppliedTextureStages) : 0;
+        for (size_t i = 0; i < count; ++i)
+            ResolveCombinerStage(pass.m_Stages[i], sheet, global, textures[i], scaleOffsets[i], colors[i]);
+        device.SetTextureCombiners(pass.m_Combiners, textures, scaleOffsets, colors);
     }
 
     // States read from properties are made once per combination of the

@@ -17,7 +17,6 @@ struct ParserTextureStage;
 // the sheet, else the global values, any dimension.
 TexEnv* TextureCombinerGetTexture(const ParserTextureStage& stage, const PropertySheet* sheet, const GlobalShaderState& global);
 // Lets the devices resolve combiner stages through the function above.
-void InstallTextureCombinerStageResolver();
 
 // Sets a pass on the current device: the program variants for the enabled
 // keywords, the fixed-function values when there is no vertex program, and

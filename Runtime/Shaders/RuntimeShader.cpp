@@ -9,13 +9,13 @@
 #include <unordered_set>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TextureCombiner.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/GpuProgramParameters.h"
 #include "Runtime/Shaders/PassApply.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderErrors.h"
@@ -521,11 +521,13 @@ bool Pass::CreateCombiners()
         return true;
     if (!IsGfxDevice())
         return false;
-    InstallTextureCombinerStageResolver();
     const bool litOrVertexColored =
         m_State.lighting != 0 || m_State.programs[1] != nullptr || m_Channels.source[1] >= 0 || m_State.colorMaterial != 0;
     GfxDevice& device = GetGfxDevice();
-    m_Combiners = device.CreateTextureCombiners(static_cast<int>(m_Stages.size()), m_Stages.data(), nullptr, litOrVertexColored,
+    m_DeviceStages.clear();
+    for (const ParserTextureStage& stage : m_Stages)
+        m_DeviceStages.push_back(GfxTextureStage{stage.colorCombiner, stage.alphaCombiner, stage.usesLightmapMatrix});
+    m_Combiners = device.CreateTextureCombiners(static_cast<int>(m_DeviceStages.size()), m_DeviceStages.data(), litOrVertexColored,
                                                 m_State.separateSpecular != 0);
     m_CombinersDeviceSerial = device.GetDeviceSerial();
     return m_Combiners != nullptr;

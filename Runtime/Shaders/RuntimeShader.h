@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -193,6 +194,8 @@ public:
     PassState m_State;
     ChannelBindings m_Channels;
     std::vector<ParserTextureStage> m_Stages;
+    // m_Stages as the device runs them, made with the combiner object.
+    std::vector<GfxTextureStage> m_DeviceStages;
     // The device's combiner object for m_Stages (which must not change while
     // it exists); made by IsSupported, or on first use when no device
     // existed then.

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 
 namespace Tintwork
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/ShaderSystem.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/TexEnv.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Images/ImagePixels.h"
 #include "Runtime/Sprites/Sprite.h"
-#include "Runtime/Textures/Image/ImagePixels.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace

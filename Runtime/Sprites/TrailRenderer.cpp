@@ -11,7 +11,6 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Sprites/LineRenderer.h"
 
 namespace

@@ -7,16 +7,16 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
-#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Text/FontBackend.h"
 #include "Runtime/Text/TextLayout.h"
 #include "Runtime/Text/TextMeshCache.h"
-#include "Runtime/Text/FontBackend.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace TextRenderingPrivate
 {

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Textures/Image/Bitmap.h"
-#include "Runtime/Textures/Image/TextureDecompression.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Images/Bitmap.h"
+#include "Runtime/Images/TextureDecompression.h"
+#include "Runtime/Images/TextureFormat.h"
 
 SharedTextureData::SharedTextureData(MemLabelIdentifier label, int width, int height, int format, uint32_t completeImageSize,
                                      int imageCount, bool hasMipMap, bool initialize)

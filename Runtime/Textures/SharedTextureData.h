@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
-#include "Runtime/Textures/Image/ImageReference.h"
+#include "Runtime/Images/ImageReference.h"
 
 // The reference-counted pixel storage of 2D textures and cube maps: images
 // one after another, each with its mip levels from the largest.

@@ -7,8 +7,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
 
 namespace
 {

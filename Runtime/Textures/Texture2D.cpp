@@ -10,8 +10,8 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Textures/Image/Bitmap.h"
-#include "Runtime/Textures/Image/TextureDecompression.h"
+#include "Runtime/Images/Bitmap.h"
+#include "Runtime/Images/TextureDecompression.h"
 #include "Runtime/Textures/Texture2DTransfer.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Runtime/Textures/Image/ImagePixels.h"
+#include "Runtime/Images/ImagePixels.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 
 template <class TransferFunction> void Texture2D::Transfer(TransferFunction& transfer)

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Math/MathCallSlot.h"

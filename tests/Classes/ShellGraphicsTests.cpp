@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -18,11 +18,11 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerStartup.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/ImageDecoding.h"
 
 // Last: Xlib defines short macros (None, Bool, Status).

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <tuple>
 
-#include "Runtime/Textures/Image/ImageReference.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Images/ImageReference.h"
+#include "Runtime/Images/TextureFormat.h"
 
 namespace
 {

@@ -1,19 +1,18 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/GpuSkinningGLES.h"
-#include "Runtime/GfxDevice/GLES/ConstantBufferCacheGLES.h"
 #include "Runtime/GfxDevice/GLES/ComputeGLES.h"
+#include "Runtime/GfxDevice/GLES/ConstantBufferCacheGLES.h"
+#include "Runtime/GfxDevice/GLES/GpuSkinningGLES.h"
 
 #include <cstring>
 
 #include "Platform/GL/GLSurface.h"
-#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/GfxDevice/TextureCombiner.h"
 // Only the stage record's layout is used here: the device library does not
 // link the shader library.
-#include "Runtime/Shaders/ParsedShader.h"
 
 namespace
 {
@@ -534,8 +533,7 @@ void GfxDeviceGLES::SetLight(int light, const GfxVertexLight& data)
         m_FixedFunction.lightCount = light + 1;
 }
 
-GfxTextureCombiners* GfxDeviceGLES::CreateTextureCombiners(int stageCount, const Tintwork::ParserTextureStage* stages,
-                                                           const Tintwork::PropertySheet* /*properties*/, bool /*litOrVertexColored*/,
+GfxTextureCombiners* GfxDeviceGLES::CreateTextureCombiners(int stageCount, const GfxTextureStage* stages, bool /*litOrVertexColored*/,
                                                            bool /*separateSpecular*/)
 {
     // Each stage takes a texture-coordinate attribute besides position,
@@ -550,21 +548,17 @@ void GfxDeviceGLES::DeleteTextureCombiners(GfxTextureCombiners*& combiners)
     FreeTextureCombiners(combiners);
 }
 
-void GfxDeviceGLES::SetTextureCombiners(GfxTextureCombiners* combiners, const Tintwork::PropertySheet* properties,
-                                        const Tintwork::PropertySheet* globalProperties)
+void GfxDeviceGLES::SetTextureCombiners(GfxTextureCombiners* combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
+                                        const ColorRGBAf* colors)
 {
     // A pass without a combiner object leaves no stage of the pass before.
-    const GfxTextureCombiners none;
-    const GfxTextureCombiners& set = combiners != nullptr ? *combiners : none;
-    const int count = set.stageCount < 4 ? set.stageCount : 4;
-    TextureBinding textures[4];
-    Vector4f scaleOffsets[4];
-    ColorRGBAf colors[4];
-    for (int i = 0; i < count; ++i)
-        ResolveTextureCombinerStage(set.stages[i], properties, globalProperties, textures[i], scaleOffsets[i], colors[i]);
-    GfxTextureCombiners resolved = set;
-    resolved.stageCount = count;
-    ApplyTextureCombinerStages(resolved, textures, scaleOffsets, colors);
+    GfxTextureCombiners applied;
+    if (combiners != nullptr)
+    {
+        applied = *combiners;
+        applied.stageCount = applied.stageCount < kMaxAppliedTextureStages ? applied.stageCount : kMaxAppliedTextureStages;
+    }
+    ApplyTextureCombinerStages(applied, textures, scaleOffsets, colors);
 }
 
 void GfxDeviceGLES::ApplyTextureCombinerStages(const GfxTextureCombiners& combiners, const TextureBinding* textures,
@@ -578,7 +572,7 @@ void GfxDeviceGLES::ApplyTextureCombinerStages(const GfxTextureCombiners& combin
     m_FixedFunction.lightmapTransformMask = 0;
     for (int i = 0; i < n; ++i)
     {
-        const Tintwork::ParserTextureStage& stage = combiners.stages[i];
+        const GfxTextureStage& stage = combiners.stages[i];
         if (stage.usesLightmapMatrix != 0 && i < 4)
             m_FixedFunction.lightmapTransformMask |= 1u << i;
         const int dimension = textures[i].dimension & 0xF;

@@ -88,12 +88,11 @@ public:
     void EnableFog(const GfxFogParams& fog) override;
     void SetLighting(bool on, bool separateSpecular, int colorMaterial) override;
     void SetColor(const ColorRGBAf& color) override;
-    GfxTextureCombiners* CreateTextureCombiners(int stageCount, const Tintwork::ParserTextureStage* stages,
-                                                const Tintwork::PropertySheet* properties, bool litOrVertexColored,
+    GfxTextureCombiners* CreateTextureCombiners(int stageCount, const GfxTextureStage* stages, bool litOrVertexColored,
                                                 bool separateSpecular) override;
     void DeleteTextureCombiners(GfxTextureCombiners*& combiners) override;
-    void SetTextureCombiners(GfxTextureCombiners* combiners, const Tintwork::PropertySheet* properties,
-                             const Tintwork::PropertySheet* globalProperties) override;
+    void SetTextureCombiners(GfxTextureCombiners* combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
+                             const ColorRGBAf* colors) override;
     void ApplyTextureCombinerStages(const GfxTextureCombiners& combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
                                     const ColorRGBAf* colors) override;
     void DisableFog() override;

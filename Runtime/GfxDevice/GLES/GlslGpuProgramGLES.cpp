@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 
 // Only the inline layout of the parameter table is read here.
-#include "Runtime/Shaders/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 namespace
 {

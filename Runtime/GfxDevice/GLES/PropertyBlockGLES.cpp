@@ -10,8 +10,8 @@
 
 // Only the inline parts of these are used here: the device library does not
 // link the shader library.
-#include "Runtime/Shaders/GpuProgramParameters.h"
-#include "Runtime/Shaders/PropertyBlock.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 
 void GfxDeviceGLES::ApplyPropertyBlock(const PropertyBlock& block)
 {

@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/GLES/FramebufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/Textures/Image/ImageReference.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Images/ImageReference.h"
+#include "Runtime/Images/TextureFormat.h"
 
 // A floating-point target is read as float (reading it as bytes is an error
 // in OpenGL ES), an 8-bit one as RGBA8; the blitter converts to the image.

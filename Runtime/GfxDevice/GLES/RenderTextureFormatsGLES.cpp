@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Images/TextureFormat.h"
 
 namespace
 {

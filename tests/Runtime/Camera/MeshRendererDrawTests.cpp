@@ -2,9 +2,9 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/MeshRenderer.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/PropertyBlock.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
 
 using Velko::Material;

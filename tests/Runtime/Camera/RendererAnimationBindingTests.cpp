@@ -6,10 +6,10 @@
 
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RendererAnimationBinding.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
 

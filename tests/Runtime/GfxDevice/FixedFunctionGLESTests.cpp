@@ -6,7 +6,6 @@
 #include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/TextureCombiner.h"
-#include "Runtime/Shaders/ParsedShader.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
 namespace
@@ -298,7 +297,7 @@ TEST_F(FixedFunctionDrawTest, LitFoggedQuadMatchesTheFixedFunctionEquations)
     fog.density = 1.0f;
     fog.color = ColorRGBAf(0, 0, 1, 1);
     m_Device->EnableFog(fog);
-    m_Device->SetTextureCombiners(nullptr, nullptr, nullptr);
+    m_Device->SetTextureCombiners(nullptr, nullptr, nullptr, nullptr);
     DrawQuad(0.5f);
 
     // Lit: ambient 0.1 + diffuse x light 0.8 = (0.9, 0.5, 0.3); fogged by
@@ -331,9 +330,9 @@ TEST_F(FixedFunctionDrawTest, TextureCombinersAndCachesShareShaders)
     m_Device->DisableFog();
     m_Device->SetLighting(false, false, 0);
 
-    Tintwork::ParserTextureStage stage;
+    GfxTextureStage stage;
     stage.colorCombiner = stage.alphaCombiner = kTextureTimesConstant;
-    GfxTextureCombiners* combiners = m_Device->CreateTextureCombiners(1, &stage, nullptr, false, false);
+    GfxTextureCombiners* combiners = m_Device->CreateTextureCombiners(1, &stage, false, false);
     ASSERT_NE(combiners, nullptr);
     TextureBinding binding;
     binding.texture = texture;
@@ -381,7 +380,7 @@ TEST_F(FixedFunctionDrawTest, TextureCombinersAndCachesShareShaders)
 TEST_F(FixedFunctionDrawTest, CombinerObjectsFitTheVertexAttributes)
 {
     const int saved = gGraphicsCaps.gles.maxVertexAttributes;
-    Tintwork::ParserTextureStage stages[8];
+    GfxTextureStage stages[8];
     struct Case
     {
         int attributes, stages;
@@ -390,7 +389,7 @@ TEST_F(FixedFunctionDrawTest, CombinerObjectsFitTheVertexAttributes)
     for (const Case& c : cases)
     {
         gGraphicsCaps.gles.maxVertexAttributes = c.attributes;
-        GfxTextureCombiners* combiners = m_Device->CreateTextureCombiners(c.stages, stages, nullptr, false, false);
+        GfxTextureCombiners* combiners = m_Device->CreateTextureCombiners(c.stages, stages, false, false);
         EXPECT_EQ(combiners != nullptr, c.made) << c.stages << " stages, " << c.attributes << " attributes";
         if (combiners != nullptr)
         {
@@ -400,41 +399,29 @@ TEST_F(FixedFunctionDrawTest, CombinerObjectsFitTheVertexAttributes)
         m_Device->DeleteTextureCombiners(combiners);
     }
     gGraphicsCaps.gles.maxVertexAttributes = saved;
-    EXPECT_EQ(m_Device->CreateTextureCombiners(-1, stages, nullptr, false, false), nullptr);
+    EXPECT_EQ(m_Device->CreateTextureCombiners(-1, stages, false, false), nullptr);
 }
 
-void ResolveToGreen(const Tintwork::ParserTextureStage&, const Tintwork::PropertySheet*, const Tintwork::PropertySheet*, TextureBinding&,
-                    Vector4f&, ColorRGBAf& color)
-{
-    color = ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f);
-}
-
-// Setting combiners resolves each stage through the shader library's
-// resolver (without one: no texture and a black constant colour) and runs
-// the stage's own combiner on the next draw without programs.
-TEST_F(FixedFunctionDrawTest, SetTextureCombinersResolvesEachStage)
+// Setting combiners takes each stage's values as the caller resolved them
+// and runs the stage's own combiner on the next draw without programs.
+TEST_F(FixedFunctionDrawTest, SetTextureCombinersAppliesEachStagesValues)
 {
     m_Device->SetColor(ColorRGBAf(1, 1, 1, 1));
     m_Device->DisableFog();
     m_Device->SetLighting(false, false, 0);
-    Tintwork::ParserTextureStage stage;
+    GfxTextureStage stage;
     stage.colorCombiner = stage.alphaCombiner = kConstantAlone;
-    GfxTextureCombiners* combiners = m_Device->CreateTextureCombiners(1, &stage, nullptr, false, false);
+    GfxTextureCombiners* combiners = m_Device->CreateTextureCombiners(1, &stage, false, false);
     ASSERT_NE(combiners, nullptr);
-    struct Case
+    const TextureBinding none;
+    const Vector4f identity(1.0f, 1.0f, 0.0f, 0.0f);
+    for (const ColorRGBAf& constant : {ColorRGBAf(0, 0, 0, 0), ColorRGBAf(0, 1, 0, 1)})
     {
-        TextureCombinerStageResolver resolver;
-        int green;
-    } const cases[] = {{nullptr, 0}, {&ResolveToGreen, 255}};
-    for (const Case& c : cases)
-    {
-        SetTextureCombinerStageResolver(c.resolver);
-        m_Device->SetTextureCombiners(combiners, nullptr, nullptr);
+        m_Device->SetTextureCombiners(combiners, &none, &identity, &constant);
         DrawQuad(0.0f);
-        ExpectCentre(0, c.green, 0);
+        ExpectCentre(0, int(constant.g * 255), 0);
         EXPECT_FALSE(m_Device->IsShaderActive(kShaderFragment));
     }
-    SetTextureCombinerStageResolver(nullptr);
     m_Device->DeleteTextureCombiners(combiners);
 }
 
@@ -446,11 +433,14 @@ TEST_F(FixedFunctionDrawTest, LightmapStagesTakeTheLightmapTransform)
     m_Device->SetLightmapST(lightmap);
     for (const uint8_t usesLightmap : {uint8_t(1), uint8_t(0)})
     {
-        Tintwork::ParserTextureStage stage;
+        GfxTextureStage stage;
         stage.usesLightmapMatrix = usesLightmap;
-        GfxTextureCombiners* combiners = m_Device->CreateTextureCombiners(1, &stage, nullptr, false, false);
+        GfxTextureCombiners* combiners = m_Device->CreateTextureCombiners(1, &stage, false, false);
         ASSERT_NE(combiners, nullptr);
-        m_Device->SetTextureCombiners(combiners, nullptr, nullptr);
+        const TextureBinding none;
+        const Vector4f identity(1.0f, 1.0f, 0.0f, 0.0f);
+        const ColorRGBAf black(0, 0, 0, 0);
+        m_Device->SetTextureCombiners(combiners, &none, &identity, &black);
         m_Device->BeforeDrawCall();
         const Vector4f expected = usesLightmap != 0 ? lightmap : Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
         EXPECT_EQ(m_Device->GetBuiltinVector(kShaderVecFFTextureST0), expected) << "lightmap stage " << int(usesLightmap);
@@ -509,7 +499,7 @@ TEST_F(FixedFunctionDrawTest, UnchangedStateCostsNoGLCall)
     m_Device->SetLighting(false, false, 0);
     m_Device->DisableFog();
     m_Device->SetColor(ColorRGBAf(0, 1, 0, 1));
-    m_Device->SetTextureCombiners(nullptr, nullptr, nullptr);
+    m_Device->SetTextureCombiners(nullptr, nullptr, nullptr, nullptr);
     DrawQuad(0.0f);
     ExpectCentre(0, 255, 0);
     InstallGLCallCounter(m_Device->GetApi());

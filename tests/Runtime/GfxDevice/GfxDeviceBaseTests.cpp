@@ -362,8 +362,8 @@ TEST(GfxDeviceMainThreadPrograms, AThreadableDeviceRefusesThemAndOthersIgnoreThe
     GfxDeviceRecording plain(false);
     GpuProgram* programs[5] = {};
     GfxReportCapture capture;
-    threadable.SetShadersMainThread(programs, nullptr, nullptr);
-    plain.SetShadersMainThread(programs, nullptr, nullptr);
+    threadable.SetShadersMainThread(programs);
+    plain.SetShadersMainThread(programs);
     EXPECT_EQ(capture.Count("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"), 1);
     EXPECT_EQ(capture.Reports().size(), 1u);
     // Only a device built on the threadable base is reached as one.

@@ -479,6 +479,6 @@ TEST_F(GLESDeviceTest, IsAThreadableDeviceThatRefusesMainThreadPrograms)
     threadable->OnRealDeviceCreated(false);
     GpuProgram* programs[5] = {};
     GfxReportCapture capture;
-    m_Device->SetShadersMainThread(programs, nullptr, nullptr);
+    m_Device->SetShadersMainThread(programs);
     EXPECT_EQ(capture.Count("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"), 1);
 }

@@ -4,8 +4,8 @@
 
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Meshes/MeshBatching.h"
-#include "Runtime/Shaders/PropertyBlock.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Runtime/Meshes/MeshTestSupport.h"
 

@@ -2,11 +2,12 @@
 
 #include <cstring>
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/ProgramValues.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -95,7 +96,7 @@ TEST_F(GpuProgramParametersTest, PrepareValuesGathersInOrderAndRecordsPatches)
     std::vector<uint8_t> buffer(p.GetValuesSize() + 64, 0xCD);
     PatchInfo patches;
     bool missing = false;
-    uint8_t* end = p.PrepareValues(&sheet, m_Global, buffer.data(), &patches, &missing);
+    uint8_t* end = PrepareProgramValues(p, &sheet, m_Global, buffer.data(), &patches, &missing);
     EXPECT_EQ(end - buffer.data(), p.GetValuesSize());
     // Sorted by id: _Cutoff, _Color, _Mat (registered in that order).
     float f[4];

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsResourceReload.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Player/GfxDeviceResetCallbacks.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"

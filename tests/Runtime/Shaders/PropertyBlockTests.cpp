@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Shaders/PropertyBlock.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
+#include "Runtime/Shaders/PropertyBlockColors.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
@@ -78,19 +79,19 @@ TEST_F(PropertyBlockTest, ReplacementsByShape)
 TEST_F(PropertyBlockTest, ColoursConvertInLinearSpaceOnly)
 {
     PropertyBlock gamma;
-    gamma.AddColor(kName, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+    AddPropertyBlockColor(gamma, kName, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
     EXPECT_EQ(gamma.FindVector(kName)[0], 0.5f);
     s_ColorSpace = 1;
     PropertyBlock linear;
-    linear.AddColor(kName, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+    AddPropertyBlockColor(linear, kName, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
     EXPECT_NEAR(linear.FindVector(kName)[0], 0.2140411f, 1e-6);
     EXPECT_EQ(linear.FindVector(kName)[3], 0.5f);
     ColorRGBAf back;
-    ASSERT_TRUE(linear.GetColor(kName, back));
+    ASSERT_TRUE(GetPropertyBlockColor(linear, kName, back));
     EXPECT_NEAR(back.r, 0.5f, 1e-3);
-    EXPECT_FALSE(linear.GetColor(kOther, back));
+    EXPECT_FALSE(GetPropertyBlockColor(linear, kOther, back));
     // The alpha of a partial colour converts too.
-    linear.ReplacePartialColor(kOther, 4, 3, 0.5f);
+    ReplacePropertyBlockPartialColor(linear, kOther, 4, 3, 0.5f);
     EXPECT_NEAR(linear.FindVector(kOther)[3], 0.2140411f, 1e-6);
 }
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Math/Vector4.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PassApply.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -258,10 +258,9 @@ namespace
 class NoCombinerDevice : public GfxDeviceRecording
 {
 public:
-    GfxTextureCombiners* CreateTextureCombiners(int count, const ParserTextureStage* stages, const PropertySheet* sheet, bool lit,
-                                                bool specular) override
+    GfxTextureCombiners* CreateTextureCombiners(int count, const GfxTextureStage* stages, bool lit, bool specular) override
     {
-        return count > 0 ? nullptr : GfxDeviceRecording::CreateTextureCombiners(count, stages, sheet, lit, specular);
+        return count > 0 ? nullptr : GfxDeviceRecording::CreateTextureCombiners(count, stages, lit, specular);
     }
 };
 
@@ -282,7 +281,15 @@ TEST_F(RuntimeShaderTest, PassesOwnTheirCombinerObjects)
     Pass& pass = *s->m_SubShaders[0]->m_Passes[0];
     ASSERT_NE(pass.m_Combiners, nullptr);
     EXPECT_EQ(pass.m_Combiners->stageCount, 2);
-    EXPECT_EQ(pass.m_Combiners->stages, pass.m_Stages.data());
+    // The device runs the pass's stages translated into its own type.
+    EXPECT_EQ(pass.m_Combiners->stages, pass.m_DeviceStages.data());
+    ASSERT_EQ(pass.m_DeviceStages.size(), pass.m_Stages.size());
+    for (size_t i = 0; i < pass.m_Stages.size(); ++i)
+    {
+        EXPECT_EQ(pass.m_DeviceStages[i].colorCombiner, pass.m_Stages[i].colorCombiner) << i;
+        EXPECT_EQ(pass.m_DeviceStages[i].alphaCombiner, pass.m_Stages[i].alphaCombiner) << i;
+        EXPECT_EQ(pass.m_DeviceStages[i].usesLightmapMatrix, pass.m_Stages[i].usesLightmapMatrix) << i;
+    }
     EXPECT_EQ(device.CountLogged("CreateTextureCombiners stages=2"), 1);
 
     device.ClearLog();

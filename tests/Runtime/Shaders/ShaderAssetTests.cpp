@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/ShadersModule.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
 using Velko::Material;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteOutlineTrace.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace

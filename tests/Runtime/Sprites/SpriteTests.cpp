@@ -4,9 +4,9 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Support/ShellTestSupport.h"
 

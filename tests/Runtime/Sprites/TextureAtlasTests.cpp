@@ -7,10 +7,10 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
-#include "Runtime/Textures/Image/ImagePixels.h"
-#include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Images/ImagePixels.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Sprites/TextureAtlas.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace

@@ -9,9 +9,9 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Player/GfxDeviceResetCallbacks.h"
 #include "Runtime/Text/TextLayout.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Text/TextMeshCache.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 

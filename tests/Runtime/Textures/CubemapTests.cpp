@@ -7,8 +7,8 @@
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Textures/Cubemap.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Runtime/Textures/TextureTestSupport.h"
 

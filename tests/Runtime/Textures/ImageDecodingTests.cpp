@@ -6,8 +6,8 @@
 #include <png.h>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/Textures/Image/ImageReference.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Images/ImageReference.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Textures/TextureTestSupport.h"

@@ -5,7 +5,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
-#include "Runtime/Textures/Image/ImageReference.h"
+#include "Runtime/Images/ImageReference.h"
 #include "Runtime/Textures/SparseTexture.h"
 #include "tests/Runtime/Textures/TextureTestSupport.h"
 

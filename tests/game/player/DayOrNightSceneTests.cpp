@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderSystem.h"

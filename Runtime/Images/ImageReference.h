@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Textures/Image/Bitmap.h"
+#include "Runtime/Images/Bitmap.h"
 
 struct Bitmap;
 

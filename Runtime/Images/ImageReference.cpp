@@ -1,11 +1,11 @@
-#include "Runtime/Textures/Image/ImageReference.h"
+#include "Runtime/Images/ImageReference.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Textures/Image/Bitmap.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Images/Bitmap.h"
+#include "Runtime/Images/TextureFormat.h"
 
 bool ImageReference::IsImageFormat(int format)
 {

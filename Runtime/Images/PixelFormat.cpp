@@ -1,8 +1,8 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Textures/Image/Bitmap.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Images/Bitmap.h"
+#include "Runtime/Images/TextureFormat.h"
 
 uint32_t HalfToFloatTable[65536];
 uint16_t HalfExponentTable[512];

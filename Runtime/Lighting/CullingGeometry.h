@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Meshes/AABB.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Meshes/AABB.h"
 
 // Bounds and planes shared by culling, light culling and the render loops.
 

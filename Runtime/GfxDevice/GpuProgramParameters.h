@@ -6,12 +6,6 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-struct GlobalShaderState;
-namespace Tintwork
-{
-class PropertySheet;
-}
-
 // The property ids a program variant reads and the bytes their values take.
 struct UsedPropertySet
 {
@@ -37,7 +31,8 @@ struct PatchInfo
 
 // What a compiled program reads (uniforms, textures, buffers), where each
 // goes and its shape; finalised once, then used at every pass application to
-// gather the current values into one flat buffer in the record's order.
+// gather the current values into one flat buffer in the record's order (the
+// shader library's PrepareProgramValues) that the device reads back.
 class GpuProgramParameters
 {
 public:
@@ -88,15 +83,13 @@ public:
     // The parameter of an id (the first in the name index), or null.
     const ValueParameter* FindParam(int nameId, int* outCBIndex) const;
     const TextureParameter* FindTextureParam(int nameId, int dimension) const;
-    // Gathers the values in declaration order; returns the end of the written bytes.
-    uint8_t* PrepareValues(const Tintwork::PropertySheet* sheet, const GlobalShaderState& global, uint8_t* buffer, PatchInfo* patches,
-                           bool* outMissingTexture);
 
     int GetValuesSize() const { return m_ValuesSize; }
     int GetStatus() const { return m_Status; }
     const std::vector<ValueParameter>& GetValueParams() const { return m_Values; }
     const std::vector<TextureParameter>& GetTextureParams() const { return m_Textures; }
     const std::vector<ConstantBufferParameter>& GetConstantBuffers() const { return m_ConstantBuffers; }
+    const std::vector<BufferParameter>& GetBufferParams() const { return m_Buffers; }
     const BuiltinMatrixParam& GetBuiltinMatrixParam(int index) const { return m_BuiltinMatrices[index]; }
     const std::vector<uint64_t>& GetNameIndex() const { return m_NameIndex; }
 
@@ -117,16 +110,3 @@ private:
 // "[0]" or its array size is above one; `outEndsWithZero` gets the first test.
 bool IsArrayUniformName(const char* name, int length, int arraySize, bool* outEndsWithZero);
 
-namespace Tintwork
-{
-struct FloatVal;
-struct VectorVal;
-} // namespace Tintwork
-// Render-state values for the recording forms of the fixed-function state:
-// a literal as it is, a property's value found in the sheets; a value from
-// outside the material's own sheet is recorded in `patches` (when given) at
-// its offset from `bufferStart`, so that a replay can write it again.
-void ResolveFloatVal(PatchInfo* patches, const Tintwork::FloatVal& value, float* destination, const void* bufferStart,
-                     const Tintwork::PropertySheet* sheet, const GlobalShaderState& global);
-void ResolveVectorVal(PatchInfo* patches, const Tintwork::VectorVal& value, float* destination, const void* bufferStart,
-                      const Tintwork::PropertySheet* sheet, const GlobalShaderState& global);

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Textures/Image/Bitmap.h"
-#include "Runtime/Textures/Image/ImagePixels.h"
-#include "Runtime/Textures/Image/ImageReference.h"
-#include "Runtime/Textures/Image/TextureDecompression.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Images/Bitmap.h"
+#include "Runtime/Images/ImagePixels.h"
+#include "Runtime/Images/ImageReference.h"
+#include "Runtime/Images/TextureDecompression.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Images/TextureFormat.h"
 
 namespace
 {

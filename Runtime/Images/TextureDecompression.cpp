@@ -1,9 +1,9 @@
-#include "Runtime/Textures/Image/TextureDecompression.h"
+#include "Runtime/Images/TextureDecompression.h"
 
 #include <algorithm>
 
-#include "Runtime/Textures/Image/PvrtcDecoder.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Images/PvrtcDecoder.h"
+#include "Runtime/Images/TextureFormat.h"
 
 namespace
 {

@@ -1,18 +1,12 @@
-#include "Runtime/Shaders/PropertyBlock.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 
 #include <cstring>
 
 #include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Shaders/ShaderColorSpace.h"
 
 namespace
 {
-float ToLinearIfNeeded(float value)
-{
-    return GetShaderActiveColorSpace() == 1 ? GammaToLinearSpace(value) : value;
-}
-
 void ReportShapeMismatch()
 {
     ReportMessage("The material property is different from already stored property.", 0, __FILE__, __LINE__, kErrorMode, 0);
@@ -56,12 +50,6 @@ void PropertyBlock::AddFloat(int name, float value)
 void PropertyBlock::AddVector(int name, const float* vector)
 {
     AddProperty(name, vector, 1, 4, 1);
-}
-
-void PropertyBlock::AddColor(int name, const ColorRGBAf& color)
-{
-    const float values[4] = {ToLinearIfNeeded(color.r), ToLinearIfNeeded(color.g), ToLinearIfNeeded(color.b), color.a};
-    AddProperty(name, values, 1, 4, 1);
 }
 
 void PropertyBlock::AddMatrix(int name, const float* matrix)
@@ -159,11 +147,6 @@ void PropertyBlock::ReplacePartialFloat(int name, int cols, int component, float
     m_Buffer[property->offset + component] = value;
 }
 
-void PropertyBlock::ReplacePartialColor(int name, int cols, int component, float value)
-{
-    ReplacePartialFloat(name, cols, component, ToLinearIfNeeded(value));
-}
-
 const float* PropertyBlock::FindProperty(int name, int rows, int cols) const
 {
     const Property* properties = GetProperties();
@@ -171,19 +154,6 @@ const float* PropertyBlock::FindProperty(int name, int rows, int cols) const
         if (properties[i].name == name && properties[i].rows == rows && properties[i].cols == cols)
             return &m_Buffer[properties[i].offset];
     return nullptr;
-}
-
-bool PropertyBlock::GetColor(int name, ColorRGBAf& outColor) const
-{
-    const float* values = FindProperty(name, 1, 4);
-    if (values == nullptr)
-        return false;
-    const bool linear = GetShaderActiveColorSpace() == 1;
-    outColor.r = linear ? LinearToGammaSpace(values[0]) : values[0];
-    outColor.g = linear ? LinearToGammaSpace(values[1]) : values[1];
-    outColor.b = linear ? LinearToGammaSpace(values[2]) : values[2];
-    outColor.a = values[3];
-    return true;
 }
 
 uint32_t PropertyBlock::ComputeHash()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Textures/Image/Bitmap.h"
+#include "Runtime/Images/Bitmap.h"
 
 // The blitter's internals, shared by its sources and its tests.
 enum BlitOperation : uint32_t

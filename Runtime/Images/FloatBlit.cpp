@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Textures/Image/Bitmap.h"
+#include "Runtime/Images/Bitmap.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Images/TextureFormat.h"
 
 #include <algorithm>
 

@@ -1,15 +1,11 @@
-#include "Runtime/Shaders/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ParsedShader.h"
-#include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
-
-using Tintwork::PropertySheet;
 
 namespace
 {
@@ -26,11 +22,6 @@ void DestroyParameters(GpuProgramParameters* parameters)
 uint64_t MakeKey(int32_t nameId, uint32_t cbIndex, uint32_t index)
 {
     return static_cast<uint32_t>(nameId) | (static_cast<uint64_t>(cbIndex & 0xFFFF) << 32) | (static_cast<uint64_t>(index & 0xFFFF) << 48);
-}
-
-bool ShouldPatch(int source)
-{
-    return source == PropertySheet::kSourceGlobal || source == PropertySheet::kSourceBuiltin || source == PropertySheet::kSourceNotFound;
 }
 } // namespace
 
@@ -173,114 +164,10 @@ const GpuProgramParameters::TextureParameter* GpuProgramParameters::FindTextureP
     return nullptr;
 }
 
-uint8_t* GpuProgramParameters::PrepareValues(const PropertySheet* sheet, const GlobalShaderState& global, uint8_t* buffer, PatchInfo* patches,
-                                             bool* outMissingTexture)
-{
-    MakeReady();
-    uint8_t* const start = buffer;
-    uint8_t* out = buffer;
-    auto writeValues = [&](const std::vector<ValueParameter>& values) {
-        for (const ValueParameter& p : values)
-        {
-            int source = -1;
-            if (p.isMatrix || p.arraySize > 1)
-            {
-                const Matrix4x4f m = PropertySheet::FindMatrix(sheet, global, p.nameId, source);
-                const int32_t count = 16;
-                memcpy(out, &count, 4);
-                memcpy(out + 4, m.GetPtr(), 64);
-                if (patches != nullptr && ShouldPatch(source))
-                    patches->matrices.push_back({p.nameId, nullptr, static_cast<int32_t>(out - start + 4)});
-                out += 68;
-            }
-            else if (p.cols == 1)
-            {
-                const float f[4] = {PropertySheet::FindFloat(sheet, global, p.nameId, source), 0.0f, 0.0f, 0.0f};
-                memcpy(out, f, 16);
-                if (patches != nullptr && ShouldPatch(source))
-                    patches->floats.push_back({p.nameId, nullptr, static_cast<int32_t>(out - start)});
-                out += 16;
-            }
-            else
-            {
-                const Vector4f v = PropertySheet::FindVector(sheet, global, p.nameId, source);
-                memcpy(out, v.GetPtr(), 16);
-                if (patches != nullptr && ShouldPatch(source))
-                    patches->vectors.push_back({p.nameId, nullptr, static_cast<int32_t>(out - start)});
-                out += 16;
-            }
-        }
-    };
-    writeValues(m_Values);
-    for (const ConstantBufferParameter& cb : m_ConstantBuffers)
-        writeValues(cb.values);
-    for (const TextureParameter& t : m_Textures)
-    {
-        int source = -1;
-        TexEnv* env = PropertySheet::FindTexture(sheet, global, t.nameId, t.dimension, source);
-        TextureBinding binding;
-        env->ResolveBinding(binding);
-        memcpy(out, &binding, sizeof(binding));
-        if (patches != nullptr)
-        {
-            if (source == PropertySheet::kSourceGlobal || source == PropertySheet::kSourceBuiltin)
-                patches->textures.push_back({t.nameId, env, static_cast<int32_t>(out - start), t.dimension});
-            if (source == PropertySheet::kSourceNotFound && outMissingTexture != nullptr)
-                *outMissingTexture = true;
-        }
-        out += 16;
-    }
-    for (const BufferParameter& b : m_Buffers)
-    {
-        int source = -1;
-        void* value = PropertySheet::FindBuffer(sheet, global, b.nameId, source);
-        memcpy(out, &value, 8);
-        if (patches != nullptr && ShouldPatch(source))
-            patches->buffers.push_back({b.nameId, nullptr, static_cast<int32_t>(out - start)});
-        out += 8;
-    }
-    if (patches != nullptr)
-        patches->count = static_cast<int>(patches->floats.size() + patches->vectors.size() + patches->matrices.size() +
-                                           patches->textures.size() + patches->buffers.size());
-    return out;
-}
-
 bool IsArrayUniformName(const char* name, int length, int arraySize, bool* outEndsWithZero)
 {
     const bool endsWithZero = name != nullptr && length >= 4 && strncmp(name + length - 3, "[0]", 3) == 0;
     if (outEndsWithZero != nullptr)
         *outEndsWithZero = endsWithZero;
     return endsWithZero || arraySize > 1;
-}
-
-void ResolveFloatVal(PatchInfo* patches, const Tintwork::FloatVal& value, float* destination, const void* bufferStart,
-                     const Tintwork::PropertySheet* sheet, const GlobalShaderState& global)
-{
-    if (value.IsLiteral())
-    {
-        *destination = value.val;
-        return;
-    }
-    int source = PropertySheet::kSourceNotFound;
-    *destination = PropertySheet::FindFloat(sheet, global, value.name, source);
-    if (patches != nullptr && ShouldPatch(source))
-        patches->floats.push_back(
-            {value.name, nullptr, static_cast<int32_t>(reinterpret_cast<const uint8_t*>(destination) - static_cast<const uint8_t*>(bufferStart))});
-}
-
-void ResolveVectorVal(PatchInfo* patches, const Tintwork::VectorVal& value, float* destination, const void* bufferStart,
-                      const Tintwork::PropertySheet* sheet, const GlobalShaderState& global)
-{
-    if (value.vectorName == -1)
-    {
-        for (int i = 0; i < 4; ++i)
-            ResolveFloatVal(patches, value[i], destination + i, bufferStart, sheet, global);
-        return;
-    }
-    int source = PropertySheet::kSourceNotFound;
-    const Vector4f vector = PropertySheet::FindVector(sheet, global, value.vectorName, source);
-    memcpy(destination, vector.GetPtr(), 16);
-    if (patches != nullptr && ShouldPatch(source))
-        patches->vectors.push_back({value.vectorName, nullptr,
-                                    static_cast<int32_t>(reinterpret_cast<const uint8_t*>(destination) - static_cast<const uint8_t*>(bufferStart))});
 }

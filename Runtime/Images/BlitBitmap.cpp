@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Textures/Image/Bitmap.h"
-#include "Runtime/Textures/Image/PixelBlitter.h"
+#include "Runtime/Images/Bitmap.h"
+#include "Runtime/Images/PixelBlitter.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Textures/Image/PvrtcDecoder.h"
+#include "Runtime/Images/PvrtcDecoder.h"
 
 #include <algorithm>
 

@@ -8,7 +8,8 @@
 // A flat, append-only list of shader values that travels with one draw:
 // 16-byte entries plus one float buffer, so it copies as two memory blocks.
 // Several entries may carry one name; the replace operations update the
-// first of that name. Filled and read by one thread at a time.
+// first of that name. Values are as the device takes them: authored colours
+// go through the shader library's PropertyBlockColors.h. Filled and read by one thread at a time.
 class PropertyBlock
 {
 public:
@@ -31,7 +32,6 @@ public:
     void AddProperty(int name, const float* data, uint8_t rows, uint8_t cols, int arraySize);
     void AddFloat(int name, float value);
     void AddVector(int name, const float* vector);
-    void AddColor(int name, const ColorRGBAf& color);
     void AddMatrix(int name, const float* matrix);
     void AddTexture(int name, int dimension, const void* texture);
 
@@ -39,12 +39,10 @@ public:
     void ReplaceVector(int name, const float* vector);
     void ReplaceFloat(int name, float value);
     void ReplacePartialFloat(int name, int cols, int component, float value);
-    void ReplacePartialColor(int name, int cols, int component, float value);
 
     const float* FindProperty(int name, int rows, int cols) const;
     const float* FindFloat(int name) const { return FindProperty(name, 1, 1); }
     const float* FindVector(int name) const { return FindProperty(name, 1, 4); }
-    bool GetColor(int name, ColorRGBAf& outColor) const;
 
     uint32_t ComputeHash();
     uint32_t GetHash() const { return m_Hash; }
