@@ -176,6 +176,63 @@ function(velko_area_library target)
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
     velko_use_pch(${target})
     velko_source_groups(${target})
+    velko_layer_library(${target} EXCLUDE ${ARG_EXCLUDE})
+endfunction()
+
+# velko_layer_library(<target> [EXCLUDE <subfolders or files>...]): the
+# library, built from the calling folder, keeps to CONTRIBUTING.md's layer
+# table (velko_area_library calls it; another engine library calls it
+# itself). EXCLUDE: what under the folder is not the library's.
+function(velko_layer_library target)
+    cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set(excluded "")
+    foreach(item ${ARG_EXCLUDE})
+        list(APPEND excluded ${folder}/${item})
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY VELKO_LAYER_LIBRARIES ${target})
+    set_property(GLOBAL PROPERTY VELKO_LAYER_FOLDER_${target} ${folder})
+    set_property(GLOBAL PROPERTY VELKO_LAYER_EXCLUDED_${target} "${excluded}")
+endfunction()
+
+# velko_layer_check(): after every library is made, writes what the layer
+# check reads (each library's folder and the engine libraries it links) and
+# adds the check as the test LayerTableCheck.
+function(velko_layer_check)
+    get_property(libraries GLOBAL PROPERTY VELKO_LAYER_LIBRARIES)
+    set(content "set(VELKO_LAYER_LIBRARIES ${libraries})\n")
+    foreach(library ${libraries})
+        get_property(folder GLOBAL PROPERTY VELKO_LAYER_FOLDER_${library})
+        get_property(excluded GLOBAL PROPERTY VELKO_LAYER_EXCLUDED_${library})
+        # Engine libraries named in the link list; an interface library
+        # (velko_game) stands for what it links.
+        get_target_property(items ${library} LINK_LIBRARIES)
+        set(links "")
+        while(items)
+            list(POP_FRONT items item)
+            string(REGEX MATCHALL "velko_[a-z0-9_]+" names "${item}")
+            foreach(name ${names})
+                if(name IN_LIST libraries)
+                    list(APPEND links ${name})
+                elseif(TARGET ${name})
+                    get_target_property(inner ${name} INTERFACE_LINK_LIBRARIES)
+                    if(inner)
+                        list(APPEND items ${inner})
+                    endif()
+                endif()
+            endforeach()
+        endwhile()
+        list(REMOVE_DUPLICATES links)
+        string(APPEND content "set(VELKO_LAYER_FOLDER_${library} \"${folder}\")\n"
+                              "set(VELKO_LAYER_EXCLUDED_${library} \"${excluded}\")\n"
+                              "set(VELKO_LAYER_LINKS_${library} \"${links}\")\n")
+    endforeach()
+    file(WRITE ${CMAKE_BINARY_DIR}/VelkoLayers.cmake.new "${content}")
+    configure_file(${CMAKE_BINARY_DIR}/VelkoLayers.cmake.new ${CMAKE_BINARY_DIR}/VelkoLayers.cmake COPYONLY)
+    add_test(NAME LayerTableCheck
+             COMMAND ${CMAKE_COMMAND} -DTABLE=${PROJECT_SOURCE_DIR}/CONTRIBUTING.md -DLIBRARIES=${CMAKE_BINARY_DIR}/VelkoLayers.cmake
+                     -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
+    set_tests_properties(LayerTableCheck PROPERTIES LABELS layers TIMEOUT 120)
 endfunction()
 
 # velko_test(<target> <folder> [UNGROUPED] [DEPENDS <libs>...] [LABELS <labels>...]
