@@ -1,5 +1,6 @@
 #include "Runtime/Modules/EngineModuleList.h"
 
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
@@ -41,6 +42,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kParticleSystemModule,
     &kTextModule,
     &kAudioModule,
+    &kAnimationModule,
     &kGameModule,
 };
 } // namespace

@@ -1,0 +1,231 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Animation/AnimationClipCurves.h"
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/Motion.h"
+#include "Runtime/Animation/kinemo/Allocator.h"
+#include "Runtime/Animation/kinemo/ClipMuscle.h"
+#include "Runtime/Meshes/AABB.h"
+
+// One piece of keyframed animation: legacy curves by transform path, float
+// and reference curves, events, and the baked muscle clip the evaluation
+// core samples, with the bindings of its curves.
+class AnimationClip : public Motion
+{
+    VELKO_DECLARE_OBJECT_CLASS(AnimationClip, Motion)
+    VELKO_DECLARE_OBJECT_SERIALIZE(AnimationClip)
+
+    AnimationClip(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~AnimationClip() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+
+    float GetClipDuration() const override;
+    float GetAverageAngularSpeed() const override;
+    Vector3f GetAverageSpeed() const override;
+    float GetApparentSpeed() const override;
+    bool IsLooping() const override;
+    bool IsHumanMotion() const override;
+    bool IsLegacy() const override { return m_Legacy; }
+
+    // (start, stop) over curves, reference keys and events; (0, 1) for a clip
+    // with none; (0, 0) until the first AwakeAfterLoad.
+    std::pair<float, float> GetRange();
+    float GetLength();
+    bool HasEvents() const { return !m_Events.empty(); }
+    // Null when there is none or its stored size is 0.
+    kinemo::ClipMuscleConstant* GetValidMuscleClip() const;
+    kinemo::ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClip; }
+    // Takes a muscle clip built in the clip's own allocator (the content
+    // builder's and tests' clips) with the stored size it will have.
+    kinemo::memory::ChainedAllocator& GetMuscleClipAllocator() { return m_MuscleClipAllocator; }
+    void SetMuscleClip(kinemo::ClipMuscleConstant* clip, uint32_t size);
+
+    void CompressRotationCurves(std::vector<CompressedAnimationCurve>& output);
+    void DecompressRotationCurves(const std::vector<CompressedAnimationCurve>& input);
+
+    GenericBinding& AppendGenericBinding();
+
+    float m_SampleRate = 60.0f;
+    bool m_Compressed = false;
+    bool m_UseHighQualityCurve = true;
+    int32_t m_WrapMode = 0;
+    bool m_Legacy = false;
+    std::vector<QuaternionCurve> m_RotationCurves;
+    std::vector<Vector3Curve> m_PositionCurves;
+    std::vector<Vector3Curve> m_ScaleCurves;
+    std::vector<FloatCurve> m_FloatCurves;
+    std::vector<PPtrCurve> m_PPtrCurves;
+    std::vector<AnimationEvent> m_Events;
+    uint32_t m_MuscleClipSize = 0;
+    dynamic_array<GenericBinding> m_GenericBindings;
+    dynamic_array<PPtr<Object>> m_PPtrCurveMapping;
+    AABB m_Bounds;
+
+private:
+    template <class TransferFunction> void TransferMuscleClip(TransferFunction& transfer);
+    template <class TransferFunction> void TransferRotationCurves(TransferFunction& transfer);
+    template <class TransferFunction> void TransferClipBindingConstant(TransferFunction& transfer);
+    void RenameOldRootMotionCurves();
+    void RebuildGenericBindingsFromMuscleClip();
+    // Drops a muscle clip whose counts, indices or key blocks do not hold.
+    void CheckReadMuscleClip();
+    void DropMuscleClip();
+
+    kinemo::memory::ChainedAllocator m_MuscleClipAllocator{4096};
+    kinemo::ClipMuscleConstant* m_MuscleClip = nullptr;
+    std::pair<float, float> m_CachedRange{0.0f, 0.0f};
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(AnimationClip)
+
+template <class TransferFunction> void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
+{
+    transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
+    if constexpr (TransferFunction::IsGeneratingTypeTree())
+    {
+        kinemo::ClipMuscleConstant prototype;
+        transfer.Transfer(prototype, "m_MuscleClip");
+    }
+    else if constexpr (TransferFunction::IsReading() || TransferFunction::IsWriting())
+    {
+        kinemo::BlobTransferAllocatorScope scope(&m_MuscleClipAllocator);
+        if (m_MuscleClip == nullptr)
+        {
+            // A stored size larger than the data could hold is not reserved.
+            size_t reserve = m_MuscleClipSize;
+            if constexpr (requires { transfer.GetCachedReader().GetRemainingBytes(); })
+            {
+                if (reserve / 8 > transfer.GetCachedReader().GetRemainingBytes())
+                    reserve = 0;
+            }
+            m_MuscleClipAllocator.Reserve(reserve);
+            m_MuscleClip = m_MuscleClipAllocator.Construct<kinemo::ClipMuscleConstant>();
+        }
+        transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
+        if constexpr (TransferFunction::IsReading())
+            CheckReadMuscleClip();
+    }
+}
+
+template <class TransferFunction> void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
+{
+    const bool skipCompressed = transfer.HasAnyFlag(kUnusedAssetWalk);
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (m_Compressed)
+        {
+            std::vector<QuaternionCurve> discarded;
+            transfer.Transfer(discarded, "m_RotationCurves", kMetaFlag0x1);
+            if (!skipCompressed)
+            {
+                std::vector<CompressedAnimationCurve> compressed;
+                bool stored = true;
+                if constexpr (TransferFunction::IsSafeBinaryRead())
+                {
+                    transfer.Transfer(compressed, "m_CompressedRotationCurves", kMetaFlag0x1);
+                    stored = transfer.DidReadLastProperty();
+                }
+                else
+                    transfer.Transfer(compressed, "m_CompressedRotationCurves", kMetaFlag0x1);
+                if (stored)
+                    DecompressRotationCurves(compressed);
+            }
+        }
+        else
+        {
+            transfer.Transfer(m_RotationCurves, "m_RotationCurves", kMetaFlag0x1);
+            std::vector<CompressedAnimationCurve> discarded;
+            transfer.Transfer(discarded, "m_CompressedRotationCurves", kMetaFlag0x1);
+        }
+    }
+    else if constexpr (TransferFunction::IsGeneratingTypeTree())
+    {
+        std::vector<CompressedAnimationCurve> compressed;
+        transfer.Transfer(m_RotationCurves, "m_RotationCurves", kMetaFlag0x1);
+        if (!(m_Compressed && skipCompressed))
+            transfer.Transfer(compressed, "m_CompressedRotationCurves", kMetaFlag0x1);
+    }
+    else if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        if (m_Compressed && !skipCompressed)
+        {
+            std::vector<CompressedAnimationCurve> scratch;
+            CompressRotationCurves(scratch);
+        }
+    }
+    else
+    {
+        if (m_Compressed)
+        {
+            std::vector<QuaternionCurve> empty;
+            transfer.Transfer(empty, "m_RotationCurves", kMetaFlag0x1);
+            if (!skipCompressed)
+            {
+                std::vector<CompressedAnimationCurve> compressed;
+                CompressRotationCurves(compressed);
+                transfer.Transfer(compressed, "m_CompressedRotationCurves", kMetaFlag0x1);
+            }
+        }
+        else
+        {
+            transfer.Transfer(m_RotationCurves, "m_RotationCurves", kMetaFlag0x1);
+            std::vector<CompressedAnimationCurve> empty;
+            transfer.Transfer(empty, "m_CompressedRotationCurves", kMetaFlag0x1);
+        }
+    }
+}
+
+template <class TransferFunction> void AnimationClip::TransferClipBindingConstant(TransferFunction& transfer)
+{
+    struct BindingConstant
+    {
+        AnimationClip& clip;
+        static const char* GetTypeString() { return "AnimationClipBindingConstant"; }
+        void Transfer(TransferFunction& inner)
+        {
+            inner.Transfer(clip.m_GenericBindings, "genericBindings");
+            inner.Transfer(clip.m_PPtrCurveMapping, "pptrCurveMapping");
+        }
+    };
+    BindingConstant constant{*this};
+    transfer.Transfer(constant, "m_ClipBindingConstant");
+}
+
+template <class TransferFunction> void AnimationClip::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(6);
+    transfer.Transfer(m_Legacy, "m_Legacy");
+    transfer.Transfer(m_Compressed, "m_Compressed", kMetaFlag0x10);
+    transfer.Transfer(m_UseHighQualityCurve, "m_UseHighQualityCurve", kMetaFlag0x10);
+    transfer.Align();
+    TransferRotationCurves(transfer);
+    transfer.Transfer(m_PositionCurves, "m_PositionCurves", kMetaFlag0x1);
+    transfer.Transfer(m_ScaleCurves, "m_ScaleCurves", kMetaFlag0x1);
+    transfer.Transfer(m_FloatCurves, "m_FloatCurves", kMetaFlag0x1);
+    transfer.Transfer(m_PPtrCurves, "m_PPtrCurves", kMetaFlag0x1);
+    transfer.Transfer(m_SampleRate, "m_SampleRate");
+    transfer.Transfer(m_WrapMode, "m_WrapMode");
+    transfer.Transfer(m_Bounds, "m_Bounds");
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        if (transfer.IsVersionSmallerOrEqual(4) && !IsHumanMotion())
+            RenameOldRootMotionCurves();
+        if (transfer.IsVersionSmallerOrEqual(5))
+        {
+            int32_t animationType = 1;
+            transfer.Transfer(animationType, "m_AnimationType");
+            m_Legacy = animationType == 1;
+        }
+    }
+    TransferMuscleClip(transfer);
+    TransferClipBindingConstant(transfer);
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+        RebuildGenericBindingsFromMuscleClip();
+    transfer.Transfer(m_Events, "m_Events", kMetaFlag0x1);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "Runtime/Core/Misc/EngineModule.h"
+
+// Animation: clips and the evaluation core.
+extern const EngineModule kAnimationModule;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Math/Vector3.h"
+
+// What a state of an animator plays: a clip (or, with the animator, a blend
+// tree). The queries the evaluation and the animator ask of it.
+class Motion : public NamedObject
+{
+    VELKO_DECLARE_OBJECT_CLASS(Motion, NamedObject)
+
+    Motion(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~Motion() override;
+
+    virtual float GetClipDuration() const { return 0.0f; }
+    virtual float GetAverageAngularSpeed() const { return 0.0f; }
+    virtual Vector3f GetAverageSpeed() const { return Vector3f(0.0f, 0.0f, 0.0f); }
+    virtual float GetApparentSpeed() const { return 0.0f; }
+    virtual bool IsLooping() const { return false; }
+    virtual bool IsHumanMotion() const { return false; }
+    virtual bool IsLegacy() const { return false; }
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(Motion)

@@ -1,0 +1,225 @@
+#include "Runtime/Animation/kinemo/ClipMuscle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace kinemo
+{
+ClipMuscleConstant::ClipMuscleConstant()
+{
+    for (int32_t& index : m_IndexArray)
+        index = -1;
+}
+
+uint32_t ClipTotalCurveCount(const ClipMuscleConstant& constant)
+{
+    const Clip* clip = constant.m_Clip.Get();
+    if (clip == nullptr)
+        return 0;
+    return clip->m_StreamedClip.curveCount + clip->m_DenseClip.m_CurveCount + clip->m_ConstantClip.m_DataSize;
+}
+
+namespace
+{
+float WordAsFloat(uint32_t word)
+{
+    float value;
+    std::memcpy(&value, &word, sizeof(value));
+    return value;
+}
+
+std::string Describe(const char* what, uint64_t a, uint64_t b)
+{
+    return std::string(what) + " (" + std::to_string(a) + ", " + std::to_string(b) + ")";
+}
+} // namespace
+
+bool ValidateClipMuscleConstant(const ClipMuscleConstant& constant, std::string& error)
+{
+    const Clip* clip = constant.m_Clip.Get();
+    uint64_t total = 0;
+    if (clip != nullptr)
+    {
+        const StreamedClip& streamed = clip->m_StreamedClip;
+        const uint32_t* words = streamed.data.Get();
+        uint64_t position = 0;
+        while (position < streamed.m_DataSize)
+        {
+            if (position + 2 > streamed.m_DataSize)
+            {
+                error = Describe("a key block header runs past the key stream", position, streamed.m_DataSize);
+                return false;
+            }
+            const uint64_t keys = words[position + 1];
+            if (position + 2 + 5 * keys > streamed.m_DataSize)
+            {
+                error = Describe("a key block runs past the key stream", position, keys);
+                return false;
+            }
+            for (uint64_t k = 0; k < keys; ++k)
+            {
+                const uint32_t curve = words[position + 2 + 5 * k];
+                if (curve >= streamed.curveCount)
+                {
+                    error = Describe("a key names a curve the stream does not hold", curve, streamed.curveCount);
+                    return false;
+                }
+            }
+            position += 2 + 5 * keys;
+        }
+        const DenseClip& dense = clip->m_DenseClip;
+        if (dense.m_FrameCount < 0 || uint64_t(uint32_t(dense.m_FrameCount)) * dense.m_CurveCount != dense.m_SampleArraySize ||
+            (dense.m_CurveCount > 0 && dense.m_FrameCount == 0))
+        {
+            error = Describe("the dense frames do not match their sample count", uint64_t(int64_t(dense.m_FrameCount)) * dense.m_CurveCount,
+                             dense.m_SampleArraySize);
+            return false;
+        }
+        total = uint64_t(streamed.curveCount) + dense.m_CurveCount + clip->m_ConstantClip.m_DataSize;
+        if (total > std::numeric_limits<uint32_t>::max() / 8)
+        {
+            error = Describe("the curve count is out of range", total, 0);
+            return false;
+        }
+    }
+    for (int slot = 0; slot < kMuscleCurveSlotCount; ++slot)
+    {
+        const int32_t index = constant.m_IndexArray[slot];
+        if (index < -1 || (index >= 0 && uint64_t(index) >= total))
+        {
+            error = Describe("a channel names a curve the clip does not hold", uint64_t(int64_t(index)), total);
+            return false;
+        }
+    }
+    return true;
+}
+
+ClipMemory* CreateClipMemory(const Clip& clip, uint32_t curveCount, memory::Allocator& allocator)
+{
+    ClipMemory* memory = allocator.Construct<ClipMemory>();
+    memory->m_StreamedCount = clip.m_StreamedClip.curveCount;
+    if (memory->m_StreamedCount > 0)
+    {
+        memory->m_Segments = static_cast<float*>(allocator.Allocate(sizeof(float) * 5 * memory->m_StreamedCount, 16));
+        std::fill_n(memory->m_Segments, 5 * memory->m_StreamedCount, 0.0f);
+    }
+    memory->m_CachedTime = -std::numeric_limits<float>::infinity();
+    memory->m_ReadPosition = 0;
+    const uint32_t used = clip.m_StreamedClip.curveCount + clip.m_DenseClip.m_CurveCount;
+    memory->m_ConstantCount = curveCount > used ? curveCount - used : 0;
+    return memory;
+}
+
+void DestroyClipMemory(ClipMemory* memory, memory::Allocator& allocator)
+{
+    if (memory == nullptr)
+        return;
+    allocator.Deallocate(memory->m_Segments);
+    allocator.Destroy(memory);
+}
+
+float* CreateClipOutput(uint32_t valueCount, memory::Allocator& allocator)
+{
+    if (valueCount == 0)
+        return nullptr;
+    float* output = static_cast<float*>(allocator.Allocate(sizeof(float) * valueCount, 16));
+    std::fill_n(output, valueCount, 0.0f);
+    return output;
+}
+
+void DestroyClipOutput(float* output, memory::Allocator& allocator)
+{
+    allocator.Deallocate(output);
+}
+
+void SeekStreamedClip(const Clip& clip, ClipMemory& memory, float time)
+{
+    if (time == memory.m_CachedTime)
+        return;
+    if (time < memory.m_CachedTime)
+    {
+        memory.m_CachedTime = -std::numeric_limits<float>::infinity();
+        memory.m_ReadPosition = 0;
+    }
+    const StreamedClip& streamed = clip.m_StreamedClip;
+    const uint32_t* words = streamed.data.Get();
+    uint32_t position = memory.m_ReadPosition;
+    // The stream holds whole blocks (checked on load); the end bounds the walk.
+    while (position + 2 <= streamed.m_DataSize && WordAsFloat(words[position]) <= time)
+    {
+        const float blockTime = WordAsFloat(words[position]);
+        const uint32_t keys = words[position + 1];
+        const uint32_t* key = words + position + 2;
+        for (uint32_t k = 0; k < keys; ++k, key += 5)
+        {
+            float* segment = memory.m_Segments + 5 * key[0];
+            segment[0] = blockTime;
+            segment[1] = WordAsFloat(key[1]);
+            segment[2] = WordAsFloat(key[2]);
+            segment[3] = WordAsFloat(key[3]);
+            segment[4] = WordAsFloat(key[4]);
+        }
+        position += 2 + 5 * keys;
+    }
+    memory.m_CachedTime = time;
+    memory.m_ReadPosition = position;
+}
+
+namespace
+{
+inline float StreamedValue(const float* segment, float time)
+{
+    const float d = time - segment[0];
+    return segment[4] + d * (segment[3] + d * (segment[2] + d * segment[1]));
+}
+
+inline float DenseValue(const DenseClip& dense, float time, uint32_t curve)
+{
+    const float u = (time - dense.m_BeginTime) * dense.m_SampleRate;
+    float whole;
+    const float fraction = std::modf(u, &whole);
+    const int32_t last = dense.m_FrameCount - 1;
+    const int64_t k = int64_t(whole);
+    const int32_t a = int32_t(std::clamp<int64_t>(k, 0, last));
+    const int32_t b = k < 0 ? 0 : int32_t(std::min<int64_t>(k + 1, last));
+    const float* samples = dense.m_SampleArray.Get();
+    const float va = samples[uint32_t(a) * dense.m_CurveCount + curve];
+    const float vb = samples[uint32_t(b) * dense.m_CurveCount + curve];
+    return va + fraction * (vb - va);
+}
+} // namespace
+
+void SampleClip(const Clip& clip, float time, ClipMemory& memory, float* output)
+{
+    const uint32_t streamedCount = clip.m_StreamedClip.curveCount;
+    if (streamedCount > 0)
+    {
+        SeekStreamedClip(clip, memory, time);
+        const float* segment = memory.m_Segments;
+        for (uint32_t i = 0; i < streamedCount; ++i, segment += 5)
+            output[i] = StreamedValue(segment, time);
+    }
+    const DenseClip& dense = clip.m_DenseClip;
+    for (uint32_t i = 0; i < dense.m_CurveCount; ++i)
+        output[streamedCount + i] = DenseValue(dense, time, i);
+    const uint32_t constants = std::min(memory.m_ConstantCount, clip.m_ConstantClip.m_DataSize);
+    if (constants > 0)
+        std::copy_n(clip.m_ConstantClip.data.Get(), constants, output + streamedCount + dense.m_CurveCount);
+}
+
+float SampleClipCurve(const Clip& clip, float time, ClipMemory& memory, uint32_t curveIndex)
+{
+    if (curveIndex < clip.m_StreamedClip.curveCount)
+    {
+        SeekStreamedClip(clip, memory, time);
+        return StreamedValue(memory.m_Segments + 5 * curveIndex, time);
+    }
+    curveIndex -= clip.m_StreamedClip.curveCount;
+    if (curveIndex < clip.m_DenseClip.m_CurveCount)
+        return DenseValue(clip.m_DenseClip, time, curveIndex);
+    curveIndex -= clip.m_DenseClip.m_CurveCount;
+    return curveIndex < clip.m_ConstantClip.m_DataSize ? clip.m_ConstantClip.data[curveIndex] : 0.0f;
+}
+} // namespace kinemo

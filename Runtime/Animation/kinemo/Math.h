@@ -1,0 +1,161 @@
+#pragma once
+
+#include <cmath>
+
+#include "Runtime/Animation/kinemo/Blob.h"
+
+// Four-lane math of the evaluation core: quaternions are (x, y, z, w) with
+// Hamilton products, a * b applying b first.
+namespace kinemo
+{
+inline float4 operator+(const float4& a, const float4& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+}
+inline float4 operator-(const float4& a, const float4& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
+}
+inline float4 operator*(const float4& a, const float4& b)
+{
+    return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w};
+}
+inline float4 operator/(const float4& a, const float4& b)
+{
+    return {a.x / b.x, a.y / b.y, a.z / b.z, a.w / b.w};
+}
+inline float4 operator*(const float4& a, float s)
+{
+    return {a.x * s, a.y * s, a.z * s, a.w * s};
+}
+inline float4 operator*(float s, const float4& a)
+{
+    return a * s;
+}
+inline float Dot4(const float4& a, const float4& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+inline float Dot3(const float4& a, const float4& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline float4 Cross3(const float4& a, const float4& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+
+// The reciprocal square root estimate refined by two Newton steps; a zero
+// argument gives a huge factor that leaves a zero vector zero.
+inline float RSqrt(float v)
+{
+    if (!(v > 0.0f))
+        return v == 0.0f ? 0.0f : NAN;
+    float r = 1.0f / std::sqrt(v);
+    r = r * (1.5f - 0.5f * v * r * r);
+    r = r * (1.5f - 0.5f * v * r * r);
+    return r;
+}
+
+// A vector of length 0 stays unchanged.
+inline float4 NormalizeQ(const float4& q)
+{
+    const float d = Dot4(q, q);
+    if (d == 0.0f)
+        return q;
+    return q * RSqrt(d);
+}
+inline float4 Normalize3(const float4& v)
+{
+    const float d = Dot3(v, v);
+    if (d == 0.0f)
+        return v;
+    const float r = RSqrt(d);
+    return {v.x * r, v.y * r, v.z * r, v.w};
+}
+inline float Length3(const float4& v)
+{
+    return std::sqrt(Dot3(v, v));
+}
+
+inline float4 QMul(const float4& a, const float4& b)
+{
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+inline float4 QConj(const float4& q)
+{
+    return {-q.x, -q.y, -q.z, q.w};
+}
+inline float4 QIdentity()
+{
+    return {0.0f, 0.0f, 0.0f, 1.0f};
+}
+// v + 2w(q.xyz x v) + 2 q.xyz x (q.xyz x v)
+inline float4 QRotate(const float4& q, const float4& v)
+{
+    const float4 u{q.x, q.y, q.z, 0.0f};
+    const float4 c = Cross3(u, v);
+    const float4 cc = Cross3(u, c);
+    return {v.x + 2.0f * (q.w * c.x + cc.x), v.y + 2.0f * (q.w * c.y + cc.y), v.z + 2.0f * (q.w * c.z + cc.z), v.w};
+}
+// Sign-aligned to the reference, then the weighted sum.
+inline float4 QAligned(const float4& reference, const float4& q)
+{
+    return Dot4(reference, q) < 0.0f ? q * -1.0f : q;
+}
+inline float4 QNlerp(const float4& a, const float4& b, float t)
+{
+    const float4 bb = QAligned(a, b);
+    return NormalizeQ(a + (bb - a) * t);
+}
+// Rotation of angle about a unit axis.
+inline float4 QAxisAngle(const float4& axis, float angle)
+{
+    const float s = std::sin(0.5f * angle);
+    return {axis.x * s, axis.y * s, axis.z * s, std::cos(0.5f * angle)};
+}
+// The shortest arc turning unit vector a onto unit vector b.
+inline float4 QFromTo(const float4& a, const float4& b)
+{
+    const float4 c = Cross3(a, b);
+    const float d = Dot3(a, b);
+    float4 q{c.x, c.y, c.z, 1.0f + d};
+    if (q.w < 1e-6f)
+    {
+        // Opposite: any perpendicular axis.
+        float4 axis = std::fabs(a.x) > std::fabs(a.z) ? float4(-a.y, a.x, 0.0f, 0.0f) : float4(0.0f, -a.z, a.y, 0.0f);
+        q = {axis.x, axis.y, axis.z, 0.0f};
+    }
+    return NormalizeQ(q);
+}
+
+inline xform XIdentity()
+{
+    return xform{};
+}
+// compose(P, L)
+inline xform XMul(const xform& p, const xform& l)
+{
+    xform r;
+    r.t = p.t + QRotate(p.q, p.s * l.t);
+    r.t.w = p.t.w;
+    r.q = NormalizeQ(QMul(p.q, l.q));
+    r.s = p.s * l.s;
+    return r;
+}
+// relative(P, G): the L with compose(P, L) = G.
+inline xform XInvMul(const xform& p, const xform& g)
+{
+    xform r;
+    r.t = QRotate(QConj(p.q), g.t - p.t) / p.s;
+    r.t.w = g.t.w;
+    r.q = NormalizeQ(QMul(QConj(p.q), g.q));
+    r.s = g.s / p.s;
+    return r;
+}
+inline xform XInverse(const xform& x)
+{
+    return XInvMul(x, XIdentity());
+}
+} // namespace kinemo

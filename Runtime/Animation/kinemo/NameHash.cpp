@@ -1,0 +1,137 @@
+#include "Runtime/Animation/kinemo/NameHash.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/Animation/kinemo/Human.h"
+
+namespace kinemo
+{
+namespace
+{
+struct CRCTable
+{
+    uint32_t entries[256];
+    CRCTable()
+    {
+        for (uint32_t i = 0; i < 256; ++i)
+        {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            entries[i] = c;
+        }
+    }
+};
+
+struct MuscleCurveTable
+{
+    char names[kMuscleCurveSlotCount][128];
+    struct Pair
+    {
+        uint32_t slot;
+        uint32_t hash;
+    } pairs[kMuscleCurveSlotCount];
+};
+MuscleCurveTable s_MuscleCurves;
+
+void SetName(int slot, const char* a, const char* b = "", const char* c = "")
+{
+    std::snprintf(s_MuscleCurves.names[slot], 128, "%s%s%s", a, b, c);
+}
+
+const char* const kBuiltinValueNames[kBuiltinValueCount] = {
+    "T", "Q", "S", "A", "B", "C", "D", "E", "X", "Y", "Z", "W", "Result", "Min", "Max", "Value", "MinMin", "MinMax", "MaxMin", "MaxMax",
+    "In", "Out", "RangeA", "RangeB", "RangeC", "RangeD", "RangeE", "WeightA", "WeightB", "WeightC", "WeightD", "WeightE", "OutA",
+    "OutB", "OutC", "OutD", "OutE", "Num", "Den", "Rem", "DampTime", "DeltaTime", "PreviousValue", "GravityWeight", "SrcRefX",
+    "DstRefX", "SrcPivotX", "DstPivotX", "RefWeight", "PivotWeight", "XI", "XO", "Condition", "StateTime", "StateSpeed",
+    "StateExitTime", "DoTransition", "NextStateStartTime", "TransitionDuration", "TransitionOffset", "TransitionStartTime",
+    "StateMachineWeight", "TransitionTime", "BlendWeight", "StateWeight", "StabilizeFeet", "RootX", "LeftFoot.WeightT",
+    "LeftFoot.WeightR", "RightFoot.WeightT", "RightFoot.WeightR", "ComputeSource", "LookAt", "LeftFootX", "RightFootX",
+    "LeftFootSpeedT", "LeftFootSpeedQ", "RightFootSpeedT", "RightFootSpeedQ", "LeftFootStableT", "LeftFootStableQ",
+    "RightFootStableT", "RightFootStableQ", "RootSpeedT", "RootSpeedQ", "RootStableT", "RootStableQ", "LeftFootProjX",
+    "RightFootProjX", "PlantFeet", "LeftFootSafeX", "RightFootSafeX", "PositionX", "PositionY", "PositionZ", "QuaternionX",
+    "QuaternionY", "QuaternionZ", "QuaternionW", "ScaleX", "ScaleY", "ScaleZ", "DynamicCurve"};
+
+struct BuiltinIDs
+{
+    uint32_t ids[kBuiltinValueCount];
+    BuiltinIDs()
+    {
+        for (int i = 0; i < kBuiltinValueCount; ++i)
+            ids[i] = ComputeCRC32(kBuiltinValueNames[i]);
+    }
+};
+} // namespace
+
+uint32_t ComputeCRC32(const void* bytes, size_t length)
+{
+    static const CRCTable s_Table;
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < length; ++i)
+        crc = s_Table.entries[(crc ^ p[i]) & 0xFFu] ^ (crc >> 8);
+    return ~crc;
+}
+
+void BuildMuscleCurveTable()
+{
+    const char* const axes[7] = {"T.x", "T.y", "T.z", "Q.x", "Q.y", "Q.z", "Q.w"};
+    for (int i = 0; i < 7; ++i)
+    {
+        SetName(i, "Motion", axes[i]);
+        SetName(7 + i, "Root", axes[i]);
+    }
+    const int goalBones[kGoalCount] = {kLeftFoot, kRightFoot, kLeftHand, kRightHand};
+    for (int g = 0; g < kGoalCount; ++g)
+        for (int i = 0; i < 7; ++i)
+            SetName(14 + 7 * g + i, HumanBoneName(goalBones[g]), axes[i]);
+    for (int m = 0; m < kBodyDoFCount; ++m)
+        SetName(42 + m, MuscleName(m));
+    for (int side = 0; side < 2; ++side)
+        for (int m = 0; m < kHandDoFCount; ++m)
+        {
+            char finger[64];
+            std::snprintf(finger, sizeof(finger), "%s.%s", FingerName(m / 4), FingerMotionName(m % 4));
+            SetName(94 + 20 * side + m, side == 0 ? "LeftHand." : "RightHand.", finger);
+        }
+    for (int i = 0; i < kMuscleCurveSlotCount; ++i)
+    {
+        s_MuscleCurves.pairs[i].slot = uint32_t(i);
+        s_MuscleCurves.pairs[i].hash = ComputeCRC32(s_MuscleCurves.names[i], std::strlen(s_MuscleCurves.names[i]));
+    }
+    std::sort(std::begin(s_MuscleCurves.pairs), std::end(s_MuscleCurves.pairs),
+              [](const MuscleCurveTable::Pair& a, const MuscleCurveTable::Pair& b) { return a.hash < b.hash; });
+}
+
+void ClearMuscleCurveTable()
+{
+    for (auto& name : s_MuscleCurves.names)
+        name[0] = '\0';
+}
+
+int32_t FindMuscleCurveIndex(uint32_t hash)
+{
+    for (const auto& pair : s_MuscleCurves.pairs)
+        if (pair.hash == hash && s_MuscleCurves.names[pair.slot][0] != '\0')
+            return int32_t(pair.slot);
+    return -1;
+}
+
+const char* GetMuscleCurveName(int32_t slot)
+{
+    return slot >= 0 && slot < kMuscleCurveSlotCount ? s_MuscleCurves.names[slot] : "";
+}
+
+uint32_t GetBuiltinValueID(int index)
+{
+    static const BuiltinIDs s_IDs;
+    return index >= 0 && index < kBuiltinValueCount ? s_IDs.ids[index] : 0;
+}
+
+const char* GetBuiltinValueName(int index)
+{
+    return index >= 0 && index < kBuiltinValueCount ? kBuiltinValueNames[index] : "";
+}
+} // namespace kinemo

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Animation/kinemo/Blob.h"
+
+namespace kinemo
+{
+enum ValueType
+{
+    kFloatType = 1,
+    kInt32Type = 3,
+    kBoolType = 4,
+    kPositionType = 6,
+    kQuaternionType = 7,
+    kScaleType = 8,
+    kTriggerType = 9,
+    kLastType = 10,
+};
+
+struct ValueConstant
+{
+    uint32_t m_ID = 0;
+    uint32_t m_TypeID = 0;
+    uint32_t m_Type = kLastType;
+    uint32_t m_Index = 0;
+
+    static const char* GetTypeString() { return "ValueConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_ID);
+        TRANSFER(m_TypeID);
+        TRANSFER(m_Type);
+        TRANSFER(m_Index);
+    }
+};
+
+struct alignas(8) ValueArrayConstant
+{
+    uint32_t m_Count = 0;
+    OffsetPtr<ValueConstant> m_ValueArray;
+
+    static const char* GetTypeString() { return "ValueArrayConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, m_ValueArray, m_Count, "m_ValueArray");
+    }
+};
+
+struct alignas(8) ValueArray
+{
+    uint32_t m_BoolCount = 0;
+    OffsetPtr<uint8_t> m_BoolValues;
+    uint32_t m_IntCount = 0;
+    OffsetPtr<int32_t> m_IntValues;
+    uint32_t m_FloatCount = 0;
+    OffsetPtr<float> m_FloatValues;
+    uint32_t m_PositionCount = 0;
+    OffsetPtr<float4> m_PositionValues;
+    uint32_t m_QuaternionCount = 0;
+    OffsetPtr<float4> m_QuaternionValues;
+    uint32_t m_ScaleCount = 0;
+    OffsetPtr<float4> m_ScaleValues;
+};
+
+// One byte per value (non-zero = selected); no bool entries.
+struct alignas(8) ValueArrayMask
+{
+    uint32_t m_IntCount = 0;
+    OffsetPtr<uint8_t> m_IntValues;
+    uint32_t m_FloatCount = 0;
+    OffsetPtr<uint8_t> m_FloatValues;
+    uint32_t m_PositionCount = 0;
+    OffsetPtr<uint8_t> m_PositionValues;
+    uint32_t m_QuaternionCount = 0;
+    OffsetPtr<uint8_t> m_QuaternionValues;
+    uint32_t m_ScaleCount = 0;
+    OffsetPtr<uint8_t> m_ScaleValues;
+};
+
+ValueArrayConstant* CreateValueArrayConstant(uint32_t type, uint32_t count, memory::Allocator& allocator);
+void DestroyValueArrayConstant(ValueArrayConstant* constant, memory::Allocator& allocator);
+int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id);
+
+ValueArray* CreateValueArray(const ValueArrayConstant* constant, memory::Allocator& allocator);
+void DestroyValueArray(ValueArray* values, memory::Allocator& allocator);
+ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant* constant, memory::Allocator& allocator);
+void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& allocator);
+
+void ValueArrayCopy(const ValueArray& source, ValueArray& destination);
+void ValueArrayMaskFill(ValueArrayMask& mask, uint8_t value);
+// Weighted sum of the inputs into the masked entries of the output; the
+// default joins with the weight left below 1.
+void ValueArrayBlend(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs, const float* weights, uint32_t count,
+                     const ValueArrayMask* mask);
+
+// A parameter read: false when the ID is absent.
+bool GetFloatValue(const ValueArrayConstant& constant, const ValueArray& values, uint32_t id, float& out);
+bool SetFloatValue(const ValueArrayConstant& constant, ValueArray& values, uint32_t id, float value);
+bool SetBoolValue(const ValueArrayConstant& constant, ValueArray& values, uint32_t id, bool value);
+bool SetIntValue(const ValueArrayConstant& constant, ValueArray& values, uint32_t id, int32_t value);
+} // namespace kinemo

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/kinemo/ClipBuilder.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+
+using namespace kinemo;
+
+namespace
+{
+class AnimationClipTest : public testing::Test
+{
+protected:
+    AnimationClip& Make()
+    {
+        AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::GetClassIDStatic(), 0, kMemBaseObject));
+        m_Owned.push_back(clip->GetInstanceID());
+        return *clip;
+    }
+    void TearDown() override
+    {
+        for (int32_t id : m_Owned)
+            DeleteObjectUnderLock(Object::IDToPointerLocked(id, 1));
+    }
+
+    // A clip of two streamed Hermite curves and one constant.
+    AnimationClip& MakeBakedClip()
+    {
+        AnimationClip& clip = Make();
+        clip.SetName("walk");
+        BakeCurve a;
+        a.keys = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.5f, 1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, -1.0f, 0.0f}};
+        a.id = ComputeCRC32("speed");
+        BakeCurve b;
+        b.keys = {{0.0f, 2.0f, 0.0f, 0.0f}, {1.0f, 4.0f, 0.0f, 0.0f}};
+        b.id = ComputeCRC32("lean");
+        BakeCurve c;
+        c.keys = {{0.0f, 7.0f, 0.0f, 0.0f}};
+        c.id = ComputeCRC32("height");
+        uint32_t size = 0;
+        ClipMuscleConstant* muscle = BakeMuscleClip({a, b}, {c}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+        clip.SetMuscleClip(muscle, size);
+        return clip;
+    }
+
+    static dynamic_array<uint8_t> Store(AnimationClip& clip, uint32_t flags = 0)
+    {
+        dynamic_array<uint8_t> buffer;
+        WriteObjectToBuffer(clip, buffer, flags);
+        return buffer;
+    }
+
+    std::vector<int32_t> m_Owned;
+};
+
+QuaternionCurve RotationCurve(std::initializer_list<std::pair<float, Quaternionf>> keys)
+{
+    QuaternionCurve curve;
+    curve.path = "Root/Spine";
+    std::vector<KeyframeTpl<Quaternionf>> frames;
+    for (const auto& [time, value] : keys)
+    {
+        KeyframeTpl<Quaternionf> key(time, value);
+        key.inSlope = Quaternionf(0.1f, 0.0f, -0.2f, 0.0f);
+        key.outSlope = key.inSlope;
+        frames.push_back(key);
+    }
+    curve.curve.Assign(frames.data(), frames.data() + frames.size());
+    return curve;
+}
+} // namespace
+
+TEST(WrapTime, EachModeOverTheRangeOneToThree)
+{
+    struct Case
+    {
+        int mode;
+        float time;
+        float expected;
+    };
+    const Case cases[] = {
+        {kWrapLoop, 3.0f, 1.0f},      {kWrapLoop, 4.5f, 2.5f},     {kWrapLoop, 0.5f, 2.5f},      {kWrapPingPong, 3.5f, 2.5f},
+        {kWrapPingPong, 5.5f, 1.5f},  {kWrapPingPong, 2.0f, 2.0f}, {kWrapOnce, 0.0f, 1.0f},      {kWrapOnce, 9.0f, 3.0f},
+        {kWrapClampHold, 3.0f, 3.0f}, {kWrapDefault, 4.5f, 4.5f},  {kWrapDefault, -1.0f, -1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(WrapTime({1.0f, 3.0f}, c.mode, c.time), c.expected) << c.mode << " at " << c.time;
+    EXPECT_EQ(WrapTime({2.0f, 2.0f}, kWrapLoop, 5.0f), 2.0f);
+}
+
+// Streamed segments (constant, linear, Hermite) sampled at times inside,
+// between and beyond their keys, forwards and back.
+TEST(ClipSampling, StreamedSegmentsAsATable)
+{
+    BakeCurve constant;
+    constant.keys = {{0.0f, 3.0f, 0.0f, 0.0f}, {1.0f, 3.0f, 0.0f, 0.0f}};
+    BakeCurve linear;
+    linear.keys = {{0.0f, 0.0f, 2.0f, 2.0f}, {1.0f, 2.0f, 2.0f, 2.0f}};
+    BakeCurve hermite;
+    hermite.keys = {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};
+    memory::ChainedAllocator allocator;
+    ClipMuscleConstant* muscle = BakeMuscleClip({constant, linear, hermite}, {}, BakeClipSettings{}, allocator, nullptr);
+    const Clip& clip = *muscle->m_Clip;
+    ClipMemory* memory = CreateClipMemory(clip, 3, allocator);
+    struct Case
+    {
+        float time;
+        float values[3];
+    };
+    // Hermite with zero slopes: 3u^2 - 2u^3.
+    const Case cases[] = {{0.0f, {3.0f, 0.0f, 0.0f}},   {0.25f, {3.0f, 0.5f, 0.15625f}}, {0.5f, {3.0f, 1.0f, 0.5f}},
+                          {0.75f, {3.0f, 1.5f, 0.84375f}}, {1.0f, {3.0f, 2.0f, 1.0f}},  {2.0f, {3.0f, 2.0f, 1.0f}},
+                          {0.25f, {3.0f, 0.5f, 0.15625f}}};
+    float out[3];
+    for (const Case& c : cases)
+    {
+        SampleClip(clip, c.time, *memory, out);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(out[i], c.values[i], 1e-5f) << "curve " << i << " at " << c.time;
+            EXPECT_NEAR(SampleClipCurve(clip, c.time, *memory, uint32_t(i)), c.values[i], 1e-5f);
+        }
+    }
+}
+
+TEST(ClipSampling, DenseFramesInterpolateAndExtrapolateBeforeTheFirst)
+{
+    memory::ChainedAllocator allocator;
+    Clip* clip = allocator.Construct<Clip>();
+    float samples[] = {0.0f, 10.0f, 1.0f, 20.0f, 3.0f, 40.0f};
+    clip->m_DenseClip.m_FrameCount = 3;
+    clip->m_DenseClip.m_CurveCount = 2;
+    clip->m_DenseClip.m_SampleRate = 10.0f;
+    clip->m_DenseClip.m_SampleArraySize = 6;
+    clip->m_DenseClip.m_SampleArray.Set(samples);
+    ClipMemory* memory = CreateClipMemory(*clip, 2, allocator);
+    EXPECT_NEAR(SampleClipCurve(*clip, 0.15f, *memory, 0), 2.0f, 1e-5f);
+    EXPECT_NEAR(SampleClipCurve(*clip, 0.05f, *memory, 1), 15.0f, 1e-5f);
+    EXPECT_NEAR(SampleClipCurve(*clip, -0.05f, *memory, 0), -0.5f, 1e-5f);
+    EXPECT_NEAR(SampleClipCurve(*clip, 9.0f, *memory, 1), 40.0f, 1e-5f);
+}
+
+TEST(CompressedRotations, RoundTripWithinQuantisation)
+{
+    const float h = std::sqrt(0.5f);
+    QuaternionCurve curve = RotationCurve({{0.0f, Quaternionf(0, 0, 0, 1)}, {0.5f, Quaternionf(0, h, 0, h)}, {1.0f, Quaternionf(0.5f, 0.5f, -0.5f, 0.5f)}});
+    CompressedAnimationCurve compressed;
+    CompressAnimationCurve(curve, compressed);
+    EXPECT_EQ(compressed.m_Times.m_BitSize, 6);
+    EXPECT_EQ(compressed.m_Slopes.m_NumItems, 12u);
+    QuaternionCurve back;
+    ASSERT_TRUE(DecompressAnimationCurve(compressed, back));
+    ASSERT_EQ(back.curve.GetKeyCount(), 3);
+    EXPECT_EQ(back.path, "Root/Spine");
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_NEAR(back.curve.GetKey(k).time, curve.curve.GetKey(k).time, 0.01f);
+        for (int c = 0; c < 4; ++c)
+        {
+            // 9 bits over [-1, 1] at worst: one step is 2 / 511.
+            EXPECT_NEAR(back.curve.GetKey(k).value[c], curve.curve.GetKey(k).value[c], 2.0f / 511.0f) << k << "," << c;
+            EXPECT_NEAR(back.curve.GetKey(k).inSlope[c], curve.curve.GetKey(k).inSlope[c], 0.3f / 63.0f);
+        }
+    }
+}
+
+TEST(CompressedRotations, StoredComponentsAboveUnitLengthDecodeToAUnitRotation)
+{
+    QuaternionCurve curve = RotationCurve({{0.0f, Quaternionf(0, 0, 0, 1)}});
+    CompressedAnimationCurve compressed;
+    CompressAnimationCurve(curve, compressed);
+    // Largest component w; the three stored ones all at their maximum.
+    compressed.m_Values.m_Data = {0xFB, 0xFF, 0xFF, 0xFF};
+    QuaternionCurve back;
+    ASSERT_TRUE(DecompressAnimationCurve(compressed, back));
+    const Quaternionf q = back.curve.GetKey(0).value;
+    float length = 0.0f;
+    for (int c = 0; c < 4; ++c)
+    {
+        ASSERT_TRUE(std::isfinite(q[c]));
+        length += q[c] * q[c];
+    }
+    EXPECT_NEAR(length, 1.0f, 1e-5f);
+}
+
+TEST(CompressedRotations, ItemCountsTheBitsDoNotHoldAreRefused)
+{
+    QuaternionCurve curve = RotationCurve({{0.0f, Quaternionf(0, 0, 0, 1)}, {1.0f, Quaternionf(0, 0, 0, 1)}});
+    CompressedAnimationCurve compressed;
+    CompressAnimationCurve(curve, compressed);
+    compressed.m_Values.m_NumItems = 1000;
+    compressed.m_Times.m_NumItems = 1000;
+    QuaternionCurve back;
+    EXPECT_FALSE(DecompressAnimationCurve(compressed, back));
+    EXPECT_EQ(back.curve.GetKeyCount(), 0);
+}
+
+TEST_F(AnimationClipTest, RangeAndLength)
+{
+    AnimationClip& empty = Make();
+    EXPECT_EQ(empty.GetRange(), std::make_pair(0.0f, 0.0f));
+    empty.AwakeAfterLoad(kAwakeDefault);
+    EXPECT_EQ(empty.GetRange(), std::make_pair(0.0f, 1.0f));
+
+    AnimationClip& events = Make();
+    events.m_Events.resize(2);
+    events.m_Events[0].time = 0.2f;
+    events.m_Events[1].time = 0.8f;
+    events.AwakeAfterLoad(kAwakeDefault);
+    EXPECT_EQ(events.GetRange(), std::make_pair(0.2f, 0.8f));
+
+    AnimationClip& references = Make();
+    references.m_SampleRate = 30.0f;
+    references.m_PPtrCurves.resize(1);
+    references.m_PPtrCurves[0].curve = {PPtrKeyframe{0.0f, {}}, PPtrKeyframe{1.0f, {}}};
+    references.AwakeAfterLoad(kAwakeDefault);
+    EXPECT_FLOAT_EQ(references.GetRange().second, 1.0f + 1.0f / 30.0f);
+
+    AnimationClip& baked = MakeBakedClip();
+    baked.GetMuscleClip()->m_StopTime = 0.75f;
+    baked.AwakeAfterLoad(kAwakeDefault);
+    EXPECT_FLOAT_EQ(baked.GetLength(), 0.75f);
+    baked.m_Legacy = true;
+    EXPECT_FLOAT_EQ(baked.GetLength(), 1.0f);
+}
+
+TEST_F(AnimationClipTest, WrittenAndReadBackEvaluatesTheSame)
+{
+    AnimationClip& clip = MakeBakedClip();
+    clip.m_Compressed = true;
+    clip.m_RotationCurves.push_back(RotationCurve({{0.0f, Quaternionf(0, 0, 0, 1)}, {1.0f, Quaternionf(0, 1, 0, 0)}}));
+    clip.m_Events.resize(1);
+    clip.m_Events[0].functionName = "Footstep";
+    clip.m_Events[0].time = 0.5f;
+    const dynamic_array<uint8_t> buffer = Store(clip);
+
+    AnimationClip& read = Make();
+    ASSERT_TRUE(ReadObjectFromBuffer(read, buffer, 0));
+    EXPECT_STREQ(read.GetName(), "walk");
+    ASSERT_EQ(read.m_RotationCurves.size(), 1u);
+    EXPECT_EQ(read.m_RotationCurves[0].curve.GetKeyCount(), 2);
+    ASSERT_EQ(read.m_Events.size(), 1u);
+    EXPECT_EQ(read.m_Events[0].functionName, "Footstep");
+    ASSERT_NE(read.GetValidMuscleClip(), nullptr);
+
+    memory::ChainedAllocator allocator;
+    const Clip& a = *clip.GetMuscleClip()->m_Clip;
+    const Clip& b = *read.GetMuscleClip()->m_Clip;
+    ClipMemory* ma = CreateClipMemory(a, 3, allocator);
+    ClipMemory* mb = CreateClipMemory(b, 3, allocator);
+    for (float t : {0.0f, 0.1f, 0.4f, 0.5f, 0.9f, 1.0f})
+    {
+        float va[3], vb[3];
+        SampleClip(a, t, *ma, va);
+        SampleClip(b, t, *mb, vb);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(va[i], vb[i]) << t;
+    }
+    EXPECT_EQ(b.m_Binding->m_Count, 3u);
+    EXPECT_EQ(b.m_Binding->m_ValueArray[2].m_ID, ComputeCRC32("height"));
+}
+
+TEST_F(AnimationClipTest, CompressedClipWithTheWalkFlagStoresNoRotations)
+{
+    AnimationClip& clip = Make();
+    clip.m_Compressed = true;
+    clip.m_RotationCurves.push_back(RotationCurve({{0.0f, Quaternionf(0, 0, 0, 1)}}));
+    const dynamic_array<uint8_t> buffer = Store(clip, kUnusedAssetWalk);
+    AnimationClip& read = Make();
+    ASSERT_TRUE(ReadObjectFromBuffer(read, buffer, kUnusedAssetWalk));
+    EXPECT_TRUE(read.m_RotationCurves.empty());
+    // Three flags, one padding byte, then the rotation-curve count of 0.
+    const size_t nameBytes = 4;
+    uint32_t count = 1;
+    std::memcpy(&count, buffer.data() + nameBytes + 4, 4);
+    EXPECT_EQ(count, 0u);
+}
+
+TEST_F(AnimationClipTest, HumanMotionNeedsAMuscleOrGoalCurve)
+{
+    AnimationClip& clip = Make();
+    FloatCurve root;
+    root.classID = 95;
+    root.attribute = "RootT.x";
+    clip.m_FloatCurves.push_back(root);
+    root.attribute = "MotionQ.w";
+    clip.m_FloatCurves.push_back(root);
+    EXPECT_FALSE(clip.IsHumanMotion());
+    root.attribute = "Left Arm Down-Up";
+    clip.m_FloatCurves.push_back(root);
+    EXPECT_TRUE(clip.IsHumanMotion());
+    EXPECT_EQ(FindMuscleCurveIndex(ComputeCRC32("MotionT.x")), 0);
+    EXPECT_EQ(FindMuscleCurveIndex(ComputeCRC32("RootQ.w")), 13);
+    EXPECT_EQ(FindMuscleCurveIndex(ComputeCRC32("LeftHand.Thumb.Spread")), 95);
+    EXPECT_EQ(FindMuscleCurveIndex(ComputeCRC32("NotACurve")), -1);
+    EXPECT_EQ(GetBuiltinValueID(0), ComputeCRC32("T"));
+}
+
+// Corrupt muscle clips: every count and index is checked against the data,
+// and the clip is read without its muscle clip, with an error naming it.
+TEST_F(AnimationClipTest, CorruptMuscleClipsAreRefused)
+{
+    struct Corruption
+    {
+        const char* what;
+        void (*apply)(ClipMuscleConstant&);
+    };
+    const Corruption corruptions[] = {
+        {"key names a curve past the stream", [](ClipMuscleConstant& c) { c.m_Clip->m_StreamedClip.data[2] = 50; }},
+        {"key count past the stream", [](ClipMuscleConstant& c) { c.m_Clip->m_StreamedClip.data[1] = 1000; }},
+        {"channel past the curves", [](ClipMuscleConstant& c) { c.m_IndexArray[7] = 3; }},
+        {"dense frames without samples", [](ClipMuscleConstant& c) { c.m_Clip->m_DenseClip.m_FrameCount = 4; c.m_Clip->m_DenseClip.m_CurveCount = 2; }},
+    };
+    for (const Corruption& corruption : corruptions)
+    {
+        AnimationClip& clip = MakeBakedClip();
+        corruption.apply(*clip.GetMuscleClip());
+        const dynamic_array<uint8_t> buffer = Store(clip);
+        AnimationClip& read = Make();
+        testing::internal::CaptureStdout();
+        ReadObjectFromBuffer(read, buffer, 0);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(read.GetMuscleClip(), nullptr) << corruption.what;
+        EXPECT_NE(output.find("holds a corrupt muscle clip"), std::string::npos) << corruption.what << ": " << output;
+    }
+}
+
+TEST_F(AnimationClipTest, TruncatedClipsNeverReadPastTheirEnd)
+{
+    AnimationClip& clip = MakeBakedClip();
+    clip.m_RotationCurves.push_back(RotationCurve({{0.0f, Quaternionf(0, 0, 0, 1)}}));
+    const dynamic_array<uint8_t> buffer = Store(clip);
+    for (size_t cut = 0; cut < buffer.size(); cut += 7)
+    {
+        dynamic_array<uint8_t> truncated;
+        truncated.assign(buffer.begin(), buffer.begin() + cut);
+        AnimationClip& read = Make();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(ReadObjectFromBuffer(read, truncated, 0)) << cut;
+        testing::internal::GetCapturedStdout();
+    }
+}

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Animation/kinemo/Human.h"
+#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
+
+using namespace kinemo;
+
+namespace
+{
+template <class T> dynamic_array<uint8_t> Write(T& record, memory::Allocator& allocator)
+{
+    BlobTransferAllocatorScope scope(&allocator);
+    dynamic_array<uint8_t> buffer;
+    WriteObjectToBuffer(record, buffer, 0);
+    return buffer;
+}
+
+template <class T> bool Read(T& record, const dynamic_array<uint8_t>& buffer, memory::Allocator& allocator)
+{
+    BlobTransferAllocatorScope scope(&allocator);
+    return ReadObjectFromBuffer(record, buffer, 0);
+}
+
+struct FixedHolder
+{
+    int32_t m_Values[24];
+    static const char* GetTypeString() { return "FixedHolder"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TransferStaticVector<24>(transfer, m_Values, "m_Values"); }
+};
+
+struct StoredCount
+{
+    std::vector<int32_t> m_Values;
+    static const char* GetTypeString() { return "FixedHolder"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(m_Values); }
+};
+} // namespace
+
+TEST(KinemoBlob, OneBlockCopiedByteForByteKeepsEveryLink)
+{
+    memory::ChainedAllocator allocator(4096);
+    allocator.Reserve(1024);
+    Skeleton* skeleton = CreateSkeleton(3, 1, allocator);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
+        skeleton->m_ID[i] = 100 + i;
+    }
+    size_t capacity = 0;
+    const uint8_t* block = allocator.GetBlockData(0, &capacity);
+    std::vector<uint8_t> copy(block, block + capacity);
+    const size_t offset = reinterpret_cast<const uint8_t*>(skeleton) - block;
+    std::memset(const_cast<uint8_t*>(block), 0, capacity);
+
+    const Skeleton* moved = reinterpret_cast<const Skeleton*>(copy.data() + offset);
+    ASSERT_EQ(moved->m_Count, 3u);
+    EXPECT_EQ(moved->m_Node[2].m_ParentId, 1);
+    EXPECT_EQ(moved->m_ID[1], 101u);
+    EXPECT_EQ(moved->m_AxesArray->m_Length, 1.0f);
+    EXPECT_GE(reinterpret_cast<const uint8_t*>(moved->m_Node.Get()), copy.data());
+}
+
+TEST(KinemoBlob, NullnessIsDecidedByTheOffsetAlone)
+{
+    OffsetPtr<int32_t> pointer;
+    int32_t target = 5;
+    pointer.Set(&target);
+    EXPECT_EQ(*pointer, 5);
+    pointer.Set(nullptr);
+    EXPECT_TRUE(pointer.IsNull());
+    EXPECT_EQ(pointer.Get(), nullptr);
+}
+
+TEST(KinemoBlob, ChainedAllocatorReserveAndOverflow)
+{
+    memory::ChainedAllocator allocator(4096);
+    allocator.Reserve(0);
+    EXPECT_EQ(allocator.GetBlockCount(), 0u);
+    allocator.Reserve(1000);
+    size_t capacity = 0;
+    const uint8_t* block = allocator.GetBlockData(0, &capacity);
+    EXPECT_EQ(capacity, 1000u);
+    const uint8_t* a = static_cast<uint8_t*>(allocator.Allocate(600, 16));
+    const uint8_t* b = static_cast<uint8_t*>(allocator.Allocate(300, 16));
+    EXPECT_TRUE(a >= block && a + 600 <= block + 1000);
+    EXPECT_TRUE(b >= block && b + 300 <= block + 1000);
+    allocator.Allocate(200, 16);
+    ASSERT_EQ(allocator.GetBlockCount(), 2u);
+    allocator.GetBlockData(1, &capacity);
+    EXPECT_EQ(capacity, 4096u);
+    // A reserve after existing blocks appends and continues there.
+    allocator.Reserve(64);
+    const uint8_t* reserved = allocator.GetBlockData(2, &capacity);
+    EXPECT_EQ(static_cast<uint8_t*>(allocator.Allocate(32, 16)), reserved);
+}
+
+TEST(KinemoBlob, FixedArraysReadAtMostTheirCapacity)
+{
+    struct Case
+    {
+        size_t stored;
+        int32_t last;
+        int32_t fillFrom;
+    };
+    for (const Case& c : {Case{24, 23, 24}, Case{10, 9, 10}, Case{30, 23, 24}})
+    {
+        StoredCount stored;
+        for (size_t i = 0; i < c.stored; ++i)
+            stored.m_Values.push_back(int32_t(i));
+        dynamic_array<uint8_t> buffer;
+        WriteObjectToBuffer(stored, buffer, 0);
+        FixedHolder holder;
+        std::fill(std::begin(holder.m_Values), std::end(holder.m_Values), -7);
+        memory::ChainedAllocator allocator;
+        ASSERT_TRUE(Read(holder, buffer, allocator)) << c.stored;
+        EXPECT_EQ(holder.m_Values[std::min<size_t>(c.stored, 24) - 1], c.last) << c.stored;
+        for (int i = c.fillFrom; i < 24; ++i)
+            EXPECT_EQ(holder.m_Values[i], -7) << c.stored;
+    }
+}
+
+TEST(KinemoBlob, HumanRoundTripAndNullPointersComeBackEmpty)
+{
+    memory::ChainedAllocator allocator;
+    Human* human = allocator.Construct<Human>();
+    human->m_Skeleton.Set(CreateSkeleton(2, 0, allocator));
+    human->m_Skeleton->m_ID[0] = 7;
+    human->m_Skeleton->m_ID[1] = 9;
+    human->m_Skeleton->m_Node[1].m_ParentId = 0;
+    human->m_HumanBoneIndex[kHips] = 1;
+    human->m_ArmTwist = 0.25f;
+    human->m_HasRightHand = true;
+    const dynamic_array<uint8_t> buffer = Write(*human, allocator);
+    // The write created the empty records the human pointed nowhere.
+    EXPECT_FALSE(human->m_LeftHand.IsNull());
+
+    memory::ChainedAllocator readAllocator;
+    Human* read = readAllocator.Construct<Human>();
+    ASSERT_TRUE(Read(*read, buffer, readAllocator));
+    ASSERT_FALSE(read->m_Skeleton.IsNull());
+    EXPECT_EQ(read->m_Skeleton->m_Count, 2u);
+    EXPECT_EQ(read->m_Skeleton->m_ID[1], 9u);
+    EXPECT_EQ(read->m_Skeleton->m_Node[1].m_ParentId, 0);
+    EXPECT_TRUE(read->m_Skeleton->m_AxesArray.IsNull());
+    EXPECT_FALSE(read->m_SkeletonPose.IsNull());
+    EXPECT_EQ(read->m_SkeletonPose->m_Count, 0u);
+    EXPECT_EQ(read->m_LeftHand->m_HandBoneIndex[14], -1);
+    EXPECT_EQ(read->m_HumanBoneIndex[kHips], 1);
+    EXPECT_EQ(read->m_ArmTwist, 0.25f);
+    EXPECT_TRUE(read->m_HasRightHand);
+    EXPECT_EQ(buffer.size() % 4, 0u);
+}
+
+TEST(KinemoBlob, ATruncatedBlobIsRefusedNotReadPastItsEnd)
+{
+    memory::ChainedAllocator allocator;
+    Skeleton* skeleton = CreateSkeleton(4, 2, allocator);
+    for (uint32_t i = 0; i < 4; ++i)
+        skeleton->m_ID[i] = i;
+    dynamic_array<uint8_t> buffer = Write(*skeleton, allocator);
+    for (size_t cut : {size_t(4), buffer.size() / 2, buffer.size() - 1})
+    {
+        dynamic_array<uint8_t> truncated;
+        truncated.assign(buffer.begin(), buffer.begin() + cut);
+        memory::ChainedAllocator readAllocator;
+        Skeleton* read = readAllocator.Construct<Skeleton>();
+        EXPECT_FALSE(Read(*read, truncated, readAllocator)) << cut;
+    }
+    // A count that claims more elements than bytes remain allocates nothing.
+    uint32_t huge = 0x40000000u;
+    std::memcpy(buffer.data(), &huge, 4);
+    memory::ChainedAllocator readAllocator;
+    Skeleton* read = readAllocator.Construct<Skeleton>();
+    EXPECT_FALSE(Read(*read, buffer, readAllocator));
+    EXPECT_EQ(read->m_Count, 0u);
+}
+
+TEST(KinemoHuman, DefaultsAndNames)
+{
+    Human human;
+    float sum = 0.0f;
+    for (float mass : human.m_HumanBoneMass)
+        sum += mass;
+    EXPECT_NEAR(sum, 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(human.m_HumanBoneMass[kChest], 24.0f / 82.5f);
+    EXPECT_EQ(human.m_HumanBoneMass[kJaw], 0.0f);
+    EXPECT_STREQ(BoneName(24), "Left Thumb Proximal");
+    EXPECT_STREQ(BoneName(39), "Right Thumb Proximal");
+    EXPECT_STREQ(BoneName(24 + 7), "Left Middle Intermediate");
+    EXPECT_STREQ(MuscleName(52), "Left Thumb 1 Stretched");
+    EXPECT_STREQ(MuscleName(52 + 9), "Left Middle Spread");
+    EXPECT_STREQ(MuscleName(91), "Right Little 3 Stretched");
+}

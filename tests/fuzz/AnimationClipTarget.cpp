@@ -1,0 +1,140 @@
+// Animation clips as a serialized file stores them: the clip read from the
+// input by the streamed reader (first byte: 1 = the other byte order), then,
+// when its muscle clip was accepted, sampled over its whole range. The seeds
+// are clips the project's baker and writer make: compressed rotations,
+// streamed, dense and constant curves, events.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/kinemo/ClipBuilder.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/EngineStartup.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+namespace
+{
+AnimationClip* MakeClip()
+{
+    AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::GetClassIDStatic()));
+    Object::AllocateInstanceID(clip);
+    return clip;
+}
+
+std::vector<uint8_t> Seed(AnimationClip& clip, bool swapped)
+{
+    dynamic_array<uint8_t> buffer;
+    WriteObjectToBuffer(clip, buffer, swapped ? uint32_t(kSwapEndianess) : 0u);
+    std::vector<uint8_t> seed(buffer.size() + 1);
+    seed[0] = swapped ? 1 : 0;
+    std::copy(buffer.begin(), buffer.end(), seed.begin() + 1);
+    return seed;
+}
+
+void BakeWalk(AnimationClip& clip)
+{
+    kinemo::BakeCurve x;
+    x.keys = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.5f, 1.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 1.0f, 0.0f}};
+    kinemo::BakeCurve y;
+    y.keys = {{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};
+    kinemo::BakeCurve height;
+    height.keys = {{0.0f, 0.5f, 0.0f, 0.0f}};
+    uint32_t size = 0;
+    kinemo::ClipMuscleConstant* muscle = kinemo::BakeMuscleClip({x, y}, {height}, kinemo::BakeClipSettings{0.0f, 1.0f, true, 0.0f},
+                                                                clip.GetMuscleClipAllocator(), &size);
+    muscle->m_IndexArray[0] = 0;
+    muscle->m_IndexArray[1] = 2;
+    muscle->m_IndexArray[2] = 1;
+    clip.SetMuscleClip(muscle, size);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    StartFuzzRuntime();
+    static const EngineModule* const kModules[] = {&kObjectsModule, &kAnimationModule};
+    StartEngine(kModules);
+    WriteSeedsIfAsked(*argc, *argv);
+    return 0;
+}
+
+FuzzSeeds VelkoFuzzSeeds()
+{
+    FuzzSeeds seeds;
+    AnimationClip* empty = MakeClip();
+    seeds.push_back(Seed(*empty, false));
+    AnimationClip* walk = MakeClip();
+    walk->SetName("walk");
+    BakeWalk(*walk);
+    walk->m_Compressed = true;
+    QuaternionCurve turn;
+    turn.path = "Root/Spine";
+    KeyframeTpl<Quaternionf> keys[2] = {KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0, 0, 0, 1)),
+                                        KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0, 1, 0, 0))};
+    turn.curve.Assign(keys, keys + 2);
+    walk->m_RotationCurves.push_back(turn);
+    walk->m_Events.resize(1);
+    walk->m_Events[0].time = 0.5f;
+    walk->m_Events[0].functionName = "Footstep";
+    seeds.push_back(Seed(*walk, false));
+    seeds.push_back(Seed(*walk, true));
+    walk->m_Compressed = false;
+    seeds.push_back(Seed(*walk, false));
+    DestroyObjectWithChecks(empty, true);
+    DestroyObjectWithChecks(walk, true);
+    return seeds;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const bool swapped = (data[0] & 1) != 0;
+    dynamic_array<uint8_t> bytes;
+    bytes.assign(data + 1, data + size);
+    AnimationClip* clip = MakeClip();
+    MemoryCacheReader cacher(bytes);
+    if (swapped)
+    {
+        StreamedBinaryRead<true> transfer(kSwapEndianess);
+        transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+        clip->VirtualRedirectTransfer(transfer);
+        transfer.GetCachedReader().End();
+    }
+    else
+    {
+        StreamedBinaryRead<false> transfer(0);
+        transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+        clip->VirtualRedirectTransfer(transfer);
+        transfer.GetCachedReader().End();
+    }
+    clip->AwakeAfterLoad(kAwakeDefault);
+    clip->GetRange();
+    clip->GetLength();
+    if (const kinemo::ClipMuscleConstant* muscle = clip->GetMuscleClip(); muscle != nullptr && !muscle->m_Clip.IsNull())
+    {
+        kinemo::memory::KinemoAllocator allocator;
+        const kinemo::Clip& curves = *muscle->m_Clip;
+        const uint32_t count = kinemo::ClipTotalCurveCount(*muscle);
+        kinemo::ClipMemory* memory = kinemo::CreateClipMemory(curves, count, allocator);
+        std::vector<float> values(count + 1);
+        for (float t : {-1.0f, 0.0f, 0.25f, 0.5f, 1.0f, 0.1f, 10.0f})
+        {
+            kinemo::SampleClip(curves, t, *memory, values.data());
+            for (int slot = 0; slot < kinemo::kMuscleCurveSlotCount; ++slot)
+                if (muscle->m_IndexArray[slot] >= 0)
+                    kinemo::SampleClipCurve(curves, t, *memory, uint32_t(muscle->m_IndexArray[slot]));
+        }
+        kinemo::DestroyClipMemory(memory, allocator);
+    }
+    DestroyObjectWithChecks(clip, true);
+    return 0;
+}
