@@ -1,0 +1,130 @@
+#include "Runtime/Animation/kinemo/DataSet.h"
+
+#include <algorithm>
+
+#include "Runtime/Animation/kinemo/BlendTree.h"
+
+namespace kinemo
+{
+ClipEvaluationSet* CreateClipEvaluationSet(const ControllerConstant* controller, uint32_t clipCount, memory::Allocator& allocator)
+{
+    ClipEvaluationSet* set = allocator.Construct<ClipEvaluationSet>();
+    uint32_t largest = 0;
+    if (controller != nullptr)
+    {
+        set->m_LayerCount = controller->m_LayerArray.size();
+        for (const StateMachineConstant& machine : controller->m_StateMachineArray)
+            for (const StateConstant& state : machine.m_StateConstantArray)
+                for (const BlendTreeConstant& tree : state.m_BlendTreeConstantArray)
+                    largest = std::max(largest, GetMaxBlendedLeafCount(tree));
+    }
+    set->m_MaxBlendedClipCount = largest == 0 ? 2 : 2 * largest;
+    set->m_ClipCount = clipCount;
+    set->m_Clips = allocator.Construct<ClipRecord>(clipCount);
+    return set;
+}
+
+void DestroyClipEvaluationSet(ClipEvaluationSet* set, memory::Allocator& allocator)
+{
+    if (set == nullptr)
+        return;
+    for (uint32_t i = 0; i < set->m_ClipCount; ++i)
+        DestroyClipBinding(set->m_Clips[i], allocator);
+    allocator.Destroy(set->m_Clips, set->m_ClipCount);
+    allocator.Destroy(set);
+}
+
+float GetClipLength(const ClipEvaluationSet* set, uint32_t index)
+{
+    if (set == nullptr || index >= set->m_ClipCount || set->m_Clips[index].m_Clip == nullptr)
+        return 0.0f;
+    const ClipMuscleConstant& clip = *set->m_Clips[index].m_Clip;
+    return clip.m_StopTime - clip.m_StartTime;
+}
+
+namespace
+{
+int16_t* BindKind(const ValueArrayConstant& animated, const ValueArrayConstant* clipBinding, uint32_t type, memory::Allocator& allocator)
+{
+    uint32_t slots = 0;
+    for (uint32_t i = 0; i < animated.m_Count; ++i)
+        if (animated.m_ValueArray[i].m_Type == type)
+            slots = std::max(slots, animated.m_ValueArray[i].m_Index + 1);
+    if (slots == 0)
+        return nullptr;
+    int16_t* bindings = static_cast<int16_t*>(allocator.Allocate(sizeof(int16_t) * slots, alignof(int16_t)));
+    std::fill_n(bindings, slots, int16_t(-1));
+    if (clipBinding == nullptr)
+        return bindings;
+    for (uint32_t i = 0; i < animated.m_Count; ++i)
+    {
+        const ValueConstant& value = animated.m_ValueArray[i];
+        if (value.m_Type != type)
+            continue;
+        // A clip's curves are numbered in its binding's order.
+        for (uint32_t c = 0; c < clipBinding->m_Count && c < 0x7FFF; ++c)
+        {
+            const ValueConstant& curve = clipBinding->m_ValueArray[c];
+            if (curve.m_ID == value.m_ID && curve.m_TypeID == value.m_TypeID)
+            {
+                bindings[value.m_Index] = int16_t(c);
+                break;
+            }
+        }
+    }
+    return bindings;
+}
+} // namespace
+
+void BuildClipBinding(ClipRecord& record, const ValueArrayConstant& animatedValues, memory::Allocator& allocator)
+{
+    const ValueArrayConstant* clipBinding =
+        record.m_Clip != nullptr && !record.m_Clip->m_Clip.IsNull() ? record.m_Clip->m_Clip->m_Binding.Get() : nullptr;
+    record.m_Binding.m_PositionBindings = BindKind(animatedValues, clipBinding, kPositionType, allocator);
+    record.m_Binding.m_QuaternionBindings = BindKind(animatedValues, clipBinding, kQuaternionType, allocator);
+    record.m_Binding.m_ScaleBindings = BindKind(animatedValues, clipBinding, kScaleType, allocator);
+    record.m_Binding.m_FloatBindings = BindKind(animatedValues, clipBinding, kFloatType, allocator);
+    record.m_Binding.m_IntBindings = BindKind(animatedValues, clipBinding, kInt32Type, allocator);
+}
+
+void DestroyClipBinding(ClipRecord& record, memory::Allocator& allocator)
+{
+    allocator.Deallocate(record.m_Binding.m_PositionBindings);
+    allocator.Deallocate(record.m_Binding.m_QuaternionBindings);
+    allocator.Deallocate(record.m_Binding.m_ScaleBindings);
+    allocator.Deallocate(record.m_Binding.m_FloatBindings);
+    allocator.Deallocate(record.m_Binding.m_IntBindings);
+    record.m_Binding = ClipBinding();
+}
+
+ClipMemorySet* CreateClipMemories(const ClipEvaluationSet& set, memory::Allocator& allocator)
+{
+    ClipMemorySet* memories = allocator.Construct<ClipMemorySet>();
+    memories->m_Count = set.m_ClipCount;
+    memories->m_Memories = allocator.Construct<ClipMemory*>(set.m_ClipCount);
+    uint32_t largest = 0;
+    for (uint32_t i = 0; i < set.m_ClipCount; ++i)
+    {
+        const ClipMuscleConstant* clip = set.m_Clips[i].m_Clip;
+        if (clip == nullptr || clip->m_Clip.IsNull())
+            continue;
+        const uint32_t count = ClipTotalCurveCount(*clip);
+        memories->m_Memories[i] = CreateClipMemory(*clip->m_Clip, count, allocator);
+        largest = std::max(largest, count);
+    }
+    memories->m_OutputCount = largest;
+    memories->m_Output = CreateClipOutput(largest, allocator);
+    return memories;
+}
+
+void DestroyClipMemories(ClipMemorySet* memories, memory::Allocator& allocator)
+{
+    if (memories == nullptr)
+        return;
+    for (uint32_t i = 0; i < memories->m_Count; ++i)
+        DestroyClipMemory(memories->m_Memories[i], allocator);
+    allocator.Deallocate(memories->m_Memories);
+    DestroyClipOutput(memories->m_Output, allocator);
+    allocator.Destroy(memories);
+}
+} // namespace kinemo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Animation/kinemo/ClipMuscle.h"
+#include "Runtime/Animation/kinemo/Controller.h"
+
+namespace kinemo
+{
+// Which clip curve drives each value slot of the animated values, per kind
+// (-1 = none).
+struct ClipBinding
+{
+    int16_t* m_PositionBindings = nullptr;
+    int16_t* m_QuaternionBindings = nullptr;
+    int16_t* m_ScaleBindings = nullptr;
+    int16_t* m_FloatBindings = nullptr;
+    int16_t* m_IntBindings = nullptr;
+};
+
+struct ClipRecord
+{
+    const ClipMuscleConstant* m_Clip = nullptr;
+    uint32_t m_ClipID = 0;
+    int32_t m_BindingIndex = -1;
+    ClipBinding m_Binding;
+};
+
+// The clips a controller plays, in the order its leaves index them.
+struct ClipEvaluationSet
+{
+    uint32_t m_MaxBlendedClipCount = 2;
+    uint32_t m_LayerCount = 0;
+    uint32_t m_ClipCount = 0;
+    ClipRecord* m_Clips = nullptr;
+    // Object-reference tables are read 4 bytes a step.
+    uint32_t m_ReferenceStride = 4;
+};
+
+// Twice the most leaves any blend tree of the controller weights at once
+// (the current and the next state of a transition), at least 2.
+ClipEvaluationSet* CreateClipEvaluationSet(const ControllerConstant* controller, uint32_t clipCount, memory::Allocator& allocator);
+void DestroyClipEvaluationSet(ClipEvaluationSet* set, memory::Allocator& allocator);
+// Stop minus start of the clip at the position; 0 when there is none.
+float GetClipLength(const ClipEvaluationSet* set, uint32_t index);
+
+// Binds the clip's curves to the animated values by (ID, type ID).
+void BuildClipBinding(ClipRecord& record, const ValueArrayConstant& animatedValues, memory::Allocator& allocator);
+void DestroyClipBinding(ClipRecord& record, memory::Allocator& allocator);
+
+// One clip memory per clip and one sample buffer of the largest curve count.
+struct ClipMemorySet
+{
+    uint32_t m_Count = 0;
+    ClipMemory** m_Memories = nullptr;
+    float* m_Output = nullptr;
+    uint32_t m_OutputCount = 0;
+};
+ClipMemorySet* CreateClipMemories(const ClipEvaluationSet& set, memory::Allocator& allocator);
+void DestroyClipMemories(ClipMemorySet* memories, memory::Allocator& allocator);
+} // namespace kinemo

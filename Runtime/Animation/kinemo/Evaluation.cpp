@@ -1,0 +1,626 @@
+#include "Runtime/Animation/kinemo/Evaluation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Animation/kinemo/Math.h"
+
+namespace kinemo
+{
+namespace
+{
+BlendingState MakeBlendingState(const ControllerBindings& bindings, memory::Allocator& allocator)
+{
+    BlendingState state;
+    state.m_DynamicValuesBlending = CreateValueArray(bindings.m_Values, allocator);
+    if (bindings.m_DefaultValues != nullptr)
+        ValueArrayCopy(*bindings.m_DefaultValues, *state.m_DynamicValuesBlending);
+    state.m_DynamicValuesBlendingMask = CreateValueArrayMask(bindings.m_Values, allocator);
+    if (bindings.m_RootMotion)
+        state.m_MotionBlending = allocator.Construct<RootMotionRecord>();
+    return state;
+}
+
+void FreeBlendingState(BlendingState& state, memory::Allocator& allocator)
+{
+    DestroyValueArray(state.m_DynamicValuesBlending, allocator);
+    DestroyValueArrayMask(state.m_DynamicValuesBlendingMask, allocator);
+    allocator.Destroy(state.m_MotionBlending);
+}
+
+uint32_t BoolCount(const ValueArrayConstant* constant)
+{
+    uint32_t count = 0;
+    if (constant != nullptr)
+        for (uint32_t i = 0; i < constant->m_Count; ++i)
+            if (constant->m_ValueArray[i].m_Type == kBoolType || constant->m_ValueArray[i].m_Type == kTriggerType)
+                ++count;
+    return count;
+}
+
+const HumanPoseMask kFullMask;
+
+// Copies the masked slots of source into destination.
+void MaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask)
+{
+    for (uint32_t i = 0; i < destination.m_PositionCount; ++i)
+        if (mask.m_PositionValues[i])
+            destination.m_PositionValues[i] = source.m_PositionValues[i];
+    for (uint32_t i = 0; i < destination.m_QuaternionCount; ++i)
+        if (mask.m_QuaternionValues[i])
+            destination.m_QuaternionValues[i] = source.m_QuaternionValues[i];
+    for (uint32_t i = 0; i < destination.m_ScaleCount; ++i)
+        if (mask.m_ScaleValues[i])
+            destination.m_ScaleValues[i] = source.m_ScaleValues[i];
+    for (uint32_t i = 0; i < destination.m_FloatCount; ++i)
+        if (mask.m_FloatValues[i])
+            destination.m_FloatValues[i] = source.m_FloatValues[i];
+    for (uint32_t i = 0; i < destination.m_IntCount; ++i)
+        if (mask.m_IntValues[i])
+            destination.m_IntValues[i] = source.m_IntValues[i];
+}
+
+void MaskOr(ValueArrayMask& destination, const ValueArrayMask& source)
+{
+    auto orPart = [](uint8_t* d, const uint8_t* s, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i)
+            d[i] = uint8_t(d[i] | s[i]);
+    };
+    orPart(destination.m_PositionValues.Get(), source.m_PositionValues.Get(), destination.m_PositionCount);
+    orPart(destination.m_QuaternionValues.Get(), source.m_QuaternionValues.Get(), destination.m_QuaternionCount);
+    orPart(destination.m_ScaleValues.Get(), source.m_ScaleValues.Get(), destination.m_ScaleCount);
+    orPart(destination.m_FloatValues.Get(), source.m_FloatValues.Get(), destination.m_FloatCount);
+    orPart(destination.m_IntValues.Get(), source.m_IntValues.Get(), destination.m_IntCount);
+}
+
+// Each slot from its curve, or the default (flagged `unboundFlag`).
+void BindClipValues(const ValueArray& defaults, const float* sampled, const ClipBinding& binding, ValueArray& destination, ValueArrayMask& leafMask,
+                    uint8_t unboundFlag)
+{
+    for (uint32_t s = 0; s < destination.m_PositionCount; ++s)
+    {
+        const int16_t c = binding.m_PositionBindings != nullptr ? binding.m_PositionBindings[s] : -1;
+        destination.m_PositionValues[s] = c < 0 ? defaults.m_PositionValues[s] : float4(sampled[c], sampled[c + 1], sampled[c + 2], 0.0f);
+        leafMask.m_PositionValues[s] = c < 0 ? unboundFlag : 1;
+    }
+    for (uint32_t s = 0; s < destination.m_QuaternionCount; ++s)
+    {
+        const int16_t c = binding.m_QuaternionBindings != nullptr ? binding.m_QuaternionBindings[s] : -1;
+        destination.m_QuaternionValues[s] =
+            c < 0 ? defaults.m_QuaternionValues[s] : float4(sampled[c], sampled[c + 1], sampled[c + 2], sampled[c + 3]);
+        leafMask.m_QuaternionValues[s] = c < 0 ? unboundFlag : 1;
+    }
+    for (uint32_t s = 0; s < destination.m_ScaleCount; ++s)
+    {
+        const int16_t c = binding.m_ScaleBindings != nullptr ? binding.m_ScaleBindings[s] : -1;
+        destination.m_ScaleValues[s] = c < 0 ? defaults.m_ScaleValues[s] : float4(sampled[c], sampled[c + 1], sampled[c + 2], 1.0f);
+        leafMask.m_ScaleValues[s] = c < 0 ? unboundFlag : 1;
+    }
+    for (uint32_t s = 0; s < destination.m_FloatCount; ++s)
+    {
+        const int16_t c = binding.m_FloatBindings != nullptr ? binding.m_FloatBindings[s] : -1;
+        destination.m_FloatValues[s] = c < 0 ? defaults.m_FloatValues[s] : sampled[c];
+        leafMask.m_FloatValues[s] = c < 0 ? unboundFlag : 1;
+    }
+    for (uint32_t s = 0; s < destination.m_IntCount; ++s)
+    {
+        const int16_t c = binding.m_IntBindings != nullptr ? binding.m_IntBindings[s] : -1;
+        destination.m_IntValues[s] = c < 0 ? defaults.m_IntValues[s] : int32_t(sampled[c]);
+        leafMask.m_IntValues[s] = c < 0 ? unboundFlag : 1;
+    }
+}
+
+// Applies one layer's masked values onto the accumulated output.
+void BlendLayerIntoOutput(const ValueArray& defaults, const ValueArray& layer, const ValueArrayMask& layerMask, bool additive, ValueArray& output,
+                          ValueArrayMask& untouched, float w)
+{
+    auto vectors = [&](const float4* d, const float4* l, float4* o, const uint8_t* mask, uint8_t* fresh, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            if (!mask[i])
+                continue;
+            const float4 base = fresh[i] ? d[i] : o[i];
+            o[i] = additive ? base + l[i] * w : w >= 1.0f ? l[i] : base + (l[i] - base) * w;
+            fresh[i] = 0;
+        }
+    };
+    vectors(defaults.m_PositionValues.Get(), layer.m_PositionValues.Get(), output.m_PositionValues.Get(), layerMask.m_PositionValues.Get(),
+            untouched.m_PositionValues.Get(), output.m_PositionCount);
+    vectors(defaults.m_ScaleValues.Get(), layer.m_ScaleValues.Get(), output.m_ScaleValues.Get(), layerMask.m_ScaleValues.Get(),
+            untouched.m_ScaleValues.Get(), output.m_ScaleCount);
+    for (uint32_t i = 0; i < output.m_QuaternionCount; ++i)
+    {
+        if (!layerMask.m_QuaternionValues[i])
+            continue;
+        const float4 base = untouched.m_QuaternionValues[i] ? defaults.m_QuaternionValues[i] : output.m_QuaternionValues[i];
+        const float4 value = layer.m_QuaternionValues[i];
+        if (additive)
+        {
+            const float4 weighted = NormalizeQ({value.x * w, value.y * w, value.z * w, value.w});
+            output.m_QuaternionValues[i] = NormalizeQ(QMul(base, weighted));
+        }
+        else
+            output.m_QuaternionValues[i] = w >= 1.0f ? value : QNlerp(base, value, w);
+        untouched.m_QuaternionValues[i] = 0;
+    }
+    for (uint32_t i = 0; i < output.m_FloatCount; ++i)
+    {
+        if (!layerMask.m_FloatValues[i])
+            continue;
+        const float base = untouched.m_FloatValues[i] ? defaults.m_FloatValues[i] : output.m_FloatValues[i];
+        const float value = layer.m_FloatValues[i];
+        output.m_FloatValues[i] = additive ? base + w * value : w >= 1.0f ? value : base + w * (value - base);
+        untouched.m_FloatValues[i] = 0;
+    }
+    for (uint32_t i = 0; i < output.m_IntCount; ++i)
+    {
+        if (!layerMask.m_IntValues[i])
+            continue;
+        const int32_t base = untouched.m_IntValues[i] ? defaults.m_IntValues[i] : output.m_IntValues[i];
+        output.m_IntValues[i] = w > 0.5f ? layer.m_IntValues[i] : base;
+        untouched.m_IntValues[i] = 0;
+    }
+}
+
+void InvertInto(ValueArrayMask& destination, const ValueArrayMask& source)
+{
+    auto invert = [](uint8_t* d, const uint8_t* s, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i)
+            d[i] = s[i] ? 0 : 1;
+    };
+    invert(destination.m_PositionValues.Get(), source.m_PositionValues.Get(), destination.m_PositionCount);
+    invert(destination.m_QuaternionValues.Get(), source.m_QuaternionValues.Get(), destination.m_QuaternionCount);
+    invert(destination.m_ScaleValues.Get(), source.m_ScaleValues.Get(), destination.m_ScaleCount);
+    invert(destination.m_FloatValues.Get(), source.m_FloatValues.Get(), destination.m_FloatCount);
+    invert(destination.m_IntValues.Get(), source.m_IntValues.Get(), destination.m_IntCount);
+}
+
+struct LayerContext
+{
+    ControllerDataSet& set;
+    uint32_t layerIndex;
+    bool layer0;
+    uint32_t sources = 0;
+};
+
+void AddBlendStateSource(LayerContext& context, const BlendingState& state, float weight)
+{
+    ControllerScratch& scratch = *context.set.m_Scratch;
+    if (context.sources >= scratch.m_SourceCapacity)
+        return;
+    const uint32_t n = context.sources;
+    ValueArray& destination = context.layer0 && n == 0 ? *context.set.m_Output->m_DynamicValues : *scratch.m_SourceValues[n];
+    ValueArrayCopy(*state.m_DynamicValuesBlending, destination);
+    MaskOr(*scratch.m_LayerMask, *state.m_DynamicValuesBlendingMask);
+    if (state.m_MotionBlending != nullptr)
+        CopyRootMotionRecord(scratch.m_SourceMotion[n], *state.m_MotionBlending, true, false, kFullMask);
+    scratch.m_SourceWeights[n] = weight;
+    context.sources = n + 1;
+}
+
+void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t motionSet, float stateWeight)
+{
+    ControllerDataSet& set = context.set;
+    const ControllerBindings& bindings = *set.m_Bindings;
+    ControllerScratch& scratch = *set.m_Scratch;
+    const LeafList& leaves = part.m_LeafLists[motionSet];
+    const BlendingState& blending = set.m_Memory->m_BlendingStateArray[context.layerIndex];
+    for (uint32_t j = 0; j < leaves.m_Count; ++j)
+    {
+        const uint32_t clipIndex = leaves.m_ClipIndex[j];
+        if (clipIndex >= bindings.m_Clips->m_ClipCount || context.sources >= scratch.m_SourceCapacity)
+            continue;
+        const ClipRecord& record = bindings.m_Clips->m_Clips[clipIndex];
+        ClipMemory* memory = set.m_ClipMemories->m_Memories[clipIndex];
+        if (record.m_Clip == nullptr || record.m_Clip->m_Clip.IsNull() || memory == nullptr)
+            continue;
+        const ClipMuscleConstant& clip = *record.m_Clip;
+        const uint32_t n = context.sources;
+        if (bindings.m_RootMotion)
+        {
+            LeafTiming timing;
+            timing.m_Time = part.m_Time;
+            timing.m_PreviousTime = part.m_PreviousTime;
+            timing.m_Direction = leaves.m_Speed[j];
+            timing.m_Mirror = leaves.m_Mirror[j] != 0;
+            timing.m_CycleOffset = leaves.m_CycleOffset[j];
+            EvaluateGenericRootMotion(clip, timing, scratch.m_SourceMotion[n], *memory);
+        }
+        ValueArray& destination = context.layer0 && n == 0 ? *set.m_Output->m_DynamicValues : *scratch.m_SourceValues[n];
+        float fraction, whole;
+        const float time = ComputeClipTime(clip.m_LoopTime, fraction, whole, part.m_Time < 0.0f, part.m_Time, clip.m_StartTime, clip.m_StopTime,
+                                           clip.m_CycleOffset + leaves.m_CycleOffset[j], leaves.m_Speed[j]);
+        SampleClip(*clip.m_Clip, time, *memory, set.m_ClipMemories->m_Output);
+        const bool writeDefaults = part.m_WriteDefaultValues;
+        BindClipValues(writeDefaults ? *bindings.m_DefaultValues : *blending.m_DynamicValuesBlending, set.m_ClipMemories->m_Output, record.m_Binding,
+                       destination, *scratch.m_LeafMask, writeDefaults ? 0 : 1);
+        MaskOr(*scratch.m_LayerMask, *scratch.m_LeafMask);
+        scratch.m_SourceWeights[n] = leaves.m_Weight[j] * stateWeight;
+        if (scratch.m_ClipPlayCount < scratch.m_ClipPlayCapacity)
+        {
+            ClipPlayRecord& play = scratch.m_ClipPlays[scratch.m_ClipPlayCount++];
+            float previousFraction, previousWhole;
+            play.m_ClipID = int32_t(record.m_ClipID);
+            play.m_LayerIndex = int32_t(context.layerIndex);
+            play.m_Weight = scratch.m_SourceWeights[n];
+            play.m_PreviousTime = ComputeClipTime(clip.m_LoopTime, previousFraction, previousWhole, part.m_Time < 0.0f, part.m_PreviousTime,
+                                                  clip.m_StartTime, clip.m_StopTime, clip.m_CycleOffset + leaves.m_CycleOffset[j], leaves.m_Speed[j]);
+            play.m_Time = time;
+            play.m_Speed = leaves.m_Speed[j] * part.m_SpeedMultiplier;
+            play.m_StatePathHash = part.m_FullPathID;
+            play.m_FirstEval = set.m_Memory->m_FirstEval == 1 ? 1 : 0;
+            if ((part.m_Flags & kOnStateEnter) != 0 && part.m_Flags != kStateMessageNone)
+            {
+                if (time == 0.0f)
+                    play.m_PreviousTime = -1e-06f;
+                else if (time == 1.0f)
+                    play.m_PreviousTime = 1.000001f;
+            }
+        }
+        context.sources = n + 1;
+    }
+    if (!part.m_WriteDefaultValues && leaves.m_Count == 0 && stateWeight > 0.0f)
+        AddBlendStateSource(context, blending, stateWeight);
+}
+
+uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copiedDirectly)
+{
+    const ControllerBindings& bindings = *set.m_Bindings;
+    const LayerConstant& layer = bindings.m_Controller->m_LayerArray[layerIndex];
+    ControllerScratch& scratch = *set.m_Scratch;
+    ControllerMemory& memory = *set.m_Memory;
+    const StateMachineOutput& result = *scratch.m_StateMachineOutput[layer.m_StateMachineIndex];
+    const StateMachineMemory& machine = *memory.m_StateMachineMemory[layer.m_StateMachineIndex];
+    const uint32_t k = std::min(layer.m_StateMachineMotionSetIndex, result.m_MotionSetCount - 1);
+    const float t = result.m_BlendFactor;
+    ValueArrayMaskFill(*scratch.m_LayerMask, 0);
+    LayerContext context{set, layerIndex, layerIndex == 0};
+    copiedDirectly = false;
+
+    BlendingState& blending = memory.m_BlendingStateArray[layerIndex];
+    BlendingState& snapshot = memory.m_InteruptedTransitionsBlendingStateArray[layerIndex];
+    if (result.m_Interrupted)
+    {
+        ValueArrayCopy(*blending.m_DynamicValuesBlending, *snapshot.m_DynamicValuesBlending);
+        ValueArrayMaskFill(*snapshot.m_DynamicValuesBlendingMask, 1);
+        if (blending.m_MotionBlending != nullptr)
+            CopyRootMotionRecord(*snapshot.m_MotionBlending, *blending.m_MotionBlending, true, false, kFullMask);
+    }
+    const bool nextEmpty = result.m_Next.m_LeafLists[k].m_Count == 0;
+    const bool currentEmpty = result.m_Current.m_LeafLists[k].m_Count == 0;
+    if (machine.m_InInterruptedTransition)
+        AddBlendStateSource(context, snapshot, 1.0f - t);
+    else
+        EvaluateStateClips(context, result.m_Current, k, result.m_Next.m_WriteDefaultValues && nextEmpty && machine.m_InTransition ? 1.0f : 1.0f - t);
+    if (machine.m_InTransition || t > 0.0f)
+        EvaluateStateClips(context, result.m_Next, k,
+                           result.m_Current.m_WriteDefaultValues && currentEmpty && !machine.m_InInterruptedTransition ? 1.0f : t);
+
+    const uint32_t n = context.sources;
+    ValueArray& layerValues = *scratch.m_BlendedValues;
+    ValueArray* output = set.m_Output->m_DynamicValues;
+    ValueArray* result0 = context.layer0 ? output : &layerValues;
+    if (n == 0)
+        MaskedCopy(*bindings.m_DefaultValues, *result0, *scratch.m_LayerMask);
+    else if (n == 1 && std::fabs(scratch.m_SourceWeights[0] - 1.0f) <= 1e-6f)
+    {
+        if (context.layer0)
+            copiedDirectly = true;
+        else
+            MaskedCopy(*scratch.m_SourceValues[0], layerValues, *scratch.m_LayerMask);
+    }
+    else
+    {
+        const ValueArray* inputs[64];
+        const uint32_t count = std::min<uint32_t>(n, 64);
+        for (uint32_t i = 0; i < count; ++i)
+            inputs[i] = context.layer0 && i == 0 ? output : scratch.m_SourceValues[i];
+        ValueArrayBlend(layer.m_LayerBlendingMode == 0 ? bindings.m_DefaultValues : nullptr, *result0, inputs, scratch.m_SourceWeights, count,
+                        scratch.m_LayerMask);
+    }
+    // The layer's last full result: defaults where it drives nothing.
+    ValueArrayCopy(*bindings.m_DefaultValues, *blending.m_DynamicValuesBlending);
+    MaskedCopy(*result0, *blending.m_DynamicValuesBlending, *scratch.m_LayerMask);
+    ValueArrayMaskFill(*blending.m_DynamicValuesBlendingMask, 1);
+
+    if (bindings.m_RootMotion)
+    {
+        RootMotionRecord& motion = *scratch.m_BlendedMotion;
+        if (n == 1 && std::fabs(scratch.m_SourceWeights[0] - 1.0f) <= 1e-6f)
+        {
+            CopyRootMotionRecord(motion, scratch.m_SourceMotion[0], true, false, kFullMask);
+            motion.m_DeltaTime = scratch.m_SourceMotion[0].m_DeltaTime;
+        }
+        else if (n > 0)
+        {
+            const RootMotionRecord* sources[64];
+            const uint32_t count = std::min<uint32_t>(n, 64);
+            for (uint32_t i = 0; i < count; ++i)
+                sources[i] = &scratch.m_SourceMotion[i];
+            BlendRootMotionRecords(motion, sources, scratch.m_SourceWeights, count, true, false, kFullMask);
+        }
+        else
+            ResetRootMotionRecord(motion);
+        CopyRootMotionRecord(*blending.m_MotionBlending, motion, true, false, kFullMask);
+    }
+    return n;
+}
+} // namespace
+
+float ComputeClipTime(bool loop, float& outFraction, float& outWhole, bool timeNegative, float normalizedTime, float startTime, float stopTime,
+                      float cycleOffset, float direction)
+{
+    float whole;
+    const float fraction = std::modf(normalizedTime + cycleOffset, &whole);
+    outWhole = whole;
+    float u = std::max(normalizedTime, 0.0f);
+    u = loop ? fraction : std::min(u, 1.0f);
+    if (loop && timeNegative)
+        u += 1.0f;
+    if (direction < 0.0f)
+        u = 1.0f - u;
+    outFraction = u;
+    return startTime + (stopTime - startTime) * u;
+}
+
+ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, memory::Allocator& allocator)
+{
+    const ControllerConstant& controller = *bindings.m_Controller;
+    const uint32_t layers = controller.m_LayerArray.size();
+    const uint32_t machines = controller.m_StateMachineArray.size();
+    const uint32_t maxClips = bindings.m_Clips->m_MaxBlendedClipCount;
+    ControllerDataSet* set = allocator.Construct<ControllerDataSet>();
+    set->m_Bindings = &bindings;
+
+    set->m_Input = allocator.Construct<AvatarInput>();
+    set->m_Input->m_GotoRequests = allocator.Construct<GotoStateRequest>(layers);
+
+    set->m_Output = allocator.Construct<AvatarOutput>();
+    set->m_Output->m_DynamicValues = CreateValueArray(bindings.m_Values, allocator);
+    if (bindings.m_DefaultValues != nullptr)
+        ValueArrayCopy(*bindings.m_DefaultValues, *set->m_Output->m_DynamicValues);
+    if (bindings.m_RootMotion)
+        set->m_Output->m_MotionOutput = allocator.Construct<RootMotionRecord>();
+
+    ControllerMemory* memory = allocator.Construct<ControllerMemory>();
+    set->m_Memory = memory;
+    memory->m_StateMachineCount = machines;
+    memory->m_StateMachineMemory = allocator.Construct<StateMachineMemory*>(machines);
+    for (uint32_t i = 0; i < machines; ++i)
+        memory->m_StateMachineMemory[i] = CreateStateMachineMemory(controller.m_StateMachineArray[i], allocator);
+    memory->m_LayerCount = layers;
+    memory->m_BlendingStateArray = allocator.Construct<BlendingState>(layers);
+    memory->m_InteruptedTransitionsBlendingStateArray = allocator.Construct<BlendingState>(layers);
+    memory->m_LayerWeights = allocator.Construct<float>(layers);
+    for (uint32_t i = 0; i < layers; ++i)
+    {
+        memory->m_BlendingStateArray[i] = MakeBlendingState(bindings, allocator);
+        memory->m_InteruptedTransitionsBlendingStateArray[i] = MakeBlendingState(bindings, allocator);
+        memory->m_LayerWeights[i] = controller.m_LayerArray[i].m_DefaultWeight;
+    }
+    memory->m_Values = CreateValueArray(controller.m_Values.Get(), allocator);
+    if (!controller.m_DefaultValues.IsNull())
+        ValueArrayCopy(*controller.m_DefaultValues, *memory->m_Values);
+
+    ControllerScratch* scratch = allocator.Construct<ControllerScratch>();
+    set->m_Scratch = scratch;
+    scratch->m_StateMachineCount = machines;
+    scratch->m_StateMachineScratch = allocator.Construct<StateMachineScratch*>(machines);
+    scratch->m_StateMachineOutput = allocator.Construct<StateMachineOutput*>(machines);
+    uint32_t largestSets = 1;
+    for (uint32_t i = 0; i < machines; ++i)
+    {
+        scratch->m_StateMachineScratch[i] = CreateStateMachineScratch(controller.m_StateMachineArray[i], maxClips, allocator);
+        scratch->m_StateMachineOutput[i] = CreateStateMachineOutput(controller.m_StateMachineArray[i], maxClips, allocator);
+        largestSets = std::max(largestSets, controller.m_StateMachineArray[i].m_MotionSetCount);
+    }
+    scratch->m_MotionSetWeights = allocator.Construct<float>(largestSets);
+    // Every blended clip, plus the held or interrupted pose.
+    scratch->m_SourceCapacity = maxClips + 2;
+    scratch->m_SourceValues = allocator.Construct<ValueArray*>(scratch->m_SourceCapacity);
+    for (uint32_t i = 0; i < scratch->m_SourceCapacity; ++i)
+        scratch->m_SourceValues[i] = CreateValueArray(bindings.m_Values, allocator);
+    scratch->m_SourceMotion = allocator.Construct<RootMotionRecord>(scratch->m_SourceCapacity);
+    scratch->m_SourceWeights = allocator.Construct<float>(scratch->m_SourceCapacity);
+    scratch->m_BlendedValues = CreateValueArray(bindings.m_Values, allocator);
+    scratch->m_BlendedMotion = allocator.Construct<RootMotionRecord>();
+    scratch->m_ClipPlayCapacity = layers * maxClips;
+    scratch->m_ClipPlays = allocator.Construct<ClipPlayRecord>(scratch->m_ClipPlayCapacity);
+    scratch->m_LeafMask = CreateValueArrayMask(bindings.m_Values, allocator);
+    scratch->m_LayerMask = CreateValueArrayMask(bindings.m_Values, allocator);
+    scratch->m_UntouchedMask = CreateValueArrayMask(bindings.m_Values, allocator);
+    scratch->m_TriggerConsumed = allocator.Construct<uint8_t>(std::max(1u, BoolCount(controller.m_Values.Get())));
+
+    set->m_ClipMemories = CreateClipMemories(*bindings.m_Clips, allocator);
+    return set;
+}
+
+void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocator)
+{
+    if (set == nullptr)
+        return;
+    const ControllerConstant& controller = *set->m_Bindings->m_Controller;
+    DestroyClipMemories(set->m_ClipMemories, allocator);
+    ControllerScratch* scratch = set->m_Scratch;
+    for (uint32_t i = 0; i < scratch->m_StateMachineCount; ++i)
+    {
+        DestroyStateMachineScratch(scratch->m_StateMachineScratch[i], allocator);
+        DestroyStateMachineOutput(scratch->m_StateMachineOutput[i], allocator);
+    }
+    allocator.Deallocate(scratch->m_StateMachineScratch);
+    allocator.Deallocate(scratch->m_StateMachineOutput);
+    allocator.Deallocate(scratch->m_MotionSetWeights);
+    for (uint32_t i = 0; i < scratch->m_SourceCapacity; ++i)
+        DestroyValueArray(scratch->m_SourceValues[i], allocator);
+    allocator.Deallocate(scratch->m_SourceValues);
+    allocator.Destroy(scratch->m_SourceMotion, scratch->m_SourceCapacity);
+    allocator.Deallocate(scratch->m_SourceWeights);
+    DestroyValueArray(scratch->m_BlendedValues, allocator);
+    allocator.Destroy(scratch->m_BlendedMotion);
+    allocator.Destroy(scratch->m_ClipPlays, scratch->m_ClipPlayCapacity);
+    DestroyValueArrayMask(scratch->m_LeafMask, allocator);
+    DestroyValueArrayMask(scratch->m_LayerMask, allocator);
+    DestroyValueArrayMask(scratch->m_UntouchedMask, allocator);
+    allocator.Deallocate(scratch->m_TriggerConsumed);
+    allocator.Destroy(scratch);
+
+    ControllerMemory* memory = set->m_Memory;
+    for (uint32_t i = 0; i < memory->m_StateMachineCount; ++i)
+        DestroyStateMachineMemory(memory->m_StateMachineMemory[i], allocator);
+    allocator.Deallocate(memory->m_StateMachineMemory);
+    for (uint32_t i = 0; i < memory->m_LayerCount; ++i)
+    {
+        FreeBlendingState(memory->m_BlendingStateArray[i], allocator);
+        FreeBlendingState(memory->m_InteruptedTransitionsBlendingStateArray[i], allocator);
+    }
+    allocator.Destroy(memory->m_BlendingStateArray, memory->m_LayerCount);
+    allocator.Destroy(memory->m_InteruptedTransitionsBlendingStateArray, memory->m_LayerCount);
+    allocator.Deallocate(memory->m_LayerWeights);
+    DestroyValueArray(memory->m_Values, allocator);
+    allocator.Destroy(memory);
+
+    DestroyValueArray(set->m_Output->m_DynamicValues, allocator);
+    allocator.Destroy(set->m_Output->m_MotionOutput);
+    allocator.Destroy(set->m_Output);
+    allocator.Destroy(set->m_Input->m_GotoRequests, controller.m_LayerArray.size());
+    allocator.Destroy(set->m_Input);
+    allocator.Destroy(set);
+}
+
+bool EvaluateStateMachines(ControllerDataSet& set)
+{
+    const ControllerConstant* controller = set.m_Bindings->m_Controller;
+    if (controller == nullptr)
+        return false;
+    ControllerMemory& memory = *set.m_Memory;
+    ControllerScratch& scratch = *set.m_Scratch;
+    const uint32_t bools = BoolCount(controller->m_Values.Get());
+    std::fill_n(scratch.m_TriggerConsumed, bools, uint8_t(0));
+    for (uint32_t i = 0; i < memory.m_StateMachineCount; ++i)
+    {
+        const StateMachineConstant& machine = controller->m_StateMachineArray[i];
+        StateMachineInput input;
+        std::fill_n(scratch.m_MotionSetWeights, machine.m_MotionSetCount, 0.0f);
+        for (uint32_t j = 0; j < controller->m_LayerArray.size(); ++j)
+        {
+            const LayerConstant& layer = controller->m_LayerArray[j];
+            if (layer.m_StateMachineIndex != i)
+                continue;
+            if (layer.m_StateMachineMotionSetIndex == 0)
+            {
+                input.m_GotoRequest = &set.m_Input->m_GotoRequests[j];
+                scratch.m_MotionSetWeights[0] = 1.0f;
+            }
+            else if (layer.m_StateMachineMotionSetIndex < machine.m_MotionSetCount)
+                scratch.m_MotionSetWeights[layer.m_StateMachineMotionSetIndex] = layer.m_SyncedLayerAffectsTiming ? memory.m_LayerWeights[j] : 0.0f;
+        }
+        input.m_DeltaTime = set.m_Input->m_DeltaTime;
+        input.m_Values = memory.m_Values;
+        input.m_MotionSetWeights = scratch.m_MotionSetWeights;
+        input.m_FirstEval = int32_t(memory.m_FirstEval);
+        input.m_Sender = set.m_Input->m_Sender;
+        StateMachineScratch& machineScratch = *scratch.m_StateMachineScratch[i];
+        machineScratch.m_Values = controller->m_Values.Get();
+        machineScratch.m_TriggerConsumed = scratch.m_TriggerConsumed;
+        EvaluateStateMachine(machine, input, *scratch.m_StateMachineOutput[i], *memory.m_StateMachineMemory[i], machineScratch, set.m_Bindings->m_Clips);
+        if (input.m_Sender != nullptr && !input.m_Sender->IsValid())
+            return false;
+    }
+    for (uint32_t k = 0; k < bools && k < memory.m_Values->m_BoolCount; ++k)
+        if (scratch.m_TriggerConsumed[k])
+            memory.m_Values->m_BoolValues[k] = 0;
+    return true;
+}
+
+void EvaluateLayers(ControllerDataSet& set)
+{
+    const ControllerBindings& bindings = *set.m_Bindings;
+    ControllerScratch& scratch = *set.m_Scratch;
+    ControllerMemory& memory = *set.m_Memory;
+    AvatarOutput& output = *set.m_Output;
+    const bool rootMotion = bindings.m_RootMotion;
+    ValueArrayMaskFill(*scratch.m_UntouchedMask, 1);
+    scratch.m_ClipPlayCount = 0;
+    if (rootMotion)
+        ResetRootMotionRecord(*output.m_MotionOutput);
+    const ControllerConstant* controller = bindings.m_Controller;
+    if (controller != nullptr && memory.m_StateMachineCount > 0)
+    {
+        for (uint32_t i = 0; i < controller->m_LayerArray.size(); ++i)
+        {
+            const LayerConstant& layer = controller->m_LayerArray[i];
+            if (layer.m_StateMachineIndex == kNoIndex || layer.m_StateMachineIndex >= memory.m_StateMachineCount)
+                continue;
+            const StateMachineMemory& machine = *memory.m_StateMachineMemory[layer.m_StateMachineIndex];
+            const float w = i == 0 ? 1.0f
+                                   : memory.m_LayerWeights[i] * (layer.m_StateMachineMotionSetIndex < machine.m_MotionSetCount
+                                                                      ? machine.m_MotionSetAutoWeightArray[layer.m_StateMachineMotionSetIndex]
+                                                                      : 0.0f);
+            const bool additive = layer.m_LayerBlendingMode == 1;
+            bool copiedDirectly = false;
+            const uint32_t n = EvaluateLayer(set, i, copiedDirectly);
+            if (copiedDirectly)
+                InvertInto(*scratch.m_UntouchedMask, *scratch.m_LayerMask);
+            else if (i == 0)
+            {
+                // Layer 0's blend already sits in the output.
+                ValueArrayMask& untouched = *scratch.m_UntouchedMask;
+                InvertInto(untouched, *scratch.m_LayerMask);
+            }
+            else
+                BlendLayerIntoOutput(*bindings.m_DefaultValues, *scratch.m_BlendedValues, *scratch.m_LayerMask, additive, *output.m_DynamicValues,
+                                     *scratch.m_UntouchedMask, w);
+            if (rootMotion)
+            {
+                if (i == 0 && n > 0)
+                {
+                    *output.m_MotionOutput = *scratch.m_BlendedMotion;
+                }
+                else if (i == 0)
+                    ResetRootMotionRecord(*output.m_MotionOutput);
+                else if (!additive && w > 0.0f)
+                    MergeRootMotionRecord(*output.m_MotionOutput, *scratch.m_BlendedMotion, true, false, layer.m_BodyMask, w);
+            }
+        }
+    }
+    // Slots no layer wrote take their defaults.
+    ValueArray& values = *output.m_DynamicValues;
+    const ValueArray& defaults = *bindings.m_DefaultValues;
+    const ValueArrayMask& untouched = *scratch.m_UntouchedMask;
+    MaskedCopy(defaults, values, untouched);
+    if (bindings.m_ParameterToValue != nullptr && controller != nullptr && !controller->m_Values.IsNull())
+    {
+        const ValueArrayConstant& parameters = *controller->m_Values;
+        for (uint32_t p = 0; p < parameters.m_Count; ++p)
+        {
+            const int32_t v = bindings.m_ParameterToValue[p];
+            if (v < 0 || uint32_t(v) >= bindings.m_Values->m_Count)
+                continue;
+            const ValueConstant& from = bindings.m_Values->m_ValueArray[uint32_t(v)];
+            const ValueConstant& to = parameters.m_ValueArray[p];
+            if (from.m_Type == kFloatType && to.m_Type == kFloatType)
+                memory.m_Values->m_FloatValues[to.m_Index] = values.m_FloatValues[from.m_Index];
+        }
+    }
+    if (rootMotion)
+        output.m_MotionOutput->m_DeltaTime = set.m_Input->m_DeltaTime;
+}
+
+void EvaluateController(ControllerDataSet& set, float deltaTime)
+{
+    set.m_Input->m_DeltaTime = deltaTime;
+    if (deltaTime != 0.0f && set.m_Memory->m_FirstEval < 2)
+        set.m_Memory->m_FirstEval += 1;
+    if (!EvaluateStateMachines(set))
+        return;
+    EvaluateLayers(set);
+    if (set.m_Bindings->m_RootMotion)
+    {
+        const xform d = MotionDeltaX(*set.m_Output->m_MotionOutput);
+        xform& avatar = set.m_Output->m_AvatarX;
+        avatar.t = avatar.t + QRotate(avatar.q, d.t * avatar.s);
+        avatar.q = NormalizeQ(QMul(avatar.q, d.q));
+        avatar.s = avatar.s * d.s;
+    }
+}
+} // namespace kinemo

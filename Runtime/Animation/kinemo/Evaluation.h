@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Animation/kinemo/DataSet.h"
+#include "Runtime/Animation/kinemo/RootMotion.h"
+#include "Runtime/Animation/kinemo/StateMachine.h"
+
+// The evaluation of one animator over a controller: its state machines,
+// then its layers, whose leaf clips are sampled, bound to the animated
+// values and blended with their root motion. Generic avatars: the human
+// pose passes are not part of this evaluation.
+namespace kinemo
+{
+// What the animated values are and where clips and defaults come from,
+// shared by every animator of one controller and binding.
+struct ControllerBindings
+{
+    const ControllerConstant* m_Controller = nullptr;
+    const ValueArrayConstant* m_Values = nullptr;
+    const ValueArray* m_DefaultValues = nullptr;
+    ClipEvaluationSet* m_Clips = nullptr;
+    // The clips' motion curves move the root (a generic root motion).
+    bool m_RootMotion = false;
+    // Per controller parameter, the animated value that drives it (-1 none).
+    const int32_t* m_ParameterToValue = nullptr;
+};
+
+struct BlendingState
+{
+    ValueArray* m_DynamicValuesBlending = nullptr;
+    ValueArrayMask* m_DynamicValuesBlendingMask = nullptr;
+    RootMotionRecord* m_MotionBlending = nullptr;
+    float m_BlendFactor = 0.0f;
+};
+
+struct ControllerMemory
+{
+    uint32_t m_StateMachineCount = 0;
+    StateMachineMemory** m_StateMachineMemory = nullptr;
+    uint32_t m_LayerCount = 0;
+    BlendingState* m_InteruptedTransitionsBlendingStateArray = nullptr;
+    BlendingState* m_BlendingStateArray = nullptr;
+    float* m_LayerWeights = nullptr;
+    ValueArray* m_Values = nullptr;
+    uint32_t m_FirstEval = 0;
+};
+
+// One clip played by a layer in an evaluation: for the animator's events.
+struct ClipPlayRecord
+{
+    int32_t m_ClipID = -1;
+    int32_t m_LayerIndex = -1;
+    float m_Weight = 0.0f;
+    float m_PreviousTime = 0.0f;
+    float m_Time = 0.0f;
+    float m_Speed = 1.0f;
+    uint32_t m_StatePathHash = 0;
+    uint8_t m_FirstEval = 0;
+};
+
+struct ControllerScratch
+{
+    uint32_t m_StateMachineCount = 0;
+    StateMachineScratch** m_StateMachineScratch = nullptr;
+    StateMachineOutput** m_StateMachineOutput = nullptr;
+    float* m_MotionSetWeights = nullptr;
+    uint32_t m_SourceCapacity = 0;
+    ValueArray** m_SourceValues = nullptr;
+    RootMotionRecord* m_SourceMotion = nullptr;
+    float* m_SourceWeights = nullptr;
+    ValueArray* m_BlendedValues = nullptr;
+    RootMotionRecord* m_BlendedMotion = nullptr;
+    uint32_t m_ClipPlayCount = 0;
+    uint32_t m_ClipPlayCapacity = 0;
+    ClipPlayRecord* m_ClipPlays = nullptr;
+    ValueArrayMask* m_LeafMask = nullptr;
+    ValueArrayMask* m_LayerMask = nullptr;
+    ValueArrayMask* m_UntouchedMask = nullptr;
+    uint8_t* m_TriggerConsumed = nullptr;
+};
+
+struct AvatarInput
+{
+    GotoStateRequest* m_GotoRequests = nullptr; // one per layer
+    float m_DeltaTime = 0.0f;
+    IStateMachineMessageSender* m_Sender = nullptr;
+    bool m_LinearVelocityBlending = false;
+};
+
+struct AvatarOutput
+{
+    ValueArray* m_DynamicValues = nullptr;
+    RootMotionRecord* m_MotionOutput = nullptr;
+    // The root's place after this evaluation's motion.
+    xform m_AvatarX;
+};
+
+// Everything one animator evaluates with, made once at bind.
+struct ControllerDataSet
+{
+    const ControllerBindings* m_Bindings = nullptr;
+    AvatarInput* m_Input = nullptr;
+    AvatarOutput* m_Output = nullptr;
+    ControllerMemory* m_Memory = nullptr;
+    ControllerScratch* m_Scratch = nullptr;
+    ClipMemorySet* m_ClipMemories = nullptr;
+};
+
+ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, memory::Allocator& allocator);
+void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocator);
+
+// Runs every state machine; false when the message sender became invalid.
+bool EvaluateStateMachines(ControllerDataSet& set);
+// The layer pass: values and root motion into the output.
+void EvaluateLayers(ControllerDataSet& set);
+// Both, then the root integrated: one animator step of delta time.
+void EvaluateController(ControllerDataSet& set, float deltaTime);
+
+// Clip-local time of a normalized state time.
+float ComputeClipTime(bool loop, float& outFraction, float& outWhole, bool timeNegative, float normalizedTime, float startTime, float stopTime,
+                      float cycleOffset, float direction);
+} // namespace kinemo

@@ -1,0 +1,447 @@
+#include "Runtime/Animation/kinemo/RootMotion.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Animation/kinemo/Math.h"
+
+namespace kinemo
+{
+namespace
+{
+const float4 kZero{0, 0, 0, 0};
+
+xform* GroupX(RootMotionRecord& record, int index)
+{
+    xform* all[] = {&record.m_MotionX, &record.m_MotionStartX, &record.m_MotionStopX, &record.m_PrevRootX, &record.m_PrevLeftFootX,
+                    &record.m_PrevRightFootX, &record.m_TargetX};
+    return all[index];
+}
+
+// Which xforms of the record (in GroupX order) the avatar kind and mask take.
+void SelectedX(bool generic, bool human, const HumanPoseMask& mask, bool out[7])
+{
+    for (int i = 0; i < 7; ++i)
+        out[i] = false;
+    if (generic)
+        out[0] = out[1] = out[2] = true;
+    if (human)
+    {
+        out[3] = out[6] = mask.Test(kMaskRootBit);
+        out[4] = mask.Test(kMaskLeftFootGoalBit);
+        out[5] = mask.Test(kMaskRightFootGoalBit);
+    }
+}
+
+bool TakesRoot(bool generic, bool human, const HumanPoseMask& mask)
+{
+    return generic || (human && mask.Test(kMaskRootBit));
+}
+
+// P(x) = x(2pi - 41.283184 x^2 + 76.03546 x^4) over a quarter turn.
+float SinePolynomial(float x)
+{
+    const float x2 = x * x;
+    return x * (6.2831855f - 41.283184f * x2 + 76.03546f * x2 * x2);
+}
+
+xform YawOnly(const xform& x)
+{
+    xform result = x;
+    const float4 up{0, 1, 0, 0};
+    const float4 turnedUp = QRotate(x.q, up);
+    result.q = NormalizeQ(QMul(QFromTo(Normalize3(turnedUp), up), x.q));
+    return result;
+}
+
+xform Relative(const xform& from, const xform& to)
+{
+    xform r;
+    r.t = QRotate(QConj(from.q), to.t - from.t);
+    r.t.w = 0.0f;
+    r.q = NormalizeQ(QMul(QConj(from.q), to.q));
+    return r;
+}
+
+// Composes deltas: a, then b in the frame a ends in; scale 1.
+xform Then(const xform& a, const xform& b)
+{
+    xform r;
+    r.t = a.t + QRotate(a.q, b.t);
+    r.t.w = 0.0f;
+    r.q = NormalizeQ(QMul(a.q, b.q));
+    return r;
+}
+
+xform SampleSeven(const ClipMuscleConstant& clip, ClipMemory& memory, float time, int firstSlot)
+{
+    float values[7] = {0, 0, 0, 0, 0, 0, 1};
+    const Clip* curves = clip.m_Clip.Get();
+    for (int i = 0; i < 7; ++i)
+    {
+        const int32_t index = clip.m_IndexArray[firstSlot + i];
+        if (index >= 0 && curves != nullptr)
+            values[i] = SampleClipCurve(*curves, time, memory, uint32_t(index));
+    }
+    xform x;
+    x.t = {values[0], values[1], values[2], 0.0f};
+    x.q = NormalizeQ({values[3], values[4], values[5], values[6]});
+    return x;
+}
+
+xform DeltaSeven(const ClipMuscleConstant& clip, int firstSlot, bool stop)
+{
+    float values[7] = {0, 0, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 7; ++i)
+    {
+        const int32_t index = clip.m_IndexArray[firstSlot + i];
+        if (index >= 0 && uint32_t(index) < clip.m_ValueArrayDeltaCount)
+            values[i] = stop ? clip.m_ValueArrayDelta[uint32_t(index)].m_Stop : clip.m_ValueArrayDelta[uint32_t(index)].m_Start;
+    }
+    xform x;
+    x.t = {values[0], values[1], values[2], 0.0f};
+    x.q = NormalizeQ({values[3], values[4], values[5], values[6]});
+    return x;
+}
+
+struct LeafFraction
+{
+    float clipTime;
+    float whole;
+};
+
+LeafFraction ClipTimeOf(const ClipMuscleConstant& clip, float x, const LeafTiming& timing)
+{
+    float whole;
+    float u = std::modf(x + clip.m_CycleOffset + timing.m_CycleOffset, &whole);
+    if (!clip.m_LoopTime)
+        u = std::clamp(x, 0.0f, 1.0f);
+    else if (timing.m_Time < 0.0f)
+        u += 1.0f;
+    if (timing.m_Direction < 0.0f)
+        u = 1.0f - u;
+    return {clip.m_StartTime + (clip.m_StopTime - clip.m_StartTime) * u, whole};
+}
+} // namespace
+
+void ResetRootMotionRecord(RootMotionRecord& record)
+{
+    record.m_DeltaTime = 0.0f;
+    record.m_Velocity = record.m_AngularVelocity = kZero;
+    for (int i = 0; i < 7; ++i)
+        *GroupX(record, i) = XIdentity();
+    record.m_GravityWeight = record.m_PivotXZWeight = 0.0f;
+}
+
+void CopyRootMotionRecord(RootMotionRecord& destination, const RootMotionRecord& source, bool generic, bool human, const HumanPoseMask& mask)
+{
+    if (TakesRoot(generic, human, mask))
+    {
+        destination.m_Velocity = source.m_Velocity;
+        destination.m_AngularVelocity = source.m_AngularVelocity;
+        destination.m_GravityWeight = source.m_GravityWeight;
+    }
+    bool selected[7];
+    SelectedX(generic, human, mask, selected);
+    RootMotionRecord& from = const_cast<RootMotionRecord&>(source);
+    for (int i = 0; i < 7; ++i)
+        if (selected[i])
+            *GroupX(destination, i) = *GroupX(from, i);
+    if (human)
+        destination.m_PivotXZWeight = source.m_PivotXZWeight;
+}
+
+void BlendRootMotionRecords(RootMotionRecord& destination, const RootMotionRecord* const* sources, const float* weights, uint32_t count, bool generic,
+                            bool human, const HumanPoseMask& mask)
+{
+    destination.m_Velocity = destination.m_AngularVelocity = kZero;
+    for (int i = 0; i < 7; ++i)
+    {
+        xform* x = GroupX(destination, i);
+        x->t = kZero;
+        x->q = kZero;
+        x->s = {1, 1, 1, 1};
+    }
+    destination.m_GravityWeight = destination.m_PivotXZWeight = 0.0f;
+    if (!generic && !human)
+        return;
+    const bool root = TakesRoot(generic, human, mask);
+    bool selected[7];
+    SelectedX(generic, human, mask, selected);
+    float sum = 0.0f;
+    for (uint32_t j = 0; j < count; ++j)
+    {
+        const float w = weights[j];
+        RootMotionRecord& source = const_cast<RootMotionRecord&>(*sources[j]);
+        if (root)
+        {
+            destination.m_Velocity = destination.m_Velocity + source.m_Velocity * w;
+            destination.m_AngularVelocity = destination.m_AngularVelocity + source.m_AngularVelocity * w;
+            destination.m_GravityWeight += source.m_GravityWeight * w;
+        }
+        for (int i = 0; i < 7; ++i)
+        {
+            if (!selected[i])
+                continue;
+            xform* out = GroupX(destination, i);
+            const xform* in = GroupX(source, i);
+            out->t = out->t + in->t * w;
+            out->q = out->q + QAligned(out->q, in->q) * w;
+        }
+        if (human)
+            destination.m_PivotXZWeight += source.m_PivotXZWeight * w;
+        sum += w;
+    }
+    if (sum > 0.0f)
+    {
+        if (root)
+            destination.m_GravityWeight /= sum;
+        destination.m_PivotXZWeight /= sum;
+    }
+    const float rest = std::clamp(1.0f - sum, 0.0f, 1.0f);
+    for (int i = 0; i < 7; ++i)
+    {
+        xform* x = GroupX(destination, i);
+        if (selected[i])
+            x->q = NormalizeQ(x->q + float4(0, 0, 0, rest));
+        else
+            x->q = QIdentity();
+    }
+}
+
+void MergeRootMotionRecord(RootMotionRecord& destination, const RootMotionRecord& source, bool generic, bool human, const HumanPoseMask& mask,
+                           float weight)
+{
+    if (weight >= 1.0f)
+    {
+        CopyRootMotionRecord(destination, source, generic, human, mask);
+        return;
+    }
+    if (!generic && !human)
+        return;
+    RootMotionRecord& from = const_cast<RootMotionRecord&>(source);
+    if (TakesRoot(generic, human, mask))
+    {
+        destination.m_Velocity = destination.m_Velocity + (source.m_Velocity - destination.m_Velocity) * weight;
+        destination.m_AngularVelocity = destination.m_AngularVelocity + (source.m_AngularVelocity - destination.m_AngularVelocity) * weight;
+        destination.m_GravityWeight += (source.m_GravityWeight - destination.m_GravityWeight) * weight;
+    }
+    bool selected[7];
+    SelectedX(generic, human, mask, selected);
+    for (int i = 0; i < 7; ++i)
+    {
+        if (!selected[i])
+            continue;
+        xform* out = GroupX(destination, i);
+        const xform* in = GroupX(from, i);
+        out->t = out->t + (in->t - out->t) * weight;
+        out->q = QNlerp(out->q, in->q, weight);
+        out->s = out->s + (in->s - out->s) * weight;
+    }
+    if (human)
+        destination.m_PivotXZWeight += (source.m_PivotXZWeight - destination.m_PivotXZWeight) * weight;
+}
+
+float4 MotionDeltaTranslation(const RootMotionRecord& record)
+{
+    return record.m_Velocity * record.m_DeltaTime;
+}
+
+float4 MotionDeltaRotation(const RootMotionRecord& record)
+{
+    const float4 v = record.m_AngularVelocity * record.m_DeltaTime;
+    const float theta = Length3(v);
+    if (theta == 0.0f)
+        return QIdentity();
+    const float u = theta / (4.0f * 3.14159265358979f);
+    const float a = u - 0.25f;
+    const float s = SinePolynomial(0.25f - std::fabs(a - std::nearbyint(a)));
+    const float c = SinePolynomial(0.25f - std::fabs(u - std::nearbyint(u)));
+    return {v.x / theta * s, v.y / theta * s, v.z / theta * s, c};
+}
+
+xform MotionDeltaX(const RootMotionRecord& record)
+{
+    xform x;
+    x.t = MotionDeltaTranslation(record);
+    x.q = MotionDeltaRotation(record);
+    return x;
+}
+
+void SetVelocityFromDelta(RootMotionRecord& record, const float4& translationDelta)
+{
+    record.m_Velocity = record.m_DeltaTime != 0.0f ? translationDelta * (1.0f / record.m_DeltaTime) : kZero;
+}
+
+void SetAngularVelocityFromRotation(RootMotionRecord& record, const float4& rotationDelta)
+{
+    const float4 q = NormalizeQ(rotationDelta);
+    const float s = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+    if (s == 0.0f || record.m_DeltaTime == 0.0f)
+    {
+        record.m_AngularVelocity = kZero;
+        return;
+    }
+    const float clamped = std::min(s, 1.0f);
+    const float angle = 2.0f * (1.57046f - std::sqrt(1.0f - clamped) * (1.57046f - 0.202755f * clamped + 0.0472596f * clamped * clamped));
+    record.m_AngularVelocity = float4(q.x / s, q.y / s, q.z / s, 0.0f) * (angle / record.m_DeltaTime);
+}
+
+void SetVelocitiesFromDeltaX(RootMotionRecord& record, const xform& deltaX)
+{
+    SetVelocityFromDelta(record, deltaX.t);
+    SetAngularVelocityFromRotation(record, deltaX.q);
+}
+
+bool HasMotionCurves(const ClipMuscleConstant& clip)
+{
+    for (int i = 0; i < 7; ++i)
+        if (clip.m_IndexArray[i] != -1)
+            return true;
+    return false;
+}
+
+bool HasRootCurves(const ClipMuscleConstant& clip)
+{
+    for (int i = 7; i < 14; ++i)
+        if (clip.m_IndexArray[i] != -1)
+            return true;
+    return false;
+}
+
+xform SampleMotionX(const ClipMuscleConstant& clip, ClipMemory& memory, float time)
+{
+    return SampleSeven(clip, memory, time, 0);
+}
+
+xform SampleRootX(const ClipMuscleConstant& clip, ClipMemory& memory, float time)
+{
+    return SampleSeven(clip, memory, time, 7);
+}
+
+xform MotionStartX(const ClipMuscleConstant& clip)
+{
+    return DeltaSeven(clip, 0, false);
+}
+xform MotionStopX(const ClipMuscleConstant& clip)
+{
+    return DeltaSeven(clip, 0, true);
+}
+xform RootStartX(const ClipMuscleConstant& clip)
+{
+    return DeltaSeven(clip, 7, false);
+}
+xform RootStopX(const ClipMuscleConstant& clip)
+{
+    return DeltaSeven(clip, 7, true);
+}
+
+xform RepeatDeltaX(const xform& x, int32_t count)
+{
+    xform result;
+    for (int32_t i = 0; i < count; ++i)
+        result = Then(result, x);
+    result.s = {1, 1, 1, 1};
+    return result;
+}
+
+xform ClipDeltaX(const xform& current, const xform& previous, const xform& start, const xform& stop, uint32_t wraps)
+{
+    if (wraps == 0)
+        return Relative(previous, current);
+    const xform toStop = Relative(previous, stop);
+    const xform fromStart = Relative(start, current);
+    const xform cycles = RepeatDeltaX(Relative(start, stop), int32_t(wraps) - 1);
+    return Then(Then(toStop, cycles), fromStart);
+}
+
+void EvaluateGenericRootMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, RootMotionRecord& record, ClipMemory& memory)
+{
+    record.m_MotionX = XIdentity();
+    record.m_Velocity = record.m_AngularVelocity = kZero;
+    const bool motion = HasMotionCurves(clip);
+    const bool root = HasRootCurves(clip);
+    if (!motion && !root)
+        return;
+    const LeafFraction previousTime = ClipTimeOf(clip, timing.m_PreviousTime, timing);
+    const LeafFraction currentTime = ClipTimeOf(clip, timing.m_Time, timing);
+
+    xform start, stop, prev, cur;
+    if (motion)
+    {
+        start = MotionStartX(clip);
+        stop = MotionStopX(clip);
+        prev = SampleMotionX(clip, memory, previousTime.clipTime);
+        cur = SampleMotionX(clip, memory, currentTime.clipTime);
+    }
+    else
+    {
+        start = YawOnly(RootStartX(clip));
+        stop = YawOnly(RootStopX(clip));
+        prev = YawOnly(SampleRootX(clip, memory, previousTime.clipTime));
+        cur = YawOnly(SampleRootX(clip, memory, currentTime.clipTime));
+        float degrees = std::remainder(clip.m_OrientationOffsetY, 360.0f);
+        const float half = std::clamp(degrees * 3.14159265358979f / 360.0f, -1.5707954f, 1.5707954f);
+        float4 offsetQ{0.0f, std::sin(half), 0.0f, std::cos(half)};
+        if (clip.m_KeepOriginalOrientation)
+            offsetQ = NormalizeQ(QMul(offsetQ, QConj(start.q)));
+        float4 offsetT{0.0f, clip.m_Level, 0.0f, 0.0f};
+        if (clip.m_KeepOriginalPositionY)
+            offsetT.y -= start.t.y;
+        if (clip.m_KeepOriginalPositionXZ)
+        {
+            offsetT.x = -start.t.x;
+            offsetT.z = -start.t.z;
+        }
+        for (xform* x : {&start, &stop, &prev, &cur})
+        {
+            x->t = QRotate(offsetQ, x->t + offsetT);
+            x->q = NormalizeQ(QMul(offsetQ, x->q));
+        }
+        for (xform* x : {&stop, &prev, &cur})
+        {
+            if (clip.m_LoopBlendOrientation)
+                x->q = start.q;
+            if (clip.m_LoopBlendPositionY)
+                x->t.y = start.t.y;
+            if (clip.m_LoopBlendPositionXZ)
+            {
+                x->t.x = start.t.x;
+                x->t.z = start.t.z;
+            }
+        }
+    }
+    record.m_MotionX = cur;
+    record.m_MotionStartX = start;
+    record.m_MotionStopX = stop;
+
+    xform delta;
+    if (clip.m_LoopTime)
+    {
+        const float cycles = currentTime.whole - previousTime.whole;
+        const uint32_t wraps = uint32_t(std::fabs(cycles));
+        const bool exchange = cycles != 0.0f && ((cycles < 0.0f) != (timing.m_Direction < 0.0f));
+        delta = exchange ? ClipDeltaX(cur, prev, stop, start, wraps) : ClipDeltaX(cur, prev, start, stop, wraps);
+    }
+    else if (timing.m_PreviousTime != timing.m_Time)
+        delta = Relative(prev, cur);
+    float w = delta.q.w == 0.0f ? 1e-06f : delta.q.w;
+    float4 q{delta.q.x / w, delta.q.y / w, delta.q.z / w, 1.0f};
+    if (root)
+    {
+        q.x = q.z = 0.0f;
+        if (clip.m_LoopBlendPositionY)
+            delta.t.y = 0.0f;
+        if (clip.m_LoopBlendPositionXZ)
+            delta.t.x = delta.t.z = 0.0f;
+        if (clip.m_LoopBlendOrientation)
+            q = QIdentity();
+    }
+    delta.q = NormalizeQ(q);
+
+    const float length = clip.m_StopTime - clip.m_StartTime;
+    record.m_DeltaTime = timing.m_Direction == 0.0f ? 0.0f : (timing.m_Time - timing.m_PreviousTime) * length / std::fabs(timing.m_Direction);
+    SetVelocityFromDelta(record, delta.t);
+    SetAngularVelocityFromRotation(record, delta.q);
+}
+} // namespace kinemo

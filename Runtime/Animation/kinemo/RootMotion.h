@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Animation/kinemo/ClipMuscle.h"
+#include "Runtime/Animation/kinemo/Controller.h"
+
+namespace kinemo
+{
+struct alignas(16) RootMotionRecord
+{
+    float m_DeltaTime = 0.0f;
+    float4 m_Velocity{0, 0, 0, 0};
+    float4 m_AngularVelocity{0, 0, 0, 0};
+    xform m_PrevMotionX;
+    xform m_MotionX;
+    xform m_MotionStartX;
+    xform m_MotionStopX;
+    xform m_PrevRootX;
+    xform m_PrevLeftFootX;
+    xform m_PrevRightFootX;
+    xform m_TargetX;
+    float m_GravityWeight = 0.0f;
+    float m_PivotXZWeight = 0.0f;
+};
+
+enum
+{
+    kMaskRootBit = 0,
+    kMaskLeftFootGoalBit = 53,
+    kMaskRightFootGoalBit = 54,
+};
+
+void ResetRootMotionRecord(RootMotionRecord& record);
+void CopyRootMotionRecord(RootMotionRecord& destination, const RootMotionRecord& source, bool generic, bool human, const HumanPoseMask& mask);
+void BlendRootMotionRecords(RootMotionRecord& destination, const RootMotionRecord* const* sources, const float* weights, uint32_t count, bool generic,
+                            bool human, const HumanPoseMask& mask);
+void MergeRootMotionRecord(RootMotionRecord& destination, const RootMotionRecord& source, bool generic, bool human, const HumanPoseMask& mask,
+                           float weight);
+float4 MotionDeltaTranslation(const RootMotionRecord& record);
+float4 MotionDeltaRotation(const RootMotionRecord& record);
+xform MotionDeltaX(const RootMotionRecord& record);
+void SetVelocityFromDelta(RootMotionRecord& record, const float4& translationDelta);
+void SetAngularVelocityFromRotation(RootMotionRecord& record, const float4& rotationDelta);
+void SetVelocitiesFromDeltaX(RootMotionRecord& record, const xform& deltaX);
+
+// The timing of one leaf clip of a state (normalized times).
+struct LeafTiming
+{
+    float m_Time = 0.0f;
+    float m_PreviousTime = 0.0f;
+    int32_t m_TargetIndex = 0;
+    float m_TargetTime = 1.0f;
+    float m_Direction = 1.0f;
+    bool m_Mirror = false;
+    float m_CycleOffset = 0.0f;
+};
+
+bool HasMotionCurves(const ClipMuscleConstant& clip);
+bool HasRootCurves(const ClipMuscleConstant& clip);
+xform SampleMotionX(const ClipMuscleConstant& clip, ClipMemory& memory, float time);
+xform SampleRootX(const ClipMuscleConstant& clip, ClipMemory& memory, float time);
+xform MotionStartX(const ClipMuscleConstant& clip);
+xform MotionStopX(const ClipMuscleConstant& clip);
+xform RootStartX(const ClipMuscleConstant& clip);
+xform RootStopX(const ClipMuscleConstant& clip);
+
+// The delta from previous to current across `wraps` loop ends, with one
+// whole cycle (inverse(start) x stop) for every wrap past the first.
+xform ClipDeltaX(const xform& current, const xform& previous, const xform& start, const xform& stop, uint32_t wraps);
+// count repetitions of x (identity for none).
+xform RepeatDeltaX(const xform& x, int32_t count);
+
+void EvaluateGenericRootMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, RootMotionRecord& record, ClipMemory& memory);
+} // namespace kinemo

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Animation/kinemo/BlendTree.h"
+#include "Runtime/Animation/kinemo/ControllerBuilder.h"
+#include "Runtime/Animation/kinemo/NameHash.h"
+
+using namespace kinemo;
+
+TEST(BlendTree, OneDimensionalWeightsAsATable)
+{
+    struct Case
+    {
+        std::vector<float> thresholds;
+        float x;
+        std::vector<float> weights;
+    };
+    const Case cases[] = {
+        {{0.0f, 1.0f, 2.0f}, 0.25f, {0.75f, 0.25f, 0.0f}}, {{0.0f, 1.0f, 2.0f}, -5.0f, {1.0f, 0.0f, 0.0f}},
+        {{0.0f, 1.0f, 2.0f}, 9.0f, {0.0f, 0.0f, 1.0f}},     {{0.0f, 1.0f, 2.0f}, 1.5f, {0.0f, 0.5f, 0.5f}},
+        {{0.5f, 0.5f}, 0.5f, {0.5f, 1.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        float weights[8] = {};
+        for (uint32_t i = 0; i < c.thresholds.size(); ++i)
+            weights[i] = Blend1dChildWeight(c.thresholds.data(), uint32_t(c.thresholds.size()), i,
+                                            std::clamp(c.x, c.thresholds.front(), c.thresholds.back()));
+        for (size_t i = 0; i < c.weights.size(); ++i)
+            EXPECT_FLOAT_EQ(weights[i], c.weights[i]) << "x " << c.x << " child " << i;
+    }
+}
+
+namespace
+{
+// A 2D node over the children's positions, its pair constants computed.
+struct Node2D
+{
+    memory::ChainedAllocator allocator;
+    Blend2dDataConstant data;
+    float2 vectors[8];
+    int32_t crops[8];
+    Node2D(std::vector<float2> positions, uint32_t type)
+    {
+        float2* out = data.m_ChildPositionArray.Allocate(uint32_t(positions.size()), allocator);
+        std::copy(positions.begin(), positions.end(), out);
+        ComputeBlend2dPairs(data, type, allocator);
+    }
+};
+} // namespace
+
+TEST(BlendTree, TwoDimensionalWeightsAsATable)
+{
+    struct Case
+    {
+        uint32_t type;
+        std::vector<float2> positions;
+        float x, y;
+        std::vector<float> weights;
+    };
+    const std::vector<float2> cross = {{0, 0}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    const Case cases[] = {
+        {kBlend2DAngle, {{0, 0}, {1, 0}, {0, 1}}, 0.5f, 0.5f, {0.0f, 0.5f, 0.5f}},
+        {kBlend2DAngle, {{0, 0}, {1, 0}, {0, 1}}, 0.0f, 0.0f, {1.0f, 0.0f, 0.0f}},
+        {kBlend2DAngle, {{0, 0}, {1, 0}, {0, 1}}, 0.25f, 0.25f, {0.5f, 0.25f, 0.25f}},
+        {kBlend2DAngle, {{1, 0}, {0, 1}, {-1, 0}}, 0.0f, 0.0f, {1.0f / 3, 1.0f / 3, 1.0f / 3}},
+        {kBlend2DCartesianBand, cross, 0.0f, 0.0f, {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+        {kBlend2DCartesianBand, cross, 1.0f, 0.0f, {0.0f, 1.0f, 0.0f, 0.0f, 0.0f}},
+        {kBlend2DCartesianBand, cross, 0.5f, 0.0f, {0.5f, 0.5f, 0.0f, 0.0f, 0.0f}},
+        {kBlend2DPolarBand, cross, 0.0f, 1.0f, {0.0f, 0.0f, 1.0f, 0.0f, 0.0f}},
+        {kBlend2DPolarBand, cross, 0.0f, 0.0f, {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        Node2D node(c.positions, c.type);
+        float weights[8] = {};
+        if (c.type == kBlend2DAngle)
+            Blend2dAngleWeights(node.data, weights, c.x, c.y);
+        else if (c.type == kBlend2DCartesianBand)
+            Blend2dCartesianBandWeights(node.data, weights, node.crops, node.vectors, c.x, c.y);
+        else
+            Blend2dPolarBandWeights(node.data, weights, node.crops, node.vectors, c.x, c.y);
+        float sum = 0.0f;
+        for (size_t i = 0; i < c.weights.size(); ++i)
+        {
+            EXPECT_NEAR(weights[i], c.weights[i], 1e-4f) << "type " << c.type << " at (" << c.x << ", " << c.y << ") child " << i;
+            sum += weights[i];
+        }
+        EXPECT_NEAR(sum, 1.0f, 1e-4f);
+    }
+}
+
+TEST(BlendTree, TreeLeavesDirectNodesAndDuration)
+{
+    memory::ChainedAllocator allocator;
+    const uint32_t x = ComputeCRC32("x");
+    const uint32_t a = ComputeCRC32("a");
+    const uint32_t b = ComputeCRC32("b");
+    ControllerDescription description;
+    description.parameters = {{x, kFloatType, 0.25f}, {a, kFloatType, 0.6f}, {b, kFloatType, 0.9f}};
+    StateDescription state;
+    BlendNodeDescription root;
+    root.parameterX = x;
+    root.children = {1, 2, 3};
+    root.thresholds = {0.0f, 1.0f, 2.0f};
+    BlendNodeDescription leaf;
+    leaf.clipID = 10;
+    state.tree = {root, leaf, leaf, leaf};
+    state.tree[2].clipID = 11;
+    state.tree[3].clipID = 12;
+    description.states = {state};
+    ControllerConstant* controller = BuildControllerConstant(description, allocator, nullptr);
+    const StateConstant& built = controller->m_StateMachineArray[0].m_StateConstantArray[0];
+    const BlendTreeConstant& tree = built.m_BlendTreeConstantArray[0];
+    EXPECT_EQ(GetMaxBlendedLeafCount(tree), 2u);
+
+    BlendTreeOutput* output = CreateBlendTreeOutput(4, allocator);
+    BlendTreeScratch* scratch = CreateBlendTreeScratch(4, allocator);
+    BlendTreeInput input{controller->m_Values.Get(), controller->m_DefaultValues.Get()};
+    EvaluateBlendTree(tree, input, *output, *scratch, nullptr, 0);
+    ASSERT_EQ(output->m_Leaves[0].m_ClipID, 10u);
+    EXPECT_FLOAT_EQ(output->m_Leaves[0].m_Weight, 0.75f);
+    EXPECT_EQ(output->m_Leaves[1].m_ClipID, 11u);
+    EXPECT_FLOAT_EQ(output->m_Leaves[1].m_Weight, 0.25f);
+    EXPECT_EQ(output->m_Leaves[2].m_ClipID, kNoIndex);
+    // Without clips the leaves have no length (the state takes 0 as 1).
+    EXPECT_FLOAT_EQ(output->m_Duration, 0.0f);
+
+    // A direct node: values 0.6 and 0.9 normalised to 0.4 and 0.6.
+    BlendTreeConstant direct;
+    BlendTreeNodeConstant* nodes = direct.m_NodeArray.Allocate(3, allocator);
+    nodes[0].m_BlendType = kBlendDirect;
+    uint32_t* children = nodes[0].m_ChildIndices.Allocate(2, allocator);
+    children[0] = 1;
+    children[1] = 2;
+    uint32_t* ids = nodes[0].m_BlendDirectData.m_ChildBlendEventIDArray.Allocate(2, allocator);
+    ids[0] = a;
+    ids[1] = b;
+    nodes[0].m_BlendDirectData.m_NormalizedBlendValues = true;
+    nodes[1].m_ClipID = 1;
+    nodes[2].m_ClipID = 2;
+    EvaluateBlendTree(direct, input, *output, *scratch, nullptr, 0);
+    EXPECT_NEAR(output->m_Leaves[0].m_Weight, 0.4f, 1e-6f);
+    EXPECT_NEAR(output->m_Leaves[1].m_Weight, 0.6f, 1e-6f);
+    nodes[0].m_BlendDirectData.m_NormalizedBlendValues = false;
+    SetFloatValue(*controller->m_Values, *controller->m_DefaultValues, a, 0.0f);
+    EvaluateBlendTree(direct, input, *output, *scratch, nullptr, 0);
+    // A leaf at weight 0 gives no leaf; every weight 0 gives a duration of 1.
+    EXPECT_EQ(output->m_Leaves[0].m_ClipID, 2u);
+    SetFloatValue(*controller->m_Values, *controller->m_DefaultValues, b, 0.0f);
+    EvaluateBlendTree(direct, input, *output, *scratch, nullptr, 0);
+    EXPECT_EQ(output->m_Leaves[0].m_ClipID, kNoIndex);
+    EXPECT_FLOAT_EQ(output->m_Duration, 1.0f);
+}

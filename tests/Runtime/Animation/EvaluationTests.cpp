@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Runtime/Animation/kinemo/ClipBuilder.h"
+#include "Runtime/Animation/kinemo/ControllerBuilder.h"
+#include "Runtime/Animation/kinemo/Evaluation.h"
+#include "Runtime/Animation/kinemo/LimbIK.h"
+#include "Runtime/Animation/kinemo/Math.h"
+#include "Runtime/Animation/kinemo/NameHash.h"
+
+using namespace kinemo;
+
+namespace
+{
+const uint32_t kIdle = 1001;
+const uint32_t kWalk = 1002;
+const uint32_t kJump = 1003;
+
+BlendNodeDescription Leaf(uint32_t clip)
+{
+    BlendNodeDescription leaf;
+    leaf.clipID = clip;
+    return leaf;
+}
+
+// An animator over a controller and its clips, made from descriptions.
+struct TestAnimator
+{
+    memory::ChainedAllocator allocator{1 << 16};
+    ControllerConstant* controller = nullptr;
+    ValueArrayConstant* values = nullptr;
+    ValueArray* defaults = nullptr;
+    ControllerBindings bindings;
+    ControllerDataSet* set = nullptr;
+
+    TestAnimator(const ControllerDescription& description, const std::vector<std::pair<uint32_t, ClipMuscleConstant*>>& clips, bool rootMotion,
+                 uint32_t animatedFloats = 0)
+    {
+        std::vector<uint32_t> order;
+        controller = BuildControllerConstant(description, allocator, &order);
+        values = CreateValueArrayConstant(kFloatType, animatedFloats, allocator);
+        for (uint32_t i = 0; i < animatedFloats; ++i)
+            values->m_ValueArray[i].m_ID = 500 + i;
+        defaults = CreateValueArray(values, allocator);
+        bindings.m_Controller = controller;
+        bindings.m_Values = values;
+        bindings.m_DefaultValues = defaults;
+        bindings.m_RootMotion = rootMotion;
+        bindings.m_Clips = CreateClipEvaluationSet(controller, uint32_t(order.size()), allocator);
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            ClipRecord& record = bindings.m_Clips->m_Clips[i];
+            record.m_ClipID = order[i];
+            for (const auto& [id, clip] : clips)
+                if (id == order[i])
+                    record.m_Clip = clip;
+            BuildClipBinding(record, *values, allocator);
+        }
+        set = CreateControllerDataSet(bindings, allocator);
+    }
+    ~TestAnimator()
+    {
+        DestroyControllerDataSet(set, allocator);
+        DestroyClipEvaluationSet(bindings.m_Clips, allocator);
+    }
+    const StateMachineMemory& Machine() const { return *set->m_Memory->m_StateMachineMemory[0]; }
+    const StateMachineOutput& Output() const { return *set->m_Scratch->m_StateMachineOutput[0]; }
+    void SetBool(uint32_t id, bool value) { SetBoolValue(*controller->m_Values, *set->m_Memory->m_Values, id, value); }
+    void SetFloat(uint32_t id, float value) { SetFloatValue(*controller->m_Values, *set->m_Memory->m_Values, id, value); }
+    bool GetBool(uint32_t id) const
+    {
+        const int32_t index = FindValueIndex(controller->m_Values.Get(), id);
+        return set->m_Memory->m_Values->m_BoolValues[controller->m_Values->m_ValueArray[uint32_t(index)].m_Index] != 0;
+    }
+};
+
+// A one-second clip whose motion curve walks 1 unit along z per loop
+// and whose float value 500 rises from 0 to 1.
+ClipMuscleConstant* WalkClip(memory::Allocator& allocator, float length = 1.0f)
+{
+    BakeCurve z;
+    z.keys = {{0.0f, 0.0f, 1.0f / length, 1.0f / length}, {length, 1.0f, 1.0f / length, 1.0f / length}};
+    BakeCurve value;
+    value.keys = {{0.0f, 0.0f, 1.0f / length, 1.0f / length}, {length, 1.0f, 1.0f / length, 1.0f / length}};
+    value.id = 500;
+    value.type = kFloatType;
+    BakeCurve w;
+    w.keys = {{0.0f, 1.0f, 0.0f, 0.0f}};
+    ClipMuscleConstant* clip = BakeMuscleClip({z, value}, {w}, BakeClipSettings{0.0f, length, true, 0.0f}, allocator, nullptr);
+    clip->m_IndexArray[2] = 0; // MotionT.z
+    clip->m_IndexArray[6] = 2; // MotionQ.w
+    return clip;
+}
+} // namespace
+
+TEST(StateMachine, TransitionsOnConditionsAndExitTimesOverFakeTime)
+{
+    const uint32_t moving = ComputeCRC32("moving");
+    const uint32_t jump = ComputeCRC32("jump");
+    ControllerDescription description;
+    description.parameters = {{moving, kBoolType, 0.0f}, {jump, kTriggerType, 0.0f}};
+    StateDescription idle;
+    idle.nameID = kIdle;
+    idle.tree = {Leaf(1)};
+    TransitionDescription toWalk;
+    toWalk.destination = 1;
+    toWalk.duration = 0.25f;
+    toWalk.conditions = {{kConditionIf, moving, 0.0f}};
+    idle.transitions = {toWalk};
+    StateDescription walk;
+    walk.nameID = kWalk;
+    walk.tree = {Leaf(2)};
+    StateDescription jumping;
+    jumping.nameID = kJump;
+    jumping.tree = {Leaf(3)};
+    TransitionDescription back;
+    back.destination = 0;
+    back.hasExitTime = true;
+    back.exitTime = 0.75f;
+    back.duration = 0.0f;
+    jumping.transitions = {back};
+    TransitionDescription anyJump;
+    anyJump.destination = 2;
+    anyJump.conditions = {{kConditionIf, jump, 0.0f}};
+    description.states = {idle, walk, jumping};
+    description.anyStateTransitions = {anyJump};
+
+    memory::ChainedAllocator clipAllocator(1 << 16);
+    ClipMuscleConstant* clip = WalkClip(clipAllocator);
+    TestAnimator animator(description, {{1, clip}, {2, clip}, {3, clip}}, false, 1);
+
+    struct Step
+    {
+        const char* what;
+        void (*act)(TestAnimator&, uint32_t, uint32_t);
+        float deltaTime;
+        uint32_t current;
+        bool inTransition;
+        float blend;
+    };
+    auto nothing = [](TestAnimator&, uint32_t, uint32_t) {};
+    const Step steps[] = {
+        {"idle plays", nothing, 0.1f, 0, false, 0.0f},
+        {"no condition, no transition", nothing, 0.5f, 0, false, 0.0f},
+        {"moving starts the cross-fade", [](TestAnimator& a, uint32_t m, uint32_t) { a.SetBool(m, true); }, 0.1f, 0, true, 0.0f},
+        {"the fade advances by delta over its duration", nothing, 0.1f, 0, true, 0.4f},
+        {"and completes", nothing, 0.2f, 1, false, 1.0f},
+        {"a trigger takes the any-state transition", [](TestAnimator& a, uint32_t, uint32_t j) { a.SetBool(j, true); }, 0.1f, 2, false, 1.0f},
+        {"before the exit time the jump stays", nothing, 0.5f, 2, false, 0.0f},
+        {"the exit time returns to idle at once", nothing, 0.3f, 0, false, 1.0f},
+    };
+    for (const Step& step : steps)
+    {
+        step.act(animator, moving, jump);
+        if (&step == &steps[6])
+            animator.SetBool(moving, false);
+        EvaluateController(*animator.set, step.deltaTime);
+        EXPECT_EQ(animator.Machine().m_CurrentStateIndex, step.current) << step.what;
+        EXPECT_EQ(animator.Machine().m_InTransition, step.inTransition) << step.what;
+        EXPECT_NEAR(animator.Output().m_BlendFactor, step.blend, 1e-5f) << step.what;
+        if (&step == &steps[5])
+        {
+            EXPECT_FALSE(animator.GetBool(jump)) << "a taken trigger is consumed";
+        }
+    }
+}
+
+TEST(StateMachine, ExitTimeWindowsAndFirstEvaluationFlags)
+{
+    memory::ChainedAllocator allocator;
+    static const ValueArrayConstant noValues;
+    static const ValueArray noArray;
+    TransitionConstant transition;
+    transition.m_HasExitTime = true;
+    transition.m_ExitTime = 0.75f;
+    struct Case
+    {
+        float exit, previous, current;
+        bool holds;
+        float overshoot;
+    };
+    const Case cases[] = {{0.75f, 0.6f, 0.9f, true, 0.15f},  {0.75f, 1.9f, 2.1f, false, 0.0f}, {0.05f, 1.9f, 2.1f, true, 0.05f},
+                          {1.5f, 1.2f, 1.6f, true, 0.1f},    {1.5f, 1.6f, 1.9f, false, 0.0f},  {0.75f, 0.1f, 0.5f, false, 0.0f}};
+    for (const Case& c : cases)
+    {
+        transition.m_ExitTime = c.exit;
+        const TransitionTest test = EvaluateTransition(transition, c.previous, c.current, noValues, noArray);
+        EXPECT_EQ(test.m_Holds, c.holds) << c.exit << " over " << c.previous << ".." << c.current;
+        if (c.holds)
+        {
+            EXPECT_NEAR(test.m_Overshoot, c.overshoot, 1e-5f);
+        }
+    }
+    transition.m_HasExitTime = false;
+    EXPECT_FALSE(EvaluateTransition(transition, 0.0f, 5.0f, noValues, noArray).m_Holds) << "no exit time, no condition: never";
+
+    ControllerDescription description;
+    StateDescription idle;
+    idle.nameID = kIdle;
+    description.states = {idle};
+    TestAnimator animator(description, {}, false);
+    EvaluateController(*animator.set, 0.1f);
+    EXPECT_EQ(animator.Output().m_Current.m_Flags, uint32_t(kStateEntered));
+    EvaluateController(*animator.set, 0.1f);
+    EXPECT_EQ(animator.Output().m_Current.m_Flags, uint32_t(kStateUpdated));
+}
+
+TEST(StateMachine, PlayRequestsByHash)
+{
+    ControllerDescription description;
+    StateDescription idle;
+    idle.nameID = kIdle;
+    StateDescription walk;
+    walk.nameID = kWalk;
+    description.states = {idle, walk};
+    TestAnimator animator(description, {}, false);
+    GotoStateRequest& request = animator.set->m_Input->m_GotoRequests[0];
+    request.m_StateID = 77;
+    animator.set->m_Memory->m_StateMachineMemory[0]->m_ActiveGotoState = true;
+    EvaluateController(*animator.set, 0.1f);
+    EXPECT_EQ(animator.Machine().m_CurrentStateIndex, 0u) << "an unknown hash changes nothing";
+    EXPECT_TRUE(animator.Machine().m_ActiveGotoState) << "and stays pending";
+    request.m_StateID = kWalk;
+    request.m_NormalizedTime = 0.5f;
+    EvaluateController(*animator.set, 0.1f);
+    EXPECT_EQ(animator.Machine().m_CurrentStateIndex, 1u);
+    EXPECT_NEAR(animator.Machine().m_CurrentStatePreviousTime, 0.5f, 1e-5f);
+}
+
+// A looping walk clip moves the root one unit per loop: over three loops,
+// in small steps or in one step across them, the root ends 3 units on.
+TEST(RootMotion, LoopingWalkOverThreeLoops)
+{
+    memory::ChainedAllocator clipAllocator(1 << 16);
+    ClipMuscleConstant* clip = WalkClip(clipAllocator, 0.8f);
+    ControllerDescription description;
+    StateDescription walk;
+    walk.nameID = kWalk;
+    walk.tree = {Leaf(7)};
+    description.states = {walk};
+
+    struct Case
+    {
+        float step;
+        int count;
+    };
+    for (const Case& c : {Case{0.05f, 48}, Case{0.3f, 8}, Case{2.4f, 1}, Case{3.4f, 1}})
+    {
+        TestAnimator animator(description, {{7, clip}}, true, 1);
+        for (int i = 0; i < c.count; ++i)
+            EvaluateController(*animator.set, c.step);
+        const float loops = c.step * float(c.count) / 0.8f;
+        const xform& root = animator.set->m_Output->m_AvatarX;
+        EXPECT_NEAR(root.t.z, loops, 1e-3f) << c.count << " steps of " << c.step;
+        EXPECT_NEAR(root.t.x, 0.0f, 1e-5f);
+        // The animated value follows the clip time within the loop.
+        float whole;
+        const float fraction = std::modf(loops, &whole);
+        EXPECT_NEAR(animator.set->m_Output->m_DynamicValues->m_FloatValues[0], fraction, 1e-3f) << c.step;
+    }
+}
+
+TEST(RootMotion, RepeatDeltaInsertsOneCyclePerCount)
+{
+    xform step;
+    step.t = {1.0f, 0.0f, 0.0f, 0.0f};
+    step.q = QAxisAngle({0, 1, 0, 0}, 0.1f);
+    for (int count : {0, 1, 2, 3, 5})
+    {
+        const xform repeated = RepeatDeltaX(step, count);
+        xform expected;
+        for (int i = 0; i < count; ++i)
+            expected = XMul(expected, step);
+        EXPECT_NEAR(repeated.t.x, expected.t.x, 1e-5f) << count;
+        EXPECT_NEAR(repeated.t.z, expected.t.z, 1e-5f) << count;
+        EXPECT_NEAR(std::fabs(Dot4(repeated.q, expected.q)), 1.0f, 1e-5f) << count;
+    }
+}
+
+TEST(RootMotion, RecordBlendingAndRotationDeltas)
+{
+    RootMotionRecord a, b;
+    a.m_Velocity = {2, 0, 0, 0};
+    b.m_Velocity = {0, 2, 0, 0};
+    a.m_MotionX.q = b.m_MotionX.q = QAxisAngle({0, 1, 0, 0}, 0.5f);
+    b.m_MotionX.q = b.m_MotionX.q * -1.0f;
+    const RootMotionRecord* sources[] = {&a, &b};
+    const float weights[] = {0.25f, 0.25f};
+    RootMotionRecord out;
+    BlendRootMotionRecords(out, sources, weights, 2, true, false, HumanPoseMask());
+    EXPECT_NEAR(out.m_Velocity.x, 0.5f, 1e-6f) << "not renormalised";
+    EXPECT_NEAR(out.m_Velocity.y, 0.5f, 1e-6f);
+    EXPECT_GT(out.m_MotionX.q.w, 0.0f) << "opposite signs of one rotation do not cancel";
+
+    RootMotionRecord half;
+    half.m_DeltaTime = 0.5f;
+    SetAngularVelocityFromRotation(half, QAxisAngle({0, 1, 0, 0}, 3.14159265f));
+    EXPECT_NEAR(half.m_AngularVelocity.y, 3.14159265f / 0.5f, 2e-3f);
+    const float4 back = MotionDeltaRotation(half);
+    EXPECT_NEAR(std::fabs(back.y), 1.0f, 1e-3f);
+    half.m_DeltaTime = 0.0f;
+    SetVelocityFromDelta(half, {1, 1, 1, 0});
+    EXPECT_EQ(half.m_Velocity.x, 0.0f);
+}
+
+// Thigh, knee and foot of unit bones: the foot reaches a goal in reach, and
+// a straight limb is only aimed.
+TEST(LimbIK, TwoBoneLimbReachesItsGoal)
+{
+    memory::ChainedAllocator allocator;
+    Skeleton* skeleton = CreateSkeleton(4, 0, allocator);
+    for (uint32_t i = 1; i < 4; ++i)
+        skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
+    SkeletonPose* local = CreateSkeletonPose(skeleton, allocator);
+    SkeletonPose* global = CreateSkeletonPose(skeleton, allocator);
+    struct Case
+    {
+        float4 goal;
+        float bend;
+    };
+    for (const Case& c : {Case{{0.5f, -1.2f, 0.3f, 0}, 0.2f}, Case{{1.2f, -0.4f, 0.0f, 0}, 0.2f}, Case{{0.0f, -1.0f, 0.0f, 0}, 0.2f},
+                          Case{{0.3f, -1.5f, 0.2f, 0}, 0.0f}})
+    {
+        local->m_X[1].t = {0, 0, 0, 0};
+        local->m_X[2].t = {0, -1, 0, 0};
+        local->m_X[3].t = {0, -1, 0, 0};
+        for (uint32_t i = 0; i < 4; ++i)
+            local->m_X[i].q = QIdentity();
+        // A slightly bent knee gives the solve its plane.
+        local->m_X[2].q = QAxisAngle({1, 0, 0, 0}, c.bend);
+        SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+        SolveTwoBoneLimb(*skeleton, 1, 2, 3, c.goal, *local, *global, 1.0f);
+        SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+        const float4 foot = global->m_X[3].t;
+        if (c.bend > 0.0f)
+            EXPECT_NEAR(Length3(foot - c.goal), 0.0f, 1e-3f) << c.goal.x << "," << c.goal.y << "," << c.goal.z;
+        else
+        {
+            // Straight: aimed at the goal, still 2 long.
+            EXPECT_NEAR(Length3(foot), 2.0f, 1e-4f);
+            EXPECT_NEAR(Dot3(Normalize3(foot), Normalize3(c.goal)), 1.0f, 1e-4f);
+        }
+    }
+}
+
+TEST(LimbIK, StretchLengthensALimbJustOutOfReach)
+{
+    memory::ChainedAllocator allocator;
+    Skeleton* skeleton = CreateSkeleton(3, 0, allocator);
+    skeleton->m_Node[1].m_ParentId = 0;
+    skeleton->m_Node[2].m_ParentId = 1;
+    SkeletonPose* local = CreateSkeletonPose(skeleton, allocator);
+    SkeletonPose* global = CreateSkeletonPose(skeleton, allocator);
+    local->m_X[1].t = {0, -1, 0, 0};
+    local->m_X[2].t = {0, -1, 0, 0};
+    SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+    StretchLimb(*skeleton, 0, 1, 2, {0, -2.2f, 0, 0}, 0.2f, *local, *global);
+    EXPECT_NEAR(local->m_X[1].t.y, -1.1125f, 1e-5f);
+    EXPECT_NEAR(global->m_X[2].t.y, -2.225f, 1e-5f);
+}
+
+TEST(SkeletonPose, LocalGlobalRoundTripAndIndexMaps)
+{
+    memory::ChainedAllocator allocator;
+    Skeleton* skeleton = CreateSkeleton(3, 0, allocator);
+    skeleton->m_Node[1].m_ParentId = 0;
+    skeleton->m_Node[2].m_ParentId = 1;
+    for (uint32_t i = 0; i < 3; ++i)
+        skeleton->m_ID[i] = 10 * (i + 1);
+    SkeletonPose* local = CreateSkeletonPose(skeleton, allocator);
+    SkeletonPose* global = CreateSkeletonPose(skeleton, allocator);
+    SkeletonPose* back = CreateSkeletonPose(skeleton, allocator);
+    local->m_X[0].t = {1, 2, 3, 0};
+    local->m_X[1].t = {0, 1, 0, 0};
+    local->m_X[1].q = QAxisAngle({0, 0, 1, 0}, 0.7f);
+    local->m_X[1].s = {2, 1, 0.5f, 1};
+    local->m_X[2].t = {1, 0, 0, 0};
+    local->m_X[2].q = QAxisAngle({1, 0, 0, 0}, -0.3f);
+    SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+    CopySkeletonPose(*global, *back);
+    SkeletonPoseGlobalToLocalChain(*skeleton, *global, *back, 2, 0);
+    for (uint32_t i = 0; i < 3; ++i)
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_NEAR(back->m_X[i].t[c], local->m_X[i].t[c], 1e-5f) << i;
+            EXPECT_NEAR(back->m_X[i].s[c], local->m_X[i].s[c], 1e-5f) << i;
+        }
+    EXPECT_EQ(FindSkeletonNode(*skeleton, 20), 1);
+    EXPECT_EQ(FindSkeletonNode(*skeleton, 99), -1);
+    int32_t reverse[4];
+    const int32_t map[3] = {2, -1, 2};
+    BuildReverseIndexMap(reverse, map, 3, 4);
+    EXPECT_EQ(reverse[2], 2) << "a later source wins";
+    EXPECT_EQ(reverse[0], -1);
+}
