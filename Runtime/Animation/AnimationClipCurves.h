@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -34,16 +35,18 @@ template <> inline const char* PathCurve<Vector3f>::GetTypeString()
 typedef PathCurve<Quaternionf> QuaternionCurve;
 typedef PathCurve<Vector3f> Vector3Curve;
 
-struct FloatCurve
+// A curve of one property of a component under a path: floats or object
+// references.
+template <class CurveT> struct PropertyCurve
 {
-    FloatCurve() {}
-    AnimationCurve curve;
+    PropertyCurve() {}
+    CurveT curve;
     std::string attribute;
     std::string path;
     int32_t classID = 0;
     PPtr<TrellisScript> script;
 
-    static const char* GetTypeString() { return "FloatCurve"; }
+    static const char* GetTypeString();
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(curve);
@@ -67,24 +70,16 @@ struct PPtrKeyframe
     }
 };
 
-struct PPtrCurve
+template <> inline const char* PropertyCurve<AnimationCurve>::GetTypeString()
 {
-    std::vector<PPtrKeyframe> curve;
-    std::string attribute;
-    std::string path;
-    int32_t classID = 0;
-    PPtr<TrellisScript> script;
-
-    static const char* GetTypeString() { return "PPtrCurve"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(curve);
-        TRANSFER(attribute);
-        TRANSFER(path);
-        TRANSFER(classID);
-        TRANSFER(script);
-    }
-};
+    return "FloatCurve";
+}
+template <> inline const char* PropertyCurve<std::vector<PPtrKeyframe>>::GetTypeString()
+{
+    return "PPtrCurve";
+}
+typedef PropertyCurve<AnimationCurve> FloatCurve;
+typedef PropertyCurve<std::vector<PPtrKeyframe>> PPtrCurve;
 
 // Binds one muscle-clip curve to a scene property (16 bytes stored).
 struct GenericBinding

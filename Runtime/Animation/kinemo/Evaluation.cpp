@@ -40,24 +40,21 @@ uint32_t BoolCount(const ValueArrayConstant* constant)
 
 const HumanPoseMask kFullMask;
 
+template <class T> void MaskedCopyPart(const OffsetPtr<T>& source, OffsetPtr<T>& destination, const OffsetPtr<uint8_t>& mask, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (mask[i])
+            destination[i] = source[i];
+}
+
 // Copies the masked slots of source into destination.
 void MaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask)
 {
-    for (uint32_t i = 0; i < destination.m_PositionCount; ++i)
-        if (mask.m_PositionValues[i])
-            destination.m_PositionValues[i] = source.m_PositionValues[i];
-    for (uint32_t i = 0; i < destination.m_QuaternionCount; ++i)
-        if (mask.m_QuaternionValues[i])
-            destination.m_QuaternionValues[i] = source.m_QuaternionValues[i];
-    for (uint32_t i = 0; i < destination.m_ScaleCount; ++i)
-        if (mask.m_ScaleValues[i])
-            destination.m_ScaleValues[i] = source.m_ScaleValues[i];
-    for (uint32_t i = 0; i < destination.m_FloatCount; ++i)
-        if (mask.m_FloatValues[i])
-            destination.m_FloatValues[i] = source.m_FloatValues[i];
-    for (uint32_t i = 0; i < destination.m_IntCount; ++i)
-        if (mask.m_IntValues[i])
-            destination.m_IntValues[i] = source.m_IntValues[i];
+    MaskedCopyPart(source.m_PositionValues, destination.m_PositionValues, mask.m_PositionValues, destination.m_PositionCount);
+    MaskedCopyPart(source.m_QuaternionValues, destination.m_QuaternionValues, mask.m_QuaternionValues, destination.m_QuaternionCount);
+    MaskedCopyPart(source.m_ScaleValues, destination.m_ScaleValues, mask.m_ScaleValues, destination.m_ScaleCount);
+    MaskedCopyPart(source.m_FloatValues, destination.m_FloatValues, mask.m_FloatValues, destination.m_FloatCount);
+    MaskedCopyPart(source.m_IntValues, destination.m_IntValues, mask.m_IntValues, destination.m_IntCount);
 }
 
 void MaskOr(ValueArrayMask& destination, const ValueArrayMask& source)
