@@ -28,8 +28,11 @@ public:
     {
         if (m_Offset == 0)
             return nullptr;
-        m_Cache = reinterpret_cast<T*>(reinterpret_cast<intptr_t>(this) + intptr_t(m_Offset));
-        return m_Cache;
+        T* target = reinterpret_cast<T*>(reinterpret_cast<intptr_t>(this) + intptr_t(m_Offset));
+        // Written only when it differs: shared constants stay clean in every reader's cache.
+        if (m_Cache != target)
+            m_Cache = target;
+        return target;
     }
     void Set(T* target)
     {

@@ -42,9 +42,12 @@ const HumanPoseMask kFullMask;
 
 template <class T> void MaskedCopyPart(const OffsetPtr<T>& source, OffsetPtr<T>& destination, const OffsetPtr<uint8_t>& mask, uint32_t count)
 {
+    const T* from = source.Get();
+    T* to = destination.Get();
+    const uint8_t* selected = mask.Get();
     for (uint32_t i = 0; i < count; ++i)
-        if (mask[i])
-            destination[i] = source[i];
+        if (selected[i])
+            to[i] = from[i];
 }
 
 // Copies the masked slots of source into destination.
@@ -71,40 +74,34 @@ void MaskOr(ValueArrayMask& destination, const ValueArrayMask& source)
 }
 
 // Each slot from its curve, or the default (flagged `unboundFlag`).
-void BindClipValues(const ValueArray& defaults, const float* sampled, const ClipBinding& binding, ValueArray& destination, ValueArrayMask& leafMask,
+template <class T, class Read>
+void BindPart(const int16_t* binding, const OffsetPtr<T>& defaults, OffsetPtr<T>& destination, OffsetPtr<uint8_t>& mask, uint32_t count,
+              uint8_t unboundFlag, Read read)
+{
+    const T* from = defaults.Get();
+    T* out = destination.Get();
+    uint8_t* flags = mask.Get();
+    for (uint32_t s = 0; s < count; ++s)
+    {
+        const int16_t c = binding != nullptr ? binding[s] : int16_t(-1);
+        out[s] = c < 0 ? from[s] : read(c);
+        flags[s] = c < 0 ? unboundFlag : 1;
+    }
+}
+
+void BindClipValues(const ValueArray& defaults, const float* v, const ClipBinding& binding, ValueArray& destination, ValueArrayMask& leafMask,
                     uint8_t unboundFlag)
 {
-    for (uint32_t s = 0; s < destination.m_PositionCount; ++s)
-    {
-        const int16_t c = binding.m_PositionBindings != nullptr ? binding.m_PositionBindings[s] : -1;
-        destination.m_PositionValues[s] = c < 0 ? defaults.m_PositionValues[s] : float4(sampled[c], sampled[c + 1], sampled[c + 2], 0.0f);
-        leafMask.m_PositionValues[s] = c < 0 ? unboundFlag : 1;
-    }
-    for (uint32_t s = 0; s < destination.m_QuaternionCount; ++s)
-    {
-        const int16_t c = binding.m_QuaternionBindings != nullptr ? binding.m_QuaternionBindings[s] : -1;
-        destination.m_QuaternionValues[s] =
-            c < 0 ? defaults.m_QuaternionValues[s] : float4(sampled[c], sampled[c + 1], sampled[c + 2], sampled[c + 3]);
-        leafMask.m_QuaternionValues[s] = c < 0 ? unboundFlag : 1;
-    }
-    for (uint32_t s = 0; s < destination.m_ScaleCount; ++s)
-    {
-        const int16_t c = binding.m_ScaleBindings != nullptr ? binding.m_ScaleBindings[s] : -1;
-        destination.m_ScaleValues[s] = c < 0 ? defaults.m_ScaleValues[s] : float4(sampled[c], sampled[c + 1], sampled[c + 2], 1.0f);
-        leafMask.m_ScaleValues[s] = c < 0 ? unboundFlag : 1;
-    }
-    for (uint32_t s = 0; s < destination.m_FloatCount; ++s)
-    {
-        const int16_t c = binding.m_FloatBindings != nullptr ? binding.m_FloatBindings[s] : -1;
-        destination.m_FloatValues[s] = c < 0 ? defaults.m_FloatValues[s] : sampled[c];
-        leafMask.m_FloatValues[s] = c < 0 ? unboundFlag : 1;
-    }
-    for (uint32_t s = 0; s < destination.m_IntCount; ++s)
-    {
-        const int16_t c = binding.m_IntBindings != nullptr ? binding.m_IntBindings[s] : -1;
-        destination.m_IntValues[s] = c < 0 ? defaults.m_IntValues[s] : int32_t(sampled[c]);
-        leafMask.m_IntValues[s] = c < 0 ? unboundFlag : 1;
-    }
+    BindPart(binding.m_PositionBindings, defaults.m_PositionValues, destination.m_PositionValues, leafMask.m_PositionValues,
+             destination.m_PositionCount, unboundFlag, [v](int16_t c) { return float4(v[c], v[c + 1], v[c + 2], 0.0f); });
+    BindPart(binding.m_QuaternionBindings, defaults.m_QuaternionValues, destination.m_QuaternionValues, leafMask.m_QuaternionValues,
+             destination.m_QuaternionCount, unboundFlag, [v](int16_t c) { return float4(v[c], v[c + 1], v[c + 2], v[c + 3]); });
+    BindPart(binding.m_ScaleBindings, defaults.m_ScaleValues, destination.m_ScaleValues, leafMask.m_ScaleValues, destination.m_ScaleCount,
+             unboundFlag, [v](int16_t c) { return float4(v[c], v[c + 1], v[c + 2], 1.0f); });
+    BindPart(binding.m_FloatBindings, defaults.m_FloatValues, destination.m_FloatValues, leafMask.m_FloatValues, destination.m_FloatCount,
+             unboundFlag, [v](int16_t c) { return v[c]; });
+    BindPart(binding.m_IntBindings, defaults.m_IntValues, destination.m_IntValues, leafMask.m_IntValues, destination.m_IntCount, unboundFlag,
+             [v](int16_t c) { return int32_t(v[c]); });
 }
 
 // Applies one layer's masked values onto the accumulated output.

@@ -13,9 +13,11 @@ const float4 kZero{0, 0, 0, 0};
 
 xform* GroupX(RootMotionRecord& record, int index)
 {
-    xform* all[] = {&record.m_MotionX, &record.m_MotionStartX, &record.m_MotionStopX, &record.m_PrevRootX, &record.m_PrevLeftFootX,
-                    &record.m_PrevRightFootX, &record.m_TargetX};
-    return all[index];
+    static constexpr xform RootMotionRecord::*kGroup[7] = {&RootMotionRecord::m_MotionX,       &RootMotionRecord::m_MotionStartX,
+                                                           &RootMotionRecord::m_MotionStopX,   &RootMotionRecord::m_PrevRootX,
+                                                           &RootMotionRecord::m_PrevLeftFootX, &RootMotionRecord::m_PrevRightFootX,
+                                                           &RootMotionRecord::m_TargetX};
+    return &(record.*kGroup[index]);
 }
 
 // Which xforms of the record (in GroupX order) the avatar kind and mask take.
@@ -77,11 +79,14 @@ xform SampleSeven(const ClipMuscleConstant& clip, ClipMemory& memory, float time
 {
     float values[7] = {0, 0, 0, 0, 0, 0, 1};
     const Clip* curves = clip.m_Clip.Get();
-    for (int i = 0; i < 7; ++i)
+    if (curves != nullptr)
     {
-        const int32_t index = clip.m_IndexArray[firstSlot + i];
-        if (index >= 0 && curves != nullptr)
-            values[i] = SampleClipCurve(*curves, time, memory, uint32_t(index));
+        for (int i = 0; i < 7; ++i)
+        {
+            const int32_t index = clip.m_IndexArray[firstSlot + i];
+            if (index >= 0)
+                values[i] = SampleClipCurve(*curves, time, memory, uint32_t(index));
+        }
     }
     xform x;
     x.t = {values[0], values[1], values[2], 0.0f};
@@ -92,11 +97,12 @@ xform SampleSeven(const ClipMuscleConstant& clip, ClipMemory& memory, float time
 xform DeltaSeven(const ClipMuscleConstant& clip, int firstSlot, bool stop)
 {
     float values[7] = {0, 0, 0, 0, 0, 0, 1};
+    const ValueDelta* deltas = clip.m_ValueArrayDelta.Get();
     for (int i = 0; i < 7; ++i)
     {
         const int32_t index = clip.m_IndexArray[firstSlot + i];
         if (index >= 0 && uint32_t(index) < clip.m_ValueArrayDeltaCount)
-            values[i] = stop ? clip.m_ValueArrayDelta[uint32_t(index)].m_Stop : clip.m_ValueArrayDelta[uint32_t(index)].m_Start;
+            values[i] = stop ? deltas[index].m_Stop : deltas[index].m_Start;
     }
     xform x;
     x.t = {values[0], values[1], values[2], 0.0f};

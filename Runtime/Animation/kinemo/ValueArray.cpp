@@ -177,6 +177,35 @@ void ValueArrayMaskFill(ValueArrayMask& mask, uint8_t value)
     std::fill_n(mask.m_ScaleValues.Get(), mask.m_ScaleCount, value);
 }
 
+namespace
+{
+// The weighted sum of one kind over the inputs, with the default taking
+// the weight left; `add` joins one weighted term to the running sum.
+template <class T, class Add, class Finish>
+void BlendPart(OffsetPtr<T> ValueArray::*part, uint32_t slots, const OffsetPtr<uint8_t>* mask, const ValueArray* defaults, ValueArray& output,
+               const ValueArray* const* inputs, const float* weights, uint32_t count, float rest, Add add, Finish finish)
+{
+    const T* sources[64];
+    count = count < 64 ? count : 64;
+    for (uint32_t j = 0; j < count; ++j)
+        sources[j] = (inputs[j]->*part).Get();
+    const T* fallback = defaults != nullptr ? (defaults->*part).Get() : nullptr;
+    const uint8_t* selected = mask != nullptr ? mask->Get() : nullptr;
+    T* out = (output.*part).Get();
+    for (uint32_t i = 0; i < slots; ++i)
+    {
+        if (selected != nullptr && !selected[i])
+            continue;
+        T value{};
+        for (uint32_t j = 0; j < count; ++j)
+            value = add(value, sources[j][i], weights[j]);
+        if (rest > 0.0f)
+            value = add(value, fallback[i], rest);
+        out[i] = finish(value);
+    }
+}
+} // namespace
+
 void ValueArrayBlend(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs, const float* weights, uint32_t count,
                      const ValueArrayMask* mask)
 {
@@ -184,56 +213,27 @@ void ValueArrayBlend(const ValueArray* defaults, ValueArray& output, const Value
     for (uint32_t j = 0; j < count; ++j)
         sum += weights[j];
     const float rest = defaults != nullptr && sum < 1.0f ? 1.0f - sum : 0.0f;
-
-    auto blendVectors = [&](uint32_t n, OffsetPtr<float4> ValueArray::*part, OffsetPtr<uint8_t> ValueArrayMask::*maskPart,
-                            uint32_t ValueArrayMask::*maskCount) {
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            if (mask != nullptr && !Selected(mask->*maskPart, mask->*maskCount, i))
-                continue;
-            float4 value(0, 0, 0, 0);
-            for (uint32_t j = 0; j < count; ++j)
-                value = value + (inputs[j]->*part)[i] * weights[j];
-            if (rest > 0.0f)
-                value = value + (defaults->*part)[i] * rest;
-            (output.*part)[i] = value;
-        }
-    };
-    blendVectors(output.m_PositionCount, &ValueArray::m_PositionValues, &ValueArrayMask::m_PositionValues, &ValueArrayMask::m_PositionCount);
-    blendVectors(output.m_ScaleCount, &ValueArray::m_ScaleValues, &ValueArrayMask::m_ScaleValues, &ValueArrayMask::m_ScaleCount);
-
-    for (uint32_t i = 0; i < output.m_QuaternionCount; ++i)
-    {
-        if (mask != nullptr && !Selected(mask->m_QuaternionValues, mask->m_QuaternionCount, i))
-            continue;
-        float4 value(0, 0, 0, 0);
-        for (uint32_t j = 0; j < count; ++j)
-            value = value + QAligned(value, inputs[j]->m_QuaternionValues[i]) * weights[j];
-        if (rest > 0.0f)
-            value = value + QAligned(value, defaults->m_QuaternionValues[i]) * rest;
-        output.m_QuaternionValues[i] = NormalizeQ(value);
-    }
-    for (uint32_t i = 0; i < output.m_FloatCount; ++i)
-    {
-        if (mask != nullptr && !Selected(mask->m_FloatValues, mask->m_FloatCount, i))
-            continue;
-        float value = 0.0f;
-        for (uint32_t j = 0; j < count; ++j)
-            value += inputs[j]->m_FloatValues[i] * weights[j];
-        if (rest > 0.0f)
-            value += defaults->m_FloatValues[i] * rest;
-        output.m_FloatValues[i] = value;
-    }
-    for (uint32_t i = 0; i < output.m_IntCount; ++i)
+    auto addVector = [](const float4& value, const float4& term, float w) { return value + term * w; };
+    auto addRotation = [](const float4& value, const float4& term, float w) { return value + QAligned(value, term) * w; };
+    auto addFloat = [](float value, float term, float w) { return value + term * w; };
+    auto same = [](const auto& value) { return value; };
+    BlendPart(&ValueArray::m_PositionValues, output.m_PositionCount, mask != nullptr ? &mask->m_PositionValues : nullptr, defaults, output, inputs,
+              weights, count, rest, addVector, same);
+    BlendPart(&ValueArray::m_ScaleValues, output.m_ScaleCount, mask != nullptr ? &mask->m_ScaleValues : nullptr, defaults, output, inputs, weights,
+              count, rest, addVector, same);
+    BlendPart(&ValueArray::m_QuaternionValues, output.m_QuaternionCount, mask != nullptr ? &mask->m_QuaternionValues : nullptr, defaults, output,
+              inputs, weights, count, rest, addRotation, [](const float4& q) { return NormalizeQ(q); });
+    BlendPart(&ValueArray::m_FloatValues, output.m_FloatCount, mask != nullptr ? &mask->m_FloatValues : nullptr, defaults, output, inputs, weights,
+              count, rest, addFloat, same);
+    int32_t best = -1;
+    for (uint32_t j = 0; j < count; ++j)
+        if (best < 0 || weights[j] > weights[best])
+            best = int32_t(j);
+    for (uint32_t i = 0; i < output.m_IntCount && best >= 0; ++i)
     {
         if (mask != nullptr && !Selected(mask->m_IntValues, mask->m_IntCount, i))
             continue;
-        int32_t best = -1;
-        for (uint32_t j = 0; j < count; ++j)
-            if (best < 0 || weights[j] > weights[best])
-                best = int32_t(j);
-        if (best >= 0)
-            output.m_IntValues[i] = inputs[best]->m_IntValues[i];
+        output.m_IntValues[i] = inputs[best]->m_IntValues[i];
     }
 }
 

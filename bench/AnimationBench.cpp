@@ -1,0 +1,270 @@
+// Animation: sampling baked clips of Hermite curves against a plain loop
+// evaluating the same cubic segments, and one controller layer with a 2D
+// blend tree of four clips evaluated for 1,000 animators per frame against
+// a plain loop sampling and blending the same four clips.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Runtime/Animation/kinemo/ClipBuilder.h"
+#include "Runtime/Animation/kinemo/ControllerBuilder.h"
+#include "Runtime/Animation/kinemo/Evaluation.h"
+#include "Runtime/Animation/kinemo/NameHash.h"
+
+using namespace kinemo;
+
+namespace
+{
+const int kClipCount = 1000;
+const int kCurvesPerClip = 40;
+const int kKeysPerCurve = 11; // a key every 0.1 s over one second
+const float kKeyStep = 0.1f;
+const float kFrame = 1.0f / 60.0f;
+
+// The keys of curve c of clip k: a smooth wave with its own phase.
+std::vector<BakeCurve> WaveCurves(int clip, int curves, uint32_t firstID)
+{
+    std::vector<BakeCurve> out(static_cast<size_t>(curves));
+    for (int c = 0; c < curves; ++c)
+    {
+        const float phase = 0.37f * float(c) + 1.3f * float(clip);
+        for (int k = 0; k < kKeysPerCurve; ++k)
+        {
+            const float t = kKeyStep * float(k);
+            const float value = std::sin(6.2831853f * t + phase);
+            const float slope = 6.2831853f * std::cos(6.2831853f * t + phase);
+            out[size_t(c)].keys.push_back({t, value, slope, slope});
+        }
+        out[size_t(c)].id = firstID + uint32_t(c);
+        out[size_t(c)].type = kFloatType;
+    }
+    return out;
+}
+
+// The same segments as flat cubic coefficients: [clip][curve][segment][4].
+struct PlainCurves
+{
+    std::vector<float> coefficients;
+    int curves = 0;
+
+    explicit PlainCurves(const std::vector<std::vector<BakeCurve>>& clips)
+    {
+        curves = int(clips.empty() ? 0 : clips[0].size());
+        for (const std::vector<BakeCurve>& clip : clips)
+            for (const BakeCurve& curve : clip)
+                for (int k = 0; k < kKeysPerCurve; ++k)
+                {
+                    const BakeKey& a = curve.keys[size_t(k)];
+                    const BakeKey& b = curve.keys[size_t(std::min(k + 1, kKeysPerCurve - 1))];
+                    const float dx = kKeyStep;
+                    const float dy = b.value - a.value;
+                    const bool last = k == kKeysPerCurve - 1;
+                    coefficients.push_back(last ? 0.0f : (dx * a.outSlope + dx * b.inSlope - 2.0f * dy) / (dx * dx * dx));
+                    coefficients.push_back(last ? 0.0f : (3.0f * dy - 2.0f * dx * a.outSlope - dx * b.inSlope) / (dx * dx));
+                    coefficients.push_back(last ? 0.0f : a.outSlope);
+                    coefficients.push_back(a.value);
+                }
+    }
+    float Evaluate(int clip, int curve, float time) const
+    {
+        const int segment = std::min(int(time / kKeyStep), kKeysPerCurve - 1);
+        const float* c = &coefficients[((size_t(clip) * size_t(curves) + size_t(curve)) * kKeysPerCurve + size_t(segment)) * 4];
+        const float d = time - kKeyStep * float(segment);
+        return c[3] + d * (c[2] + d * (c[1] + d * c[0]));
+    }
+};
+
+struct BakedClips
+{
+    memory::ChainedAllocator allocator{1 << 20};
+    std::vector<std::vector<BakeCurve>> curves;
+    std::vector<ClipMuscleConstant*> clips;
+    std::vector<ClipMemory*> memories;
+
+    BakedClips(int count, int curvesPerClip)
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            curves.push_back(WaveCurves(k, curvesPerClip, 100));
+            clips.push_back(BakeMuscleClip(curves.back(), {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, allocator, nullptr));
+            memories.push_back(CreateClipMemory(*clips.back()->m_Clip, uint32_t(curvesPerClip), allocator));
+        }
+    }
+};
+
+float NextTime(float time)
+{
+    time += kFrame;
+    return time >= 1.0f ? time - 1.0f : time;
+}
+
+void BM_SampleClips(benchmark::State& state)
+{
+    BakedClips baked(kClipCount, kCurvesPerClip);
+    std::vector<float> output(kCurvesPerClip);
+    float time = 0.0f;
+    for (auto _ : state)
+    {
+        for (int k = 0; k < kClipCount; ++k)
+        {
+            SampleClip(*baked.clips[size_t(k)]->m_Clip, time, *baked.memories[size_t(k)], output.data());
+            benchmark::DoNotOptimize(output.data());
+        }
+        time = NextTime(time);
+    }
+    state.SetItemsProcessed(state.iterations() * kClipCount * kCurvesPerClip);
+}
+
+void BM_SampleClipsPlainLoop(benchmark::State& state)
+{
+    std::vector<std::vector<BakeCurve>> curves;
+    for (int k = 0; k < kClipCount; ++k)
+        curves.push_back(WaveCurves(k, kCurvesPerClip, 100));
+    const PlainCurves plain(curves);
+    std::vector<float> output(kCurvesPerClip);
+    float time = 0.0f;
+    for (auto _ : state)
+    {
+        for (int k = 0; k < kClipCount; ++k)
+        {
+            for (int c = 0; c < kCurvesPerClip; ++c)
+                output[size_t(c)] = plain.Evaluate(k, c, time);
+            benchmark::DoNotOptimize(output.data());
+        }
+        time = NextTime(time);
+    }
+    state.SetItemsProcessed(state.iterations() * kClipCount * kCurvesPerClip);
+}
+
+// The goal: sampling within 1.5x of the plain loop.
+BENCHMARK(BM_SampleClipsPlainLoop)->Name("Animation/Sample1000ClipsOf40Curves/PlainLoop")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SampleClips)->Name("Animation/Sample1000ClipsOf40Curves/Clip")->Unit(benchmark::kMicrosecond);
+
+const int kAnimators = 1000;
+const int kLayerCurves = 24;
+const uint32_t kSpeedX = 9001;
+const uint32_t kSpeedY = 9002;
+
+// One layer playing a 2D gradient band of idle, forward, left and right.
+struct LocomotionControllers
+{
+    BakedClips baked{4, kLayerCurves};
+    memory::ChainedAllocator allocator{1 << 20};
+    ControllerConstant* controller = nullptr;
+    ValueArrayConstant* values = nullptr;
+    ValueArray* defaults = nullptr;
+    ControllerBindings bindings;
+    // Each animator's records in one block of its own, as an animator keeps them.
+    std::vector<std::unique_ptr<memory::ChainedAllocator>> animatorAllocators;
+    std::vector<ControllerDataSet*> animators;
+
+    LocomotionControllers()
+    {
+        for (ClipMuscleConstant* clip : baked.clips)
+        {
+            clip->m_IndexArray[2] = 0; // the first curve moves the root along z
+        }
+        ControllerDescription description;
+        description.parameters = {{kSpeedX, kFloatType, 0.0f}, {kSpeedY, kFloatType, 0.0f}};
+        StateDescription move;
+        move.nameID = 1;
+        BlendNodeDescription root;
+        root.type = kBlend2DCartesianBand;
+        root.parameterX = kSpeedX;
+        root.parameterY = kSpeedY;
+        root.children = {1, 2, 3, 4};
+        root.positions = {{0.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}};
+        move.tree.push_back(root);
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            BlendNodeDescription leaf;
+            leaf.clipID = 200 + i;
+            move.tree.push_back(leaf);
+        }
+        description.states = {move};
+        std::vector<uint32_t> order;
+        controller = BuildControllerConstant(description, allocator, &order);
+        values = CreateValueArrayConstant(kFloatType, kLayerCurves, allocator);
+        for (uint32_t i = 0; i < uint32_t(kLayerCurves); ++i)
+            values->m_ValueArray[i].m_ID = 100 + i;
+        defaults = CreateValueArray(values, allocator);
+        bindings.m_Controller = controller;
+        bindings.m_Values = values;
+        bindings.m_DefaultValues = defaults;
+        bindings.m_RootMotion = true;
+        bindings.m_Clips = CreateClipEvaluationSet(controller, uint32_t(order.size()), allocator);
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            ClipRecord& record = bindings.m_Clips->m_Clips[i];
+            record.m_ClipID = order[i];
+            record.m_Clip = baked.clips[order[i] - 200];
+            BuildClipBinding(record, *values, allocator);
+        }
+        for (int a = 0; a < kAnimators; ++a)
+        {
+            animatorAllocators.push_back(std::make_unique<memory::ChainedAllocator>(16384));
+            ControllerDataSet* set = CreateControllerDataSet(bindings, *animatorAllocators.back());
+            // Every animator steers its own way.
+            const float angle = 0.0063f * float(a);
+            SetFloatValue(*controller->m_Values, *set->m_Memory->m_Values, kSpeedX, 0.8f * std::sin(angle));
+            SetFloatValue(*controller->m_Values, *set->m_Memory->m_Values, kSpeedY, 0.8f * std::fabs(std::cos(angle)));
+            animators.push_back(set);
+        }
+    }
+    ~LocomotionControllers()
+    {
+        for (size_t a = 0; a < animators.size(); ++a)
+            DestroyControllerDataSet(animators[a], *animatorAllocators[a]);
+        DestroyClipEvaluationSet(bindings.m_Clips, allocator);
+    }
+};
+
+void BM_ControllerLayer2DBlendTree(benchmark::State& state)
+{
+    LocomotionControllers controllers;
+    for (auto _ : state)
+    {
+        for (ControllerDataSet* set : controllers.animators)
+            EvaluateController(*set, kFrame);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kAnimators);
+    state.counters["animators"] = kAnimators;
+}
+
+// The same four clips sampled and blended with fixed gradient weights.
+void BM_PlainBlendOfFourClips(benchmark::State& state)
+{
+    std::vector<std::vector<BakeCurve>> curves;
+    for (int k = 0; k < 4; ++k)
+        curves.push_back(WaveCurves(k, kLayerCurves, 100));
+    const PlainCurves plain(curves);
+    std::vector<float> output(size_t(kAnimators) * kLayerCurves);
+    std::vector<float> times(kAnimators, 0.0f);
+    for (auto _ : state)
+    {
+        for (int a = 0; a < kAnimators; ++a)
+        {
+            const float x = 0.8f * std::sin(0.0063f * float(a));
+            const float w[4] = {0.2f, 0.4f, std::max(0.0f, -x) * 0.4f, std::max(0.0f, x) * 0.4f};
+            float* out = &output[size_t(a) * kLayerCurves];
+            for (int c = 0; c < kLayerCurves; ++c)
+            {
+                float value = 0.0f;
+                for (int k = 0; k < 4; ++k)
+                    value += w[k] * plain.Evaluate(k, c, times[size_t(a)]);
+                out[c] = value;
+            }
+            times[size_t(a)] = NextTime(times[size_t(a)]);
+        }
+        benchmark::DoNotOptimize(output.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kAnimators);
+}
+
+// The goal: one frame of 1,000 animators under 2 ms on one core.
+BENCHMARK(BM_PlainBlendOfFourClips)->Name("Animation/Layer2DBlendTree1000Animators/PlainBlend")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerLayer2DBlendTree)->Name("Animation/Layer2DBlendTree1000Animators/Controller")->Unit(benchmark::kMillisecond);
+} // namespace
