@@ -34,7 +34,16 @@ AnimationClip::~AnimationClip()
 void AnimationClip::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    NotifyUsers();
     m_CachedRange = kRangeNotComputed;
+}
+
+void AnimationClip::SetName(const char* name)
+{
+    const std::string previous = GetName();
+    Super::SetName(name);
+    if (previous != GetName())
+        NotifyUsers();
 }
 
 void AnimationClip::DropMuscleClip()

@@ -23,6 +23,8 @@ class AnimationClip : public Motion
     ~AnimationClip() override;
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // A new name tells the clip's users.
+    void SetName(const char* name) override;
 
     float GetClipDuration() const override;
     float GetAverageAngularSpeed() const override;

@@ -1,9 +1,11 @@
 #include "Runtime/Animation/AnimationModule.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Core/Serialize/TypeTreeConversion.h"
 
 namespace
 {
@@ -11,12 +13,19 @@ void RegisterAnimationClasses()
 {
     RegisterClassCallbacks_Motion();
     RegisterClassCallbacks_AnimationClip();
+    RegisterClassCallbacks_Avatar();
 }
 
 // The curve-name table exists before any clip is read.
 void StartAnimationEarly()
 {
     kinemo::BuildMuscleCurveTable();
+    // Data stored under the constants' former field names.
+    RegisterAllowNameConversion("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
+    RegisterAllowNameConversion("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
+    RegisterAllowNameConversion("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
+    RegisterAllowNameConversion("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
+    RegisterAllowNameConversion("StateConstant", "m_ID", "m_PathID");
 }
 
 void CleanupAnimation()

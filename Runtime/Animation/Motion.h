@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectUserList.h"
 #include "Runtime/Math/Vector3.h"
 
 // What a state of an animator plays: a clip (or, with the animator, a blend
@@ -19,6 +20,16 @@ class Motion : public NamedObject
     virtual bool IsLooping() const { return false; }
     virtual bool IsHumanMotion() const { return false; }
     virtual bool IsLegacy() const { return false; }
+
+    // The controllers that play this motion; told "OnDidModifyMotion".
+    UserList& GetUsers() { return m_Users; }
+
+protected:
+    void NotifyUsers();
+    void CleanupBeforeDestroy() override;
+
+private:
+    UserList m_Users;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Motion)

@@ -66,7 +66,12 @@ struct alignas(8) Skeleton
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TransferBlobArray(transfer, m_Node, m_Count, "m_Node");
+        const uint32_t nodeCount = m_Count;
         TransferBlobArray(transfer, m_ID, m_Count, "m_ID");
+        // The shared count is stored twice; read data that disagrees keeps
+        // what both arrays hold.
+        if constexpr (TransferFunction::IsReading())
+            m_Count = m_Count < nodeCount ? m_Count : nodeCount;
         TransferBlobArray(transfer, m_AxesArray, m_AxesCount, "m_AxesArray");
     }
 };

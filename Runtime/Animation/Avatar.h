@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "Runtime/Animation/kinemo/AvatarConstant.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectUserList.h"
+
+// A character's skeleton, poses and, for a humanoid, its human
+// description: one relocatable constant in the avatar's own allocator.
+class Avatar : public NamedObject
+{
+    VELKO_DECLARE_OBJECT_CLASS(Avatar, NamedObject)
+    VELKO_DECLARE_OBJECT_SERIALIZE(Avatar)
+
+    Avatar(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~Avatar() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CleanupBeforeDestroy() override;
+    // Repairs a human skeleton index array of the wrong length.
+    void CheckConsistency() override;
+
+    kinemo::AvatarConstant* GetAvatarConstant() const { return m_Avatar; }
+    bool IsHuman() const { return m_Avatar != nullptr && m_Avatar->IsHuman(); }
+    kinemo::memory::ChainedAllocator& GetConstantAllocator() { return m_Allocator; }
+    // Takes a constant built in the avatar's own allocator.
+    void SetAvatarConstant(kinemo::AvatarConstant* constant, uint32_t size);
+    // The path or name a hash was made from; empty when unknown.
+    std::string HashToString(uint32_t hash) const;
+    UserList& GetUsers() { return m_Users; }
+
+    std::map<uint32_t, std::string> m_TOS;
+    uint32_t m_AvatarSize = 0;
+
+private:
+    void NotifyUsers();
+    void DropCorruptConstant();
+
+    kinemo::memory::ChainedAllocator m_Allocator{4096};
+    kinemo::AvatarConstant* m_Avatar = nullptr;
+    UserList m_Users;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(Avatar)
+
+template <class TransferFunction> void Avatar::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AvatarSize, "m_AvatarSize");
+    if constexpr (TransferFunction::IsGeneratingTypeTree())
+    {
+        kinemo::AvatarConstant prototype;
+        transfer.Transfer(prototype, "m_Avatar");
+    }
+    else if constexpr (TransferFunction::IsReading() || TransferFunction::IsWriting())
+    {
+        kinemo::BlobTransferAllocatorScope scope(&m_Allocator);
+        if (m_Avatar == nullptr)
+        {
+            size_t reserve = m_AvatarSize;
+            if constexpr (requires { transfer.GetCachedReader().GetRemainingBytes(); })
+            {
+                if (reserve / 8 > transfer.GetCachedReader().GetRemainingBytes())
+                    reserve = 0;
+            }
+            m_Allocator.Reserve(reserve);
+            m_Avatar = m_Allocator.Construct<kinemo::AvatarConstant>();
+        }
+        transfer.Transfer(*m_Avatar, "m_Avatar");
+        if constexpr (TransferFunction::IsReading())
+            DropCorruptConstant();
+    }
+    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+        transfer.Transfer(m_TOS, "m_TOS");
+}
