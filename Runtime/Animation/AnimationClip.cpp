@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Animation/AnimationEventFiring.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -189,6 +190,13 @@ void AnimationClip::DecompressRotationCurves(const std::vector<CompressedAnimati
             ErrorStringObject(message.c_str(), GetInstanceID());
         }
     }
+}
+
+void AnimationClip::FireEventsInWindow(Component& receiver, const void* stateInfo, const void* clipInfo, bool includeFrom, bool reverse, float from,
+                                       float to)
+{
+    ForEachEventInWindow(m_Events, includeFrom, reverse, from, to,
+                         [&](AnimationEvent& event) { FireAnimationEvent(event, receiver, nullptr, stateInfo, clipInfo); });
 }
 
 GenericBinding& AnimationClip::AppendGenericBinding()

@@ -14,6 +14,8 @@
 // One piece of keyframed animation: legacy curves by transform path, float
 // and reference curves, events, and the baked muscle clip the evaluation
 // core samples, with the bindings of its curves.
+class Component;
+
 class AnimationClip : public Motion
 {
     VELKO_DECLARE_OBJECT_CLASS(AnimationClip, Motion)
@@ -39,6 +41,9 @@ class AnimationClip : public Motion
     std::pair<float, float> GetRange();
     float GetLength();
     bool HasEvents() const { return !m_Events.empty(); }
+    // Fires the events the window from -> to crosses on the receiver's game
+    // object, with the animator's state and clip records.
+    void FireEventsInWindow(Component& receiver, const void* stateInfo, const void* clipInfo, bool includeFrom, bool reverse, float from, float to);
     // Null when there is none or its stored size is 0.
     kinemo::ClipMuscleConstant* GetValidMuscleClip() const;
     kinemo::ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClip; }
