@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Runtime/Animation/kinemo/HumanPose.h"
+#include "Runtime/Animation/kinemo/Math.h"
+
+using namespace kinemo;
+
+namespace
+{
+const float kPi = 3.14159265f;
+
+// One node with a muscle frame of the given type and limits, plus one
+// node without.
+struct FrameFixture
+{
+    memory::ChainedAllocator allocator;
+    Skeleton* skeleton;
+    SkeletonPose* local;
+    FrameFixture(uint32_t type, float4 minimum, float4 maximum, float4 preQ = QIdentity())
+    {
+        skeleton = CreateSkeleton(2, 1, allocator);
+        skeleton->m_Node[0].m_AxesId = 0;
+        Axes& axes = skeleton->m_AxesArray[0];
+        axes.m_Type = type;
+        axes.m_Limit.m_Min = minimum;
+        axes.m_Limit.m_Max = maximum;
+        axes.m_PreQ = preQ;
+        local = CreateSkeletonPose(skeleton, allocator);
+    }
+};
+
+// A small humanoid: hips, spine, chest, neck, head, two legs of three bones
+// and two arms of three bones, every bone with a muscle frame of type 1.
+struct HumanFixture
+{
+    memory::ChainedAllocator allocator{1 << 16};
+    Human* human;
+    SkeletonPose* local;
+    SkeletonPose* global;
+    SkeletonPose* scratch;
+
+    explicit HumanFixture(float boneLength = 1.0f, float4 preQ = QIdentity())
+    {
+        struct Bone
+        {
+            int bone;
+            int parent;
+            float4 offset;
+        };
+        const float l = boneLength;
+        const Bone bones[] = {{kHips, -1, {0, 1, 0, 0}},           {kSpine, 0, {0, 0.2f * l, 0, 0}},     {kChest, 1, {0, 0.2f * l, 0, 0}},
+                              {kNeck, 2, {0, 0.3f * l, 0, 0}},     {kHead, 3, {0, 0.1f * l, 0, 0}},      {kLeftUpperLeg, 0, {-0.1f * l, 0, 0, 0}},
+                              {kLeftLowerLeg, 5, {0, -0.45f * l, 0, 0}}, {kLeftFoot, 6, {0, -0.45f * l, 0, 0}}, {kRightUpperLeg, 0, {0.1f * l, 0, 0, 0}},
+                              {kRightLowerLeg, 8, {0, -0.45f * l, 0, 0}}, {kRightFoot, 9, {0, -0.45f * l, 0, 0}}, {kLeftUpperArm, 2, {-0.2f * l, 0.2f * l, 0, 0}},
+                              {kLeftLowerArm, 11, {-0.3f * l, 0, 0, 0}}, {kLeftHand, 12, {-0.3f * l, 0, 0, 0}}, {kRightUpperArm, 2, {0.2f * l, 0.2f * l, 0, 0}},
+                              {kRightLowerArm, 14, {0.3f * l, 0, 0, 0}}, {kRightHand, 15, {0.3f * l, 0, 0, 0}}};
+        const uint32_t count = uint32_t(std::size(bones)) + 1;
+        human = allocator.Construct<Human>();
+        Skeleton* skeleton = CreateSkeleton(count, count - 1, allocator);
+        SkeletonPose* pose = CreateSkeletonPose(skeleton, allocator);
+        for (uint32_t i = 1; i < count; ++i)
+        {
+            const Bone& bone = bones[i - 1];
+            skeleton->m_Node[i].m_ParentId = bone.parent + 1;
+            skeleton->m_Node[i].m_AxesId = int32_t(i - 1);
+            Axes& axes = skeleton->m_AxesArray[i - 1];
+            axes.m_Type = 1;
+            axes.m_PreQ = preQ;
+            axes.m_Limit.m_Min = {-1, -1, -1, 0};
+            axes.m_Limit.m_Max = {1, 1, 1, 0};
+            axes.m_Length = 0.1f * l;
+            pose->m_X[i].t = bone.offset;
+            human->m_HumanBoneIndex[bone.bone] = int32_t(i);
+        }
+        human->m_Skeleton.Set(skeleton);
+        human->m_SkeletonPose.Set(pose);
+        local = CreateSkeletonPose(skeleton, allocator);
+        global = CreateSkeletonPose(skeleton, allocator);
+        scratch = CreateSkeletonPose(skeleton, allocator);
+    }
+};
+
+HumanPose SamplePose()
+{
+    HumanPose pose;
+    for (int k = 0; k < kBodyDoFCount; ++k)
+        pose.m_DoFArray[k] = 0.4f * std::sin(1.7f * float(k));
+    pose.m_RootX.t = {0.1f, 1.0f, 0.3f, 0};
+    pose.m_RootX.q = QAxisAngle({0, 1, 0, 0}, 0.3f);
+    pose.m_GoalArray[2].m_X.t = {-0.5f, 1.2f, 0.1f, 0};
+    pose.m_LeftHandPose.m_DoFArray[3] = 0.25f;
+    return pose;
+}
+} // namespace
+
+TEST(HumanMuscles, MusclesToRotationAndBackAsATable)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t type;
+        float4 minimum, maximum, muscles, expectedBack;
+    };
+    const float4 unit{-1, -1, -1, 0};
+    const Case cases[] = {
+        {"type 1 within limits", 1, unit, {1, 1, 1, 0}, {0.3f, -0.2f, 0.5f, 0}, {0.3f, -0.2f, 0.5f, 0}},
+        {"type 2 within limits", 2, unit, {1, 1, 1, 0}, {-0.4f, 0.6f, 0.1f, 0}, {-0.4f, 0.6f, 0.1f, 0}},
+        {"type 0 within limits", 0, {-0.5f, -0.5f, -0.5f, 0}, {0.5f, 0.5f, 0.5f, 0}, {0.7f, -0.9f, 0.2f, 0}, {0.7f, -0.9f, 0.2f, 0}},
+        {"a zero maximum takes no positive muscle", 1, unit, {0, 1, 1, 0}, {0.6f, 0.2f, 0.3f, 0}, {0.0f, 0.2f, 0.3f, 0}},
+        {"type 3 reads radians, returns limit-scaled", 3, {-2, -2, -2, 0}, {2, 2, 2, 0}, {0.2f, 0.3f, -0.4f, 0}, {0.1f, 0.15f, -0.2f, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        FrameFixture fixture(c.type, c.minimum, c.maximum, QAxisAngle({0, 0, 1, 0}, 0.4f));
+        MusclesToRotation(*fixture.skeleton, *fixture.local, c.muscles, 0);
+        const float4 back = RotationToMuscles(*fixture.skeleton, *fixture.local, 0);
+        for (int lane = 0; lane < 3; ++lane)
+            EXPECT_NEAR(back[lane], c.expectedBack[lane], 1e-4f) << c.what << " lane " << lane;
+    }
+    // A node without a muscle frame: normalize(a, b, c, 1) and back.
+    FrameFixture fixture(1, unit, {1, 1, 1, 0});
+    MusclesToRotation(*fixture.skeleton, *fixture.local, {0.2f, 0.4f, -0.1f, 0}, 1);
+    const float4 back = RotationToMuscles(*fixture.skeleton, *fixture.local, 1);
+    EXPECT_NEAR(back.y, 0.4f, 1e-5f);
+    // A type 1 muscle of 1 with limit 0.5 turns by half a radian per lane.
+    FrameFixture half(1, {-0.5f, -0.5f, -0.5f, 0}, {0.5f, 0.5f, 0.5f, 0});
+    MusclesToRotation(*half.skeleton, *half.local, {1, 0, 0, 0}, 0);
+    EXPECT_NEAR(half.local->m_X[0].q.x / half.local->m_X[0].q.w, std::tan(0.25f), 1e-5f);
+    // An angle beyond pi wraps before halving: 1.5 pi turns as -0.5 pi.
+    FrameFixture wide(0, {-1, -1, -1, 0}, {1.5f * kPi, 1, 1, 0});
+    MusclesToRotation(*wide.skeleton, *wide.local, {1, 0, 0, 0}, 0);
+    EXPECT_NEAR(wide.local->m_X[0].q.x / wide.local->m_X[0].q.w, std::tan(-0.25f * kPi), 1e-4f);
+}
+
+// The same muscles drive two avatars of other proportions and frames alike:
+// each reads them back unchanged (the missing shoulders' muscles folded into
+// the arms), and their bodies land on the pose's root.
+TEST(HumanMuscles, RetargetingBetweenAvatarsKeepsTheMuscles)
+{
+    HumanFixture small(1.0f);
+    HumanFixture tall(1.6f, QAxisAngle({1, 0, 0, 0}, 0.2f));
+    const HumanPose pose = SamplePose();
+    for (HumanFixture* avatar : {&small, &tall})
+    {
+        HumanPose working;
+        BuildHumanSkeletonPose(*avatar->human, pose, nullptr, xform(), working, *avatar->local, *avatar->global);
+        const Skeleton& skeleton = *avatar->human->m_Skeleton;
+        for (int bone : {int(kLeftUpperLeg), int(kSpine), int(kRightUpperArm), int(kHead)})
+        {
+            const float4 muscles = RotationToMuscles(skeleton, *avatar->local, avatar->human->m_HumanBoneIndex[bone]);
+            const int lanes[][3] = {{20, 19, 18}, {2, 1, 0}, {47, 46, 45}, {11, 10, 9}};
+            const int row = bone == kLeftUpperLeg ? 0 : bone == kSpine ? 1 : bone == kRightUpperArm ? 2 : 3;
+            for (int lane = 0; lane < 3; ++lane)
+                EXPECT_NEAR(muscles[lane], working.m_DoFArray[lanes[row][lane]], 1e-4f) << "bone " << bone << " lane " << lane;
+        }
+        // The body's mass centre lands on the pose's root.
+        const xform body = ComputeBodyX(*avatar->human, *avatar->global);
+        EXPECT_NEAR(body.t.x, pose.m_RootX.t.x, 1e-3f);
+        EXPECT_NEAR(body.t.y, pose.m_RootX.t.y, 1e-3f);
+    }
+}
+
+TEST(HumanMuscles, ScaleDoublesRootTranslations)
+{
+    HumanFixture avatar;
+    avatar.human->m_Scale = 2.0f;
+    HumanPose pose = SamplePose();
+    HumanPose working;
+    BuildHumanSkeletonPose(*avatar.human, pose, nullptr, xform(), working, *avatar.local, *avatar.global);
+    EXPECT_NEAR(working.m_RootX.t.y, 2.0f, 1e-6f);
+    EXPECT_NEAR(working.m_GoalArray[2].m_X.t.x, -1.0f, 1e-6f);
+}
+
+TEST(HumanPoseOperations, BlendMirrorDeltaAndMasks)
+{
+    const HumanPose pose = SamplePose();
+    HumanPose result;
+    const HumanPose* poses[] = {&pose};
+    const float quarter[] = {0.25f};
+    BlendHumanPoses(result, poses, quarter, 1);
+    EXPECT_NEAR(result.m_DoFArray[5], 0.25f * pose.m_DoFArray[5], 1e-6f);
+    EXPECT_NEAR(result.m_RootX.t.y, 0.25f, 1e-6f);
+    const float4 expected = NormalizeQ(pose.m_RootX.q * 0.25f + float4(0, 0, 0, 0.75f));
+    EXPECT_NEAR(result.m_RootX.q.y, expected.y, 1e-6f);
+
+    HumanPose mirrored = pose;
+    MirrorHumanPose(mirrored);
+    EXPECT_NEAR(mirrored.m_DoFArray[18], pose.m_DoFArray[26], 1e-6f);
+    EXPECT_NEAR(mirrored.m_DoFArray[1], -pose.m_DoFArray[1], 1e-6f);
+    EXPECT_NEAR(mirrored.m_RightHandPose.m_DoFArray[3], 0.25f, 1e-6f);
+    MirrorHumanPose(mirrored);
+    for (int k = 0; k < kBodyDoFCount; ++k)
+        EXPECT_NEAR(mirrored.m_DoFArray[k], pose.m_DoFArray[k], 1e-6f);
+    EXPECT_NEAR(std::fabs(Dot4(mirrored.m_GoalArray[2].m_X.q, pose.m_GoalArray[2].m_X.q)), 1.0f, 1e-5f);
+    EXPECT_NEAR(mirrored.m_RootX.t.x, pose.m_RootX.t.x, 1e-6f);
+
+    HumanPose delta;
+    HumanPoseDelta(delta, pose, pose);
+    EXPECT_NEAR(delta.m_DoFArray[7], 0.0f, 1e-6f);
+    EXPECT_NEAR(delta.m_RootX.q.w, 1.0f, 1e-6f);
+    EXPECT_NEAR(Length3(delta.m_RootX.t), 0.0f, 1e-6f);
+
+    HumanPoseMask noRoot;
+    noRoot.word0 &= ~1u;
+    HumanPose masked;
+    CopyHumanPoseMasked(masked, pose, noRoot);
+    EXPECT_EQ(masked.m_RootX.t.y, 0.0f);
+    EXPECT_EQ(masked.m_DoFArray[3], pose.m_DoFArray[3]);
+
+    HumanPose moved;
+    LerpHumanPoseMasked(moved, pose, HumanPoseMask(), 0.0f);
+    EXPECT_EQ(moved.m_DoFArray[3], 0.0f) << "weight 0 changes nothing";
+    LerpHumanPoseMasked(moved, pose, HumanPoseMask(), 1.0f);
+    EXPECT_EQ(moved.m_DoFArray[3], pose.m_DoFArray[3]) << "weight 1 copies";
+    HumanPose added;
+    AddHumanPoseMasked(added, pose, HumanPoseMask(), 0.5f);
+    EXPECT_NEAR(added.m_DoFArray[3], 0.5f * pose.m_DoFArray[3], 1e-6f);
+}
+
+TEST(HumanPoseOperations, MissingBonesAndFeet)
+{
+    HumanFixture avatar;
+    avatar.human->m_HumanBoneIndex[kNeck] = -1;
+    HumanPose pose = SamplePose();
+    const float head = pose.m_DoFArray[9] + pose.m_DoFArray[6];
+    FixMissingBoneMuscles(*avatar.human, pose);
+    EXPECT_NEAR(pose.m_DoFArray[9], head, 1e-6f);
+    EXPECT_EQ(pose.m_DoFArray[6], 0.0f);
+
+    avatar.human->m_FeetSpacing = 0.1f;
+    HumanPose feet;
+    StabilizeFoot(0, *avatar.human, xform(), feet);
+    EXPECT_NEAR(feet.m_GoalArray[0].m_X.t.z, -0.1f, 1e-6f);
+    EXPECT_EQ(feet.m_GoalArray[0].m_WeightT, 1.0f);
+}
+
+TEST(LimbTwist, SharingKeepsTheChildsRotationAndTransfersNothingForZeroPasses)
+{
+    HumanFixture avatar;
+    HumanPose pose = SamplePose();
+    pose.m_DoFArray[38] = 0.8f; // left arm twist
+    HumanPose working;
+    BuildHumanSkeletonPose(*avatar.human, pose, nullptr, xform(), working, *avatar.local, *avatar.global);
+    const Skeleton& skeleton = *avatar.human->m_Skeleton;
+    const int32_t arm = avatar.human->m_HumanBoneIndex[kLeftUpperArm];
+    const int32_t forearm = avatar.human->m_HumanBoneIndex[kLeftLowerArm];
+    SkeletonPoseLocalToGlobal(skeleton, *avatar.local, *avatar.global);
+    const float4 forearmGlobal = avatar.global->m_X[uint32_t(forearm)].q;
+    const float4 armBefore = avatar.local->m_X[uint32_t(arm)].q;
+
+    ShareTwist(*avatar.human, *avatar.local, *avatar.scratch, kLeftUpperArm, kLeftLowerArm, 1.0f);
+    EXPECT_NEAR(std::fabs(Dot4(avatar.local->m_X[uint32_t(arm)].q, armBefore)), 1.0f, 1e-4f) << "share 1 keeps the parent";
+
+    ShareTwist(*avatar.human, *avatar.local, *avatar.scratch, kLeftUpperArm, kLeftLowerArm, 0.0f);
+    EXPECT_NEAR(RotationToMuscles(skeleton, *avatar.local, arm).x, 0.0f, 1e-3f) << "share 0 takes the parent's twist";
+    SkeletonPoseLocalToGlobal(skeleton, *avatar.local, *avatar.global);
+    EXPECT_NEAR(std::fabs(Dot4(avatar.global->m_X[uint32_t(forearm)].q, forearmGlobal)), 1.0f, 1e-4f) << "the child keeps its rotation";
+
+    const float4 keep = avatar.local->m_X[uint32_t(forearm)].q;
+    TransferTwist(*avatar.human, *avatar.local, *avatar.scratch, kLeftLowerArm, kLeftHand, 0, 0.05f);
+    EXPECT_EQ(avatar.local->m_X[uint32_t(forearm)].q.x, keep.x);
+}
