@@ -9,7 +9,7 @@ namespace kinemo
 {
 namespace
 {
-const float kPi = 3.14159265358979f;
+const float kPiRadians = 3.14159265358979f;
 const int kNone = -1;
 
 // Per human bone, the body muscles of its X (twist), Y and Z lanes.
@@ -169,7 +169,7 @@ void MusclesToRotation(const Skeleton& skeleton, SkeletonPose& local, const floa
         for (int lane = 0; lane < 3; ++lane)
         {
             float angle = LaneToAngle(m[lane], axes->m_Limit.m_Min[lane], axes->m_Limit.m_Max[lane]);
-            angle = std::remainder(angle, 2.0f * kPi);
+            angle = std::remainder(angle, 2.0f * kPiRadians);
             const float half = std::clamp(0.5f * angle, -1.5707954f, 1.5707954f);
             t[lane] = std::tan(half) * SignOf(axes->m_Sgn[lane]);
         }
@@ -202,13 +202,13 @@ float4 RotationToMuscles(const Skeleton& skeleton, const SkeletonPose& local, in
         if (test >= 0.499999f)
         {
             angles[0] = std::atan2(x * w - y * z, -(x * z + y * w));
-            angles[1] = -0.5f * kPi;
+            angles[1] = -0.5f * kPiRadians;
             angles[2] = 0.0f;
         }
         else if (test <= -0.499999f)
         {
             angles[0] = std::atan2(x * y - w * z, y * y + w * w - 0.5f);
-            angles[1] = 0.5f * kPi;
+            angles[1] = 0.5f * kPiRadians;
             angles[2] = 0.0f;
         }
         else

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Animation/kinemo/HumanPose.h"
 #include "Runtime/Animation/kinemo/Math.h"
 
 namespace kinemo
@@ -121,5 +122,175 @@ void ApplyLimbHint(const Skeleton& skeleton, int32_t top, int32_t mid, int32_t e
     const float4 weighted = NormalizeQ({q.x * strength, q.y * strength, q.z * strength, q.w});
     SetGlobalRotation(skeleton, top, NormalizeQ(QMul(weighted, global.m_X[uint32_t(top)].q)), local, global);
     SkeletonPoseLocalToGlobalChain(skeleton, local, global, end, top);
+}
+} // namespace kinemo
+
+namespace kinemo
+{
+namespace
+{
+const int kGoalLimbs[kGoalCount][3] = {{kLeftUpperLeg, kLeftLowerLeg, kLeftFoot},
+                                       {kRightUpperLeg, kRightLowerLeg, kRightFoot},
+                                       {kLeftUpperArm, kLeftLowerArm, kLeftHand},
+                                       {kRightUpperArm, kRightLowerArm, kRightHand}};
+
+int32_t LimbNode(const Human& human, int bone)
+{
+    return human.m_HumanBoneIndex[bone];
+}
+
+float4 PostQ(const Skeleton& skeleton, int32_t node)
+{
+    const int32_t axes = skeleton.m_Node[uint32_t(node)].m_AxesId;
+    return axes < 0 ? QIdentity() : skeleton.m_AxesArray[uint32_t(axes)].m_PostQ;
+}
+
+float4 Frame(const Skeleton& skeleton, const SkeletonPose& global, int32_t node)
+{
+    return NormalizeQ(QMul(global.m_X[uint32_t(node)].q, PostQ(skeleton, node)));
+}
+
+// Turns the bone's global rotation and keeps its local one in step.
+void Turn(const Skeleton& skeleton, int32_t node, const float4& turn, SkeletonPose& local, SkeletonPose& global)
+{
+    SetGlobalRotation(skeleton, node, NormalizeQ(QMul(turn, global.m_X[uint32_t(node)].q)), local, global);
+}
+
+float4 LookOrigin(const Human& human, const Skeleton& skeleton, const SkeletonPose& global)
+{
+    const int32_t head = LimbNode(human, kHead);
+    const xform& headX = global.m_X[uint32_t(head)];
+    const int32_t left = LimbNode(human, kLeftEye);
+    const int32_t right = LimbNode(human, kRightEye);
+    if (left < 0 || right < 0 || human.m_SkeletonPose.IsNull())
+        return headX.t;
+    const float4 middle = (human.m_SkeletonPose->m_X[uint32_t(left)].t + human.m_SkeletonPose->m_X[uint32_t(right)].t) * 0.5f;
+    (void)skeleton;
+    return headX.t + QRotate(headX.q, headX.s * middle);
+}
+} // namespace
+
+void SolveHumanIK(const Human& human, HumanPose& pose, SkeletonPose& local, SkeletonPose& global, SkeletonPose& scratch)
+{
+    if (human.m_Skeleton.IsNull())
+        return;
+    const Skeleton& skeleton = *human.m_Skeleton;
+    const int32_t hips = LimbNode(human, kHips);
+    const int32_t spine = LimbNode(human, kSpine);
+    const int32_t head = LimbNode(human, kHead);
+    float4 weights = pose.m_LookAtWeight;
+    for (int lane = 0; lane < 4; ++lane)
+        weights[lane] = std::clamp(weights[lane], 0.0f, 1.0f);
+    if (head >= 0 && spine >= 0 && (weights.y > 0.0f || weights.z > 0.0f || weights.w > 0.0f))
+    {
+        float4 target = pose.m_LookAtPosition;
+        const float4 origin = LookOrigin(human, skeleton, global);
+        if (weights.x > 0.0f)
+        {
+            const float d = Length3(target - origin);
+            const float4 u = QRotate(Frame(skeleton, global, head), {0.0f, -d, 0.0f, 0.0f});
+            float4 q = ShortestArc(u, target - origin);
+            if (q.w < 0.0f)
+                q = q * -1.0f;
+            const float c = std::cos(0.5f * (1.0f - weights.x) * 180.0f * 0.01745329f);
+            if (q.w < c)
+            {
+                const float k = (c - q.w) / c;
+                q = {q.x * (1.0f - k), q.y * (1.0f - k), q.z * (1.0f - k), c + (1.0f - c) * k};
+            }
+            target = origin + QRotate(q, u);
+        }
+        const float4 up{0.0f, 1.0f, 0.0f, 0.0f};
+        const int32_t chest = LimbNode(human, kChest);
+        if (weights.y > 0.0f)
+        {
+            auto turnToward = [&](int32_t node, float weight) {
+                SkeletonPoseLocalToGlobalChain(skeleton, local, global, head, spine);
+                const float4 turn = LookAtRotation(global.m_X[uint32_t(node)].t, global.m_X[uint32_t(head)].t, Frame(skeleton, global, head), up,
+                                                   target, weight);
+                Turn(skeleton, node, turn, local, global);
+            };
+            turnToward(spine, chest >= 0 ? weights.y * 0.5f : weights.y);
+            if (chest >= 0)
+                turnToward(chest, weights.y);
+        }
+        if (weights.z > 0.0f)
+        {
+            const int32_t neck = LimbNode(human, kNeck);
+            auto turnHead = [&](int32_t node, float weight) {
+                SkeletonPoseLocalToGlobalChain(skeleton, local, global, head, spine);
+                const float4 turn = LookAtRotation(global.m_X[uint32_t(node)].t, LookOrigin(human, skeleton, global), Frame(skeleton, global, head),
+                                                   up, target, weight);
+                Turn(skeleton, node, turn, local, global);
+            };
+            if (neck >= 0)
+                turnHead(neck, weights.z * 0.5f);
+            for (int pass = 0; pass < 3; ++pass)
+                turnHead(head, weights.z * weights.z);
+        }
+        if (weights.w > 0.0f)
+        {
+            for (int eyeBone : {int(kLeftEye), int(kRightEye)})
+            {
+                const int32_t eye = LimbNode(human, eyeBone);
+                if (eye < 0)
+                    continue;
+                SkeletonPoseLocalToGlobalChain(skeleton, local, global, eye, 0);
+                const float4 turn = LookAtRotation(global.m_X[uint32_t(eye)].t, global.m_X[uint32_t(eye)].t, Frame(skeleton, global, eye),
+                                                   {-1.0f, 0.0f, 0.0f, 0.0f}, target, weights.w);
+                Turn(skeleton, eye, turn, local, global);
+            }
+        }
+    }
+    for (int g = 0; g < kGoalCount; ++g)
+    {
+        const HumanGoal& goal = pose.m_GoalArray[g];
+        const int32_t top = LimbNode(human, kGoalLimbs[g][0]);
+        const int32_t mid = LimbNode(human, kGoalLimbs[g][1]);
+        const int32_t end = LimbNode(human, kGoalLimbs[g][2]);
+        if (top < 0 || mid < 0 || end < 0)
+            continue;
+        if (goal.m_WeightT > 0.0f)
+        {
+            const float w = std::min(1.0f, goal.m_WeightT);
+            SkeletonPoseLocalToGlobalChain(skeleton, local, global, end, hips >= 0 ? hips : 0);
+            const float4 endPosition = global.m_X[uint32_t(end)].t;
+            const float4 stretchTarget = endPosition + (goal.m_X.t - endPosition) * w;
+            const float stretch = w * (g < 2 ? human.m_LegStretch : human.m_ArmStretch);
+            StretchLimb(skeleton, top, mid, end, stretchTarget, stretch, local, global);
+            SkeletonPoseLocalToGlobalChain(skeleton, local, global, end, top);
+            SolveTwoBoneLimb(skeleton, top, mid, end, goal.m_X.t, local, global, w);
+        }
+        if (goal.m_HintWeightT > 0.0f)
+        {
+            SkeletonPoseLocalToGlobalChain(skeleton, local, global, end, top);
+            ApplyLimbHint(skeleton, top, mid, end, goal.m_HintT, local, global, std::min(1.0f, goal.m_HintWeightT), 0.05f);
+        }
+    }
+    for (int g = 0; g < kGoalCount; ++g)
+    {
+        const HumanGoal& goal = pose.m_GoalArray[g];
+        const int32_t end = LimbNode(human, kGoalLimbs[g][2]);
+        if (end < 0 || !(goal.m_WeightR > 0.0f))
+            continue;
+        const float r = std::min(1.0f, goal.m_WeightR);
+        SkeletonPoseLocalToGlobalChain(skeleton, local, global, end, hips >= 0 ? hips : 0);
+        const float4 c = Frame(skeleton, global, end);
+        const float4 wanted = QAligned(c, goal.m_X.q);
+        const float4 target = NormalizeQ(QMul(NormalizeQ(c + (wanted - c) * r), QConj(PostQ(skeleton, end))));
+        SetGoalEndRotation(human, target, g, local, global, scratch);
+    }
+}
+
+void SetGoalEndRotation(const Human& human, const float4& target, int goal, SkeletonPose& local, SkeletonPose& global, SkeletonPose& scratch)
+{
+    const Skeleton& skeleton = *human.m_Skeleton;
+    const int32_t end = LimbNode(human, kGoalLimbs[goal][2]);
+    const int32_t parent = skeleton.m_Node[uint32_t(end)].m_ParentId;
+    if (end < 0 || parent < 0)
+        return;
+    local.m_X[uint32_t(end)].q = NormalizeQ(QMul(QConj(global.m_X[uint32_t(parent)].q), target));
+    TransferTwist(human, local, scratch, kGoalLimbs[goal][1], kGoalLimbs[goal][2], 1, 0.05f);
+    SkeletonPoseLocalToGlobalChain(skeleton, local, global, end, 0);
 }
 } // namespace kinemo

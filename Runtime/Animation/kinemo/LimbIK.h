@@ -19,4 +19,13 @@ void SolveTwoBoneLimb(const Skeleton& skeleton, int32_t top, int32_t mid, int32_
 // Turns the limb plane about the top-to-end axis toward the hint.
 void ApplyLimbHint(const Skeleton& skeleton, int32_t top, int32_t mid, int32_t end, const float4& hint, SkeletonPose& local, SkeletonPose& global,
                    float weight, float minimumBend);
+
+struct Human;
+struct HumanPose;
+// The whole solve of a human pose's look-at and goals on the human
+// skeleton's local and global poses (scratch for relative rotations).
+void SolveHumanIK(const Human& human, HumanPose& pose, SkeletonPose& local, SkeletonPose& global, SkeletonPose& scratch);
+// The end bone of the goal's limb turned to the target global rotation,
+// its twist moved into the middle bone.
+void SetGoalEndRotation(const Human& human, const float4& target, int goal, SkeletonPose& local, SkeletonPose& global, SkeletonPose& scratch);
 } // namespace kinemo

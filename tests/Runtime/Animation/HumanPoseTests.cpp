@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Animation/kinemo/HumanPose.h"
+#include "Runtime/Animation/kinemo/LimbIK.h"
 #include "Runtime/Animation/kinemo/Math.h"
 
 using namespace kinemo;
@@ -261,4 +262,31 @@ TEST(LimbTwist, SharingKeepsTheChildsRotationAndTransfersNothingForZeroPasses)
     const float4 keep = avatar.local->m_X[uint32_t(forearm)].q;
     TransferTwist(*avatar.human, *avatar.local, *avatar.scratch, kLeftLowerArm, kLeftHand, 0, 0.05f);
     EXPECT_EQ(avatar.local->m_X[uint32_t(forearm)].q.x, keep.x);
+}
+
+// A bent left arm reaches a goal within reach; the goal weights act only
+// when set.
+TEST(LimbIK, HumanHandGoalIsReached)
+{
+    HumanFixture avatar;
+    HumanPose pose = SamplePose();
+    pose.m_DoFArray[39] = 0.4f; // bend the elbow
+    HumanPose working;
+    BuildHumanSkeletonPose(*avatar.human, pose, nullptr, xform(), working, *avatar.local, *avatar.global);
+    const Skeleton& skeleton = *avatar.human->m_Skeleton;
+    const int32_t hand = avatar.human->m_HumanBoneIndex[kLeftHand];
+    const int32_t shoulder = avatar.human->m_HumanBoneIndex[kLeftUpperArm];
+    const float4 top = avatar.global->m_X[uint32_t(shoulder)].t;
+    const float4 goal = top + float4(-0.35f, -0.3f, 0.2f, 0.0f);
+    const float4 before = avatar.global->m_X[uint32_t(hand)].t;
+
+    SolveHumanIK(*avatar.human, working, *avatar.local, *avatar.global, *avatar.scratch);
+    SkeletonPoseLocalToGlobal(skeleton, *avatar.local, *avatar.global);
+    EXPECT_NEAR(Length3(avatar.global->m_X[uint32_t(hand)].t - before), 0.0f, 1e-5f) << "no weight, no change";
+
+    working.m_GoalArray[2].m_X.t = goal;
+    working.m_GoalArray[2].m_WeightT = 1.0f;
+    SolveHumanIK(*avatar.human, working, *avatar.local, *avatar.global, *avatar.scratch);
+    SkeletonPoseLocalToGlobal(skeleton, *avatar.local, *avatar.global);
+    EXPECT_NEAR(Length3(avatar.global->m_X[uint32_t(hand)].t - goal), 0.0f, 2e-3f);
 }
