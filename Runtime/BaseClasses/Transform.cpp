@@ -755,12 +755,15 @@ Vector3f Transform::GetPosition() const
 namespace
 {
 // The world position frame of a node from its parent's (null for a root).
+// The rotation is written out in scalars, as QuaternionToRotationColumns
+// computes it, so the frame stays in registers.
 [[gnu::always_inline]] inline void BuildPositionFrame(const float* parent, const Quaternionf& q, const Vector3f& t, const Vector3f& s, float* out)
 {
-    float rotation[9];
-    QuaternionToRotationColumns(q, rotation, 3);
-    const Float4 local[3] = {Float4{rotation[0], rotation[1], rotation[2], 0.0f} * s.x, Float4{rotation[3], rotation[4], rotation[5], 0.0f} * s.y,
-                             Float4{rotation[6], rotation[7], rotation[8], 0.0f} * s.z};
+    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+    const float r00 = 1.0f - (q.y * y2 + q.z * z2), r10 = q.x * y2 + q.w * z2, r20 = q.x * z2 - q.w * y2;
+    const float r01 = q.x * y2 - q.w * z2, r11 = 1.0f - (q.x * x2 + q.z * z2), r21 = q.y * z2 + q.w * x2;
+    const float r02 = q.x * z2 + q.w * y2, r12 = q.y * z2 - q.w * x2, r22 = 1.0f - (q.x * x2 + q.y * y2);
+    const Float4 local[3] = {Float4{r00, r10, r20, 0.0f} * s.x, Float4{r01, r11, r21, 0.0f} * s.y, Float4{r02, r12, r22, 0.0f} * s.z};
     if (parent == nullptr)
     {
         for (int column = 0; column < 3; ++column)
@@ -769,9 +772,14 @@ namespace
         return;
     }
     const Float4 p0 = LoadFloat4(parent), p1 = LoadFloat4(parent + 4), p2 = LoadFloat4(parent + 8);
-    for (int column = 0; column < 3; ++column)
-        StoreFloat4(out + column * 4, p0 * local[column][0] + p1 * local[column][1] + p2 * local[column][2]);
-    StoreFloat4(out + 12, LoadFloat4(parent + 12) + p0 * t.x + p1 * t.y + p2 * t.z);
+    const Float4 c0 = p0 * local[0][0] + p1 * local[0][1] + p2 * local[0][2];
+    const Float4 c1 = p0 * local[1][0] + p1 * local[1][1] + p2 * local[1][2];
+    const Float4 c2 = p0 * local[2][0] + p1 * local[2][1] + p2 * local[2][2];
+    const Float4 position = LoadFloat4(parent + 12) + p0 * t.x + p1 * t.y + p2 * t.z;
+    StoreFloat4(out, c0);
+    StoreFloat4(out + 4, c1);
+    StoreFloat4(out + 8, c2);
+    StoreFloat4(out + 12, position);
 }
 } // namespace
 
@@ -784,6 +792,11 @@ void Transform::ComputePositionCache() const
         m_CacheValid |= kPositionCached;
         return;
     }
+    ComputePositionCacheWithAncestors();
+}
+
+void Transform::ComputePositionCacheWithAncestors() const
+{
     // This node and up to 31 invalid ancestors, computed top-down.
     const int kMaxEntries = 32;
     const Transform* chain[kMaxEntries];

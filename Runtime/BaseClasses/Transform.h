@@ -207,6 +207,7 @@ private:
     // World position and rotation-and-scale of this node and its invalid
     // ancestors, each built on its parent's.
     void ComputePositionCache() const;
+    [[gnu::noinline]] void ComputePositionCacheWithAncestors() const;
     // Clears the world-matrix cache of the subtree; no notification.
     void InvalidateCachedWorldMatrices() const;
 
