@@ -451,3 +451,88 @@ void EvaluateGenericRootMotion(const ClipMuscleConstant& clip, const LeafTiming&
     SetAngularVelocityFromRotation(record, delta.q);
 }
 } // namespace kinemo
+
+#include "Runtime/Animation/kinemo/AvatarConstant.h"
+#include "Runtime/Animation/kinemo/ValueArray.h"
+
+namespace kinemo
+{
+namespace
+{
+int32_t AvatarNodeOf(const AvatarConstant& avatar, int32_t chainNode)
+{
+    return uint32_t(chainNode) < avatar.m_RootMotionSkeletonIndexCount ? avatar.m_RootMotionSkeletonIndexArray[uint32_t(chainNode)] : -1;
+}
+
+template <class F> void ForChainParentsFirst(const Skeleton& skeleton, int32_t node, int32_t stop, F&& f)
+{
+    int32_t chain[64];
+    int count = 0;
+    for (int32_t n = node; n >= 0 && n != stop && count < 64; n = skeleton.m_Node[uint32_t(n)].m_ParentId)
+        chain[count++] = n;
+    while (count-- > 0)
+        f(chain[count]);
+}
+} // namespace
+
+void ReadChainFromValues(const AvatarConstant& avatar, const ValueArray& values, const AvatarNodeBindings* bindings, SkeletonPose& local,
+                         int32_t node, int32_t stop)
+{
+    const Skeleton& skeleton = *avatar.m_RootMotionSkeleton;
+    const SkeletonPose* pose = avatar.m_AvatarSkeletonPose.Get();
+    ForChainParentsFirst(skeleton, node, stop, [&](int32_t n) {
+        const int32_t a = AvatarNodeOf(avatar, n);
+        if (a < 0)
+            return;
+        const xform fallback = pose != nullptr && uint32_t(a) < pose->m_Count ? pose->m_X[uint32_t(a)] : XIdentity();
+        const AvatarNodeBindings& binding = bindings[a];
+        xform& x = local.m_X[uint32_t(n)];
+        x.t = binding.m_Position >= 0 ? values.m_PositionValues[uint32_t(binding.m_Position)] : fallback.t;
+        x.q = binding.m_Rotation >= 0 ? values.m_QuaternionValues[uint32_t(binding.m_Rotation)] : fallback.q;
+        x.s = binding.m_Scale >= 0 ? values.m_ScaleValues[uint32_t(binding.m_Scale)] : fallback.s;
+    });
+}
+
+void WriteChainToValues(const AvatarConstant& avatar, const SkeletonPose& local, const AvatarNodeBindings* bindings, ValueArray& values,
+                        int32_t node, int32_t stop)
+{
+    ForChainParentsFirst(*avatar.m_RootMotionSkeleton, node, stop, [&](int32_t n) {
+        const int32_t a = AvatarNodeOf(avatar, n);
+        if (a < 0)
+            return;
+        const AvatarNodeBindings& binding = bindings[a];
+        const xform& x = local.m_X[uint32_t(n)];
+        if (binding.m_Position >= 0)
+            values.m_PositionValues[uint32_t(binding.m_Position)] = x.t;
+        if (binding.m_Rotation >= 0)
+            values.m_QuaternionValues[uint32_t(binding.m_Rotation)] = x.q;
+        if (binding.m_Scale >= 0)
+            values.m_ScaleValues[uint32_t(binding.m_Scale)] = x.s;
+    });
+}
+
+void RebaseRootMotionNode(const AvatarConstant& avatar, const AvatarNodeBindings* bindings, const xform& motion, ValueArray& values,
+                          SkeletonPose& local, SkeletonPose& global)
+{
+    const Skeleton* skeleton = avatar.m_RootMotionSkeleton.Get();
+    if (skeleton == nullptr || skeleton->m_Count < 2)
+        return;
+    const int32_t bone = int32_t(skeleton->m_Count) - 1;
+    ReadChainFromValues(avatar, values, bindings, local, bone, 0);
+    SkeletonPoseLocalToGlobal(*skeleton, local, global);
+    local.m_X[0] = motion;
+    if (avatar.m_RootMotionBoneIndex > 0 && bone >= 1)
+        SkeletonPoseLocalToGlobalChain(*skeleton, local, global, bone - 1, 0);
+    SkeletonPoseGlobalToLocalChain(*skeleton, global, local, bone, bone);
+    local.m_X[0] = XIdentity();
+    WriteChainToValues(avatar, local, bindings, values, bone, 0);
+}
+
+void RebaseRootMotionValues(const AvatarConstant& avatar, const AvatarNodeBindings* bindings, const RootMotionRecord& record, ValueArray& start,
+                            ValueArray& stop, ValueArray& current, SkeletonPose& local, SkeletonPose& global)
+{
+    RebaseRootMotionNode(avatar, bindings, record.m_MotionStartX, start, local, global);
+    RebaseRootMotionNode(avatar, bindings, record.m_MotionStopX, stop, local, global);
+    RebaseRootMotionNode(avatar, bindings, record.m_MotionX, current, local, global);
+}
+} // namespace kinemo

@@ -73,3 +73,32 @@ xform RepeatDeltaX(const xform& x, int32_t count);
 
 void EvaluateGenericRootMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, RootMotionRecord& record, ClipMemory& memory);
 } // namespace kinemo
+
+namespace kinemo
+{
+struct AvatarConstant;
+struct ValueArray;
+
+// Per avatar-skeleton node, the value indices of its position, rotation
+// and scale (-1 = not animated).
+struct AvatarNodeBindings
+{
+    int32_t m_Position = -1;
+    int32_t m_Rotation = -1;
+    int32_t m_Scale = -1;
+};
+
+// The root-motion chain's local transforms from the values, parents first,
+// from `node` up to (not including) `stop`; unbound parts from the avatar pose.
+void ReadChainFromValues(const AvatarConstant& avatar, const ValueArray& values, const AvatarNodeBindings* bindings, SkeletonPose& local,
+                         int32_t node, int32_t stop);
+// The bound parts of the chain written back.
+void WriteChainToValues(const AvatarConstant& avatar, const SkeletonPose& local, const AvatarNodeBindings* bindings, ValueArray& values,
+                        int32_t node, int32_t stop);
+// The root-motion bone's values re-expressed relative to the motion.
+void RebaseRootMotionNode(const AvatarConstant& avatar, const AvatarNodeBindings* bindings, const xform& motion, ValueArray& values,
+                          SkeletonPose& local, SkeletonPose& global);
+// Start, stop and current values against the record's three motions.
+void RebaseRootMotionValues(const AvatarConstant& avatar, const AvatarNodeBindings* bindings, const RootMotionRecord& record, ValueArray& start,
+                            ValueArray& stop, ValueArray& current, SkeletonPose& local, SkeletonPose& global);
+} // namespace kinemo

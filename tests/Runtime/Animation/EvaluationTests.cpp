@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Runtime/Animation/kinemo/AvatarConstant.h"
 #include "Runtime/Animation/kinemo/ClipBuilder.h"
 #include "Runtime/Animation/kinemo/ControllerBuilder.h"
 #include "Runtime/Animation/kinemo/Evaluation.h"
@@ -394,4 +395,39 @@ TEST(SkeletonPose, LocalGlobalRoundTripAndIndexMaps)
     BuildReverseIndexMap(reverse, map, 3, 4);
     EXPECT_EQ(reverse[2], 2) << "a later source wins";
     EXPECT_EQ(reverse[0], -1);
+}
+
+// The root-motion bone's values rebased on the extracted motion: unchanged
+// under an identity motion, moved back by a translation; an unanimated
+// middle node comes from the avatar pose and is not written.
+TEST(RootMotion, RebasingTheRootMotionBone)
+{
+    memory::ChainedAllocator allocator;
+    Skeleton* skeleton = CreateSkeleton(3, 0, allocator);
+    skeleton->m_Node[1].m_ParentId = 0;
+    skeleton->m_Node[2].m_ParentId = 1;
+    for (uint32_t i = 0; i < 3; ++i)
+        skeleton->m_ID[i] = 40 + i;
+    SkeletonPose* pose = CreateSkeletonPose(skeleton, allocator);
+    pose->m_X[1].t = {0, 0.5f, 0, 0};
+    AvatarConstant* avatar = CreateAvatarConstant(skeleton, pose, pose, nullptr, skeleton, 2, xform(), allocator);
+    ASSERT_EQ(avatar->m_RootMotionSkeletonIndexCount, 3u);
+
+    ValueArrayConstant* constant = CreateValueArrayConstant(kPositionType, 1, allocator);
+    ValueArray* values = CreateValueArray(constant, allocator);
+    values->m_PositionValues[0] = {2, 0, 1, 0};
+    AvatarNodeBindings bindings[3];
+    bindings[2].m_Position = 0;
+    SkeletonPose* local = CreateSkeletonPose(skeleton, allocator);
+    SkeletonPose* global = CreateSkeletonPose(skeleton, allocator);
+
+    RebaseRootMotionNode(*avatar, bindings, xform(), *values, *local, *global);
+    EXPECT_NEAR(values->m_PositionValues[0].x, 2.0f, 1e-6f);
+    EXPECT_NEAR(values->m_PositionValues[0].z, 1.0f, 1e-6f);
+
+    xform motion;
+    motion.t = {1, 0, 0, 0};
+    RebaseRootMotionNode(*avatar, bindings, motion, *values, *local, *global);
+    EXPECT_NEAR(values->m_PositionValues[0].x, 1.0f, 1e-6f);
+    EXPECT_NEAR(values->m_PositionValues[0].y, 0.0f, 1e-6f);
 }
