@@ -3,21 +3,41 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Animation/kinemo/LimbIK.h"
 #include "Runtime/Animation/kinemo/Math.h"
 
 namespace kinemo
 {
 namespace
 {
+// Human when the avatar has human skeleton nodes; generic with a root-motion
+// bone or clips that move the root.
+struct AvatarKind
+{
+    bool human;
+    bool generic;
+    bool rootMotion;
+};
+
+AvatarKind KindOf(const ControllerBindings& bindings)
+{
+    const bool human = bindings.m_Avatar != nullptr && bindings.m_Avatar->IsHuman();
+    const bool generic = !human && (bindings.m_RootMotion || (bindings.m_Avatar != nullptr && bindings.m_Avatar->m_RootMotionBoneIndex != -1));
+    return {human, generic, human || generic};
+}
+
 BlendingState MakeBlendingState(const ControllerBindings& bindings, memory::Allocator& allocator)
 {
+    const AvatarKind kind = KindOf(bindings);
     BlendingState state;
     state.m_DynamicValuesBlending = CreateValueArray(bindings.m_Values, allocator);
     if (bindings.m_DefaultValues != nullptr)
         ValueArrayCopy(*bindings.m_DefaultValues, *state.m_DynamicValuesBlending);
     state.m_DynamicValuesBlendingMask = CreateValueArrayMask(bindings.m_Values, allocator);
-    if (bindings.m_RootMotion)
+    if (kind.rootMotion)
         state.m_MotionBlending = allocator.Construct<RootMotionRecord>();
+    if (kind.human)
+        state.m_HumanPoseBlending = allocator.Construct<HumanPose>();
     return state;
 }
 
@@ -26,6 +46,7 @@ void FreeBlendingState(BlendingState& state, memory::Allocator& allocator)
     DestroyValueArray(state.m_DynamicValuesBlending, allocator);
     DestroyValueArrayMask(state.m_DynamicValuesBlendingMask, allocator);
     allocator.Destroy(state.m_MotionBlending);
+    allocator.Destroy(state.m_HumanPoseBlending);
 }
 
 uint32_t BoolCount(const ValueArrayConstant* constant)
@@ -174,6 +195,8 @@ struct LayerContext
     ControllerDataSet& set;
     uint32_t layerIndex;
     bool layer0;
+    AvatarKind kind;
+    HumanPoseMask mask;
     uint32_t sources = 0;
 };
 
@@ -187,7 +210,9 @@ void AddBlendStateSource(LayerContext& context, const BlendingState& state, floa
     ValueArrayCopy(*state.m_DynamicValuesBlending, destination);
     MaskOr(*scratch.m_LayerMask, *state.m_DynamicValuesBlendingMask);
     if (state.m_MotionBlending != nullptr)
-        CopyRootMotionRecord(scratch.m_SourceMotion[n], *state.m_MotionBlending, true, false, kFullMask);
+        CopyRootMotionRecord(scratch.m_SourceMotion[n], *state.m_MotionBlending, context.kind.generic, context.kind.human, context.mask);
+    if (state.m_HumanPoseBlending != nullptr)
+        CopyHumanPose(scratch.m_SourcePoses[n], *state.m_HumanPoseBlending, false);
     scratch.m_SourceWeights[n] = weight;
     context.sources = n + 1;
 }
@@ -210,16 +235,16 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
             continue;
         const ClipMuscleConstant& clip = *record.m_Clip;
         const uint32_t n = context.sources;
-        if (bindings.m_RootMotion)
-        {
-            LeafTiming timing;
-            timing.m_Time = part.m_Time;
-            timing.m_PreviousTime = part.m_PreviousTime;
-            timing.m_Direction = leaves.m_Speed[j];
-            timing.m_Mirror = leaves.m_Mirror[j] != 0;
-            timing.m_CycleOffset = leaves.m_CycleOffset[j];
+        LeafTiming timing;
+        timing.m_Time = part.m_Time;
+        timing.m_PreviousTime = part.m_PreviousTime;
+        timing.m_Direction = leaves.m_Speed[j];
+        timing.m_Mirror = leaves.m_Mirror[j] != 0;
+        timing.m_CycleOffset = leaves.m_CycleOffset[j];
+        if (context.kind.human)
+            SamplePreviousHumanMotion(clip, timing, scratch.m_SourceMotion[n], *memory);
+        else if (context.kind.generic)
             EvaluateGenericRootMotion(clip, timing, scratch.m_SourceMotion[n], *memory);
-        }
         ValueArray& destination = context.layer0 && n == 0 ? *set.m_Output->m_DynamicValues : *scratch.m_SourceValues[n];
         float fraction, whole;
         const float time = ComputeClipTime(clip.m_LoopTime, fraction, whole, part.m_Time < 0.0f, part.m_Time, clip.m_StartTime, clip.m_StopTime,
@@ -229,6 +254,8 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
         BindClipValues(writeDefaults ? *bindings.m_DefaultValues : *blending.m_DynamicValuesBlending, set.m_ClipMemories->m_Output, record.m_Binding,
                        destination, *scratch.m_LeafMask, writeDefaults ? 0 : 1);
         MaskOr(*scratch.m_LayerMask, *scratch.m_LeafMask);
+        if (context.kind.human)
+            EvaluateHumanClipMotion(clip, timing, set.m_ClipMemories->m_Output, scratch.m_SourceMotion[n], scratch.m_SourcePoses[n], *memory);
         scratch.m_SourceWeights[n] = leaves.m_Weight[j] * stateWeight;
         if (scratch.m_ClipPlayCount < scratch.m_ClipPlayCapacity)
         {
@@ -268,7 +295,8 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
     const uint32_t k = std::min(layer.m_StateMachineMotionSetIndex, result.m_MotionSetCount - 1);
     const float t = result.m_BlendFactor;
     ValueArrayMaskFill(*scratch.m_LayerMask, 0);
-    LayerContext context{set, layerIndex, layerIndex == 0};
+    const AvatarKind kind = KindOf(bindings);
+    LayerContext context{set, layerIndex, layerIndex == 0, kind, layer.m_BodyMask};
     copiedDirectly = false;
 
     BlendingState& blending = memory.m_BlendingStateArray[layerIndex];
@@ -278,7 +306,9 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
         ValueArrayCopy(*blending.m_DynamicValuesBlending, *snapshot.m_DynamicValuesBlending);
         ValueArrayMaskFill(*snapshot.m_DynamicValuesBlendingMask, 1);
         if (blending.m_MotionBlending != nullptr)
-            CopyRootMotionRecord(*snapshot.m_MotionBlending, *blending.m_MotionBlending, true, false, kFullMask);
+            CopyRootMotionRecord(*snapshot.m_MotionBlending, *blending.m_MotionBlending, kind.generic, kind.human, layer.m_BodyMask);
+        if (blending.m_HumanPoseBlending != nullptr)
+            CopyHumanPose(*snapshot.m_HumanPoseBlending, *blending.m_HumanPoseBlending, false);
     }
     const bool nextEmpty = result.m_Next.m_LeafLists[k].m_Count == 0;
     const bool currentEmpty = result.m_Current.m_LeafLists[k].m_Count == 0;
@@ -317,25 +347,39 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
     MaskedCopy(*result0, *blending.m_DynamicValuesBlending, *scratch.m_LayerMask);
     ValueArrayMaskFill(*blending.m_DynamicValuesBlendingMask, 1);
 
-    if (bindings.m_RootMotion)
+    const bool single = n == 1 && std::fabs(scratch.m_SourceWeights[0] - 1.0f) <= 1e-6f;
+    const uint32_t count = std::min<uint32_t>(n, 64);
+    if (kind.rootMotion)
     {
         RootMotionRecord& motion = *scratch.m_BlendedMotion;
-        if (n == 1 && std::fabs(scratch.m_SourceWeights[0] - 1.0f) <= 1e-6f)
-        {
-            CopyRootMotionRecord(motion, scratch.m_SourceMotion[0], true, false, kFullMask);
-            motion.m_DeltaTime = scratch.m_SourceMotion[0].m_DeltaTime;
-        }
+        if (single)
+            motion = scratch.m_SourceMotion[0];
         else if (n > 0)
         {
             const RootMotionRecord* sources[64];
-            const uint32_t count = std::min<uint32_t>(n, 64);
             for (uint32_t i = 0; i < count; ++i)
                 sources[i] = &scratch.m_SourceMotion[i];
-            BlendRootMotionRecords(motion, sources, scratch.m_SourceWeights, count, true, false, kFullMask);
+            BlendRootMotionRecords(motion, sources, scratch.m_SourceWeights, count, kind.generic, kind.human, layer.m_BodyMask);
         }
         else
             ResetRootMotionRecord(motion);
-        CopyRootMotionRecord(*blending.m_MotionBlending, motion, true, false, kFullMask);
+        CopyRootMotionRecord(*blending.m_MotionBlending, motion, kind.generic, kind.human, layer.m_BodyMask);
+    }
+    if (kind.human)
+    {
+        HumanPose& pose = *scratch.m_BlendedPose;
+        if (single)
+            CopyHumanPose(pose, scratch.m_SourcePoses[0], false);
+        else if (n > 0)
+        {
+            const HumanPose* sources[64];
+            for (uint32_t i = 0; i < count; ++i)
+                sources[i] = &scratch.m_SourcePoses[i];
+            BlendHumanPoses(pose, sources, scratch.m_SourceWeights, count);
+        }
+        else
+            ClearHumanPose(pose);
+        CopyHumanPose(*blending.m_HumanPoseBlending, pose, false);
     }
     return n;
 }
@@ -373,8 +417,17 @@ ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, m
     set->m_Output->m_DynamicValues = CreateValueArray(bindings.m_Values, allocator);
     if (bindings.m_DefaultValues != nullptr)
         ValueArrayCopy(*bindings.m_DefaultValues, *set->m_Output->m_DynamicValues);
-    if (bindings.m_RootMotion)
+    const AvatarKind kind = KindOf(bindings);
+    if (kind.rootMotion)
         set->m_Output->m_MotionOutput = allocator.Construct<RootMotionRecord>();
+    const Skeleton* humanSkeleton = kind.human ? bindings.m_Avatar->m_Human->m_Skeleton.Get() : nullptr;
+    if (kind.human)
+    {
+        set->m_Output->m_HumanPoseBase = allocator.Construct<HumanPose>();
+        set->m_Output->m_HumanPose = allocator.Construct<HumanPose>();
+        if (!bindings.m_Avatar->m_AvatarSkeleton.IsNull())
+            set->m_Output->m_SkeletonPose = CreateSkeletonPose(bindings.m_Avatar->m_AvatarSkeleton.Get(), allocator);
+    }
 
     ControllerMemory* memory = allocator.Construct<ControllerMemory>();
     set->m_Memory = memory;
@@ -418,6 +471,15 @@ ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, m
     scratch->m_SourceWeights = allocator.Construct<float>(scratch->m_SourceCapacity);
     scratch->m_BlendedValues = CreateValueArray(bindings.m_Values, allocator);
     scratch->m_BlendedMotion = allocator.Construct<RootMotionRecord>();
+    if (kind.human)
+    {
+        scratch->m_SourcePoses = allocator.Construct<HumanPose>(scratch->m_SourceCapacity);
+        scratch->m_BlendedPose = allocator.Construct<HumanPose>();
+        scratch->m_WorkingPose = allocator.Construct<HumanPose>();
+        scratch->m_HumanLocal = CreateSkeletonPose(humanSkeleton, allocator);
+        scratch->m_HumanGlobal = CreateSkeletonPose(humanSkeleton, allocator);
+        scratch->m_HumanScratch = CreateSkeletonPose(humanSkeleton, allocator);
+    }
     scratch->m_ClipPlayCapacity = layers * maxClips;
     scratch->m_ClipPlays = allocator.Construct<ClipPlayRecord>(scratch->m_ClipPlayCapacity);
     scratch->m_LeafMask = CreateValueArrayMask(bindings.m_Values, allocator);
@@ -451,6 +513,12 @@ void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocat
     allocator.Deallocate(scratch->m_SourceWeights);
     DestroyValueArray(scratch->m_BlendedValues, allocator);
     allocator.Destroy(scratch->m_BlendedMotion);
+    allocator.Destroy(scratch->m_SourcePoses, scratch->m_SourcePoses != nullptr ? scratch->m_SourceCapacity : 0);
+    allocator.Destroy(scratch->m_BlendedPose);
+    allocator.Destroy(scratch->m_WorkingPose);
+    DestroySkeletonPose(scratch->m_HumanLocal, allocator);
+    DestroySkeletonPose(scratch->m_HumanGlobal, allocator);
+    DestroySkeletonPose(scratch->m_HumanScratch, allocator);
     allocator.Destroy(scratch->m_ClipPlays, scratch->m_ClipPlayCapacity);
     DestroyValueArrayMask(scratch->m_LeafMask, allocator);
     DestroyValueArrayMask(scratch->m_LayerMask, allocator);
@@ -475,6 +543,9 @@ void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocat
 
     DestroyValueArray(set->m_Output->m_DynamicValues, allocator);
     allocator.Destroy(set->m_Output->m_MotionOutput);
+    allocator.Destroy(set->m_Output->m_HumanPoseBase);
+    allocator.Destroy(set->m_Output->m_HumanPose);
+    DestroySkeletonPose(set->m_Output->m_SkeletonPose, allocator);
     allocator.Destroy(set->m_Output);
     allocator.Destroy(set->m_Input->m_GotoRequests, controller.m_LayerArray.size());
     allocator.Destroy(set->m_Input);
@@ -526,13 +597,101 @@ bool EvaluateStateMachines(ControllerDataSet& set)
     return true;
 }
 
+namespace
+{
+void MergeLayerHumanPose(ControllerDataSet& set, const LayerConstant& layer, uint32_t index, uint32_t sources, float weight, bool additive)
+{
+    AvatarOutput& output = *set.m_Output;
+    const HumanPose& pose = *set.m_Scratch->m_BlendedPose;
+    if (index == 0)
+    {
+        if (sources == 0)
+        {
+            ClearHumanPose(*output.m_HumanPose);
+            ClearHumanPose(*output.m_HumanPoseBase);
+            return;
+        }
+        CopyHumanPoseMasked(*output.m_HumanPose, pose, layer.m_BodyMask);
+        CopyHumanPoseMasked(*output.m_HumanPoseBase, pose, layer.m_BodyMask);
+        return;
+    }
+    if (!(weight > 0.0f))
+        return;
+    const Human& human = *set.m_Bindings->m_Avatar->m_Human;
+    HumanPoseMask mask = layer.m_BodyMask;
+    auto setBit = [&mask](int bit, bool on) {
+        uint32_t& word = bit < 32 ? mask.word0 : mask.word1;
+        const uint32_t flag = 1u << (bit % 32);
+        word = on ? (word | flag) : (word & ~flag);
+    };
+    setBit(kMaskLeftHandBit, mask.Test(kMaskLeftHandBit) && human.m_HasLeftHand);
+    setBit(kMaskRightHandBit, mask.Test(kMaskRightHandBit) && human.m_HasRightHand);
+    for (HumanPose* target : {output.m_HumanPose, mask.Test(kHumanMaskRootBit) ? output.m_HumanPoseBase : nullptr})
+    {
+        if (target == nullptr)
+            continue;
+        if (additive)
+            AddHumanPoseMasked(*target, pose, mask, weight);
+        else
+            LerpHumanPoseMasked(*target, pose, mask, weight);
+    }
+}
+
+// The feet pivot: the frame's motion corrected so the planted foot stays,
+// and the avatar's new place.
+void PivotAndAvatarPosition(ControllerDataSet& set)
+{
+    AvatarOutput& output = *set.m_Output;
+    RootMotionRecord& motion = *output.m_MotionOutput;
+    const Human& human = *set.m_Bindings->m_Avatar->m_Human;
+    xform d = MotionDeltaX(motion);
+    float leftSpeed = 0.0f, rightSpeed = 0.0f;
+    if (motion.m_DeltaTime != 0.0f)
+    {
+        auto footSpeed = [&](int goal, const xform& previous) {
+            const float4 now = d.t + QRotate(d.q, output.m_HumanPose->m_GoalArray[goal].m_X.t * d.s);
+            const float4 moved = QRotate(QConj(previous.q), now - previous.t) / previous.s;
+            return Length3(moved) / motion.m_DeltaTime;
+        };
+        leftSpeed = footSpeed(0, motion.m_PrevLeftFootX);
+        rightSpeed = footSpeed(1, motion.m_PrevRightFootX);
+        if (!output.m_FirstEval)
+        {
+            const float4 between = motion.m_PrevLeftFootX.t + (motion.m_PrevRightFootX.t - motion.m_PrevLeftFootX.t) * output.m_PivotWeight;
+            float4 offset = output.m_Pivot - between;
+            const float xz = set.m_Input->m_FeetPivotWeight * motion.m_PivotXZWeight;
+            offset = {offset.x * xz, 0.0f, offset.z * xz, 0.0f};
+            d.t = d.t + QRotate(d.q, offset * d.s);
+            SetVelocityFromDelta(motion, d.t);
+        }
+    }
+    const float sum = leftSpeed + rightSpeed;
+    float pivot = 0.5f;
+    if (sum > 0.0f)
+    {
+        const float a = std::max(0.0f, leftSpeed / sum);
+        pivot = 0.5f + (a > 1.0f ? 0.5f : a - 0.5f) * motion.m_PivotXZWeight;
+    }
+    output.m_PivotWeight = pivot;
+    const float4 left = output.m_HumanPose->m_GoalArray[0].m_X.t;
+    const float4 right = output.m_HumanPose->m_GoalArray[1].m_X.t;
+    output.m_Pivot = left + (right - left) * pivot;
+    d.t = d.t * human.m_Scale;
+    xform& avatar = output.m_AvatarX;
+    avatar.t = avatar.t + QRotate(avatar.q, d.t * avatar.s);
+    avatar.q = NormalizeQ(QMul(avatar.q, d.q));
+    avatar.s = avatar.s * d.s;
+}
+} // namespace
+
 void EvaluateLayers(ControllerDataSet& set)
 {
     const ControllerBindings& bindings = *set.m_Bindings;
     ControllerScratch& scratch = *set.m_Scratch;
     ControllerMemory& memory = *set.m_Memory;
     AvatarOutput& output = *set.m_Output;
-    const bool rootMotion = bindings.m_RootMotion;
+    const AvatarKind kind = KindOf(bindings);
+    const bool rootMotion = kind.rootMotion;
     ValueArrayMaskFill(*scratch.m_UntouchedMask, 1);
     scratch.m_ClipPlayCount = 0;
     if (rootMotion)
@@ -567,14 +726,14 @@ void EvaluateLayers(ControllerDataSet& set)
             if (rootMotion)
             {
                 if (i == 0 && n > 0)
-                {
                     *output.m_MotionOutput = *scratch.m_BlendedMotion;
-                }
                 else if (i == 0)
                     ResetRootMotionRecord(*output.m_MotionOutput);
                 else if (!additive && w > 0.0f)
-                    MergeRootMotionRecord(*output.m_MotionOutput, *scratch.m_BlendedMotion, true, false, layer.m_BodyMask, w);
+                    MergeRootMotionRecord(*output.m_MotionOutput, *scratch.m_BlendedMotion, kind.generic, kind.human, layer.m_BodyMask, w);
             }
+            if (kind.human)
+                MergeLayerHumanPose(set, layer, i, n, w, additive);
         }
     }
     // Slots no layer wrote take their defaults.
@@ -598,6 +757,8 @@ void EvaluateLayers(ControllerDataSet& set)
     }
     if (rootMotion)
         output.m_MotionOutput->m_DeltaTime = set.m_Input->m_DeltaTime;
+    if (kind.human)
+        PivotAndAvatarPosition(set);
 }
 
 void EvaluateController(ControllerDataSet& set, float deltaTime)
@@ -608,7 +769,15 @@ void EvaluateController(ControllerDataSet& set, float deltaTime)
     if (!EvaluateStateMachines(set))
         return;
     EvaluateLayers(set);
-    if (set.m_Bindings->m_RootMotion)
+    const AvatarKind kind = KindOf(*set.m_Bindings);
+    if (kind.human)
+    {
+        EvaluateHumanPosePass(set);
+        SolveHumanPoseIK(set);
+        WriteHumanSkeletonPose(set);
+        set.m_Output->m_FirstEval = set.m_Output->m_FirstEval && deltaTime == 0.0f;
+    }
+    else if (kind.rootMotion)
     {
         const xform d = MotionDeltaX(*set.m_Output->m_MotionOutput);
         xform& avatar = set.m_Output->m_AvatarX;
@@ -616,5 +785,81 @@ void EvaluateController(ControllerDataSet& set, float deltaTime)
         avatar.q = NormalizeQ(QMul(avatar.q, d.q));
         avatar.s = avatar.s * d.s;
     }
+}
+
+void EvaluateHumanPosePass(ControllerDataSet& set)
+{
+    const AvatarConstant* avatar = set.m_Bindings->m_Avatar;
+    if (avatar == nullptr || !avatar->IsHuman())
+        return;
+    const Human& human = *avatar->m_Human;
+    ControllerScratch& scratch = *set.m_Scratch;
+    AvatarOutput& output = *set.m_Output;
+    const HumanPose* second = set.m_Bindings->m_Controller->m_LayerArray.size() >= 2 ? output.m_HumanPose : nullptr;
+    BuildHumanSkeletonPose(human, *output.m_HumanPoseBase, second, output.m_AvatarX, *scratch.m_WorkingPose, *scratch.m_HumanLocal,
+                           *scratch.m_HumanGlobal);
+    for (HumanGoal& goal : output.m_HumanPose->m_GoalArray)
+        goal.m_WeightT = goal.m_WeightR = goal.m_HintWeightT = 0.0f;
+    output.m_HumanPose->m_LookAtWeight = {0, 0, 0, 0};
+    if (scratch.m_IKOnFeet)
+    {
+        StabilizeFoot(0, human, output.m_AvatarX, *output.m_HumanPose);
+        StabilizeFoot(1, human, output.m_AvatarX, *output.m_HumanPose);
+    }
+}
+
+void SolveHumanPoseIK(ControllerDataSet& set)
+{
+    const AvatarConstant* avatar = set.m_Bindings->m_Avatar;
+    if (avatar == nullptr || !avatar->IsHuman())
+        return;
+    const Human& human = *avatar->m_Human;
+    ControllerScratch& scratch = *set.m_Scratch;
+    HumanPose& pose = *set.m_Output->m_HumanPose;
+    bool needed = pose.m_LookAtWeight.x > 0.0f || pose.m_LookAtWeight.y > 0.0f || pose.m_LookAtWeight.z > 0.0f || pose.m_LookAtWeight.w > 0.0f;
+    for (const HumanGoal& goal : pose.m_GoalArray)
+        needed = needed || goal.m_WeightT > 0.0f || goal.m_WeightR > 0.0f || goal.m_HintWeightT > 0.0f;
+    if (scratch.m_HumanLocal->m_Count > 0)
+        scratch.m_HumanLocal->m_X[0] = pose.m_RootX;
+    if (needed)
+    {
+        SkeletonPoseLocalToGlobal(*human.m_Skeleton, *scratch.m_HumanLocal, *scratch.m_HumanGlobal);
+        SolveHumanIK(human, pose, *scratch.m_HumanLocal, *scratch.m_HumanGlobal, *scratch.m_HumanScratch);
+    }
+    for (HumanGoal& goal : pose.m_GoalArray)
+        goal.m_WeightT = goal.m_WeightR = goal.m_HintWeightT = 0.0f;
+    pose.m_LookAtWeight = {0, 0, 0, 0};
+}
+
+void WriteHumanSkeletonPose(ControllerDataSet& set)
+{
+    const AvatarConstant* avatar = set.m_Bindings->m_Avatar;
+    AvatarOutput& output = *set.m_Output;
+    if (avatar == nullptr || !avatar->IsHuman() || output.m_SkeletonPose == nullptr || avatar->m_HumanSkeletonIndexCount == 0)
+        return;
+    const Human& human = *avatar->m_Human;
+    ControllerScratch& scratch = *set.m_Scratch;
+    SkeletonPose& twisted = *scratch.m_HumanScratch;
+    CopySkeletonPose(*scratch.m_HumanLocal, twisted);
+    SkeletonPose& relative = *scratch.m_HumanGlobal;
+    DistributeLimbTwists(human, twisted, relative);
+    SkeletonPose& out = *output.m_SkeletonPose;
+    if (!avatar->m_AvatarSkeletonPose.IsNull())
+        CopySkeletonPose(*avatar->m_AvatarSkeletonPose, out);
+    if (out.m_Count > 0)
+        out.m_X[0] = output.m_AvatarX;
+    const int32_t h = avatar->m_HumanSkeletonIndexArray[0];
+    if (h < 0 || twisted.m_Count < 2)
+        return;
+    // The human root placed under the avatar node it maps to.
+    const Skeleton& avatarSkeleton = *avatar->m_AvatarSkeleton;
+    const Skeleton& humanSkeleton = *human.m_Skeleton;
+    SkeletonPoseLocalToGlobalChain(avatarSkeleton, out, out, h, 0);
+    SkeletonPoseLocalToGlobalChain(humanSkeleton, twisted, twisted, 1, 1);
+    twisted.m_X[0] = out.m_X[uint32_t(h)];
+    SkeletonPoseGlobalToLocalChain(avatarSkeleton, out, out, h, 0);
+    SkeletonPoseGlobalToLocalChain(humanSkeleton, twisted, twisted, 1, 1);
+    twisted.m_X[0] = out.m_X[uint32_t(h)];
+    ScatterSkeletonPose(twisted, out, std::min(avatar->m_HumanSkeletonIndexCount, twisted.m_Count), avatar->m_HumanSkeletonIndexArray.Get());
 }
 } // namespace kinemo

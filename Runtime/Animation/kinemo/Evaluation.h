@@ -2,14 +2,16 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/kinemo/AvatarConstant.h"
 #include "Runtime/Animation/kinemo/DataSet.h"
+#include "Runtime/Animation/kinemo/HumanPose.h"
 #include "Runtime/Animation/kinemo/RootMotion.h"
 #include "Runtime/Animation/kinemo/StateMachine.h"
 
 // The evaluation of one animator over a controller: its state machines,
 // then its layers, whose leaf clips are sampled, bound to the animated
-// values and blended with their root motion. Generic avatars: the human
-// pose passes are not part of this evaluation.
+// values and blended with their root motion and, on a humanoid avatar,
+// their human poses; then the human pose passes (skeleton pose, IK, twist).
 namespace kinemo
 {
 // What the animated values are and where clips and defaults come from,
@@ -22,6 +24,8 @@ struct ControllerBindings
     ClipEvaluationSet* m_Clips = nullptr;
     // The clips' motion curves move the root (a generic root motion).
     bool m_RootMotion = false;
+    // The avatar; null plays without one (no skeleton, no human).
+    const AvatarConstant* m_Avatar = nullptr;
     // Per controller parameter, the animated value that drives it (-1 none).
     const int32_t* m_ParameterToValue = nullptr;
 };
@@ -31,6 +35,7 @@ struct BlendingState
     ValueArray* m_DynamicValuesBlending = nullptr;
     ValueArrayMask* m_DynamicValuesBlendingMask = nullptr;
     RootMotionRecord* m_MotionBlending = nullptr;
+    HumanPose* m_HumanPoseBlending = nullptr;
     float m_BlendFactor = 0.0f;
 };
 
@@ -68,9 +73,17 @@ struct ControllerScratch
     uint32_t m_SourceCapacity = 0;
     ValueArray** m_SourceValues = nullptr;
     RootMotionRecord* m_SourceMotion = nullptr;
+    HumanPose* m_SourcePoses = nullptr;
     float* m_SourceWeights = nullptr;
     ValueArray* m_BlendedValues = nullptr;
     RootMotionRecord* m_BlendedMotion = nullptr;
+    HumanPose* m_BlendedPose = nullptr;
+    // The human pose passes' working pose and human skeleton poses.
+    HumanPose* m_WorkingPose = nullptr;
+    SkeletonPose* m_HumanLocal = nullptr;
+    SkeletonPose* m_HumanGlobal = nullptr;
+    SkeletonPose* m_HumanScratch = nullptr;
+    bool m_IKOnFeet = false;
     uint32_t m_ClipPlayCount = 0;
     uint32_t m_ClipPlayCapacity = 0;
     ClipPlayRecord* m_ClipPlays = nullptr;
@@ -85,6 +98,7 @@ struct AvatarInput
     GotoStateRequest* m_GotoRequests = nullptr; // one per layer
     float m_DeltaTime = 0.0f;
     IStateMachineMessageSender* m_Sender = nullptr;
+    float m_FeetPivotWeight = 1.0f;
     bool m_LinearVelocityBlending = false;
 };
 
@@ -92,8 +106,15 @@ struct AvatarOutput
 {
     ValueArray* m_DynamicValues = nullptr;
     RootMotionRecord* m_MotionOutput = nullptr;
-    // The root's place after this evaluation's motion.
+    HumanPose* m_HumanPoseBase = nullptr;
+    HumanPose* m_HumanPose = nullptr;
+    // The avatar skeleton's local pose written by the human passes.
+    SkeletonPose* m_SkeletonPose = nullptr;
+    // The root's place after this evaluation's motion, and the feet pivot.
     xform m_AvatarX;
+    float4 m_Pivot{0, 0, 0, 0};
+    float m_PivotWeight = 0.5f;
+    bool m_FirstEval = true;
 };
 
 // Everything one animator evaluates with, made once at bind.
@@ -114,8 +135,16 @@ void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocat
 bool EvaluateStateMachines(ControllerDataSet& set);
 // The layer pass: values and root motion into the output.
 void EvaluateLayers(ControllerDataSet& set);
-// Both, then the root integrated: one animator step of delta time.
+// Both, then the root integrated and, on a humanoid, the human pose
+// passes: one animator step of delta time.
 void EvaluateController(ControllerDataSet& set, float deltaTime);
+
+// The human passes: the human skeleton pose of the layers' pose; IK when a
+// goal or look-at weight is set; twist shares and the write into the
+// avatar skeleton pose. Nothing without a human.
+void EvaluateHumanPosePass(ControllerDataSet& set);
+void SolveHumanPoseIK(ControllerDataSet& set);
+void WriteHumanSkeletonPose(ControllerDataSet& set);
 
 // Clip-local time of a normalized state time.
 float ComputeClipTime(bool loop, float& outFraction, float& outWhole, bool timeNegative, float normalizedTime, float startTime, float stopTime,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Animation/kinemo/HumanPose.h"
 #include "Runtime/Animation/kinemo/Math.h"
 
 namespace kinemo
@@ -127,6 +128,83 @@ LeafFraction ClipTimeOf(const ClipMuscleConstant& clip, float x, const LeafTimin
     if (timing.m_Direction < 0.0f)
         u = 1.0f - u;
     return {clip.m_StartTime + (clip.m_StopTime - clip.m_StartTime) * u, whole};
+}
+
+// Root curves turned into a motion: yaw only, the clip's offsets applied and
+// the loop-blend settings holding rotation or height or ground position.
+void BakeRootIntoMotion(const ClipMuscleConstant& clip, xform& start, xform& stop, xform& prev, xform& cur)
+{
+    for (xform* x : {&start, &stop, &prev, &cur})
+        *x = YawOnly(*x);
+    const float degrees = std::remainder(clip.m_OrientationOffsetY, 360.0f);
+    const float half = std::clamp(degrees * 3.14159265358979f / 360.0f, -1.5707954f, 1.5707954f);
+    float4 offsetQ{0.0f, std::sin(half), 0.0f, std::cos(half)};
+    if (clip.m_KeepOriginalOrientation)
+        offsetQ = NormalizeQ(QMul(offsetQ, QConj(start.q)));
+    float4 offsetT{0.0f, clip.m_Level, 0.0f, 0.0f};
+    if (clip.m_KeepOriginalPositionY)
+        offsetT.y -= start.t.y;
+    if (clip.m_KeepOriginalPositionXZ)
+    {
+        offsetT.x = -start.t.x;
+        offsetT.z = -start.t.z;
+    }
+    for (xform* x : {&start, &stop, &prev, &cur})
+    {
+        x->t = QRotate(offsetQ, x->t + offsetT);
+        x->q = NormalizeQ(QMul(offsetQ, x->q));
+    }
+    for (xform* x : {&stop, &prev, &cur})
+    {
+        if (clip.m_LoopBlendOrientation)
+            x->q = start.q;
+        if (clip.m_LoopBlendPositionY)
+            x->t.y = start.t.y;
+        if (clip.m_LoopBlendPositionXZ)
+        {
+            x->t.x = start.t.x;
+            x->t.z = start.t.z;
+        }
+    }
+}
+
+// The leaf's motion from the previous to the current sample across loop
+// wraps, with the components baked into the pose cleared.
+xform LeafDeltaX(const ClipMuscleConstant& clip, const LeafTiming& timing, float previousWhole, float currentWhole, const xform& prev, const xform& cur,
+                 const xform& start, const xform& stop, bool baked)
+{
+    xform delta;
+    if (clip.m_LoopTime)
+    {
+        const float cycles = currentWhole - previousWhole;
+        const uint32_t wraps = uint32_t(std::fabs(cycles));
+        const bool exchange = cycles != 0.0f && ((cycles < 0.0f) != (timing.m_Direction < 0.0f));
+        delta = exchange ? ClipDeltaX(cur, prev, stop, start, wraps) : ClipDeltaX(cur, prev, start, stop, wraps);
+    }
+    else if (timing.m_PreviousTime != timing.m_Time)
+        delta = Relative(prev, cur);
+    const float w = delta.q.w == 0.0f ? 1e-06f : delta.q.w;
+    float4 q{delta.q.x / w, delta.q.y / w, delta.q.z / w, 1.0f};
+    if (baked)
+    {
+        q.x = q.z = 0.0f;
+        if (clip.m_LoopBlendPositionY)
+            delta.t.y = 0.0f;
+        if (clip.m_LoopBlendPositionXZ)
+            delta.t.x = delta.t.z = 0.0f;
+        if (clip.m_LoopBlendOrientation)
+            q = QIdentity();
+    }
+    delta.q = NormalizeQ(q);
+    return delta;
+}
+
+void SetLeafVelocities(const ClipMuscleConstant& clip, const LeafTiming& timing, const xform& delta, RootMotionRecord& record)
+{
+    const float length = clip.m_StopTime - clip.m_StartTime;
+    record.m_DeltaTime = timing.m_Direction == 0.0f ? 0.0f : (timing.m_Time - timing.m_PreviousTime) * length / std::fabs(timing.m_Direction);
+    SetVelocityFromDelta(record, delta.t);
+    SetAngularVelocityFromRotation(record, delta.q);
 }
 } // namespace
 
@@ -382,73 +460,138 @@ void EvaluateGenericRootMotion(const ClipMuscleConstant& clip, const LeafTiming&
     }
     else
     {
-        start = YawOnly(RootStartX(clip));
-        stop = YawOnly(RootStopX(clip));
-        prev = YawOnly(SampleRootX(clip, memory, previousTime.clipTime));
-        cur = YawOnly(SampleRootX(clip, memory, currentTime.clipTime));
-        float degrees = std::remainder(clip.m_OrientationOffsetY, 360.0f);
-        const float half = std::clamp(degrees * 3.14159265358979f / 360.0f, -1.5707954f, 1.5707954f);
-        float4 offsetQ{0.0f, std::sin(half), 0.0f, std::cos(half)};
-        if (clip.m_KeepOriginalOrientation)
-            offsetQ = NormalizeQ(QMul(offsetQ, QConj(start.q)));
-        float4 offsetT{0.0f, clip.m_Level, 0.0f, 0.0f};
-        if (clip.m_KeepOriginalPositionY)
-            offsetT.y -= start.t.y;
-        if (clip.m_KeepOriginalPositionXZ)
-        {
-            offsetT.x = -start.t.x;
-            offsetT.z = -start.t.z;
-        }
-        for (xform* x : {&start, &stop, &prev, &cur})
-        {
-            x->t = QRotate(offsetQ, x->t + offsetT);
-            x->q = NormalizeQ(QMul(offsetQ, x->q));
-        }
-        for (xform* x : {&stop, &prev, &cur})
-        {
-            if (clip.m_LoopBlendOrientation)
-                x->q = start.q;
-            if (clip.m_LoopBlendPositionY)
-                x->t.y = start.t.y;
-            if (clip.m_LoopBlendPositionXZ)
-            {
-                x->t.x = start.t.x;
-                x->t.z = start.t.z;
-            }
-        }
+        start = RootStartX(clip);
+        stop = RootStopX(clip);
+        prev = SampleRootX(clip, memory, previousTime.clipTime);
+        cur = SampleRootX(clip, memory, currentTime.clipTime);
+        BakeRootIntoMotion(clip, start, stop, prev, cur);
     }
     record.m_MotionX = cur;
     record.m_MotionStartX = start;
     record.m_MotionStopX = stop;
 
-    xform delta;
-    if (clip.m_LoopTime)
-    {
-        const float cycles = currentTime.whole - previousTime.whole;
-        const uint32_t wraps = uint32_t(std::fabs(cycles));
-        const bool exchange = cycles != 0.0f && ((cycles < 0.0f) != (timing.m_Direction < 0.0f));
-        delta = exchange ? ClipDeltaX(cur, prev, stop, start, wraps) : ClipDeltaX(cur, prev, start, stop, wraps);
-    }
-    else if (timing.m_PreviousTime != timing.m_Time)
-        delta = Relative(prev, cur);
-    float w = delta.q.w == 0.0f ? 1e-06f : delta.q.w;
-    float4 q{delta.q.x / w, delta.q.y / w, delta.q.z / w, 1.0f};
-    if (root)
-    {
-        q.x = q.z = 0.0f;
-        if (clip.m_LoopBlendPositionY)
-            delta.t.y = 0.0f;
-        if (clip.m_LoopBlendPositionXZ)
-            delta.t.x = delta.t.z = 0.0f;
-        if (clip.m_LoopBlendOrientation)
-            q = QIdentity();
-    }
-    delta.q = NormalizeQ(q);
+    const xform delta = LeafDeltaX(clip, timing, previousTime.whole, currentTime.whole, prev, cur, start, stop, root);
+    SetLeafVelocities(clip, timing, delta, record);
+}
 
-    const float length = clip.m_StopTime - clip.m_StartTime;
-    record.m_DeltaTime = timing.m_Direction == 0.0f ? 0.0f : (timing.m_Time - timing.m_PreviousTime) * length / std::fabs(timing.m_Direction);
-    SetVelocityFromDelta(record, delta.t);
-    SetAngularVelocityFromRotation(record, delta.q);
+xform SampleGoalX(const ClipMuscleConstant& clip, ClipMemory& memory, int goal, float time)
+{
+    return SampleSeven(clip, memory, time, 14 + 7 * goal);
+}
+
+void HumanPoseFromCurveValues(const ClipMuscleConstant& clip, const float* values, HumanPose& pose)
+{
+    auto value = [&](int slot, float fallback) {
+        const int32_t index = clip.m_IndexArray[slot];
+        return index >= 0 ? values[index] : fallback;
+    };
+    auto seven = [&](int first) {
+        xform x;
+        x.t = {value(first, 0), value(first + 1, 0), value(first + 2, 0), 0.0f};
+        x.q = NormalizeQ({value(first + 3, 0), value(first + 4, 0), value(first + 5, 0), value(first + 6, 1)});
+        return x;
+    };
+    pose.m_RootX = seven(7);
+    for (int g = 0; g < kGoalCount; ++g)
+        pose.m_GoalArray[g].m_X = seven(14 + 7 * g);
+    for (int k = 0; k < kBodyDoFCount; ++k)
+        pose.m_DoFArray[k] = value(42 + k, 0.0f);
+    for (int k = 0; k < kHandDoFCount; ++k)
+    {
+        pose.m_LeftHandPose.m_DoFArray[k] = value(94 + k, 0.0f);
+        pose.m_RightHandPose.m_DoFArray[k] = value(114 + k, 0.0f);
+    }
+}
+
+void SamplePreviousHumanMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, RootMotionRecord& record, ClipMemory& memory)
+{
+    const float time = ClipTimeOf(clip, timing.m_PreviousTime, timing).clipTime;
+    record.m_PrevMotionX = SampleMotionX(clip, memory, time);
+    record.m_PrevRootX = SampleRootX(clip, memory, time);
+    record.m_PrevLeftFootX = SampleGoalX(clip, memory, 0, time);
+    record.m_PrevRightFootX = SampleGoalX(clip, memory, 1, time);
+}
+
+namespace
+{
+void MirrorX(xform& x)
+{
+    x.t.x = -x.t.x;
+    x.q.y = -x.q.y;
+    x.q.z = -x.q.z;
+}
+} // namespace
+
+void EvaluateHumanClipMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, const float* values, RootMotionRecord& record, HumanPose& pose,
+                             ClipMemory& memory)
+{
+    const LeafFraction previousTime = ClipTimeOf(clip, timing.m_PreviousTime, timing);
+    const LeafFraction currentTime = ClipTimeOf(clip, timing.m_Time, timing);
+    const bool mirror = timing.m_Mirror != clip.m_Mirror;
+    const xform stopRoot = XMul(clip.m_StartX, XInverse(clip.m_DeltaPose.m_RootX));
+    HumanPoseFromCurveValues(clip, values, pose);
+
+    const bool motion = HasMotionCurves(clip);
+    xform start, stop, prev, cur;
+    if (motion)
+    {
+        start = MotionStartX(clip);
+        stop = MotionStopX(clip);
+        prev = record.m_PrevMotionX;
+        cur = SampleMotionX(clip, memory, currentTime.clipTime);
+    }
+    else
+    {
+        start = clip.m_StartX;
+        stop = stopRoot;
+        prev = record.m_PrevRootX;
+        cur = pose.m_RootX;
+        BakeRootIntoMotion(clip, start, stop, prev, cur);
+        record.m_PivotXZWeight = clip.m_LoopBlendPositionXZ ? 0.0f : 1.0f;
+    }
+
+    // The target of target matching: the stop, or the root at the target time.
+    xform target = stopRoot;
+    if (timing.m_TargetTime != 1.0f)
+    {
+        const float time = ClipTimeOf(clip, timing.m_TargetTime, timing).clipTime;
+        int goal = timing.m_TargetIndex - 2;
+        if (mirror && goal >= 0)
+            goal ^= 1;
+        target = goal >= 0 && goal < kGoalCount ? SampleGoalX(clip, memory, goal, time) : SampleRootX(clip, memory, time);
+    }
+
+    if (clip.m_LoopTime && clip.m_LoopBlend)
+    {
+        HumanPose scaled;
+        ScaleHumanPose(scaled, clip.m_DeltaPose, currentTime.clipTime - clip.m_StartTime == 0.0f
+                                                     ? 0.0f
+                                                     : (currentTime.clipTime - clip.m_StartTime) / std::max(clip.m_StopTime - clip.m_StartTime, 1e-6f));
+        ComposeHumanPoses(pose, pose, scaled);
+    }
+
+    // Root and goals in the motion's frame.
+    pose.m_RootX = Relative(cur, pose.m_RootX);
+    for (int g = 0; g < kGoalCount; ++g)
+        pose.m_GoalArray[g].m_X = Relative(cur, pose.m_GoalArray[g].m_X);
+    record.m_PrevLeftFootX = Relative(prev, record.m_PrevLeftFootX);
+    record.m_PrevRightFootX = Relative(prev, record.m_PrevRightFootX);
+
+    xform delta = LeafDeltaX(clip, timing, previousTime.whole, currentTime.whole, prev, cur, start, stop, !motion);
+    record.m_TargetX = Relative(cur, target);
+    if (mirror)
+    {
+        MirrorHumanPose(pose);
+        MirrorX(delta);
+        std::swap(record.m_PrevLeftFootX, record.m_PrevRightFootX);
+        MirrorX(record.m_PrevLeftFootX);
+        MirrorX(record.m_PrevRightFootX);
+        MirrorX(record.m_TargetX);
+    }
+    record.m_MotionX = cur;
+    record.m_MotionStartX = start;
+    record.m_MotionStopX = stop;
+    SetLeafVelocities(clip, timing, delta, record);
 }
 } // namespace kinemo
 

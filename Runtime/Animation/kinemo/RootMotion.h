@@ -72,6 +72,14 @@ xform ClipDeltaX(const xform& current, const xform& previous, const xform& start
 xform RepeatDeltaX(const xform& x, int32_t count);
 
 void EvaluateGenericRootMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, RootMotionRecord& record, ClipMemory& memory);
+
+// Humanoid leaves: goal g (0..3) sampled, the pose of sampled values, the
+// previous root and feet, and the leaf's motion, pose and target.
+xform SampleGoalX(const ClipMuscleConstant& clip, ClipMemory& memory, int goal, float time);
+void HumanPoseFromCurveValues(const ClipMuscleConstant& clip, const float* values, HumanPose& pose);
+void SamplePreviousHumanMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, RootMotionRecord& record, ClipMemory& memory);
+void EvaluateHumanClipMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, const float* values, RootMotionRecord& record, HumanPose& pose,
+                             ClipMemory& memory);
 } // namespace kinemo
 
 namespace kinemo

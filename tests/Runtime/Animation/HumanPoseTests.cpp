@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "Runtime/Animation/kinemo/ClipBuilder.h"
+#include "Runtime/Animation/kinemo/ControllerBuilder.h"
+#include "Runtime/Animation/kinemo/Evaluation.h"
 #include "Runtime/Animation/kinemo/HumanPose.h"
 #include "Runtime/Animation/kinemo/LimbIK.h"
 #include "Runtime/Animation/kinemo/Math.h"
@@ -61,6 +64,8 @@ struct HumanFixture
         human = allocator.Construct<Human>();
         Skeleton* skeleton = CreateSkeleton(count, count - 1, allocator);
         SkeletonPose* pose = CreateSkeletonPose(skeleton, allocator);
+        for (uint32_t i = 0; i < count; ++i)
+            skeleton->m_ID[i] = 1000 + i;
         for (uint32_t i = 1; i < count; ++i)
         {
             const Bone& bone = bones[i - 1];
@@ -289,4 +294,64 @@ TEST(LimbIK, HumanHandGoalIsReached)
     SolveHumanIK(*avatar.human, working, *avatar.local, *avatar.global, *avatar.scratch);
     SkeletonPoseLocalToGlobal(skeleton, *avatar.local, *avatar.global);
     EXPECT_NEAR(Length3(avatar.global->m_X[uint32_t(hand)].t - goal), 0.0f, 2e-3f);
+}
+
+// A humanoid animator: a clip of root and muscle curves plays through the
+// controller; the layers' pose carries the muscle, the root moves the avatar
+// and the avatar skeleton receives the bones' rotations.
+TEST(HumanEvaluation, ClipMusclesAndRootMotionReachTheAvatar)
+{
+    HumanFixture avatar;
+    Skeleton* skeleton = avatar.human->m_Skeleton.Get();
+    AvatarConstant* constant =
+        CreateAvatarConstant(skeleton, avatar.human->m_SkeletonPose.Get(), avatar.human->m_SkeletonPose.Get(), avatar.human, nullptr, -1, xform(),
+                             avatar.allocator);
+    ASSERT_TRUE(constant->IsHuman());
+
+    BakeCurve rootZ;
+    rootZ.keys = {{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
+    BakeCurve rootW;
+    rootW.keys = {{0.0f, 1.0f, 0.0f, 0.0f}};
+    BakeCurve arm;
+    arm.keys = {{0.0f, 0.5f, 0.0f, 0.0f}};
+    ClipMuscleConstant* clip = BakeMuscleClip({rootZ}, {rootW, arm}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, avatar.allocator, nullptr);
+    clip->m_IndexArray[9] = 0;       // RootT.z
+    clip->m_IndexArray[13] = 1;      // RootQ.w
+    clip->m_IndexArray[42 + 36] = 2; // Left Arm Down-Up
+    clip->m_KeepOriginalPositionY = false;
+
+    ControllerDescription description;
+    StateDescription play;
+    play.nameID = 1;
+    BlendNodeDescription leaf;
+    leaf.clipID = 5;
+    play.tree = {leaf};
+    description.states = {play};
+    std::vector<uint32_t> order;
+    ControllerConstant* controller = BuildControllerConstant(description, avatar.allocator, &order);
+    ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, 0, avatar.allocator);
+    ControllerBindings bindings;
+    bindings.m_Controller = controller;
+    bindings.m_Values = values;
+    bindings.m_DefaultValues = CreateValueArray(values, avatar.allocator);
+    bindings.m_Avatar = constant;
+    bindings.m_Clips = CreateClipEvaluationSet(controller, 1, avatar.allocator);
+    bindings.m_Clips->m_Clips[0].m_Clip = clip;
+    bindings.m_Clips->m_Clips[0].m_ClipID = 5;
+    BuildClipBinding(bindings.m_Clips->m_Clips[0], *values, avatar.allocator);
+    ControllerDataSet* set = CreateControllerDataSet(bindings, avatar.allocator);
+
+    for (int i = 0; i < 3; ++i)
+        EvaluateController(*set, 0.25f);
+    EXPECT_NEAR(set->m_Output->m_HumanPose->m_DoFArray[36], 0.5f, 1e-5f);
+    EXPECT_NEAR(set->m_Output->m_AvatarX.t.z, 0.75f, 1e-3f);
+    EXPECT_NEAR(set->m_Output->m_AvatarX.t.x, 0.0f, 1e-5f);
+
+    // The arm's rotation in the avatar skeleton is the muscle's.
+    SkeletonPose* expected = CreateSkeletonPose(skeleton, avatar.allocator);
+    const int32_t armNode = avatar.human->m_HumanBoneIndex[kLeftUpperArm];
+    MusclesToRotation(*skeleton, *expected, {0.0f, 0.0f, 0.5f, 0.0f}, armNode);
+    EXPECT_NEAR(std::fabs(Dot4(set->m_Output->m_SkeletonPose->m_X[uint32_t(armNode)].q, expected->m_X[uint32_t(armNode)].q)), 1.0f, 1e-4f);
+
+    DestroyControllerDataSet(set, avatar.allocator);
 }
