@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/KinemoAnimation.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
@@ -20,6 +21,8 @@ void RegisterAnimationClasses()
 void StartAnimationEarly()
 {
     kinemo::BuildMuscleCurveTable();
+    // Other areas register their custom bindings while their classes start.
+    CreateKinemoAnimation();
     // Data stored under the constants' former field names.
     RegisterAllowNameConversion("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
     RegisterAllowNameConversion("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
@@ -30,6 +33,7 @@ void StartAnimationEarly()
 
 void CleanupAnimation()
 {
+    DestroyKinemoAnimation();
     kinemo::ClearMuscleCurveTable();
 }
 

@@ -1,0 +1,65 @@
+#include "Runtime/Animation/KinemoAnimation.h"
+
+#include "Runtime/Animation/kinemo/AvatarConstant.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+
+namespace
+{
+KinemoAnimation* s_Instance = nullptr;
+}
+
+void KinemoAnimation::RegisterCustomBinding(int32_t classID, int32_t bindingType, const IAnimationBinding& binding)
+{
+    m_Bindings[bindingType] = CustomBinding{classID, &binding};
+}
+
+const KinemoAnimation::CustomBinding* KinemoAnimation::FindCustomBinding(int32_t bindingType) const
+{
+    auto found = m_Bindings.find(bindingType);
+    return found != m_Bindings.end() ? &found->second : nullptr;
+}
+
+KinemoAnimation* GetKinemoAnimation()
+{
+    return s_Instance;
+}
+
+void CreateKinemoAnimation()
+{
+    if (s_Instance == nullptr)
+        s_Instance = new KinemoAnimation();
+    SetIAnimation(s_Instance);
+}
+
+void DestroyKinemoAnimation()
+{
+    if (GetIAnimation() == s_Instance)
+        SetIAnimation(nullptr);
+    delete s_Instance;
+    s_Instance = nullptr;
+}
+
+bool BoneIndicesFromHashes(const kinemo::AvatarConstant* avatar, const char* avatarName, int32_t avatarInstanceID, const uint32_t* hashes,
+                           uint32_t count, uint16_t* outIndices)
+{
+    if (count == 0)
+        return true;
+    if (avatar == nullptr || avatar->m_AvatarSkeleton.IsNull())
+        return false;
+    const kinemo::Skeleton& skeleton = *avatar->m_AvatarSkeleton;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const int32_t node = kinemo::FindSkeletonNode(skeleton, hashes[i]);
+        outIndices[i] = uint16_t(node);
+        if (node < 0)
+        {
+            const std::string message = std::string("The input bones do not match the skeleton of the Avatar(") + (avatarName != nullptr ? avatarName : "NULL") +
+                                        ").\nPlease check if the Avatar is generated in optimized mode, or if the Avatar is valid for the attached "
+                                        "SkinnedMeshRenderer.";
+            ErrorStringObject(message.c_str(), avatarInstanceID);
+            return false;
+        }
+    }
+    return true;
+}
