@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisClass.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationClipBaking.h"
 #include "Runtime/AssetLoading/LoadOperations.h"
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/ResourceManager.h"
@@ -53,6 +55,7 @@ public:
         if (!AssignContentPathIDs(m_Description, error) || !MakeObjects(error) || !SetFields(error) || !CheckScripts(error))
             return false;
         BuildMeshes();
+        BakeAnimationClips();
         return WriteFiles(outputFolder, summary, error);
     }
 
@@ -208,6 +211,14 @@ private:
         for (const BuiltObject& built : m_Objects)
             if (built.object->GetClassID() == ClassID::Mesh && static_cast<Mesh*>(built.object)->GetVertexCount() == 0)
                 BuildBuiltinMesh(*static_cast<Mesh*>(built.object));
+    }
+
+    // Clips described by their animator curves get their muscle clips.
+    void BakeAnimationClips()
+    {
+        for (const BuiltObject& built : m_Objects)
+            if (AnimationClip* clip = dynamic_cast<AnimationClip*>(built.object))
+                BakeMuscleClipFromCurves(*clip);
     }
 
     bool CheckScripts(std::string& error)

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/SerializedFile.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -358,4 +359,39 @@ gameobject "C" { component Transform {} component TrellisBehaviour at 12 { m_Scr
     EXPECT_TRUE(FindTypeTreeNodeByPath(firstTree->Root(), "start").IsNull());
     EXPECT_FALSE(FindTypeTreeNodeByPath(secondTree->Root(), "start").IsNull());
     file->Release();
+}
+
+// A clip described by its animator curves is written with its muscle clip
+// baked from them: read back, it samples the curves' values.
+TEST_F(ContentBuildTest, AnimatorClipsAreBakedFromTheirCurves)
+{
+    ASSERT_TRUE(Build(R"(
+file "clips.assets"
+object AnimationClip walk {
+    m_Name = "walk"
+    m_WrapMode = 2
+    m_FloatCurves = [[[[[0, 0, 1, 1], [1, 1, 1, 1]], 2, 2], "RootT.z", "", 95, null],
+                     [[[[0, 0.5, 0, 0], [1, 0.5, 0, 0]], 2, 2], "Left Arm Down-Up", "", 95, null]]
+}
+)")) << m_Error;
+    PathNamePersistentManager& manager = *GetPersistentManager();
+    manager.SetPathRemap("clips.assets", (m_Folder.Path() / "clips.assets").string());
+    Object* object = PPtr<Object>::FromInstanceID(manager.GetInstanceIDFromPathAndFileID("clips.assets", 1)).Get();
+    ASSERT_NE(nullptr, object);
+    ASSERT_EQ(ClassID::AnimationClip, object->GetClassID());
+    AnimationClip& clip = *static_cast<AnimationClip*>(object);
+    const kinemo::ClipMuscleConstant* muscle = clip.GetValidMuscleClip();
+    ASSERT_NE(nullptr, muscle);
+    EXPECT_TRUE(muscle->m_LoopTime);
+    EXPECT_TRUE(clip.IsHumanMotion());
+    EXPECT_EQ(muscle->m_IndexArray[9], 0) << "RootT.z drives the root's z";
+    EXPECT_EQ(muscle->m_IndexArray[42 + 36], 1);
+    ASSERT_EQ(clip.m_GenericBindings.size(), 2u);
+    EXPECT_EQ(clip.m_GenericBindings[1].classID, 95);
+    kinemo::memory::KinemoAllocator allocator;
+    kinemo::ClipMemory* memory = kinemo::CreateClipMemory(*muscle->m_Clip, 2, allocator);
+    EXPECT_NEAR(kinemo::SampleClipCurve(*muscle->m_Clip, 0.25f, *memory, 0), 0.25f, 1e-5f);
+    EXPECT_NEAR(kinemo::SampleClipCurve(*muscle->m_Clip, 0.25f, *memory, 1), 0.5f, 1e-5f);
+    kinemo::DestroyClipMemory(memory, allocator);
+    DeleteObjectUnderLock(object);
 }
