@@ -200,3 +200,10 @@ template <class Class> InternalCallTable ScriptApiInternalCalls(const char* mana
     VELKO_API_CALL_AS(Class, "get_" #name, &Class::name, __VA_ARGS__) VELKO_API_GET(Class, Ret, name)
 #define VELKO_API_SET_CALL_AS(Class, Param, name, ...)                                                                                     \
     VELKO_API_CALL_AS(Class, "set_" #name, &Class::set_##name, __VA_ARGS__) VELKO_API_SET(Class, Param, name)
+
+// Only a script method, no internal call: a static method the script side
+// writes over an internal call of another name.
+#define VELKO_API_METHOD(Class, Ret, name, params, scriptName)                                                                             \
+    static const ScriptApiRow VELKO_API_ROW_VAR(ScriptApiRowsOf<Class>(), ScriptApiDetail::Entry<&Class::name, Class>(scriptName),         \
+                                                kScriptApiMethod);                                                                         \
+    Ret Class::name params

@@ -10,6 +10,7 @@
 #include "scripting-api/Object/ObjectBindings.h"
 #include "scripting-api/Physics/CollisionConversion.h"
 #include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Physics2D/Physics2D.h"
 #include "scripting-api/Transform/Transform.h"
 #include "scripting-api/Resources/Resources.h"
 
@@ -21,6 +22,7 @@ void LinkScriptingAPIClasses()
     VelkoScript::Lang::LinkLanguageClasses();
     VelkoEngine::LinkCollisionClasses();
     VelkoEngine::LinkPhysicsClasses();
+    VelkoEngine::LinkPhysics2DClasses();
     VelkoEngine::LinkTransformClasses();
     VelkoEngine::LinkAudioClasses();
     LinkApplicationScriptClasses();

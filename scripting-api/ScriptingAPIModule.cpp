@@ -16,6 +16,7 @@
 #include "scripting-api/ParticleSystem/ParticleSystemBindings.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Physics/PhysicsBindings.h"
+#include "scripting-api/Physics2D/Physics2D.h"
 #include "scripting-api/Rendering/RenderingInternalCalls.h"
 #include "scripting-api/ScriptingAPIClasses.h"
 #include "scripting-api/Text/Text.h"
@@ -54,6 +55,7 @@ void RegisterScriptingAPIInternalCalls()
     RegisterApplicationInternalCalls();
     RegisterInputInternalCalls();
     RegisterPhysicsInternalCalls();
+    VelkoEngine::RegisterPhysics2DInternalCalls();
     RegisterAudioInternalCalls();
     RegisterParticleSystemInternalCalls();
     RegisterRenderingInternalCalls();
@@ -66,12 +68,14 @@ void RegisterScriptingAPIInternalCalls()
 void InstallScriptingAPIConverters()
 {
     VelkoEngine::InstallPhysicsScriptConverters();
+    VelkoEngine::InstallPhysics2DScriptConverters(true);
     SetPrimitiveServices(&kPrimitiveServices);
 }
 
 void CleanupScriptingAPI()
 {
     SetPrimitiveServices(nullptr);
+    VelkoEngine::InstallPhysics2DScriptConverters(false);
 }
 } // namespace
 

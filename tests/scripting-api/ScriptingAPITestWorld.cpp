@@ -2,7 +2,7 @@
 // loading and the scene layer, the scripting bridge with the script runtime, the scripting API's
 // classes and internal calls, the loading tests' classes (the resource tests
 // write their files with them), the settings managers the bindings read and
-// 3D physics (the mouse events' colliders).
+// 3D and 2D physics (the mouse events' colliders, the 2D bindings).
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
@@ -10,6 +10,7 @@
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
@@ -42,7 +43,7 @@ const EngineModule kSettingsTestModule = {.name = "SettingsTests", .registerClas
 
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule,
                  &kLoadTestClassesModule, &kSettingsTestModule, &kAudioModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
-                 &kLightingModule, &kCameraModule, &kTextModule, &kSpritesModule, &kParticleSystemModule, &kPhysicsModule);
+                 &kLightingModule, &kCameraModule, &kTextModule, &kSpritesModule, &kParticleSystemModule, &kPhysicsModule, &kPhysics2DModule);
 } // namespace
 
 } // namespace ScriptingAPITestWorldFile
