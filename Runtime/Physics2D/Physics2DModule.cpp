@@ -10,7 +10,6 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 
 namespace
 {
@@ -46,30 +45,8 @@ void StartPhysics2DEarly()
     SetIPhysics2D(new Physics2DManager());
 }
 
-void Physics2DFixedUpdateHook()
-{
-    if (IPhysics2D* physics = GetIPhysics2D(); physics != nullptr && IsWorldPlaying())
-        physics->Simulate();
-}
-
-void Physics2DInterpolateHook()
-{
-    if (IPhysics2D* physics = GetIPhysics2D(); physics != nullptr && IsWorldPlaying())
-        physics->Interpolate();
-}
-
-void InstallPhysics2DFrameSteps()
-{
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.Physics2DFixedUpdate = &Physics2DFixedUpdateHook;
-    hooks.Physics2DInterpolate = &Physics2DInterpolateHook;
-}
-
 void CleanupPhysics2D()
 {
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.Physics2DFixedUpdate = nullptr;
-    hooks.Physics2DInterpolate = nullptr;
     DestroyPhysicsWorld2D();
     delete GetIPhysics2D();
     SetIPhysics2D(nullptr);
@@ -83,6 +60,17 @@ const EngineModule kPhysics2DModule = {
     .needs = kPhysics2DModuleNeeds,
     .registerClasses = &RegisterPhysics2DClasses,
     .startEarly = &StartPhysics2DEarly,
-    .installFrameSteps = &InstallPhysics2DFrameSteps,
     .cleanup = &CleanupPhysics2D,
 };
+
+void Physics2DFixedUpdate()
+{
+    if (IPhysics2D* physics = GetIPhysics2D(); physics != nullptr && IsWorldPlaying())
+        physics->Simulate();
+}
+
+void Physics2DInterpolate()
+{
+    if (IPhysics2D* physics = GetIPhysics2D(); physics != nullptr && IsWorldPlaying())
+        physics->Interpolate();
+}

@@ -16,8 +16,6 @@ struct PlayerLoopHooks
     PlayerLoopHook AnimatorUpdate;               // animator
     PlayerLoopHook AnimatorFixedUpdate;          // animator
     PlayerLoopHook UpdateAllSkinnedMeshes;       // animation (skinning)
-    PlayerLoopHook Physics2DInterpolate;         // 2D physics
-    PlayerLoopHook Physics2DFixedUpdate;         // 2D physics
     PlayerLoopHook AnimationFixedUpdate;         // legacy animation
     PlayerLoopHook CanvasPrepareWorldCanvases;   // UI canvas
     PlayerLoopHook CanvasPrepareCameraCanvases;  // UI canvas
@@ -44,7 +42,7 @@ struct PlayerLoopHooks
     PlayerLoopHook VRPostPresent;                // VR
 };
 
-static_assert(sizeof(PlayerLoopHooks) == 33 * sizeof(PlayerLoopHook), "one pointer per hook, no padding");
+static_assert(sizeof(PlayerLoopHooks) == 31 * sizeof(PlayerLoopHook), "one pointer per hook, no padding");
 
 // Zero at load.
 extern PlayerLoopHooks g_PlayerLoopHooks;

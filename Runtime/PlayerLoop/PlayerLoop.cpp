@@ -21,6 +21,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/IAudio.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/OptionalCall.h"
@@ -66,6 +67,7 @@ template <class Steps> inline void Timed(uint64_t& accumulator, bool active, Ste
 struct RunningAreas
 {
     bool physics;
+    bool physics2D;
     bool particles;
     bool text;
     bool camera;
@@ -73,8 +75,8 @@ struct RunningAreas
 
 RunningAreas FindRunningAreas()
 {
-    return RunningAreas{IsEngineModuleRunning(kPhysicsModule), IsEngineModuleRunning(kParticleSystemModule), IsEngineModuleRunning(kTextModule),
-                        IsEngineModuleRunning(kCameraModule)};
+    return RunningAreas{IsEngineModuleRunning(kPhysicsModule), IsEngineModuleRunning(kPhysics2DModule),
+                        IsEngineModuleRunning(kParticleSystemModule), IsEngineModuleRunning(kTextModule), IsEngineModuleRunning(kCameraModule)};
 }
 
 inline void DelayedCalls(int mode)
@@ -140,12 +142,13 @@ void FixedSteps(TimeManager& time, const RunningAreas& areas)
                   CallPlayerLoopHook(hooks.AnimatorFixedUpdate);
                   CallPlayerLoopHook(hooks.AnimationFixedUpdate);
               });
-        Timed(stats.physics, areas.physics || hooks.Physics2DFixedUpdate != nullptr,
+        Timed(stats.physics, areas.physics || areas.physics2D,
               [&]
               {
                   if (areas.physics)
                       PhysicsFixedUpdate();
-                  CallPlayerLoopHook(hooks.Physics2DFixedUpdate);
+                  if (areas.physics2D)
+                      Physics2DFixedUpdate();
               });
         Timed(stats.animation, hooks.AnimatorFixedPostUpdate != nullptr, [&] { CallPlayerLoopHook(hooks.AnimatorFixedPostUpdate); });
         DelayedCalls(kPlayerDelayedCallsFixedStep);
@@ -249,12 +252,13 @@ void PlayerLoop(bool batchMode, bool performRendering)
     else
         stats.fixedStepCount = 0;
 
-    Timed(stats.physics, areas.physics || hooks.Physics2DInterpolate != nullptr,
+    Timed(stats.physics, areas.physics || areas.physics2D,
           [&]
           {
               if (areas.physics)
                   PhysicsInterpolate();
-              CallPlayerLoopHook(hooks.Physics2DInterpolate);
+              if (areas.physics2D)
+                  Physics2DInterpolate();
           });
 
     const bool guiFlagBefore = IsInputConsumed();

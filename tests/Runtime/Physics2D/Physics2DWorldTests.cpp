@@ -8,8 +8,11 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "tests/Runtime/Physics2D/Physics2DTestSupport.h"
 
@@ -254,5 +257,25 @@ TEST_F(Physics2DWorldTests, GravityWakesSleepersAndReachesARecreatedWorld)
     m_Objects.clear();
     GetGlobalCallbackLists().unloadUnusedAssets.Invoke();
     EXPECT_FLOAT_EQ(-3.0f, GetWorld2D()->GetGravity().y);
+}
+
+// The player loop's steps: one fixed step of the time manager's length, and
+// nothing without a time manager.
+TEST_F(Physics2DWorldTests, TheLoopsFixedStepTakesTheFixedTimeStep)
+{
+    GameObject& crate = Crate("crate", Vector2f(0, 5));
+    Rigidbody2D& body = *crate.QueryComponent<Rigidbody2D>();
+    Object* savedTime = GetManagerFromContext(ManagerContext::kTimeManager);
+    SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+    Physics2DFixedUpdate();
+    EXPECT_FLOAT_EQ(0.0f, body.GetBody()->GetLinearVelocity().y);
+
+    TimeManager time(kMemBaseObject, kCreateObjectDefault);
+    SetManagerPtrInContext(ManagerContext::kTimeManager, &time);
+    Physics2DFixedUpdate();
+    Physics2DInterpolate();
+    SetManagerPtrInContext(ManagerContext::kTimeManager, savedTime);
+    EXPECT_NEAR(-9.81f * time.GetFixedDeltaTime(), body.GetBody()->GetLinearVelocity().y, 1e-4f);
+    EXPECT_LT(TransformOf(crate).GetPosition().y, 5.0f);
 }
 } // namespace Physics2DWorldTestsFile

@@ -167,12 +167,12 @@ TEST(PlayerLoopHooksTest, HooksStartEmptyAndAreCalledOnlyWhenSet)
 
     CallLog().clear();
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    CallPlayerLoopHook(hooks.Physics2DFixedUpdate); // absent module: nothing happens
-    hooks.Physics2DFixedUpdate = &Record<6>;
-    CallPlayerLoopHook(hooks.Physics2DFixedUpdate);
-    CallPlayerLoopHook(hooks.Physics2DInterpolate);
-    hooks.Physics2DFixedUpdate = nullptr;
-    CallPlayerLoopHook(hooks.Physics2DFixedUpdate);
+    CallPlayerLoopHook(hooks.AnimatorFixedUpdate); // absent module: nothing happens
+    hooks.AnimatorFixedUpdate = &Record<6>;
+    CallPlayerLoopHook(hooks.AnimatorFixedUpdate);
+    CallPlayerLoopHook(hooks.AnimatorUpdate);
+    hooks.AnimatorFixedUpdate = nullptr;
+    CallPlayerLoopHook(hooks.AnimatorFixedUpdate);
     EXPECT_EQ(std::vector<int>{6}, CallLog());
 }
 

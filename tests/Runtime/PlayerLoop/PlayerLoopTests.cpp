@@ -31,7 +31,7 @@ void Log(const std::string& entry)
 // clang-format off
 #define PLAYER_LOOP_HOOKS(X) \
     X(NavMeshUpdate) X(NavMeshLateUpdate) X(AnimatorFixedPostUpdate) X(AnimatorPostUpdate) X(AnimatorUpdate) \
-    X(AnimatorFixedUpdate) X(UpdateAllSkinnedMeshes) X(Physics2DInterpolate) X(Physics2DFixedUpdate) X(AnimationFixedUpdate) \
+    X(AnimatorFixedUpdate) X(UpdateAllSkinnedMeshes) X(AnimationFixedUpdate) \
     X(CanvasPrepareWorldCanvases) X(CanvasPrepareCameraCanvases) X(CanvasRenderOverlays) X(CanvasUpdate) \
     X(CanvasUpdateBatches) X(CanvasSendWillRenderCanvases) X(ProcessGUIEvents) X(ClearGUIEventQueue) \
     X(LegacyParticlesUpdate) X(TreeWindUpdate) X(GIUpdate) X(UpdateProceduralMaterials) X(UpdateWebStreams) \
@@ -177,15 +177,12 @@ const std::vector<std::string> kRenderedFrame = {
     "Audio.FixedUpdate",
     "AnimatorFixedUpdate",
     "AnimationFixedUpdate",
-    "Physics2DFixedUpdate",
     "AnimatorFixedPostUpdate",
     // Second fixed step.
     "Audio.FixedUpdate",
     "AnimatorFixedUpdate",
     "AnimationFixedUpdate",
-    "Physics2DFixedUpdate",
     "AnimatorFixedPostUpdate",
-    "Physics2DInterpolate",
     "ProcessGUIEvents",
     "NavMeshUpdate",
     "TreeWindUpdate",
@@ -294,7 +291,7 @@ TEST_F(PlayerLoopTest, FixedStepCountsDecideTheFixedSteps)
         SCOPED_TRACE(c.fixedSteps);
         m_Time.ResetTime(true);
         const std::vector<std::string> log = Frame(c.realStep, false, true);
-        EXPECT_EQ(std::count(log.begin(), log.end(), "Physics2DFixedUpdate"), c.fixedSteps);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "AnimatorFixedUpdate"), c.fixedSteps);
         EXPECT_EQ(std::count(log.begin(), log.end(), "Audio.FixedUpdate"), c.fixedSteps);
         EXPECT_EQ(GetPlayerFrameStats().fixedStepCount, c.fixedSteps);
     }
