@@ -153,8 +153,9 @@ void HitTestCamera(::Camera& camera, const Vector3f& position, MouseHitInfo (&cu
         current[kHitIndexPhysics3D] = HitOf(hit3D, camera);
     else if (clears)
         current[kHitIndexPhysics3D] = MouseHitInfo();
-    // No 2D physics: a 2D ray never hits, so only clearing cameras empty the slot.
-    if (clears)
+    if (::GameObject* hit2D = CameraRaycastTry2D(camera, ray, distance))
+        current[kHitIndexPhysics2D] = HitOf(hit2D, camera);
+    else if (clears)
         current[kHitIndexPhysics2D] = MouseHitInfo();
 }
 } // namespace

@@ -13,6 +13,8 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics2D/IPhysics2D.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Shaders/Shader.h"
@@ -376,10 +378,7 @@ ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, cons
 
 ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, const ScriptRay& ray, float distance, int32_t)
 {
-    CameraSelf(self);
-    Vector3f direction;
-    CameraRayUsable(ray, distance, direction);
-    return nullptr;
+    return ScriptingWrapperFor(CameraRaycastTry2D(CameraSelf(self), ray, distance));
 }
 } // namespace CameraBindings
 
@@ -396,6 +395,19 @@ GameObject* CameraRaycastTry(Camera& camera, const CameraBindings::ScriptRay& ra
     if (Rigidbody* body = hit.m_Collider->GetRigidbody())
         return &body->GetGameObject();
     return &hit.m_Collider->GetGameObject();
+}
+
+GameObject* CameraRaycastTry2D(Camera& camera, const CameraBindings::ScriptRay& ray, float distance)
+{
+    IPhysics2D* physics = GetIPhysics2D();
+    Vector3f direction;
+    if (physics == nullptr || !CameraRayUsable(ray, distance, direction))
+        return nullptr;
+    const uint32_t mask = camera.GetCullingMask() & camera.GetEventMask() & ~kCameraIgnoreRaycastBit;
+    RaycastHit2D hit;
+    if (!physics->GetRayIntersection(ray.origin, direction, int(mask), hit, distance))
+        return nullptr;
+    return physics->GetRayHitGameObject(hit);
 }
 
 namespace

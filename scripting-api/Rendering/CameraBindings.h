@@ -101,5 +101,7 @@ class GameObject;
 // The engine side of the 3D mouse ray, for the mouse-event pass: the game
 // object hit (the body's, else the collider's) or null.
 GameObject* CameraRaycastTry(Camera& camera, const CameraBindings::ScriptRay& ray, float distance);
+// The same against the 2D colliders: the first one the ray meets.
+GameObject* CameraRaycastTry2D(Camera& camera, const CameraBindings::ScriptRay& ray, float distance);
 
 const InternalCallTable* GetCameraInternalCallTables(int& outCount);

@@ -15,6 +15,9 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "scripting-api/MouseEvents/SendMouseEvents.h"
@@ -300,6 +303,53 @@ TEST_F(MouseEventWorldTest, ARenderTextureCameraIsIgnored)
     EXPECT_EQ(At(10, 10), (Messages{"Crate Over"}));
     // Counted when asked not to skip them: its clearing erases the crate.
     EXPECT_EQ(At(10, 10, 0, 0), (Messages{"Crate Exit"}));
+}
+
+namespace
+{
+// The same world with 2D physics settings of its own, so 2D colliders have
+// a world to live in.
+class MouseEvent2DTest : public MouseEventWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        MouseEventWorldTest::SetUp();
+        m_Settings = static_cast<Physics2DSettings*>(Object::Produce(ClassID::Physics2DSettings));
+        m_Settings->Reset();
+        SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, m_Settings);
+        m_Settings->AwakeAfterLoad(kAwakeDefault);
+    }
+    void TearDown() override
+    {
+        MouseEventWorldTest::TearDown();
+        SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, nullptr);
+        DestroyObjectWithChecks(m_Settings, true);
+        RecreateEmptyWorld2D();
+    }
+
+    Physics2DSettings* m_Settings = nullptr;
+};
+} // namespace
+
+// A 2D collider between the camera and the 3D crate is picked by the 2D ray
+// into its own slot; moved away from the ray, it gets its exit.
+TEST_F(MouseEvent2DTest, A2DColliderUnderThePointerIsPickedByThe2DRay)
+{
+    GameObject& flat = MakeTarget("Flat");
+    Transform& place = *static_cast<Transform*>(flat.GetTransform());
+    place.SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
+    AddComponentsByName(flat, "BoxCollider2D", nullptr);
+    flat.QueryComponent<BoxCollider2D>()->SetSize(Vector2f(100.0f, 100.0f));
+
+    EXPECT_EQ(At(10, 10), (Messages{"Crate Enter", "Crate Over", "Flat Enter", "Flat Over"}));
+    EXPECT_EQ(At(10, 10, +1), (Messages{"Crate Down", "Crate Over", "Flat Down", "Flat Over"}));
+    EXPECT_EQ(At(10, 10, -1), (Messages{"Crate UpAsButton", "Crate Up", "Crate Over", "Flat UpAsButton", "Flat Up", "Flat Over"}));
+    place.SetPosition(Vector3f(1000.0f, 0.0f, 5.0f));
+    EXPECT_EQ(At(10, 10), (Messages{"Crate Over", "Flat Exit"}));
+    // Behind the camera the ray does not reach it.
+    place.SetPosition(Vector3f(0.0f, 0.0f, -5.0f));
+    EXPECT_EQ(At(10, 10), (Messages{"Crate Over"}));
 }
 
 TEST_F(MouseEventTest, HitInfoComparesAndTestsTruthAsEngineObjects)
