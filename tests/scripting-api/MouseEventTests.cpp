@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,6 @@
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Collider2D.h"
-#include "Runtime/Physics2D/Physics2DManager.h"
-#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "scripting-api/MouseEvents/SendMouseEvents.h"
@@ -25,6 +24,7 @@
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/GUIElementBindings.h"
 #include "tests/scripting-api/ObjectTestWorld.h"
+#include "tests/scripting-api/Physics2DTestSettings.h"
 
 namespace MouseEventTestsFile
 {
@@ -315,20 +315,15 @@ protected:
     void SetUp() override
     {
         MouseEventWorldTest::SetUp();
-        m_Settings = static_cast<Physics2DSettings*>(Object::Produce(ClassID::Physics2DSettings));
-        m_Settings->Reset();
-        SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, m_Settings);
-        m_Settings->AwakeAfterLoad(kAwakeDefault);
+        m_Settings.emplace();
     }
     void TearDown() override
     {
         MouseEventWorldTest::TearDown();
-        SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, nullptr);
-        DestroyObjectWithChecks(m_Settings, true);
-        RecreateEmptyWorld2D();
+        m_Settings.reset();
     }
 
-    Physics2DSettings* m_Settings = nullptr;
+    std::optional<ScopedPhysics2DSettings> m_Settings;
 };
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "scripting-api/Physics2D/Physics2D.h"
 #include "tests/scripting-api/ObjectTestWorld.h"
+#include "tests/scripting-api/Physics2DTestSettings.h"
 
 namespace Physics2DBindingTestsFile
 {
@@ -128,10 +130,7 @@ protected:
     void SetUp() override
     {
         ObjectBindingTest::SetUp();
-        m_Settings = static_cast<Physics2DSettings*>(Object::Produce(ClassID::Physics2DSettings));
-        m_Settings->Reset();
-        SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, m_Settings);
-        m_Settings->AwakeAfterLoad(kAwakeDefault);
+        m_Settings.emplace();
         ObjTests::Collision2DLog().clear();
     }
     void TearDown() override
@@ -140,9 +139,7 @@ protected:
             if (Object* material = Object::IDToPointer(id))
                 DestroyObjectWithChecks(material, true);
         ObjectBindingTest::TearDown();
-        SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, nullptr);
-        DestroyObjectWithChecks(m_Settings, true);
-        RecreateEmptyWorld2D();
+        m_Settings.reset();
     }
 
     // A game object at the position with the engine component of that class.
@@ -170,7 +167,7 @@ protected:
         return array;
     }
 
-    Physics2DSettings* m_Settings = nullptr;
+    std::optional<ScopedPhysics2DSettings> m_Settings;
     std::vector<int32_t> m_Materials;
 };
 } // namespace
