@@ -76,6 +76,8 @@ void RunRawPyramid(benchmark::State& state)
             b2BodyDef body;
             body.type = b2_dynamicBody;
             body.position = p;
+            // A Rigidbody2D's default angular drag: both sides build the same bodies.
+            body.angularDamping = 0.05f;
             world->CreateBody(&body)->CreateFixture(&fixture);
         }
         state.ResumeTiming();

@@ -80,7 +80,18 @@ float LengthSquared2D(const Vector2f& v)
 
 Collider2D::Collider2D(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 
-Collider2D::~Collider2D() = default;
+int Collider2D::s_WithEffectorCount = 0;
+
+Collider2D::~Collider2D()
+{
+    SetAttachedEffector(nullptr);
+}
+
+void Collider2D::SetAttachedEffector(Effector2D* effector)
+{
+    s_WithEffectorCount += (effector != nullptr) - (m_AttachedEffector != nullptr);
+    m_AttachedEffector = effector;
+}
 
 void Collider2D::InitializeClass()
 {
@@ -285,7 +296,10 @@ void Collider2D::UpdateCollisionListening()
     uint32_t mask = GetGameObjectPtr() != nullptr ? GetGameObject().GetSupportedMessages() : 0u;
     if (Rigidbody2D* body = GetAttachedRigidbody(); body != nullptr && body->GetGameObjectPtr() != nullptr)
         mask |= body->GetGameObject().GetSupportedMessages();
-    m_WantsCollisionMessages = (mask & kSupportsCollision2DMessages) != 0;
+    const bool wants = (mask & kSupportsCollision2DMessages) != 0;
+    if (wants != m_WantsCollisionMessages)
+        NoteCollisionListenersChanged2D();
+    m_WantsCollisionMessages = wants;
 }
 
 void Collider2D::RefilterFixtures()

@@ -45,7 +45,9 @@ class Collider2D : public Behaviour
     bool GetUsedByEffector() const { return m_UsedByEffector; }
     void SetUsedByEffector(bool used);
     Effector2D* GetAttachedEffector() const { return m_AttachedEffector; }
-    void SetAttachedEffector(Effector2D* effector) { m_AttachedEffector = effector; }
+    void SetAttachedEffector(Effector2D* effector);
+    // Whether any collider has an effector: contacts ask effectors nothing otherwise.
+    static bool AnyHasEffector() { return s_WithEffectorCount > 0; }
 
     Rigidbody2D* GetAttachedRigidbody() const;
     b2Body* GetBody() const;
@@ -93,6 +95,7 @@ private:
     Matrix4x4f m_ShapeMatrix;
     Vector3f m_BodyScale{1.0f, 1.0f, 1.0f};
     Effector2D* m_AttachedEffector = nullptr;
+    static int s_WithEffectorCount;
     bool m_WantsCollisionMessages = false;
 };
 

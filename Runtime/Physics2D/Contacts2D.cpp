@@ -64,6 +64,9 @@ bool IsHeard(const ContactRecord2D& record)
     return record.isTrigger || record.colliderA->WantsCollisionMessages() || record.colliderB->WantsCollisionMessages();
 }
 
+// Bumped whenever a collider starts or stops having listeners.
+uint32_t s_CollisionListenGeneration2D = 0;
+
 bool FixturesOverlap2D(b2Fixture* a, b2Fixture* b)
 {
     for (int32 i = 0; i < a->GetShape()->GetChildCount(); ++i)
@@ -73,6 +76,11 @@ bool FixturesOverlap2D(b2Fixture* a, b2Fixture* b)
     return false;
 }
 } // namespace
+
+void NoteCollisionListenersChanged2D()
+{
+    ++s_CollisionListenGeneration2D;
+}
 
 // ---- Filter -----------------------------------------------------------------------
 
@@ -159,7 +167,8 @@ const ContactRecord2D* CollisionListener2D::FindRecord(const Collider2D* a, cons
 
 void CollisionListener2D::BeginContact(b2Contact* contact)
 {
-    EffectorBeginContact(contact);
+    if (Collider2D::AnyHasEffector())
+        EffectorBeginContact(contact);
     Begin(contact->GetFixtureA(), contact->GetFixtureB(), contact->IsEnabled());
 }
 
@@ -200,11 +209,13 @@ void CollisionListener2D::Begin(b2Fixture* fixtureA, b2Fixture* fixtureB, bool e
     record.relativeVelocity = Vector2f();
     record.state = state;
     Link(record, it->first);
+    MarkChanged(it->first);
 }
 
 void CollisionListener2D::EndContact(b2Contact* contact)
 {
-    EffectorEndContact(contact);
+    if (Collider2D::AnyHasEffector())
+        EffectorEndContact(contact);
     m_KeptDisabled.erase(contact);
     contact->SetEnabled(true);
     End(contact->GetFixtureA(), contact->GetFixtureB());
@@ -228,19 +239,25 @@ void CollisionListener2D::End(b2Fixture* fixtureA, b2Fixture* fixtureB)
             return;
         // A pair that began and ended between two deliveries says nothing.
         if (record.reported)
+        {
             record.state = ContactRecord2D::kExited;
+            MarkChanged(it->first);
+        }
         else
             Erase(it);
     }
     else
+    {
         record.state = ContactRecord2D::kNone;
+        MarkChanged(it->first);
+    }
 }
 
 void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
     if (!m_KeptDisabled.empty() && m_KeptDisabled.count(contact) != 0)
         contact->SetEnabled(false);
-    else
+    else if (Collider2D::AnyHasEffector())
         EffectorPreSolve(contact);
     b2Fixture* fixtureA = contact->GetFixtureA();
     b2Fixture* fixtureB = contact->GetFixtureB();
@@ -280,7 +297,10 @@ void CollisionListener2D::InvalidateColliderContacts(const Collider2D& collider,
     {
         auto it = m_Table.find(key);
         if (it != m_Table.end() && it->second.state != ContactRecord2D::kNone)
+        {
             it->second.state = newState;
+            MarkChanged(key);
+        }
     }
     for (ContactRecord2D& report : m_Queue)
         if (report.colliderA == &collider || report.colliderB == &collider)
@@ -371,44 +391,65 @@ void CollisionListener2D::ForgetFixture(b2Fixture* fixture)
 void CollisionListener2D::ReportContacts()
 {
     m_Queue.clear();
-    for (auto it = m_Table.begin(); it != m_Table.end();)
+    ++m_ReportStamp;
+    if (m_ListenGeneration != s_CollisionListenGeneration2D)
     {
-        ContactRecord2D& record = it->second;
-        switch (record.state)
-        {
-        case ContactRecord2D::kNone:
-            it = Erase(it);
-            continue;
-        case ContactRecord2D::kEntered:
-            record.reported = 1;
-            if (IsHeard(record))
-                m_Queue.push_back(record);
-            record.state = ContactRecord2D::kStaying;
-            break;
-        case ContactRecord2D::kStaying:
-        {
-            record.reported = 1;
-            // Whether anyone listens is the cheaper question: asked first.
-            if (!IsHeard(record))
-                break;
-            const b2Body* a = record.rigidbodyA != nullptr ? record.rigidbodyA->GetBody() : nullptr;
-            const b2Body* b = record.rigidbodyB != nullptr ? record.rigidbodyB->GetBody() : nullptr;
-            if (!(a != nullptr && b != nullptr && !a->IsAwake() && !b->IsAwake()))
-                m_Queue.push_back(record);
-            break;
-        }
-        default:
-            record.state = ContactRecord2D::kExited;
-            if (IsHeard(record))
-                m_Queue.push_back(record);
-            it = Erase(it);
-            continue;
-        }
-        ++it;
+        // Who listens changed: every record is looked at once.
+        m_ListenGeneration = s_CollisionListenGeneration2D;
+        m_Changed.clear();
+        for (const auto& entry : m_Table)
+            m_Changed.push_back(entry.first);
     }
+    m_NextHeardStaying.clear();
+    for (const std::vector<Key>* keys : {&m_HeardStaying, &m_Changed})
+        for (const Key& key : *keys)
+            if (auto it = m_Table.find(key); it != m_Table.end() && it->second.reportStamp != m_ReportStamp)
+                ReportRecord(it, m_NextHeardStaying);
+    m_Changed.clear();
+    m_HeardStaying.swap(m_NextHeardStaying);
     for (size_t i = 0; i < m_Queue.size(); ++i)
         Deliver(m_Queue[i]);
     m_Queue.clear();
+}
+
+void CollisionListener2D::ReportRecord(Table::iterator it, std::vector<Key>& heard)
+{
+    ContactRecord2D& record = it->second;
+    record.reportStamp = m_ReportStamp;
+    switch (record.state)
+    {
+    case ContactRecord2D::kNone:
+        Erase(it);
+        return;
+    case ContactRecord2D::kEntered:
+        record.reported = 1;
+        record.state = ContactRecord2D::kStaying;
+        if (IsHeard(record))
+        {
+            m_Queue.push_back(record);
+            m_Queue.back().state = ContactRecord2D::kEntered;
+            heard.push_back(it->first);
+        }
+        return;
+    case ContactRecord2D::kStaying:
+    {
+        record.reported = 1;
+        if (!IsHeard(record))
+            return;
+        heard.push_back(it->first);
+        const b2Body* a = record.rigidbodyA != nullptr ? record.rigidbodyA->GetBody() : nullptr;
+        const b2Body* b = record.rigidbodyB != nullptr ? record.rigidbodyB->GetBody() : nullptr;
+        if (!(a != nullptr && b != nullptr && !a->IsAwake() && !b->IsAwake()))
+            m_Queue.push_back(record);
+        return;
+    }
+    default:
+        record.state = ContactRecord2D::kExited;
+        if (IsHeard(record))
+            m_Queue.push_back(record);
+        Erase(it);
+        return;
+    }
 }
 
 void CollisionListener2D::Deliver(ContactRecord2D& record)

@@ -42,7 +42,12 @@ struct ContactRecord2D
     uint8_t isTrigger = 0;
     uint8_t reported = 0;
     uint8_t enabled = 1;
+    // The report that last looked at the record.
+    uint32_t reportStamp = 0;
 };
+
+// A collider's listening changed: the next report looks at every record.
+void NoteCollisionListenersChanged2D();
 
 // Decides which fixture pairs may touch: bodies, enabled colliders, the
 // effectors' masks, the layer matrix and the ignored pairs.
@@ -105,10 +110,21 @@ private:
     void Begin(b2Fixture* fixtureA, b2Fixture* fixtureB, bool enabled);
     void End(b2Fixture* fixtureA, b2Fixture* fixtureB);
     void Deliver(ContactRecord2D& record);
+    // A record whose state the next report must look at.
+    void MarkChanged(const Key& key) { m_Changed.push_back(key); }
+    // One record's turn in the report; staying pairs someone hears go to `heard`.
+    void ReportRecord(Table::iterator it, std::vector<Key>& heard);
 
     Table m_Table;
     std::unordered_map<const void*, std::vector<Key>> m_Index;
     std::vector<ContactRecord2D> m_Queue;
+    // The report looks only at changed records and at staying pairs someone
+    // hears; the others stay silent until their state changes.
+    std::vector<Key> m_Changed;
+    std::vector<Key> m_HeardStaying;
+    std::vector<Key> m_NextHeardStaying;
+    uint32_t m_ReportStamp = 0;
+    uint32_t m_ListenGeneration = ~0u;
     std::set<b2Contact*> m_KeptDisabled;
     std::set<FixturePair> m_SensorPairs;
 };

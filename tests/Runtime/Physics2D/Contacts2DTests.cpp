@@ -189,6 +189,25 @@ TEST_F(Contacts2DTests, SleepingPairsStopStayingWithoutAnExit)
     EXPECT_TRUE(Physics2DLog().empty());
 }
 
+// A listener that comes while a pair touches hears it stay from the next
+// step on (no enter: that went unheard); one that goes hears no more.
+TEST_F(Contacts2DTests, AListenerComingOrGoingDuringAContactIsHeededAtTheNextStep)
+{
+    m_Settings->m_Gravity = Vector2f(0, -10);
+    m_Settings->AwakeAfterLoad(kAwakeDefault);
+    Ground(Vector2f(0, 0), Vector2f(10, 1));
+    GameObject& crate = Crate("crate", Vector2f(0, 1));
+    Step(20);
+    EXPECT_TRUE(Physics2DLog().empty());
+    Physics2DProbe& probe = Probe(crate);
+    Step(2);
+    EXPECT_EQ(std::vector<std::string>{"OnCollisionStay2D ground"}, FoldedLog("crate"));
+    DestroyObjectWithChecks(&probe, true);
+    Physics2DLog().clear();
+    Step(2);
+    EXPECT_TRUE(Physics2DLog().empty());
+}
+
 // Layers that do not collide pass through each other; ignored pairs too.
 TEST_F(Contacts2DTests, TheLayerMatrixAndIgnoredPairsKeepPairsApart)
 {
