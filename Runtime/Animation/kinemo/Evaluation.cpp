@@ -61,40 +61,6 @@ uint32_t BoolCount(const ValueArrayConstant* constant)
 
 const HumanPoseMask kFullMask;
 
-template <class T> void MaskedCopyPart(const OffsetPtr<T>& source, OffsetPtr<T>& destination, const OffsetPtr<uint8_t>& mask, uint32_t count)
-{
-    const T* from = source.Get();
-    T* to = destination.Get();
-    const uint8_t* selected = mask.Get();
-    for (uint32_t i = 0; i < count; ++i)
-        if (selected[i])
-            to[i] = from[i];
-}
-
-// Copies the masked slots of source into destination.
-void MaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask)
-{
-    MaskedCopyPart(source.m_PositionValues, destination.m_PositionValues, mask.m_PositionValues, destination.m_PositionCount);
-    MaskedCopyPart(source.m_QuaternionValues, destination.m_QuaternionValues, mask.m_QuaternionValues, destination.m_QuaternionCount);
-    MaskedCopyPart(source.m_ScaleValues, destination.m_ScaleValues, mask.m_ScaleValues, destination.m_ScaleCount);
-    MaskedCopyPart(source.m_FloatValues, destination.m_FloatValues, mask.m_FloatValues, destination.m_FloatCount);
-    MaskedCopyPart(source.m_IntValues, destination.m_IntValues, mask.m_IntValues, destination.m_IntCount);
-}
-
-void MaskOr(ValueArrayMask& destination, const ValueArrayMask& source)
-{
-    auto orPart = [](uint8_t* d, const uint8_t* s, uint32_t n) {
-        for (uint32_t i = 0; i < n; ++i)
-            d[i] = uint8_t(d[i] | s[i]);
-    };
-    orPart(destination.m_PositionValues.Get(), source.m_PositionValues.Get(), destination.m_PositionCount);
-    orPart(destination.m_QuaternionValues.Get(), source.m_QuaternionValues.Get(), destination.m_QuaternionCount);
-    orPart(destination.m_ScaleValues.Get(), source.m_ScaleValues.Get(), destination.m_ScaleCount);
-    orPart(destination.m_FloatValues.Get(), source.m_FloatValues.Get(), destination.m_FloatCount);
-    orPart(destination.m_IntValues.Get(), source.m_IntValues.Get(), destination.m_IntCount);
-}
-
-// Each slot from its curve, or the default (flagged `unboundFlag`).
 template <class T, class Read>
 void BindPart(const int16_t* binding, const OffsetPtr<T>& defaults, OffsetPtr<T>& destination, OffsetPtr<uint8_t>& mask, uint32_t count,
               uint8_t unboundFlag, Read read)
@@ -125,71 +91,6 @@ void BindClipValues(const ValueArray& defaults, const float* v, const ClipBindin
              [v](int16_t c) { return int32_t(v[c]); });
 }
 
-// Applies one layer's masked values onto the accumulated output.
-void BlendLayerIntoOutput(const ValueArray& defaults, const ValueArray& layer, const ValueArrayMask& layerMask, bool additive, ValueArray& output,
-                          ValueArrayMask& untouched, float w)
-{
-    auto vectors = [&](const float4* d, const float4* l, float4* o, const uint8_t* mask, uint8_t* fresh, uint32_t n) {
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            if (!mask[i])
-                continue;
-            const float4 base = fresh[i] ? d[i] : o[i];
-            o[i] = additive ? base + l[i] * w : w >= 1.0f ? l[i] : base + (l[i] - base) * w;
-            fresh[i] = 0;
-        }
-    };
-    vectors(defaults.m_PositionValues.Get(), layer.m_PositionValues.Get(), output.m_PositionValues.Get(), layerMask.m_PositionValues.Get(),
-            untouched.m_PositionValues.Get(), output.m_PositionCount);
-    vectors(defaults.m_ScaleValues.Get(), layer.m_ScaleValues.Get(), output.m_ScaleValues.Get(), layerMask.m_ScaleValues.Get(),
-            untouched.m_ScaleValues.Get(), output.m_ScaleCount);
-    for (uint32_t i = 0; i < output.m_QuaternionCount; ++i)
-    {
-        if (!layerMask.m_QuaternionValues[i])
-            continue;
-        const float4 base = untouched.m_QuaternionValues[i] ? defaults.m_QuaternionValues[i] : output.m_QuaternionValues[i];
-        const float4 value = layer.m_QuaternionValues[i];
-        if (additive)
-        {
-            const float4 weighted = NormalizeQ({value.x * w, value.y * w, value.z * w, value.w});
-            output.m_QuaternionValues[i] = NormalizeQ(QMul(base, weighted));
-        }
-        else
-            output.m_QuaternionValues[i] = w >= 1.0f ? value : QNlerp(base, value, w);
-        untouched.m_QuaternionValues[i] = 0;
-    }
-    for (uint32_t i = 0; i < output.m_FloatCount; ++i)
-    {
-        if (!layerMask.m_FloatValues[i])
-            continue;
-        const float base = untouched.m_FloatValues[i] ? defaults.m_FloatValues[i] : output.m_FloatValues[i];
-        const float value = layer.m_FloatValues[i];
-        output.m_FloatValues[i] = additive ? base + w * value : w >= 1.0f ? value : base + w * (value - base);
-        untouched.m_FloatValues[i] = 0;
-    }
-    for (uint32_t i = 0; i < output.m_IntCount; ++i)
-    {
-        if (!layerMask.m_IntValues[i])
-            continue;
-        const int32_t base = untouched.m_IntValues[i] ? defaults.m_IntValues[i] : output.m_IntValues[i];
-        output.m_IntValues[i] = w > 0.5f ? layer.m_IntValues[i] : base;
-        untouched.m_IntValues[i] = 0;
-    }
-}
-
-void InvertInto(ValueArrayMask& destination, const ValueArrayMask& source)
-{
-    auto invert = [](uint8_t* d, const uint8_t* s, uint32_t n) {
-        for (uint32_t i = 0; i < n; ++i)
-            d[i] = s[i] ? 0 : 1;
-    };
-    invert(destination.m_PositionValues.Get(), source.m_PositionValues.Get(), destination.m_PositionCount);
-    invert(destination.m_QuaternionValues.Get(), source.m_QuaternionValues.Get(), destination.m_QuaternionCount);
-    invert(destination.m_ScaleValues.Get(), source.m_ScaleValues.Get(), destination.m_ScaleCount);
-    invert(destination.m_FloatValues.Get(), source.m_FloatValues.Get(), destination.m_FloatCount);
-    invert(destination.m_IntValues.Get(), source.m_IntValues.Get(), destination.m_IntCount);
-}
-
 struct LayerContext
 {
     ControllerDataSet& set;
@@ -197,6 +98,7 @@ struct LayerContext
     bool layer0;
     AvatarKind kind;
     HumanPoseMask mask;
+    bool additive = false;
     uint32_t sources = 0;
 };
 
@@ -208,13 +110,27 @@ void AddBlendStateSource(LayerContext& context, const BlendingState& state, floa
     const uint32_t n = context.sources;
     ValueArray& destination = context.layer0 && n == 0 ? *context.set.m_Output->m_DynamicValues : *scratch.m_SourceValues[n];
     ValueArrayCopy(*state.m_DynamicValuesBlending, destination);
-    MaskOr(*scratch.m_LayerMask, *state.m_DynamicValuesBlendingMask);
+    ValueArrayMaskOr(*scratch.m_LayerMask, *state.m_DynamicValuesBlendingMask);
     if (state.m_MotionBlending != nullptr)
         CopyRootMotionRecord(scratch.m_SourceMotion[n], *state.m_MotionBlending, context.kind.generic, context.kind.human, context.mask);
     if (state.m_HumanPoseBlending != nullptr)
         CopyHumanPose(scratch.m_SourcePoses[n], *state.m_HumanPoseBlending, false);
     scratch.m_SourceWeights[n] = weight;
     context.sources = n + 1;
+}
+
+// The clip's values at its start and stop, bound like its samples.
+void FillClipStartStopValues(const ClipMuscleConstant& clip, const ClipBinding& binding, const ControllerBindings& bindings, ControllerScratch& scratch)
+{
+    const uint32_t count = std::min(ClipTotalCurveCount(clip), clip.m_ValueArrayDeltaCount);
+    const ValueDelta* deltas = clip.m_ValueArrayDelta.Get();
+    for (uint32_t i = 0; i < count && i < scratch.m_DeltaCapacity; ++i)
+    {
+        scratch.m_DeltaStart[i] = deltas[i].m_Start;
+        scratch.m_DeltaStop[i] = deltas[i].m_Stop;
+    }
+    BindClipValues(*bindings.m_DefaultValues, scratch.m_DeltaStart, binding, *scratch.m_StartValues, *scratch.m_DeltaMask, 0);
+    BindClipValues(*bindings.m_DefaultValues, scratch.m_DeltaStop, binding, *scratch.m_StopValues, *scratch.m_DeltaMask, 0);
 }
 
 void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t motionSet, float stateWeight)
@@ -253,7 +169,14 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
         const bool writeDefaults = part.m_WriteDefaultValues;
         BindClipValues(writeDefaults ? *bindings.m_DefaultValues : *blending.m_DynamicValuesBlending, set.m_ClipMemories->m_Output, record.m_Binding,
                        destination, *scratch.m_LeafMask, writeDefaults ? 0 : 1);
-        MaskOr(*scratch.m_LayerMask, *scratch.m_LeafMask);
+        ValueArrayMaskOr(*scratch.m_LayerMask, *scratch.m_LeafMask);
+        const bool loopBlend = clip.m_LoopTime && clip.m_LoopBlend;
+        if (context.additive || loopBlend)
+            FillClipStartStopValues(clip, record.m_Binding, bindings, scratch);
+        if (context.additive)
+            ValueArraySubtractReference(*scratch.m_StartValues, destination, *scratch.m_LeafMask);
+        if (loopBlend)
+            ValueArrayAddWeightedDifference(*scratch.m_StartValues, *scratch.m_StopValues, destination, *scratch.m_LeafMask, fraction);
         if (context.kind.human)
             EvaluateHumanClipMotion(clip, timing, set.m_ClipMemories->m_Output, scratch.m_SourceMotion[n], scratch.m_SourcePoses[n], *memory);
         scratch.m_SourceWeights[n] = leaves.m_Weight[j] * stateWeight;
@@ -296,7 +219,7 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
     const float t = result.m_BlendFactor;
     ValueArrayMaskFill(*scratch.m_LayerMask, 0);
     const AvatarKind kind = KindOf(bindings);
-    LayerContext context{set, layerIndex, layerIndex == 0, kind, layer.m_BodyMask};
+    LayerContext context{set, layerIndex, layerIndex == 0, kind, layer.m_BodyMask, layer.m_LayerBlendingMode == 1};
     copiedDirectly = false;
 
     BlendingState& blending = memory.m_BlendingStateArray[layerIndex];
@@ -325,13 +248,13 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
     ValueArray* output = set.m_Output->m_DynamicValues;
     ValueArray* result0 = context.layer0 ? output : &layerValues;
     if (n == 0)
-        MaskedCopy(*bindings.m_DefaultValues, *result0, *scratch.m_LayerMask);
+        ValueArrayMaskedCopy(*bindings.m_DefaultValues, *result0, *scratch.m_LayerMask);
     else if (n == 1 && std::fabs(scratch.m_SourceWeights[0] - 1.0f) <= 1e-6f)
     {
         if (context.layer0)
             copiedDirectly = true;
         else
-            MaskedCopy(*scratch.m_SourceValues[0], layerValues, *scratch.m_LayerMask);
+            ValueArrayMaskedCopy(*scratch.m_SourceValues[0], layerValues, *scratch.m_LayerMask);
     }
     else
     {
@@ -344,7 +267,7 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
     }
     // The layer's last full result: defaults where it drives nothing.
     ValueArrayCopy(*bindings.m_DefaultValues, *blending.m_DynamicValuesBlending);
-    MaskedCopy(*result0, *blending.m_DynamicValuesBlending, *scratch.m_LayerMask);
+    ValueArrayMaskedCopy(*result0, *blending.m_DynamicValuesBlending, *scratch.m_LayerMask);
     ValueArrayMaskFill(*blending.m_DynamicValuesBlendingMask, 1);
 
     const bool single = n == 1 && std::fabs(scratch.m_SourceWeights[0] - 1.0f) <= 1e-6f;
@@ -488,6 +411,12 @@ ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, m
     scratch->m_TriggerConsumed = allocator.Construct<uint8_t>(std::max(1u, BoolCount(controller.m_Values.Get())));
 
     set->m_ClipMemories = CreateClipMemories(*bindings.m_Clips, allocator);
+    scratch->m_StartValues = CreateValueArray(bindings.m_Values, allocator);
+    scratch->m_StopValues = CreateValueArray(bindings.m_Values, allocator);
+    scratch->m_DeltaMask = CreateValueArrayMask(bindings.m_Values, allocator);
+    scratch->m_DeltaCapacity = set->m_ClipMemories->m_OutputCount;
+    scratch->m_DeltaStart = CreateClipOutput(scratch->m_DeltaCapacity, allocator);
+    scratch->m_DeltaStop = CreateClipOutput(scratch->m_DeltaCapacity, allocator);
     return set;
 }
 
@@ -524,6 +453,11 @@ void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocat
     DestroyValueArrayMask(scratch->m_LayerMask, allocator);
     DestroyValueArrayMask(scratch->m_UntouchedMask, allocator);
     allocator.Deallocate(scratch->m_TriggerConsumed);
+    DestroyValueArray(scratch->m_StartValues, allocator);
+    DestroyValueArray(scratch->m_StopValues, allocator);
+    DestroyValueArrayMask(scratch->m_DeltaMask, allocator);
+    DestroyClipOutput(scratch->m_DeltaStart, allocator);
+    DestroyClipOutput(scratch->m_DeltaStop, allocator);
     allocator.Destroy(scratch);
 
     ControllerMemory* memory = set->m_Memory;
@@ -712,16 +646,14 @@ void EvaluateLayers(ControllerDataSet& set)
             const bool additive = layer.m_LayerBlendingMode == 1;
             bool copiedDirectly = false;
             const uint32_t n = EvaluateLayer(set, i, copiedDirectly);
-            if (copiedDirectly)
-                InvertInto(*scratch.m_UntouchedMask, *scratch.m_LayerMask);
-            else if (i == 0)
+            if (copiedDirectly || i == 0)
             {
-                // Layer 0's blend already sits in the output.
-                ValueArrayMask& untouched = *scratch.m_UntouchedMask;
-                InvertInto(untouched, *scratch.m_LayerMask);
+                // Layer 0's result already sits in the output.
+                ValueArrayMaskCopy(*scratch.m_UntouchedMask, *scratch.m_LayerMask);
+                ValueArrayMaskInvert(*scratch.m_UntouchedMask);
             }
             else
-                BlendLayerIntoOutput(*bindings.m_DefaultValues, *scratch.m_BlendedValues, *scratch.m_LayerMask, additive, *output.m_DynamicValues,
+                ValueArrayBlendLayer(*bindings.m_DefaultValues, *scratch.m_BlendedValues, *scratch.m_LayerMask, additive, *output.m_DynamicValues,
                                      *scratch.m_UntouchedMask, w);
             if (rootMotion)
             {
@@ -740,7 +672,7 @@ void EvaluateLayers(ControllerDataSet& set)
     ValueArray& values = *output.m_DynamicValues;
     const ValueArray& defaults = *bindings.m_DefaultValues;
     const ValueArrayMask& untouched = *scratch.m_UntouchedMask;
-    MaskedCopy(defaults, values, untouched);
+    ValueArrayMaskedCopy(defaults, values, untouched);
     if (bindings.m_ParameterToValue != nullptr && controller != nullptr && !controller->m_Values.IsNull())
     {
         const ValueArrayConstant& parameters = *controller->m_Values;

@@ -91,6 +91,13 @@ struct ControllerScratch
     ValueArrayMask* m_LayerMask = nullptr;
     ValueArrayMask* m_UntouchedMask = nullptr;
     uint8_t* m_TriggerConsumed = nullptr;
+    // The start and stop values of additive and loop-blended clips.
+    ValueArray* m_StartValues = nullptr;
+    ValueArray* m_StopValues = nullptr;
+    ValueArrayMask* m_DeltaMask = nullptr;
+    uint32_t m_DeltaCapacity = 0;
+    float* m_DeltaStart = nullptr;
+    float* m_DeltaStop = nullptr;
 };
 
 struct AvatarInput

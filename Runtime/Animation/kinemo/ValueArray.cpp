@@ -288,3 +288,231 @@ bool SetIntValue(const ValueArrayConstant& constant, ValueArray& values, uint32_
     return true;
 }
 } // namespace kinemo
+
+namespace kinemo
+{
+namespace
+{
+template <class T> void CopyEntry(const ValueArray& source, uint32_t from, ValueArray& destination, uint32_t to, OffsetPtr<T> ValueArray::*part,
+                                  uint32_t ValueArray::*count)
+{
+    if (from < source.*count && to < destination.*count)
+        (destination.*part)[to] = (source.*part)[from];
+}
+
+void CopyValue(uint32_t type, const ValueArray& source, uint32_t from, ValueArray& destination, uint32_t to)
+{
+    switch (type)
+    {
+        case kBoolType:
+        case kTriggerType: CopyEntry(source, from, destination, to, &ValueArray::m_BoolValues, &ValueArray::m_BoolCount); break;
+        case kInt32Type: CopyEntry(source, from, destination, to, &ValueArray::m_IntValues, &ValueArray::m_IntCount); break;
+        case kFloatType: CopyEntry(source, from, destination, to, &ValueArray::m_FloatValues, &ValueArray::m_FloatCount); break;
+        case kPositionType: CopyEntry(source, from, destination, to, &ValueArray::m_PositionValues, &ValueArray::m_PositionCount); break;
+        case kQuaternionType: CopyEntry(source, from, destination, to, &ValueArray::m_QuaternionValues, &ValueArray::m_QuaternionCount); break;
+        case kScaleType: CopyEntry(source, from, destination, to, &ValueArray::m_ScaleValues, &ValueArray::m_ScaleCount); break;
+        default: break;
+    }
+}
+
+template <class T>
+void MaskedPart(const OffsetPtr<T>& source, OffsetPtr<T>& destination, const OffsetPtr<uint8_t>& mask, uint32_t count, bool selected)
+{
+    const T* from = source.Get();
+    T* to = destination.Get();
+    const uint8_t* flags = mask.Get();
+    for (uint32_t i = 0; i < count; ++i)
+        if ((flags[i] != 0) == selected)
+            to[i] = from[i];
+}
+
+void MaskedCopyAll(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask, bool selected)
+{
+    MaskedPart(source.m_IntValues, destination.m_IntValues, mask.m_IntValues, std::min(destination.m_IntCount, mask.m_IntCount), selected);
+    MaskedPart(source.m_FloatValues, destination.m_FloatValues, mask.m_FloatValues, std::min(destination.m_FloatCount, mask.m_FloatCount), selected);
+    MaskedPart(source.m_PositionValues, destination.m_PositionValues, mask.m_PositionValues,
+               std::min(destination.m_PositionCount, mask.m_PositionCount), selected);
+    MaskedPart(source.m_QuaternionValues, destination.m_QuaternionValues, mask.m_QuaternionValues,
+               std::min(destination.m_QuaternionCount, mask.m_QuaternionCount), selected);
+    MaskedPart(source.m_ScaleValues, destination.m_ScaleValues, mask.m_ScaleValues, std::min(destination.m_ScaleCount, mask.m_ScaleCount),
+               selected);
+}
+
+template <class F> void ForEachMaskPart(ValueArrayMask& destination, const ValueArrayMask* source, F&& f)
+{
+    f(destination.m_IntValues.Get(), source != nullptr ? source->m_IntValues.Get() : nullptr, destination.m_IntCount);
+    f(destination.m_FloatValues.Get(), source != nullptr ? source->m_FloatValues.Get() : nullptr, destination.m_FloatCount);
+    f(destination.m_PositionValues.Get(), source != nullptr ? source->m_PositionValues.Get() : nullptr, destination.m_PositionCount);
+    f(destination.m_QuaternionValues.Get(), source != nullptr ? source->m_QuaternionValues.Get() : nullptr, destination.m_QuaternionCount);
+    f(destination.m_ScaleValues.Get(), source != nullptr ? source->m_ScaleValues.Get() : nullptr, destination.m_ScaleCount);
+}
+
+float4 WeightedQ(const float4& q, float w)
+{
+    return NormalizeQ({q.x * w, q.y * w, q.z * w, q.w});
+}
+} // namespace
+
+void ValueArrayCopyRemapped(const ValueArrayConstant& sourceConstant, const ValueArray& source, const ValueArrayConstant& destinationConstant,
+                            ValueArray& destination, const int32_t* map)
+{
+    for (uint32_t i = 0; i < destinationConstant.m_Count; ++i)
+    {
+        const int32_t j = map[i];
+        if (j < 0 || uint32_t(j) >= sourceConstant.m_Count)
+            continue;
+        const ValueConstant& to = destinationConstant.m_ValueArray[i];
+        const ValueConstant& from = sourceConstant.m_ValueArray[uint32_t(j)];
+        if (to.m_Type == from.m_Type)
+            CopyValue(to.m_Type, source, from.m_Index, destination, to.m_Index);
+    }
+}
+
+void ValueArrayCopyRemappedBack(const ValueArrayConstant& sourceConstant, const ValueArray& source, const ValueArrayConstant& destinationConstant,
+                                ValueArray& destination, const int32_t* map)
+{
+    for (uint32_t i = 0; i < sourceConstant.m_Count; ++i)
+    {
+        const int32_t j = map[i];
+        if (j < 0 || uint32_t(j) >= destinationConstant.m_Count)
+            continue;
+        const ValueConstant& from = sourceConstant.m_ValueArray[i];
+        const ValueConstant& to = destinationConstant.m_ValueArray[uint32_t(j)];
+        if (to.m_Type == from.m_Type)
+            CopyValue(to.m_Type, source, from.m_Index, destination, to.m_Index);
+    }
+}
+
+void ValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask)
+{
+    MaskedCopyAll(source, destination, mask, true);
+}
+
+void ValueArrayInverseMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask)
+{
+    MaskedCopyAll(source, destination, mask, false);
+}
+
+void ValueArrayMaskCopy(ValueArrayMask& destination, const ValueArrayMask& source)
+{
+    ForEachMaskPart(destination, &source, [](uint8_t* d, const uint8_t* s, uint32_t n) { std::copy_n(s, n, d); });
+}
+
+void ValueArrayMaskOr(ValueArrayMask& destination, const ValueArrayMask& source)
+{
+    ForEachMaskPart(destination, &source, [](uint8_t* d, const uint8_t* s, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i)
+            d[i] = (d[i] != 0 || s[i] != 0) ? 1 : 0;
+    });
+}
+
+void ValueArrayMaskAnd(ValueArrayMask& destination, const ValueArrayMask& source)
+{
+    ForEachMaskPart(destination, &source, [](uint8_t* d, const uint8_t* s, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i)
+            d[i] = (d[i] != 0 && s[i] != 0) ? 1 : 0;
+    });
+}
+
+void ValueArrayMaskInvert(ValueArrayMask& mask)
+{
+    ForEachMaskPart(mask, nullptr, [](uint8_t* d, const uint8_t*, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i)
+            d[i] = uint8_t(d[i] ^ 1);
+    });
+}
+
+void ValueArrayBlendLayer(const ValueArray& defaults, const ValueArray& layer, const ValueArrayMask& layerMask, bool additive, ValueArray& output,
+                          ValueArrayMask& untouched, float w)
+{
+    auto vectors = [&](const float4* d, const float4* l, float4* o, const uint8_t* mask, uint8_t* fresh, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            if (!mask[i])
+                continue;
+            const float4 base = fresh[i] ? d[i] : o[i];
+            o[i] = additive ? base + l[i] * w : w >= 1.0f ? l[i] : base + (l[i] - base) * w;
+            fresh[i] = 0;
+        }
+    };
+    vectors(defaults.m_PositionValues.Get(), layer.m_PositionValues.Get(), output.m_PositionValues.Get(), layerMask.m_PositionValues.Get(),
+            untouched.m_PositionValues.Get(), output.m_PositionCount);
+    vectors(defaults.m_ScaleValues.Get(), layer.m_ScaleValues.Get(), output.m_ScaleValues.Get(), layerMask.m_ScaleValues.Get(),
+            untouched.m_ScaleValues.Get(), output.m_ScaleCount);
+    for (uint32_t i = 0; i < output.m_QuaternionCount; ++i)
+    {
+        if (!layerMask.m_QuaternionValues[i])
+            continue;
+        const float4 base = untouched.m_QuaternionValues[i] ? defaults.m_QuaternionValues[i] : output.m_QuaternionValues[i];
+        const float4 value = layer.m_QuaternionValues[i];
+        if (additive)
+            output.m_QuaternionValues[i] = NormalizeQ(QMul(base, WeightedQ(value, w)));
+        else
+            output.m_QuaternionValues[i] = w >= 1.0f ? value : QNlerp(base, value, w);
+        untouched.m_QuaternionValues[i] = 0;
+    }
+    for (uint32_t i = 0; i < output.m_FloatCount; ++i)
+    {
+        if (!layerMask.m_FloatValues[i])
+            continue;
+        const float base = untouched.m_FloatValues[i] ? defaults.m_FloatValues[i] : output.m_FloatValues[i];
+        const float value = layer.m_FloatValues[i];
+        output.m_FloatValues[i] = additive ? w * value + base : w >= 1.0f ? value : w * value + (1.0f - w) * base;
+        untouched.m_FloatValues[i] = 0;
+    }
+    for (uint32_t i = 0; i < output.m_IntCount; ++i)
+    {
+        if (!layerMask.m_IntValues[i])
+            continue;
+        const int32_t base = untouched.m_IntValues[i] ? defaults.m_IntValues[i] : output.m_IntValues[i];
+        output.m_IntValues[i] = w > 0.5f ? layer.m_IntValues[i] : base;
+        untouched.m_IntValues[i] = 0;
+    }
+}
+
+void ValueArraySubtractReference(const ValueArray& reference, ValueArray& values, const ValueArrayMask& mask)
+{
+    for (uint32_t i = 0; i < values.m_PositionCount; ++i)
+        if (mask.m_PositionValues[i])
+            values.m_PositionValues[i] = values.m_PositionValues[i] - reference.m_PositionValues[i];
+    for (uint32_t i = 0; i < values.m_ScaleCount; ++i)
+        if (mask.m_ScaleValues[i])
+            values.m_ScaleValues[i] = values.m_ScaleValues[i] - reference.m_ScaleValues[i];
+    for (uint32_t i = 0; i < values.m_FloatCount; ++i)
+        if (mask.m_FloatValues[i])
+            values.m_FloatValues[i] = values.m_FloatValues[i] - reference.m_FloatValues[i];
+    for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
+        if (mask.m_QuaternionValues[i])
+            values.m_QuaternionValues[i] = NormalizeQ(QMul(QConj(reference.m_QuaternionValues[i]), values.m_QuaternionValues[i]));
+}
+
+void ValueArrayAddWeightedDifference(const ValueArray& a, const ValueArray& b, ValueArray& output, const ValueArrayMask& mask, float weight)
+{
+    for (uint32_t i = 0; i < output.m_PositionCount; ++i)
+        if (mask.m_PositionValues[i])
+            output.m_PositionValues[i] = output.m_PositionValues[i] + (a.m_PositionValues[i] - b.m_PositionValues[i]) * weight;
+    for (uint32_t i = 0; i < output.m_ScaleCount; ++i)
+        if (mask.m_ScaleValues[i])
+            output.m_ScaleValues[i] = output.m_ScaleValues[i] + (a.m_ScaleValues[i] - b.m_ScaleValues[i]) * weight;
+    for (uint32_t i = 0; i < output.m_FloatCount; ++i)
+        if (mask.m_FloatValues[i])
+            output.m_FloatValues[i] += weight * (a.m_FloatValues[i] - b.m_FloatValues[i]);
+    for (uint32_t i = 0; i < output.m_QuaternionCount; ++i)
+        if (mask.m_QuaternionValues[i])
+        {
+            const float4 difference = QMul(QConj(b.m_QuaternionValues[i]), a.m_QuaternionValues[i]);
+            output.m_QuaternionValues[i] = NormalizeQ(QMul(output.m_QuaternionValues[i], WeightedQ(difference, weight)));
+        }
+}
+
+ValueArrayConstant* CopyValueArrayConstant(const ValueArrayConstant& constant, uint32_t count, memory::Allocator& allocator)
+{
+    count = std::min(count, constant.m_Count);
+    ValueArrayConstant* copy = allocator.Construct<ValueArrayConstant>();
+    copy->m_Count = count;
+    ValueConstant* entries = allocator.Construct<ValueConstant>(count);
+    std::copy_n(constant.m_ValueArray.Get(), count, entries);
+    copy->m_ValueArray.Set(entries);
+    return copy;
+}
+} // namespace kinemo

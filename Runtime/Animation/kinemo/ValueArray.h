@@ -94,6 +94,28 @@ void ValueArrayMaskFill(ValueArrayMask& mask, uint8_t value);
 void ValueArrayBlend(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs, const float* weights, uint32_t count,
                      const ValueArrayMask* mask);
 
+// Copies entry by entry through a map of destination to source positions
+// (-1 none), same types only; the twin copies each source entry to its map.
+void ValueArrayCopyRemapped(const ValueArrayConstant& sourceConstant, const ValueArray& source, const ValueArrayConstant& destinationConstant,
+                            ValueArray& destination, const int32_t* map);
+void ValueArrayCopyRemappedBack(const ValueArrayConstant& sourceConstant, const ValueArray& source, const ValueArrayConstant& destinationConstant,
+                                ValueArray& destination, const int32_t* map);
+void ValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask);
+void ValueArrayInverseMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask);
+void ValueArrayMaskCopy(ValueArrayMask& destination, const ValueArrayMask& source);
+void ValueArrayMaskOr(ValueArrayMask& destination, const ValueArrayMask& source);
+void ValueArrayMaskAnd(ValueArrayMask& destination, const ValueArrayMask& source);
+void ValueArrayMaskInvert(ValueArrayMask& mask);
+// One layer onto the accumulated output: slots still untouched start from
+// the defaults; additive layers add, override layers move by the weight.
+void ValueArrayBlendLayer(const ValueArray& defaults, const ValueArray& layer, const ValueArrayMask& layerMask, bool additive, ValueArray& output,
+                          ValueArrayMask& untouched, float weight);
+// Values as differences from a reference (rotations: conj(reference) x value).
+void ValueArraySubtractReference(const ValueArray& reference, ValueArray& values, const ValueArrayMask& mask);
+// output += weight x (a - b) (rotations: output x weighted(conj(b) x a)).
+void ValueArrayAddWeightedDifference(const ValueArray& a, const ValueArray& b, ValueArray& output, const ValueArrayMask& mask, float weight);
+ValueArrayConstant* CopyValueArrayConstant(const ValueArrayConstant& constant, uint32_t count, memory::Allocator& allocator);
+
 // A parameter read: false when the ID is absent.
 bool GetFloatValue(const ValueArrayConstant& constant, const ValueArray& values, uint32_t id, float& out);
 bool SetFloatValue(const ValueArrayConstant& constant, ValueArray& values, uint32_t id, float value);

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Animation/kinemo/Math.h"
+#include "Runtime/Animation/kinemo/NameHash.h"
+#include "Runtime/Animation/kinemo/ValueArray.h"
+
+using namespace kinemo;
+
+namespace
+{
+// One value of each blended kind: position, quaternion, float, int.
+struct Values
+{
+    memory::ChainedAllocator allocator;
+    ValueArrayConstant* constant;
+    Values()
+    {
+        constant = allocator.Construct<ValueArrayConstant>();
+        ValueConstant* entries = allocator.Construct<ValueConstant>(4);
+        const uint32_t types[4] = {kPositionType, kQuaternionType, kFloatType, kInt32Type};
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            entries[i].m_Type = types[i];
+            entries[i].m_ID = 10 + i;
+        }
+        constant->m_Count = 4;
+        constant->m_ValueArray.Set(entries);
+    }
+    ValueArray* Make() { return CreateValueArray(constant, allocator); }
+    ValueArrayMask* Mask(uint8_t value)
+    {
+        ValueArrayMask* mask = CreateValueArrayMask(constant, allocator);
+        ValueArrayMaskFill(*mask, value);
+        return mask;
+    }
+};
+} // namespace
+
+TEST(ValueArrays, BlendsDefaultsAndOppositeRotations)
+{
+    Values v;
+    ValueArray* a = v.Make();
+    ValueArray* b = v.Make();
+    ValueArray* defaults = v.Make();
+    ValueArray* out = v.Make();
+    defaults->m_PositionValues[0] = {4, 0, 0, 0};
+    const float4 q = QAxisAngle({0, 1, 0, 0}, 0.8f);
+    a->m_QuaternionValues[0] = q;
+    b->m_QuaternionValues[0] = q * -1.0f;
+    a->m_IntValues[0] = 3;
+    b->m_IntValues[0] = 7;
+    const ValueArray* inputs[] = {a, b};
+    const float weights[] = {0.25f, 0.25f};
+    ValueArrayBlend(defaults, *out, inputs, weights, 2, nullptr);
+    EXPECT_NEAR(out->m_PositionValues[0].x, 2.0f, 1e-6f) << "the default takes the weight left";
+    EXPECT_EQ(out->m_IntValues[0], 3) << "ties go to the first";
+    ValueArrayBlend(nullptr, *out, inputs, weights, 2, nullptr);
+    EXPECT_NEAR(Dot4(out->m_QuaternionValues[0], q), 1.0f, 1e-5f) << "-q joins q's side";
+    EXPECT_EQ(FindValueIndex(v.constant, 12), 2);
+    EXPECT_EQ(FindValueIndex(nullptr, 12), -1);
+}
+
+TEST(ValueArrays, LayersOverrideAddAndSwitchIntsPastHalf)
+{
+    struct Case
+    {
+        bool additive;
+        float weight;
+        float position;
+        float floatValue;
+        int32_t intValue;
+    };
+    // Base: position 1, float 2, int 1; layer: position 3, float 4, int 9.
+    const Case cases[] = {{false, 0.3f, 1.6f, 2.6f, 1}, {false, 0.5f, 2.0f, 3.0f, 1}, {false, 0.51f, 2.02f, 3.02f, 9},
+                          {false, 1.0f, 3.0f, 4.0f, 9},  {true, 0.5f, 2.5f, 4.0f, 1}};
+    for (const Case& c : cases)
+    {
+        Values v;
+        ValueArray* defaults = v.Make();
+        ValueArray* layer = v.Make();
+        ValueArray* out = v.Make();
+        out->m_PositionValues[0] = {1, 0, 0, 0};
+        out->m_FloatValues[0] = 2.0f;
+        out->m_IntValues[0] = 1;
+        layer->m_PositionValues[0] = {3, 0, 0, 0};
+        layer->m_FloatValues[0] = 4.0f;
+        layer->m_IntValues[0] = 9;
+        ValueArrayMask* all = v.Mask(1);
+        ValueArrayMask* untouched = v.Mask(0);
+        ValueArrayBlendLayer(*defaults, *layer, *all, c.additive, *out, *untouched, c.weight);
+        EXPECT_NEAR(out->m_PositionValues[0].x, c.position, 1e-5f) << c.additive << " " << c.weight;
+        EXPECT_NEAR(out->m_FloatValues[0], c.floatValue, 1e-5f) << c.additive << " " << c.weight;
+        EXPECT_EQ(out->m_IntValues[0], c.intValue) << c.additive << " " << c.weight;
+    }
+}
+
+TEST(ValueArrays, CopiesMasksAndReferences)
+{
+    Values v;
+    ValueArray* a = v.Make();
+    ValueArray* b = v.Make();
+    a->m_FloatValues[0] = 5.0f;
+    a->m_PositionValues[0] = {1, 2, 3, 0};
+    ValueArrayMask* mask = v.Mask(0);
+    mask->m_FloatValues[0] = 1;
+    ValueArrayMaskedCopy(*a, *b, *mask);
+    EXPECT_EQ(b->m_FloatValues[0], 5.0f);
+    EXPECT_EQ(b->m_PositionValues[0].x, 0.0f);
+    ValueArrayInverseMaskedCopy(*a, *b, *mask);
+    EXPECT_EQ(b->m_PositionValues[0].y, 2.0f);
+    ValueArrayMaskInvert(*mask);
+    EXPECT_EQ(mask->m_FloatValues[0], 0);
+    EXPECT_EQ(mask->m_PositionValues[0], 1);
+
+    ValueArray* reference = v.Make();
+    reference->m_FloatValues[0] = 1.5f;
+    ValueArrayMask* all = v.Mask(1);
+    ValueArraySubtractReference(*reference, *a, *all);
+    EXPECT_EQ(a->m_FloatValues[0], 3.5f);
+    ValueArrayAddWeightedDifference(*reference, *b, *a, *all, 2.0f);
+    EXPECT_EQ(a->m_FloatValues[0], 3.5f + 2.0f * (1.5f - 5.0f));
+
+    // Arrays of different sizes copy the shorter length of each kind.
+    ValueArrayConstant* two = CreateValueArrayConstant(kFloatType, 2, v.allocator);
+    ValueArray* longer = CreateValueArray(two, v.allocator);
+    longer->m_FloatValues[1] = 8.0f;
+    ValueArrayCopy(*a, *longer);
+    EXPECT_EQ(longer->m_FloatValues[0], a->m_FloatValues[0]);
+    EXPECT_EQ(longer->m_FloatValues[1], 8.0f);
+}
