@@ -60,10 +60,10 @@ void AnimationClip::SetMuscleClip(kinemo::ClipMuscleConstant* clip, uint32_t siz
     m_MuscleClipSize = size;
 }
 
-void AnimationClip::CheckReadMuscleClip()
+void AnimationClip::CheckReadMuscleClip(bool readError)
 {
-    std::string error;
-    if (m_MuscleClip == nullptr || kinemo::ValidateClipMuscleConstant(*m_MuscleClip, error))
+    std::string error = "the data ends inside it";
+    if (m_MuscleClip == nullptr || (!readError && kinemo::ValidateClipMuscleConstant(*m_MuscleClip, error)))
         return;
     const std::string message = std::string("The animation clip '") + GetName() + "' holds a corrupt muscle clip: " + error +
                                 ". The clip is read without it.";

@@ -80,7 +80,7 @@ private:
     void RenameOldRootMotionCurves();
     void RebuildGenericBindingsFromMuscleClip();
     // Drops a muscle clip whose counts, indices or key blocks do not hold.
-    void CheckReadMuscleClip();
+    void CheckReadMuscleClip(bool readError);
     void DropMuscleClip();
 
     kinemo::memory::ChainedAllocator m_MuscleClipAllocator{4096};
@@ -115,7 +115,12 @@ template <class TransferFunction> void AnimationClip::TransferMuscleClip(Transfe
         }
         transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
         if constexpr (TransferFunction::IsReading())
-            CheckReadMuscleClip();
+        {
+            bool readError = false;
+            if constexpr (requires { transfer.HasReadError(); })
+                readError = transfer.HasReadError();
+            CheckReadMuscleClip(readError);
+        }
     }
 }
 

@@ -58,10 +58,10 @@ void Avatar::CheckConsistency()
     m_Avatar->m_HumanSkeletonIndexArray.Set(map);
 }
 
-void Avatar::DropCorruptConstant()
+void Avatar::DropCorruptConstant(bool readError)
 {
-    std::string error;
-    if (m_Avatar == nullptr || kinemo::ValidateAvatarConstant(*m_Avatar, error))
+    std::string error = "the data ends inside it";
+    if (m_Avatar == nullptr || (!readError && kinemo::ValidateAvatarConstant(*m_Avatar, error)))
         return;
     const std::string message = std::string("The avatar '") + GetName() + "' holds a corrupt constant: " + error + ". It is read as an empty avatar.";
     ErrorStringObject(message.c_str(), GetInstanceID());

@@ -37,7 +37,8 @@ class Avatar : public NamedObject
 
 private:
     void NotifyUsers();
-    void DropCorruptConstant();
+    // A constant read short or inconsistent is replaced by an empty one.
+    void DropCorruptConstant(bool readError);
 
     kinemo::memory::ChainedAllocator m_Allocator{4096};
     kinemo::AvatarConstant* m_Avatar = nullptr;
@@ -71,7 +72,12 @@ template <class TransferFunction> void Avatar::Transfer(TransferFunction& transf
         }
         transfer.Transfer(*m_Avatar, "m_Avatar");
         if constexpr (TransferFunction::IsReading())
-            DropCorruptConstant();
+        {
+            bool readError = false;
+            if constexpr (requires { transfer.HasReadError(); })
+                readError = transfer.HasReadError();
+            DropCorruptConstant(readError);
+        }
     }
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
         transfer.Transfer(m_TOS, "m_TOS");

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/kinemo/ClipBuilder.h"
+#include "Runtime/Animation/kinemo/RootMotion.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/EngineStartup.h"
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const kinemo::Clip& curves = *muscle->m_Clip;
         const uint32_t count = kinemo::ClipTotalCurveCount(*muscle);
         kinemo::ClipMemory* memory = kinemo::CreateClipMemory(curves, count, allocator);
-        std::vector<float> values(count + 1);
+        std::vector<float> values(size_t(count) + 1);
         for (float t : {-1.0f, 0.0f, 0.25f, 0.5f, 1.0f, 0.1f, 10.0f})
         {
             kinemo::SampleClip(curves, t, *memory, values.data());
@@ -133,6 +134,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (muscle->m_IndexArray[slot] >= 0)
                     kinemo::SampleClipCurve(curves, t, *memory, uint32_t(muscle->m_IndexArray[slot]));
         }
+        // As a leaf of a state plays it: root motion and the human pose.
+        kinemo::LeafTiming timing;
+        timing.m_PreviousTime = 0.2f;
+        timing.m_Time = 2.7f;
+        kinemo::RootMotionRecord record;
+        kinemo::HumanPose pose;
+        kinemo::EvaluateGenericRootMotion(*muscle, timing, record, *memory);
+        kinemo::SampleClip(curves, 0.5f, *memory, values.data());
+        kinemo::SamplePreviousHumanMotion(*muscle, timing, record, *memory);
+        kinemo::EvaluateHumanClipMotion(*muscle, timing, values.data(), record, pose, *memory);
         kinemo::DestroyClipMemory(memory, allocator);
     }
     DestroyObjectWithChecks(clip, true);

@@ -90,6 +90,12 @@ bool ValidSkeleton(const Skeleton* skeleton, const char* what, std::string& erro
 {
     if (skeleton == nullptr)
         return true;
+    if ((skeleton->m_Count > 0 && (skeleton->m_Node.IsNull() || skeleton->m_ID.IsNull())) ||
+        (skeleton->m_AxesCount > 0 && skeleton->m_AxesArray.IsNull()))
+    {
+        error = std::string(what) + " counts more nodes or axes than it holds";
+        return false;
+    }
     for (uint32_t i = 0; i < skeleton->m_Count; ++i)
     {
         const Node& node = skeleton->m_Node[i];
@@ -107,6 +113,11 @@ bool ValidPose(const SkeletonPose* pose, const Skeleton* skeleton, const char* w
 {
     if (pose == nullptr || pose->m_Count == 0)
         return true;
+    if (pose->m_X.IsNull())
+    {
+        error = std::string(what) + " counts transforms it does not hold";
+        return false;
+    }
     const uint32_t nodes = skeleton != nullptr ? skeleton->m_Count : 0;
     if (pose->m_Count != nodes)
     {

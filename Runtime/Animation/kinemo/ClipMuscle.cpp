@@ -40,8 +40,26 @@ bool ValidateClipMuscleConstant(const ClipMuscleConstant& constant, std::string&
 {
     const Clip* clip = constant.m_Clip.Get();
     uint64_t total = 0;
+    if (constant.m_ValueArrayDeltaCount > 0 && constant.m_ValueArrayDelta.IsNull())
+    {
+        error = "the value deltas are counted but not held";
+        return false;
+    }
     if (clip != nullptr)
     {
+        if ((clip->m_StreamedClip.m_DataSize > 0 && clip->m_StreamedClip.data.IsNull()) ||
+            (clip->m_DenseClip.m_SampleArraySize > 0 && clip->m_DenseClip.m_SampleArray.IsNull()) ||
+            (clip->m_ConstantClip.m_DataSize > 0 && clip->m_ConstantClip.data.IsNull()))
+        {
+            error = "a curve array is counted but not held";
+            return false;
+        }
+        const ValueArrayConstant* binding = clip->m_Binding.Get();
+        if (binding != nullptr && binding->m_Count > 0 && binding->m_ValueArray.IsNull())
+        {
+            error = "the curve bindings are counted but not held";
+            return false;
+        }
         const StreamedClip& streamed = clip->m_StreamedClip;
         const uint32_t* words = streamed.data.Get();
         uint64_t position = 0;
