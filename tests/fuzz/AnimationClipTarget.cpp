@@ -8,37 +8,16 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/kinemo/ClipBuilder.h"
 #include "Runtime/Animation/kinemo/RootMotion.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/EngineStartup.h"
-#include "Runtime/BaseClasses/ObjectsModule.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
-#include "Runtime/Core/Serialize/TransferKinds.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/StreamedObjectFuzz.h"
 
 namespace
 {
-AnimationClip* MakeClip()
-{
-    AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::GetClassIDStatic()));
-    Object::AllocateInstanceID(clip);
-    return clip;
-}
 
-std::vector<uint8_t> Seed(AnimationClip& clip, bool swapped)
-{
-    dynamic_array<uint8_t> buffer;
-    WriteObjectToBuffer(clip, buffer, swapped ? uint32_t(kSwapEndianess) : 0u);
-    std::vector<uint8_t> seed(buffer.size() + 1);
-    seed[0] = swapped ? 1 : 0;
-    std::copy(buffer.begin(), buffer.end(), seed.begin() + 1);
-    return seed;
-}
 
 void BakeWalk(AnimationClip& clip)
 {
@@ -58,21 +37,12 @@ void BakeWalk(AnimationClip& clip)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    StartFuzzRuntime();
-    static const EngineModule* const kModules[] = {&kObjectsModule, &kAnimationModule};
-    StartEngine(kModules);
-    WriteSeedsIfAsked(*argc, *argv);
-    return 0;
-}
-
 FuzzSeeds VelkoFuzzSeeds()
 {
     FuzzSeeds seeds;
-    AnimationClip* empty = MakeClip();
-    seeds.push_back(Seed(*empty, false));
-    AnimationClip* walk = MakeClip();
+    AnimationClip* empty = MakeFuzzObject<AnimationClip>();
+    seeds.push_back(StreamedFuzzSeed(*empty, false));
+    AnimationClip* walk = MakeFuzzObject<AnimationClip>();
     walk->SetName("walk");
     BakeWalk(*walk);
     walk->m_Compressed = true;
@@ -85,10 +55,10 @@ FuzzSeeds VelkoFuzzSeeds()
     walk->m_Events.resize(1);
     walk->m_Events[0].time = 0.5f;
     walk->m_Events[0].functionName = "Footstep";
-    seeds.push_back(Seed(*walk, false));
-    seeds.push_back(Seed(*walk, true));
+    seeds.push_back(StreamedFuzzSeed(*walk, false));
+    seeds.push_back(StreamedFuzzSeed(*walk, true));
     walk->m_Compressed = false;
-    seeds.push_back(Seed(*walk, false));
+    seeds.push_back(StreamedFuzzSeed(*walk, false));
     DestroyObjectWithChecks(empty, true);
     DestroyObjectWithChecks(walk, true);
     return seeds;
@@ -98,25 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    const bool swapped = (data[0] & 1) != 0;
-    dynamic_array<uint8_t> bytes;
-    bytes.assign(data + 1, data + size);
-    AnimationClip* clip = MakeClip();
-    MemoryCacheReader cacher(bytes);
-    if (swapped)
-    {
-        StreamedBinaryRead<true> transfer(kSwapEndianess);
-        transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
-        clip->VirtualRedirectTransfer(transfer);
-        transfer.GetCachedReader().End();
-    }
-    else
-    {
-        StreamedBinaryRead<false> transfer(0);
-        transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
-        clip->VirtualRedirectTransfer(transfer);
-        transfer.GetCachedReader().End();
-    }
+    AnimationClip* clip = MakeFuzzObject<AnimationClip>();
+    ReadStreamedFuzzInput(*clip, data, size);
     clip->AwakeAfterLoad(kAwakeDefault);
     clip->GetRange();
     clip->GetLength();

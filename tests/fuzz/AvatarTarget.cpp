@@ -5,38 +5,17 @@
 // generic with a root-motion bone, and human.
 #include <vector>
 
-#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/EngineStartup.h"
-#include "Runtime/BaseClasses/ObjectsModule.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
-#include "Runtime/Core/Serialize/TransferKinds.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/StreamedObjectFuzz.h"
 
 using namespace kinemo;
 
 namespace
 {
-Avatar* MakeAvatar()
-{
-    Avatar* avatar = static_cast<Avatar*>(Object::Produce(Avatar::GetClassIDStatic()));
-    Object::AllocateInstanceID(avatar);
-    return avatar;
-}
 
-std::vector<uint8_t> Seed(Avatar& avatar, bool swapped)
-{
-    dynamic_array<uint8_t> buffer;
-    WriteObjectToBuffer(avatar, buffer, swapped ? uint32_t(kSwapEndianess) : 0u);
-    std::vector<uint8_t> seed(buffer.size() + 1);
-    seed[0] = swapped ? 1 : 0;
-    std::copy(buffer.begin(), buffer.end(), seed.begin() + 1);
-    return seed;
-}
 
 // Root, hips and two bones; the human is all but the root.
 void Populate(Avatar& avatar, bool human)
@@ -75,27 +54,18 @@ void Populate(Avatar& avatar, bool human)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    StartFuzzRuntime();
-    static const EngineModule* const kModules[] = {&kObjectsModule, &kAnimationModule};
-    StartEngine(kModules);
-    WriteSeedsIfAsked(*argc, *argv);
-    return 0;
-}
-
 FuzzSeeds VelkoFuzzSeeds()
 {
     FuzzSeeds seeds;
-    Avatar* empty = MakeAvatar();
-    seeds.push_back(Seed(*empty, false));
-    Avatar* generic = MakeAvatar();
+    Avatar* empty = MakeFuzzObject<Avatar>();
+    seeds.push_back(StreamedFuzzSeed(*empty, false));
+    Avatar* generic = MakeFuzzObject<Avatar>();
     Populate(*generic, false);
-    seeds.push_back(Seed(*generic, false));
-    Avatar* human = MakeAvatar();
+    seeds.push_back(StreamedFuzzSeed(*generic, false));
+    Avatar* human = MakeFuzzObject<Avatar>();
     Populate(*human, true);
-    seeds.push_back(Seed(*human, false));
-    seeds.push_back(Seed(*human, true));
+    seeds.push_back(StreamedFuzzSeed(*human, false));
+    seeds.push_back(StreamedFuzzSeed(*human, true));
     for (Avatar* avatar : {empty, generic, human})
         DestroyObjectWithChecks(avatar, true);
     return seeds;
@@ -105,24 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    dynamic_array<uint8_t> bytes;
-    bytes.assign(data + 1, data + size);
-    Avatar* avatar = MakeAvatar();
-    MemoryCacheReader cacher(bytes);
-    if ((data[0] & 1) != 0)
-    {
-        StreamedBinaryRead<true> transfer(kSwapEndianess);
-        transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
-        avatar->VirtualRedirectTransfer(transfer);
-        transfer.GetCachedReader().End();
-    }
-    else
-    {
-        StreamedBinaryRead<false> transfer(0);
-        transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
-        avatar->VirtualRedirectTransfer(transfer);
-        transfer.GetCachedReader().End();
-    }
+    Avatar* avatar = MakeFuzzObject<Avatar>();
+    ReadStreamedFuzzInput(*avatar, data, size);
     avatar->CheckConsistency();
     if (const AvatarConstant* constant = avatar->GetAvatarConstant(); constant != nullptr && !constant->m_AvatarSkeleton.IsNull())
     {
