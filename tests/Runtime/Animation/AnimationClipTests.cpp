@@ -131,6 +131,38 @@ TEST(ClipSampling, StreamedSegmentsAsATable)
     }
 }
 
+// A clip's curves sampled at the time each wrap mode maps a time to:
+// linear 0..2 over (0, 2) and a Hermite ease 0..1.
+TEST(ClipSampling, CurvesUnderEachWrapModeAsATable)
+{
+    BakeCurve linear;
+    linear.keys = {{0.0f, 0.0f, 1.0f, 1.0f}, {2.0f, 2.0f, 1.0f, 1.0f}};
+    BakeCurve hermite;
+    hermite.keys = {{0.0f, 0.0f, 0.0f, 0.0f}, {2.0f, 1.0f, 0.0f, 0.0f}};
+    memory::ChainedAllocator allocator;
+    ClipMuscleConstant* muscle = BakeMuscleClip({linear, hermite}, {}, BakeClipSettings{0.0f, 2.0f, true, 0.0f}, allocator, nullptr);
+    ClipMemory* memory = CreateClipMemory(*muscle->m_Clip, 2, allocator);
+    struct Case
+    {
+        int mode;
+        float time;
+        float linearValue;
+        float hermiteValue;
+    };
+    const Case cases[] = {
+        {kWrapLoop, 2.5f, 0.5f, 0.15625f},      {kWrapLoop, 5.0f, 1.0f, 0.5f},          {kWrapPingPong, 2.5f, 1.5f, 0.84375f},
+        {kWrapPingPong, 4.5f, 0.5f, 0.15625f},  {kWrapOnce, 3.0f, 2.0f, 1.0f},          {kWrapClampHold, -1.0f, 0.0f, 0.0f},
+        {kWrapDefault, 1.0f, 1.0f, 0.5f},       {kWrapDefault, 3.0f, 2.0f, 1.0f},
+    };
+    float out[2];
+    for (const Case& c : cases)
+    {
+        SampleClip(*muscle->m_Clip, WrapTime({0.0f, 2.0f}, c.mode, c.time), *memory, out);
+        EXPECT_NEAR(out[0], c.linearValue, 1e-5f) << "mode " << c.mode << " at " << c.time;
+        EXPECT_NEAR(out[1], c.hermiteValue, 1e-5f) << "mode " << c.mode << " at " << c.time;
+    }
+}
+
 TEST(ClipSampling, DenseFramesInterpolateAndExtrapolateBeforeTheFirst)
 {
     memory::ChainedAllocator allocator;
