@@ -76,39 +76,35 @@ xform Then(const xform& a, const xform& b)
     return r;
 }
 
+// The seven curves of a transform channel (T.xyz, Q.xyzw) through `value`:
+// a missing curve reads 0, the rotation's w 1.
+template <class Value> xform SevenCurves(const ClipMuscleConstant& clip, int firstSlot, Value&& value)
+{
+    const int32_t* slots = clip.m_IndexArray + firstSlot;
+    auto read = [&](int i, float fallback) { return slots[i] >= 0 ? value(slots[i], fallback) : fallback; };
+    xform x;
+    x.t = {read(0, 0.0f), read(1, 0.0f), read(2, 0.0f), 0.0f};
+    x.q = NormalizeQ({read(3, 0.0f), read(4, 0.0f), read(5, 0.0f), read(6, 1.0f)});
+    return x;
+}
+
 xform SampleSeven(const ClipMuscleConstant& clip, ClipMemory& memory, float time, int firstSlot)
 {
-    float values[7] = {0, 0, 0, 0, 0, 0, 1};
     const Clip* curves = clip.m_Clip.Get();
-    if (curves != nullptr)
-    {
-        for (int i = 0; i < 7; ++i)
-        {
-            const int32_t index = clip.m_IndexArray[firstSlot + i];
-            if (index >= 0)
-                values[i] = SampleClipCurve(*curves, time, memory, uint32_t(index));
-        }
-    }
-    xform x;
-    x.t = {values[0], values[1], values[2], 0.0f};
-    x.q = NormalizeQ({values[3], values[4], values[5], values[6]});
-    return x;
+    if (curves == nullptr)
+        return XIdentity();
+    return SevenCurves(clip, firstSlot, [&](int32_t index, float) { return SampleClipCurve(*curves, time, memory, uint32_t(index)); });
 }
 
 xform DeltaSeven(const ClipMuscleConstant& clip, int firstSlot, bool stop)
 {
-    float values[7] = {0, 0, 0, 0, 0, 0, 1};
     const ValueDelta* deltas = clip.m_ValueArrayDelta.Get();
-    for (int i = 0; i < 7; ++i)
-    {
-        const int32_t index = clip.m_IndexArray[firstSlot + i];
-        if (index >= 0 && uint32_t(index) < clip.m_ValueArrayDeltaCount)
-            values[i] = stop ? deltas[index].m_Stop : deltas[index].m_Start;
-    }
-    xform x;
-    x.t = {values[0], values[1], values[2], 0.0f};
-    x.q = NormalizeQ({values[3], values[4], values[5], values[6]});
-    return x;
+    const uint32_t count = clip.m_ValueArrayDeltaCount;
+    return SevenCurves(clip, firstSlot, [&](int32_t index, float fallback) {
+        if (uint32_t(index) >= count)
+            return fallback;
+        return stop ? deltas[index].m_Stop : deltas[index].m_Start;
+    });
 }
 
 struct LeafFraction
@@ -485,12 +481,7 @@ void HumanPoseFromCurveValues(const ClipMuscleConstant& clip, const float* value
         const int32_t index = clip.m_IndexArray[slot];
         return index >= 0 ? values[index] : fallback;
     };
-    auto seven = [&](int first) {
-        xform x;
-        x.t = {value(first, 0), value(first + 1, 0), value(first + 2, 0), 0.0f};
-        x.q = NormalizeQ({value(first + 3, 0), value(first + 4, 0), value(first + 5, 0), value(first + 6, 1)});
-        return x;
-    };
+    auto seven = [&](int first) { return SevenCurves(clip, first, [&](int32_t index, float) { return values[index]; }); };
     pose.m_RootX = seven(7);
     for (int g = 0; g < kGoalCount; ++g)
         pose.m_GoalArray[g].m_X = seven(14 + 7 * g);
