@@ -200,6 +200,22 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
                 else if (time == 1.0f)
                     play.m_PreviousTime = 1.000001f;
             }
+            else if ((part.m_Flags & kOnStateExit) != 0 && part.m_Flags != kStateMessageNone && clip.m_LoopTime)
+            {
+                // A state left this frame plays its clip only up to where the transition left it.
+                const LayerConstant& layer = bindings.m_Controller->m_LayerArray[context.layerIndex];
+                const StateMachineMemory& machine = *set.m_Memory->m_StateMachineMemory[layer.m_StateMachineIndex];
+                float exitFraction, exitWhole;
+                const float exitStart = ComputeClipTime(true, exitFraction, exitWhole, machine.m_TransitionStartTime < 0.0f, machine.m_TransitionStartTime,
+                                                        clip.m_StartTime, clip.m_StopTime, clip.m_CycleOffset + leaves.m_CycleOffset[j], leaves.m_Speed[j]);
+                const float exit =
+                    exitStart + machine.m_TransitionDuration * (machine.m_FixedTransition ? 1.0f : machine.m_CurrentStateDuration);
+                if (exit <= clip.m_StopTime)
+                {
+                    play.m_Time = exit;
+                    play.m_PreviousTime = std::min(play.m_PreviousTime, exit);
+                }
+            }
         }
         context.sources = n + 1;
     }

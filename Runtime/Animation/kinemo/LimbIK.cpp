@@ -68,6 +68,13 @@ void SolveTwoBoneLimb(const Skeleton& skeleton, int32_t top, int32_t mid, int32_
 {
     const float4 r0 = local.m_X[uint32_t(top)].q;
     const float4 m0 = local.m_X[uint32_t(mid)].q;
+    // The mid joint starts from its bend alone: no side swing, a little
+    // less bend, so the solve keeps the limb's own plane.
+    float4 muscles = RotationToMuscles(skeleton, local, mid);
+    muscles.y = 0.0f;
+    muscles.z *= 0.9f;
+    MusclesToRotation(skeleton, local, muscles, mid);
+    SkeletonPoseLocalToGlobalChain(skeleton, local, global, end, mid);
     float4 a = global.m_X[uint32_t(top)].t;
     float4 b = global.m_X[uint32_t(mid)].t;
     float4 c = global.m_X[uint32_t(end)].t;
