@@ -190,11 +190,20 @@ struct HumanPoseMask
     bool Test(int bit) const { return ((bit < 32 ? word0 >> bit : word1 >> (bit - 32)) & 1u) != 0; }
 };
 
+// One transform of a layer's skeleton mask: its path hash and weight.
+struct SkeletonMaskElement
+{
+    uint32_t m_PathHash = 0;
+    float m_Weight = 0.0f;
+};
+
 struct LayerConstant
 {
     uint32_t m_StateMachineIndex = kNoIndex;
     uint32_t m_StateMachineMotionSetIndex = 0;
     HumanPoseMask m_BodyMask;
+    // Empty: the layer drives every transform.
+    BlobArray<SkeletonMaskElement> m_SkeletonMask;
     float m_DefaultWeight = 0.0f;
     bool m_SyncedLayerAffectsTiming = false;
     bool m_IKPass = false;

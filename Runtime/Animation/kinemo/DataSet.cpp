@@ -76,6 +76,33 @@ int16_t* BindKind(const ValueArrayConstant& animated, const ValueArrayConstant* 
 }
 } // namespace
 
+ValueArrayMask* CreateLayerSkeletonMask(const LayerConstant& layer, const ValueArrayConstant& animatedValues, memory::Allocator& allocator)
+{
+    ValueArrayMask* mask = CreateValueArrayMask(&animatedValues, allocator);
+    ValueArrayMaskFill(*mask, 1);
+    if (layer.m_SkeletonMask.size() == 0)
+        return mask;
+    for (uint32_t i = 0; i < animatedValues.m_Count; ++i)
+    {
+        const ValueConstant& value = animatedValues.m_ValueArray[i];
+        OffsetPtr<uint8_t>* part = value.m_Type == kPositionType     ? &mask->m_PositionValues
+                                   : value.m_Type == kQuaternionType ? &mask->m_QuaternionValues
+                                   : value.m_Type == kScaleType      ? &mask->m_ScaleValues
+                                                                     : nullptr;
+        if (part == nullptr)
+            continue;
+        bool driven = false;
+        for (const SkeletonMaskElement& element : layer.m_SkeletonMask)
+            if (element.m_PathHash == value.m_ID)
+            {
+                driven = element.m_Weight > 0.0f;
+                break;
+            }
+        (*part)[value.m_Index] = driven ? 1 : 0;
+    }
+    return mask;
+}
+
 void BuildClipBinding(ClipRecord& record, const ValueArrayConstant& animatedValues, memory::Allocator& allocator)
 {
     const ValueArrayConstant* clipBinding =

@@ -44,6 +44,11 @@ void DestroyClipEvaluationSet(ClipEvaluationSet* set, memory::Allocator& allocat
 // Stop minus start of the clip at the position; 0 when there is none.
 float GetClipLength(const ClipEvaluationSet* set, uint32_t index);
 
+// The values a layer may drive: transform channels whose path its skeleton
+// mask holds with a weight above 0 (every one without a mask), and every
+// other value. Null for a controller without layers.
+ValueArrayMask* CreateLayerSkeletonMask(const LayerConstant& layer, const ValueArrayConstant& animatedValues, memory::Allocator& allocator);
+
 // Binds the clip's curves to the animated values by (ID, type ID).
 void BuildClipBinding(ClipRecord& record, const ValueArrayConstant& animatedValues, memory::Allocator& allocator);
 void DestroyClipBinding(ClipRecord& record, memory::Allocator& allocator);

@@ -662,6 +662,8 @@ void EvaluateLayers(ControllerDataSet& set)
             const bool additive = layer.m_LayerBlendingMode == 1;
             bool copiedDirectly = false;
             const uint32_t n = EvaluateLayer(set, i, copiedDirectly);
+            if (bindings.m_LayerSkeletonMasks != nullptr && bindings.m_LayerSkeletonMasks[i] != nullptr)
+                ValueArrayMaskAnd(*scratch.m_LayerMask, *bindings.m_LayerSkeletonMasks[i]);
             if (copiedDirectly || i == 0)
             {
                 // Layer 0's result already sits in the output.

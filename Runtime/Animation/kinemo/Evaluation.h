@@ -28,6 +28,8 @@ struct ControllerBindings
     const AvatarConstant* m_Avatar = nullptr;
     // Per controller parameter, the animated value that drives it (-1 none).
     const int32_t* m_ParameterToValue = nullptr;
+    // Per layer, the values its skeleton mask lets it drive (null: all).
+    ValueArrayMask* const* m_LayerSkeletonMasks = nullptr;
 };
 
 struct BlendingState

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Animation/kinemo/DataSet.h"
 #include "Runtime/Animation/kinemo/Math.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/Animation/kinemo/ValueArray.h"
@@ -127,4 +128,24 @@ TEST(ValueArrays, CopiesMasksAndReferences)
     ValueArrayCopy(*a, *longer);
     EXPECT_EQ(longer->m_FloatValues[0], a->m_FloatValues[0]);
     EXPECT_EQ(longer->m_FloatValues[1], 8.0f);
+}
+
+// A layer's skeleton mask selects the transform channels of the paths it
+// holds with weight; every other value stays selected.
+TEST(ValueArrays, LayerSkeletonMasks)
+{
+    memory::ChainedAllocator allocator;
+    ValueArrayConstant* values = CreateValueArrayConstant(kPositionType, 2, allocator);
+    values->m_ValueArray[0].m_ID = 100;
+    values->m_ValueArray[1].m_ID = 200;
+    LayerConstant layer;
+    ValueArrayMask* all = CreateLayerSkeletonMask(layer, *values, allocator);
+    EXPECT_EQ(all->m_PositionValues[0], 1);
+    EXPECT_EQ(all->m_PositionValues[1], 1);
+    SkeletonMaskElement* elements = layer.m_SkeletonMask.Allocate(2, allocator);
+    elements[0] = {100, 1.0f};
+    elements[1] = {200, 0.0f};
+    ValueArrayMask* masked = CreateLayerSkeletonMask(layer, *values, allocator);
+    EXPECT_EQ(masked->m_PositionValues[0], 1);
+    EXPECT_EQ(masked->m_PositionValues[1], 0);
 }
