@@ -22,7 +22,7 @@
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Input/Input.h"
-#include "scripting-api/Physics/CollisionConversion.h"
+#include "scripting-api/Physics/Collision.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Transform/Transform.h"
@@ -30,12 +30,10 @@
 namespace
 {
 using namespace WorldScripts;
-// The collision record's header declares the engine's Object too.
 using DeerEffects::Effect;
 using VelkoEngine::Input;
 using VelkoEngine::InputName;
 using VelkoEngine::KeyCode;
-using VelkoEngine::Object;
 using VelkoEngine::Vector3;
 
 VelkoEngine::GUITexture* GuiTextureOf(GameObject* object)

@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Async/AsyncOperation.h"
+#include "scripting-api/Async/AsyncOperationNative.h"
 #include "scripting-api/Application/BindingText.h"
 
 namespace

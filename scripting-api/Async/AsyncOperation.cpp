@@ -1,4 +1,5 @@
 #include "scripting-api/Async/AsyncOperation.h"
+#include "scripting-api/Async/AsyncOperationNative.h"
 
 #include <string>
 

@@ -6,8 +6,6 @@
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
-class AsyncOperation;
-
 // The script side of the engine's asynchronous operations: objects a script
 // polls or yields from a coroutine, which then resumes when the operation
 // completes. The engine fills m_Ptr of the objects it hands out; one built by
@@ -68,11 +66,6 @@ struct AssetBundleCreateRequest : AsyncOperation
 } // namespace VelkoEngine
 
 // ---- Native side -----------------------------------------------------------
-
-// A new script object of `klass` (AsyncOperation or a class derived from it)
-// that takes over the caller's reference on the operation. Null for a null
-// operation or class.
-ScriptingObjectPtr CreateScriptAsyncOperation(::AsyncOperation* operation, ScriptingClassPtr klass);
 
 // The internal calls behind the members above.
 void ScriptAsyncOperationInternalDestroy(ScriptingObjectPtr self);

@@ -6,29 +6,14 @@
 #include "Platform/Trellis/TrellisObject.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "scripting-api/Math/Vector.h"
+#include "scripting-api/Physics/Collision.h"
 
 class Object;
 
-// The script-side record of a physics contact and its conversion from the
-// physics glue's contact report.
+// The conversion of the physics glue's contact report to the script's
+// collision record (the engine's side: C++ scripts include Collision.h).
 namespace VelkoEngine
 {
-struct ContactPoint
-{
-    Vector3 m_Point;
-    Vector3 m_Normal;
-    int32_t m_ThisColliderInstanceID;
-    int32_t m_OtherColliderInstanceID;
-};
-
-struct Collision : Trellis::ScriptObject
-{
-    Vector3 m_RelativeVelocity;
-    ScriptingObjectPtr m_Rigidbody;
-    ScriptingObjectPtr m_Collider;
-    Trellis::ScriptArrayOf<ContactPoint>* m_Contacts;
-};
-
 // What the physics glue reports for one touching pair.
 struct CollisionReport
 {

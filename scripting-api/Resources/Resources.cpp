@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "scripting-api/Async/AsyncOperationNative.h"
 #include "scripting-api/Resources/AssetBundle.h"
 
 namespace

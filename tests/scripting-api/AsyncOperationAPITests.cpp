@@ -10,6 +10,7 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "scripting-api/Async/AsyncOperationNative.h"
 #include "scripting-api/Resources/AssetBundle.h"
 #include "scripting-api/Resources/Resources.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"

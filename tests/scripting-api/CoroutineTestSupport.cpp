@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/ScriptingEngineServices.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
+#include "scripting-api/Async/AsyncOperationNative.h"
 #include "tests/Support/DeleteWithComponents.h"
 
 int TestOperation::s_Deleted = 0;

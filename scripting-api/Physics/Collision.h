@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Trellis/TrellisObject.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+#include "scripting-api/Math/Vector.h"
+
+// The script-side record of a physics contact.
+namespace VelkoEngine
+{
+struct ContactPoint
+{
+    Vector3 m_Point;
+    Vector3 m_Normal;
+    int32_t m_ThisColliderInstanceID;
+    int32_t m_OtherColliderInstanceID;
+};
+
+struct Collision : Trellis::ScriptObject
+{
+    Vector3 m_RelativeVelocity;
+    ScriptingObjectPtr m_Rigidbody;
+    ScriptingObjectPtr m_Collider;
+    Trellis::ScriptArrayOf<ContactPoint>* m_Contacts;
+};
+} // namespace VelkoEngine
