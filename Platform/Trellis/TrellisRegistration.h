@@ -28,11 +28,15 @@
 // through the rows of scripting-api/ScriptApi.h.
 //
 // Reference classes derive from ScriptObject (directly or through their
-// script parent). The collector moves nothing and runs no destructor, and
-// the object header sits at offset 0, so a script class is refused at
-// compile time when it is polymorphic or holds a member that needs a
-// destructor: keep such state in a plain-data member, in the runtime's
-// arrays and lists, or behind a handle owned by native code.
+// script parent). The object header sits at offset 0 where a virtual table
+// pointer would go, so a polymorphic script class is refused at compile time:
+// hold a polymorphic object as a member instead. A reference class may hold
+// members with destructors (std::unique_ptr, std::vector, std::string): the
+// constructor runs when the object is made, and the destructor when the
+// collector frees it, on whichever thread collects. The collector does not
+// scan the native memory such members own, so script pointers kept there need
+// gc_allocator, and a destructor must not reach other script objects (they may
+// be gone first). Value types are copied as bytes: plain data only.
 // Plain structs register as value types, C++ enums as enums.
 // Registrations made while static constructors run are built when the runtime
 // starts; later ones are built at once. A registration in a static library is
@@ -217,12 +221,24 @@ template <auto Fn, class Self> ScriptObject* MethodThunk(const ScriptMethod*, vo
 // Default-initialisation, as a script constructor does: members with an
 // initialiser get it, the others keep what the object holds (zero from
 // allocation, or what the engine bound before the constructor ran).
-template <class T> ScriptObject* ConstructorThunk(const ScriptMethod*, void* self, void**)
+template <class T> void DestroyThunk(ScriptObject* object)
+{
+    static_cast<T*>(object)->~T();
+}
+
+template <class T> void Construct(void* self)
 {
     ScriptObject header;
     std::memcpy(&header, self, sizeof(header));
     new (self) T;
     std::memcpy(self, &header, sizeof(header));
+    if constexpr (!std::is_trivially_destructible_v<T>)
+        DestroyWhenCollected(static_cast<ScriptObject*>(self), &DestroyThunk<T>);
+}
+
+template <class T> ScriptObject* ConstructorThunk(const ScriptMethod*, void* self, void**)
+{
+    Construct<T>(self);
     return nullptr;
 }
 
@@ -464,8 +480,10 @@ protected:
                             &ClassSlot<T>::s_Class),
           m_Describe(describe)
     {
-        static_assert(!std::is_polymorphic_v<T>, "script classes keep the object header at offset 0: no virtual functions");
-        static_assert(std::is_trivially_destructible_v<T>, "script objects are never destroyed: no members that need a destructor");
+        static_assert(!std::is_polymorphic_v<T>, "a script class keeps the object header at offset 0, where a virtual table pointer "
+                                                  "would go: hold the polymorphic object as a member instead");
+        static_assert(std::is_base_of_v<ScriptObject, T> || std::is_trivially_destructible_v<T>,
+                      "a value type is copied as bytes: no members that need a destructor (make it a reference class)");
     }
 
     void DescribeDefaults(ScriptClass* klass) override
@@ -508,14 +526,13 @@ template <class T> ScriptClass* ClassOf()
     return TypeOf<T>::Class();
 }
 
-// A new object of T with its constructor run. The header stays in place
-// while the constructor runs, so the constructor may ask for the class.
+// A new object of T with its constructor run (and its destructor when it is
+// collected). The header stays in place while the constructor runs, so the
+// constructor may ask for the class.
 template <class T> T* New()
 {
     ScriptObject* object = NewObject(ClassOf<T>());
-    ScriptObject header = *object;
-    new (object) T;
-    *object = header;
+    Detail::Construct<T>(object);
     return static_cast<T*>(object);
 }
 } // namespace Trellis

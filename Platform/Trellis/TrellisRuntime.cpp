@@ -189,6 +189,20 @@ void CollectGarbage()
     GC_gcollect();
 }
 
+namespace
+{
+void RunDestroy(void* object, void* destroy)
+{
+    reinterpret_cast<void (*)(ScriptObject*)>(destroy)(static_cast<ScriptObject*>(object));
+}
+} // namespace
+
+void DestroyWhenCollected(ScriptObject* object, void (*destroy)(ScriptObject*))
+{
+    if (object != nullptr)
+        GC_register_finalizer_no_order(object, &RunDestroy, reinterpret_cast<void*>(destroy), nullptr, nullptr);
+}
+
 size_t GetHeapSize()
 {
     return GC_get_heap_size();

@@ -116,6 +116,9 @@ ScriptObject* GetHandleTarget(uint32_t handle);
 
 // A full collection.
 void CollectGarbage();
+// Runs `destroy` on the object when the collector frees it (once, on the
+// collecting thread); replaces any earlier one of the object.
+void DestroyWhenCollected(ScriptObject* object, void (*destroy)(ScriptObject*));
 size_t GetHeapSize();
 // Memory the collector scans for script pointers but never frees by itself
 // (see gc_allocator).

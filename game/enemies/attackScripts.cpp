@@ -1,6 +1,8 @@
 // The pieces enemies are assembled from: the sight trigger that names
 // targets, the bite that hurts them, thrown objects that damage on touch,
 // a friendly animal's enemy alarm and the growth limit of an enemy.
+#include <memory>
+
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyRules.h"
 #include "game/enemies/EnemyScriptSupport.h"
@@ -38,13 +40,7 @@ struct aggroTarget : VelkoEngine::TrellisBehaviour
     bool attackInstantly = false;
     bool ignoreEnemyPhysics = true;
 
-    AggroSight* sight = nullptr;
-
-    void OnDestroy()
-    {
-        delete sight;
-        sight = nullptr;
-    }
+    std::unique_ptr<AggroSight> sight;
 
     AggroSight& Sight()
     {
@@ -68,7 +64,7 @@ struct aggroTarget : VelkoEngine::TrellisBehaviour
             flags.friendly = friendly;
             flags.attackInstantly = attackInstantly;
             flags.ignoreEnemyPhysics = ignoreEnemyPhysics;
-            sight = new AggroSight(flags);
+            sight = std::make_unique<AggroSight>(flags);
         }
         return *sight;
     }
@@ -139,18 +135,12 @@ struct attackScript : VelkoEngine::TrellisBehaviour
     GameObject* target = nullptr;
     GameObject* player = nullptr;
     bool isDousing = false;
-    AttackWindow* window = nullptr;
-
-    void OnDestroy()
-    {
-        delete window;
-        window = nullptr;
-    }
+    std::unique_ptr<AttackWindow> window;
 
     AttackWindow& Window()
     {
         if (!window)
-            window = new AttackWindow(enemy, requiresTarget);
+            window = std::make_unique<AttackWindow>(enemy, requiresTarget);
         return *window;
     }
 
@@ -235,18 +225,12 @@ struct objectDamage : VelkoEngine::TrellisBehaviour
     GameObject* bloodAnimation = nullptr;
     bool destroyOnTouch = true;
 
-    ProjectileDamage* damage = nullptr;
-
-    void OnDestroy()
-    {
-        delete damage;
-        damage = nullptr;
-    }
+    std::unique_ptr<ProjectileDamage> damage;
 
     ProjectileDamage& Damage()
     {
         if (!damage)
-            damage = new ProjectileDamage(destroyOnTouch);
+            damage = std::make_unique<ProjectileDamage>(destroyOnTouch);
         return *damage;
     }
 

@@ -1,6 +1,8 @@
 // The resting elder in the world: its pictures from `ElderFrames` on its
 // renderer, and its own gravity through its character controller; the deer
 // passes through it.
+#include <memory>
+
 #include "game/GameScripts.h"
 #include "game/enemies/ElderFigure.h"
 #include "game/enemies/EnemyScriptSupport.h"
@@ -25,14 +27,14 @@ struct elderAnimator : VelkoEngine::TrellisBehaviour
 
     VelkoEngine::Renderer* picture = nullptr;
     // Made on first need, as the deer may enter before Start.
-    ElderFrames* frames = nullptr;
+    std::unique_ptr<ElderFrames> frames;
 
     static size_t Count(ObjectArray* set) { return set != nullptr ? set->Length() : 0; }
 
     ElderFrames& Frames()
     {
         if (!frames)
-            frames = new ElderFrames(Count(stand), Count(idle), frameRate);
+            frames = std::make_unique<ElderFrames>(Count(stand), Count(idle), frameRate);
         return *frames;
     }
 
@@ -46,12 +48,6 @@ struct elderAnimator : VelkoEngine::TrellisBehaviour
             if (Exists(material))
                 material->set_mainTexture(static_cast<VelkoEngine::Texture*>(textures->Data()[index]));
         };
-    }
-
-    void OnDestroy()
-    {
-        delete frames;
-        frames = nullptr;
     }
 
     void Start()

@@ -1,6 +1,8 @@
 // The shared health of ordinary animals on their root object: the hit
 // points of `EnemyHealthModel` on the engine's clock, its actions made into
 // messages to the HUD, the achievement keeper and the animal's target.
+#include <memory>
+
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyHealthModel.h"
 #include "game/enemies/EnemyScriptSupport.h"
@@ -14,33 +16,24 @@ using namespace EnemyScripts;
 
 struct enemyHealth;
 
-// Script objects carry no virtual bases, so the sink lives here; its owner
-// is set at each entry, as the model answers synchronously.
-struct EnemyHealthRelay final : EnemyHealthEvents
+// The model's actions as the animal answers them: one sink per animal, held
+// by it.
+struct EnemyHealthScriptEvents final : EnemyHealthEvents
 {
+    explicit EnemyHealthScriptEvents(enemyHealth& owner) : owner(owner) {}
     void Act(const EnemyHealthAction& action) override;
-    enemyHealth* owner = nullptr;
-    GameObject* other = nullptr;
+    enemyHealth& owner;
 };
 
-EnemyHealthRelay s_EnemyHealthRelay;
-
-struct enemyHealth : VelkoEngine::TrellisBehaviour
+// The model's settings are the script's own fields.
+struct enemyHealth : VelkoEngine::TrellisBehaviour, EnemyHealthSettings
 {
-    bool canHurt = false;
-    bool canBeEaten = false;
-    bool damageOnTouch = false;
-    bool spikesDontHurt = false;
-    int32_t healthAmount = 1;
     GameObject* deathAnimation = nullptr;
-    int32_t attackPower = 1;
     GameObject* bloodAnimation = nullptr;
     GameObject* healthBar = nullptr;
     bool attackEnemies = false;
     ObjectArray* barTextures = nullptr;
-    int32_t reincarnationType = 0;
     Object* hurtMaterial = nullptr;
-    bool useForQuest = false;
     GameObject* saveParticle = nullptr;
     VelkoEngine::AudioClip* saveSound = nullptr;
 
@@ -48,46 +41,27 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour
     float barXScale = 1.0f;
     VelkoEngine::Renderer* picture = nullptr;
     VelkoEngine::Material* mainMaterial = nullptr;
+    // The eater or the one touching, while the model answers it.
+    GameObject* other = nullptr;
+    EnemyHealthScriptEvents events{*this};
     // Made on first need, as messages may come before Start.
-    EnemyHealthModel* model = nullptr;
+    std::unique_ptr<EnemyHealthModel> model;
 
-    EnemyHealthRelay& Relay(GameObject* other = nullptr)
-    {
-        s_EnemyHealthRelay.owner = this;
-        s_EnemyHealthRelay.other = other;
-        return s_EnemyHealthRelay;
-    }
-
-    EnemyHealthModel& Model()
+    EnemyHealthModel& Model(GameObject* answering = nullptr)
     {
         if (!model)
         {
-            EnemyHealthSettings settings;
-            settings.canHurt = canHurt;
-            settings.canBeEaten = canBeEaten;
-            settings.damageOnTouch = damageOnTouch;
-            settings.spikesDontHurt = spikesDontHurt;
-            settings.healthAmount = healthAmount;
-            settings.attackPower = attackPower;
-            settings.reincarnationType = reincarnationType;
-            settings.useForQuest = useForQuest;
-            settings.hasHealthBar = Exists(healthBar);
-            settings.barTextureCount = barTextures != nullptr ? barTextures->Length() : 0;
-            model = new EnemyHealthModel(settings, GetScriptPreferences(), Relay());
+            hasHealthBar = Exists(healthBar);
+            barTextureCount = barTextures != nullptr ? barTextures->Length() : 0;
+            model = std::make_unique<EnemyHealthModel>(*this, GetScriptPreferences(), events);
         }
-        Relay();
+        other = answering;
         return *model;
     }
 
     EnemyIdentity Identity()
     {
         return EnemyIdentity{NameOf(get_gameObject()), TagOf(get_gameObject())};
-    }
-
-    void OnDestroy()
-    {
-        delete model;
-        model = nullptr;
     }
 
     void Start()
@@ -148,9 +122,7 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour
     }
     void eatMeat(GameObject* eater)
     {
-        Model();
-        Relay(eater);
-        model->EatMeat();
+        Model(eater).EatMeat();
     }
     void gotFrozen(float seconds) { Model().GotFrozen(seconds); }
     void networkFrozen(float seconds)
@@ -175,9 +147,7 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour
             return;
         GameObject* touched = other->get_gameObject();
         const bool isTarget = Exists(target) && VelkoEngine::Object::op_Equality(touched, target);
-        Model();
-        Relay(touched);
-        model->TouchStay(isTarget, InNetworkGame());
+        Model(touched).TouchStay(isTarget, InNetworkGame());
     }
 
     void OnTriggerEnter(VelkoEngine::Collider* other)
@@ -220,9 +190,10 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour
     }
 };
 
-void EnemyHealthRelay::Act(const EnemyHealthAction& action)
+void EnemyHealthScriptEvents::Act(const EnemyHealthAction& action)
 {
-    enemyHealth& self = *owner;
+    enemyHealth& self = owner;
+    GameObject* other = owner.other;
     GameObject* object = self.get_gameObject();
     switch (action.kind)
     {
@@ -271,20 +242,20 @@ void EnemyHealthRelay::Act(const EnemyHealthAction& action)
 }
 
 const GameScript<enemyHealth> s_EnemyHealth("enemyHealth", [](auto& c) {
-    c.Field("canHurt", &enemyHealth::canHurt);
-    c.Field("canBeEaten", &enemyHealth::canBeEaten);
-    c.Field("damageOnTouch", &enemyHealth::damageOnTouch);
-    c.Field("spikesDontHurt", &enemyHealth::spikesDontHurt);
-    c.Field("healthAmount", &enemyHealth::healthAmount);
+    c.Field("canHurt", &EnemyHealthSettings::canHurt);
+    c.Field("canBeEaten", &EnemyHealthSettings::canBeEaten);
+    c.Field("damageOnTouch", &EnemyHealthSettings::damageOnTouch);
+    c.Field("spikesDontHurt", &EnemyHealthSettings::spikesDontHurt);
+    c.Field("healthAmount", &EnemyHealthSettings::healthAmount);
     c.Field("deathAnimation", &enemyHealth::deathAnimation);
-    c.Field("attackPower", &enemyHealth::attackPower);
+    c.Field("attackPower", &EnemyHealthSettings::attackPower);
     c.Field("bloodAnimation", &enemyHealth::bloodAnimation);
     c.Field("healthBar", &enemyHealth::healthBar);
     c.Field("attackEnemies", &enemyHealth::attackEnemies);
     c.Field("barTextures", &enemyHealth::barTextures);
-    c.Field("reincarnationType", &enemyHealth::reincarnationType);
+    c.Field("reincarnationType", &EnemyHealthSettings::reincarnationType);
     c.Field("hurtMaterial", &enemyHealth::hurtMaterial);
-    c.Field("useForQuest", &enemyHealth::useForQuest);
+    c.Field("useForQuest", &EnemyHealthSettings::useForQuest);
     c.Field("saveParticle", &enemyHealth::saveParticle);
     c.Field("saveSound", &enemyHealth::saveSound);
     c.template Method<&enemyHealth::gotHit>("gotHit");

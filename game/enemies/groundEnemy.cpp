@@ -1,6 +1,8 @@
 // The walking animal: `GroundEnemyBrain` driving the object's character
 // controller, with rays against the physics world, and the animator that
 // turns the animal to face its movement and puts its frames on its picture.
+#include <memory>
+
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyFrameAnimator.h"
 #include "game/enemies/GroundEnemyBrain.h"
@@ -50,8 +52,10 @@ EnemyRayHit NearestHit(Transform* self, const Vector3& direction)
 
 struct groundEnemyBehavior;
 
-struct GroundEnemyRelay final : GroundEnemyBody
+// The animal's body as its brain sees it: one per animal, held by it.
+struct GroundEnemyScriptBody final : GroundEnemyBody
 {
+    explicit GroundEnemyScriptBody(groundEnemyBehavior& owner) : owner(owner) {}
     bool Grounded() override;
     EnemyVector Velocity() override;
     EnemyVector Position() override;
@@ -61,74 +65,34 @@ struct GroundEnemyRelay final : GroundEnemyBody
     EnemyRayHit CastSide(bool right) override;
     void Signal(Event event) override;
 
-    groundEnemyBehavior* owner = nullptr;
-    GameObject* other = nullptr;
+    groundEnemyBehavior& owner;
 };
 
-GroundEnemyRelay s_GroundEnemyRelay;
-
-struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour
+// The brain's settings are the script's own fields.
+struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour, GroundEnemySettings
 {
-    float jumpHeight = 14.0f;
     float attackJumpHeight = 4.0f;
-    float runSpeed = 11.0f;
-    float attackSpeed = 14.0f;
     float walkSpeed = 3.0f;
-    float attackDist = 1.5f;
-    bool groundAttack = true;
-    bool canAggro = true;
-    bool canJump = true;
-    bool isFriendly = false;
     bool canAtkEnemies = false;
-    bool canEat = false;
-    bool friendlyFollow = false;
     GameObject* biteObject = nullptr;
     GameObject* tameParticle = nullptr;
     VelkoEngine::AudioClip* idleSound = nullptr;
     VelkoEngine::AudioClip* attackSound = nullptr;
-    bool canTame = true;
-    bool isTortoise = false;
 
     CharacterController* controller = nullptr;
     GameObject* target = nullptr;
     GameObject* ridingObject = nullptr;
+    // The one whose touch the brain is answering.
+    GameObject* toucher = nullptr;
+    GroundEnemyScriptBody body{*this};
     // Made on first need, as messages may come before Start.
-    GroundEnemyBrain* brain = nullptr;
-
-    GroundEnemyRelay& Relay(GameObject* other = nullptr)
-    {
-        s_GroundEnemyRelay.owner = this;
-        s_GroundEnemyRelay.other = other;
-        return s_GroundEnemyRelay;
-    }
+    std::unique_ptr<GroundEnemyBrain> brain;
 
     GroundEnemyBrain& Brain()
     {
         if (brain == nullptr)
-        {
-            GroundEnemySettings settings;
-            settings.jumpHeight = jumpHeight;
-            settings.runSpeed = runSpeed;
-            settings.attackSpeed = attackSpeed;
-            settings.attackDist = attackDist;
-            settings.groundAttack = groundAttack;
-            settings.canAggro = canAggro;
-            settings.canJump = canJump;
-            settings.isFriendly = isFriendly;
-            settings.canEat = canEat;
-            settings.friendlyFollow = friendlyFollow;
-            settings.canTame = canTame;
-            settings.isTortoise = isTortoise;
-            brain = new GroundEnemyBrain(settings, Relay(), GetScriptRandom());
-        }
-        Relay();
+            brain = std::make_unique<GroundEnemyBrain>(*this, body, GetScriptRandom());
         return *brain;
-    }
-
-    void OnDestroy()
-    {
-        delete brain;
-        brain = nullptr;
     }
 
     GroundEnemySight Sight()
@@ -246,61 +210,60 @@ struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour
         if (!Exists(other))
             return;
         Transform* theirs = other->get_transform();
-        Brain();
-        Relay(other->get_gameObject());
-        brain->TouchEnter(TagOf(other), theirs->position().y, theirs->localScale().y, get_transform()->position().y);
+        toucher = other->get_gameObject();
+        Brain().TouchEnter(TagOf(other), theirs->position().y, theirs->localScale().y, get_transform()->position().y);
     }
 };
 
-bool GroundEnemyRelay::Grounded()
+bool GroundEnemyScriptBody::Grounded()
 {
-    return Exists(owner->controller) ? owner->controller->isGrounded() : false;
+    return Exists(owner.controller) ? owner.controller->isGrounded() : false;
 }
 
-EnemyVector GroundEnemyRelay::Velocity()
+EnemyVector GroundEnemyScriptBody::Velocity()
 {
-    return Exists(owner->controller) ? groundEnemyBehavior::ToEnemy(owner->controller->velocity()) : EnemyVector{};
+    return Exists(owner.controller) ? groundEnemyBehavior::ToEnemy(owner.controller->velocity()) : EnemyVector{};
 }
 
-EnemyVector GroundEnemyRelay::Position()
+EnemyVector GroundEnemyScriptBody::Position()
 {
-    return groundEnemyBehavior::ToEnemy(owner->get_transform()->position());
+    return groundEnemyBehavior::ToEnemy(owner.get_transform()->position());
 }
 
-void GroundEnemyRelay::SetDepth(float z)
+void GroundEnemyScriptBody::SetDepth(float z)
 {
-    Transform* transform = owner->get_transform();
+    Transform* transform = owner.get_transform();
     const Vector3 position = transform->position();
     if (position.z != z)
         transform->set_position(Vector3(position.x, position.y, z));
 }
 
-void GroundEnemyRelay::Move(float dx, float dy)
+void GroundEnemyScriptBody::Move(float dx, float dy)
 {
-    if (Exists(owner->controller))
+    if (Exists(owner.controller))
     {
-        owner->controller->Move(Vector3(dx, dy, 0.0f));
+        owner.controller->Move(Vector3(dx, dy, 0.0f));
         return;
     }
-    Transform* transform = owner->get_transform();
+    Transform* transform = owner.get_transform();
     const Vector3 position = transform->position();
     transform->set_position(Vector3(position.x + dx, position.y, position.z));
 }
 
-EnemyRayHit GroundEnemyRelay::CastDown()
+EnemyRayHit GroundEnemyScriptBody::CastDown()
 {
-    return NearestHit(owner->get_transform(), Vector3(0.0f, -1.0f, 0.0f));
+    return NearestHit(owner.get_transform(), Vector3(0.0f, -1.0f, 0.0f));
 }
 
-EnemyRayHit GroundEnemyRelay::CastSide(bool right)
+EnemyRayHit GroundEnemyScriptBody::CastSide(bool right)
 {
-    const Vector3 axis = owner->get_transform()->right();
-    return NearestHit(owner->get_transform(), right ? axis : Vector3(-axis.x, -axis.y, -axis.z));
+    const Vector3 axis = owner.get_transform()->right();
+    return NearestHit(owner.get_transform(), right ? axis : Vector3(-axis.x, -axis.y, -axis.z));
 }
 
-void GroundEnemyRelay::Signal(Event event)
+void GroundEnemyScriptBody::Signal(Event event)
 {
-    groundEnemyBehavior& self = *owner;
+    groundEnemyBehavior& self = owner;
     GameObject* object = self.get_gameObject();
     const auto required = VelkoEngine::SendMessageOptions::RequireReceiver;
     switch (event)
@@ -312,7 +275,7 @@ void GroundEnemyRelay::Signal(Event event)
     case kIdleSound: PlayOnce(&self, self.idleSound); break;
     case kAttackSound: PlayOnce(&self, self.attackSound); break;
     case kIgnoreTarget: self.IgnoreTarget(); break;
-    case kStoleFood: Broadcast(other, "stoleFood"); break;
+    case kStoleFood: Broadcast(self.toucher, "stoleFood"); break;
     case kAddHealth: Broadcast(object, "addHealth", Boxed<int32_t>(1)); break;
     case kRideAchievement: break;
     case kTamed:
@@ -327,25 +290,25 @@ void GroundEnemyRelay::Signal(Event event)
 }
 
 const GameScript<groundEnemyBehavior> s_GroundEnemyBehavior("groundEnemyBehavior", [](auto& c) {
-    c.Field("jumpHeight", &groundEnemyBehavior::jumpHeight);
+    c.Field("jumpHeight", &GroundEnemySettings::jumpHeight);
     c.Field("attackJumpHeight", &groundEnemyBehavior::attackJumpHeight);
-    c.Field("runSpeed", &groundEnemyBehavior::runSpeed);
-    c.Field("attackSpeed", &groundEnemyBehavior::attackSpeed);
+    c.Field("runSpeed", &GroundEnemySettings::runSpeed);
+    c.Field("attackSpeed", &GroundEnemySettings::attackSpeed);
     c.Field("walkSpeed", &groundEnemyBehavior::walkSpeed);
-    c.Field("attackDist", &groundEnemyBehavior::attackDist);
-    c.Field("groundAttack", &groundEnemyBehavior::groundAttack);
-    c.Field("canAggro", &groundEnemyBehavior::canAggro);
-    c.Field("canJump", &groundEnemyBehavior::canJump);
-    c.Field("isFriendly", &groundEnemyBehavior::isFriendly);
+    c.Field("attackDist", &GroundEnemySettings::attackDist);
+    c.Field("groundAttack", &GroundEnemySettings::groundAttack);
+    c.Field("canAggro", &GroundEnemySettings::canAggro);
+    c.Field("canJump", &GroundEnemySettings::canJump);
+    c.Field("isFriendly", &GroundEnemySettings::isFriendly);
     c.Field("canAtkEnemies", &groundEnemyBehavior::canAtkEnemies);
-    c.Field("canEat", &groundEnemyBehavior::canEat);
-    c.Field("friendlyFollow", &groundEnemyBehavior::friendlyFollow);
+    c.Field("canEat", &GroundEnemySettings::canEat);
+    c.Field("friendlyFollow", &GroundEnemySettings::friendlyFollow);
     c.Field("biteObject", &groundEnemyBehavior::biteObject);
     c.Field("tameParticle", &groundEnemyBehavior::tameParticle);
     c.Field("idleSound", &groundEnemyBehavior::idleSound);
     c.Field("attackSound", &groundEnemyBehavior::attackSound);
-    c.Field("canTame", &groundEnemyBehavior::canTame);
-    c.Field("isTortoise", &groundEnemyBehavior::isTortoise);
+    c.Field("canTame", &GroundEnemySettings::canTame);
+    c.Field("isTortoise", &GroundEnemySettings::isTortoise);
     c.template Method<&groundEnemyBehavior::newTarget>("newTarget");
     c.template Method<&groundEnemyBehavior::hitByTarget>("hitByTarget");
     c.template Method<&groundEnemyBehavior::networkTarget>("networkTarget");
@@ -382,7 +345,7 @@ struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour
     float frozenCounter = 0.0f;
     bool isFrozen = false;
     // Made on first need, as messages may come before Start.
-    EnemyFrameAnimator* frames = nullptr;
+    std::unique_ptr<EnemyFrameAnimator> frames;
 
     static size_t Count(ObjectArray* set) { return set != nullptr ? set->Length() : 0; }
 
@@ -400,15 +363,9 @@ struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour
             settings.jumpCount = Count(jumpTextures);
             settings.attackCount = Count(attackTextures);
             settings.idleCount = Count(idleTextures);
-            frames = new EnemyFrameAnimator(settings);
+            frames = std::make_unique<EnemyFrameAnimator>(settings);
         }
         return *frames;
-    }
-
-    void OnDestroy()
-    {
-        delete frames;
-        frames = nullptr;
     }
 
     void Start()

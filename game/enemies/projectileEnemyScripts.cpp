@@ -1,6 +1,8 @@
 // The ranged enemy: patrols at random, chases a target it is handed until
 // within shooting range, stands there and fires its projectile prefab every
 // `fireRate` seconds; it may float instead of walking.
+#include <memory>
+
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/RangedEnemyRules.h"
@@ -41,7 +43,7 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
     float gravity = 1.0f;
     float randIdleCounter = 1.5f;
     float transitionSpeed = 4.0f;
-    RangeShooter* shooter = nullptr;
+    std::unique_ptr<RangeShooter> shooter;
     float idleCount = 5.0f;
     float origScale = 1.0f;
     bool onPatrol = true;
@@ -230,14 +232,8 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
     RangeShooter& Shooter()
     {
         if (shooter == nullptr)
-            shooter = new RangeShooter(RangeShooterSettings{shootWithinDistance, shootWithinDistance + 1.0f, fireRate, 0.0f, fireRate - 0.25f});
+            shooter = std::make_unique<RangeShooter>(RangeShooterSettings{shootWithinDistance, shootWithinDistance + 1.0f, fireRate, 0.0f, fireRate - 0.25f});
         return *shooter;
-    }
-
-    void OnDestroy()
-    {
-        delete shooter;
-        shooter = nullptr;
     }
 
     void doAttack()

@@ -1,5 +1,7 @@
 // The play scene's HUD: the deer's bars and experience ring, the karma bars
 // with their status word, and the day notice.
+#include <memory>
+
 #include "game/GameScripts.h"
 #include "game/menu/HudBars.h"
 #include "game/menu/Karma.h"
@@ -36,22 +38,16 @@ struct deerGuiManager : VelkoEngine::TrellisBehaviour
     int32_t saveNum = 0;
     GameObject* target = nullptr;
     float resetExpIn = -1.0f;
-    HudBars* bars = nullptr;
+    std::unique_ptr<HudBars> bars;
 
     HudBars& Bars()
     {
         if (bars == nullptr)
-            bars = new HudBars();
+            bars = std::make_unique<HudBars>();
         return *bars;
     }
 
     void Start() { saveNum = PlayerPrefs::GetInt(Text(kSaveNumKey)); }
-    void OnDestroy()
-    {
-        delete bars;
-        bars = nullptr;
-    }
-
     void Update()
     {
         HudBars& model = Bars();
@@ -119,13 +115,13 @@ struct karmaManager : VelkoEngine::TrellisBehaviour
     float darkKarma = 0.0f;
     float lightKarma = 0.0f;
     int32_t saveNum = 0;
-    KarmaState* state = nullptr;
+    std::unique_ptr<KarmaState> state;
 
     KarmaState& State()
     {
         if (state == nullptr)
         {
-            state = new KarmaState(GetScriptPreferences(), [](const char* name) {
+            state = std::make_unique<KarmaState>(GetScriptPreferences(), [](const char* name) {
                 GameObject* manager = Find("achievementManager");
                 if (Alive(manager))
                     manager->SendMessage(Text("completedAchievement"), Text(name), VelkoEngine::SendMessageOptions::RequireReceiver);
@@ -139,12 +135,6 @@ struct karmaManager : VelkoEngine::TrellisBehaviour
     {
         State();
         updateStatus();
-    }
-
-    void OnDestroy()
-    {
-        delete state;
-        state = nullptr;
     }
 
     void addLightKarma(float amount)

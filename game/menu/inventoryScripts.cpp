@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include <memory>
+
 #include "game/GameScripts.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "game/menu/InventoryCarry.h"
@@ -37,42 +39,38 @@ template <class T> T* ElementAt(Trellis::ScriptArrayOf<T*>* array, int32_t index
 
 struct inventoryManager;
 
-// Script objects carry no virtual bases: the view lives beside the
-// component and draws through its current owner.
-struct InventoryRelay final : InventoryView
+// The inventory's view: one per inventory, held by it, as are the two below.
+struct InventoryScriptView final : InventoryView
 {
+    explicit InventoryScriptView(inventoryManager& owner) : owner(owner) {}
     void ItemPicture(int32_t slot, int32_t id) override;
     void BarPicture(int32_t slot, int32_t entry) override;
     void ItemAmountText(int32_t slot, int32_t amount) override;
     void BarAmountText(int32_t slot, int32_t amount) override;
     void BarSlot(int32_t index, int32_t entry, int32_t amount) override;
     void CompletedAchievement(const std::string& name) override;
-    inventoryManager* owner = nullptr;
+    inventoryManager& owner;
 };
 
-InventoryRelay s_InventoryRelay;
-
 // The carried stack's picture at the pointer and its drop into the world.
-struct CarryRelay final : InventoryCarry::View
+struct CarryScriptView final : InventoryCarry::View
 {
+    explicit CarryScriptView(inventoryManager& owner) : owner(owner) {}
     void MousePicture(int32_t entry) override;
     void MouseAmount(int32_t amount) override;
     void DropItem(int32_t id) override;
-    inventoryManager* owner = nullptr;
+    inventoryManager& owner;
 };
 
-CarryRelay s_CarryRelay;
-
 // The keyboard selector's wishes that reach the scene.
-struct SelectorRelay final : InventorySelector::Listener
+struct SelectorScriptListener final : InventorySelector::Listener
 {
+    explicit SelectorScriptListener(inventoryManager& owner) : owner(owner) {}
     void LoadTitleMenu() override { VelkoEngine::Application::LoadLevel(Text("mainMenu")); }
     void OpenJournal() override;
     void Log(const std::string& line) override { VelkoEngine::Debug::Log(Text(line)); }
-    inventoryManager* owner = nullptr;
+    inventoryManager& owner;
 };
-
-SelectorRelay s_SelectorRelay;
 
 struct inventoryManager : VelkoEngine::TrellisBehaviour
 {
@@ -134,32 +132,32 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     float deadFor = 0.0f;
     float canJournalIn = 0.0f;
     bool loaded = false;
-    InventoryModel* model = nullptr;
-    InventoryCarry* carry = nullptr;
-    InventorySelector* keys = nullptr;
+    InventoryScriptView view{*this};
+    CarryScriptView carryView{*this};
+    SelectorScriptListener selectorListener{*this};
+    std::unique_ptr<InventoryModel> model;
+    std::unique_ptr<InventoryCarry> carry;
+    std::unique_ptr<InventorySelector> keys;
     InventoryStick stick;
 
     InventoryModel& Model()
     {
-        s_InventoryRelay.owner = this;
         if (model == nullptr)
-            model = new InventoryModel(GetScriptPreferences(), &s_InventoryRelay);
+            model = std::make_unique<InventoryModel>(GetScriptPreferences(), &view);
         return *model;
     }
 
     InventoryCarry& Carry()
     {
-        s_CarryRelay.owner = this;
         if (carry == nullptr)
-            carry = new InventoryCarry(Model(), s_InventoryRelay, s_CarryRelay, [this](int32_t slot) { return PowerEarned(slot); });
+            carry = std::make_unique<InventoryCarry>(Model(), view, carryView, [this](int32_t slot) { return PowerEarned(slot); });
         return *carry;
     }
 
     InventorySelector& Keys()
     {
-        s_SelectorRelay.owner = this;
         if (keys == nullptr)
-            keys = new InventorySelector(Model(), Carry(), s_SelectorRelay);
+            keys = std::make_unique<InventorySelector>(Model(), Carry(), selectorListener);
         return *keys;
     }
 
@@ -179,16 +177,6 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         updateSkills();
     }
 
-    void OnDestroy()
-    {
-        delete keys;
-        keys = nullptr;
-        delete carry;
-        carry = nullptr;
-        delete model;
-        model = nullptr;
-    }
-
     // The screen's slots, frames, pages and texts together.
     void ShowScreen(bool shown)
     {
@@ -201,13 +189,13 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         {
             Show(ElementAt(item, i), shown);
             Show(ElementAt(itemBorder, i), shown);
-            s_InventoryRelay.ItemAmountText(i + 1, shown ? Model().slotAmount[i] : 0);
+            view.ItemAmountText(i + 1, shown ? Model().slotAmount[i] : 0);
         }
         for (int32_t i = 0; i < kInventoryBarSlots; ++i)
         {
             Show(ElementAt(assign, i), shown);
             Show(ElementAt(assignBorder, i), shown);
-            s_InventoryRelay.BarAmountText(i + 1, shown ? Model().assignAmount[i] : 0);
+            view.BarAmountText(i + 1, shown ? Model().assignAmount[i] : 0);
         }
         for (int32_t i = 0; skillBar != nullptr && i < int32_t(skillBar->Length()); ++i)
         {
@@ -277,7 +265,7 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
             if (Model().slotId[i] == 0)
             {
                 Model().slotAmount[i] = 0;
-                s_InventoryRelay.ItemPicture(i + 1, 0);
+                view.ItemPicture(i + 1, 0);
             }
         ShowScreen(true);
         SetText(infoText, "");
@@ -600,73 +588,73 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     }
 };
 
-void InventoryRelay::ItemPicture(int32_t slot, int32_t id)
+void InventoryScriptView::ItemPicture(int32_t slot, int32_t id)
 {
-    GUITexture* element = ElementAt(owner->item, slot - 1);
+    GUITexture* element = ElementAt(owner.item, slot - 1);
     if (Alive(element))
-        element->set_texture(owner->ItemTexture(id));
+        element->set_texture(owner.ItemTexture(id));
 }
 
-void InventoryRelay::BarPicture(int32_t slot, int32_t entry)
+void InventoryScriptView::BarPicture(int32_t slot, int32_t entry)
 {
-    GUITexture* element = ElementAt(owner->assign, slot - 1);
+    GUITexture* element = ElementAt(owner.assign, slot - 1);
     if (Alive(element) && entry != kInventoryPowerEntry)
-        element->set_texture(owner->EntryTexture(entry));
+        element->set_texture(owner.EntryTexture(entry));
 }
 
-void InventoryRelay::ItemAmountText(int32_t slot, int32_t amount)
+void InventoryScriptView::ItemAmountText(int32_t slot, int32_t amount)
 {
-    GUIText* text = ElementAt(owner->itemText, slot - 1);
+    GUIText* text = ElementAt(owner.itemText, slot - 1);
     SetText(text, ItemBar::AmountText(amount));
     Show(text, amount > 1);
 }
 
-void InventoryRelay::BarAmountText(int32_t slot, int32_t amount)
+void InventoryScriptView::BarAmountText(int32_t slot, int32_t amount)
 {
-    GUIText* text = ElementAt(owner->assignText, slot - 1);
+    GUIText* text = ElementAt(owner.assignText, slot - 1);
     SetText(text, ItemBar::AmountText(amount));
     Show(text, amount > 1);
 }
 
-void InventoryRelay::BarSlot(int32_t index, int32_t entry, int32_t amount)
+void InventoryScriptView::BarSlot(int32_t index, int32_t entry, int32_t amount)
 {
-    Send(owner->itemBar, "updateSlotId", Boxed(Vector3(float(index), float(entry), float(amount))));
-    GUITexture* picture = ElementAt(owner->barSlots, index);
+    Send(owner.itemBar, "updateSlotId", Boxed(Vector3(float(index), float(entry), float(amount))));
+    GUITexture* picture = ElementAt(owner.barSlots, index);
     if (Alive(picture))
-        picture->set_texture(owner->EntryTexture(entry));
+        picture->set_texture(owner.EntryTexture(entry));
 }
 
-void InventoryRelay::CompletedAchievement(const std::string& name)
+void InventoryScriptView::CompletedAchievement(const std::string& name)
 {
     GameObject* manager = Find("achievementManager");
     if (Alive(manager))
         manager->SendMessage(Text("completedAchievement"), Text(name), VelkoEngine::SendMessageOptions::RequireReceiver);
 }
 
-void SelectorRelay::OpenJournal()
+void SelectorScriptListener::OpenJournal()
 {
-    owner->turnOffInventory(false);
-    Send(owner->journal, "turnOnJournal");
+    owner.turnOffInventory(false);
+    Send(owner.journal, "turnOnJournal");
 }
 
-void CarryRelay::MousePicture(int32_t entry)
+void CarryScriptView::MousePicture(int32_t entry)
 {
-    GUITexture* picture = owner->mouseTexture;
+    GUITexture* picture = owner.mouseTexture;
     if (Alive(picture))
-        picture->set_texture(owner->EntryTexture(entry));
+        picture->set_texture(owner.EntryTexture(entry));
     Show(picture, entry != 0);
 }
 
-void CarryRelay::MouseAmount(int32_t amount)
+void CarryScriptView::MouseAmount(int32_t amount)
 {
-    SetText(owner->mouseText, ItemBar::AmountText(amount));
-    Show(owner->mouseText, amount > 1);
+    SetText(owner.mouseText, ItemBar::AmountText(amount));
+    Show(owner.mouseText, amount > 1);
 }
 
-void CarryRelay::DropItem(int32_t id)
+void CarryScriptView::DropItem(int32_t id)
 {
     // The dropper is on the deer or below it.
-    Broadcast(owner->target, "dropItem", Boxed(id));
+    Broadcast(owner.target, "dropItem", Boxed(id));
 }
 
 const GameScript<inventoryManager> s_InventoryManager("inventoryManager", [](auto& c) {
@@ -753,12 +741,12 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
     bool mobilePositionState = true;
     float toadFor = 0.0f;
     bool connected = false;
-    ItemBar* model = nullptr;
+    std::unique_ptr<ItemBar> model;
 
     ItemBar& Model()
     {
         if (model == nullptr)
-            model = new ItemBar();
+            model = std::make_unique<ItemBar>();
         return *model;
     }
 
@@ -768,12 +756,6 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
         player = Find("Player");
         Model().SetReincarnationType(PlayerPrefs::GetInt(Text(SlotKey("reincarnationType", saveNum))));
         MoveSelector();
-    }
-
-    void OnDestroy()
-    {
-        delete model;
-        model = nullptr;
     }
 
     float BarY() { return get_transform()->position().y; }

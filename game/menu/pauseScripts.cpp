@@ -1,4 +1,6 @@
 // The game scene's pause menu and its full-screen fade cover.
+#include <memory>
+
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "game/GameScripts.h"
 #include "game/menu/MenuScriptSupport.h"
@@ -34,12 +36,12 @@ struct pauseManager : VelkoEngine::TrellisBehaviour
     int32_t controllerPos = 0;
     bool canUse = false;
     int32_t saveNum = 0;
-    PauseMenu* model = nullptr;
+    std::unique_ptr<PauseMenu> model;
 
     PauseMenu& Model()
     {
         if (model == nullptr)
-            model = new PauseMenu();
+            model = std::make_unique<PauseMenu>();
         return *model;
     }
 
@@ -49,12 +51,6 @@ struct pauseManager : VelkoEngine::TrellisBehaviour
         turnOff();
         canUse = true;
         Model().SetCanUse(true);
-    }
-
-    void OnDestroy()
-    {
-        delete model;
-        model = nullptr;
     }
 
     void Update()
@@ -217,12 +213,12 @@ struct sceneFader : VelkoEngine::TrellisBehaviour
     bool isFinished = false;
     int32_t saveNum = 0;
     float clearIn = 1.0f;
-    SceneFade* model = nullptr;
+    std::unique_ptr<SceneFade> model;
 
     SceneFade& Model()
     {
         if (model == nullptr)
-            model = new SceneFade();
+            model = std::make_unique<SceneFade>();
         return *model;
     }
 
@@ -230,12 +226,6 @@ struct sceneFader : VelkoEngine::TrellisBehaviour
     {
         saveNum = PlayerPrefs::GetInt(Text(kSaveNumKey));
         Show(OwnTexture(this), true);
-    }
-
-    void OnDestroy()
-    {
-        delete model;
-        model = nullptr;
     }
 
     void Update()

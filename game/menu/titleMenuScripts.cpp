@@ -1,6 +1,8 @@
 // The title scene's menu: the menu object's state machine over its GUI
 // elements, the three save-slot panels and the pointer handlers of the
 // buttons.
+#include <memory>
+
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "game/GameScripts.h"
 #include "game/menu/MenuScriptSupport.h"
@@ -37,10 +39,10 @@ int32_t SlotOfPanel(const std::string& name)
 
 struct menuManager;
 
-// Script objects carry no virtual bases: the view lives beside the
-// component and draws through its current owner.
-struct TitleMenuRelay final : TitleMenuView
+// The menu's view: one per menu, held by it.
+struct TitleMenuScriptView final : TitleMenuView
 {
+    explicit TitleMenuScriptView(menuManager& owner) : owner(owner) {}
     void ShowMenu(bool show, bool keepTitle) override;
     void ShowModeChoice(bool show) override;
     void SlotsOn(int32_t mode) override;
@@ -52,10 +54,8 @@ struct TitleMenuRelay final : TitleMenuView
     void CloseOptions() override;
     void LoadGame(int32_t slot) override;
     void StartNewGame(int32_t slot) override;
-    menuManager* owner = nullptr;
+    menuManager& owner;
 };
-
-TitleMenuRelay s_TitleMenuRelay;
 
 struct menuManager : VelkoEngine::TrellisBehaviour
 {
@@ -78,15 +78,15 @@ struct menuManager : VelkoEngine::TrellisBehaviour
     GUITexture* hardButton = nullptr;
     GUITexture* backButton = nullptr;
 
-    TitleMenu* model = nullptr;
+    TitleMenuScriptView view{*this};
+    std::unique_ptr<TitleMenu> model;
     float controllerCheck = 0.0f;
     bool leaving = false;
 
     TitleMenu& Model()
     {
-        s_TitleMenuRelay.owner = this;
         if (model == nullptr)
-            model = new TitleMenu(GetScriptPreferences(), s_TitleMenuRelay);
+            model = std::make_unique<TitleMenu>(GetScriptPreferences(), view);
         return *model;
     }
 
@@ -115,12 +115,6 @@ struct menuManager : VelkoEngine::TrellisBehaviour
         CheckForControllers();
         Model().Start();
         Print("menuManager: the title menu is open");
-    }
-
-    void OnDestroy()
-    {
-        delete model;
-        model = nullptr;
     }
 
     void CheckForControllers()
@@ -254,50 +248,50 @@ struct menuManager : VelkoEngine::TrellisBehaviour
     }
 };
 
-void TitleMenuRelay::ShowMenu(bool show, bool keepTitle)
+void TitleMenuScriptView::ShowMenu(bool show, bool keepTitle)
 {
-    owner->ShowMenu(show, keepTitle);
+    owner.ShowMenu(show, keepTitle);
 }
-void TitleMenuRelay::ShowModeChoice(bool show)
+void TitleMenuScriptView::ShowModeChoice(bool show)
 {
-    ShowWithLabel(owner->normalButton, show);
-    ShowWithLabel(owner->hardButton, show);
+    ShowWithLabel(owner.normalButton, show);
+    ShowWithLabel(owner.hardButton, show);
 }
-void TitleMenuRelay::SlotsOn(int32_t mode)
+void TitleMenuScriptView::SlotsOn(int32_t mode)
 {
-    owner->SendToPanels("turnOnSlot", Boxed(mode));
+    owner.SendToPanels("turnOnSlot", Boxed(mode));
 }
-void TitleMenuRelay::SlotsOff()
+void TitleMenuScriptView::SlotsOff()
 {
-    owner->SendToPanels("turnOffSlot");
+    owner.SendToPanels("turnOffSlot");
 }
-void TitleMenuRelay::LookOfButtons(int32_t focus, Look look)
+void TitleMenuScriptView::LookOfButtons(int32_t focus, Look look)
 {
-    owner->LookOfButtons(focus, look);
+    owner.LookOfButtons(focus, look);
 }
-void TitleMenuRelay::LookOfModes(int32_t position, Look look)
+void TitleMenuScriptView::LookOfModes(int32_t position, Look look)
 {
-    owner->LookOfModes(position, look);
+    owner.LookOfModes(position, look);
 }
-void TitleMenuRelay::LookOfSlots(int32_t slot, Look look)
+void TitleMenuScriptView::LookOfSlots(int32_t slot, Look look)
 {
-    owner->LookOfSlots(slot, look);
+    owner.LookOfSlots(slot, look);
 }
-void TitleMenuRelay::OpenOptions()
+void TitleMenuScriptView::OpenOptions()
 {
-    Broadcast(owner->options, "turnOnOptions");
+    Broadcast(owner.options, "turnOnOptions");
 }
-void TitleMenuRelay::CloseOptions()
+void TitleMenuScriptView::CloseOptions()
 {
-    Broadcast(owner->options, "backToMenu");
+    Broadcast(owner.options, "backToMenu");
 }
-void TitleMenuRelay::LoadGame(int32_t slot)
+void TitleMenuScriptView::LoadGame(int32_t slot)
 {
-    owner->loadGame(slot);
+    owner.loadGame(slot);
 }
-void TitleMenuRelay::StartNewGame(int32_t slot)
+void TitleMenuScriptView::StartNewGame(int32_t slot)
 {
-    owner->newGame(slot);
+    owner.newGame(slot);
 }
 
 const GameScript<menuManager> s_MenuManager("menuManager", [](auto& c) {

@@ -17,8 +17,8 @@ namespace
 {
 using namespace WorldScripts;
 
-// Script objects hold nothing with a destructor, so the relay is here.
-struct DayRelay final : DayCycleEvents
+// The cycle's messages sent on to the scene.
+struct DayScriptEvents final : DayCycleEvents
 {
     void Broadcast(const std::string& target, const std::string& message) override
     {
@@ -26,8 +26,6 @@ struct DayRelay final : DayCycleEvents
     }
     void LogError(const std::string& line) override { PrintError(line); }
 };
-
-DayRelay s_DayRelay;
 
 using VelkoEngine::Color;
 
@@ -68,6 +66,7 @@ struct DayOrNight : VelkoEngine::TrellisBehaviour
     float moonRadius = 0.0f;
     VelkoEngine::Material* blendedSkyBox = nullptr;
     bool validSkybox = false;
+    DayScriptEvents events;
     std::optional<DayCycle> cycle;
 
     void Start()
@@ -95,7 +94,7 @@ struct DayOrNight : VelkoEngine::TrellisBehaviour
         const bool lightPresent = Object::op_Implicit(rotatingLight);
         if (!hasLight && lightPresent)
             rotatingLight->get_gameObject()->SetActive(false);
-        cycle.emplace(settings, GetScriptPreferences(), &s_DayRelay);
+        cycle.emplace(settings, GetScriptPreferences(), &events);
         cycle->SetStartTime(startTime);
         cycle->Start(CurrentSlot(), ToText(VelkoEngine::Application::loadedLevelName()), lightPresent, validSkybox);
         if (!useTints && Object::op_Implicit(blendedSkyBox))

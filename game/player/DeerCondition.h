@@ -31,8 +31,7 @@ public:
     static constexpr float kPineconeTime = 30.0f;
     static constexpr int32_t kFull = 10;
 
-    // Draws 0 or 1 for the pinecone's halved hits. A plain function: the
-    // condition lives inside script objects, which are never destroyed.
+    // Draws 0 or 1 for the pinecone's halved hits.
     using CoinFunction = int32_t (*)();
 
     DeerCondition(SlotPreferences& preferences, int32_t slot, ConditionEvents* events = nullptr, CoinFunction coin = nullptr);

@@ -18,24 +18,17 @@ using namespace WorldScripts;
 
 struct playerHealth;
 
-// Script objects hold no members with destructors, so the relay lives here;
-// its owner is set at each entry, as the condition answers synchronously.
-struct HealthRelay final : ConditionEvents
+// The condition's news as the deer passes it on: one per deer, held by it.
+struct HealthScriptEvents final : ConditionEvents
 {
+    explicit HealthScriptEvents(playerHealth& owner) : owner(owner) {}
     void Notify(const std::string& message, float value) override;
-    playerHealth* owner = nullptr;
+    playerHealth& owner;
 };
-
-HealthRelay s_HealthRelay;
 
 struct playerHealth : VelkoEngine::TrellisBehaviour
 {
-    HealthRelay& Relay()
-    {
-        s_HealthRelay.owner = this;
-        return s_HealthRelay;
-    }
-
+    HealthScriptEvents events{*this};
     std::optional<DeerCondition> condition;
     int32_t saveNum = 0;
     VelkoEngine::AudioClip* deathSound = nullptr;
@@ -43,7 +36,7 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
     void Start()
     {
         saveNum = CurrentSlot();
-        condition.emplace(GetScriptPreferences(), saveNum, &Relay(), [] { return VelkoEngine::Random::Range(0, 2); });
+        condition.emplace(GetScriptPreferences(), saveNum, &events, [] { return VelkoEngine::Random::Range(0, 2); });
         Send(Find("GUI/Bars"), "guiTarget", get_gameObject());
         condition->Start();
     }
@@ -52,7 +45,6 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
     {
         if (!condition)
             return;
-        Relay();
         condition->Update(VelkoEngine::Time::deltaTime());
         if (condition->DeathRequested() && !condition->IsDead())
             Die();
@@ -151,23 +143,23 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
         Send(Find("GUI/Bars"), "updateHealth", Boxed<int32_t>(condition->Health()));
     }
 
-    void OnDamage(int32_t amount) { if (condition && Relay().owner) condition->OnDamage(amount); }
-    void doDeath() { if (condition && Relay().owner) Die(); }
-    void gotFood(int32_t amount) { if (condition && Relay().owner) condition->GotFood(amount); }
-    void gotHealth(int32_t amount) { if (condition && Relay().owner) condition->GotHealth(amount); }
-    void gotExp(int32_t amount) { if (condition && Relay().owner) condition->GotExp(amount); }
-    void dashed() { if (condition && Relay().owner) condition->Attacked(3.0f); }
-    void attacked() { if (condition && Relay().owner) condition->Attacked(3.0f); }
-    void smallAttack() { if (condition && Relay().owner) condition->Attacked(2.0f); }
-    void razorHoof() { if (condition && Relay().owner) condition->Attacked(2.0f); }
-    void doEnergy(float amount) { if (condition && Relay().owner) condition->DoEnergy(amount); }
-    void usedHoneycomb() { if (condition && Relay().owner) condition->UsedHoneycomb(); }
-    void usedHazel() { if (condition && Relay().owner) condition->UsedHazel(); }
-    void usedPinecone() { if (condition && Relay().owner) condition->UsedPinecone(); }
-    void savePassiveGame() { if (condition && Relay().owner) condition->SavePassiveGame(); }
+    void OnDamage(int32_t amount) { if (condition) condition->OnDamage(amount); }
+    void doDeath() { if (condition) Die(); }
+    void gotFood(int32_t amount) { if (condition) condition->GotFood(amount); }
+    void gotHealth(int32_t amount) { if (condition) condition->GotHealth(amount); }
+    void gotExp(int32_t amount) { if (condition) condition->GotExp(amount); }
+    void dashed() { if (condition) condition->Attacked(3.0f); }
+    void attacked() { if (condition) condition->Attacked(3.0f); }
+    void smallAttack() { if (condition) condition->Attacked(2.0f); }
+    void razorHoof() { if (condition) condition->Attacked(2.0f); }
+    void doEnergy(float amount) { if (condition) condition->DoEnergy(amount); }
+    void usedHoneycomb() { if (condition) condition->UsedHoneycomb(); }
+    void usedHazel() { if (condition) condition->UsedHazel(); }
+    void usedPinecone() { if (condition) condition->UsedPinecone(); }
+    void savePassiveGame() { if (condition) condition->SavePassiveGame(); }
 };
 
-void HealthRelay::Notify(const std::string& message, float value)
+void HealthScriptEvents::Notify(const std::string& message, float value)
 {
     if (message == "updateHealth" || message == "updateExp")
         Send(Find("GUI/Bars"), message.c_str(), Boxed(static_cast<int32_t>(value)));
@@ -178,9 +170,9 @@ void HealthRelay::Notify(const std::string& message, float value)
     else if (message == "savedGameFade")
         Broadcast(Find("GUI"), "savedGameFade");
     else if (message == "energyAmount")
-        Broadcast(owner->get_gameObject(), "energyAmount", Boxed(value));
+        Broadcast(owner.get_gameObject(), "energyAmount", Boxed(value));
     else if (message != "doDeath")
-        Broadcast(owner->get_gameObject(), message.c_str());
+        Broadcast(owner.get_gameObject(), message.c_str());
 }
 
 const GameScript<playerHealth> s_PlayerHealth("playerHealth", [](auto& c) {

@@ -1,6 +1,8 @@
 // The world generator on "Generators/MainTerrain": makes the blocks the
 // generator's choices name, chains them marker to marker under "Terrain",
 // records them in the world text and brings stored blocks back.
+#include <memory>
+
 #include "game/GameScripts.h"
 #include "game/world/WorldGenerator.h"
 #include "game/world/WorldScriptSupport.h"
@@ -39,7 +41,7 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
 
     // The choices and counters; made on first need, as messages may come
     // before Start.
-    WorldGenerator* m_Generator = nullptr;
+    std::unique_ptr<WorldGenerator> m_Generator;
 
     GameObjectArray* List(int biome)
     {
@@ -67,7 +69,7 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
                         names[biome].push_back(NameOf(list->Data()[i]));
                 }
             }
-            m_Generator = new WorldGenerator(std::move(names), GetScriptPreferences(), GetScriptRandom(),
+            m_Generator = std::make_unique<WorldGenerator>(std::move(names), GetScriptPreferences(), GetScriptRandom(),
                                              [](const std::string& line) { Print(line); });
         }
         return *m_Generator;
@@ -89,12 +91,6 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
         generator.biomeCount = biomeCount;
         generator.Update();
         biomeCount = generator.biomeCount;
-    }
-
-    void OnDestroy()
-    {
-        delete m_Generator;
-        m_Generator = nullptr;
     }
 
     // Where the marker `name` of `block` sits from the block's root; a

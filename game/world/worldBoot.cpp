@@ -39,8 +39,9 @@ void Log(const std::string& line)
 struct worldBoot : VelkoEngine::TrellisBehaviour
 {
     int32_t frames = 0;
-    // Script objects hold nothing with a destructor: the list is made once.
-    std::vector<std::string>* traced = nullptr;
+    // Made on the first frame.
+    std::vector<std::string> traced;
+    bool tracedKnown = false;
 
     // It outlives the boot scene, so that it counts every frame of the run.
     void Awake() { VelkoEngine::Object::DontDestroyOnLoad(get_gameObject()); }
@@ -48,9 +49,12 @@ struct worldBoot : VelkoEngine::TrellisBehaviour
     void Update()
     {
         ++frames;
-        if (traced == nullptr)
-            traced = new std::vector<std::string>(TracedNames());
-        for (const std::string& name : *traced)
+        if (!tracedKnown)
+        {
+            traced = TracedNames();
+            tracedKnown = true;
+        }
+        for (const std::string& name : traced)
         {
             VelkoEngine::GameObject* object = VelkoEngine::GameObject::Find(Trellis::NewString(name.c_str()));
             if (!VelkoEngine::Object::op_Implicit(object))
@@ -62,11 +66,6 @@ struct worldBoot : VelkoEngine::TrellisBehaviour
         }
     }
     void OnApplicationQuit() { Log("worldBoot: " + std::to_string(frames) + " frames ran"); }
-    void OnDestroy()
-    {
-        delete traced;
-        traced = nullptr;
-    }
 };
 
 const GameScript<worldBoot> s_WorldBoot("worldBoot");

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -291,4 +293,97 @@ TEST(TrellisLiveness, NativePointerArraysAreFollowedOnlyToScriptObjects)
     LivenessEnd(walk);
     EXPECT_EQ(result.objects, std::vector<ScriptObject*>{held});
     FreeTraced(traced);
+}
+
+namespace
+{
+// A script class holding members with destructors: they are destroyed when
+// the collector frees the object, not before.
+struct Watch
+{
+    std::atomic<int>* destroyed = nullptr;
+    ~Watch()
+    {
+        if (destroyed != nullptr)
+            ++*destroyed;
+    }
+};
+struct OwnsNativeState : ScriptObject
+{
+    std::unique_ptr<Watch> watch = std::make_unique<Watch>();
+    std::string label = "a text longer than the small-string buffer";
+};
+const ClassRegistrationOf<OwnsNativeState> s_OwnsNativeState("TrellisTests.dll", "Tests", "OwnsNativeState");
+
+constexpr int kOwners = 16;
+
+__attribute__((noinline)) void NewOwners(std::atomic<int>* destroyed, bool byScriptConstructor, std::vector<uint32_t>& handles)
+{
+    for (int i = 0; i < kOwners; ++i)
+    {
+        OwnsNativeState* owner = nullptr;
+        if (byScriptConstructor)
+        {
+            ScriptObject* object = NewObject(ClassOf<OwnsNativeState>());
+            ScriptObject* exception = nullptr;
+            if (!RunDefaultConstructor(object, &exception))
+                return;
+            owner = static_cast<OwnsNativeState*>(object);
+        }
+        else
+        {
+            owner = New<OwnsNativeState>();
+        }
+        owner->watch->destroyed = destroyed;
+        handles.push_back(NewPinnedHandle(owner));
+    }
+}
+
+__attribute__((noinline)) bool OwnersAreWhole(const std::vector<uint32_t>& handles)
+{
+    return std::all_of(handles.begin(), handles.end(),
+                       [](uint32_t handle)
+                       {
+                           auto* owner = static_cast<OwnsNativeState*>(GetHandleTarget(handle));
+                           return owner != nullptr && owner->watch != nullptr && owner->label.size() > 20;
+                       });
+}
+
+void CollectUntilAny(const std::atomic<int>& count)
+{
+    for (int attempt = 0; attempt < 8 && count.load() == 0; ++attempt)
+    {
+        ClearStack();
+        CollectGarbage();
+        GC_invoke_finalizers();
+    }
+}
+} // namespace
+
+TEST(TrellisCollector, MembersWithDestructorsAreDestroyedWhenTheObjectIsCollected)
+{
+    for (bool byScriptConstructor : {false, true})
+    {
+        SCOPED_TRACE(byScriptConstructor ? "script constructor" : "New");
+        // One counter per pass: an object of the first pass may be freed late.
+        static std::atomic<int> destroyedByPass[2];
+        std::atomic<int>& destroyed = destroyedByPass[byScriptConstructor];
+        destroyed = 0;
+        std::vector<uint32_t> handles;
+        NewOwners(&destroyed, byScriptConstructor, handles);
+        ASSERT_EQ(static_cast<int>(handles.size()), kOwners);
+
+        ClearStack();
+        CollectGarbage();
+        GC_invoke_finalizers();
+        EXPECT_EQ(destroyed.load(), 0) << "held objects keep their members";
+        EXPECT_TRUE(OwnersAreWhole(handles));
+
+        for (uint32_t handle : handles)
+            FreeHandle(handle);
+        handles.clear();
+        CollectUntilAny(destroyed);
+        // The scan is conservative: a stale word may keep one alive.
+        EXPECT_GT(destroyed.load(), kOwners / 2);
+    }
 }
