@@ -138,6 +138,19 @@ struct Call<Member, R (*)(ScriptingObjectPtr, A...), MR (Class::*)(MA...)>
             return Convert<R>((object->*Member)(Convert<MA>(args)...));
     }
 };
+// A static member as an internal call of other parameter and result types.
+template <auto Function, class Signature, class FunctionType = decltype(Function)> struct StaticCall;
+template <auto Function, class R, class... A, class FR, class... FA> struct StaticCall<Function, R (*)(A...), FR (*)(FA...)>
+{
+    static_assert(sizeof...(A) == sizeof...(FA), "the internal call takes the member's parameters");
+    static R Invoke(A... args)
+    {
+        if constexpr (std::is_void_v<R>)
+            Function(Convert<FA>(args)...);
+        else
+            return Convert<R>(Function(Convert<FA>(args)...));
+    }
+};
 } // namespace ScriptApiDetail
 
 // The class's methods from its rows (its script registration calls this).
@@ -166,6 +179,12 @@ template <class Class> InternalCallTable ScriptApiInternalCalls(const char* mana
 // Only an internal call of the class, not a script method.
 #define VELKO_API_INTERNAL_ROW(Class, scriptName, function)                                                                                \
     static const ScriptApiRow VELKO_API_ROW_VAR(ScriptApiRowsOf<Class>(), InternalCall<function>(scriptName), kScriptApiInternalCall);
+
+// Only a script method of the class (a static function whose internal call
+// is spelled apart, or that has none).
+#define VELKO_API_METHOD_ROW(Class, scriptName, function)                                                                                  \
+    static const ScriptApiRow VELKO_API_ROW_VAR(ScriptApiRowsOf<Class>(), ScriptApiDetail::Entry<function, Class>(scriptName),             \
+                                                kScriptApiMethod);
 
 // The head of a member's definition with its row.
 #define VELKO_API(Class, Ret, name, params, scriptName) VELKO_API_ROW(Class, scriptName, &Class::name) Ret Class::name params
@@ -203,7 +222,15 @@ template <class Class> InternalCallTable ScriptApiInternalCalls(const char* mana
 
 // Only a script method, no internal call: a static method the script side
 // writes over an internal call of another name.
-#define VELKO_API_METHOD(Class, Ret, name, params, scriptName)                                                                             \
-    static const ScriptApiRow VELKO_API_ROW_VAR(ScriptApiRowsOf<Class>(), ScriptApiDetail::Entry<&Class::name, Class>(scriptName),         \
-                                                kScriptApiMethod);                                                                         \
-    Ret Class::name params
+#define VELKO_API_METHOD(Class, Ret, name, params, scriptName) VELKO_API_METHOD_ROW(Class, scriptName, &Class::name) Ret Class::name params
+
+// A static member that is the script method `scriptName` and the internal
+// call `icallName` of the last argument's function type, its parameters and
+// result converted (ICallString, engine value layouts, enums as integers).
+#define VELKO_API_STATIC_AS(Class, Ret, name, params, scriptName, icallName, ...)                                                         \
+    VELKO_API_INTERNAL_ROW(Class, icallName, (&ScriptApiDetail::StaticCall<&Class::name, __VA_ARGS__>::Invoke))                           \
+    VELKO_API_METHOD_ROW(Class, scriptName, &Class::name) Ret Class::name params
+// The same for one of several overloads, picked by its parameter types.
+#define VELKO_API_STATIC_OVERLOAD_AS(Class, Ret, name, types, params, scriptName, icallName, ...)                                          \
+    VELKO_API_INTERNAL_ROW(Class, icallName, (&ScriptApiDetail::StaticCall<static_cast<Ret(*) types>(&Class::name), __VA_ARGS__>::Invoke)) \
+    VELKO_API_METHOD_ROW(Class, scriptName, (static_cast<Ret(*) types>(&Class::name))) Ret Class::name params

@@ -11,7 +11,7 @@
 
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Audio/AudioBindings.h"
-#include "scripting-api/Input/InputBindings.h"
+#include "scripting-api/Input/InputInternalCalls.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
 #include "scripting-api/ParticleSystem/ParticleSystemBindings.h"
 #include "scripting-api/Physics/Physics.h"

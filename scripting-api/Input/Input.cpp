@@ -1,76 +1,154 @@
 #include "scripting-api/Input/Input.h"
 
+#include <string>
+#include <vector>
+
+#include "Platform/Trellis/TrellisClass.h"
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
-#include "scripting-api/Input/InputBindings.h"
-#include "scripting-api/Math/MathCallSlot.h"
+#include "Runtime/Player/PlatformQueries.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
 namespace
 {
-using Detail::AsNative;
 using Trellis::ScriptString;
 
-ICallString Arg(ScriptString* s)
+enum KeyQuery
 {
-    return ICallString{s};
+    kHeld,
+    kDown,
+    kUp,
+};
+
+bool QueryKey(int key, KeyQuery query)
+{
+    const InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
+        return false;
+    switch (query)
+    {
+    case kHeld:
+        return input->GetKey(key);
+    case kDown:
+        return input->GetKeyDown(key);
+    default:
+        return input->GetKeyUp(key);
+    }
 }
+
+bool KeyByCode(int32_t key, KeyQuery query)
+{
+    if (key == 0)
+        return false;
+    if (key < 0 || key >= kKeyCodeCount)
+        RaiseArgumentException("Invalid KeyCode enum.");
+    return QueryKey(key, query);
+}
+
+bool KeyByName(ScriptString* name, KeyQuery query)
+{
+    const std::string text = ScriptingStringArgToUTF8(ICallString{name});
+    const int key = StringToKeyCode(text);
+    if (key == 0)
+        RaiseArgumentException("Input Key named: %s is unknown", text.c_str());
+    return QueryKey(key, query);
+}
+
+bool MouseButton(int32_t button, KeyQuery query)
+{
+    if (button < 0 || button >= kKeyCodeMouseButtonCount)
+        RaiseArgumentException("Invalid mouse button index.");
+    return QueryKey(kKeyCodeMouse0 + button, query);
+}
+
+template <class Query> auto AskInput(Query query, decltype(query(std::declval<InputManager&>())) fallback)
+{
+    InputManager* input = GetInputManagerPtr();
+    return input != nullptr ? query(*input) : fallback;
+}
+
+ScriptString* NewString(const std::string& text)
+{
+    return ScriptingStringNewLen(text.data(), text.size());
+}
+
+std::string Text(ScriptString* name)
+{
+    return ScriptingStringArgToUTF8(ICallString{name});
+}
+
+typedef bool (*KeyCodeCall)(int32_t);
+typedef bool (*KeyNameCall)(ICallString);
+typedef bool (*NameCall)(ICallString);
 } // namespace
 
-bool Input::GetKey(int32_t key)
+VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetKey, (int32_t), (int32_t key), "GetKey", "GetKeyInt", KeyCodeCall)
 {
-    return ScriptInputGetKeyInt(key);
+    return KeyByCode(key, kHeld);
 }
 
-bool Input::GetKey(ScriptString* name)
+VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetKey, (ScriptString*), (ScriptString * name), "GetKey", "GetKeyString", KeyNameCall)
 {
-    return ScriptInputGetKeyString(Arg(name));
+    return KeyByName(name, kHeld);
 }
 
-bool Input::GetKeyDown(int32_t key)
+VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetKeyDown, (int32_t), (int32_t key), "GetKeyDown", "GetKeyDownInt", KeyCodeCall)
 {
-    return ScriptInputGetKeyDownInt(key);
+    return KeyByCode(key, kDown);
 }
 
-bool Input::GetKeyDown(ScriptString* name)
+VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetKeyDown, (ScriptString*), (ScriptString * name), "GetKeyDown", "GetKeyDownString", KeyNameCall)
 {
-    return ScriptInputGetKeyDownString(Arg(name));
+    return KeyByName(name, kDown);
 }
 
-bool Input::GetKeyUp(int32_t key)
+VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetKeyUp, (int32_t), (int32_t key), "GetKeyUp", "GetKeyUpInt", KeyCodeCall)
 {
-    return ScriptInputGetKeyUpInt(key);
+    return KeyByCode(key, kUp);
 }
 
-bool Input::GetKeyUp(ScriptString* name)
+VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetKeyUp, (ScriptString*), (ScriptString * name), "GetKeyUp", "GetKeyUpString", KeyNameCall)
 {
-    return ScriptInputGetKeyUpString(Arg(name));
+    return KeyByName(name, kUp);
 }
 
-float Input::GetAxis(ScriptString* axisName)
+VELKO_API_STATIC_OVERLOAD_AS(Input, float, GetAxis, (ScriptString*), (ScriptString * axisName), "GetAxis", "GetAxis", float (*)(ICallString))
 {
-    return ScriptInputGetAxis(Arg(axisName));
+    const std::string name = Text(axisName);
+    return AskInput([&](InputManager& input) { return input.GetAxis(name); }, 0.0f);
 }
 
-bool Input::GetButton(ScriptString* buttonName)
+VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetButton, (ScriptString*), (ScriptString * buttonName), "GetButton", "GetButton", NameCall)
 {
-    return ScriptInputGetButton(Arg(buttonName));
+    const std::string name = Text(buttonName);
+    return AskInput([&](InputManager& input) { return input.GetButton(name); }, false);
 }
 
-bool Input::GetButtonDown(ScriptString* buttonName)
+VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetButtonDown, (ScriptString*), (ScriptString * buttonName), "GetButtonDown", "GetButtonDown",
+                             NameCall)
 {
-    return ScriptInputGetButtonDown(Arg(buttonName));
+    const std::string name = Text(buttonName);
+    return AskInput([&](InputManager& input) { return input.GetButtonDown(name); }, false);
 }
 
-bool Input::GetButtonUp(ScriptString* buttonName)
+VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetButtonUp, (ScriptString*), (ScriptString * buttonName), "GetButtonUp", "GetButtonUp", NameCall)
 {
-    return ScriptInputGetButtonUp(Arg(buttonName));
+    const std::string name = Text(buttonName);
+    return AskInput([&](InputManager& input) { return input.GetButtonUp(name); }, false);
 }
+
+// The key-code overloads C++ scripts call are script methods of their own.
+VELKO_API_METHOD_ROW(Input, "GetKey", (static_cast<bool (*)(KeyCode)>(&Input::GetKey)))
+VELKO_API_METHOD_ROW(Input, "GetKeyDown", (static_cast<bool (*)(KeyCode)>(&Input::GetKeyDown)))
+VELKO_API_METHOD_ROW(Input, "GetKeyUp", (static_cast<bool (*)(KeyCode)>(&Input::GetKeyUp)))
 
 float Input::GetAxis(InputName axisName)
 {
@@ -96,51 +174,64 @@ bool Input::GetButtonUp(InputName buttonName)
     return input != nullptr && input->GetButtonUp(buttonName.text, buttonName.hash);
 }
 
-bool Input::GetMouseButton(int32_t button)
+VELKO_API(Input, bool, GetMouseButton, (int32_t button), "GetMouseButton")
 {
-    return ScriptInputGetMouseButton(button);
+    return MouseButton(button, kHeld);
 }
 
-bool Input::GetMouseButtonDown(int32_t button)
+VELKO_API(Input, bool, GetMouseButtonDown, (int32_t button), "GetMouseButtonDown")
 {
-    return ScriptInputGetMouseButtonDown(button);
+    return MouseButton(button, kDown);
 }
 
-bool Input::GetMouseButtonUp(int32_t button)
+VELKO_API(Input, bool, GetMouseButtonUp, (int32_t button), "GetMouseButtonUp")
 {
-    return ScriptInputGetMouseButtonUp(button);
+    return MouseButton(button, kUp);
 }
 
-Vector3 Input::mousePosition()
+VELKO_API_STATIC_AS(Input, Vector3, mousePosition, (), "get_mousePosition", "get_mousePosition", Vector3f (*)())
 {
-    return AsNative<Vector3>(ScriptInputGetMousePosition());
+    const Vector2f position = AskInput([](InputManager& input) { return input.GetMousePosition(); }, Vector2f());
+    return Vector3(position.x, position.y, 0.0f);
 }
 
-ScriptString* Input::inputString()
+VELKO_API_GET(Input, ScriptString*, inputString)
 {
-    return ScriptInputGetInputString();
+    return NewString(AskInput([](InputManager& input) { return input.GetInputString(); }, std::string()));
 }
 
-Trellis::ScriptArrayOf<ScriptString*>* Input::GetJoystickNames()
+VELKO_API_STATIC_AS(Input, Trellis::ScriptArrayOf<ScriptString*>*, GetJoystickNames, (), "GetJoystickNames", "GetJoystickNames",
+                    ScriptingArrayPtr (*)())
 {
-    return static_cast<Trellis::ScriptArrayOf<ScriptString*>*>(ScriptInputGetJoystickNames());
+    std::vector<std::string> names;
+    CollectJoystickNames(names);
+    ScriptingArrayPtr array = ScriptingArrayNew(Trellis::GetStringClass(), int(sizeof(ScriptingStringPtr)), intptr_t(names.size()));
+    for (size_t i = 0; i < names.size(); ++i)
+        ScriptingArraySetString(array, int(i), NewString(names[i]));
+    return static_cast<Trellis::ScriptArrayOf<ScriptString*>*>(array);
 }
 
-void Input::ResetInputAxes()
+VELKO_API(Input, void, ResetInputAxes, (), "ResetInputAxes")
 {
-    ScriptInputResetInputAxes();
+    PlatformInputReset();
 }
 
-int32_t Input::touchCount()
+VELKO_API_GET(Input, int32_t, touchCount)
 {
-    return ScriptInputGetTouchCount();
+    return GetFrameTouchCount();
 }
 
-Touch Input::GetTouch(int32_t index)
+VELKO_API_STATIC_AS(Input, Touch, GetTouch, (int32_t index), "GetTouch", "GetTouch", ::Touch (*)(int32_t))
 {
-    return AsNative<Touch>(ScriptInputGetTouch(index));
+    if (index < 0 || index >= GetFrameTouchCount())
+        RaiseArgumentException("Index out of bounds.");
+    ::Touch touch;
+    if (!GetFrameTouch(index, touch))
+        RaiseVelkoException("Internal error.");
+    return std::bit_cast<Touch>(touch);
 }
 
+VELKO_API_METHOD_ROW(Input, "get_touches", &Input::touches)
 Trellis::ScriptArrayOf<Touch>* Input::touches()
 {
     const int32_t count = touchCount();
@@ -150,29 +241,97 @@ Trellis::ScriptArrayOf<Touch>* Input::touches()
     return array;
 }
 
-bool Input::multiTouchEnabled()
+VELKO_API_GET(Input, bool, multiTouchEnabled)
 {
-    return ScriptInputGetMultiTouchEnabled();
+    return GetMultipleTouchEnabled();
 }
 
-void Input::set_multiTouchEnabled(bool enabled)
+VELKO_API_SET(Input, bool, multiTouchEnabled)
 {
-    ScriptInputSetMultiTouchEnabled(enabled);
+    SetMultipleTouchEnabled(value);
 }
 
-void Input::set_imeCompositionMode(IMECompositionMode mode)
+VELKO_API_STATIC_AS(Input, void, set_imeCompositionMode, (IMECompositionMode mode), "set_imeCompositionMode", "set_imeCompositionMode",
+                    void (*)(int32_t))
 {
-    ScriptInputSetIMECompositionMode(static_cast<int32_t>(mode));
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetIMECompositionMode(static_cast<int32_t>(mode));
 }
 
-ScriptString* Input::compositionString()
+VELKO_API_GET(Input, ScriptString*, compositionString)
 {
-    return ScriptInputGetCompositionString();
+    return NewString(AskInput([](InputManager& input) { return input.GetCompositionString(); }, std::string()));
 }
 
-void Input::set_compositionCursorPos(Vector2 position)
+VELKO_API_STATIC_AS(Input, void, set_compositionCursorPos, (Vector2 position), "set_compositionCursorPos",
+                    "INTERNAL_set_compositionCursorPos", void (*)(const Vector2f&))
 {
-    const Vector2f native = AsNative<Vector2f>(position);
-    ScriptInputSetCompositionCursorPos(native);
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetCompositionCursorPos(std::bit_cast<Vector2f>(position));
+}
+
+namespace
+{
+template <class T> using Reg = Trellis::ClassRegistrationOf<T>;
+
+// The static class has no instances; this stands for it in the runtime.
+struct InputTag : Trellis::ScriptObject
+{
+};
+const Reg<TouchPhase> s_TouchPhase(kEngineImageName, "VelkoEngine", "TouchPhase",
+                                   [](auto& c)
+                                   {
+                                       c.EnumValue("Began", TouchPhase::Began);
+                                       c.EnumValue("Moved", TouchPhase::Moved);
+                                       c.EnumValue("Stationary", TouchPhase::Stationary);
+                                       c.EnumValue("Ended", TouchPhase::Ended);
+                                       c.EnumValue("Canceled", TouchPhase::Canceled);
+                                   });
+
+const Reg<IMECompositionMode> s_IMECompositionMode(kEngineImageName, "VelkoEngine", "IMECompositionMode",
+                                                   [](auto& c)
+                                                   {
+                                                       c.EnumValue("Auto", IMECompositionMode::Auto);
+                                                       c.EnumValue("On", IMECompositionMode::On);
+                                                       c.EnumValue("Off", IMECompositionMode::Off);
+                                                   });
+
+const Reg<KeyCode> s_KeyCode(kEngineImageName, "VelkoEngine", "KeyCode",
+                             [](auto& c)
+                             {
+#define VELKO_KEY_CODE_VALUE(name, value) c.EnumValue(#name, KeyCode::name);
+                                 VELKO_KEY_CODES(VELKO_KEY_CODE_VALUE)
+#undef VELKO_KEY_CODE_VALUE
+                             });
+
+const Reg<Touch> s_Touch(kEngineImageName, "VelkoEngine", "Touch",
+                         [](auto& c)
+                         {
+                             c.Field("m_FingerId", &Touch::m_FingerId, Trellis::kFieldAttrPrivate);
+                             c.Field("m_Position", &Touch::m_Position, Trellis::kFieldAttrPrivate);
+                             c.Field("m_RawPosition", &Touch::m_RawPosition, Trellis::kFieldAttrPrivate);
+                             c.Field("m_PositionDelta", &Touch::m_PositionDelta, Trellis::kFieldAttrPrivate);
+                             c.Field("m_TimeDelta", &Touch::m_TimeDelta, Trellis::kFieldAttrPrivate);
+                             c.Field("m_TapCount", &Touch::m_TapCount, Trellis::kFieldAttrPrivate);
+                             c.Field("m_Phase", &Touch::m_Phase, Trellis::kFieldAttrPrivate);
+                             c.template Method<&Touch::fingerId>("get_fingerId");
+                             c.template Method<&Touch::position>("get_position");
+                             c.template Method<&Touch::deltaPosition>("get_deltaPosition");
+                             c.template Method<&Touch::deltaTime>("get_deltaTime");
+                             c.template Method<&Touch::tapCount>("get_tapCount");
+                             c.template Method<&Touch::phase>("get_phase");
+                         });
+
+const Reg<InputTag> s_Input(kEngineImageName, "VelkoEngine", "Input",
+                            [](auto& c)
+                            {
+                                c.Sealed();
+                                AddScriptApiMethods<Input>(c);
+                            });
+} // namespace
+
+InternalCallTable GetInputInternalCalls()
+{
+    return ScriptApiInternalCalls<Input>("VelkoEngine.Input");
 }
 } // namespace VelkoEngine

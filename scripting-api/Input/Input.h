@@ -7,6 +7,8 @@
 #include "scripting-api/Input/KeyCode.h"
 #include "scripting-api/Math/Vector.h"
 
+struct InternalCallTable;
+
 namespace VelkoEngine
 {
 enum class TouchPhase : int32_t
@@ -57,11 +59,17 @@ struct InputName
 
 // Keys, buttons, axes, the mouse and touches of the current frame. Key codes
 // are the KeyCode values; names are the key table's. A name as a script
-// string and one as an InputName answer alike.
+// string and one as an InputName answer alike. Before the input manager is
+// loaded keys and buttons read false, axes 0 and the mouse the origin. Main
+// thread only.
 struct Input
 {
+    // Codes 1..569 answer the key state; 0 answers false; any other code
+    // raises "Invalid KeyCode enum.".
     static bool GetKey(int32_t key);
     static bool GetKey(KeyCode key) { return GetKey(int32_t(key)); }
+    // A name the key table does not know raises "Input Key named: <name> is
+    // unknown".
     static bool GetKey(Trellis::ScriptString* name);
     static bool GetKeyDown(int32_t key);
     static bool GetKeyDown(KeyCode key) { return GetKeyDown(int32_t(key)); }
@@ -69,6 +77,7 @@ struct Input
     static bool GetKeyUp(int32_t key);
     static bool GetKeyUp(KeyCode key) { return GetKeyUp(int32_t(key)); }
     static bool GetKeyUp(Trellis::ScriptString* name);
+    // Unknown axis and button names read 0 or false.
     static float GetAxis(Trellis::ScriptString* axisName);
     static bool GetButton(Trellis::ScriptString* buttonName);
     static bool GetButtonDown(Trellis::ScriptString* buttonName);
@@ -77,25 +86,31 @@ struct Input
     static bool GetButton(InputName buttonName);
     static bool GetButtonDown(InputName buttonName);
     static bool GetButtonUp(InputName buttonName);
+    // Buttons 0..6; any other raises "Invalid mouse button index.".
     static bool GetMouseButton(int32_t button);
     static bool GetMouseButtonDown(int32_t button);
     static bool GetMouseButtonUp(int32_t button);
+    // Screen pixels, origin at the bottom left; z is 0.
     static Vector3 mousePosition();
     static Trellis::ScriptString* inputString();
+    // One description per connected controller, in controller order.
     static Trellis::ScriptArrayOf<Trellis::ScriptString*>* GetJoystickNames();
+    // The platform's input reset, which changes nothing on this platform.
     static void ResetInputAxes();
     static int32_t touchCount();
+    // An index outside 0..touchCount - 1 raises "Index out of bounds.".
     static Touch GetTouch(int32_t index);
     // A new array of this frame's touches (empty without any); touchCount
     // with GetTouch reads the same without allocating.
     static Trellis::ScriptArrayOf<Touch>* touches();
     static bool multiTouchEnabled();
-    static void set_multiTouchEnabled(bool enabled);
+    static void set_multiTouchEnabled(bool value);
     static void set_imeCompositionMode(IMECompositionMode mode);
     static Trellis::ScriptString* compositionString();
     static void set_compositionCursorPos(Vector2 position);
 };
 
-// Links the Input, Touch and touch-phase script classes into the program.
-void LinkInputScriptClass();
+// The class's internal calls.
+InternalCallTable GetInputInternalCalls();
+
 } // namespace VelkoEngine

@@ -1,58 +1,132 @@
 #include "scripting-api/Input/TouchScreenKeyboard.h"
 
+#include <string>
+
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "scripting-api/Input/InputBindings.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
+namespace
+{
 using Trellis::ScriptString;
 
+std::string KeyboardText(ScriptString* text)
+{
+    return ScriptingStringArgToUTF8(ICallString{text});
+}
+
+// Null once destroyed: the object then answers empty text and false and
+// ignores setters.
+KeyboardOnScreen* Native(const TouchScreenKeyboard* keyboard)
+{
+    return static_cast<KeyboardOnScreen*>(keyboard->m_Ptr);
+}
+} // namespace
+
+VELKO_API_METHOD_ROW(TouchScreenKeyboard, "Open", &TouchScreenKeyboard::Open)
 TouchScreenKeyboard* TouchScreenKeyboard::Open(ScriptString* text, TouchScreenKeyboardType type, bool autocorrection, bool multiline,
                                                bool secure, bool alert, ScriptString* placeholder)
 {
     TouchScreenKeyboard* keyboard = Trellis::New<TouchScreenKeyboard>();
-    TouchScreenKeyboard_InternalConstructorHelperArguments arguments = {uint32_t(type), autocorrection, multiline, secure, alert};
-    ScriptTouchScreenKeyboardConstruct(keyboard, arguments, ICallString{text}, ICallString{placeholder});
+    keyboard->InternalConstructorHelper({uint32_t(type), autocorrection, multiline, secure, alert}, text, placeholder);
     return keyboard;
 }
 
-ScriptString* TouchScreenKeyboard::text()
+VELKO_API_CALL_AS(TouchScreenKeyboard, "TouchScreenKeyboard_InternalConstructorHelper", &TouchScreenKeyboard::InternalConstructorHelper,
+                  void (*)(ScriptingObjectPtr, const TouchScreenKeyboard_InternalConstructorHelperArguments&, ICallString, ICallString))
+void TouchScreenKeyboard::InternalConstructorHelper(const TouchScreenKeyboard_InternalConstructorHelperArguments& arguments,
+                                                    ScriptString* text, ScriptString* placeholder)
 {
-    return ScriptTouchScreenKeyboardGetText(this);
+    m_Ptr = new KeyboardOnScreen(KeyboardText(text), int(arguments.keyboardType), arguments.autocorrection != 0, arguments.multiline != 0,
+                                 arguments.secure != 0, arguments.alert != 0, KeyboardText(placeholder));
 }
 
-void TouchScreenKeyboard::set_text(ScriptString* text)
+VELKO_API_GET_CALL_AS(TouchScreenKeyboard, ScriptString*, text, ScriptingStringPtr (*)(ScriptingObjectPtr))
 {
-    ScriptTouchScreenKeyboardSetText(this, ICallString{text});
+    const KeyboardOnScreen* keyboard = Native(this);
+    const std::string text = keyboard != nullptr ? keyboard->GetText() : std::string();
+    return ScriptingStringNewLen(text.data(), text.size());
 }
 
-void TouchScreenKeyboard::set_hideInput(bool hide)
+VELKO_API_SET_CALL_AS(TouchScreenKeyboard, ScriptString*, text, void (*)(ScriptingObjectPtr, ICallString))
 {
-    ScriptTouchScreenKeyboardSetHideInput(hide);
+    if (KeyboardOnScreen* keyboard = Native(this))
+        keyboard->SetText(KeyboardText(value));
 }
 
-bool TouchScreenKeyboard::active()
+VELKO_API_SET(TouchScreenKeyboard, bool, hideInput)
 {
-    return ScriptTouchScreenKeyboardGetActive(this);
+    KeyboardOnScreen::SetHideInput(value);
 }
 
-void TouchScreenKeyboard::set_active(bool active)
+VELKO_API_GET_CALL_AS(TouchScreenKeyboard, bool, active, bool (*)(ScriptingObjectPtr))
 {
-    ScriptTouchScreenKeyboardSetActive(this, active);
+    const KeyboardOnScreen* keyboard = Native(this);
+    return keyboard != nullptr && keyboard->IsActive();
 }
 
-bool TouchScreenKeyboard::done()
+VELKO_API_SET_CALL_AS(TouchScreenKeyboard, bool, active, void (*)(ScriptingObjectPtr, bool))
 {
-    return ScriptTouchScreenKeyboardGetDone(this);
+    if (KeyboardOnScreen* keyboard = Native(this))
+        keyboard->SetActive(value);
 }
 
-bool TouchScreenKeyboard::wasCanceled()
+VELKO_API_GET_CALL_AS(TouchScreenKeyboard, bool, done, bool (*)(ScriptingObjectPtr))
 {
-    return ScriptTouchScreenKeyboardGetWasCanceled(this);
+    const KeyboardOnScreen* keyboard = Native(this);
+    return keyboard != nullptr && keyboard->IsDone();
 }
 
-void TouchScreenKeyboard::Destroy()
+VELKO_API_GET_CALL_AS(TouchScreenKeyboard, bool, wasCanceled, bool (*)(ScriptingObjectPtr))
 {
-    ScriptTouchScreenKeyboardDestroy(this);
+    const KeyboardOnScreen* keyboard = Native(this);
+    return keyboard != nullptr && keyboard->WasCanceled();
+}
+
+VELKO_API_AS(TouchScreenKeyboard, void, Destroy, (), void (*)(ScriptingObjectPtr))
+{
+    if (KeyboardOnScreen* keyboard = Native(this))
+    {
+        m_Ptr = nullptr;
+        delete keyboard;
+    }
+}
+
+VELKO_API_ROW(TouchScreenKeyboard, "Finalize", &TouchScreenKeyboard::Finalize)
+
+namespace
+{
+template <class T> using Reg = Trellis::ClassRegistrationOf<T>;
+
+const Reg<TouchScreenKeyboardType> s_KeyboardType(kEngineImageName, "VelkoEngine", "TouchScreenKeyboardType",
+                                                  [](auto& c)
+                                                  {
+                                                      c.EnumValue("Default", TouchScreenKeyboardType::Default);
+                                                      c.EnumValue("ASCIICapable", TouchScreenKeyboardType::ASCIICapable);
+                                                      c.EnumValue("NumbersAndPunctuation", TouchScreenKeyboardType::NumbersAndPunctuation);
+                                                      c.EnumValue("URL", TouchScreenKeyboardType::URL);
+                                                      c.EnumValue("NumberPad", TouchScreenKeyboardType::NumberPad);
+                                                      c.EnumValue("PhonePad", TouchScreenKeyboardType::PhonePad);
+                                                      c.EnumValue("NamePhonePad", TouchScreenKeyboardType::NamePhonePad);
+                                                      c.EnumValue("EmailAddress", TouchScreenKeyboardType::EmailAddress);
+                                                  });
+
+const Reg<TouchScreenKeyboard> s_Keyboard(kEngineImageName, "VelkoEngine", "TouchScreenKeyboard",
+                                          [](auto& c)
+                                          {
+                                              c.Sealed();
+                                              c.Field("m_Ptr", &TouchScreenKeyboard::m_Ptr, Trellis::kFieldAttrPrivate);
+                                              AddScriptApiMethods<TouchScreenKeyboard>(c);
+                                          });
+} // namespace
+
+InternalCallTable GetTouchScreenKeyboardInternalCalls()
+{
+    return ScriptApiInternalCalls<TouchScreenKeyboard>("VelkoEngine.TouchScreenKeyboard");
 }
 } // namespace VelkoEngine

@@ -4,6 +4,8 @@
 
 #include "Platform/Trellis/TrellisObject.h"
 
+struct InternalCallTable;
+
 namespace VelkoEngine
 {
 enum class TouchScreenKeyboardType : int32_t
@@ -28,7 +30,9 @@ struct TouchScreenKeyboard_InternalConstructorHelperArguments
 };
 
 // A script's on-screen keyboard; the object owns its native keyboard until
-// Destroy or its finaliser. Destroying it leaves the keyboard on screen.
+// Destroy or its finaliser. Destroying it leaves the keyboard on screen;
+// without its native keyboard the object answers empty text and false and
+// ignores setters.
 struct TouchScreenKeyboard : Trellis::ScriptObject
 {
     void* m_Ptr;
@@ -42,7 +46,14 @@ struct TouchScreenKeyboard : Trellis::ScriptObject
     void set_active(bool active);
     bool done();
     bool wasCanceled();
+    // Releases the native keyboard once; the on-screen keyboard stays.
     void Destroy();
     void Finalize() { Destroy(); }
+    // What the script constructor calls: makes the native keyboard.
+    void InternalConstructorHelper(const TouchScreenKeyboard_InternalConstructorHelperArguments& arguments, Trellis::ScriptString* text,
+                                   Trellis::ScriptString* placeholder);
 };
+
+// The class's internal calls.
+InternalCallTable GetTouchScreenKeyboardInternalCalls();
 } // namespace VelkoEngine

@@ -10,7 +10,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
-#include "scripting-api/Input/InputBindings.h"
+#include "scripting-api/Input/Input.h"
 #include "scripting-api/Math/Mathf.h"
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Object/ObjectNativeSupport.h"
@@ -87,8 +87,8 @@ void SendMouseMessage(const MouseHitInfo& hit, const char* message)
 void SendSlotEvents(int slot, const MouseHitInfo& hit)
 {
     MouseEventState& state = MouseEvents();
-    const bool down = ScriptInputGetMouseButtonDown(0);
-    const bool held = ScriptInputGetMouseButton(0);
+    const bool down = VelkoEngine::Input::GetMouseButtonDown(0);
+    const bool held = VelkoEngine::Input::GetMouseButton(0);
     MouseHitInfo& pressed = state.mouseDownHit[slot];
     if (down)
     {
@@ -163,7 +163,8 @@ void HitTestCamera(::Camera& camera, const Vector3f& position, MouseHitInfo (&cu
 void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras)
 {
     MouseEventState& state = MouseEvents();
-    const Vector3f position = ScriptInputGetMousePosition();
+    const VelkoEngine::Vector3 scriptPosition = VelkoEngine::Input::mousePosition();
+    const Vector3f position(scriptPosition.x, scriptPosition.y, scriptPosition.z);
     state.cameras.clear();
     if (RenderManager* manager = GetRenderManagerPtr())
     {

@@ -14,7 +14,7 @@
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "scripting-api/Input/Input.h"
-#include "scripting-api/Input/InputBindings.h"
+#include "scripting-api/Input/InputInternalCalls.h"
 #include "scripting-api/Input/TouchScreenKeyboard.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
@@ -40,51 +40,48 @@ public:
 
 [[maybe_unused]] testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new InputBindingEnvironment);
 
-const ExpectedInternalCall kSignatures[] = {
-    {"VelkoEngine.Input::GetKeyInt(VelkoEngine.KeyCode)", InternalCallFunctionAddress(&ScriptInputGetKeyInt)},
-    {"VelkoEngine.Input::GetKeyString(System.String)", InternalCallFunctionAddress(&ScriptInputGetKeyString)},
-    {"VelkoEngine.Input::GetKeyDownInt(VelkoEngine.KeyCode)", InternalCallFunctionAddress(&ScriptInputGetKeyDownInt)},
-    {"VelkoEngine.Input::GetKeyDownString(System.String)", InternalCallFunctionAddress(&ScriptInputGetKeyDownString)},
-    {"VelkoEngine.Input::GetKeyUpInt(VelkoEngine.KeyCode)", InternalCallFunctionAddress(&ScriptInputGetKeyUpInt)},
-    {"VelkoEngine.Input::GetKeyUpString(System.String)", InternalCallFunctionAddress(&ScriptInputGetKeyUpString)},
-    {"VelkoEngine.Input::GetAxis(System.String)", InternalCallFunctionAddress(&ScriptInputGetAxis)},
-    {"VelkoEngine.Input::GetButton(System.String)", InternalCallFunctionAddress(&ScriptInputGetButton)},
-    {"VelkoEngine.Input::GetButtonDown(System.String)", InternalCallFunctionAddress(&ScriptInputGetButtonDown)},
-    {"VelkoEngine.Input::GetButtonUp(System.String)", InternalCallFunctionAddress(&ScriptInputGetButtonUp)},
-    {"VelkoEngine.Input::GetMouseButton(System.Int32)", InternalCallFunctionAddress(&ScriptInputGetMouseButton)},
-    {"VelkoEngine.Input::GetMouseButtonDown(System.Int32)", InternalCallFunctionAddress(&ScriptInputGetMouseButtonDown)},
-    {"VelkoEngine.Input::GetMouseButtonUp(System.Int32)", InternalCallFunctionAddress(&ScriptInputGetMouseButtonUp)},
-    {"VelkoEngine.Input::get_mousePosition()", InternalCallFunctionAddress(&ScriptInputGetMousePosition)},
-    {"VelkoEngine.Input::get_inputString()", InternalCallFunctionAddress(&ScriptInputGetInputString)},
-    {"VelkoEngine.Input::GetJoystickNames()", InternalCallFunctionAddress(&ScriptInputGetJoystickNames)},
-    {"VelkoEngine.Input::ResetInputAxes()", InternalCallFunctionAddress(&ScriptInputResetInputAxes)},
-    {"VelkoEngine.Input::get_touchCount()", InternalCallFunctionAddress(&ScriptInputGetTouchCount)},
-    {"VelkoEngine.Input::GetTouch(System.Int32)", InternalCallFunctionAddress(&ScriptInputGetTouch)},
-    {"VelkoEngine.Input::get_multiTouchEnabled()", InternalCallFunctionAddress(&ScriptInputGetMultiTouchEnabled)},
-    {"VelkoEngine.Input::set_multiTouchEnabled(System.Boolean)", InternalCallFunctionAddress(&ScriptInputSetMultiTouchEnabled)},
-    {"VelkoEngine.Input::set_imeCompositionMode(VelkoEngine.IMECompositionMode)",
-     InternalCallFunctionAddress(&ScriptInputSetIMECompositionMode)},
-    {"VelkoEngine.Input::get_compositionString()", InternalCallFunctionAddress(&ScriptInputGetCompositionString)},
-    {"VelkoEngine.Input::INTERNAL_set_compositionCursorPos(VelkoEngine.Vector2&)",
-     InternalCallFunctionAddress(&ScriptInputSetCompositionCursorPos)},
+const ExpectedGeneratedCall kSignatures[] = {
+    {"VelkoEngine.Input::GetKeyInt(VelkoEngine.KeyCode)", "GetKeyInt"},
+    {"VelkoEngine.Input::GetKeyString(System.String)", "GetKeyString"},
+    {"VelkoEngine.Input::GetKeyDownInt(VelkoEngine.KeyCode)", "GetKeyDownInt"},
+    {"VelkoEngine.Input::GetKeyDownString(System.String)", "GetKeyDownString"},
+    {"VelkoEngine.Input::GetKeyUpInt(VelkoEngine.KeyCode)", "GetKeyUpInt"},
+    {"VelkoEngine.Input::GetKeyUpString(System.String)", "GetKeyUpString"},
+    {"VelkoEngine.Input::GetAxis(System.String)", "GetAxis"},
+    {"VelkoEngine.Input::GetButton(System.String)", "GetButton"},
+    {"VelkoEngine.Input::GetButtonDown(System.String)", "GetButtonDown"},
+    {"VelkoEngine.Input::GetButtonUp(System.String)", "GetButtonUp"},
+    {"VelkoEngine.Input::GetMouseButton(System.Int32)", "GetMouseButton"},
+    {"VelkoEngine.Input::GetMouseButtonDown(System.Int32)", "GetMouseButtonDown"},
+    {"VelkoEngine.Input::GetMouseButtonUp(System.Int32)", "GetMouseButtonUp"},
+    {"VelkoEngine.Input::get_mousePosition()", "get_mousePosition"},
+    {"VelkoEngine.Input::get_inputString()", "get_inputString"},
+    {"VelkoEngine.Input::GetJoystickNames()", "GetJoystickNames"},
+    {"VelkoEngine.Input::ResetInputAxes()", "ResetInputAxes"},
+    {"VelkoEngine.Input::get_touchCount()", "get_touchCount"},
+    {"VelkoEngine.Input::GetTouch(System.Int32)", "GetTouch"},
+    {"VelkoEngine.Input::get_multiTouchEnabled()", "get_multiTouchEnabled"},
+    {"VelkoEngine.Input::set_multiTouchEnabled(System.Boolean)", "set_multiTouchEnabled"},
+    {"VelkoEngine.Input::set_imeCompositionMode(VelkoEngine.IMECompositionMode)", "set_imeCompositionMode"},
+    {"VelkoEngine.Input::get_compositionString()", "get_compositionString"},
+    {"VelkoEngine.Input::INTERNAL_set_compositionCursorPos(VelkoEngine.Vector2&)", "INTERNAL_set_compositionCursorPos"},
     {"VelkoEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper("
-     "VelkoEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)",
-     InternalCallFunctionAddress(&ScriptTouchScreenKeyboardConstruct)},
-    {"VelkoEngine.TouchScreenKeyboard::Destroy()", InternalCallFunctionAddress(&ScriptTouchScreenKeyboardDestroy)},
-    {"VelkoEngine.TouchScreenKeyboard::get_text()", InternalCallFunctionAddress(&ScriptTouchScreenKeyboardGetText)},
-    {"VelkoEngine.TouchScreenKeyboard::set_text(System.String)", InternalCallFunctionAddress(&ScriptTouchScreenKeyboardSetText)},
-    {"VelkoEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)", InternalCallFunctionAddress(&ScriptTouchScreenKeyboardSetHideInput)},
-    {"VelkoEngine.TouchScreenKeyboard::get_active()", InternalCallFunctionAddress(&ScriptTouchScreenKeyboardGetActive)},
-    {"VelkoEngine.TouchScreenKeyboard::set_active(System.Boolean)", InternalCallFunctionAddress(&ScriptTouchScreenKeyboardSetActive)},
-    {"VelkoEngine.TouchScreenKeyboard::get_done()", InternalCallFunctionAddress(&ScriptTouchScreenKeyboardGetDone)},
-    {"VelkoEngine.TouchScreenKeyboard::get_wasCanceled()", InternalCallFunctionAddress(&ScriptTouchScreenKeyboardGetWasCanceled)},
+     "VelkoEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)", "TouchScreenKeyboard_InternalConstructorHelper"},
+    {"VelkoEngine.TouchScreenKeyboard::Destroy()", "Destroy"},
+    {"VelkoEngine.TouchScreenKeyboard::get_text()", "get_text"},
+    {"VelkoEngine.TouchScreenKeyboard::set_text(System.String)", "set_text"},
+    {"VelkoEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)", "set_hideInput"},
+    {"VelkoEngine.TouchScreenKeyboard::get_active()", "get_active"},
+    {"VelkoEngine.TouchScreenKeyboard::set_active(System.Boolean)", "set_active"},
+    {"VelkoEngine.TouchScreenKeyboard::get_done()", "get_done"},
+    {"VelkoEngine.TouchScreenKeyboard::get_wasCanceled()", "get_wasCanceled"},
 };
 
 TEST(InputInternalCalls, EverySignatureResolvesOncePerCall)
 {
-    ExpectEverySignatureResolves(kSignatures);
     int count = 0;
     const InternalCallTable* tables = GetInputInternalCallTables(count);
+    ExpectEverySignatureResolvesToItsRow(tables, count, kSignatures);
     ExpectOneRowPerCall(tables, count, std::size(kSignatures));
 }
 

@@ -63,3 +63,33 @@ inline void ExpectOneRowPerCall(const InternalCallTable* tables, int count, std:
     EXPECT_EQ(rows, expectedCount);
     EXPECT_EQ(functions.size(), rows);
 }
+
+// A signature the script side spells and the generated row it resolves to:
+// the row of that name in the table of the signature's class.
+struct ExpectedGeneratedCall
+{
+    const char* signature;
+    const char* row;
+};
+
+template <std::size_t N>
+void ExpectEverySignatureResolvesToItsRow(const InternalCallTable* tables, int count, const ExpectedGeneratedCall (&calls)[N])
+{
+    for (const ExpectedGeneratedCall& e : calls)
+    {
+        const InternalCallEntry* row = nullptr;
+        for (int t = 0; t < count; ++t)
+        {
+            const std::size_t length = std::strlen(tables[t].managedClassName);
+            if (std::strncmp(e.signature, tables[t].managedClassName, length) != 0 || std::strncmp(e.signature + length, "::", 2) != 0)
+                continue;
+            for (int i = 0; i < tables[t].count; ++i)
+            {
+                if (std::strcmp(tables[t].entries[i].method, e.row) == 0)
+                    row = &tables[t].entries[i];
+            }
+        }
+        ASSERT_NE(row, nullptr) << e.signature;
+        EXPECT_EQ(Trellis::LookupInternalCall(e.signature), row->function) << e.signature;
+    }
+}
