@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -143,12 +144,15 @@ template <auto Function, class Signature, class FunctionType = decltype(Function
 template <auto Function, class R, class... A, class FR, class... FA> struct StaticCall<Function, R (*)(A...), FR (*)(FA...)>
 {
     static_assert(sizeof...(A) == sizeof...(FA), "the internal call takes the member's parameters");
+    // The converted values are locals, so a member taking references gets
+    // lvalues.
     static R Invoke(A... args)
     {
+        std::tuple<std::remove_cvref_t<FA>...> values{Convert<FA>(args)...};
         if constexpr (std::is_void_v<R>)
-            Function(Convert<FA>(args)...);
+            std::apply(Function, values);
         else
-            return Convert<R>(Function(Convert<FA>(args)...));
+            return Convert<R>(std::apply(Function, values));
     }
 };
 } // namespace ScriptApiDetail

@@ -1,9 +1,27 @@
 #include "scripting-api/Application/Application.h"
 
+#include <atomic>
+#include <string>
+
+#include "Platform/Shell/Reachability.h"
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/AssetLoading/LoadOperations.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Player/PlatformQueries.h"
+#include "Runtime/Player/PlayerPlugIns.h"
+#include "Runtime/SceneManager/LevelLoad.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Application/BindingText.h"
+#include "scripting-api/Async/AsyncOperation.h"
+#include "scripting-api/Async/AsyncOperationNative.h"
 #include "scripting-api/Lang/DelegateChain.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
@@ -11,6 +29,23 @@ namespace
 {
 using Trellis::ScriptObject;
 using Trellis::ScriptString;
+
+std::atomic<OpenURLHandler> s_OpenURLHandler{nullptr};
+
+// Hands the operation's reference to a new script object of the
+// asynchronous-operation class; without that class the reference is
+// dropped (the load itself goes on) and scripts get null.
+ScriptObject* WrapAsyncOperation(::AsyncOperation* operation)
+{
+    ScriptingClassPtr klass = GetCommonScriptingClasses().asyncOperation;
+    // Before the scripting manager is loaded: the engine image's class.
+    if (klass == nullptr)
+        klass = FindScriptingClass(kEngineImageName, "VelkoEngine", "AsyncOperation");
+    ScriptingObjectPtr wrapper = CreateScriptAsyncOperation(operation, klass);
+    if (wrapper == nullptr)
+        operation->Release();
+    return wrapper;
+}
 } // namespace
 
 LogCallback* Application::s_LogCallbackHandler = nullptr;
@@ -30,72 +65,92 @@ LogCallback* LogCallback::Combine(LogCallback* a, LogCallback* b)
     return CombineDelegateChains(a, b);
 }
 
+VELKO_API_ROW(LogCallback, "Invoke", &LogCallback::Invoke)
 void LogCallback::Invoke(ScriptString* condition, ScriptString* stackTrace, LogType type)
 {
     for (LogCallback* c = this; c != nullptr; c = c->m_Next)
         c->m_Method(c->m_Target, condition, stackTrace, type);
 }
 
-void Application::Quit()
+// Asks the input manager to quit after the current frame.
+VELKO_API(Application, void, Quit, (), "Quit")
 {
-    ScriptApplicationQuit();
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetQuitRequested(true);
 }
 
-ScriptString* Application::loadedLevelName()
+VELKO_API_GET(Application, ScriptString*, loadedLevelName)
 {
-    return ScriptApplicationGetLoadedLevelName();
+    return NewScriptText(GetLoadedLevelName());
 }
 
-ScriptObject* Application::LoadLevelAsync(ScriptString* levelName, int32_t index, bool additive, bool mustCompleteNextFrame)
+// The operation object owns the queued operation's reference through its
+// native-pointer field "m_Ptr"; null (after the reported error) when the
+// level is not in the build.
+VELKO_API_STATIC_AS(Application, ScriptObject*, LoadLevelAsync, (ScriptString * levelName, int32_t index, bool additive, bool mustCompleteNextFrame),
+                    "LoadLevelAsync", "LoadLevelAsync", ScriptingObjectPtr (*)(ICallString, int32_t, bool, bool))
 {
-    return ScriptApplicationLoadLevelAsync(ICallString{levelName}, index, additive, mustCompleteNextFrame);
+    std::string scenePath;
+    std::string sharedAssetsPath;
+    int resolvedIndex = -1;
+    if (!ResolveLevelToLoad(ScriptingStringArgToUTF8(ICallString{levelName}), index, scenePath, sharedAssetsPath, resolvedIndex))
+        return nullptr;
+    LoadSceneOperation* operation = CreateLoadSceneOperation(scenePath, sharedAssetsPath, resolvedIndex,
+                                                             additive ? kSceneLoadAdditive : kSceneLoadReplace, mustCompleteNextFrame);
+    if (operation == nullptr)
+        return nullptr;
+    return WrapAsyncOperation(operation);
 }
 
+VELKO_API_METHOD_ROW(Application, "LoadLevel", &Application::LoadLevel)
 void Application::LoadLevel(ScriptString* name)
 {
     LoadLevelAsync(name, -1, false, true);
 }
 
-bool Application::isPlaying()
+VELKO_API_GET(Application, bool, isPlaying)
 {
-    return ScriptApplicationGetIsPlaying();
+    return IsWorldPlaying();
 }
 
-bool Application::isEditor()
+VELKO_API_GET(Application, bool, isEditor)
 {
-    return ScriptApplicationGetIsEditor();
+    return false;
 }
 
-RuntimePlatform Application::platform()
+VELKO_API_STATIC_AS(Application, RuntimePlatform, platform, (), "get_platform", "get_platform", int32_t (*)())
 {
-    return static_cast<RuntimePlatform>(ScriptApplicationGetPlatform());
+    return static_cast<RuntimePlatform>(GetRuntimePlatform());
 }
 
-ScriptString* Application::dataPath()
+VELKO_API_GET(Application, ScriptString*, dataPath)
 {
-    return ScriptApplicationGetDataPath();
+    return NewScriptText(GetDataPath());
 }
 
-ScriptString* Application::persistentDataPath()
+VELKO_API_GET(Application, ScriptString*, persistentDataPath)
 {
-    return ScriptApplicationGetPersistentDataPath();
+    return NewScriptText(GetPersistentDataPath());
 }
 
-void Application::OpenURL(ScriptString* url)
+VELKO_API_STATIC_AS(Application, void, OpenURL, (ScriptString * url), "OpenURL", "OpenURL", void (*)(ICallString))
 {
-    ScriptApplicationOpenURL(ICallString{url});
+    if (OpenURLHandler handler = s_OpenURLHandler.load())
+        handler(ScriptingStringArgToUTF8(ICallString{url}));
 }
 
-void Application::set_targetFrameRate(int32_t value)
+VELKO_API_SET(Application, int32_t, targetFrameRate)
 {
-    ScriptApplicationSetTargetFrameRate(value);
+    SetTargetFrameRate(value);
 }
 
-NetworkReachability Application::internetReachability()
+VELKO_API_STATIC_AS(Application, NetworkReachability, internetReachability, (), "get_internetReachability", "get_internetReachability",
+                    int32_t (*)())
 {
-    return static_cast<NetworkReachability>(ScriptApplicationGetInternetReachability());
+    return static_cast<NetworkReachability>(GetInternetReachability());
 }
 
+VELKO_API_METHOD_ROW(Application, "CallLogCallback", &Application::CallLogCallback)
 void Application::CallLogCallback(ScriptString* logString, ScriptString* stackTrace, LogType type, bool invokedOnMainThread)
 {
     if (invokedOnMainThread && s_LogCallbackHandler != nullptr)
@@ -103,4 +158,14 @@ void Application::CallLogCallback(ScriptString* logString, ScriptString* stackTr
     if (s_LogCallbackHandlerThreaded != nullptr)
         s_LogCallbackHandlerThreaded->Invoke(logString, stackTrace, type);
 }
+
+InternalCallTable GetApplicationClassInternalCalls()
+{
+    return ScriptApiInternalCalls<Application>("VelkoEngine.Application");
+}
 } // namespace VelkoEngine
+
+void SetOpenURLHandler(OpenURLHandler handler)
+{
+    VelkoEngine::s_OpenURLHandler.store(handler);
+}

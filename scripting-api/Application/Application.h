@@ -4,6 +4,8 @@
 
 #include "Platform/Trellis/TrellisObject.h"
 
+struct InternalCallTable;
+
 namespace VelkoEngine
 {
 enum class LogType : int32_t
@@ -86,10 +88,12 @@ struct Application
     // By name, replacing the loaded level, completed in the next frame.
     static void LoadLevel(Trellis::ScriptString* name);
     static bool isPlaying();
+    // False: this player is never the editor.
     static bool isEditor();
     static RuntimePlatform platform();
     static Trellis::ScriptString* dataPath();
     static Trellis::ScriptString* persistentDataPath();
+    // Through the shell's handler (SetOpenURLHandler); nowhere without one.
     static void OpenURL(Trellis::ScriptString* url);
     static void set_targetFrameRate(int32_t value);
     static NetworkReachability internetReachability();
@@ -103,4 +107,7 @@ struct Application
     static LogCallback* s_LogCallbackHandler;
     static LogCallback* s_LogCallbackHandlerThreaded;
 };
+
+// The class's internal calls.
+InternalCallTable GetApplicationClassInternalCalls();
 } // namespace VelkoEngine

@@ -2,6 +2,7 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "scripting-api/ScriptApi.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/Device.h"
@@ -55,20 +56,7 @@ const Reg<PlayerPrefsTag>
                   [](auto& c)
                   {
                       c.Sealed();
-                      c.template Method<&PlayerPrefs::TrySetInt>("TrySetInt");
-                      c.template Method<&PlayerPrefs::TrySetFloat>("TrySetFloat");
-                      c.template Method<&PlayerPrefs::TrySetSetString>("TrySetSetString");
-                      c.template Method<&PlayerPrefs::SetInt>("SetInt");
-                      c.template Method<&PlayerPrefs::SetFloat>("SetFloat");
-                      c.template Method<&PlayerPrefs::SetString>("SetString");
-                      c.template Method<static_cast<int32_t (*)(ScriptString*, int32_t)>(&PlayerPrefs::GetInt)>("GetInt");
-                      c.template Method<static_cast<int32_t (*)(ScriptString*)>(&PlayerPrefs::GetInt)>("GetInt");
-                      c.template Method<static_cast<float (*)(ScriptString*, float)>(&PlayerPrefs::GetFloat)>("GetFloat");
-                      c.template Method<static_cast<float (*)(ScriptString*)>(&PlayerPrefs::GetFloat)>("GetFloat");
-                      c.template Method<static_cast<ScriptString* (*)(ScriptString*, ScriptString*)>(&PlayerPrefs::GetString)>("GetString");
-                      c.template Method<static_cast<ScriptString* (*)(ScriptString*)>(&PlayerPrefs::GetString)>("GetString");
-                      c.template Method<&PlayerPrefs::HasKey>("HasKey");
-                      c.template Method<&PlayerPrefs::DeleteKey>("DeleteKey");
+                      AddScriptApiMethods<PlayerPrefs>(c);
                   });
 
 const Reg<DebugTag>
@@ -76,15 +64,7 @@ const Reg<DebugTag>
             [](auto& c)
             {
                 c.Sealed();
-                c.template Method<&Debug::Internal_Log>("Internal_Log");
-                c.template Method<&Debug::Log>("Log");
-                c.template Method<static_cast<void (*)(ScriptObject*)>(&Debug::LogWarning)>("LogWarning");
-                c.template Method<static_cast<void (*)(ScriptObject*, ScriptingObjectWrapper*)>(&Debug::LogWarning)>("LogWarning");
-                c.template Method<static_cast<void (*)(ScriptObject*)>(&Debug::LogError)>("LogError");
-                c.template Method<static_cast<void (*)(ScriptObject*, ScriptingObjectWrapper*)>(&Debug::LogError)>("LogError");
-                c.template Method<&Debug::DrawLine>("DrawLine");
-                c.template Method<&Debug::INTERNAL_CALL_DrawLine>("INTERNAL_CALL_DrawLine");
-                c.template Method<&Debug::isDebugBuild>("get_isDebugBuild");
+                AddScriptApiMethods<Debug>(c);
             });
 
 const Reg<LogType> s_LogType(kEngineImageName, "VelkoEngine", "LogType",
@@ -146,7 +126,7 @@ const Reg<LogCallback> s_LogCallback(kEngineImageName, "VelkoEngine", "Applicati
                                          c.Sealed();
                                          c.Field("m_Target", &LogCallback::m_Target, Trellis::kFieldAttrPrivate);
                                          c.Field("m_Next", &LogCallback::m_Next, Trellis::kFieldAttrPrivate);
-                                         c.template Method<&LogCallback::Invoke>("Invoke");
+                                         AddScriptApiMethods<LogCallback>(c);
                                      });
 
 const Reg<ApplicationTag>
@@ -156,39 +136,21 @@ const Reg<ApplicationTag>
                       c.Sealed();
                       c.StaticField("s_LogCallbackHandler", &Application::s_LogCallbackHandler, Trellis::kFieldAttrPrivate);
                       c.StaticField("s_LogCallbackHandlerThreaded", &Application::s_LogCallbackHandlerThreaded, Trellis::kFieldAttrPrivate);
-                      c.template Method<&Application::Quit>("Quit");
-                      c.template Method<&Application::loadedLevelName>("get_loadedLevelName");
-                      c.template Method<&Application::LoadLevelAsync>("LoadLevelAsync");
-                      c.template Method<&Application::LoadLevel>("LoadLevel");
-                      c.template Method<&Application::isPlaying>("get_isPlaying");
-                      c.template Method<&Application::isEditor>("get_isEditor");
-                      c.template Method<&Application::platform>("get_platform");
-                      c.template Method<&Application::dataPath>("get_dataPath");
-                      c.template Method<&Application::persistentDataPath>("get_persistentDataPath");
-                      c.template Method<&Application::OpenURL>("OpenURL");
-                      c.template Method<&Application::set_targetFrameRate>("set_targetFrameRate");
-                      c.template Method<&Application::internetReachability>("get_internetReachability");
-                      c.template Method<&Application::CallLogCallback>("CallLogCallback");
+                      AddScriptApiMethods<Application>(c);
                   });
 
 const Reg<SystemInfoTag> s_SystemInfo(kEngineImageName, "VelkoEngine", "SystemInfo",
                                       [](auto& c)
                                       {
                                           c.Sealed();
-                                          c.template Method<&SystemInfo::graphicsShaderLevel>("get_graphicsShaderLevel");
-                                          c.template Method<&SystemInfo::supportsRenderTextures>("get_supportsRenderTextures");
-                                          c.template Method<&SystemInfo::supportsImageEffects>("get_supportsImageEffects");
-                                          c.template Method<&SystemInfo::supports3DTextures>("get_supports3DTextures");
-                                          c.template Method<&SystemInfo::supportsComputeShaders>("get_supportsComputeShaders");
-                                          c.template Method<&SystemInfo::SupportsRenderTextureFormat>("SupportsRenderTextureFormat");
-                                          c.template Method<&SystemInfo::deviceUniqueIdentifier>("get_deviceUniqueIdentifier");
+                                          AddScriptApiMethods<SystemInfo>(c);
                                       });
 
 const Reg<CursorTag> s_Cursor(kEngineImageName, "VelkoEngine", "Cursor",
                               [](auto& c)
                               {
                                   c.Sealed();
-                                  c.template Method<&Cursor::set_visible>("set_visible");
+                                  AddScriptApiMethods<Cursor>(c);
                               });
 
 const Reg<ColorSpace> s_ColorSpace(kEngineImageName, "VelkoEngine", "ColorSpace",
@@ -258,7 +220,7 @@ const Reg<DeviceTag> s_Device(kEngineImageName, kIOS, "Device",
                               [](auto& c)
                               {
                                   c.Sealed();
-                                  c.template Method<&iOS::Device::generation>("get_generation");
+                                  AddScriptApiMethods<iOS::Device>(c);
                               });
 
 const Reg<iOS::LocalNotification> s_LocalNotification(kEngineImageName, kIOS, "LocalNotification",
@@ -269,10 +231,7 @@ const Reg<iOS::LocalNotification> s_LocalNotification(kEngineImageName, kIOS, "L
                                                           c.StaticField("m_NSReferenceDateTicks",
                                                                         &iOS::LocalNotification::m_NSReferenceDateTicks,
                                                                         Trellis::kFieldAttrPrivate);
-                                                          c.template Method<&iOS::LocalNotification::alertBody>("get_alertBody");
-                                                          c.template Method<&iOS::LocalNotification::userInfo>("get_userInfo");
-                                                          c.template Method<&iOS::LocalNotification::Destroy>("Destroy");
-                                                          c.template Method<&iOS::LocalNotification::Finalize>("Finalize");
+                                                          AddScriptApiMethods<iOS::LocalNotification>(c);
                                                       });
 
 const Reg<NotificationServicesTag>
@@ -280,9 +239,7 @@ const Reg<NotificationServicesTag>
                            [](auto& c)
                            {
                                c.Sealed();
-                               c.template Method<&iOS::NotificationServices::localNotificationCount>("get_localNotificationCount");
-                               c.template Method<&iOS::NotificationServices::GetLocalNotification>("GetLocalNotification");
-                               c.template Method<&iOS::NotificationServices::localNotifications>("get_localNotifications");
+                               AddScriptApiMethods<iOS::NotificationServices>(c);
                            });
 } // namespace
 } // namespace VelkoEngine

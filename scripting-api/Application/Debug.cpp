@@ -1,12 +1,37 @@
 #include "scripting-api/Application/Debug.h"
 
+#include <string>
+
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Lang/ScriptValues.h"
-#include "scripting-api/Math/MathCallSlot.h"
+#include "scripting-api/ScriptApi.h"
+
+// The reports of Internal_Log name this file and line (scripts read them in
+// their log handlers), so they stay as they were.
+const char* const kDebugLogFileName = "scripting-api/Application/DebugCalls.cpp";
+
+int DebugLogModeForLevel(int32_t level)
+{
+    // Compared unsigned, so negative levels are assertions too.
+    switch (static_cast<uint32_t>(level))
+    {
+    case 0:
+        return kScriptingLog | kMayIgnoreLineNumber;
+    case 1:
+        return kScriptingWarning | kMayIgnoreLineNumber;
+    case 2:
+        return kScriptingError | kMayIgnoreLineNumber;
+    default:
+        return kScriptingAssertion | kMayIgnoreLineNumber;
+    }
+}
 
 namespace VelkoEngine
 {
@@ -36,38 +61,49 @@ ScriptString* TextOrNull(ScriptObject* message)
 {
     return message == nullptr ? Trellis::NewString("Null") : TextOf(message);
 }
+
+typedef void (*WithContext)(ScriptObject*, ScriptingObjectWrapper*);
+typedef void (*WithoutContext)(ScriptObject*);
 } // namespace
 
-void Debug::Internal_Log(int32_t level, ScriptString* msg, ScriptingObjectWrapper* obj)
+VELKO_API_STATIC_AS(Debug, void, Internal_Log, (int32_t level, ScriptString* msg, ScriptingObjectWrapper* obj), "Internal_Log", "Internal_Log",
+                    void (*)(int32_t, ICallString, ScriptingObjectPtr))
 {
-    ScriptDebugInternalLog(level, ICallString{msg}, obj);
+    const std::string text = ScriptingStringArgToUTF8(ICallString{msg});
+    ReportMessage(text.c_str(), 0, kDebugLogFileName, kDebugLogLine, DebugLogModeForLevel(level), ScriptingObjectGetInstanceID(obj));
 }
 
+VELKO_API_METHOD_ROW(Debug, "Log", &Debug::Log)
 void Debug::Log(ScriptObject* message)
 {
     Internal_Log(kLevelLog, TextOrNull(message), nullptr);
 }
 
+VELKO_API_METHOD_ROW(Debug, "LogWarning", (static_cast<WithoutContext>(&Debug::LogWarning)))
 void Debug::LogWarning(ScriptObject* message)
 {
     Internal_Log(kLevelWarning, TextOf(message), nullptr);
 }
 
+VELKO_API_METHOD_ROW(Debug, "LogWarning", (static_cast<WithContext>(&Debug::LogWarning)))
 void Debug::LogWarning(ScriptObject* message, ScriptingObjectWrapper* context)
 {
     Internal_Log(kLevelWarning, TextOf(message), context);
 }
 
+VELKO_API_METHOD_ROW(Debug, "LogError", (static_cast<WithoutContext>(&Debug::LogError)))
 void Debug::LogError(ScriptObject* message)
 {
     Internal_Log(kLevelError, TextOrNull(message), nullptr);
 }
 
+VELKO_API_METHOD_ROW(Debug, "LogError", (static_cast<WithContext>(&Debug::LogError)))
 void Debug::LogError(ScriptObject* message, ScriptingObjectWrapper* context)
 {
     Internal_Log(kLevelError, TextOf(message), context);
 }
 
+VELKO_API_METHOD_ROW(Debug, "DrawLine", &Debug::DrawLine)
 void Debug::DrawLine(const Vector3& start, const Vector3& end, const Color& color)
 {
     Vector3 from = start;
@@ -76,14 +112,21 @@ void Debug::DrawLine(const Vector3& start, const Vector3& end, const Color& colo
     INTERNAL_CALL_DrawLine(from, to, c, 0.0f, true);
 }
 
-void Debug::INTERNAL_CALL_DrawLine(Vector3& start, Vector3& end, Color& color, float duration, bool depthTest)
+// Debug lines are not drawn.
+VELKO_API_STATIC_AS(Debug, void, INTERNAL_CALL_DrawLine, (Vector3&, Vector3&, Color&, float, bool), "INTERNAL_CALL_DrawLine",
+                    "INTERNAL_CALL_DrawLine", void (*)(const Vector3f&, const Vector3f&, const ColorRGBAf&, float, bool))
 {
-    ScriptDebugDrawLine(Detail::FloatsFromScript<Vector3f>(start), Detail::FloatsFromScript<Vector3f>(end), Detail::FloatsFromScript<ColorRGBAf>(color), duration,
-                        depthTest);
 }
 
-bool Debug::isDebugBuild()
+// The build settings' debug-build switch; false before they are loaded.
+VELKO_API_GET(Debug, bool, isDebugBuild)
 {
-    return ScriptDebugGetIsDebugBuild();
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr && settings->GetIsDebugBuild();
+}
+
+InternalCallTable GetDebugInternalCalls()
+{
+    return ScriptApiInternalCalls<Debug>("VelkoEngine.Debug");
 }
 } // namespace VelkoEngine

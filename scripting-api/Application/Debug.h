@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "Platform/Trellis/TrellisObject.h"
+
+struct InternalCallTable;
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "scripting-api/Math/Color.h"
 #include "scripting-api/Math/Vector.h"
@@ -14,8 +16,9 @@ namespace VelkoEngine
 // the log.
 struct Debug
 {
-    // Level 0 log, 1 warning, 2 error, anything else an assertion; the
-    // context names the object the message is about (null for none).
+    // Level 0 log, 1 warning, 2 error, anything else (negative too) an
+    // assertion; the context names the object the message is about (null
+    // for none).
     static void Internal_Log(int32_t level, Trellis::ScriptString* msg, ScriptingObjectWrapper* obj);
 
     // A null message logs "Null".
@@ -32,6 +35,10 @@ struct Debug
     static void DrawLine(const Vector3& start, const Vector3& end, const Color& color);
     static void INTERNAL_CALL_DrawLine(Vector3& start, Vector3& end, Color& color, float duration, bool depthTest);
 
+    // The build settings' debug-build switch; false before they are loaded.
     static bool isDebugBuild();
 };
+
+// The class's internal calls.
+InternalCallTable GetDebugInternalCalls();
 } // namespace VelkoEngine

@@ -4,6 +4,8 @@
 
 #include "Platform/Trellis/TrellisObject.h"
 
+struct InternalCallTable;
+
 // The device and its received local notifications (namespace
 // "VelkoEngine.iOS"). On this platform the device is of unknown generation
 // and receives no notifications unless the shell installs its services.
@@ -53,9 +55,12 @@ struct LocalNotification : Trellis::ScriptObject
 {
     void* m_Ptr;
 
+    // A null object, or one already destroyed, raises the null-reference
+    // error.
     Trellis::ScriptString* alertBody();
     // Always null here: the runtime has no dictionary type.
     Trellis::ScriptObject* userInfo();
+    // Releases the native notification once; later calls do nothing.
     void Destroy();
     void Finalize() { Destroy(); }
 
@@ -72,4 +77,9 @@ struct NotificationServices
     // Every received notification, in order.
     static Trellis::ScriptArrayOf<LocalNotification*>* localNotifications();
 };
+
+// The classes' internal calls.
+InternalCallTable GetDeviceInternalCalls();
+InternalCallTable GetLocalNotificationInternalCalls();
+InternalCallTable GetNotificationServicesInternalCalls();
 } // namespace VelkoEngine::iOS

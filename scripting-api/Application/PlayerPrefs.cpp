@@ -1,8 +1,13 @@
 #include "scripting-api/Application/PlayerPrefs.h"
 
+#include <string>
+
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Application/BindingText.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
@@ -15,6 +20,12 @@ void StoredOrRaise(bool stored)
     if (!stored)
         Trellis::Raise(Trellis::MakeException(Trellis::ClassOf<PlayerPrefsExceptionObject>(), "Could not store preference value"));
 }
+
+// A null key or value is the empty text.
+std::string Utf8(ScriptString* text)
+{
+    return ScriptingStringArgToUTF8(ICallString{text});
+}
 } // namespace
 
 void PlayerPrefsExceptionObject::Construct(ScriptString* error)
@@ -22,63 +33,80 @@ void PlayerPrefsExceptionObject::Construct(ScriptString* error)
     _message = error;
 }
 
-bool PlayerPrefs::TrySetInt(ScriptString* key, int32_t value)
+VELKO_API_STATIC_AS(PlayerPrefs, bool, TrySetInt, (ScriptString * key, int32_t value), "TrySetInt", "TrySetInt",
+                    bool (*)(ICallString, int32_t))
 {
-    return ScriptPlayerPrefsTrySetInt(ICallString{key}, value);
+    return PlayerPrefsSetInt(Utf8(key), value);
 }
 
-bool PlayerPrefs::TrySetFloat(ScriptString* key, float value)
+VELKO_API_STATIC_AS(PlayerPrefs, bool, TrySetFloat, (ScriptString * key, float value), "TrySetFloat", "TrySetFloat", bool (*)(ICallString, float))
 {
-    return ScriptPlayerPrefsTrySetFloat(ICallString{key}, value);
+    return PlayerPrefsSetFloat(Utf8(key), value);
 }
 
-bool PlayerPrefs::TrySetSetString(ScriptString* key, ScriptString* value)
+VELKO_API_STATIC_AS(PlayerPrefs, bool, TrySetSetString, (ScriptString * key, ScriptString* value), "TrySetSetString", "TrySetSetString",
+                    bool (*)(ICallString, ICallString))
 {
-    return ScriptPlayerPrefsTrySetSetString(ICallString{key}, ICallString{value});
+    return PlayerPrefsSetString(Utf8(key), Utf8(value));
 }
 
+VELKO_API_METHOD_ROW(PlayerPrefs, "SetInt", &PlayerPrefs::SetInt)
 void PlayerPrefs::SetInt(ScriptString* key, int32_t value)
 {
     StoredOrRaise(TrySetInt(key, value));
 }
 
+VELKO_API_METHOD_ROW(PlayerPrefs, "SetFloat", &PlayerPrefs::SetFloat)
 void PlayerPrefs::SetFloat(ScriptString* key, float value)
 {
     StoredOrRaise(TrySetFloat(key, value));
 }
 
+VELKO_API_METHOD_ROW(PlayerPrefs, "SetString", &PlayerPrefs::SetString)
 void PlayerPrefs::SetString(ScriptString* key, ScriptString* value)
 {
     StoredOrRaise(TrySetSetString(key, value));
 }
 
-int32_t PlayerPrefs::GetInt(ScriptString* key, int32_t defaultValue)
+VELKO_API_STATIC_OVERLOAD_AS(PlayerPrefs, int32_t, GetInt, (ScriptString*, int32_t), (ScriptString * key, int32_t defaultValue), "GetInt",
+                             "GetInt", int32_t (*)(ICallString, int32_t))
 {
-    return ScriptPlayerPrefsGetInt(ICallString{key}, defaultValue);
+    return PlayerPrefsGetInt(Utf8(key), defaultValue);
+}
+VELKO_API_METHOD_ROW(PlayerPrefs, "GetInt", (static_cast<int32_t (*)(ScriptString*)>(&PlayerPrefs::GetInt)))
+
+VELKO_API_STATIC_OVERLOAD_AS(PlayerPrefs, float, GetFloat, (ScriptString*, float), (ScriptString * key, float defaultValue), "GetFloat",
+                             "GetFloat", float (*)(ICallString, float))
+{
+    return PlayerPrefsGetFloat(Utf8(key), defaultValue);
+}
+VELKO_API_METHOD_ROW(PlayerPrefs, "GetFloat", (static_cast<float (*)(ScriptString*)>(&PlayerPrefs::GetFloat)))
+
+VELKO_API_STATIC_OVERLOAD_AS(PlayerPrefs, ScriptString*, GetString, (ScriptString*, ScriptString*),
+                             (ScriptString * key, ScriptString* defaultValue), "GetString", "GetString",
+                             ScriptingStringPtr (*)(ICallString, ICallString))
+{
+    return NewScriptText(PlayerPrefsGetString(Utf8(key), Utf8(defaultValue)));
 }
 
-float PlayerPrefs::GetFloat(ScriptString* key, float defaultValue)
-{
-    return ScriptPlayerPrefsGetFloat(ICallString{key}, defaultValue);
-}
-
-ScriptString* PlayerPrefs::GetString(ScriptString* key, ScriptString* defaultValue)
-{
-    return ScriptPlayerPrefsGetString(ICallString{key}, ICallString{defaultValue});
-}
-
+VELKO_API_METHOD_ROW(PlayerPrefs, "GetString", (static_cast<ScriptString* (*)(ScriptString*)>(&PlayerPrefs::GetString)))
 ScriptString* PlayerPrefs::GetString(ScriptString* key)
 {
     return GetString(key, Trellis::NewString(""));
 }
 
-bool PlayerPrefs::HasKey(ScriptString* key)
+VELKO_API_STATIC_AS(PlayerPrefs, bool, HasKey, (ScriptString * key), "HasKey", "HasKey", bool (*)(ICallString))
 {
-    return ScriptPlayerPrefsHasKey(ICallString{key});
+    return PlayerPrefsHasKey(Utf8(key));
 }
 
-void PlayerPrefs::DeleteKey(ScriptString* key)
+VELKO_API_STATIC_AS(PlayerPrefs, void, DeleteKey, (ScriptString * key), "DeleteKey", "DeleteKey", void (*)(ICallString))
 {
-    ScriptPlayerPrefsDeleteKey(ICallString{key});
+    PlayerPrefsDeleteKey(Utf8(key));
+}
+
+InternalCallTable GetPlayerPrefsInternalCalls()
+{
+    return ScriptApiInternalCalls<PlayerPrefs>("VelkoEngine.PlayerPrefs");
 }
 } // namespace VelkoEngine

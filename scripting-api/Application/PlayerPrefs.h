@@ -5,6 +5,8 @@
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisObject.h"
 
+struct InternalCallTable;
+
 namespace VelkoEngine
 {
 // The script object of "VelkoEngine.PlayerPrefsException".
@@ -49,4 +51,7 @@ struct PlayerPrefs
     // Nothing happens for a missing key.
     static void DeleteKey(Trellis::ScriptString* key);
 };
+
+// The class's internal calls.
+InternalCallTable GetPlayerPrefsInternalCalls();
 } // namespace VelkoEngine

@@ -1,46 +1,86 @@
 #include "scripting-api/Application/SystemInfo.h"
 
+#include <atomic>
+
+#include "Runtime/Input/DisplayServices.h"
+#include "Runtime/Player/PlatformQueries.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Application/BindingText.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
-int32_t SystemInfo::graphicsShaderLevel()
+namespace
 {
-    return ScriptSystemInfoGetGraphicsShaderLevel();
+std::atomic<SystemInfoCapsSource> s_CapsSource{nullptr};
+
+const SystemInfoCaps& Caps()
+{
+    static const SystemInfoCaps kNoCapabilities;
+    SystemInfoCapsSource source = s_CapsSource.load();
+    return source != nullptr ? source() : kNoCapabilities;
+}
+} // namespace
+
+VELKO_API_GET(SystemInfo, int32_t, graphicsShaderLevel)
+{
+    return Caps().shaderLevel;
 }
 
-bool SystemInfo::supportsRenderTextures()
+VELKO_API_GET(SystemInfo, bool, supportsRenderTextures)
 {
-    return ScriptSystemInfoGetSupportsRenderTextures();
+    return Caps().hasRenderToTexture;
 }
 
-bool SystemInfo::supportsImageEffects()
+VELKO_API_GET(SystemInfo, bool, supportsImageEffects)
 {
-    return ScriptSystemInfoGetSupportsImageEffects();
+    const SystemInfoCaps& caps = Caps();
+    return caps.hasRenderToTexture && caps.npotRenderTextureSupport > 0;
 }
 
-bool SystemInfo::supports3DTextures()
+VELKO_API_GET(SystemInfo, bool, supports3DTextures)
 {
-    return ScriptSystemInfoGetSupports3DTextures();
+    return Caps().has3DTexture;
 }
 
-bool SystemInfo::supportsComputeShaders()
+VELKO_API_GET(SystemInfo, bool, supportsComputeShaders)
 {
-    return ScriptSystemInfoGetSupportsComputeShaders();
+    return Caps().hasComputeShaders;
 }
 
-bool SystemInfo::SupportsRenderTextureFormat(int32_t format)
+VELKO_API(SystemInfo, bool, SupportsRenderTextureFormat, (int32_t format), "SupportsRenderTextureFormat")
 {
-    return ScriptSystemInfoSupportsRenderTextureFormat(format);
+    if (static_cast<uint32_t>(format) >= SystemInfoCaps::kRenderTextureFormatCount)
+        RaiseArgumentException("Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
+    const SystemInfoCaps& caps = Caps();
+    return caps.hasRenderToTexture && caps.supportsRenderTextureFormat[format];
 }
 
-Trellis::ScriptString* SystemInfo::deviceUniqueIdentifier()
+VELKO_API_GET(SystemInfo, Trellis::ScriptString*, deviceUniqueIdentifier)
 {
-    return ScriptSystemInfoGetDeviceUniqueIdentifier();
+    return NewScriptText(GetDeviceUniqueIdentifier());
 }
 
-void Cursor::set_visible(bool value)
+VELKO_API_SET(Cursor, bool, visible)
 {
-    ScriptCursorSetVisible(value);
+    // The shell shows or hides its window's pointer; nothing without one.
+    if (const DisplayServices* services = GetDisplayServices(); services != nullptr && services->setCursorVisible != nullptr)
+        services->setCursorVisible(value);
+}
+
+InternalCallTable GetSystemInfoInternalCalls()
+{
+    return ScriptApiInternalCalls<SystemInfo>("VelkoEngine.SystemInfo");
+}
+
+InternalCallTable GetCursorInternalCalls()
+{
+    return ScriptApiInternalCalls<Cursor>("VelkoEngine.Cursor");
 }
 } // namespace VelkoEngine
+
+void SetSystemInfoCapsSource(SystemInfoCapsSource source)
+{
+    VelkoEngine::s_CapsSource.store(source);
+}

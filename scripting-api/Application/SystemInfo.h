@@ -4,6 +4,8 @@
 
 #include "Platform/Trellis/TrellisObject.h"
 
+struct InternalCallTable;
+
 namespace VelkoEngine
 {
 // What the graphics device and the device itself offer.
@@ -24,4 +26,8 @@ struct Cursor
 {
     static void set_visible(bool value);
 };
+
+// The classes' internal calls.
+InternalCallTable GetSystemInfoInternalCalls();
+InternalCallTable GetCursorInternalCalls();
 } // namespace VelkoEngine

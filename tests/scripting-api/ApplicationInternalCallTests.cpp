@@ -17,73 +17,66 @@ namespace ApplicationInternalCallTestsFile {
 namespace
 {
 // Every signature name the script side resolves, as it spells it, with the
-// native function it must reach.
-const ExpectedInternalCall kSignatures[] = {
-    {"VelkoEngine.Application::Quit()", InternalCallFunctionAddress(&ScriptApplicationQuit)},
-    {"VelkoEngine.Application::get_loadedLevelName()", InternalCallFunctionAddress(&ScriptApplicationGetLoadedLevelName)},
-    {"VelkoEngine.Application::LoadLevelAsync(System.String,System.Int32,System.Boolean,System.Boolean)",
-     InternalCallFunctionAddress(&ScriptApplicationLoadLevelAsync)},
-    {"VelkoEngine.Application::get_isPlaying()", InternalCallFunctionAddress(&ScriptApplicationGetIsPlaying)},
-    {"VelkoEngine.Application::get_isEditor()", InternalCallFunctionAddress(&ScriptApplicationGetIsEditor)},
-    {"VelkoEngine.Application::get_platform()", InternalCallFunctionAddress(&ScriptApplicationGetPlatform)},
-    {"VelkoEngine.Application::get_dataPath()", InternalCallFunctionAddress(&ScriptApplicationGetDataPath)},
-    {"VelkoEngine.Application::get_persistentDataPath()", InternalCallFunctionAddress(&ScriptApplicationGetPersistentDataPath)},
-    {"VelkoEngine.Application::OpenURL(System.String)", InternalCallFunctionAddress(&ScriptApplicationOpenURL)},
-    {"VelkoEngine.Application::set_targetFrameRate(System.Int32)", InternalCallFunctionAddress(&ScriptApplicationSetTargetFrameRate)},
-    {"VelkoEngine.Application::get_internetReachability()", InternalCallFunctionAddress(&ScriptApplicationGetInternetReachability)},
-    {"VelkoEngine.Cursor::set_visible(System.Boolean)", InternalCallFunctionAddress(&ScriptCursorSetVisible)},
-    {"VelkoEngine.Debug::INTERNAL_CALL_DrawLine(VelkoEngine.Vector3&,VelkoEngine.Vector3&,VelkoEngine.Color&,System.Single,System.Boolean)",
-     InternalCallFunctionAddress(&ScriptDebugDrawLine)},
-    {"VelkoEngine.Debug::Internal_Log(System.Int32,System.String,VelkoEngine.Object)",
-     InternalCallFunctionAddress(&ScriptDebugInternalLog)},
-    {"VelkoEngine.Debug::get_isDebugBuild()", InternalCallFunctionAddress(&ScriptDebugGetIsDebugBuild)},
-    {"VelkoEngine.iOS.Device::get_generation()", InternalCallFunctionAddress(&ScriptDeviceGetGeneration)},
-    {"VelkoEngine.iOS.LocalNotification::get_alertBody()", InternalCallFunctionAddress(&ScriptLocalNotificationGetAlertBody)},
-    {"VelkoEngine.iOS.LocalNotification::get_userInfo()", InternalCallFunctionAddress(&ScriptLocalNotificationGetUserInfo)},
-    {"VelkoEngine.iOS.LocalNotification::Destroy()", InternalCallFunctionAddress(&ScriptLocalNotificationDestroy)},
-    {"VelkoEngine.iOS.NotificationServices::get_localNotificationCount()",
-     InternalCallFunctionAddress(&ScriptNotificationServicesGetLocalNotificationCount)},
-    {"VelkoEngine.iOS.NotificationServices::GetLocalNotification(System.Int32)",
-     InternalCallFunctionAddress(&ScriptNotificationServicesGetLocalNotification)},
-    {"VelkoEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)", InternalCallFunctionAddress(&ScriptPlayerPrefsTrySetInt)},
-    {"VelkoEngine.PlayerPrefs::TrySetFloat(System.String,System.Single)", InternalCallFunctionAddress(&ScriptPlayerPrefsTrySetFloat)},
-    {"VelkoEngine.PlayerPrefs::TrySetSetString(System.String,System.String)",
-     InternalCallFunctionAddress(&ScriptPlayerPrefsTrySetSetString)},
-    {"VelkoEngine.PlayerPrefs::GetInt(System.String,System.Int32)", InternalCallFunctionAddress(&ScriptPlayerPrefsGetInt)},
-    {"VelkoEngine.PlayerPrefs::GetFloat(System.String,System.Single)", InternalCallFunctionAddress(&ScriptPlayerPrefsGetFloat)},
-    {"VelkoEngine.PlayerPrefs::GetString(System.String,System.String)", InternalCallFunctionAddress(&ScriptPlayerPrefsGetString)},
-    {"VelkoEngine.PlayerPrefs::HasKey(System.String)", InternalCallFunctionAddress(&ScriptPlayerPrefsHasKey)},
-    {"VelkoEngine.PlayerPrefs::DeleteKey(System.String)", InternalCallFunctionAddress(&ScriptPlayerPrefsDeleteKey)},
-    {"VelkoEngine.QualitySettings::GetQualityLevel()", InternalCallFunctionAddress(&VelkoEngine::QualitySettings::GetQualityLevel)},
-    {"VelkoEngine.QualitySettings::get_pixelLightCount()", InternalCallFunctionAddress(&VelkoEngine::QualitySettings::pixelLightCount)},
-    {"VelkoEngine.QualitySettings::set_pixelLightCount(System.Int32)",
-     InternalCallFunctionAddress(&VelkoEngine::QualitySettings::set_pixelLightCount)},
-    {"VelkoEngine.QualitySettings::set_shadowDistance(System.Single)",
-     InternalCallFunctionAddress(&VelkoEngine::QualitySettings::set_shadowDistance)},
-    {"VelkoEngine.QualitySettings::get_activeColorSpace()", InternalCallFunctionAddress(&VelkoEngine::QualitySettings::activeColorSpace)},
-    {"VelkoEngine.SystemInfo::get_graphicsShaderLevel()", InternalCallFunctionAddress(&ScriptSystemInfoGetGraphicsShaderLevel)},
-    {"VelkoEngine.SystemInfo::get_supportsRenderTextures()", InternalCallFunctionAddress(&ScriptSystemInfoGetSupportsRenderTextures)},
-    {"VelkoEngine.SystemInfo::get_supportsImageEffects()", InternalCallFunctionAddress(&ScriptSystemInfoGetSupportsImageEffects)},
-    {"VelkoEngine.SystemInfo::get_supports3DTextures()", InternalCallFunctionAddress(&ScriptSystemInfoGetSupports3DTextures)},
-    {"VelkoEngine.SystemInfo::get_supportsComputeShaders()", InternalCallFunctionAddress(&ScriptSystemInfoGetSupportsComputeShaders)},
-    {"VelkoEngine.SystemInfo::SupportsRenderTextureFormat(VelkoEngine.RenderTextureFormat)",
-     InternalCallFunctionAddress(&ScriptSystemInfoSupportsRenderTextureFormat)},
-    {"VelkoEngine.SystemInfo::get_deviceUniqueIdentifier()", InternalCallFunctionAddress(&ScriptSystemInfoGetDeviceUniqueIdentifier)},
-    {"VelkoEngine.Time::get_time()", InternalCallFunctionAddress(&VelkoEngine::Time::time)},
-    {"VelkoEngine.Time::get_timeSinceLevelLoad()", InternalCallFunctionAddress(&VelkoEngine::Time::timeSinceLevelLoad)},
-    {"VelkoEngine.Time::get_deltaTime()", InternalCallFunctionAddress(&VelkoEngine::Time::deltaTime)},
-    {"VelkoEngine.Time::get_unscaledDeltaTime()", InternalCallFunctionAddress(&VelkoEngine::Time::unscaledDeltaTime)},
-    {"VelkoEngine.Time::get_maximumDeltaTime()", InternalCallFunctionAddress(&VelkoEngine::Time::maximumDeltaTime)},
-    {"VelkoEngine.Time::get_smoothDeltaTime()", InternalCallFunctionAddress(&VelkoEngine::Time::smoothDeltaTime)},
-    {"VelkoEngine.Time::get_timeScale()", InternalCallFunctionAddress(&VelkoEngine::Time::timeScale)},
-    {"VelkoEngine.Time::set_timeScale(System.Single)", InternalCallFunctionAddress(&VelkoEngine::Time::set_timeScale)},
-    {"VelkoEngine.Time::get_frameCount()", InternalCallFunctionAddress(&VelkoEngine::Time::frameCount)},
-    {"VelkoEngine.Time::get_realtimeSinceStartup()", InternalCallFunctionAddress(&VelkoEngine::Time::realtimeSinceStartup)},
+// generated row it must reach.
+const ExpectedGeneratedCall kSignatures[] = {
+    {"VelkoEngine.Application::Quit()", "Quit"},
+    {"VelkoEngine.Application::get_loadedLevelName()", "get_loadedLevelName"},
+    {"VelkoEngine.Application::LoadLevelAsync(System.String,System.Int32,System.Boolean,System.Boolean)", "LoadLevelAsync"},
+    {"VelkoEngine.Application::get_isPlaying()", "get_isPlaying"},
+    {"VelkoEngine.Application::get_isEditor()", "get_isEditor"},
+    {"VelkoEngine.Application::get_platform()", "get_platform"},
+    {"VelkoEngine.Application::get_dataPath()", "get_dataPath"},
+    {"VelkoEngine.Application::get_persistentDataPath()", "get_persistentDataPath"},
+    {"VelkoEngine.Application::OpenURL(System.String)", "OpenURL"},
+    {"VelkoEngine.Application::set_targetFrameRate(System.Int32)", "set_targetFrameRate"},
+    {"VelkoEngine.Application::get_internetReachability()", "get_internetReachability"},
+    {"VelkoEngine.Cursor::set_visible(System.Boolean)", "set_visible"},
+    {"VelkoEngine.Debug::INTERNAL_CALL_DrawLine(VelkoEngine.Vector3&,VelkoEngine.Vector3&,VelkoEngine.Color&,System.Single,System.Boolean)", "INTERNAL_CALL_DrawLine"},
+    {"VelkoEngine.Debug::Internal_Log(System.Int32,System.String,VelkoEngine.Object)", "Internal_Log"},
+    {"VelkoEngine.Debug::get_isDebugBuild()", "get_isDebugBuild"},
+    {"VelkoEngine.iOS.Device::get_generation()", "get_generation"},
+    {"VelkoEngine.iOS.LocalNotification::get_alertBody()", "get_alertBody"},
+    {"VelkoEngine.iOS.LocalNotification::get_userInfo()", "get_userInfo"},
+    {"VelkoEngine.iOS.LocalNotification::Destroy()", "Destroy"},
+    {"VelkoEngine.iOS.NotificationServices::get_localNotificationCount()", "get_localNotificationCount"},
+    {"VelkoEngine.iOS.NotificationServices::GetLocalNotification(System.Int32)", "GetLocalNotification"},
+    {"VelkoEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)", "TrySetInt"},
+    {"VelkoEngine.PlayerPrefs::TrySetFloat(System.String,System.Single)", "TrySetFloat"},
+    {"VelkoEngine.PlayerPrefs::TrySetSetString(System.String,System.String)", "TrySetSetString"},
+    {"VelkoEngine.PlayerPrefs::GetInt(System.String,System.Int32)", "GetInt"},
+    {"VelkoEngine.PlayerPrefs::GetFloat(System.String,System.Single)", "GetFloat"},
+    {"VelkoEngine.PlayerPrefs::GetString(System.String,System.String)", "GetString"},
+    {"VelkoEngine.PlayerPrefs::HasKey(System.String)", "HasKey"},
+    {"VelkoEngine.PlayerPrefs::DeleteKey(System.String)", "DeleteKey"},
+    {"VelkoEngine.QualitySettings::GetQualityLevel()", "GetQualityLevel"},
+    {"VelkoEngine.QualitySettings::get_pixelLightCount()", "get_pixelLightCount"},
+    {"VelkoEngine.QualitySettings::set_pixelLightCount(System.Int32)", "set_pixelLightCount"},
+    {"VelkoEngine.QualitySettings::set_shadowDistance(System.Single)", "set_shadowDistance"},
+    {"VelkoEngine.QualitySettings::get_activeColorSpace()", "get_activeColorSpace"},
+    {"VelkoEngine.SystemInfo::get_graphicsShaderLevel()", "get_graphicsShaderLevel"},
+    {"VelkoEngine.SystemInfo::get_supportsRenderTextures()", "get_supportsRenderTextures"},
+    {"VelkoEngine.SystemInfo::get_supportsImageEffects()", "get_supportsImageEffects"},
+    {"VelkoEngine.SystemInfo::get_supports3DTextures()", "get_supports3DTextures"},
+    {"VelkoEngine.SystemInfo::get_supportsComputeShaders()", "get_supportsComputeShaders"},
+    {"VelkoEngine.SystemInfo::SupportsRenderTextureFormat(VelkoEngine.RenderTextureFormat)", "SupportsRenderTextureFormat"},
+    {"VelkoEngine.SystemInfo::get_deviceUniqueIdentifier()", "get_deviceUniqueIdentifier"},
+    {"VelkoEngine.Time::get_time()", "get_time"},
+    {"VelkoEngine.Time::get_timeSinceLevelLoad()", "get_timeSinceLevelLoad"},
+    {"VelkoEngine.Time::get_deltaTime()", "get_deltaTime"},
+    {"VelkoEngine.Time::get_unscaledDeltaTime()", "get_unscaledDeltaTime"},
+    {"VelkoEngine.Time::get_maximumDeltaTime()", "get_maximumDeltaTime"},
+    {"VelkoEngine.Time::get_smoothDeltaTime()", "get_smoothDeltaTime"},
+    {"VelkoEngine.Time::get_timeScale()", "get_timeScale"},
+    {"VelkoEngine.Time::set_timeScale(System.Single)", "set_timeScale"},
+    {"VelkoEngine.Time::get_frameCount()", "get_frameCount"},
+    {"VelkoEngine.Time::get_realtimeSinceStartup()", "get_realtimeSinceStartup"},
 };
 
 TEST(ApplicationInternalCalls, EverySignatureResolves)
 {
-    ExpectEverySignatureResolves(kSignatures);
+    int count = 0;
+    const InternalCallTable* tables = GetApplicationInternalCallTables(count);
+    ExpectEverySignatureResolvesToItsRow(tables, count, kSignatures);
 }
 
 TEST(ApplicationInternalCalls, OneRegistrationFunctionPerCallInClassOrder)
@@ -94,7 +87,7 @@ TEST(ApplicationInternalCalls, OneRegistrationFunctionPerCallInClassOrder)
 
     // Running them again registers the same functions.
     RegisterApplicationInternalCalls();
-    ExpectEverySignatureResolves(kSignatures);
+    ExpectEverySignatureResolvesToItsRow(tables, count, kSignatures);
 }
 
 TEST(ApplicationInternalCalls, ScriptClassesCarryTheirMembers)

@@ -32,6 +32,7 @@
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Application/SystemInfo.h"
 #include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/DisplayBindings.h"
@@ -430,7 +431,7 @@ TEST_F(GraphicsBindingTest, DisplaysAskTheShell)
     EXPECT_EQ(color.m_RenderTextureInstanceID, 5) << "instance IDs are left as they are";
     Display_SetRenderingResolutionImpl(0, 640, 480);
     EXPECT_EQ(FakeDisplays::requestedWidth, 640);
-    ScriptCursorSetVisible(false);
+    VelkoEngine::Cursor::set_visible(false);
     EXPECT_FALSE(FakeDisplays::cursorVisible);
     Display_ActivateDisplayImpl(0, 1, 2, 3);
     Display_SetParamsImpl(0, 1, 2, 3, 4);
