@@ -104,6 +104,16 @@ template <class To, class From> std::remove_cvref_t<To> Convert(const From& valu
     }
 }
 
+// An argument as the member takes it: the caller's own object where the types
+// agree (so an out-parameter reaches the caller), else a converted value.
+template <class To, class From> decltype(auto) Pass(From& value)
+{
+    if constexpr (std::is_same_v<std::remove_cvref_t<To>, std::remove_cvref_t<From>>)
+        return static_cast<From&>(value);
+    else
+        return Convert<To>(value);
+}
+
 // The member's object behind a wrapper; a null one raises the null-reference
 // error before the member runs (the member checks a dead one).
 template <class Class> Class* Self(ScriptingObjectPtr self)
@@ -133,10 +143,12 @@ struct Call<Member, R (*)(ScriptingObjectPtr, A...), MR (Class::*)(MA...)>
     static R Invoke(ScriptingObjectPtr self, A... args)
     {
         Class* object = Self<Class>(self);
+        std::tuple<decltype(Pass<MA>(args))...> values{Pass<MA>(args)...};
+        auto call = [object](auto&... values) -> decltype(auto) { return (object->*Member)(values...); };
         if constexpr (std::is_void_v<R>)
-            (object->*Member)(Convert<MA>(args)...);
+            std::apply(call, values);
         else
-            return Convert<R>((object->*Member)(Convert<MA>(args)...));
+            return Convert<R>(std::apply(call, values));
     }
 };
 // A static member as an internal call of other parameter and result types.
@@ -144,11 +156,11 @@ template <auto Function, class Signature, class FunctionType = decltype(Function
 template <auto Function, class R, class... A, class FR, class... FA> struct StaticCall<Function, R (*)(A...), FR (*)(FA...)>
 {
     static_assert(sizeof...(A) == sizeof...(FA), "the internal call takes the member's parameters");
-    // The converted values are locals, so a member taking references gets
+    // Converted values are locals, so a member taking references gets
     // lvalues.
     static R Invoke(A... args)
     {
-        std::tuple<std::remove_cvref_t<FA>...> values{Convert<FA>(args)...};
+        std::tuple<decltype(Pass<FA>(args))...> values{Pass<FA>(args)...};
         if constexpr (std::is_void_v<R>)
             std::apply(Function, values);
         else

@@ -20,7 +20,7 @@
 #include "scripting-api/Rendering/RenderingInternalCalls.h"
 #include "scripting-api/ScriptingAPIClasses.h"
 #include "scripting-api/Text/Text.h"
-#include "scripting-api/Text/TextBindings.h"
+#include "scripting-api/Text/TextInternalCalls.h"
 #include "scripting-api/Transform/Transform.h"
 
 namespace

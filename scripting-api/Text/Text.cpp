@@ -1,70 +1,115 @@
 #include "scripting-api/Text/Text.h"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/GUIText.h"
+#include "Runtime/Text/NativeTextGenerator.h"
+#include "Runtime/Text/TextMesh.h"
+#include "scripting-api/ScriptApi.h"
 #include "scripting-api/Text/TextGenerator.h"
+#include "scripting-api/Text/TextInternalCalls.h"
+#include "scripting-api/Text/TextNative.h"
 
 namespace VelkoEngine
 {
 Font::TextureRebuilt Font::textureRebuilt = nullptr;
 Canvas::WillRenderCanvases Canvas::willRenderCanvases = nullptr;
 
+namespace
+{
+typedef ScriptingStringPtr (*StringOfSelf)(ScriptingObjectPtr);
+typedef bool (*BoolOfSelf)(ScriptingObjectPtr);
+typedef void (Font::*RequestSized)(ScriptingStringPtr, int32_t, FontStyle);
+} // namespace
+
+VELKO_API_METHOD_ROW(Canvas, "SendWillRenderCanvases", &Canvas::SendWillRenderCanvases)
 void Canvas::SendWillRenderCanvases()
 {
     if (willRenderCanvases != nullptr)
         willRenderCanvases();
 }
 
-ScriptingStringPtr GUIText::text()
+VELKO_API_GET_CALL_AS(GUIText, ScriptingStringPtr, text, StringOfSelf)
 {
-    return TextBindings::GUIText_get_text(this);
+    return Trellis::NewString(EngineText<::GUIText>(this).GetText().c_str());
 }
 
-void GUIText::set_text(ScriptingStringPtr value)
+VELKO_API_SET_CALL_AS(GUIText, ScriptingStringPtr, text, void (*)(ScriptingObjectPtr, ICallString))
 {
-    TextBindings::GUIText_set_text(this, ICallString{value});
+    ::GUIText& text = EngineText<::GUIText>(this);
+    text.SetText(value == nullptr ? std::string() : ScriptingStringArgToUTF8(ICallString{value}));
 }
 
-Color GUIText::color()
+VELKO_API_GET_AS(GUIText, Color, color, Color)
 {
-    Color c;
-    TextBindings::GUIText_INTERNAL_get_color(this, c);
-    return c;
+    const ColorRGBA32 c = EngineText<::GUIText>(this).GetColor();
+    return Color(float(c.r) / 255.0f, float(c.g) / 255.0f, float(c.b) / 255.0f, float(c.a) / 255.0f);
 }
 
-void GUIText::set_color(const Color& value)
+VELKO_API_SET_AS(GUIText, const Color&, color, Color)
 {
-    TextBindings::GUIText_INTERNAL_set_color(this, value);
+    EngineText<::GUIText>(this).SetColor(TextColorBytes(value));
 }
 
-ScriptingObjectPtr Font::material()
+VELKO_API_GET_CALL_AS(Font, ScriptingObjectPtr, material, ScriptingObjectPtr (*)(ScriptingObjectPtr))
 {
-    return TextBindings::Font_get_material(this);
+    return ScriptingWrapperFor(EngineText<::Font>(this).m_DefaultMaterial.Get());
 }
 
-ScriptingArrayPtr Font::fontNames()
+VELKO_API_GET_CALL_AS(Font, ScriptingArrayPtr, fontNames, ScriptingArrayPtr (*)(ScriptingObjectPtr))
 {
-    return TextBindings::Font_get_fontNames(this);
+    const std::vector<std::string>& names = EngineText<::Font>(this).m_FontNames;
+    ScriptingArrayPtr array = ScriptingArrayNew(Trellis::GetStringClass(), int(sizeof(ScriptingStringPtr)), intptr_t(names.size()));
+    for (size_t i = 0; i < names.size(); ++i)
+        ScriptingArraySetString(array, int(i), Trellis::NewString(names[i].c_str()));
+    return array;
 }
 
-bool Font::dynamic()
+VELKO_API_GET_CALL_AS(Font, bool, dynamic, BoolOfSelf)
 {
-    return TextBindings::Font_get_dynamic(this);
+    return EngineText<::Font>(this).IsDynamic();
 }
 
+VELKO_API_CALL_AS(Font, "RequestCharactersInTexture", (static_cast<RequestSized>(&Font::RequestCharactersInTexture)),
+                  void (*)(ScriptingObjectPtr, ICallString, int32_t, FontStyle))
+VELKO_API_ROW(Font, "RequestCharactersInTexture", (static_cast<RequestSized>(&Font::RequestCharactersInTexture)))
 void Font::RequestCharactersInTexture(ScriptingStringPtr characters, int32_t size, FontStyle style)
 {
-    TextBindings::Font_RequestCharactersInTexture(this, ICallString{characters}, size, style);
+    ::Font& font = EngineText<::Font>(this);
+    const std::u16string text = TextRenderingPrivate::TextToUTF16(ScriptingStringArgToUTF8(ICallString{characters}));
+    font.RequestCharacters(reinterpret_cast<const uint16_t*>(text.data()), text.size(), size, int(style));
 }
 
-bool Font::GetCharacterInfo(char16_t ch, CharacterInfo& info, int32_t size, FontStyle style)
+VELKO_API_AS(Font, bool, GetCharacterInfo, (char16_t ch, CharacterInfo& info, int32_t size, FontStyle style),
+             bool (*)(ScriptingObjectPtr, char16_t, CharacterInfo&, int32_t, FontStyle))
 {
-    return TextBindings::Font_GetCharacterInfo(this, ch, info, size, style);
+    ::Font& font = EngineText<::Font>(this);
+    if (!font.IsCharacterAvailable(ch, size, int(style)))
+        return false;
+    info.index = ch;
+    info.size = size;
+    info.style = style;
+    Rectf vert, uv;
+    bool flipped = false;
+    font.GetCharacterRenderInfo(ch, size, int(style), vert, uv, flipped);
+    info.uv = Rect(uv.x, uv.y, uv.width, uv.height);
+    info.vert = Rect(vert.x, vert.y, vert.width, vert.height);
+    info.flipped = flipped;
+    info.width = font.GetCharacterAdvance(ch, size, int(style));
+    info.ascent = int32_t(font.m_Ascent);
+    return true;
 }
 
+VELKO_API_METHOD_ROW(Font, "InvokeTextureRebuilt_Internal", &Font::InvokeTextureRebuilt_Internal)
 void Font::InvokeTextureRebuilt_Internal(Font* font)
 {
     if (textureRebuilt != nullptr)
@@ -90,33 +135,21 @@ const Trellis::ClassRegistrationOf<GUIText> s_GUITextClass(kEngineImageName, "Ve
                                                            [](auto& c)
                                                            {
                                                                c.template Parent<GUIElement>();
-                                                               c.template Method<&GUIText::text>("get_text");
-                                                               c.template Method<&GUIText::set_text>("set_text");
-                                                               c.template Method<&GUIText::color>("get_color");
-                                                               c.template Method<&GUIText::set_color>("set_color");
+                                                               AddScriptApiMethods<GUIText>(c);
                                                            });
-
-typedef void (Font::*RequestSized)(ScriptingStringPtr, int32_t, FontStyle);
 
 const Trellis::ClassRegistrationOf<Font> s_FontClass(kEngineImageName, "VelkoEngine", "Font",
                                                      [](auto& c)
                                                      {
                                                          c.template Parent<Object>();
-                                                         c.template Method<&Font::material>("get_material");
-                                                         c.template Method<&Font::fontNames>("get_fontNames");
-                                                         c.template Method<&Font::dynamic>("get_dynamic");
-                                                         c.template Method<static_cast<RequestSized>(&Font::RequestCharactersInTexture)>(
-                                                             "RequestCharactersInTexture");
-                                                         c.template Method<&Font::GetCharacterInfo>("GetCharacterInfo");
-                                                         c.template Method<&Font::InvokeTextureRebuilt_Internal>(
-                                                             "InvokeTextureRebuilt_Internal");
+                                                         AddScriptApiMethods<Font>(c);
                                                      });
 
 const Trellis::ClassRegistrationOf<Canvas> s_CanvasClass(kEngineImageName, "VelkoEngine", "Canvas",
                                                          [](auto& c)
                                                          {
                                                              c.template Parent<Behaviour>();
-                                                             c.template Method<&Canvas::SendWillRenderCanvases>("SendWillRenderCanvases");
+                                                             AddScriptApiMethods<Canvas>(c);
                                                          });
 } // namespace
 
@@ -126,3 +159,23 @@ void LinkTextClasses()
     TextRenderingPrivate::SetFontTextureRebuiltCallback(&NotifyScriptsOfRebuild);
 }
 } // namespace VelkoEngine
+
+// In order of the managed class name. Built at first use: the generated
+// tables exist once static construction is over.
+const InternalCallTable* GetTextInternalCallTables(int& outCount)
+{
+    static const InternalCallTable tables[] = {
+        ScriptApiInternalCalls<VelkoEngine::Font>("VelkoEngine.Font"),
+        ScriptApiInternalCalls<VelkoEngine::GUIText>("VelkoEngine.GUIText"),
+        ScriptApiInternalCalls<VelkoEngine::TextGenerator>("VelkoEngine.TextGenerator"),
+    };
+    outCount = static_cast<int>(std::size(tables));
+    return tables;
+}
+
+void RegisterTextInternalCalls()
+{
+    int count = 0;
+    const InternalCallTable* tables = GetTextInternalCallTables(count);
+    RegisterInternalCallTables(tables, count);
+}

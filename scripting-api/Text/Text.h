@@ -4,14 +4,15 @@
 #include <string>
 
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "scripting-api/Math/Color.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
-#include "scripting-api/Text/TextBindings.h"
 #include "scripting-api/Text/TextTypes.h"
 
 // The script face of the text: GUI texts whose text and colour the HUD and
-// menus change, and fonts with their glyph texture. Members forward to
-// TextBindings.h; called on a dead object they raise the null-reference error.
+// menus change, and fonts with their glyph texture. Called on a dead object
+// the members raise the null-reference error (empty message) before anything
+// changes. Main thread.
 namespace VelkoEngine
 {
 // GUIElement, the base of the GUI texts and textures, is declared with the
@@ -19,8 +20,10 @@ namespace VelkoEngine
 struct GUIText : GUIElement
 {
     ScriptingStringPtr text();
+    // Null sets an empty text.
     void set_text(ScriptingStringPtr value);
     Color color();
+    // Each component clamped to 0..1, times 255, plus 0.5, truncated.
     void set_color(const Color& value);
 };
 

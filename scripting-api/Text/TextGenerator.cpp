@@ -1,14 +1,21 @@
 #include "scripting-api/Text/TextGenerator.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/NativeTextGenerator.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Math/Mathf.h"
+#include "scripting-api/ScriptApi.h"
 #include "scripting-api/Text/Text.h"
-#include "scripting-api/Text/TextBindings.h"
+#include "scripting-api/Text/TextNative.h"
 
 namespace VelkoEngine
 {
@@ -50,6 +57,46 @@ template <class T> Trellis::ScriptListOf<T>* NewResultList(int32_t capacity)
     return list;
 }
 
+// Copies `count` results into a script list in place, growing its item array
+// only when it is too short.
+template <class Script, class Native> void FillResultList(Trellis::ScriptListOf<Script>* list, const std::vector<Native>& results, size_t count)
+{
+    static_assert(sizeof(Script) == sizeof(Native), "the script and engine records share one layout");
+    if (Trellis::ScriptArrayLength(list->_items) < count)
+        list->_items = ScriptingArrayNew(Trellis::ClassOf<Script>(), int(sizeof(Script)), intptr_t(count));
+    if (count > 0)
+        std::memcpy(Trellis::ScriptArrayData(list->_items), results.data(), count * sizeof(Script));
+    list->_size = int32_t(count);
+    ++list->_version;
+}
+
+template <class Script, class Native> Trellis::ScriptArrayOf<Script>* ResultArray(const std::vector<Native>& results, size_t count)
+{
+    static_assert(sizeof(Script) == sizeof(Native), "the script and engine records share one layout");
+    ScriptingArrayPtr array = ScriptingArrayNew(Trellis::ClassOf<Script>(), int(sizeof(Script)), intptr_t(count));
+    if (count > 0)
+        std::memcpy(Trellis::ScriptArrayData(array), results.data(), count * sizeof(Script));
+    return static_cast<Trellis::ScriptArrayOf<Script>*>(array);
+}
+
+void CheckResultList(const void* list)
+{
+    if (list == nullptr)
+        RaiseArgumentException("%s", "The results list cannot be null");
+}
+
+// A generator without its native object raises "GetRef".
+TextRenderingPrivate::NativeTextGenerator& NativeOf(TextGenerator* generator)
+{
+    if (generator->m_Ptr == nullptr)
+        RaiseNullReferenceException("%s", "GetRef");
+    return *static_cast<TextRenderingPrivate::NativeTextGenerator*>(generator->m_Ptr);
+}
+
+typedef int32_t (*CountOfSelf)(ScriptingObjectPtr);
+typedef void (*FillOfSelf)(ScriptingObjectPtr, ScriptingObjectPtr);
+typedef ScriptingArrayPtr (*ArrayOfSelf)(ScriptingObjectPtr);
+
 // String equality as scripts see it: two nulls are equal.
 bool SameText(const Trellis::ScriptString* a, const Trellis::ScriptString* b)
 {
@@ -67,45 +114,64 @@ TextGenerator* TextGenerator::New(int32_t initialCapacity)
     return generator;
 }
 
+VELKO_API_ROW(TextGenerator, ".ctor", &TextGenerator::Construct)
 void TextGenerator::Construct(int32_t initialCapacity)
 {
     // A second construction (the sized constructor after the default one)
     // must not leak the first native generator.
     if (m_Ptr != nullptr)
-        TextBindings::TextGenerator_Dispose_cpp(this);
+        Dispose_cpp();
     m_Verts = NewResultList<UIVertex>((initialCapacity + 1) * 4);
     m_Characters = NewResultList<UICharInfo>(initialCapacity + 1);
     m_Lines = NewResultList<UILineInfo>(20);
-    TextBindings::TextGenerator_Init(this);
+    Init();
 }
 
-void TextGenerator::Dispose()
+VELKO_API_CALL_AS(TextGenerator, "Init", &TextGenerator::Init, void (*)(ScriptingObjectPtr))
+void TextGenerator::Init()
 {
-    TextBindings::TextGenerator_Dispose_cpp(this);
+    m_Ptr = VELKO_NEW(TextRenderingPrivate::NativeTextGenerator, kMemFont)();
 }
 
-bool TextGenerator::Populate(Trellis::ScriptString* str, TextGenerationSettings settings)
+VELKO_API(TextGenerator, void, Dispose, (), "Dispose")
+{
+    Dispose_cpp();
+}
+
+VELKO_API_CALL_AS(TextGenerator, "Dispose_cpp", &TextGenerator::Dispose_cpp, void (*)(ScriptingObjectPtr))
+void TextGenerator::Dispose_cpp()
+{
+    if (m_Ptr == nullptr)
+        return;
+    auto* native = static_cast<TextRenderingPrivate::NativeTextGenerator*>(m_Ptr);
+    m_Ptr = nullptr;
+    VELKO_DELETE(native, kMemFont);
+}
+
+VELKO_API_ROW(TextGenerator, "Finalize", &TextGenerator::Finalize)
+VELKO_API_ROW(TextGenerator, "Invalidate", &TextGenerator::Invalidate)
+
+VELKO_API(TextGenerator, bool, Populate, (Trellis::ScriptString * str, TextGenerationSettings settings), "Populate")
 {
     if (m_HasGenerated && SameText(str, m_LastString) && settings.Equals(m_LastSettings))
         return m_LastValid;
     return PopulateAlways(str, settings);
 }
 
-bool TextGenerator::PopulateAlways(Trellis::ScriptString* str, TextGenerationSettings settings)
+VELKO_API(TextGenerator, bool, PopulateAlways, (Trellis::ScriptString * str, TextGenerationSettings settings), "PopulateAlways")
 {
     m_LastString = str;
     m_HasGenerated = true;
     m_CachedVerts = m_CachedCharacters = m_CachedLines = false;
     m_LastSettings = settings;
     TextGenerationSettings s = ValidatedSettings(settings);
-    m_LastValid = TextBindings::TextGenerator_INTERNAL_CALL_Populate_Internal_cpp(
-        this, ICallString{str}, s.font, s.color, s.fontSize, s.scaleFactor, s.lineSpacing, s.fontStyle, s.richText, s.resizeTextForBestFit,
+    m_LastValid = Populate_Internal_cpp(str, s.font, s.color, s.fontSize, s.scaleFactor, s.lineSpacing, s.fontStyle, s.richText, s.resizeTextForBestFit,
         s.resizeTextMinSize, s.resizeTextMaxSize, int32_t(s.verticalOverflow), int32_t(s.horizontalOverflow), s.updateBounds, s.textAnchor,
         s.generationExtents.x, s.generationExtents.y, s.pivot.x, s.pivot.y, s.generateOutOfBounds);
     return m_LastValid;
 }
 
-TextGenerationSettings TextGenerator::ValidatedSettings(TextGenerationSettings settings)
+VELKO_API(TextGenerator, TextGenerationSettings, ValidatedSettings, (TextGenerationSettings settings), "ValidatedSettings")
 {
     if (Object::op_Inequality(settings.font, nullptr) && settings.font->dynamic())
         return settings;
@@ -123,7 +189,7 @@ TextGenerationSettings TextGenerator::ValidatedSettings(TextGenerationSettings s
     return settings;
 }
 
-float TextGenerator::GetPreferredWidth(Trellis::ScriptString* str, TextGenerationSettings settings)
+VELKO_API(TextGenerator, float, GetPreferredWidth, (Trellis::ScriptString * str, TextGenerationSettings settings), "GetPreferredWidth")
 {
     settings.horizontalOverflow = HorizontalWrapMode::Overflow;
     settings.verticalOverflow = VerticalWrapMode::Overflow;
@@ -132,7 +198,7 @@ float TextGenerator::GetPreferredWidth(Trellis::ScriptString* str, TextGeneratio
     return rectExtents().m_Width;
 }
 
-float TextGenerator::GetPreferredHeight(Trellis::ScriptString* str, TextGenerationSettings settings)
+VELKO_API(TextGenerator, float, GetPreferredHeight, (Trellis::ScriptString * str, TextGenerationSettings settings), "GetPreferredHeight")
 {
     settings.verticalOverflow = VerticalWrapMode::Overflow;
     settings.updateBounds = true;
@@ -140,7 +206,7 @@ float TextGenerator::GetPreferredHeight(Trellis::ScriptString* str, TextGenerati
     return rectExtents().m_Height;
 }
 
-Trellis::ScriptListOf<UIVertex>* TextGenerator::verts()
+VELKO_API_GET(TextGenerator, Trellis::ScriptListOf<UIVertex>*, verts)
 {
     if (!m_CachedVerts)
     {
@@ -150,7 +216,7 @@ Trellis::ScriptListOf<UIVertex>* TextGenerator::verts()
     return m_Verts;
 }
 
-Trellis::ScriptListOf<UICharInfo>* TextGenerator::characters()
+VELKO_API_GET(TextGenerator, Trellis::ScriptListOf<UICharInfo>*, characters)
 {
     if (!m_CachedCharacters)
     {
@@ -160,7 +226,7 @@ Trellis::ScriptListOf<UICharInfo>* TextGenerator::characters()
     return m_Characters;
 }
 
-Trellis::ScriptListOf<UILineInfo>* TextGenerator::lines()
+VELKO_API_GET(TextGenerator, Trellis::ScriptListOf<UILineInfo>*, lines)
 {
     if (!m_CachedLines)
     {
@@ -170,66 +236,119 @@ Trellis::ScriptListOf<UILineInfo>* TextGenerator::lines()
     return m_Lines;
 }
 
-int32_t TextGenerator::characterCountVisible()
+VELKO_API_GET(TextGenerator, int32_t, characterCountVisible)
 {
     if (m_LastString == nullptr || m_LastString->m_Length == 0)
         return 0;
     return std::min(m_LastString->m_Length, std::max(0, (vertexCount() - 4) / 4));
 }
 
-Rect TextGenerator::rectExtents()
+VELKO_API_GET_CALL_AS(TextGenerator, Rect, rectExtents, Rect (*)(ScriptingObjectPtr))
 {
-    return TextBindings::TextGenerator_get_rectExtents(this);
+    const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
+    return Rect(0.0f, 0.0f, generator.GetRectWidth(), generator.GetRectHeight());
 }
 
-int32_t TextGenerator::vertexCount()
+VELKO_API_GET_CALL_AS(TextGenerator, int32_t, vertexCount, CountOfSelf)
 {
-    return TextBindings::TextGenerator_get_vertexCount(this);
+    const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
+    return generator.IsValid() ? generator.GetVertexCount() : 0;
 }
 
-int32_t TextGenerator::characterCount()
+VELKO_API_GET_CALL_AS(TextGenerator, int32_t, characterCount, CountOfSelf)
 {
-    return TextBindings::TextGenerator_get_characterCount(this);
+    const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
+    return generator.IsValid() ? int32_t(generator.GetCharacters().size()) : 0;
 }
 
-int32_t TextGenerator::lineCount()
+VELKO_API_GET_CALL_AS(TextGenerator, int32_t, lineCount, CountOfSelf)
 {
-    return TextBindings::TextGenerator_get_lineCount(this);
+    const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
+    return generator.IsValid() ? int32_t(generator.GetLines().size()) : 0;
 }
 
-int32_t TextGenerator::fontSizeUsedForBestFit()
+VELKO_API_GET_CALL_AS(TextGenerator, int32_t, fontSizeUsedForBestFit, CountOfSelf)
 {
-    return TextBindings::TextGenerator_get_fontSizeUsedForBestFit(this);
+    return NativeOf(this).GetFontSizeUsedForBestFit();
 }
 
-void TextGenerator::GetVertices(Trellis::ScriptListOf<UIVertex>* vertices)
+// The list is checked before the generator.
+VELKO_API_CALL_AS(TextGenerator, "GetVerticesInternal", &TextGenerator::GetVertices, FillOfSelf)
+VELKO_API(TextGenerator, void, GetVertices, (Trellis::ScriptListOf<UIVertex> * vertices), "GetVertices")
 {
-    TextBindings::TextGenerator_GetVerticesInternal(this, vertices);
+    CheckResultList(vertices);
+    const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
+    FillResultList(vertices, generator.GetVertices(), generator.GetVertices().size());
 }
 
-void TextGenerator::GetCharacters(Trellis::ScriptListOf<UICharInfo>* characters)
+VELKO_API_CALL_AS(TextGenerator, "GetCharactersInternal", &TextGenerator::GetCharacters, FillOfSelf)
+VELKO_API(TextGenerator, void, GetCharacters, (Trellis::ScriptListOf<UICharInfo> * characters), "GetCharacters")
 {
-    TextBindings::TextGenerator_GetCharactersInternal(this, characters);
+    CheckResultList(characters);
+    const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
+    FillResultList(characters, generator.GetCharacters(), generator.GetCharacters().size());
 }
 
-void TextGenerator::GetLines(Trellis::ScriptListOf<UILineInfo>* lines)
+VELKO_API_CALL_AS(TextGenerator, "GetLinesInternal", &TextGenerator::GetLines, FillOfSelf)
+VELKO_API(TextGenerator, void, GetLines, (Trellis::ScriptListOf<UILineInfo> * lines), "GetLines")
 {
-    TextBindings::TextGenerator_GetLinesInternal(this, lines);
+    CheckResultList(lines);
+    const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
+    FillResultList(lines, generator.GetLines(), generator.GetLines().size());
 }
 
-Trellis::ScriptArrayOf<UIVertex>* TextGenerator::GetVerticesArray()
+VELKO_API_AS(TextGenerator, Trellis::ScriptArrayOf<UIVertex>*, GetVerticesArray, (), ArrayOfSelf)
 {
-    return static_cast<Trellis::ScriptArrayOf<UIVertex>*>(TextBindings::TextGenerator_GetVerticesArray(this));
+    const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
+    const size_t count = generator.IsValid() ? std::min(size_t(generator.GetVertexCount()), generator.GetVertices().size()) : 0;
+    return ResultArray<UIVertex>(generator.GetVertices(), count);
 }
 
-Trellis::ScriptArrayOf<UICharInfo>* TextGenerator::GetCharactersArray()
+VELKO_API_AS(TextGenerator, Trellis::ScriptArrayOf<UICharInfo>*, GetCharactersArray, (), ArrayOfSelf)
 {
-    return static_cast<Trellis::ScriptArrayOf<UICharInfo>*>(TextBindings::TextGenerator_GetCharactersArray(this));
+    const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
+    return ResultArray<UICharInfo>(generator.GetCharacters(), generator.IsValid() ? generator.GetCharacters().size() : 0);
 }
 
-Trellis::ScriptArrayOf<UILineInfo>* TextGenerator::GetLinesArray()
+VELKO_API_AS(TextGenerator, Trellis::ScriptArrayOf<UILineInfo>*, GetLinesArray, (), ArrayOfSelf)
 {
-    return static_cast<Trellis::ScriptArrayOf<UILineInfo>*>(TextBindings::TextGenerator_GetLinesArray(this));
+    const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
+    return ResultArray<UILineInfo>(generator.GetLines(), generator.IsValid() ? generator.GetLines().size() : 0);
+}
+
+VELKO_API_CALL_AS(TextGenerator, "INTERNAL_CALL_Populate_Internal_cpp", &TextGenerator::Populate_Internal_cpp,
+                  bool (*)(ScriptingObjectPtr, ICallString, ScriptingObjectPtr, Color&, int32_t, float, float, FontStyle, bool, bool, int32_t,
+                           int32_t, int32_t, int32_t, bool, TextAnchor, float, float, float, float, bool))
+bool TextGenerator::Populate_Internal_cpp(Trellis::ScriptString* text, Font* font, Color& color, int32_t fontSize, float scaleFactor,
+                                          float lineSpacing, FontStyle fontStyle, bool richText, bool resizeTextForBestFit,
+                                          int32_t resizeTextMinSize, int32_t resizeTextMaxSize, int32_t verticalOverflow,
+                                          int32_t horizontalOverflow, bool updateBounds, TextAnchor textAnchor, float extentsX, float extentsY,
+                                          float pivotX, float pivotY, bool generateOutOfBounds)
+{
+    TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
+    TextRenderingPrivate::TextGenerationRequest request;
+    request.text = text == nullptr ? std::string() : ScriptingStringArgToUTF8(ICallString{text});
+    // A null or destroyed font generates nothing; it is no error here.
+    ::Object* native = font != nullptr ? static_cast<::Object*>(ScriptingObjectGetCachedPtr(font)) : nullptr;
+    request.font = native != nullptr && native->IsDerivedFrom<::Font>() ? static_cast<::Font*>(native) : nullptr;
+    request.color = TextColorBytes(color);
+    request.fontSize = fontSize;
+    request.fontStyle = int(fontStyle);
+    request.richText = richText;
+    request.bestFit = resizeTextForBestFit;
+    request.scaleFactor = scaleFactor;
+    request.lineSpacing = lineSpacing;
+    request.bestFitMinSize = resizeTextMinSize;
+    request.bestFitMaxSize = resizeTextMaxSize;
+    request.verticalOverflow = verticalOverflow;
+    request.horizontalOverflow = horizontalOverflow;
+    request.updateBounds = updateBounds;
+    request.anchor = int(textAnchor);
+    request.extents = Vector2f(extentsX, extentsY);
+    request.pivot = Vector2f(pivotX, pivotY);
+    request.generateOutOfBounds = generateOutOfBounds;
+    generator.Populate(request);
+    return generator.IsValid();
 }
 
 namespace
@@ -368,30 +487,7 @@ const TextReg<TextGenerator> s_TextGenerator(kEngineImageName, "VelkoEngine", "T
                                                  c.Field("m_CachedVerts", &G::m_CachedVerts, Trellis::kFieldAttrPrivate);
                                                  c.Field("m_CachedCharacters", &G::m_CachedCharacters, Trellis::kFieldAttrPrivate);
                                                  c.Field("m_CachedLines", &G::m_CachedLines, Trellis::kFieldAttrPrivate);
-                                                 c.template Method<&G::Construct>(".ctor");
-                                                 c.template Method<&G::Dispose>("Dispose");
-                                                 c.template Method<&G::Finalize>("Finalize");
-                                                 c.template Method<&G::Invalidate>("Invalidate");
-                                                 c.template Method<&G::Populate>("Populate");
-                                                 c.template Method<&G::PopulateAlways>("PopulateAlways");
-                                                 c.template Method<&G::ValidatedSettings>("ValidatedSettings");
-                                                 c.template Method<&G::GetPreferredWidth>("GetPreferredWidth");
-                                                 c.template Method<&G::GetPreferredHeight>("GetPreferredHeight");
-                                                 c.template Method<&G::verts>("get_verts");
-                                                 c.template Method<&G::characters>("get_characters");
-                                                 c.template Method<&G::lines>("get_lines");
-                                                 c.template Method<&G::characterCountVisible>("get_characterCountVisible");
-                                                 c.template Method<&G::rectExtents>("get_rectExtents");
-                                                 c.template Method<&G::vertexCount>("get_vertexCount");
-                                                 c.template Method<&G::characterCount>("get_characterCount");
-                                                 c.template Method<&G::lineCount>("get_lineCount");
-                                                 c.template Method<&G::fontSizeUsedForBestFit>("get_fontSizeUsedForBestFit");
-                                                 c.template Method<&G::GetVertices>("GetVertices");
-                                                 c.template Method<&G::GetCharacters>("GetCharacters");
-                                                 c.template Method<&G::GetLines>("GetLines");
-                                                 c.template Method<&G::GetVerticesArray>("GetVerticesArray");
-                                                 c.template Method<&G::GetCharactersArray>("GetCharactersArray");
-                                                 c.template Method<&G::GetLinesArray>("GetLinesArray");
+                                                 AddScriptApiMethods<TextGenerator>(c);
                                              });
 } // namespace
 

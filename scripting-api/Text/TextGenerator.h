@@ -32,6 +32,7 @@ struct TextGenerator : Trellis::ScriptObject
     // The script constructor: lists sized for `initialCapacity` characters and
     // a new native generator.
     void Construct(int32_t initialCapacity);
+    // Frees the native generator; a second dispose is harmless.
     void Dispose();
     void Finalize() { Dispose(); }
 
@@ -62,6 +63,18 @@ struct TextGenerator : Trellis::ScriptObject
     Trellis::ScriptArrayOf<UIVertex>* GetVerticesArray();
     Trellis::ScriptArrayOf<UICharInfo>* GetCharactersArray();
     Trellis::ScriptArrayOf<UILineInfo>* GetLinesArray();
+
+    // The internal calls behind the members above. Every member but Init
+    // and Dispose_cpp raises the null-reference error "GetRef" without the
+    // native generator; the list members first raise the argument error for
+    // a null list. Lists are filled in place: a new item array only when the
+    // old one is too short, the size set, the version stepped.
+    void Init();
+    void Dispose_cpp();
+    bool Populate_Internal_cpp(Trellis::ScriptString* text, Font* font, Color& color, int32_t fontSize, float scaleFactor, float lineSpacing,
+                               FontStyle fontStyle, bool richText, bool resizeTextForBestFit, int32_t resizeTextMinSize,
+                               int32_t resizeTextMaxSize, int32_t verticalOverflow, int32_t horizontalOverflow, bool updateBounds,
+                               TextAnchor textAnchor, float extentsX, float extentsY, float pivotX, float pivotY, bool generateOutOfBounds);
 
     static constexpr int32_t kDefaultCapacity = 50;
 };

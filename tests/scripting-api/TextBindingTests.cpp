@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/GUIText.h"
 #include "scripting-api/Text/Text.h"
-#include "scripting-api/Text/TextBindings.h"
+#include "scripting-api/Text/TextInternalCalls.h"
 #include "scripting-api/Text/TextGenerator.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 #include "tests/Support/ScriptManagerSlot.h"
@@ -23,39 +24,93 @@
 
 namespace TextBindingTestsFile {
 
-using namespace TextBindings;
-
 namespace
 {
+// The calls as the script side makes them: looked up in the class's table
+// by name, with the type the script side expects.
+template <class Function> Function Registered(const char* managedClass, const char* method)
+{
+    int count = 0;
+    const InternalCallTable* tables = GetTextInternalCallTables(count);
+    for (int t = 0; t < count; ++t)
+    {
+        if (std::strcmp(tables[t].managedClassName, managedClass) != 0)
+            continue;
+        for (int i = 0; i < tables[t].count; ++i)
+        {
+            const InternalCallEntry& entry = tables[t].entries[i];
+            if (std::strcmp(entry.method, method) == 0 && entry.type == Trellis::InternalCallTypeOf<Function>())
+                return reinterpret_cast<Function>(entry.function);
+        }
+    }
+    ADD_FAILURE() << "no internal call " << managedClass << "::" << method << " of the expected type";
+    return nullptr;
+}
+
+using VelkoEngine::CharacterInfo;
+using VelkoEngine::Color;
+using VelkoEngine::FontStyle;
+using VelkoEngine::TextAnchor;
+#define TEXT_CALL(Class, Ret, name, method, params, ...)                                                                                   \
+    Ret Class##_##name params                                                                                                              \
+    {                                                                                                                                      \
+        return Registered<Ret(*) params>("VelkoEngine." #Class, method)(__VA_ARGS__);                                                      \
+    }
+TEXT_CALL(GUIText, ScriptingStringPtr, get_text, "get_text", (ScriptingObjectPtr s), s)
+TEXT_CALL(GUIText, void, set_text, "set_text", (ScriptingObjectPtr s, ICallString v), s, v)
+TEXT_CALL(GUIText, void, INTERNAL_get_color, "INTERNAL_get_color", (ScriptingObjectPtr s, Color& c), s, c)
+TEXT_CALL(GUIText, void, INTERNAL_set_color, "INTERNAL_set_color", (ScriptingObjectPtr s, const Color& c), s, c)
+TEXT_CALL(Font, ScriptingObjectPtr, get_material, "get_material", (ScriptingObjectPtr s), s)
+TEXT_CALL(Font, ScriptingArrayPtr, get_fontNames, "get_fontNames", (ScriptingObjectPtr s), s)
+TEXT_CALL(Font, void, RequestCharactersInTexture, "RequestCharactersInTexture",
+          (ScriptingObjectPtr s, ICallString c, int32_t z, FontStyle f), s, c, z, f)
+TEXT_CALL(Font, bool, GetCharacterInfo, "GetCharacterInfo", (ScriptingObjectPtr s, char16_t c, CharacterInfo& i, int32_t z, FontStyle f),
+          s, c, i, z, f)
+TEXT_CALL(Font, bool, get_dynamic, "get_dynamic", (ScriptingObjectPtr s), s)
+TEXT_CALL(TextGenerator, bool, INTERNAL_CALL_Populate_Internal_cpp, "INTERNAL_CALL_Populate_Internal_cpp",
+          (ScriptingObjectPtr s, ICallString t, ScriptingObjectPtr f, Color& c, int32_t a, float b, float d, FontStyle e, bool g, bool h,
+           int32_t i, int32_t j, int32_t k, int32_t l, bool m, TextAnchor n, float o, float p, float q, float r, bool u),
+          s, t, f, c, a, b, d, e, g, h, i, j, k, l, m, n, o, p, q, r, u)
+TEXT_CALL(TextGenerator, VelkoEngine::Rect, get_rectExtents, "get_rectExtents", (ScriptingObjectPtr s), s)
+TEXT_CALL(TextGenerator, int32_t, get_vertexCount, "get_vertexCount", (ScriptingObjectPtr s), s)
+TEXT_CALL(TextGenerator, void, GetVerticesInternal, "GetVerticesInternal", (ScriptingObjectPtr s, ScriptingObjectPtr l), s, l)
+TEXT_CALL(TextGenerator, ScriptingArrayPtr, GetVerticesArray, "GetVerticesArray", (ScriptingObjectPtr s), s)
+TEXT_CALL(TextGenerator, int32_t, get_characterCount, "get_characterCount", (ScriptingObjectPtr s), s)
+TEXT_CALL(TextGenerator, void, GetCharactersInternal, "GetCharactersInternal", (ScriptingObjectPtr s, ScriptingObjectPtr l), s, l)
+TEXT_CALL(TextGenerator, ScriptingArrayPtr, GetCharactersArray, "GetCharactersArray", (ScriptingObjectPtr s), s)
+TEXT_CALL(TextGenerator, int32_t, get_lineCount, "get_lineCount", (ScriptingObjectPtr s), s)
+TEXT_CALL(TextGenerator, void, GetLinesInternal, "GetLinesInternal", (ScriptingObjectPtr s, ScriptingObjectPtr l), s, l)
+TEXT_CALL(TextGenerator, ScriptingArrayPtr, GetLinesArray, "GetLinesArray", (ScriptingObjectPtr s), s)
+TEXT_CALL(TextGenerator, int32_t, get_fontSizeUsedForBestFit, "get_fontSizeUsedForBestFit", (ScriptingObjectPtr s), s)
+#undef TEXT_CALL
+
 #define G "VelkoEngine.GUIText::"
 #define F "VelkoEngine.Font::"
 #define T "VelkoEngine.TextGenerator::"
-const ExpectedInternalCall kTextSignatures[] = {
-    {G "get_text()", InternalCallFunctionAddress(&GUIText_get_text)},
-    {G "set_text(System.String)", InternalCallFunctionAddress(&GUIText_set_text)},
-    {G "INTERNAL_get_color(VelkoEngine.Color&)", InternalCallFunctionAddress(&GUIText_INTERNAL_get_color)},
-    {G "INTERNAL_set_color(VelkoEngine.Color)", InternalCallFunctionAddress(&GUIText_INTERNAL_set_color)},
-    {F "get_material()", InternalCallFunctionAddress(&Font_get_material)},
-    {F "get_fontNames()", InternalCallFunctionAddress(&Font_get_fontNames)},
-    {F "RequestCharactersInTexture(System.String,System.Int32,System.Int32)",
-     InternalCallFunctionAddress(&Font_RequestCharactersInTexture)},
-    {F "GetCharacterInfo(System.Char,VelkoEngine.CharacterInfo&,System.Int32,VelkoEngine.FontStyle)",
-     InternalCallFunctionAddress(&Font_GetCharacterInfo)},
-    {F "get_dynamic()", InternalCallFunctionAddress(&Font_get_dynamic)},
-    {T "Init()", InternalCallFunctionAddress(&TextGenerator_Init)},
-    {T "Dispose_cpp()", InternalCallFunctionAddress(&TextGenerator_Dispose_cpp)},
-    {T "INTERNAL_CALL_Populate_Internal_cpp", InternalCallFunctionAddress(&TextGenerator_INTERNAL_CALL_Populate_Internal_cpp)},
-    {T "get_rectExtents()", InternalCallFunctionAddress(&TextGenerator_get_rectExtents)},
-    {T "get_vertexCount()", InternalCallFunctionAddress(&TextGenerator_get_vertexCount)},
-    {T "GetVerticesInternal(System.Object)", InternalCallFunctionAddress(&TextGenerator_GetVerticesInternal)},
-    {T "GetVerticesArray()", InternalCallFunctionAddress(&TextGenerator_GetVerticesArray)},
-    {T "get_characterCount()", InternalCallFunctionAddress(&TextGenerator_get_characterCount)},
-    {T "GetCharactersInternal(System.Object)", InternalCallFunctionAddress(&TextGenerator_GetCharactersInternal)},
-    {T "GetCharactersArray()", InternalCallFunctionAddress(&TextGenerator_GetCharactersArray)},
-    {T "get_lineCount()", InternalCallFunctionAddress(&TextGenerator_get_lineCount)},
-    {T "GetLinesInternal(System.Object)", InternalCallFunctionAddress(&TextGenerator_GetLinesInternal)},
-    {T "GetLinesArray()", InternalCallFunctionAddress(&TextGenerator_GetLinesArray)},
-    {T "get_fontSizeUsedForBestFit()", InternalCallFunctionAddress(&TextGenerator_get_fontSizeUsedForBestFit)},
+const ExpectedGeneratedCall kTextSignatures[] = {
+    {G "get_text()", "get_text"},
+    {G "set_text(System.String)", "set_text"},
+    {G "INTERNAL_get_color(VelkoEngine.Color&)", "INTERNAL_get_color"},
+    {G "INTERNAL_set_color(VelkoEngine.Color)", "INTERNAL_set_color"},
+    {F "get_material()", "get_material"},
+    {F "get_fontNames()", "get_fontNames"},
+    {F "RequestCharactersInTexture(System.String,System.Int32,System.Int32)", "RequestCharactersInTexture"},
+    {F "GetCharacterInfo(System.Char,VelkoEngine.CharacterInfo&,System.Int32,VelkoEngine.FontStyle)", "GetCharacterInfo"},
+    {F "get_dynamic()", "get_dynamic"},
+    {T "Init()", "Init"},
+    {T "Dispose_cpp()", "Dispose_cpp"},
+    {T "INTERNAL_CALL_Populate_Internal_cpp", "INTERNAL_CALL_Populate_Internal_cpp"},
+    {T "get_rectExtents()", "get_rectExtents"},
+    {T "get_vertexCount()", "get_vertexCount"},
+    {T "GetVerticesInternal(System.Object)", "GetVerticesInternal"},
+    {T "GetVerticesArray()", "GetVerticesArray"},
+    {T "get_characterCount()", "get_characterCount"},
+    {T "GetCharactersInternal(System.Object)", "GetCharactersInternal"},
+    {T "GetCharactersArray()", "GetCharactersArray"},
+    {T "get_lineCount()", "get_lineCount"},
+    {T "GetLinesInternal(System.Object)", "GetLinesInternal"},
+    {T "GetLinesArray()", "GetLinesArray"},
+    {T "get_fontSizeUsedForBestFit()", "get_fontSizeUsedForBestFit"},
 };
 #undef G
 #undef F
@@ -95,9 +150,9 @@ int gCallbackCalls = 0;
 
 TEST_F(TextBindingTest, EverySignatureResolvesToItsEngineFunction)
 {
-    ExpectEverySignatureResolves(kTextSignatures);
     int count = 0;
     const InternalCallTable* tables = GetTextInternalCallTables(count);
+    ExpectEverySignatureResolvesToItsRow(tables, count, kTextSignatures);
     ExpectOneRowPerCall(tables, count, std::size(kTextSignatures));
 }
 
@@ -225,7 +280,7 @@ TEST_F(TextGeneratorTest, AGeneratorWithoutItsNativeObjectRaisesGetRefAndANullLi
         [&] { TextGenerator_GetLinesArray(self); },
         [&] { TextGenerator_get_fontSizeUsedForBestFit(self); },
         [&] { TextGenerator_GetVerticesInternal(self, list); },
-        [&] { TextGenerator_GetLinesInternal(nullptr, list); },
+        [&] { TextGenerator_GetLinesInternal(self, list); },
         [&] {
             TextGenerator_INTERNAL_CALL_Populate_Internal_cpp(self, ICallString{nullptr}, nullptr, c, 0, 1.0f, 1.0f,
                                                               VelkoEngine::FontStyle::Normal, false, false, 0, 0, 0, 0, false,
@@ -234,6 +289,9 @@ TEST_F(TextGeneratorTest, AGeneratorWithoutItsNativeObjectRaisesGetRefAndANullLi
     };
     for (size_t i = 0; i < calls.size(); ++i)
         EXPECT_EQ(Raised(calls[i]), std::make_pair(std::string("System.NullReferenceException"), std::string("GetRef"))) << "call " << i;
+    // A null generator, as every generated call with a null self.
+    EXPECT_EQ(Raised([&] { TextGenerator_GetLinesInternal(nullptr, list); }),
+              std::make_pair(std::string("System.NullReferenceException"), std::string()));
     // The list is checked before the generator.
     EXPECT_EQ(Raised([&] { TextGenerator_GetCharactersInternal(self, nullptr); }),
               std::make_pair(std::string("System.ArgumentException"), std::string("The results list cannot be null")));

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+// The Font, GUIText and TextGenerator tables, in that order, and their
+// registration at start-up.
+const InternalCallTable* GetTextInternalCallTables(int& outCount);
+void RegisterTextInternalCalls();
