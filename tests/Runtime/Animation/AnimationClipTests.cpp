@@ -8,9 +8,13 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/kinemo/ClipBuilder.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/SafeBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Core/Serialize/TypeTree.h"
 
 using namespace kinemo;
 
@@ -379,4 +383,40 @@ TEST_F(AnimationClipTest, TruncatedClipsNeverReadPastTheirEnd)
         EXPECT_FALSE(ReadObjectFromBuffer(read, truncated, 0)) << cut;
         testing::internal::GetCapturedStdout();
     }
+}
+
+// The converting read, through the clip's own type tree: the same clip
+// comes back, muscle clip, compressed rotations, bindings rebuilt from the
+// muscle clip's value array and events included.
+TEST_F(AnimationClipTest, ConvertingReadThroughTheTypeTree)
+{
+    AnimationClip& clip = MakeBakedClip();
+    clip.m_Compressed = true;
+    clip.m_RotationCurves.push_back(RotationCurve({{0.0f, Quaternionf(0, 0, 0, 1)}, {1.0f, Quaternionf(0, 1, 0, 0)}}));
+    clip.m_Events.resize(1);
+    clip.m_Events[0].functionName = "Footstep";
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, &clip, int32_t(sizeof(AnimationClip)));
+    static_cast<Object&>(clip).VirtualRedirectTransfer(generate);
+    EXPECT_STREQ(tree.Root().Type(), "AnimationClip");
+    const dynamic_array<uint8_t> bytes = Store(clip);
+
+    AnimationClip& read = Make();
+    MemoryCacheReader cacher(bytes);
+    SafeBinaryRead transfer(tree.Root(), 0, bytes.size(), 0, read.GetMemoryLabel());
+    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    static_cast<Object&>(read).VirtualRedirectTransfer(transfer);
+    transfer.GetCachedReader().End();
+    EXPECT_FALSE(transfer.HasReadError());
+    EXPECT_STREQ(read.GetName(), "walk");
+    ASSERT_EQ(read.m_RotationCurves.size(), 1u);
+    EXPECT_EQ(read.m_RotationCurves[0].curve.GetKeyCount(), 2);
+    ASSERT_NE(read.GetValidMuscleClip(), nullptr);
+    EXPECT_EQ(read.GetMuscleClip()->m_Clip->m_StreamedClip.curveCount, 2u);
+    // Three float bindings rebuilt: the animator's properties by name hash.
+    ASSERT_EQ(read.m_GenericBindings.size(), 3u);
+    EXPECT_EQ(read.m_GenericBindings[2].attribute, ComputeCRC32("height"));
+    EXPECT_EQ(read.m_GenericBindings[2].classID, 95);
+    ASSERT_EQ(read.m_Events.size(), 1u);
+    EXPECT_EQ(read.m_Events[0].functionName, "Footstep");
 }
