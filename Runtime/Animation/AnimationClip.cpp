@@ -13,6 +13,7 @@ namespace
 {
 const int32_t kAnimatorClassID = 95;
 const int32_t kTransformClassID = 4;
+ClipStateRefreshHook s_StateRefreshHook = nullptr;
 const std::pair<float, float> kRangeNotComputed{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
 
 void InitializeAnimationClipClass()
@@ -29,7 +30,30 @@ AnimationClip::AnimationClip(MemLabelIdentifier label, ObjectCreationMode mode)
 
 AnimationClip::~AnimationClip()
 {
+    while (m_StateUsers.IsLinked())
+        m_StateUsers.next->Unlink();
     DropMuscleClip();
+}
+
+void ClipStateListNode::InsertAfter(ClipStateListNode& head)
+{
+    Unlink();
+    previous = &head;
+    next = head.next;
+    head.next->previous = this;
+    head.next = this;
+}
+
+void ClipStateListNode::Unlink()
+{
+    previous->next = next;
+    next->previous = previous;
+    previous = next = this;
+}
+
+void AnimationClip::SetStateRefreshHook(ClipStateRefreshHook hook)
+{
+    s_StateRefreshHook = hook;
 }
 
 void AnimationClip::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -37,6 +61,18 @@ void AnimationClip::AwakeAfterLoad(AwakeFromLoadMode mode)
     Super::AwakeAfterLoad(mode);
     NotifyUsers();
     m_CachedRange = kRangeNotComputed;
+    if (s_StateRefreshHook != nullptr)
+        s_StateRefreshHook(this, m_StateUsers);
+}
+
+void AnimationClip::CleanupBeforeDestroy()
+{
+    // The states drop the clip while the list still holds them.
+    if (s_StateRefreshHook != nullptr)
+        s_StateRefreshHook(nullptr, m_StateUsers);
+    while (m_StateUsers.IsLinked())
+        m_StateUsers.next->Unlink();
+    Super::CleanupBeforeDestroy();
 }
 
 void AnimationClip::SetName(const char* name)

@@ -15,6 +15,30 @@
 // and reference curves, events, and the baked muscle clip the evaluation
 // core samples, with the bindings of its curves.
 class Component;
+class AnimationClip;
+
+// The legacy animation states playing a clip: an intrusive circular list
+// whose head the clip holds; each state holds one node.
+struct ClipStateListNode
+{
+    ClipStateListNode() = default;
+    ClipStateListNode(const ClipStateListNode&) = delete;
+    ClipStateListNode& operator=(const ClipStateListNode&) = delete;
+    ~ClipStateListNode() { Unlink(); }
+
+    ClipStateListNode* previous = this;
+    ClipStateListNode* next = this;
+    void* state = nullptr;
+
+    bool IsLinked() const { return next != this; }
+    // Links this node after the head.
+    void InsertAfter(ClipStateListNode& head);
+    void Unlink();
+};
+
+// Told about a clip after it loads (the clip) and before it goes away
+// (null) with the states that play it; the legacy animation module sets it.
+typedef void (*ClipStateRefreshHook)(AnimationClip* clip, ClipStateListNode& states);
 
 class AnimationClip : public Motion
 {
@@ -25,6 +49,9 @@ class AnimationClip : public Motion
     ~AnimationClip() override;
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CleanupBeforeDestroy() override;
+    static void SetStateRefreshHook(ClipStateRefreshHook hook);
+    ClipStateListNode& GetStateUsers() { return m_StateUsers; }
     // A new name tells the clip's users.
     void SetName(const char* name) override;
 
@@ -84,6 +111,7 @@ private:
     void DropMuscleClip();
 
     kinemo::memory::ChainedAllocator m_MuscleClipAllocator{4096};
+    ClipStateListNode m_StateUsers;
     kinemo::ClipMuscleConstant* m_MuscleClip = nullptr;
     std::pair<float, float> m_CachedRange{0.0f, 0.0f};
 };

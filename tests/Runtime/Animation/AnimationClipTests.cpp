@@ -420,3 +420,42 @@ TEST_F(AnimationClipTest, ConvertingReadThroughTheTypeTree)
     ASSERT_EQ(read.m_Events.size(), 1u);
     EXPECT_EQ(read.m_Events[0].functionName, "Footstep");
 }
+
+namespace
+{
+int s_RefreshCalls = 0;
+AnimationClip* s_RefreshedClip = nullptr;
+int s_StatesSeen = 0;
+
+void CountRefresh(AnimationClip* clip, ClipStateListNode& states)
+{
+    ++s_RefreshCalls;
+    s_RefreshedClip = clip;
+    s_StatesSeen = 0;
+    for (ClipStateListNode* node = states.next; node != &states; node = node->next)
+        ++s_StatesSeen;
+}
+} // namespace
+
+// The legacy states playing a clip hear of its load and of its end while
+// still linked; the clip's end unlinks them.
+TEST_F(AnimationClipTest, StateRefreshHookSeesTheStatesOnLoadAndDestruction)
+{
+    AnimationClip::SetStateRefreshHook(&CountRefresh);
+    s_RefreshCalls = 0;
+    AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::GetClassIDStatic(), 0, kMemBaseObject));
+    ClipStateListNode first, second;
+    first.InsertAfter(clip->GetStateUsers());
+    second.InsertAfter(clip->GetStateUsers());
+    clip->AwakeAfterLoad(kAwakeDefault);
+    EXPECT_EQ(s_RefreshCalls, 1);
+    EXPECT_EQ(s_RefreshedClip, clip);
+    EXPECT_EQ(s_StatesSeen, 2);
+    DeleteObjectUnderLock(clip);
+    EXPECT_EQ(s_RefreshCalls, 2);
+    EXPECT_EQ(s_RefreshedClip, nullptr);
+    EXPECT_EQ(s_StatesSeen, 2);
+    EXPECT_FALSE(first.IsLinked());
+    EXPECT_FALSE(second.IsLinked());
+    AnimationClip::SetStateRefreshHook(nullptr);
+}
