@@ -28,7 +28,13 @@ SubShader {
 in vec4 _glesVertex;
 in vec4 _glesMultiTexCoord0;
 uniform mat4 glstate_matrix_mvp;
+uniform vec4 _NightColor;
+uniform float _Blend;
+uniform vec4 _Tint;
 out vec3 xlv_uvw;
+// The blend and tint are the same for every pixel: day * scale + offset.
+flat out vec3 xlv_scale;
+flat out vec3 xlv_offset;
 void main() {
     gl_Position = glstate_matrix_mvp * _glesVertex;
     // The picture's coordinates 0.5 + 0.6 * d.xy / d.z, divided per pixel by
@@ -38,20 +44,21 @@ void main() {
     vec3 d = _glesMultiTexCoord0.xyz;
     float z = max(d.z, 0.05 * length(d));
     xlv_uvw = vec3(0.5 * z + 0.6 * d.x, 0.5 * z + 0.6 * d.y, z);
+    float blend = clamp(_Blend, 0.0, 1.0);
+    xlv_scale = blend * _Tint.rgb * 2.0;
+    xlv_offset = (1.0 - blend) * _NightColor.rgb * _Tint.rgb * 2.0;
 }
 #endif
 #ifdef FRAGMENT
 precision mediump float;
 in vec3 xlv_uvw;
+flat in vec3 xlv_scale;
+flat in vec3 xlv_offset;
 uniform sampler2D _MainTex;
-uniform vec4 _NightColor;
-uniform float _Blend;
-uniform vec4 _Tint;
 out vec4 _fragColor;
 void main() {
-    vec3 day = textureProj(_MainTex, xlv_uvw).rgb;
-    vec3 sky = mix(_NightColor.rgb, day, clamp(_Blend, 0.0, 1.0));
-    _fragColor = vec4(clamp(sky * _Tint.rgb * 2.0, 0.0, 1.0), 1.0);
+    // The colour buffer clamps to [0, 1] as it stores.
+    _fragColor = vec4(textureProj(_MainTex, xlv_uvw).rgb * xlv_scale + xlv_offset, 1.0);
 }
 #endif
 "

@@ -318,16 +318,23 @@ ContentField MakeContentField(const std::string& path, ContentValue::Kind kind, 
 
 void SetGeneratedTextureFields(ContentObject& object, int w, int h, const std::vector<uint8_t>& rgbaBottomFirst, int line)
 {
-    // Level 0, then the mip chain below it.
-    const uint32_t total = CalculateImageSizeWithMips(w, h, kTexFormatRGBA32);
+    // Level 0, then the mip chain below it, unless the object says
+    // "m_MipMap = false" (a picture only ever seen magnified samples
+    // level 0 alone, and cheaper without a level to choose).
+    auto mipField = std::find_if(object.fields.begin(), object.fields.end(), [](const ContentField& f) { return f.path == "m_MipMap"; });
+    const bool mips = mipField == object.fields.end() || mipField->value.kind != ContentValue::kBool || mipField->value.boolean;
+    if (mipField != object.fields.end())
+        object.fields.erase(mipField);
+    const uint32_t total = mips ? CalculateImageSizeWithMips(w, h, kTexFormatRGBA32) : CalculateImageSize(w, h, kTexFormatRGBA32);
     std::vector<uint8_t> pixels(total + 16);
     std::copy_n(rgbaBottomFirst.data(), size_t(w) * size_t(h) * 4, pixels.data());
-    CreateMipMap(pixels.data(), w, h, 1, kTexFormatRGBA32);
+    if (mips)
+        CreateMipMap(pixels.data(), w, h, 1, kTexFormatRGBA32);
     object.fields.push_back(MakeContentField("m_Width", ContentValue::kNumber, std::to_string(w), line));
     object.fields.push_back(MakeContentField("m_Height", ContentValue::kNumber, std::to_string(h), line));
     object.fields.push_back(MakeContentField("m_CompleteImageSize", ContentValue::kNumber, std::to_string(total), line));
     object.fields.push_back(MakeContentField("m_TextureFormat", ContentValue::kNumber, std::to_string(int(kTexFormatRGBA32)), line));
-    object.fields.push_back(MakeContentField("m_MipMap", ContentValue::kBool, "true", line));
+    object.fields.push_back(MakeContentField("m_MipMap", ContentValue::kBool, mips ? "true" : "false", line));
     object.fields.push_back(MakeContentField("m_ImageCount", ContentValue::kNumber, "1", line));
     object.fields.push_back(MakeContentField("m_TextureDimension", ContentValue::kNumber, "2", line));
     ContentField data = MakeContentField("image data", ContentValue::kList, "", line);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -149,10 +150,9 @@ TEST(TextureRecipe, ShippedRecipesBecomeTexturesWithMipChains)
     }
 }
 
-TEST(TextureRecipe, RecipePathsStayInsideTheContentFolder)
+// One Texture2D object of "x.content" line 3 drawn from the recipe text.
+ContentDescription OneRecipeTexture(const std::string& recipeText)
 {
-    ContentDescription description;
-    ContentFile file;
     ContentObject object;
     object.className = "Texture2D";
     object.source = "x.content";
@@ -161,12 +161,45 @@ TEST(TextureRecipe, RecipePathsStayInsideTheContentFolder)
     recipe.path = "recipe";
     recipe.line = 3;
     recipe.value.kind = ContentValue::kString;
-    recipe.value.text = "textures/sky.texture ../secrets.texture";
+    recipe.value.text = recipeText;
     object.fields.push_back(recipe);
-    file.objects.push_back(object);
-    description.files.push_back(file);
+    ContentDescription description;
+    description.files.emplace_back();
+    description.files[0].objects.push_back(object);
+    return description;
+}
+
+TEST(TextureRecipe, RecipePathsStayInsideTheContentFolder)
+{
+    ContentDescription description = OneRecipeTexture("textures/sky.texture ../secrets.texture");
     std::string error;
     EXPECT_FALSE(ExpandTextureRecipes(description, VELKO_CONTENT_FOLDER, error));
     EXPECT_EQ("x.content:3: recipe wants a path under the content folder", error);
+}
+
+// A picture only ever seen magnified says "m_MipMap = false": level 0 alone.
+TEST(TextureRecipe, ATextureWithoutMipMapKeepsLevelZeroAlone)
+{
+    ContentDescription description = OneRecipeTexture("textures/sky.texture");
+    ContentField mipMap;
+    mipMap.path = "m_MipMap";
+    mipMap.value.kind = ContentValue::kBool;
+    mipMap.value.boolean = false;
+    description.files[0].objects[0].fields.push_back(mipMap);
+    std::string error;
+    ASSERT_TRUE(ExpandTextureRecipes(description, VELKO_CONTENT_FOLDER, error)) << error;
+    const std::vector<ContentField>& fields = description.files[0].objects[0].fields;
+    EXPECT_EQ(1, std::count_if(fields.begin(), fields.end(), [](const ContentField& f) { return f.path == "m_MipMap"; }));
+
+    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    Object::AllocateInstanceID(texture);
+    texture->Reset();
+    ASSERT_TRUE(ApplyContentFields(
+        *texture, fields, "x.content", [](const std::string&, ContentReference&) { return false; }, error))
+        << error;
+    ASSERT_NE(nullptr, texture->GetSharedData());
+    EXPECT_FALSE(texture->HasMipMap());
+    EXPECT_EQ(CalculateImageSize(texture->GetWidth(), texture->GetHeight(), kTexFormatRGBA32), texture->GetSharedData()->GetCompleteImageSize());
+    DestroyObjectWithChecks(texture, true);
 }
 } // namespace
