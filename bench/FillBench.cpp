@@ -1,8 +1,9 @@
 // The fill of the game's frames at 1920x1080 on two llvmpipe threads: the
 // player's frame on the title and in the play scene, each against filling
 // the screen once with one opaque textured quad, measured in the same run.
-// Run with LP_NUM_THREADS=2, pinned to two cores:
-//   LP_NUM_THREADS=2 taskset -c 6,7 velko_bench --benchmark_filter=Fill
+// Beside them, the play scene's frame at 1136x640 and 600 real-time title
+// frames. Run with LP_NUM_THREADS=2, pinned to two cores:
+//   LP_NUM_THREADS=2 taskset -c 6,7 velko_bench --benchmark_filter='Fill|PlayScene1136|SixHundred'
 // The player's frames are read from its exit line: a scene's own frames are
 // the difference of a long and a short run with the same input.
 #include <benchmark/benchmark.h>
@@ -95,9 +96,9 @@ struct FillTimes
     double cpuMs = -1.0;
 };
 
-// The average of frames [from, to) of a player run at 1920x1080 with the
-// input script given (empty: none); negative on failure.
-FillTimes SceneFrameMs(const std::string& input, int from, int to)
+// The average of frames [from, to) of a player run at the size given with
+// the input script given (empty: none); negative on failure.
+FillTimes SceneFrameMs(const std::string& input, int from, int to, const char* size = "1920x1080")
 {
     FillContent& content = SharedFillContent();
     if (!content.built)
@@ -109,7 +110,7 @@ FillTimes SceneFrameMs(const std::string& input, int from, int to)
         const std::filesystem::path home = content.scratch.Path() / ("home" + std::to_string(i));
         std::filesystem::remove_all(home);
         std::string command = ScratchHomeEnvironment(home) + "LP_NUM_THREADS=2 '" VELKO_PLAYER_PATH "' -dataPath '" + content.data +
-                              "' -headless -screen-size 1920x1080 -fixed-fps 60 -frames " + std::to_string(frames[i]);
+                              "' -headless -screen-size " + size + " -fixed-fps 60 -frames " + std::to_string(frames[i]);
         if (!input.empty())
         {
             const std::filesystem::path script = content.scratch.Path() / "fill.input";
@@ -228,10 +229,81 @@ void BM_FillTitle1080p(benchmark::State& state)
 BENCHMARK(BM_FillTitle1080p)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The play scene: a new game started from the title, the deer running right
-// once control comes; frames 240 to 360.
+// once control comes; frames 240 to 360, while the scene's cover still
+// clears (a full-screen blended layer for its first 3.5 s).
+const char kPlayInput[] = "30 key down space\n32 key up space\n90 key down right\n";
 void BM_FillPlayScene1080p(benchmark::State& state)
 {
-    SceneAgainstOpaqueQuad(state, "30 key down space\n32 key up space\n90 key down right\n", 240, 360);
+    SceneAgainstOpaqueQuad(state, kPlayInput, 240, 360);
 }
 BENCHMARK(BM_FillPlayScene1080p)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same run once the cover has cleared: frames 420 to 540, as the rest
+// of a game is played.
+void BM_FillPlayScene1080pCleared(benchmark::State& state)
+{
+    SceneAgainstOpaqueQuad(state, kPlayInput, 420, 540);
+}
+BENCHMARK(BM_FillPlayScene1080pCleared)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The play scene at the headless default size, 1136x640, frames 420 to 540:
+// 60 frames a second leave 16.7 ms a frame.
+void BM_PlayScene1136x640(benchmark::State& state)
+{
+    if (!TwoLlvmpipeThreads(state))
+        return;
+    FillTimes sum;
+    sum.wallMs = sum.cpuMs = 0.0;
+    for (auto _ : state)
+    {
+        const FillTimes scene = SceneFrameMs(kPlayInput, 420, 540, "1136x640");
+        if (scene.wallMs < 0.0)
+        {
+            state.SkipWithError("the player run failed");
+            return;
+        }
+        state.SetIterationTime(scene.wallMs * 1e-3);
+        sum.wallMs += scene.wallMs;
+        sum.cpuMs += scene.cpuMs;
+    }
+    const double runs = double(state.iterations());
+    state.counters["frame_ms"] = sum.wallMs / runs;
+    state.counters["frame_cpu_ms"] = sum.cpuMs / runs;
+    state.counters["fps"] = 1000.0 * runs / sum.wallMs;
+}
+BENCHMARK(BM_PlayScene1136x640)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 600 frames of the title in real time (no -fixed-fps) at its default size:
+// the wall time of a 601-frame run less that of a 1-frame run, so the
+// start-up is left out. 60 frames a second make 10.0 s.
+void BM_TitleSixHundredRealTimeFrames(benchmark::State& state)
+{
+    if (!TwoLlvmpipeThreads(state))
+        return;
+    FillContent& content = SharedFillContent();
+    double total = 0.0;
+    for (auto _ : state)
+    {
+        double wall[2] = {};
+        const int frames[2] = {1, 601};
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::filesystem::path home = content.scratch.Path() / ("title" + std::to_string(i));
+            std::filesystem::remove_all(home);
+            const auto start = std::chrono::steady_clock::now();
+            const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "LP_NUM_THREADS=2 '" VELKO_PLAYER_PATH "' -dataPath '" + content.data +
+                                                 "' -headless -frames " + std::to_string(frames[i]));
+            wall[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (!content.built || run.exitCode != 0)
+            {
+                state.SkipWithError("the player run failed");
+                return;
+            }
+        }
+        state.SetIterationTime(wall[1] - wall[0]);
+        total += wall[1] - wall[0];
+    }
+    state.counters["seconds"] = total / double(state.iterations());
+}
+BENCHMARK(BM_TitleSixHundredRealTimeFrames)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 } // namespace

@@ -28,23 +28,23 @@ uniform mat4 glstate_matrix_mvp;
 uniform vec4 _MainTex_ST;
 uniform vec4 _TintColor;
 out vec2 xlv_uv;
-out vec4 xlv_tint;
+flat out vec4 xlv_tint;
 void main() {
     gl_Position = glstate_matrix_mvp * _glesVertex;
     xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
-    xlv_tint = _TintColor;
+    // The tint's share and strength are the same for every pixel.
+    xlv_tint = vec4(_TintColor.rgb * 4.0, 1.2 * _TintColor.a);
 }
 #endif
 #ifdef FRAGMENT
 precision mediump float;
 in vec2 xlv_uv;
-in vec4 xlv_tint;
+flat in vec4 xlv_tint;
 uniform sampler2D _MainTex;
 out vec4 _fragColor;
 void main() {
     vec4 c = texture(_MainTex, xlv_uv);
-    float strength = 1.2 * xlv_tint.a * c.a;
-    _fragColor = vec4((c.rgb + xlv_tint.rgb * 4.0) * strength, 0.0);
+    _fragColor = vec4((c.rgb + xlv_tint.rgb) * (xlv_tint.a * c.a), 0.0);
 }
 #endif
 "
