@@ -49,7 +49,13 @@ bool IsDisplayMultisampleSupported()
 
 void SetDisplaySurfaceBuilder(const DisplaySurfaceBuilder* builder)
 {
-    s_Builder = builder != nullptr ? builder : &kNoBuilder;
+    const DisplaySurfaceBuilder* next = builder != nullptr ? builder : &kNoBuilder;
+    // Surfaces built by the old builder (or by none) are released by it and
+    // forgotten: their sizes would otherwise pass for current and keep the
+    // new builder from binding its own buffers.
+    if (next != s_Builder && s_Manager != nullptr)
+        s_Manager->ReleaseSurfaces();
+    s_Builder = next;
 }
 
 void SetForgetRenderSurfaces(void (*forget)(void* color, void* depth))
@@ -137,6 +143,15 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
         Run(s_Builder->bindEngineSurfaces, s);
 }
 
+void DisplayConnection::ReleaseSurface()
+{
+    if (m_Surface != nullptr)
+        Run(s_Builder->releaseBuffers, *m_Surface);
+    m_Surface.reset();
+    m_NeedRecreateSurface = false;
+    m_RequestedWidth = m_RequestedHeight = -1;
+}
+
 void DisplayConnection::Present()
 {
     if (m_Surface == nullptr)
@@ -199,6 +214,12 @@ void DisplayManager::Destroy()
 void DisplayManager::RegisterScreen(const ShellScreen& screen)
 {
     m_Connections[screen.id] = std::make_unique<DisplayConnection>(screen);
+}
+
+void DisplayManager::ReleaseSurfaces()
+{
+    for (auto& [id, connection] : m_Connections)
+        connection->ReleaseSurface();
 }
 
 DisplayConnection* DisplayManager::GetDisplay(int screenId) const

@@ -76,6 +76,9 @@ public:
     void InitRendering(int api);
     // Rebuilds the buffer groups the parameters and the screen size make stale.
     void RecreateSurface(const RenderingSurfaceParams& params);
+    // Frees the buffers and forgets the surface record: its surfaces belonged
+    // to a GL surface or device that is gone.
+    void ReleaseSurface();
     void Present();
     void RequestRenderingResolution(int width, int height);
     // The screen's current size (a window resize).
@@ -108,6 +111,8 @@ public:
     static void Destroy();
 
     void RegisterScreen(const ShellScreen& screen);
+    // Every connection's surface record, when the graphics layer goes away.
+    void ReleaseSurfaces();
     int GetDisplayCount() const { return int(m_Connections.size()); }
     DisplayConnection* GetDisplay(int screenId) const;
     DisplayConnection& GetMainDisplay() const { return *m_MainDisplay; }
@@ -135,7 +140,8 @@ int GetSelectedRenderingApi();
 // on Metal).
 bool IsDisplayMultisampleSupported();
 
-// The graphics layer installs its buffer work; null for none.
+// The graphics layer installs its buffer work; null for none. A change of
+// builder drops every surface record, releasing its buffers first.
 void SetDisplaySurfaceBuilder(const DisplaySurfaceBuilder* builder);
 // The engine forgets surfaces of a disconnected screen (cameras drop them as
 // targets); null for nobody to tell.

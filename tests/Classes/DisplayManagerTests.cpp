@@ -95,6 +95,24 @@ TEST_F(DisplayManagerTest, OnlyStaleBufferGroupsAreRebuilt)
     EXPECT_EQ(main.GetSurface()->systemWidth, 1280u);
 }
 
+TEST_F(DisplayManagerTest, ANewBuilderStartsFromFreshSurfacesAfterTheOldOneReleasedItsBuffers)
+{
+    DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
+    main.RecreateSurface({0, -1, -1, 0, 0, 0});
+    m_Builder.releaseBuffers = [](DisplaySurface&) { s_Built.push_back("release"); };
+    Take();
+
+    // Without the drop, the same request on the new builder would find the
+    // sizes current and never bind its buffers.
+    DisplaySurfaceBuilder next = RecordingBuilder(true);
+    SetDisplaySurfaceBuilder(&next);
+    EXPECT_EQ(Take(), (Built{"release"}));
+    EXPECT_EQ(main.GetSurface(), nullptr);
+    main.RecreateSurface({0, -1, -1, 0, 0, 0});
+    EXPECT_EQ(Take(), (Built{"screen", "target", "depth", "bind"}));
+    SetDisplaySurfaceBuilder(&m_Builder);
+}
+
 TEST_F(DisplayManagerTest, WithoutMultisamplingTheSampleCountStaysZero)
 {
     m_Builder = RecordingBuilder(false);

@@ -166,6 +166,9 @@ int RunGraphicsFrames(ShellBackend& backend, long frames, const std::string& scr
     const int code = RunShellApplication(application, backend, "/app");
     SetConsoleHook(nullptr);
     EXPECT_EQ(GetMainGLSurface(), nullptr) << "the back-end's close releases the surface";
+    // ... and the display's record of it: a later run must not take its sizes
+    // and the gone device's back buffer for current.
+    EXPECT_EQ(DisplayManager::Instance().GetMainDisplay().GetSurface(), nullptr);
     return code;
 }
 
