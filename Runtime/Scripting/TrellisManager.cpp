@@ -11,7 +11,10 @@ TrellisManager::TrellisManager(MemLabelIdentifier label, ObjectCreationMode mode
 
 TrellisManager::~TrellisManager()
 {
-    CleanupScriptingLogHooks();
+    // Only the manager in charge takes the script traces away from the log:
+    // another one going (a loaded copy, a replaced one) leaves them on.
+    if (GetTrellisManagerPtr() == this)
+        CleanupScriptingLogHooks();
 }
 
 void TrellisManager::OpenAssemblies()

@@ -216,6 +216,18 @@ TEST_F(ScriptLifecycleTest, TheLastReferenceLeavesTheRegistryThatListedItWhichev
     EXPECT_EQ(manager.GetCacheCount(), cachesBefore);
 }
 
+int s_PreprocessedReports = 0;
+
+TEST_F(ScriptLifecycleTest, AManagerNotInChargeLeavesTheLogsScriptTracesOnWhenItGoes)
+{
+    SetReportPreprocessHook([](const char*, std::string&, std::string&, int, std::string&, int&, int, int32_t) { ++s_PreprocessedReports; });
+    DestroyObjectWithChecks(Object::Produce(ClassID::TrellisManager), true);
+    s_PreprocessedReports = 0;
+    ReportMessage("after the copy went", 0, "", 0, kLog, 0);
+    SetReportPreprocessHook(&ScriptingPreprocessReport);
+    EXPECT_EQ(s_PreprocessedReports, 1);
+}
+
 TEST_F(ScriptLifecycleTest, WrongKindsKeepTheComponentWithoutInstance)
 {
     GameObject& gameObject = MakeGameObject("hero");
