@@ -71,7 +71,7 @@ void SetDisplayNoDepthStencilDefault(bool noDepthStencil)
 void RequestResolution(unsigned width, unsigned height)
 {
     PrintConsole("Requesting Resolution: %ux%u\n", width, height);
-    GetScreenManager().RequestResolution(int(width), int(height), true, -1);
+    GetScreenManager().RequestResolution(int(width), int(height), 1, -1);
 }
 
 // ---------------------------------------------------------------------------

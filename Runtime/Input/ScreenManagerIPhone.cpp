@@ -6,24 +6,26 @@
 
 void ScreenManagerIPhone::FitRequestedSize(int orientation)
 {
-    if (m_RequestedWidth <= 0 || m_RequestedHeight <= 0)
+    if (m_ShellRequestedWidth <= 0 || m_ShellRequestedHeight <= 0)
         return;
     const bool portrait = orientation == kPortrait || orientation == kPortraitUpsideDown;
     const bool landscape = orientation == kLandscapeLeft || orientation == kLandscapeRight;
-    if ((portrait && m_RequestedWidth > m_RequestedHeight) || (landscape && m_RequestedHeight > m_RequestedWidth))
-        std::swap(m_RequestedWidth, m_RequestedHeight);
+    if ((portrait && m_ShellRequestedWidth > m_ShellRequestedHeight) || (landscape && m_ShellRequestedHeight > m_ShellRequestedWidth))
+        std::swap(m_ShellRequestedWidth, m_ShellRequestedHeight);
 }
 
-void ScreenManagerIPhone::RequestResolution(int width, int height, bool, int)
+void ScreenManagerIPhone::RequestResolution(int width, int height, int fullscreen, int refreshRate)
 {
-    m_RequestedWidth = width;
-    m_RequestedHeight = height;
+    ScreenManager::RequestResolution(width, height, fullscreen, refreshRate);
+    m_ShellRequestedWidth = width;
+    m_ShellRequestedHeight = height;
     FitRequestedSize(GetOrientationToApply());
 }
 
 void ScreenManagerIPhone::RequestOrientation(int orientation)
 {
-    m_RequestedOrientation = orientation;
+    ScreenManager::RequestOrientation(orientation);
+    m_ShellRequestedOrientation = orientation;
     FitRequestedSize(GetOrientationToApply());
 }
 
@@ -49,10 +51,10 @@ int ScreenManagerIPhone::UpdateSurface(int width, int height, int orientation)
     if ((orientation == kLandscapeLeft || orientation == kLandscapeRight) && width < height)
         m_CurrentOrientation = orientation == kLandscapeLeft ? kPortraitUpsideDown : kPortrait;
     FitRequestedSize(m_CurrentOrientation);
-    if (m_RequestedOrientation != kAutoRotation)
-        m_RequestedOrientation = m_CurrentOrientation;
-    m_CurrentWidth = m_RequestedWidth > 0 ? m_RequestedWidth : width;
-    m_CurrentHeight = m_RequestedHeight > 0 ? m_RequestedHeight : height;
+    if (m_ShellRequestedOrientation != kAutoRotation)
+        m_ShellRequestedOrientation = m_CurrentOrientation;
+    m_CurrentWidth = m_ShellRequestedWidth > 0 ? m_ShellRequestedWidth : width;
+    m_CurrentHeight = m_ShellRequestedHeight > 0 ? m_ShellRequestedHeight : height;
     return m_CurrentOrientation;
 }
 
@@ -64,8 +66,8 @@ void ScreenManagerIPhone::SetBackBufferSize(int width, int height)
 
 void ScreenManagerIPhone::GetRequestedOrCurrentSize(int& width, int& height) const
 {
-    width = m_RequestedWidth > 0 ? m_RequestedWidth : m_CurrentWidth;
-    height = m_RequestedHeight > 0 ? m_RequestedHeight : m_CurrentHeight;
+    width = m_ShellRequestedWidth > 0 ? m_ShellRequestedWidth : m_CurrentWidth;
+    height = m_ShellRequestedHeight > 0 ? m_ShellRequestedHeight : m_CurrentHeight;
 }
 
 ScreenManagerIPhone& GetScreenManager()

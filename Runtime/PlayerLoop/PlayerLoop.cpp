@@ -334,6 +334,10 @@ void PlayerLoop(bool batchMode, bool performRendering)
             PresentFrame();
         }
     }
+    // A resolution asked for during the frame applies now; the loop keeps no
+    // state of its own that depends on it (the frame rate is re-read every
+    // frame).
+    GetScreenManager().ApplyRequestedResolution();
 
     if (areas.camera)
         EndRendererSceneFrame();

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -394,6 +395,22 @@ TEST_F(PlayerLoopTest, TheQualityLevelsVSyncCountReachesTheFrameRate)
     UpdateFrameRate();
     EXPECT_EQ(m_Time.GetVSyncFrameRate(), 0);
     ObjectDestroyAndUnregister(&quality);
+}
+
+TEST_F(PlayerLoopTest, AResolutionAskedForDuringAFrameIsAppliedOnceByThatFrame)
+{
+    const ScreenManagerIPhone saved = GetScreenManager();
+    for (const bool batchMode : {false, true})
+    {
+        SCOPED_TRACE(batchMode);
+        GetScreenManager() = ScreenManagerIPhone();
+        GetScreenManager().RequestResolution(800, 600, 1, -1);
+        Frame(0.02, batchMode, !batchMode);
+        EXPECT_FALSE(GetScreenManager().ApplyRequestedResolution()) << "the frame applied it";
+        // The shell's record stays: the surface keeps the asked size.
+        EXPECT_EQ(GetScreenManager().GetRequestedWidth(), 800);
+    }
+    GetScreenManager() = saved;
 }
 
 TEST_F(PlayerLoopTest, PresentingClearsTheTimesButKeepsTheFixedStepCount)

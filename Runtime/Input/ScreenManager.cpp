@@ -1,4 +1,4 @@
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Input/ScreenManager.h"
 
 #include <cmath>
 

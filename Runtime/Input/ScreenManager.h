@@ -7,14 +7,14 @@
 // requested resolution, orientation and the orientations allowed, cursor
 // state. The platform's screen manager derives from it and overrides what the
 // device answers.
-enum ScreenOrientationValue
+enum ScreenOrientation
 {
-    kScreenUnknown = 0,
-    kScreenPortrait = 1,
-    kScreenPortraitUpsideDown = 2,
-    kScreenLandscapeLeft = 3,
-    kScreenLandscapeRight = 4,
-    kScreenAutoRotation = 5,
+    kScreenOrientationUnknown = 0,
+    kPortrait = 1,
+    kPortraitUpsideDown = 2,
+    kLandscapeLeft = 3,
+    kLandscapeRight = 4,
+    kAutoRotation = 5,
 };
 
 struct Resolution
@@ -78,6 +78,6 @@ protected:
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     uint32_t m_AllowedOrientations = 0;
-    int m_ScreenOrientation = kScreenPortrait;
-    int m_RequestedOrientation = kScreenUnknown;
+    int m_ScreenOrientation = kPortrait;
+    int m_RequestedOrientation = kScreenOrientationUnknown;
 };

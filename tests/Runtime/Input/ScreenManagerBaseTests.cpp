@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Input/ScreenManager.h"
 
 namespace
 {
@@ -55,7 +55,7 @@ TEST(ScreenManager, OrientationsToggleAndAskForReevaluation)
 {
     RecordingScreenManager screen;
     screen.EnableOrientation(4, true);
-    EXPECT_TRUE(screen.IsOrientationEnabled(kScreenLandscapeLeft));
+    EXPECT_TRUE(screen.IsOrientationEnabled(kLandscapeLeft));
     screen.EnableOrientation(4, false);
     EXPECT_EQ(screen.GetAllowedOrientations(), 0u);
     EXPECT_EQ(screen.reevaluations, 2);
