@@ -6,7 +6,9 @@
 #include "Classes/ShellDisplayServices.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
+#include "Platform/Shell/DeviceInfo.h"
 #include "Runtime/Player/PlayerPlugIns.h"
+#include "scripting-api/Application/ApplicationBindings.h"
 
 namespace
 {
@@ -15,6 +17,16 @@ template <class Call> void WithInput(Call call)
     if (InputManager* input = GetInputManagerPtr())
         call(*input);
 }
+
+// The scripts' device answers: the generation of this machine's model, and
+// the received local notifications, of which none reach this platform.
+const DeviceServices kShellDeviceServices = {
+    .generation = [] { return int32_t(GetDeviceGeneration()); },
+    .localNotificationCount = [] { return int32_t(0); },
+    .copyLocalNotification = [](int32_t) -> void* { return nullptr; },
+    .alertBody = [](void*) { return std::string(); },
+    .releaseNotification = [](void*) {},
+};
 
 void FrameRateChanged(int rate)
 {
@@ -46,4 +58,5 @@ void InstallShellServices()
     hooks.FrameRateChanged = &FrameRateChanged;
     SetOnScreenKeyboardShell(&GetShellOnScreenKeyboard());
     InstallShellDisplayServices();
+    SetDeviceServices(&kShellDeviceServices);
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -22,6 +23,19 @@ std::string s_DeviceModel;
 std::string s_SystemName;
 std::string s_SystemVersion;
 std::string s_VendorIdentifier;
+std::atomic<int> s_DeviceGeneration{0};
+
+// The number after the comma of "Name<major>,<minor>", as atoi reads it.
+int MinorNumber(const std::string& model)
+{
+    const size_t comma = model.find(',');
+    return comma == std::string::npos ? 0 : std::atoi(model.c_str() + comma + 1);
+}
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
 
 enum UnameField
 {
@@ -103,6 +117,56 @@ std::string GetCPUArchitectureName()
 {
     const std::string machine = GetDeviceModel();
     return machine.empty() ? "UNKNOWN" : machine;
+}
+
+int DeviceGenerationOfModel(const std::string& model)
+{
+    const int minor = MinorNumber(model);
+    // Tested in this order: the first match decides.
+    if (model == "iPhone2,1")
+        return 3;
+    if (StartsWith(model, "iPhone3,"))
+        return 8;
+    if (StartsWith(model, "iPhone4,"))
+        return 11;
+    if (StartsWith(model, "iPhone5,"))
+        return minor < 3 ? 13 : 17;
+    if (StartsWith(model, "iPhone6,"))
+        return 18;
+    if (StartsWith(model, "iPhone7,2"))
+        return 21;
+    if (StartsWith(model, "iPhone7,1"))
+        return 22;
+    if (model == "iPod4,1")
+        return 9;
+    if (StartsWith(model, "iPod5,"))
+        return 14;
+    if (StartsWith(model, "iPad2,"))
+        return minor < 5 ? 10 : 15;
+    if (StartsWith(model, "iPad3,"))
+        return minor < 4 ? 12 : 16;
+    if (StartsWith(model, "iPad4,"))
+        return minor < 4 ? 19 : minor < 7 ? 20 : 23;
+    if (StartsWith(model, "iPad5,") && minor >= 3)
+        return 24;
+    if (StartsWith(model, "iPhone"))
+        return 10001;
+    if (StartsWith(model, "iPad"))
+        return 10002;
+    if (StartsWith(model, "iPod"))
+        return 10003;
+    return 0;
+}
+
+int GetDeviceGeneration()
+{
+    int generation = s_DeviceGeneration.load();
+    if (generation == 0)
+    {
+        generation = DeviceGenerationOfModel(GetDeviceModel());
+        s_DeviceGeneration.store(generation);
+    }
+    return generation;
 }
 
 std::string GetVendorIdentifier()

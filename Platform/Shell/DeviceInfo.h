@@ -13,6 +13,12 @@ std::string GetSystemName();
 std::string GetSystemVersion();
 // The system's name and version as one text, "Linux 6.1.0-18-amd64".
 std::string GetOSDescription();
+// The device generation of a model text, as the scripts' DeviceGeneration
+// numbers it: 0 (Unknown) for a model that is no handheld of the table, which
+// is what every machine this shell runs on reports.
+int DeviceGenerationOfModel(const std::string& model);
+// GetDeviceModel's generation, kept once it is not 0.
+int GetDeviceGeneration();
 // The processor architecture as the kernel reports it, or "UNKNOWN".
 std::string GetCPUArchitectureName();
 

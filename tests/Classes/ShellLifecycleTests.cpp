@@ -11,6 +11,7 @@
 #include "Classes/ShellApplication.h"
 #include "Classes/ShellRunLoop.h"
 #include "Classes/ShellServices.h"
+#include "Platform/Shell/DeviceInfo.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/PlayerPrefsBackend.h"
@@ -19,6 +20,8 @@
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/PlayerLoop/PlayerStartup.h"
+#include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Application/Device.h"
 #include "tests/Runtime/Player/SettingsTestSupport.h"
 
 namespace
@@ -115,6 +118,7 @@ protected:
         RemoveAllLifeCycleListeners();
         SetPlayerPrefsBackend(m_SavedPrefs);
         GetPlayerShellHooks() = m_SavedShell;
+        SetDeviceServices(nullptr);
         GetManagerContext() = m_SavedContext;
     }
 
@@ -150,6 +154,13 @@ protected:
 };
 
 typedef std::vector<std::string> Log_;
+
+TEST_F(ShellLifecycleTest, TheShellAnswersTheScriptsDeviceQuestions)
+{
+    EXPECT_TRUE(HasDeviceServices());
+    EXPECT_EQ(int(VelkoEngine::iOS::Device::generation()), GetDeviceGeneration());
+    EXPECT_EQ(VelkoEngine::iOS::NotificationServices::localNotificationCount(), 0);
+}
 
 TEST_F(ShellLifecycleTest, LaunchStartsGraphicsOnTheFirstActivationThenRunsFrames)
 {

@@ -26,6 +26,24 @@ TEST(DeviceInfoTest, AnswersComeFromTheKernel)
     EXPECT_EQ(names.machine, GetCPUArchitectureName());
 }
 
+TEST(DeviceInfoTest, GenerationsFollowTheModelTableInItsOrder)
+{
+    const struct
+    {
+        const char* model;
+        int generation;
+    } cases[] = {
+        {"iPhone2,1", 3},   {"iPhone2,2", 10001}, {"iPhone3,3", 8},     {"iPhone4,1", 11},  {"iPhone5,2", 13}, {"iPhone5,3", 17},
+        {"iPhone6,2", 18},  {"iPhone7,2", 21},    {"iPhone7,1", 22},    {"iPhone7,10", 22}, {"iPod4,1", 9},    {"iPod4,2", 10003},
+        {"iPod5,1", 14},    {"iPad2,4", 10},      {"iPad2,5", 15},      {"iPad3,3", 12},    {"iPad3,4", 16},   {"iPad4,3", 19},
+        {"iPad4,4", 20},    {"iPad4,7", 23},      {"iPad5,2", 10002},   {"iPad5,3", 24},    {"x86_64", 0},     {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DeviceGenerationOfModel(c.model), c.generation) << c.model;
+    // This machine is no handheld of the table.
+    EXPECT_EQ(GetDeviceGeneration(), DeviceGenerationOfModel(GetDeviceModel()));
+}
+
 TEST(DeviceInfoTest, MD5DigestsMatchTheReferenceVectors)
 {
     // Lengths either side of the 56-byte tail limit and of a whole block.
