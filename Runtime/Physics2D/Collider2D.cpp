@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/RendererBounds.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
@@ -23,6 +24,9 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/PolygonPieces2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Sprites/SpriteOutlineTrace.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
 
 namespace
 {
@@ -55,6 +59,18 @@ void Collider2DDidRemoveComponent(Component* receiver, int, MessageData& data)
 float ZAngle2D(const Quaternionf& q)
 {
     return 2.0f * std::atan2(q.z, q.w);
+}
+
+// The centre and extents of the object's first renderer in its own space;
+// false without one.
+bool RendererBounds2D(const Collider2D& collider, Vector2f& centre, Vector2f& extents)
+{
+    AABB box;
+    if (collider.GetGameObjectPtr() == nullptr || !GetRendererAABBOfGameObject(collider.GetGameObject(), box))
+        return false;
+    centre = Vector2f(box.m_Center.x, box.m_Center.y);
+    extents = Vector2f(box.m_Extent.x, box.m_Extent.y);
+    return true;
 }
 
 bool IsFinitePoint2D(const Vector2f& p)
@@ -440,6 +456,16 @@ void BoxCollider2D::Reset()
     m_Size = Vector2f(1.0f, 1.0f);
 }
 
+void BoxCollider2D::SmartReset()
+{
+    Vector2f centre, extents;
+    if (!RendererBounds2D(*this, centre, extents))
+        return;
+    m_Size = Vector2f(std::max(2.0f * extents.x, 1e-4f), std::max(2.0f * extents.y, 1e-4f));
+    m_Offset = centre;
+    ReCreate(true, nullptr);
+}
+
 void BoxCollider2D::CheckConsistency()
 {
     Super::CheckConsistency();
@@ -494,6 +520,16 @@ void CircleCollider2D::Reset()
 {
     Super::Reset();
     m_Radius = 0.5f;
+}
+
+void CircleCollider2D::SmartReset()
+{
+    Vector2f centre, extents;
+    if (!RendererBounds2D(*this, centre, extents))
+        return;
+    m_Radius = std::clamp(std::max(extents.x, extents.y), 1e-4f, 1e6f);
+    m_Offset = centre;
+    ReCreate(true, nullptr);
 }
 
 void CircleCollider2D::CheckConsistency()
@@ -551,6 +587,20 @@ void EdgeCollider2D::Reset()
 {
     Super::Reset();
     m_Points = {Vector2f(-0.5f, 0.0f), Vector2f(0.5f, 0.0f)};
+}
+
+void EdgeCollider2D::SmartReset()
+{
+    Vector2f centre, extents;
+    if (!RendererBounds2D(*this, centre, extents))
+        return;
+    if (extents.x >= 5.025e-5f)
+    {
+        const Vector2f ends[2] = {Vector2f(centre.x - extents.x, centre.y), Vector2f(centre.x + extents.x, centre.y)};
+        SetPoints(ends, 2);
+    }
+    else
+        m_Points = {Vector2f(-0.5f, 0.0f), Vector2f(0.5f, 0.0f)};
 }
 
 bool EdgeCollider2D::SetPoints(const Vector2f* points, int count)
@@ -618,6 +668,25 @@ void PolygonCollider2D::Reset()
 {
     Super::Reset();
     CreatePrimitive(5, Vector2f(1.0f, 1.0f), Vector2f());
+}
+
+void PolygonCollider2D::SmartReset()
+{
+    std::vector<std::vector<Vector2f>> outline;
+    const SpriteRenderer* sprite = GetGameObjectPtr() != nullptr ? static_cast<const SpriteRenderer*>(GetGameObject().QueryComponentExact(ClassID::SpriteRenderer)) : nullptr;
+    if (const Sprite* image = sprite != nullptr ? sprite->GetSprite().Get() : nullptr)
+        TraceSpriteOutlinePaths(*image, 200, true, outline, 0, 0.25f);
+    Vector2f centre, extents;
+    if (!outline.empty())
+        m_Points.m_Paths = std::move(outline);
+    else if (RendererBounds2D(*this, centre, extents))
+    {
+        const float r = std::max(extents.x, extents.y) > 0.0f ? std::max(extents.x, extents.y) : 1.0f;
+        CreatePrimitive(5, Vector2f(r, r), centre);
+    }
+    else
+        CreatePrimitive(5, Vector2f(1.0f, 1.0f), Vector2f());
+    ReCreate(true, nullptr);
 }
 
 void PolygonCollider2D::CreatePrimitive(int sides, const Vector2f& scale, const Vector2f& offset)

@@ -32,6 +32,8 @@ class Collider2D : public Behaviour
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
+    // Fits the shape to the object's renderer (a hand-made reset).
+    virtual void SmartReset() {}
     void Deactivate(DeactivateOperation operation) override;
 
     void ReCreate(bool keepContacts, Rigidbody2D* ignoredBody);
@@ -110,6 +112,7 @@ class BoxCollider2D : public Collider2D
     BoxCollider2D(MemLabelIdentifier label, ObjectCreationMode mode);
     ~BoxCollider2D() override;
     void Reset() override;
+    void SmartReset() override;
     void CheckConsistency() override;
     void SetSize(const Vector2f& size);
     const Vector2f& GetSize() const { return m_Size; }
@@ -128,6 +131,7 @@ class CircleCollider2D : public Collider2D
     CircleCollider2D(MemLabelIdentifier label, ObjectCreationMode mode);
     ~CircleCollider2D() override;
     void Reset() override;
+    void SmartReset() override;
     void CheckConsistency() override;
     void SetRadius(float radius);
     float GetRadius() const { return m_Radius; }
@@ -146,6 +150,7 @@ class EdgeCollider2D : public Collider2D
     EdgeCollider2D(MemLabelIdentifier label, ObjectCreationMode mode);
     ~EdgeCollider2D() override;
     void Reset() override;
+    void SmartReset() override;
     // False, changing nothing, with fewer than 2 points.
     bool SetPoints(const Vector2f* points, int count);
     const std::vector<Vector2f>& GetPoints() const { return m_Points; }
@@ -175,6 +180,7 @@ class PolygonCollider2D : public Collider2D
     ~PolygonCollider2D() override;
     static void InitializeClass();
     void Reset() override;
+    void SmartReset() override;
     void CreatePrimitive(int sides, const Vector2f& scale, const Vector2f& offset);
     // One path of the given points, then the fixtures anew.
     void SetPoints(const Vector2f* points, int count);

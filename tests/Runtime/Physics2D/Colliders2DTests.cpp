@@ -10,7 +10,13 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Physics2D/Physics2DTestSupport.h"
 
 namespace Colliders2DTestsFile
@@ -181,5 +187,74 @@ TEST_F(Colliders2DTests, PolygonValidationMirrorsWhatBox2DAccepts)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.valid, Collider2D::IsValidPolygon(c.points.data(), int(c.points.size())));
     }
+}
+
+// A hand-made reset fits each collider to the sprite its object shows: a
+// 2 x 2 unit sprite whose opaque pixels fill its left half.
+TEST_F(Colliders2DTests, SmartResetFitsTheSpriteOrTakesTheDefaults)
+{
+    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    ASSERT_TRUE(texture->CreateStorage(8, 8, kTexFormatRGBA32, 0, 1));
+    uint8_t* texels = texture->GetSharedData()->GetData();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            for (int c = 0; c < 4; ++c)
+                texels[(y * 8 + x) * 4 + c] = c < 3 ? 255 : (x < 4 ? 255 : 0);
+    Sprite* sprite = static_cast<Sprite*>(Object::Produce(ClassID::Sprite));
+    sprite->InitializeAsQuad(texture, Rectf(0, 0, 8, 8), Vector2f(0.5f, 0.5f), 4.0f);
+
+    GameObject& shown = Make("shown", Vector2f(3, 0), "SpriteRenderer", "BoxCollider2D", "CircleCollider2D");
+    AddComponentsByName(shown, "EdgeCollider2D", nullptr);
+    AddComponentsByName(shown, "PolygonCollider2D", nullptr);
+    shown.QueryComponent<SpriteRenderer>()->SetSprite(PPtr<Sprite>(sprite));
+    ProcessPendingRendererUpdates();
+
+    BoxCollider2D& box = *shown.QueryComponent<BoxCollider2D>();
+    box.SmartReset();
+    EXPECT_EQ(Vector2f(2, 2), box.GetSize());
+    EXPECT_EQ(Vector2f(0, 0), box.GetOffset());
+    CircleCollider2D& circle = *shown.QueryComponent<CircleCollider2D>();
+    circle.SmartReset();
+    EXPECT_FLOAT_EQ(1.0f, circle.GetRadius());
+    EdgeCollider2D& edge = *shown.QueryComponent<EdgeCollider2D>();
+    edge.SmartReset();
+    EXPECT_EQ((std::vector<Vector2f>{Vector2f(-1, 0), Vector2f(1, 0)}), edge.GetPoints());
+    // The polygon takes the traced outline of the opaque half (the tracer
+    // pads it a little), not the whole sprite.
+    PolygonCollider2D& polygon = *shown.QueryComponent<PolygonCollider2D>();
+    polygon.SmartReset();
+    ASSERT_EQ(1u, polygon.GetPaths().size());
+    float minX = 10, maxX = -10;
+    for (const Vector2f& p : polygon.GetPaths()[0])
+    {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+    }
+    EXPECT_NEAR(-1.0f, minX, 0.05f);
+    EXPECT_GT(maxX, 0.0f);
+    EXPECT_LT(maxX, 0.9f);
+    EXPECT_TRUE(polygon.OverlapPoint(Vector2f(2.5f, 0.0f)));
+    EXPECT_FALSE(polygon.OverlapPoint(Vector2f(3.9f, 0.0f)));
+
+    // Without a renderer: box, circle and edge keep their shapes, the polygon
+    // takes the pentagon of radius 1.
+    GameObject& bare = Make("bare", Vector2f(0, 0), "BoxCollider2D", "EdgeCollider2D", "PolygonCollider2D");
+    bare.QueryComponent<BoxCollider2D>()->SetSize(Vector2f(3, 1));
+    bare.QueryComponent<BoxCollider2D>()->SmartReset();
+    EXPECT_EQ(Vector2f(3, 1), bare.QueryComponent<BoxCollider2D>()->GetSize());
+    bare.QueryComponent<EdgeCollider2D>()->SmartReset();
+    EXPECT_EQ((std::vector<Vector2f>{Vector2f(-0.5f, 0), Vector2f(0.5f, 0)}), bare.QueryComponent<EdgeCollider2D>()->GetPoints());
+    PolygonCollider2D& pentagon = *bare.QueryComponent<PolygonCollider2D>();
+    pentagon.SetPaths({{Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)}});
+    pentagon.SmartReset();
+    ASSERT_EQ(1u, pentagon.GetPaths().size());
+    ASSERT_EQ(5u, pentagon.GetPaths()[0].size());
+    EXPECT_NEAR(1.0f, pentagon.GetPaths()[0][0].y, 1e-5f);
+
+    DestroyGameObjectHierarchy(shown);
+    DestroyGameObjectHierarchy(bare);
+    m_Objects.clear();
+    DestroyObjectWithChecks(sprite, true);
+    DestroyObjectWithChecks(texture, true);
 }
 } // namespace Colliders2DTestsFile

@@ -10,7 +10,13 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Physics2D/Contacts2D.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Sprites/SpritesModule.h"
+#include "Runtime/Textures/TexturesModule.h"
 #include "tests/Support/TestWorld.h"
 
 namespace
@@ -47,7 +53,9 @@ const EngineModule kPhysics2DTestModule = {
     .registerClasses = []() { RegisterClassCallbacks_Physics2DProbe(); },
 };
 
-VELKO_TEST_WORLD(&kObjectsModule, &kPhysics2DModule, &kPhysics2DTestModule);
+// The renderers' areas too: a collider's hand-made reset fits a sprite.
+VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kSpritesModule,
+                 &kPhysics2DModule, &kPhysics2DTestModule);
 } // namespace
 
 std::vector<std::string>& Physics2DLog()
