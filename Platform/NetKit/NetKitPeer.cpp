@@ -1,0 +1,258 @@
+#include "Platform/NetKit/NetKitPeer.h"
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+
+namespace NetKit
+{
+namespace
+{
+// Tags kept in an ENet peer's data and in disconnect notifications.
+enum : uintptr_t
+{
+    kPeerIncoming = 0,
+    kPeerOutgoing = 1,
+    kPeerOutgoingConnected = 2,
+    kPeerIncomingConnected = 3,
+};
+const enet_uint32 kGracefulDisconnect = 1;
+const size_t kNetKitChannels = 2;
+
+void InitializeENetOnce()
+{
+    static std::once_flag s_NetKitENetInit;
+    std::call_once(s_NetKitENetInit, [] { enet_initialize(); });
+}
+
+SystemAddress FromENet(const ENetAddress& address)
+{
+    SystemAddress result;
+    result.binaryAddress = address.host;
+    result.port = address.port;
+    return result;
+}
+
+Packet EventPacket(const ENetPeer* peer, uint8_t id)
+{
+    Packet packet;
+    packet.sender = FromENet(peer->address);
+    packet.guid = peer->connectID;
+    packet.data.push_back(id);
+    return packet;
+}
+} // namespace
+
+std::string SystemAddress::ToString() const
+{
+    if (IsUnassigned())
+        return "UNASSIGNED_SYSTEM_ADDRESS";
+    char text[32];
+    in_addr address{binaryAddress};
+    char ip[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address, ip, sizeof ip);
+    std::snprintf(text, sizeof text, "%s:%u", ip, unsigned(port));
+    return text;
+}
+
+bool ParseIPv4(const char* text, uint32_t& binaryAddress)
+{
+    in_addr address{};
+    if (text == nullptr || inet_pton(AF_INET, text, &address) != 1)
+        return false;
+    binaryAddress = address.s_addr;
+    return true;
+}
+
+Peer::~Peer()
+{
+    Shutdown(0);
+}
+
+bool Peer::Startup(int maxConnections, uint16_t port, const char* bindHost)
+{
+    if (m_Host != nullptr || maxConnections <= 0)
+        return false;
+    InitializeENetOnce();
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    if (bindHost != nullptr && enet_address_set_host_ip(&address, bindHost) != 0)
+        return false;
+    m_Host = enet_host_create(&address, size_t(maxConnections), kNetKitChannels, 0, 0);
+    if (m_Host == nullptr)
+        return false;
+    ENetAddress bound{};
+    enet_socket_get_address(m_Host->socket, &bound);
+    m_BoundAddress.binaryAddress = address.host;
+    m_BoundAddress.port = bound.port;
+    return true;
+}
+
+bool Peer::Connect(const char* host, uint16_t port)
+{
+    if (m_Host == nullptr)
+        return false;
+    ENetAddress address{};
+    if (enet_address_set_host(&address, host) != 0)
+        return false;
+    address.port = port;
+    ENetPeer* peer = enet_host_connect(m_Host, &address, kNetKitChannels, 0);
+    if (peer == nullptr)
+        return false;
+    peer->data = reinterpret_cast<void*>(kPeerOutgoing);
+    return true;
+}
+
+void Peer::Shutdown(uint32_t blockMilliseconds)
+{
+    if (m_Host == nullptr)
+        return;
+    bool anyConnected = false;
+    for (size_t i = 0; i < m_Host->peerCount; ++i)
+    {
+        ENetPeer& peer = m_Host->peers[i];
+        if (peer.state == ENET_PEER_STATE_CONNECTED)
+        {
+            enet_peer_disconnect(&peer, kGracefulDisconnect);
+            anyConnected = true;
+        }
+    }
+    enet_host_flush(m_Host);
+    // Let the goodbyes be acknowledged so the other side hears a notification, not a loss.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(blockMilliseconds);
+    ENetEvent event;
+    while (anyConnected && std::chrono::steady_clock::now() < deadline)
+    {
+        int result = enet_host_service(m_Host, &event, 5);
+        if (result < 0)
+            break;
+        if (result > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+        anyConnected = false;
+        for (size_t i = 0; i < m_Host->peerCount; ++i)
+            anyConnected |= m_Host->peers[i].state != ENET_PEER_STATE_DISCONNECTED;
+    }
+    enet_host_destroy(m_Host);
+    m_Host = nullptr;
+    m_BoundAddress = SystemAddress();
+    m_Pending.clear();
+}
+
+ENetPeer* Peer::FindPeer(const SystemAddress& target) const
+{
+    if (m_Host == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < m_Host->peerCount; ++i)
+    {
+        ENetPeer& peer = m_Host->peers[i];
+        if (peer.state == ENET_PEER_STATE_CONNECTED && peer.address.host == target.binaryAddress &&
+            peer.address.port == target.port)
+            return &peer;
+    }
+    return nullptr;
+}
+
+bool Peer::Send(const uint8_t* data, size_t length, const SystemAddress& target, bool reliable)
+{
+    ENetPeer* peer = FindPeer(target);
+    if (peer == nullptr || data == nullptr || length == 0)
+        return false;
+    ENetPacket* packet = enet_packet_create(data, length, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (packet == nullptr)
+        return false;
+    if (enet_peer_send(peer, reliable ? 0 : 1, packet) != 0)
+    {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    enet_host_flush(m_Host);
+    return true;
+}
+
+void Peer::Pump()
+{
+    ENetEvent event;
+    while (m_Host != nullptr && enet_host_service(m_Host, &event, 0) > 0)
+    {
+        uintptr_t tag = reinterpret_cast<uintptr_t>(event.peer->data);
+        switch (event.type)
+        {
+        case ENET_EVENT_TYPE_CONNECT:
+            m_Pending.push_back(EventPacket(
+                event.peer, tag == kPeerOutgoing ? kMessageConnectionAccepted : kMessageNewIncomingConnection));
+            event.peer->data =
+                reinterpret_cast<void*>(tag == kPeerOutgoing ? kPeerOutgoingConnected : kPeerIncomingConnected);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            if (tag == kPeerOutgoing)
+                m_Pending.push_back(EventPacket(event.peer, kMessageConnectionFailed));
+            else if (tag != kPeerIncoming)
+                m_Pending.push_back(EventPacket(event.peer, event.data == kGracefulDisconnect
+                                                                ? kMessageDisconnectionNotification
+                                                                : kMessageConnectionLost));
+            event.peer->data = nullptr;
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+        {
+            if (event.packet->dataLength > 0)
+            {
+                Packet packet;
+                packet.sender = FromENet(event.peer->address);
+                packet.guid = event.peer->connectID;
+                packet.data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+                m_Pending.push_back(std::move(packet));
+            }
+            enet_packet_destroy(event.packet);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+bool Peer::Receive(Packet& packet)
+{
+    if (m_Pending.empty())
+        Pump();
+    if (m_Pending.empty())
+        return false;
+    packet = std::move(m_Pending.front());
+    m_Pending.pop_front();
+    return true;
+}
+
+void Peer::CloseConnection(const SystemAddress& target, bool sendNotification)
+{
+    ENetPeer* peer = FindPeer(target);
+    if (peer == nullptr)
+        return;
+    // A connection we close raises no event of its own here.
+    peer->data = nullptr;
+    if (sendNotification)
+    {
+        enet_peer_disconnect(peer, kGracefulDisconnect);
+        enet_host_flush(m_Host);
+    }
+    else
+    {
+        enet_peer_reset(peer);
+    }
+}
+
+bool Peer::IsConnected(const SystemAddress& target) const
+{
+    return FindPeer(target) != nullptr;
+}
+
+uint64_t Peer::GetTime()
+{
+    using namespace std::chrono;
+    static const steady_clock::time_point s_NetKitEpoch = steady_clock::now();
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now() - s_NetKitEpoch).count());
+}
+} // namespace NetKit
