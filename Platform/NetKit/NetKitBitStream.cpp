@@ -18,6 +18,16 @@ void BitStream::SetData(const uint8_t* data, size_t length)
     m_ReadBit = 0;
 }
 
+void BitStream::SetDataBits(const uint8_t* data, size_t bitCount)
+{
+    m_Data.assign(data, data + (bitCount + 7) / 8);
+    // Bits past the end stay clear, as written streams keep them.
+    if (bitCount % 8 != 0)
+        m_Data.back() &= static_cast<uint8_t>(0xFF00 >> (bitCount % 8));
+    m_WriteBit = bitCount;
+    m_ReadBit = 0;
+}
+
 void BitStream::Write0()
 {
     if (m_WriteBit % 8 == 0)

@@ -21,6 +21,8 @@ public:
     void ResetReadPointer() { m_ReadBit = 0; }
     // Replaces the contents with a copy of the bytes and rewinds reading.
     void SetData(const uint8_t* data, size_t length);
+    // The first bitCount bits of a stream's bytes, in stream order.
+    void SetDataBits(const uint8_t* data, size_t bitCount);
 
     void WriteBits(const uint8_t* source, uint32_t bitCount);
     bool ReadBits(uint8_t* destination, uint32_t bitCount);

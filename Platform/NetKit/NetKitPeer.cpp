@@ -3,8 +3,10 @@
 #include <arpa/inet.h>
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace NetKit
@@ -34,6 +36,28 @@ SystemAddress FromENet(const ENetAddress& address)
     result.binaryAddress = address.host;
     result.port = address.port;
     return result;
+}
+
+void PutUInt64(uint8_t* out, uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+        out[i] = uint8_t(value >> (56 - 8 * i));
+}
+
+uint64_t GetUInt64(const uint8_t* in)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < 8; ++i)
+        value = (value << 8) | in[i];
+    return value;
+}
+
+// A stamp travels as its age, so the receiver can place it on its own clock.
+uint64_t LocalTimeFromAge(uint64_t age, uint32_t roundTrip)
+{
+    uint64_t now = Peer::GetTime();
+    uint64_t back = age + roundTrip / 2;
+    return back < now ? now - back : 0;
 }
 
 Packet EventPacket(const ENetPeer* peer, uint8_t id)
@@ -164,6 +188,11 @@ bool Peer::Send(const uint8_t* data, size_t length, const SystemAddress& target,
     ENetPacket* packet = enet_packet_create(data, length, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (packet == nullptr)
         return false;
+    if (length >= 9 && data[0] == kMessageTimestamp)
+    {
+        uint64_t stamp = GetUInt64(data + 1), now = GetTime();
+        PutUInt64(packet->data + 1, stamp < now ? now - stamp : 0);
+    }
     if (enet_peer_send(peer, reliable ? 0 : 1, packet) != 0)
     {
         enet_packet_destroy(packet);
@@ -204,6 +233,9 @@ void Peer::Pump()
                 packet.sender = FromENet(event.peer->address);
                 packet.guid = event.peer->connectID;
                 packet.data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+                if (packet.data.size() >= 9 && packet.data[0] == kMessageTimestamp)
+                    PutUInt64(packet.data.data() + 1,
+                              LocalTimeFromAge(GetUInt64(packet.data.data() + 1), event.peer->roundTripTime));
                 m_Pending.push_back(std::move(packet));
             }
             enet_packet_destroy(event.packet);
@@ -249,10 +281,109 @@ bool Peer::IsConnected(const SystemAddress& target) const
     return FindPeer(target) != nullptr;
 }
 
+uint32_t Peer::GetRoundTripTime(const SystemAddress& target) const
+{
+    ENetPeer* peer = FindPeer(target);
+    return peer ? peer->roundTripTime : 0;
+}
+
 uint64_t Peer::GetTime()
 {
     using namespace std::chrono;
-    static const steady_clock::time_point s_NetKitEpoch = steady_clock::now();
+    // Starts a minute in, so a stamp of 0 ("none") never names a real time.
+    static const steady_clock::time_point s_NetKitEpoch = steady_clock::now() - minutes(1);
     return uint64_t(duration_cast<milliseconds>(steady_clock::now() - s_NetKitEpoch).count());
+}
+
+void Peer::RegisterRPC(const std::string& name, RPCHandler handler)
+{
+    if (!name.empty() && name.size() <= kMaxRPCNameLength)
+        m_RPCs[name] = std::move(handler);
+}
+
+bool Peer::CallRPC(const std::string& name, const uint8_t* payload, uint32_t bitLength, const SystemAddress& target,
+                   uint64_t timestamp)
+{
+    if (name.empty() || name.size() > kMaxRPCNameLength || (payload == nullptr && bitLength != 0))
+        return false;
+    uint64_t now = GetTime();
+    std::vector<uint8_t> message =
+        EncodeRPC(name, payload, bitLength, timestamp != 0, timestamp != 0 && timestamp < now ? now - timestamp : 0);
+    return Send(message.data(), message.size(), target, true);
+}
+
+std::string Peer::HandleRPCPacket(const uint8_t* data, size_t length, const SystemAddress& sender)
+{
+    DecodedRPC call;
+    if (!DecodeRPC(data, length, call))
+        return "Malformed RPC message from " + sender.ToString();
+    auto found = m_RPCs.find(call.name);
+    if (found == m_RPCs.end())
+        return "RPC '" + call.name + "' is not registered";
+    RPCParameters parameters;
+    parameters.input = call.payload;
+    parameters.numberOfBitsOfData = call.bitLength;
+    parameters.sender = sender;
+    parameters.remoteTimestamp =
+        call.hasTimestamp ? std::max<uint64_t>(LocalTimeFromAge(call.ageMilliseconds, GetRoundTripTime(sender)), 1) : 0;
+    parameters.functionName = found->first.c_str();
+    // The handler may register more calls; keep it alive while it runs.
+    RPCHandler handler = found->second;
+    handler(parameters);
+    return std::string();
+}
+
+std::vector<uint8_t> EncodeRPC(const std::string& name, const uint8_t* payload, uint32_t bitLength, bool hasTimestamp,
+                               uint64_t ageMilliseconds)
+{
+    std::vector<uint8_t> message;
+    size_t payloadBytes = (size_t(bitLength) + 7) / 8;
+    message.reserve(2 + 8 + 1 + name.size() + 4 + payloadBytes);
+    message.push_back(kMessageRPC);
+    message.push_back(hasTimestamp ? 1 : 0);
+    if (hasTimestamp)
+    {
+        message.resize(message.size() + 8);
+        PutUInt64(message.data() + 2, ageMilliseconds);
+    }
+    message.push_back(uint8_t(name.size()));
+    message.insert(message.end(), name.begin(), name.end());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        message.push_back(uint8_t(bitLength >> shift));
+    if (payloadBytes != 0)
+        message.insert(message.end(), payload, payload + payloadBytes);
+    return message;
+}
+
+bool DecodeRPC(const uint8_t* data, size_t length, DecodedRPC& out)
+{
+    out = DecodedRPC();
+    size_t at = 0;
+    auto need = [&](size_t count) { return data != nullptr && length - at >= count && at <= length; };
+    if (!need(2) || data[0] != kMessageRPC || (data[1] & ~1u) != 0)
+        return false;
+    out.hasTimestamp = data[1] != 0;
+    at = 2;
+    if (out.hasTimestamp)
+    {
+        if (!need(8))
+            return false;
+        out.ageMilliseconds = GetUInt64(data + at);
+        at += 8;
+    }
+    if (!need(1))
+        return false;
+    size_t nameLength = data[at++];
+    if (nameLength == 0 || !need(nameLength + 4))
+        return false;
+    out.name.assign(reinterpret_cast<const char*>(data + at), nameLength);
+    at += nameLength;
+    out.bitLength = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
+    at += 4;
+    // The payload is exactly the bytes that follow; a length that disagrees is refused.
+    if ((size_t(out.bitLength) + 7) / 8 != length - at)
+        return false;
+    out.payload = out.bitLength != 0 ? data + at : nullptr;
+    return true;
 }
 } // namespace NetKit

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@ namespace NetKit
 // 127 and above.
 enum MessageID : uint8_t
 {
+    kMessageInternal = 1,
+    kMessageRPC = 11,
     kMessageConnectionAccepted = 14,
     kMessageConnectionFailed = 15,
     kMessageNewIncomingConnection = 17,
@@ -42,6 +46,22 @@ struct Packet
     std::vector<uint8_t> data;
 };
 
+// What a named call's handler is given: the payload and its length in bits,
+// who sent it, and its time stamp already in this peer's clock (0 when the
+// caller gave none).
+struct RPCParameters
+{
+    const uint8_t* input = nullptr;
+    uint32_t numberOfBitsOfData = 0;
+    SystemAddress sender;
+    uint64_t remoteTimestamp = 0;
+    const char* functionName = "";
+};
+using RPCHandler = std::function<void(const RPCParameters&)>;
+
+// Longest name a named call may carry.
+const size_t kMaxRPCNameLength = 255;
+
 // One endpoint of reliable UDP: listens for up to maxConnections peers and/or
 // connects out, and hands connection events and messages out as packets in
 // the order they happened. Everything runs on the caller's thread; Receive
@@ -61,10 +81,24 @@ public:
     void Shutdown(uint32_t blockMilliseconds);
     bool IsActive() const { return m_Host != nullptr; }
 
+    // A message that starts with kMessageTimestamp and a 64-bit time of this
+    // clock reaches the other side with that time in the receiver's clock.
     bool Send(const uint8_t* data, size_t length, const SystemAddress& target, bool reliable = true);
     bool Receive(Packet& packet);
     void CloseConnection(const SystemAddress& target, bool sendNotification);
     bool IsConnected(const SystemAddress& target) const;
+    // Round-trip time to a connected peer in milliseconds, 0 when unknown.
+    uint32_t GetRoundTripTime(const SystemAddress& target) const;
+
+    // Named calls: a message kMessageRPC that names a registered handler.
+    void RegisterRPC(const std::string& name, RPCHandler handler);
+    bool IsRPCRegistered(const std::string& name) const { return m_RPCs.count(name) != 0; }
+    // timestamp 0 sends none. Reliable ordered, like every program message.
+    bool CallRPC(const std::string& name, const uint8_t* payload, uint32_t bitLength, const SystemAddress& target,
+                 uint64_t timestamp);
+    // Parses a received kMessageRPC and runs its handler; the error text, or
+    // empty when the call ran. A malformed call runs nothing.
+    std::string HandleRPCPacket(const uint8_t* data, size_t length, const SystemAddress& sender);
 
     SystemAddress GetInternalAddress() const { return m_BoundAddress; }
     uint16_t GetPort() const { return m_Host ? m_BoundAddress.port : 0; }
@@ -78,7 +112,24 @@ private:
     _ENetHost* m_Host = nullptr;
     SystemAddress m_BoundAddress;
     std::deque<Packet> m_Pending;
+    std::map<std::string, RPCHandler> m_RPCs;
 };
+
+// The wire form of a named call: identifier, flags (bit 0: time stamp),
+// optional 64-bit age of the stamp in milliseconds, name length and name,
+// 32-bit bit length, payload bytes. Exposed for the fuzz target and tests.
+std::vector<uint8_t> EncodeRPC(const std::string& name, const uint8_t* payload, uint32_t bitLength, bool hasTimestamp,
+                               uint64_t ageMilliseconds);
+struct DecodedRPC
+{
+    std::string name;
+    const uint8_t* payload = nullptr;
+    uint32_t bitLength = 0;
+    bool hasTimestamp = false;
+    uint64_t ageMilliseconds = 0;
+};
+// False when the bytes are not exactly one well-formed call.
+bool DecodeRPC(const uint8_t* data, size_t length, DecodedRPC& out);
 
 // "a.b.c.d" to an address in network byte order; false when it is not one.
 bool ParseIPv4(const char* text, uint32_t& binaryAddress);

@@ -29,6 +29,7 @@ public:
     int GetBatchSize() const { return m_BatchSize; }
     int& PendingBatches() { return m_PendingBatches; }
     const std::vector<Range>& GetAvailableRanges() const { return m_AvailableRanges; }
+    const std::vector<int>& GetBatchOwners() const { return m_BatchOwners; }
 
 private:
     std::vector<int> m_BatchOwners;

@@ -74,4 +74,92 @@ TEST(NetKitPeer, AddressText)
     EXPECT_EQ(address.ToString(), "127.0.0.1:25000");
     EXPECT_FALSE(ParseIPv4("300.1.1.1", address.binaryAddress));
 }
+TEST(NetKitPeer, NamedCallsAndStampsCrossTheWire)
+{
+    Peer server, client;
+    ASSERT_TRUE(server.Startup(4, 0, "127.0.0.1"));
+    ASSERT_TRUE(client.Startup(1, 0, "127.0.0.1"));
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.GetPort()));
+    Packet accepted, incoming;
+    ASSERT_TRUE(WaitFor(server, client, client, kMessageConnectionAccepted, accepted));
+    ASSERT_TRUE(WaitFor(server, client, server, kMessageNewIncomingConnection, incoming));
+
+    std::vector<uint8_t> got;
+    uint32_t bits = 0;
+    uint64_t stamp = 0;
+    server.RegisterRPC("Jump", [&](const RPCParameters& call) {
+        got.assign(call.input, call.input + (call.numberOfBitsOfData + 7) / 8);
+        bits = call.numberOfBitsOfData;
+        stamp = call.remoteTimestamp;
+    });
+    const uint8_t payload[] = {0xAB, 0xC0};
+    uint64_t sent = Peer::GetTime() - 250;
+    ASSERT_TRUE(client.CallRPC("Jump", payload, 10, accepted.sender, sent));
+    Packet call;
+    ASSERT_TRUE(WaitFor(server, client, server, kMessageRPC, call));
+    EXPECT_EQ(server.HandleRPCPacket(call.data.data(), call.data.size(), call.sender), "");
+    EXPECT_EQ(bits, 10u);
+    EXPECT_EQ(got, std::vector<uint8_t>(payload, payload + 2));
+    // The stamp arrives on the receiver's clock, its age kept.
+    uint64_t age = Peer::GetTime() - stamp;
+    EXPECT_GE(age, 240u);
+    EXPECT_LT(age, 1000u);
+    EXPECT_NE(server.HandleRPCPacket(call.data.data(), call.data.size() - 1, call.sender), "");
+
+    // A time-stamped message has its time moved onto the receiver's clock.
+    uint8_t stamped[10] = {kMessageTimestamp};
+    uint64_t old = Peer::GetTime() - 500;
+    for (int i = 0; i < 8; ++i)
+        stamped[1 + i] = uint8_t(old >> (56 - 8 * i));
+    stamped[9] = 200;
+    ASSERT_TRUE(client.Send(stamped, sizeof stamped, accepted.sender));
+    Packet timed;
+    ASSERT_TRUE(WaitFor(server, client, server, kMessageTimestamp, timed));
+    uint64_t local = 0;
+    for (int i = 0; i < 8; ++i)
+        local = (local << 8) | timed.data[1 + i];
+    EXPECT_GE(Peer::GetTime() - local, 490u);
+    EXPECT_LT(Peer::GetTime() - local, 1500u);
+}
+
+TEST(NetKitPeer, NamedCallFramingRefusesMalformedBytes)
+{
+    const uint8_t payload[] = {0xFF, 0x80};
+    std::vector<uint8_t> good = EncodeRPC("Go", payload, 9, true, 7);
+    DecodedRPC call;
+    ASSERT_TRUE(DecodeRPC(good.data(), good.size(), call));
+    EXPECT_EQ(call.name, "Go");
+    EXPECT_EQ(call.bitLength, 9u);
+    EXPECT_TRUE(call.hasTimestamp);
+    EXPECT_EQ(call.ageMilliseconds, 7u);
+    std::vector<uint8_t> empty = EncodeRPC("Go", nullptr, 0, false, 0);
+    ASSERT_TRUE(DecodeRPC(empty.data(), empty.size(), call));
+    EXPECT_EQ(call.payload, nullptr);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    std::vector<uint8_t> hugeBits = empty;
+    hugeBits[hugeBits.size() - 4] = 0xFF;
+    std::vector<uint8_t> badFlags = good;
+    badFlags[1] = 2;
+    const Case cases[] = {
+        {"empty", {}},
+        {"identifier only", {kMessageRPC}},
+        {"wrong identifier", {200, 0, 1, 'a', 0, 0, 0, 0}},
+        {"unknown flags", badFlags},
+        {"nameless", {kMessageRPC, 0, 0, 0, 0, 0, 0}},
+        {"name past the end", {kMessageRPC, 0, 9, 'a'}},
+        {"short stamp", {kMessageRPC, 1, 0, 0}},
+        {"payload shorter than its bits", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+        {"payload longer than its bits", longer},
+        {"bit length past the packet", hugeBits},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(DecodeRPC(c.bytes.data(), c.bytes.size(), call)) << c.what;
+}
 } // namespace NetKitPeerTestsFile

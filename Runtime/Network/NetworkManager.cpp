@@ -1,0 +1,1137 @@
+#include "Runtime/Network/NetworkManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+
+#include "Runtime/BaseClasses/HierarchyQueries.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Network/NetworkView.h"
+
+namespace
+{
+const int kNetworkProtocolVersion = 1;
+// A client may hold at most this many batches; past it its requests are refused,
+// so one peer cannot exhaust the identifier space.
+const int kMaxBatchesPerPlayer = 4096;
+
+std::string NetworkFormatV(const char* format, va_list args)
+{
+    char buffer[1024];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    return buffer;
+}
+
+void NetworkReport(const std::string& text, int mode)
+{
+    ReportMessage(text.c_str(), 0, "", 0, mode, 0);
+}
+
+void NetworkAlwaysError(const std::string& text)
+{
+    NetworkReport(text, kErrorMode);
+}
+
+const MessageIdentifier* FindNetworkNotification(const char* name)
+{
+    static const MessageIdentifier* const s_NetworkNotifications[] = {
+        &kOnServerInitialized, &kOnPlayerConnected,       &kOnConnectedToServer,
+        &kOnPlayerDisconnected, &kOnDisconnectedFromServer, &kOnFailedToConnect,
+    };
+    for (const MessageIdentifier* message : s_NetworkNotifications)
+        if (std::string(message->name) == name)
+            return message;
+    return nullptr;
+}
+
+void MoveViewToEnd(std::vector<NetworkView*>& list, NetworkView& view)
+{
+    list.erase(std::remove(list.begin(), list.end(), &view), list.end());
+    list.push_back(&view);
+}
+
+void UnlinkView(std::vector<NetworkView*>& list, NetworkView& view)
+{
+    list.erase(std::remove(list.begin(), list.end(), &view), list.end());
+}
+} // namespace
+
+NetworkManager::NetworkManager()
+{
+    m_StartTime = GetRealtime();
+    m_ViewIDAllocator.Initialize(50, 100, 0, -1);
+    RegisterInternalRPCs();
+    Disconnect(0, true);
+}
+
+NetworkManager::~NetworkManager()
+{
+    m_Peer.Shutdown(0);
+    // Views outlive nothing of ours; unlink them so they never reach back.
+    m_SyncViews.clear();
+    m_NonSyncViews.clear();
+    m_AllViews.clear();
+}
+
+double NetworkManager::GetRealtime() const
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count() - m_StartTime;
+}
+
+void NetworkManager::GatedReport(int minimumLevel, int mode, const char* format, va_list args) const
+{
+    if (m_DebugLevel >= minimumLevel)
+        NetworkReport(NetworkFormatV(format, args), mode);
+}
+
+#define VELKO_NETWORK_GATED_LOG(name, level, mode)                                                                    \
+    void NetworkManager::name(const char* format, ...) const                                                           \
+    {                                                                                                                  \
+        va_list args;                                                                                                  \
+        va_start(args, format);                                                                                        \
+        GatedReport(level, mode, format, args);                                                                        \
+        va_end(args);                                                                                                  \
+    }
+VELKO_NETWORK_GATED_LOG(NetworkError, 0, kErrorMode)
+VELKO_NETWORK_GATED_LOG(NetworkInfo, 1, kLogMode)
+VELKO_NETWORK_GATED_LOG(NetworkLog, 2, kLogMode)
+#undef VELKO_NETWORK_GATED_LOG
+
+void NetworkManager::Refuse(const char* format, ...)
+{
+    ++m_RefusedPackets;
+    va_list args;
+    va_start(args, format);
+    NetworkReport(NetworkFormatV(format, args), kWarningMode);
+    va_end(args);
+}
+
+void NetworkManager::SendMessageToEveryone(const char* message, int argument)
+{
+    if (const MessageIdentifier* identifier = FindNetworkNotification(message))
+    {
+        MessageData data;
+        data.SetInt(argument);
+        SendMessageToEveryActiveGameObject(*identifier, data);
+    }
+    if (m_NotificationListener)
+        m_NotificationListener(message, argument, true);
+}
+
+void NetworkManager::SendMessageToEveryone(const char* message)
+{
+    if (const MessageIdentifier* identifier = FindNetworkNotification(message))
+    {
+        MessageData data;
+        SendMessageToEveryActiveGameObject(*identifier, data);
+    }
+    if (m_NotificationListener)
+        m_NotificationListener(message, 0, false);
+}
+
+// ---- Connections ----
+
+int NetworkManager::InitializeServer(int connections, uint16_t listenPort, const char* bindHost)
+{
+    if (m_PeerType != kDisconnected || m_Peer.IsActive())
+    {
+        NetworkError("Failed to initialize network interface. Is the listen port already in use?");
+        return -1;
+    }
+    if (!m_Peer.Startup(std::max(connections, 1), listenPort, bindHost))
+    {
+        NetworkAlwaysError("Failed to initialize network interface. Is the listen port already in use?");
+        return -3;
+    }
+    m_MaxConnections = connections;
+    m_PeerType = kServer;
+    m_PlayerID = 0;
+    m_HighestPlayerID = 0;
+    m_SendingEnabled = ~0u;
+    m_ViewIDAllocator.Initialize(50, m_MinimumAllocatableViewIDs, 0, -1);
+    // The server takes batch 0 first, so number 0 is never handed out.
+    m_ViewIDAllocator.AddAvailableBatch(m_ViewIDAllocator.AllocateBatch(m_PlayerID));
+    NetworkInfo("Running as server. Player ID is 0.");
+    SendMessageToEveryone("OnServerInitialized", -1);
+    return 0;
+}
+
+int NetworkManager::ClientConnect(const char* ip, uint16_t port, const std::string& password)
+{
+    if (!m_Peer.IsActive() && !m_Peer.Startup(1, 0, nullptr))
+    {
+        NetworkAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
+                    "connections.");
+        return -3;
+    }
+    if (!m_Peer.Connect(ip, port))
+    {
+        NetworkAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
+                    "connections.");
+        return -3;
+    }
+    m_ServerPassword = password;
+    NetworkInfo("Running as client. No player ID set yet.");
+    return 0;
+}
+
+void NetworkManager::Disconnect(int timeoutMilliseconds, bool resetSecurity)
+{
+    m_Peer.Shutdown(uint32_t(std::max(timeoutMilliseconds, 0)));
+    if (m_PeerType == kServer || m_PeerType == kClient)
+        SendMessageToEveryone("OnDisconnectedFromServer", NetKit::kMessageDisconnectionNotification);
+    (void)resetSecurity;
+    m_Players.clear();
+    m_PeerType = kDisconnected;
+    m_MessageQueueRunning = true;
+    m_SendingEnabled = 0;
+    m_RPCBuffer.clear();
+    m_ServerAddress = NetKit::SystemAddress();
+    m_ServerPassword.clear();
+    m_LevelPrefix = 0;
+    m_PlayerID = -1;
+    m_HighestPlayerID = 0;
+    m_LastSendTime = -1.0;
+    m_UsedPlayerSlots.clear();
+    for (NetworkView* view : m_AllViews)
+        view->DropConnectionState();
+}
+
+NetKit::SystemAddress NetworkManager::GetOwnAddress() const
+{
+    return m_Peer.GetInternalAddress();
+}
+
+void NetworkManager::AdoptOfflineSession(int peerType, const NetKit::SystemAddress& other)
+{
+    Disconnect(0, true);
+    PlayerTable player;
+    player.address = other;
+    if (peerType == kServer)
+    {
+        m_PeerType = kServer;
+        m_PlayerID = 0;
+        m_SendingEnabled = ~0u;
+        m_ViewIDAllocator.Initialize(50, m_MinimumAllocatableViewIDs, 0, -1);
+        m_ViewIDAllocator.AddAvailableBatch(m_ViewIDAllocator.AllocateBatch(0));
+        player.playerIndex = ++m_HighestPlayerID;
+        player.slot = AllocatePlayerSlot();
+        m_ViewIDAllocator.AllocateBatch(player.playerIndex);
+    }
+    else if (peerType == kClient)
+    {
+        m_PeerType = kClient;
+        m_PlayerID = 1;
+        m_ServerAddress = other;
+        m_SendingEnabled = ~0u;
+        m_ViewIDAllocator.Initialize(50, m_MinimumAllocatableViewIDs, 0, 1);
+        m_ViewIDAllocator.FeedAvailableBatch(1);
+        player.playerIndex = 0;
+    }
+    else
+        return;
+    m_Players.push_back(player);
+}
+
+// ---- Players ----
+
+int NetworkManager::GetIndexFromSystemAddress(const NetKit::SystemAddress& address) const
+{
+    for (const PlayerTable& player : m_Players)
+        if (player.address == address)
+            return player.playerIndex;
+    return -1;
+}
+
+PlayerTable* NetworkManager::GetPlayer(const NetKit::SystemAddress& address)
+{
+    for (PlayerTable& player : m_Players)
+        if (player.address == address)
+            return &player;
+    return nullptr;
+}
+
+NetKit::SystemAddress NetworkManager::GetPlayerAddress(int index) const
+{
+    for (const PlayerTable& player : m_Players)
+        if (player.playerIndex == index)
+            return player.address;
+    return NetKit::SystemAddress();
+}
+
+bool NetworkManager::GetReceivingEnabled(const NetKit::SystemAddress& address, int group) const
+{
+    for (const PlayerTable& player : m_Players)
+        if (player.address == address)
+            return (player.receiveGroups & GroupBit(group)) != 0;
+    return false;
+}
+
+bool NetworkManager::MayReceiveGroup(const NetKit::SystemAddress& address, int group) const
+{
+    for (const PlayerTable& player : m_Players)
+        if (player.address == address)
+            return (player.sendGroups & GroupBit(group)) != 0;
+    NetworkInfo("NetworkPlayer instance not found for address %s, probably not connected", address.ToString().c_str());
+    return false;
+}
+
+void NetworkManager::SetSendingEnabled(int group, bool enabled)
+{
+    m_SendingEnabled = enabled ? (m_SendingEnabled | GroupBit(group)) : (m_SendingEnabled & ~GroupBit(group));
+}
+
+void NetworkManager::SetReceivingEnabled(int player, int group, bool enabled)
+{
+    for (PlayerTable& record : m_Players)
+        if (record.playerIndex == player)
+            record.receiveGroups =
+                enabled ? (record.receiveGroups | GroupBit(group)) : (record.receiveGroups & ~GroupBit(group));
+}
+
+int NetworkManager::AllocatePlayerSlot()
+{
+    for (size_t slot = 0; slot < m_UsedPlayerSlots.size(); ++slot)
+    {
+        if (!m_UsedPlayerSlots[slot])
+        {
+            m_UsedPlayerSlots[slot] = true;
+            for (NetworkView* view : m_AllViews)
+            {
+                view->MarkInitialStateSent(int(slot), false);
+                view->SetPlayerScope(int(slot), true);
+            }
+            return int(slot);
+        }
+    }
+    m_UsedPlayerSlots.push_back(true);
+    int slot = int(m_UsedPlayerSlots.size() - 1);
+    for (NetworkView* view : m_AllViews)
+        view->SetPlayerScope(slot, true);
+    return slot;
+}
+
+// ---- View lists ----
+
+void NetworkManager::AddToSyncList(NetworkView& view)
+{
+    UnlinkView(m_NonSyncViews, view);
+    MoveViewToEnd(m_SyncViews, view);
+}
+
+void NetworkManager::AddToNonSyncList(NetworkView& view)
+{
+    UnlinkView(m_SyncViews, view);
+    MoveViewToEnd(m_NonSyncViews, view);
+}
+
+void NetworkManager::RemoveFromSyncLists(NetworkView& view)
+{
+    UnlinkView(m_SyncViews, view);
+    UnlinkView(m_NonSyncViews, view);
+}
+
+void NetworkManager::AddToAllViews(NetworkView& view)
+{
+    MoveViewToEnd(m_AllViews, view);
+}
+
+void NetworkManager::RemoveFromAllViews(NetworkView& view)
+{
+    UnlinkView(m_AllViews, view);
+}
+
+// ---- Message loop ----
+
+bool NetworkManager::SendProgramMessage(const NetKit::BitStream& stream, const NetKit::SystemAddress& target,
+                                        bool reliable)
+{
+    return m_Peer.Send(stream.GetData(), stream.GetNumberOfBytesUsed(), target, reliable);
+}
+
+void NetworkManager::NetworkUpdate()
+{
+    NetKit::Packet packet;
+    while (m_MessageQueueRunning && m_Peer.IsActive() && m_Peer.Receive(packet))
+        ProcessPacket(packet);
+    if (!m_Peer.IsActive())
+        return;
+    double now = GetRealtime();
+    if (m_Sendrate > 0 && now > m_LastSendTime + 1.0 / m_Sendrate && !m_Players.empty())
+    {
+        // A copy: sending may not change the list, but a view may leave it while serializing.
+        std::vector<NetworkView*> views = m_SyncViews;
+        for (NetworkView* view : views)
+        {
+            if (!GetSendingEnabled(view->GetGroup()))
+                continue;
+            if (m_PeerType == kClient)
+            {
+                if (view->OwnerAddress() == GetOwnAddress())
+                    view->SendState(m_ServerAddress, false);
+            }
+            else if (m_PeerType == kServer)
+            {
+                view->BroadcastStateExceptOwner();
+            }
+        }
+        m_LastSendTime = now;
+    }
+}
+
+void NetworkManager::ProcessPacket(const NetKit::Packet& packet)
+{
+    if (packet.data.empty())
+        return;
+    uint8_t id = packet.data[0];
+    if (id == NetKit::kMessageTimestamp && packet.data.size() >= 10)
+        id = packet.data[9];
+    const std::string sender = packet.sender.ToString();
+    switch (id)
+    {
+    case NetKit::kMessageInternal:
+        break;
+    case NetKit::kMessageRPC:
+        ProcessNamedRPC(packet);
+        break;
+    case NetKit::kMessageConnectionAccepted:
+        ProcessJoinAccepted(packet);
+        break;
+    case NetKit::kMessageConnectionFailed:
+        NetworkAlwaysError("The connection request to " + sender +
+                    " failed. Are you sure the server can be connected to?");
+        SendMessageToEveryone("OnFailedToConnect", NetKit::kMessageConnectionFailed);
+        break;
+    case NetKit::kMessageNewIncomingConnection:
+        if (m_PeerType != kServer)
+        {
+            m_Peer.CloseConnection(packet.sender, true);
+            NetworkError("New incoming connection but not a server.");
+        }
+        else
+            NetworkInfo("New connection established (%s)", sender.c_str());
+        break;
+    case NetKit::kMessageNoFreeIncomingConnections:
+        NetworkAlwaysError("The system we attempted to connect to is not accepting new connections.");
+        SendMessageToEveryone("OnFailedToConnect", NetKit::kMessageNoFreeIncomingConnections);
+        break;
+    case NetKit::kMessageDisconnectionNotification:
+    case NetKit::kMessageConnectionLost:
+        ProcessDisconnection(packet, id);
+        break;
+    case kStateUpdate:
+    case kInitialState:
+        MsgStateUpdate(packet);
+        break;
+    case kClientInit:
+        MsgClientInit(packet);
+        break;
+    case kRemoveRPCs:
+        MsgRemoveRPCs(packet);
+        break;
+    case kRequestInit:
+        MsgNewConnection(packet);
+        break;
+    default:
+        NetworkError("Unhandled message %d from %s", int(id), sender.c_str());
+        break;
+    }
+}
+
+void NetworkManager::ProcessJoinAccepted(const NetKit::Packet& packet)
+{
+    if (m_PeerType == kServer)
+    {
+        Refuse("Connection accepted by %s while running as a server; ignored.", packet.sender.ToString().c_str());
+        return;
+    }
+    m_ServerAddress = packet.sender;
+    m_Scratch.Reset();
+    m_Scratch.WriteUInt8(kRequestInit);
+    m_Scratch.WriteInt32(kNetworkProtocolVersion);
+    if (!SendProgramMessage(m_Scratch, packet.sender))
+        NetworkAlwaysError("Failed to send client init to server.");
+    NetworkInfo("Connected to %s\n", packet.sender.ToString().c_str());
+}
+
+void NetworkManager::ProcessDisconnection(const NetKit::Packet& packet, uint8_t id)
+{
+    if (m_PeerType != kServer)
+    {
+        // Only the server's connection matters to a client.
+        if (m_PeerType == kClient && !(packet.sender == m_ServerAddress))
+            return;
+        NetworkReport("The server has disconnected from the client. Most likely the server has shut down.", kLogMode);
+        ClientConnectionDisconnected(id);
+        return;
+    }
+    NetworkInfo("A client has disconnected from this server. Player ID %d, IP %s",
+                GetIndexFromSystemAddress(packet.sender), packet.sender.ToString().c_str());
+    MsgClientDidDisconnect(packet.sender);
+}
+
+void NetworkManager::ClientConnectionDisconnected(int id)
+{
+    SendMessageToEveryone("OnDisconnectedFromServer", id);
+    m_PeerType = kDisconnected;
+    m_Players.clear();
+}
+
+void NetworkManager::MsgNewConnection(const NetKit::Packet& packet)
+{
+    if (m_PeerType != kServer)
+    {
+        Refuse("Initialization request from %s but this peer is not a server; ignored.",
+               packet.sender.ToString().c_str());
+        return;
+    }
+    // One record per connection: a repeated request would make a second player of one peer.
+    if (GetIndexFromSystemAddress(packet.sender) != -1)
+    {
+        Refuse("Repeated initialization request from %s; ignored.", packet.sender.ToString().c_str());
+        return;
+    }
+    m_Scratch.SetData(packet.data.data(), packet.data.size());
+    uint8_t id = 0;
+    int32_t version = 0;
+    if (!m_Scratch.ReadUInt8(id) || !m_Scratch.ReadInt32(version))
+    {
+        Refuse("Malformed initialization request from %s; ignored.", packet.sender.ToString().c_str());
+        return;
+    }
+    int index = ++m_HighestPlayerID;
+    NetworkLog("Network protocol version %d connected", version);
+    PlayerTable player;
+    player.playerIndex = index;
+    player.slot = AllocatePlayerSlot();
+    player.address = packet.sender;
+    player.guid = std::to_string(packet.guid);
+    m_Players.push_back(player);
+
+    m_Scratch.Reset();
+    m_Scratch.WriteUInt8(kClientInit);
+    m_Scratch.WriteInt32(kNetworkProtocolVersion);
+    m_Scratch.WriteInt32(m_PlayerID);
+    m_Scratch.WriteInt32(index);
+    int batchSize = m_ViewIDAllocator.GetBatchSize();
+    uint32_t count = batchSize == 0 ? 1 : uint32_t(1 + (m_MinimumAllocatableViewIDs - 1) / batchSize);
+    m_Scratch.WriteUInt32(uint32_t(batchSize));
+    m_Scratch.WriteUInt32(count);
+    for (uint32_t i = 0; i < count; ++i)
+        m_Scratch.WriteUInt32(m_ViewIDAllocator.AllocateBatch(index));
+    NetworkLog("Allocated %d batches of size %d for player %d", int(count), batchSize, index);
+    if (SendProgramMessage(m_Scratch, packet.sender))
+        NetworkInfo("Sent initalization to player %d", index);
+    else
+        NetworkAlwaysError("Failed to send initialization message to new client");
+    SendRPCBuffer(player);
+    SendMessageToEveryone("OnPlayerConnected", index);
+}
+
+void NetworkManager::MsgClientInit(const NetKit::Packet& packet)
+{
+    // Only the server we connected to may initialise us, and only once.
+    if (m_PeerType != kDisconnected || !(packet.sender == m_ServerAddress))
+    {
+        Refuse("Initialization reply from %s that this peer did not ask for; ignored.",
+               packet.sender.ToString().c_str());
+        return;
+    }
+    m_Scratch.SetData(packet.data.data(), packet.data.size());
+    uint8_t id = 0;
+    int32_t version = 0, server = 0, player = 0;
+    uint32_t batchSize = 0, count = 0;
+    bool ok = m_Scratch.ReadUInt8(id) && m_Scratch.ReadInt32(version) && m_Scratch.ReadInt32(server) &&
+              m_Scratch.ReadInt32(player) && m_Scratch.ReadUInt32(batchSize) && m_Scratch.ReadUInt32(count);
+    // The batches must all be there, and sizes must stay in the identifier space.
+    ok = ok && batchSize <= NetworkViewID::kMaxAllocatedNumber && count <= m_Scratch.GetNumberOfUnreadBits() / 32;
+    std::vector<uint32_t> batches(ok ? count : 0);
+    for (uint32_t& batch : batches)
+        ok = ok && m_Scratch.ReadUInt32(batch);
+    if (!ok)
+    {
+        Refuse("Malformed initialization reply from %s; ignored.", packet.sender.ToString().c_str());
+        return;
+    }
+    m_PlayerID = player;
+    m_ViewIDAllocator.Initialize(int(batchSize), m_MinimumAllocatableViewIDs, server, m_PlayerID);
+    for (uint32_t batch : batches)
+        m_ViewIDAllocator.FeedAvailableBatch(batch);
+    PlayerTable record;
+    record.playerIndex = server;
+    record.slot = 0;
+    record.address = packet.sender;
+    m_Players.push_back(record);
+    m_PeerType = kClient;
+    m_SendingEnabled = ~0u;
+    SendMessageToEveryone("OnConnectedToServer");
+    NetworkInfo("Set player ID to %d\n", m_PlayerID);
+}
+
+void NetworkManager::MsgClientDidDisconnect(const NetKit::SystemAddress& address)
+{
+    int index = GetIndexFromSystemAddress(address);
+    if (index == -1)
+    {
+        NetworkAlwaysError("A client which was not in the connected player list disconnected. ???");
+        return;
+    }
+    GetPlayer(address)->disconnected = true;
+    SendMessageToEveryone("OnPlayerDisconnected", index);
+    for (size_t i = 0; i < m_Players.size(); ++i)
+    {
+        if (m_Players[i].address == address)
+        {
+            int slot = m_Players[i].slot;
+            if (slot >= 0 && size_t(slot) < m_UsedPlayerSlots.size())
+                m_UsedPlayerSlots[size_t(slot)] = false;
+            m_Players.erase(m_Players.begin() + std::ptrdiff_t(i));
+            break;
+        }
+    }
+}
+
+void NetworkManager::MsgStateUpdate(const NetKit::Packet& packet)
+{
+    m_Scratch.SetData(packet.data.data(), packet.data.size());
+    uint8_t id = 0;
+    double timeStamp = -1.0;
+    bool ok = m_Scratch.ReadUInt8(id);
+    if (ok && id == NetKit::kMessageTimestamp)
+    {
+        uint64_t time = 0;
+        ok = m_Scratch.ReadUInt64(time) && m_Scratch.ReadUInt8(id);
+        timeStamp = double(time) / 1000.0;
+    }
+    NetworkViewID viewID;
+    if (!ok || !viewID.ReadCompact(m_Scratch))
+    {
+        Refuse("Malformed state update from %s; ignored.", packet.sender.ToString().c_str());
+        return;
+    }
+    NetworkMessageInfo info;
+    info.timeStamp = timeStamp;
+    info.sender = GetIndexFromSystemAddress(packet.sender);
+    info.viewID = viewID;
+    NetworkView* view = ViewIDToNetworkView(viewID);
+    if (view == nullptr)
+    {
+        NetworkError("Received state update for view id' %s' but the NetworkView doesn't exist",
+                     viewID.Describe().c_str());
+        return;
+    }
+    if (!GetReceivingEnabled(packet.sender, view->GetGroup()))
+    {
+        NetworkInfo("Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+                    viewID.Describe().c_str(), view->GetGroup());
+        return;
+    }
+    if (m_PeerType == kClient)
+    {
+        if (view->OwnerAddress().binaryAddress != 0)
+        {
+            NetworkError("State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        if (!(packet.sender == m_ServerAddress))
+        {
+            NetworkError("State update was received from someone else than the server. Packet was ignored. Sender "
+                         "was %s",
+                         packet.sender.ToString().c_str());
+            return;
+        }
+    }
+    else if (m_PeerType == kServer && GetOwnerOfViewID(viewID) != info.sender)
+    {
+        // Only the view's owner may move it; anything else is a forgery.
+        Refuse("State update for view '%s' from player %d, who does not own it; ignored.", viewID.Describe().c_str(),
+               info.sender);
+        return;
+    }
+    else if (m_PeerType == kDisconnected)
+        return;
+    view->ReadStateStream(m_Scratch, info, id);
+}
+
+// ---- Remote procedure calls ----
+
+void NetworkManager::RegisterRPC(const std::string& name, NetKit::RPCHandler handler)
+{
+    m_Peer.RegisterRPC(name, std::move(handler));
+}
+
+void NetworkManager::ProcessNamedRPC(const NetKit::Packet& packet)
+{
+    // A call must come from a player: the server on a client, a joined client on a server.
+    bool known = (m_PeerType == kClient && packet.sender == m_ServerAddress) ||
+                 (m_PeerType == kServer && GetIndexFromSystemAddress(packet.sender) != -1);
+    if (!known)
+    {
+        Refuse("Remote call from %s, which is not a connected player; ignored.", packet.sender.ToString().c_str());
+        return;
+    }
+    std::string error = m_Peer.HandleRPCPacket(packet.data.data(), packet.data.size(), packet.sender);
+    if (!error.empty())
+    {
+        ++m_RefusedPackets;
+        NetworkError("%s", error.c_str());
+    }
+}
+
+void NetworkManager::SendRPC(const std::string& name, int mode, const NetKit::BitStream& payload,
+                             const NetworkViewID& viewID, int group)
+{
+    uint64_t timestamp = GetTimestamp();
+    uint32_t bits = uint32_t(payload.GetNumberOfBitsUsed());
+    if (m_PeerType == kServer)
+    {
+        BroadcastRPC(name, payload, NetKit::SystemAddress(), timestamp, group);
+        NetworkInfo("Sent RPC call '%s' to all connected clients\n", name.c_str());
+        if (mode & kRPCBufferedFlag)
+            AddRPC(name, m_PlayerID, viewID, group, payload);
+    }
+    else if (m_PeerType == kClient)
+    {
+        if (!m_Peer.CallRPC(name, payload.GetData(), bits, m_ServerAddress, timestamp))
+            NetworkError("Couldn't send RPC function '%s' to server\n", name.c_str());
+    }
+}
+
+void NetworkManager::BroadcastRPC(const std::string& name, const NetKit::BitStream& payload,
+                                  const NetKit::SystemAddress& except, uint64_t timestamp, int group)
+{
+    for (size_t i = 0; i < m_Players.size(); ++i)
+    {
+        const PlayerTable player = m_Players[i];
+        if (player.address == except || !MayReceiveGroup(player.address, group) || player.disconnected)
+            continue;
+        if (!m_Peer.CallRPC(name, payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()), player.address,
+                            timestamp))
+            NetworkError("Couldn't send RPC function '%s'\n", name.c_str());
+    }
+}
+
+void NetworkManager::SendRPCToPlayer(const std::string& name, const PlayerTable& player,
+                                     const NetKit::BitStream& payload, int group)
+{
+    uint64_t timestamp = GetTimestamp();
+    if (!MayReceiveGroup(player.address, group))
+        return;
+    if (!m_Peer.CallRPC(name, payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()), player.address, timestamp))
+        NetworkError("Couldn't send RPC function '%s'\n", name.c_str());
+}
+
+void NetworkManager::PerformRPCRelay(const std::string& name, int mode, const NetworkViewID& viewID, int group,
+                                     uint64_t timestamp, const NetKit::SystemAddress& sender,
+                                     const NetKit::BitStream& payload)
+{
+    NetworkLog("Relay RPC - name: %s - mode %d - sender %s", name.c_str(), mode & 3, sender.ToString().c_str());
+    if (m_PeerType != kServer)
+        return;
+    if ((mode & 3) == kRPCOthers || (mode & 3) == kRPCAll)
+        BroadcastRPC(name, payload, sender, timestamp, group);
+    if (mode & kRPCBufferedFlag)
+        AddRPC(name, GetIndexFromSystemAddress(sender), viewID, group, payload);
+}
+
+void NetworkManager::PerformRPCSpecificTarget(const std::string& name, const NetKit::BitStream& payload, int player)
+{
+    const PlayerTable* target = nullptr;
+    for (const PlayerTable& record : m_Players)
+        if (record.playerIndex == player)
+        {
+            target = &record;
+            break;
+        }
+    if (target == nullptr)
+    {
+        NetworkError("Couldn't relay RPC call '%s' because the player %d is not connected", name.c_str(), player);
+        return;
+    }
+    if (!m_Peer.CallRPC(name, payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()), target->address,
+                        GetTimestamp()))
+        NetworkError("Couldn't relay RPC call '%s'", name.c_str());
+}
+
+void NetworkManager::AddRPC(const std::string& name, int sender, const NetworkViewID& viewID, int group,
+                            const NetKit::BitStream& payload)
+{
+    BufferedRPC call;
+    call.name = name;
+    call.viewID = viewID;
+    call.sender = sender;
+    call.group = group;
+    call.bitLength = uint32_t(payload.GetNumberOfBitsUsed());
+    call.payload.assign(payload.GetData(), payload.GetData() + payload.GetNumberOfBytesUsed());
+    m_RPCBuffer.push_back(std::move(call));
+    NetworkInfo("Added RPC '%s' to buffer.", name.c_str());
+}
+
+void NetworkManager::SendRPCBuffer(const PlayerTable& player)
+{
+    uint64_t timestamp = GetTimestamp();
+    for (const BufferedRPC& call : m_RPCBuffer)
+        if (!m_Peer.CallRPC(call.name, call.payload.data(), call.bitLength, player.address, timestamp))
+            NetworkAlwaysError("Couldn't send buffered RPCs to client");
+}
+
+void NetworkManager::RemoveRPCs(int player, const NetworkViewID& viewID, uint32_t groupMask)
+{
+    if (m_PeerType == kClient)
+    {
+        m_Scratch.Reset();
+        m_Scratch.WriteUInt8(kRemoveRPCs);
+        m_Scratch.WriteInt32(player);
+        viewID.WriteCompact(m_Scratch);
+        m_Scratch.WriteUInt32(groupMask);
+        if (SendProgramMessage(m_Scratch, m_ServerAddress))
+            NetworkInfo("Sent remove RPCs player command to server");
+        else
+            NetworkError("Failed to send remove RPCs command to network");
+        return;
+    }
+    int removed = 0;
+    for (auto it = m_RPCBuffer.begin(); it != m_RPCBuffer.end();)
+    {
+        bool match = (groupMask & GroupBit(it->group)) != 0 && (viewID.IsNone() || viewID == it->viewID) &&
+                     (player == -1 || player == it->sender);
+        if (!match)
+        {
+            ++it;
+            continue;
+        }
+        NetworkInfo("RPC %s with %s, player ID %d and group %d, removed from RPC buffer.", it->name.c_str(),
+                    it->viewID.Describe().c_str(), it->sender, it->group);
+        it = m_RPCBuffer.erase(it);
+        ++removed;
+    }
+    NetworkInfo("%d RPC function were removed with RemoveRPC", removed);
+}
+
+void NetworkManager::MsgRemoveRPCs(const NetKit::Packet& packet)
+{
+    int requester = GetIndexFromSystemAddress(packet.sender);
+    if (m_PeerType != kServer || requester == -1)
+    {
+        Refuse("Remove-RPCs request from %s, which is not a client of this server; ignored.",
+               packet.sender.ToString().c_str());
+        return;
+    }
+    m_Scratch.SetData(packet.data.data(), packet.data.size());
+    uint8_t id = 0;
+    int32_t player = 0;
+    NetworkViewID viewID;
+    uint32_t mask = 0;
+    if (!m_Scratch.ReadUInt8(id) || !m_Scratch.ReadInt32(player) || !viewID.ReadCompact(m_Scratch) ||
+        !m_Scratch.ReadUInt32(mask))
+    {
+        Refuse("Malformed remove-RPCs request from %s; ignored.", packet.sender.ToString().c_str());
+        return;
+    }
+    // A client may clear only the calls it made itself; "any player" means its own.
+    if (player != -1 && player != requester)
+    {
+        Refuse("Player %d asked to remove the buffered calls of player %d; ignored.", requester, player);
+        return;
+    }
+    RemoveRPCs(requester, viewID, mask);
+}
+
+// ---- View identifiers, instantiation and destruction ----
+
+void NetworkManager::RegisterInternalRPCs()
+{
+    RegisterRPC("__RPCNetworkInstantiate", [this](const NetKit::RPCParameters& call) { RPCNetworkInstantiate(call); });
+    RegisterRPC("__RPCReceiveViewIDBatch", [this](const NetKit::RPCParameters& call) { RPCReceiveViewIDBatch(call); });
+    RegisterRPC("__RPCRequestViewIDBatch", [this](const NetKit::RPCParameters& call) { RPCRequestViewIDBatch(call); });
+    RegisterRPC("__RPCNetworkDestroy", [this](const NetKit::RPCParameters& call) { RPCNetworkDestroy(call); });
+}
+
+NetworkViewID NetworkManager::AllocateViewID()
+{
+    int batches = m_ViewIDAllocator.ShouldRequestMoreBatches();
+    if (batches != 0)
+    {
+        if (m_PeerType == kClient)
+        {
+            m_ViewIDAllocator.PendingBatches() += batches;
+            for (int i = 0; i < batches; ++i)
+                if (!m_Peer.CallRPC("__RPCRequestViewIDBatch", nullptr, 0, m_ServerAddress, 0))
+                    NetworkAlwaysError("Failed to request view id batch");
+        }
+        else if (m_PeerType == kServer)
+        {
+            for (int i = 0; i < batches; ++i)
+                m_ViewIDAllocator.AddAvailableBatch(m_ViewIDAllocator.AllocateBatch(m_PlayerID));
+        }
+    }
+    NetworkViewID id = m_ViewIDAllocator.AllocateViewID();
+    if (id.IsNone())
+        NetworkAlwaysError("Failed to allocate view id because no NetworkView's were available to allocate from. You should "
+                    "increase the minimum client NetworkViewID count.");
+    NetworkInfo("Allocating view ID %s.\n", id.Describe().c_str());
+    return id;
+}
+
+void NetworkManager::RPCRequestViewIDBatch(const NetKit::RPCParameters& call)
+{
+    int index = GetIndexFromSystemAddress(call.sender);
+    if (m_PeerType != kServer || index == -1)
+    {
+        NetworkError("Failed to send RPC batch to because he is not in the player list!");
+        return;
+    }
+    const std::vector<int>& owners = m_ViewIDAllocator.GetBatchOwners();
+    if (std::count(owners.begin(), owners.end(), index) >= kMaxBatchesPerPlayer)
+    {
+        Refuse("Player %d holds %d view id batches and asked for more; refused.", index, kMaxBatchesPerPlayer);
+        return;
+    }
+    uint32_t batch = m_ViewIDAllocator.AllocateBatch(index);
+    NetKit::BitStream payload;
+    payload.WriteUInt32(batch);
+    if (m_Peer.CallRPC("__RPCReceiveViewIDBatch", payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()),
+                       call.sender, 0))
+        NetworkLog("Sent batch %d of size %d to %d\n", int(batch), m_ViewIDAllocator.GetBatchSize(), index);
+    else
+        NetworkError("Failed to send RPC batch to client!");
+}
+
+void NetworkManager::RPCReceiveViewIDBatch(const NetKit::RPCParameters& call)
+{
+    NetKit::BitStream payload(call.input, (call.numberOfBitsOfData + 7) / 8);
+    uint32_t batch = 0;
+    if (!payload.ReadUInt32(batch) || !(call.sender == m_ServerAddress) || m_PeerType != kClient)
+    {
+        NetworkError("Failed receiving RPC batch index");
+        return;
+    }
+    m_ViewIDAllocator.FeedAvailableBatch(batch);
+    m_ViewIDAllocator.PendingBatches() -= 1;
+}
+
+NetworkViewID NetworkManager::NextSceneViewID() const
+{
+    uint32_t highest = 0;
+    for (const NetworkView* view : m_AllViews)
+    {
+        NetworkViewID id = view->CurrentViewID();
+        if (id.m_Type == NetworkViewID::kScene)
+            highest = std::max(highest, id.m_ID);
+    }
+    return NetworkViewID::MakeScene(highest + 1);
+}
+
+NetworkViewID NetworkManager::ValidateSceneViewID(const NetworkView* view, const NetworkViewID& id) const
+{
+    bool valid = id.m_Type == NetworkViewID::kScene && id.m_ID >= 1;
+    for (const std::vector<NetworkView*>* list : {&m_SyncViews, &m_NonSyncViews})
+        for (const NetworkView* other : *list)
+            if (other != view && other->CurrentViewID() == id)
+                valid = false;
+    if (valid)
+        return id;
+    NetworkReport("Fixing invalid scene view ID " + id.Describe(), kLogMode);
+    return NextSceneViewID();
+}
+
+NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& id) const
+{
+    for (const std::vector<NetworkView*>* list : {&m_SyncViews, &m_NonSyncViews})
+        for (NetworkView* view : *list)
+            if (view->CurrentViewID() == id)
+                return view;
+    NetworkAlwaysError("View ID " + id.Describe() + " not found during lookup. Strange behaviour may occur");
+    return nullptr;
+}
+
+bool NetworkManager::Instantiate(const uint32_t (&guid)[4], uint8_t componentIndex, int viewCount,
+                                 const float (&position)[3], const float (&rotation)[4], int group,
+                                 std::vector<NetworkView*>* views)
+{
+    if (m_PeerType == kDisconnected)
+    {
+        NetworkError("Failed Network.Instantiate because we are not connected.");
+        return false;
+    }
+    NetKit::BitStream payload;
+    payload.WriteInt32(group);
+    for (uint32_t word : guid)
+        payload.WriteUInt32(word);
+    payload.WriteUInt8(componentIndex);
+    for (float value : position)
+        payload.WriteFloat(value);
+    for (float value : rotation)
+        payload.WriteFloat(value);
+    payload.WriteInt32(std::max(viewCount, 0));
+    NetworkViewID first;
+    for (int i = 0; i < viewCount; ++i)
+    {
+        NetworkViewID id = AllocateViewID();
+        if (i == 0)
+            first = id;
+        if (!id.WriteCompact(payload))
+        {
+            NetworkError("Network.Instantiate could not pack view id %s.", id.Describe().c_str());
+            return false;
+        }
+    }
+    SendRPC("__RPCNetworkInstantiate", kRPCAllBuffered, payload, first, group);
+    payload.ResetReadPointer();
+    return InstantiateFromStream(payload, GetOwnAddress(), GetTimestamp(), views);
+}
+
+bool NetworkManager::InstantiateFromStream(NetKit::BitStream& payload, const NetKit::SystemAddress& sender,
+                                           uint64_t timestamp, std::vector<NetworkView*>* outViews)
+{
+    (void)sender;
+    (void)timestamp;
+    int32_t group = 0, count = 0;
+    uint32_t guid[4] = {};
+    uint8_t componentIndex = 0;
+    float position[3] = {}, rotation[4] = {};
+    bool ok = payload.ReadInt32(group);
+    for (uint32_t& word : guid)
+        ok = ok && payload.ReadUInt32(word);
+    ok = ok && payload.ReadUInt8(componentIndex);
+    for (float& value : position)
+        ok = ok && payload.ReadFloat(value);
+    for (float& value : rotation)
+        ok = ok && payload.ReadFloat(value);
+    ok = ok && payload.ReadInt32(count) && count >= 0 && size_t(count) <= payload.GetNumberOfUnreadBits() / 16;
+    std::vector<NetworkViewID> ids(ok ? size_t(count) : 0);
+    for (NetworkViewID& id : ids)
+        ok = ok && id.ReadCompact(payload);
+    if (!ok)
+    {
+        Refuse("Malformed Network.Instantiate call; ignored.");
+        return false;
+    }
+    std::vector<NetworkView*> views;
+    if (!m_InstantiateHooks.instantiate || !m_InstantiateHooks.instantiate(guid, componentIndex, position, rotation, views))
+    {
+        NetworkError("Network.Instantiate on the receiving client failed because the asset couldn't be found in the "
+                     "project");
+        return false;
+    }
+    for (size_t i = 0; i < views.size() && i < ids.size(); ++i)
+        views[i]->AssignViewID(ids[i]);
+    if (views.size() != ids.size())
+        NetworkError("Network.Instantiate received non-matching number of view id's as contained in prefab");
+    if (outViews)
+        *outViews = views;
+    return true;
+}
+
+void NetworkManager::RPCNetworkInstantiate(const NetKit::RPCParameters& call)
+{
+    NetKit::BitStream payload(call.input, (call.numberOfBitsOfData + 7) / 8);
+    int32_t group = 0;
+    if (!payload.ReadInt32(group))
+    {
+        Refuse("Malformed Network.Instantiate call from %s; ignored.", call.sender.ToString().c_str());
+        return;
+    }
+    if (!GetReceivingEnabled(call.sender, group))
+    {
+        NetworkInfo("Network.Instantiate was ignored since the group of the network view is disabled.");
+        return;
+    }
+    if (m_PeerType == kServer)
+    {
+        // A client may only instantiate with identifiers of its own batches.
+        int sender = GetIndexFromSystemAddress(call.sender);
+        NetKit::BitStream check(call.input, (call.numberOfBitsOfData + 7) / 8);
+        uint8_t skip[4 * 4 + 1 + 7 * 4 + 4];
+        int32_t count = 0;
+        bool ok = check.ReadBits(skip, 32 + 128 + 8 + 224) && check.ReadInt32(count) && count >= 0 &&
+                  size_t(count) <= check.GetNumberOfUnreadBits() / 16;
+        for (int32_t i = 0; ok && i < count; ++i)
+        {
+            NetworkViewID id;
+            ok = id.ReadCompact(check) && id.m_Type == NetworkViewID::kAllocated && GetOwnerOfViewID(id) == sender;
+        }
+        if (!ok)
+        {
+            Refuse("Network.Instantiate from player %d with view ids it does not own; ignored.", sender);
+            return;
+        }
+    }
+    NetKit::BitStream instantiate(call.input, (call.numberOfBitsOfData + 7) / 8);
+    InstantiateFromStream(instantiate, call.sender, call.remoteTimestamp, nullptr);
+    NetKit::BitStream relay;
+    relay.SetDataBits(call.input, call.numberOfBitsOfData);
+    PerformRPCRelay("__RPCNetworkInstantiate", kRPCAllBuffered, NetworkViewID(), group, call.remoteTimestamp,
+                    call.sender, relay);
+}
+
+void NetworkManager::DestroyViewID(const NetworkViewID& id)
+{
+    if (m_DebugLevel >= 1)
+        NetworkReport("Destroying object with view ID '" + id.Describe() + "'", kLogMode);
+    NetworkView* view = ViewIDToNetworkView(id);
+    if (view == nullptr)
+    {
+        NetworkAlwaysError("Couldn't destroy object because the associate network view was not found");
+        return;
+    }
+    int group = view->GetGroup();
+    if (m_InstantiateHooks.destroy)
+        m_InstantiateHooks.destroy(*view);
+    NetKit::BitStream payload;
+    id.WriteCompact(payload);
+    if (m_PeerType == kClient)
+    {
+        for (const PlayerTable& player : m_Players)
+            if (player.playerIndex == 0)
+            {
+                SendRPCToPlayer("__RPCNetworkDestroy", player, payload, group);
+                break;
+            }
+    }
+    else if (m_PeerType == kServer)
+        BroadcastRPC("__RPCNetworkDestroy", payload, NetKit::SystemAddress(), 0, group);
+}
+
+void NetworkManager::RPCNetworkDestroy(const NetKit::RPCParameters& call)
+{
+    NetKit::BitStream payload(call.input, (call.numberOfBitsOfData + 7) / 8);
+    NetworkViewID id;
+    if (!id.ReadCompact(payload))
+    {
+        Refuse("Malformed Network.Destroy call from %s; ignored.", call.sender.ToString().c_str());
+        return;
+    }
+    NetworkInfo("Network destroying view ID '%s'", id.Describe().c_str());
+    if (m_PeerType == kServer)
+    {
+        // Only the owner of a view may destroy it; the server owns scene views.
+        int sender = GetIndexFromSystemAddress(call.sender);
+        if (GetOwnerOfViewID(id) != sender)
+        {
+            Refuse("Network.Destroy of view '%s' from player %d, who does not own it; ignored.", id.Describe().c_str(),
+                   sender);
+            return;
+        }
+    }
+    int group = 0;
+    if (NetworkView* view = ViewIDToNetworkView(id))
+    {
+        group = view->GetGroup();
+        if (m_InstantiateHooks.destroy)
+            m_InstantiateHooks.destroy(*view);
+    }
+    else
+        NetworkError("Couldn't perform remote Network.Destroy because the network view '%s' could not be located.",
+                     id.Describe().c_str());
+    if (m_PeerType == kServer)
+    {
+        NetKit::BitStream relay;
+        relay.SetDataBits(call.input, call.numberOfBitsOfData);
+        BroadcastRPC("__RPCNetworkDestroy", relay, call.sender, 0, group);
+    }
+}

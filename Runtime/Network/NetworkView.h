@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform/NetKit/NetKitBitStream.h"
+#include "Platform/NetKit/NetKitPeer.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkViewID.h"
+
+class NetworkBitstreamPacker;
+
+// Names an object on every peer, synchronises its observed state at the
+// manager's send rate, tracks per player slot whether the player is in scope
+// and has had the initial state, and carries the object's remote calls.
+class NetworkView
+{
+public:
+    enum StateSynchronization
+    {
+        kSyncOff = 0,
+        kReliableDeltaCompressed = 1,
+        kUnreliable = 2,
+    };
+
+    // Writes or reads the observed component's values through the packer,
+    // which knows the direction. Reading applies the values when the packer
+    // is still ok.
+    using Serializer = std::function<void(NetworkBitstreamPacker& packer, const NetworkMessageInfo& info)>;
+    // Appends a call's arguments after the header; false sends nothing.
+    using ArgumentPacker = std::function<bool(NetKit::BitStream& payload)>;
+    // Runs a received call; the stream stands after the header.
+    using RPCInvoker = std::function<void(NetworkView& view, const std::string& name, NetKit::BitStream& arguments,
+                                          const NetworkMessageInfo& info)>;
+
+    explicit NetworkView(NetworkManager& manager);
+    ~NetworkView();
+    NetworkView(const NetworkView&) = delete;
+    NetworkView& operator=(const NetworkView&) = delete;
+
+    // Enabled and active: in the manager's sync or non-sync list.
+    void SetEnabled(bool enabled);
+    bool GetEnabled() const { return m_Enabled; }
+    void SetStateSynchronization(int mode);
+    int GetStateSynchronization() const { return m_StateSynchronization; }
+    void SetObserved(Serializer serializer) { m_Observed = std::move(serializer); }
+    void SetRPCInvoker(RPCInvoker invoker) { m_Invoker = std::move(invoker); }
+    int GetGroup() const { return m_GroupNumber; }
+    void SetGroup(int group) { m_GroupNumber = group; }
+
+    NetworkViewID CurrentViewID() const { return m_ViewID; }
+    NetKit::SystemAddress OwnerAddress() const { return m_OwningPeerAddress; }
+    bool IsMine() const;
+    void AssignViewID(const NetworkViewID& id);
+    // A scene view waking up: gives it a valid, unique scene identifier.
+    void EnsureSceneViewID();
+    void DropConnectionState();
+    bool IsPlayerInScope(int slot);
+    void SetPlayerScope(int slot, bool inScope);
+    void MarkInitialStateSent(int slot, bool sent);
+    bool InitialStateArrived() const { return m_InitialStateArrived; }
+
+    void BroadcastStateExceptOwner() { SendState(m_OwningPeerAddress, true); }
+    void SendState(const NetKit::SystemAddress& address, bool broadcast);
+    // False when nothing changed.
+    bool WriteStateStream(NetKit::BitStream& stream, std::vector<uint8_t>* newBaseline,
+                          const std::vector<uint8_t>* oldBaseline, uint8_t messageID);
+    void ReadStateStream(NetKit::BitStream& stream, const NetworkMessageInfo& info, uint8_t messageID);
+
+    // A call on this view: the view identifier, the three mode bits, then the arguments.
+    void SendViewRPC(const std::string& name, int mode, const ArgumentPacker& arguments, int targetPlayer = -1);
+    // Registers a call name with the manager so peers can call it on views.
+    static void RegisterViewRPCName(NetworkManager& manager, const std::string& name);
+    static void ReceiveViewRPC(NetworkManager& manager, const NetKit::RPCParameters& call);
+
+private:
+    NetworkManager& m_Manager;
+    bool m_Enabled = false;
+    int m_StateSynchronization = kReliableDeltaCompressed;
+    Serializer m_Observed;
+    RPCInvoker m_Invoker;
+    NetworkViewID m_ViewID;
+    int m_GroupNumber = 0;
+    NetKit::SystemAddress m_OwningPeerAddress{0, 0};
+    std::vector<uint8_t> m_SentBaseline;
+    std::vector<uint8_t> m_ReceivedBaseline;
+    std::vector<bool> m_InitialStateSentBits;
+    std::vector<bool> m_ScopeBits;
+    bool m_InitialStateArrived = false;
+};

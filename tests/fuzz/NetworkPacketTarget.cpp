@@ -1,0 +1,193 @@
+// A packet from the network reaching a network manager: the message loop's
+// dispatch, the join handshake, remote calls (named-call framing, view calls,
+// instantiate, destroy, view-id batches), remove requests and state updates
+// through the delta packer. No socket: the manager holds an offline session.
+//
+// Input: one byte of role (low two bits: 0 disconnected, 1 server, 2 client),
+// then the packet's bytes as they would arrive.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "Platform/NetKit/NetKitBitStream.h"
+#include "Runtime/Network/NetworkBitstreamPacker.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+namespace
+{
+const NetKit::SystemAddress kOther{0x0100007Fu, 4000};
+
+// A manager with a delta-synchronised scene view, an unreliable one, and
+// instantiation into a bounded pool.
+struct FuzzNetwork
+{
+    NetworkManager manager;
+    std::vector<std::unique_ptr<NetworkView>> views;
+    float state[2][3] = {};
+
+    FuzzNetwork()
+    {
+        manager.SetDebugLevel(2);
+        for (int i = 0; i < 2; ++i)
+        {
+            views.push_back(std::make_unique<NetworkView>(manager));
+            NetworkView& view = *views.back();
+            view.SetStateSynchronization(i == 0 ? NetworkView::kReliableDeltaCompressed : NetworkView::kUnreliable);
+            float* values = state[i];
+            view.SetObserved([values](NetworkBitstreamPacker& packer, const NetworkMessageInfo&) {
+                float value[3] = {values[0], values[1], values[2]};
+                packer.SerializeVector3(value, 1e-5f);
+                bool flag = false;
+                packer.SerializeBool(flag);
+                NetworkViewID id;
+                packer.SerializeViewID(id);
+            });
+            view.SetRPCInvoker([](NetworkView&, const std::string&, NetKit::BitStream& arguments,
+                                  const NetworkMessageInfo&) {
+                int32_t value = 0;
+                arguments.ReadInt32(value);
+            });
+            view.SetEnabled(true);
+            view.EnsureSceneViewID();
+        }
+        NetworkInstantiateHooks hooks;
+        hooks.instantiate = [this](const uint32_t (&)[4], uint8_t, const float (&)[3], const float (&)[4],
+                                   std::vector<NetworkView*>& out) {
+            if (views.size() >= 16)
+                return false;
+            views.push_back(std::make_unique<NetworkView>(manager));
+            views.back()->SetEnabled(true);
+            out.push_back(views.back().get());
+            return true;
+        };
+        hooks.destroy = [this](NetworkView& view) {
+            for (size_t i = 0; i < views.size(); ++i)
+                if (views[i].get() == &view)
+                {
+                    views.erase(views.begin() + std::ptrdiff_t(i));
+                    return;
+                }
+        };
+        manager.SetInstantiateHooks(hooks);
+        NetworkView::RegisterViewRPCName(manager, "Hit");
+    }
+};
+
+std::vector<uint8_t> Input(uint8_t role, const NetKit::BitStream& stream)
+{
+    std::vector<uint8_t> input(1 + stream.GetNumberOfBytesUsed(), role);
+    std::copy(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed(), input.begin() + 1);
+    return input;
+}
+
+std::vector<uint8_t> RPCInput(uint8_t role, const char* name, const NetKit::BitStream& payload)
+{
+    std::vector<uint8_t> call =
+        NetKit::EncodeRPC(name, payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()), true, 12);
+    call.insert(call.begin(), role);
+    return call;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    StartFuzzRuntime();
+    WriteSeedsIfAsked(*argc, *argv);
+    return 0;
+}
+
+FuzzSeeds VelkoFuzzSeeds()
+{
+    FuzzSeeds seeds;
+    NetKit::BitStream stream;
+    // Join request and reply.
+    stream.WriteUInt8(kRequestInit);
+    stream.WriteInt32(1);
+    seeds.push_back(Input(kServer, stream));
+    stream.Reset();
+    stream.WriteUInt8(kClientInit);
+    for (int32_t value : {1, 0, 1})
+        stream.WriteInt32(value);
+    for (uint32_t value : {50u, 2u, 1u, 2u})
+        stream.WriteUInt32(value);
+    seeds.push_back(Input(kDisconnected, stream));
+    // Remove request.
+    stream.Reset();
+    stream.WriteUInt8(kRemoveRPCs);
+    stream.WriteInt32(-1);
+    NetworkViewID::MakeScene(1).WriteCompact(stream);
+    stream.WriteUInt32(~0u);
+    seeds.push_back(Input(kServer, stream));
+    // Initial state and a delta update, time-stamped, for each role.
+    for (uint8_t id : {uint8_t(kInitialState), uint8_t(kStateUpdate)})
+        for (uint8_t role : {uint8_t(kServer), uint8_t(kClient)})
+        {
+            stream.Reset();
+            stream.WriteUInt8(NetKit::kMessageTimestamp);
+            stream.WriteUInt64(5000);
+            stream.WriteUInt8(id);
+            NetworkViewID::MakeScene(1).WriteCompact(stream);
+            for (int i = 0; i < 3; ++i)
+            {
+                stream.Write1();
+                stream.WriteFloat(1.5f * float(i));
+            }
+            stream.Write1();
+            stream.Write1();
+            stream.Write1();
+            NetworkViewID::MakeAllocated(60).WriteCompact(stream);
+            seeds.push_back(Input(role, stream));
+        }
+    // A view call, a targeted one, an instantiate, a destroy and batch calls.
+    NetKit::BitStream payload;
+    NetworkViewID::MakeScene(2).WriteCompact(payload);
+    payload.WriteBitsFromInt(kRPCAllBuffered, 3);
+    payload.WriteInt32(7);
+    seeds.push_back(RPCInput(kServer, "Hit", payload));
+    seeds.push_back(RPCInput(kClient, "Hit", payload));
+    payload.Reset();
+    NetworkViewID::MakeScene(2).WriteCompact(payload);
+    payload.WriteBitsFromInt(kRPCSpecificTarget, 3);
+    payload.Write1();
+    payload.WriteInt32(1);
+    payload.WriteInt32(9);
+    seeds.push_back(RPCInput(kServer, "Hit", payload));
+    payload.Reset();
+    payload.WriteInt32(0);
+    for (uint32_t word : {1u, 2u, 3u, 4u})
+        payload.WriteUInt32(word);
+    payload.WriteUInt8(255);
+    for (int i = 0; i < 7; ++i)
+        payload.WriteFloat(0.25f);
+    payload.WriteInt32(2);
+    NetworkViewID::MakeAllocated(50).WriteCompact(payload);
+    NetworkViewID::MakeAllocated(51).WriteCompact(payload);
+    seeds.push_back(RPCInput(kServer, "__RPCNetworkInstantiate", payload));
+    seeds.push_back(RPCInput(kClient, "__RPCNetworkInstantiate", payload));
+    payload.Reset();
+    NetworkViewID::MakeScene(1).WriteCompact(payload);
+    seeds.push_back(RPCInput(kClient, "__RPCNetworkDestroy", payload));
+    payload.Reset();
+    seeds.push_back(RPCInput(kServer, "__RPCRequestViewIDBatch", payload));
+    payload.WriteUInt32(3);
+    seeds.push_back(RPCInput(kClient, "__RPCReceiveViewIDBatch", payload));
+    return seeds;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    FuzzNetwork network;
+    network.manager.AdoptOfflineSession(data[0] & 3, kOther);
+    NetKit::Packet packet;
+    packet.sender = kOther;
+    packet.guid = 1;
+    packet.data.assign(data + 1, data + size);
+    network.manager.ProcessPacket(packet);
+    // A second pass reaches the states the first one left behind.
+    network.manager.ProcessPacket(packet);
+    return 0;
+}
