@@ -1,0 +1,290 @@
+#include "Platform/HttpKit/HttpKitTransfer.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace HttpKit
+{
+namespace
+{
+void InitializeCurlOnce()
+{
+    static std::once_flag s_HttpKitCurlInit;
+    std::call_once(s_HttpKitCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string Trim(std::string text)
+{
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    size_t start = text.find_first_not_of(" \t");
+    return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+// The URL with any user name and password taken out, for showing and logging.
+std::string WithoutCredentials(const std::string& url)
+{
+    size_t scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return url;
+    size_t hostStart = scheme + 3;
+    size_t hostEnd = url.find_first_of("/?#", hostStart);
+    size_t at = url.rfind('@', hostEnd == std::string::npos ? url.size() : hostEnd);
+    if (at == std::string::npos || at < hostStart)
+        return url;
+    return url.substr(0, hostStart) + url.substr(at + 1);
+}
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+} // namespace
+
+double MonotonicSeconds()
+{
+    using namespace std::chrono;
+    static const steady_clock::time_point s_HttpKitEpoch = steady_clock::now();
+    return duration<double>(steady_clock::now() - s_HttpKitEpoch).count();
+}
+
+std::string Transfer::StatusError(int status, const std::string& reason)
+{
+    char prefix[9];
+    std::snprintf(prefix, sizeof prefix, "%d: ", status);
+    return prefix + reason;
+}
+
+Transfer::Transfer(const std::string& url, const std::map<std::string, std::string>& headers,
+                   const std::vector<uint8_t>& body, const Options& options)
+    : m_Body(body), m_DisplayUrl(WithoutCredentials(url))
+{
+    InitializeCurlOnce();
+    m_StartTime = MonotonicSeconds();
+    m_LastActivity = m_StartTime;
+    m_Thread = std::thread([this, url, headers, options] { Run(url, headers, options); });
+}
+
+Transfer::~Transfer()
+{
+    Cancel();
+    if (m_Thread.joinable())
+        m_Thread.join();
+}
+
+int Transfer::GetStatus() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_Status;
+}
+
+std::string Transfer::GetError() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_Error;
+}
+
+std::string Transfer::GetResponseHeaders() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_Headers;
+}
+
+bool Transfer::ResponseReceived() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_ResponseReceived;
+}
+
+uint64_t Transfer::GetExpectedLength() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_ExpectedLength;
+}
+
+float Transfer::GetProgress() const
+{
+    if (IsDone())
+        return 1.0f;
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    if (m_ExpectedLength == 0)
+        return 0.0f;
+    return std::min(1.0f, float(double(m_Data.size()) / double(m_ExpectedLength)));
+}
+
+float Transfer::GetUploadProgress() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_ResponseReceived ? 1.0f : m_UploadProgress;
+}
+
+double Transfer::GetETA() const
+{
+    if (IsDone())
+        return 0.0;
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_ETA;
+}
+
+size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* self)
+{
+    Transfer& transfer = *static_cast<Transfer*>(self);
+    std::string line(data, size * count);
+    std::lock_guard<std::recursive_mutex> lock(transfer.m_Lock);
+    transfer.m_LastActivity = MonotonicSeconds();
+    if (StartsWith(line, "HTTP/"))
+    {
+        // A new response (after a redirect or a challenge) starts its own header text.
+        int status = 0;
+        size_t space = line.find(' ');
+        if (space != std::string::npos)
+            status = std::atoi(line.c_str() + space + 1);
+        size_t reason = space == std::string::npos ? std::string::npos : line.find(' ', space + 1);
+        transfer.m_Reason = reason == std::string::npos ? std::string() : Trim(line.substr(reason + 1));
+        transfer.m_Status = status;
+        char text[64];
+        std::snprintf(text, sizeof text, "Status: HTTP/1.1 %d ", status);
+        transfer.m_PendingHeaders = text + transfer.m_Reason + "\n";
+        return size * count;
+    }
+    std::string trimmed = Trim(line);
+    if (trimmed.empty())
+    {
+        transfer.m_Headers = transfer.m_PendingHeaders;
+        transfer.m_ExpectedLength = transfer.m_PendingLength;
+        transfer.m_PendingLength = 0;
+        return size * count;
+    }
+    size_t colon = trimmed.find(':');
+    if (colon != std::string::npos && strncasecmp(trimmed.c_str(), "content-length", colon) == 0 && colon == 14)
+        transfer.m_PendingLength = std::strtoull(trimmed.c_str() + colon + 1, nullptr, 10);
+    if (colon != std::string::npos)
+        transfer.m_PendingHeaders += trimmed.substr(0, colon) + ": " + Trim(trimmed.substr(colon + 1)) + "\n";
+    return size * count;
+}
+
+size_t Transfer::OnData(char* data, size_t size, size_t count, void* self)
+{
+    Transfer& transfer = *static_cast<Transfer*>(self);
+    size_t bytes = size * count;
+    if (transfer.m_Abort.load())
+        return 0;
+    std::lock_guard<std::recursive_mutex> lock(transfer.m_Lock);
+    if (transfer.m_Status != 0 && (transfer.m_Status < 200 || transfer.m_Status > 299))
+    {
+        // The error page is not kept: refuse it at its first byte.
+        transfer.m_Refused = true;
+        return 0;
+    }
+    transfer.m_ResponseReceived = true;
+    if (transfer.m_Data.empty())
+        transfer.m_Data.reserve(transfer.m_ExpectedLength != 0 ? size_t(std::min<uint64_t>(transfer.m_ExpectedLength, 1u << 26))
+                                                               : 1024);
+    transfer.m_Data.insert(transfer.m_Data.end(), data, data + bytes);
+    transfer.m_LastActivity = MonotonicSeconds();
+    double elapsed = std::max(MonotonicSeconds() - transfer.m_StartTime, 0.1);
+    double rate = double(transfer.m_Data.size()) / elapsed;
+    double remaining = transfer.m_ExpectedLength > transfer.m_Data.size()
+                           ? double(transfer.m_ExpectedLength - transfer.m_Data.size())
+                           : 0.0;
+    transfer.m_ETA = rate > 0 ? remaining / rate : 0.0;
+    return bytes;
+}
+
+int Transfer::OnProgress(void* self, int64_t downloadTotal, int64_t, int64_t uploadTotal, int64_t uploadNow)
+{
+    Transfer& transfer = *static_cast<Transfer*>(self);
+    if (transfer.m_Abort.load())
+        return 1;
+    std::lock_guard<std::recursive_mutex> lock(transfer.m_Lock);
+    if (transfer.m_StallTimeout > 0 && MonotonicSeconds() - transfer.m_LastActivity > transfer.m_StallTimeout)
+    {
+        transfer.m_TimedOut = true;
+        return 1;
+    }
+    if (downloadTotal > 0)
+        transfer.m_ExpectedLength = uint64_t(downloadTotal);
+    if (uploadTotal > 0)
+        transfer.m_UploadProgress = float(uint32_t(uploadNow)) / float(uint32_t(uploadTotal));
+    return 0;
+}
+
+void Transfer::Run(const std::string& url, const std::map<std::string, std::string>& headers, const Options& options)
+{
+    CURL* curl = curl_easy_init();
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_slist* headerList = nullptr;
+    CURLcode result = CURLE_FAILED_INIT;
+    if (curl != nullptr)
+    {
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+        // A secure request never continues over plain http; credentials stay with the URL's host.
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, StartsWith(url, "https:") ? "https" : "http,https");
+        curl_easy_setopt(curl, CURLOPT_UNRESTRICTED_AUTH, 0L);
+        // Credentials go out only in answer to a challenge, and only once.
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+        m_StallTimeout = double(options.stallTimeoutSeconds);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        for (const auto& [name, value] : headers)
+        {
+            // A header that would split into two is not sent.
+            if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+                continue;
+            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+        }
+        if (!m_Body.empty() && int32_t(m_Body.size()) > 0)
+        {
+            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, m_Body.data());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_Body.size()));
+        }
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+        if (!m_Abort.load())
+            result = curl_easy_perform(curl);
+        else
+            result = CURLE_ABORTED_BY_CALLBACK;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        long code = 0;
+        if (curl != nullptr)
+            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        // Not HTTP (a file): status 200 and no header text.
+        m_Status = code == 0 ? 200 : int(code);
+        if (m_Refused || (result == CURLE_OK && (m_Status < 200 || m_Status > 299)))
+        {
+            m_Error = StatusError(m_Status, m_Reason);
+            m_Data.clear();
+        }
+        else if (m_TimedOut)
+            m_Error = "Request timed out: no data arrived for a while";
+        else if (m_Abort.load())
+            m_Error = "Request was cancelled";
+        else if (result != CURLE_OK)
+            m_Error = errorText[0] != 0 ? errorText : curl_easy_strerror(result);
+        if (result == CURLE_OK)
+            m_ResponseReceived = true;
+    }
+    curl_slist_free_all(headerList);
+    if (curl != nullptr)
+        curl_easy_cleanup(curl);
+    m_Done.store(true, std::memory_order_release);
+}
+} // namespace HttpKit

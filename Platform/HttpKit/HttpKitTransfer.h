@@ -1,0 +1,102 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace HttpKit
+{
+// One HTTP(S) transfer over libcurl on a thread of its own: a GET, or a POST
+// when the body is not empty. The bytes of a successful response gather in
+// memory; a status outside 200-299 ends the transfer with the error
+// "<status>: <reason>" and keeps no bytes. Credentials in the URL are sent
+// only after the server asks, only to the URL's own host, and a https URL is
+// never followed onto plain http.
+class Transfer
+{
+public:
+    struct Options
+    {
+        // Seconds to connect, and seconds a transfer may go without a byte.
+        long connectTimeoutSeconds = 60;
+        long stallTimeoutSeconds = 60;
+    };
+
+    Transfer(const std::string& url, const std::map<std::string, std::string>& headers,
+             const std::vector<uint8_t>& body, const Options& options);
+    Transfer(const std::string& url, const std::map<std::string, std::string>& headers,
+             const std::vector<uint8_t>& body)
+        : Transfer(url, headers, body, Options())
+    {
+    }
+    ~Transfer();
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    // Stops the transfer at its next chunk or progress tick; done follows.
+    void Cancel() { m_Abort.store(true); }
+    bool IsDone() const { return m_Done.load(std::memory_order_acquire); }
+    bool WasCancelled() const { return m_Abort.load(); }
+    // The URL without user name and password.
+    const std::string& GetUrl() const { return m_DisplayUrl; }
+
+    // Hold the lock while reading the bytes.
+    void Lock() const { m_Lock.lock(); }
+    void Unlock() const { m_Lock.unlock(); }
+    const uint8_t* GetData() const { return m_Data.empty() ? nullptr : m_Data.data(); }
+    size_t GetSize() const { return m_Data.size(); }
+
+    int GetStatus() const;
+    std::string GetError() const;
+    std::string GetResponseHeaders() const;
+    bool ResponseReceived() const;
+    uint64_t GetExpectedLength() const;
+    // 1 when done, 0 while the length is unknown, else received / expected.
+    float GetProgress() const;
+    // 1 once the response arrived, else the fraction of the body written.
+    float GetUploadProgress() const;
+    // Seconds left at the rate so far; 0 when done.
+    double GetETA() const;
+
+    // "<status>: " formatted into a nine-byte buffer, then the reason.
+    static std::string StatusError(int status, const std::string& reason);
+
+private:
+    static size_t OnHeader(char* data, size_t size, size_t count, void* self);
+    static size_t OnData(char* data, size_t size, size_t count, void* self);
+    static int OnProgress(void* self, int64_t downloadTotal, int64_t downloadNow, int64_t uploadTotal,
+                          int64_t uploadNow);
+    void Run(const std::string& url, const std::map<std::string, std::string>& headers, const Options& options);
+
+    std::vector<uint8_t> m_Body;
+    std::string m_DisplayUrl;
+    mutable std::recursive_mutex m_Lock;
+    std::vector<uint8_t> m_Data;
+    std::string m_Error;
+    std::string m_Headers;
+    std::string m_PendingHeaders;
+    std::string m_Reason;
+    int m_Status = 200;
+    bool m_ResponseReceived = false;
+    bool m_Refused = false;
+    uint64_t m_ExpectedLength = 0;
+    float m_UploadProgress = 0.0f;
+    double m_StartTime = 0.0;
+    double m_ETA = 0.0;
+    double m_LastActivity = 0.0;
+    double m_StallTimeout = 0.0;
+    uint64_t m_PendingLength = 0;
+    bool m_TimedOut = false;
+    std::atomic<bool> m_Abort{false};
+    std::atomic<bool> m_Done{false};
+    std::thread m_Thread;
+};
+
+// Seconds of a monotonic clock.
+double MonotonicSeconds();
+} // namespace HttpKit
