@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkView.h"
 
 namespace
@@ -181,6 +182,11 @@ int NetworkManager::ClientConnect(const char* ip, uint16_t port, const std::stri
 
 void NetworkManager::Disconnect(int timeoutMilliseconds, bool resetSecurity)
 {
+    if (m_MasterServer != nullptr)
+    {
+        m_MasterServer->WithdrawHostRegistration();
+        m_MasterServer->StopQueryPeer();
+    }
     m_Peer.Shutdown(uint32_t(std::max(timeoutMilliseconds, 0)));
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendMessageToEveryone("OnDisconnectedFromServer", NetKit::kMessageDisconnectionNotification);
@@ -357,7 +363,12 @@ void NetworkManager::NetworkUpdate()
 {
     NetKit::Packet packet;
     while (m_MessageQueueRunning && m_Peer.IsActive() && m_Peer.Receive(packet))
-        ProcessPacket(packet);
+    {
+        if (m_MasterServer != nullptr && packet.sender == m_MasterServer->GetAddress())
+            m_MasterServer->ProcessPacket(packet);
+        else
+            ProcessPacket(packet);
+    }
     if (!m_Peer.IsActive())
         return;
     double now = GetRealtime();
@@ -458,8 +469,18 @@ void NetworkManager::ProcessJoinAccepted(const NetKit::Packet& packet)
     NetworkInfo("Connected to %s\n", packet.sender.ToString().c_str());
 }
 
+void NetworkManager::ChangeFacilitator(const NetKit::SystemAddress& address)
+{
+    if (m_Peer.IsActive() && m_Peer.IsConnected(m_FacilitatorAddress))
+        m_Peer.CloseConnection(m_FacilitatorAddress, true);
+    m_OldFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+}
+
 void NetworkManager::ProcessDisconnection(const NetKit::Packet& packet, uint8_t id)
 {
+    if (m_PeerType == kServer && (packet.sender == m_OldMasterServerAddress || packet.sender == m_OldFacilitatorAddress))
+        return;
     if (m_PeerType != kServer)
     {
         // Only the server's connection matters to a client.

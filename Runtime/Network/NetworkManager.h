@@ -11,6 +11,7 @@
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 
+class MasterServerInterface;
 class NetworkView;
 
 // RPC modes: the low two bits say where a call goes, bit 2 keeps it for later joiners.
@@ -115,6 +116,13 @@ public:
     bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
     void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
     int GetMaxConnections() const { return m_MaxConnections; }
+    // The kit carries no connection password yet; nothing is protected.
+    bool IsPasswordProtected() const { return false; }
+    // Packets from the master server's address go to it; it withdraws on disconnect.
+    void SetMasterServerInterface(MasterServerInterface* master) { m_MasterServer = master; }
+    void ChangeFacilitator(const NetKit::SystemAddress& address);
+    void SetOldMasterServerAddress(const NetKit::SystemAddress& address) { m_OldMasterServerAddress = address; }
+    NetKit::SystemAddress GetFacilitatorAddress() const { return m_FacilitatorAddress; }
     NetKit::Peer& GetPeer() { return m_Peer; }
     NetKit::SystemAddress GetOwnAddress() const;
     uint16_t GetPort() const { return m_Peer.GetPort(); }
@@ -242,5 +250,8 @@ private:
     NetworkInstantiateHooks m_InstantiateHooks;
     NotificationListener m_NotificationListener;
     int m_RefusedPackets = 0;
+    MasterServerInterface* m_MasterServer = nullptr;
+    NetKit::SystemAddress m_FacilitatorAddress{0, 50005};
+    NetKit::SystemAddress m_OldMasterServerAddress, m_OldFacilitatorAddress;
     double m_StartTime = 0.0;
 };

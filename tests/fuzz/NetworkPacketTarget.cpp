@@ -3,13 +3,17 @@
 // instantiate, destroy, view-id batches), remove requests and state updates
 // through the delta packer. No socket: the manager holds an offline session.
 //
-// Input: one byte of role (low two bits: 0 disconnected, 1 server, 2 client),
-// then the packet's bytes as they would arrive.
+// Input: one byte of role (low two bits: 0 disconnected, 1 server, 2 client;
+// bit 2: the packet comes from the master server), then the packet's bytes as
+// they would arrive.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "Platform/NetKit/NetKitBitStream.h"
+#include "Platform/NetKit/NetKitDatabase.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkBitstreamPacker.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
@@ -24,6 +28,7 @@ const NetKit::SystemAddress kOther{0x0100007Fu, 4000};
 struct FuzzNetwork
 {
     NetworkManager manager;
+    MasterServerInterface master{manager};
     std::vector<std::unique_ptr<NetworkView>> views;
     float state[2][3] = {};
 
@@ -173,6 +178,21 @@ FuzzSeeds VelkoFuzzSeeds()
     seeds.push_back(RPCInput(kServer, "__RPCRequestViewIDBatch", payload));
     payload.WriteUInt32(3);
     seeds.push_back(RPCInput(kClient, "__RPCReceiveViewIDBatch", payload));
+    // Master-server answers: a host list, a row identifier, a message and a redirect.
+    using NetKit::DatabaseCell;
+    std::vector<uint8_t> addresses(32, 0);
+    std::memcpy(addresses.data(), "10.0.0.7", 8);
+    NetKit::DatabaseRow row = {DatabaseCell::Numeric(1), DatabaseCell::Text("a"), DatabaseCell::Numeric(0),
+                               DatabaseCell::Numeric(0), DatabaseCell::Numeric(0), DatabaseCell::Text("Host"),
+                               DatabaseCell::Numeric(2), DatabaseCell::Numeric(4), DatabaseCell::Numeric(0),
+                               DatabaseCell::Binary(addresses), DatabaseCell::Numeric(7000),
+                               DatabaseCell::Text("remark"), DatabaseCell::Text("127.0.0.1:9")};
+    std::vector<uint8_t> table = NetKit::WriteDatabaseTable({row, row});
+    table.insert(table.begin(), uint8_t(4 | kServer));
+    seeds.push_back(table);
+    seeds.push_back({4 | kServer, NetKit::kMessageDatabaseRowIdentifier, 0, 0, 0, 9});
+    seeds.push_back({4, 202, 0, 0, 0, 3, 'h', 'e', 'y'});
+    seeds.push_back({4 | kServer, 201, 0x80, 0xFF, 0xFF, 0xFE, 0x5B, 0xAA, 0x80, 0xFF, 0xFF, 0xFE, 0xC3, 0x55});
     return seeds;
 }
 
@@ -181,13 +201,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     FuzzNetwork network;
-    network.manager.AdoptOfflineSession(data[0] & 3, kOther);
+    int role = data[0] & 3;
+    // A redirect off a server starts a query peer toward the address it names:
+    // keep the fuzzer off the network by reading every redirect as a server.
+    if ((data[0] & 4) && data[1] == 201)
+        role = kServer;
+    network.manager.AdoptOfflineSession(role, kOther);
     NetKit::Packet packet;
     packet.sender = kOther;
     packet.guid = 1;
     packet.data.assign(data + 1, data + size);
-    network.manager.ProcessPacket(packet);
-    // A second pass reaches the states the first one left behind.
-    network.manager.ProcessPacket(packet);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        // A second pass reaches the states the first one left behind.
+        if (data[0] & 4)
+            network.master.ProcessPacket(packet);
+        else
+            network.manager.ProcessPacket(packet);
+    }
     return 0;
 }
