@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -172,5 +173,61 @@ TEST_F(PhysicsManagerTest, AMaterialOnAColliderClassWithoutOneIsReportedAndAppli
     EXPECT_EQ(collider.GetShape()->GetMaterial(), material->GetKitMaterial());
     collider.SetMaterial(nullptr);
     DestroyObjectWithChecks(material, true);
+}
+// A collider that goes while it stays in a trigger is forgotten with its
+// pairs: the next steps send stays only for what is left, and never read the
+// removed collider.
+TEST_F(PhysicsManagerTest, AColliderRemovedWhileStayingInATriggerGetsNoMoreStays)
+{
+    enum Removal
+    {
+        kDestroyTheCollider,
+        kDestroyTheTrigger,
+        kDeactivateTheObject,
+        kDestroyTheObject,
+    };
+    const struct
+    {
+        const char* name;
+        Removal removal;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"the staying collider is destroyed", kDestroyTheCollider, {"volume OnTriggerStay keeper", "keeper OnTriggerStay volume"}},
+        {"the trigger is destroyed", kDestroyTheTrigger, {}},
+        {"the staying object is deactivated", kDeactivateTheObject, {"volume OnTriggerStay keeper", "keeper OnTriggerStay volume"}},
+        {"the staying object is destroyed", kDestroyTheObject, {"volume OnTriggerStay keeper", "keeper OnTriggerStay volume"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PhysicsProbe::s_Supported = PhysicsFilter::kMessageTriggerStayBit;
+        GameObject& volume = Make("volume", Vector3f(0, 0, 0), "BoxCollider", "PhysicsProbe");
+        BoxCollider& trigger = *volume.QueryComponent<BoxCollider>();
+        trigger.SetIsTrigger(true);
+        trigger.SetSize(Vector3f(4, 4, 4));
+        GameObject& crate = Make("crate", Vector3f(0.5f, 0, 0), "SphereCollider", "Rigidbody", "PhysicsProbe");
+        GameObject& keeper = Make("keeper", Vector3f(-0.5f, 0, 0), "SphereCollider", "Rigidbody", "PhysicsProbe");
+        for (GameObject* body : {&crate, &keeper})
+            body->QueryComponent<Rigidbody>()->SetUseGravity(false);
+        Step(3);
+        const std::vector<std::string>& log = PhysicsLog();
+        ASSERT_NE(std::find(log.begin(), log.end(), "volume OnTriggerStay crate"), log.end());
+
+        switch (c.removal)
+        {
+        case kDestroyTheCollider: DestroyObjectWithChecks(crate.QueryComponent<SphereCollider>(), true); break;
+        case kDestroyTheTrigger: DestroyObjectWithChecks(&trigger, true); break;
+        case kDeactivateTheObject: crate.SetActive(false); break;
+        case kDestroyTheObject:
+            m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), &crate));
+            DestroyGameObjectHierarchy(crate);
+            break;
+        }
+        PhysicsLog().clear();
+        Step(1);
+        EXPECT_EQ(PhysicsLog(), c.after);
+        TearDown();
+        SetUp();
+    }
 }
 } // namespace PhysicsManagerTestsFile
