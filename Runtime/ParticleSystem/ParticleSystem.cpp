@@ -23,16 +23,6 @@ float ParticleStepFor(float t)
     return t > kMaxParticleStep ? t / std::ceil(t / kMaxParticleStep) : t;
 }
 
-// A particle's own random value for a property: its seed mixed with the key.
-float ParticleRandom01(uint32_t seed, uint32_t key)
-{
-    uint32_t h = seed ^ (key * 0x9E3779B9u);
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    return ParticleRandomFloatOf(h);
-}
-constexpr uint32_t kStartSpeedRandomKey = 0x2A8F41C3u;
 } // namespace
 
 void ParticleSystemSettings::CheckConsistency()
@@ -234,11 +224,13 @@ void ParticleSystem::Emit(int count)
 void ParticleSystem::SetEmissionRate(float rate)
 {
     m_EmissionModule.rate.scalar = rate;
+    m_EmissionModule.rate.BuildPolynomials();
 }
 
 void ParticleSystem::SetStartSize(float size)
 {
     m_InitialModule.startSize.scalar = size;
+    m_InitialModule.startSize.BuildPolynomials();
 }
 
 Matrix4x4f ParticleSystem::EmitterMatrix() const
@@ -361,7 +353,7 @@ void ParticleSystem::EmitParticles(uint32_t continuous, uint32_t total, float cy
     const Vector3f e = m_State.emitterVelocity;
     for (size_t i = first; i < buffer.Count(); ++i)
     {
-        const float speed = m_InitialModule.startSpeed.Evaluate(normalized, ParticleRandom01(buffer.randomSeed[i], kStartSpeedRandomKey));
+        const float speed = m_InitialModule.startSpeed.Evaluate(normalized, ParticleRandom01(buffer.randomSeed[i], kParticleKeyStartSpeed));
         buffer.velocity[i] = buffer.velocity[i] * speed + e * m_InitialModule.inheritVelocity;
     }
     // Spread the step's continuous particles over the step, as if each had

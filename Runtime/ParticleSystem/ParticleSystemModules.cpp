@@ -72,7 +72,9 @@ void InitialModule::Reseed(const ParticleSystemSettings& settings)
 void InitialModule::CheckConsistency()
 {
     startLifetime.scalar = std::clamp(startLifetime.scalar, 0.05f, 100000.0f);
+    startLifetime.BuildPolynomials();
     startSize.scalar = std::max(startSize.scalar, 0.0f);
+    startSize.BuildPolynomials();
     maxNumParticles = std::max(maxNumParticles, 0);
 }
 
@@ -80,13 +82,14 @@ void InitialModule::Start(const ParticleSystemSettings& settings, ParticleBuffer
                           float cycleTime)
 {
     const float t = cycleTime / settings.lengthInSec;
+    const uint32_t u = ParticleGradientTime(t);
     const Vector3f origin = emitterMatrix.GetPosition();
     const Vector3f forward = emitterMatrix.MultiplyVector3(Vector3f(0, 0, 1));
     for (size_t i = first; i < buffer.Count(); ++i)
     {
         const uint32_t w = random.NextWord();
         const float r = ParticleRandomFloatOf(w);
-        buffer.color[i] = startColor.Evaluate((w >> 15) & 0xFFu);
+        buffer.color[i] = startColor.Evaluate(u, (w >> 15) & 0xFFu);
         const float size = startSize.Evaluate(t, r);
         const float lifetime = startLifetime.Evaluate(t, r);
         buffer.rotation[i] = startRotation.Evaluate(t, r);
@@ -95,7 +98,13 @@ void InitialModule::Start(const ParticleSystemSettings& settings, ParticleBuffer
         buffer.animatedVelocity[i] = Vector3f::zero;
         buffer.lifetime[i] = buffer.startLifetime[i] = std::max(lifetime, 1e-5f);
         buffer.size[i] = std::max(size, 0.0f);
+        if (buffer.UsesRotationalSpeed())
+            buffer.rotationalSpeed[i] = 0.0f;
         buffer.randomSeed[i] = random.NextWord();
+        if (buffer.UsesAxisOfRotation())
+            buffer.axisOfRotation[i] = Vector3f(0.0f, 0.0f, 1.0f);
+        for (int k = 0; k < buffer.GetEmitAccumulatorCount(); ++k)
+            buffer.emitAccumulator[k][i] = 0.0f;
     }
 }
 
@@ -125,6 +134,9 @@ void InitialModule::Update(const ParticleSystemSettings& settings, const Particl
             buffer.velocity[i] = buffer.velocity[i] + g;
         buffer.animatedVelocity[i] = Vector3f::zero;
     }
+    if (buffer.UsesRotationalSpeed())
+        for (size_t i = first; i < end; ++i)
+            buffer.rotationalSpeed[i] = 0.0f;
 }
 
 // ShapeModule
@@ -248,11 +260,13 @@ void ShapeModule::ApplyToNewParticles(const Matrix4x4f& emitterMatrix, const Par
 EmissionModule::EmissionModule() : ParticleSystemModule(true)
 {
     rate.scalar = 1.0f;
+    rate.BuildPolynomials();
 }
 
 void EmissionModule::CheckConsistency()
 {
     rate.scalar = std::max(rate.scalar, 0.0f);
+    rate.BuildPolynomials();
     for (int i = 0; i < std::min<int>(m_BurstCount, kMaxBursts); ++i)
         burstTime[i] = std::max(burstTime[i], 0.0f);
 }

@@ -28,6 +28,21 @@ struct ParticleRandom
 float ParticleRandomFloatOf(uint32_t word);
 // The seed of a system whose "randomSeed" is 0: a process-wide counter.
 uint32_t NextAutomaticParticleSeed();
+// A particle's own random value for a property: the first draw of the
+// generator seeded with seed + key, so it is the same in every step.
+inline float ParticleRandom01(uint32_t seed, uint32_t key)
+{
+    const uint32_t x = seed + key;
+    const uint32_t w = x * 1790253981u + 1900727103u;
+    const uint32_t t = x ^ (x << 11);
+    return float((w ^ (w >> 19) ^ t ^ (t >> 8)) & 0x7FFFFFu) * 1.1920930e-7f;
+}
+// The keys of the per-particle random values.
+enum ParticleRandomKey : uint32_t
+{
+    kParticleKeyStartSpeed = 2527743459u,
+    kParticleKeyRotation = 1793934638u,
+};
 
 // The base of every particle module: whether it runs.
 class ParticleSystemModule
