@@ -52,11 +52,37 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
     transfer.Transfer(m_Settings.prewarm, "prewarm");
     transfer.Transfer(m_Settings.playOnAwake, "playOnAwake");
     transfer.Transfer(m_Settings.moveWithTransform, "moveWithTransform");
+    m_Settings.CheckConsistency();
     transfer.Transfer(m_InitialModule, "InitialModule");
+    m_InitialModule.CheckConsistency();
     transfer.Transfer(m_ShapeModule, "ShapeModule");
+    m_ShapeModule.CheckConsistency();
     transfer.Transfer(m_EmissionModule, "EmissionModule");
+    m_EmissionModule.CheckConsistency();
+    transfer.Transfer(m_SizeModule, "SizeModule");
+    transfer.Transfer(m_RotationModule, "RotationModule");
+    transfer.Transfer(m_ColorModule, "ColorModule");
+    transfer.Transfer(m_UVModule, "UVModule");
+    m_UVModule.CheckConsistency();
+    transfer.Transfer(m_VelocityModule, "VelocityModule");
+    transfer.Transfer(m_ForceModule, "ForceModule");
+    transfer.Transfer(m_ExternalForcesModule, "ExternalForcesModule");
+    transfer.Transfer(m_ClampVelocityModule, "ClampVelocityModule");
+    m_ClampVelocityModule.CheckConsistency();
+    transfer.Transfer(m_SizeBySpeedModule, "SizeBySpeedModule");
+    m_SizeBySpeedModule.CheckConsistency();
+    transfer.Transfer(m_RotationBySpeedModule, "RotationBySpeedModule");
+    m_RotationBySpeedModule.CheckConsistency();
+    transfer.Transfer(m_ColorBySpeedModule, "ColorBySpeedModule");
+    m_ColorBySpeedModule.CheckConsistency();
+    transfer.Transfer(m_CollisionModule, "CollisionModule");
+    m_CollisionModule.CheckConsistency();
+    transfer.Transfer(m_SubModule, "SubModule");
     if constexpr (TransferFunction::IsReading())
-        ValidateStored();
+    {
+        m_State.supportsProcedural = ComputeSupportsProcedural();
+        m_State.invalidateProcedural = true;
+    }
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
@@ -87,6 +113,19 @@ void ParticleSystem::Reset()
     m_InitialModule = InitialModule();
     m_ShapeModule = ShapeModule();
     m_EmissionModule = EmissionModule();
+    m_SizeModule = SizeModule();
+    m_RotationModule = RotationModule();
+    m_ColorModule = ColorModule();
+    m_UVModule = UVModule();
+    m_VelocityModule = VelocityModule();
+    m_ForceModule = ForceModule();
+    m_ExternalForcesModule = ExternalForcesModule();
+    m_ClampVelocityModule = ClampVelocityModule();
+    m_SizeBySpeedModule = SizeBySpeedModule();
+    m_RotationBySpeedModule = RotationBySpeedModule();
+    m_ColorBySpeedModule = ColorBySpeedModule();
+    m_CollisionModule = CollisionModule();
+    m_SubModule = SubModule();
 }
 
 void ParticleSystem::CheckConsistency()
@@ -101,6 +140,12 @@ void ParticleSystem::ValidateStored()
     m_InitialModule.CheckConsistency();
     m_ShapeModule.CheckConsistency();
     m_EmissionModule.CheckConsistency();
+    m_UVModule.CheckConsistency();
+    m_ClampVelocityModule.CheckConsistency();
+    m_SizeBySpeedModule.CheckConsistency();
+    m_RotationBySpeedModule.CheckConsistency();
+    m_ColorBySpeedModule.CheckConsistency();
+    m_CollisionModule.CheckConsistency();
 }
 
 void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -189,6 +234,7 @@ void ParticleSystem::Pause()
 void ParticleSystem::Clear()
 {
     m_Particles.Resize(0);
+    m_StagingParticles.Resize(0);
     if (m_State.stopEmitting)
     {
         m_State.playing = false;
@@ -223,6 +269,7 @@ void ParticleSystem::Emit(int count)
 
 void ParticleSystem::SetEmissionRate(float rate)
 {
+    m_State.invalidateProcedural = true;
     m_EmissionModule.rate.scalar = rate;
     m_EmissionModule.rate.BuildPolynomials();
 }
@@ -249,6 +296,94 @@ void ParticleSystem::Prepare(float frameTime)
     }
     if (m_State.playing && frameTime > 1e-4f)
         m_State.emitterVelocity = m_Settings.moveWithTransform ? Vector3f::zero : (m_State.localToWorld.GetPosition() - previous) / frameTime;
+    MergeStaging();
+    if (m_RotationModule.enabled || m_RotationBySpeedModule.enabled)
+    {
+        m_Particles.UseRotationalSpeed();
+        m_StagingParticles.UseRotationalSpeed();
+    }
+    if (m_ExternalForcesModule.enabled)
+        m_ExternalForcesModule.GatherWindZones(m_State);
+}
+
+void ParticleSystem::MergeStaging()
+{
+    const size_t n = m_StagingParticles.Count();
+    if (n == 0)
+        return;
+    const size_t at = m_Particles.Count();
+    m_Particles.Resize(at + n);
+    m_Particles.Append(m_StagingParticles, at, m_Particles.UsesAxisOfRotation(), m_Particles.GetEmitAccumulatorCount() > 0);
+    m_StagingParticles.Resize(0);
+}
+
+void ParticleSystem::UpdateModules(ParticleBuffer& buffer, size_t first, size_t end, float step)
+{
+    m_InitialModule.Update(m_Settings, m_State, buffer, first, end, step);
+    if (m_RotationModule.enabled)
+        m_RotationModule.Update(buffer, first, end);
+    if (m_VelocityModule.enabled)
+        m_VelocityModule.Update(m_Settings, m_State, buffer, first, end);
+    if (m_ForceModule.enabled)
+        m_ForceModule.Update(m_Settings, m_State, buffer, first, end, step);
+    if (m_ExternalForcesModule.enabled)
+        m_ExternalForcesModule.Update(m_Settings, m_State, buffer, first, end, step);
+    if (m_ClampVelocityModule.enabled)
+        m_ClampVelocityModule.Update(m_Settings, m_State, buffer, first, end);
+    if (m_RotationBySpeedModule.enabled)
+        m_RotationBySpeedModule.Update(buffer, first, end);
+}
+
+void ParticleSystem::GetRenderProperties(ColorRGBA32* colors, float* sizes, float* frames, size_t first, size_t end) const
+{
+    const ParticleBuffer& buffer = m_Particles;
+    for (size_t i = first; i < end; ++i)
+    {
+        colors[i] = buffer.color[i];
+        sizes[i] = buffer.size[i];
+    }
+    if (m_ColorModule.enabled)
+        m_ColorModule.Update(buffer, colors, first, end);
+    if (m_ColorBySpeedModule.enabled)
+        m_ColorBySpeedModule.Update(buffer, colors, first, end);
+    if (m_SizeModule.enabled)
+        m_SizeModule.Update(buffer, sizes, first, end);
+    if (m_SizeBySpeedModule.enabled)
+        m_SizeBySpeedModule.Update(buffer, sizes, first, end);
+    if (frames == nullptr)
+        return;
+    if (m_UVModule.enabled)
+        m_UVModule.Update(buffer, frames, first, end);
+    else
+        for (size_t i = first; i < end; ++i)
+            frames[i] = 0.0f;
+}
+
+void ParticleSystem::GetNumTiles(int& x, int& y) const
+{
+    x = y = 1;
+    if (m_UVModule.enabled)
+        m_UVModule.GetNumTiles(x, y);
+}
+
+bool ParticleSystem::ComputeSupportsProcedural() const
+{
+    if (!m_Settings.moveWithTransform)
+        return false;
+    if (m_InitialModule.startLifetime.minMaxState != kMMCScalar && m_InitialModule.startLifetime.minMaxState != kMMCCurve)
+        return false;
+    if (m_EmissionModule.m_Type == EmissionModule::kEmitOverDistance)
+        return false;
+    if (m_ExternalForcesModule.enabled || m_ClampVelocityModule.enabled || m_RotationBySpeedModule.enabled || m_CollisionModule.enabled ||
+        m_SubModule.enabled)
+        return false;
+    if (m_RotationModule.enabled && !m_RotationModule.curve.FitsPolyCurve8())
+        return false;
+    if (m_VelocityModule.enabled && !m_VelocityModule.FitsPolyCurve8())
+        return false;
+    if (m_ForceModule.enabled && (!m_ForceModule.FitsPolyCurve8() || m_ForceModule.randomizePerFrame))
+        return false;
+    return true;
 }
 
 void ParticleSystem::UpdateParticles(float frameTime)
@@ -313,6 +448,9 @@ void ParticleSystem::StepLoop(float s)
             EmitParticles(n.continuous, n.total, to, s, std::floor(all / s) - float(k) - 1.0f);
         }
         state.accumulatedDt -= s;
+        MergeStaging();
+        if (m_ExternalForcesModule.enabled && state.accumulatedDt >= s)
+            UpdateBounds();
         ++k;
     }
 }
@@ -320,7 +458,7 @@ void ParticleSystem::StepLoop(float s)
 void ParticleSystem::SimulateStep(float s)
 {
     ParticleBuffer& buffer = m_Particles;
-    m_InitialModule.Update(m_Settings, m_State, buffer, 0, buffer.Count(), s);
+    UpdateModules(buffer, 0, buffer.Count(), s);
     size_t i = 0;
     while (i < buffer.Count())
     {
@@ -332,6 +470,9 @@ void ParticleSystem::SimulateStep(float s)
     }
     for (size_t j = 0; j < buffer.Count(); ++j)
         buffer.position[j] = buffer.position[j] + (buffer.velocity[j] + buffer.animatedVelocity[j]) * s;
+    if (buffer.UsesRotationalSpeed())
+        for (size_t j = 0; j < buffer.Count(); ++j)
+            buffer.rotation[j] += buffer.rotationalSpeed[j] * s;
 }
 
 void ParticleSystem::EmitParticles(uint32_t continuous, uint32_t total, float cycleTime, float stepTime, float stepsLeft)
@@ -365,7 +506,7 @@ void ParticleSystem::EmitParticles(uint32_t continuous, uint32_t total, float cy
     {
         const float o = j < continuous ? std::clamp((float(j) + emission.remainder) * emission.interval, 0.0f, 1.0f) : 0.0f;
         const float m = o * stepTime;
-        m_InitialModule.Update(m_Settings, m_State, buffer, i, i + 1, m);
+        UpdateModules(buffer, i, i + 1, m);
         buffer.position[i] = buffer.position[i] - e * ((o + stepsLeft) * stepTime);
         buffer.lifetime[i] -= m;
         if (buffer.lifetime[i] < 0.0f)
@@ -374,6 +515,8 @@ void ParticleSystem::EmitParticles(uint32_t continuous, uint32_t total, float cy
             continue;
         }
         buffer.position[i] = buffer.position[i] + (buffer.velocity[i] + buffer.animatedVelocity[i]) * (o * stepTime);
+        if (buffer.UsesRotationalSpeed())
+            buffer.rotation[i] += buffer.rotationalSpeed[i] * (o * stepTime);
         ++i;
         ++j;
     }
@@ -394,13 +537,20 @@ void ParticleSystem::UpdateBounds()
         lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
         hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
     }
-    const float r = std::max(0.71f * m_InitialModule.startSize.GetMax(), 0.0f);
+    float r = 0.71f * m_InitialModule.startSize.GetMax();
+    if (m_SizeModule.enabled)
+        r *= m_SizeModule.curve.GetMax();
+    if (m_SizeBySpeedModule.enabled)
+        r *= m_SizeBySpeedModule.curve.GetMax();
+    r = std::max(r, 0.0f);
     m_State.minBounds = lo - Vector3f(r, r, r);
     m_State.maxBounds = hi + Vector3f(r, r, r);
 }
 
 void ParticleSystem::Finish()
 {
+    ExternalForcesModule::ReleaseWindZones(m_State);
+    MergeStaging();
     if (ParticleSystemRenderer* renderer = QueryComponent<ParticleSystemRenderer>())
         renderer->SetParticleBounds(m_State.minBounds, m_State.maxBounds, m_Settings.moveWithTransform);
 }

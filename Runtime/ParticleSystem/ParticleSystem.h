@@ -7,6 +7,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemOptionalModules.h"
 
 // The stored top-level settings of a particle system.
 struct ParticleSystemSettings
@@ -40,6 +41,12 @@ struct ParticleSystemRuntimeState
     Vector3f maxBounds = Vector3f::zero;
     float t = 0.0f;
     EmissionState emission;
+    // The module set allows the analytic mode; a run-time change forbids it
+    // until the next restart.
+    bool supportsProcedural = true;
+    bool invalidateProcedural = false;
+    // The wind zones gathered for this frame's steps.
+    dynamic_array<ParticleWindForce> windForces{kMemParticles};
 };
 
 // One modular particle effect on a game object: settings, the three modules
@@ -82,6 +89,30 @@ public:
     InitialModule& GetInitialModule() { return m_InitialModule; }
     ShapeModule& GetShapeModule() { return m_ShapeModule; }
     EmissionModule& GetEmissionModule() { return m_EmissionModule; }
+    SizeModule& GetSizeModule() { return m_SizeModule; }
+    RotationModule& GetRotationModule() { return m_RotationModule; }
+    ColorModule& GetColorModule() { return m_ColorModule; }
+    UVModule& GetUVModule() { return m_UVModule; }
+    VelocityModule& GetVelocityModule() { return m_VelocityModule; }
+    ForceModule& GetForceModule() { return m_ForceModule; }
+    ExternalForcesModule& GetExternalForcesModule() { return m_ExternalForcesModule; }
+    ClampVelocityModule& GetClampVelocityModule() { return m_ClampVelocityModule; }
+    SizeBySpeedModule& GetSizeBySpeedModule() { return m_SizeBySpeedModule; }
+    RotationBySpeedModule& GetRotationBySpeedModule() { return m_RotationBySpeedModule; }
+    ColorBySpeedModule& GetColorBySpeedModule() { return m_ColorBySpeedModule; }
+    CollisionModule& GetCollisionModule() { return m_CollisionModule; }
+    SubModule& GetSubModule() { return m_SubModule; }
+
+    // What the renderer draws of particles [first, end): colours and sizes
+    // after the colour and size modules, and the texture sheet positions
+    // (zero without the sheet module) when `frames` is not null.
+    void GetRenderProperties(ColorRGBA32* colors, float* sizes, float* frames, size_t first, size_t end) const;
+    // The sheet's columns and rows: (1, 1) without the sheet module.
+    void GetNumTiles(int& x, int& y) const;
+    // Whether the module set allows the analytic (procedural) mode.
+    bool ComputeSupportsProcedural() const;
+    // Every simulation-step module over [first, end), in their order.
+    void UpdateModules(ParticleBuffer& buffer, size_t first, size_t end, float step);
 
     // Takes the transform's pose; the emitter velocity from how far it moved.
     void Prepare(float frameTime);
@@ -109,12 +140,30 @@ private:
     void EmitParticles(uint32_t continuous, uint32_t total, float cycleTime, float stepTime, float stepsLeft);
     Matrix4x4f EmitterMatrix() const;
 
+    // Appends the staging particles to the main buffer.
+    void MergeStaging();
+
     ParticleBuffer m_Particles;
+    // Particles other systems' events add while this one may be updating.
+    ParticleBuffer m_StagingParticles;
     ParticleSystemSettings m_Settings;
     ParticleSystemRuntimeState m_State;
     InitialModule m_InitialModule;
     ShapeModule m_ShapeModule;
     EmissionModule m_EmissionModule;
+    SizeModule m_SizeModule;
+    RotationModule m_RotationModule;
+    ColorModule m_ColorModule;
+    UVModule m_UVModule;
+    VelocityModule m_VelocityModule;
+    ForceModule m_ForceModule;
+    ExternalForcesModule m_ExternalForcesModule;
+    ClampVelocityModule m_ClampVelocityModule;
+    SizeBySpeedModule m_SizeBySpeedModule;
+    RotationBySpeedModule m_RotationBySpeedModule;
+    ColorBySpeedModule m_ColorBySpeedModule;
+    CollisionModule m_CollisionModule;
+    SubModule m_SubModule;
     int32_t m_ListIndex = -1;
 };
 
