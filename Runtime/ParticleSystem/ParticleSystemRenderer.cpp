@@ -91,6 +91,155 @@ void ParticleSystemRenderer::UpdateTransformInfo()
     TransformAABB(m_TransformInfo.worldAABB, transform->GetWorldToLocalMatrix(), m_TransformInfo.localAABB);
 }
 
+namespace
+{
+// The vertex of the billboard modes (channel mask 0x8F, 52 bytes).
+struct ParticleVertex
+{
+    Vector3f position;
+    Vector3f normal;
+    ColorRGBA32 color;
+    float u, v;
+    float nextU, nextV, blend, unused;
+};
+static_assert(sizeof(ParticleVertex) == 52, "the particle vertex is 52 bytes");
+
+struct ParticleSheetRect
+{
+    float uMin, uMax, vMin, vMax;
+};
+
+ParticleSheetRect ParticleSheetCell(uint32_t frame, int nx, int ny)
+{
+    const uint32_t col = frame % uint32_t(nx), row = frame / uint32_t(nx);
+    ParticleSheetRect r;
+    r.uMin = float(col) / float(nx);
+    r.uMax = r.uMin + 1.0f / float(nx);
+    r.vMin = (1.0f - 1.0f / float(ny)) - float(row) / float(ny);
+    r.vMax = r.vMin + 1.0f / float(ny);
+    return r;
+}
+
+Vector3f NormalizedOrZero(const Vector3f& v)
+{
+    const float len = Magnitude(v);
+    return len > 1e-5f ? v / len : Vector3f::zero;
+}
+} // namespace
+
+void ParticleSystemRenderer::WriteBillboards(const ParticleGeometryContext& context, const ParticleBuffer& particles, const ColorRGBA32* colors,
+                                             const float* sizes, const float* frames, const uint32_t* order, size_t first, size_t end,
+                                             void* out) const
+{
+    ParticleVertex* v = static_cast<ParticleVertex*>(out);
+    const Matrix4x4f& mv = context.modelView;
+    const Matrix4x4f& viewInverse = context.viewInverse;
+    for (size_t n = first; n < end; ++n)
+    {
+        const size_t i = order != nullptr ? order[n] : n;
+        const Vector3f P = mv.MultiplyPoint3(particles.position[i]);
+        float s = sizes[i];
+        const float limit = context.sizeAdd + context.sizeMul * P.z;
+        if (limit >= 0.0f && limit < s)
+            s = limit;
+        const float h = s * 0.5f;
+
+        ParticleSheetRect uv{0.0f, 1.0f, 0.0f, 1.0f}, next = uv;
+        float blend = 0.0f;
+        if (frames != nullptr)
+        {
+            const float g = context.frameCount * frames[i];
+            const uint32_t H = g > 0.0f ? uint32_t(g) : 0u;
+            blend = g - float(H);
+            uv = ParticleSheetCell(H, context.tilesX, context.tilesY);
+            next = ParticleSheetCell(H + 1, context.tilesX, context.tilesY);
+        }
+
+        Vector3f corner[4], d0, d1;
+        float cornerU[4] = {uv.uMin, uv.uMax, uv.uMax, uv.uMin};
+        float nextU[4] = {next.uMin, next.uMax, next.uMax, next.uMin};
+        if (m_RenderMode == int32_t(ParticleRenderMode::Stretch))
+        {
+            const Vector3f velocity = mv.MultiplyVector3(particles.velocity[i] + particles.animatedVelocity[i]) -
+                                      context.cameraVelocity * m_CameraVelocityScale;
+            Vector3f Q = P;
+            Vector3f side(1.0f, 0.0f, 0.0f);
+            const float speed2 = SqrMagnitude(velocity);
+            if (speed2 > 1e-5f)
+            {
+                const float k = m_VelocityScale + m_LengthScale * sizes[i] / std::sqrt(speed2);
+                Q = P - velocity * k;
+                const Vector3f c = Cross(Q, P);
+                const float len = std::sqrt(c.x * c.x + c.y * c.y);
+                side = len > 0.0f ? Vector3f(c.x / len, c.y / len, 0.0f) : Vector3f::zero;
+            }
+            corner[0] = P + side * h;
+            corner[1] = Q + side * h;
+            corner[2] = Q - side * h;
+            corner[3] = P - side * h;
+            d0 = d1 = side;
+        }
+        else if (m_RenderMode == int32_t(ParticleRenderMode::HorizontalBillboard) ||
+                 m_RenderMode == int32_t(ParticleRenderMode::VerticalBillboard))
+        {
+            const float phi = particles.rotation[i] + 0.7853982f;
+            const float sp = std::sin(phi), cp = std::cos(phi);
+            d0 = context.right * cp + context.up * sp;
+            d1 = context.up * cp - context.right * sp;
+            corner[0] = P + d0 * h;
+            corner[1] = P + d1 * h;
+            corner[2] = P - d0 * h;
+            corner[3] = P - d1 * h;
+        }
+        else
+        {
+            const float st = std::sin(particles.rotation[i]), ct = std::cos(particles.rotation[i]);
+            d0 = Vector3f(st - ct, st + ct, 0.0f);
+            d1 = Vector3f(st + ct, ct - st, 0.0f);
+            corner[0] = P + d0 * h;
+            corner[1] = P + d1 * h;
+            corner[2] = P - d0 * h;
+            corner[3] = P - d1 * h;
+        }
+        const Vector3f dirs[4] = {d0, d1, -d0, -d1};
+        const float cornerV[4] = {uv.vMax, uv.vMax, uv.vMin, uv.vMin};
+        const float nextV[4] = {next.vMax, next.vMax, next.vMin, next.vMin};
+        for (int k = 0; k < 4; ++k, ++v)
+        {
+            v->position = corner[k];
+            v->normal = context.faceNormal + viewInverse.MultiplyVector3(dirs[k]) * context.cornerWeight;
+            v->color = colors[i];
+            v->u = cornerU[k];
+            v->v = cornerV[k];
+            v->nextU = nextU[k];
+            v->nextV = nextV[k];
+            v->blend = blend;
+            v->unused = 0.0f;
+        }
+    }
+}
+
+void ParticleSystemRenderer::SortParticles(const ParticleBuffer& particles, const Matrix4x4f& modelView, uint32_t* order) const
+{
+    const size_t count = particles.Count();
+    for (size_t i = 0; i < count; ++i)
+        order[i] = uint32_t(i);
+    if (m_SortMode == 1)
+    {
+        // Farthest first: the most negative camera-space depth.
+        dynamic_array<float> depth(kMemTempAlloc);
+        depth.resize_uninitialized(count);
+        for (size_t i = 0; i < count; ++i)
+            depth[i] = modelView.MultiplyPoint3(particles.position[i]).z;
+        std::stable_sort(order, order + count, [&](uint32_t a, uint32_t b) { return depth[a] < depth[b]; });
+    }
+    else if (m_SortMode == 2)
+        // Oldest on top: the youngest (most lifetime left) drawn first.
+        std::stable_sort(order, order + count, [&](uint32_t a, uint32_t b) { return particles.lifetime[a] > particles.lifetime[b]; });
+    else if (m_SortMode == 3)
+        std::stable_sort(order, order + count, [&](uint32_t a, uint32_t b) { return particles.lifetime[a] < particles.lifetime[b]; });
+}
+
 void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
 {
     ParticleSystem* system = QueryComponent<ParticleSystem>();
@@ -103,43 +252,77 @@ void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
     if (camera == nullptr || device == nullptr || transform == nullptr)
         return;
     const ParticleBuffer& particles = system->GetParticles();
-    // Particle space to camera space: each square is built there, facing the camera.
-    Matrix4x4f toCamera = camera->GetWorldToCameraMatrix();
-    if (system->GetSettings().moveWithTransform)
-        toCamera *= transform->GetLocalToWorldMatrixNoScale();
-    DynamicVBO& vbo = device->GetDynamicVBO();
     const size_t count = particles.Count();
+
+    ParticleGeometryContext context;
+    const Matrix4x4f view = camera->GetWorldToCameraMatrix();
+    InvertMatrix3x4(view, context.viewInverse);
+    context.modelView = view;
+    if (system->GetSettings().moveWithTransform)
+        context.modelView *= transform->GetLocalToWorldMatrixNoScale();
+    context.cameraVelocity = view.MultiplyVector3(camera->GetVelocity());
+    const float w = camera->GetFarPlaneWorldWidth() * m_MaxParticleSize;
+    if (camera->GetOrthographic())
+    {
+        context.sizeMul = 0.0f;
+        context.sizeAdd = w;
+    }
+    else
+    {
+        context.sizeMul = -w / camera->GetFar();
+        context.sizeAdd = 0.0f;
+    }
+    system->GetNumTiles(context.tilesX, context.tilesY);
+    context.frameCount = float(context.tilesX * context.tilesY);
+    const float a = m_NormalDirection * 90.0f * 0.017453292f;
+    context.cornerWeight = (m_RenderMode == 0 ? 0.70710677f : 1.0f) * std::cos(a);
+    Vector3f face(0.0f, 0.0f, 1.0f);
+    if (m_RenderMode == int32_t(ParticleRenderMode::HorizontalBillboard))
+    {
+        context.right = view.MultiplyVector3(Vector3f(-1.0f, 0.0f, 0.0f));
+        context.up = view.MultiplyVector3(Vector3f(0.0f, 0.0f, 1.0f));
+    }
+    else if (m_RenderMode == int32_t(ParticleRenderMode::VerticalBillboard))
+    {
+        const Vector3f f = view.MultiplyVector3(Vector3f(0.0f, 0.0f, 1.0f));
+        context.right = view.MultiplyVector3(NormalizedOrZero(Vector3f(f.z, 0.0f, -f.x)));
+        context.up = view.MultiplyVector3(Vector3f(0.0f, 1.0f, 0.0f));
+    }
+    if (m_RenderMode == int32_t(ParticleRenderMode::HorizontalBillboard) || m_RenderMode == int32_t(ParticleRenderMode::VerticalBillboard))
+        face = view.MultiplyVector3(NormalizedOrZero(Cross(context.right, context.up)));
+    context.faceNormal = context.viewInverse.MultiplyVector3(face) * std::sin(a);
+
+    // What is drawn: colours and sizes after the modules, sheet frames.
+    dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
+    dynamic_array<float> sizes(kMemTempAlloc), frames(kMemTempAlloc);
+    dynamic_array<uint32_t> order(kMemTempAlloc);
+    colors.resize_uninitialized(count);
+    sizes.resize_uninitialized(count);
+    const bool hasFrames = system->GetUVModule().enabled;
+    if (hasFrames)
+        frames.resize_uninitialized(count);
+    system->GetRenderProperties(colors.data(), sizes.data(), hasFrames ? frames.data() : nullptr, 0, count);
+    const bool sorted = m_SortMode != 0;
+    if (sorted)
+    {
+        order.resize_uninitialized(count);
+        SortParticles(particles, context.modelView, order.data());
+    }
+
+    static DefaultVertexFormat s_ParticleVertexFormat(0x8F);
+    DynamicVBO& vbo = device->GetDynamicVBO();
     for (size_t first = 0; first < count; first += kMaxParticlesPerChunk)
     {
         const size_t n = std::min<size_t>(kMaxParticlesPerChunk, count - first);
         void* memory = nullptr;
         // Without a chunk the rest is not drawn this frame.
-        if (!vbo.GetChunk(sizeof(GUIVertex), uint32_t(4 * n), 0, kPrimitiveQuads, &memory, nullptr))
+        if (!vbo.GetChunk(sizeof(ParticleVertex), uint32_t(4 * n), 0, kPrimitiveQuads, &memory, nullptr))
             return;
-        GUIVertex* v = static_cast<GUIVertex*>(memory);
-        for (size_t i = first; i < first + n; ++i)
-        {
-            const Vector3f c = toCamera.MultiplyPoint3(particles.position[i]);
-            const float h = particles.size[i] * 0.5f;
-            const float cs = std::cos(particles.rotation[i]) * h, sn = std::sin(particles.rotation[i]) * h;
-            // Corners counter-clockwise from the lower left, turned by the rotation.
-            const float dx[4] = {-cs + sn, cs + sn, cs - sn, -cs - sn};
-            const float dy[4] = {-sn - cs, sn - cs, sn + cs, -sn + cs};
-            const float u[4] = {0, 1, 1, 0};
-            const float w[4] = {0, 0, 1, 1};
-            for (int k = 0; k < 4; ++k, ++v)
-            {
-                v->x = c.x + dx[k];
-                v->y = c.y + dy[k];
-                v->z = c.z;
-                v->color = particles.color[i];
-                v->u = u[k];
-                v->v = w[k];
-            }
-        }
+        WriteBillboards(context, particles, colors.data(), sizes.data(), hasFrames ? frames.data() : nullptr, sorted ? order.data() : nullptr,
+                        first, first + n, memory);
         vbo.ReleaseChunk(uint32_t(4 * n), 0);
         // The vertices are in camera space: the world matrix takes them back.
         device->SetWorldMatrix(camera->GetCameraToWorldMatrix());
-        vbo.DrawChunk(channels, GetGUIVertexFormat().Get());
+        vbo.DrawChunk(channels, s_ParticleVertexFormat.Get());
     }
 }

@@ -3,12 +3,33 @@
 #include <cstdint>
 
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
 class Mesh;
+class ParticleBuffer;
 
-// How each particle is drawn; only the billboard is built, the other modes
-// are stored and drawn as billboards.
+// What one draw's billboards share: the matrices, the on-screen size limit,
+// the sheet's tiles and the normals' make-up.
+struct ParticleGeometryContext
+{
+    Matrix4x4f modelView;
+    Matrix4x4f viewInverse;
+    Vector3f cameraVelocity = Vector3f::zero;
+    // The drawn size is at most add + mul × camera-space depth.
+    float sizeMul = 0.0f;
+    float sizeAdd = 0.0f;
+    int tilesX = 1;
+    int tilesY = 1;
+    float frameCount = 1.0f;
+    float cornerWeight = 0.0f;
+    Vector3f faceNormal = Vector3f::zero;
+    Vector3f right = Vector3f::zero;
+    Vector3f up = Vector3f::zero;
+};
+
+// How each particle is drawn; mesh particles are not built yet and are drawn
+// as billboards.
 enum class ParticleRenderMode : int32_t
 {
     Billboard = 0,
@@ -38,6 +59,14 @@ public:
     // The particles' box from the system's update, in the system's space
     // (the transform's, without scale, when `local`; else the world's).
     void SetParticleBounds(const Vector3f& min, const Vector3f& max, bool local);
+    // Four vertices per particle [first, end) (in `order` when given) into `out`.
+    void WriteBillboards(const ParticleGeometryContext& context, const ParticleBuffer& particles, const ColorRGBA32* colors, const float* sizes,
+                         const float* frames, const uint32_t* order, size_t first, size_t end, void* out) const;
+    // The drawing order of the sort mode (the buffer itself is not reordered).
+    void SortParticles(const ParticleBuffer& particles, const Matrix4x4f& modelView, uint32_t* order) const;
+    void SetRenderMode(int32_t mode) { m_RenderMode = mode; }
+    void SetSortMode(int32_t mode) { m_SortMode = mode; }
+    void SetMaxParticleSize(float size) { m_MaxParticleSize = size; }
 
     int32_t GetRenderMode() const { return m_RenderMode; }
     int32_t GetSortMode() const { return m_SortMode; }

@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Math/Rotation.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Shaders/Material.h"
@@ -121,5 +122,90 @@ TEST_F(ParticleDrawTest, EachParticleIsASquareOfItsColourAndSize)
     system.UpdateParticles(6.0f);
     EXPECT_EQ(system.GetParticleCount(), 0u);
     EXPECT_TRUE(Near(At(RenderCamerasFrame(*m_Harness.device, kWidth, kHeight), 64, 40), clear));
+}
+
+TEST_F(ParticleDrawTest, StretchedParticlesTrailBehindTheirMotion)
+{
+    MakeCamera();
+    ParticleSystem& system = MakeEmitter();
+    ParticleSystemRenderer& renderer = *system.QueryComponent<ParticleSystemRenderer>();
+    renderer.SetRenderMode(int32_t(ParticleRenderMode::Stretch));
+    // Forward is +x: the particle moves right at 4 units a second.
+    Transform& place = *static_cast<Transform*>(system.GetGameObject().GetTransform());
+    place.SetRotation(EulerToQuaternion(Vector3f(0, 1.5707964f, 0)));
+    system.GetInitialModule().startSpeed.scalar = 4.0f;
+    system.GetInitialModule().startSize.scalar = 0.5f;
+    const ColorRGBA32 white(255, 255, 255, 255);
+    EmitAt(system, Vector3f::zero, white);
+    system.UpdateBounds();
+    system.Finish();
+    ProcessPendingRendererUpdates();
+    const std::vector<uint8_t> frame = RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
+    const ColorRGBA32 clear(31, 41, 56, 255);
+    // Length = length scale 2 × size 0.5 = one unit behind the head, half a unit wide.
+    EXPECT_TRUE(Near(At(frame, 46, 32), white)) << "just behind the head";
+    EXPECT_TRUE(Near(At(frame, 34, 32), white)) << "near the tail";
+    EXPECT_TRUE(Near(At(frame, 28, 32), clear)) << "beyond the tail";
+    EXPECT_TRUE(Near(At(frame, 54, 32), clear)) << "ahead of the head";
+    EXPECT_TRUE(Near(At(frame, 40, 40), clear)) << "beside the trail";
+}
+
+// A small fire: particles rise from a cone, yellow turning red and fading,
+// shrinking as they age. The frame is kept under VELKO_SAVE_FRAMES.
+TEST_F(ParticleDrawTest, AFireRisesYellowAndFadesRed)
+{
+    MakeCamera();
+    ParticleSystem& system = MakeEmitter();
+    Transform& place = *static_cast<Transform*>(system.GetGameObject().GetTransform());
+    place.SetPosition(Vector3f(0, -1.8f, 0));
+    place.SetRotation(EulerToQuaternion(Vector3f(-1.5707964f, 0, 0)));
+    system.GetSettings().randomSeed = 7;
+    system.GetShapeModule().enabled = true;
+    system.GetShapeModule().angle = 15.0f;
+    system.GetShapeModule().radius = 0.4f;
+    system.GetInitialModule().startSpeed.scalar = 2.5f;
+    system.GetInitialModule().startLifetime.scalar = 1.2f;
+    system.GetInitialModule().startSize.scalar = 0.6f;
+    system.GetEmissionModule().rate.scalar = 80.0f;
+    system.GetEmissionModule().rate.BuildPolynomials();
+    ColorModule& colour = system.GetColorModule();
+    colour.enabled = true;
+    colour.gradient.minMaxState = kMMCCurve;
+    colour.gradient.maxGradient.GetKey(0) = ColorRGBA32(255, 230, 80, 255);
+    colour.gradient.maxGradient.GetKey(1) = ColorRGBA32(200, 30, 10, 0);
+    SizeModule& size = system.GetSizeModule();
+    size.enabled = true;
+    size.curve.minMaxState = kMMCCurve;
+    AnimationCurve::Keyframe k0(0.0f, 1.0f), k1(1.0f, 0.3f);
+    k0.outSlope = k1.inSlope = -0.7f;
+    const AnimationCurve::Keyframe keys[2] = {k0, k1};
+    size.curve.maxCurve.Assign(keys, keys + 2);
+    size.curve.BuildPolynomials();
+    system.GetInitialModule().Reseed(system.GetSettings());
+    system.GetShapeModule().Reseed(system.GetSettings());
+    system.Play();
+    for (int i = 0; i < 60; ++i)
+    {
+        system.Prepare(1.0f / 30.0f);
+        system.UpdateParticles(1.0f / 30.0f);
+        system.Finish();
+    }
+    ASSERT_GT(system.GetParticleCount(), 60u);
+    ProcessPendingRendererUpdates();
+    const std::vector<uint8_t> frame = RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng(std::string(folder) + "/particle_fire.png", frame, kWidth, kHeight);
+    // Near the base: young, yellow; higher up: older, redder and fainter.
+    const ColorRGBA32 base = At(frame, 48, 6); // rows count up from the bottom
+    EXPECT_GT(base.r, 150);
+    EXPECT_GT(base.g, 120) << "yellow at the base";
+    int redder = 0;
+    for (int y = 34; y < 50; ++y)
+        for (int x = 36; x < 60; ++x)
+        {
+            const ColorRGBA32 c = At(frame, x, y);
+            redder += c.r > c.g + 20 && c.r > 60 ? 1 : 0;
+        }
+    EXPECT_GT(redder, 10) << "reddish high up";
 }
 } // namespace ParticleDrawTestsFile
