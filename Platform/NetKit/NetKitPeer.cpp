@@ -199,6 +199,7 @@ bool Peer::Send(const uint8_t* data, size_t length, const SystemAddress& target,
         return false;
     }
     enet_host_flush(m_Host);
+    m_BytesSent += length;
     return true;
 }
 
@@ -302,13 +303,15 @@ void Peer::RegisterRPC(const std::string& name, RPCHandler handler)
 }
 
 bool Peer::CallRPC(const std::string& name, const uint8_t* payload, uint32_t bitLength, const SystemAddress& target,
-                   uint64_t timestamp)
+                   uint64_t timestamp, const std::vector<uint8_t>* prefix)
 {
     if (name.empty() || name.size() > kMaxRPCNameLength || (payload == nullptr && bitLength != 0))
         return false;
     uint64_t now = GetTime();
     std::vector<uint8_t> message =
         EncodeRPC(name, payload, bitLength, timestamp != 0, timestamp != 0 && timestamp < now ? now - timestamp : 0);
+    if (prefix != nullptr)
+        message.insert(message.begin(), prefix->begin(), prefix->end());
     return Send(message.data(), message.size(), target, true);
 }
 

@@ -94,12 +94,15 @@ public:
     void RegisterRPC(const std::string& name, RPCHandler handler);
     bool IsRPCRegistered(const std::string& name) const { return m_RPCs.count(name) != 0; }
     // timestamp 0 sends none. Reliable ordered, like every program message.
+    // A prefix (a relay header) goes before the call's own bytes.
     bool CallRPC(const std::string& name, const uint8_t* payload, uint32_t bitLength, const SystemAddress& target,
-                 uint64_t timestamp);
+                 uint64_t timestamp, const std::vector<uint8_t>* prefix = nullptr);
     // Parses a received kMessageRPC and runs its handler; the error text, or
     // empty when the call ran. A malformed call runs nothing.
     std::string HandleRPCPacket(const uint8_t* data, size_t length, const SystemAddress& sender);
 
+    // Message bytes handed to the socket since start-up (the kit's own framing not counted).
+    uint64_t GetBytesSent() const { return m_BytesSent; }
     SystemAddress GetInternalAddress() const { return m_BoundAddress; }
     uint16_t GetPort() const { return m_Host ? m_BoundAddress.port : 0; }
     // Milliseconds of the kit's clock.
@@ -113,6 +116,7 @@ private:
     SystemAddress m_BoundAddress;
     std::deque<Packet> m_Pending;
     std::map<std::string, RPCHandler> m_RPCs;
+    uint64_t m_BytesSent = 0;
 };
 
 // The wire form of a named call: identifier, flags (bit 0: time stamp),

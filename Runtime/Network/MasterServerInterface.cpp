@@ -27,14 +27,13 @@ void MasterServerError(const std::string& text)
 // An address as the master server writes it: inverted IPv4, then the port.
 bool ReadInvertedAddress(NetKit::BitStream& stream, NetKit::SystemAddress& address)
 {
-    uint8_t bytes[4];
-    uint32_t port = 0;
-    if (!stream.ReadBits(bytes, 32) || !stream.ReadBitsToInt(port, 16))
+    uint8_t bytes[4], port[2];
+    if (!stream.ReadBits(bytes, 32) || !stream.ReadBits(port, 16))
         return false;
     for (uint8_t& byte : bytes)
         byte = uint8_t(~byte);
     std::memcpy(&address.binaryAddress, bytes, 4);
-    address.port = uint16_t(port);
+    address.port = uint16_t(port[0] << 8 | port[1]);
     return true;
 }
 } // namespace

@@ -1,15 +1,20 @@
 #include "Runtime/Network/NetworkManager.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "Runtime/BaseClasses/HierarchyQueries.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
 
 namespace
@@ -70,6 +75,7 @@ NetworkManager::NetworkManager()
 
 NetworkManager::~NetworkManager()
 {
+    m_ConnectionTester.reset();
     m_Peer.Shutdown(0);
     // Views outlive nothing of ours; unlink them so they never reach back.
     m_SyncViews.clear();
@@ -169,7 +175,31 @@ int NetworkManager::ClientConnect(const char* ip, uint16_t port, const std::stri
                     "connections.");
         return -3;
     }
-    if (!m_Peer.Connect(ip, port))
+    if (m_UseProxy)
+    {
+        ResolveAddress(m_ProxyAddress, m_DefaultServiceHost,
+                       "Cannot resolve proxy address, make sure you are connected to the internet before connecting to "
+                       "a server.");
+        in_addr proxyIP{m_ProxyAddress.binaryAddress};
+        char proxyText[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &proxyIP, proxyText, sizeof proxyText);
+        if (!m_Peer.Connect(proxyText, m_ProxyAddress.port))
+        {
+            NetworkAlwaysError("Failed to connect to proxy server at " + m_ProxyAddress.ToString() + "\n");
+            return -2;
+        }
+        NetworkInfo("Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());
+        NetKit::SystemAddress server;
+        if (!NetKit::ParseIPv4(ip, server.binaryAddress))
+        {
+            NetworkAlwaysError("Failed to connect. The server's address must be an IPv4 address when connecting "
+                               "through the proxy.");
+            return -2;
+        }
+        server.port = port;
+        m_ServerAddress = server;
+    }
+    else if (!m_Peer.Connect(ip, port))
     {
         NetworkAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
                     "connections.");
@@ -241,6 +271,32 @@ void NetworkManager::AdoptOfflineSession(int peerType, const NetKit::SystemAddre
     else
         return;
     m_Players.push_back(player);
+}
+
+void NetworkManager::NetworkOnApplicationQuit()
+{
+    Disconnect(100, true);
+    m_MinimumAllocatableViewIDs = 100;
+    m_FacilitatorAddress = NetKit::SystemAddress{0, 50005};
+    m_ConnectionTesterAddress = NetKit::SystemAddress{0, 10737};
+    m_ConnectionTester.reset();
+    m_ConnectionTesterStatus = -1;
+    m_MaxConnections = 0;
+}
+
+int NetworkManager::TestConnection(bool forceNAT, bool forceTest)
+{
+    if (m_ConnectionTesterStatus != -1 && !forceTest)
+        return m_ConnectionTesterStatus;
+    m_ConnectionTesterStatus = GetOrCreateConnectionTester().RunTest(forceNAT);
+    return m_ConnectionTesterStatus;
+}
+
+ConnectionTester& NetworkManager::GetOrCreateConnectionTester()
+{
+    if (!m_ConnectionTester)
+        m_ConnectionTester = std::make_unique<ConnectionTester>(*this, m_ConnectionTesterAddress);
+    return *m_ConnectionTester;
 }
 
 // ---- Players ----
@@ -369,6 +425,8 @@ void NetworkManager::NetworkUpdate()
         else
             ProcessPacket(packet);
     }
+    if (m_ConnectionTester)
+        m_ConnectionTesterStatus = m_ConnectionTester->Update();
     if (!m_Peer.IsActive())
         return;
     double now = GetRealtime();
@@ -418,7 +476,13 @@ void NetworkManager::ProcessPacket(const NetKit::Packet& packet)
         SendMessageToEveryone("OnFailedToConnect", NetKit::kMessageConnectionFailed);
         break;
     case NetKit::kMessageNewIncomingConnection:
-        if (m_PeerType != kServer)
+        if (m_ConnectionTester && packet.sender == m_ConnectionTesterAddress)
+        {
+            // The service reached our port: the public-address test passed.
+            m_ConnectionTester->ConnectedBack();
+            m_ConnectionTesterStatus = m_ConnectionTester->GetStatus();
+        }
+        else if (m_PeerType != kServer)
         {
             m_Peer.CloseConnection(packet.sender, true);
             NetworkError("New incoming connection but not a server.");
@@ -436,7 +500,13 @@ void NetworkManager::ProcessPacket(const NetKit::Packet& packet)
         break;
     case kStateUpdate:
     case kInitialState:
-        MsgStateUpdate(packet);
+        MsgStateUpdate(packet, packet.sender, 0);
+        break;
+    case kProxyRelayed:
+        ProcessProxyRelayed(packet);
+        break;
+    case kProxyServerInit:
+        ProcessProxyServerInit(packet);
         break;
     case kClientInit:
         MsgClientInit(packet);
@@ -445,7 +515,7 @@ void NetworkManager::ProcessPacket(const NetKit::Packet& packet)
         MsgRemoveRPCs(packet);
         break;
     case kRequestInit:
-        MsgNewConnection(packet);
+        MsgNewConnection(packet, NetKit::SystemAddress(), 0);
         break;
     default:
         NetworkError("Unhandled message %d from %s", int(id), sender.c_str());
@@ -453,11 +523,57 @@ void NetworkManager::ProcessPacket(const NetKit::Packet& packet)
     }
 }
 
+bool NetworkManager::ConnectServerToProxy()
+{
+    if (m_PeerType != kServer || !m_UseProxy)
+        return false;
+    ResolveAddress(m_ProxyAddress, m_DefaultServiceHost,
+                   "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a "
+                   "server.");
+    in_addr proxyIP{m_ProxyAddress.binaryAddress};
+    char proxyText[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &proxyIP, proxyText, sizeof proxyText);
+    return m_Peer.Connect(proxyText, m_ProxyAddress.port);
+}
+
 void NetworkManager::ProcessJoinAccepted(const NetKit::Packet& packet)
 {
+    if (packet.sender == m_ProxyAddress && m_PeerType == kServer)
+    {
+        if (!m_UseProxy)
+        {
+            NetworkAlwaysError("Connected to proxy server but proxy support not enabled.");
+            return;
+        }
+        m_Scratch.Reset();
+        m_Scratch.WriteUInt8(kProxyServerInit);
+        m_Scratch.WriteInt32(1);
+        if (SendProgramMessage(m_Scratch, m_ProxyAddress))
+            NetworkInfo("Sending init req. to proxy server at %s", m_ProxyAddress.ToString().c_str());
+        else
+            NetworkAlwaysError("Failed to send server init to proxy server.");
+        return;
+    }
     if (m_PeerType == kServer)
     {
         Refuse("Connection accepted by %s while running as a server; ignored.", packet.sender.ToString().c_str());
+        return;
+    }
+    if (m_UseProxy && packet.sender == m_ProxyAddress)
+    {
+        // The server's address goes to the proxy; a password never does, in the clear or otherwise.
+        m_Scratch.Reset();
+        m_Scratch.WriteUInt8(kProxyClientInit);
+        m_Scratch.WriteInt32(1);
+        std::vector<uint8_t> header = ProxyHeader(0, &m_ServerAddress);
+        m_Scratch.WriteBits(header.data() + 1, 48);
+        m_Scratch.Write0();
+        m_Scratch.Write0();
+        m_Scratch.WriteInt32(1);
+        NetworkInfo("Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str());
+        if (!SendProgramMessage(m_Scratch, m_ProxyAddress))
+            NetworkAlwaysError("Failed to send client init to server.");
+        NetworkInfo("Connected to %s\n", m_ProxyAddress.ToString().c_str());
         return;
     }
     m_ServerAddress = packet.sender;
@@ -481,6 +597,15 @@ void NetworkManager::ProcessDisconnection(const NetKit::Packet& packet, uint8_t 
 {
     if (m_PeerType == kServer && (packet.sender == m_OldMasterServerAddress || packet.sender == m_OldFacilitatorAddress))
         return;
+    if (packet.sender == m_ConnectionTesterAddress)
+        return;
+    if (m_UseProxy && packet.sender == m_ProxyAddress)
+    {
+        NetworkLog("Lost connection to proxy server at %s", packet.sender.ToString().c_str());
+        if (m_PeerType == kClient)
+            SendMessageToEveryone("OnDisconnectedFromServer", id);
+        return;
+    }
     if (m_PeerType != kServer)
     {
         // Only the server's connection matters to a client.
@@ -502,8 +627,11 @@ void NetworkManager::ClientConnectionDisconnected(int id)
     m_Players.clear();
 }
 
-void NetworkManager::MsgNewConnection(const NetKit::Packet& packet)
+void NetworkManager::MsgNewConnection(const NetKit::Packet& packet, const NetKit::SystemAddress& relayedSender,
+                                      size_t offset)
 {
+    bool relayed = !relayedSender.IsUnassigned();
+    const NetKit::SystemAddress& address = relayed ? relayedSender : packet.sender;
     if (m_PeerType != kServer)
     {
         Refuse("Initialization request from %s but this peer is not a server; ignored.",
@@ -511,15 +639,15 @@ void NetworkManager::MsgNewConnection(const NetKit::Packet& packet)
         return;
     }
     // One record per connection: a repeated request would make a second player of one peer.
-    if (GetIndexFromSystemAddress(packet.sender) != -1)
+    if (GetIndexFromSystemAddress(address) != -1)
     {
-        Refuse("Repeated initialization request from %s; ignored.", packet.sender.ToString().c_str());
+        Refuse("Repeated initialization request from %s; ignored.", address.ToString().c_str());
         return;
     }
-    m_Scratch.SetData(packet.data.data(), packet.data.size());
+    m_Scratch.SetData(packet.data.data() + offset, packet.data.size() - offset);
     uint8_t id = 0;
-    int32_t version = 0;
-    if (!m_Scratch.ReadUInt8(id) || !m_Scratch.ReadInt32(version))
+    int32_t version = 0, proxyVersion = 0;
+    if (!m_Scratch.ReadUInt8(id) || (relayed && !m_Scratch.ReadInt32(proxyVersion)) || !m_Scratch.ReadInt32(version))
     {
         Refuse("Malformed initialization request from %s; ignored.", packet.sender.ToString().c_str());
         return;
@@ -529,8 +657,14 @@ void NetworkManager::MsgNewConnection(const NetKit::Packet& packet)
     PlayerTable player;
     player.playerIndex = index;
     player.slot = AllocatePlayerSlot();
-    player.address = packet.sender;
+    player.address = address;
+    player.relayed = relayed;
     player.guid = std::to_string(packet.guid);
+    if (relayed)
+    {
+        NetworkLog("Proxy version %d", proxyVersion);
+        NetworkInfo("Registering new proxied client %s", address.ToString().c_str());
+    }
     m_Players.push_back(player);
 
     m_Scratch.Reset();
@@ -545,7 +679,7 @@ void NetworkManager::MsgNewConnection(const NetKit::Packet& packet)
     for (uint32_t i = 0; i < count; ++i)
         m_Scratch.WriteUInt32(m_ViewIDAllocator.AllocateBatch(index));
     NetworkLog("Allocated %d batches of size %d for player %d", int(count), batchSize, index);
-    if (SendProgramMessage(m_Scratch, packet.sender))
+    if (SendToPlayer(player, m_Scratch.GetData(), m_Scratch.GetNumberOfBytesUsed(), true))
         NetworkInfo("Sent initalization to player %d", index);
     else
         NetworkAlwaysError("Failed to send initialization message to new client");
@@ -556,7 +690,8 @@ void NetworkManager::MsgNewConnection(const NetKit::Packet& packet)
 void NetworkManager::MsgClientInit(const NetKit::Packet& packet)
 {
     // Only the server we connected to may initialise us, and only once.
-    if (m_PeerType != kDisconnected || !(packet.sender == m_ServerAddress))
+    const NetKit::SystemAddress& expected = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
+    if (m_PeerType != kDisconnected || !(packet.sender == expected))
     {
         Refuse("Initialization reply from %s that this peer did not ask for; ignored.",
                packet.sender.ToString().c_str());
@@ -589,6 +724,8 @@ void NetworkManager::MsgClientInit(const NetKit::Packet& packet)
     m_Players.push_back(record);
     m_PeerType = kClient;
     m_SendingEnabled = ~0u;
+    if (m_UseProxy)
+        m_ServerAddress = m_ProxyAddress;
     SendMessageToEveryone("OnConnectedToServer");
     NetworkInfo("Set player ID to %d\n", m_PlayerID);
 }
@@ -616,9 +753,9 @@ void NetworkManager::MsgClientDidDisconnect(const NetKit::SystemAddress& address
     }
 }
 
-void NetworkManager::MsgStateUpdate(const NetKit::Packet& packet)
+void NetworkManager::MsgStateUpdate(const NetKit::Packet& packet, const NetKit::SystemAddress& sender, size_t offset)
 {
-    m_Scratch.SetData(packet.data.data(), packet.data.size());
+    m_Scratch.SetData(packet.data.data() + offset, packet.data.size() - offset);
     uint8_t id = 0;
     double timeStamp = -1.0;
     bool ok = m_Scratch.ReadUInt8(id);
@@ -631,12 +768,12 @@ void NetworkManager::MsgStateUpdate(const NetKit::Packet& packet)
     NetworkViewID viewID;
     if (!ok || !viewID.ReadCompact(m_Scratch))
     {
-        Refuse("Malformed state update from %s; ignored.", packet.sender.ToString().c_str());
+        Refuse("Malformed state update from %s; ignored.", sender.ToString().c_str());
         return;
     }
     NetworkMessageInfo info;
     info.timeStamp = timeStamp;
-    info.sender = GetIndexFromSystemAddress(packet.sender);
+    info.sender = GetIndexFromSystemAddress(sender);
     info.viewID = viewID;
     NetworkView* view = ViewIDToNetworkView(viewID);
     if (view == nullptr)
@@ -645,7 +782,7 @@ void NetworkManager::MsgStateUpdate(const NetKit::Packet& packet)
                      viewID.Describe().c_str());
         return;
     }
-    if (!GetReceivingEnabled(packet.sender, view->GetGroup()))
+    if (!GetReceivingEnabled(sender, view->GetGroup()))
     {
         NetworkInfo("Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
                     viewID.Describe().c_str(), view->GetGroup());
@@ -658,11 +795,11 @@ void NetworkManager::MsgStateUpdate(const NetKit::Packet& packet)
             NetworkError("State update for an object this players owns has been received. Packet was ignored.");
             return;
         }
-        if (!(packet.sender == m_ServerAddress))
+        if (!(sender == m_ServerAddress))
         {
             NetworkError("State update was received from someone else than the server. Packet was ignored. Sender "
                          "was %s",
-                         packet.sender.ToString().c_str());
+                         sender.ToString().c_str());
             return;
         }
     }
@@ -717,7 +854,7 @@ void NetworkManager::SendRPC(const std::string& name, int mode, const NetKit::Bi
     }
     else if (m_PeerType == kClient)
     {
-        if (!m_Peer.CallRPC(name, payload.GetData(), bits, m_ServerAddress, timestamp))
+        if (!CallRPCToServer(name, payload.GetData(), bits, timestamp))
             NetworkError("Couldn't send RPC function '%s' to server\n", name.c_str());
     }
 }
@@ -730,8 +867,7 @@ void NetworkManager::BroadcastRPC(const std::string& name, const NetKit::BitStre
         const PlayerTable player = m_Players[i];
         if (player.address == except || !MayReceiveGroup(player.address, group) || player.disconnected)
             continue;
-        if (!m_Peer.CallRPC(name, payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()), player.address,
-                            timestamp))
+        if (!CallRPCOn(name, payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()), player, timestamp))
             NetworkError("Couldn't send RPC function '%s'\n", name.c_str());
     }
 }
@@ -742,7 +878,7 @@ void NetworkManager::SendRPCToPlayer(const std::string& name, const PlayerTable&
     uint64_t timestamp = GetTimestamp();
     if (!MayReceiveGroup(player.address, group))
         return;
-    if (!m_Peer.CallRPC(name, payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()), player.address, timestamp))
+    if (!CallRPCOn(name, payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()), player, timestamp))
         NetworkError("Couldn't send RPC function '%s'\n", name.c_str());
 }
 
@@ -773,8 +909,7 @@ void NetworkManager::PerformRPCSpecificTarget(const std::string& name, const Net
         NetworkError("Couldn't relay RPC call '%s' because the player %d is not connected", name.c_str(), player);
         return;
     }
-    if (!m_Peer.CallRPC(name, payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()), target->address,
-                        GetTimestamp()))
+    if (!CallRPCOn(name, payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()), *target, GetTimestamp()))
         NetworkError("Couldn't relay RPC call '%s'", name.c_str());
 }
 
@@ -796,7 +931,7 @@ void NetworkManager::SendRPCBuffer(const PlayerTable& player)
 {
     uint64_t timestamp = GetTimestamp();
     for (const BufferedRPC& call : m_RPCBuffer)
-        if (!m_Peer.CallRPC(call.name, call.payload.data(), call.bitLength, player.address, timestamp))
+        if (!CallRPCOn(call.name, call.payload.data(), call.bitLength, player, timestamp))
             NetworkAlwaysError("Couldn't send buffered RPCs to client");
 }
 
@@ -881,7 +1016,7 @@ NetworkViewID NetworkManager::AllocateViewID()
         {
             m_ViewIDAllocator.PendingBatches() += batches;
             for (int i = 0; i < batches; ++i)
-                if (!m_Peer.CallRPC("__RPCRequestViewIDBatch", nullptr, 0, m_ServerAddress, 0))
+                if (!CallRPCToServer("__RPCRequestViewIDBatch", nullptr, 0, 0))
                     NetworkAlwaysError("Failed to request view id batch");
         }
         else if (m_PeerType == kServer)
@@ -915,8 +1050,8 @@ void NetworkManager::RPCRequestViewIDBatch(const NetKit::RPCParameters& call)
     uint32_t batch = m_ViewIDAllocator.AllocateBatch(index);
     NetKit::BitStream payload;
     payload.WriteUInt32(batch);
-    if (m_Peer.CallRPC("__RPCReceiveViewIDBatch", payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()),
-                       call.sender, 0))
+    if (CallRPCOn("__RPCReceiveViewIDBatch", payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()),
+                  *GetPlayer(call.sender), 0))
         NetworkLog("Sent batch %d of size %d to %d\n", int(batch), m_ViewIDAllocator.GetBatchSize(), index);
     else
         NetworkError("Failed to send RPC batch to client!");
@@ -1154,5 +1289,147 @@ void NetworkManager::RPCNetworkDestroy(const NetKit::RPCParameters& call)
         NetKit::BitStream relay;
         relay.SetDataBits(call.input, call.numberOfBitsOfData);
         BroadcastRPC("__RPCNetworkDestroy", relay, call.sender, 0, group);
+    }
+}
+
+// ---- The proxy server ----
+
+std::vector<uint8_t> NetworkManager::ProxyHeader(uint8_t id, const NetKit::SystemAddress* client) const
+{
+    std::vector<uint8_t> header{id};
+    if (client != nullptr)
+    {
+        uint8_t ip[4];
+        std::memcpy(ip, &client->binaryAddress, 4);
+        for (uint8_t byte : ip)
+            header.push_back(uint8_t(~byte));
+        header.push_back(uint8_t(client->port >> 8));
+        header.push_back(uint8_t(client->port));
+    }
+    return header;
+}
+
+bool NetworkManager::CallRPCOn(const std::string& name, const uint8_t* payload, uint32_t bits, const PlayerTable& player,
+                               uint64_t timestamp)
+{
+    if (!player.relayed)
+        return m_Peer.CallRPC(name, payload, bits, player.address, timestamp);
+    std::vector<uint8_t> header = ProxyHeader(kProxyToClient, &player.address);
+    return m_Peer.CallRPC(name, payload, bits, m_ProxyAddress, timestamp, &header);
+}
+
+bool NetworkManager::CallRPCToServer(const std::string& name, const uint8_t* payload, uint32_t bits, uint64_t timestamp)
+{
+    if (!m_UseProxy)
+        return m_Peer.CallRPC(name, payload, bits, m_ServerAddress, timestamp);
+    std::vector<uint8_t> header = ProxyHeader(kProxyToServer, nullptr);
+    return m_Peer.CallRPC(name, payload, bits, m_ProxyAddress, timestamp, &header);
+}
+
+bool NetworkManager::SendToPlayer(const PlayerTable& player, const uint8_t* data, size_t length, bool reliable)
+{
+    std::vector<uint8_t> wrapped;
+    if (player.relayed)
+        wrapped = ProxyHeader(kProxyToClient, &player.address);
+    else if (m_PeerType == kClient && m_UseProxy)
+        wrapped = ProxyHeader(kProxyToServer, nullptr);
+    else
+        return m_Peer.Send(data, length, player.address, reliable);
+    wrapped.insert(wrapped.end(), data, data + length);
+    return m_Peer.Send(wrapped.data(), wrapped.size(), m_ProxyAddress, reliable);
+}
+
+void NetworkManager::ProcessProxyServerInit(const NetKit::Packet& packet)
+{
+    // Only the proxy this server chose may answer for it.
+    if (m_PeerType != kServer || !m_UseProxy || !(packet.sender == m_ProxyAddress))
+    {
+        Refuse("Proxy answer from %s, which is not this server's proxy; ignored.", packet.sender.ToString().c_str());
+        return;
+    }
+    m_Scratch.SetData(packet.data.data(), packet.data.size());
+    uint8_t id = 0;
+    int32_t version = 0;
+    uint8_t portBytes[2] = {};
+    if (!m_Scratch.ReadUInt8(id) || !m_Scratch.ReadInt32(version) || !m_Scratch.ReadBits(portBytes, 16))
+    {
+        Refuse("Malformed proxy answer from %s; ignored.", packet.sender.ToString().c_str());
+        return;
+    }
+    NetworkLog("Proxy version %d", version);
+    // Most significant byte first, like every number of the protocol.
+    uint32_t port = uint32_t(portBytes[0]) << 8 | portBytes[1];
+    if (port != 0)
+    {
+        m_RelayPort = uint16_t(port);
+        NetworkLog("Successfully initialized relay service from proxy server. Using port %u.", port);
+        SendMessageToEveryone("OnServerInitialized", -2);
+    }
+    else
+    {
+        NetworkLog("Failed to initialize relay service from proxy server. No available ports reported.");
+        SendMessageToEveryone("OnServerInitialized", -1);
+    }
+}
+
+void NetworkManager::ProcessProxyRelayed(const NetKit::Packet& packet)
+{
+    // The proxy's address is ours to set, never a packet's: anyone else sending
+    // 135 would otherwise take the proxy's place and speak for its clients.
+    if (m_PeerType != kServer || !m_UseProxy || !(packet.sender == m_ProxyAddress))
+    {
+        Refuse("Relayed message from %s, which is not this server's proxy; ignored.", packet.sender.ToString().c_str());
+        return;
+    }
+    const std::vector<uint8_t>& data = packet.data;
+    if (data.size() < 8)
+    {
+        Refuse("Relayed message from %s too short; ignored.", packet.sender.ToString().c_str());
+        return;
+    }
+    NetKit::SystemAddress client;
+    uint8_t ip[4];
+    for (int i = 0; i < 4; ++i)
+        ip[i] = uint8_t(~data[size_t(1 + i)]);
+    std::memcpy(&client.binaryAddress, ip, 4);
+    client.port = uint16_t(data[5] << 8 | data[6]);
+    uint8_t inner = data[7];
+    if (inner == NetKit::kMessageTimestamp && data.size() >= 17)
+        inner = data[16];
+    PlayerTable* player = GetPlayer(client);
+    // Past the join, a relayed client must be one of ours, reached through the proxy.
+    if (inner != kRequestInit && (player == nullptr || !player->relayed))
+    {
+        Refuse("Relayed message %d for %s, which is no proxied player; ignored.", int(inner), client.ToString().c_str());
+        return;
+    }
+    switch (inner)
+    {
+    case kStateUpdate:
+    case kInitialState:
+        NetworkLog("State update from client %s, through proxy", client.ToString().c_str());
+        MsgStateUpdate(packet, client, 7);
+        break;
+    case kRequestInit:
+        MsgNewConnection(packet, client, 7);
+        break;
+    case NetKit::kMessageRPC:
+    {
+        std::string error = m_Peer.HandleRPCPacket(data.data() + 7, data.size() - 7, client);
+        if (!error.empty())
+        {
+            ++m_RefusedPackets;
+            NetworkError("Error receiving proxy RPC: %s", error.c_str());
+        }
+        break;
+    }
+    case NetKit::kMessageDisconnectionNotification:
+        NetworkInfo("A proxied client has disconnected from this server. Player ID %d, IP %s",
+                    GetIndexFromSystemAddress(client), client.ToString().c_str());
+        MsgClientDidDisconnect(client);
+        break;
+    default:
+        NetworkError("Unhandled relayed message %d from %s", int(inner), packet.sender.ToString().c_str());
+        break;
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 
+class ConnectionTester;
 class MasterServerInterface;
 class NetworkView;
 
@@ -41,6 +43,11 @@ enum NetworkMessageID : uint8_t
     kClientInit = 129,
     kRemoveRPCs = 130,
     kRequestInit = 131,
+    kProxyClientInit = 132,
+    kProxyToServer = 133,
+    kProxyToClient = 134,
+    kProxyRelayed = 135,
+    kProxyServerInit = 136,
 };
 
 struct PlayerTable
@@ -104,6 +111,26 @@ public:
     void Disconnect(int timeoutMilliseconds, bool resetSecurity);
     // Once a frame: the message loop and the timed state passes.
     void NetworkUpdate();
+    // The application is quitting: disconnect and restore the service settings.
+    void NetworkOnApplicationQuit();
+
+    // Whether others can reach this device, from the connection-tester service
+    // (a ConnectionTesterStatus); -1 while a test runs.
+    int TestConnection(bool forceNAT, bool forceTest);
+    // The tester, made on the service's address on first use.
+    ConnectionTester& GetOrCreateConnectionTester();
+    void SetConnectionTesterAddress(const NetKit::SystemAddress& address) { m_ConnectionTesterAddress = address; }
+    NetKit::SystemAddress GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
+    // The proxy server: with it on, a client connects and a server serves through it.
+    void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
+    bool GetUseProxy() const { return m_UseProxy; }
+    void SetProxyAddress(const NetKit::SystemAddress& address) { m_ProxyAddress = address; }
+    NetKit::SystemAddress GetProxyAddress() const { return m_ProxyAddress; }
+    uint16_t GetRelayPort() const { return m_RelayPort; }
+    // A server that uses the proxy asks it for a relay port.
+    bool ConnectServerToProxy();
+    // Host the services resolve to when no address was set.
+    const std::string& GetConnectionTesterHost() const { return m_DefaultServiceHost; }
 
     bool IsServer() const { return m_PeerType == kServer; }
     bool IsClient() const { return m_PeerType == kClient; }
@@ -210,12 +237,19 @@ private:
     void ProcessJoinAccepted(const NetKit::Packet& packet);
     void ProcessDisconnection(const NetKit::Packet& packet, uint8_t id);
     void ProcessNamedRPC(const NetKit::Packet& packet);
-    void MsgNewConnection(const NetKit::Packet& packet);
+    void MsgNewConnection(const NetKit::Packet& packet, const NetKit::SystemAddress& relayedSender, size_t offset);
     void MsgClientInit(const NetKit::Packet& packet);
     void MsgClientDidDisconnect(const NetKit::SystemAddress& address);
     void ClientConnectionDisconnected(int id);
     void MsgRemoveRPCs(const NetKit::Packet& packet);
-    void MsgStateUpdate(const NetKit::Packet& packet);
+    void MsgStateUpdate(const NetKit::Packet& packet, const NetKit::SystemAddress& sender, size_t offset);
+    void ProcessProxyRelayed(const NetKit::Packet& packet);
+    void ProcessProxyServerInit(const NetKit::Packet& packet);
+    std::vector<uint8_t> ProxyHeader(uint8_t id, const NetKit::SystemAddress* client) const;
+    bool CallRPCOn(const std::string& name, const uint8_t* payload, uint32_t bits, const PlayerTable& player,
+                   uint64_t timestamp);
+    bool CallRPCToServer(const std::string& name, const uint8_t* payload, uint32_t bits, uint64_t timestamp);
+    bool SendToPlayer(const PlayerTable& player, const uint8_t* data, size_t length, bool reliable);
     int AllocatePlayerSlot();
     void Refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void RegisterInternalRPCs();
@@ -251,6 +285,13 @@ private:
     NotificationListener m_NotificationListener;
     int m_RefusedPackets = 0;
     MasterServerInterface* m_MasterServer = nullptr;
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
+    int m_ConnectionTesterStatus = -1;
+    NetKit::SystemAddress m_ConnectionTesterAddress{0, 10737};
+    std::string m_DefaultServiceHost = "127.0.0.1";
+    bool m_UseProxy = false;
+    NetKit::SystemAddress m_ProxyAddress{0, 10746};
+    uint16_t m_RelayPort = 0;
     NetKit::SystemAddress m_FacilitatorAddress{0, 50005};
     NetKit::SystemAddress m_OldMasterServerAddress, m_OldFacilitatorAddress;
     double m_StartTime = 0.0;

@@ -161,7 +161,7 @@ void NetworkView::SendState(const NetKit::SystemAddress& address, bool broadcast
         if (WriteStateStream(stream, delta ? &baseline : nullptr, delta ? &m_SentBaseline : nullptr, kStateUpdate))
         {
             for (const PlayerTable* player : updates)
-                if (!m_Manager.m_Peer.Send(stream.GetData(), stream.GetNumberOfBytesUsed(), player->address, delta))
+                if (!m_Manager.SendToPlayer(*player, stream.GetData(), stream.GetNumberOfBytesUsed(), delta))
                     m_Manager.NetworkError("Failed to send state update");
             m_Manager.NetworkLog("Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
                                  m_ViewID.Describe().c_str());
@@ -175,7 +175,7 @@ void NetworkView::SendState(const NetKit::SystemAddress& address, bool broadcast
         baseline.reserve(m_SentBaseline.size());
         WriteStateStream(stream, delta ? &baseline : nullptr, nullptr, kInitialState);
         for (const PlayerTable* player : initials)
-            if (!m_Manager.m_Peer.Send(stream.GetData(), stream.GetNumberOfBytesUsed(), player->address, true))
+            if (!m_Manager.SendToPlayer(*player, stream.GetData(), stream.GetNumberOfBytesUsed(), true))
                 m_Manager.NetworkError("Failed to send initial update");
         m_Manager.NetworkLog("Sending generic initial state update, broadcast %s, view ID '%s'\n",
                              broadcast ? "on" : "off", m_ViewID.Describe().c_str());

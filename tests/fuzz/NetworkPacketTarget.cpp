@@ -4,8 +4,8 @@
 // through the delta packer. No socket: the manager holds an offline session.
 //
 // Input: one byte of role (low two bits: 0 disconnected, 1 server, 2 client;
-// bit 2: the packet comes from the master server), then the packet's bytes as
-// they would arrive.
+// bit 2: the packet comes from the master server; bit 3: the packet comes
+// from this peer's proxy server), then the packet's bytes as they would arrive.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -193,6 +193,26 @@ FuzzSeeds VelkoFuzzSeeds()
     seeds.push_back({4 | kServer, NetKit::kMessageDatabaseRowIdentifier, 0, 0, 0, 9});
     seeds.push_back({4, 202, 0, 0, 0, 3, 'h', 'e', 'y'});
     seeds.push_back({4 | kServer, 201, 0x80, 0xFF, 0xFF, 0xFE, 0x5B, 0xAA, 0x80, 0xFF, 0xFF, 0xFE, 0xC3, 0x55});
+    // Proxy traffic: a relayed join, a relayed call, a relayed time-stamped state update, the relay port.
+    const uint8_t client[6] = {0x80, 0xFF, 0xFF, 0xFE, 0x30, 0x39};
+    std::vector<uint8_t> join = {8 | kServer, kProxyRelayed};
+    join.insert(join.end(), client, client + 6);
+    join.insert(join.end(), {kRequestInit, 0, 0, 0, 2, 0, 0, 0, 1});
+    seeds.push_back(join);
+    payload.Reset();
+    NetworkViewID::MakeScene(2).WriteCompact(payload);
+    payload.WriteBitsFromInt(kRPCOthers, 3);
+    payload.WriteInt32(3);
+    std::vector<uint8_t> call = NetKit::EncodeRPC("Hit", payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()), false, 0);
+    std::vector<uint8_t> relayedCall = {8 | kServer, kProxyRelayed};
+    relayedCall.insert(relayedCall.end(), client, client + 6);
+    relayedCall.insert(relayedCall.end(), call.begin(), call.end());
+    seeds.push_back(relayedCall);
+    std::vector<uint8_t> relayedState = {8 | kServer, kProxyRelayed};
+    relayedState.insert(relayedState.end(), client, client + 6);
+    relayedState.insert(relayedState.end(), {NetKit::kMessageTimestamp, 0, 0, 0, 0, 0, 0, 1, 0, kStateUpdate, 0x00, 0x40, 0x80});
+    seeds.push_back(relayedState);
+    seeds.push_back({8 | kServer, kProxyServerInit, 0, 0, 0, 2, 0x10, 0x92});
     return seeds;
 }
 
@@ -207,6 +227,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((data[0] & 4) && data[1] == 201)
         role = kServer;
     network.manager.AdoptOfflineSession(role, kOther);
+    if (data[0] & 8)
+    {
+        network.manager.SetUseProxy(true);
+        network.manager.SetProxyAddress(kOther);
+    }
     NetKit::Packet packet;
     packet.sender = kOther;
     packet.guid = 1;
