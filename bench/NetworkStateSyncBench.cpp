@@ -8,6 +8,8 @@
 // those also turns, and the rest stand still, as the creatures of a meadow do.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -58,6 +60,14 @@ struct SyncPeer
         manager.SetSendRate(1e6f);
     }
 };
+
+// CPU seconds of this thread, kernel time of the sends included.
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 template <class Condition> bool Pump(SyncPeer& server, SyncPeer& client, Condition condition)
 {
@@ -112,9 +122,9 @@ void RunStateSync(benchmark::State& state, int mode)
             if (i % 10 == 0)
                 object.rotation[2] = float((pass % 90)) * 0.01f;
         }
-        auto start = std::chrono::steady_clock::now();
+        double start = ThreadCpuSeconds();
         server.manager.NetworkUpdate();
-        cpuSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += ThreadCpuSeconds() - start;
         state.PauseTiming();
         client.manager.NetworkUpdate();
         state.ResumeTiming();
@@ -122,7 +132,7 @@ void RunStateSync(benchmark::State& state, int mode)
     double bytesPerPass = double(server.manager.GetPeer().GetBytesSent() - bytesBefore) / double(pass);
     state.counters["bytes_per_send"] = bytesPerPass;
     state.counters["bytes_per_second"] = bytesPerPass * kSendsPerSecond;
-    state.counters["ms_per_send"] = cpuSeconds * 1000.0 / double(pass);
+    state.counters["cpu_ms_per_send"] = cpuSeconds * 1000.0 / double(pass);
     client.manager.Disconnect(50, true);
     server.manager.Disconnect(50, true);
 }

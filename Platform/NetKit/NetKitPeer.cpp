@@ -198,9 +198,15 @@ bool Peer::Send(const uint8_t* data, size_t length, const SystemAddress& target,
         enet_packet_destroy(packet);
         return false;
     }
-    enet_host_flush(m_Host);
+    // Queued: the next Receive or Flush sends everything queued for a peer in as few datagrams as fit.
     m_BytesSent += length;
     return true;
+}
+
+void Peer::Flush()
+{
+    if (m_Host != nullptr)
+        enet_host_flush(m_Host);
 }
 
 void Peer::Pump()

@@ -84,6 +84,8 @@ public:
     // A message that starts with kMessageTimestamp and a 64-bit time of this
     // clock reaches the other side with that time in the receiver's clock.
     bool Send(const uint8_t* data, size_t length, const SystemAddress& target, bool reliable = true);
+    // Puts every queued message on the wire now.
+    void Flush();
     bool Receive(Packet& packet);
     void CloseConnection(const SystemAddress& target, bool sendNotification);
     bool IsConnected(const SystemAddress& target) const;

@@ -19,6 +19,19 @@ double MasterServerWallClock()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// A numeric cell as an int: the master server's doubles may be anything, and
+// one out of range would be undefined to convert.
+int CellInt(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0)
+        return 2147483647;
+    if (value <= -2147483648.0)
+        return -2147483647 - 1;
+    return int(value);
+}
+
 void MasterServerError(const std::string& text)
 {
     ReportMessage(text.c_str(), 0, "", 0, kErrorMode, 0);
@@ -97,8 +110,8 @@ void MasterServerInterface::SubmitHostRegistration(const std::string& gameType, 
     m_Manager.GetPeer().Send(request.data(), request.size(), m_MasterServerAddress);
     m_Manager.NetworkLog("Sent host registration to master server, registering a %sNAT assisted game as\n \"%s\", %d, "
                          "%d, %s, \"%s\"",
-                         m_HostRow[0].number != 0 ? "" : "non-", m_GameName.c_str(), int(m_HostRow[2].number),
-                         int(m_HostRow[3].number),
+                         m_HostRow[0].number != 0 ? "" : "non-", m_GameName.c_str(), CellInt(m_HostRow[2].number),
+                         CellInt(m_HostRow[3].number),
                          m_HostRow[4].number != 0 ? "password protected" : "not password protected",
                          m_Comment.c_str());
     m_Registered = true;
@@ -360,11 +373,11 @@ void MasterServerInterface::ReadHostList(const NetKit::Packet& packet)
                 continue;
             }
             HostListEntry entry;
-            entry.natEnabled = int(cell(4).number);
+            entry.natEnabled = CellInt(cell(4).number);
             entry.typeName = m_GameType;
             entry.hostName = cell(5).AsText();
-            entry.playerCount = int(cell(6).number);
-            entry.playerMaximum = int(cell(7).number);
+            entry.playerCount = CellInt(cell(6).number);
+            entry.playerMaximum = CellInt(cell(7).number);
             entry.hasPassword = cell(8).number != 0;
             const std::vector<uint8_t>& addresses = cell(9).bytes;
             if (addresses.size() % 16 != 0)
@@ -382,7 +395,7 @@ void MasterServerInterface::ReadHostList(const NetKit::Packet& packet)
                     entry.addresses.emplace_back(slot, strnlen(slot, 16));
                 }
             }
-            entry.portNumber = int(cell(10).number);
+            entry.portNumber = CellInt(cell(10).number);
             entry.remark = cell(11).IsSet() ? cell(11).AsText() : std::string();
             entry.extraText = cell(12).AsText();
             m_HostList.push_back(std::move(entry));

@@ -450,6 +450,7 @@ void NetworkManager::NetworkUpdate()
         }
         m_LastSendTime = now;
     }
+    m_Peer.Flush();
 }
 
 void NetworkManager::ProcessPacket(const NetKit::Packet& packet)
@@ -1059,7 +1060,8 @@ void NetworkManager::RPCRequestViewIDBatch(const NetKit::RPCParameters& call)
 
 void NetworkManager::RPCReceiveViewIDBatch(const NetKit::RPCParameters& call)
 {
-    NetKit::BitStream payload(call.input, (call.numberOfBitsOfData + 7) / 8);
+    NetKit::BitStream payload;
+    payload.SetDataBits(call.input, call.numberOfBitsOfData);
     uint32_t batch = 0;
     if (!payload.ReadUInt32(batch) || !(call.sender == m_ServerAddress) || m_PeerType != kClient)
     {
@@ -1185,7 +1187,8 @@ bool NetworkManager::InstantiateFromStream(NetKit::BitStream& payload, const Net
 
 void NetworkManager::RPCNetworkInstantiate(const NetKit::RPCParameters& call)
 {
-    NetKit::BitStream payload(call.input, (call.numberOfBitsOfData + 7) / 8);
+    NetKit::BitStream payload;
+    payload.SetDataBits(call.input, call.numberOfBitsOfData);
     int32_t group = 0;
     if (!payload.ReadInt32(group))
     {
@@ -1201,7 +1204,8 @@ void NetworkManager::RPCNetworkInstantiate(const NetKit::RPCParameters& call)
     {
         // A client may only instantiate with identifiers of its own batches.
         int sender = GetIndexFromSystemAddress(call.sender);
-        NetKit::BitStream check(call.input, (call.numberOfBitsOfData + 7) / 8);
+        NetKit::BitStream check;
+        check.SetDataBits(call.input, call.numberOfBitsOfData);
         uint8_t skip[4 * 4 + 1 + 7 * 4 + 4];
         int32_t count = 0;
         bool ok = check.ReadBits(skip, 32 + 128 + 8 + 224) && check.ReadInt32(count) && count >= 0 &&
@@ -1217,7 +1221,8 @@ void NetworkManager::RPCNetworkInstantiate(const NetKit::RPCParameters& call)
             return;
         }
     }
-    NetKit::BitStream instantiate(call.input, (call.numberOfBitsOfData + 7) / 8);
+    NetKit::BitStream instantiate;
+    instantiate.SetDataBits(call.input, call.numberOfBitsOfData);
     InstantiateFromStream(instantiate, call.sender, call.remoteTimestamp, nullptr);
     NetKit::BitStream relay;
     relay.SetDataBits(call.input, call.numberOfBitsOfData);
@@ -1255,7 +1260,8 @@ void NetworkManager::DestroyViewID(const NetworkViewID& id)
 
 void NetworkManager::RPCNetworkDestroy(const NetKit::RPCParameters& call)
 {
-    NetKit::BitStream payload(call.input, (call.numberOfBitsOfData + 7) / 8);
+    NetKit::BitStream payload;
+    payload.SetDataBits(call.input, call.numberOfBitsOfData);
     NetworkViewID id;
     if (!id.ReadCompact(payload))
     {

@@ -298,7 +298,9 @@ void NetworkView::RegisterViewRPCName(NetworkManager& manager, const std::string
 
 void NetworkView::ReceiveViewRPC(NetworkManager& manager, const NetKit::RPCParameters& call)
 {
-    NetKit::BitStream stream(call.input, (call.numberOfBitsOfData + 7) / 8);
+    // Exactly the call's bits: nothing past them may be read as arguments.
+    NetKit::BitStream stream;
+    stream.SetDataBits(call.input, call.numberOfBitsOfData);
     NetworkViewID id;
     uint32_t mode = 0;
     if (!id.ReadCompact(stream) || !stream.ReadBitsToInt(mode, 3))
@@ -309,8 +311,7 @@ void NetworkView::ReceiveViewRPC(NetworkManager& manager, const NetKit::RPCParam
     manager.NetworkLog("Received RPC '%s'- mode %d - sender %s", call.functionName, int(mode & 3),
                        call.sender.ToString().c_str());
     bool targeted = false;
-    if ((mode & 3) == kRPCSpecificTarget && stream.GetReadOffset() < call.numberOfBitsOfData &&
-        stream.ReadBit(targeted) && targeted)
+    if ((mode & 3) == kRPCSpecificTarget && stream.ReadBit(targeted) && targeted)
     {
         int32_t player = 0;
         if (!manager.IsServer() || !stream.ReadInt32(player))
@@ -322,7 +323,7 @@ void NetworkView::ReceiveViewRPC(NetworkManager& manager, const NetKit::RPCParam
         id.WriteCompact(relay);
         relay.WriteBitsFromInt(mode, 3);
         relay.Write0();
-        size_t remaining = call.numberOfBitsOfData - stream.GetReadOffset();
+        size_t remaining = stream.GetNumberOfUnreadBits();
         std::vector<uint8_t> rest((remaining + 7) / 8);
         stream.ReadBits(rest.data(), uint32_t(remaining));
         relay.WriteBits(rest.data(), uint32_t(remaining));

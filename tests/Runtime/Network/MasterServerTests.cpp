@@ -145,6 +145,7 @@ TEST_F(MasterServerTest, OnlyARowsOwnerMayChangeOrRemoveIt)
                                                                  {NetKit::DatabaseCell::Text("hijacked")});
     ASSERT_TRUE(intruder.Send(remove.data(), remove.size(), server));
     ASSERT_TRUE(intruder.Send(update.data(), update.size(), server));
+    intruder.Flush();
     ASSERT_TRUE(PumpUntil({&game}, [&] { return database.GetRefusedCount() == 2; }));
     EXPECT_EQ(database.GetRowCount(kGameType), 1u);
 }
