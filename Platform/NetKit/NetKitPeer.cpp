@@ -82,6 +82,14 @@ std::string SystemAddress::ToString() const
     return text;
 }
 
+std::string SystemAddress::HostText() const
+{
+    in_addr address{binaryAddress};
+    char ip[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address, ip, sizeof ip);
+    return ip;
+}
+
 bool ParseIPv4(const char* text, uint32_t& binaryAddress)
 {
     in_addr address{};

@@ -36,6 +36,8 @@ struct SystemAddress
 
     bool IsUnassigned() const { return binaryAddress == 0xFFFFFFFFu && port == 0xFFFF; }
     std::string ToString() const;
+    // The IPv4 part alone as dotted text.
+    std::string HostText() const;
     friend bool operator==(const SystemAddress&, const SystemAddress&) = default;
 };
 

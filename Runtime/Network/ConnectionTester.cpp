@@ -1,7 +1,5 @@
 #include "Runtime/Network/ConnectionTester.h"
 
-#include <arpa/inet.h>
-
 #include <chrono>
 
 #include "Platform/NetKit/NetKitBitStream.h"
@@ -25,14 +23,6 @@ bool DeviceAddressesArePublic()
 void TesterAlways(const char* text, int mode)
 {
     ReportMessage(text, 0, "", 0, mode, 0);
-}
-
-std::string AddressHost(const NetKit::SystemAddress& address)
-{
-    in_addr ip{address.binaryAddress};
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &ip, text, sizeof text);
-    return text;
 }
 } // namespace
 
@@ -67,7 +57,7 @@ int ConnectionTester::RunTest(bool forceNAT)
         if (!m_Peer.IsConnected(m_Address))
         {
             m_Manager.NetworkInfo("Connecting to connection tester at %s", m_Address.ToString().c_str());
-            if (!m_Peer.Connect(AddressHost(m_Address).c_str(), m_Address.port))
+            if (!m_Peer.Connect(m_Address.HostText().c_str(), m_Address.port))
             {
                 TesterAlways("Failed to connect to connection tester during NAT test.", kErrorMode);
                 return kConnectionTesterError;
@@ -90,7 +80,7 @@ int ConnectionTester::RunTest(bool forceNAT)
             m_Peer.Shutdown(200);
             return m_Status;
         }
-        if (!m_Peer.Connect(AddressHost(m_Address).c_str(), m_Address.port))
+        if (!m_Peer.Connect(m_Address.HostText().c_str(), m_Address.port))
         {
             TesterAlways("Failed to connect the connection tester.", kErrorMode);
             return kConnectionTesterError;

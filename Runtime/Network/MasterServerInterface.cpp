@@ -1,7 +1,5 @@
 #include "Runtime/Network/MasterServerInterface.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -130,15 +128,13 @@ bool MasterServerInterface::EnsureMasterConnection()
 void MasterServerInterface::ConnectMasterServer()
 {
     NetKit::SystemAddress address = m_MasterServerAddress;
-    in_addr ip{address.binaryAddress};
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &ip, text, sizeof text);
-    if (!m_Manager.GetPeer().Connect(text, address.port))
+    std::string text = address.HostText();
+    if (!m_Manager.GetPeer().Connect(text.c_str(), address.port))
     {
         MasterServerError("Internal error while attempting to connect to master server\n");
         Notify("OnFailedToConnectToMasterServer", -5);
     }
-    m_Manager.NetworkInfo("Attempting to connect to master server at %s:%d", text, int(address.port));
+    m_Manager.NetworkInfo("Attempting to connect to master server at %s:%d", text.c_str(), int(address.port));
     m_RegistrationPending = true;
 }
 
@@ -210,10 +206,7 @@ void MasterServerInterface::StartQueryPeer()
     ResolveMasterAddress();
     if (!m_QueryPeer.IsActive() && !m_QueryPeer.Startup(1, 0, nullptr))
         Notify("OnFailedToConnectToMasterServer", -2);
-    in_addr ip{m_MasterServerAddress.binaryAddress};
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &ip, text, sizeof text);
-    if (!m_QueryPeer.Connect(text, m_MasterServerAddress.port))
+    if (!m_QueryPeer.Connect(m_MasterServerAddress.HostText().c_str(), m_MasterServerAddress.port))
     {
         MasterServerError("Internal error while attempting to connect to master server.");
         Notify("OnFailedToConnectToMasterServer", -3);

@@ -1,7 +1,5 @@
 #include "Runtime/Network/NetworkManager.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdarg>
@@ -177,13 +175,7 @@ int NetworkManager::ClientConnect(const char* ip, uint16_t port, const std::stri
     }
     if (m_UseProxy)
     {
-        ResolveAddress(m_ProxyAddress, m_DefaultServiceHost,
-                       "Cannot resolve proxy address, make sure you are connected to the internet before connecting to "
-                       "a server.");
-        in_addr proxyIP{m_ProxyAddress.binaryAddress};
-        char proxyText[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &proxyIP, proxyText, sizeof proxyText);
-        if (!m_Peer.Connect(proxyText, m_ProxyAddress.port))
+        if (!ConnectToProxy())
         {
             NetworkAlwaysError("Failed to connect to proxy server at " + m_ProxyAddress.ToString() + "\n");
             return -2;
@@ -526,15 +518,15 @@ void NetworkManager::ProcessPacket(const NetKit::Packet& packet)
 
 bool NetworkManager::ConnectServerToProxy()
 {
-    if (m_PeerType != kServer || !m_UseProxy)
-        return false;
+    return m_PeerType == kServer && m_UseProxy && ConnectToProxy();
+}
+
+bool NetworkManager::ConnectToProxy()
+{
     ResolveAddress(m_ProxyAddress, m_DefaultServiceHost,
                    "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a "
                    "server.");
-    in_addr proxyIP{m_ProxyAddress.binaryAddress};
-    char proxyText[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &proxyIP, proxyText, sizeof proxyText);
-    return m_Peer.Connect(proxyText, m_ProxyAddress.port);
+    return m_Peer.Connect(m_ProxyAddress.HostText().c_str(), m_ProxyAddress.port);
 }
 
 void NetworkManager::ProcessJoinAccepted(const NetKit::Packet& packet)

@@ -244,6 +244,7 @@ private:
     void MsgRemoveRPCs(const NetKit::Packet& packet);
     void MsgStateUpdate(const NetKit::Packet& packet, const NetKit::SystemAddress& sender, size_t offset);
     void ProcessProxyRelayed(const NetKit::Packet& packet);
+    bool ConnectToProxy();
     void ProcessProxyServerInit(const NetKit::Packet& packet);
     std::vector<uint8_t> ProxyHeader(uint8_t id, const NetKit::SystemAddress* client) const;
     bool CallRPCOn(const std::string& name, const uint8_t* payload, uint32_t bits, const PlayerTable& player,
