@@ -34,6 +34,20 @@ std::string_view LineAt(const std::string& text, size_t at)
     const size_t end = text.find('\n', at);
     return std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
+
+// Calls `visit(line, whole)` for each line of the text: the line without its
+// line feed, and with it (as far as the text has one).
+template <class Visit> void ForEachLine(const std::string& text, Visit visit)
+{
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const size_t lineEnd = text.find('\n', at);
+        const size_t end = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
+        visit(LineAt(text, at), std::string_view(text).substr(at, end - at));
+        at = end;
+    }
+}
 } // namespace
 
 std::string WorldBlockEntry::PrefabName() const
@@ -183,12 +197,8 @@ void ReplaceLastEndPosition(std::string& text, float x, float y)
 WorldTextCheck CheckWorldText(const std::string& text)
 {
     WorldTextCheck check;
-    size_t at = 0;
-    while (at < text.size())
+    ForEachLine(text, [&](std::string_view line, std::string_view withFeed)
     {
-        const size_t lineEnd = text.find('\n', at);
-        const size_t end = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
-        const std::string_view line = LineAt(text, at);
         WorldBlockEntry entry;
         std::string reason;
         float x = 0.0f, y = 0.0f;
@@ -206,11 +216,10 @@ WorldTextCheck CheckWorldText(const std::string& text)
             check.wholeBlocks.insert(entry.number);
         }
         if (whole)
-            check.cleanText.append(text, at, end - at);
+            check.cleanText.append(withFeed);
         else
             check.faults.push_back("The world's line \"" + std::string(line.substr(0, 120)) + "\" is damaged; it is dropped.");
-        at = end;
-    }
+    });
     return check;
 }
 
@@ -223,6 +232,26 @@ std::vector<int32_t> BlocksToRebuild(const std::set<int32_t>& wholeBlocks, int32
         if (wholeBlocks.count(n) == 0)
             numbers.push_back(n);
     return numbers;
+}
+
+void ShiftBlocksAbove(std::string& text, int32_t number, float dx, float dy)
+{
+    std::string shifted;
+    shifted.reserve(text.size());
+    ForEachLine(text, [&](std::string_view line, std::string_view withFeed)
+    {
+        WorldBlockEntry entry;
+        std::string reason;
+        if (ParseBlockEntry(line, entry, reason) && entry.number > number)
+        {
+            entry.x += dx;
+            entry.y += dy;
+            shifted.append(FormatBlockEntry(entry)).append(withFeed.substr(line.size()));
+        }
+        else
+            shifted.append(withFeed);
+    });
+    text.swap(shifted);
 }
 
 void ReadLastEndPosition(const std::string& text, float& outX, float& outY, std::vector<std::string>& outFaults)

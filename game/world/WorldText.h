@@ -77,6 +77,11 @@ WorldTextCheck CheckWorldText(const std::string& text);
 // game (start block below 1).
 std::vector<int32_t> BlocksToRebuild(const std::set<int32_t>& wholeBlocks, int32_t startBlock);
 
+// Moves every whole block line numbered above `number` by (dx, dy): the
+// blocks beyond a rebuilt gap then begin where the gap's new blocks end.
+// Other lines stay as they are.
+void ShiftBlocksAbove(std::string& text, int32_t number, float dx, float dy);
+
 // The stored end position; (111.5, 0) when the world has none or its line is
 // malformed (reported in `outFaults`).
 void ReadLastEndPosition(const std::string& text, float& outX, float& outY, std::vector<std::string>& outFaults);

@@ -208,27 +208,46 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
             repositionPlayer();
     }
 
-    // A rebuild goes on from the end of the stored block `blockInfo` (from
-    // the world's origin when empty): its prefab's "End Point" where the
-    // block stands.
-    void continueChainAfter(Trellis::ScriptString* blockInfo)
+    // Where the stored block `blockInfo` has its marker `name`: the prefab's
+    // marker where the block stands. False for a line that names no prefab.
+    bool StoredMarker(Trellis::ScriptString* blockInfo, const char* name, WorldPoint& outPoint)
     {
-        WorldPoint end;
         WorldBlockEntry entry;
         std::string reason;
         int biome = -1, index = -1;
         const std::string line = ToText(blockInfo);
-        if (!line.empty() && ParseBlockEntry(line, entry, reason) && Generator().FindPrefab(entry.PrefabName(), biome, index))
+        if (line.empty() || !ParseBlockEntry(line, entry, reason) || !Generator().FindPrefab(entry.PrefabName(), biome, index))
+            return false;
+        outPoint = WorldPoint{entry.x, entry.y, entry.z};
+        GameObject* prefab = Prefab(biome, index);
+        if (Transform* marker = prefab != nullptr ? Marker(prefab, name) : nullptr)
         {
-            end = WorldPoint{entry.x, entry.y, entry.z};
-            GameObject* prefab = Prefab(biome, index);
-            if (Transform* marker = prefab != nullptr ? Marker(prefab, "End Point") : nullptr)
-            {
-                const Vector3 offset = marker->position() - prefab->get_transform()->position();
-                end = WorldPoint{entry.x + offset.x, entry.y + offset.y, entry.z + offset.z};
-            }
+            const Vector3 offset = marker->position() - prefab->get_transform()->position();
+            outPoint = WorldPoint{entry.x + offset.x, entry.y + offset.y, entry.z + offset.z};
         }
+        return true;
+    }
+
+    // A rebuild goes on from the end of the stored block `blockInfo` (from
+    // the world's origin when empty).
+    void continueChainAfter(Trellis::ScriptString* blockInfo)
+    {
+        WorldPoint end;
+        if (!StoredMarker(blockInfo, "End Point", end))
+            end = WorldPoint{};
         Generator().SetLastEndPosition(end);
+    }
+
+    // After a rebuilt run, how far the stored block `blockInfo` that follows
+    // it must move for its start to meet the chain's end: told back as
+    // "receiveGapShift".
+    void meetNextBlock(Trellis::ScriptString* blockInfo)
+    {
+        WorldPoint start;
+        if (!StoredMarker(blockInfo, "Start Point", start))
+            return;
+        const WorldPoint end = Generator().LastEndPosition();
+        Broadcast(get_gameObject(), "receiveGapShift", Boxed<Vector3>(Vector3(end.x - start.x, end.y - start.y, 0.0f)));
     }
 
     void restoreLastEnd(Vector3 position)
@@ -297,6 +316,7 @@ const GameScript<mainTerrain> s_MainTerrain("mainTerrain",
                                                 c.template Method<&mainTerrain::loadBlock>("loadBlock");
                                                 c.template Method<&mainTerrain::removeBlockId>("removeBlockId");
                                                 c.template Method<&mainTerrain::continueChainAfter>("continueChainAfter");
+                                                c.template Method<&mainTerrain::meetNextBlock>("meetNextBlock");
                                                 c.template Method<&mainTerrain::restoreLastEnd>("restoreLastEnd");
                                                 c.template Method<&mainTerrain::placePlayerOn>("placePlayerOn");
                                                 c.template Method<&mainTerrain::receiveLastEndPosition>("receiveLastEndPosition");

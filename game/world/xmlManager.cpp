@@ -8,6 +8,7 @@
 #include "Platform/Shell/AtomicFile.h"
 #include "scripting-api/Application/Application.h"
 
+#include <cmath>
 #include <iterator>
 #include <set>
 
@@ -98,9 +99,12 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
         return check.wholeBlocks;
     }
 
-    // Makes the missing blocks anew in order, chained from the end of the
-    // last whole block before them, and stands the deer on its start block
-    // when that was one of them.
+    // Makes the missing blocks anew in order, each run of them chained from
+    // the end of the last whole block before it, and stands the deer on its
+    // start block when that was one of them. A new block may end elsewhere
+    // than the lost one did (another prefab climbs or drops, or is longer):
+    // the whole blocks after a run then move to begin where it ends, so none
+    // overlaps it or leaves a hole, and the deer moves with its block.
     void RebuildBlocks(const std::set<int32_t>& wholeBlocks, const std::vector<int32_t>& numbers, int32_t startBlock)
     {
         std::string message = "Rebuilding the world's missing blocks";
@@ -112,19 +116,71 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
         ReadLastEndPosition(Content(), endX, endY, faults);
         const bool endWhole = faults.empty() && Content().find("<lastEndPosition>") != std::string::npos;
 
-        auto below = wholeBlocks.lower_bound(numbers.front());
-        Trellis::ScriptString* anchor = below == wholeBlocks.begin() ? nullptr : Entry(*std::prev(below));
-        Broadcast(get_gameObject(), "continueChainAfter", anchor != nullptr ? anchor : Text(""));
-        for (int32_t number : numbers)
+        Vector3 moved(0.0f, 0.0f, 0.0f);
+        for (size_t first = 0; first < numbers.size();)
         {
-            PlayerPrefs::SetInt(Text(SlotKey("currentBlock", saveNum)), number);
-            Broadcast(get_gameObject(), "spawnNewBlock", Boxed<int32_t>(number));
+            size_t last = first;
+            while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1)
+                ++last;
+            auto below = wholeBlocks.lower_bound(numbers[first]);
+            Trellis::ScriptString* anchor = below == wholeBlocks.begin() ? nullptr : Entry(*std::prev(below));
+            Broadcast(get_gameObject(), "continueChainAfter", anchor != nullptr ? anchor : Text(""));
+            for (size_t i = first; i <= last; ++i)
+            {
+                PlayerPrefs::SetInt(Text(SlotKey("currentBlock", saveNum)), numbers[i]);
+                Broadcast(get_gameObject(), "spawnNewBlock", Boxed<int32_t>(numbers[i]));
+            }
+            auto above = wholeBlocks.upper_bound(numbers[last]);
+            Trellis::ScriptString* next = above == wholeBlocks.end() ? nullptr : Entry(*above);
+            if (next != nullptr)
+            {
+                gapShift = Vector3(0.0f, 0.0f, 0.0f);
+                Broadcast(get_gameObject(), "meetNextBlock", next);
+                if (std::fabs(gapShift.x) > kGapTolerance || std::fabs(gapShift.y) > kGapTolerance)
+                {
+                    std::string text = Content();
+                    ShiftBlocksAbove(text, numbers[last], gapShift.x, gapShift.y);
+                    SetContent(text);
+                    moved = Vector3(moved.x + gapShift.x, moved.y + gapShift.y, 0.0f);
+                    if (startBlock > numbers[last] && wholeBlocks.count(startBlock) != 0)
+                        MoveDeer(gapShift);
+                }
+            }
+            first = last + 1;
         }
-        // Blocks further on stayed whole: their end is still the chain's.
+        // Blocks further on stayed whole: their end is still the chain's,
+        // moved with them.
         if (endWhole && !wholeBlocks.empty() && *wholeBlocks.rbegin() > numbers.back())
-            Broadcast(get_gameObject(), "restoreLastEnd", Boxed<Vector3>(Vector3(endX, endY, 0.0f)));
+            Broadcast(get_gameObject(), "restoreLastEnd", Boxed<Vector3>(Vector3(endX + moved.x, endY + moved.y, 0.0f)));
         if (wholeBlocks.count(startBlock) == 0)
             Broadcast(get_gameObject(), "placePlayerOn", Boxed<int32_t>(startBlock));
+    }
+
+    // How far the whole block after a rebuilt run must move, as the terrain
+    // answers "meetNextBlock"; differences below this are rounding.
+    static constexpr float kGapTolerance = 0.05f;
+    Vector3 gapShift;
+    void receiveGapShift(Vector3 shift) { gapShift = shift; }
+
+    // The deer's stored place (and the deer, if it stands already) moves
+    // with the block it stands on.
+    void MoveDeer(Vector3 shift)
+    {
+        const bool normal = PlayerPrefs::GetInt(Text(SlotKey("gameMode", saveNum))) == 1;
+        Trellis::ScriptString* keyX = Text(SlotKey(normal ? "saveX" : "playerX", saveNum));
+        Trellis::ScriptString* keyY = Text(SlotKey(normal ? "saveY" : "playerY", saveNum));
+        const float x = PlayerPrefs::GetFloat(keyX);
+        if (x == 0.0f)
+            return;
+        PlayerPrefs::SetFloat(keyX, x + shift.x);
+        PlayerPrefs::SetFloat(keyY, PlayerPrefs::GetFloat(keyY) + shift.y);
+        GameObject* player = GameObject::FindGameObjectWithTag(Text("Player"));
+        if (Object::op_Implicit(player))
+        {
+            Transform* transform = player->get_transform();
+            const Vector3 at = transform->position();
+            transform->set_position(Vector3(at.x + shift.x, at.y + shift.y, at.z));
+        }
     }
 
     // The first well-formed entry of block `n`, or null.
@@ -227,5 +283,6 @@ const GameScript<xmlManager> s_XmlManager("xmlManager",
                                               c.template Method<&xmlManager::getLastEndPosition>("getLastEndPosition");
                                               c.template Method<&xmlManager::saveTerrainData>("saveTerrainData");
                                               c.template Method<&xmlManager::doProphecySave>("doProphecySave");
+                                              c.template Method<&xmlManager::receiveGapShift>("receiveGapShift");
                                           });
 } // namespace

@@ -2,6 +2,7 @@
 // quit, as separate player processes: every slot the damage did not touch
 // comes out as it went in, the damaged file is kept beside, and the deer
 // continues on ground.
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -132,6 +133,57 @@ size_t EntryAt(const std::string& file, const std::string& key)
     return file.rfind("VKE\x1E", at);
 }
 
+// Each block prefab's start and end marker, from the builder's description.
+struct BlockMarkers
+{
+    float startX, startY, endX, endY;
+};
+std::map<std::string, BlockMarkers> ReadBlockMarkers()
+{
+    std::map<std::string, BlockMarkers> markers;
+    std::ifstream file(VELKO_CONTENT_FOLDER "/prefabs/blocks.blocks");
+    std::string line;
+    while (std::getline(file, line))
+    {
+        std::istringstream words(line);
+        std::string kind, name;
+        BlockMarkers m{};
+        if (words >> kind >> name >> m.startX >> m.startY >> m.endX >> m.endY && kind == "block")
+            markers[name + "(Clone)"] = m;
+    }
+    return markers;
+}
+
+// The pairs of neighbouring blocks in a world whose second does not begin
+// where the first ends (one overlaps the other, or there is a hole).
+std::vector<std::string> BrokenSeams(const std::string& world)
+{
+    static const std::map<std::string, BlockMarkers> markers = ReadBlockMarkers();
+    std::map<int32_t, WorldBlockEntry> blocks;
+    for (int32_t n : CheckWorldText(world).wholeBlocks)
+    {
+        std::string line;
+        std::vector<std::string> faults;
+        if (FindBlockEntry(world, n, line, faults))
+        {
+            std::string reason;
+            ParseBlockEntry(line, blocks[n], reason);
+        }
+    }
+    std::vector<std::string> broken;
+    for (const auto& [n, block] : blocks)
+    {
+        auto next = blocks.find(n + 1);
+        if (next == blocks.end() || !markers.count(block.typeName) || !markers.count(next->second.typeName))
+            continue;
+        const BlockMarkers& a = markers.at(block.typeName);
+        const BlockMarkers& b = markers.at(next->second.typeName);
+        if (std::fabs(block.x + a.endX - next->second.x - b.startX) > 0.05f || std::fabs(block.y + a.endY - next->second.y - b.startY) > 0.05f)
+            broken.push_back(FormatBlockEntry(block) + " | " + FormatBlockEntry(next->second));
+    }
+    return broken;
+}
+
 // Damaged preferences: slots 2 and 3 and the keys of slot 1 are compared
 // with the base after the run; a slot the damage cost is never started over.
 TEST_F(SaveDamageRun, DamagedPreferencesCostOnlyTheSlotsTheyTouch)
@@ -220,6 +272,16 @@ TEST_F(SaveDamageRun, DamagedWorldFilesAreRebuiltAroundTheDeer)
     const WorldTextCheck baseWorld = CheckWorldText(world);
     const size_t startLine = world.find("<" + std::to_string(start) + "><type>");
     ASSERT_NE(startLine, std::string::npos);
+    ASSERT_EQ(BrokenSeams(world), std::vector<std::string>{});
+    // The lines of the blocks two behind and one ahead of the deer flipped:
+    // two runs to rebuild, with whole blocks after each.
+    std::string twoGaps = world;
+    for (int32_t n : {start - 2, start + 1})
+    {
+        const size_t line = twoGaps.find("<" + std::to_string(n) + "><type>");
+        ASSERT_NE(line, std::string::npos) << n;
+        twoGaps[line + 1] = 'X';
+    }
     std::string brokenEnd = world;
     const size_t endLine = brokenEnd.find("</lastEndPosition>");
     ASSERT_NE(endLine, std::string::npos);
@@ -246,6 +308,7 @@ TEST_F(SaveDamageRun, DamagedWorldFilesAreRebuiltAroundTheDeer)
         {"unreadable and impossible to move aside", Damage::kUnreadableStuck, "", false},
         {"truncated inside the start block's line", Damage::kBytes, world.substr(0, startLine + 20), false},
         {"end-position line damaged", Damage::kBytes, brokenEnd, true},
+        {"two block lines around the deer damaged", Damage::kBytes, twoGaps, true},
     };
     for (const auto& c : cases)
     {
@@ -301,6 +364,8 @@ TEST_F(SaveDamageRun, DamagedWorldFilesAreRebuiltAroundTheDeer)
         EXPECT_TRUE(check.wholeEndPosition);
         for (int32_t n = std::max(0, start - 3); n <= start; ++n)
             EXPECT_EQ(check.wholeBlocks.count(n), 1u) << n;
+        // Rebuilt blocks neither overlap the whole ones nor leave holes.
+        EXPECT_EQ(BrokenSeams(Bytes(path)), std::vector<std::string>{});
         if (c.keepsAllBlocks)
         {
             for (int32_t n : baseWorld.wholeBlocks)

@@ -202,6 +202,28 @@ TEST(WorldText, TheBlocksAContinuedSlotNeedsRebuilt)
         EXPECT_EQ(BlocksToRebuild(c.whole, c.start), c.rebuilt) << c.start;
 }
 
+// Only the whole block lines above the gap move; the end position, block 15
+// (whose number starts like 1's) and lines of other shapes stay.
+TEST(WorldText, ShiftingTheBlocksAboveAGapMovesOnlyThem)
+{
+    std::string text = "<0><type>orchard-save-large01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
+                       "<1><type>orchard-common-large01(Clone)</type><x>37</x><y>0</y><z>0</z></1>\n"
+                       "<3><type>orchard-common-large03(Clone)</type><x>111</x><y>2</y><z>0</z></3>\n"
+                       "\n"
+                       "<15><type>cave-exit01(Clone)</type><x>518</x><y>-4.5</y><z>0.5</z></15>\n"
+                       "<lastEndPosition><x>555.5</x><y>-4.5</y></lastEndPosition>";
+    ShiftBlocksAbove(text, 1, -37.0f, 2.0f);
+    EXPECT_EQ(text, "<0><type>orchard-save-large01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
+                    "<1><type>orchard-common-large01(Clone)</type><x>37</x><y>0</y><z>0</z></1>\n"
+                    "<3><type>orchard-common-large03(Clone)</type><x>74</x><y>4</y><z>0</z></3>\n"
+                    "\n"
+                    "<15><type>cave-exit01(Clone)</type><x>481</x><y>-2.5</y><z>0.5</z></15>\n"
+                    "<lastEndPosition><x>555.5</x><y>-4.5</y></lastEndPosition>");
+    const std::string before = text;
+    ShiftBlocksAbove(text, 15, 10.0f, 10.0f);
+    EXPECT_EQ(text, before);
+}
+
 TEST(WorldText, NewWorldsAndTheBlocksAroundTheStart)
 {
     EXPECT_EQ(NewWorldText(NewWorldKind::kNewGame), "<0><type>orchard-save-large01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
