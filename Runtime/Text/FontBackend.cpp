@@ -89,24 +89,25 @@ void RegisterFontFileFaces(const std::string& path)
     }
 }
 
-// The face of an installed font file for the key, opened into the cache (a
-// null entry remembers a failure); null when no installed font has the name.
+// The face of an installed font file for the key, opened into the cache;
+// null when no installed font has the name. A null entry remembers either
+// failure, so the system's font list is not asked again for every character.
 FT_Face LoadOSFace(FontFaceCache& cache, const FontFaceKey& key)
 {
     if (gOSFontRegistry == nullptr)
         gOSFontRegistry = new std::map<FontFaceKey, OSFontFile>();
+    FT_Face& face = cache.faces[key];
     auto it = gOSFontRegistry->find(key);
     if (it == gOSFontRegistry->end() || it->second.faceIndex == -1)
     {
         const std::string path = GetSystemFontPath(key.family);
         if (path.empty())
-            return nullptr;
+            return face = nullptr;
         RegisterFontFileFaces(path);
         it = gOSFontRegistry->find(key);
         if (it == gOSFontRegistry->end())
-            return nullptr;
+            return face = nullptr;
     }
-    FT_Face& face = cache.faces[key];
     if (gLibrary == nullptr || FT_New_Face(gLibrary, it->second.path.c_str(), it->second.faceIndex, &face) != 0)
         face = nullptr;
     return face;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Shell/SystemFont.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/EngineStartup.h"
@@ -36,6 +37,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static const EngineModule* const kModules[] = {&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
                                                    &kLightingModule, &kCameraModule,  &kTextModule};
     StartEngine(kModules);
+    // The font configuration loads on first use, slowly under the
+    // sanitizers: here, not inside the first input's time limit.
+    GetSystemFontPath("Liberation Sans");
     WriteSeedsIfAsked(*argc, *argv);
     return 0;
 }

@@ -179,4 +179,10 @@ TEST(FontBackend, InstalledFontServesANameWithoutData)
     const uint16_t text[] = {'Q'};
     // No face anywhere: an empty glyph, not a failure.
     EXPECT_TRUE(unknown->RequestCharacters(text, 1, 0, 0));
+    // The family is remembered as missing: the system's font list is not
+    // asked again for each character.
+    const auto& faces = unknown->GetFaceCache().faces;
+    const auto missing = faces.find(FontFaceKey{"No Such Family Velko", 0});
+    ASSERT_NE(missing, faces.end());
+    EXPECT_EQ(missing->second, nullptr);
 }
