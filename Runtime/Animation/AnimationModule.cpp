@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationModule.h"
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/KinemoAnimation.h"
@@ -15,6 +16,7 @@ void RegisterAnimationClasses()
     RegisterClassCallbacks_Motion();
     RegisterClassCallbacks_AnimationClip();
     RegisterClassCallbacks_Avatar();
+    RegisterClassCallbacks_Animation();
 }
 
 // The curve-name table exists before any clip is read.

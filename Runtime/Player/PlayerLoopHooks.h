@@ -17,6 +17,7 @@ struct PlayerLoopHooks
     PlayerLoopHook AnimatorFixedUpdate;          // animator
     PlayerLoopHook UpdateAllSkinnedMeshes;       // animation (skinning)
     PlayerLoopHook AnimationFixedUpdate;         // legacy animation
+    PlayerLoopHook AnimationUpdate;              // legacy animation
     PlayerLoopHook CanvasPrepareWorldCanvases;   // UI canvas
     PlayerLoopHook CanvasPrepareCameraCanvases;  // UI canvas
     PlayerLoopHook CanvasRenderOverlays;         // UI canvas
@@ -42,7 +43,7 @@ struct PlayerLoopHooks
     PlayerLoopHook VRPostPresent;                // VR
 };
 
-static_assert(sizeof(PlayerLoopHooks) == 31 * sizeof(PlayerLoopHook), "one pointer per hook, no padding");
+static_assert(sizeof(PlayerLoopHooks) == 32 * sizeof(PlayerLoopHook), "one pointer per hook, no padding");
 
 // Zero at load.
 extern PlayerLoopHooks g_PlayerLoopHooks;

@@ -273,10 +273,11 @@ void PlayerLoop(bool batchMode, bool performRendering)
 
     CallPlayerLoopHook(hooks.NavMeshLateUpdate);
 
-    Timed(stats.animation, hooks.AnimatorUpdate != nullptr || hooks.AnimatorPostUpdate != nullptr,
+    Timed(stats.animation, hooks.AnimatorUpdate != nullptr || hooks.AnimationUpdate != nullptr || hooks.AnimatorPostUpdate != nullptr,
           [&]
           {
               CallPlayerLoopHook(hooks.AnimatorUpdate);
+              CallPlayerLoopHook(hooks.AnimationUpdate);
               CallPlayerLoopHook(hooks.AnimatorPostUpdate);
           });
     CallPlayerLoopHook(hooks.UpdateNetworkManagers);

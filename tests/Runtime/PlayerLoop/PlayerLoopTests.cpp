@@ -32,7 +32,7 @@ void Log(const std::string& entry)
 // clang-format off
 #define PLAYER_LOOP_HOOKS(X) \
     X(NavMeshUpdate) X(NavMeshLateUpdate) X(AnimatorFixedPostUpdate) X(AnimatorPostUpdate) X(AnimatorUpdate) \
-    X(AnimatorFixedUpdate) X(UpdateAllSkinnedMeshes) X(AnimationFixedUpdate) \
+    X(AnimatorFixedUpdate) X(UpdateAllSkinnedMeshes) X(AnimationFixedUpdate) X(AnimationUpdate) \
     X(CanvasPrepareWorldCanvases) X(CanvasPrepareCameraCanvases) X(CanvasRenderOverlays) X(CanvasUpdate) \
     X(CanvasUpdateBatches) X(CanvasSendWillRenderCanvases) X(ProcessGUIEvents) X(ClearGUIEventQueue) \
     X(LegacyParticlesUpdate) X(TreeWindUpdate) X(GIUpdate) X(UpdateProceduralMaterials) X(UpdateWebStreams) \
@@ -189,6 +189,7 @@ const std::vector<std::string> kRenderedFrame = {
     "TreeWindUpdate",
     "NavMeshLateUpdate",
     "AnimatorUpdate",
+    "AnimationUpdate",
     "AnimatorPostUpdate",
     "UpdateNetworkManagers",
     "NetworkStaticUpdate",
