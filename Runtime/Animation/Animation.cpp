@@ -324,10 +324,16 @@ void Animation::ReportNotAttached(const AnimationState& state)
 
 bool Animation::Play(const std::string& name, int mode)
 {
+    // False when no state has the name: nothing plays then.
     if (mode == kQueueBehind)
-        QueueCrossFade(name, 0.0f, false, kStopSameLayer);
-    else
-        CrossFade(name, 0.0f, mode);
+        return QueueCrossFade(name, 0.0f, false, kStopSameLayer) != nullptr;
+    AnimationState* state = GetState(name);
+    if (state == nullptr)
+    {
+        ReportNotFound(name);
+        return false;
+    }
+    CrossFade(*state, mode, 0.0f, true);
     return true;
 }
 

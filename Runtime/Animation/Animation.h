@@ -94,7 +94,7 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Deactivate(DeactivateOperation operation) override;
 
-    // True even when no state has the name (the error is reported).
+    // False, with the error reported, when no state has the name.
     bool Play(const std::string& name, int mode);
     void Play(AnimationState& state, int mode);
     bool PlayDefaultAnimation(int mode);

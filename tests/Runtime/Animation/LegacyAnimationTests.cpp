@@ -248,7 +248,7 @@ TEST_F(LegacyAnimationTest, PlayingAMissingNameReportsAndChangesNothing)
 {
     MakeClip("walk", kWrapLoop, {{0.0f, 0.0f}, {1.0f, 1.0f}});
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(m_Animation->Play("jump", Animation::kStopSameLayer));
+    EXPECT_FALSE(m_Animation->Play("jump", Animation::kStopSameLayer));
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_NE(output.find("The animation state jump could not be played because it couldn't be found!"), std::string::npos);
     EXPECT_FALSE(m_Animation->IsPlaying());
