@@ -2,6 +2,8 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/KinemoAnimation.h"
 #include "Runtime/Animation/Motion.h"
@@ -17,6 +19,10 @@ void RegisterAnimationClasses()
     RegisterClassCallbacks_AnimationClip();
     RegisterClassCallbacks_Avatar();
     RegisterClassCallbacks_Animation();
+    RegisterClassCallbacks_RuntimeAnimatorController();
+    RegisterClassCallbacks_AnimatorController();
+    RegisterClassCallbacks_AnimatorOverrideController();
+    RegisterClassCallbacks_Animator();
 }
 
 // The curve-name table exists before any clip is read.

@@ -1,0 +1,412 @@
+#include "Runtime/Animation/Animator.h"
+
+#include <algorithm>
+#include <map>
+
+#include "Runtime/Animation/kinemo/NameHash.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Player/PlayerLoopHooks.h"
+
+using namespace kinemo;
+
+namespace
+{
+std::vector<Animator*>* s_Animators = nullptr;
+
+// Every transform of the hierarchy under its path hash below the root.
+void CollectTransformPaths(Transform& root, std::map<uint32_t, Transform*>& out)
+{
+    std::vector<Transform*> stack{&root};
+    while (!stack.empty())
+    {
+        Transform* transform = stack.back();
+        stack.pop_back();
+        out.emplace(ComputeCRC32(transform->GetTransformPath(&root)), transform);
+        for (int c = 0; c < transform->GetChildrenCount(); ++c)
+            stack.push_back(&transform->GetChild(c));
+    }
+}
+
+bool IsTransformChannel(uint32_t typeID, uint32_t& type)
+{
+    if (typeID == GetBuiltinValueID(kBuiltinPositionX))
+        type = kPositionType;
+    else if (typeID == GetBuiltinValueID(kBuiltinQuaternionX))
+        type = kQuaternionType;
+    else if (typeID == GetBuiltinValueID(kBuiltinScaleX))
+        type = kScaleType;
+    else
+        return false;
+    return true;
+}
+} // namespace
+
+Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+
+Animator::~Animator()
+{
+    Unbind();
+}
+
+void Animator::InitializeClass()
+{
+    s_Animators = new std::vector<Animator*>();
+    GetPlayerLoopHooks().AnimatorUpdate = &Animator::UpdateAll;
+}
+
+void Animator::CleanupClass()
+{
+    GetPlayerLoopHooks().AnimatorUpdate = nullptr;
+    delete s_Animators;
+    s_Animators = nullptr;
+}
+
+void Animator::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Unbind();
+    Super::AwakeAfterLoad(mode);
+}
+
+void Animator::Deactivate(DeactivateOperation operation)
+{
+    Unbind();
+    Super::Deactivate(operation);
+}
+
+void Animator::AddToManager()
+{
+    if (s_Animators != nullptr && !m_InList)
+    {
+        s_Animators->push_back(this);
+        m_InList = true;
+    }
+}
+
+void Animator::RemoveFromManager()
+{
+    if (s_Animators != nullptr && m_InList)
+        s_Animators->erase(std::find(s_Animators->begin(), s_Animators->end(), this));
+    m_InList = false;
+}
+
+void Animator::UpdateAll()
+{
+    if (s_Animators == nullptr)
+        return;
+    TimeManager* time = GetTimeManagerPtr();
+    const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    // An animator's update may add or remove animators; walk a copy.
+    const std::vector<Animator*> animators = *s_Animators;
+    for (Animator* animator : animators)
+        if (std::find(s_Animators->begin(), s_Animators->end(), animator) != s_Animators->end())
+            animator->Update(delta);
+}
+
+void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controller)
+{
+    Unbind();
+    m_Controller = controller;
+}
+
+void Animator::Unbind()
+{
+    if (m_Set != nullptr)
+    {
+        DestroyControllerDataSet(m_Set, m_Allocator);
+        if (m_Bindings.m_Clips != nullptr)
+        {
+            for (uint32_t i = 0; i < m_Bindings.m_Clips->m_ClipCount; ++i)
+                DestroyClipBinding(m_Bindings.m_Clips->m_Clips[i], m_Allocator);
+            DestroyClipEvaluationSet(m_Bindings.m_Clips, m_Allocator);
+        }
+    }
+    m_Set = nullptr;
+    m_Bindings = ControllerBindings();
+    m_Values = nullptr;
+    m_Defaults = nullptr;
+    m_Transforms.clear();
+    m_GotoRequests.clear();
+    m_Allocator.Reset();
+}
+
+bool Animator::Bind()
+{
+    if (m_Set != nullptr)
+        return true;
+    RuntimeAnimatorController* controller = m_Controller;
+    const ControllerConstant* constant = controller != nullptr ? controller->GetControllerConstant() : nullptr;
+    Transform* root = GetGameObjectPtr() != nullptr ? static_cast<Transform*>(GetGameObject().GetTransform()) : nullptr;
+    if (constant == nullptr || root == nullptr)
+        return false;
+
+    // The clips in the order the leaves index them: every state's leaves in turn.
+    std::vector<uint32_t> order;
+    for (uint32_t m = 0; m < constant->m_StateMachineArray.size(); ++m)
+        for (const StateConstant& state : constant->m_StateMachineArray[m].m_StateConstantArray)
+            for (const LeafInfoConstant& leaves : state.m_LeafInfoArray)
+            {
+                if (order.size() < leaves.m_IndexOffset + leaves.m_IDArray.size())
+                    order.resize(leaves.m_IndexOffset + leaves.m_IDArray.size(), kNoIndex);
+                for (uint32_t k = 0; k < leaves.m_IDArray.size(); ++k)
+                    order[leaves.m_IndexOffset + k] = leaves.m_IDArray[k];
+            }
+
+    // The animated values: every transform channel and float the clips hold
+    // that the hierarchy has a target for.
+    std::map<uint32_t, Transform*> paths;
+    CollectTransformPaths(*root, paths);
+    struct Entry
+    {
+        uint32_t id, typeID, type;
+        Transform* transform;
+    };
+    std::vector<Entry> entries;
+    for (uint32_t clipID : order)
+    {
+        AnimationClip* clip = controller->GetClipForID(clipID);
+        const ClipMuscleConstant* muscle = clip != nullptr ? clip->GetValidMuscleClip() : nullptr;
+        const ValueArrayConstant* binding = muscle != nullptr && !muscle->m_Clip.IsNull() ? muscle->m_Clip->m_Binding.Get() : nullptr;
+        for (uint32_t c = 0; binding != nullptr && c < binding->m_Count; ++c)
+        {
+            const ValueConstant& value = binding->m_ValueArray[c];
+            uint32_t type = 0;
+            if (!IsTransformChannel(value.m_TypeID, type))
+                continue;
+            auto found = paths.find(value.m_ID);
+            if (found == paths.end())
+                continue;
+            const bool known = std::any_of(entries.begin(), entries.end(),
+                                           [&](const Entry& e) { return e.id == value.m_ID && e.typeID == value.m_TypeID; });
+            if (!known)
+                entries.push_back({value.m_ID, value.m_TypeID, type, found->second});
+        }
+    }
+    m_Values = CreateValueArrayConstant(kFloatType, uint32_t(entries.size()), m_Allocator);
+    uint32_t counts[16] = {};
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        ValueConstant& value = m_Values->m_ValueArray[uint32_t(i)];
+        value.m_ID = entries[i].id;
+        value.m_TypeID = entries[i].typeID;
+        value.m_Type = entries[i].type;
+        value.m_Index = counts[entries[i].type & 15]++;
+    }
+    m_Defaults = CreateValueArray(m_Values, m_Allocator);
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const ValueConstant& value = m_Values->m_ValueArray[uint32_t(i)];
+        Transform& transform = *entries[i].transform;
+        if (value.m_Type == kPositionType)
+        {
+            const Vector3f p = transform.GetLocalPosition();
+            m_Defaults->m_PositionValues[value.m_Index] = float4(p.x, p.y, p.z, 0.0f);
+        }
+        else if (value.m_Type == kQuaternionType)
+        {
+            const Quaternionf q = transform.GetLocalRotation();
+            m_Defaults->m_QuaternionValues[value.m_Index] = float4(q.x, q.y, q.z, q.w);
+        }
+        else
+        {
+            const Vector3f s = transform.GetLocalScale();
+            m_Defaults->m_ScaleValues[value.m_Index] = float4(s.x, s.y, s.z, 1.0f);
+        }
+        m_Transforms.push_back({&transform, transform.GetInstanceID(), value.m_Type, value.m_Index});
+    }
+
+    m_Bindings.m_Controller = constant;
+    m_Bindings.m_Values = m_Values;
+    m_Bindings.m_DefaultValues = m_Defaults;
+    m_Bindings.m_Clips = CreateClipEvaluationSet(constant, uint32_t(order.size()), m_Allocator);
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        ClipRecord& record = m_Bindings.m_Clips->m_Clips[i];
+        record.m_ClipID = order[i];
+        AnimationClip* clip = controller->GetClipForID(order[i]);
+        record.m_Clip = clip != nullptr ? clip->GetValidMuscleClip() : nullptr;
+        BuildClipBinding(record, *m_Values, m_Allocator);
+    }
+    m_Set = CreateControllerDataSet(m_Bindings, m_Allocator);
+    m_GotoRequests.assign(constant->m_LayerArray.size(), GotoStateRequest());
+    m_Set->m_Input->m_GotoRequests = m_GotoRequests.empty() ? nullptr : m_GotoRequests.data();
+    return true;
+}
+
+ValueArray* Animator::ParameterValues()
+{
+    return Bind() ? m_Set->m_Memory->m_Values : nullptr;
+}
+
+int32_t Animator::FindParameter(const std::string& name, uint32_t type)
+{
+    ValueArray* values = ParameterValues();
+    if (values == nullptr)
+        return -1;
+    const ValueArrayConstant* constant = m_Bindings.m_Controller->m_Values.Get();
+    const int32_t index = FindValueIndex(constant, ComputeCRC32(name.c_str()));
+    if (index < 0 || constant->m_ValueArray[uint32_t(index)].m_Type != type)
+        return -1;
+    return int32_t(constant->m_ValueArray[uint32_t(index)].m_Index);
+}
+
+bool Animator::SetFloat(const std::string& name, float value)
+{
+    const int32_t index = FindParameter(name, kFloatType);
+    if (index < 0)
+        return false;
+    ParameterValues()->m_FloatValues[uint32_t(index)] = value;
+    return true;
+}
+
+bool Animator::GetFloat(const std::string& name, float& value)
+{
+    const int32_t index = FindParameter(name, kFloatType);
+    if (index < 0)
+        return false;
+    value = ParameterValues()->m_FloatValues[uint32_t(index)];
+    return true;
+}
+
+bool Animator::SetBool(const std::string& name, bool value)
+{
+    const int32_t index = FindParameter(name, kBoolType);
+    if (index < 0)
+        return false;
+    ParameterValues()->m_BoolValues[uint32_t(index)] = value ? 1 : 0;
+    return true;
+}
+
+bool Animator::GetBool(const std::string& name, bool& value)
+{
+    const int32_t index = FindParameter(name, kBoolType);
+    if (index < 0)
+        return false;
+    value = ParameterValues()->m_BoolValues[uint32_t(index)] != 0;
+    return true;
+}
+
+bool Animator::SetInteger(const std::string& name, int32_t value)
+{
+    const int32_t index = FindParameter(name, kInt32Type);
+    if (index < 0)
+        return false;
+    ParameterValues()->m_IntValues[uint32_t(index)] = value;
+    return true;
+}
+
+bool Animator::SetTrigger(const std::string& name)
+{
+    // Triggers are kept with the bools.
+    const int32_t index = FindParameter(name, kTriggerType);
+    if (index < 0)
+        return false;
+    ParameterValues()->m_BoolValues[uint32_t(index)] = 1;
+    return true;
+}
+
+bool Animator::ResetTrigger(const std::string& name)
+{
+    const int32_t index = FindParameter(name, kTriggerType);
+    if (index < 0)
+        return false;
+    ParameterValues()->m_BoolValues[uint32_t(index)] = 0;
+    return true;
+}
+
+int Animator::GetLayerCount()
+{
+    return Bind() ? int(m_Bindings.m_Controller->m_LayerArray.size()) : 0;
+}
+
+bool Animator::Play(const std::string& stateName, int layer, float normalizedTime)
+{
+    if (!Bind() || layer < 0 || layer >= int(m_GotoRequests.size()))
+        return false;
+    const LayerConstant& constant = m_Bindings.m_Controller->m_LayerArray[uint32_t(layer)];
+    if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
+        return false;
+    const uint32_t id = ComputeCRC32(stateName.c_str());
+    if (FindStateIndex(m_Bindings.m_Controller->m_StateMachineArray[constant.m_StateMachineIndex], id) == kNoIndex)
+        return false;
+    GotoStateRequest& request = m_GotoRequests[size_t(layer)];
+    request = GotoStateRequest();
+    request.m_StateID = id;
+    request.m_NormalizedTime = normalizedTime;
+    m_Set->m_Memory->m_StateMachineMemory[constant.m_StateMachineIndex]->m_ActiveGotoState = true;
+    return true;
+}
+
+uint32_t Animator::GetCurrentStateNameHash(int layer)
+{
+    if (!Bind() || layer < 0 || layer >= GetLayerCount())
+        return 0;
+    const LayerConstant& constant = m_Bindings.m_Controller->m_LayerArray[uint32_t(layer)];
+    if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
+        return 0;
+    const StateMachineMemory& memory = *m_Set->m_Memory->m_StateMachineMemory[constant.m_StateMachineIndex];
+    const StateMachineConstant& machine = m_Bindings.m_Controller->m_StateMachineArray[constant.m_StateMachineIndex];
+    return memory.m_CurrentStateIndex < machine.m_StateConstantArray.size() ? machine.m_StateConstantArray[memory.m_CurrentStateIndex].m_NameID : 0;
+}
+
+bool Animator::IsInTransition(int layer)
+{
+    if (!Bind() || layer < 0 || layer >= GetLayerCount())
+        return false;
+    const LayerConstant& constant = m_Bindings.m_Controller->m_LayerArray[uint32_t(layer)];
+    if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
+        return false;
+    return m_Set->m_Memory->m_StateMachineMemory[constant.m_StateMachineIndex]->m_InTransition;
+}
+
+void Animator::Update(float deltaTime)
+{
+    if (!Bind())
+        return;
+    // A transform destroyed since binding: bind again.
+    for (const BoundTransform& bound : m_Transforms)
+    {
+        if (Object::IDToPointer(bound.instanceID) != bound.transform)
+        {
+            Unbind();
+            if (!Bind())
+                return;
+            break;
+        }
+    }
+    EvaluateController(*m_Set, deltaTime * m_Speed);
+    WriteBack();
+}
+
+void Animator::WriteBack()
+{
+    const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
+    std::vector<Transform*> changed;
+    for (const BoundTransform& bound : m_Transforms)
+    {
+        if (bound.type == kPositionType)
+        {
+            const float4 p = values.m_PositionValues[bound.index];
+            bound.transform->SetLocalPositionWithoutNotification(Vector3f(p.x, p.y, p.z));
+        }
+        else if (bound.type == kQuaternionType)
+        {
+            const float4 q = values.m_QuaternionValues[bound.index];
+            bound.transform->SetLocalRotationWithoutNotification(Quaternionf(q.x, q.y, q.z, q.w));
+        }
+        else
+        {
+            const float4 s = values.m_ScaleValues[bound.index];
+            bound.transform->SetLocalScaleWithoutNotification(Vector3f(s.x, s.y, s.z));
+        }
+        if (std::find(changed.begin(), changed.end(), bound.transform) == changed.end())
+            changed.push_back(bound.transform);
+    }
+    for (Transform* transform : changed)
+        transform->SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
+}
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(Animator)
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(Animator, &Animator::InitializeClass, nullptr, &Animator::CleanupClass)

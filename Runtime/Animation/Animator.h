@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/kinemo/Evaluation.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+
+class Transform;
+
+// Plays a controller on its game object's hierarchy: the controller's
+// clips are bound by transform path to the hierarchy, evaluated through the
+// evaluation core each frame and written back into the transforms.
+class Animator : public Behaviour
+{
+    VELKO_DECLARE_OBJECT_CLASS(Animator, Behaviour)
+    VELKO_DECLARE_OBJECT_SERIALIZE(Animator)
+
+public:
+    Animator(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~Animator() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void Deactivate(DeactivateOperation operation) override;
+
+    void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    RuntimeAnimatorController* GetRuntimeAnimatorController() const { return m_Controller; }
+
+    // False when the controller has no such parameter of a matching type.
+    bool SetFloat(const std::string& name, float value);
+    bool SetBool(const std::string& name, bool value);
+    bool SetInteger(const std::string& name, int32_t value);
+    bool SetTrigger(const std::string& name);
+    bool ResetTrigger(const std::string& name);
+    bool GetFloat(const std::string& name, float& value);
+    bool GetBool(const std::string& name, bool& value);
+
+    // Jumps to the state (its name, path or full path hash) at once.
+    bool Play(const std::string& stateName, int layer, float normalizedTime);
+    // The name hash of the layer's current state; 0 without a controller.
+    uint32_t GetCurrentStateNameHash(int layer);
+    bool IsInTransition(int layer);
+    int GetLayerCount();
+
+    // One evaluation step of `deltaTime` seconds, written into the hierarchy.
+    void Update(float deltaTime);
+    // Every enabled animator, with the time manager's frame delta.
+    static void UpdateAll();
+
+    // Binds the controller to the hierarchy when it is not bound; false
+    // when there is nothing to play.
+    bool Bind();
+    void Unbind();
+    bool IsBound() const { return m_Set != nullptr; }
+
+    PPtr<RuntimeAnimatorController> m_Controller;
+    float m_Speed = 1.0f;
+
+protected:
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+private:
+    struct BoundTransform
+    {
+        Transform* transform = nullptr;
+        int32_t instanceID = 0;
+        uint32_t type = 0;
+        uint32_t index = 0;
+    };
+
+    kinemo::ValueArray* ParameterValues();
+    int32_t FindParameter(const std::string& name, uint32_t type);
+    void WriteBack();
+
+    kinemo::memory::ChainedAllocator m_Allocator{16384};
+    kinemo::ValueArrayConstant* m_Values = nullptr;
+    kinemo::ValueArray* m_Defaults = nullptr;
+    kinemo::ControllerBindings m_Bindings;
+    kinemo::ControllerDataSet* m_Set = nullptr;
+    std::vector<BoundTransform> m_Transforms;
+    std::vector<kinemo::GotoStateRequest> m_GotoRequests;
+    bool m_InList = false;
+};
+
+VELKO_DECLARE_CLASS_CALLBACKS(Animator)
+
+template <class TransferFunction> void Animator::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Controller, "m_Controller");
+}

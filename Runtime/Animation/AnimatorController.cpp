@@ -1,0 +1,87 @@
+#include "Runtime/Animation/AnimatorController.h"
+
+#include "Runtime/Core/Serialize/TransferKinds.h"
+
+RuntimeAnimatorController::RuntimeAnimatorController(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+RuntimeAnimatorController::~RuntimeAnimatorController() = default;
+
+AnimatorController::AnimatorController(MemLabelIdentifier label, ObjectCreationMode mode) : RuntimeAnimatorController(label, mode) {}
+AnimatorController::~AnimatorController() = default;
+
+void AnimatorController::Build(const kinemo::ControllerDescription& description, const std::vector<AnimationClip*>& clips)
+{
+    m_Allocator.Reset();
+    m_Controller = kinemo::BuildControllerConstant(description, m_Allocator, nullptr);
+    m_AnimationClips.clear();
+    for (AnimationClip* clip : clips)
+        m_AnimationClips.push_back(clip);
+}
+
+AnimationClip* AnimatorController::GetClipForID(uint32_t clipID) const
+{
+    return clipID < m_AnimationClips.size() ? static_cast<AnimationClip*>(m_AnimationClips[clipID]) : nullptr;
+}
+
+std::vector<AnimationClip*> AnimatorController::GetAnimationClips() const
+{
+    std::vector<AnimationClip*> clips;
+    for (const PPtr<AnimationClip>& clip : m_AnimationClips)
+        clips.push_back(clip);
+    return clips;
+}
+
+AnimatorOverrideController::AnimatorOverrideController(MemLabelIdentifier label, ObjectCreationMode mode) : RuntimeAnimatorController(label, mode)
+{
+}
+AnimatorOverrideController::~AnimatorOverrideController() = default;
+
+const kinemo::ControllerConstant* AnimatorOverrideController::GetControllerConstant() const
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    return controller != nullptr ? controller->GetControllerConstant() : nullptr;
+}
+
+AnimationClip* AnimatorOverrideController::Replace(AnimationClip* clip) const
+{
+    for (const AnimationClipOverride& entry : m_Clips)
+    {
+        AnimationClip* replacement = entry.m_OverrideClip;
+        if (clip != nullptr && static_cast<AnimationClip*>(entry.m_OriginalClip) == clip && replacement != nullptr)
+            return replacement;
+    }
+    return clip;
+}
+
+AnimationClip* AnimatorOverrideController::GetClipForID(uint32_t clipID) const
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    return controller != nullptr ? Replace(controller->GetClipForID(clipID)) : nullptr;
+}
+
+std::vector<AnimationClip*> AnimatorOverrideController::GetAnimationClips() const
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    std::vector<AnimationClip*> clips = controller != nullptr ? controller->GetAnimationClips() : std::vector<AnimationClip*>();
+    for (AnimationClip*& clip : clips)
+        clip = Replace(clip);
+    return clips;
+}
+
+void AnimatorOverrideController::SetOverride(AnimationClip& original, AnimationClip* replacement)
+{
+    for (AnimationClipOverride& entry : m_Clips)
+    {
+        if (static_cast<AnimationClip*>(entry.m_OriginalClip) == &original)
+        {
+            entry.m_OverrideClip = replacement;
+            return;
+        }
+    }
+    m_Clips.push_back({&original, replacement});
+}
+
+VELKO_IMPLEMENT_ABSTRACT_CLASS(RuntimeAnimatorController)
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(AnimatorController)
+VELKO_IMPLEMENT_CLASS(AnimatorController)
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(AnimatorOverrideController)
+VELKO_IMPLEMENT_CLASS(AnimatorOverrideController)

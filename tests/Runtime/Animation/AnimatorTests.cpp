@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/kinemo/ClipBuilder.h"
+#include "Runtime/Animation/kinemo/NameHash.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+
+using namespace kinemo;
+
+namespace
+{
+class AnimatorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Root = CreateGameObjectWithComponents("root", "Transform", "Animator", nullptr);
+        m_Bone = CreateGameObjectWithComponents("bone", "Transform", nullptr);
+        Bone().SetParent(static_cast<Transform*>(m_Root->GetTransform()));
+        m_Animator = m_Root->QueryComponent<Animator>();
+    }
+    void TearDown() override
+    {
+        DestroyGameObjectHierarchy(*m_Root);
+        for (int32_t id : m_Owned)
+            DestroyObjectWithChecks(Object::IDToPointer(id), true);
+    }
+    Transform& Bone() { return *static_cast<Transform*>(m_Bone->GetTransform()); }
+
+    template <class T> T& Make()
+    {
+        T* object = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject));
+        m_Owned.push_back(object->GetInstanceID());
+        return *object;
+    }
+
+    // A one-second clip holding "bone" at x along the x axis.
+    AnimationClip& PositionClip(const char* name, float x)
+    {
+        AnimationClip& clip = Make<AnimationClip>();
+        clip.SetName(name);
+        std::vector<BakeCurve> curves(3);
+        const float values[3] = {x, 0.0f, 0.0f};
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            curves[size_t(axis)].keys = {{0.0f, values[axis], 0.0f, 0.0f}, {1.0f, values[axis], 0.0f, 0.0f}};
+            curves[size_t(axis)].id = ComputeCRC32("bone");
+            curves[size_t(axis)].typeID = GetBuiltinValueID(kBuiltinPositionX + axis);
+            curves[size_t(axis)].type = kPositionType;
+        }
+        uint32_t size = 0;
+        ClipMuscleConstant* muscle = BakeMuscleClip(curves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+        clip.SetMuscleClip(muscle, size);
+        return clip;
+    }
+
+    // "idle" plays clip 0; the trigger "go" moves to "walk", which plays clip 1.
+    AnimatorController& TwoStateController(AnimationClip& idle, AnimationClip& walk)
+    {
+        ControllerDescription description;
+        description.parameters = {{ComputeCRC32("go"), kTriggerType, 0.0f}, {ComputeCRC32("speed"), kFloatType, 0.5f},
+                                  {ComputeCRC32("grounded"), kBoolType, 1.0f}};
+        StateDescription first;
+        first.nameID = ComputeCRC32("idle");
+        BlendNodeDescription leaf;
+        leaf.clipID = 0;
+        first.tree = {leaf};
+        TransitionDescription go;
+        go.destination = 1;
+        go.conditions = {{kConditionIf, ComputeCRC32("go"), 0.0f}};
+        first.transitions = {go};
+        StateDescription second;
+        second.nameID = ComputeCRC32("walk");
+        leaf.clipID = 1;
+        second.tree = {leaf};
+        description.states = {first, second};
+        AnimatorController& controller = Make<AnimatorController>();
+        controller.Build(description, {&idle, &walk});
+        return controller;
+    }
+
+    GameObject* m_Root = nullptr;
+    GameObject* m_Bone = nullptr;
+    Animator* m_Animator = nullptr;
+    std::vector<int32_t> m_Owned;
+};
+} // namespace
+
+TEST_F(AnimatorTest, ATriggerMovesTheControllerToItsSecondState)
+{
+    AnimatorController& controller = TwoStateController(PositionClip("idle", 1.0f), PositionClip("walk", 3.0f));
+    m_Animator->SetRuntimeAnimatorController(&controller);
+    m_Animator->Update(0.1f);
+    EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), ComputeCRC32("idle"));
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 1.0f, 1e-4f);
+
+    EXPECT_TRUE(m_Animator->SetTrigger("go"));
+    m_Animator->Update(0.1f);
+    m_Animator->Update(0.1f);
+    EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), ComputeCRC32("walk"));
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
+}
+
+TEST_F(AnimatorTest, ParametersAreSetByNameAndType)
+{
+    AnimatorController& controller = TwoStateController(PositionClip("idle", 1.0f), PositionClip("walk", 3.0f));
+    m_Animator->SetRuntimeAnimatorController(&controller);
+    float speed = 0.0f;
+    EXPECT_TRUE(m_Animator->GetFloat("speed", speed));
+    EXPECT_EQ(speed, 0.5f);
+    EXPECT_TRUE(m_Animator->SetFloat("speed", 2.0f));
+    EXPECT_TRUE(m_Animator->GetFloat("speed", speed));
+    EXPECT_EQ(speed, 2.0f);
+    bool grounded = false;
+    EXPECT_TRUE(m_Animator->SetBool("grounded", false));
+    EXPECT_TRUE(m_Animator->GetBool("grounded", grounded));
+    EXPECT_FALSE(grounded);
+    // Unknown names and wrong types change nothing.
+    EXPECT_FALSE(m_Animator->SetFloat("grounded", 1.0f));
+    EXPECT_FALSE(m_Animator->SetBool("nothing", true));
+    EXPECT_FALSE(m_Animator->SetTrigger("speed"));
+}
+
+TEST_F(AnimatorTest, AnOverrideControllerSwapsAClip)
+{
+    AnimationClip& walk = PositionClip("walk", 3.0f);
+    AnimatorController& controller = TwoStateController(PositionClip("idle", 1.0f), walk);
+    AnimatorOverrideController& override = Make<AnimatorOverrideController>();
+    override.m_Controller = &controller;
+    override.SetOverride(walk, &PositionClip("run", 7.0f));
+    m_Animator->SetRuntimeAnimatorController(&override);
+    m_Animator->Update(0.1f);
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 1.0f, 1e-4f);
+    m_Animator->SetTrigger("go");
+    m_Animator->Update(0.1f);
+    m_Animator->Update(0.1f);
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 7.0f, 1e-4f);
+}
+
+TEST_F(AnimatorTest, PlayJumpsToAStateAndNoControllerPlaysNothing)
+{
+    EXPECT_FALSE(m_Animator->Play("walk", 0, 0.0f));
+    m_Animator->Update(0.1f);
+    EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), 0u);
+    AnimatorController& controller = TwoStateController(PositionClip("idle", 1.0f), PositionClip("walk", 3.0f));
+    m_Animator->SetRuntimeAnimatorController(&controller);
+    EXPECT_FALSE(m_Animator->Play("swim", 0, 0.0f));
+    EXPECT_FALSE(m_Animator->Play("walk", 1, 0.0f));
+    EXPECT_TRUE(m_Animator->Play("walk", 0, 0.0f));
+    m_Animator->Update(0.1f);
+    EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), ComputeCRC32("walk"));
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
+}
