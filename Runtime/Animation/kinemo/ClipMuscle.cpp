@@ -63,6 +63,7 @@ bool ValidateClipMuscleConstant(const ClipMuscleConstant& constant, std::string&
         const StreamedClip& streamed = clip->m_StreamedClip;
         const uint32_t* words = streamed.data.Get();
         uint64_t position = 0;
+        uint64_t keysHeld = 0;
         while (position < streamed.m_DataSize)
         {
             if (position + 2 > streamed.m_DataSize)
@@ -86,6 +87,14 @@ bool ValidateClipMuscleConstant(const ClipMuscleConstant& constant, std::string&
                 }
             }
             position += 2 + 5 * keys;
+            keysHeld += keys;
+        }
+        // Every curve of a stream starts with a key: a count beyond the keys
+        // held would only cost memory and time at every sample.
+        if (streamed.curveCount > keysHeld)
+        {
+            error = Describe("the stream counts more curves than it holds keys", streamed.curveCount, keysHeld);
+            return false;
         }
         const DenseClip& dense = clip->m_DenseClip;
         if (dense.m_FrameCount < 0 || uint64_t(uint32_t(dense.m_FrameCount)) * dense.m_CurveCount != dense.m_SampleArraySize ||

@@ -352,6 +352,7 @@ TEST_F(AnimationClipTest, CorruptMuscleClipsAreRefused)
     const Corruption corruptions[] = {
         {"key names a curve past the stream", [](ClipMuscleConstant& c) { c.m_Clip->m_StreamedClip.data[2] = 50; }},
         {"key count past the stream", [](ClipMuscleConstant& c) { c.m_Clip->m_StreamedClip.data[1] = 1000; }},
+        {"more curves than keys", [](ClipMuscleConstant& c) { c.m_Clip->m_StreamedClip.curveCount = 50000000; }},
         {"channel past the curves", [](ClipMuscleConstant& c) { c.m_IndexArray[7] = 3; }},
         {"dense frames without samples", [](ClipMuscleConstant& c) { c.m_Clip->m_DenseClip.m_FrameCount = 4; c.m_Clip->m_DenseClip.m_CurveCount = 2; }},
     };
