@@ -62,7 +62,7 @@ std::string Transfer::StatusError(int status, const std::string& reason)
 
 Transfer::Transfer(const std::string& url, const std::map<std::string, std::string>& headers,
                    const std::vector<uint8_t>& body, const Options& options)
-    : m_Body(body), m_DisplayUrl(WithoutCredentials(url))
+    : m_Body(body), m_DisplayUrl(WithoutCredentials(url)), m_Sink(options.sink)
 {
     InitializeCurlOnce();
     m_StartTime = MonotonicSeconds();
@@ -158,6 +158,8 @@ size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* self)
         transfer.m_Headers = transfer.m_PendingHeaders;
         transfer.m_ExpectedLength = transfer.m_PendingLength;
         transfer.m_PendingLength = 0;
+        if (transfer.m_Sink.onResponse)
+            transfer.m_Sink.onResponse(transfer.m_Headers);
         return size * count;
     }
     size_t colon = trimmed.find(':');
@@ -193,6 +195,13 @@ size_t Transfer::OnData(char* data, size_t size, size_t count, void* self)
                            ? double(transfer.m_ExpectedLength - transfer.m_Data.size())
                            : 0.0;
     transfer.m_ETA = rate > 0 ? remaining / rate : 0.0;
+    if (transfer.m_Sink.onData)
+    {
+        float progress = transfer.m_ExpectedLength == 0
+                             ? 0.0f
+                             : std::min(1.0f, float(double(transfer.m_Data.size()) / double(transfer.m_ExpectedLength)));
+        transfer.m_Sink.onData(reinterpret_cast<const uint8_t*>(data), bytes, progress);
+    }
     return bytes;
 }
 
@@ -285,6 +294,8 @@ void Transfer::Run(const std::string& url, const std::map<std::string, std::stri
     curl_slist_free_all(headerList);
     if (curl != nullptr)
         curl_easy_cleanup(curl);
+    if (m_Sink.onDone)
+        m_Sink.onDone(GetError());
     m_Done.store(true, std::memory_order_release);
 }
 } // namespace HttpKit

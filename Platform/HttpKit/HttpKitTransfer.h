@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,11 +21,22 @@ namespace HttpKit
 class Transfer
 {
 public:
+    // Told, on the transfer's own thread, of what arrives: bytes with the
+    // progress so far, the response's header text, and the end with its error
+    // (empty on success). Each may be empty.
+    struct Sink
+    {
+        std::function<void(const uint8_t* data, size_t size, float progress)> onData;
+        std::function<void(const std::string& headers)> onResponse;
+        std::function<void(const std::string& error)> onDone;
+    };
+
     struct Options
     {
         // Seconds to connect, and seconds a transfer may go without a byte.
         long connectTimeoutSeconds = 60;
         long stallTimeoutSeconds = 60;
+        Sink sink;
     };
 
     Transfer(const std::string& url, const std::map<std::string, std::string>& headers,
@@ -94,6 +106,7 @@ private:
     bool m_TimedOut = false;
     std::atomic<bool> m_Abort{false};
     std::atomic<bool> m_Done{false};
+    Sink m_Sink;
     std::thread m_Thread;
 };
 

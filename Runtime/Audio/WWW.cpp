@@ -22,3 +22,47 @@ void WWW::AppendData(const void* data, size_t size, float progress)
     m_Data.insert(m_Data.end(), bytes, bytes + size);
     m_Progress = std::clamp(progress, 0.0f, 1.0f);
 }
+
+void WWW::SetError(const std::string& error)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    m_Error = error;
+}
+
+std::string WWW::GetError() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_Error;
+}
+
+void WWW::SetResponseHeaders(const std::string& headers)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    m_ResponseHeaders = headers;
+}
+
+std::string WWW::GetResponseHeaders() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_ResponseHeaders;
+}
+
+void WWW::MarkDone()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    m_Done = true;
+    if (m_Error.empty())
+        m_Progress = 1.0f;
+}
+
+bool WWW::IsDone() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_Done;
+}
+
+void WWW::Cancel()
+{
+    if (!IsDone() && m_Transport)
+        m_Transport->Cancel();
+}

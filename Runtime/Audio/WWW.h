@@ -3,11 +3,21 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 class AudioClip;
+
+// The transfer behind a request the engine downloads itself; it lives as long
+// as the request and may be told to stop.
+class WWWTransport
+{
+public:
+    virtual ~WWWTransport() = default;
+    virtual void Cancel() = 0;
+};
 
 // A web request as the audio clips read it: a counted object whose bytes
 // arrive over time, with the download's progress. The engine has no
@@ -40,13 +50,30 @@ public:
     // The download's side: more bytes, and how far along it now is.
     void AppendData(const void* data, size_t size, float progress);
 
+    // What the transfer reports besides its bytes. An empty error means none.
+    void SetError(const std::string& error);
+    std::string GetError() const;
+    void SetResponseHeaders(const std::string& headers);
+    std::string GetResponseHeaders() const;
+    // Marks the transfer finished (progress 1 unless it failed).
+    void MarkDone();
+    bool IsDone() const;
+    // Stops a running transfer; nothing once it is done.
+    void Cancel();
+    void SetTransport(std::unique_ptr<WWWTransport> transport) { m_Transport = std::move(transport); }
+
 private:
-    ~WWW() = default;
+    // The transport goes first: its thread may still be reporting into the fields below.
+    ~WWW() { m_Transport.reset(); }
 
     std::atomic<int> m_References{1};
     std::string m_Url;
-    std::recursive_mutex m_Lock;
+    mutable std::recursive_mutex m_Lock;
     std::vector<uint8_t> m_Data;
     float m_Progress = 0.0f;
     AudioClip* m_AudioClip = nullptr;
+    std::string m_Error;
+    std::string m_ResponseHeaders;
+    bool m_Done = false;
+    std::unique_ptr<WWWTransport> m_Transport;
 };

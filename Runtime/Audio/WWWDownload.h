@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class WWW;
+
+// Request headers: a name to its value, compared byte by byte.
+using WWWHeaderMap = std::map<std::string, std::string>;
+
+// Starts a download of the URL over HTTP(S) (a POST when postLength is above
+// 0) and returns the request with one reference for the caller. An http or
+// https URL carries the header "X-Velko-Version" with the engine's version,
+// replacing a caller's header of that name. The bytes, progress, response
+// headers, error and completion arrive in the request as the transfer runs.
+WWW* CreateWWW(const std::string& url, const uint8_t* postData, int32_t postLength, const WWWHeaderMap& headers);
+
+// The version text the header carries: the build settings' version when they
+// are loaded, else this.
+const char* const kWWWFallbackVersion = "1.0.0";

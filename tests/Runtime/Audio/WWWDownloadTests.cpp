@@ -1,0 +1,80 @@
+// Requests the engine downloads itself, from a server the test starts on
+// loopback: bytes, headers, errors, the version header and cancel.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "Runtime/Audio/WWW.h"
+#include "Runtime/Audio/WWWDownload.h"
+#include "tests/Platform/HttpKit/LoopbackHttpServer.h"
+
+namespace WWWDownloadTestsFile
+{
+bool WaitDone(const WWW& request)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!request.IsDone() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return request.IsDone();
+}
+
+std::string Body(WWW& request)
+{
+    request.LockBuffer();
+    std::string body(reinterpret_cast<const char*>(request.GetBuffer()), request.GetDownloadedBytes());
+    request.UnlockBuffer();
+    return body;
+}
+
+TEST(WWWDownload, BytesHeadersAndTheVersionHeaderArrive)
+{
+    HttpKitTests::LoopbackHttpServer server;
+    WWW* request = CreateWWW(server.Url("/hello"), nullptr, -1, {});
+    ASSERT_TRUE(WaitDone(*request));
+    EXPECT_EQ(request->GetError(), "");
+    EXPECT_EQ(Body(*request), "hello world");
+    EXPECT_EQ(request->GetProgress(), 1.0f);
+    EXPECT_NE(request->GetResponseHeaders().find("X-Greeting: deer\n"), std::string::npos);
+    request->Release();
+
+    // The engine's version replaces a caller's header of that name.
+    WWW* version = CreateWWW(server.Url("/version"), nullptr, -1, {{"X-Velko-Version", "forged"}});
+    ASSERT_TRUE(WaitDone(*version));
+    EXPECT_EQ(Body(*version), kWWWFallbackVersion);
+    version->Release();
+
+    const std::string form = "a=1";
+    WWW* post = CreateWWW(server.Url("/echo"), reinterpret_cast<const uint8_t*>(form.data()), int32_t(form.size()),
+                          {{"X-Test", "t"}});
+    ASSERT_TRUE(WaitDone(*post));
+    EXPECT_EQ(Body(*post), "POST:a=1:t");
+    post->Release();
+}
+
+TEST(WWWDownload, FailuresAndCancelEndTheRequest)
+{
+    HttpKitTests::LoopbackHttpServer server;
+    WWW* missing = CreateWWW(server.Url("/nothing"), nullptr, -1, {});
+    ASSERT_TRUE(WaitDone(*missing));
+    EXPECT_EQ(missing->GetError(), "404: Not Found");
+    EXPECT_EQ(missing->GetDownloadedBytes(), 0u);
+    EXPECT_LT(missing->GetProgress(), 1.0f);
+    missing->Release();
+
+    WWW* stalled = CreateWWW(server.Url("/stall"), nullptr, -1, {});
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (stalled->GetDownloadedBytes() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_NEAR(stalled->GetProgress(), 0.1f, 1e-6f);
+    stalled->Cancel();
+    ASSERT_TRUE(WaitDone(*stalled));
+    EXPECT_EQ(stalled->GetError(), "Request was cancelled");
+    stalled->Release();
+
+    // Released while running: the transfer stops with it.
+    WWW* dropped = CreateWWW(server.Url("/stall"), nullptr, -1, {});
+    dropped->Release();
+}
+} // namespace WWWDownloadTestsFile
