@@ -263,6 +263,9 @@ void MasterServerInterface::ProcessPacket(const NetKit::Packet& packet)
         if (m_RegistrationPending)
         {
             m_RegistrationPending = false;
+            // The waiting registration goes out now, however recent the last row was (after a
+            // redirect the throttle would drop it for good).
+            m_LastUpdateTime = 0.0;
             SubmitHostRegistration(m_GameType, m_GameName, m_Comment);
         }
         if (m_QueryPending)

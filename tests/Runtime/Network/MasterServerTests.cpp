@@ -150,6 +150,34 @@ TEST_F(MasterServerTest, OnlyARowsOwnerMayChangeOrRemoveIt)
     EXPECT_EQ(database.GetRowCount(kGameType), 1u);
 }
 
+TEST_F(MasterServerTest, ARedirectMovesTheHostToTheNewMasterServer)
+{
+    NetKit::DatabaseServer second;
+    ASSERT_TRUE(second.Startup(0));
+    Game game(database.GetPort());
+    ASSERT_EQ(game.manager.InitializeServer(2, 0), 0);
+    game.master.SubmitHostRegistration(kGameType, "Meadow", "");
+    ASSERT_TRUE(PumpUntil({&game}, [&] { return game.Has("OnMasterServerEvent 3"); }));
+
+    // 201: the new master server, then the new facilitator, each as an inverted address and a port.
+    NetKit::SystemAddress old = game.master.GetAddress();
+    NetKit::Packet redirect;
+    redirect.sender = old;
+    redirect.data = {201, 0x80, 0xFF, 0xFF, 0xFE, uint8_t(second.GetPort() >> 8), uint8_t(second.GetPort()),
+                     0x80, 0xFF, 0xFF, 0xFE, 0xC3, 0x55};
+    game.events.clear();
+    game.master.ProcessPacket(redirect);
+    EXPECT_EQ(game.master.GetAddress(), (NetKit::SystemAddress{htonl(0x7F000001u), second.GetPort()}));
+    EXPECT_EQ(game.manager.GetFacilitatorAddress(), (NetKit::SystemAddress{htonl(0x7F000001u), 0xC355}));
+    ASSERT_TRUE(PumpUntil({&game}, [&] {
+        second.Update();
+        return second.GetRowCount(kGameType) == 1 && game.Has("OnMasterServerEvent 3");
+    }));
+    // The old master server's goodbye is no player's business.
+    EXPECT_EQ(game.manager.GetConnectionCount(), 0);
+    EXPECT_FALSE(game.Has("OnPlayerDisconnected -1"));
+}
+
 // A host-list reply built by hand: the four cells of the server, the eight of
 // the host, and the trailing text.
 NetKit::DatabaseRow HostRow(const std::vector<uint8_t>& addresses, double port)
