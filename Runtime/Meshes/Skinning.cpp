@@ -1,0 +1,184 @@
+#include "Runtime/Meshes/Skinning.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Meshes/BlendShapes.h"
+#include "Runtime/Meshes/Mesh.h"
+
+namespace
+{
+inline void Load3(const uint8_t* at, float* out)
+{
+    std::memcpy(out, at, 3 * sizeof(float));
+}
+
+inline void Store3(uint8_t* at, const float* value)
+{
+    std::memcpy(at, value, 3 * sizeof(float));
+}
+
+// m (column-major) times (v, w).
+inline void Transform3(const float* m, const float* v, float w, float* out)
+{
+    out[0] = m[0] * v[0] + m[4] * v[1] + m[8] * v[2] + m[12] * w;
+    out[1] = m[1] * v[0] + m[5] * v[1] + m[9] * v[2] + m[13] * w;
+    out[2] = m[2] * v[0] + m[6] * v[1] + m[10] * v[2] + m[14] * w;
+}
+
+// The weighted sum of a vertex's bone matrices (12 floats used: the 3x4 part).
+template <int Bones> inline const float* BlendMatrix(const Matrix4x4f* bones, int32_t boneCount, const void* influences, int32_t vertex, float* scratch)
+{
+    if constexpr (Bones == 1)
+    {
+        const int32_t index = static_cast<const int32_t*>(influences)[vertex];
+        return bones[index >= 0 && index < boneCount ? index : 0].m_Data;
+    }
+    else
+    {
+        const float* weights;
+        const int32_t* indices;
+        if constexpr (Bones == 2)
+        {
+            const BoneInfluence2& influence = static_cast<const BoneInfluence2*>(influences)[vertex];
+            weights = influence.weight;
+            indices = influence.boneIndex;
+        }
+        else
+        {
+            const BoneInfluence& influence = static_cast<const BoneInfluence*>(influences)[vertex];
+            weights = influence.weight;
+            indices = influence.boneIndex;
+        }
+        const int32_t first = indices[0] >= 0 && indices[0] < boneCount ? indices[0] : 0;
+        const float* m = bones[first].m_Data;
+        const float w = weights[0];
+        for (int k = 0; k < 16; ++k)
+            scratch[k] = w * m[k];
+        for (int b = 1; b < Bones; ++b)
+        {
+            const int32_t index = indices[b] >= 0 && indices[b] < boneCount ? indices[b] : 0;
+            const float* n = bones[index].m_Data;
+            const float wb = weights[b];
+            for (int k = 0; k < 16; ++k)
+                scratch[k] += wb * n[k];
+        }
+        return scratch;
+    }
+}
+
+template <int Bones, bool Normals, bool Tangents> void SkinVertices(const SkinMeshInfo& info, const uint8_t* source)
+{
+    float scratch[16];
+    const uint8_t* in = source;
+    uint8_t* out = info.destination;
+    for (int32_t v = 0; v < info.vertexCount; ++v, in += info.sourceStride, out += info.destinationStride)
+    {
+        const float* m = BlendMatrix<Bones>(info.boneMatrices, info.boneCount, info.influences, v, scratch);
+        float value[3], result[3];
+        Load3(in, value);
+        Transform3(m, value, 1.0f, result);
+        Store3(out, result);
+        if constexpr (Normals)
+        {
+            Load3(in + info.normalOffset, value);
+            Transform3(m, value, 0.0f, result);
+            Store3(out + info.normalOffset, result);
+        }
+        if constexpr (Tangents)
+        {
+            Load3(in + info.tangentOffset, value);
+            Transform3(m, value, 0.0f, result);
+            Store3(out + info.tangentOffset, result);
+            std::memcpy(out + info.tangentOffset + 12, in + info.tangentOffset + 12, sizeof(float));
+        }
+    }
+}
+
+template <int Bones> void SkinWithChannels(const SkinMeshInfo& info, const uint8_t* source)
+{
+    // Without normals only positions are skinned, tangents or not.
+    if (!info.hasNormals)
+        SkinVertices<Bones, false, false>(info, source);
+    else if (!info.hasTangents)
+        SkinVertices<Bones, true, false>(info, source);
+    else
+        SkinVertices<Bones, true, true>(info, source);
+}
+} // namespace
+
+void DeformSkinnedMesh(const SkinMeshInfo& info)
+{
+    if (info.destination == nullptr || info.source == nullptr || info.vertexCount <= 0)
+        return;
+    const size_t bytes = size_t(info.sourceStride) * size_t(info.vertexCount);
+    const bool bones = info.boneCount > 0 && info.influences != nullptr && info.boneMatrices != nullptr;
+    const bool shapes = info.blendShapeCount > 0 && info.blendShapes != nullptr && info.blendWeights != nullptr;
+    if (!bones && !shapes)
+    {
+        if (info.sourceStride == info.destinationStride)
+            std::memcpy(info.destination, info.source, bytes);
+        else
+            for (int32_t v = 0; v < info.vertexCount; ++v)
+                std::memcpy(info.destination + size_t(v) * size_t(info.destinationStride), info.source + size_t(v) * size_t(info.sourceStride),
+                            size_t(std::min(info.sourceStride, info.destinationStride)));
+        if (info.boneMatrices != nullptr && info.influences == nullptr)
+        {
+            // A single frame without translation (cloth).
+            const float* m = info.boneMatrices[0].m_Data;
+            for (int32_t v = 0; v < info.vertexCount; ++v)
+            {
+                float value[3], result[3];
+                Load3(info.source + size_t(v) * size_t(info.sourceStride), value);
+                Transform3(m, value, 0.0f, result);
+                Store3(info.destination + size_t(v) * size_t(info.destinationStride), result);
+            }
+        }
+        return;
+    }
+
+    const uint8_t* source = info.source;
+    std::vector<uint8_t> shaped;
+    if (shapes)
+    {
+        shaped.resize(bytes);
+        // A weight for every channel the data has; those past the active count are 0.
+        std::vector<float> weights(info.blendShapes->channels.size(), 0.0f);
+        for (size_t c = 0; c < weights.size() && c < size_t(info.blendShapeCount); ++c)
+            weights[c] = info.blendWeights[c];
+        BlendShapeDeformation job;
+        job.source = info.source;
+        job.destination = shaped.data();
+        job.vertexCount = uint32_t(info.vertexCount);
+        job.stride = uint32_t(info.sourceStride);
+        job.normalOffset = uint32_t(info.normalOffset);
+        job.tangentOffset = uint32_t(info.tangentOffset);
+        job.hasNormals = info.hasNormals;
+        job.hasTangents = info.hasTangents;
+        job.shapes = info.blendShapes;
+        job.weights = weights.data();
+        ApplyBlendShapes(job);
+        if (!bones)
+        {
+            SkinMeshInfo copy = info;
+            copy.source = shaped.data();
+            copy.blendShapeCount = 0;
+            copy.boneMatrices = nullptr;
+            DeformSkinnedMesh(copy);
+            return;
+        }
+        source = shaped.data();
+    }
+    switch (info.bonesPerVertex)
+    {
+    case 1:
+        SkinWithChannels<1>(info, source);
+        break;
+    case 2:
+        SkinWithChannels<2>(info, source);
+        break;
+    default:
+        SkinWithChannels<4>(info, source);
+        break;
+    }
+}
