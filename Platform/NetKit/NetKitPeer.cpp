@@ -20,8 +20,14 @@ enum : uintptr_t
     kPeerOutgoing = 1,
     kPeerOutgoingConnected = 2,
     kPeerIncomingConnected = 3,
+    // Turned away because every incoming slot was taken; nothing of it is reported.
+    kPeerRefused = 4,
 };
 const enet_uint32 kGracefulDisconnect = 1;
+const enet_uint32 kNoFreeIncomingConnections = 2;
+// Slots beyond the incoming limit, for this peer's own connections out (master
+// server, proxy, facilitator, connection tester).
+const size_t kOutgoingHeadroom = 4;
 const size_t kNetKitChannels = 2;
 
 void InitializeENetOnce()
@@ -114,7 +120,8 @@ bool Peer::Startup(int maxConnections, uint16_t port, const char* bindHost)
     address.port = port;
     if (bindHost != nullptr && enet_address_set_host_ip(&address, bindHost) != 0)
         return false;
-    m_Host = enet_host_create(&address, size_t(maxConnections), kNetKitChannels, 0, 0);
+    m_Host = enet_host_create(&address, size_t(maxConnections) + kOutgoingHeadroom, kNetKitChannels, 0, 0);
+    m_MaxIncoming = size_t(maxConnections);
     if (m_Host == nullptr)
         return false;
     ENetAddress bound{};
@@ -226,6 +233,13 @@ void Peer::Pump()
         switch (event.type)
         {
         case ENET_EVENT_TYPE_CONNECT:
+            if (tag != kPeerOutgoing && CountIncoming() >= m_MaxIncoming)
+            {
+                // Past the limit: the other side hears "no free incoming connections".
+                event.peer->data = reinterpret_cast<void*>(kPeerRefused);
+                enet_peer_disconnect(event.peer, kNoFreeIncomingConnections);
+                break;
+            }
             m_Pending.push_back(EventPacket(
                 event.peer, tag == kPeerOutgoing ? kMessageConnectionAccepted : kMessageNewIncomingConnection));
             event.peer->data =
@@ -234,7 +248,9 @@ void Peer::Pump()
         case ENET_EVENT_TYPE_DISCONNECT:
             if (tag == kPeerOutgoing)
                 m_Pending.push_back(EventPacket(event.peer, kMessageConnectionFailed));
-            else if (tag != kPeerIncoming)
+            else if (tag == kPeerOutgoingConnected && event.data == kNoFreeIncomingConnections)
+                m_Pending.push_back(EventPacket(event.peer, kMessageNoFreeIncomingConnections));
+            else if (tag != kPeerIncoming && tag != kPeerRefused)
                 m_Pending.push_back(EventPacket(event.peer, event.data == kGracefulDisconnect
                                                                 ? kMessageDisconnectionNotification
                                                                 : kMessageConnectionLost));
@@ -242,7 +258,7 @@ void Peer::Pump()
             break;
         case ENET_EVENT_TYPE_RECEIVE:
         {
-            if (event.packet->dataLength > 0)
+            if (event.packet->dataLength > 0 && tag != kPeerRefused)
             {
                 Packet packet;
                 packet.sender = FromENet(event.peer->address);
@@ -294,6 +310,14 @@ void Peer::CloseConnection(const SystemAddress& target, bool sendNotification)
 bool Peer::IsConnected(const SystemAddress& target) const
 {
     return FindPeer(target) != nullptr;
+}
+
+size_t Peer::CountIncoming() const
+{
+    size_t count = 0;
+    for (size_t i = 0; m_Host != nullptr && i < m_Host->peerCount; ++i)
+        count += reinterpret_cast<uintptr_t>(m_Host->peers[i].data) == kPeerIncomingConnected ? 1 : 0;
+    return count;
 }
 
 uint32_t Peer::GetRoundTripTime(const SystemAddress& target) const

@@ -76,7 +76,8 @@ public:
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
 
-    // Port 0 binds any free port (GetPort tells which).
+    // Port 0 binds any free port (GetPort tells which). At most maxConnections
+    // others may connect in; a few more slots stay free for connecting out.
     bool Startup(int maxConnections, uint16_t port, const char* bindHost = nullptr);
     bool Connect(const char* host, uint16_t port);
     // Says goodbye to every connection, waiting at most blockMilliseconds.
@@ -114,6 +115,7 @@ public:
 
 private:
     void Pump();
+    size_t CountIncoming() const;
     _ENetPeer* FindPeer(const SystemAddress& target) const;
 
     _ENetHost* m_Host = nullptr;
@@ -121,6 +123,7 @@ private:
     std::deque<Packet> m_Pending;
     std::map<std::string, RPCHandler> m_RPCs;
     uint64_t m_BytesSent = 0;
+    size_t m_MaxIncoming = 0;
 };
 
 // The wire form of a named call: identifier, flags (bit 0: time stamp),

@@ -3,6 +3,8 @@
 // forged messages refused.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -344,6 +346,40 @@ TEST_F(NetworkLoopbackTest, DisconnectsReachTheOtherSide)
     ASSERT_TRUE(PumpUntil([&] { return !first.manager.IsClient(); }));
     EXPECT_TRUE(first.Has("OnDisconnectedFromServer 19"));
     EXPECT_EQ(first.manager.GetConnectionCount(), 0);
+}
+
+TEST(NetworkManagerTest, AFullServerTurnsTheNextClientAwayButCanStillConnectOut)
+{
+    TestPeer server, first, second;
+    ASSERT_EQ(server.manager.InitializeServer(1, 0), 0);
+    auto pump = [&](auto condition) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            for (TestPeer* peer : {&server, &first, &second})
+                peer->manager.NetworkUpdate();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    ASSERT_EQ(first.manager.ClientConnect("127.0.0.1", server.manager.GetPort(), ""), 0);
+    ASSERT_TRUE(pump([&] { return first.manager.IsClient(); }));
+    ASSERT_EQ(second.manager.ClientConnect("127.0.0.1", server.manager.GetPort(), ""), 0);
+    ASSERT_TRUE(pump([&] { return second.Has("OnFailedToConnect 18"); }));
+    EXPECT_FALSE(second.manager.IsClient());
+    EXPECT_EQ(server.manager.GetConnectionCount(), 1);
+    // The full server still reaches out, here to another server.
+    TestPeer other;
+    ASSERT_EQ(other.manager.InitializeServer(1, 0), 0);
+    ASSERT_TRUE(server.manager.GetPeer().Connect("127.0.0.1", other.manager.GetPort()));
+    ASSERT_TRUE(pump([&] {
+        other.manager.NetworkUpdate();
+        return server.manager.GetPeer().GetRoundTripTime(
+                   NetKit::SystemAddress{htonl(0x7F000001u), other.manager.GetPort()}) != 0 ||
+               server.manager.GetPeer().IsConnected(NetKit::SystemAddress{htonl(0x7F000001u), other.manager.GetPort()});
+    }));
 }
 
 TEST(NetworkManagerTest, DisconnectedPeerSendsNothingAndReportsUnknownMessages)
