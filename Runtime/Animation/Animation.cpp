@@ -1133,3 +1133,56 @@ void Animation::BlendAndApply()
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(Animation)
 VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(Animation, &Animation::InitializeClass, nullptr, &Animation::CleanupClass)
+
+namespace
+{
+Animation* AsAnimation(Object& component)
+{
+    return component.IsDerivedFrom<Animation>() ? static_cast<Animation*>(&component) : nullptr;
+}
+} // namespace
+
+int AnimationStateNetworkProvider::GetNetworkAnimationStateCount(Object& component)
+{
+    Animation* animation = AsAnimation(component);
+    return animation != nullptr ? animation->GetStateCount() : 0;
+}
+
+void AnimationStateNetworkProvider::GetNetworkAnimationState(Object& component, uint8_t* buffer, int count)
+{
+    Animation* animation = AsAnimation(component);
+    if (animation == nullptr)
+        return;
+    count = std::min(count, animation->GetStateCount());
+    for (int i = 0; i < count; ++i)
+    {
+        const AnimationState& state = *animation->GetStateAtIndex(i);
+        uint8_t* record = buffer + size_t(i) * kNetworkAnimationStateSize;
+        // The padding is sent too: zero it rather than leak memory.
+        std::memset(record, 0, kNetworkAnimationStateSize);
+        record[0] = state.IsEnabled() ? 1 : 0;
+        const float weight = state.GetWeight();
+        const float time = state.GetTime();
+        std::memcpy(record + 4, &weight, sizeof(float));
+        std::memcpy(record + 8, &time, sizeof(float));
+    }
+}
+
+void AnimationStateNetworkProvider::SetNetworkAnimationState(Object& component, const uint8_t* buffer, int count)
+{
+    Animation* animation = AsAnimation(component);
+    if (animation == nullptr)
+        return;
+    count = std::min(count, animation->GetStateCount());
+    for (int i = 0; i < count; ++i)
+    {
+        AnimationState& state = *animation->GetStateAtIndex(i);
+        const uint8_t* record = buffer + size_t(i) * kNetworkAnimationStateSize;
+        float weight, time;
+        std::memcpy(&weight, record + 4, sizeof(float));
+        std::memcpy(&time, record + 8, sizeof(float));
+        state.SetEnabled(record[0] != 0);
+        state.SetWeightDirect(weight);
+        state.SetTime(time);
+    }
+}

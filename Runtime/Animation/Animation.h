@@ -230,3 +230,14 @@ template <class TransferFunction> void Animation::Transfer(TransferFunction& tra
             m_CullingType = 1;
     }
 }
+
+#include "Runtime/Player/AnimationStateNetworkProvider.h"
+
+// The module's provider of the legacy states to the network layer.
+class AnimationStateNetworkProvider : public IAnimationStateNetworkProvider
+{
+public:
+    int GetNetworkAnimationStateCount(Object& component) override;
+    void GetNetworkAnimationState(Object& component, uint8_t* buffer, int count) override;
+    void SetNetworkAnimationState(Object& component, const uint8_t* buffer, int count) override;
+};

@@ -9,10 +9,13 @@
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 
 namespace
 {
+AnimationStateNetworkProvider* s_NetworkProvider = nullptr;
+
 void RegisterAnimationClasses()
 {
     RegisterClassCallbacks_Motion();
@@ -31,6 +34,8 @@ void StartAnimationEarly()
     kinemo::BuildMuscleCurveTable();
     // Other areas register their custom bindings while their classes start.
     CreateKinemoAnimation();
+    s_NetworkProvider = new AnimationStateNetworkProvider();
+    SetIAnimationStateNetworkProvider(s_NetworkProvider);
     // Data stored under the constants' former field names.
     RegisterAllowNameConversion("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
     RegisterAllowNameConversion("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
@@ -41,6 +46,9 @@ void StartAnimationEarly()
 
 void CleanupAnimation()
 {
+    SetIAnimationStateNetworkProvider(nullptr);
+    delete s_NetworkProvider;
+    s_NetworkProvider = nullptr;
     DestroyKinemoAnimation();
     kinemo::ClearMuscleCurveTable();
 }

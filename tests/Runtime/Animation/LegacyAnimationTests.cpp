@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 
 namespace
 {
@@ -345,4 +347,43 @@ TEST_F(LegacyAnimationTest, RotationsBlendOnTheNearHemisphere)
     const float sign = q.w < 0.0f ? -1.0f : 1.0f;
     EXPECT_NEAR(sign * q.z, std::sin(3.14159265f / 8.0f), 1e-3f);
     EXPECT_NEAR(sign * q.w, std::cos(3.14159265f / 8.0f), 1e-3f);
+}
+
+TEST_F(LegacyAnimationTest, TheNetworkProviderCopiesStatesBothWays)
+{
+    IAnimationStateNetworkProvider& provider = *GetIAnimationStateNetworkProvider();
+    EXPECT_EQ(provider.GetNetworkAnimationStateCount(*m_Animation), 0);
+    EXPECT_EQ(provider.GetNetworkAnimationStateCount(*m_Root), 0);
+    MakeClip("walk", kWrapLoop, {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    MakeClip("run", kWrapLoop, {{0.0f, 4.0f}, {1.0f, 4.0f}});
+    ASSERT_EQ(provider.GetNetworkAnimationStateCount(*m_Animation), 2);
+
+    // Written: every byte set, the padding zero.
+    m_Animation->Play("run", Animation::kStopSameLayer);
+    Advance(0.25);
+    std::vector<uint8_t> buffer(2 * kNetworkAnimationStateSize, 0xCD);
+    provider.GetNetworkAnimationState(*m_Animation, buffer.data(), 2);
+    const int run = m_Animation->GetStateAtIndex(0)->GetName() == "run" ? 0 : 1;
+    const uint8_t* record = buffer.data() + run * kNetworkAnimationStateSize;
+    EXPECT_EQ(record[0], 1);
+    EXPECT_EQ(record[1] | record[2] | record[3], 0);
+    float weight, time;
+    std::memcpy(&weight, record + 4, 4);
+    std::memcpy(&time, record + 8, 4);
+    EXPECT_EQ(weight, 1.0f);
+    EXPECT_NEAR(time, 0.25f, 1e-6f);
+
+    // Read into the stopped state: enabled, weight 0.5, time 1.25, and it goes on from there.
+    uint8_t* other = buffer.data() + (1 - run) * kNetworkAnimationStateSize;
+    other[0] = 1;
+    const float half = 0.5f, later = 1.25f;
+    std::memcpy(other + 4, &half, 4);
+    std::memcpy(other + 8, &later, 4);
+    provider.SetNetworkAnimationState(*m_Animation, buffer.data(), 2);
+    AnimationState& walk = *m_Animation->GetState("walk");
+    EXPECT_TRUE(walk.IsEnabled());
+    EXPECT_EQ(walk.GetWeight(), 0.5f);
+    EXPECT_NEAR(walk.GetTime(), 1.25f, 1e-6f);
+    Advance(0.5);
+    EXPECT_NEAR(walk.GetTime(), 1.5f, 1e-5f);
 }
