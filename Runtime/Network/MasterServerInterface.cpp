@@ -49,7 +49,8 @@ bool ReadInvertedAddress(NetKit::BitStream& stream, NetKit::SystemAddress& addre
 }
 } // namespace
 
-MasterServerInterface::MasterServerInterface(NetworkManager& manager) : m_Manager(manager), m_Clock(&MasterServerWallClock)
+MasterServerInterface::MasterServerInterface(NetworkManager& manager)
+    : m_Manager(manager), m_Clock(&MasterServerWallClock), m_AddressSource(&GetIPs)
 {
     m_LastQueryTime = Now();
     m_Manager.SetMasterServerInterface(this);
@@ -140,7 +141,7 @@ void MasterServerInterface::ConnectMasterServer()
 
 bool MasterServerInterface::RefreshHostRow()
 {
-    std::vector<std::string> ips = GetIPs();
+    std::vector<std::string> ips = m_AddressSource();
     std::vector<uint8_t> addressCell(ips.size() * 16, 0);
     for (size_t i = 0; i < ips.size(); ++i)
         std::memcpy(addressCell.data() + i * 16, ips[i].data(), std::min<size_t>(ips[i].size(), 15));

@@ -66,6 +66,8 @@ public:
     bool IsRegistered() const { return m_Registered; }
     // Host the address resolves to when none was set.
     void SetDefaultHost(const std::string& host) { m_DefaultHost = host; }
+    // Where the host's own addresses come from (GetIPs); tests may set their own.
+    void SetAddressSource(std::vector<std::string> (*source)()) { m_AddressSource = source; }
     // Seconds of the clock updates are timed with; tests may move it.
     void SetClock(double (*clock)()) { m_Clock = clock; }
 
@@ -98,4 +100,5 @@ private:
     double m_LastQueryTime = 0.0;
     std::string m_DefaultHost = "127.0.0.1";
     double (*m_Clock)();
+    std::vector<std::string> (*m_AddressSource)();
 };

@@ -35,6 +35,8 @@ struct FuzzNetwork
     FuzzNetwork()
     {
         manager.SetDebugLevel(2);
+        // The same addresses on every run, whatever the machine has.
+        master.SetAddressSource([] { return std::vector<std::string>{"10.0.0.7"}; });
         for (int i = 0; i < 2; ++i)
         {
             views.push_back(std::make_unique<NetworkView>(manager));

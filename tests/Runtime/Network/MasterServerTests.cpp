@@ -22,6 +22,12 @@ namespace
 {
 const char* const kGameType = "velko-deer-test";
 
+// The machine may have no address but loopback; the hosts report these.
+std::vector<std::string> TestAddresses()
+{
+    return {"10.1.2.3", "192.168.7.9"};
+}
+
 struct Game
 {
     NetworkManager manager;
@@ -31,6 +37,7 @@ struct Game
     explicit Game(uint16_t masterPort)
     {
         master.SetAddress(NetKit::SystemAddress{htonl(0x7F000001u), masterPort});
+        master.SetAddressSource(&TestAddresses);
         manager.SetNotificationListener([this](const std::string& message, int argument, bool) {
             events.push_back(message + " " + std::to_string(argument));
         });
@@ -91,6 +98,7 @@ TEST_F(MasterServerTest, TwoHostsRegisterAndAClientListsThem)
     EXPECT_EQ(hosts[0].hostName, "Meadow");
     EXPECT_EQ(hosts[0].remark, "spring");
     EXPECT_EQ(hosts[0].portNumber, first.manager.GetPort());
+    EXPECT_EQ(hosts[0].addresses, TestAddresses());
     // The server counts itself as a player.
     EXPECT_EQ(hosts[0].playerCount, 1);
     EXPECT_EQ(hosts[0].playerMaximum, 5);
