@@ -6,14 +6,13 @@
 #include <map>
 #include <unordered_map>
 
-#include "Runtime/AssetLoading/SerializedFile.h"
+#include "Runtime/Animation/AnimatedField.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
-#include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -59,13 +58,6 @@ struct CurveKeyHash
 {
     size_t operator()(const AnimationCurveKey& key) const { return key.hash; }
 };
-
-// Class ID to its generated type tree, made on first use.
-std::map<int32_t, std::unique_ptr<TypeTree>>& TypeTreeCache()
-{
-    static std::map<int32_t, std::unique_ptr<TypeTree>> cache;
-    return cache;
-}
 
 bool NonZero(float value)
 {
@@ -135,7 +127,7 @@ void Animation::CleanupClass()
     GetPlayerLoopHooks().AnimationFixedUpdate = nullptr;
     delete s_Lists;
     s_Lists = nullptr;
-    TypeTreeCache().clear();
+    ClearAnimatedFieldLayouts();
 }
 
 void Animation::CleanupBeforeDestroy()
@@ -833,27 +825,25 @@ bool Animation::BindCurve(const AnimationCurveKey& key, Transform& transform, An
     // A plain field found through the class's stored layout.
     if (key.classID == ClassID::TrellisBehaviour)
         return false;
-    std::unique_ptr<TypeTree>& cached = TypeTreeCache()[key.classID];
-    if (!cached)
+    const AnimatedField field = FindAnimatedField(*target, key.attribute);
+    switch (field.kind)
     {
-        cached = std::make_unique<TypeTree>();
-        GenerateObjectTypeTree(*target, *cached, 0);
-    }
-    TypeTreeIterator node = FindTypeTreeNodeByPath(TypeTreeIterator(cached.get(), 0), key.attribute.c_str());
-    if (node.IsNull() || node.GetByteOffset() < 0 || node.Type() == nullptr)
-        return false;
-    const std::string type = node.Type();
-    if (type == "float")
+    case AnimatedField::kFloat:
         bound.type = AnimationBoundCurveRecord::kFloatField;
-    else if (type == "bool" || (type == "UInt8" && (node.GetNode().m_MetaFlag & 0x100) != 0))
+        break;
+    case AnimatedField::kBool:
         bound.type = AnimationBoundCurveRecord::kBoolField;
-    else if (type == "PPtr<Material>")
+        break;
+    case AnimatedField::kMaterialReference:
         bound.type = AnimationBoundCurveRecord::kMaterialReference;
-    else if (type == "PPtr<Sprite>")
+        break;
+    case AnimatedField::kSpriteReference:
         bound.type = AnimationBoundCurveRecord::kSpriteReference;
-    else
+        break;
+    default:
         return false;
-    bound.address = reinterpret_cast<uintptr_t>(target) + uintptr_t(node.GetByteOffset());
+    }
+    bound.address = field.address;
     return true;
 }
 
@@ -999,10 +989,8 @@ private:
         {
         case AnimationBoundCurveRecord::kFloatField:
         case AnimationBoundCurveRecord::kBoolField:
-            if (type == AnimationBoundCurveRecord::kFloatField)
-                *reinterpret_cast<float*>(bound.address) = value;
-            else
-                *reinterpret_cast<uint8_t*>(bound.address) = NonZero(value) ? 1 : 0;
+            WriteAnimatedField({type == AnimationBoundCurveRecord::kFloatField ? AnimatedField::kFloat : AnimatedField::kBool, bound.address},
+                               value);
             if (bound.target != m_LastField)
             {
                 Flush();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "Runtime/Animation/AnimatedField.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -15,6 +16,8 @@ using namespace kinemo;
 namespace
 {
 std::vector<Animator*>* s_Animators = nullptr;
+// Curves of the animator's own parameters, not of a scene property.
+const uint16_t kAnimatorCurveClassID = 95;
 
 // Every transform of the hierarchy under its path hash below the root.
 void CollectTransformPaths(Transform& root, std::map<uint32_t, Transform*>& out)
@@ -128,6 +131,7 @@ void Animator::Unbind()
     m_Values = nullptr;
     m_Defaults = nullptr;
     m_Transforms.clear();
+    m_Fields.clear();
     m_GotoRequests.clear();
     m_Allocator.Reset();
 }
@@ -162,26 +166,47 @@ bool Animator::Bind()
     {
         uint32_t id, typeID, type;
         Transform* transform;
+        Object* target;
+        AnimatedField field;
     };
     std::vector<Entry> entries;
+    auto known = [&](const ValueConstant& value)
+    { return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == value.m_ID && e.typeID == value.m_TypeID; }); };
     for (uint32_t clipID : order)
     {
         AnimationClip* clip = controller->GetClipForID(clipID);
         const ClipMuscleConstant* muscle = clip != nullptr ? clip->GetValidMuscleClip() : nullptr;
         const ValueArrayConstant* binding = muscle != nullptr && !muscle->m_Clip.IsNull() ? muscle->m_Clip->m_Binding.Get() : nullptr;
-        for (uint32_t c = 0; binding != nullptr && c < binding->m_Count; ++c)
+        // The clip's generic bindings follow its curves: one a transform
+        // channel (3 or 4 curves), one a float curve.
+        size_t generic = 0;
+        for (uint32_t c = 0; binding != nullptr && c < binding->m_Count; ++generic)
         {
             const ValueConstant& value = binding->m_ValueArray[c];
             uint32_t type = 0;
-            if (!IsTransformChannel(value.m_TypeID, type))
+            if (IsTransformChannel(value.m_TypeID, type))
+            {
+                c += type == kQuaternionType ? 4 : 3;
+                auto found = paths.find(value.m_ID);
+                if (found != paths.end() && !known(value))
+                    entries.push_back({value.m_ID, value.m_TypeID, type, found->second, nullptr, {}});
                 continue;
-            auto found = paths.find(value.m_ID);
-            if (found == paths.end())
+            }
+            ++c;
+            if (value.m_Type != kFloatType || generic >= clip->m_GenericBindings.size() || known(value))
                 continue;
-            const bool known = std::any_of(entries.begin(), entries.end(),
-                                           [&](const Entry& e) { return e.id == value.m_ID && e.typeID == value.m_TypeID; });
-            if (!known)
-                entries.push_back({value.m_ID, value.m_TypeID, type, found->second});
+            const GenericBinding& property = clip->m_GenericBindings[generic];
+            auto found = paths.find(property.path);
+            if (property.classID == kAnimatorCurveClassID || found == paths.end())
+                continue;
+            GameObject& owner = found->second->GetGameObject();
+            Object* target = property.classID == ClassID::Transform ? static_cast<Object*>(found->second)
+                                                                      : owner.QueryComponentDerived(property.classID);
+            if (target == nullptr)
+                continue;
+            const AnimatedField field = FindAnimatedFieldByHash(*target, property.attribute);
+            if (field.kind == AnimatedField::kFloat || field.kind == AnimatedField::kBool)
+                entries.push_back({value.m_ID, value.m_TypeID, kFloatType, nullptr, target, field});
         }
     }
     m_Values = CreateValueArrayConstant(kFloatType, uint32_t(entries.size()), m_Allocator);
@@ -198,6 +223,12 @@ bool Animator::Bind()
     for (size_t i = 0; i < entries.size(); ++i)
     {
         const ValueConstant& value = m_Values->m_ValueArray[uint32_t(i)];
+        if (value.m_Type == kFloatType)
+        {
+            m_Defaults->m_FloatValues[value.m_Index] = ReadAnimatedField(entries[i].field);
+            m_Fields.push_back({entries[i].target, entries[i].target->GetInstanceID(), entries[i].field, value.m_Index});
+            continue;
+        }
         Transform& transform = *entries[i].transform;
         if (value.m_Type == kPositionType)
         {
@@ -365,16 +396,17 @@ void Animator::Update(float deltaTime)
 {
     if (!Bind())
         return;
-    // A transform destroyed since binding: bind again.
+    // A target destroyed since binding: bind again.
+    bool gone = false;
     for (const BoundTransform& bound : m_Transforms)
+        gone |= Object::IDToPointer(bound.instanceID) != bound.transform;
+    for (const BoundField& bound : m_Fields)
+        gone |= Object::IDToPointer(bound.instanceID) != bound.target;
+    if (gone)
     {
-        if (Object::IDToPointer(bound.instanceID) != bound.transform)
-        {
-            Unbind();
-            if (!Bind())
-                return;
-            break;
-        }
+        Unbind();
+        if (!Bind())
+            return;
     }
     EvaluateController(*m_Set, deltaTime * m_Speed);
     WriteBack();
@@ -406,6 +438,17 @@ void Animator::WriteBack()
     }
     for (Transform* transform : changed)
         transform->SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
+    // Each written object hears of its new values once.
+    Object* last = nullptr;
+    for (const BoundField& bound : m_Fields)
+    {
+        WriteAnimatedField(bound.field, values.m_FloatValues[bound.index]);
+        if (bound.target != last && last != nullptr)
+            last->AwakeAfterLoad(kAwakeDefault);
+        last = bound.target;
+    }
+    if (last != nullptr)
+        last->AwakeAfterLoad(kAwakeDefault);
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(Animator)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimatedField.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/kinemo/Evaluation.h"
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -74,6 +75,14 @@ private:
         uint32_t index = 0;
     };
 
+    struct BoundField
+    {
+        Object* target = nullptr;
+        int32_t instanceID = 0;
+        AnimatedField field;
+        uint32_t index = 0;
+    };
+
     kinemo::ValueArray* ParameterValues();
     int32_t FindParameter(const std::string& name, uint32_t type);
     void WriteBack();
@@ -84,6 +93,7 @@ private:
     kinemo::ControllerBindings m_Bindings;
     kinemo::ControllerDataSet* m_Set = nullptr;
     std::vector<BoundTransform> m_Transforms;
+    std::vector<BoundField> m_Fields;
     std::vector<kinemo::GotoStateRequest> m_GotoRequests;
     bool m_InList = false;
 };

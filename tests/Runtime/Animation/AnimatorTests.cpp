@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/kinemo/ClipBuilder.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
@@ -155,4 +156,76 @@ TEST_F(AnimatorTest, PlayJumpsToAStateAndNoControllerPlaysNothing)
     m_Animator->Update(0.1f);
     EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), ComputeCRC32("walk"));
     EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
+}
+
+// Float curves of a clip drive plain fields by their path hash: a
+// transform's float and a behaviour's enabled flag; the animator's own
+// parameter curves and unknown fields drive nothing.
+TEST_F(AnimatorTest, FloatCurvesDriveFieldsFoundByTheirHash)
+{
+    GameObject* lamp = CreateGameObjectWithComponents("lamp", "Transform", "Animation", nullptr);
+    static_cast<Transform*>(lamp->GetTransform())->SetParent(static_cast<Transform*>(m_Root->GetTransform()));
+    AnimationClip& clip = Make<AnimationClip>();
+    clip.SetName("props");
+    std::vector<BakeCurve> curves(3);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        curves[size_t(axis)].keys = {{0.0f, 2.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 0.0f, 0.0f}};
+        curves[size_t(axis)].id = ComputeCRC32("bone");
+        curves[size_t(axis)].typeID = GetBuiltinValueID(kBuiltinPositionX + axis);
+        curves[size_t(axis)].type = kPositionType;
+    }
+    auto addFloat = [&](uint32_t id, float from, float to)
+    {
+        BakeCurve curve;
+        curve.keys = {{0.0f, from, to - from, to - from}, {1.0f, to, to - from, to - from}};
+        curve.id = id;
+        curves.push_back(curve);
+    };
+    addFloat(7001, 1.0f, 3.0f); // bone m_LocalScale.z
+    addFloat(7002, 1.0f, 1.0f); // lamp enabled, then off below
+    addFloat(7003, 5.0f, 5.0f); // an animator parameter curve
+    addFloat(7004, 5.0f, 5.0f); // a field the transform lacks
+    auto bake = [&]
+    {
+        uint32_t size = 0;
+        ClipMuscleConstant* muscle = BakeMuscleClip(curves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+        clip.SetMuscleClip(muscle, size);
+    };
+    bake();
+    auto bind = [&](const char* path, uint32_t attribute, int32_t classID)
+    {
+        GenericBinding& binding = clip.AppendGenericBinding();
+        binding.path = ComputeCRC32(path);
+        binding.attribute = attribute;
+        binding.classID = uint16_t(classID);
+    };
+    bind("bone", 1, ClassID::Transform);
+    bind("bone", ComputeCRC32("m_LocalScale.z"), ClassID::Transform);
+    bind("lamp", ComputeCRC32("m_Enabled"), ClassID::Animation);
+    bind("bone", ComputeCRC32("speed"), ClassID::Animator);
+    bind("bone", ComputeCRC32("m_NoSuchField"), ClassID::Transform);
+
+    ControllerDescription description;
+    StateDescription state;
+    state.nameID = ComputeCRC32("props");
+    BlendNodeDescription leaf;
+    leaf.clipID = 0;
+    state.tree = {leaf};
+    description.states = {state};
+    AnimatorController& controller = Make<AnimatorController>();
+    controller.Build(description, {&clip});
+    m_Animator->SetRuntimeAnimatorController(&controller);
+    m_Animator->Update(0.25f);
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(Bone().GetLocalScale().z, 1.5f, 1e-3f);
+    EXPECT_TRUE(lamp->QueryComponent<Animation>()->GetEnabled());
+
+    // Off: a clip value of 0 switches the behaviour off.
+    curves[4].keys = {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}};
+    clip.GetMuscleClipAllocator().Reset();
+    bake();
+    m_Animator->Unbind();
+    m_Animator->Update(0.25f);
+    EXPECT_FALSE(lamp->QueryComponent<Animation>()->GetEnabled());
 }

@@ -1,0 +1,107 @@
+#include "Runtime/Animation/AnimatedField.h"
+
+#include <map>
+#include <memory>
+
+#include "Runtime/Animation/kinemo/NameHash.h"
+#include "Runtime/AssetLoading/SerializedFile.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Core/Serialize/TypeTree.h"
+
+namespace
+{
+std::map<int32_t, std::unique_ptr<TypeTree>>& Layouts()
+{
+    static std::map<int32_t, std::unique_ptr<TypeTree>> layouts;
+    return layouts;
+}
+
+const TypeTree& LayoutOf(Object& target)
+{
+    std::unique_ptr<TypeTree>& cached = Layouts()[target.GetClassID()];
+    if (!cached)
+    {
+        cached = std::make_unique<TypeTree>();
+        GenerateObjectTypeTree(target, *cached, 0);
+    }
+    return *cached;
+}
+
+AnimatedField FieldOf(Object& target, const TypeTreeIterator& node)
+{
+    AnimatedField field;
+    if (node.IsNull() || node.GetByteOffset() < 0 || node.Type() == nullptr)
+        return field;
+    const std::string type = node.Type();
+    if (type == "float")
+        field.kind = AnimatedField::kFloat;
+    else if (type == "bool" || (type == "UInt8" && (node.GetNode().m_MetaFlag & 0x100) != 0))
+        field.kind = AnimatedField::kBool;
+    else if (type == "PPtr<Material>")
+        field.kind = AnimatedField::kMaterialReference;
+    else if (type == "PPtr<Sprite>")
+        field.kind = AnimatedField::kSpriteReference;
+    else
+        return field;
+    field.address = reinterpret_cast<uintptr_t>(&target) + uintptr_t(node.GetByteOffset());
+    return field;
+}
+
+// Depth-first over the children with their dotted paths.
+bool FindByHash(Object& target, const TypeTreeIterator& node, const std::string& prefix, uint32_t hash, AnimatedField& out)
+{
+    for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
+    {
+        if (child.Name() == nullptr)
+            continue;
+        const std::string path = prefix.empty() ? std::string(child.Name()) : prefix + "." + child.Name();
+        if (kinemo::ComputeCRC32(path) == hash)
+        {
+            AnimatedField field = FieldOf(target, child);
+            if (field.kind == AnimatedField::kFloat || field.kind == AnimatedField::kBool)
+            {
+                out = field;
+                return true;
+            }
+        }
+        if (!child.GetNode().m_IsArray && FindByHash(target, child, path, hash, out))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+AnimatedField FindAnimatedField(Object& target, const std::string& attribute)
+{
+    const TypeTree& layout = LayoutOf(target);
+    return FieldOf(target, FindTypeTreeNodeByPath(TypeTreeIterator(&layout, 0), attribute.c_str()));
+}
+
+AnimatedField FindAnimatedFieldByHash(Object& target, uint32_t attributeHash)
+{
+    AnimatedField field;
+    FindByHash(target, TypeTreeIterator(&LayoutOf(target), 0), "", attributeHash, field);
+    return field;
+}
+
+float ReadAnimatedField(const AnimatedField& field)
+{
+    if (field.kind == AnimatedField::kFloat)
+        return *reinterpret_cast<const float*>(field.address);
+    if (field.kind == AnimatedField::kBool)
+        return *reinterpret_cast<const uint8_t*>(field.address) != 0 ? 1.0f : 0.0f;
+    return 0.0f;
+}
+
+void WriteAnimatedField(const AnimatedField& field, float value)
+{
+    if (field.kind == AnimatedField::kFloat)
+        *reinterpret_cast<float*>(field.address) = value;
+    else if (field.kind == AnimatedField::kBool)
+        *reinterpret_cast<uint8_t*>(field.address) = (value > 0.001f || value < -0.001f) ? 1 : 0;
+}
+
+void ClearAnimatedFieldLayouts()
+{
+    Layouts().clear();
+}
