@@ -2,8 +2,10 @@
 #include "tools/content/ShaderContent.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -38,6 +40,8 @@
 
 namespace
 {
+const char kSkylineField[] = "skyline";
+
 struct BuiltObject
 {
     Object* object;
@@ -54,7 +58,8 @@ public:
     {
         if (!AssignContentPathIDs(m_Description, error) || !MakeObjects(error) || !SetFields(error) || !CheckScripts(error))
             return false;
-        BuildMeshes();
+        if (!BuildMeshes(error))
+            return false;
         BakeAnimationClips();
         return WriteFiles(outputFolder, summary, error);
     }
@@ -190,7 +195,9 @@ private:
                         fields.push_back(implicit);
                 }
             }
-            fields.insert(fields.end(), description.fields.begin(), description.fields.end());
+            // A mesh's skyline is built with the meshes, not stored.
+            std::copy_if(description.fields.begin(), description.fields.end(), std::back_inserter(fields),
+                         [&](const ContentField& field) { return field.path != kSkylineField || description.className != "Mesh"; });
             if (!ApplyContentFields(*built.object, fields, description.source, resolve, error))
                 return false;
             if (TrellisScript* script = dynamic_cast<TrellisScript*>(built.object))
@@ -205,12 +212,56 @@ private:
     }
 
     // A script asset must name a class the player has.
-    // Meshes described without geometry and named after a built-in shape.
-    void BuildMeshes()
+    // Meshes described without geometry and named after a built-in shape;
+    // a mesh with `skyline = [tiles, @texture, ...]` is cut to the skyline
+    // of those textures (made from recipes), tiled that often across.
+    bool BuildMeshes(std::string& error)
     {
         for (const BuiltObject& built : m_Objects)
-            if (built.object->GetClassID() == ClassID::Mesh && static_cast<Mesh*>(built.object)->GetVertexCount() == 0)
-                BuildBuiltinMesh(*static_cast<Mesh*>(built.object));
+        {
+            if (built.object->GetClassID() != ClassID::Mesh)
+                continue;
+            Mesh& mesh = *static_cast<Mesh*>(built.object);
+            const auto skyline = std::find_if(built.description->fields.begin(), built.description->fields.end(),
+                                              [](const ContentField& field) { return field.path == kSkylineField; });
+            if (skyline != built.description->fields.end())
+            {
+                if (!BuildSkyline(mesh, *built.description, *skyline, error))
+                    return false;
+            }
+            else if (mesh.GetVertexCount() == 0)
+                BuildBuiltinMesh(mesh);
+        }
+        return true;
+    }
+
+    bool BuildSkyline(Mesh& mesh, const ContentObject& description, const ContentField& skyline, std::string& error)
+    {
+        const std::vector<ContentValue>& items = skyline.value.items;
+        const int tiles = items.empty() || items[0].kind != ContentValue::kNumber ? 0 : std::atoi(items[0].text.c_str());
+        std::vector<std::vector<uint8_t>> pictures;
+        int width = 0, height = 0;
+        for (size_t i = 1; i < items.size(); ++i)
+        {
+            const ContentObject* texture = items[i].kind == ContentValue::kReference ? FindSpriteTexture(m_Description, items[i].text) : nullptr;
+            int w = 0, h = 0;
+            std::vector<uint8_t> rgba;
+            if (texture == nullptr || !GeneratedTextureLevel0(*texture, w, h, rgba) || (i > 1 && (w != width || h != height)))
+            {
+                error = ContentLocation(description.source, skyline.line) + ": a skyline's textures are RGBA32 textures of one size made from recipes";
+                return false;
+            }
+            width = w;
+            height = h;
+            pictures.push_back(std::move(rgba));
+        }
+        if (tiles < 1 || pictures.empty())
+        {
+            error = ContentLocation(description.source, skyline.line) + ": a skyline is [tiles, @texture, ...] with at least one tile and texture";
+            return false;
+        }
+        BuildSkylineMesh(mesh, SkylineHeights(pictures, width, height), tiles);
+        return true;
     }
 
     // Clips described by their animator curves get their muscle clips.

@@ -1,5 +1,6 @@
 #include "tools/content/ContentMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -175,4 +176,69 @@ bool BuildBuiltinMesh(Mesh& mesh)
         return false;
     b.Into(mesh);
     return true;
+}
+
+std::vector<float> SkylineHeights(const std::vector<std::vector<uint8_t>>& pictures, int width, int height)
+{
+    std::vector<int> top(size_t(std::max(width, 0)), 0);
+    for (const std::vector<uint8_t>& rgba : pictures)
+        for (int x = 0; x < width && rgba.size() >= size_t(width) * size_t(height) * 4; ++x)
+            for (int y = height - 1; y >= 0; --y)
+                if (rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] != 0)
+                {
+                    top[size_t(x)] = std::max(top[size_t(x)], y + 1);
+                    break;
+                }
+    // Filtering reaches a texel beyond: a neighbour column and a row above.
+    std::vector<float> heights(top.size(), 0.0f);
+    for (int x = 0; x < width; ++x)
+    {
+        const int reach = std::max({top[size_t((x + width - 1) % width)], top[size_t(x)], top[size_t((x + 1) % width)]});
+        heights[size_t(x)] = reach == 0 ? 0.0f : float(std::min(reach + 1, height)) / float(height);
+    }
+    return heights;
+}
+
+void BuildSkylineMesh(Mesh& mesh, const std::vector<float>& heights, int tiles)
+{
+    MeshShapeBuilder b;
+    const Vector3f normal(0, 0, -1);
+    const Vector4f tangent(1, 0, 0, -1);
+    // Runs of eight columns, each as high as its highest column.
+    const int columns = int(heights.size()), run = 8;
+    std::vector<float> tops;
+    std::vector<float> edges; // u of each run's left edge, then the right end
+    for (int tile = 0; tile < tiles && columns > 0; ++tile)
+        for (int first = 0; first < columns; first += run)
+        {
+            const int last = std::min(first + run, columns);
+            tops.push_back(*std::max_element(heights.begin() + first, heights.begin() + last));
+            edges.push_back((float(tile) + float(first) / float(columns)) / float(tiles));
+        }
+    edges.push_back(1.0f);
+    // u = x + 0.5 and v = y + 0.5, as on the full quad.
+    const auto add = [&](float u, float v) { return b.Add(Vector3f(u - 0.5f, v - 0.5f, 0), normal, Vector2f(u, v), tangent); };
+    for (size_t r = 0; r < tops.size(); ++r)
+    {
+        const float top = tops[r];
+        if (top <= 0.0f)
+            continue;
+        // A side that a lower neighbour shares gets a corner at the
+        // neighbour's top, so the two share that edge whole and no pixel
+        // falls between them.
+        const float left = r > 0 ? tops[r - 1] : 0.0f, right = r + 1 < tops.size() ? tops[r + 1] : 0.0f;
+        const float u0 = edges[r], u1 = edges[r + 1];
+        std::vector<uint32_t> outline{add(u1, 0.0f), add(u0, 0.0f)};
+        if (left > 0.0f && left < top)
+            outline.push_back(add(u0, left));
+        outline.push_back(add(u0, top));
+        outline.push_back(add(u1, top));
+        if (right > 0.0f && right < top)
+            outline.push_back(add(u1, right));
+        // A fan from the bottom right corner, turning as the quad's faces do.
+        for (size_t i = 1; i + 1 < outline.size(); ++i)
+            if (b.positions[outline[i]].x != b.positions[outline[i + 1]].x || b.positions[outline[i]].x != b.positions[outline[0]].x)
+                b.triangles.insert(b.triangles.end(), {outline[0], outline[i], outline[i + 1]});
+    }
+    b.Into(mesh);
 }

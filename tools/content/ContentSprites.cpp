@@ -59,36 +59,6 @@ ContentValue SpriteList(std::vector<ContentValue> items, int line)
     return v;
 }
 
-const ContentObject* FindSpriteTexture(const ContentDescription& description, const std::string& name)
-{
-    for (const ContentFile& file : description.files)
-        for (const ContentObject& object : file.objects)
-            if (object.className == "Texture2D" && object.name == name)
-                return &object;
-    return nullptr;
-}
-
-// Level 0 of a texture a recipe made (RGBA32, bottom row first); false when
-// the object is no such texture.
-bool GeneratedTextureLevel0(const ContentObject& texture, int& width, int& height, std::vector<uint8_t>& rgba)
-{
-    const std::vector<float> w = SpriteFieldNumbers(FindSpriteField(texture, "m_Width"));
-    const std::vector<float> h = SpriteFieldNumbers(FindSpriteField(texture, "m_Height"));
-    const std::vector<float> format = SpriteFieldNumbers(FindSpriteField(texture, "m_TextureFormat"));
-    const ContentField* data = FindSpriteField(texture, "image data");
-    if (w.size() != 1 || h.size() != 1 || format.size() != 1 || int(format[0]) != 4 || data == nullptr || w[0] < 1 || h[0] < 1)
-        return false;
-    width = int(w[0]);
-    height = int(h[0]);
-    const size_t bytes = size_t(width) * size_t(height) * 4;
-    if (data->value.items.size() < bytes)
-        return false;
-    rgba.resize(bytes);
-    for (size_t i = 0; i < bytes; ++i)
-        rgba[i] = uint8_t(std::atoi(data->value.items[i].text.c_str()));
-    return true;
-}
-
 bool ExpandOneSpriteOutline(const ContentDescription& description, ContentObject& sprite, const ContentField& outline, std::string& error)
 {
     const std::string location = ContentLocation(sprite.source, outline.line);
@@ -168,6 +138,36 @@ bool ExpandOneSpriteOutline(const ContentDescription& description, ContentObject
     return true;
 }
 } // namespace
+
+const ContentObject* FindSpriteTexture(const ContentDescription& description, const std::string& name)
+{
+    for (const ContentFile& file : description.files)
+        for (const ContentObject& object : file.objects)
+            if (object.className == "Texture2D" && object.name == name)
+                return &object;
+    return nullptr;
+}
+
+// Level 0 of a texture a recipe made (RGBA32, bottom row first); false when
+// the object is no such texture.
+bool GeneratedTextureLevel0(const ContentObject& texture, int& width, int& height, std::vector<uint8_t>& rgba)
+{
+    const std::vector<float> w = SpriteFieldNumbers(FindSpriteField(texture, "m_Width"));
+    const std::vector<float> h = SpriteFieldNumbers(FindSpriteField(texture, "m_Height"));
+    const std::vector<float> format = SpriteFieldNumbers(FindSpriteField(texture, "m_TextureFormat"));
+    const ContentField* data = FindSpriteField(texture, "image data");
+    if (w.size() != 1 || h.size() != 1 || format.size() != 1 || int(format[0]) != 4 || data == nullptr || w[0] < 1 || h[0] < 1)
+        return false;
+    width = int(w[0]);
+    height = int(h[0]);
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    if (data->value.items.size() < bytes)
+        return false;
+    rgba.resize(bytes);
+    for (size_t i = 0; i < bytes; ++i)
+        rgba[i] = uint8_t(std::atoi(data->value.items[i].text.c_str()));
+    return true;
+}
 
 bool ExpandSpriteOutlines(ContentDescription& description, std::string& error)
 {

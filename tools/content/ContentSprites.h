@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/content/ContentDescription.h"
 
@@ -18,3 +20,10 @@ bool ExpandSpriteOutlines(ContentDescription& description, std::string& error);
 // is marked rect-packed. The packed textures stay as they are. Runs after
 // the outlines, which read the sprites' own textures.
 bool ExpandSpriteAtlases(ContentDescription& description, std::string& error);
+
+// The Texture2D of the descriptions named `name`, or null.
+const ContentObject* FindSpriteTexture(const ContentDescription& description, const std::string& name);
+
+// Level 0 of a texture a recipe made (RGBA32, bottom row first); false when
+// the object is no such texture.
+bool GeneratedTextureLevel0(const ContentObject& texture, int& width, int& height, std::vector<uint8_t>& rgba);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentDescription.h"
 #include "tools/content/ContentMeshes.h"
+#include "tools/content/ContentTextures.h"
 
 namespace
 {
@@ -114,4 +116,116 @@ object Mesh at 10202 { m_Name = "Cube.fbx" }
     EXPECT_NEAR(static_cast<Mesh*>(cube)->GetBounds().m_Extent.y, 0.5f, 1e-6f);
     DeleteObjectUnderLock(quad);
     DeleteObjectUnderLock(cube);
+}
+
+namespace
+{
+// A w x h picture (bottom row first), clear but for the given texels.
+std::vector<uint8_t> Picture(int w, int h, std::initializer_list<std::pair<int, int>> opaque)
+{
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 0);
+    for (const auto& [x, y] : opaque)
+        rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = 255;
+    return rgba;
+}
+
+// The height of the mesh's cover at x: the top of the triangles over it.
+float CoverAt(const std::vector<Vector3f>& positions, const std::vector<uint32_t>& triangles, float x)
+{
+    float top = -1.0f;
+    for (size_t t = 0; t < triangles.size(); t += 3)
+    {
+        const Vector3f& a = positions[triangles[t]];
+        const Vector3f& b = positions[triangles[t + 1]];
+        const Vector3f& c = positions[triangles[t + 2]];
+        for (const Vector3f* p : {&a, &b, &c})
+            for (const Vector3f* q : {&a, &b, &c})
+                if (p != q && p->x <= x && x <= q->x && q->x > p->x)
+                    top = std::max(top, p->y + (q->y - p->y) * (x - p->x) / (q->x - p->x));
+    }
+    return top;
+}
+} // namespace
+
+TEST(ContentMeshes, SkylineHeightsReachATexelAboveTheHighestAlphaOfAColumnItsNeighboursOrAnyPicture)
+{
+    // 16 x 8: column 3 reaches row 2 in one picture, row 5 in the other;
+    // column 15 row 0 (its neighbour across the wrap is column 0).
+    const std::vector<std::vector<uint8_t>> pictures = {Picture(16, 8, {{3, 2}, {15, 0}}), Picture(16, 8, {{3, 5}})};
+    const std::vector<float> heights = SkylineHeights(pictures, 16, 8);
+    ASSERT_EQ(heights.size(), 16u);
+    const std::pair<int, float> expected[] = {{2, 7.0f / 8}, {3, 7.0f / 8}, {4, 7.0f / 8}, {5, 0.0f},
+                                              {8, 0.0f},     {14, 2.0f / 8}, {15, 2.0f / 8}, {0, 2.0f / 8}};
+    for (const auto& [column, height] : expected)
+        EXPECT_FLOAT_EQ(heights[size_t(column)], height) << "column " << column;
+    // Never above the picture.
+    EXPECT_FLOAT_EQ(SkylineHeights({Picture(4, 2, {{1, 1}})}, 4, 2)[1], 1.0f);
+}
+
+TEST(ContentMeshes, ASkylineMeshCoversEveryTiledColumnToItsHeightAsTheQuadMapsIt)
+{
+    std::vector<float> heights(32, 0.25f);
+    heights[5] = 0.75f;
+    heights[20] = 1.0f;
+    const int tiles = 3;
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    BuildSkylineMesh(*mesh, heights, tiles);
+    std::vector<Vector3f> positions(mesh->GetVertexCount());
+    mesh->GetVertices(positions.data());
+    std::vector<uint32_t> triangles;
+    mesh->GetTriangles(triangles);
+    ASSERT_FALSE(triangles.empty());
+    const StrideIterator uvs = mesh->GetChannelIterator(kVertexChannelTexCoord0, kChannelFormatFloat32, 2);
+    const StrideIterator normals = mesh->GetChannelIterator(kVertexChannelNormal, kChannelFormatFloat32, 3);
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(uvs.At<Vector2f>(i).x, positions[i].x + 0.5f);
+        EXPECT_FLOAT_EQ(uvs.At<Vector2f>(i).y, positions[i].y + 0.5f);
+        EXPECT_GE(positions[i].y, -0.5f);
+        EXPECT_LE(positions[i].y, 0.5f);
+        EXPECT_EQ(normals.At<Vector3f>(i), Vector3f(0, 0, -1));
+    }
+    // Facing -z as the quad does, and every texel column covered in every tile.
+    for (size_t t = 0; t < triangles.size(); t += 3)
+    {
+        const Vector3f a = positions[triangles[t]], b = positions[triangles[t + 1]], c = positions[triangles[t + 2]];
+        EXPECT_LE(Cross(b - a, c - a).z, 0.0f);
+    }
+    for (int tile = 0; tile < tiles; ++tile)
+        for (int column = 0; column < 32; ++column)
+        {
+            const float x = (float(tile) + (float(column) + 0.5f) / 32.0f) / float(tiles) - 0.5f;
+            EXPECT_GE(CoverAt(positions, triangles, x) + 0.5f, heights[size_t(column)] - 1e-6f) << "tile " << tile << " column " << column;
+        }
+    // Low columns far from the high ones stay low.
+    EXPECT_LT(CoverAt(positions, triangles, (1.0f + 12.5f / 32.0f) / float(tiles) - 0.5f) + 0.5f, 0.3f);
+    DeleteObjectUnderLock(mesh);
+}
+
+TEST(ContentMeshes, ADescribedSkylineIsBuiltFromItsTexturesOrRefusedWithItsLine)
+{
+    const char* const kCases[] = {
+        "object Mesh at 1 { m_Name = \"Quad.fbx\" skyline = [2, @hills] }",
+        "object Mesh at 1 { m_Name = \"Quad.fbx\" skyline = [0, @hills] }",
+        "object Mesh at 1 { m_Name = \"Quad.fbx\" skyline = [2, @missing] }",
+    };
+    for (const char* mesh : kCases)
+    {
+        SCOPED_TRACE(mesh);
+        ScratchFolder folder;
+        ContentDescription description;
+        std::string error;
+        ASSERT_TRUE(ParseContentDescription(std::string("file \"level9\"\nobject Texture2D hills at 2 { m_Name = \"hills\" }\n") + mesh + "\n",
+                                            "test.content", description, error))
+            << error;
+        ContentObject& texture = description.files[0].objects[0];
+        SetGeneratedTextureFields(texture, 8, 8, Picture(8, 8, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}), texture.line);
+        ContentBuildSummary summary;
+        const bool built = BuildContent(description, folder.Path().string(), summary, error);
+        EXPECT_EQ(built, mesh == kCases[0]) << error;
+        if (!built)
+        {
+            EXPECT_NE(error.find("test.content:3:"), std::string::npos) << error;
+        }
+    }
 }
