@@ -409,7 +409,30 @@ void Animator::Update(float deltaTime)
             return;
     }
     EvaluateController(*m_Set, deltaTime * m_Speed);
-    WriteBack();
+    FireAnimationEvents();
+    if (m_Set != nullptr)
+        WriteBack();
+}
+
+void Animator::FireAnimationEvents()
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    if (controller == nullptr)
+        return;
+    // Handlers may destroy objects: not before the walk is over.
+    const bool disabled = GetDisableImmediateDestruction();
+    SetDisableImmediateDestruction(true);
+    const uint32_t count = m_Set->m_Scratch->m_ClipPlayCount;
+    for (uint32_t i = 0; i < count && m_Set != nullptr; ++i)
+    {
+        const ClipPlayRecord play = m_Set->m_Scratch->m_ClipPlays[i];
+        AnimationClip* clip = play.m_ClipID >= 0 ? controller->GetClipForID(uint32_t(play.m_ClipID)) : nullptr;
+        if (clip == nullptr || !clip->HasEvents())
+            continue;
+        const AnimatorClipRecord record{clip->GetInstanceID(), play.m_Weight};
+        clip->FireEventsInWindow(*this, nullptr, &record, play.m_FirstEval != 0, play.m_Speed < 0.0f, play.m_PreviousTime, play.m_Time);
+    }
+    SetDisableImmediateDestruction(disabled);
 }
 
 void Animator::WriteBack()

@@ -11,6 +11,13 @@
 
 class Transform;
 
+// What an animation event of an animator's clip carries about the clip.
+struct AnimatorClipRecord
+{
+    int32_t clipInstanceID = 0;
+    float weight = 0.0f;
+};
+
 // Plays a controller on its game object's hierarchy: the controller's
 // clips are bound by transform path to the hierarchy, evaluated through the
 // evaluation core each frame and written back into the transforms.
@@ -84,6 +91,8 @@ private:
     };
 
     kinemo::ValueArray* ParameterValues();
+    // The clips this step played fire the events their windows crossed.
+    void FireAnimationEvents();
     int32_t FindParameter(const std::string& name, uint32_t type);
     void WriteBack();
 
