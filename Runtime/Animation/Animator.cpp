@@ -132,6 +132,7 @@ void Animator::Unbind()
     m_Defaults = nullptr;
     m_Transforms.clear();
     m_Fields.clear();
+    m_ParameterToValue.clear();
     m_GotoRequests.clear();
     m_Allocator.Reset();
 }
@@ -168,6 +169,7 @@ bool Animator::Bind()
         Transform* transform;
         Object* target;
         AnimatedField field;
+        int32_t parameter;
     };
     std::vector<Entry> entries;
     auto known = [&](const ValueConstant& value)
@@ -189,15 +191,24 @@ bool Animator::Bind()
                 c += type == kQuaternionType ? 4 : 3;
                 auto found = paths.find(value.m_ID);
                 if (found != paths.end() && !known(value))
-                    entries.push_back({value.m_ID, value.m_TypeID, type, found->second, nullptr, {}});
+                    entries.push_back({value.m_ID, value.m_TypeID, type, found->second, nullptr, {}, -1});
                 continue;
             }
             ++c;
             if (value.m_Type != kFloatType || generic >= clip->m_GenericBindings.size() || known(value))
                 continue;
             const GenericBinding& property = clip->m_GenericBindings[generic];
+            if (property.classID == kAnimatorCurveClassID)
+            {
+                // A curve of the animator's own float parameter of that name.
+                const ValueArrayConstant* parameters = constant->m_Values.Get();
+                const int32_t p = parameters != nullptr ? FindValueIndex(parameters, property.attribute) : -1;
+                if (p >= 0 && parameters->m_ValueArray[uint32_t(p)].m_Type == kFloatType)
+                    entries.push_back({value.m_ID, value.m_TypeID, kFloatType, nullptr, nullptr, {}, p});
+                continue;
+            }
             auto found = paths.find(property.path);
-            if (property.classID == kAnimatorCurveClassID || found == paths.end())
+            if (found == paths.end())
                 continue;
             GameObject& owner = found->second->GetGameObject();
             Object* target = property.classID == ClassID::Transform ? static_cast<Object*>(found->second)
@@ -206,7 +217,7 @@ bool Animator::Bind()
                 continue;
             const AnimatedField field = FindAnimatedFieldByHash(*target, property.attribute);
             if (field.kind == AnimatedField::kFloat || field.kind == AnimatedField::kBool)
-                entries.push_back({value.m_ID, value.m_TypeID, kFloatType, nullptr, target, field});
+                entries.push_back({value.m_ID, value.m_TypeID, kFloatType, nullptr, target, field, -1});
         }
     }
     m_Values = CreateValueArrayConstant(kFloatType, uint32_t(entries.size()), m_Allocator);
@@ -223,6 +234,16 @@ bool Animator::Bind()
     for (size_t i = 0; i < entries.size(); ++i)
     {
         const ValueConstant& value = m_Values->m_ValueArray[uint32_t(i)];
+        if (value.m_Type == kFloatType && entries[i].parameter >= 0)
+        {
+            const ValueArray* parameterDefaults = constant->m_DefaultValues.Get();
+            const uint32_t index = constant->m_Values->m_ValueArray[uint32_t(entries[i].parameter)].m_Index;
+            m_Defaults->m_FloatValues[value.m_Index] = parameterDefaults != nullptr ? parameterDefaults->m_FloatValues[index] : 0.0f;
+            if (m_ParameterToValue.empty())
+                m_ParameterToValue.assign(constant->m_Values->m_Count, -1);
+            m_ParameterToValue[size_t(entries[i].parameter)] = int32_t(i);
+            continue;
+        }
         if (value.m_Type == kFloatType)
         {
             m_Defaults->m_FloatValues[value.m_Index] = ReadAnimatedField(entries[i].field);
@@ -251,6 +272,7 @@ bool Animator::Bind()
     m_Bindings.m_Controller = constant;
     m_Bindings.m_Values = m_Values;
     m_Bindings.m_DefaultValues = m_Defaults;
+    m_Bindings.m_ParameterToValue = m_ParameterToValue.empty() ? nullptr : m_ParameterToValue.data();
     m_Bindings.m_Clips = CreateClipEvaluationSet(constant, uint32_t(order.size()), m_Allocator);
     for (size_t i = 0; i < order.size(); ++i)
     {

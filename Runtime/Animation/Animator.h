@@ -103,6 +103,8 @@ private:
     kinemo::ControllerDataSet* m_Set = nullptr;
     std::vector<BoundTransform> m_Transforms;
     std::vector<BoundField> m_Fields;
+    // Per controller parameter, the animated value that drives it (-1 none).
+    std::vector<int32_t> m_ParameterToValue;
     std::vector<kinemo::GotoStateRequest> m_GotoRequests;
     bool m_InList = false;
 };

@@ -158,9 +158,9 @@ TEST_F(AnimatorTest, PlayJumpsToAStateAndNoControllerPlaysNothing)
     EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
 }
 
-// Float curves of a clip drive plain fields by their path hash: a
-// transform's float and a behaviour's enabled flag; the animator's own
-// parameter curves and unknown fields drive nothing.
+// Float curves of a clip drive plain fields by their path hash (a
+// transform's float and a behaviour's enabled flag) and the animator's own
+// float parameters by name; unknown fields drive nothing.
 TEST_F(AnimatorTest, FloatCurvesDriveFieldsFoundByTheirHash)
 {
     GameObject* lamp = CreateGameObjectWithComponents("lamp", "Transform", "Animation", nullptr);
@@ -184,7 +184,7 @@ TEST_F(AnimatorTest, FloatCurvesDriveFieldsFoundByTheirHash)
     };
     addFloat(7001, 1.0f, 3.0f); // bone m_LocalScale.z
     addFloat(7002, 1.0f, 1.0f); // lamp enabled, then off below
-    addFloat(7003, 5.0f, 5.0f); // an animator parameter curve
+    addFloat(7003, 0.0f, 1.0f); // the animator's "speed" parameter
     addFloat(7004, 5.0f, 5.0f); // a field the transform lacks
     auto bake = [&]
     {
@@ -207,6 +207,7 @@ TEST_F(AnimatorTest, FloatCurvesDriveFieldsFoundByTheirHash)
     bind("bone", ComputeCRC32("m_NoSuchField"), ClassID::Transform);
 
     ControllerDescription description;
+    description.parameters = {{ComputeCRC32("speed"), kFloatType, 9.0f}};
     StateDescription state;
     state.nameID = ComputeCRC32("props");
     BlendNodeDescription leaf;
@@ -220,6 +221,9 @@ TEST_F(AnimatorTest, FloatCurvesDriveFieldsFoundByTheirHash)
     EXPECT_NEAR(Bone().GetLocalPosition().x, 2.0f, 1e-4f);
     EXPECT_NEAR(Bone().GetLocalScale().z, 1.5f, 1e-3f);
     EXPECT_TRUE(lamp->QueryComponent<Animation>()->GetEnabled());
+    float speed = 0.0f;
+    EXPECT_TRUE(m_Animator->GetFloat("speed", speed));
+    EXPECT_NEAR(speed, 0.25f, 1e-3f);
 
     // Off: a clip value of 0 switches the behaviour off.
     curves[4].keys = {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}};
