@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -304,6 +306,8 @@ void ParticleSystem::Prepare(float frameTime)
     }
     if (m_ExternalForcesModule.enabled)
         m_ExternalForcesModule.GatherWindZones(m_State);
+    if (m_CollisionModule.enabled)
+        m_CollisionModule.PreparePlanes(m_Settings, m_State);
 }
 
 void ParticleSystem::MergeStaging()
@@ -473,6 +477,8 @@ void ParticleSystem::SimulateStep(float s)
     if (buffer.UsesRotationalSpeed())
         for (size_t j = 0; j < buffer.Count(); ++j)
             buffer.rotation[j] += buffer.rotationalSpeed[j] * s;
+    if (m_CollisionModule.enabled)
+        m_CollisionModule.Update(m_Settings, m_State, buffer, 0, s);
 }
 
 void ParticleSystem::EmitParticles(uint32_t continuous, uint32_t total, float cycleTime, float stepTime, float stepsLeft)
@@ -550,6 +556,7 @@ void ParticleSystem::UpdateBounds()
 void ParticleSystem::Finish()
 {
     ExternalForcesModule::ReleaseWindZones(m_State);
+    CollisionModule::ReleasePlanes(m_State);
     MergeStaging();
     if (ParticleSystemRenderer* renderer = QueryComponent<ParticleSystemRenderer>())
         renderer->SetParticleBounds(m_State.minBounds, m_State.maxBounds, m_Settings.moveWithTransform);
@@ -581,11 +588,39 @@ void ParticleSystem::UpdateAll()
         system->Finish();
 }
 
+void ParticleSystem::SendCollisionMessages()
+{
+    if (!IsActive() || !m_CollisionModule.enabled || !m_CollisionModule.collisionMessages)
+        return;
+    // The events the steps of this frame recorded, sorted by body.
+    const dynamic_array<ParticleCollisionEvent> events = m_Particles.SwitchCollisionEvents();
+    int32_t lastBody = 0;
+    for (const ParticleCollisionEvent& event : events)
+    {
+        if (event.bodyInstanceID == lastBody)
+            continue;
+        lastBody = event.bodyInstanceID;
+        Object* body = Object::IDToPointer(event.bodyInstanceID);
+        Component* component = dynamic_cast<Component*>(body);
+        GameObject* other = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+        if (other == nullptr || GetGameObjectPtr() == nullptr)
+            continue;
+        MessageData toSystem;
+        toSystem.SetPointer(other, ClassID::GameObject);
+        GetGameObject().SendMessageAny(kOnParticleCollision, toSystem);
+        MessageData toBody;
+        toBody.SetPointer(GetGameObjectPtr(), ClassID::GameObject);
+        other->SendMessageAny(kOnParticleCollision, toBody);
+    }
+}
+
 void ParticleSystem::FinishFrame()
 {
     if (s_ActiveParticleSystems == nullptr)
         return;
     dynamic_array<ParticleSystem*>& list = *s_ActiveParticleSystems;
+    for (size_t k = 0; k < list.size(); ++k)
+        list[k]->SendCollisionMessages();
     size_t i = 0;
     while (i < list.size())
     {

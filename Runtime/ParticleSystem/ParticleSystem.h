@@ -47,6 +47,8 @@ struct ParticleSystemRuntimeState
     bool invalidateProcedural = false;
     // The wind zones gathered for this frame's steps.
     dynamic_array<ParticleWindForce> windForces{kMemParticles};
+    // The collision module's planes for this frame.
+    dynamic_array<ParticleCollisionPlane> collisionPlanes{kMemParticles};
 };
 
 // One modular particle effect on a game object: settings, the three modules
@@ -128,6 +130,9 @@ public:
     // systems that stopped and have no particle left leave the list.
     static void UpdateAll();
     static void FinishFrame();
+    // "OnParticleCollision" to this system's object and each body hit this
+    // frame, one pair per body.
+    void SendCollisionMessages();
     static int GetListedCount();
 
 private:

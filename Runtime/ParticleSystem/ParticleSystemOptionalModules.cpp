@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 
@@ -591,6 +593,191 @@ void CollisionModule::CheckConsistency()
     bounce = std::clamp(bounce, 0.0f, 2.0f);
     energyLossOnCollision = std::clamp(energyLossOnCollision, 0.0f, 1.0f);
     particleRadius = particleRadius >= 0.01f ? particleRadius : 0.01f;
+}
+
+void CollisionModule::PreparePlanes(const ParticleSystemSettings& settings, ParticleSystemRuntimeState& state) const
+{
+    state.collisionPlanes.clear();
+    for (const PPtr<Transform>& slot : planes)
+    {
+        Transform* transform = slot;
+        if (transform == nullptr)
+            continue;
+        const Matrix4x4f pose = transform->GetLocalToWorldMatrixNoScale();
+        Vector3f normal = pose.MultiplyVector3(Vector3f(0.0f, 1.0f, 0.0f));
+        Vector3f point = pose.GetPosition();
+        if (settings.moveWithTransform)
+        {
+            normal = state.worldToLocal.MultiplyVector3(normal);
+            point = state.worldToLocal.MultiplyPoint3(point);
+        }
+        const float len = Magnitude(normal);
+        ParticleCollisionPlane plane;
+        plane.normal = len > 0.0f ? normal / len : Vector3f(0.0f, 1.0f, 0.0f);
+        plane.d = -Dot(plane.normal, point);
+        state.collisionPlanes.push_back(plane);
+    }
+}
+
+void CollisionModule::ReleasePlanes(ParticleSystemRuntimeState& state)
+{
+    state.collisionPlanes.clear_dealloc();
+}
+
+namespace
+{
+struct ParticleCollisionCandidate
+{
+    Vector3f normal;
+    float d = 3.4028235e38f; // no plane
+    bool fresh = false;
+    int32_t colliderId = 0;
+    int32_t bodyId = 0;
+};
+} // namespace
+
+void CollisionModule::Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state, ParticleBuffer& buffer,
+                             size_t first, float dt) const
+{
+    const size_t count = buffer.Count();
+    if (first >= count)
+        return;
+    buffer.SetUsesCollisionEvents(collisionMessages);
+    dynamic_array<ParticleCollisionCandidate> candidates(kMemTempAlloc);
+    candidates.resize(count);
+    bool any = false;
+    if (type == kPlanes)
+    {
+        for (size_t i = first; i < count; ++i)
+            for (const ParticleCollisionPlane& plane : state.collisionPlanes)
+                if (Dot(plane.normal, buffer.position[i]) + plane.d <= particleRadius)
+                {
+                    candidates[i].normal = plane.normal;
+                    candidates[i].d = plane.d;
+                    any = true;
+                    break;
+                }
+    }
+    else if (IRaycast* raycast = GetIRaycast())
+    {
+        // Every particle's path over the step, in the world.
+        const bool local = settings.moveWithTransform;
+        std::vector<PhysicsSegment> segments;
+        segments.reserve(count - first);
+        for (size_t i = first; i < count; ++i)
+        {
+            PhysicsSegment segment;
+            segment.tag = int32_t(i);
+            segment.start = buffer.position[i] - (buffer.velocity[i] + buffer.animatedVelocity[i]) * dt;
+            segment.end = buffer.position[i];
+            if (local)
+            {
+                segment.start = state.localToWorld.MultiplyPoint3(segment.start);
+                segment.end = state.localToWorld.MultiplyPoint3(segment.end);
+            }
+            segments.push_back(segment);
+        }
+        std::vector<PhysicsSegmentHit> hits;
+        raycast->IntersectSegments(segments, hits, collidesWith.m_Bits, false);
+        for (const PhysicsSegmentHit& hit : hits)
+        {
+            if (hit.segmentIndex < 0 || size_t(hit.segmentIndex) >= segments.size())
+                continue;
+            Vector3f point = hit.point, normal = hit.normal;
+            if (local)
+            {
+                point = state.worldToLocal.MultiplyPoint3(point);
+                normal = state.worldToLocal.MultiplyVector3(normal);
+            }
+            ParticleCollisionCandidate& c = candidates[first + size_t(hit.segmentIndex)];
+            c.normal = normal;
+            c.d = -Dot(point, normal);
+            c.fresh = true;
+            c.colliderId = hit.colliderInstanceID;
+            c.bodyId = hit.bodyInstanceID;
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+
+    const float bounceLoss = 1.0f - bounce, keep = 1.0f - dampen;
+    const float minKillSpeed2 = minKillSpeed * minKillSpeed;
+    size_t i = first;
+    while (i < buffer.Count())
+    {
+        const ParticleCollisionCandidate& c = candidates[i];
+        if (c.d == 3.4028235e38f)
+        {
+            ++i;
+            continue;
+        }
+        const Vector3f& n = c.normal;
+        const Vector3f v = buffer.velocity[i] + buffer.animatedVelocity[i];
+        const Vector3f p = buffer.position[i];
+        Vector3f contact;
+        if (type == kWorld)
+        {
+            const Vector3f step = v * dt;
+            const Vector3f start = p - step;
+            const float ns = Dot(n, step);
+            if ((ns >= 0.0f && !c.fresh) || ns == 0.0f)
+            {
+                ++i;
+                continue;
+            }
+            const float t = -(c.d + Dot(n, start)) / ns;
+            if (!c.fresh && (t < 0.0f || t > 1.0f))
+            {
+                ++i;
+                continue;
+            }
+            contact = start + step * t + n * 0.00001f;
+        }
+        else
+        {
+            const float dist = Dot(n, p) + c.d;
+            const float nv = Dot(n, v);
+            if (dist > particleRadius || nv == 0.0f)
+            {
+                ++i;
+                continue;
+            }
+            contact = p + v * ((particleRadius - dist) / nv);
+        }
+        Vector3f m = (p - contact) - n * (2.0f * Dot(p - contact, n));
+        m = m * keep;
+        buffer.position[i] = contact + m - n * (bounceLoss * Dot(n, m));
+        Vector3f w = (v - n * (2.0f * Dot(v, n))) * keep;
+        w = w - n * (bounceLoss * Dot(n, w));
+        buffer.velocity[i] = w - buffer.animatedVelocity[i];
+        buffer.lifetime[i] -= energyLossOnCollision * buffer.startLifetime[i];
+        if (buffer.UsesCollisionEvents() && c.colliderId != 0)
+        {
+            ParticleCollisionEvent event;
+            const bool local = settings.moveWithTransform;
+            event.intersection = local ? state.localToWorld.MultiplyPoint3(contact) : contact;
+            event.normal = local ? state.localToWorld.MultiplyVector3(n) : n;
+            event.velocity = local ? state.localToWorld.MultiplyVector3(v) : v;
+            event.colliderInstanceID = c.colliderId;
+            event.bodyInstanceID = c.bodyId;
+            buffer.CurrentCollisionEvents().push_back(event);
+        }
+        if (buffer.lifetime[i] < 0.0f || minKillSpeed2 > SqrMagnitude(buffer.velocity[i] + buffer.animatedVelocity[i]))
+        {
+            const size_t last = buffer.Count() - 1;
+            candidates[i] = candidates[last];
+            buffer.Kill(i);
+            continue;
+        }
+        ++i;
+    }
+    if (buffer.UsesCollisionEvents())
+    {
+        dynamic_array<ParticleCollisionEvent>& events = buffer.CurrentCollisionEvents();
+        std::stable_sort(events.begin(), events.end(),
+                         [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b) { return a.bodyInstanceID < b.bodyInstanceID; });
+    }
 }
 
 // Sub-emitters

@@ -305,6 +305,13 @@ public:
     }
 };
 
+// A plane n·p + d = 0 in the simulation space.
+struct ParticleCollisionPlane
+{
+    Vector3f normal;
+    float d = 0.0f;
+};
+
 // Planes or the physics world the particles bounce off, slide along or die on.
 class CollisionModule : public ParticleSystemModule
 {
@@ -329,6 +336,13 @@ public:
     float voxelSize = 0.5f;
     bool collisionMessages = false;
     void CheckConsistency();
+    // The frame's planes from the plane transforms, in slot order.
+    void PreparePlanes(const ParticleSystemSettings& settings, ParticleSystemRuntimeState& state) const;
+    static void ReleasePlanes(ParticleSystemRuntimeState& state);
+    // Particles [first, count) that hit a plane or a collider in the step
+    // are moved out, bounced, slowed, aged or killed.
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state, ParticleBuffer& buffer, size_t first,
+                float dt) const;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         static const char* const kPlaneNames[kMaxPlanes] = {"plane0", "plane1", "plane2", "plane3", "plane4", "plane5"};

@@ -8,7 +8,8 @@
 #include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Sprites/SpritesModule.h"
 #include "Runtime/Textures/TexturesModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "tests/Support/TestWorld.h"
 
-VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kSpritesModule,
+VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kPhysicsModule, &kSpritesModule,
                  &kParticleSystemModule);

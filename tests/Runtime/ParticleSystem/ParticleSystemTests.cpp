@@ -8,11 +8,32 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Math/Rotation.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 
 namespace ParticleSystemTestsFile
 {
+// A physics world (its gravity, its colliders) for one test.
+struct ScopedPhysicsWorld
+{
+    ScopedPhysicsWorld()
+    {
+        manager = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager));
+        manager->Reset();
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, manager);
+        manager->AwakeAfterLoad(kAwakeDefault);
+    }
+    ~ScopedPhysicsWorld()
+    {
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+        DestroyObjectWithChecks(manager, true);
+    }
+    PhysicsManager* manager = nullptr;
+};
+
 class ParticleSystemTest : public testing::Test
 {
 protected:
@@ -228,8 +249,8 @@ TEST_F(ParticleSystemTest, StartValuesGravityAndTheShapeSpread)
     system.Emit(1);
     EXPECT_EQ(system.GetParticles().size[1], 0.7f);
 
-    // One step of 0.025 s: gravity pulls the velocity down (no physics here:
-    // the default gravity).
+    // One step of 0.025 s: the physics world's gravity pulls the velocity down.
+    ScopedPhysicsWorld physics;
     system.Pause();
     system.Play();
     system.SetEmissionRate(0.0f);
@@ -370,5 +391,83 @@ TEST_F(ParticleSystemTest, RendererFieldsSurviveBothReads)
         EXPECT_EQ(copy->GetNormalDirection(), 1.0f);
         EXPECT_EQ(copy->GetSortMode(), 0);
     }
+}
+
+// A particle thrown down onto planes and colliders: it bounces, slides or
+// stops by the settings, and hitting a collider tells both objects.
+TEST_F(ParticleSystemTest, CollisionWithPlanesAndTheWorld)
+{
+    struct Case
+    {
+        const char* what;
+        int type;
+        float bounce, dampen;
+        float expectedVy; // after the hit, for a fall at 4 units a second
+    };
+    const Case cases[] = {
+        {"plane, mirror", CollisionModule::kPlanes, 1.0f, 0.0f, 4.0f},
+        {"plane, slides", CollisionModule::kPlanes, 0.0f, 0.0f, 0.0f},
+        {"plane, double bounce", CollisionModule::kPlanes, 2.0f, 0.0f, 8.0f},
+        {"world, mirror", CollisionModule::kWorld, 1.0f, 0.0f, 4.0f},
+        {"world, stopped", CollisionModule::kWorld, 1.0f, 1.0f, 0.0f},
+    };
+    ScopedPhysicsWorld physics;
+    GameObject* ground = CreateGameObjectWithComponents("ground", "Transform", nullptr);
+    // Gone before the physics world is.
+    struct GroundGone
+    {
+        GameObject* ground;
+        ~GroundGone() { DestroyGameObjectHierarchy(*ground); }
+    } groundGone{ground};
+    Transform& groundPlace = *ground->QueryComponent<Transform>();
+    groundPlace.SetPosition(Vector3f(0, -1.53f, 0)); // a unit box: its top at y = -1.03
+    ASSERT_NE(AddComponent(*ground, ClassID::BoxCollider, nullptr, nullptr), nullptr);
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = Make();
+        system.GetSettings().moveWithTransform = false;
+        Transform& place = *system.QueryComponent<Transform>();
+        place.SetRotation(EulerToQuaternion(Vector3f(1.5707964f, 0, 0))); // forward is down
+        system.GetInitialModule().startSpeed.scalar = 4.0f;
+        CollisionModule& collision = system.GetCollisionModule();
+        collision.enabled = true;
+        collision.type = c.type;
+        collision.bounce = c.bounce;
+        collision.dampen = c.dampen;
+        collision.planes[0] = &groundPlace;
+        system.GetEmissionModule().rate.scalar = 0.0f;
+        system.Emit(1);
+        Advance(system, 0.5f);
+        ASSERT_EQ(system.GetParticleCount(), 1u) << c.what;
+        // Gravity is off: only the hit changed the velocity.
+        EXPECT_NEAR(system.GetParticles().velocity[0].y, c.expectedVy, 1e-3f) << c.what;
+        EXPECT_GT(system.GetParticles().position[0].y, -1.54f) << c.what << ": it never sank through";
+        system.GetCollisionModule().planes[0] = PPtr<Transform>();
+    }
+}
+
+TEST_F(ParticleSystemTest, CollisionCanKillAndAge)
+{
+    ParticleSystem& system = Make();
+    system.GetSettings().moveWithTransform = false;
+    GameObject* ground = CreateGameObjectWithComponents("plane", "Transform", nullptr);
+    m_GameObjects.push_back(ground);
+    Transform& plane = *ground->QueryComponent<Transform>();
+    plane.SetPosition(Vector3f(0, -0.2f, 0));
+    system.QueryComponent<Transform>()->SetRotation(EulerToQuaternion(Vector3f(1.5707964f, 0, 0)));
+    system.GetInitialModule().startSpeed.scalar = 4.0f;
+    system.GetInitialModule().startLifetime.scalar = 4.0f;
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.enabled = true;
+    collision.planes[0] = &plane;
+    collision.energyLossOnCollision = 0.5f;
+    system.Emit(1);
+    Advance(system, 0.1f);
+    ASSERT_EQ(system.GetParticleCount(), 1u);
+    EXPECT_NEAR(system.GetParticles().lifetime[0], 4.0f - 3.0f / 32.0f - 2.0f, 1e-4f) << "one hit took half the start lifetime";
+    collision.minKillSpeed = 5.0f;
+    system.Emit(1);
+    Advance(system, 0.1f);
+    EXPECT_EQ(system.GetParticleCount(), 1u) << "the new one hit slower than the kill speed and died";
 }
 } // namespace ParticleSystemTestsFile
