@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/AnimatedField.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
+#include "Runtime/Animation/kinemo/RootMotion.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -270,6 +271,14 @@ bool Animator::Bind()
     }
 
     m_Bindings.m_Controller = constant;
+    // Clips with motion curves move the root (generic root motion).
+    for (uint32_t clipID : order)
+    {
+        AnimationClip* clip = controller->GetClipForID(clipID);
+        const ClipMuscleConstant* muscle = clip != nullptr ? clip->GetValidMuscleClip() : nullptr;
+        if (muscle != nullptr && HasMotionCurves(*muscle))
+            m_Bindings.m_RootMotion = true;
+    }
     m_Bindings.m_Values = m_Values;
     m_Bindings.m_DefaultValues = m_Defaults;
     m_Bindings.m_ParameterToValue = m_ParameterToValue.empty() ? nullptr : m_ParameterToValue.data();
@@ -430,10 +439,27 @@ void Animator::Update(float deltaTime)
         if (!Bind())
             return;
     }
+    if (m_Bindings.m_RootMotion)
+    {
+        // Each step's motion starts from where the root stands now (scripts
+        // may have moved it, or the motion was not applied).
+        const Transform& root = *static_cast<Transform*>(GetGameObject().GetTransform());
+        const Vector3f position = root.GetPosition();
+        const Quaternionf rotation = root.GetRotation();
+        m_Set->m_Output->m_AvatarX.t = float4(position.x, position.y, position.z, 0.0f);
+        m_Set->m_Output->m_AvatarX.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
+    }
     EvaluateController(*m_Set, deltaTime * m_Speed);
     FireAnimationEvents();
-    if (m_Set != nullptr)
-        WriteBack();
+    if (m_Set == nullptr)
+        return;
+    if (m_ApplyRootMotion && m_Bindings.m_RootMotion)
+    {
+        const xform& avatar = m_Set->m_Output->m_AvatarX;
+        Transform& root = *static_cast<Transform*>(GetGameObject().GetTransform());
+        root.SetPositionAndRotation(Vector3f(avatar.t.x, avatar.t.y, avatar.t.z), Quaternionf(avatar.q.x, avatar.q.y, avatar.q.z, avatar.q.w));
+    }
+    WriteBack();
 }
 
 void Animator::FireAnimationEvents()
@@ -461,8 +487,13 @@ void Animator::WriteBack()
 {
     const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
     std::vector<Transform*> changed;
+    const Transform* root = static_cast<Transform*>(GetGameObject().GetTransform());
+    const bool rootMoves = m_ApplyRootMotion && m_Bindings.m_RootMotion;
     for (const BoundTransform& bound : m_Transforms)
     {
+        // A root moved by root motion keeps that place; its scale is still written.
+        if (rootMoves && bound.transform == root && bound.type != kScaleType)
+            continue;
         if (bound.type == kPositionType)
         {
             const float4 p = values.m_PositionValues[bound.index];

@@ -68,6 +68,8 @@ public:
 
     PPtr<RuntimeAnimatorController> m_Controller;
     float m_Speed = 1.0f;
+    // The clips' motion curves move the game object.
+    bool m_ApplyRootMotion = false;
 
 protected:
     void AddToManager() override;
@@ -115,4 +117,6 @@ template <class TransferFunction> void Animator::Transfer(TransferFunction& tran
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Controller, "m_Controller");
+    transfer.Transfer(m_ApplyRootMotion, "m_ApplyRootMotion");
+    transfer.Align();
 }

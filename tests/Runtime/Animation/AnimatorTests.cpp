@@ -85,6 +85,22 @@ protected:
         return controller;
     }
 
+    // One state playing the clip, with the parameters.
+    AnimatorController& OneStateController(AnimationClip& clip, const std::vector<ParameterDescription>& parameters)
+    {
+        ControllerDescription description;
+        description.parameters = parameters;
+        StateDescription state;
+        state.nameID = ComputeCRC32(clip.GetName());
+        BlendNodeDescription leaf;
+        leaf.clipID = 0;
+        state.tree = {leaf};
+        description.states = {state};
+        AnimatorController& controller = Make<AnimatorController>();
+        controller.Build(description, {&clip});
+        return controller;
+    }
+
     GameObject* m_Root = nullptr;
     GameObject* m_Bone = nullptr;
     Animator* m_Animator = nullptr;
@@ -206,17 +222,7 @@ TEST_F(AnimatorTest, FloatCurvesDriveFieldsFoundByTheirHash)
     bind("bone", ComputeCRC32("speed"), ClassID::Animator);
     bind("bone", ComputeCRC32("m_NoSuchField"), ClassID::Transform);
 
-    ControllerDescription description;
-    description.parameters = {{ComputeCRC32("speed"), kFloatType, 9.0f}};
-    StateDescription state;
-    state.nameID = ComputeCRC32("props");
-    BlendNodeDescription leaf;
-    leaf.clipID = 0;
-    state.tree = {leaf};
-    description.states = {state};
-    AnimatorController& controller = Make<AnimatorController>();
-    controller.Build(description, {&clip});
-    m_Animator->SetRuntimeAnimatorController(&controller);
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, {{ComputeCRC32("speed"), kFloatType, 9.0f}}));
     m_Animator->Update(0.25f);
     EXPECT_NEAR(Bone().GetLocalPosition().x, 2.0f, 1e-4f);
     EXPECT_NEAR(Bone().GetLocalScale().z, 1.5f, 1e-3f);
@@ -232,4 +238,34 @@ TEST_F(AnimatorTest, FloatCurvesDriveFieldsFoundByTheirHash)
     m_Animator->Unbind();
     m_Animator->Update(0.25f);
     EXPECT_FALSE(lamp->QueryComponent<Animation>()->GetEnabled());
+}
+
+// A clip whose motion curve walks one unit along z a second moves the game
+// object only when root motion is applied.
+TEST_F(AnimatorTest, RootMotionMovesTheGameObject)
+{
+    AnimationClip& clip = Make<AnimationClip>();
+    clip.SetName("walk");
+    BakeCurve z;
+    z.keys = {{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
+    BakeCurve w;
+    w.keys = {{0.0f, 1.0f, 0.0f, 0.0f}};
+    uint32_t size = 0;
+    ClipMuscleConstant* muscle = BakeMuscleClip({z}, {w}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+    muscle->m_IndexArray[2] = 0; // MotionT.z
+    muscle->m_IndexArray[6] = 1; // MotionQ.w
+    clip.SetMuscleClip(muscle, size);
+    AnimatorController& controller = OneStateController(clip, {});
+    Transform& root = *static_cast<Transform*>(m_Root->GetTransform());
+    root.SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
+
+    m_Animator->SetRuntimeAnimatorController(&controller);
+    m_Animator->Update(0.25f);
+    m_Animator->Update(0.25f);
+    EXPECT_NEAR(root.GetPosition().z, 0.0f, 1e-5f);
+    m_Animator->m_ApplyRootMotion = true;
+    m_Animator->Update(0.25f);
+    m_Animator->Update(0.25f);
+    EXPECT_NEAR(root.GetPosition().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(root.GetPosition().z, 0.5f, 1e-3f);
 }
