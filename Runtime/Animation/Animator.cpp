@@ -59,11 +59,13 @@ void Animator::InitializeClass()
 {
     s_Animators = new std::vector<Animator*>();
     GetPlayerLoopHooks().AnimatorUpdate = &Animator::UpdateAll;
+    GetPlayerLoopHooks().AnimatorFixedUpdate = &Animator::FixedUpdateAll;
 }
 
 void Animator::CleanupClass()
 {
     GetPlayerLoopHooks().AnimatorUpdate = nullptr;
+    GetPlayerLoopHooks().AnimatorFixedUpdate = nullptr;
     delete s_Animators;
     s_Animators = nullptr;
 }
@@ -96,17 +98,38 @@ void Animator::RemoveFromManager()
     m_InList = false;
 }
 
-void Animator::UpdateAll()
+namespace
+{
+// Every listed animator the filter takes, with its delta; an animator's
+// update may add or remove animators, so a copy is walked.
+template <class Delta> void UpdateListed(bool fixedStep, Delta delta)
 {
     if (s_Animators == nullptr)
         return;
-    TimeManager* time = GetTimeManagerPtr();
-    const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
-    // An animator's update may add or remove animators; walk a copy.
     const std::vector<Animator*> animators = *s_Animators;
     for (Animator* animator : animators)
+    {
+        if ((animator->m_UpdateMode == Animator::kUpdateAnimatePhysics) != fixedStep)
+            continue;
         if (std::find(s_Animators->begin(), s_Animators->end(), animator) != s_Animators->end())
-            animator->Update(delta);
+            animator->Update(delta(*animator));
+    }
+}
+} // namespace
+
+void Animator::UpdateAll()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    const float scaled = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    const float unscaled = time != nullptr ? time->GetUnscaledDeltaTime() : 0.0f;
+    UpdateListed(false, [&](const Animator& animator) { return animator.m_UpdateMode == kUpdateUnscaledTime ? unscaled : scaled; });
+}
+
+void Animator::FixedUpdateAll()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    const float fixed = time != nullptr ? time->GetFixedDeltaTime() : 0.0f;
+    UpdateListed(true, [&](const Animator&) { return fixed; });
 }
 
 void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controller)
@@ -449,6 +472,7 @@ void Animator::Update(float deltaTime)
         m_Set->m_Output->m_AvatarX.t = float4(position.x, position.y, position.z, 0.0f);
         m_Set->m_Output->m_AvatarX.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
     }
+    m_Set->m_Input->m_LinearVelocityBlending = m_LinearVelocityBlending;
     EvaluateController(*m_Set, deltaTime * m_Speed);
     FireAnimationEvents();
     if (m_Set == nullptr)

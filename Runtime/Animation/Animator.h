@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/AnimatedField.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/kinemo/Evaluation.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 
@@ -57,8 +58,10 @@ public:
 
     // One evaluation step of `deltaTime` seconds, written into the hierarchy.
     void Update(float deltaTime);
-    // Every enabled animator, with the time manager's frame delta.
+    // Every enabled animator of the frame's update modes, with the frame's
+    // scaled or unscaled delta; and those of the physics step, with the fixed delta.
     static void UpdateAll();
+    static void FixedUpdateAll();
 
     // Binds the controller to the hierarchy when it is not bound; false
     // when there is nothing to play.
@@ -66,10 +69,24 @@ public:
     void Unbind();
     bool IsBound() const { return m_Set != nullptr; }
 
+    enum UpdateMode
+    {
+        kUpdateNormal = 0,        // scaled frame time, after the scripts' Update
+        kUpdateAnimatePhysics = 1, // in the physics step, fixed time
+        kUpdateUnscaledTime = 2,   // unscaled frame time
+    };
+
+    // Not used yet: the avatar (skeleton, human) is not bound.
+    PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
-    float m_Speed = 1.0f;
+    int32_t m_CullingMode = 0;
+    int32_t m_UpdateMode = kUpdateNormal;
     // The clips' motion curves move the game object.
     bool m_ApplyRootMotion = false;
+    bool m_LinearVelocityBlending = false;
+    bool m_HasTransformHierarchy = true;
+    bool m_AllowConstantClipSamplingOptimization = true;
+    float m_Speed = 1.0f;
 
 protected:
     void AddToManager() override;
@@ -116,7 +133,26 @@ VELKO_DECLARE_CLASS_CALLBACKS(Animator)
 template <class TransferFunction> void Animator::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    transfer.Transfer(m_Avatar, "m_Avatar");
     transfer.Transfer(m_Controller, "m_Controller");
-    transfer.Transfer(m_ApplyRootMotion, "m_ApplyRootMotion");
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        return;
+    transfer.Transfer(m_CullingMode, "m_CullingMode");
+    transfer.Transfer(m_UpdateMode, "m_UpdateMode");
+    transfer.Transfer(m_ApplyRootMotion, "m_ApplyRootMotion", TransferMetaFlags(0x800000));
+    transfer.Transfer(m_LinearVelocityBlending, "m_LinearVelocityBlending", TransferMetaFlags(0x800000));
     transfer.Align();
+    transfer.Transfer(m_HasTransformHierarchy, "m_HasTransformHierarchy", TransferMetaFlags(0x800000));
+    transfer.Transfer(m_AllowConstantClipSamplingOptimization, "m_AllowConstantClipSamplingOptimization");
+    transfer.Align();
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        if (transfer.IsVersionSmallerOrEqual(2))
+        {
+            bool animatePhysics = false;
+            transfer.Transfer(animatePhysics, "m_AnimatePhysics");
+            m_UpdateMode = animatePhysics ? kUpdateAnimatePhysics : kUpdateNormal;
+        }
+    }
 }

@@ -269,3 +269,21 @@ TEST_F(AnimatorTest, RootMotionMovesTheGameObject)
     EXPECT_NEAR(root.GetPosition().x, 3.0f, 1e-4f);
     EXPECT_NEAR(root.GetPosition().z, 0.5f, 1e-3f);
 }
+
+TEST_F(AnimatorTest, TheUpdateModeChoosesTheFrameOrThePhysicsStep)
+{
+    AnimatorController& controller = TwoStateController(PositionClip("idle", 1.0f), PositionClip("walk", 3.0f));
+    m_Animator->SetRuntimeAnimatorController(&controller);
+    m_Animator->m_UpdateMode = Animator::kUpdateAnimatePhysics;
+    Animator::UpdateAll();
+    EXPECT_EQ(Bone().GetLocalPosition().x, 0.0f);
+    Animator::FixedUpdateAll();
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 1.0f, 1e-4f);
+
+    Bone().SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    m_Animator->m_UpdateMode = Animator::kUpdateUnscaledTime;
+    Animator::FixedUpdateAll();
+    EXPECT_EQ(Bone().GetLocalPosition().x, 0.0f);
+    Animator::UpdateAll();
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 1.0f, 1e-4f);
+}
