@@ -408,6 +408,11 @@ int Animator::GetLayerCount()
 
 bool Animator::Play(const std::string& stateName, int layer, float normalizedTime)
 {
+    return CrossFade(stateName, 0.0f, layer, normalizedTime);
+}
+
+bool Animator::CrossFade(const std::string& stateName, float normalizedDuration, int layer, float normalizedTime)
+{
     if (!Bind() || layer < 0 || layer >= int(m_GotoRequests.size()))
         return false;
     const LayerConstant& constant = m_Bindings.m_Controller->m_LayerArray[uint32_t(layer)];
@@ -420,6 +425,7 @@ bool Animator::Play(const std::string& stateName, int layer, float normalizedTim
     request = GotoStateRequest();
     request.m_StateID = id;
     request.m_NormalizedTime = normalizedTime;
+    request.m_TransitionDuration = std::max(normalizedDuration, 0.0f);
     m_Set->m_Memory->m_StateMachineMemory[constant.m_StateMachineIndex]->m_ActiveGotoState = true;
     return true;
 }

@@ -51,6 +51,9 @@ public:
 
     // Jumps to the state (its name, path or full path hash) at once.
     bool Play(const std::string& stateName, int layer, float normalizedTime);
+    // Blends over the duration (a fraction of the current state's length)
+    // into the state; false as Play.
+    bool CrossFade(const std::string& stateName, float normalizedDuration, int layer, float normalizedTime);
     // The name hash of the layer's current state; 0 without a controller.
     uint32_t GetCurrentStateNameHash(int layer);
     bool IsInTransition(int layer);

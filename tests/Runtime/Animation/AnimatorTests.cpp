@@ -287,3 +287,22 @@ TEST_F(AnimatorTest, TheUpdateModeChoosesTheFrameOrThePhysicsStep)
     Animator::UpdateAll();
     EXPECT_NEAR(Bone().GetLocalPosition().x, 1.0f, 1e-4f);
 }
+
+TEST_F(AnimatorTest, CrossFadeBlendsIntoTheState)
+{
+    AnimatorController& controller = TwoStateController(PositionClip("idle", 1.0f), PositionClip("walk", 3.0f));
+    m_Animator->SetRuntimeAnimatorController(&controller);
+    m_Animator->Update(0.1f);
+    EXPECT_FALSE(m_Animator->CrossFade("swim", 0.5f, 0, 0.0f));
+    EXPECT_TRUE(m_Animator->CrossFade("walk", 0.5f, 0, 0.0f));
+    m_Animator->Update(0.25f);
+    EXPECT_TRUE(m_Animator->IsInTransition(0));
+    const float x = Bone().GetLocalPosition().x;
+    EXPECT_GT(x, 1.0f + 1e-3f);
+    EXPECT_LT(x, 3.0f - 1e-3f);
+    m_Animator->Update(0.5f);
+    m_Animator->Update(0.1f);
+    EXPECT_FALSE(m_Animator->IsInTransition(0));
+    EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), ComputeCRC32("walk"));
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
+}
