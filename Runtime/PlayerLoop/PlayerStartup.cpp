@@ -44,6 +44,7 @@
 #include "Runtime/Shaders/BuiltinShaderValues.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Diagnostics/StackTraceUtility.h"
 #include "scripting-api/Resources/AssetBundle.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
@@ -117,9 +118,13 @@ void PrewarmPreloadedShaders()
 void LogEmptyPlayerPlugIns()
 {
     std::vector<std::string> empty = FindEmptyPlayerPlugIns();
-    // The script API's points for areas not built yet.
+    // The script API's points: bundle loading belongs to an area not built
+    // yet, the script stack to a runtime that keeps frame records, and the
+    // device's answers to the shell (absent in a test world).
     if (!HasAssetBundleLoadFunctions())
         empty.push_back("AssetBundleLoadFunctions");
+    if (!VelkoEngine::HasScriptStackProvider())
+        empty.push_back("ScriptStackProvider");
     if (!HasDeviceServices())
         empty.push_back("DeviceServices");
     if (empty.empty())

@@ -99,6 +99,11 @@ void SetScriptStackProvider(ScriptStackProvider provider)
     s_StackProvider.store(provider);
 }
 
+bool HasScriptStackProvider()
+{
+    return s_StackProvider.load() != nullptr;
+}
+
 void StackTraceUtility::SetProjectFolder(ScriptString* folder)
 {
     std::lock_guard<std::mutex> lock(s_ProjectFolderMutex);
