@@ -16,6 +16,12 @@
 
 namespace Trellis
 {
+// Attaches a thread that makes a script object without being attached (the
+// loading thread reading a scene's script components): the collector scans
+// and stops only registered threads, so an object held on such a thread's
+// stack alone would be collected under it. It stays attached until it ends.
+void AttachAllocatingThread();
+
 class Registry
 {
 public:

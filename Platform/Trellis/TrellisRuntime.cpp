@@ -174,6 +174,12 @@ ScriptThread* AttachCurrentThread(ScriptDomain* domain)
     return thread;
 }
 
+void AttachAllocatingThread()
+{
+    if (t_CurrentThread == nullptr && s_RootDomain.load() != nullptr)
+        AttachCurrentThread(nullptr);
+}
+
 void DetachThread(ScriptThread* thread)
 {
     if (thread == nullptr || thread != t_CurrentThread)
@@ -251,6 +257,7 @@ ScriptObject* NewObject(ScriptClass* klass)
 {
     if (klass == nullptr)
         return nullptr;
+    AttachAllocatingThread();
     size_t size = static_cast<size_t>(klass->GetInstanceSize());
     if (size < kObjectHeaderSize)
         size = kObjectHeaderSize;

@@ -70,6 +70,7 @@ ScriptString* AllocateString(size_t unitCount)
 {
     if (unitCount > static_cast<size_t>(std::numeric_limits<int32_t>::max()) - 64)
         throw OverflowException("String too long.");
+    AttachAllocatingThread();
     size_t size = kStringCharsOffset + (unitCount + 1) * sizeof(char16_t);
     // No references inside: the collector need not scan the text.
     ScriptString* s = static_cast<ScriptString*>(GC_MALLOC_ATOMIC(size));
@@ -261,6 +262,7 @@ ScriptArray* NewArray(ScriptClass* elementClass, intptr_t length)
     if (elementSize != 0 && count > (kMaxBytes - kArrayHeaderSize) / elementSize)
         throw OverflowException("Arithmetic operation resulted in an overflow.");
     size_t size = kArrayHeaderSize + count * elementSize;
+    AttachAllocatingThread();
     ScriptArray* array;
     bool pointerFree = elementClass->IsEnum() ||
                        (elementClass->IsValueType() && !elementClass->GetType()->IsReference() &&

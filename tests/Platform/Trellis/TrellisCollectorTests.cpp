@@ -188,6 +188,35 @@ TEST(TrellisCollector, AttachedThreadsAllocateWhileOthersCollect)
     EXPECT_EQ(GetCurrentThread(), main);
 }
 
+// A thread that never attached (the loading thread reading script components)
+// makes an object and holds it on its stack alone while the main thread
+// collects: the object lives, and the thread is attached from then on.
+TEST(TrellisCollector, AnObjectMadeOnAThreadThatNeverAttachedLivesThroughCollections)
+{
+    std::atomic<bool> finalized{false};
+    std::atomic<int> step{0};
+    bool attachedAfter = false;
+    bool stillABase = false;
+    std::thread loader(
+        [&]
+        {
+            ScriptObject* volatile held = NewWatchedObject(&finalized);
+            attachedAfter = GetCurrentThread() != nullptr;
+            step.store(1);
+            while (step.load() != 2)
+                std::this_thread::yield();
+            stillABase = held->m_Class == ClassOf<Base>();
+        });
+    while (step.load() != 1)
+        std::this_thread::yield();
+    CollectUntil(finalized);
+    step.store(2);
+    loader.join();
+    EXPECT_TRUE(attachedAfter);
+    EXPECT_FALSE(finalized.load()) << "collected while its thread held it";
+    EXPECT_TRUE(stillABase);
+}
+
 namespace
 {
 struct LivenessResult
