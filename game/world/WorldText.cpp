@@ -14,7 +14,7 @@ constexpr std::string_view kCloneSuffix = "(Clone)";
 constexpr std::string_view kEndOpen = "<lastEndPosition>";
 constexpr std::string_view kEndClose = "</lastEndPosition>";
 
-// The text between `open` and the `close` that follows it, from `from` on;
+// The text between `open` and the `close` that follows it, from `at` on;
 // `at` moves past the close tag.
 bool TakeTagged(std::string_view line, size_t& at, std::string_view open, std::string_view close, std::string_view& outValue)
 {
@@ -24,7 +24,11 @@ bool TakeTagged(std::string_view line, size_t& at, std::string_view open, std::s
     const size_t end = line.find(close, begin);
     if (end == std::string_view::npos)
         return false;
-    outValue = line.substr(begin, end - begin);
+    // A value never holds a tag: one that does is two lines run together.
+    const std::string_view value = line.substr(begin, end - begin);
+    if (value.find_first_of("<>") != std::string_view::npos)
+        return false;
+    outValue = value;
     at = end + close.size();
     return true;
 }

@@ -41,7 +41,8 @@ bool ParseWorldInt(std::string_view text, int32_t& outValue);
 std::string FormatBlockEntry(const WorldBlockEntry& entry);
 std::string FormatLastEndPositionEntry(float x, float y);
 
-// Reads one block line. False with the reason when it lacks a tag, its two
+// Reads one block line. False with the reason when it lacks a tag, a value
+// holds one (two lines run together), its two
 // numbers differ, its name is not a "(Clone)" instance name or a coordinate
 // is no number.
 bool ParseBlockEntry(std::string_view line, WorldBlockEntry& outEntry, std::string& outReason);

@@ -51,6 +51,10 @@ TEST(WorldText, MalformedEntriesAreRefused)
         "<four><type>cave-common-large01(Clone)</type><x>1</x><y>0</y><z>0</z></four>", // number no number
         "<-4><type>cave-common-large01(Clone)</type><x>1</x><y>0</y><z>0</z></-4>",     // negative number
         "<4><type>cave-common-large01(Clone)</type><x>1</x><y>0</y><z>0</z></4>junk",   // text after the close
+        // Two lines run together: tags inside a value, one of them the end
+        // position's, which a save would erase with its line.
+        "<4><type>cave-common-large01(Clone)</ty><lastEndPosition><type>cave-common-large01(Clone)</type><x>1</x><y>0</y><z>0</z></4>",
+        "<4><type>cave-common-large01(Clone)</type><x>1<y>0</x><y>0</y><z>0</z></4>",
     };
     for (const char* line : lines)
     {
