@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/ProcessEntry.h"
+#include "Classes/ShellMain.h"
 
 namespace
 {
@@ -23,5 +24,21 @@ TEST(ProcessEntryDeathTest, AnUncaughtExceptionIsPrintedWithItsTypeAndReasonBefo
             std::thread([] { throw 7; }).join();
         },
         "Uncaught exception: int: \n");
+}
+
+// The shell's own entry: what ends before the engine starts. (Apart from
+// the command-line tests, which the sanitizer tree builds without the shell.)
+TEST(ShellEntry, HelpAndMalformedSwitchesEndBeforeTheEngineStarts)
+{
+    const char* help[] = {"velko_player", "--help", nullptr};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ShellMain(2, const_cast<char**>(help), nullptr), 0);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("-input-script FILE"), std::string::npos);
+
+    const char* malformed[] = {"velko_player", "-fixed-fps", "fast", nullptr};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ShellMain(3, const_cast<char**>(malformed), nullptr), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "-fixed-fps wants a frame rate above 0, not 'fast'\n");
 }
 } // namespace

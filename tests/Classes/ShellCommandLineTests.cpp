@@ -165,22 +165,3 @@ TEST(InputScriptFormat, LinesBecomeEventsInFrameOrder)
     EXPECT_EQ(error, "cannot read the input script '/nonexistent/run.input'");
 }
 } // namespace
-
-#include "Classes/ShellMain.h"
-
-namespace
-{
-TEST(ShellEntry, HelpAndMalformedSwitchesEndBeforeTheEngineStarts)
-{
-    const char* help[] = {"velko_player", "--help", nullptr};
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(ShellMain(2, const_cast<char**>(help), nullptr), 0);
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("-input-script FILE"), std::string::npos);
-
-    const char* malformed[] = {"velko_player", "-fixed-fps", "fast", nullptr};
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(ShellMain(3, const_cast<char**>(malformed), nullptr), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "-fixed-fps wants a frame rate above 0, not 'fast'\n");
-}
-} // namespace
