@@ -151,6 +151,16 @@ struct Call<Member, R (*)(ScriptingObjectPtr, A...), MR (Class::*)(MA...)>
             return Convert<R>(std::apply(call, values));
     }
 };
+// A static property in the engine's layout, through an out-parameter.
+template <auto Function, class Engine> struct StaticGetter
+{
+    static void Call(Engine& value) { value = Convert<Engine>(Function()); }
+};
+template <auto Function, class Engine, class FunctionType = decltype(Function)> struct StaticSetter;
+template <auto Function, class Engine, class P> struct StaticSetter<Function, Engine, void (*)(P)>
+{
+    static void Call(const Engine& value) { Function(Convert<P>(value)); }
+};
 // A static member as an internal call of other parameter and result types.
 template <auto Function, class Signature, class FunctionType = decltype(Function)> struct StaticCall;
 template <auto Function, class R, class... A, class FR, class... FA> struct StaticCall<Function, R (*)(A...), FR (*)(FA...)>
@@ -236,6 +246,38 @@ template <class Class> InternalCallTable ScriptApiInternalCalls(const char* mana
 #define VELKO_API_SET_CALL_AS(Class, Param, name, ...)                                                                                     \
     VELKO_API_CALL_AS(Class, "set_" #name, &Class::set_##name, __VA_ARGS__) VELKO_API_SET(Class, Param, name)
 
+// Only an internal call of the class, named as the member (a static member
+// the script side calls from its own code).
+#define VELKO_API_INTERNAL(Class, Ret, name, params) VELKO_API_INTERNAL_ROW(Class, #name, &Class::name) Ret Class::name params
+
+// A static member that is only the internal call `icallName` of the last
+// argument's function type, its parameters and result converted.
+#define VELKO_API_INTERNAL_AS(Class, Ret, name, params, icallName, ...)                                                                    \
+    VELKO_API_INTERNAL_ROW(Class, icallName, (&ScriptApiDetail::StaticCall<&Class::name, __VA_ARGS__>::Invoke)) Ret Class::name params
+// The same for one of several static overloads, picked by its parameters.
+#define VELKO_API_INTERNAL_OVERLOAD_AS(Class, Ret, name, params, icallName, ...)                                                           \
+    VELKO_API_INTERNAL_ROW(Class, icallName,                                                                                               \
+                           (&ScriptApiDetail::StaticCall<static_cast<Ret(*) params>(&Class::name), __VA_ARGS__>::Invoke))                  \
+    Ret Class::name params
+// Static properties of a class without instances, as internal calls in the
+// engine's layout: "INTERNAL_get_<name>" (Engine& out) and
+// "INTERNAL_set_<name>" (const Engine&).
+#define VELKO_API_STATIC_GET_AS(Class, Ret, name, Engine)                                                                                  \
+    VELKO_API_INTERNAL_ROW(Class, "INTERNAL_get_" #name, (&ScriptApiDetail::StaticGetter<&Class::name, Engine>::Call)) Ret Class::name()
+#define VELKO_API_STATIC_SET_AS(Class, Param, name, Engine)                                                                                \
+    VELKO_API_INTERNAL_ROW(Class, "INTERNAL_set_" #name, (&ScriptApiDetail::StaticSetter<&Class::set_##name, Engine>::Call))               \
+    void Class::set_##name(Param value)
+
+// One of several overloads of a member, picked by its parameters (written
+// as in the definition, without default arguments).
+#define VELKO_API_OVERLOAD_MEMBER(Class, Ret, name, params) (static_cast<Ret(Class::*) params>(&Class::name))
+#define VELKO_API_OVERLOAD(Class, Ret, name, params, scriptName)                                                                           \
+    VELKO_API_ROW(Class, scriptName, VELKO_API_OVERLOAD_MEMBER(Class, Ret, name, params)) Ret Class::name params
+// The same with the internal call `icallName` of the last argument's type.
+#define VELKO_API_OVERLOAD_AS(Class, Ret, name, params, scriptName, icallName, ...)                                                        \
+    VELKO_API_CALL_AS(Class, icallName, VELKO_API_OVERLOAD_MEMBER(Class, Ret, name, params), __VA_ARGS__)                                  \
+    VELKO_API_OVERLOAD(Class, Ret, name, params, scriptName)
+
 // Only a script method, no internal call: a static method the script side
 // writes over an internal call of another name.
 #define VELKO_API_METHOD(Class, Ret, name, params, scriptName) VELKO_API_METHOD_ROW(Class, scriptName, &Class::name) Ret Class::name params
@@ -243,8 +285,8 @@ template <class Class> InternalCallTable ScriptApiInternalCalls(const char* mana
 // A static member that is the script method `scriptName` and the internal
 // call `icallName` of the last argument's function type, its parameters and
 // result converted (ICallString, engine value layouts, enums as integers).
-#define VELKO_API_STATIC_AS(Class, Ret, name, params, scriptName, icallName, ...)                                                         \
-    VELKO_API_INTERNAL_ROW(Class, icallName, (&ScriptApiDetail::StaticCall<&Class::name, __VA_ARGS__>::Invoke))                           \
+#define VELKO_API_STATIC_AS(Class, Ret, name, params, scriptName, icallName, ...)                                                          \
+    VELKO_API_INTERNAL_ROW(Class, icallName, (&ScriptApiDetail::StaticCall<&Class::name, __VA_ARGS__>::Invoke))                            \
     VELKO_API_METHOD_ROW(Class, scriptName, &Class::name) Ret Class::name params
 // The same for one of several overloads, picked by its parameter types.
 #define VELKO_API_STATIC_OVERLOAD_AS(Class, Ret, name, types, params, scriptName, icallName, ...)                                          \

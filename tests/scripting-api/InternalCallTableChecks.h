@@ -93,3 +93,23 @@ void ExpectEverySignatureResolvesToItsRow(const InternalCallTable* tables, int c
         EXPECT_EQ(Trellis::LookupInternalCall(e.signature), row->function) << e.signature;
     }
 }
+
+// A call as the script side makes it: the row of that name and of the type
+// the script side expects in the class's table.
+template <class Function>
+Function RegisteredInternalCall(const InternalCallTable* tables, int count, const char* managedClass, const char* method)
+{
+    for (int t = 0; t < count; ++t)
+    {
+        if (std::strcmp(tables[t].managedClassName, managedClass) != 0)
+            continue;
+        for (int i = 0; i < tables[t].count; ++i)
+        {
+            const InternalCallEntry& entry = tables[t].entries[i];
+            if (std::strcmp(entry.method, method) == 0 && entry.type == Trellis::InternalCallTypeOf<Function>())
+                return reinterpret_cast<Function>(entry.function);
+        }
+    }
+    ADD_FAILURE() << "no internal call " << managedClass << "::" << method << " of the expected type";
+    return nullptr;
+}
