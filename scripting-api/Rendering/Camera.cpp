@@ -1,282 +1,466 @@
+// VelkoEngine.Camera: each member written once with its script name and
+// internal call. A null or dead receiver raises the null-reference error
+// (empty message) before anything changes. Main thread.
 #include "scripting-api/Rendering/Camera.h"
+
+#include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HierarchyQueries.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraScriptEvents.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics2D/IPhysics2D.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Rendering/CameraBindings.h"
+#include "scripting-api/Rendering/RenderingBindingSupport.h"
+#include "scripting-api/Rendering/RenderingInternalCalls.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/ScriptApi.h"
+
+using RenderingBindings::LiveObjectOf;
+using RenderingBindings::SelfOf;
+
+namespace
+{
+// Below this a ray reaches nothing.
+constexpr float kCameraRayMinDistance = 1.1920929e-7f;
+// Layer 2 never answers mouse rays.
+constexpr uint32_t kCameraIgnoreRaycastBit = 4;
+
+// The checks both raycasts share; false when the ray can hit nothing.
+bool CameraRayUsable(const CameraBindings::ScriptRay& ray, float distance, Vector3f& direction)
+{
+    if (!(distance >= kCameraRayMinDistance))
+        return false;
+    const float length = Magnitude(ray.direction);
+    if (length <= 1e-5f)
+        return false;
+    direction = ray.direction / length;
+    return true;
+}
+
+void RenderCameraNow(::Camera& camera, int32_t replacementShaderID = 0, int32_t replacementTag = -1)
+{
+    camera.Render(kRenderFlagSetRenderTarget, replacementShaderID, replacementTag);
+}
+} // namespace
+
+GameObject* CameraRaycastTry(Camera& camera, const CameraBindings::ScriptRay& ray, float distance)
+{
+    PhysicsManager* physics = GetPhysicsManagerPtr();
+    Vector3f direction;
+    if (physics == nullptr || !CameraRayUsable(ray, distance, direction))
+        return nullptr;
+    const uint32_t mask = camera.GetCullingMask() & camera.GetEventMask() & ~kCameraIgnoreRaycastBit;
+    RaycastHit hit;
+    if (!physics->Raycast(ray.origin, direction, distance, mask, &hit) || hit.m_Collider == nullptr)
+        return nullptr;
+    if (Rigidbody* body = hit.m_Collider->GetRigidbody())
+        return &body->GetGameObject();
+    return &hit.m_Collider->GetGameObject();
+}
+
+GameObject* CameraRaycastTry2D(Camera& camera, const CameraBindings::ScriptRay& ray, float distance)
+{
+    IPhysics2D* physics = GetIPhysics2D();
+    Vector3f direction;
+    if (physics == nullptr || !CameraRayUsable(ray, distance, direction))
+        return nullptr;
+    const uint32_t mask = camera.GetCullingMask() & camera.GetEventMask() & ~kCameraIgnoreRaycastBit;
+    RaycastHit2D hit;
+    if (!physics->GetRayIntersection(ray.origin, direction, int(mask), hit, distance))
+        return nullptr;
+    return physics->GetRayHitGameObject(hit);
+}
 
 namespace VelkoEngine
 {
 namespace
 {
-using namespace CameraBindings;
-using Detail::AsNative;
-using Detail::FloatsFromScript;
-
-template <class T> T* AsWrapper(ScriptingObjectPtr wrapper)
-{
-    return static_cast<T*>(wrapper);
-}
-
+typedef ::Camera NativeCamera;
+typedef float (*FloatOfSelf)(ScriptingObjectPtr);
+typedef void (*SetFloatOfSelf)(ScriptingObjectPtr, float);
+typedef int32_t (*IntOfSelf)(ScriptingObjectPtr);
+typedef void (*SetIntOfSelf)(ScriptingObjectPtr, int32_t);
+typedef bool (*BoolOfSelf)(ScriptingObjectPtr);
+typedef void (*SetBoolOfSelf)(ScriptingObjectPtr, bool);
+typedef ScriptingObjectPtr (*ObjectOfSelf)(ScriptingObjectPtr);
+typedef void (*SetObjectOfSelf)(ScriptingObjectPtr, ScriptingObjectPtr);
+typedef void (*OfSelf)(ScriptingObjectPtr);
+typedef Vector3f (*PointOfSelf)(ScriptingObjectPtr, const Vector3f&);
+typedef ScriptingObjectPtr (*RaycastOfSelf)(ScriptingObjectPtr, const CameraBindings::ScriptRay&, float, int32_t);
 } // namespace
 
-float Camera::fieldOfView()
+VELKO_API_GET_CALL_AS(Camera, float, fieldOfView, FloatOfSelf)
 {
-    return Camera_get_fieldOfView(this);
-}
-void Camera::set_fieldOfView(float value)
-{
-    Camera_set_fieldOfView(this, value);
-}
-float Camera::nearClipPlane()
-{
-    return Camera_get_nearClipPlane(this);
-}
-void Camera::set_nearClipPlane(float value)
-{
-    Camera_set_nearClipPlane(this, value);
-}
-float Camera::farClipPlane()
-{
-    return Camera_get_farClipPlane(this);
-}
-void Camera::set_farClipPlane(float value)
-{
-    Camera_set_farClipPlane(this, value);
-}
-void Camera::set_renderingPath(RenderingPath value)
-{
-    Camera_set_renderingPath(this, int32_t(value));
-}
-bool Camera::hdr()
-{
-    return Camera_get_hdr(this);
-}
-float Camera::orthographicSize()
-{
-    return Camera_get_orthographicSize(this);
-}
-void Camera::set_orthographicSize(float value)
-{
-    Camera_set_orthographicSize(this, value);
-}
-bool Camera::orthographic()
-{
-    return Camera_get_orthographic(this);
-}
-void Camera::set_orthographic(bool value)
-{
-    Camera_set_orthographic(this, value);
-}
-TransparencySortMode Camera::transparencySortMode()
-{
-    return TransparencySortMode(Camera_get_transparencySortMode(this));
-}
-void Camera::set_transparencySortMode(TransparencySortMode value)
-{
-    Camera_set_transparencySortMode(this, int32_t(value));
-}
-float Camera::depth()
-{
-    return Camera_get_depth(this);
-}
-void Camera::set_depth(float value)
-{
-    Camera_set_depth(this, value);
-}
-float Camera::aspect()
-{
-    return Camera_get_aspect(this);
-}
-void Camera::set_aspect(float value)
-{
-    Camera_set_aspect(this, value);
-}
-int32_t Camera::cullingMask()
-{
-    return Camera_get_cullingMask(this);
-}
-void Camera::set_cullingMask(int32_t value)
-{
-    Camera_set_cullingMask(this, value);
-}
-int32_t Camera::eventMask()
-{
-    return Camera_get_eventMask(this);
-}
-void Camera::set_eventMask(int32_t value)
-{
-    Camera_set_eventMask(this, value);
+    return SelfOf<NativeCamera>(this).GetFieldOfView();
 }
 
-Color Camera::backgroundColor()
+VELKO_API_SET_CALL_AS(Camera, float, fieldOfView, SetFloatOfSelf)
 {
-    ColorRGBAf value;
-    Camera_INTERNAL_get_backgroundColor(this, value);
-    return AsNative<Color>(value);
+    SelfOf<NativeCamera>(this).SetFieldOfView(value);
 }
 
-void Camera::set_backgroundColor(const Color& value)
+VELKO_API_GET_CALL_AS(Camera, float, nearClipPlane, FloatOfSelf)
 {
-    Camera_INTERNAL_set_backgroundColor(this, FloatsFromScript<ColorRGBAf>(value));
+    return SelfOf<NativeCamera>(this).GetNear();
 }
 
-Rect Camera::rect()
+VELKO_API_SET_CALL_AS(Camera, float, nearClipPlane, SetFloatOfSelf)
 {
-    Rectf value;
-    Camera_INTERNAL_get_rect(this, value);
-    return AsNative<Rect>(value);
+    SelfOf<NativeCamera>(this).SetNear(value);
 }
 
-void Camera::set_rect(const Rect& value)
+VELKO_API_GET_CALL_AS(Camera, float, farClipPlane, FloatOfSelf)
 {
-    Camera_INTERNAL_set_rect(this, AsNative<Rectf>(value));
+    return SelfOf<NativeCamera>(this).GetFar();
 }
 
-Rect Camera::pixelRect()
+VELKO_API_SET_CALL_AS(Camera, float, farClipPlane, SetFloatOfSelf)
 {
-    Rectf value;
-    Camera_INTERNAL_get_pixelRect(this, value);
-    return AsNative<Rect>(value);
+    SelfOf<NativeCamera>(this).SetFar(value);
 }
 
-RenderTexture* Camera::targetTexture()
+VELKO_API_SET_CALL_AS(Camera, RenderingPath, renderingPath, SetIntOfSelf)
 {
-    return AsWrapper<RenderTexture>(Camera_get_targetTexture(this));
-}
-void Camera::set_targetTexture(RenderTexture* value)
-{
-    Camera_set_targetTexture(this, value);
-}
-int32_t Camera::pixelWidth()
-{
-    return Camera_get_pixelWidth(this);
-}
-int32_t Camera::pixelHeight()
-{
-    return Camera_get_pixelHeight(this);
+    SelfOf<NativeCamera>(this).SetRenderingPath(int32_t(value));
 }
 
-Matrix4x4 Camera::worldToCameraMatrix()
+// Whether HDR is used when rendering, not only asked for.
+VELKO_API_GET_CALL_AS(Camera, bool, hdr, BoolOfSelf)
 {
-    Matrix4x4f value;
-    Camera_INTERNAL_get_worldToCameraMatrix(this, value);
-    return AsNative<Matrix4x4>(value);
+    // The vertex-lit path has no floating-point target to render into.
+    const NativeCamera& camera = SelfOf<NativeCamera>(this);
+    return camera.GetHDR() && camera.CalculateRenderingPath() != 0;
 }
 
-void Camera::set_worldToCameraMatrix(const Matrix4x4& value)
+VELKO_API_GET_CALL_AS(Camera, float, orthographicSize, FloatOfSelf)
 {
-    Camera_INTERNAL_set_worldToCameraMatrix(this, AsNative<Matrix4x4f>(value));
+    return SelfOf<NativeCamera>(this).GetOrthographicSize();
 }
 
-Matrix4x4 Camera::projectionMatrix()
+VELKO_API_SET_CALL_AS(Camera, float, orthographicSize, SetFloatOfSelf)
 {
-    Matrix4x4f value;
-    Camera_INTERNAL_get_projectionMatrix(this, value);
-    return AsNative<Matrix4x4>(value);
+    SelfOf<NativeCamera>(this).SetOrthographicSize(value);
 }
 
-void Camera::set_projectionMatrix(const Matrix4x4& value)
+VELKO_API_GET_CALL_AS(Camera, bool, orthographic, BoolOfSelf)
 {
-    Camera_INTERNAL_set_projectionMatrix(this, AsNative<Matrix4x4f>(value));
-}
-void Camera::ResetProjectionMatrix()
-{
-    Camera_INTERNAL_CALL_ResetProjectionMatrix(this);
-}
-CameraClearFlags Camera::clearFlags()
-{
-    return CameraClearFlags(Camera_get_clearFlags(this));
-}
-void Camera::set_clearFlags(CameraClearFlags value)
-{
-    Camera_set_clearFlags(this, int32_t(value));
-}
-DepthTextureMode Camera::depthTextureMode()
-{
-    return DepthTextureMode(Camera_get_depthTextureMode(this));
-}
-void Camera::set_depthTextureMode(DepthTextureMode value)
-{
-    Camera_set_depthTextureMode(this, int32_t(value));
+    return SelfOf<NativeCamera>(this).GetOrthographic();
 }
 
-Vector3 Camera::WorldToScreenPoint(const Vector3& position)
+VELKO_API_SET_CALL_AS(Camera, bool, orthographic, SetBoolOfSelf)
 {
-    return AsNative<Vector3>(Camera_INTERNAL_CALL_WorldToScreenPoint(this, FloatsFromScript<Vector3f>(position)));
+    SelfOf<NativeCamera>(this).SetOrthographic(value);
 }
 
-Vector3 Camera::WorldToViewportPoint(const Vector3& position)
+VELKO_API_GET_CALL_AS(Camera, TransparencySortMode, transparencySortMode, IntOfSelf)
 {
-    return AsNative<Vector3>(Camera_INTERNAL_CALL_WorldToViewportPoint(this, FloatsFromScript<Vector3f>(position)));
+    return TransparencySortMode(SelfOf<NativeCamera>(this).GetTransparencySortMode());
 }
 
-Vector3 Camera::ViewportToWorldPoint(const Vector3& position)
+VELKO_API_SET_CALL_AS(Camera, TransparencySortMode, transparencySortMode, SetIntOfSelf)
 {
-    return AsNative<Vector3>(Camera_INTERNAL_CALL_ViewportToWorldPoint(this, FloatsFromScript<Vector3f>(position)));
+    SelfOf<NativeCamera>(this).SetTransparencySortMode(int32_t(value));
 }
 
-Vector3 Camera::ScreenToWorldPoint(const Vector3& position)
+VELKO_API_GET_CALL_AS(Camera, float, depth, FloatOfSelf)
 {
-    return AsNative<Vector3>(Camera_INTERNAL_CALL_ScreenToWorldPoint(this, FloatsFromScript<Vector3f>(position)));
+    return SelfOf<NativeCamera>(this).GetDepth();
 }
 
-Vector3 Camera::ScreenToViewportPoint(const Vector3& position)
+VELKO_API_SET_CALL_AS(Camera, float, depth, SetFloatOfSelf)
 {
-    return AsNative<Vector3>(Camera_INTERNAL_CALL_ScreenToViewportPoint(this, FloatsFromScript<Vector3f>(position)));
+    SelfOf<NativeCamera>(this).SetDepth(value);
 }
 
-Ray Camera::ScreenPointToRay(const Vector3& position)
+VELKO_API_GET_CALL_AS(Camera, float, aspect, FloatOfSelf)
 {
-    return AsNative<Ray>(Camera_INTERNAL_CALL_ScreenPointToRay(this, FloatsFromScript<Vector3f>(position)));
+    return SelfOf<NativeCamera>(this).GetAspect();
 }
 
-void Camera::Render()
+VELKO_API_SET_CALL_AS(Camera, float, aspect, SetFloatOfSelf)
 {
-    Camera_Render(this);
-}
-void Camera::RenderWithShader(Shader* shader, Trellis::ScriptString* replacementTag)
-{
-    Camera_RenderWithShader(this, shader, replacementTag);
-}
-void Camera::CopyFrom(Camera* other)
-{
-    Camera_CopyFrom(this, other);
+    SelfOf<NativeCamera>(this).SetAspect(value);
 }
 
-GameObject* Camera::RaycastTry(const Ray& ray, float distance, int32_t layerMask)
+VELKO_API_GET_CALL_AS(Camera, int32_t, cullingMask, IntOfSelf)
 {
-    return AsWrapper<GameObject>(Camera_INTERNAL_CALL_RaycastTry(this, AsNative<ScriptRay>(ray), distance, layerMask));
+    return int32_t(SelfOf<NativeCamera>(this).GetCullingMask());
 }
 
-GameObject* Camera::RaycastTry2D(const Ray& ray, float distance, int32_t layerMask)
+VELKO_API_SET_CALL_AS(Camera, int32_t, cullingMask, SetIntOfSelf)
 {
-    return AsWrapper<GameObject>(Camera_INTERNAL_CALL_RaycastTry2D(this, AsNative<ScriptRay>(ray), distance, layerMask));
+    SelfOf<NativeCamera>(this).SetCullingMask(uint32_t(value));
 }
 
-Camera* Camera::main()
+VELKO_API_GET_CALL_AS(Camera, int32_t, eventMask, IntOfSelf)
 {
-    return AsWrapper<Camera>(Camera_get_main());
+    return int32_t(SelfOf<NativeCamera>(this).GetEventMask());
 }
-Camera* Camera::current()
+
+VELKO_API_SET_CALL_AS(Camera, int32_t, eventMask, SetIntOfSelf)
 {
-    return AsWrapper<Camera>(Camera_get_current());
+    SelfOf<NativeCamera>(this).SetEventMask(uint32_t(value));
 }
-int32_t Camera::allCamerasCount()
+
+VELKO_API_GET_AS(Camera, Color, backgroundColor, ColorRGBAf)
 {
-    return Camera_get_allCamerasCount();
+    return Detail::AsNative<Color>(SelfOf<NativeCamera>(this).GetBackgroundColor());
 }
-int32_t Camera::GetAllCameras(Trellis::ScriptArrayOf<Camera*>* cameras)
+
+VELKO_API_SET_AS(Camera, const Color&, backgroundColor, ColorRGBAf)
 {
-    return Camera_GetAllCameras(cameras);
+    SelfOf<NativeCamera>(this).SetBackgroundColor(Detail::FloatsFromScript<ColorRGBAf>(value));
+}
+
+VELKO_API_GET_AS(Camera, Rect, rect, Rectf)
+{
+    return Detail::AsNative<Rect>(SelfOf<NativeCamera>(this).GetNormalizedViewportRect());
+}
+
+VELKO_API_SET_AS(Camera, const Rect&, rect, Rectf)
+{
+    SelfOf<NativeCamera>(this).SetNormalizedViewportRect(Detail::AsNative<Rectf>(value));
+}
+
+VELKO_API_GET_AS(Camera, Rect, pixelRect, Rectf)
+{
+    return Detail::AsNative<Rect>(SelfOf<NativeCamera>(this).GetPixelRect());
+}
+
+// The render texture named by the camera (loaded when needed), or null.
+VELKO_API_GET_CALL_AS(Camera, RenderTexture*, targetTexture, ObjectOfSelf)
+{
+    const int32_t id = SelfOf<NativeCamera>(this).GetTargetTextureInstanceID();
+    return id != 0 ? static_cast<RenderTexture*>(ScriptingWrapperForLoadedID(id)) : nullptr;
+}
+
+// A null or dead texture renders to the screen again.
+VELKO_API_SET_CALL_AS(Camera, RenderTexture*, targetTexture, SetObjectOfSelf)
+{
+    NativeCamera& camera = SelfOf<NativeCamera>(this);
+    ::RenderTexture* target = LiveObjectOf<::RenderTexture>(value);
+    camera.SetTargetTextureInstanceID(target != nullptr ? target->GetInstanceID() : 0);
+}
+
+VELKO_API_GET_CALL_AS(Camera, int32_t, pixelWidth, IntOfSelf)
+{
+    return SelfOf<NativeCamera>(this).GetPixelRectInt().width;
+}
+
+VELKO_API_GET_CALL_AS(Camera, int32_t, pixelHeight, IntOfSelf)
+{
+    return SelfOf<NativeCamera>(this).GetPixelRectInt().height;
+}
+
+VELKO_API_GET_AS(Camera, Matrix4x4, worldToCameraMatrix, Matrix4x4f)
+{
+    return Detail::AsNative<Matrix4x4>(SelfOf<NativeCamera>(this).GetWorldToCameraMatrix());
+}
+
+VELKO_API_SET_AS(Camera, const Matrix4x4&, worldToCameraMatrix, Matrix4x4f)
+{
+    SelfOf<NativeCamera>(this).SetWorldToCameraMatrix(Detail::AsNative<Matrix4x4f>(value));
+}
+
+VELKO_API_GET_AS(Camera, Matrix4x4, projectionMatrix, Matrix4x4f)
+{
+    return Detail::AsNative<Matrix4x4>(SelfOf<NativeCamera>(this).GetProjectionMatrix());
+}
+
+VELKO_API_SET_AS(Camera, const Matrix4x4&, projectionMatrix, Matrix4x4f)
+{
+    SelfOf<NativeCamera>(this).SetProjectionMatrix(Detail::AsNative<Matrix4x4f>(value));
+}
+
+// The projection follows field of view, clip planes and aspect again.
+VELKO_API_CALL_FORM_AS(Camera, void, ResetProjectionMatrix, (), OfSelf)
+{
+    SelfOf<NativeCamera>(this).ResetProjectionMatrix();
+}
+
+VELKO_API_GET_CALL_AS(Camera, CameraClearFlags, clearFlags, IntOfSelf)
+{
+    return CameraClearFlags(SelfOf<NativeCamera>(this).GetClearFlags());
+}
+
+VELKO_API_SET_CALL_AS(Camera, CameraClearFlags, clearFlags, SetIntOfSelf)
+{
+    SelfOf<NativeCamera>(this).SetClearFlags(int32_t(value));
+}
+
+VELKO_API_GET_CALL_AS(Camera, DepthTextureMode, depthTextureMode, IntOfSelf)
+{
+    return DepthTextureMode(SelfOf<NativeCamera>(this).GetDepthTextureMode());
+}
+
+VELKO_API_SET_CALL_AS(Camera, DepthTextureMode, depthTextureMode, SetIntOfSelf)
+{
+    SelfOf<NativeCamera>(this).SetDepthTextureMode(int32_t(value));
+}
+
+VELKO_API_CALL_FORM_AS(Camera, Vector3, WorldToScreenPoint, (const Vector3& position), PointOfSelf)
+{
+    return Detail::AsNative<Vector3>(SelfOf<NativeCamera>(this).WorldToScreenPoint(Detail::FloatsFromScript<Vector3f>(position)));
+}
+
+VELKO_API_CALL_FORM_AS(Camera, Vector3, WorldToViewportPoint, (const Vector3& position), PointOfSelf)
+{
+    return Detail::AsNative<Vector3>(SelfOf<NativeCamera>(this).WorldToViewportPoint(Detail::FloatsFromScript<Vector3f>(position)));
+}
+
+VELKO_API_CALL_FORM_AS(Camera, Vector3, ViewportToWorldPoint, (const Vector3& position), PointOfSelf)
+{
+    return Detail::AsNative<Vector3>(SelfOf<NativeCamera>(this).ViewportToWorldPoint(Detail::FloatsFromScript<Vector3f>(position)));
+}
+
+VELKO_API_CALL_FORM_AS(Camera, Vector3, ScreenToWorldPoint, (const Vector3& position), PointOfSelf)
+{
+    return Detail::AsNative<Vector3>(SelfOf<NativeCamera>(this).ScreenToWorldPoint(Detail::FloatsFromScript<Vector3f>(position)));
+}
+
+VELKO_API_CALL_FORM_AS(Camera, Vector3, ScreenToViewportPoint, (const Vector3& position), PointOfSelf)
+{
+    return Detail::AsNative<Vector3>(SelfOf<NativeCamera>(this).ScreenToViewportPoint(Detail::FloatsFromScript<Vector3f>(position)));
+}
+
+VELKO_API_CALL_FORM_AS(Camera, Ray, ScreenPointToRay, (const Vector3& position),
+                       CameraBindings::ScriptRay (*)(ScriptingObjectPtr, const Vector3f&))
+{
+    const Vector3f point = Detail::FloatsFromScript<Vector3f>(position);
+    const CameraRay ray = SelfOf<NativeCamera>(this).ScreenPointToRay(Vector2f(point.x, point.y));
+    return Detail::AsNative<Ray>(CameraBindings::ScriptRay{ray.origin, ray.direction});
+}
+
+// The first enabled camera of the active objects tagged "MainCamera", searched
+// on every call; null when none.
+VELKO_API_STATIC_AS(Camera, Camera*, main, (), "get_main", "get_main", ScriptingObjectPtr (*)())
+{
+    return static_cast<Camera*>(ScriptingWrapperFor(FindMainCamera()));
+}
+
+// The camera being rendered now, or null.
+VELKO_API_STATIC_AS(Camera, Camera*, current, (), "get_current", "get_current", ScriptingObjectPtr (*)())
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    return manager != nullptr ? static_cast<Camera*>(ScriptingWrapperFor(manager->GetCurrentCamera())) : nullptr;
+}
+
+// Screen cameras plus render-texture cameras.
+VELKO_API_GET(Camera, int32_t, allCamerasCount)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    return manager != nullptr ? int32_t(manager->GetScreenCameras().size() + manager->GetTextureCameras().size()) : 0;
+}
+
+// Screen cameras, then render-texture cameras, then nulls to the end; the
+// number written. A null array or one too short raises, untouched.
+VELKO_API_STATIC_AS(Camera, int32_t, GetAllCameras, (Trellis::ScriptArrayOf<Camera*> * cameras), "GetAllCameras", "GetAllCameras",
+                    int32_t (*)(ScriptingArrayPtr))
+{
+    if (cameras == nullptr)
+        RaiseNullReferenceException("(null)");
+    const int count = allCamerasCount();
+    const int size = ScriptingArraySize(cameras);
+    if (size < count)
+        RaiseArgumentException(
+            "Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to "
+            "get the needed size.");
+    int written = 0;
+    if (RenderManager* manager = GetRenderManagerPtr())
+    {
+        for (const std::vector<NativeCamera*>* list : {&manager->GetScreenCameras(), &manager->GetTextureCameras()})
+            for (NativeCamera* camera : *list)
+                ScriptingArraySetElement(cameras, written++, ScriptingWrapperFor(camera));
+    }
+    for (int i = written; i < size; ++i)
+        ScriptingArraySetElement(cameras, i, nullptr);
+    return written;
+}
+
+VELKO_API_AS(Camera, void, Render, (), OfSelf)
+{
+    RenderCameraNow(SelfOf<NativeCamera>(this));
+}
+
+// The replacement shader and tag are taken but the forward loop draws with
+// the renderers' own materials.
+VELKO_API_AS(Camera, void, RenderWithShader, (Shader * shader, Trellis::ScriptString* replacementTag),
+             void (*)(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingStringPtr))
+{
+    ::Shader* replacement = LiveObjectOf<::Shader>(shader);
+    const std::string tag = replacementTag != nullptr ? ScriptingStringToUTF8(replacementTag) : std::string();
+    RenderCameraNow(SelfOf<NativeCamera>(this), replacement != nullptr ? replacement->GetInstanceID() : 0,
+                    tag.empty() ? -1 : ShaderTagID(tag));
+}
+
+// A null or dead source reports "Camera to copy from must not be null".
+VELKO_API_AS(Camera, void, CopyFrom, (Camera * other), SetObjectOfSelf)
+{
+    NativeCamera& camera = SelfOf<NativeCamera>(this);
+    NativeCamera* source = LiveObjectOf<NativeCamera>(other);
+    if (source == nullptr)
+    {
+        RenderingBindings::ReportRenderingError("Camera to copy from must not be null");
+        return;
+    }
+    camera.SetClearFlags(source->GetClearFlags());
+    camera.SetBackgroundColor(source->GetBackgroundColor());
+    camera.SetNormalizedViewportRect(source->GetNormalizedViewportRect());
+    camera.SetNear(source->GetNear());
+    camera.SetFar(source->GetFar());
+    camera.SetFieldOfView(source->GetFieldOfView());
+    camera.SetOrthographic(source->GetOrthographic());
+    camera.SetOrthographicSize(source->GetOrthographicSize());
+    camera.SetDepth(source->GetDepth());
+    camera.SetCullingMask(source->GetCullingMask());
+    camera.SetEventMask(source->GetEventMask());
+    camera.SetRenderingPath(source->GetRenderingPath());
+    camera.SetTransparencySortMode(source->GetTransparencySortMode());
+    camera.SetHDR(source->GetHDR());
+    camera.SetDepthTextureMode(source->GetDepthTextureMode());
+    camera.SetTargetTextureInstanceID(source->GetTargetTextureInstanceID());
+}
+
+// The game object the ray hits within the distance on the camera's culling
+// and event layers (never layer 2): the hit body's, else the collider's.
+// Null for a distance under 2^-23, a direction of length 1e-5 or less, or
+// no 3D physics.
+VELKO_API_CALL_FORM_AS(Camera, GameObject*, RaycastTry, (const Ray& ray, float distance, int32_t layerMask), RaycastOfSelf)
+{
+    static_cast<void>(layerMask);
+    return static_cast<GameObject*>(
+        ScriptingWrapperFor(CameraRaycastTry(SelfOf<NativeCamera>(this), Detail::AsNative<CameraBindings::ScriptRay>(ray), distance)));
+}
+
+// The same against the 2D colliders: the first one the ray meets.
+VELKO_API_CALL_FORM_AS(Camera, GameObject*, RaycastTry2D, (const Ray& ray, float distance, int32_t layerMask), RaycastOfSelf)
+{
+    static_cast<void>(layerMask);
+    return static_cast<GameObject*>(
+        ScriptingWrapperFor(CameraRaycastTry2D(SelfOf<NativeCamera>(this), Detail::AsNative<CameraBindings::ScriptRay>(ray), distance)));
 }
 
 namespace
@@ -323,61 +507,7 @@ const Reg<Camera> s_CameraClass(kEngineImageName, "VelkoEngine", "Camera",
                                 [](auto& c)
                                 {
                                     c.template Parent<Behaviour>();
-                                    c.template Method<&Camera::fieldOfView>("get_fieldOfView");
-                                    c.template Method<&Camera::set_fieldOfView>("set_fieldOfView");
-                                    c.template Method<&Camera::nearClipPlane>("get_nearClipPlane");
-                                    c.template Method<&Camera::set_nearClipPlane>("set_nearClipPlane");
-                                    c.template Method<&Camera::farClipPlane>("get_farClipPlane");
-                                    c.template Method<&Camera::set_farClipPlane>("set_farClipPlane");
-                                    c.template Method<&Camera::set_renderingPath>("set_renderingPath");
-                                    c.template Method<&Camera::hdr>("get_hdr");
-                                    c.template Method<&Camera::orthographicSize>("get_orthographicSize");
-                                    c.template Method<&Camera::set_orthographicSize>("set_orthographicSize");
-                                    c.template Method<&Camera::orthographic>("get_orthographic");
-                                    c.template Method<&Camera::set_orthographic>("set_orthographic");
-                                    c.template Method<&Camera::transparencySortMode>("get_transparencySortMode");
-                                    c.template Method<&Camera::set_transparencySortMode>("set_transparencySortMode");
-                                    c.template Method<&Camera::depth>("get_depth");
-                                    c.template Method<&Camera::set_depth>("set_depth");
-                                    c.template Method<&Camera::aspect>("get_aspect");
-                                    c.template Method<&Camera::set_aspect>("set_aspect");
-                                    c.template Method<&Camera::cullingMask>("get_cullingMask");
-                                    c.template Method<&Camera::set_cullingMask>("set_cullingMask");
-                                    c.template Method<&Camera::eventMask>("get_eventMask");
-                                    c.template Method<&Camera::set_eventMask>("set_eventMask");
-                                    c.template Method<&Camera::backgroundColor>("get_backgroundColor");
-                                    c.template Method<&Camera::set_backgroundColor>("set_backgroundColor");
-                                    c.template Method<&Camera::rect>("get_rect");
-                                    c.template Method<&Camera::set_rect>("set_rect");
-                                    c.template Method<&Camera::pixelRect>("get_pixelRect");
-                                    c.template Method<&Camera::targetTexture>("get_targetTexture");
-                                    c.template Method<&Camera::set_targetTexture>("set_targetTexture");
-                                    c.template Method<&Camera::pixelWidth>("get_pixelWidth");
-                                    c.template Method<&Camera::pixelHeight>("get_pixelHeight");
-                                    c.template Method<&Camera::worldToCameraMatrix>("get_worldToCameraMatrix");
-                                    c.template Method<&Camera::set_worldToCameraMatrix>("set_worldToCameraMatrix");
-                                    c.template Method<&Camera::projectionMatrix>("get_projectionMatrix");
-                                    c.template Method<&Camera::set_projectionMatrix>("set_projectionMatrix");
-                                    c.template Method<&Camera::ResetProjectionMatrix>("ResetProjectionMatrix");
-                                    c.template Method<&Camera::clearFlags>("get_clearFlags");
-                                    c.template Method<&Camera::set_clearFlags>("set_clearFlags");
-                                    c.template Method<&Camera::depthTextureMode>("get_depthTextureMode");
-                                    c.template Method<&Camera::set_depthTextureMode>("set_depthTextureMode");
-                                    c.template Method<&Camera::WorldToScreenPoint>("WorldToScreenPoint");
-                                    c.template Method<&Camera::WorldToViewportPoint>("WorldToViewportPoint");
-                                    c.template Method<&Camera::ViewportToWorldPoint>("ViewportToWorldPoint");
-                                    c.template Method<&Camera::ScreenToWorldPoint>("ScreenToWorldPoint");
-                                    c.template Method<&Camera::ScreenToViewportPoint>("ScreenToViewportPoint");
-                                    c.template Method<&Camera::ScreenPointToRay>("ScreenPointToRay");
-                                    c.template Method<&Camera::Render>("Render");
-                                    c.template Method<&Camera::RenderWithShader>("RenderWithShader");
-                                    c.template Method<&Camera::CopyFrom>("CopyFrom");
-                                    c.template Method<&Camera::RaycastTry>("RaycastTry");
-                                    c.template Method<&Camera::RaycastTry2D>("RaycastTry2D");
-                                    c.template Method<&Camera::main>("get_main");
-                                    c.template Method<&Camera::current>("get_current");
-                                    c.template Method<&Camera::allCamerasCount>("get_allCamerasCount");
-                                    c.template Method<&Camera::GetAllCameras>("GetAllCameras");
+                                    AddScriptApiMethods<Camera>(c);
                                 });
 } // namespace
 
@@ -447,3 +577,13 @@ void LinkCameraClasses()
     SetCameraScriptEventHook(&FireCameraEventForScripts);
 }
 } // namespace VelkoEngine
+
+// Built at first use, after the generated rows exist.
+const InternalCallTable* GetCameraInternalCallTables(int& outCount)
+{
+    static const InternalCallTable tables[] = {
+        ScriptApiInternalCalls<VelkoEngine::Camera>("VelkoEngine.Camera"),
+    };
+    outCount = static_cast<int>(std::size(tables));
+    return tables;
+}

@@ -9,8 +9,8 @@
 #include "scripting-api/Math/Rect.h"
 #include "scripting-api/Math/Vector.h"
 
-// The script face of cameras. Members forward to CameraBindings.h; called on
-// a dead camera they raise the null-reference error.
+// The script face of cameras. Called on a dead camera the members raise the
+// null-reference error.
 namespace VelkoEngine
 {
 struct RenderTexture;

@@ -10,10 +10,10 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
-// The engine side of VelkoEngine.Graphics, VelkoEngine.GL, VelkoEngine.Gizmos
-// and VelkoEngine.ComputeBuffer: immediate drawing from scripts through the
-// current device. Misuse that the script survives is reported as an error
-// and draws nothing; "Invalid mode for GL.Begin" and "GetRef" are thrown.
+// What the immediate drawing of scripts (Graphics.cpp) keeps on the engine's
+// side and shares with materials and textures: the engine's layouts of the
+// script's render buffers and draw-texture arguments, the last pass set, and
+// the native compute buffers.
 namespace GraphicsBindings
 {
 // A colour or depth surface as scripts hold it: the render texture it
@@ -57,49 +57,6 @@ struct NativeComputeBuffer
 // The native buffer of a VelkoEngine.ComputeBuffer, null for none.
 NativeComputeBuffer* ComputeBufferOf(ScriptingObjectPtr buffer);
 
-void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh, const Matrix4x4f& matrix, int32_t submeshIndex);
-void Graphics_DrawProceduralIndirect(int32_t topology, ScriptingObjectPtr buffer, int32_t argsOffset);
-void Graphics_DrawTexture(const InternalDrawTextureArguments& arguments);
-void Graphics_Blit(ScriptingObjectPtr source, ScriptingObjectPtr destination);
-void Graphics_Internal_BlitMaterial(ScriptingObjectPtr source, ScriptingObjectPtr destination, ScriptingObjectPtr material, int32_t pass,
-                                    bool setRenderTarget);
-void Graphics_Internal_BlitMultiTap(ScriptingObjectPtr source, ScriptingObjectPtr destination, ScriptingObjectPtr material,
-                                    ScriptingArrayPtr offsets);
-void Graphics_Internal_SetNullRT();
-void Graphics_Internal_SetRTSimple(const ScriptRenderBuffer& color, const ScriptRenderBuffer& depth, int32_t mip, int32_t face);
-void Graphics_ClearRandomWriteTargets();
-void Graphics_Internal_SetRandomWriteTargetBuffer(int32_t index, ScriptingObjectPtr buffer);
-
-void GL_Begin(int32_t mode);
-void GL_End();
-void GL_Vertex3(float x, float y, float z);
-void GL_TexCoord2(float x, float y);
-void GL_MultiTexCoord2(int32_t unit, float x, float y);
-void GL_LoadOrtho();
-void GL_INTERNAL_CALL_LoadProjectionMatrix(const Matrix4x4f& matrix);
-void GL_LoadIdentity();
-// The world, view and projection stacks, 16 entries each, kept in step.
-void GL_PushMatrix();
-void GL_PopMatrix();
-Matrix4x4f GL_INTERNAL_CALL_GetGPUProjectionMatrix(const Matrix4x4f& matrix, bool renderIntoTexture);
-void GL_SetRevertBackfacing(bool revert);
-void GL_INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, const ColorRGBAf& color, float depth);
-void GL_ClearWithSkybox(bool clearDepth, ScriptingObjectPtr camera);
 // Back to one identity entry per stack (a new device).
 void ResetGLMatrixStacks();
-
-// Gizmos draw nothing outside an editor; their colour reads opaque white.
-void Gizmos_INTERNAL_CALL_DrawLine(const Vector3f& from, const Vector3f& to);
-void Gizmos_INTERNAL_CALL_DrawWireCube(const Vector3f& center, const Vector3f& size);
-void Gizmos_INTERNAL_CALL_DrawCube(const Vector3f& center, const Vector3f& size);
-void Gizmos_INTERNAL_get_color(ColorRGBAf& color);
-void Gizmos_INTERNAL_set_color(const ColorRGBAf& color);
-void Gizmos_INTERNAL_set_matrix(const Matrix4x4f& matrix);
-
-void ComputeBuffer_InitBuffer(ScriptingObjectPtr self, int32_t count, int32_t stride, int32_t type);
-void ComputeBuffer_DestroyBuffer(ScriptingObjectPtr self);
-void ComputeBuffer_InternalSetData(ScriptingObjectPtr self, ScriptingArrayPtr data, int32_t elementSize);
-void ComputeBuffer_CopyCount(ScriptingObjectPtr source, ScriptingObjectPtr destination, int32_t destinationOffset);
 } // namespace GraphicsBindings
-
-const InternalCallTable* GetGraphicsInternalCallTables(int& outCount);

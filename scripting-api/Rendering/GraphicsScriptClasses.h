@@ -10,8 +10,7 @@
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 // The script face of immediate drawing (Graphics, GL), the editor-only gizmos,
-// compute buffers, screen resolutions and bone weights. Members
-// forward to GraphicsBindings.h and DisplayBindings.h.
+// compute buffers, screen resolutions and bone weights.
 namespace VelkoEngine
 {
 struct Camera;
@@ -84,6 +83,12 @@ struct ComputeBuffer : Trellis::ScriptObject
     template <class T> void SetData(Trellis::ScriptArrayOf<T>* data) { SetDataBytes(data, int32_t(sizeof(T))); }
     void SetDataBytes(ScriptingArrayPtr data, int32_t elementSize);
     static void CopyCount(ComputeBuffer* source, ComputeBuffer* destination, int32_t destinationOffset);
+    // The internal calls behind the members: a buffer made anew (a null or
+    // other object raises the null-reference error), freed (none: nothing),
+    // and its bytes set (none: "GetRef").
+    static void InitBuffer(ComputeBuffer* self, int32_t count, int32_t stride, int32_t type);
+    static void DestroyBuffer(ComputeBuffer* self);
+    static void InternalSetData(ComputeBuffer* self, ScriptingArrayPtr data, int32_t elementSize);
 };
 
 struct Graphics
@@ -96,6 +101,10 @@ struct Graphics
     // Pass -1 draws every pass of the material.
     static void Blit(Texture* source, RenderTexture* destination, Material* material, int32_t pass = -1);
     static void BlitMultiTap(Texture* source, RenderTexture* destination, Material* material, Trellis::ScriptArrayOf<Vector2>* offsets);
+    // A null material is reported and draws nothing.
+    static void Internal_BlitMaterial(Texture* source, RenderTexture* destination, Material* material, int32_t pass, bool setRenderTarget);
+    // The back buffer becomes the target.
+    static void Internal_SetNullRT();
     // Null or a destroyed texture: the screen.
     static void SetRenderTarget(RenderTexture* target);
     static void SetRenderTarget(RenderBuffer colorBuffer, RenderBuffer depthBuffer);
@@ -181,6 +190,18 @@ struct Display : Trellis::ScriptObject
     void SetRenderingResolution(int32_t width, int32_t height);
     // (x, y, display index) of a mouse position: display 0 at (0, 0) here.
     static Vector3 RelativeMouseAt(const Vector3& inputMouseCoordinates);
+
+    // The internal calls the members make, answered by the shell's display
+    // services. One window and no display to switch on: activating and
+    // placing change nothing, and the mouse is on display 0 at (0, 0).
+    static void GetSystemExtImpl(intptr_t display, int32_t& width, int32_t& height);
+    static void GetRenderingExtImpl(intptr_t display, int32_t& width, int32_t& height);
+    // Only the buffer handles are written; the instance IDs stay as they are.
+    static void GetRenderingBuffersImpl(intptr_t display, RenderBuffer& color, RenderBuffer& depth);
+    static void SetRenderingResolutionImpl(intptr_t display, int32_t width, int32_t height);
+    static void ActivateDisplayImpl(intptr_t display, int32_t width, int32_t height, int32_t refreshRate);
+    static void SetParamsImpl(intptr_t display, int32_t width, int32_t height, int32_t x, int32_t y);
+    static int32_t RelativeMouseAtImpl(int32_t x, int32_t y, int32_t& relativeX, int32_t& relativeY);
 
     // Called by the engine: a new list from the shell's handles; an empty one
     // raises the index error after the list is replaced, the main display

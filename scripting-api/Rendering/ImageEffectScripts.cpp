@@ -28,26 +28,26 @@ const Trellis::ClassRegistrationOf<ImageEffectOpaque> s_Opaque(kEngineImageName,
 const Trellis::ClassRegistrationOf<ImageEffectTransformsToLDR> s_ToLDR(kEngineImageName, "VelkoEngine", "ImageEffectTransformsToLDR",
                                                                        [](auto& c) { AttributeOf(c); });
 
-void DrawScriptFilter(Behaviour& component, RenderTexture* source, RenderTexture* destination)
+void DrawScriptFilter(::Behaviour& component, ::RenderTexture* source, ::RenderTexture* destination)
 {
-    CallOnRenderImage(static_cast<TrellisBehaviour&>(component), source, destination);
+    CallOnRenderImage(static_cast<::TrellisBehaviour&>(component), source, destination);
 }
 
-Camera* CameraOf(TrellisBehaviour& script)
+::Camera* CameraOf(::TrellisBehaviour& script)
 {
-    GameObject* gameObject = script.GetGameObjectPtr();
-    return gameObject != nullptr ? gameObject->QueryComponent<Camera>() : nullptr;
+    ::GameObject* gameObject = script.GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponent<::Camera>() : nullptr;
 }
 
-void AddScriptFilter(TrellisBehaviour& script, bool afterOpaque, bool transformsToLDR)
+void AddScriptFilter(::TrellisBehaviour& script, bool afterOpaque, bool transformsToLDR)
 {
-    if (Camera* camera = CameraOf(script))
+    if (::Camera* camera = CameraOf(script))
         camera->GetImageFilters().Add({&script, &DrawScriptFilter, transformsToLDR, afterOpaque});
 }
 
-void RemoveScriptFilter(TrellisBehaviour& script)
+void RemoveScriptFilter(::TrellisBehaviour& script)
 {
-    if (Camera* camera = CameraOf(script))
+    if (::Camera* camera = CameraOf(script))
         camera->GetImageFilters().Remove(&script, &DrawScriptFilter);
 }
 void AddRenderObjectScript(BehaviourListNode& node)
@@ -56,9 +56,9 @@ void AddRenderObjectScript(BehaviourListNode& node)
         manager->AddRenderObjectCallback(node);
 }
 
-void CallRenderObjectScript(Behaviour& script)
+void CallRenderObjectScript(::Behaviour& script)
 {
-    static_cast<TrellisBehaviour&>(script).CallOnRenderObject();
+    static_cast<::TrellisBehaviour&>(script).CallOnRenderObject();
 }
 } // namespace
 
@@ -73,7 +73,7 @@ void LinkImageEffectScripts()
 }
 } // namespace VelkoEngine
 
-void CallOnRenderImage(TrellisBehaviour& script, RenderTexture* source, RenderTexture* destination)
+void CallOnRenderImage(::TrellisBehaviour& script, ::RenderTexture* source, ::RenderTexture* destination)
 {
     ScriptingMethodPtr method = script.GetMethod(kScriptOnRenderImage);
     ScriptingObjectPtr instance = script.GetInstance();

@@ -7,16 +7,10 @@
 
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/CameraBindings.h"
-#include "scripting-api/Rendering/DisplayBindings.h"
-#include "scripting-api/Rendering/ImageEffectScripts.h"
-#include "scripting-api/Rendering/GUIElementBindings.h"
 #include "scripting-api/Rendering/GraphicsBindings.h"
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"
-#include "scripting-api/Rendering/LightingBindings.h"
-#include "scripting-api/Rendering/MaterialBindings.h"
-#include "scripting-api/Rendering/RendererBindings.h"
+#include "scripting-api/Rendering/ImageEffectScripts.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
-#include "scripting-api/Rendering/TextureBindings.h"
 
 namespace
 {

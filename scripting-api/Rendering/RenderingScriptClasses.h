@@ -11,8 +11,8 @@
 
 // The script face of rendering assets and components: textures, shaders,
 // materials, meshes, renderers, lights, the skybox, the level's render
-// settings and the screen. Members forward to the *Bindings.h functions;
-// called on a dead object they raise the null-reference error.
+// settings and the screen. Called on a dead object the members raise the
+// null-reference error.
 // The engine's pixel-format codes, passed unchanged: FORMAT(Name, value).
 #define VELKO_TEXTURE_FORMATS(FORMAT)                                                                                                      \
     FORMAT(Alpha8, 1)                                                                                                                      \
@@ -171,15 +171,19 @@ struct Texture2D : Texture
     // A new readable texture of that size and format (mipmapped, sRGB).
     static Texture2D* New(int32_t width, int32_t height, TextureFormat format = TextureFormat::RGBA32, bool mipmap = true,
                           bool linear = false);
+    // The constructor's internal call: the new engine texture is bound to
+    // this script object.
+    void Internal_Create(int32_t width, int32_t height, TextureFormat format, bool mipmap, bool linear, intptr_t nativeTexture);
     void SetPixel(int32_t x, int32_t y, const Color& color);
     Trellis::ScriptArrayOf<Color>* GetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, int32_t mipLevel = 0);
     // The whole of a mip level: the size shifted down by the level, at
     // least 1 x 1.
     Trellis::ScriptArrayOf<Color>* GetPixels(int32_t mipLevel);
-    Trellis::ScriptArrayOf<Color>* GetPixels() { return GetPixels(0); }
+    Trellis::ScriptArrayOf<Color>* GetPixels();
     // The current render target's rectangle into the texture at (destX,
     // destY), mipmaps recalculated.
     void ReadPixels(const Rect& source, int32_t destX, int32_t destY);
+    void ReadPixels(const Rect& source, int32_t destX, int32_t destY, bool recalculateMipMaps);
     void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
     bool LoadImage(Trellis::ScriptArrayOf<uint8_t>* data);
     Trellis::ScriptArrayOf<uint8_t>* EncodeToPNG();
@@ -188,6 +192,7 @@ struct Texture2D : Texture
 struct Texture3D : Texture
 {
     static Texture3D* New(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipmap);
+    void Internal_Create(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipmap);
     void SetPixels(Trellis::ScriptArrayOf<Color>* colors, int32_t miplevel = 0);
     void Apply(bool updateMipmaps = true);
 };
@@ -197,6 +202,8 @@ struct RenderTexture : Texture
     // new RenderTexture(width, height, depth[, format]): sRGB reads and
     // writes exactly when the active colour space is linear.
     static RenderTexture* New(int32_t width, int32_t height, int32_t depth, RenderTextureFormat format = RenderTextureFormat::Default);
+    void Internal_CreateRenderTexture();
+    void Internal_SetSRGBReadWrite(bool sRGB);
     static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer = 0,
                                        RenderTextureFormat format = RenderTextureFormat::Default,
                                        RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default, int32_t antiAliasing = 1);
@@ -235,6 +242,11 @@ struct Material : Object
     // for the new script object.
     static Material* New(Shader* shader);
     static Material* New(Material* source);
+    // The constructors' internal calls: the new engine material is bound to
+    // this script object. A null or dead argument raises the null-reference
+    // error.
+    void Internal_CreateWithShader(Shader* shader);
+    void Internal_CreateWithMaterial(Material* source);
     Shader* shader();
     void set_shader(Shader* value);
     // "_Color".
@@ -283,9 +295,10 @@ struct Material : Object
 struct Mesh : Object
 {
     static Mesh* New();
+    void Internal_Create();
     void Clear(bool keepVertexLayout);
     // Keeps the vertex layout.
-    void Clear() { Clear(true); }
+    void Clear();
     Trellis::ScriptArrayOf<Vector3>* vertices();
     void set_vertices(Trellis::ScriptArrayOf<Vector3>* value);
     Trellis::ScriptArrayOf<Vector3>* normals();

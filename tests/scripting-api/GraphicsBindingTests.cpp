@@ -32,27 +32,21 @@
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "scripting-api/Application/ApplicationBindings.h"
-#include "scripting-api/Application/SystemInfo.h"
 #include "scripting-api/Application/QualitySettings.h"
+#include "scripting-api/Application/SystemInfo.h"
 #include "scripting-api/Rendering/Camera.h"
-#include "scripting-api/Rendering/DisplayBindings.h"
 #include "scripting-api/Rendering/GraphicsBindings.h"
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"
-#include "scripting-api/Rendering/LightingBindings.h"
-#include "scripting-api/Rendering/MaterialBindings.h"
-#include "scripting-api/Rendering/RendererBindings.h"
-#include "scripting-api/Rendering/TextureBindings.h"
+#include "scripting-api/Rendering/TextureNative.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Support/ScriptManagerSlot.h"
 #include "tests/scripting-api/ApplicationTestSupport.h"
+#include "tests/scripting-api/RenderingCalls.h"
 #include "tests/scripting-api/RenderingTestSupport.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
-using namespace DisplayBindings;
 using namespace GraphicsBindings;
-using namespace LightingBindings;
-using namespace MaterialBindings;
-using namespace RendererBindings;
+using namespace RenderingCalls;
 using namespace TextureBindings;
 
 namespace
@@ -414,7 +408,7 @@ const DisplayServices kFakeDisplayServices = {
 TEST_F(GraphicsBindingTest, DisplaysAskTheShell)
 {
     int32_t width = -1, height = -1;
-    ScriptRenderBuffer color{5, nullptr}, depth{6, &depth};
+    VelkoEngine::RenderBuffer color{5, nullptr}, depth{6, &depth};
     SetDisplayServices(nullptr);
     Display_GetSystemExtImpl(0, width, height);
     EXPECT_EQ(width, 0);

@@ -22,7 +22,7 @@
 #include "scripting-api/MouseEvents/SendMouseEvents.h"
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Rendering/Camera.h"
-#include "scripting-api/Rendering/GUIElementBindings.h"
+#include "scripting-api/Rendering/RenderingInternalCalls.h"
 #include "tests/scripting-api/ObjectTestWorld.h"
 #include "tests/scripting-api/Physics2DTestSettings.h"
 

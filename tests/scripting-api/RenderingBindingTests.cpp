@@ -29,17 +29,14 @@
 #include "Runtime/Textures/Texture3D.h"
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/CameraBindings.h"
-#include "scripting-api/Rendering/GUIElementBindings.h"
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"
-#include "scripting-api/Rendering/LightingBindings.h"
-#include "scripting-api/Rendering/MaterialBindings.h"
-#include "scripting-api/Rendering/RendererBindings.h"
 #include "scripting-api/Rendering/RenderingInternalCalls.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
-#include "scripting-api/Rendering/TextureBindings.h"
+#include "scripting-api/Rendering/TextureNative.h"
 #include "tests/Support/ScriptManagerSlot.h"
 #include "tests/scripting-api/ApplicationTestSupport.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
+#include "tests/scripting-api/RenderingCalls.h"
 #include "tests/scripting-api/RenderingTestSupport.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
@@ -47,10 +44,7 @@ namespace RenderingBindingTestsFile
 {
 
 using namespace CameraBindings;
-using namespace GUIElementBindings;
-using namespace LightingBindings;
-using namespace MaterialBindings;
-using namespace RendererBindings;
+using namespace RenderingCalls;
 using namespace TextureBindings;
 
 namespace
@@ -190,10 +184,7 @@ const std::map<std::string, std::set<std::string>> kRenderingCallNames = {
 class RenderingBindingTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_ScriptManager = MakeScriptManagerIfMissing();
-    }
+    void SetUp() override { m_ScriptManager = MakeScriptManagerIfMissing(); }
     void TearDown() override
     {
         for (GameObject* object : m_Objects)
@@ -275,7 +266,7 @@ TEST_F(RenderingBindingTest, ANullOrDestroyedReceiverRaisesTheNullReferenceError
     ColorRGBAf color;
     Rectf rect;
     Matrix4x4f matrix;
-    ScriptBounds bounds;
+    VelkoEngine::Bounds bounds;
     const Vector3f point(1, 2, 3);
     const CameraBindings::ScriptRay ray{Vector3f(0, 0, 0), Vector3f(0, 0, 1)};
     for (ScriptingObjectPtr self : {ScriptingObjectPtr(nullptr), deadCamera})

@@ -1,0 +1,110 @@
+// The members of VelkoEngine.GUITexture and VelkoEngine.GUILayer, each
+// written once with its script names and internal call. A dead receiver
+// raises the null-reference error; a texture argument is taken as its native
+// object, none for a null or dead wrapper.
+#include <iterator>
+
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUIElement.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Textures/Texture.h"
+#include "scripting-api/Math/MathCallSlot.h"
+#include "scripting-api/MouseEvents/SendMouseEvents.h"
+#include "scripting-api/Rendering/RenderingBindingSupport.h"
+#include "scripting-api/Rendering/RenderingInternalCalls.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/ScriptApi.h"
+
+namespace VelkoEngine
+{
+namespace
+{
+using RenderingBindings::LiveObjectOf;
+using RenderingBindings::SelfOf;
+typedef ::GUITexture NativeGUITexture;
+typedef ::GUILayer NativeGUILayer;
+
+// A camera's GUI layer (when it has one) answers which element's object lies
+// under the pointer.
+bool GUILayerMouseHitTest(::Camera& camera, const Vector3f& screenPosition, ::GameObject*& hit)
+{
+    NativeGUILayer* layer = camera.GetGameObject().QueryComponent<NativeGUILayer>();
+    if (layer == nullptr)
+        return false;
+    ::GUIElement* element = layer->HitTest(Vector2f(screenPosition.x, screenPosition.y));
+    hit = element != nullptr ? &element->GetGameObject() : nullptr;
+    return true;
+}
+} // namespace
+
+// Screen fades change only the alpha of a full-screen texture's colour.
+VELKO_API_GET_AS(GUITexture, Color, color, ColorRGBAf)
+{
+    return Detail::AsNative<Color>(SelfOf<NativeGUITexture>(this).GetColor());
+}
+
+VELKO_API_SET_AS(GUITexture, const Color&, color, ColorRGBAf)
+{
+    SelfOf<NativeGUITexture>(this).SetColor(Detail::FloatsFromScript<ColorRGBAf>(value));
+}
+
+VELKO_API_GET_CALL_AS(GUITexture, Texture*, texture, ScriptingObjectPtr (*)(ScriptingObjectPtr))
+{
+    return static_cast<Texture*>(ScriptingWrapperFor(SelfOf<NativeGUITexture>(this).GetTexture()));
+}
+
+VELKO_API_SET_CALL_AS(GUITexture, Texture*, texture, void (*)(ScriptingObjectPtr, ScriptingObjectPtr))
+{
+    SelfOf<NativeGUITexture>(this).SetTexture(LiveObjectOf<::Texture>(value));
+}
+
+// The GUI element under the screen position (x and y), or null.
+VELKO_API_CALL_FORM_AS(GUILayer, GUIElement*, HitTest, (const Vector3& screenPosition),
+                       ScriptingObjectPtr (*)(ScriptingObjectPtr, const Vector3f&))
+{
+    const Vector3f position = Detail::FloatsFromScript<Vector3f>(screenPosition);
+    return static_cast<GUIElement*>(ScriptingWrapperFor(SelfOf<NativeGUILayer>(this).HitTest(Vector2f(position.x, position.y))));
+}
+
+namespace
+{
+template <class T> using GUIReg = Trellis::ClassRegistrationOf<T>;
+
+const GUIReg<GUIElement> s_GUIElementClass(kEngineImageName, "VelkoEngine", "GUIElement", [](auto& c) { c.template Parent<Behaviour>(); });
+
+const GUIReg<GUITexture> s_GUITextureClass(kEngineImageName, "VelkoEngine", "GUITexture",
+                                           [](auto& c)
+                                           {
+                                               c.template Parent<GUIElement>();
+                                               AddScriptApiMethods<GUITexture>(c);
+                                           });
+
+const GUIReg<GUILayer> s_GUILayerClass(kEngineImageName, "VelkoEngine", "GUILayer",
+                                       [](auto& c)
+                                       {
+                                           c.template Parent<Behaviour>();
+                                           AddScriptApiMethods<GUILayer>(c);
+                                       });
+} // namespace
+} // namespace VelkoEngine
+
+// In order of the managed class name, built at first use.
+const InternalCallTable* GetGUIElementInternalCallTables(int& outCount)
+{
+    static const InternalCallTable tables[] = {
+        ScriptApiInternalCalls<VelkoEngine::GUILayer>("VelkoEngine.GUILayer"),
+        ScriptApiInternalCalls<VelkoEngine::GUITexture>("VelkoEngine.GUITexture"),
+    };
+    outCount = static_cast<int>(std::size(tables));
+    return tables;
+}
+
+void InstallGUILayerMouseHitTest()
+{
+    VelkoEngine::SetGUILayerHitTest(&VelkoEngine::GUILayerMouseHitTest);
+}
