@@ -101,6 +101,7 @@ void Renderer::ClearCustomProperties()
 
 Renderer::~Renderer()
 {
+    ForgetOwnMaterial();
     m_PendingNode.Unlink();
     if (m_LODGroup != nullptr)
         m_LODGroup->RemoveRendererFromList(this);
@@ -386,15 +387,18 @@ void Renderer::SetMaterialCount(int count)
     BoundsChanged();
 }
 
-Velko::Material* Renderer::GetMaterialInstance(int index, bool allowedOutsidePlay)
+Velko::Material* Renderer::FindMaterialInstance(int index, bool allowedOutsidePlay)
 {
     if (index < 0)
         return nullptr;
     Velko::Material* material = index < GetMaterialCount() ? m_Materials[size_t(index)] : nullptr;
-    // Scripts ask for it on every property they set: once the renderer has
-    // its own copy, that copy is the answer.
+    // Once the renderer has its own copy, that copy is the answer.
     if (material != nullptr && material->GetOwnerRendererID() == GetInstanceID())
+    {
+        if (index == 0)
+            KeepOwnMaterial(material);
         return material;
+    }
     Velko::Material* instance = Velko::Material::GetInstanceForRenderer(material, this, allowedOutsidePlay ? 1 : 0);
     if (instance != nullptr && instance != material)
     {
@@ -402,7 +406,38 @@ Velko::Material* Renderer::GetMaterialInstance(int index, bool allowedOutsidePla
             SetMaterialCount(index + 1);
         m_Materials[size_t(index)].SetInstanceID(instance->GetInstanceID());
     }
+    if (index == 0 && instance != nullptr && instance->GetOwnerRendererID() == GetInstanceID())
+        KeepOwnMaterial(instance);
     return instance;
+}
+
+void Renderer::KeepOwnMaterial(Velko::Material* material)
+{
+    if (material == m_OwnMaterial)
+        return;
+    ForgetOwnMaterial();
+    material->AddEvent(&Renderer::OwnMaterialEvent, this);
+    m_OwnMaterial = material;
+    m_OwnMaterialID = material->GetInstanceID();
+}
+
+void Renderer::ForgetOwnMaterial()
+{
+    if (m_OwnMaterial == nullptr)
+        return;
+    m_OwnMaterial->RemoveEvent(&Renderer::OwnMaterialEvent, this);
+    m_OwnMaterial = nullptr;
+    m_OwnMaterialID = 0;
+}
+
+void Renderer::OwnMaterialEvent(void* userData, Object* sender, int eventCode)
+{
+    Renderer* renderer = static_cast<Renderer*>(userData);
+    if (eventCode != kObjectWillBeDestroyed || sender != renderer->m_OwnMaterial)
+        return;
+    // The material frees its event list itself.
+    renderer->m_OwnMaterial = nullptr;
+    renderer->m_OwnMaterialID = 0;
 }
 
 void Renderer::SetSubsetIndex(int index, int value)

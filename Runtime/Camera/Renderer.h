@@ -85,7 +85,14 @@ public:
     // material for an empty slot), made on first access and stored in the
     // slot, which grows the list when needed. `allowedOutsidePlay` silences
     // the edit-mode warning.
-    Velko::Material* GetMaterialInstance(int index, bool allowedOutsidePlay);
+    Velko::Material* GetMaterialInstance(int index, bool allowedOutsidePlay)
+    {
+        // Scripts ask on every property they set: slot 0's own copy is kept
+        // at hand while it lives and the slot still names it.
+        if (index == 0 && m_OwnMaterial != nullptr && !m_Materials.empty() && m_Materials[0].GetInstanceID() == m_OwnMaterialID)
+            return m_OwnMaterial;
+        return FindMaterialInstance(index, allowedOutsidePlay);
+    }
     void SetSubsetIndex(int index, int value);
     void SyncSubsetIndicesToMaterials();
     void ClearSubsetIndices();
@@ -119,9 +126,17 @@ protected:
 
 private:
     void LinkPending();
+    Velko::Material* FindMaterialInstance(int index, bool allowedOutsidePlay);
+    // The kept copy: dropped when the material is destroyed (its destroy
+    // event) or when the renderer is.
+    void KeepOwnMaterial(Velko::Material* material);
+    void ForgetOwnMaterial();
+    static void OwnMaterialEvent(void* userData, Object* sender, int eventCode);
 
     int32_t m_SceneHandle = -1;
     std::vector<PPtr<Velko::Material>> m_Materials;
+    Velko::Material* m_OwnMaterial = nullptr;
+    int32_t m_OwnMaterialID = 0;
     std::vector<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
     LODGroup* m_LODGroup = nullptr;

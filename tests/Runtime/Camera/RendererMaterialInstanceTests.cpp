@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -74,5 +76,36 @@ TEST_F(RendererMaterialInstanceTest, ASharedMaterialIsCopiedOnceIntoItsSlot)
     ASSERT_NE(otherInstance, nullptr);
     EXPECT_NE(otherInstance, instance);
     EXPECT_EQ(box.GetMaterialInstanceID(0), instance->GetInstanceID());
+}
+// The own copy of slot 0 is kept at hand; destroying it, pointing the slot
+// elsewhere, or destroying the renderer first leaves nothing stale behind.
+TEST_F(RendererMaterialInstanceTest, TheKeptCopyFollowsItsMaterialAndItsSlot)
+{
+    TestBoxRenderer& box = MakeBox("box", Vector3f::zero);
+    Material* first = box.GetMaterialInstance(0, false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(box.GetMaterialInstance(0, false), first);
+    const int32_t firstID = first->GetInstanceID();
+    DestroyObjectWithChecks(first, true);
+    Material* second = Keep(box.GetMaterialInstance(0, false));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->GetInstanceID(), firstID);
+    EXPECT_EQ(box.GetMaterialInstanceID(0), second->GetInstanceID());
+
+    Material* shared = Keep(Material::CreateMaterial(Shader::GetErrorShader(), 0));
+    box.SetMaterialInstanceID(shared->GetInstanceID(), 0);
+    Material* third = Keep(box.GetMaterialInstance(0, false));
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(third, second) << "the slot names another material now";
+    EXPECT_EQ(box.GetMaterialInstanceID(0), third->GetInstanceID());
+
+    // The renderer goes first: its copy's destroy event must not reach it.
+    TestBoxRenderer& other = MakeBox("other", Vector3f::zero);
+    Material* orphan = other.GetMaterialInstance(0, false);
+    ASSERT_NE(orphan, nullptr);
+    GameObject* otherObject = other.GetGameObjectPtr();
+    m_Objects.erase(std::remove(m_Objects.begin(), m_Objects.end(), otherObject), m_Objects.end());
+    DestroyObjectWithChecks(otherObject, true);
+    DestroyObjectWithChecks(orphan, true);
 }
 } // namespace RendererMaterialInstanceTestsFile
