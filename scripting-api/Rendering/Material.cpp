@@ -195,7 +195,9 @@ VELKO_API_GET(Material, Color, color)
 
 VELKO_API_SET(Material, const Color&, color)
 {
-    SetColor(ColorPropertyID(), value);
+    // The engine's material in place, without the call to SetColor: the
+    // colour set is the script call most made.
+    SelfOf<NativeMaterial>(this).SetColor(ColorPropertyID(), Detail::FloatsFromScript<Vector4f>(value));
 }
 
 VELKO_API_GET(Material, Texture*, mainTexture)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -14,6 +15,10 @@
 // or the instance ID stored unresolved.
 namespace RenderingBindings
 {
+// The last class found derived from T (a mesh renderer asked as a renderer):
+// the next call on an object of that class skips the derivation table.
+template <class T> inline std::atomic<int32_t> s_LastClassDerivedFrom{-1};
+
 template <class T> __attribute__((always_inline)) inline T* LiveObjectOf(ScriptingObjectPtr wrapper)
 {
     // Every script call on an engine object passes here: the wrapper's field
@@ -22,10 +27,13 @@ template <class T> __attribute__((always_inline)) inline T* LiveObjectOf(Scripti
     if (object == nullptr)
         return nullptr;
     int32_t classID = object->GetCachedClassID();
+    if (classID == T::GetClassIDStatic() || (classID != 0 && classID == s_LastClassDerivedFrom<T>.load(std::memory_order_relaxed)))
+        return static_cast<T*>(object);
     if (classID == 0)
         classID = object->GetClassID(); // not registered
     if (!GetClassRegistry().IsDerivedFrom(classID, T::GetClassIDStatic()))
         return nullptr;
+    s_LastClassDerivedFrom<T>.store(classID, std::memory_order_relaxed);
     return static_cast<T*>(object);
 }
 
