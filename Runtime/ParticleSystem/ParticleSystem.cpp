@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -203,13 +204,20 @@ int ParticleSystem::GetListedCount()
 
 void ParticleSystem::Play(bool allowPrewarm)
 {
-    (void)allowPrewarm; // prewarming is not built: a prewarmed system starts empty
     if (!IsActive())
         return;
     m_State.stopEmitting = false;
     m_State.playing = true;
     if (m_State.needRestart)
     {
+        if (m_Settings.prewarm && m_Settings.looping && allowPrewarm)
+        {
+            // A whole cycle already played; the prewarm leaves the system
+            // paused, and this Play goes on playing it.
+            Simulate(true, 0.0f);
+            m_State.stopEmitting = false;
+            m_State.playing = true;
+        }
         if (!m_Settings.prewarm)
             m_State.delayT = m_Settings.startDelay;
         m_State.t = 0.0f;
@@ -218,6 +226,102 @@ void ParticleSystem::Play(bool allowPrewarm)
         m_State.emission = EmissionState();
     }
     AddToList();
+}
+
+float ParticleSystem::GetFixedStep()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    const float step = time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
+    return step > 0.0f ? step : 0.02f;
+}
+
+bool ParticleSystem::ComputeFastForward(float T, float& span)
+{
+    const float step = GetFixedStep();
+    float lo, hi;
+    m_InitialModule.startLifetime.GetRange(lo, hi);
+    const float D = m_Settings.lengthInSec;
+    if (!m_Settings.looping && hi + D < T)
+        return false;
+    const float L = hi;
+    const float rem = std::fmod(T, step);
+    span = rem + L;
+    const float skip = T - L - rem;
+    float S = 0.0f, E = 0.0f, sign = 1.0f;
+    if (!m_Settings.prewarm && skip < 0.0f)
+        span = std::min(span, T);
+    else
+    {
+        sign = skip < 0.0f ? -1.0f : 1.0f;
+        S = skip;
+        while (S < 0.0f)
+            S += D;
+        E = S + std::fabs(skip);
+    }
+    m_State.t = std::fmod(S, D);
+    if (!(S + step > S) || !(E + step > E))
+    {
+        ReportMessage("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a too large value.", 0,
+                      __FILE__, __LINE__, 1, GetInstanceID());
+        return false;
+    }
+    EmissionState local;
+    float remainder = 0.0f;
+    if (S + 1e-4f < E)
+    {
+        float r = S;
+        for (;;)
+        {
+            const float u = r + step;
+            if (m_EmissionModule.enabled)
+                m_EmissionModule.ComputeEmissionCount(local, Vector3f::zero, std::fmod(r, D), std::fmod(u, D), step, D);
+            if (u + 1e-4f < E)
+                r = u;
+            else
+                break;
+        }
+        remainder = local.remainder;
+    }
+    m_State.emission.remainder = (sign > 0.0f ? remainder : 1.0f - remainder) + 1e-4f;
+    return true;
+}
+
+void ParticleSystem::Simulate(bool restart, float time)
+{
+    if (restart)
+    {
+        m_InitialModule.Reseed(m_Settings);
+        m_ShapeModule.Reseed(m_Settings);
+        m_State.needRestart = true;
+        m_State.stopEmitting = true;
+        Clear();
+        UpdateBounds();
+        Play(false);
+        if (m_State.delayT > 0.0f)
+        {
+            const float delay = m_State.delayT;
+            m_State.delayT = std::max(m_State.delayT - time, 0.0f);
+            time = std::max(time - delay, 0.0f);
+        }
+        float span = 0.0f;
+        if (!ComputeFastForward(time, span))
+        {
+            m_State.needRestart = true;
+            m_State.stopEmitting = true;
+            Clear();
+            UpdateBounds();
+            return;
+        }
+        time = span;
+    }
+    else
+        m_State.playing = true;
+    Prepare(time);
+    UpdateParticles(time, GetFixedStep());
+    Finish();
+    m_State.playing = false;
+    m_State.needRestart = false;
+    RemoveFromList();
 }
 
 void ParticleSystem::Stop()
@@ -390,10 +494,10 @@ bool ParticleSystem::ComputeSupportsProcedural() const
     return true;
 }
 
-void ParticleSystem::UpdateParticles(float frameTime)
+void ParticleSystem::UpdateParticles(float frameTime, float fixedStep)
 {
     const float t = std::max(m_Settings.speed, 0.0f) * frameTime;
-    const float step = ParticleStepFor(t);
+    const float step = fixedStep > 0.0f ? fixedStep : ParticleStepFor(t);
     if (step < 1e-5f)
         return;
     if (m_State.playing)

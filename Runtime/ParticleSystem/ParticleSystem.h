@@ -120,7 +120,17 @@ public:
     void Prepare(float frameTime);
     // Advances the particles by `frameTime` (times the playback speed) in
     // steps of at most 0.03 seconds.
-    void UpdateParticles(float frameTime);
+    // steps of at most 0.03 seconds, or of `fixedStep` when it is above 0.
+    void UpdateParticles(float frameTime, float fixedStep = 0.0f);
+    // Brings the system to its state after `time` seconds of play and
+    // leaves it paused; a restart starts the cycle anew and simulates only
+    // the last stretch a particle can live through.
+    void Simulate(bool restart, float time);
+    // Sets the cycle time and emission remainder for `T` seconds of play;
+    // answers the span still to simulate, or false when the system would
+    // have finished.
+    bool ComputeFastForward(float T, float& span);
+    static float GetFixedStep();
     // Passes the particles' bounds to the renderer.
     void Finish();
     // The bounds of the particles in simulation space, grown by their size.

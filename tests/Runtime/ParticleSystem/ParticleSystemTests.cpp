@@ -470,4 +470,58 @@ TEST_F(ParticleSystemTest, CollisionCanKillAndAge)
     Advance(system, 0.1f);
     EXPECT_EQ(system.GetParticleCount(), 1u) << "the new one hit slower than the kill speed and died";
 }
+
+// Simulate with a restart gives what stepping from the start with the fixed
+// step gives, for spans no particle outlives; prewarm starts a looping
+// system full.
+TEST_F(ParticleSystemTest, SimulateMatchesSteppingAndPrewarmFillsTheCycle)
+{
+    const float step = ParticleSystem::GetFixedStep();
+    auto configure = [](ParticleSystem& system)
+    {
+        system.GetSettings().randomSeed = 42;
+        system.GetShapeModule().enabled = true;
+        system.GetInitialModule().startSpeed.scalar = 2.0f;
+        system.GetEmissionModule().rate.scalar = 30.0f;
+    };
+    ParticleSystem& simulated = Make();
+    configure(simulated);
+    simulated.Simulate(true, 1.0f);
+    EXPECT_FALSE(simulated.IsPlaying()) << "left paused";
+
+    ParticleSystem& stepped = Make();
+    configure(stepped);
+    stepped.GetInitialModule().Reseed(stepped.GetSettings());
+    stepped.GetShapeModule().Reseed(stepped.GetSettings());
+    stepped.Play(false);
+    // The fast-forward starts a short span with the remainder it carries.
+    float span = 0.0f;
+    ASSERT_TRUE(stepped.ComputeFastForward(1.0f, span));
+    stepped.Prepare(span);
+    stepped.UpdateParticles(span, step);
+    stepped.Finish();
+    ASSERT_EQ(simulated.GetParticleCount(), stepped.GetParticleCount());
+    ASSERT_GT(simulated.GetParticleCount(), 20u);
+    for (size_t i = 0; i < simulated.GetParticleCount(); ++i)
+    {
+        EXPECT_EQ(simulated.GetParticles().position[i], stepped.GetParticles().position[i]) << i;
+        EXPECT_EQ(simulated.GetParticles().randomSeed[i], stepped.GetParticles().randomSeed[i]) << i;
+    }
+
+    // A non-looping system past its cycle and the longest life has finished.
+    ParticleSystem& finished = Make();
+    configure(finished);
+    finished.GetSettings().looping = false;
+    finished.Simulate(true, 20.0f);
+    EXPECT_EQ(finished.GetParticleCount(), 0u);
+
+    ParticleSystem& prewarmed = Make();
+    configure(prewarmed);
+    prewarmed.GetSettings().prewarm = true;
+    prewarmed.Play();
+    EXPECT_TRUE(prewarmed.IsPlaying());
+    // Lifetime 5 at 30 a second: about 150 alive once a whole life has played.
+    EXPECT_NEAR(double(prewarmed.GetParticleCount()), 150.0, 3.0);
+    EXPECT_EQ(prewarmed.GetState().t, 0.0f) << "the prewarm ends where the cycle starts";
+}
 } // namespace ParticleSystemTestsFile
