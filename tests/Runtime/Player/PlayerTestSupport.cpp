@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -62,4 +64,31 @@ std::string ReportCapture::TakeConsole()
     std::string console;
     console.swap(s_Console);
     return console;
+}
+
+void (*QuitCancellingComponent::s_OnQuit)() = nullptr;
+
+QuitCancellingComponent::QuitCancellingComponent(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
+QuitCancellingComponent::~QuitCancellingComponent() = default;
+
+VELKO_IMPLEMENT_CLASS(QuitCancellingComponent)
+
+namespace
+{
+void CancelTheQuit(Component*, int, MessageData&)
+{
+    if (QuitCancellingComponent::s_OnQuit != nullptr)
+        QuitCancellingComponent::s_OnQuit();
+}
+
+void RegisterQuitCancellingHandlers()
+{
+    RegisterMessageHandler(QuitCancellingComponent::GetClassIDStatic(), kOnApplicationQuit, &CancelTheQuit, 0);
+}
+} // namespace
+
+void QuitCancellingComponent::RegisterForTests()
+{
+    RegisterThisClass();
+    Object::RegisterClassCallbacks(GetClassIDStatic(), nullptr, &RegisterQuitCancellingHandlers, nullptr, nullptr);
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/Component.h"
+
 // Collects the reports made while it lives and keeps them and the console
 // text off standard output.
 class ReportCapture
@@ -29,4 +31,18 @@ struct FakeClock
 {
     double now = 1000.0;
     static double Read(void* self) { return static_cast<FakeClock*>(self)->now; }
+};
+
+// A component that hears the application's quit and runs the test's answer,
+// as a script's OnApplicationQuit may (clearing the request cancels it).
+class QuitCancellingComponent : public Component
+{
+    VELKO_DECLARE_OBJECT_CLASS_WITH_ID(QuitCancellingComponent, Component, 270)
+
+public:
+    QuitCancellingComponent(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~QuitCancellingComponent() override;
+
+    static void RegisterForTests();
+    static void (*s_OnQuit)();
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "tests/Runtime/Player/PlayerTestSupport.h"
 #include "tests/Support/TestWorld.h"
 
 namespace SettingsTests
@@ -21,6 +22,7 @@ void RegisterPlayerTestClasses()
     RegisterClassCallbacks_QualitySettings();
     RegisterClassCallbacks_BuildSettings();
     SettingsTests::RegisterSettingsTestClasses();
+    QuitCancellingComponent::RegisterForTests();
 }
 
 const EngineModule kPlayerTestModule = {.name = "PlayerTests", .registerClasses = &RegisterPlayerTestClasses};

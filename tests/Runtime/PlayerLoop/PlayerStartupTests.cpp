@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -209,6 +211,34 @@ TEST_F(PlayerStateTest, WithoutAnAudioModulePauseLevelLoadAndQuitStillRun)
     EXPECT_TRUE(PlayerCleanup(true));
     EXPECT_EQ(TakeLog(), (Log{"ResetCursorState", "Prefs.Sync", "Prefs.Sync", "ShutdownNetworkConnections", "ResetCursorState", "List14", "Prefs.Sync"}));
     EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
+}
+
+TEST_F(PlayerStateTest, AnObjectThatClearsTheRequestCancelsTheQuitUnlessItIsForced)
+{
+    LoadSettingsManagers();
+    static int heard;
+    heard = 0;
+    QuitCancellingComponent::s_OnQuit = []
+    {
+        ++heard;
+        GetInputManagerPtr()->SetQuitRequested(false);
+    };
+    GameObject* listener = CreateGameObjectWithComponents("listener", "QuitCancellingComponent", nullptr);
+    ASSERT_NE(listener, nullptr);
+
+    // Cancelled: nothing stops and the player keeps running.
+    EXPECT_FALSE(PlayerCleanup(false));
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(m_Input.IsQuitRequested());
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
+    EXPECT_TRUE(TakeLog().empty());
+
+    // A forced quit goes ahead even though the object clears the request.
+    EXPECT_TRUE(PlayerQuit(true));
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(TakeLog(), (Log{"Audio.StopVideoTextures", "Audio.Quit", "ShutdownNetworkConnections", "ResetCursorState"}));
+    DestroyGameObjectHierarchy(*listener);
+    QuitCancellingComponent::s_OnQuit = nullptr;
 }
 
 TEST_F(PlayerStateTest, WithoutPlayerSettingsAQuitGoesAheadAtOnce)
