@@ -402,7 +402,7 @@ void ValueArrayMaskOr(ValueArrayMask& destination, const ValueArrayMask& source)
 {
     ForEachMaskPart(destination, &source, [](uint8_t* d, const uint8_t* s, uint32_t n) {
         for (uint32_t i = 0; i < n; ++i)
-            d[i] = (d[i] != 0 || s[i] != 0) ? 1 : 0;
+            d[i] = uint8_t((d[i] | s[i]) != 0); // branch-free so the loop vectorises
     });
 }
 
@@ -410,7 +410,7 @@ void ValueArrayMaskAnd(ValueArrayMask& destination, const ValueArrayMask& source
 {
     ForEachMaskPart(destination, &source, [](uint8_t* d, const uint8_t* s, uint32_t n) {
         for (uint32_t i = 0; i < n; ++i)
-            d[i] = (d[i] != 0 && s[i] != 0) ? 1 : 0;
+            d[i] = uint8_t((d[i] != 0) & (s[i] != 0));
     });
 }
 
