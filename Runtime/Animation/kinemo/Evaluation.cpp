@@ -68,9 +68,17 @@ void BindPart(const int16_t* binding, const OffsetPtr<T>& defaults, OffsetPtr<T>
     const T* from = defaults.Get();
     T* out = destination.Get();
     uint8_t* flags = mask.Get();
+    if (binding == nullptr)
+    {
+        // Nothing of the clip bound to this kind: plain copies.
+        if (out != from)
+            std::copy_n(from, count, out);
+        std::fill_n(flags, count, unboundFlag);
+        return;
+    }
     for (uint32_t s = 0; s < count; ++s)
     {
-        const int16_t c = binding != nullptr ? binding[s] : int16_t(-1);
+        const int16_t c = binding[s];
         out[s] = c < 0 ? from[s] : read(c);
         flags[s] = c < 0 ? unboundFlag : 1;
     }
