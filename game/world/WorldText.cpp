@@ -172,7 +172,9 @@ void ReplaceLastEndPosition(std::string& text, float x, float y)
 {
     // Whole lines only: a line whose close tag is damaged ends at its line
     // feed, never at the next line's close tag.
-    for (int attempt = 0; attempt < 10; ++attempt)
+    // Every such line goes, however many damage made: one left behind would
+    // be read before the new one.
+    for (;;)
     {
         size_t begin = text.find(kEndOpen);
         if (begin == std::string::npos)

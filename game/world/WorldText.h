@@ -53,8 +53,8 @@ bool ParseBlockEntry(std::string_view line, WorldBlockEntry& outEntry, std::stri
 // `outFaults`. False when the world has no usable line of the block.
 bool FindBlockEntry(const std::string& text, int32_t number, std::string& outLine, std::vector<std::string>& outFaults);
 
-// Removes every end-position line (at most ten, as many as a world could
-// gather), folds the empty lines that leaves and appends the new one. Only
+// Removes every end-position line, folds the empty lines that leaves and
+// appends the new one. Only
 // the lines that open an end position are removed, each to its own line
 // feed, whatever tags they lack.
 void ReplaceLastEndPosition(std::string& text, float x, float y);

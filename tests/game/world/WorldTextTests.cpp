@@ -115,6 +115,18 @@ TEST(WorldText, EndPositionIsReplacedNotRepeated)
     ReplaceLastEndPosition(broken, 5.0f, 6.0f);
     EXPECT_EQ(broken, "<0><type>orchard-elder01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
                       "<lastEndPosition><x>5</x><y>6</y></lastEndPosition>");
+
+    // However many lines carry the tag (damage can make more than a world
+    // gathers), the written position is the one read back.
+    std::string many;
+    for (int i = 0; i < 11; ++i)
+        many += "junk<lastEndPosition>junk\n";
+    many += "<lastEndPosition><x>7</x><y>8</y></lastEndPosition>\n";
+    ReplaceLastEndPosition(many, 1.5f, 2.5f);
+    ReadLastEndPosition(many, x, y, faults);
+    EXPECT_EQ(x, 1.5f);
+    EXPECT_EQ(y, 2.5f);
+    EXPECT_EQ(many, "\n<lastEndPosition><x>1.5</x><y>2.5</y></lastEndPosition>");
 }
 
 // A damaged end-position line goes alone: the blocks after it stay,
