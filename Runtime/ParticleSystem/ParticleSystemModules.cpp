@@ -223,8 +223,23 @@ void ShapeModule::Draw(Vector3f& p, Vector3f& d)
         p = Vector3f(random.Range(-radius, radius), 0.0f, 0.0f);
         d = Vector3f(0, 1, 0);
         break;
+    case kConeVolume:
+    case kConeVolumeShell:
+    {
+        // The cone's base point and direction, then along the wall by a share of `length`.
+        const float phi = kParticleTwoPi * (1.0f - random.NextFloat());
+        const float rho = type == kConeVolume ? std::sqrt(1.0f - random.NextFloat()) : 1.0f;
+        const float qx = rho * std::cos(phi), qy = rho * std::sin(phi);
+        p = Vector3f(radius * qx, radius * qy, 0.0f);
+        d = Vector3f(std::sin(alpha) * qx, std::sin(alpha) * qy, std::cos(alpha));
+        const float along = length * random.NextFloat();
+        const float dLength = Magnitude(d);
+        if (dLength > 0.00001f)
+            p = p + d * (along / dLength);
+        break;
+    }
     default:
-        // Mesh and cone volumes are not built: the particle keeps its start.
+        // Mesh placement is not built: the particle keeps its start.
         p = Vector3f::zero;
         d = Vector3f::zero;
         break;
@@ -234,7 +249,7 @@ void ShapeModule::Draw(Vector3f& p, Vector3f& d)
 void ShapeModule::ApplyToNewParticles(const Matrix4x4f& emitterMatrix, const ParticleSystemRuntimeState& state, ParticleBuffer& buffer,
                                       size_t first)
 {
-    if (type == kMesh || type == kConeVolume || type == kConeVolumeShell)
+    if (type == kMesh)
         return;
     for (size_t i = first; i < buffer.Count(); ++i)
     {
@@ -252,6 +267,16 @@ void ShapeModule::ApplyToNewParticles(const Matrix4x4f& emitterMatrix, const Par
         p = Vector3f(p.x * state.emitterScale.x, p.y * state.emitterScale.y, p.z * state.emitterScale.z);
         buffer.position[i] = buffer.position[i] + emitterMatrix.MultiplyVector3(p);
         buffer.velocity[i] = emitterMatrix.MultiplyVector3(d) * Magnitude(buffer.velocity[i]);
+        if (buffer.UsesAxisOfRotation())
+        {
+            // Turned about the axis across its direction, else across its offset.
+            Vector3f axis = Cross(Vector3f(0.0f, 0.0f, 1.0f), d);
+            if (SqrMagnitude(axis) <= 0.01f)
+                axis = Cross(Vector3f(0.0f, 0.0f, 1.0f), p);
+            if (SqrMagnitude(axis) <= 0.01f)
+                axis = Vector3f(0.0f, 1.0f, 0.0f);
+            buffer.axisOfRotation[i] = axis / Magnitude(axis);
+        }
     }
 }
 

@@ -167,6 +167,10 @@ public:
         transfer.Transfer(m_Mesh, "m_Mesh");
         transfer.Transfer(randomDirection, "randomDirection");
         transfer.Align();
+        // Cones of the first version always left in a random direction.
+        if constexpr (TransferFunction::IsReading())
+            if (transfer.IsOldVersion(1) && type == kCone)
+                randomDirection = true;
     }
 
 private:

@@ -524,4 +524,28 @@ TEST_F(ParticleSystemTest, SimulateMatchesSteppingAndPrewarmFillsTheCycle)
     EXPECT_NEAR(double(prewarmed.GetParticleCount()), 150.0, 3.0);
     EXPECT_EQ(prewarmed.GetState().t, 0.0f) << "the prewarm ends where the cycle starts";
 }
+
+TEST_F(ParticleSystemTest, ConeVolumesFillTheirLengthAndAxesCrossTheDirection)
+{
+    ParticleSystem& system = Make();
+    ShapeModule& shape = system.GetShapeModule();
+    shape.enabled = true;
+    shape.type = ShapeModule::kConeVolume;
+    shape.angle = 0.0f;
+    shape.radius = 0.5f;
+    shape.length = 2.0f;
+    system.GetInitialModule().startSpeed.scalar = 1.0f;
+    system.Emit(50);
+    ASSERT_EQ(system.GetParticleCount(), 50u);
+    bool beyondHalf = false;
+    for (size_t i = 0; i < 50; ++i)
+    {
+        const Vector3f& p = system.GetParticles().position[i];
+        EXPECT_GE(p.z, 0.0f);
+        EXPECT_LE(p.z, 2.0f);
+        EXPECT_LE(p.x * p.x + p.y * p.y, 0.25f + 1e-5f);
+        beyondHalf = beyondHalf || p.z > 1.0f;
+    }
+    EXPECT_TRUE(beyondHalf) << "spread along the length";
+}
 } // namespace ParticleSystemTestsFile
