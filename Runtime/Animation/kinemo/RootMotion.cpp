@@ -173,7 +173,7 @@ xform LeafDeltaX(const ClipMuscleConstant& clip, const LeafTiming& timing, float
     if (clip.m_LoopTime)
     {
         const float cycles = currentWhole - previousWhole;
-        const uint32_t wraps = uint32_t(std::fabs(cycles));
+        const uint32_t wraps = LoopWraps(previousWhole, currentWhole);
         const bool exchange = cycles != 0.0f && ((cycles < 0.0f) != (timing.m_Direction < 0.0f));
         delta = exchange ? ClipDeltaX(cur, prev, stop, start, wraps) : ClipDeltaX(cur, prev, start, stop, wraps);
     }
@@ -414,6 +414,16 @@ xform RootStartX(const ClipMuscleConstant& clip)
 xform RootStopX(const ClipMuscleConstant& clip)
 {
     return DeltaSeven(clip, 7, true);
+}
+
+uint32_t LoopWraps(float previousWhole, float currentWhole)
+{
+    // A stored cycle offset that is not finite, or so large that whole loops
+    // lose their precision, gives no count to trust.
+    const float cycles = currentWhole - previousWhole;
+    if (!std::isfinite(cycles))
+        return 0;
+    return uint32_t(std::fmin(std::fabs(cycles), float(kMaxLoopWraps)));
 }
 
 xform RepeatDeltaX(const xform& x, int32_t count)

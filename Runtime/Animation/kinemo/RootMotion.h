@@ -67,6 +67,10 @@ xform RootStopX(const ClipMuscleConstant& clip);
 
 // The delta from previous to current across `wraps` loop ends, with one
 // whole cycle (inverse(start) x stop) for every wrap past the first.
+// The most whole loops one step of a looping clip's motion crosses.
+constexpr uint32_t kMaxLoopWraps = 4096;
+// The whole loops between two sample times' loop counts, within that cap.
+uint32_t LoopWraps(float previousWhole, float currentWhole);
 xform ClipDeltaX(const xform& current, const xform& previous, const xform& start, const xform& stop, uint32_t wraps);
 // count repetitions of x (identity for none).
 xform RepeatDeltaX(const xform& x, int32_t count);

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -261,6 +263,22 @@ TEST(RootMotion, LoopingWalkOverThreeLoops)
         const float fraction = std::modf(loops, &whole);
         EXPECT_NEAR(animator.set->m_Output->m_DynamicValues->m_FloatValues[0], fraction, 1e-3f) << c.step;
     }
+}
+
+// A damaged clip's cycle offset can make loop counts that are not numbers or
+// past any step's reach: the count of loops crossed stays defined and capped.
+TEST(RootMotion, LoopWrapsStayDefinedAndCapped)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float previous, current;
+        uint32_t wraps;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{1, 4, 3}, Case{4, 2, 2}, Case{nan, 3, 0}, Case{0, inf, 0}, Case{-inf, inf, 0},
+                          Case{0, 3.0e9f, kMaxLoopWraps}, Case{1.0e20f, -1.0e20f, kMaxLoopWraps}})
+        EXPECT_EQ(LoopWraps(c.previous, c.current), c.wraps) << c.previous << " to " << c.current;
 }
 
 TEST(RootMotion, RepeatDeltaInsertsOneCyclePerCount)
