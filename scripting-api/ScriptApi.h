@@ -161,6 +161,24 @@ template <auto Function, class Engine, class P> struct StaticSetter<Function, En
 {
     static void Call(const Engine& value) { Function(Convert<P>(value)); }
 };
+// A member of a value type as an internal call that takes the value first,
+// by reference in the engine's layout.
+template <auto Member, class Signature, class MemberType = decltype(Member)> struct ValueCall;
+template <auto Member, class R, class S, class... A, class Class, class MR, class... MA>
+struct ValueCall<Member, R (*)(const S&, A...), MR (Class::*)(MA...) const>
+{
+    static_assert(sizeof...(A) == sizeof...(MA), "the internal call takes the value and the member's parameters");
+    static R Invoke(const S& self, A... args)
+    {
+        const Class object = Convert<Class>(self);
+        std::tuple<decltype(Pass<MA>(args))...> values{Pass<MA>(args)...};
+        auto call = [&object](auto&... values) -> decltype(auto) { return (object.*Member)(values...); };
+        if constexpr (std::is_void_v<R>)
+            std::apply(call, values);
+        else
+            return Convert<R>(std::apply(call, values));
+    }
+};
 // A static member as an internal call of other parameter and result types.
 template <auto Function, class Signature, class FunctionType = decltype(Function)> struct StaticCall;
 template <auto Function, class R, class... A, class FR, class... FA> struct StaticCall<Function, R (*)(A...), FR (*)(FA...)>
@@ -277,6 +295,16 @@ template <class Class> InternalCallTable ScriptApiInternalCalls(const char* mana
 #define VELKO_API_OVERLOAD_AS(Class, Ret, name, params, scriptName, icallName, ...)                                                        \
     VELKO_API_CALL_AS(Class, icallName, VELKO_API_OVERLOAD_MEMBER(Class, Ret, name, params), __VA_ARGS__)                                  \
     VELKO_API_OVERLOAD(Class, Ret, name, params, scriptName)
+
+// A member of a value type whose internal call takes the value first, by
+// reference (`Bounds::Contains` as INTERNAL_CALL_Internal_Contains(bounds,
+// point)); the last argument is the internal call's function type.
+#define VELKO_API_VALUE_CALL_AS(Class, icallName, member, ...)                                                                             \
+    VELKO_API_INTERNAL_ROW(Class, icallName, (&ScriptApiDetail::ValueCall<member, __VA_ARGS__>::Invoke))
+// A static member that is only the internal call `icallName` of its own
+// type, a helper the script side keeps to itself, no script method.
+#define VELKO_API_INTERNAL_NAMED(Class, Ret, name, params, icallName)                                                                      \
+    VELKO_API_INTERNAL_ROW(Class, icallName, &Class::name) Ret Class::name params
 
 // Only a script method, no internal call: a static method the script side
 // writes over an internal call of another name.

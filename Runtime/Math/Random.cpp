@@ -82,23 +82,3 @@ RandomState& GetScriptingRandomState()
     (void)s_SeedRegistered;
     return s_ScriptingRandom;
 }
-
-int32_t ScriptRandomRangeInt(int32_t min, int32_t max)
-{
-    return RandomRangeInt(s_ScriptingRandom, min, max);
-}
-
-float ScriptRandomRange(float min, float max)
-{
-    return RandomRange(s_ScriptingRandom, min, max);
-}
-
-float ScriptRandomValue()
-{
-    return RandomValue(s_ScriptingRandom);
-}
-
-Vector3f ScriptRandomInsideUnitSphere()
-{
-    return RandomInsideUnitSphere(s_ScriptingRandom);
-}

@@ -35,9 +35,3 @@ Vector3f RandomInsideUnitSphere(RandomState& state);
 // The process-wide state behind the script calls. Only the main thread uses
 // it; there is no lock.
 RandomState& GetScriptingRandomState();
-
-// Native side of the script class Random.
-int32_t ScriptRandomRangeInt(int32_t min, int32_t max);
-float ScriptRandomRange(float min, float max);
-float ScriptRandomValue();
-Vector3f ScriptRandomInsideUnitSphere();

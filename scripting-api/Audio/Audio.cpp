@@ -1,20 +1,35 @@
 #include "scripting-api/Audio/Audio.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
-#include "scripting-api/Audio/AudioBindings.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Lang/DelegateChain.h"
+#include "scripting-api/Object/ObjectNativeSupport.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
 namespace
 {
-AudioClip* AsAudioClip(ScriptingObjectPtr wrapper)
+typedef void (AudioSource::*PlayDelayed)(uint64_t);
+typedef void (AudioSource::*PlayNow)();
+typedef void (AudioSource::*OneShotScaled)(AudioClip*, float);
+typedef void (AudioSource::*OneShotPlain)(AudioClip*);
+
+// The clip behind a wrapper; null for a null or dead one.
+::AudioClip* ClipOf(ScriptingObjectPtr clip)
 {
-    return static_cast<AudioClip*>(wrapper);
+    ::Object* object = clip != nullptr ? static_cast<::Object*>(ScriptingObjectGetCachedPtr(clip)) : nullptr;
+    return dynamic_cast<::AudioClip*>(object);
 }
 } // namespace
 
@@ -44,27 +59,37 @@ template struct AudioDelegate<int32_t>;
 
 AudioConfigurationChangeHandler* AudioSettings::OnAudioConfigurationChanged = nullptr;
 
-void AudioSettings::InvokeOnAudioConfigurationChanged(bool deviceWasChanged)
+VELKO_API_METHOD(AudioSettings, void, InvokeOnAudioConfigurationChanged, (bool deviceWasChanged), "InvokeOnAudioConfigurationChanged")
 {
     if (OnAudioConfigurationChanged != nullptr)
         OnAudioConfigurationChanged->Invoke(deviceWasChanged);
 }
 
-float AudioClip::length()
+VELKO_API_GET_CALL_AS(AudioClip, float, length, float (*)(ScriptingObjectPtr))
 {
-    return AudioBindings::AudioClip_get_length(this);
+    return NativeObjectFor<::AudioClip>(this).GetLength();
 }
 
-void AudioClip::InvokePCMReaderCallback_Internal(Trellis::ScriptArrayOf<float>* data)
+VELKO_API(AudioClip, void, InvokePCMReaderCallback_Internal, (Trellis::ScriptArrayOf<float> * data), "InvokePCMReaderCallback_Internal")
 {
     if (m_PCMReaderCallback != nullptr)
         m_PCMReaderCallback->Invoke(data);
 }
 
-void AudioClip::InvokePCMSetPositionCallback_Internal(int32_t position)
+VELKO_API(AudioClip, void, InvokePCMSetPositionCallback_Internal, (int32_t position), "InvokePCMSetPositionCallback_Internal")
 {
     if (m_PCMSetPositionCallback != nullptr)
         m_PCMSetPositionCallback->Invoke(position);
+}
+
+VELKO_API(WebCamDevice, Trellis::ScriptString*, name, () const, "get_name")
+{
+    return m_Name;
+}
+
+VELKO_API(WebCamDevice, bool, isFrontFacing, () const, "get_isFrontFacing")
+{
+    return (m_Flags & 1) != 0;
 }
 
 WebCamDeviceNative WebCamDeviceToNative(const WebCamDevice& device)
@@ -91,108 +116,127 @@ void WebCamDeviceCleanUpNative(WebCamDeviceNative& native)
     native.name = nullptr;
 }
 
-float AudioSource::volume()
+VELKO_API_GET_CALL_AS(AudioSource, float, volume, float (*)(ScriptingObjectPtr))
 {
-    return AudioBindings::AudioSource_get_volume(this);
+    return NativeObjectFor<::AudioSource>(this).GetVolume();
 }
 
-void AudioSource::set_volume(float value)
+VELKO_API_SET_CALL_AS(AudioSource, float, volume, void (*)(ScriptingObjectPtr, float))
 {
-    AudioBindings::AudioSource_set_volume(this, value);
+    NativeObjectFor<::AudioSource>(this).SetVolume(value);
 }
 
-void AudioSource::set_pitch(float value)
+VELKO_API_SET_CALL_AS(AudioSource, float, pitch, void (*)(ScriptingObjectPtr, float))
 {
-    AudioBindings::AudioSource_set_pitch(this, value);
+    ::AudioSource& source = NativeObjectFor<::AudioSource>(this);
+    if (std::isinf(value))
+    {
+        WarningStringObject("Attempt to set pitch to infinite value from script ignored!", source.GetInstanceID());
+        return;
+    }
+    if (std::isnan(value))
+    {
+        WarningStringObject("Attempt to set pitch to NaN value from script ignored!", source.GetInstanceID());
+        return;
+    }
+    source.SetPitch(value);
 }
 
-AudioClip* AudioSource::clip()
+VELKO_API_GET_CALL_AS(AudioSource, AudioClip*, clip, ScriptingObjectPtr (*)(ScriptingObjectPtr))
 {
-    return AsAudioClip(AudioBindings::AudioSource_get_clip(this));
+    return static_cast<AudioClip*>(ScriptingWrapperFor(NativeObjectFor<::AudioSource>(this).GetClip()));
 }
 
-void AudioSource::set_clip(AudioClip* value)
+VELKO_API_SET_CALL_AS(AudioSource, AudioClip*, clip, void (*)(ScriptingObjectPtr, ScriptingObjectPtr))
 {
-    AudioBindings::AudioSource_set_clip(this, value);
+    NativeObjectFor<::AudioSource>(this).SetClip(ClipOf(value));
 }
 
+// The delay counts samples at 44100 a second; a delay other than 0 is
+// deprecated (warning) and starts that long from now.
+VELKO_API_CALL_AS(AudioSource, "Play", (static_cast<PlayDelayed>(&AudioSource::Play)), void (*)(ScriptingObjectPtr, uint64_t))
+VELKO_API_ROW(AudioSource, "Play", (static_cast<PlayDelayed>(&AudioSource::Play)))
 void AudioSource::Play(uint64_t delay)
 {
-    AudioBindings::AudioSource_Play(this, delay);
+    ::AudioSource& source = NativeObjectFor<::AudioSource>(this);
+    if (delay != 0)
+        WarningStringObject("Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!",
+                            source.GetInstanceID());
+    source.Play(-(double(delay) / 44100.0));
 }
 
+VELKO_API_ROW(AudioSource, "Play", (static_cast<PlayNow>(&AudioSource::Play)))
 void AudioSource::Play()
 {
-    AudioBindings::AudioSource_Play(this, 0);
+    Play(0);
 }
 
-void AudioSource::Stop()
+VELKO_API_AS(AudioSource, void, Stop, (), void (*)(ScriptingObjectPtr))
 {
-    AudioBindings::AudioSource_Stop(this);
+    NativeObjectFor<::AudioSource>(this).Stop(true);
 }
 
-void AudioSource::Pause()
+VELKO_API_CALL_FORM_AS(AudioSource, void, Pause, (), void (*)(ScriptingObjectPtr))
 {
-    AudioBindings::AudioSource_INTERNAL_CALL_Pause(this);
+    NativeObjectFor<::AudioSource>(this).Pause();
 }
 
-bool AudioSource::isPlaying()
+VELKO_API_GET_CALL_AS(AudioSource, bool, isPlaying, bool (*)(ScriptingObjectPtr))
 {
-    return AudioBindings::AudioSource_get_isPlaying(this);
+    return NativeObjectFor<::AudioSource>(this).IsPlaying();
 }
 
+VELKO_API_CALL_AS(AudioSource, "PlayOneShot", (static_cast<OneShotScaled>(&AudioSource::PlayOneShot)),
+                  void (*)(ScriptingObjectPtr, ScriptingObjectPtr, float))
+VELKO_API_ROW(AudioSource, "PlayOneShot", (static_cast<OneShotScaled>(&AudioSource::PlayOneShot)))
 void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
 {
-    AudioBindings::AudioSource_PlayOneShot(this, clip, volumeScale);
+    ::AudioSource& source = NativeObjectFor<::AudioSource>(this);
+    if (::AudioClip* native = ClipOf(clip))
+        source.PlayOneShot(*native, volumeScale);
 }
 
+VELKO_API_ROW(AudioSource, "PlayOneShot", (static_cast<OneShotPlain>(&AudioSource::PlayOneShot)))
 void AudioSource::PlayOneShot(AudioClip* clip)
 {
-    AudioBindings::AudioSource_PlayOneShot(this, clip, 1.0f);
+    PlayOneShot(clip, 1.0f);
 }
 
-void AudioSource::set_loop(bool value)
+VELKO_API_SET_CALL_AS(AudioSource, bool, loop, void (*)(ScriptingObjectPtr, bool))
 {
-    AudioBindings::AudioSource_set_loop(this, value);
+    NativeObjectFor<::AudioSource>(this).SetLoop(value);
 }
 
-void AudioSource::set_playOnAwake(bool value)
+VELKO_API_SET_CALL_AS(AudioSource, bool, playOnAwake, void (*)(ScriptingObjectPtr, bool))
 {
-    AudioBindings::AudioSource_set_playOnAwake(this, value);
+    NativeObjectFor<::AudioSource>(this).SetPlayOnAwake(value);
 }
 
-float AudioListener::volume()
+VELKO_API_GET(AudioListener, float, volume)
 {
-    return AudioBindings::AudioListener_get_volume();
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr ? manager->GetVolume() : 1.0f;
 }
 
-void AudioListener::set_volume(float value)
+VELKO_API_SET(AudioListener, float, volume)
 {
-    AudioBindings::AudioListener_set_volume(value);
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetVolume(value);
 }
 
 namespace
 {
-typedef void (AudioSource::*PlayDelayed)(uint64_t);
-typedef void (AudioSource::*PlayNow)();
-typedef void (AudioSource::*OneShotScaled)(AudioClip*, float);
-typedef void (AudioSource::*OneShotPlain)(AudioClip*);
+const Trellis::ClassRegistrationOf<AudioClip>
+    s_AudioClipClass(kEngineImageName, "VelkoEngine", "AudioClip",
+                     [](auto& c)
+                     {
+                         c.template Parent<Object>();
+                         c.Field("m_PCMReaderCallback", &AudioClip::m_PCMReaderCallback, Trellis::kFieldAttrPrivate);
+                         c.Field("m_PCMSetPositionCallback", &AudioClip::m_PCMSetPositionCallback, Trellis::kFieldAttrPrivate);
+                         AddScriptApiMethods<AudioClip>(c);
+                     });
 
-const Trellis::ClassRegistrationOf<AudioClip> s_AudioClipClass(kEngineImageName, "VelkoEngine", "AudioClip",
-                                                               [](auto& c)
-                                                               {
-                                                                   c.template Parent<Object>();
-                                                                   c.Field("m_PCMReaderCallback", &AudioClip::m_PCMReaderCallback,
-                                                                           Trellis::kFieldAttrPrivate);
-                                                                   c.Field("m_PCMSetPositionCallback", &AudioClip::m_PCMSetPositionCallback,
-                                                                           Trellis::kFieldAttrPrivate);
-                                                                   c.template Method<&AudioClip::length>("get_length");
-                                                                   c.template Method<&AudioClip::InvokePCMReaderCallback_Internal>(
-                                                                       "InvokePCMReaderCallback_Internal");
-                                                                   c.template Method<&AudioClip::InvokePCMSetPositionCallback_Internal>(
-                                                                       "InvokePCMSetPositionCallback_Internal");
-                                                               });
-
+// One registration serves the three delegate classes.
 template <class Delegate> void RegisterDelegate(auto& c)
 {
     c.Sealed();
@@ -201,61 +245,49 @@ template <class Delegate> void RegisterDelegate(auto& c)
     c.template Method<&Delegate::Invoke>("Invoke");
 }
 
-const Trellis::ClassRegistrationOf<AudioDelegate<bool>> s_ConfigurationHandlerClass(
-    kEngineImageName, "VelkoEngine", "AudioSettings/AudioConfigurationChangeHandler",
-    [](auto& c) { RegisterDelegate<AudioDelegate<bool>>(c); });
-const Trellis::ClassRegistrationOf<AudioDelegate<Trellis::ScriptArrayOf<float>*>> s_PCMReaderClass(
-    kEngineImageName, "VelkoEngine", "AudioClip/PCMReaderCallback",
-    [](auto& c) { RegisterDelegate<AudioDelegate<Trellis::ScriptArrayOf<float>*>>(c); });
-const Trellis::ClassRegistrationOf<AudioDelegate<int32_t>> s_PCMSetPositionClass(
-    kEngineImageName, "VelkoEngine", "AudioClip/PCMSetPositionCallback",
-    [](auto& c) { RegisterDelegate<AudioDelegate<int32_t>>(c); });
+const Trellis::ClassRegistrationOf<AudioDelegate<bool>> s_ConfigurationHandlerClass(kEngineImageName, "VelkoEngine",
+                                                                                    "AudioSettings/AudioConfigurationChangeHandler",
+                                                                                    [](auto& c)
+                                                                                    { RegisterDelegate<AudioDelegate<bool>>(c); });
+const Trellis::ClassRegistrationOf<AudioDelegate<Trellis::ScriptArrayOf<float>*>>
+    s_PCMReaderClass(kEngineImageName, "VelkoEngine", "AudioClip/PCMReaderCallback",
+                     [](auto& c) { RegisterDelegate<AudioDelegate<Trellis::ScriptArrayOf<float>*>>(c); });
+const Trellis::ClassRegistrationOf<AudioDelegate<int32_t>> s_PCMSetPositionClass(kEngineImageName, "VelkoEngine",
+                                                                                 "AudioClip/PCMSetPositionCallback",
+                                                                                 [](auto& c)
+                                                                                 { RegisterDelegate<AudioDelegate<int32_t>>(c); });
 
-const Trellis::ClassRegistrationOf<AudioSettings> s_AudioSettingsClass(
-    kEngineImageName, "VelkoEngine", "AudioSettings",
-    [](auto& c)
-    {
-        c.Sealed();
-        c.StaticField("OnAudioConfigurationChanged", &AudioSettings::OnAudioConfigurationChanged, Trellis::kFieldAttrPrivate);
-        c.template Method<&AudioSettings::InvokeOnAudioConfigurationChanged>("InvokeOnAudioConfigurationChanged");
-    });
+const Trellis::ClassRegistrationOf<AudioSettings> s_AudioSettingsClass(kEngineImageName, "VelkoEngine", "AudioSettings",
+                                                                       [](auto& c)
+                                                                       {
+                                                                           c.Sealed();
+                                                                           c.StaticField("OnAudioConfigurationChanged",
+                                                                                         &AudioSettings::OnAudioConfigurationChanged,
+                                                                                         Trellis::kFieldAttrPrivate);
+                                                                           AddScriptApiMethods<AudioSettings>(c);
+                                                                       });
 
-const Trellis::ClassRegistrationOf<WebCamDevice> s_WebCamDeviceClass(kEngineImageName, "VelkoEngine", "WebCamDevice",
-                                                                     [](auto& c)
-                                                                     {
-                                                                         c.Field("m_Name", &WebCamDevice::m_Name, Trellis::kFieldAttrPrivate);
-                                                                         c.Field("m_Flags", &WebCamDevice::m_Flags, Trellis::kFieldAttrPrivate);
-                                                                         c.template Method<&WebCamDevice::name>("get_name");
-                                                                         c.template Method<&WebCamDevice::isFrontFacing>("get_isFrontFacing");
-                                                                     });
+const Trellis::ClassRegistrationOf<WebCamDevice>
+    s_WebCamDeviceClass(kEngineImageName, "VelkoEngine", "WebCamDevice",
+                        [](auto& c)
+                        {
+                            c.Field("m_Name", &WebCamDevice::m_Name, Trellis::kFieldAttrPrivate);
+                            c.Field("m_Flags", &WebCamDevice::m_Flags, Trellis::kFieldAttrPrivate);
+                            AddScriptApiMethods<WebCamDevice>(c);
+                        });
 
-const Trellis::ClassRegistrationOf<AudioSource>
-    s_AudioSourceClass(kEngineImageName, "VelkoEngine", "AudioSource",
-                       [](auto& c)
-                       {
-                           c.template Parent<Behaviour>();
-                           c.template Method<&AudioSource::volume>("get_volume");
-                           c.template Method<&AudioSource::set_volume>("set_volume");
-                           c.template Method<&AudioSource::set_pitch>("set_pitch");
-                           c.template Method<&AudioSource::clip>("get_clip");
-                           c.template Method<&AudioSource::set_clip>("set_clip");
-                           c.template Method<static_cast<PlayDelayed>(&AudioSource::Play)>("Play");
-                           c.template Method<static_cast<PlayNow>(&AudioSource::Play)>("Play");
-                           c.template Method<&AudioSource::Stop>("Stop");
-                           c.template Method<&AudioSource::Pause>("Pause");
-                           c.template Method<&AudioSource::isPlaying>("get_isPlaying");
-                           c.template Method<static_cast<OneShotScaled>(&AudioSource::PlayOneShot)>("PlayOneShot");
-                           c.template Method<static_cast<OneShotPlain>(&AudioSource::PlayOneShot)>("PlayOneShot");
-                           c.template Method<&AudioSource::set_loop>("set_loop");
-                           c.template Method<&AudioSource::set_playOnAwake>("set_playOnAwake");
-                       });
+const Trellis::ClassRegistrationOf<AudioSource> s_AudioSourceClass(kEngineImageName, "VelkoEngine", "AudioSource",
+                                                                   [](auto& c)
+                                                                   {
+                                                                       c.template Parent<Behaviour>();
+                                                                       AddScriptApiMethods<AudioSource>(c);
+                                                                   });
 
 const Trellis::ClassRegistrationOf<AudioListener> s_AudioListenerClass(kEngineImageName, "VelkoEngine", "AudioListener",
                                                                        [](auto& c)
                                                                        {
                                                                            c.template Parent<Behaviour>();
-                                                                           c.template Method<&AudioListener::volume>("get_volume");
-                                                                           c.template Method<&AudioListener::set_volume>("set_volume");
+                                                                           AddScriptApiMethods<AudioListener>(c);
                                                                        });
 } // namespace
 
@@ -264,3 +296,23 @@ void LinkAudioClasses()
     LinkScriptBehaviourClasses();
 }
 } // namespace VelkoEngine
+
+// Built at first use: the generated tables are complete only once every
+// static row is.
+const InternalCallTable* GetAudioInternalCallTables(int& outCount)
+{
+    static const InternalCallTable tables[] = {
+        ScriptApiInternalCalls<VelkoEngine::AudioClip>("VelkoEngine.AudioClip"),
+        ScriptApiInternalCalls<VelkoEngine::AudioListener>("VelkoEngine.AudioListener"),
+        ScriptApiInternalCalls<VelkoEngine::AudioSource>("VelkoEngine.AudioSource"),
+    };
+    outCount = static_cast<int>(std::size(tables));
+    return tables;
+}
+
+void RegisterAudioInternalCalls()
+{
+    int count = 0;
+    const InternalCallTable* tables = GetAudioInternalCallTables(count);
+    RegisterInternalCallTables(tables, count);
+}

@@ -4,11 +4,13 @@
 
 #include "Platform/Trellis/TrellisObject.h"
 
+struct InternalCallTable;
+
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 
 // The script face of the engine's audio: sources play clips, the listener's
-// volume is the global volume. Members forward to AudioBindings.h; called on
-// a dead object they raise the null-reference error.
+// volume is the global volume. Called on a null or dead object, members
+// raise the null-reference error (empty message) before anything changes.
 namespace VelkoEngine
 {
 // A script delegate of one argument: a target, a method and the methods
@@ -57,8 +59,8 @@ struct WebCamDevice
     Trellis::ScriptString* m_Name;
     int32_t m_Flags;
 
-    Trellis::ScriptString* name() const { return m_Name; }
-    bool isFrontFacing() const { return (m_Flags & 1) != 0; }
+    Trellis::ScriptString* name() const;
+    bool isFrontFacing() const;
 };
 
 // The native form: a UTF-8 copy of the name, then the flags.
@@ -75,7 +77,9 @@ void WebCamDeviceCleanUpNative(WebCamDeviceNative& native);
 struct AudioSource : Behaviour
 {
     float volume();
+    // Clamped to [0, 1].
     void set_volume(float value);
+    // Infinite and NaN pitches are refused with a warning; the pitch stays.
     void set_pitch(float value);
     AudioClip* clip();
     void set_clip(AudioClip* value);
@@ -85,12 +89,14 @@ struct AudioSource : Behaviour
     void Stop();
     void Pause();
     bool isPlaying();
+    // A null or dead clip does nothing.
     void PlayOneShot(AudioClip* clip, float volumeScale);
     void PlayOneShot(AudioClip* clip);
     void set_loop(bool value);
     void set_playOnAwake(bool value);
 };
 
+// The audio manager's current volume, not clamped.
 struct AudioListener : Behaviour
 {
     static float volume();
@@ -99,3 +105,8 @@ struct AudioListener : Behaviour
 
 void LinkAudioClasses();
 } // namespace VelkoEngine
+
+// The internal calls of AudioClip, AudioListener and AudioSource, in that
+// order, and their registration (before the script runtime starts).
+const InternalCallTable* GetAudioInternalCallTables(int& outCount);
+void RegisterAudioInternalCalls();

@@ -64,6 +64,8 @@ struct Bounds
     // box is missed or lies behind the origin.
     bool IntersectRay(const Ray& ray, float& distance) const;
     Vector3 ClosestPoint(const Vector3& point) const;
+    // The engine's side of IntersectRay.
+    static bool Internal_IntersectRay(const Ray& ray, const Bounds& bounds, float& distance);
 
     // Exact per component; false unless a boxed Bounds.
     bool Equals(ScriptingObjectPtr other) const;

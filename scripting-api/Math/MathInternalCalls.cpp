@@ -1,56 +1,32 @@
-#include "Runtime/Math/MathScriptBindings.h"
-#include "Runtime/Math/Random.h"
+#include <iterator>
+
+#include "scripting-api/Math/Bounds.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
+#include "scripting-api/Math/Matrix4x4.h"
+#include "scripting-api/Math/Quaternion.h"
+#include "scripting-api/Math/Random.h"
+#include "scripting-api/Math/Vector.h"
+#include "scripting-api/ScriptApi.h"
 
-namespace
-{
-// One table per script class: its script-side method names and native functions.
-const InternalCallEntry kBoundsCalls[] = {
-    InternalCall<&ScriptBoundsContains>("INTERNAL_CALL_Internal_Contains"),
-    InternalCall<&ScriptBoundsSqrDistance>("INTERNAL_CALL_Internal_SqrDistance"),
-    InternalCall<&ScriptBoundsIntersectRay>("INTERNAL_CALL_Internal_IntersectRay"),
-    InternalCall<&ScriptBoundsClosestPoint>("INTERNAL_CALL_Internal_GetClosestPoint"),
-};
-const InternalCallEntry kMatrix4x4Calls[] = {
-    InternalCall<&ScriptMatrixInverse>("INTERNAL_CALL_Inverse"), InternalCall<&ScriptMatrixTranspose>("INTERNAL_CALL_Transpose"),
-    InternalCall<&ScriptMatrixInvert>("INTERNAL_CALL_Invert"),   InternalCall<&ScriptMatrixIsIdentity>("get_isIdentity"),
-    InternalCall<&ScriptMatrixTRS>("INTERNAL_CALL_TRS"),         InternalCall<&ScriptMatrixOrtho>("Ortho"),
-    InternalCall<&ScriptMatrixPerspective>("Perspective"),
-};
-const InternalCallEntry kQuaternionCalls[] = {
-    InternalCall<&ScriptQuaternionLookRotation>("INTERNAL_CALL_LookRotation"),
-    InternalCall<&ScriptQuaternionSlerp>("INTERNAL_CALL_Slerp"),
-    InternalCall<&ScriptQuaternionLerp>("INTERNAL_CALL_Lerp"),
-    InternalCall<&ScriptQuaternionInverse>("INTERNAL_CALL_Inverse"),
-    InternalCall<&ScriptQuaternionToEulerRad>("INTERNAL_CALL_Internal_ToEulerRad"),
-    InternalCall<&ScriptQuaternionFromEulerRad>("INTERNAL_CALL_Internal_FromEulerRad"),
-};
-const InternalCallEntry kRandomCalls[] = {
-    InternalCall<&ScriptRandomRangeInt>("RandomRangeInt"),
-    InternalCall<&ScriptRandomRange>("Range"),
-    InternalCall<&ScriptRandomValue>("get_value"),
-    InternalCall<&ScriptRandomInsideUnitSphere>("get_insideUnitSphere"),
-};
-const InternalCallEntry kVector3Calls[] = {
-    InternalCall<&ScriptVector3Slerp>("INTERNAL_CALL_Slerp"),
-};
-
-// In order of the managed class name.
-const InternalCallTable kTables[] = {
-    MakeInternalCallTable("VelkoEngine.Bounds", kBoundsCalls),         MakeInternalCallTable("VelkoEngine.Matrix4x4", kMatrix4x4Calls),
-    MakeInternalCallTable("VelkoEngine.Quaternion", kQuaternionCalls), MakeInternalCallTable("VelkoEngine.Random", kRandomCalls),
-    MakeInternalCallTable("VelkoEngine.Vector3", kVector3Calls),
-};
-} // namespace
-
+// In order of the managed class name. Built at first use: the generated
+// tables are complete only once every static row is.
 const InternalCallTable* GetMathInternalCallTables(int& outCount)
 {
-    outCount = CountOf(kTables);
-    return kTables;
+    static const InternalCallTable tables[] = {
+        ScriptApiInternalCalls<VelkoEngine::Bounds>("VelkoEngine.Bounds"),
+        ScriptApiInternalCalls<VelkoEngine::Matrix4x4>("VelkoEngine.Matrix4x4"),
+        ScriptApiInternalCalls<VelkoEngine::Quaternion>("VelkoEngine.Quaternion"),
+        ScriptApiInternalCalls<VelkoEngine::Random>("VelkoEngine.Random"),
+        ScriptApiInternalCalls<VelkoEngine::Vector3>("VelkoEngine.Vector3"),
+    };
+    outCount = static_cast<int>(std::size(tables));
+    return tables;
 }
 
 void RegisterMathInternalCalls()
 {
     LinkMathScriptClasses();
-    RegisterInternalCallTables(kTables, CountOf(kTables));
+    int count = 0;
+    const InternalCallTable* tables = GetMathInternalCallTables(count);
+    RegisterInternalCallTables(tables, count);
 }

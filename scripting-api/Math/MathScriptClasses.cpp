@@ -12,6 +12,7 @@
 #include "scripting-api/Math/Rect.h"
 #include "scripting-api/Math/SphericalHarmonicsL2.h"
 #include "scripting-api/Math/Vector.h"
+#include "scripting-api/ScriptApi.h"
 
 // One registration per value type: the fields in layout order (which is
 // what crosses into the engine), the kEpsilon constants, and the members the
@@ -27,11 +28,13 @@ using Trellis::kFieldAttrPublic;
 
 constexpr uint32_t kConstant = kFieldAttrPublic | kFieldAttrLiteral | kFieldAttrHasDefault;
 
+// What every value type answers, and the members written with their rows.
 template <class T> void ObjectMembers(Trellis::ClassBuilder<T>& c)
 {
     c.template Method<static_cast<ScriptingStringPtr (T::*)() const>(&T::ToString)>("ToString");
     c.template Method<&T::Equals>("Equals");
     c.template Method<&T::GetHashCode>("GetHashCode");
+    AddScriptApiMethods<T>(c);
 }
 
 const ClassRegistrationOf<Vector2> s_Vector2(kEngineImageName, "VelkoEngine", "Vector2",

@@ -1,10 +1,13 @@
 #include "scripting-api/Math/Matrix4x4.h"
 
-#include "Runtime/Math/MathScriptBindings.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "scripting-api/Math/MathBoxing.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Math/MathText.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
@@ -120,42 +123,62 @@ Matrix4x4 Matrix4x4::identity()
     return m;
 }
 
-Matrix4x4 Matrix4x4::Inverse(const Matrix4x4& m)
+// A singular matrix gives the zero matrix.
+VELKO_API_STATIC_AS(Matrix4x4, Matrix4x4, Inverse, (const Matrix4x4& m), "Inverse", "INTERNAL_CALL_Inverse",
+                    Matrix4x4f (*)(const Matrix4x4f&))
 {
-    return AsNative<Matrix4x4>(ScriptMatrixInverse(AsNative<Matrix4x4f>(m)));
+    Matrix4x4f result = AsNative<Matrix4x4f>(m);
+    InvertMatrix4x4Full(result, result);
+    return AsNative<Matrix4x4>(result);
 }
 
-Matrix4x4 Matrix4x4::Transpose(const Matrix4x4& m)
+VELKO_API_STATIC_AS(Matrix4x4, Matrix4x4, Transpose, (const Matrix4x4& m), "Transpose", "INTERNAL_CALL_Transpose",
+                    Matrix4x4f (*)(const Matrix4x4f&))
 {
-    return AsNative<Matrix4x4>(ScriptMatrixTranspose(AsNative<Matrix4x4f>(m)));
+    Matrix4x4f result = AsNative<Matrix4x4f>(m);
+    result.Transpose();
+    return AsNative<Matrix4x4>(result);
 }
 
-bool Matrix4x4::Invert(const Matrix4x4& inMatrix, Matrix4x4& dest)
+// The out-parameter is the script's own matrix, so it reaches the caller.
+VELKO_API_STATIC_AS(Matrix4x4, bool, Invert, (const Matrix4x4& inMatrix, Matrix4x4& dest), "Invert", "INTERNAL_CALL_Invert",
+                    bool (*)(const Matrix4x4f&, Matrix4x4&))
 {
-    Matrix4x4f out = AsNative<Matrix4x4f>(dest);
-    bool result = ScriptMatrixInvert(AsNative<Matrix4x4f>(inMatrix), out);
+    Matrix4x4f out;
+    const bool result = InvertMatrix4x4Full(AsNative<Matrix4x4f>(inMatrix), out);
     dest = AsNative<Matrix4x4>(out);
     return result;
 }
 
-bool Matrix4x4::isIdentity() const
+// Identity within 0.00001 per element.
+VELKO_API_VALUE_CALL_AS(Matrix4x4, "get_isIdentity", &Matrix4x4::isIdentity, bool (*)(const Matrix4x4f&))
+VELKO_API(Matrix4x4, bool, isIdentity, () const, "get_isIdentity")
 {
-    return ScriptMatrixIsIdentity(AsNative<Matrix4x4f>(*this));
+    return AsNative<Matrix4x4f>(*this).IsIdentity(0.00001f);
 }
 
-Matrix4x4 Matrix4x4::TRS(const Vector3& pos, const Quaternion& q, const Vector3& s)
+VELKO_API_STATIC_AS(Matrix4x4, Matrix4x4, TRS, (const Vector3& pos, const Quaternion& q, const Vector3& s), "TRS", "INTERNAL_CALL_TRS",
+                    Matrix4x4f (*)(const Vector3f&, const Quaternionf&, const Vector3f&))
 {
-    return AsNative<Matrix4x4>(ScriptMatrixTRS(FloatsFromScript<Vector3f>(pos), FloatsFromScript<Quaternionf>(q), FloatsFromScript<Vector3f>(s)));
+    Matrix4x4f m;
+    m.SetTRS(FloatsFromScript<Vector3f>(pos), FloatsFromScript<Quaternionf>(q), FloatsFromScript<Vector3f>(s));
+    return AsNative<Matrix4x4>(m);
 }
 
-Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
+VELKO_API_STATIC_AS(Matrix4x4, Matrix4x4, Ortho, (float left, float right, float bottom, float top, float zNear, float zFar), "Ortho",
+                    "Ortho", Matrix4x4f (*)(float, float, float, float, float, float))
 {
-    return AsNative<Matrix4x4>(ScriptMatrixOrtho(left, right, bottom, top, zNear, zFar));
+    Matrix4x4f m;
+    m.SetOrtho(left, right, bottom, top, zNear, zFar);
+    return AsNative<Matrix4x4>(m);
 }
 
-Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFar)
+VELKO_API_STATIC_AS(Matrix4x4, Matrix4x4, Perspective, (float fov, float aspect, float zNear, float zFar), "Perspective", "Perspective",
+                    Matrix4x4f (*)(float, float, float, float))
 {
-    return AsNative<Matrix4x4>(ScriptMatrixPerspective(fov, aspect, zNear, zFar));
+    Matrix4x4f m;
+    m.SetPerspective(fov, aspect, zNear, zFar);
+    return AsNative<Matrix4x4>(m);
 }
 
 bool Matrix4x4::Equals(ScriptingObjectPtr other) const

@@ -1,61 +1,99 @@
 #include "scripting-api/Math/Quaternion.h"
 
-#include "Runtime/Math/MathScriptBindings.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Math/Rotation.h"
 #include "scripting-api/Math/MathBoxing.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Math/MathText.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
 namespace
 {
 using Detail::AsNative;
-using Detail::FloatsFromScript;
 using Detail::FloatBits;
 using Detail::FloatEquals;
+using Detail::FloatsFromScript;
 using Detail::ShiftLeft;
-
-Quaternion FromEulerRad(const Vector3& euler)
-{
-    return AsNative<Quaternion>(ScriptQuaternionFromEulerRad(FloatsFromScript<Vector3f>(euler)));
-}
 } // namespace
 
 Quaternion Quaternion::Euler(float xAngle, float yAngle, float zAngle)
 {
-    return FromEulerRad(Vector3(xAngle, yAngle, zAngle) * Detail::kDeg2Rad);
+    return Internal_FromEulerRad(Vector3(xAngle, yAngle, zAngle) * Detail::kDeg2Rad);
 }
 
 Quaternion Quaternion::Euler(const Vector3& euler)
 {
-    return FromEulerRad(euler * Detail::kDeg2Rad);
+    return Internal_FromEulerRad(euler * Detail::kDeg2Rad);
 }
 
 Vector3 Quaternion::eulerAngles() const
 {
-    Vector3 radians = AsNative<Vector3>(ScriptQuaternionToEulerRad(FloatsFromScript<Quaternionf>(*this)));
-    return radians * Detail::kRad2Deg;
+    return Internal_ToEulerRad(*this) * Detail::kRad2Deg;
 }
 
+// The rotation is normalised first; a length below 0.00001 counts as the
+// identity.
+VELKO_API_INTERNAL_AS(Quaternion, Vector3, Internal_ToEulerRad, (const Quaternion& rotation), "INTERNAL_CALL_Internal_ToEulerRad",
+                      Vector3f (*)(const Quaternionf&))
+{
+    const Quaternionf q = FloatsFromScript<Quaternionf>(rotation);
+    const float length = Magnitude(q);
+    const Quaternionf unit = length < kVectorEpsilon ? Quaternionf::identity : q / length;
+    return AsNative<Vector3>(QuaternionToEuler(unit));
+}
+
+VELKO_API_INTERNAL_AS(Quaternion, Quaternion, Internal_FromEulerRad, (const Vector3& euler), "INTERNAL_CALL_Internal_FromEulerRad",
+                      Quaternionf (*)(const Vector3f&))
+{
+    return AsNative<Quaternion>(EulerToQuaternion(FloatsFromScript<Vector3f>(euler)));
+}
+
+VELKO_API_METHOD_ROW(Quaternion, "LookRotation", (static_cast<Quaternion (*)(const Vector3&)>(&Quaternion::LookRotation)))
 Quaternion Quaternion::LookRotation(const Vector3& forward)
 {
-    Vector3f upwards(0.0f, 1.0f, 0.0f);
-    return AsNative<Quaternion>(ScriptQuaternionLookRotation(FloatsFromScript<Vector3f>(forward), upwards));
+    return LookRotation(forward, Vector3::up());
 }
 
-Quaternion Quaternion::Slerp(const Quaternion& from, const Quaternion& to, float t)
+// When the frame cannot be built, the turn of (0, 0, 1) onto forward.
+VELKO_API_STATIC_OVERLOAD_AS(Quaternion, Quaternion, LookRotation, (const Vector3&, const Vector3&),
+                             (const Vector3& forward, const Vector3& upwards), "LookRotation", "INTERNAL_CALL_LookRotation",
+                             Quaternionf (*)(const Vector3f&, const Vector3f&))
 {
-    return AsNative<Quaternion>(ScriptQuaternionSlerp(FloatsFromScript<Quaternionf>(from), FloatsFromScript<Quaternionf>(to), t));
+    const Vector3f f = FloatsFromScript<Vector3f>(forward);
+    Quaternionf q = Quaternionf::identity;
+    if (LookRotationToQuaternion(f, FloatsFromScript<Vector3f>(upwards), q))
+        return AsNative<Quaternion>(q);
+
+    const float length = Magnitude(f);
+    if (length > kVectorEpsilon)
+        return AsNative<Quaternion>(Matrix3x3ToQuaternion(FromToRotation(Vector3f::zAxis, f / length)));
+
+    ReportMessage("Look rotation viewing vector is zero", 0, "", 71, kLogMode, 0);
+    return identity();
 }
 
-Quaternion Quaternion::Lerp(const Quaternion& from, const Quaternion& to, float t)
+VELKO_API_STATIC_AS(Quaternion, Quaternion, Slerp, (const Quaternion& from, const Quaternion& to, float t), "Slerp", "INTERNAL_CALL_Slerp",
+                    Quaternionf (*)(const Quaternionf&, const Quaternionf&, float))
 {
-    return AsNative<Quaternion>(ScriptQuaternionLerp(FloatsFromScript<Quaternionf>(from), FloatsFromScript<Quaternionf>(to), t));
+    return AsNative<Quaternion>(QuaternionSlerp(FloatsFromScript<Quaternionf>(from), FloatsFromScript<Quaternionf>(to), Clamp01(t)));
 }
 
-Quaternion Quaternion::Inverse(const Quaternion& rotation)
+VELKO_API_STATIC_AS(Quaternion, Quaternion, Lerp, (const Quaternion& from, const Quaternion& to, float t), "Lerp", "INTERNAL_CALL_Lerp",
+                    Quaternionf (*)(const Quaternionf&, const Quaternionf&, float))
 {
-    return AsNative<Quaternion>(ScriptQuaternionInverse(FloatsFromScript<Quaternionf>(rotation)));
+    const Quaternionf a = FloatsFromScript<Quaternionf>(from);
+    const Quaternionf b = FloatsFromScript<Quaternionf>(to);
+    t = Clamp01(t);
+    const Quaternionf r = Dot(a, b) < 0.0f ? a + (-b - a) * t : a + (b - a) * t;
+    return AsNative<Quaternion>(Normalize(r));
+}
+
+VELKO_API_STATIC_AS(Quaternion, Quaternion, Inverse, (const Quaternion& rotation), "Inverse", "INTERNAL_CALL_Inverse",
+                    Quaternionf (*)(const Quaternionf&))
+{
+    return AsNative<Quaternion>(Conjugate(FloatsFromScript<Quaternionf>(rotation)));
 }
 
 ScriptingStringPtr Quaternion::ToString() const

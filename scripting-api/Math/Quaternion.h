@@ -33,14 +33,19 @@ struct Quaternion
     // Degrees, each in [0, 360) up to a small tolerance below 0.
     Vector3 eulerAngles() const;
 
-    // z axis along forward, y axis towards (0, 1, 0); a zero forward is
-    // logged by the engine and gives the identity.
+    // z axis along forward, y axis towards upwards ((0, 1, 0) when not
+    // given); a zero forward is logged by the engine and gives the identity.
     static Quaternion LookRotation(const Vector3& forward);
+    static Quaternion LookRotation(const Vector3& forward, const Vector3& upwards);
     // Both clamp t to [0, 1] and take the shorter arc.
     static Quaternion Slerp(const Quaternion& from, const Quaternion& to, float t);
     static Quaternion Lerp(const Quaternion& from, const Quaternion& to, float t);
     // The conjugate (-x, -y, -z, w), not divided by the squared length.
     static Quaternion Inverse(const Quaternion& rotation);
+
+    // The engine's side of the Euler conversions, in radians.
+    static Vector3 Internal_ToEulerRad(const Quaternion& rotation);
+    static Quaternion Internal_FromEulerRad(const Vector3& euler);
 
     // "(x, y, z, w)" with one decimal.
     ScriptingStringPtr ToString() const;

@@ -3,26 +3,28 @@
 #include "Runtime/Math/Random.h"
 #include "Runtime/Math/Vector3.h"
 #include "scripting-api/Math/MathCallSlot.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
-int32_t Random::RandomRangeInt(int32_t min, int32_t max)
+VELKO_API(Random, int32_t, RandomRangeInt, (int32_t min, int32_t max), "RandomRangeInt")
 {
-    return ScriptRandomRangeInt(min, max);
+    return ::RandomRangeInt(GetScriptingRandomState(), min, max);
 }
 
+VELKO_API_ROW(Random, "Range", (static_cast<float (*)(float, float)>(&Random::Range)))
 float Random::Range(float min, float max)
 {
-    return ScriptRandomRange(min, max);
+    return RandomRange(GetScriptingRandomState(), min, max);
 }
 
-float Random::value()
+VELKO_API_GET(Random, float, value)
 {
-    return ScriptRandomValue();
+    return RandomValue(GetScriptingRandomState());
 }
 
-Vector3 Random::insideUnitSphere()
+VELKO_API_STATIC_AS(Random, Vector3, insideUnitSphere, (), "get_insideUnitSphere", "get_insideUnitSphere", Vector3f (*)())
 {
-    return Detail::AsNative<Vector3>(ScriptRandomInsideUnitSphere());
+    return Detail::AsNative<Vector3>(RandomInsideUnitSphere(GetScriptingRandomState()));
 }
 } // namespace VelkoEngine

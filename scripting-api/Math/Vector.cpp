@@ -1,10 +1,11 @@
 #include "scripting-api/Math/Vector.h"
 
-#include "Runtime/Math/MathScriptBindings.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "scripting-api/Math/MathBoxing.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Math/MathText.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
@@ -37,11 +38,12 @@ int32_t Vector2::GetHashCode() const
 
 // ---- Vector3 -------------------------------------------------------------
 
-Vector3 Vector3::Slerp(const Vector3& from, const Vector3& to, float t)
+VELKO_API_STATIC_AS(Vector3, Vector3, Slerp, (const Vector3& from, const Vector3& to, float t), "Slerp", "INTERNAL_CALL_Slerp",
+                    Vector3f (*)(const Vector3f&, const Vector3f&, float))
 {
     Vector3f a = Detail::FloatsFromScript<Vector3f>(from);
     Vector3f b = Detail::FloatsFromScript<Vector3f>(to);
-    return Detail::AsNative<Vector3>(ScriptVector3Slerp(a, b, t));
+    return Detail::AsNative<Vector3>(Vector3Slerp(a, b, Clamp01(t)));
 }
 
 float Vector3::Angle(const Vector3& from, const Vector3& to)

@@ -1,5 +1,7 @@
 #include "scripting-api/ParticleSystem/ParticleSystem.h"
 
+#include <iterator>
+
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -7,28 +9,25 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
-#include "scripting-api/ParticleSystem/ParticleSystemBindings.h"
+#include "scripting-api/Object/ObjectNativeSupport.h"
+#include "scripting-api/ScriptApi.h"
 
+namespace VelkoEngine
+{
 namespace
 {
-// The system behind the wrapper, or the null-reference error.
-::ParticleSystem& ParticleSelf(ScriptingObjectPtr self)
-{
-    Object* object = static_cast<Object*>(ScriptingObjectGetCachedPtr(self));
-    if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), ClassID::ParticleSystem))
-        RaiseNullExceptionForObject(self);
-    return *static_cast<::ParticleSystem*>(object);
-}
+typedef void (ParticleSystem::*ParticleCallWithChildren)(bool);
+typedef void (ParticleSystem::*ParticleCall)();
 
 // The system's children, depth first: a child without a system ends its branch.
 template <class Operation> void ForEachChildSystem(::ParticleSystem& system, Operation operation)
 {
-    Transform* transform = system.QueryComponent<Transform>();
+    ::Transform* transform = system.QueryComponent<::Transform>();
     if (transform == nullptr)
         return;
     for (int i = 0; i < transform->GetChildrenCount(); ++i)
     {
-        GameObject* child = transform->GetChild(i).GetGameObjectPtr();
+        ::GameObject* child = transform->GetChild(i).GetGameObjectPtr();
         ::ParticleSystem* childSystem = child != nullptr ? child->QueryComponent<::ParticleSystem>() : nullptr;
         if (childSystem == nullptr)
             continue;
@@ -38,131 +37,115 @@ template <class Operation> void ForEachChildSystem(::ParticleSystem& system, Ope
 }
 
 // Scripts reach the children through their wrappers, as they would one by one.
-template <void (*Call)(ScriptingObjectPtr)> void CallWithChildren(ScriptingObjectPtr self, bool withChildren)
+template <ParticleCall Call> void CallWithChildren(ParticleSystem* self, bool withChildren)
 {
-    Call(self);
+    (self->*Call)();
     if (withChildren)
-        ForEachChildSystem(ParticleSelf(self), [](::ParticleSystem& child) { Call(ScriptingWrapperFor(&child)); });
+        ForEachChildSystem(NativeObjectFor<::ParticleSystem>(self),
+                           [](::ParticleSystem& child) { (static_cast<ParticleSystem*>(ScriptingWrapperFor(&child))->*Call)(); });
 }
 } // namespace
 
-namespace ParticleSystemBindings
-{
 // No particle work runs outside the main thread, so nothing is waited for
 // before a call acts.
-void ParticleSystem_set_emissionRate(ScriptingObjectPtr self, float rate)
+VELKO_API_CALL_AS(ParticleSystem, "Internal_Play", &ParticleSystem::Internal_Play, void (*)(ScriptingObjectPtr))
+void ParticleSystem::Internal_Play()
 {
-    ParticleSelf(self).SetEmissionRate(rate);
+    NativeObjectFor<::ParticleSystem>(this).Play(true);
 }
 
-void ParticleSystem_set_startSize(ScriptingObjectPtr self, float size)
+VELKO_API_CALL_AS(ParticleSystem, "Internal_Stop", &ParticleSystem::Internal_Stop, void (*)(ScriptingObjectPtr))
+void ParticleSystem::Internal_Stop()
 {
-    ParticleSelf(self).SetStartSize(size);
+    NativeObjectFor<::ParticleSystem>(this).Stop();
 }
 
-void ParticleSystem_Internal_Play(ScriptingObjectPtr self)
+VELKO_API_CALL_AS(ParticleSystem, "Internal_Pause", &ParticleSystem::Internal_Pause, void (*)(ScriptingObjectPtr))
+void ParticleSystem::Internal_Pause()
 {
-    ParticleSelf(self).Play(true);
+    NativeObjectFor<::ParticleSystem>(this).Pause();
 }
 
-void ParticleSystem_Internal_Stop(ScriptingObjectPtr self)
-{
-    ParticleSelf(self).Stop();
-}
-
-void ParticleSystem_Internal_Pause(ScriptingObjectPtr self)
-{
-    ParticleSelf(self).Pause();
-}
-
-void ParticleSystem_INTERNAL_CALL_Emit(ScriptingObjectPtr self, int32_t count)
-{
-    ParticleSelf(self).Emit(count);
-}
-} // namespace ParticleSystemBindings
-
-namespace VelkoEngine
-{
+VELKO_API_ROW(ParticleSystem, "Play", (static_cast<ParticleCallWithChildren>(&ParticleSystem::Play)))
 void ParticleSystem::Play(bool withChildren)
 {
-    CallWithChildren<&ParticleSystemBindings::ParticleSystem_Internal_Play>(this, withChildren);
+    CallWithChildren<&ParticleSystem::Internal_Play>(this, withChildren);
 }
 
+VELKO_API_ROW(ParticleSystem, "Play", (static_cast<ParticleCall>(&ParticleSystem::Play)))
+void ParticleSystem::Play()
+{
+    Play(true);
+}
+
+VELKO_API_ROW(ParticleSystem, "Stop", (static_cast<ParticleCallWithChildren>(&ParticleSystem::Stop)))
 void ParticleSystem::Stop(bool withChildren)
 {
-    CallWithChildren<&ParticleSystemBindings::ParticleSystem_Internal_Stop>(this, withChildren);
+    CallWithChildren<&ParticleSystem::Internal_Stop>(this, withChildren);
 }
 
+VELKO_API_ROW(ParticleSystem, "Stop", (static_cast<ParticleCall>(&ParticleSystem::Stop)))
+void ParticleSystem::Stop()
+{
+    Stop(true);
+}
+
+VELKO_API_ROW(ParticleSystem, "Pause", (static_cast<ParticleCallWithChildren>(&ParticleSystem::Pause)))
 void ParticleSystem::Pause(bool withChildren)
 {
-    CallWithChildren<&ParticleSystemBindings::ParticleSystem_Internal_Pause>(this, withChildren);
+    CallWithChildren<&ParticleSystem::Internal_Pause>(this, withChildren);
 }
 
-void ParticleSystem::Emit(int32_t count)
+VELKO_API_ROW(ParticleSystem, "Pause", (static_cast<ParticleCall>(&ParticleSystem::Pause)))
+void ParticleSystem::Pause()
 {
-    ParticleSystemBindings::ParticleSystem_INTERNAL_CALL_Emit(this, count);
+    Pause(true);
 }
 
-void ParticleSystem::set_startSize(float value)
+VELKO_API_CALL_FORM_AS(ParticleSystem, void, Emit, (int32_t count), void (*)(ScriptingObjectPtr, int32_t))
 {
-    ParticleSystemBindings::ParticleSystem_set_startSize(this, value);
+    NativeObjectFor<::ParticleSystem>(this).Emit(count);
 }
 
-void ParticleSystem::set_emissionRate(float value)
+VELKO_API_SET_CALL_AS(ParticleSystem, float, startSize, void (*)(ScriptingObjectPtr, float))
 {
-    ParticleSystemBindings::ParticleSystem_set_emissionRate(this, value);
+    NativeObjectFor<::ParticleSystem>(this).SetStartSize(value);
+}
+
+VELKO_API_SET_CALL_AS(ParticleSystem, float, emissionRate, void (*)(ScriptingObjectPtr, float))
+{
+    NativeObjectFor<::ParticleSystem>(this).SetEmissionRate(value);
 }
 
 namespace
 {
-typedef void (ParticleSystem::*ParticleCallWithChildren)(bool);
-typedef void (ParticleSystem::*ParticleCall)();
-
-const Trellis::ClassRegistrationOf<ParticleSystem> s_ParticleSystemClass(
-    kEngineImageName, "VelkoEngine", "ParticleSystem",
-    [](auto& c)
-    {
-        c.template Parent<Component>();
-        c.template Method<static_cast<ParticleCallWithChildren>(&ParticleSystem::Play)>("Play");
-        c.template Method<static_cast<ParticleCall>(&ParticleSystem::Play)>("Play");
-        c.template Method<static_cast<ParticleCallWithChildren>(&ParticleSystem::Stop)>("Stop");
-        c.template Method<static_cast<ParticleCall>(&ParticleSystem::Stop)>("Stop");
-        c.template Method<static_cast<ParticleCallWithChildren>(&ParticleSystem::Pause)>("Pause");
-        c.template Method<static_cast<ParticleCall>(&ParticleSystem::Pause)>("Pause");
-        c.template Method<&ParticleSystem::Emit>("Emit");
-        c.template Method<&ParticleSystem::set_startSize>("set_startSize");
-        c.template Method<&ParticleSystem::set_emissionRate>("set_emissionRate");
-    });
+const Trellis::ClassRegistrationOf<ParticleSystem> s_ParticleSystemClass(kEngineImageName, "VelkoEngine", "ParticleSystem",
+                                                                         [](auto& c)
+                                                                         {
+                                                                             c.template Parent<Component>();
+                                                                             AddScriptApiMethods<ParticleSystem>(c);
+                                                                         });
 
 const Trellis::ClassRegistrationOf<ParticleSystemRenderer> s_ParticleSystemRendererClass(kEngineImageName, "VelkoEngine",
-                                                                                          "ParticleSystemRenderer",
-                                                                                          [](auto& c) { c.template Parent<Component>(); });
+                                                                                         "ParticleSystemRenderer",
+                                                                                         [](auto& c) { c.template Parent<Component>(); });
 } // namespace
 } // namespace VelkoEngine
 
-namespace
-{
-const InternalCallEntry kParticleSystemCalls[] = {
-    InternalCall<&ParticleSystemBindings::ParticleSystem_set_emissionRate>("set_emissionRate"),
-    InternalCall<&ParticleSystemBindings::ParticleSystem_set_startSize>("set_startSize"),
-    InternalCall<&ParticleSystemBindings::ParticleSystem_Internal_Play>("Internal_Play"),
-    InternalCall<&ParticleSystemBindings::ParticleSystem_Internal_Stop>("Internal_Stop"),
-    InternalCall<&ParticleSystemBindings::ParticleSystem_Internal_Pause>("Internal_Pause"),
-    InternalCall<&ParticleSystemBindings::ParticleSystem_INTERNAL_CALL_Emit>("INTERNAL_CALL_Emit"),
-};
-
-const InternalCallTable kParticleSystemTables[] = {
-    MakeInternalCallTable("VelkoEngine.ParticleSystem", kParticleSystemCalls),
-};
-} // namespace
-
+// Built at first use: the generated table is complete only once every
+// static row is.
 const InternalCallTable* GetParticleSystemInternalCallTables(int& outCount)
 {
-    outCount = CountOf(kParticleSystemTables);
-    return kParticleSystemTables;
+    static const InternalCallTable tables[] = {
+        ScriptApiInternalCalls<VelkoEngine::ParticleSystem>("VelkoEngine.ParticleSystem"),
+    };
+    outCount = static_cast<int>(std::size(tables));
+    return tables;
 }
 
 void RegisterParticleSystemInternalCalls()
 {
-    RegisterInternalCallTables(kParticleSystemTables, CountOf(kParticleSystemTables));
+    int count = 0;
+    const InternalCallTable* tables = GetParticleSystemInternalCallTables(count);
+    RegisterInternalCallTables(tables, count);
 }

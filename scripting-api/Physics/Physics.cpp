@@ -1,7 +1,14 @@
 #include "scripting-api/Physics/Physics.h"
 
+#include <cmath>
+#include <iterator>
+#include <vector>
+
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
@@ -9,8 +16,10 @@
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
+#include "scripting-api/Object/ObjectNativeSupport.h"
 #include "scripting-api/Physics/CollisionConversion.h"
-#include "scripting-api/Physics/PhysicsBindings.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
@@ -18,13 +27,30 @@ namespace
 {
 using Detail::AsNative;
 using Detail::FloatsFromScript;
-using PhysicsBindings::ScriptRaycastHit;
+typedef void (Rigidbody::*AddForceVector)(const Vector3&, ForceMode);
+typedef void (Rigidbody::*AddForceXYZ)(float, float, float, ForceMode);
 
-static_assert(sizeof(RaycastHit) == sizeof(ScriptRaycastHit), "the script hit and the engine's share one layout");
-
-ScriptRaycastHit& AsScriptHit(RaycastHit& hit)
+// False for a direction too short to point anywhere; else normalised.
+bool RayDirection(const Vector3& direction, Vector3f& unit)
 {
-    return *reinterpret_cast<ScriptRaycastHit*>(&hit);
+    const Vector3f d = FloatsFromScript<Vector3f>(direction);
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (!(length > 1e-5f))
+        return false;
+    unit = Vector3f(d.x / length, d.y / length, d.z / length);
+    return true;
+}
+
+RaycastHit ScriptHit(const ::RaycastHit& native)
+{
+    RaycastHit hit;
+    hit.m_Point = AsNative<Vector3>(native.m_Point);
+    hit.m_Normal = AsNative<Vector3>(native.m_Normal);
+    hit.m_FaceID = native.m_FaceID;
+    hit.m_Distance = native.m_Distance;
+    hit.m_UV = Vector2(native.m_UV[0], native.m_UV[1]);
+    hit.m_Collider = ScriptingWrapperFor(native.m_Collider);
+    return hit;
 }
 
 bool IsLive(ScriptingObjectPtr object)
@@ -94,23 +120,75 @@ const Trellis::ClassRegistrationOf<ControllerColliderHit> s_ControllerColliderHi
         c.Field("m_Push", &ControllerColliderHit::m_Push, Trellis::kFieldAttrPrivate);
     });
 
-const Trellis::ClassRegistrationOf<Physics> s_Physics(kEngineImageName, "VelkoEngine", "Physics", [](auto& c) { c.Sealed(); });
+const Trellis::ClassRegistrationOf<ForceMode> s_ForceMode(kEngineImageName, "VelkoEngine", "ForceMode",
+                                                          [](auto& c)
+                                                          {
+                                                              c.EnumValue("Force", ForceMode::Force);
+                                                              c.EnumValue("Acceleration", ForceMode::Acceleration);
+                                                              c.EnumValue("Impulse", ForceMode::Impulse);
+                                                              c.EnumValue("VelocityChange", ForceMode::VelocityChange);
+                                                          });
+
+const Trellis::ClassRegistrationOf<CollisionFlags> s_CollisionFlags(kEngineImageName, "VelkoEngine", "CollisionFlags",
+                                                                    [](auto& c)
+                                                                    {
+                                                                        c.EnumValue("None", CollisionFlags::None);
+                                                                        c.EnumValue("Sides", CollisionFlags::Sides);
+                                                                        c.EnumValue("Above", CollisionFlags::Above);
+                                                                        c.EnumValue("Below", CollisionFlags::Below);
+                                                                        c.EnumValue("CollidedSides", CollisionFlags::CollidedSides);
+                                                                        c.EnumValue("CollidedAbove", CollisionFlags::CollidedAbove);
+                                                                        c.EnumValue("CollidedBelow", CollisionFlags::CollidedBelow);
+                                                                    });
+
+const Trellis::ClassRegistrationOf<Physics> s_Physics(kEngineImageName, "VelkoEngine", "Physics",
+                                                      [](auto& c)
+                                                      {
+                                                          c.Sealed();
+                                                          AddScriptApiMethods<Physics>(c);
+                                                      });
 const Trellis::ClassRegistrationOf<Rigidbody> s_Rigidbody(kEngineImageName, "VelkoEngine", "Rigidbody",
-                                                          [](auto& c) { c.template Parent<Component>(); });
+                                                          [](auto& c)
+                                                          {
+                                                              c.template Parent<Component>();
+                                                              AddScriptApiMethods<Rigidbody>(c);
+                                                          });
 const Trellis::ClassRegistrationOf<Collider> s_Collider(kEngineImageName, "VelkoEngine", "Collider",
-                                                        [](auto& c) { c.template Parent<Component>(); });
+                                                        [](auto& c)
+                                                        {
+                                                            c.template Parent<Component>();
+                                                            AddScriptApiMethods<Collider>(c);
+                                                        });
 const Trellis::ClassRegistrationOf<BoxCollider> s_BoxCollider(kEngineImageName, "VelkoEngine", "BoxCollider",
-                                                              [](auto& c) { c.template Parent<Collider>(); });
+                                                              [](auto& c)
+                                                              {
+                                                                  c.template Parent<Collider>();
+                                                                  AddScriptApiMethods<BoxCollider>(c);
+                                                              });
 const Trellis::ClassRegistrationOf<SphereCollider> s_SphereCollider(kEngineImageName, "VelkoEngine", "SphereCollider",
-                                                                    [](auto& c) { c.template Parent<Collider>(); });
+                                                                    [](auto& c)
+                                                                    {
+                                                                        c.template Parent<Collider>();
+                                                                        AddScriptApiMethods<SphereCollider>(c);
+                                                                    });
 const Trellis::ClassRegistrationOf<CapsuleCollider> s_CapsuleCollider(kEngineImageName, "VelkoEngine", "CapsuleCollider",
-                                                                      [](auto& c) { c.template Parent<Collider>(); });
-const Trellis::ClassRegistrationOf<MeshCollider> s_MeshCollider(kEngineImageName, "VelkoEngine", "MeshCollider", [](auto& c) {
-    c.template Parent<Collider>();
-    c.template Method<&MeshCollider::set_smoothSphereCollisions>("set_smoothSphereCollisions");
-});
+                                                                      [](auto& c)
+                                                                      {
+                                                                          c.template Parent<Collider>();
+                                                                          AddScriptApiMethods<CapsuleCollider>(c);
+                                                                      });
+const Trellis::ClassRegistrationOf<MeshCollider> s_MeshCollider(kEngineImageName, "VelkoEngine", "MeshCollider",
+                                                                [](auto& c)
+                                                                {
+                                                                    c.template Parent<Collider>();
+                                                                    AddScriptApiMethods<MeshCollider>(c);
+                                                                });
 const Trellis::ClassRegistrationOf<CharacterController> s_CharacterController(kEngineImageName, "VelkoEngine", "CharacterController",
-                                                                              [](auto& c) { c.template Parent<Collider>(); });
+                                                                              [](auto& c)
+                                                                              {
+                                                                                  c.template Parent<Collider>();
+                                                                                  AddScriptApiMethods<CharacterController>(c);
+                                                                              });
 } // namespace
 
 Collider* RaycastHit::collider() const
@@ -136,219 +214,282 @@ Collider* ControllerColliderHit::collider() const
     return static_cast<Collider*>(m_Collider);
 }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask)
+// ---- Physics ---------------------------------------------------------------
+
+VELKO_API_STATIC_OVERLOAD_AS(Physics, bool, Raycast, (const Vector3&, const Vector3&, float, int32_t),
+                             (const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask), "Raycast",
+                             "INTERNAL_CALL_Internal_RaycastTest", bool (*)(const Vector3f&, const Vector3f&, float, int32_t))
 {
-    return PhysicsBindings::INTERNAL_CALL_Internal_RaycastTest(FloatsFromScript<Vector3f>(origin), FloatsFromScript<Vector3f>(direction), maxDistance,
-                                                               layerMask);
+    Vector3f unit;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr && RayDirection(direction, unit) &&
+           manager->RaycastTest(FloatsFromScript<Vector3f>(origin), unit, maxDistance, uint32_t(layerMask));
 }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo, float maxDistance, int32_t layerMask)
+VELKO_API_STATIC_OVERLOAD_AS(Physics, bool, Raycast, (const Vector3&, const Vector3&, RaycastHit&, float, int32_t),
+                             (const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo, float maxDistance, int32_t layerMask),
+                             "Raycast", "INTERNAL_CALL_Internal_Raycast",
+                             bool (*)(const Vector3f&, const Vector3f&, RaycastHit&, float, int32_t))
 {
-    return PhysicsBindings::INTERNAL_CALL_Internal_Raycast(FloatsFromScript<Vector3f>(origin), FloatsFromScript<Vector3f>(direction), AsScriptHit(hitInfo),
-                                                           maxDistance, layerMask);
+    hitInfo.m_Collider = nullptr;
+    Vector3f unit;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager == nullptr || !RayDirection(direction, unit))
+        return false;
+    ::RaycastHit native;
+    if (!manager->Raycast(FloatsFromScript<Vector3f>(origin), unit, maxDistance, uint32_t(layerMask), &native))
+        return false;
+    hitInfo = ScriptHit(native);
+    return true;
 }
 
+VELKO_API_METHOD_ROW(Physics, "Raycast", (static_cast<bool (*)(const Ray&, float, int32_t)>(&Physics::Raycast)))
 bool Physics::Raycast(const Ray& ray, float maxDistance, int32_t layerMask)
 {
     return Raycast(ray.m_Origin, ray.m_Direction, maxDistance, layerMask);
 }
 
+VELKO_API_METHOD_ROW(Physics, "Raycast", (static_cast<bool (*)(const Ray&, RaycastHit&, float, int32_t)>(&Physics::Raycast)))
 bool Physics::Raycast(const Ray& ray, RaycastHit& hitInfo, float maxDistance, int32_t layerMask)
 {
     return Raycast(ray.m_Origin, ray.m_Direction, hitInfo, maxDistance, layerMask);
 }
 
-Trellis::ScriptArrayOf<RaycastHit>* Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                                        int32_t layerMask)
+// A new array, empty for a too-short direction.
+VELKO_API_STATIC_OVERLOAD_AS(Physics, Trellis::ScriptArrayOf<RaycastHit>*, RaycastAll, (const Vector3&, const Vector3&, float, int32_t),
+                             (const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask), "RaycastAll",
+                             "INTERNAL_CALL_RaycastAll", ScriptingArrayPtr (*)(const Vector3f&, const Vector3f&, float, int32_t))
 {
-    return static_cast<Trellis::ScriptArrayOf<RaycastHit>*>(
-        PhysicsBindings::INTERNAL_CALL_RaycastAll(FloatsFromScript<Vector3f>(origin), FloatsFromScript<Vector3f>(direction), maxDistance, layerMask));
+    ScriptingClassPtr hitClass = FindScriptingClass(kEngineImageName, "VelkoEngine", "RaycastHit");
+    Vector3f unit;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager == nullptr || !RayDirection(direction, unit))
+        return static_cast<Trellis::ScriptArrayOf<RaycastHit>*>(ScriptingArrayNew(hitClass, sizeof(RaycastHit), 0));
+    const std::vector<::RaycastHit>& hits = manager->RaycastAll(FloatsFromScript<Vector3f>(origin), unit, maxDistance, uint32_t(layerMask));
+    Trellis::ScriptArrayOf<RaycastHit>* array =
+        static_cast<Trellis::ScriptArrayOf<RaycastHit>*>(ScriptingArrayNew(hitClass, sizeof(RaycastHit), intptr_t(hits.size())));
+    for (size_t i = 0; i < hits.size(); ++i)
+        array->Data()[i] = ScriptHit(hits[i]);
+    return array;
 }
 
+VELKO_API_METHOD_ROW(Physics, "RaycastAll",
+                     (static_cast<Trellis::ScriptArrayOf<RaycastHit>* (*)(const Ray&, float, int32_t)>(&Physics::RaycastAll)))
 Trellis::ScriptArrayOf<RaycastHit>* Physics::RaycastAll(const Ray& ray, float maxDistance, int32_t layerMask)
 {
     return RaycastAll(ray.m_Origin, ray.m_Direction, maxDistance, layerMask);
 }
 
-void Physics::IgnoreCollision(Collider* collider1, Collider* collider2, bool ignore)
+VELKO_API_STATIC_AS(Physics, void, IgnoreCollision, (Collider * collider1, Collider* collider2, bool ignore), "IgnoreCollision",
+                    "IgnoreCollision", void (*)(ScriptingObjectPtr, ScriptingObjectPtr, bool))
 {
-    PhysicsBindings::IgnoreCollision(collider1, collider2, ignore);
+    ::Collider& a = NativeObjectFor<::Collider>(collider1);
+    ::Collider& b = NativeObjectFor<::Collider>(collider2);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->IgnoreCollision(a, b, ignore);
 }
 
-void Physics::IgnoreLayerCollision(int32_t layer1, int32_t layer2, bool ignore)
+VELKO_API(Physics, void, IgnoreLayerCollision, (int32_t layer1, int32_t layer2, bool ignore), "IgnoreLayerCollision")
 {
-    PhysicsBindings::IgnoreLayerCollision(layer1, layer2, ignore);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->IgnoreLayerCollision(layer1, layer2, ignore);
 }
 
-Vector3 Rigidbody::velocity()
+// ---- Rigidbody -------------------------------------------------------------
+
+VELKO_API_GET_AS(Rigidbody, Vector3, velocity, Vector3f)
 {
-    Vector3f value;
-    PhysicsBindings::Rigidbody_INTERNAL_get_velocity(this, value);
-    return AsNative<Vector3>(value);
+    return AsNative<Vector3>(NativeObjectFor<::Rigidbody>(this).GetVelocity());
 }
 
-void Rigidbody::set_velocity(const Vector3& value)
+VELKO_API_SET_AS(Rigidbody, const Vector3&, velocity, Vector3f)
 {
-    PhysicsBindings::Rigidbody_INTERNAL_set_velocity(this, FloatsFromScript<Vector3f>(value));
+    NativeObjectFor<::Rigidbody>(this).SetVelocity(FloatsFromScript<Vector3f>(value));
 }
 
-void Rigidbody::set_drag(float value)
+VELKO_API_SET_CALL_AS(Rigidbody, float, drag, void (*)(ScriptingObjectPtr, float))
 {
-    PhysicsBindings::Rigidbody_set_drag(this, value);
+    NativeObjectFor<::Rigidbody>(this).SetDrag(value);
 }
 
-void Rigidbody::set_useGravity(bool value)
+VELKO_API_SET_CALL_AS(Rigidbody, bool, useGravity, void (*)(ScriptingObjectPtr, bool))
 {
-    PhysicsBindings::Rigidbody_set_useGravity(this, value);
+    NativeObjectFor<::Rigidbody>(this).SetUseGravity(value);
 }
 
-bool Rigidbody::isKinematic()
+VELKO_API_GET_CALL_AS(Rigidbody, bool, isKinematic, bool (*)(ScriptingObjectPtr))
 {
-    return PhysicsBindings::Rigidbody_get_isKinematic(this);
+    return NativeObjectFor<::Rigidbody>(this).GetIsKinematic();
 }
 
-void Rigidbody::set_isKinematic(bool value)
+VELKO_API_SET_CALL_AS(Rigidbody, bool, isKinematic, void (*)(ScriptingObjectPtr, bool))
 {
-    PhysicsBindings::Rigidbody_set_isKinematic(this, value);
+    NativeObjectFor<::Rigidbody>(this).SetIsKinematic(value);
 }
 
-void Rigidbody::set_freezeRotation(bool value)
+VELKO_API_SET_CALL_AS(Rigidbody, bool, freezeRotation, void (*)(ScriptingObjectPtr, bool))
 {
-    PhysicsBindings::Rigidbody_set_freezeRotation(this, value);
+    NativeObjectFor<::Rigidbody>(this).SetFreezeRotation(value);
 }
 
+VELKO_API_CALL_AS(Rigidbody, "INTERNAL_CALL_AddForce", (static_cast<AddForceVector>(&Rigidbody::AddForce)),
+                  void (*)(ScriptingObjectPtr, const Vector3f&, int32_t))
+VELKO_API_ROW(Rigidbody, "AddForce", (static_cast<AddForceVector>(&Rigidbody::AddForce)))
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode)
 {
-    PhysicsBindings::Rigidbody_INTERNAL_CALL_AddForce(this, FloatsFromScript<Vector3f>(force), int32_t(mode));
+    NativeObjectFor<::Rigidbody>(this).AddForce(FloatsFromScript<Vector3f>(force), int32_t(mode));
 }
 
+VELKO_API_ROW(Rigidbody, "AddForce", (static_cast<AddForceXYZ>(&Rigidbody::AddForce)))
 void Rigidbody::AddForce(float x, float y, float z, ForceMode mode)
 {
     AddForce(Vector3(x, y, z), mode);
 }
 
-void Rigidbody::set_centerOfMass(const Vector3& value)
+VELKO_API_SET_AS(Rigidbody, const Vector3&, centerOfMass, Vector3f)
 {
-    PhysicsBindings::Rigidbody_INTERNAL_set_centerOfMass(this, FloatsFromScript<Vector3f>(value));
+    NativeObjectFor<::Rigidbody>(this).SetCenterOfMass(FloatsFromScript<Vector3f>(value));
 }
 
-Quaternion Rigidbody::rotation()
+VELKO_API_GET_AS(Rigidbody, Quaternion, rotation, Quaternionf)
 {
-    Quaternionf value;
-    PhysicsBindings::Rigidbody_INTERNAL_get_rotation(this, value);
-    return AsNative<Quaternion>(value);
+    return AsNative<Quaternion>(NativeObjectFor<::Rigidbody>(this).GetRotation());
 }
 
-void Rigidbody::MoveRotation(const Quaternion& rotation)
+VELKO_API_CALL_FORM_AS(Rigidbody, void, MoveRotation, (const Quaternion& rotation), void (*)(ScriptingObjectPtr, const Quaternionf&))
 {
-    PhysicsBindings::Rigidbody_INTERNAL_CALL_MoveRotation(this, FloatsFromScript<Quaternionf>(rotation));
+    NativeObjectFor<::Rigidbody>(this).MoveRotation(FloatsFromScript<Quaternionf>(rotation));
 }
 
-bool Collider::enabled()
+// ---- Colliders -------------------------------------------------------------
+
+VELKO_API_GET_CALL_AS(Collider, bool, enabled, bool (*)(ScriptingObjectPtr))
 {
-    return PhysicsBindings::Collider_get_enabled(this);
+    return NativeObjectFor<::Collider>(this).GetEnabled();
 }
 
-void Collider::set_enabled(bool value)
+VELKO_API_SET_CALL_AS(Collider, bool, enabled, void (*)(ScriptingObjectPtr, bool))
 {
-    PhysicsBindings::Collider_set_enabled(this, value);
+    NativeObjectFor<::Collider>(this).SetEnabled(value);
 }
 
-Rigidbody* Collider::attachedRigidbody()
+VELKO_API_GET_CALL_AS(Collider, Rigidbody*, attachedRigidbody, ScriptingObjectPtr (*)(ScriptingObjectPtr))
 {
-    return static_cast<Rigidbody*>(PhysicsBindings::Collider_get_attachedRigidbody(this));
+    return static_cast<Rigidbody*>(ScriptingWrapperFor(NativeObjectFor<::Collider>(this).GetRigidbody()));
 }
 
-bool Collider::isTrigger()
+VELKO_API_GET_CALL_AS(Collider, bool, isTrigger, bool (*)(ScriptingObjectPtr))
 {
-    return PhysicsBindings::Collider_get_isTrigger(this);
+    return NativeObjectFor<::Collider>(this).GetIsTrigger();
 }
 
-void Collider::set_isTrigger(bool value)
+VELKO_API_SET_CALL_AS(Collider, bool, isTrigger, void (*)(ScriptingObjectPtr, bool))
 {
-    PhysicsBindings::Collider_set_isTrigger(this, value);
+    NativeObjectFor<::Collider>(this).SetIsTrigger(value);
 }
 
-void Collider::set_sharedMaterial(Object* material)
+// Anything but a live physic material clears it.
+VELKO_API_SET_CALL_AS(Collider, Object*, sharedMaterial, void (*)(ScriptingObjectPtr, ScriptingObjectPtr))
 {
-    PhysicsBindings::Collider_set_sharedMaterial(this, material);
+    ::Collider& collider = NativeObjectFor<::Collider>(this);
+    ::Object* object = ::Object::IDToPointer(ScriptingObjectGetInstanceID(value));
+    collider.SetMaterial(object != nullptr && object->GetClassID() == ClassID::PhysicMaterial ? static_cast<PhysicMaterial*>(object)
+                                                                                              : nullptr);
 }
 
-bool Collider::Raycast(const Ray& ray, RaycastHit& hitInfo, float maxDistance)
+VELKO_API_GET_AS(Collider, Bounds, bounds, Bounds)
 {
-    PhysicsBindings::ScriptRay native{FloatsFromScript<Vector3f>(ray.m_Origin), FloatsFromScript<Vector3f>(ray.m_Direction)};
-    return PhysicsBindings::Collider_INTERNAL_CALL_Internal_Raycast(this, native, AsScriptHit(hitInfo), maxDistance);
+    Vector3f center, extents;
+    NativeObjectFor<::Collider>(this).GetBounds(center, extents);
+    Bounds bounds;
+    bounds.m_Center = AsNative<Vector3>(center);
+    bounds.m_Extents = AsNative<Vector3>(extents);
+    return bounds;
 }
 
-Vector3 BoxCollider::center()
+VELKO_API_CALL_AS(Collider, "INTERNAL_CALL_Internal_Raycast", &Collider::Raycast,
+                  bool (*)(ScriptingObjectPtr, const Ray&, RaycastHit&, float))
+VELKO_API(Collider, bool, Raycast, (const Ray& ray, RaycastHit& hitInfo, float maxDistance), "Raycast")
 {
-    Vector3f value;
-    PhysicsBindings::BoxCollider_INTERNAL_get_center(this, value);
-    return AsNative<Vector3>(value);
+    hitInfo.m_Collider = nullptr;
+    ::Collider& collider = NativeObjectFor<::Collider>(this);
+    Vector3f unit;
+    if (!RayDirection(ray.m_Direction, unit))
+        return false;
+    ::RaycastHit native;
+    if (!collider.Raycast(FloatsFromScript<Vector3f>(ray.m_Origin), unit, maxDistance, native))
+        return false;
+    hitInfo = ScriptHit(native);
+    hitInfo.m_Collider = this;
+    return true;
 }
 
-void BoxCollider::set_center(const Vector3& value)
+VELKO_API_GET_AS(BoxCollider, Vector3, center, Vector3f)
 {
-    PhysicsBindings::BoxCollider_INTERNAL_set_center(this, FloatsFromScript<Vector3f>(value));
+    return AsNative<Vector3>(NativeObjectFor<::BoxCollider>(this).GetCenter());
 }
 
-Vector3 BoxCollider::size()
+VELKO_API_SET_AS(BoxCollider, const Vector3&, center, Vector3f)
 {
-    Vector3f value;
-    PhysicsBindings::BoxCollider_INTERNAL_get_size(this, value);
-    return AsNative<Vector3>(value);
+    NativeObjectFor<::BoxCollider>(this).SetCenter(FloatsFromScript<Vector3f>(value));
 }
 
-void BoxCollider::set_size(const Vector3& value)
+VELKO_API_GET_AS(BoxCollider, Vector3, size, Vector3f)
 {
-    PhysicsBindings::BoxCollider_INTERNAL_set_size(this, FloatsFromScript<Vector3f>(value));
+    return AsNative<Vector3>(NativeObjectFor<::BoxCollider>(this).GetSize());
 }
 
-void SphereCollider::set_radius(float value)
+VELKO_API_SET_AS(BoxCollider, const Vector3&, size, Vector3f)
 {
-    PhysicsBindings::SphereCollider_set_radius(this, value);
+    NativeObjectFor<::BoxCollider>(this).SetSize(FloatsFromScript<Vector3f>(value));
 }
 
-void CapsuleCollider::set_height(float value)
+VELKO_API_SET_CALL_AS(SphereCollider, float, radius, void (*)(ScriptingObjectPtr, float))
 {
-    PhysicsBindings::CapsuleCollider_set_height(this, value);
+    NativeObjectFor<::SphereCollider>(this).SetRadius(value);
 }
 
-Mesh* MeshCollider::sharedMesh()
+VELKO_API_SET_CALL_AS(CapsuleCollider, float, height, void (*)(ScriptingObjectPtr, float))
 {
-    return reinterpret_cast<Mesh*>(PhysicsBindings::MeshCollider_get_sharedMesh(this));
+    NativeObjectFor<::CapsuleCollider>(this).SetHeight(value);
 }
 
-void MeshCollider::set_sharedMesh(Mesh* value)
+VELKO_API_GET_CALL_AS(MeshCollider, Mesh*, sharedMesh, ScriptingObjectPtr (*)(ScriptingObjectPtr))
 {
-    PhysicsBindings::MeshCollider_set_sharedMesh(this, reinterpret_cast<ScriptingObjectPtr>(value));
+    return static_cast<Mesh*>(ScriptingWrapperFor(NativeObjectFor<::MeshCollider>(this).GetSharedMesh()));
 }
 
-void MeshCollider::set_convex(bool value)
+VELKO_API_SET_CALL_AS(MeshCollider, Mesh*, sharedMesh, void (*)(ScriptingObjectPtr, ScriptingObjectPtr))
 {
-    PhysicsBindings::MeshCollider_set_convex(this, value);
+    ::MeshCollider& collider = NativeObjectFor<::MeshCollider>(this);
+    collider.SetSharedMesh(PPtr<::Mesh>::FromInstanceID(ScriptingObjectGetInstanceID(value)));
 }
 
-CollisionFlags CharacterController::Move(const Vector3& motion)
+VELKO_API_SET_CALL_AS(MeshCollider, bool, convex, void (*)(ScriptingObjectPtr, bool))
 {
-    return CollisionFlags(PhysicsBindings::CharacterController_INTERNAL_CALL_Move(this, FloatsFromScript<Vector3f>(motion)));
+    NativeObjectFor<::MeshCollider>(this).SetConvex(value);
 }
 
-bool CharacterController::isGrounded()
+VELKO_API(MeshCollider, void, set_smoothSphereCollisions, (bool), "set_smoothSphereCollisions") {}
+
+VELKO_API_CALL_FORM_AS(CharacterController, CollisionFlags, Move, (const Vector3& motion), int32_t (*)(ScriptingObjectPtr, const Vector3f&))
 {
-    return PhysicsBindings::CharacterController_get_isGrounded(this);
+    return CollisionFlags(NativeObjectFor<::CharacterController>(this).Move(FloatsFromScript<Vector3f>(motion)));
 }
 
-Vector3 CharacterController::velocity()
+VELKO_API_GET_CALL_AS(CharacterController, bool, isGrounded, bool (*)(ScriptingObjectPtr))
 {
-    Vector3f value;
-    PhysicsBindings::CharacterController_INTERNAL_get_velocity(this, value);
-    return AsNative<Vector3>(value);
+    return NativeObjectFor<::CharacterController>(this).IsGrounded();
 }
 
-CollisionFlags CharacterController::collisionFlags()
+VELKO_API_GET_AS(CharacterController, Vector3, velocity, Vector3f)
 {
-    return CollisionFlags(PhysicsBindings::CharacterController_get_collisionFlags(this));
+    return AsNative<Vector3>(NativeObjectFor<::CharacterController>(this).GetVelocity());
+}
+
+VELKO_API_GET_CALL_AS(CharacterController, CollisionFlags, collisionFlags, int32_t (*)(ScriptingObjectPtr))
+{
+    return CollisionFlags(NativeObjectFor<::CharacterController>(this).GetCollisionFlags());
 }
 
 void InstallPhysicsScriptConverters()
@@ -364,3 +505,28 @@ void LinkPhysicsClasses()
     LinkCollisionClasses();
 }
 } // namespace VelkoEngine
+
+// In order of the managed class name. Built at first use: the generated
+// tables are complete only once every static row is.
+const InternalCallTable* GetPhysicsInternalCallTables(int& outCount)
+{
+    static const InternalCallTable tables[] = {
+        ScriptApiInternalCalls<VelkoEngine::BoxCollider>("VelkoEngine.BoxCollider"),
+        ScriptApiInternalCalls<VelkoEngine::CapsuleCollider>("VelkoEngine.CapsuleCollider"),
+        ScriptApiInternalCalls<VelkoEngine::CharacterController>("VelkoEngine.CharacterController"),
+        ScriptApiInternalCalls<VelkoEngine::Collider>("VelkoEngine.Collider"),
+        ScriptApiInternalCalls<VelkoEngine::MeshCollider>("VelkoEngine.MeshCollider"),
+        ScriptApiInternalCalls<VelkoEngine::Physics>("VelkoEngine.Physics"),
+        ScriptApiInternalCalls<VelkoEngine::Rigidbody>("VelkoEngine.Rigidbody"),
+        ScriptApiInternalCalls<VelkoEngine::SphereCollider>("VelkoEngine.SphereCollider"),
+    };
+    outCount = static_cast<int>(std::size(tables));
+    return tables;
+}
+
+void RegisterPhysicsInternalCalls()
+{
+    int count = 0;
+    const InternalCallTable* tables = GetPhysicsInternalCallTables(count);
+    RegisterInternalCallTables(tables, count);
+}

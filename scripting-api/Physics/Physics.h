@@ -6,13 +6,18 @@
 #include "Platform/Trellis/TrellisObject.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+
+struct InternalCallTable;
+#include "scripting-api/Math/Bounds.h"
 #include "scripting-api/Math/Quaternion.h"
 #include "scripting-api/Math/Ray.h"
 #include "scripting-api/Math/Vector.h"
 
 // The script face of 3D physics: queries and layer rules (Physics), rigid
 // bodies, colliders, character controllers and the records scripts receive.
-// Every member that needs the engine forwards to PhysicsBindings.h.
+// A member called on a null or dead component (or collider argument) raises
+// the null-reference error (empty message) before anything changes; objects
+// come back as their wrappers (null for none).
 namespace VelkoEngine
 {
 struct Collider;
@@ -71,6 +76,7 @@ struct ControllerColliderHit : Trellis::ScriptObject
     Vector3 moveDirection() const { return m_MoveDirection; }
 };
 
+// A direction of length 1e-5 or less hits nothing; others are normalised.
 struct Physics
 {
     // Every layer but layer 2.
@@ -114,7 +120,8 @@ struct Collider : Component
     Rigidbody* attachedRigidbody();
     bool isTrigger();
     void set_isTrigger(bool value);
-    void set_sharedMaterial(Object* material);
+    void set_sharedMaterial(Object* value);
+    Bounds bounds();
     bool Raycast(const Ray& ray, RaycastHit& hitInfo, float maxDistance);
 };
 
@@ -143,7 +150,7 @@ struct MeshCollider : Collider
     void set_sharedMesh(Mesh* value);
     void set_convex(bool value);
     // Kept for scripts that set it; the collision meshes need no smoothing.
-    void set_smoothSphereCollisions(bool) {}
+    void set_smoothSphereCollisions(bool value);
 };
 
 struct CharacterController : Collider
@@ -159,3 +166,9 @@ struct CharacterController : Collider
 void InstallPhysicsScriptConverters();
 void LinkPhysicsClasses();
 } // namespace VelkoEngine
+
+// The internal calls of Physics, Rigidbody and the colliders, one table per
+// class in order of the managed class name, and their registration (before
+// the script runtime starts).
+const InternalCallTable* GetPhysicsInternalCallTables(int& outCount);
+void RegisterPhysicsInternalCalls();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -17,43 +18,37 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
-#include "Platform/Trellis/TrellisRuntime.h"
 #include "scripting-api/Audio/Audio.h"
-#include "scripting-api/Audio/AudioBindings.h"
 #include "tests/Support/ScriptManagerSlot.h"
 #include "tests/scripting-api/ApplicationTestSupport.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
-namespace AudioBindingTestsFile {
-
-using namespace AudioBindings;
+namespace AudioBindingTestsFile
+{
 
 namespace
 {
 #define C "VelkoEngine.AudioClip::"
 #define L "VelkoEngine.AudioListener::"
 #define S "VelkoEngine.AudioSource::"
-const ExpectedInternalCall kAudioSignatures[] = {
-    {C "get_length()", InternalCallFunctionAddress(&AudioClip_get_length)},
-    {L "get_volume()", InternalCallFunctionAddress(&AudioListener_get_volume)},
-    {L "set_volume(System.Single)", InternalCallFunctionAddress(&AudioListener_set_volume)},
-    {S "get_volume()", InternalCallFunctionAddress(&AudioSource_get_volume)},
-    {S "set_volume(System.Single)", InternalCallFunctionAddress(&AudioSource_set_volume)},
-    {S "set_pitch(System.Single)", InternalCallFunctionAddress(&AudioSource_set_pitch)},
-    {S "get_clip()", InternalCallFunctionAddress(&AudioSource_get_clip)},
-    {S "set_clip(VelkoEngine.AudioClip)", InternalCallFunctionAddress(&AudioSource_set_clip)},
-    {S "Play(System.UInt64)", InternalCallFunctionAddress(&AudioSource_Play)},
-    {S "Stop()", InternalCallFunctionAddress(&AudioSource_Stop)},
-    {S "INTERNAL_CALL_Pause(VelkoEngine.AudioSource)", InternalCallFunctionAddress(&AudioSource_INTERNAL_CALL_Pause)},
-    {S "get_isPlaying()", InternalCallFunctionAddress(&AudioSource_get_isPlaying)},
-    {S "PlayOneShot(VelkoEngine.AudioClip,System.Single)", InternalCallFunctionAddress(&AudioSource_PlayOneShot)},
-    {S "set_loop(System.Boolean)", InternalCallFunctionAddress(&AudioSource_set_loop)},
-    {S "set_playOnAwake(System.Boolean)", InternalCallFunctionAddress(&AudioSource_set_playOnAwake)},
+const ExpectedGeneratedCall kAudioSignatures[] = {
+    {C "get_length()", "get_length"},
+    {L "get_volume()", "get_volume"},
+    {L "set_volume(System.Single)", "set_volume"},
+    {S "get_volume()", "get_volume"},
+    {S "set_volume(System.Single)", "set_volume"},
+    {S "set_pitch(System.Single)", "set_pitch"},
+    {S "get_clip()", "get_clip"},
+    {S "set_clip(VelkoEngine.AudioClip)", "set_clip"},
+    {S "Play(System.UInt64)", "Play"},
+    {S "Stop()", "Stop"},
+    {S "INTERNAL_CALL_Pause(VelkoEngine.AudioSource)", "INTERNAL_CALL_Pause"},
+    {S "get_isPlaying()", "get_isPlaying"},
+    {S "PlayOneShot(VelkoEngine.AudioClip,System.Single)", "PlayOneShot"},
+    {S "set_loop(System.Boolean)", "set_loop"},
+    {S "set_playOnAwake(System.Boolean)", "set_playOnAwake"},
 };
-#undef C
-#undef L
-#undef S
 
 // A manual-pump audio manager in its slot and one source, for the test.
 class AudioBindingTest : public testing::Test
@@ -83,6 +78,7 @@ protected:
     }
 
     ScriptingObjectPtr Wrapper() { return ScriptingWrapperFor(m_Source); }
+    VelkoEngine::AudioSource* Script() { return static_cast<VelkoEngine::AudioSource*>(Wrapper()); }
 
     Object* m_Saved = nullptr;
     Object* m_ScriptManager = nullptr;
@@ -92,59 +88,84 @@ protected:
 };
 } // namespace
 
-TEST_F(AudioBindingTest, EverySignatureResolvesToItsEngineFunction)
+TEST_F(AudioBindingTest, EverySignatureResolvesToItsGeneratedRow)
 {
-    ExpectEverySignatureResolves(kAudioSignatures);
     int count = 0;
     const InternalCallTable* tables = GetAudioInternalCallTables(count);
+    ExpectEverySignatureResolvesToItsRow(tables, count, kAudioSignatures);
     ExpectOneRowPerCall(tables, count, std::size(kAudioSignatures));
 }
 
 TEST_F(AudioBindingTest, ANullSourceRaisesTheNullReferenceError)
 {
+    typedef void (*SelfCall)(ScriptingObjectPtr);
+    typedef void (*FloatCall)(ScriptingObjectPtr, float);
+    typedef void (*BoolCall)(ScriptingObjectPtr, bool);
     const std::vector<std::function<void()>> calls = {
-        [] { AudioSource_get_volume(nullptr); },         [] { AudioSource_set_volume(nullptr, 1.0f); },
-        [] { AudioSource_set_pitch(nullptr, 1.0f); },    [] { AudioSource_get_clip(nullptr); },
-        [] { AudioSource_set_clip(nullptr, nullptr); },  [] { AudioSource_Play(nullptr, 0); },
-        [] { AudioSource_Stop(nullptr); },               [] { AudioSource_INTERNAL_CALL_Pause(nullptr); },
-        [] { AudioSource_get_isPlaying(nullptr); },      [] { AudioSource_PlayOneShot(nullptr, nullptr, 1.0f); },
-        [] { AudioSource_set_loop(nullptr, true); },     [] { AudioSource_set_playOnAwake(nullptr, true); },
-        [] { AudioClip_get_length(nullptr); },
+        [] { RegisteredCall<float (*)(ScriptingObjectPtr)>(S "get_volume()")(nullptr); },
+        [] { RegisteredCall<FloatCall>(S "set_volume(System.Single)")(nullptr, 1.0f); },
+        [] { RegisteredCall<FloatCall>(S "set_pitch(System.Single)")(nullptr, 1.0f); },
+        [] { RegisteredCall<ScriptingObjectPtr (*)(ScriptingObjectPtr)>(S "get_clip()")(nullptr); },
+        [] { RegisteredCall<void (*)(ScriptingObjectPtr, ScriptingObjectPtr)>(S "set_clip(VelkoEngine.AudioClip)")(nullptr, nullptr); },
+        [] { RegisteredCall<void (*)(ScriptingObjectPtr, uint64_t)>(S "Play(System.UInt64)")(nullptr, 0); },
+        [] { RegisteredCall<SelfCall>(S "Stop()")(nullptr); },
+        [] { RegisteredCall<SelfCall>(S "INTERNAL_CALL_Pause(VelkoEngine.AudioSource)")(nullptr); },
+        [] { RegisteredCall<bool (*)(ScriptingObjectPtr)>(S "get_isPlaying()")(nullptr); },
+        []
+        {
+            RegisteredCall<void (*)(ScriptingObjectPtr, ScriptingObjectPtr, float)>(S "PlayOneShot(VelkoEngine.AudioClip,System.Single)")(
+                nullptr, nullptr, 1.0f);
+        },
+        [] { RegisteredCall<BoolCall>(S "set_loop(System.Boolean)")(nullptr, true); },
+        [] { RegisteredCall<BoolCall>(S "set_playOnAwake(System.Boolean)")(nullptr, true); },
+        [] { RegisteredCall<float (*)(ScriptingObjectPtr)>(C "get_length()")(nullptr); },
     };
     for (size_t i = 0; i < calls.size(); ++i)
         EXPECT_EQ(Raised(calls[i]), std::make_pair(std::string("System.NullReferenceException"), std::string())) << "call " << i;
 }
 
+TEST_F(AudioBindingTest, ADeadSourceRaisesTheNullReferenceError)
+{
+    VelkoEngine::AudioSource* script = Script();
+    ASSERT_NE(nullptr, script);
+    DestroyObjectWithChecks(m_Source, true);
+    m_Source = nullptr;
+    EXPECT_EQ(Raised([script] { script->set_volume(0.5f); }), std::make_pair(std::string("System.NullReferenceException"), std::string()));
+    EXPECT_EQ(Raised([script] { script->Play(); }), std::make_pair(std::string("System.NullReferenceException"), std::string()));
+}
+
 TEST_F(AudioBindingTest, VolumesPitchAndTheDeprecatedDelay)
 {
-    ASSERT_NE(nullptr, Wrapper());
-    AudioListener_set_volume(3.0f);
-    EXPECT_EQ(3.0f, AudioListener_get_volume());
-    AudioSource_set_volume(Wrapper(), 3.0f);
-    EXPECT_EQ(1.0f, AudioSource_get_volume(Wrapper()));
+    VelkoEngine::AudioSource* script = Script();
+    ASSERT_NE(nullptr, script);
+    RegisteredCall<void (*)(float)>(L "set_volume(System.Single)")(3.0f);
+    EXPECT_EQ(3.0f, RegisteredCall<float (*)()>(L "get_volume()")());
+    EXPECT_EQ(3.0f, VelkoEngine::AudioListener::volume());
+    RegisteredCall<void (*)(ScriptingObjectPtr, float)>(S "set_volume(System.Single)")(Wrapper(), 3.0f);
+    EXPECT_EQ(1.0f, script->volume());
 
     ApplicationTests::LogCapture capture;
-    AudioSource_set_pitch(Wrapper(), 1.25f);
-    AudioSource_set_pitch(Wrapper(), INFINITY);
-    AudioSource_set_pitch(Wrapper(), NAN);
+    script->set_pitch(1.25f);
+    script->set_pitch(INFINITY);
+    script->set_pitch(NAN);
     EXPECT_EQ(1.25f, m_Source->GetPitch());
-    AudioSource_PlayOneShot(Wrapper(), nullptr, 1.0f);
-    AudioSource_Play(Wrapper(), 0);
-    AudioSource_Play(Wrapper(), 44100);
+    script->PlayOneShot(nullptr, 1.0f);
+    script->Play();
+    RegisteredCall<void (*)(ScriptingObjectPtr, uint64_t)>(S "Play(System.UInt64)")(Wrapper(), 44100);
     std::vector<std::string> messages;
     for (const ApplicationTests::LoggedReport& report : capture.Take())
         messages.push_back(report.message);
-    const std::vector<std::string> expected = {"Attempt to set pitch to infinite value from script ignored!",
-                                               "Attempt to set pitch to NaN value from script ignored!",
-                                               "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!"};
+    const std::vector<std::string> expected = {
+        "Attempt to set pitch to infinite value from script ignored!", "Attempt to set pitch to NaN value from script ignored!",
+        "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!"};
     EXPECT_EQ(expected, messages);
 
-    AudioSource_set_loop(Wrapper(), true);
+    script->set_loop(true);
     EXPECT_TRUE(m_Source->GetLoop());
-    AudioSource_set_playOnAwake(Wrapper(), false);
+    script->set_playOnAwake(false);
     EXPECT_FALSE(m_Source->GetPlayOnAwake());
-    EXPECT_EQ(nullptr, AudioSource_get_clip(Wrapper()));
-    EXPECT_FALSE(AudioSource_get_isPlaying(Wrapper()));
+    EXPECT_EQ(nullptr, script->clip());
+    EXPECT_FALSE(script->isPlaying());
 }
 
 namespace
@@ -177,9 +198,8 @@ TEST_F(AudioBindingTest, ConfigurationChangesReachSubscribersInOrderAndStopAfter
     AudioSettings::InvokeOnAudioConfigurationChanged(true);
     EXPECT_TRUE(g_Heard.empty());
 
-    AudioSettings::OnAudioConfigurationChanged =
-        AudioConfigurationChangeHandler::Combine(AudioConfigurationChangeHandler::New(&HearFirst, nullptr),
-                                                 AudioConfigurationChangeHandler::New(&HearSecond, nullptr));
+    AudioSettings::OnAudioConfigurationChanged = AudioConfigurationChangeHandler::Combine(
+        AudioConfigurationChangeHandler::New(&HearFirst, nullptr), AudioConfigurationChangeHandler::New(&HearSecond, nullptr));
     // A restart is a settings change; a device change arrives through the kit.
     m_Manager->RestartSystem();
     m_Manager->GetKitSystem()->NotifyDeviceListChanged();
@@ -210,7 +230,8 @@ TEST_F(AudioBindingTest, ClipCallbacksRunOnlyWhenSetAndCameraDevicesKeepTheirFla
     clip.InvokePCMReaderCallback_Internal(nullptr);
     clip.InvokePCMSetPositionCallback_Internal(7);
     static int32_t s_Position = -1;
-    clip.m_PCMSetPositionCallback = PCMSetPositionCallback::New([](Trellis::ScriptObject*, int32_t position) { s_Position = position; }, nullptr);
+    clip.m_PCMSetPositionCallback =
+        PCMSetPositionCallback::New([](Trellis::ScriptObject*, int32_t position) { s_Position = position; }, nullptr);
     clip.InvokePCMSetPositionCallback_Internal(42);
     EXPECT_EQ(42, s_Position);
 
@@ -245,14 +266,15 @@ TEST_F(AudioBindingTest, AScriptFedClipIsReadThroughItsReaderAndSeeksThroughItsP
     VelkoEngine::AudioClip* script = static_cast<VelkoEngine::AudioClip*>(ScriptingWrapperFor(clip));
     ASSERT_NE(nullptr, script);
     script->m_PCMReaderCallback = PCMReaderCallback::New(
-        [](Trellis::ScriptObject*, Trellis::ScriptArrayOf<float>* data) {
+        [](Trellis::ScriptObject*, Trellis::ScriptArrayOf<float>* data)
+        {
             s_Lengths.push_back(data->Length());
             for (size_t i = 0; i < data->Length(); ++i)
                 data->Data()[i] = i % 2 == 0 ? 0.25f : -0.25f;
         },
         nullptr);
-    script->m_PCMSetPositionCallback = PCMSetPositionCallback::New([](Trellis::ScriptObject*, int32_t position) { s_Positions.push_back(position); },
-                                                                   nullptr);
+    script->m_PCMSetPositionCallback =
+        PCMSetPositionCallback::New([](Trellis::ScriptObject*, int32_t position) { s_Positions.push_back(position); }, nullptr);
     // Two channels of 44,100 samples: 352,800 bytes of floats.
     clip->InitScriptPCM(44100, 2, 44100, true);
     ASSERT_NE(nullptr, clip->GetKitSound());
@@ -277,19 +299,21 @@ TEST_F(AudioBindingTest, AScriptFedClipIsReadThroughItsReaderAndSeeksThroughItsP
     EXPECT_GT(loudest, 0.1f) << "the reader's samples were heard";
 
     // A reader that throws is reported with the clip, and its block is silent.
-    script->m_PCMReaderCallback = PCMReaderCallback::New([](Trellis::ScriptObject*, Trellis::ScriptArrayOf<float>*) { Trellis::RaiseIndexOutOfRange(); },
-                                                         nullptr);
+    script->m_PCMReaderCallback =
+        PCMReaderCallback::New([](Trellis::ScriptObject*, Trellis::ScriptArrayOf<float>*) { Trellis::RaiseIndexOutOfRange(); }, nullptr);
     channel->GetKitChannel()->setPosition(0, AudioKit::TimeUnit::kPCM);
     EXPECT_EQ(std::vector<int32_t>({0, 0}), s_Positions);
     // Script exceptions go straight to the console.
     static std::string s_Console;
     s_Console.clear();
-    SetConsoleHook([](int, const char* format, va_list args) {
-        char text[1024];
-        vsnprintf(text, sizeof(text), format, args);
-        s_Console += text;
-        return 0;
-    });
+    SetConsoleHook(
+        [](int, const char* format, va_list args)
+        {
+            char text[1024];
+            vsnprintf(text, sizeof(text), format, args);
+            s_Console += text;
+            return 0;
+        });
     const AudioKit::Result pumped = m_Manager->GetKitSystem()->Pump(out.data(), 512);
     SetConsoleHook(nullptr);
     ASSERT_EQ(AudioKit::kOK, pumped);
@@ -299,4 +323,7 @@ TEST_F(AudioBindingTest, AScriptFedClipIsReadThroughItsReaderAndSeeksThroughItsP
     DestroyObjectWithChecks(clip, true);
 }
 
+#undef C
+#undef L
+#undef S
 } // namespace AudioBindingTestsFile

@@ -64,6 +64,13 @@ inline void ExpectOneRowPerCall(const InternalCallTable* tables, int count, std:
     EXPECT_EQ(functions.size(), rows);
 }
 
+// The function registered under a signature, called as the script side
+// calls it.
+template <class Function> Function RegisteredCall(const char* signature)
+{
+    return reinterpret_cast<Function>(const_cast<void*>(Trellis::LookupInternalCall(signature)));
+}
+
 // A signature the script side spells and the generated row it resolves to:
 // the row of that name in the table of the signature's class.
 struct ExpectedGeneratedCall

@@ -6,61 +6,68 @@
 
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
-#include "Runtime/Math/MathScriptBindings.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/Math/Rotation.h"
+#include "scripting-api/Math/Bounds.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
+#include "scripting-api/Math/Matrix4x4.h"
+#include "scripting-api/Math/Ray.h"
 #include "scripting-api/Math/Vector.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
-namespace MathInternalCallTestsFile {
+namespace MathInternalCallTestsFile
+{
 
 namespace
 {
-const ExpectedInternalCall kSignatures[] = {
-    {"VelkoEngine.Vector3::INTERNAL_CALL_Slerp(VelkoEngine.Vector3&,VelkoEngine.Vector3&,System.Single)",
-     InternalCallFunctionAddress(&ScriptVector3Slerp)},
-    {"VelkoEngine.Quaternion::INTERNAL_CALL_LookRotation(VelkoEngine.Vector3&,VelkoEngine.Vector3&)",
-     InternalCallFunctionAddress(&ScriptQuaternionLookRotation)},
-    {"VelkoEngine.Quaternion::INTERNAL_CALL_Slerp(VelkoEngine.Quaternion&,VelkoEngine.Quaternion&,System.Single)",
-     InternalCallFunctionAddress(&ScriptQuaternionSlerp)},
-    {"VelkoEngine.Quaternion::INTERNAL_CALL_Lerp(VelkoEngine.Quaternion&,VelkoEngine.Quaternion&,System.Single)",
-     InternalCallFunctionAddress(&ScriptQuaternionLerp)},
-    {"VelkoEngine.Quaternion::INTERNAL_CALL_Inverse(VelkoEngine.Quaternion&)", InternalCallFunctionAddress(&ScriptQuaternionInverse)},
-    {"VelkoEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(VelkoEngine.Quaternion&)",
-     InternalCallFunctionAddress(&ScriptQuaternionToEulerRad)},
-    {"VelkoEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(VelkoEngine.Vector3&)",
-     InternalCallFunctionAddress(&ScriptQuaternionFromEulerRad)},
-    {"VelkoEngine.Matrix4x4::INTERNAL_CALL_Inverse(VelkoEngine.Matrix4x4&)", InternalCallFunctionAddress(&ScriptMatrixInverse)},
-    {"VelkoEngine.Matrix4x4::INTERNAL_CALL_Transpose(VelkoEngine.Matrix4x4&)", InternalCallFunctionAddress(&ScriptMatrixTranspose)},
-    {"VelkoEngine.Matrix4x4::INTERNAL_CALL_Invert(VelkoEngine.Matrix4x4&,VelkoEngine.Matrix4x4&)",
-     InternalCallFunctionAddress(&ScriptMatrixInvert)},
-    {"VelkoEngine.Matrix4x4::get_isIdentity()", InternalCallFunctionAddress(&ScriptMatrixIsIdentity)},
-    {"VelkoEngine.Matrix4x4::INTERNAL_CALL_TRS(VelkoEngine.Vector3&,VelkoEngine.Quaternion&,VelkoEngine.Vector3&)",
-     InternalCallFunctionAddress(&ScriptMatrixTRS)},
-    {"VelkoEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,System.Single,System.Single,System.Single)",
-     InternalCallFunctionAddress(&ScriptMatrixOrtho)},
-    {"VelkoEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,System.Single)",
-     InternalCallFunctionAddress(&ScriptMatrixPerspective)},
-    {"VelkoEngine.Bounds::INTERNAL_CALL_Internal_Contains(VelkoEngine.Bounds&,VelkoEngine.Vector3&)",
-     InternalCallFunctionAddress(&ScriptBoundsContains)},
+const ExpectedGeneratedCall kSignatures[] = {
+    {"VelkoEngine.Vector3::INTERNAL_CALL_Slerp(VelkoEngine.Vector3&,VelkoEngine.Vector3&,System.Single)", "INTERNAL_CALL_Slerp"},
+    {"VelkoEngine.Quaternion::INTERNAL_CALL_LookRotation(VelkoEngine.Vector3&,VelkoEngine.Vector3&)", "INTERNAL_CALL_LookRotation"},
+    {"VelkoEngine.Quaternion::INTERNAL_CALL_Slerp(VelkoEngine.Quaternion&,VelkoEngine.Quaternion&,System.Single)", "INTERNAL_CALL_Slerp"},
+    {"VelkoEngine.Quaternion::INTERNAL_CALL_Lerp(VelkoEngine.Quaternion&,VelkoEngine.Quaternion&,System.Single)", "INTERNAL_CALL_Lerp"},
+    {"VelkoEngine.Quaternion::INTERNAL_CALL_Inverse(VelkoEngine.Quaternion&)", "INTERNAL_CALL_Inverse"},
+    {"VelkoEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(VelkoEngine.Quaternion&)", "INTERNAL_CALL_Internal_ToEulerRad"},
+    {"VelkoEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(VelkoEngine.Vector3&)", "INTERNAL_CALL_Internal_FromEulerRad"},
+    {"VelkoEngine.Matrix4x4::INTERNAL_CALL_Inverse(VelkoEngine.Matrix4x4&)", "INTERNAL_CALL_Inverse"},
+    {"VelkoEngine.Matrix4x4::INTERNAL_CALL_Transpose(VelkoEngine.Matrix4x4&)", "INTERNAL_CALL_Transpose"},
+    {"VelkoEngine.Matrix4x4::INTERNAL_CALL_Invert(VelkoEngine.Matrix4x4&,VelkoEngine.Matrix4x4&)", "INTERNAL_CALL_Invert"},
+    {"VelkoEngine.Matrix4x4::get_isIdentity()", "get_isIdentity"},
+    {"VelkoEngine.Matrix4x4::INTERNAL_CALL_TRS(VelkoEngine.Vector3&,VelkoEngine.Quaternion&,VelkoEngine.Vector3&)", "INTERNAL_CALL_TRS"},
+    {"VelkoEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,System.Single,System.Single,System.Single)", "Ortho"},
+    {"VelkoEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,System.Single)", "Perspective"},
+    {"VelkoEngine.Bounds::INTERNAL_CALL_Internal_Contains(VelkoEngine.Bounds&,VelkoEngine.Vector3&)", "INTERNAL_CALL_Internal_Contains"},
     {"VelkoEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance(VelkoEngine.Bounds&,VelkoEngine.Vector3&)",
-     InternalCallFunctionAddress(&ScriptBoundsSqrDistance)},
+     "INTERNAL_CALL_Internal_SqrDistance"},
     {"VelkoEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay(VelkoEngine.Ray&,VelkoEngine.Bounds&,System.Single&)",
-     InternalCallFunctionAddress(&ScriptBoundsIntersectRay)},
+     "INTERNAL_CALL_Internal_IntersectRay"},
     {"VelkoEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint(VelkoEngine.Bounds&,VelkoEngine.Vector3&)",
-     InternalCallFunctionAddress(&ScriptBoundsClosestPoint)},
-    {"VelkoEngine.Random::RandomRangeInt(System.Int32,System.Int32)", InternalCallFunctionAddress(&ScriptRandomRangeInt)},
-    {"VelkoEngine.Random::Range(System.Single,System.Single)", InternalCallFunctionAddress(&ScriptRandomRange)},
-    {"VelkoEngine.Random::get_value()", InternalCallFunctionAddress(&ScriptRandomValue)},
-    {"VelkoEngine.Random::get_insideUnitSphere()", InternalCallFunctionAddress(&ScriptRandomInsideUnitSphere)},
+     "INTERNAL_CALL_Internal_GetClosestPoint"},
+    {"VelkoEngine.Random::RandomRangeInt(System.Int32,System.Int32)", "RandomRangeInt"},
+    {"VelkoEngine.Random::Range(System.Single,System.Single)", "Range"},
+    {"VelkoEngine.Random::get_value()", "get_value"},
+    {"VelkoEngine.Random::get_insideUnitSphere()", "get_insideUnitSphere"},
 };
+
+// The engine's side of the calls, as the script side calls them.
+#define Q "VelkoEngine.Quaternion::"
+#define M "VelkoEngine.Matrix4x4::"
+#define B "VelkoEngine.Bounds::"
+Quaternionf LookRotationCall(const Vector3f& forward, const Vector3f& up)
+{
+    return RegisteredCall<Quaternionf (*)(const Vector3f&, const Vector3f&)>(Q "INTERNAL_CALL_LookRotation")(forward, up);
+}
+Quaternionf BlendCall(const char* name, const Quaternionf& a, const Quaternionf& b, float t)
+{
+    return RegisteredCall<Quaternionf (*)(const Quaternionf&, const Quaternionf&, float)>(name)(a, b, t);
+}
 } // namespace
 
 TEST(ScriptMathInternalCalls, EverySignatureResolves)
 {
-    ExpectEverySignatureResolves(kSignatures);
+    int count = 0;
+    const InternalCallTable* tables = GetMathInternalCallTables(count);
+    ExpectEverySignatureResolvesToItsRow(tables, count, kSignatures);
 }
 
 TEST(ScriptMathInternalCalls, OneRegistrationFunctionPerCallInClassOrder)
@@ -71,7 +78,7 @@ TEST(ScriptMathInternalCalls, OneRegistrationFunctionPerCallInClassOrder)
 
     // Running them again registers the same functions: the table resolves as before.
     RegisterMathInternalCalls();
-    ExpectEverySignatureResolves(kSignatures);
+    ExpectEverySignatureResolvesToItsRow(tables, count, kSignatures);
 }
 
 TEST(ScriptMathInternalCalls, ValueTypesAreRegisteredWithTheirFieldsInLayoutOrder)
@@ -129,45 +136,69 @@ TEST(ScriptMathInternalCalls, ValueTypesAreRegisteredWithTheirFieldsInLayoutOrde
 TEST(ScriptMathInternalCalls, EngineSideEdgeCases)
 {
     // Forward along up: the turn of (0, 0, 1) onto it, a quarter turn about x.
-    Quaternionf q = ScriptQuaternionLookRotation(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f));
+    Quaternionf q = LookRotationCall(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f));
     EXPECT_NEAR(q.x, -0.7071068f, 1e-6f);
     EXPECT_NEAR(q.w, 0.7071068f, 1e-6f);
     // A custom up vector.
-    Quaternionf sideways = ScriptQuaternionLookRotation(Vector3f(0.0f, 0.0f, 1.0f), Vector3f(1.0f, 0.0f, 0.0f));
+    Quaternionf sideways = LookRotationCall(Vector3f(0.0f, 0.0f, 1.0f), Vector3f(1.0f, 0.0f, 0.0f));
     Matrix3x3f m;
     QuaternionToMatrix3x3(sideways, m);
     EXPECT_NEAR(m.GetColumn(1).x, 1.0f, 1e-6f);
 
-    EXPECT_EQ(ScriptQuaternionToEulerRad(Quaternionf(0.0f, 0.0f, 0.0f, 0.0f)), Vector3f(0.0f, 0.0f, 0.0f));
-    Quaternionf inverse = ScriptQuaternionInverse(Quaternionf(1.0f, 2.0f, 3.0f, 4.0f));
+    EXPECT_EQ(RegisteredCall<Vector3f (*)(const Quaternionf&)>(Q "INTERNAL_CALL_Internal_ToEulerRad")(Quaternionf(0.0f, 0.0f, 0.0f, 0.0f)),
+              Vector3f(0.0f, 0.0f, 0.0f));
+    Quaternionf inverse =
+        RegisteredCall<Quaternionf (*)(const Quaternionf&)>(Q "INTERNAL_CALL_Inverse")(Quaternionf(1.0f, 2.0f, 3.0f, 4.0f));
     EXPECT_EQ(inverse, Quaternionf(-1.0f, -2.0f, -3.0f, 4.0f));
 
     Quaternionf a = EulerToQuaternion(Vector3f(0.1f, 0.2f, 0.3f));
-    EXPECT_EQ(ScriptQuaternionSlerp(Quaternionf::identity, a, 2.0f), ScriptQuaternionSlerp(Quaternionf::identity, a, 1.0f));
-    EXPECT_TRUE(CompareApproximately(ScriptQuaternionLerp(a, -a, 0.5f), a, 1e-6f));
+    EXPECT_EQ(BlendCall(Q "INTERNAL_CALL_Slerp", Quaternionf::identity, a, 2.0f),
+              BlendCall(Q "INTERNAL_CALL_Slerp", Quaternionf::identity, a, 1.0f));
+    EXPECT_TRUE(CompareApproximately(BlendCall(Q "INTERNAL_CALL_Lerp", a, -a, 0.5f), a, 1e-6f));
 
-    Vector3f slerpEnd = ScriptVector3Slerp(Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 3.0f, 0.0f), 5.0f);
+    Vector3f slerpEnd = RegisteredCall<Vector3f (*)(const Vector3f&, const Vector3f&, float)>("VelkoEngine.Vector3::INTERNAL_CALL_Slerp")(
+        Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 3.0f, 0.0f), 5.0f);
     EXPECT_TRUE(CompareApproximately(slerpEnd, Vector3f(0.0f, 3.0f, 0.0f), 1e-6f));
 
     Matrix4x4f nearlyIdentity;
     nearlyIdentity.Get(0, 3) = 0.00001f;
-    EXPECT_TRUE(ScriptMatrixIsIdentity(nearlyIdentity));
+    EXPECT_TRUE(RegisteredCall<bool (*)(const Matrix4x4f&)>(M "get_isIdentity")(nearlyIdentity));
     Matrix4x4f singular;
     singular.SetZero();
-    Matrix4x4f inverted = ScriptMatrixInverse(singular);
+    Matrix4x4f inverted = RegisteredCall<Matrix4x4f (*)(const Matrix4x4f&)>(M "INTERNAL_CALL_Inverse")(singular);
     for (float v : inverted.m_Data)
         EXPECT_EQ(v, 0.0f);
 
     // A point exactly on a face.
-    BoundsValue box{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f)};
+    typedef bool (*ContainsCall)(const VelkoEngine::Bounds&, const Vector3f&);
+    typedef float (*SqrDistanceCall)(const VelkoEngine::Bounds&, const Vector3f&);
+    typedef Vector3f (*ClosestPointCall)(const VelkoEngine::Bounds&, const Vector3f&);
+    typedef bool (*IntersectRayCall)(const VelkoEngine::Ray&, const VelkoEngine::Bounds&, float&);
+    const VelkoEngine::Bounds box(VelkoEngine::Vector3(0.0f, 0.0f, 0.0f), VelkoEngine::Vector3(2.0f, 2.0f, 2.0f));
     Vector3f onFace(1.0f, 0.3f, -0.2f);
-    EXPECT_TRUE(ScriptBoundsContains(box, onFace));
-    EXPECT_EQ(ScriptBoundsSqrDistance(box, onFace), 0.0f);
-    EXPECT_EQ(ScriptBoundsClosestPoint(box, onFace), onFace);
+    EXPECT_TRUE(RegisteredCall<ContainsCall>(B "INTERNAL_CALL_Internal_Contains")(box, onFace));
+    EXPECT_EQ(RegisteredCall<SqrDistanceCall>(B "INTERNAL_CALL_Internal_SqrDistance")(box, onFace), 0.0f);
+    EXPECT_EQ(RegisteredCall<ClosestPointCall>(B "INTERNAL_CALL_Internal_GetClosestPoint")(box, onFace), onFace);
+    EXPECT_EQ(RegisteredCall<ClosestPointCall>(B "INTERNAL_CALL_Internal_GetClosestPoint")(box, Vector3f(3.0f, 0.5f, -4.0f)),
+              Vector3f(1.0f, 0.5f, -1.0f));
     float distance = 7.0f;
-    EXPECT_FALSE(ScriptBoundsIntersectRay(RayValue{Vector3f(5.0f, 5.0f, 5.0f), Vector3f(1.0f, 0.0f, 0.0f)}, box, distance));
+    const VelkoEngine::Ray away(VelkoEngine::Vector3(5.0f, 5.0f, 5.0f), VelkoEngine::Vector3(1.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(RegisteredCall<IntersectRayCall>(B "INTERNAL_CALL_Internal_IntersectRay")(away, box, distance));
     EXPECT_EQ(distance, 7.0f);
+    const VelkoEngine::Ray towards(VelkoEngine::Vector3(-5.0f, 0.0f, 0.0f), VelkoEngine::Vector3(1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(RegisteredCall<IntersectRayCall>(B "INTERNAL_CALL_Internal_IntersectRay")(towards, box, distance));
+    EXPECT_EQ(distance, 4.0f);
+
+    // The out-parameter of Invert reaches the caller.
+    VelkoEngine::Matrix4x4 dest;
+    Matrix4x4f scale;
+    scale.SetScale(Vector3f(2.0f, 4.0f, 8.0f));
+    EXPECT_TRUE((RegisteredCall<bool (*)(const Matrix4x4f&, VelkoEngine::Matrix4x4&)>(M "INTERNAL_CALL_Invert")(scale, dest)));
+    EXPECT_EQ(dest.m11, 0.25f);
 }
+#undef Q
+#undef M
+#undef B
 
 TEST(ScriptMathInternalCalls, RegisteredMembersAreFoundByName)
 {

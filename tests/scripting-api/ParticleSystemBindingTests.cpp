@@ -13,25 +13,31 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/ParticleSystem/ParticleSystem.h"
-#include "scripting-api/ParticleSystem/ParticleSystemBindings.h"
 #include "tests/Support/ScriptManagerSlot.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
 namespace ParticleSystemBindingTestsFile
 {
-using namespace ParticleSystemBindings;
-
 #define P "VelkoEngine.ParticleSystem::"
-const ExpectedInternalCall kParticleSignatures[] = {
-    {P "set_emissionRate(System.Single)", InternalCallFunctionAddress(&ParticleSystem_set_emissionRate)},
-    {P "set_startSize(System.Single)", InternalCallFunctionAddress(&ParticleSystem_set_startSize)},
-    {P "Internal_Play()", InternalCallFunctionAddress(&ParticleSystem_Internal_Play)},
-    {P "Internal_Stop()", InternalCallFunctionAddress(&ParticleSystem_Internal_Stop)},
-    {P "Internal_Pause()", InternalCallFunctionAddress(&ParticleSystem_Internal_Pause)},
-    {P "INTERNAL_CALL_Emit(VelkoEngine.ParticleSystem,System.Int32)", InternalCallFunctionAddress(&ParticleSystem_INTERNAL_CALL_Emit)},
+const ExpectedGeneratedCall kParticleSignatures[] = {
+    {P "set_emissionRate(System.Single)", "set_emissionRate"},
+    {P "set_startSize(System.Single)", "set_startSize"},
+    {P "Internal_Play()", "Internal_Play"},
+    {P "Internal_Stop()", "Internal_Stop"},
+    {P "Internal_Pause()", "Internal_Pause"},
+    {P "INTERNAL_CALL_Emit(VelkoEngine.ParticleSystem,System.Int32)", "INTERNAL_CALL_Emit"},
 };
-#undef P
+
+// The internal calls as the script side calls them.
+void SetEmissionRate(ScriptingObjectPtr self, float rate)
+{
+    RegisteredCall<void (*)(ScriptingObjectPtr, float)>(P "set_emissionRate")(self, rate);
+}
+void SelfCall(const char* signature, ScriptingObjectPtr self)
+{
+    RegisteredCall<void (*)(ScriptingObjectPtr)>(signature)(self);
+}
 
 // A system with a child system and a grandchild system, as a splash with its
 // spray would be.
@@ -72,23 +78,23 @@ protected:
     ::ParticleSystem* m_Grandchild = nullptr;
 };
 
-TEST_F(ParticleSystemBindingTest, EverySignatureResolvesToItsEngineFunction)
+TEST_F(ParticleSystemBindingTest, EverySignatureResolvesToItsGeneratedRow)
 {
-    ExpectEverySignatureResolves(kParticleSignatures);
     int count = 0;
     const InternalCallTable* tables = GetParticleSystemInternalCallTables(count);
+    ExpectEverySignatureResolvesToItsRow(tables, count, kParticleSignatures);
     ExpectOneRowPerCall(tables, count, std::size(kParticleSignatures));
 }
 
 TEST_F(ParticleSystemBindingTest, ANullOrDestroyedSystemRaisesTheNullReferenceError)
 {
     const std::vector<std::function<void(ScriptingObjectPtr)>> calls = {
-        [](ScriptingObjectPtr s) { ParticleSystem_set_emissionRate(s, 5.0f); },
-        [](ScriptingObjectPtr s) { ParticleSystem_set_startSize(s, 2.0f); },
-        [](ScriptingObjectPtr s) { ParticleSystem_Internal_Play(s); },
-        [](ScriptingObjectPtr s) { ParticleSystem_Internal_Stop(s); },
-        [](ScriptingObjectPtr s) { ParticleSystem_Internal_Pause(s); },
-        [](ScriptingObjectPtr s) { ParticleSystem_INTERNAL_CALL_Emit(s, 3); },
+        [](ScriptingObjectPtr s) { SetEmissionRate(s, 5.0f); },
+        [](ScriptingObjectPtr s) { RegisteredCall<void (*)(ScriptingObjectPtr, float)>(P "set_startSize")(s, 2.0f); },
+        [](ScriptingObjectPtr s) { SelfCall(P "Internal_Play", s); },
+        [](ScriptingObjectPtr s) { SelfCall(P "Internal_Stop", s); },
+        [](ScriptingObjectPtr s) { SelfCall(P "Internal_Pause", s); },
+        [](ScriptingObjectPtr s) { RegisteredCall<void (*)(ScriptingObjectPtr, int32_t)>(P "INTERNAL_CALL_Emit")(s, 3); },
     };
     for (size_t i = 0; i < calls.size(); ++i)
         EXPECT_EQ(Raised([&] { calls[i](nullptr); }), std::make_pair(std::string("System.NullReferenceException"), std::string()))
@@ -99,8 +105,7 @@ TEST_F(ParticleSystemBindingTest, ANullOrDestroyedSystemRaisesTheNullReferenceEr
     ScriptingObjectPtr wrapper = ScriptingWrapperFor(gone->QueryComponent<::ParticleSystem>());
     ASSERT_NE(wrapper, nullptr);
     DestroyGameObjectHierarchy(*gone);
-    EXPECT_EQ(Raised([&] { ParticleSystem_set_emissionRate(wrapper, 5.0f); }),
-              std::make_pair(std::string("System.NullReferenceException"), std::string()));
+    EXPECT_EQ(Raised([&] { SetEmissionRate(wrapper, 5.0f); }), std::make_pair(std::string("System.NullReferenceException"), std::string()));
 }
 
 TEST_F(ParticleSystemBindingTest, ScriptsPlayStopAndPauseWithChildrenAndEmitAndSetOnOne)
@@ -140,4 +145,5 @@ TEST_F(ParticleSystemBindingTest, ScriptsPlayStopAndPauseWithChildrenAndEmitAndS
     EXPECT_FALSE(m_Child->IsPlaying());
     EXPECT_FALSE(m_Grandchild->IsPlaying());
 }
+#undef P
 } // namespace ParticleSystemBindingTestsFile

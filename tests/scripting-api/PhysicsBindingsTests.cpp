@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "scripting-api/Physics/Physics.h"
-#include "scripting-api/Physics/PhysicsBindings.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"
+#include "tests/scripting-api/InternalCallTableChecks.h"
 
-namespace PhysicsBindingsTestsFile {
+namespace PhysicsBindingsTestsFile
+{
 
 namespace
 {
@@ -44,18 +46,52 @@ TEST(PhysicsBindings, EveryCallIsRegisteredAndNullComponentsRaise)
     };
     for (const char* signature : signatures)
         EXPECT_NE(call(signature), nullptr) << signature;
+    // Only the script side's internal calls: the overloads written over them add none.
+    int count = 0;
+    const InternalCallTable* tables = GetPhysicsInternalCallTables(count);
+    ExpectOneRowPerCall(tables, count, 37);
+    EXPECT_EQ(call("VelkoEngine.Physics::Raycast"), nullptr);
 
     struct Case
     {
         const char* what;
         std::function<void()> run;
     } cases[] = {
-        {"IgnoreCollision", [] { PhysicsBindings::IgnoreCollision(nullptr, nullptr, true); }},
-        {"Rigidbody velocity", [] { PhysicsBindings::Rigidbody_INTERNAL_set_velocity(nullptr, Vector3f(1, 0, 0)); }},
-        {"Collider isTrigger", [] { PhysicsBindings::Collider_get_isTrigger(nullptr); }},
-        {"CharacterController Move", [] { PhysicsBindings::CharacterController_INTERNAL_CALL_Move(nullptr, Vector3f()); }},
-        {"MeshCollider convex", [] { PhysicsBindings::MeshCollider_set_convex(nullptr, true); }},
-        {"MeshCollider sharedMesh", [] { PhysicsBindings::MeshCollider_set_sharedMesh(nullptr, nullptr); }},
+        {"IgnoreCollision",
+         []
+         {
+             RegisteredCall<void (*)(ScriptingObjectPtr, ScriptingObjectPtr, bool)>(
+                 "VelkoEngine.Physics::IgnoreCollision(VelkoEngine.Collider,VelkoEngine.Collider,System.Boolean)")(nullptr, nullptr, true);
+         }},
+        {"Rigidbody velocity",
+         []
+         {
+             RegisteredCall<void (*)(ScriptingObjectPtr, const Vector3f&)>(
+                 "VelkoEngine.Rigidbody::INTERNAL_set_velocity(VelkoEngine.Vector3&)")(nullptr, Vector3f(1, 0, 0));
+         }},
+        {"Collider isTrigger", [] { RegisteredCall<bool (*)(ScriptingObjectPtr)>("VelkoEngine.Collider::get_isTrigger()")(nullptr); }},
+        {"CharacterController Move",
+         []
+         {
+             RegisteredCall<int32_t (*)(ScriptingObjectPtr, const Vector3f&)>(
+                 "VelkoEngine.CharacterController::INTERNAL_CALL_Move("
+                 "VelkoEngine.CharacterController,VelkoEngine.Vector3&)")(nullptr, Vector3f());
+         }},
+        {"MeshCollider convex",
+         [] { RegisteredCall<void (*)(ScriptingObjectPtr, bool)>("VelkoEngine.MeshCollider::set_convex(System.Boolean)")(nullptr, true); }},
+        {"MeshCollider sharedMesh",
+         []
+         {
+             RegisteredCall<void (*)(ScriptingObjectPtr, ScriptingObjectPtr)>("VelkoEngine.MeshCollider::set_sharedMesh(VelkoEngine.Mesh)")(
+                 nullptr, nullptr);
+         }},
+        {"a dead collider",
+         []
+         {
+             // A wrapper of no engine object stands for one destroyed.
+             VelkoEngine::BoxCollider* collider = Trellis::New<VelkoEngine::BoxCollider>();
+             collider->set_size(VelkoEngine::Vector3(1, 1, 1));
+         }},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RaisedBy(c.run), kPhysicsNullObject) << c.what;

@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "Platform/Trellis/TrellisInternalCalls.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "scripting-api/Math/MathScriptRegistration.h"
 #include "scripting-api/Math/Random.h"
 
-namespace RandomTestsFile {
+namespace RandomTestsFile
+{
 
 // Expected values come from a small model of the generator written
 // independently from its description (Python, single precision emulated):
@@ -174,14 +177,18 @@ float FortyTwo()
 }
 } // namespace
 
-TEST(ScriptRandom, InternalCallSlotIsResolvedOnce)
+TEST(ScriptRandom, TheMemberIsCalledDirectlyNotThroughItsRegistration)
 {
-    float first = VelkoEngine::Random::value();
-    EXPECT_GE(first, 0.0f);
-    // A later registration does not reach a slot that is already filled.
+    typedef float (*ValueCall)();
+    RegisterMathInternalCalls();
+    const ValueCall registered =
+        reinterpret_cast<ValueCall>(const_cast<void*>(Trellis::LookupInternalCall("VelkoEngine.Random::get_value")));
+    ASSERT_NE(registered, nullptr);
+    EXPECT_GE(VelkoEngine::Random::value(), 0.0f);
+    // A later registration does not reach a C++ script's call.
     ScriptingAddInternalCall("VelkoEngine.Random::get_value", &FortyTwo);
     EXPECT_NE(VelkoEngine::Random::value(), 42.0f);
-    ScriptingAddInternalCall("VelkoEngine.Random::get_value", &ScriptRandomValue);
+    ScriptingAddInternalCall("VelkoEngine.Random::get_value", registered);
 }
 
 } // namespace RandomTestsFile
