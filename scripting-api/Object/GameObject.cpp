@@ -1,11 +1,30 @@
 #include "scripting-api/Object/GameObject.h"
 
+#include <string>
+#include <vector>
+
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HierarchyQueries.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Geometry/Primitives.h"
+#include "Runtime/Scripting/GetComponentsOfType.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/TagConversion.h"
+#include "Runtime/Scripting/TrellisScript.h"
 #include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/Object/ObjectBindings.h"
+#include "scripting-api/Object/ObjectNativeSupport.h"
+#include "scripting-api/ScriptApi.h"
+#include "scripting-api/Transform/Transform.h"
 
 namespace VelkoEngine
 {
@@ -14,10 +33,24 @@ namespace
 typedef Trellis::ScriptString* Text;
 typedef Trellis::ScriptSystemType* SystemType;
 typedef Trellis::ScriptArrayOf<SystemType>* TypeArray;
-typedef ScriptingObjectPtr (*SelfToObjectCall)(ScriptingObjectPtr);
 typedef ScriptingObjectPtr (*SelfTypeToObjectCall)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr);
 typedef ScriptingObjectPtr (*TextToObjectCall)(ScriptingStringPtr);
 typedef void (*MessageCall)(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr, int32_t);
+typedef void (GameObject::*ConstructEmpty)();
+typedef void (GameObject::*ConstructNamed)(Text);
+typedef void (GameObject::*ConstructWithComponents)(Text, TypeArray);
+typedef Trellis::ScriptArrayOf<Component*>* (GameObject::*ComponentsOfType)(SystemType);
+typedef Trellis::ScriptArrayOf<Component*>* (GameObject::*ComponentsOfTypeInactive)(SystemType, bool);
+typedef void (GameObject::*MessageFull)(Text, Trellis::ScriptObject*, SendMessageOptions);
+typedef void (GameObject::*MessageValue)(Text, Trellis::ScriptObject*);
+typedef void (GameObject::*MessageName)(Text);
+typedef void (GameObject::*MessageOptions)(Text, SendMessageOptions);
+
+// The engine game object behind the wrapper, or the null-reference error.
+::GameObject& EngineGameObject(GameObject* self)
+{
+    return NativeObjectFor<::GameObject>(self);
+}
 
 const Trellis::ClassRegistrationOf<PrimitiveType> s_PrimitiveType(kEngineImageName, "VelkoEngine", "PrimitiveType",
                                                                   [](auto& c)
@@ -30,81 +63,18 @@ const Trellis::ClassRegistrationOf<PrimitiveType> s_PrimitiveType(kEngineImageNa
                                                                       c.EnumValue("Quad", PrimitiveType::Quad);
                                                                   });
 
-const Trellis::ClassRegistrationOf<GameObject> s_GameObject(
-    kEngineImageName, "VelkoEngine", "GameObject",
-    [](auto& c)
-    {
-        typedef GameObject G;
-        c.template Parent<ScriptingObjectWrapper>();
-        c.Sealed();
-        c.template Method<static_cast<void (G::*)()>(&G::Construct)>(".ctor");
-        c.template Method<static_cast<void (G::*)(Text)>(&G::Construct)>(".ctor");
-        c.template Method<static_cast<void (G::*)(Text, TypeArray)>(&G::Construct)>(".ctor");
-        c.template Method<&G::AddComponent>("AddComponent");
-        c.template Method<&G::Internal_AddComponentWithType>("Internal_AddComponentWithType");
-        c.template Method<&G::CreatePrimitive>("CreatePrimitive");
-        c.template Method<&G::GetComponent>("GetComponent");
-        c.template Method<&G::GetComponentFastPath>("GetComponentFastPath");
-        c.template Method<&G::GetComponentInChildren>("GetComponentInChildren");
-        c.template Method<static_cast<Trellis::ScriptArrayOf<Component*>* (G::*)(SystemType)>(&G::GetComponentsInChildren)>(
-            "GetComponentsInChildren");
-        c.template Method<static_cast<Trellis::ScriptArrayOf<Component*>* (G::*)(SystemType, bool)>(&G::GetComponentsInChildren)>(
-            "GetComponentsInChildren");
-        c.template Method<&G::GetComponentsInternal>("GetComponentsInternal");
-        AddIncompleteResultMethod<Transform, G, &G::get_transform>(c, "get_transform", Trellis::ClassOf<Component>());
-        c.template Method<&G::get_layer>("get_layer");
-        c.template Method<&G::set_layer>("set_layer");
-        c.template Method<&G::SetActive>("SetActive");
-        c.template Method<&G::get_activeSelf>("get_activeSelf");
-        c.template Method<&G::get_activeInHierarchy>("get_activeInHierarchy");
-        c.template Method<&G::get_tag>("get_tag");
-        c.template Method<&G::set_tag>("set_tag");
-        c.template Method<&G::FindGameObjectWithTag>("FindGameObjectWithTag");
-        c.template Method<&G::FindGameObjectsWithTag>("FindGameObjectsWithTag");
-        c.template Method<&G::Find>("Find");
-        c.template Method<static_cast<void (G::*)(Text, Trellis::ScriptObject*, SendMessageOptions)>(&G::SendMessage)>("SendMessage");
-        c.template Method<static_cast<void (G::*)(Text, Trellis::ScriptObject*)>(&G::SendMessage)>("SendMessage");
-        c.template Method<static_cast<void (G::*)(Text)>(&G::SendMessage)>("SendMessage");
-        c.template Method<static_cast<void (G::*)(Text, SendMessageOptions)>(&G::SendMessage)>("SendMessage");
-        c.template Method<static_cast<void (G::*)(Text, Trellis::ScriptObject*, SendMessageOptions)>(&G::BroadcastMessage)>(
-            "BroadcastMessage");
-        c.template Method<static_cast<void (G::*)(Text, Trellis::ScriptObject*)>(&G::BroadcastMessage)>("BroadcastMessage");
-        c.template Method<static_cast<void (G::*)(Text)>(&G::BroadcastMessage)>("BroadcastMessage");
-        c.template Method<static_cast<void (G::*)(Text, SendMessageOptions)>(&G::BroadcastMessage)>("BroadcastMessage");
-        c.template Method<&G::get_gameObject>("get_gameObject");
-    });
-
-namespace
-{
-ScriptingInternalCall<int32_t (*)(ScriptingObjectPtr)> s_Transform_get_childCount("VelkoEngine.Transform::get_childCount()");
-} // namespace
-
-// The children of a transform, through the Transform class's own calls.
-int32_t ChildCount(ScriptingObjectPtr transform)
-{
-    return s_Transform_get_childCount.Get()(transform);
-}
-
-namespace
-{
-ScriptingInternalCall<ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t)>
-    s_Transform_GetChild("VelkoEngine.Transform::GetChild(System.Int32)");
-} // namespace
-
-ScriptingObjectPtr Child(ScriptingObjectPtr transform, int32_t index)
-{
-    return s_Transform_GetChild.Get()(transform, index);
-}
-
-namespace
-{
-ScriptingInternalCall<SelfToObjectCall> s_Component_get_gameObject("VelkoEngine.Component::get_gameObject()");
-} // namespace
-
-ScriptingObjectPtr GameObjectOfComponent(ScriptingObjectPtr component)
-{
-    return s_Component_get_gameObject.Get()(component);
-}
+const Trellis::ClassRegistrationOf<GameObject>
+    s_GameObject(kEngineImageName, "VelkoEngine", "GameObject",
+                 [](auto& c)
+                 {
+                     c.template Parent<ScriptingObjectWrapper>();
+                     c.Sealed();
+                     AddScriptApiMethods<GameObject>(c);
+                     // Its result class is named by hand: Transform is
+                     // not complete here.
+                     AddIncompleteResultMethod<Transform, GameObject, &GameObject::get_transform>(c, "get_transform",
+                                                                                                  Trellis::ClassOf<Component>());
+                 });
 } // namespace
 
 void LinkGameObjectScriptClass() {}
@@ -123,22 +93,19 @@ GameObject* GameObject::New(Text name, TypeArray components)
     return gameObject;
 }
 
+VELKO_API_ROW(GameObject, ".ctor", (static_cast<ConstructEmpty>(&GameObject::Construct)))
 void GameObject::Construct()
 {
     Construct(nullptr);
 }
 
-namespace
-{
-ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingStringPtr)>
-    s_GameObject_Internal_CreateGameObject("VelkoEngine.GameObject::Internal_CreateGameObject(VelkoEngine.GameObject,System.String)");
-} // namespace
-
+VELKO_API_ROW(GameObject, ".ctor", (static_cast<ConstructNamed>(&GameObject::Construct)))
 void GameObject::Construct(Text name)
 {
-    s_GameObject_Internal_CreateGameObject.Get()(this, name);
+    Internal_CreateGameObject(this, name);
 }
 
+VELKO_API_ROW(GameObject, ".ctor", (static_cast<ConstructWithComponents>(&GameObject::Construct)))
 void GameObject::Construct(Text name, TypeArray components)
 {
     Construct(name);
@@ -148,55 +115,56 @@ void GameObject::Construct(Text name, TypeArray components)
         Internal_AddComponentWithType(components->Data()[i]);
 }
 
-Component* GameObject::AddComponent(SystemType componentType)
+VELKO_API_INTERNAL_AS(GameObject, void, Internal_CreateGameObject, (GameObject * mono, Text name), "Internal_CreateGameObject",
+                      void (*)(ScriptingObjectPtr, ScriptingStringPtr))
+{
+    const std::string text = ScriptingStringToUTF8(name);
+    ::GameObject* gameObject = CreateGameObject(name != nullptr ? text.c_str() : nullptr);
+    if (gameObject != nullptr)
+        BindScriptingWrapperToObject(mono, gameObject);
+}
+
+VELKO_API(GameObject, Component*, AddComponent, (SystemType componentType), "AddComponent")
 {
     return Internal_AddComponentWithType(componentType);
 }
 
-namespace
+VELKO_API_AS(GameObject, Component*, Internal_AddComponentWithType, (SystemType componentType), SelfTypeToObjectCall)
 {
-ScriptingInternalCall<SelfTypeToObjectCall>
-    s_GameObject_Internal_AddComponentWithType("VelkoEngine.GameObject::Internal_AddComponentWithType(System.Type)");
-} // namespace
-
-Component* GameObject::Internal_AddComponentWithType(SystemType componentType)
-{
-    return static_cast<Component*>(s_GameObject_Internal_AddComponentWithType.Get()(this, componentType));
+    return static_cast<Component*>(AddComponentWithType(EngineGameObject(this), componentType));
 }
 
-namespace
+VELKO_API_STATIC_AS(GameObject, GameObject*, CreatePrimitive, (PrimitiveType type), "CreatePrimitive", "CreatePrimitive",
+                    ScriptingObjectPtr (*)(int32_t))
 {
-ScriptingInternalCall<ScriptingObjectPtr (*)(int32_t)>
-    s_GameObject_CreatePrimitive("VelkoEngine.GameObject::CreatePrimitive(VelkoEngine.PrimitiveType)");
-} // namespace
-
-GameObject* GameObject::CreatePrimitive(PrimitiveType type)
-{
-    return static_cast<GameObject*>(s_GameObject_CreatePrimitive.Get()(static_cast<int32_t>(type)));
+    return static_cast<GameObject*>(ScriptingWrapperFor(::CreatePrimitive(static_cast<int32_t>(type))));
 }
 
-namespace
+VELKO_API_AS(GameObject, Component*, GetComponent, (SystemType type), SelfTypeToObjectCall)
 {
-ScriptingInternalCall<SelfTypeToObjectCall> s_GameObject_GetComponent("VelkoEngine.GameObject::GetComponent(System.Type)");
-} // namespace
-
-Component* GameObject::GetComponent(SystemType type)
-{
-    return static_cast<Component*>(s_GameObject_GetComponent.Get()(this, type));
+    ComponentQuery query;
+    query.gameObject = &EngineGameObject(this);
+    query.type = type;
+    query.firstOnly = true;
+    query.includeInactive = true;
+    return static_cast<Component*>(GetComponentsOfTypeImplementation(query));
 }
 
-namespace
+VELKO_API(GameObject, void, GetComponentFastPath, (SystemType type, void* oneFurtherThanResultValue), "GetComponentFastPath")
 {
-ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr, void*)>
-    s_GameObject_GetComponentFastPath("VelkoEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
-} // namespace
-
-void GameObject::GetComponentFastPath(SystemType type, void* oneFurtherThanResultValue)
-{
-    s_GameObject_GetComponentFastPath.Get()(this, type, oneFurtherThanResultValue);
+    Internal_GetComponentFastPath(this, type, oneFurtherThanResultValue);
 }
 
-Component* GameObject::GetComponentInChildren(SystemType type)
+// The slot is cleared before the object is checked, a null one included.
+VELKO_API_INTERNAL(GameObject, void, Internal_GetComponentFastPath,
+                   (ScriptingObjectPtr self, ScriptingSystemTypeObjectPtr type, void* oneFurtherThanResultValue), "GetComponentFastPath")
+{
+    ScriptingObjectPtr* result = static_cast<ScriptingObjectPtr*>(oneFurtherThanResultValue) - 1;
+    *result = nullptr;
+    *result = GameObjectGetComponentOfSystemType(NativeObjectFor<::GameObject>(self), type);
+}
+
+VELKO_API(GameObject, Component*, GetComponentInChildren, (SystemType type), "GetComponentInChildren")
 {
     if (get_activeInHierarchy())
     {
@@ -204,209 +172,230 @@ Component* GameObject::GetComponentInChildren(SystemType type)
         if (Object::op_Implicit(own))
             return own;
     }
-    ScriptingObjectPtr transform = reinterpret_cast<ScriptingObjectPtr>(get_transform());
-    if (!Object::op_Implicit(static_cast<Object*>(transform)))
+    Transform* transform = get_transform();
+    if (!Object::op_Implicit(reinterpret_cast<Object*>(transform)))
         return nullptr;
     // The child count is read each step, as an enumerator over the children
     // does, so a search that changes the hierarchy does not read past it.
-    for (int32_t i = 0; i < ChildCount(transform); ++i)
+    for (int32_t i = 0; i < transform->childCount(); ++i)
     {
-        ScriptingObjectPtr child = GameObjectOfComponent(Child(transform, i));
+        GameObject* child = transform->GetChild(i)->get_gameObject();
         if (child == nullptr)
             throw Trellis::NullReferenceException();
-        Component* found = static_cast<GameObject*>(child)->GetComponentInChildren(type);
+        Component* found = child->GetComponentInChildren(type);
         if (Object::op_Implicit(found))
             return found;
     }
     return nullptr;
 }
 
+VELKO_API_ROW(GameObject, "GetComponentsInChildren", (static_cast<ComponentsOfType>(&GameObject::GetComponentsInChildren)))
 Trellis::ScriptArrayOf<Component*>* GameObject::GetComponentsInChildren(SystemType type)
 {
     return GetComponentsInChildren(type, false);
 }
 
+VELKO_API_ROW(GameObject, "GetComponentsInChildren", (static_cast<ComponentsOfTypeInactive>(&GameObject::GetComponentsInChildren)))
 Trellis::ScriptArrayOf<Component*>* GameObject::GetComponentsInChildren(SystemType type, bool includeInactive)
 {
     return CastToArrayOf<Component>(GetComponentsInternal(type, false, true, includeInactive, false, nullptr));
 }
 
-namespace
+VELKO_API_AS(GameObject, Trellis::ScriptArray*, GetComponentsInternal,
+             (SystemType type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive, bool reverse,
+              Trellis::ScriptObject* resultList),
+             ScriptingArrayPtr (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr, bool, bool, bool, bool, ScriptingObjectPtr))
 {
-ScriptingInternalCall<ScriptingArrayPtr (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr, bool, bool, bool, bool, ScriptingObjectPtr)>
-    s_GameObject_GetComponentsInternal(
-        "VelkoEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean,"
-        "System.Object)");
-} // namespace
-
-Trellis::ScriptArray* GameObject::GetComponentsInternal(SystemType type, bool useSearchTypeAsArrayReturnType, bool recursive,
-                                                        bool includeInactive, bool reverse, Trellis::ScriptObject* resultList)
-{
-    return s_GameObject_GetComponentsInternal.Get()(this, type, useSearchTypeAsArrayReturnType, recursive, includeInactive, reverse,
-                                                    resultList);
+    ComponentQuery query;
+    query.gameObject = &EngineGameObject(this);
+    query.type = type;
+    query.searchTypeAsArrayType = useSearchTypeAsArrayReturnType;
+    query.recursive = recursive;
+    query.includeInactive = includeInactive;
+    query.reverse = reverse ? 1 : 0;
+    query.resultList = static_cast<Trellis::ScriptList*>(resultList);
+    return static_cast<ScriptingArrayPtr>(GetComponentsOfTypeImplementation(query));
 }
 
-namespace
-{
-ScriptingInternalCall<SelfToObjectCall> s_GameObject_get_transform("VelkoEngine.GameObject::get_transform()");
-} // namespace
-
+VELKO_API_CALL_AS(GameObject, "get_transform", &GameObject::get_transform, ScriptingObjectPtr (*)(ScriptingObjectPtr))
 Transform* GameObject::get_transform()
 {
-    return reinterpret_cast<Transform*>(s_GameObject_get_transform.Get()(this));
+    return reinterpret_cast<Transform*>(TransformWrapperOf(EngineGameObject(this)));
 }
 
-namespace
+VELKO_API_AS(GameObject, int32_t, get_layer, (), int32_t (*)(ScriptingObjectPtr))
 {
-ScriptingInternalCall<int32_t (*)(ScriptingObjectPtr)> s_GameObject_get_layer("VelkoEngine.GameObject::get_layer()");
-} // namespace
-
-int32_t GameObject::get_layer()
-{
-    return s_GameObject_get_layer.Get()(this);
+    return static_cast<int32_t>(EngineGameObject(this).GetLayer());
 }
 
-namespace
+VELKO_API_AS(GameObject, void, set_layer, (int32_t value), void (*)(ScriptingObjectPtr, int32_t))
 {
-ScriptingInternalCall<void (*)(ScriptingObjectPtr, int32_t)> s_GameObject_set_layer("VelkoEngine.GameObject::set_layer(System.Int32)");
-} // namespace
-
-void GameObject::set_layer(int32_t value)
-{
-    s_GameObject_set_layer.Get()(this, value);
+    EngineGameObject(this).SetLayer(static_cast<uint32_t>(value));
 }
 
-namespace
+VELKO_API_AS(GameObject, void, SetActive, (bool value), void (*)(ScriptingObjectPtr, bool))
 {
-ScriptingInternalCall<void (*)(ScriptingObjectPtr, bool)> s_GameObject_SetActive("VelkoEngine.GameObject::SetActive(System.Boolean)");
-} // namespace
-
-void GameObject::SetActive(bool value)
-{
-    s_GameObject_SetActive.Get()(this, value);
+    EngineGameObject(this).SetActive(value);
 }
 
-namespace
+VELKO_API_AS(GameObject, bool, get_activeSelf, (), bool (*)(ScriptingObjectPtr))
 {
-ScriptingInternalCall<bool (*)(ScriptingObjectPtr)> s_GameObject_get_activeSelf("VelkoEngine.GameObject::get_activeSelf()");
-} // namespace
-
-bool GameObject::get_activeSelf()
-{
-    return s_GameObject_get_activeSelf.Get()(this);
+    return EngineGameObject(this).IsSelfActive();
 }
 
-namespace
+VELKO_API_AS(GameObject, bool, get_activeInHierarchy, (), bool (*)(ScriptingObjectPtr))
 {
-ScriptingInternalCall<bool (*)(ScriptingObjectPtr)> s_GameObject_get_activeInHierarchy("VelkoEngine.GameObject::get_activeInHierarchy()");
-} // namespace
-
-bool GameObject::get_activeInHierarchy()
-{
-    return s_GameObject_get_activeInHierarchy.Get()(this);
+    return EngineGameObject(this).IsActiveInHierarchy();
 }
 
-namespace
+VELKO_API_AS(GameObject, Text, get_tag, (), ScriptingStringPtr (*)(ScriptingObjectPtr))
 {
-ScriptingInternalCall<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_GameObject_get_tag("VelkoEngine.GameObject::get_tag()");
-} // namespace
-
-Text GameObject::get_tag()
-{
-    return s_GameObject_get_tag.Get()(this);
+    ::GameObject& gameObject = EngineGameObject(this);
+    TagManager* tags = GetTagManagerPtr();
+    const std::string name = tags != nullptr ? tags->TagToString(gameObject.GetTag()) : std::string();
+    if (name.empty())
+        RaiseVelkoException("GameObject has undefined tag!");
+    return ScriptingStringNew(name.c_str());
 }
 
-namespace
+VELKO_API_AS(GameObject, void, set_tag, (Text value), void (*)(ScriptingObjectPtr, ScriptingStringPtr))
 {
-ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingStringPtr)>
-    s_GameObject_set_tag("VelkoEngine.GameObject::set_tag(System.String)");
-} // namespace
-
-void GameObject::set_tag(Text value)
-{
-    s_GameObject_set_tag.Get()(this, value);
+    // Self first: a destroyed object with an undefined tag raises the
+    // null-reference error.
+    ::GameObject& gameObject = EngineGameObject(this);
+    const uint32_t tag = TagStringToTag(value);
+    gameObject.SetTag(static_cast<uint16_t>(tag));
 }
 
-namespace
+VELKO_API_STATIC_AS(GameObject, GameObject*, FindGameObjectWithTag, (Text tag), "FindGameObjectWithTag", "FindGameObjectWithTag",
+                    TextToObjectCall)
 {
-ScriptingInternalCall<TextToObjectCall> s_GameObject_FindGameObjectWithTag("VelkoEngine.GameObject::FindGameObjectWithTag(System.String)");
-} // namespace
-
-GameObject* GameObject::FindGameObjectWithTag(Text tag)
-{
-    return static_cast<GameObject*>(s_GameObject_FindGameObjectWithTag.Get()(tag));
+    return static_cast<GameObject*>(ScriptingWrapperFor(::FindGameObjectWithTag(TagStringToTag(tag))));
 }
 
-namespace
+VELKO_API_STATIC_AS(GameObject, Trellis::ScriptArrayOf<GameObject*>*, FindGameObjectsWithTag, (Text tag), "FindGameObjectsWithTag",
+                    "FindGameObjectsWithTag", ScriptingArrayPtr (*)(ScriptingStringPtr))
 {
-ScriptingInternalCall<ScriptingArrayPtr (*)(ScriptingStringPtr)>
-    s_GameObject_FindGameObjectsWithTag("VelkoEngine.GameObject::FindGameObjectsWithTag(System.String)");
-} // namespace
-
-Trellis::ScriptArrayOf<GameObject*>* GameObject::FindGameObjectsWithTag(Text tag)
-{
-    return static_cast<Trellis::ScriptArrayOf<GameObject*>*>(s_GameObject_FindGameObjectsWithTag.Get()(tag));
+    const uint32_t wanted = TagStringToTag(tag);
+    // The wrappers are cached in their game objects, which keeps them alive
+    // while they wait here.
+    std::vector<ScriptingObjectPtr> found;
+    for (::GameObject& gameObject : ::GameObject::GetActiveTaggedGameObjects())
+    {
+        if (gameObject.GetTag() == wanted)
+            found.push_back(ScriptingWrapperFor(&gameObject));
+    }
+    ScriptingClassPtr elementClass = ScriptingClassForClassIDOfManager(ClassID::GameObject);
+    if (elementClass == nullptr)
+        elementClass = Trellis::ClassOf<GameObject>();
+    return static_cast<Trellis::ScriptArrayOf<GameObject*>*>(
+        ScriptingObjectArrayFromPointers(found.data(), static_cast<int>(found.size()), elementClass));
 }
 
-namespace
+VELKO_API_STATIC_AS(GameObject, GameObject*, Find, (Text name), "Find", "Find", TextToObjectCall)
 {
-ScriptingInternalCall<TextToObjectCall> s_GameObject_Find("VelkoEngine.GameObject::Find(System.String)");
-} // namespace
-
-GameObject* GameObject::Find(Text name)
-{
-    return static_cast<GameObject*>(s_GameObject_Find.Get()(name));
+    ::Transform* transform = ::Transform::FindTransformWithPath(ScriptingStringToUTF8(name));
+    return transform != nullptr ? static_cast<GameObject*>(ScriptingWrapperFor(transform->GetGameObjectPtr())) : nullptr;
 }
 
-namespace
-{
-ScriptingInternalCall<MessageCall>
-    s_GameObject_SendMessage("VelkoEngine.GameObject::SendMessage(System.String,System.Object,VelkoEngine.SendMessageOptions)");
-} // namespace
-
+VELKO_API_CALL_AS(GameObject, "SendMessage", (static_cast<MessageFull>(&GameObject::SendMessage)), MessageCall)
+VELKO_API_ROW(GameObject, "SendMessage", (static_cast<MessageFull>(&GameObject::SendMessage)))
 void GameObject::SendMessage(Text methodName, Trellis::ScriptObject* value, SendMessageOptions options)
 {
-    s_GameObject_SendMessage.Get()(this, methodName, value, static_cast<int32_t>(options));
+    SendScriptMessage(EngineGameObject(this), kScriptMessageSend, methodName, value, static_cast<int32_t>(options));
 }
 
+VELKO_API_ROW(GameObject, "SendMessage", (static_cast<MessageValue>(&GameObject::SendMessage)))
 void GameObject::SendMessage(Text methodName, Trellis::ScriptObject* value)
 {
     SendMessage(methodName, value, SendMessageOptions::RequireReceiver);
 }
 
+VELKO_API_ROW(GameObject, "SendMessage", (static_cast<MessageName>(&GameObject::SendMessage)))
 void GameObject::SendMessage(Text methodName)
 {
     SendMessage(methodName, nullptr, SendMessageOptions::RequireReceiver);
 }
 
+VELKO_API_ROW(GameObject, "SendMessage", (static_cast<MessageOptions>(&GameObject::SendMessage)))
 void GameObject::SendMessage(Text methodName, SendMessageOptions options)
 {
     SendMessage(methodName, nullptr, options);
 }
 
-namespace
-{
-ScriptingInternalCall<MessageCall>
-    s_GameObject_BroadcastMessage("VelkoEngine.GameObject::BroadcastMessage(System.String,System.Object,VelkoEngine.SendMessageOptions)");
-} // namespace
-
+VELKO_API_CALL_AS(GameObject, "BroadcastMessage", (static_cast<MessageFull>(&GameObject::BroadcastMessage)), MessageCall)
+VELKO_API_ROW(GameObject, "BroadcastMessage", (static_cast<MessageFull>(&GameObject::BroadcastMessage)))
 void GameObject::BroadcastMessage(Text methodName, Trellis::ScriptObject* parameter, SendMessageOptions options)
 {
-    s_GameObject_BroadcastMessage.Get()(this, methodName, parameter, static_cast<int32_t>(options));
+    SendScriptMessage(EngineGameObject(this), kScriptMessageBroadcast, methodName, parameter, static_cast<int32_t>(options));
 }
 
+VELKO_API_ROW(GameObject, "BroadcastMessage", (static_cast<MessageValue>(&GameObject::BroadcastMessage)))
 void GameObject::BroadcastMessage(Text methodName, Trellis::ScriptObject* parameter)
 {
     BroadcastMessage(methodName, parameter, SendMessageOptions::RequireReceiver);
 }
 
+VELKO_API_ROW(GameObject, "BroadcastMessage", (static_cast<MessageName>(&GameObject::BroadcastMessage)))
 void GameObject::BroadcastMessage(Text methodName)
 {
     BroadcastMessage(methodName, nullptr, SendMessageOptions::RequireReceiver);
 }
 
+VELKO_API_ROW(GameObject, "BroadcastMessage", (static_cast<MessageOptions>(&GameObject::BroadcastMessage)))
 void GameObject::BroadcastMessage(Text methodName, SendMessageOptions options)
 {
     BroadcastMessage(methodName, nullptr, options);
 }
+
+VELKO_API(GameObject, GameObject*, get_gameObject, (), "get_gameObject")
+{
+    return this;
+}
 } // namespace VelkoEngine
+
+::GameObject* CreateGameObject(const char* name)
+{
+    return CreateGameObjectWithComponents(name != nullptr ? name : "New Game Object", "Transform", nullptr);
+}
+
+ScriptingObjectPtr AddComponentWithType(::GameObject& gameObject, ScriptingSystemTypeObjectPtr type)
+{
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
+    if (klass == nullptr)
+    {
+        WarningString("AddComponent asking for invalid type");
+        return nullptr;
+    }
+    const int32_t gameObjectID = gameObject.GetInstanceID();
+    std::string error;
+    ::Component* component = nullptr;
+    if (ScriptingClassIsSubclassOf(klass, Trellis::ClassOf<VelkoEngine::TrellisBehaviour>()))
+    {
+        if (FindRuntimeScript(klass) == nullptr)
+            TrellisScript::CreateForClass(klass);
+        component = AddComponent(gameObject, ClassID::TrellisBehaviour, klass, &error);
+    }
+    else
+    {
+        const char* className = ScriptingClassGetName(klass);
+        const int32_t classID = ::Object::StringToClassID(className);
+        if (classID < 0)
+        {
+            WarningString(FormatString("AddComponent asking for \"%s\" which is not a Velko engine type.", className).c_str());
+            return nullptr;
+        }
+        component = AddComponent(gameObject, classID, nullptr, &error);
+    }
+    if (component == nullptr)
+    {
+        ReportMessage(error.c_str(), 0, __FILE__, __LINE__, kLogMode, ::Object::IDToPointer(gameObjectID) != nullptr ? gameObjectID : 0);
+        return nullptr;
+    }
+    return ScriptingWrapperFor(component);
+}
+
+InternalCallTable GetGameObjectInternalCalls()
+{
+    return ScriptApiInternalCalls<VelkoEngine::GameObject>("VelkoEngine.GameObject");
+}

@@ -43,6 +43,8 @@ struct GameObject : Object
     // For the generic getter: the result goes into the pointer-sized slot
     // that ends at `oneFurtherThanResultValue`.
     void GetComponentFastPath(Trellis::ScriptSystemType* type, void* oneFurtherThanResultValue);
+    // Its internal call (the wrapper may be null).
+    static void Internal_GetComponentFastPath(Trellis::ScriptObject* self, Trellis::ScriptObject* type, void* oneFurtherThanResultValue);
     // Depth first in child order; a game object that is not active in the
     // hierarchy is skipped, its children are still searched.
     Component* GetComponentInChildren(Trellis::ScriptSystemType* type);
@@ -74,7 +76,10 @@ struct GameObject : Object
     void BroadcastMessage(Trellis::ScriptString* methodName);
     void BroadcastMessage(Trellis::ScriptString* methodName, SendMessageOptions options);
 
-    GameObject* get_gameObject() { return this; }
+    GameObject* get_gameObject();
+
+    // Makes the engine game object of the wrapper `mono` and binds the two.
+    static void Internal_CreateGameObject(GameObject* mono, Trellis::ScriptString* name);
 
     // The script constructors (".ctor"): the wrapper is `this`.
     void Construct();

@@ -2,50 +2,63 @@
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Object/ObjectBindings.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
 namespace
 {
-const Trellis::ClassRegistrationOf<LayerMask>
-    s_LayerMask(kEngineImageName, "VelkoEngine", "LayerMask",
-                [](auto& c)
-                {
-                    c.Field("m_Mask", &LayerMask::m_Mask, Trellis::kFieldAttrPrivate);
-                    c.template Method<&LayerMask::get_value>("get_value");
-                    c.template Method<&LayerMask::set_value>("set_value");
-                    c.template Method<static_cast<int32_t (*)(LayerMask)>(&LayerMask::op_Implicit)>("op_Implicit");
-                    c.template Method<static_cast<LayerMask (*)(int32_t)>(&LayerMask::op_Implicit)>("op_Implicit");
-                    c.template Method<&LayerMask::LayerToName>("LayerToName");
-                    c.template Method<&LayerMask::NameToLayer>("NameToLayer");
-                    c.template Method<&LayerMask::GetMask>("GetMask");
-                });
+const Trellis::ClassRegistrationOf<LayerMask> s_LayerMask(kEngineImageName, "VelkoEngine", "LayerMask",
+                                                          [](auto& c)
+                                                          {
+                                                              c.Field("m_Mask", &LayerMask::m_Mask, Trellis::kFieldAttrPrivate);
+                                                              AddScriptApiMethods<LayerMask>(c);
+                                                          });
 } // namespace
 
 void LinkLayerMaskScriptClass() {}
 
-namespace
+VELKO_API(LayerMask, int32_t, get_value, () const, "get_value")
 {
-ScriptingInternalCall<ScriptingStringPtr (*)(int32_t)> s_LayerMask_LayerToName("VelkoEngine.LayerMask::LayerToName(System.Int32)");
-} // namespace
-
-Trellis::ScriptString* LayerMask::LayerToName(int32_t layer)
-{
-    return s_LayerMask_LayerToName.Get()(layer);
+    return m_Mask;
 }
 
-namespace
+VELKO_API(LayerMask, void, set_value, (int32_t value), "set_value")
 {
-ScriptingInternalCall<int32_t (*)(ScriptingStringPtr)> s_LayerMask_NameToLayer("VelkoEngine.LayerMask::NameToLayer(System.String)");
-} // namespace
-
-int32_t LayerMask::NameToLayer(Trellis::ScriptString* layerName)
-{
-    return s_LayerMask_NameToLayer.Get()(layerName);
+    m_Mask = value;
 }
 
+VELKO_API_METHOD_ROW(LayerMask, "op_Implicit", (static_cast<int32_t (*)(LayerMask)>(&LayerMask::op_Implicit)))
+int32_t LayerMask::op_Implicit(LayerMask mask)
+{
+    return mask.m_Mask;
+}
+
+VELKO_API_METHOD_ROW(LayerMask, "op_Implicit", (static_cast<LayerMask (*)(int32_t)>(&LayerMask::op_Implicit)))
+LayerMask LayerMask::op_Implicit(int32_t intVal)
+{
+    return LayerMask(intVal);
+}
+
+VELKO_API(LayerMask, Trellis::ScriptString*, LayerToName, (int32_t layer), "LayerToName")
+{
+    TagManager* tags = GetTagManagerPtr();
+    if (tags == nullptr)
+        return ScriptingStringNew("");
+    return ScriptingStringNew(tags->LayerToString(layer).c_str());
+}
+
+VELKO_API(LayerMask, int32_t, NameToLayer, (Trellis::ScriptString * layerName), "NameToLayer")
+{
+    TagManager* tags = GetTagManagerPtr();
+    return tags != nullptr ? tags->StringToLayer(ScriptingStringToUTF8(layerName)) : -1;
+}
+
+VELKO_API_METHOD_ROW(LayerMask, "GetMask", &LayerMask::GetMask)
 int32_t LayerMask::GetMask(Trellis::ScriptArrayOf<Trellis::ScriptString*>* layerNames)
 {
     if (layerNames == nullptr)
@@ -58,5 +71,9 @@ int32_t LayerMask::GetMask(Trellis::ScriptArrayOf<Trellis::ScriptString*>* layer
             mask |= 1u << (layer & 31);
     }
     return static_cast<int32_t>(mask);
+}
+InternalCallTable GetLayerMaskInternalCalls()
+{
+    return ScriptApiInternalCalls<LayerMask>("VelkoEngine.LayerMask");
 }
 } // namespace VelkoEngine

@@ -15,10 +15,10 @@ struct LayerMask
     constexpr LayerMask(int32_t mask) : m_Mask(mask) {}
     constexpr operator int32_t() const { return m_Mask; }
 
-    int32_t get_value() const { return m_Mask; }
-    void set_value(int32_t value) { m_Mask = value; }
-    static int32_t op_Implicit(LayerMask mask) { return mask.m_Mask; }
-    static LayerMask op_Implicit(int32_t intVal) { return LayerMask(intVal); }
+    int32_t get_value() const;
+    void set_value(int32_t value);
+    static int32_t op_Implicit(LayerMask mask);
+    static LayerMask op_Implicit(int32_t intVal);
 
     // The name of layer 0 to 31 (possibly empty); another number reports
     // "Layer index out of bounds" and gives the empty string.

@@ -10,6 +10,10 @@
 // name.
 const InternalCallTable* GetObjectInternalCallTables(int& outCount);
 InternalCallTable GetGameObjectInternalCalls();
+namespace VelkoEngine
+{
+InternalCallTable GetLayerMaskInternalCalls();
+}
 // Links the script classes, registers every table above and gives
 // the generic getters their engine calls.
 void RegisterObjectInternalCalls();

@@ -1,5 +1,6 @@
-// The native side of the script classes Object, Component, Behaviour,
-// TrellisBehaviour and LayerMask.
+// The native side of the script classes Object, Component, Behaviour and
+// TrellisBehaviour, whose script side is the bridge's own (it calls these
+// through typed slots).
 #include <string>
 
 #include "Platform/Trellis/TrellisRuntime.h"
@@ -7,7 +8,6 @@
 #include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/HierarchyQueries.h"
-#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/SceneManager/LevelLoad.h"
 #include "Runtime/Scripting/GetComponentsOfType.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
@@ -194,22 +194,6 @@ void TrellisBehaviourSetUseGUILayout(ScriptingObjectPtr self, bool value)
     NativeObjectFor<TrellisBehaviour>(self).SetUseGUILayout(value);
 }
 
-// ---- LayerMask ----
-
-ScriptingStringPtr LayerMaskLayerToName(int32_t layer)
-{
-    TagManager* tags = GetTagManagerPtr();
-    if (tags == nullptr)
-        return ScriptingStringNew("");
-    return ScriptingStringNew(tags->LayerToString(layer).c_str());
-}
-
-int32_t LayerMaskNameToLayer(ScriptingStringPtr layerName)
-{
-    TagManager* tags = GetTagManagerPtr();
-    return tags != nullptr ? tags->StringToLayer(ScriptingStringToUTF8(layerName)) : -1;
-}
-
 // ---- Registration ----
 
 // One table per script class: its script-side method names and native functions.
@@ -225,10 +209,6 @@ const InternalCallEntry kComponentCalls[] = {
     InternalCall<&ComponentSendMessageUpwards>("SendMessageUpwards"),
     InternalCall<&ComponentSendMessage>("SendMessage"),
     InternalCall<&ComponentBroadcastMessage>("BroadcastMessage"),
-};
-const InternalCallEntry kLayerMaskCalls[] = {
-    InternalCall<&LayerMaskLayerToName>("LayerToName"),
-    InternalCall<&LayerMaskNameToLayer>("NameToLayer"),
 };
 const InternalCallEntry kObjectCalls[] = {
     InternalCall<&ObjectInternalCloneSingle>("Internal_CloneSingle"),
@@ -283,7 +263,7 @@ const InternalCallTable* GetObjectInternalCallTables(int& outCount)
         MakeInternalCallTable("VelkoEngine.Behaviour", kBehaviourCalls),
         MakeInternalCallTable("VelkoEngine.Component", kComponentCalls),
         GetGameObjectInternalCalls(),
-        MakeInternalCallTable("VelkoEngine.LayerMask", kLayerMaskCalls),
+        VelkoEngine::GetLayerMaskInternalCalls(),
         MakeInternalCallTable("VelkoEngine.Object", kObjectCalls),
         MakeInternalCallTable("VelkoEngine.TrellisBehaviour", kTrellisBehaviourCalls),
     };

@@ -1,6 +1,8 @@
 #include "scripting-api/Resources/AssetBundle.h"
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Async/AsyncOperation.h"
 #include "scripting-api/Resources/Resources.h"
+#include "scripting-api/ScriptApi.h"
 
 using Trellis::ScriptString;
 using Trellis::ScriptSystemType;
@@ -48,24 +51,20 @@ ScriptingObjectWrapper* AsWrapper(ScriptingObjectPtr object)
 
 using VelkoEngine::AssetBundle;
 
-// Every load takes a name and a System.Type.
-template <auto Fn> void AddLoadMethod(Trellis::ClassBuilderBase& c, const char* name, Trellis::ScriptClass* result)
-{
-    AddMethodWithClasses<Fn, AssetBundle>(c, name, {Trellis::GetStringClass(), Trellis::GetSystemTypeClass()}, result);
-}
-
 const Trellis::ClassRegistrationOf<AssetBundle> s_AssetBundle(kEngineImageName, "VelkoEngine", "AssetBundle",
                                                               [](auto& c)
                                                               {
                                                                   c.template Parent<ScriptingObjectWrapper>();
                                                                   c.Sealed();
-                                                                  Trellis::ScriptClass* object = Trellis::ClassOf<ScriptingObjectWrapper>();
-                                                                  AddLoadMethod<&AssetBundle::LoadAsset>(c, "LoadAsset", object);
-                                                                  AddLoadMethod<&AssetBundle::LoadAsset_Internal>(c, "LoadAsset_Internal",
-                                                                                                                  object);
-                                                                  AddLoadMethod<&AssetBundle::LoadAssetWithSubAssets_Internal>(
-                                                                      c, "LoadAssetWithSubAssets_Internal", Trellis::GetArrayClass(object));
+                                                                  AddScriptApiMethods<AssetBundle>(c);
                                                               });
+
+// A request's calls answer a null or finished request with nothing, so they
+// keep rows of their own rather than the generated null check.
+const InternalCallEntry kAssetBundleCreateRequestCalls[] = {
+    InternalCall<&ScriptAssetBundleCreateRequestGetAssetBundle>("get_assetBundle"),
+    InternalCall<&ScriptAssetBundleCreateRequestDisableCompatibilityChecks>("DisableCompatibilityChecks"),
+};
 } // namespace
 
 void SetAssetBundleLoadFunctions(const AssetBundleLoadFunctions* functions)
@@ -79,35 +78,6 @@ bool HasAssetBundleLoadFunctions()
 }
 
 // ---- Native entry points -----------------------------------------------------
-
-ScriptingObjectPtr ScriptAssetBundleLoadAsset(ScriptingObjectPtr self, ICallString name, ScriptingSystemTypeObjectPtr type)
-{
-    Object& bundle = GetAssetBundleFromScripting(self);
-    const AssetBundleLoadFunctions* functions = s_LoadFunctions.load();
-    ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
-    // Without a type nothing can match.
-    if (functions == nullptr || klass == nullptr)
-        return nullptr;
-    return ScriptingWrapperFor(functions->loadAsset(bundle, ScriptingStringArgToUTF8(name), klass));
-}
-
-ScriptingArrayPtr ScriptAssetBundleLoadAssetWithSubAssets(ScriptingObjectPtr self, ICallString name, ScriptingSystemTypeObjectPtr type)
-{
-    Object& bundle = GetAssetBundleFromScripting(self);
-    const AssetBundleLoadFunctions* functions = s_LoadFunctions.load();
-    ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
-    std::vector<Object*> assets;
-    if (functions != nullptr && klass != nullptr)
-        functions->loadAllAssets(bundle, ScriptingStringArgToUTF8(name), klass, assets);
-
-    ScriptingClassPtr elementClass = ScriptingClassForClassIDOfManager(0);
-    if (elementClass == nullptr)
-        elementClass = GetScriptingObjectWrapperClass();
-    ScriptingArrayPtr array = ScriptingArrayNew(elementClass, int(sizeof(ScriptingObjectPtr)), intptr_t(assets.size()));
-    for (size_t i = 0; i < assets.size(); ++i)
-        ScriptingArraySetElement(array, int(i), ScriptingWrapperFor(assets[i]));
-    return array;
-}
 
 ScriptingObjectPtr ScriptAssetBundleCreateRequestGetAssetBundle(ScriptingObjectPtr self)
 {
@@ -127,7 +97,7 @@ void ScriptAssetBundleCreateRequestDisableCompatibilityChecks(ScriptingObjectPtr
 
 namespace VelkoEngine
 {
-ScriptingObjectWrapper* AssetBundle::LoadAsset(ScriptString* name, ScriptSystemType* type)
+VELKO_API(AssetBundle, ScriptingObjectWrapper*, LoadAsset, (ScriptString * name, ScriptSystemType* type), "LoadAsset")
 {
     if (name == nullptr)
         throw Trellis::NullReferenceException("The input asset name cannot be null.");
@@ -138,15 +108,36 @@ ScriptingObjectWrapper* AssetBundle::LoadAsset(ScriptString* name, ScriptSystemT
     return LoadAsset_Internal(name, type);
 }
 
-ScriptingObjectWrapper* AssetBundle::LoadAsset_Internal(ScriptString* name, ScriptSystemType* type)
+VELKO_API_AS(AssetBundle, ScriptingObjectWrapper*, LoadAsset_Internal, (ScriptString * name, ScriptSystemType* type),
+             ScriptingObjectPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr))
 {
-    return AsWrapper(ScriptAssetBundleLoadAsset(this, ICallString{name}, type));
+    ::Object& bundle = GetAssetBundleFromScripting(this);
+    const AssetBundleLoadFunctions* functions = s_LoadFunctions.load();
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
+    // Without a type nothing can match.
+    if (functions == nullptr || klass == nullptr)
+        return nullptr;
+    return AsWrapper(ScriptingWrapperFor(functions->loadAsset(bundle, ScriptingStringArgToUTF8(ICallString{name}), klass)));
 }
 
-Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* AssetBundle::LoadAssetWithSubAssets_Internal(ScriptString* name, ScriptSystemType* type)
+VELKO_API_AS(AssetBundle, Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*, LoadAssetWithSubAssets_Internal,
+             (ScriptString * name, ScriptSystemType* type),
+             ScriptingArrayPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr))
 {
-    return static_cast<Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*>(
-        ScriptAssetBundleLoadAssetWithSubAssets(this, ICallString{name}, type));
+    ::Object& bundle = GetAssetBundleFromScripting(this);
+    const AssetBundleLoadFunctions* functions = s_LoadFunctions.load();
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
+    std::vector<::Object*> assets;
+    if (functions != nullptr && klass != nullptr)
+        functions->loadAllAssets(bundle, ScriptingStringArgToUTF8(ICallString{name}), klass, assets);
+
+    ScriptingClassPtr elementClass = ScriptingClassForClassIDOfManager(0);
+    if (elementClass == nullptr)
+        elementClass = GetScriptingObjectWrapperClass();
+    ScriptingArrayPtr array = ScriptingArrayNew(elementClass, int(sizeof(ScriptingObjectPtr)), intptr_t(assets.size()));
+    for (size_t i = 0; i < assets.size(); ++i)
+        ScriptingArraySetElement(array, int(i), ScriptingWrapperFor(assets[i]));
+    return static_cast<Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*>(array);
 }
 
 AssetBundle* AssetBundleCreateRequest::get_assetBundle()
@@ -159,3 +150,8 @@ void AssetBundleCreateRequest::DisableCompatibilityChecks()
     ScriptAssetBundleCreateRequestDisableCompatibilityChecks(this);
 }
 } // namespace VelkoEngine
+
+InternalCallTable GetAssetBundleCreateRequestInternalCalls()
+{
+    return MakeInternalCallTable("VelkoEngine.AssetBundleCreateRequest", kAssetBundleCreateRequestCalls);
+}

@@ -64,7 +64,8 @@ extern const char kAssetBundleLoadAssetWithSubAssetsSignature[];
 extern const char kAssetBundleCreateRequestGetAssetBundleSignature[];
 extern const char kAssetBundleCreateRequestDisableCompatibilityChecksSignature[];
 
-ScriptingObjectPtr ScriptAssetBundleLoadAsset(ScriptingObjectPtr self, ICallString name, ScriptingSystemTypeObjectPtr type);
-ScriptingArrayPtr ScriptAssetBundleLoadAssetWithSubAssets(ScriptingObjectPtr self, ICallString name, ScriptingSystemTypeObjectPtr type);
 ScriptingObjectPtr ScriptAssetBundleCreateRequestGetAssetBundle(ScriptingObjectPtr self);
 void ScriptAssetBundleCreateRequestDisableCompatibilityChecks(ScriptingObjectPtr self);
+// The request's table (its calls are the two above).
+struct InternalCallTable;
+InternalCallTable GetAssetBundleCreateRequestInternalCalls();

@@ -1,6 +1,7 @@
 #include "scripting-api/Resources/Resources.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "Platform/Trellis/TrellisRegistration.h"
@@ -18,35 +19,10 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "scripting-api/Async/AsyncOperationNative.h"
 #include "scripting-api/Resources/AssetBundle.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace
 {
-// One table per script class: its script-side method names and native functions.
-const InternalCallEntry kResourcesCalls[] = {
-    InternalCall<&ScriptResourcesLoad>("Load"),
-    InternalCall<&ScriptResourcesFindObjectsOfTypeAll>("FindObjectsOfTypeAll"),
-    InternalCall<&ScriptResourcesUnloadAsset>("UnloadAsset"),
-    InternalCall<&ScriptResourcesUnloadUnusedAssets>("UnloadUnusedAssets"),
-};
-const InternalCallEntry kTextAssetCalls[] = {
-    InternalCall<&ScriptTextAssetGetText>("get_text"),
-    InternalCall<&ScriptTextAssetGetBytes>("get_bytes"),
-};
-const InternalCallEntry kAssetBundleCalls[] = {
-    InternalCall<&ScriptAssetBundleLoadAsset>("LoadAsset_Internal"),
-    InternalCall<&ScriptAssetBundleLoadAssetWithSubAssets>("LoadAssetWithSubAssets_Internal"),
-};
-const InternalCallEntry kAssetBundleCreateRequestCalls[] = {
-    InternalCall<&ScriptAssetBundleCreateRequestGetAssetBundle>("get_assetBundle"),
-    InternalCall<&ScriptAssetBundleCreateRequestDisableCompatibilityChecks>("DisableCompatibilityChecks"),
-};
-const InternalCallTable kTables[] = {
-    MakeInternalCallTable("VelkoEngine.Resources", kResourcesCalls),
-    MakeInternalCallTable("VelkoEngine.TextAsset", kTextAssetCalls),
-    MakeInternalCallTable("VelkoEngine.AssetBundle", kAssetBundleCalls),
-    MakeInternalCallTable("VelkoEngine.AssetBundleCreateRequest", kAssetBundleCreateRequestCalls),
-};
-
 // The native text asset of a wrapper, or the null-reference error.
 ::TextAsset& GetTextAsset(ScriptingObjectPtr self)
 {
@@ -57,52 +33,37 @@ const InternalCallTable kTables[] = {
 }
 
 using namespace VelkoEngine;
-
-ScriptingObjectWrapper* LoadAny(Trellis::ScriptString* path)
-{
-    return Resources::Load(path);
-}
-
-const Trellis::ClassRegistrationOf<Resources> s_Resources(
-    kEngineImageName, "VelkoEngine", "Resources",
-    [](auto& c)
-    {
-        c.Sealed();
-        Trellis::ScriptClass* object = Trellis::ClassOf<ScriptingObjectWrapper>();
-        Trellis::ScriptClass* type = Trellis::GetSystemTypeClass();
-        Trellis::ScriptClass* string = Trellis::GetStringClass();
-        AddMethodWithClasses<static_cast<ScriptingObjectWrapper* (*)(Trellis::ScriptString*, Trellis::ScriptSystemType*)>(&Resources::Load),
-                             Resources>(c, "Load", {string, type}, object);
-        c.template Method<&LoadAny>("Load");
-        AddMethodWithClasses<&Resources::FindObjectsOfTypeAll, Resources>(c, "FindObjectsOfTypeAll", {type},
-                                                                          Trellis::GetArrayClass(object));
-        c.template Method<&Resources::UnloadAsset>("UnloadAsset");
-        c.template Method<&Resources::UnloadUnusedAssets>("UnloadUnusedAssets");
-    });
+const Trellis::ClassRegistrationOf<Resources> s_Resources(kEngineImageName, "VelkoEngine", "Resources",
+                                                          [](auto& c)
+                                                          {
+                                                              c.Sealed();
+                                                              AddScriptApiMethods<Resources>(c);
+                                                          });
 
 const Trellis::ClassRegistrationOf<VelkoEngine::TextAsset> s_TextAsset(kEngineImageName, "VelkoEngine", "TextAsset",
                                                                        [](auto& c)
                                                                        {
                                                                            c.template Parent<ScriptingObjectWrapper>();
-                                                                           c.template Method<&VelkoEngine::TextAsset::get_text>("get_text");
-                                                                           c.template Method<&VelkoEngine::TextAsset::get_bytes>(
-                                                                               "get_bytes");
-                                                                           c.template Method<&VelkoEngine::TextAsset::ToString>("ToString");
+                                                                           AddScriptApiMethods<VelkoEngine::TextAsset>(c);
                                                                        });
 } // namespace
 
-// ---- Native entry points -----------------------------------------------------
+// ---- Members ---------------------------------------------------------------------
 
-ScriptingObjectPtr ScriptResourcesLoad(ICallString path, ScriptingSystemTypeObjectPtr type)
+namespace VelkoEngine
 {
-    ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
+VELKO_API_STATIC_OVERLOAD_AS(Resources, ScriptingObjectWrapper*, Load, (Trellis::ScriptString*, Trellis::ScriptSystemType*),
+                             (Trellis::ScriptString * path, Trellis::ScriptSystemType* systemTypeInstance), "Load", "Load",
+                             ScriptingObjectPtr (*)(ICallString, ScriptingSystemTypeObjectPtr))
+{
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(systemTypeInstance);
     if (klass == nullptr)
         RaiseNullReferenceException("(null)");
     ResourceManager* manager = GetResourceManager();
     if (manager == nullptr)
         return nullptr;
 
-    const ResourceManager::Range range = manager->GetPathRange(ScriptingStringArgToUTF8(path));
+    const ResourceManager::Range range = manager->GetPathRange(ScriptingStringArgToUTF8(ICallString{path}));
     for (auto entry = range.first; entry != range.second; ++entry)
     {
         const int32_t instanceID = entry->second.GetInstanceID();
@@ -114,22 +75,30 @@ ScriptingObjectPtr ScriptResourcesLoad(ICallString path, ScriptingSystemTypeObje
         if (wrapper == nullptr)
             continue;
         if (ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), klass))
-            return wrapper;
+            return static_cast<ScriptingObjectWrapper*>(wrapper);
         if (::GameObject* gameObject = dynamic_cast<::GameObject*>(object))
         {
-            if (ScriptingObjectPtr component = GameObjectGetComponentOfSystemType(*gameObject, type))
-                return component;
+            if (ScriptingObjectPtr component = GameObjectGetComponentOfSystemType(*gameObject, systemTypeInstance))
+                return static_cast<ScriptingObjectWrapper*>(component);
         }
     }
     return nullptr;
 }
 
-ScriptingArrayPtr ScriptResourcesFindObjectsOfTypeAll(ScriptingSystemTypeObjectPtr type)
+VELKO_API_METHOD_ROW(Resources, "Load", (static_cast<ScriptingObjectWrapper* (*)(Trellis::ScriptString*)>(&Resources::Load)))
+ScriptingObjectWrapper* Resources::Load(Trellis::ScriptString* path)
 {
-    return FindAllObjectsOfType(type, kFindAllObjects);
+    return Load(path, Trellis::GetSystemType(Trellis::ClassOf<ScriptingObjectWrapper>()));
 }
 
-void ScriptResourcesUnloadAsset(ScriptingObjectPtr assetToUnload)
+VELKO_API_STATIC_AS(Resources, Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*, FindObjectsOfTypeAll, (Trellis::ScriptSystemType * type),
+                    "FindObjectsOfTypeAll", "FindObjectsOfTypeAll", ScriptingArrayPtr (*)(ScriptingSystemTypeObjectPtr))
+{
+    return static_cast<Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*>(FindAllObjectsOfType(type, kFindAllObjects));
+}
+
+VELKO_API_STATIC_AS(Resources, void, UnloadAsset, (ScriptingObjectWrapper * assetToUnload), "UnloadAsset", "UnloadAsset",
+                    void (*)(ScriptingObjectPtr))
 {
     ::Object* object = static_cast<::Object*>(ScriptingObjectGetCachedPtr(assetToUnload));
     if (object == nullptr)
@@ -145,73 +114,51 @@ void ScriptResourcesUnloadAsset(ScriptingObjectPtr assetToUnload)
     UnloadAssetImmediate(object);
 }
 
-ScriptingObjectPtr ScriptResourcesUnloadUnusedAssets()
+VELKO_API_STATIC_AS(Resources, AsyncOperation*, UnloadUnusedAssets, (), "UnloadUnusedAssets", "UnloadUnusedAssets",
+                    ScriptingObjectPtr (*)())
 {
     // The collection follows script references too.
-    return CreateScriptAsyncOperation(CreateUnloadUnusedAssetsOperation(1), Trellis::ClassOf<VelkoEngine::AsyncOperation>());
+    return static_cast<AsyncOperation*>(
+        CreateScriptAsyncOperation(CreateUnloadUnusedAssetsOperation(1), Trellis::ClassOf<VelkoEngine::AsyncOperation>()));
 }
 
-ScriptingStringPtr ScriptTextAssetGetText(ScriptingObjectPtr self)
+VELKO_API_AS(TextAsset, Trellis::ScriptString*, get_text, (), ScriptingStringPtr (*)(ScriptingObjectPtr))
 {
-    return ScriptingStringNew(GetTextAsset(self).GetScript().c_str());
+    return ScriptingStringNew(GetTextAsset(this).GetScript().c_str());
 }
 
-ScriptingArrayPtr ScriptTextAssetGetBytes(ScriptingObjectPtr self)
+VELKO_API_AS(TextAsset, Trellis::ScriptArrayOf<uint8_t>*, get_bytes, (), ScriptingArrayPtr (*)(ScriptingObjectPtr))
 {
-    const std::string& bytes = GetTextAsset(self).GetScript();
+    const std::string& bytes = GetTextAsset(this).GetScript();
     ScriptingArrayPtr array = ScriptingArrayNew(Trellis::ClassOf<uint8_t>(), 1, intptr_t(bytes.size()));
     if (!bytes.empty())
         std::memcpy(ScriptingArrayElementAddress(array, 0, 1), bytes.data(), bytes.size());
-    return array;
+    return static_cast<Trellis::ScriptArrayOf<uint8_t>*>(array);
 }
 
+VELKO_API(TextAsset, Trellis::ScriptString*, ToString, (), "ToString")
+{
+    return get_text();
+}
+} // namespace VelkoEngine
+
+// In the order the tables always had. Built at first use: the generated
+// tables are complete only once every static row is.
 const InternalCallTable* GetResourcesInternalCallTables(int& outCount)
 {
-    outCount = CountOf(kTables);
-    return kTables;
+    static const InternalCallTable tables[] = {
+        ScriptApiInternalCalls<VelkoEngine::Resources>("VelkoEngine.Resources"),
+        ScriptApiInternalCalls<VelkoEngine::TextAsset>("VelkoEngine.TextAsset"),
+        ScriptApiInternalCalls<VelkoEngine::AssetBundle>("VelkoEngine.AssetBundle"),
+        GetAssetBundleCreateRequestInternalCalls(),
+    };
+    outCount = static_cast<int>(std::size(tables));
+    return tables;
 }
 
 void LinkResourcesClasses()
 {
-    RegisterInternalCallTables(kTables, CountOf(kTables));
+    int count = 0;
+    const InternalCallTable* tables = GetResourcesInternalCallTables(count);
+    RegisterInternalCallTables(tables, count);
 }
-
-// ---- Script side ---------------------------------------------------------------
-
-namespace VelkoEngine
-{
-ScriptingObjectWrapper* Resources::Load(Trellis::ScriptString* path, Trellis::ScriptSystemType* systemTypeInstance)
-{
-    return static_cast<ScriptingObjectWrapper*>(ScriptResourcesLoad(ICallString{path}, systemTypeInstance));
-}
-
-ScriptingObjectWrapper* Resources::Load(Trellis::ScriptString* path)
-{
-    return Load(path, Trellis::GetSystemType(Trellis::ClassOf<ScriptingObjectWrapper>()));
-}
-
-Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* Resources::FindObjectsOfTypeAll(Trellis::ScriptSystemType* type)
-{
-    return static_cast<Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*>(ScriptResourcesFindObjectsOfTypeAll(type));
-}
-
-void Resources::UnloadAsset(ScriptingObjectWrapper* assetToUnload)
-{
-    ScriptResourcesUnloadAsset(assetToUnload);
-}
-
-AsyncOperation* Resources::UnloadUnusedAssets()
-{
-    return static_cast<AsyncOperation*>(ScriptResourcesUnloadUnusedAssets());
-}
-
-Trellis::ScriptString* TextAsset::get_text()
-{
-    return ScriptTextAssetGetText(this);
-}
-
-Trellis::ScriptArrayOf<uint8_t>* TextAsset::get_bytes()
-{
-    return static_cast<Trellis::ScriptArrayOf<uint8_t>*>(ScriptTextAssetGetBytes(this));
-}
-} // namespace VelkoEngine

@@ -11,7 +11,7 @@
 #include "scripting-api/Async/AsyncOperation.h"
 
 // The script classes through which scripts load assets by path and read text
-// assets. They forward to the internal calls below.
+// assets.
 namespace VelkoEngine
 {
 struct Resources : Trellis::ScriptObject
@@ -39,7 +39,7 @@ struct TextAsset : ScriptingObjectWrapper
     Trellis::ScriptString* get_text();
     // Every byte, zero bytes included.
     Trellis::ScriptArrayOf<uint8_t>* get_bytes();
-    Trellis::ScriptString* ToString() { return get_text(); }
+    Trellis::ScriptString* ToString();
 };
 } // namespace VelkoEngine
 
@@ -55,15 +55,6 @@ void AddMethodWithClasses(Trellis::ClassBuilderBase& builder, const char* name, 
     builder.AddMethod(name, types, result->GetType(), Trellis::Detail::FunctionTraits<decltype(Fn)>::kStatic,
                       &Trellis::Detail::MethodThunk<Fn, Self>);
 }
-
-// ---- Native side -----------------------------------------------------------
-
-ScriptingObjectPtr ScriptResourcesLoad(ICallString path, ScriptingSystemTypeObjectPtr type);
-ScriptingArrayPtr ScriptResourcesFindObjectsOfTypeAll(ScriptingSystemTypeObjectPtr type);
-void ScriptResourcesUnloadAsset(ScriptingObjectPtr assetToUnload);
-ScriptingObjectPtr ScriptResourcesUnloadUnusedAssets();
-ScriptingStringPtr ScriptTextAssetGetText(ScriptingObjectPtr self);
-ScriptingArrayPtr ScriptTextAssetGetBytes(ScriptingObjectPtr self);
 
 // The internal calls of Resources, TextAsset, AssetBundle and
 // AssetBundleCreateRequest.

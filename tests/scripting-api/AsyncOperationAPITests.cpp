@@ -16,7 +16,8 @@
 #include "tests/scripting-api/CoroutineTestSupport.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 
-namespace AsyncOperationAPITestsFile {
+namespace AsyncOperationAPITestsFile
+{
 
 namespace
 {
@@ -158,15 +159,14 @@ const struct
     {"VelkoEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)",
      InternalCallFunctionAddress(&ScriptAsyncOperationSetAllowSceneActivation)},
     {"VelkoEngine.Coroutine::ReleaseCoroutine()", nullptr},
-    {"VelkoEngine.Resources::Load(System.String,System.Type)", InternalCallFunctionAddress(&ScriptResourcesLoad)},
-    {"VelkoEngine.Resources::FindObjectsOfTypeAll(System.Type)", InternalCallFunctionAddress(&ScriptResourcesFindObjectsOfTypeAll)},
-    {"VelkoEngine.Resources::UnloadAsset(VelkoEngine.Object)", InternalCallFunctionAddress(&ScriptResourcesUnloadAsset)},
-    {"VelkoEngine.Resources::UnloadUnusedAssets()", InternalCallFunctionAddress(&ScriptResourcesUnloadUnusedAssets)},
-    {"VelkoEngine.TextAsset::get_text()", InternalCallFunctionAddress(&ScriptTextAssetGetText)},
-    {"VelkoEngine.TextAsset::get_bytes()", InternalCallFunctionAddress(&ScriptTextAssetGetBytes)},
-    {"VelkoEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)", InternalCallFunctionAddress(&ScriptAssetBundleLoadAsset)},
-    {"VelkoEngine.AssetBundle::LoadAssetWithSubAssets_Internal(System.String,System.Type)",
-     InternalCallFunctionAddress(&ScriptAssetBundleLoadAssetWithSubAssets)},
+    {"VelkoEngine.Resources::Load(System.String,System.Type)", nullptr},
+    {"VelkoEngine.Resources::FindObjectsOfTypeAll(System.Type)", nullptr},
+    {"VelkoEngine.Resources::UnloadAsset(VelkoEngine.Object)", nullptr},
+    {"VelkoEngine.Resources::UnloadUnusedAssets()", nullptr},
+    {"VelkoEngine.TextAsset::get_text()", nullptr},
+    {"VelkoEngine.TextAsset::get_bytes()", nullptr},
+    {"VelkoEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)", nullptr},
+    {"VelkoEngine.AssetBundle::LoadAssetWithSubAssets_Internal(System.String,System.Type)", nullptr},
     {"VelkoEngine.AssetBundleCreateRequest::get_assetBundle()", InternalCallFunctionAddress(&ScriptAssetBundleCreateRequestGetAssetBundle)},
     {"VelkoEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()",
      InternalCallFunctionAddress(&ScriptAssetBundleCreateRequestDisableCompatibilityChecks)},
@@ -216,6 +216,10 @@ template <class F> F CallOf(const char* signature)
 }
 
 typedef void (*SelfCall)(ScriptingObjectPtr);
+typedef ScriptingObjectPtr (*LoadCall)(ICallString, ScriptingSystemTypeObjectPtr);
+typedef ScriptingObjectPtr (*BundleLoadCall)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr);
+typedef ScriptingArrayPtr (*BundleLoadAllCall)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr);
+const char* const kLoad = "VelkoEngine.Resources::Load";
 
 TEST_F(ScriptAsyncOperationAPITest, EveryEntryPointWithNullObjects)
 {
@@ -237,14 +241,24 @@ TEST_F(ScriptAsyncOperationAPITest, EveryEntryPointWithNullObjects)
         {"AsyncOperation::get_allowSceneActivation", [] { ScriptAsyncOperationGetAllowSceneActivation(nullptr); }, kGetRef},
         {"AsyncOperation::set_allowSceneActivation", [] { ScriptAsyncOperationSetAllowSceneActivation(nullptr, true); }, kGetRef},
         {"Coroutine::ReleaseCoroutine", [] { CallOf<SelfCall>("VelkoEngine.Coroutine::ReleaseCoroutine()")(nullptr); }, ""},
-        {"Resources::Load (null type)", [&] { ScriptResourcesLoad(name, nullptr); }, "System.NullReferenceException: (null)"},
-        {"Resources::Load (null path)", [&] { EXPECT_EQ(ScriptResourcesLoad(ICallString{nullptr}, objectType), nullptr); }, ""},
-        {"Resources::FindObjectsOfTypeAll", [] { EXPECT_EQ(ScriptResourcesFindObjectsOfTypeAll(nullptr), nullptr); }, ""},
-        {"Resources::UnloadAsset", [] { ScriptResourcesUnloadAsset(nullptr); }, ""},
-        {"TextAsset::get_text", [] { ScriptTextAssetGetText(nullptr); }, kNullObject},
-        {"TextAsset::get_bytes", [] { ScriptTextAssetGetBytes(nullptr); }, kNullObject},
-        {"AssetBundle::LoadAsset_Internal", [&] { ScriptAssetBundleLoadAsset(nullptr, name, objectType); }, kNullObject},
-        {"AssetBundle::LoadAssetWithSubAssets_Internal", [&] { ScriptAssetBundleLoadAssetWithSubAssets(nullptr, name, objectType); },
+        {"Resources::Load (null type)", [&] { CallOf<LoadCall>(kLoad)(name, nullptr); }, "System.NullReferenceException: (null)"},
+        {"Resources::Load (null path)", [&] { EXPECT_EQ(CallOf<LoadCall>(kLoad)(ICallString{nullptr}, objectType), nullptr); }, ""},
+        {"Resources::FindObjectsOfTypeAll",
+         []
+         {
+             EXPECT_EQ(CallOf<ScriptingArrayPtr (*)(ScriptingSystemTypeObjectPtr)>("VelkoEngine.Resources::FindObjectsOfTypeAll")(nullptr),
+                       nullptr);
+         },
+         ""},
+        {"Resources::UnloadAsset", [] { CallOf<SelfCall>("VelkoEngine.Resources::UnloadAsset")(nullptr); }, ""},
+        {"TextAsset::get_text", [] { CallOf<ScriptingStringPtr (*)(ScriptingObjectPtr)>("VelkoEngine.TextAsset::get_text")(nullptr); },
+         kNullObject},
+        {"TextAsset::get_bytes", [] { CallOf<ScriptingArrayPtr (*)(ScriptingObjectPtr)>("VelkoEngine.TextAsset::get_bytes")(nullptr); },
+         kNullObject},
+        {"AssetBundle::LoadAsset_Internal",
+         [&] { CallOf<BundleLoadCall>("VelkoEngine.AssetBundle::LoadAsset_Internal")(nullptr, name, objectType); }, kNullObject},
+        {"AssetBundle::LoadAssetWithSubAssets_Internal",
+         [&] { CallOf<BundleLoadAllCall>("VelkoEngine.AssetBundle::LoadAssetWithSubAssets_Internal")(nullptr, name, objectType); },
          kNullObject},
         {"AssetBundleCreateRequest::get_assetBundle", [] { EXPECT_EQ(ScriptAssetBundleCreateRequestGetAssetBundle(nullptr), nullptr); },
          ""},
