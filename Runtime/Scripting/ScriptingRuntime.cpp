@@ -55,6 +55,13 @@ void RegisterInternalCallTables(const InternalCallTable* tables, int count)
     }
 }
 
+void RegisterInternalCallTables(const InternalCallTable* (*getTables)(int& outCount))
+{
+    int count = 0;
+    const InternalCallTable* tables = getTables(count);
+    RegisterInternalCallTables(tables, count);
+}
+
 const InternalCallTable* GetInternalCallTables(int& outCount)
 {
     // One table per script class the bridge owns, in order of the managed

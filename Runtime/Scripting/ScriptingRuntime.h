@@ -66,6 +66,8 @@ template <std::size_t N> constexpr int CountOf(const InternalCallTable (&)[N])
 void AddInternalCallMethods(Trellis::ClassBuilderBase& builder, const InternalCallTable& table);
 // Registers every row of the tables as "<class>::<method>".
 void RegisterInternalCallTables(const InternalCallTable* tables, int count);
+// The same for the tables an area's list function gives.
+void RegisterInternalCallTables(const InternalCallTable* (*getTables)(int& outCount));
 // The full script name of a row.
 std::string InternalCallName(const InternalCallTable& table, const InternalCallEntry& entry);
 

@@ -312,7 +312,5 @@ const InternalCallTable* GetAudioInternalCallTables(int& outCount)
 
 void RegisterAudioInternalCalls()
 {
-    int count = 0;
-    const InternalCallTable* tables = GetAudioInternalCallTables(count);
-    RegisterInternalCallTables(tables, count);
+    RegisterInternalCallTables(&GetAudioInternalCallTables);
 }

@@ -19,7 +19,5 @@ const InternalCallTable* GetInputInternalCallTables(int& outCount)
 
 void RegisterInputInternalCalls()
 {
-    int count = 0;
-    const InternalCallTable* tables = GetInputInternalCallTables(count);
-    RegisterInternalCallTables(tables, count);
+    RegisterInternalCallTables(&GetInputInternalCallTables);
 }

@@ -26,7 +26,5 @@ const InternalCallTable* GetMathInternalCallTables(int& outCount)
 void RegisterMathInternalCalls()
 {
     LinkMathScriptClasses();
-    int count = 0;
-    const InternalCallTable* tables = GetMathInternalCallTables(count);
-    RegisterInternalCallTables(tables, count);
+    RegisterInternalCallTables(&GetMathInternalCallTables);
 }

@@ -145,7 +145,5 @@ const InternalCallTable* GetParticleSystemInternalCallTables(int& outCount)
 
 void RegisterParticleSystemInternalCalls()
 {
-    int count = 0;
-    const InternalCallTable* tables = GetParticleSystemInternalCallTables(count);
-    RegisterInternalCallTables(tables, count);
+    RegisterInternalCallTables(&GetParticleSystemInternalCallTables);
 }

@@ -526,7 +526,5 @@ const InternalCallTable* GetPhysicsInternalCallTables(int& outCount)
 
 void RegisterPhysicsInternalCalls()
 {
-    int count = 0;
-    const InternalCallTable* tables = GetPhysicsInternalCallTables(count);
-    RegisterInternalCallTables(tables, count);
+    RegisterInternalCallTables(&GetPhysicsInternalCallTables);
 }

@@ -158,7 +158,5 @@ const InternalCallTable* GetResourcesInternalCallTables(int& outCount)
 
 void LinkResourcesClasses()
 {
-    int count = 0;
-    const InternalCallTable* tables = GetResourcesInternalCallTables(count);
-    RegisterInternalCallTables(tables, count);
+    RegisterInternalCallTables(&GetResourcesInternalCallTables);
 }

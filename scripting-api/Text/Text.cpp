@@ -175,7 +175,5 @@ const InternalCallTable* GetTextInternalCallTables(int& outCount)
 
 void RegisterTextInternalCalls()
 {
-    int count = 0;
-    const InternalCallTable* tables = GetTextInternalCallTables(count);
-    RegisterInternalCallTables(tables, count);
+    RegisterInternalCallTables(&GetTextInternalCallTables);
 }
