@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
 #include "scripting-api/Lang/ScriptValues.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
@@ -104,7 +105,7 @@ bool HasScriptStackProvider()
     return s_StackProvider.load() != nullptr;
 }
 
-void StackTraceUtility::SetProjectFolder(ScriptString* folder)
+VELKO_API_METHOD(StackTraceUtility, void, SetProjectFolder, (ScriptString * folder), "SetProjectFolder")
 {
     std::lock_guard<std::mutex> lock(s_ProjectFolderMutex);
     s_ProjectFolder = Text(folder);
@@ -116,7 +117,7 @@ std::string StackTraceUtility::GetProjectFolder()
     return s_ProjectFolder;
 }
 
-ScriptString* StackTraceUtility::ExtractStackTrace()
+VELKO_API_METHOD(StackTraceUtility, ScriptString*, ExtractStackTrace, (), "ExtractStackTrace")
 {
     return NewText(ExtractFormattedStackTrace(CurrentStack(1)));
 }
@@ -160,6 +161,8 @@ std::string StackTraceUtility::ExtractFormattedStackTrace(const ScriptStackTrace
     return out;
 }
 
+VELKO_API_METHOD_ROW(StackTraceUtility, "IsSystemStacktraceType",
+                     (static_cast<bool (*)(ScriptObject*)>(&StackTraceUtility::IsSystemStacktraceType)))
 bool StackTraceUtility::IsSystemStacktraceType(ScriptObject* name)
 {
     if (name == nullptr)
@@ -179,7 +182,7 @@ bool StackTraceUtility::IsSystemStacktraceType(const std::string& name)
     return false;
 }
 
-ScriptString* StackTraceUtility::ExtractStringFromException(ScriptObject* exception)
+VELKO_API_METHOD(StackTraceUtility, ScriptString*, ExtractStringFromException, (ScriptObject * exception), "ExtractStringFromException")
 {
     ScriptString* message = NewText("");
     ScriptString* stackTrace = NewText("");
@@ -187,7 +190,8 @@ ScriptString* StackTraceUtility::ExtractStringFromException(ScriptObject* except
     return NewText(Text(message) + "\n" + Text(stackTrace));
 }
 
-void StackTraceUtility::ExtractStringFromExceptionInternal(ScriptObject* exceptiono, ScriptString*& message, ScriptString*& stackTrace)
+VELKO_API_METHOD(StackTraceUtility, void, ExtractStringFromExceptionInternal,
+                 (ScriptObject * exceptiono, ScriptString*& message, ScriptString*& stackTrace), "ExtractStringFromExceptionInternal")
 {
     if (exceptiono == nullptr)
         RaiseArgument("ExtractStringFromExceptionInternal called with null exception");
@@ -215,6 +219,8 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(ScriptObject* excepti
     stackTrace = NewText(buffer);
 }
 
+VELKO_API_METHOD_ROW(StackTraceUtility, "PostprocessStacktrace",
+                     (static_cast<ScriptString* (*)(ScriptString*, bool)>(&StackTraceUtility::PostprocessStacktrace)))
 ScriptString* StackTraceUtility::PostprocessStacktrace(ScriptString* oldString, bool stripEngineInternalInformation)
 {
     if (oldString == nullptr)
@@ -300,7 +306,7 @@ ScriptObject* NewVelkoException(const char* message, ScriptObject* innerExceptio
     return exception;
 }
 
-ScriptString* VelkoString::Format(ScriptString* fmt, Trellis::ScriptArrayOf<ScriptObject*>* args)
+VELKO_API_METHOD(VelkoString, ScriptString*, Format, (ScriptString * fmt, Trellis::ScriptArrayOf<ScriptObject*>* args), "Format")
 {
     if (fmt == nullptr)
         RaiseArgumentNull("format");
@@ -316,25 +322,18 @@ struct VelkoStringTag : ScriptObject
 {
 };
 
-const Trellis::ClassRegistrationOf<StackTraceUtilityTag> s_StackTraceUtility(
-    kEngineImageName, "VelkoEngine", "StackTraceUtility",
-    [](auto& c)
-    {
-        c.Sealed();
-        c.template Method<&StackTraceUtility::SetProjectFolder>("SetProjectFolder");
-        c.template Method<&StackTraceUtility::ExtractStackTrace>("ExtractStackTrace");
-        c.template Method<static_cast<bool (*)(ScriptObject*)>(&StackTraceUtility::IsSystemStacktraceType)>("IsSystemStacktraceType");
-        c.template Method<&StackTraceUtility::ExtractStringFromException>("ExtractStringFromException");
-        c.template Method<&StackTraceUtility::ExtractStringFromExceptionInternal>("ExtractStringFromExceptionInternal");
-        c.template Method<static_cast<ScriptString* (*)(ScriptString*, bool)>(&StackTraceUtility::PostprocessStacktrace)>(
-            "PostprocessStacktrace");
-    });
+const Trellis::ClassRegistrationOf<StackTraceUtilityTag> s_StackTraceUtility(kEngineImageName, "VelkoEngine", "StackTraceUtility",
+                                                                             [](auto& c)
+                                                                             {
+                                                                                 c.Sealed();
+                                                                                 AddScriptApiMethods<StackTraceUtility>(c);
+                                                                             });
 
 const Trellis::ClassRegistrationOf<VelkoStringTag> s_VelkoString(kEngineImageName, "VelkoEngine", "VelkoString",
                                                                  [](auto& c)
                                                                  {
                                                                      c.Sealed();
-                                                                     c.template Method<&VelkoString::Format>("Format");
+                                                                     AddScriptApiMethods<VelkoString>(c);
                                                                  });
 } // namespace
 

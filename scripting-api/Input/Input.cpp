@@ -120,7 +120,8 @@ VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetKeyUp, (ScriptString*), (ScriptStri
     return KeyByName(name, kUp);
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(Input, float, GetAxis, (ScriptString*), (ScriptString * axisName), "GetAxis", "GetAxis", float (*)(ICallString))
+VELKO_API_STATIC_OVERLOAD_AS(Input, float, GetAxis, (ScriptString*), (ScriptString * axisName), "GetAxis", "GetAxis",
+                             float (*)(ICallString))
 {
     const std::string name = Text(axisName);
     return AskInput([&](InputManager& input) { return input.GetAxis(name); }, 0.0f);
@@ -314,12 +315,7 @@ const Reg<Touch> s_Touch(kEngineImageName, "VelkoEngine", "Touch",
                              c.Field("m_TimeDelta", &Touch::m_TimeDelta, Trellis::kFieldAttrPrivate);
                              c.Field("m_TapCount", &Touch::m_TapCount, Trellis::kFieldAttrPrivate);
                              c.Field("m_Phase", &Touch::m_Phase, Trellis::kFieldAttrPrivate);
-                             c.template Method<&Touch::fingerId>("get_fingerId");
-                             c.template Method<&Touch::position>("get_position");
-                             c.template Method<&Touch::deltaPosition>("get_deltaPosition");
-                             c.template Method<&Touch::deltaTime>("get_deltaTime");
-                             c.template Method<&Touch::tapCount>("get_tapCount");
-                             c.template Method<&Touch::phase>("get_phase");
+                             AddScriptApiMethods<Touch>(c);
                          });
 
 const Reg<InputTag> s_Input(kEngineImageName, "VelkoEngine", "Input",
@@ -333,5 +329,34 @@ const Reg<InputTag> s_Input(kEngineImageName, "VelkoEngine", "Input",
 InternalCallTable GetInputInternalCalls()
 {
     return ScriptApiInternalCalls<Input>("VelkoEngine.Input");
+}
+VELKO_API(Touch, int32_t, fingerId, () const, "get_fingerId")
+{
+    return m_FingerId;
+}
+
+VELKO_API(Touch, Vector2, position, () const, "get_position")
+{
+    return m_Position;
+}
+
+VELKO_API(Touch, Vector2, deltaPosition, () const, "get_deltaPosition")
+{
+    return m_PositionDelta;
+}
+
+VELKO_API(Touch, float, deltaTime, () const, "get_deltaTime")
+{
+    return m_TimeDelta;
+}
+
+VELKO_API(Touch, int32_t, tapCount, () const, "get_tapCount")
+{
+    return m_TapCount;
+}
+
+VELKO_API(Touch, TouchPhase, phase, () const, "get_phase")
+{
+    return m_Phase;
 }
 } // namespace VelkoEngine

@@ -38,13 +38,13 @@ struct Touch
     int32_t m_TapCount = 0;
     TouchPhase m_Phase = TouchPhase::Began;
 
-    int32_t fingerId() const { return m_FingerId; }
-    Vector2 position() const { return m_Position; }
+    int32_t fingerId() const;
+    Vector2 position() const;
     Vector2 rawPosition() const { return m_RawPosition; }
-    Vector2 deltaPosition() const { return m_PositionDelta; }
-    float deltaTime() const { return m_TimeDelta; }
-    int32_t tapCount() const { return m_TapCount; }
-    TouchPhase phase() const { return m_Phase; }
+    Vector2 deltaPosition() const;
+    float deltaTime() const;
+    int32_t tapCount() const;
+    TouchPhase phase() const;
 };
 
 // A button or axis name written in a C++ script: its hash is taken when the

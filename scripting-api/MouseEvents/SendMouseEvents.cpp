@@ -17,6 +17,7 @@
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/CameraBindings.h"
 #include "scripting-api/Rendering/RenderingBindingSupport.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
@@ -160,7 +161,7 @@ void HitTestCamera(::Camera& camera, const Vector3f& position, MouseHitInfo (&cu
 }
 } // namespace
 
-void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras)
+VELKO_API_METHOD(SendMouseEvents, void, DoSendMouseEvents, (int32_t mouseUsed, int32_t skipRTCameras), "DoSendMouseEvents")
 {
     MouseEventState& state = MouseEvents();
     const VelkoEngine::Vector3 scriptPosition = VelkoEngine::Input::mousePosition();
@@ -188,19 +189,19 @@ void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras
         SendSlotEvents(slot, state.currentHit[slot]);
 }
 
-void SendMouseEvents::HitInfo::SendMessage(Trellis::ScriptString* name)
+VELKO_API(SendMouseEvents::HitInfo, void, SendMessage, (Trellis::ScriptString * name), "SendMessage")
 {
     if (target == nullptr)
         RaiseNullReferenceException("%s", "");
     target->SendMessage(name, nullptr, SendMessageOptions::DontRequireReceiver);
 }
 
-bool SendMouseEvents::HitInfo::Compare(HitInfo lhs, HitInfo rhs)
+VELKO_API_METHOD(SendMouseEvents::HitInfo, bool, Compare, (HitInfo lhs, HitInfo rhs), "Compare")
 {
     return VelkoEngine::Object::op_Equality(lhs.target, rhs.target) && VelkoEngine::Object::op_Equality(lhs.camera, rhs.camera);
 }
 
-bool SendMouseEvents::HitInfo::op_Implicit(HitInfo exists)
+VELKO_API_METHOD(SendMouseEvents::HitInfo, bool, op_Implicit, (HitInfo exists), "op_Implicit")
 {
     return VelkoEngine::Object::op_Implicit(exists.target) && VelkoEngine::Object::op_Implicit(exists.camera);
 }
@@ -224,20 +225,16 @@ const Trellis::ClassRegistrationOf<SendMouseEventsTag> s_SendMouseEventsClass(kE
                                                                               [](auto& c)
                                                                               {
                                                                                   c.Sealed();
-                                                                                  c.template Method<&SendMouseEvents::DoSendMouseEvents>(
-                                                                                      "DoSendMouseEvents");
+                                                                                  AddScriptApiMethods<SendMouseEvents>(c);
                                                                               });
 
-const Trellis::ClassRegistrationOf<SendMouseEvents::HitInfo>
-    s_HitInfoClass(kEngineImageName, "VelkoEngine", "SendMouseEvents/HitInfo",
-                   [](auto& c)
-                   {
-                       c.Field("target", &SendMouseEvents::HitInfo::target);
-                       c.Field("camera", &SendMouseEvents::HitInfo::camera);
-                       c.template Method<&SendMouseEvents::HitInfo::SendMessage>("SendMessage");
-                       c.template Method<&SendMouseEvents::HitInfo::Compare>("Compare");
-                       c.template Method<&SendMouseEvents::HitInfo::op_Implicit>("op_Implicit");
-                   });
+const Trellis::ClassRegistrationOf<SendMouseEvents::HitInfo> s_HitInfoClass(kEngineImageName, "VelkoEngine", "SendMouseEvents/HitInfo",
+                                                                            [](auto& c)
+                                                                            {
+                                                                                c.Field("target", &SendMouseEvents::HitInfo::target);
+                                                                                c.Field("camera", &SendMouseEvents::HitInfo::camera);
+                                                                                AddScriptApiMethods<SendMouseEvents::HitInfo>(c);
+                                                                            });
 } // namespace
 
 void SetGUILayerHitTest(GUILayerHitTestFunction function)

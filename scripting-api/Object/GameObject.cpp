@@ -156,7 +156,7 @@ VELKO_API(GameObject, void, GetComponentFastPath, (SystemType type, void* oneFur
 }
 
 // The slot is cleared before the object is checked, a null one included.
-VELKO_API_INTERNAL(GameObject, void, Internal_GetComponentFastPath,
+VELKO_API_INTERNAL_NAMED(GameObject, void, Internal_GetComponentFastPath,
                    (ScriptingObjectPtr self, ScriptingSystemTypeObjectPtr type, void* oneFurtherThanResultValue), "GetComponentFastPath")
 {
     ScriptingObjectPtr* result = static_cast<ScriptingObjectPtr*>(oneFurtherThanResultValue) - 1;

@@ -3,26 +3,24 @@
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Object/ObjectBindings.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
 namespace
 {
-const Trellis::ClassRegistrationOf<TrackedReference>
-    s_TrackedReference(kEngineImageName, "VelkoEngine", "TrackedReference",
-                       [](auto& c)
-                       {
-                           c.Field("m_Ptr", &TrackedReference::m_Ptr, Trellis::kFieldAttrFamily);
-                           c.template Method<&TrackedReference::op_Equality>("op_Equality");
-                           c.template Method<&TrackedReference::op_Inequality>("op_Inequality");
-                           c.template Method<&TrackedReference::Equals>("Equals");
-                           c.template Method<&TrackedReference::GetHashCode>("GetHashCode");
-                       });
+const Trellis::ClassRegistrationOf<TrackedReference> s_TrackedReference(kEngineImageName, "VelkoEngine", "TrackedReference",
+                                                                        [](auto& c)
+                                                                        {
+                                                                            c.Field("m_Ptr", &TrackedReference::m_Ptr,
+                                                                                    Trellis::kFieldAttrFamily);
+                                                                            AddScriptApiMethods<TrackedReference>(c);
+                                                                        });
 } // namespace
 
 void LinkTrackedReferenceScriptClass() {}
 
-bool TrackedReference::op_Equality(TrackedReference* x, TrackedReference* y)
+VELKO_API_METHOD(TrackedReference, bool, op_Equality, (TrackedReference * x, TrackedReference* y), "op_Equality")
 {
     if (x == nullptr && y == nullptr)
         return true;
@@ -33,10 +31,20 @@ bool TrackedReference::op_Equality(TrackedReference* x, TrackedReference* y)
     return x->m_Ptr == y->m_Ptr;
 }
 
-bool TrackedReference::Equals(Trellis::ScriptObject* o)
+VELKO_API_METHOD(TrackedReference, bool, op_Inequality, (TrackedReference * x, TrackedReference* y), "op_Inequality")
+{
+    return !op_Equality(x, y);
+}
+
+VELKO_API(TrackedReference, bool, Equals, (Trellis::ScriptObject * o), "Equals")
 {
     TrackedReference* other =
         o != nullptr && Trellis::IsInstanceOf(o, Trellis::ClassOf<TrackedReference>()) ? static_cast<TrackedReference*>(o) : nullptr;
     return op_Equality(other, this);
+}
+
+VELKO_API(TrackedReference, int32_t, GetHashCode, () const, "GetHashCode")
+{
+    return static_cast<int32_t>(reinterpret_cast<intptr_t>(m_Ptr));
 }
 } // namespace VelkoEngine

@@ -14,9 +14,9 @@ struct TrackedReference : Trellis::ScriptObject
     void* m_Ptr;
 
     static bool op_Equality(TrackedReference* x, TrackedReference* y);
-    static bool op_Inequality(TrackedReference* x, TrackedReference* y) { return !op_Equality(x, y); }
+    static bool op_Inequality(TrackedReference* x, TrackedReference* y);
     // An argument that is not a TrackedReference counts as null.
     bool Equals(Trellis::ScriptObject* o);
-    int32_t GetHashCode() const { return static_cast<int32_t>(reinterpret_cast<intptr_t>(m_Ptr)); }
+    int32_t GetHashCode() const;
 };
 } // namespace VelkoEngine

@@ -77,7 +77,7 @@ typedef ScriptingObjectPtr (*TransformCall)(ScriptingObjectPtr);
 
 // ---- Enumerator ------------------------------------------------------------
 
-bool Transform::Enumerator::MoveNext()
+VELKO_API(Transform::Enumerator, bool, MoveNext, (), "MoveNext")
 {
     if (outer == nullptr)
         RaiseNullExceptionForObject(nullptr);
@@ -86,7 +86,7 @@ bool Transform::Enumerator::MoveNext()
     return currentIndex < count;
 }
 
-Transform* Transform::Enumerator::Current()
+VELKO_API(Transform::Enumerator, Transform*, Current, (), "get_Current")
 {
     if (outer == nullptr)
         RaiseNullExceptionForObject(nullptr);
@@ -404,8 +404,7 @@ const ClassRegistrationOf<Transform::Enumerator>
                      c.Sealed();
                      c.Field("outer", &Transform::Enumerator::outer, Trellis::kFieldAttrPrivate);
                      c.Field("currentIndex", &Transform::Enumerator::currentIndex, Trellis::kFieldAttrPrivate);
-                     c.template Method<&Transform::Enumerator::MoveNext>("MoveNext");
-                     c.template Method<&Transform::Enumerator::Current>("get_Current");
+                     AddScriptApiMethods<Transform::Enumerator>(c);
                  });
 
 const ClassRegistrationOf<Transform> s_Transform(kEngineImageName, "VelkoEngine", "Transform",
