@@ -74,7 +74,8 @@ void ApplyBlendShapes(const BlendShapeDeformation& job)
     if (job.shapes == nullptr || job.weights == nullptr)
         return;
     const BlendShapeData& data = *job.shapes;
-    for (size_t c = 0; c < data.channels.size(); ++c)
+    const size_t count = std::min(data.channels.size(), size_t(job.weightCount));
+    for (size_t c = 0; c < count; ++c)
     {
         const float w = job.weights[c];
         const MeshBlendShapeChannel& channel = data.channels[c];

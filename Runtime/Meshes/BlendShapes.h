@@ -24,7 +24,9 @@ struct BlendShapeDeformation
     bool hasNormals = false;
     bool hasTangents = false;
     const BlendShapeData* shapes = nullptr;
-    const float* weights = nullptr; // one per channel
+    // One per channel, up to weightCount; channels past it have no weight.
+    const float* weights = nullptr;
+    uint32_t weightCount = 0;
 };
 
 // Copies the source and adds each channel's frames, blended by weight.

@@ -1,5 +1,6 @@
 #include "Runtime/Meshes/Skinning.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -142,10 +143,6 @@ void DeformSkinnedMesh(const SkinMeshInfo& info)
     if (shapes)
     {
         shaped.resize(bytes);
-        // A weight for every channel the data has; those past the active count are 0.
-        std::vector<float> weights(info.blendShapes->channels.size(), 0.0f);
-        for (size_t c = 0; c < weights.size() && c < size_t(info.blendShapeCount); ++c)
-            weights[c] = info.blendWeights[c];
         BlendShapeDeformation job;
         job.source = info.source;
         job.destination = shaped.data();
@@ -156,7 +153,8 @@ void DeformSkinnedMesh(const SkinMeshInfo& info)
         job.hasNormals = info.hasNormals;
         job.hasTangents = info.hasTangents;
         job.shapes = info.blendShapes;
-        job.weights = weights.data();
+        job.weights = info.blendWeights;
+        job.weightCount = uint32_t(std::max(info.blendShapeCount, 0));
         ApplyBlendShapes(job);
         if (!bones)
         {

@@ -94,6 +94,7 @@ TEST(BlendShapes, WeightsBlendFramesTable)
         BlendShapeDeformation job = MakeJob(data, out);
         job.source = reinterpret_cast<const uint8_t*>(source);
         job.weights = c.weights;
+        job.weightCount = 2;
         ApplyBlendShapes(job);
         for (int i = 0; i < 3; ++i)
         {
@@ -107,6 +108,26 @@ TEST(BlendShapes, WeightsBlendFramesTable)
         EXPECT_FLOAT_EQ(out[0].normal.y, 1.0f);
         EXPECT_FLOAT_EQ(out[0].position.x, c.position0.x);
     }
+}
+
+// Weights for fewer channels than the mesh has: the rest stay still, and
+// nothing is read past the weights given.
+TEST(BlendShapes, ChannelsPastTheWeightsGivenStayStill)
+{
+    const BlendShapeData data = MakeShapes();
+    const Vertex source[2] = {{Vector3f(0, 0, 0), Vector3f(0, 1, 0)}, {Vector3f(5, 5, 5), Vector3f(0, 0, 1)}};
+    Vertex out[2];
+    BlendShapeDeformation job = MakeJob(data, out);
+    job.source = reinterpret_cast<const uint8_t*>(source);
+    const float oneWeight[1] = {25};
+    job.weights = oneWeight;
+    job.weightCount = 1;
+    ApplyBlendShapes(job);
+    EXPECT_FLOAT_EQ(out[0].position.x, 0.5f);
+    EXPECT_FLOAT_EQ(out[1].position.z, 5.0f);
+    job.weightCount = 0;
+    ApplyBlendShapes(job);
+    EXPECT_FLOAT_EQ(out[0].position.x, 0.0f);
 }
 
 TEST(BlendShapes, OneFrameAddsScaledDeltasInPlace)
