@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Utilities/Checksum.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 
 // Ids kept across a restart tell by it that they belong to an earlier table.
@@ -59,21 +60,6 @@ int32_t ResolveLocked(NameTable& table, const char* name)
     return id;
 }
 
-const uint32_t* CRCTable()
-{
-    static const std::vector<uint32_t> s_Table = [] {
-        std::vector<uint32_t> table(256);
-        for (uint32_t i = 0; i < 256; ++i)
-        {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[i] = c;
-        }
-        return table;
-    }();
-    return s_Table.data();
-}
 } // namespace
 
 void InitializeShaderPropertyNames()
@@ -177,11 +163,7 @@ const char* FastPropertyName::GetName() const
 
 uint32_t FastPropertyName::NameHash(const char* name)
 {
-    const uint32_t* table = CRCTable();
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p)
-        crc = table[(crc ^ *p) & 0xFF] ^ (crc >> 8);
-    return (crc ^ 0xFFFFFFFFu) & 0x0FFFFFFFu;
+    return StandardCRC32(name, std::strlen(name)) & 0x0FFFFFFFu;
 }
 
 void FastPropertyName::FindByNameHash(uint32_t hash, int32_t& outIndex)

@@ -5,26 +5,12 @@
 #include <cstring>
 
 #include "Runtime/Animation/kinemo/Human.h"
+#include "Runtime/Core/Utilities/Checksum.h"
 
 namespace kinemo
 {
 namespace
 {
-struct CRCTable
-{
-    uint32_t entries[256];
-    CRCTable()
-    {
-        for (uint32_t i = 0; i < 256; ++i)
-        {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entries[i] = c;
-        }
-    }
-};
-
 struct MuscleCurveTable
 {
     char names[kMuscleCurveSlotCount][128];
@@ -67,12 +53,7 @@ struct BuiltinIDs
 
 uint32_t ComputeCRC32(const void* bytes, size_t length)
 {
-    static const CRCTable s_Table;
-    const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < length; ++i)
-        crc = s_Table.entries[(crc ^ p[i]) & 0xFFu] ^ (crc >> 8);
-    return ~crc;
+    return StandardCRC32(bytes, length);
 }
 
 void BuildMuscleCurveTable()

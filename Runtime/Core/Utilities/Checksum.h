@@ -13,3 +13,7 @@
 uint32_t CRCBegin();
 uint32_t CRCFeed(uint32_t checksum, const void* bytes, size_t length);
 uint32_t CRCDone(uint32_t checksum);
+
+// The standard CRC-32 (reflected 0xEDB88320; "abc" gives 0x352441C2), which
+// the name hashes of shader properties and animation curves use.
+uint32_t StandardCRC32(const void* bytes, size_t length);

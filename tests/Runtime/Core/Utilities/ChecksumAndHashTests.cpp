@@ -36,6 +36,13 @@ TEST(Checksum, FeedingInPiecesGivesTheSameResult)
     EXPECT_NE(whole, Checksum("The quick brown fox jumps over the lazy dof"));
 }
 
+TEST(Checksum, StandardCRC32KnownValues)
+{
+    EXPECT_EQ(0u, StandardCRC32("", 0));
+    EXPECT_EQ(0x352441C2u, StandardCRC32("abc", 3));
+    EXPECT_EQ(0xCBF43926u, StandardCRC32("123456789", 9));
+}
+
 TEST(HashString, KnownValues)
 {
     // The avalanche of the start value alone.
