@@ -243,7 +243,7 @@ bool ParticleSystem::ComputeFastForward(float T, float& span)
     const float D = m_Settings.lengthInSec;
     if (!m_Settings.looping && hi + D < T)
         return false;
-    const float L = hi;
+    const float L = m_SubModule.enabled ? std::max(hi, SubEmitterChainLifetime(hi)) : hi;
     const float rem = std::fmod(T, step);
     span = rem + L;
     const float skip = T - L - rem;
@@ -408,6 +408,24 @@ void ParticleSystem::Prepare(float frameTime)
         m_Particles.UseRotationalSpeed();
         m_StagingParticles.UseRotationalSpeed();
     }
+    if (m_SubModule.enabled)
+    {
+        const int births = m_SubModule.GetSubEmitterCount(SubModule::kBirth);
+        if (births > 0)
+        {
+            m_Particles.SetEmitAccumulatorCount(births);
+            m_StagingParticles.SetEmitAccumulatorCount(births);
+        }
+    }
+    const int children = PrepareSubEmitters();
+    m_State.subEmitQueue.clear();
+    m_State.subEmitQueueCapacity = 0;
+    if (m_State.deferSubEmission && children > 0)
+    {
+        const size_t estimate = EstimateDeferredEvents(frameTime);
+        m_State.subEmitQueueCapacity = std::min(kMaxSubEmitRequests, estimate * size_t(children));
+        m_State.subEmitQueue.reserve(m_State.subEmitQueueCapacity);
+    }
     if (m_ExternalForcesModule.enabled)
         m_ExternalForcesModule.GatherWindZones(m_State);
     if (m_CollisionModule.enabled)
@@ -536,6 +554,8 @@ void ParticleSystem::StepLoop(float s)
     {
         const float from = state.t;
         state.t += s;
+        for (SubEmitRequest& request : state.subEmitQueue)
+            request.age += s;
         if (m_Settings.looping && state.t > length)
         {
             state.t -= length;
@@ -549,7 +569,7 @@ void ParticleSystem::StepLoop(float s)
             state.needRestart = true;
             state.stopEmitting = true;
         }
-        SimulateStep(s);
+        SimulateStep(m_Particles, 0, s);
         if (m_EmissionModule.m_Type == EmissionModule::kEmitOverTime && !state.stopEmitting && m_EmissionModule.enabled)
         {
             const EmissionModule::Counts n = m_EmissionModule.ComputeEmissionCount(state.emission, state.emitterVelocity, from, to, s, length);
@@ -563,26 +583,27 @@ void ParticleSystem::StepLoop(float s)
     }
 }
 
-void ParticleSystem::SimulateStep(float s)
+void ParticleSystem::SimulateStep(ParticleBuffer& buffer, size_t from, float s)
 {
-    ParticleBuffer& buffer = m_Particles;
-    UpdateModules(buffer, 0, buffer.Count(), s);
-    size_t i = 0;
+    UpdateModules(buffer, from, buffer.Count(), s);
+    size_t i = from;
     while (i < buffer.Count())
     {
         buffer.lifetime[i] -= s;
         if (buffer.lifetime[i] < 0.0f)
-            buffer.Kill(i);
+            KillParticle(m_Settings, m_State, buffer, i);
         else
             ++i;
     }
-    for (size_t j = 0; j < buffer.Count(); ++j)
+    for (size_t j = from; j < buffer.Count(); ++j)
         buffer.position[j] = buffer.position[j] + (buffer.velocity[j] + buffer.animatedVelocity[j]) * s;
     if (buffer.UsesRotationalSpeed())
-        for (size_t j = 0; j < buffer.Count(); ++j)
+        for (size_t j = from; j < buffer.Count(); ++j)
             buffer.rotation[j] += buffer.rotationalSpeed[j] * s;
+    if (m_SubModule.enabled)
+        m_SubModule.Update(m_Settings, m_State, buffer, from, buffer.Count(), s);
     if (m_CollisionModule.enabled)
-        m_CollisionModule.Update(m_Settings, m_State, buffer, 0, s);
+        m_CollisionModule.Update(m_Settings, m_State, buffer, from, s);
 }
 
 void ParticleSystem::EmitParticles(uint32_t continuous, uint32_t total, float cycleTime, float stepTime, float stepsLeft)
@@ -595,13 +616,16 @@ void ParticleSystem::EmitParticles(uint32_t continuous, uint32_t total, float cy
     buffer.Resize(wanted);
     if (wanted <= old)
         return;
-    const size_t first = old;
-    const Matrix4x4f emitter = EmitterMatrix();
+    InitialiseParticles(buffer, old, continuous, m_State.emission, EmitterMatrix(), m_State.emitterVelocity, stepTime, cycleTime, stepsLeft);
+}
+
+void ParticleSystem::InitialiseParticles(ParticleBuffer& buffer, size_t first, uint32_t continuous, const EmissionState& emission,
+                                         const Matrix4x4f& emitter, const Vector3f& e, float stepTime, float cycleTime, float stepsLeft)
+{
     m_InitialModule.Start(m_Settings, buffer, emitter, first, cycleTime);
     if (m_ShapeModule.enabled)
         m_ShapeModule.ApplyToNewParticles(emitter, m_State, buffer, first);
     const float normalized = cycleTime / m_Settings.lengthInSec;
-    const Vector3f e = m_State.emitterVelocity;
     for (size_t i = first; i < buffer.Count(); ++i)
     {
         const float speed = m_InitialModule.startSpeed.Evaluate(normalized, ParticleRandom01(buffer.randomSeed[i], kParticleKeyStartSpeed));
@@ -609,7 +633,6 @@ void ParticleSystem::EmitParticles(uint32_t continuous, uint32_t total, float cy
     }
     // Spread the step's continuous particles over the step, as if each had
     // been born at its own moment of it.
-    const EmissionState& emission = m_State.emission;
     size_t i = first;
     uint32_t j = 0;
     while (i < buffer.Count())
@@ -621,12 +644,14 @@ void ParticleSystem::EmitParticles(uint32_t continuous, uint32_t total, float cy
         buffer.lifetime[i] -= m;
         if (buffer.lifetime[i] < 0.0f)
         {
-            buffer.Kill(i);
+            KillParticle(m_Settings, m_State, buffer, i);
             continue;
         }
         buffer.position[i] = buffer.position[i] + (buffer.velocity[i] + buffer.animatedVelocity[i]) * (o * stepTime);
         if (buffer.UsesRotationalSpeed())
             buffer.rotation[i] += buffer.rotationalSpeed[i] * (o * stepTime);
+        if (m_SubModule.enabled)
+            m_SubModule.Update(m_Settings, m_State, buffer, i, i + 1, m);
         ++i;
         ++j;
     }
@@ -659,6 +684,12 @@ void ParticleSystem::UpdateBounds()
 
 void ParticleSystem::Finish()
 {
+    FlushSubEmitQueue();
+    m_State.deferSubEmission = false;
+    for (dynamic_array<SubEmitterRecord>& records : m_State.subEmitterRecords)
+        records.clear();
+    m_State.subEmitQueue.clear();
+    m_State.subEmitQueueCapacity = 0;
     ExternalForcesModule::ReleaseWindZones(m_State);
     CollisionModule::ReleasePlanes(m_State);
     MergeStaging();
@@ -669,7 +700,11 @@ void ParticleSystem::Finish()
 void ParticleSystem::UpdateAll()
 {
     TimeManager* time = GetTimeManagerPtr();
-    const float frameTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    UpdateAll(time != nullptr ? time->GetDeltaTime() : 0.0f);
+}
+
+void ParticleSystem::UpdateAll(float frameTime)
+{
     if (frameTime < 1e-4f || s_ActiveParticleSystems == nullptr)
         return;
     dynamic_array<ParticleSystem*>& list = *s_ActiveParticleSystems;
@@ -683,13 +718,16 @@ void ParticleSystem::UpdateAll()
             system->RemoveFromList();
             continue;
         }
+        system->m_State.deferSubEmission = true;
         system->Prepare(frameTime);
         ++i;
     }
-    for (ParticleSystem* system : list)
-        system->UpdateParticles(frameTime);
-    for (ParticleSystem* system : list)
-        system->Finish();
+    // The finish may list children its events started; they join the walk.
+    const size_t updated = list.size();
+    for (size_t k = 0; k < updated; ++k)
+        list[k]->UpdateParticles(frameTime);
+    for (size_t k = 0; k < list.size(); ++k)
+        list[k]->Finish();
 }
 
 void ParticleSystem::SendCollisionMessages()

@@ -7,6 +7,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSubEmitters.h"
 #include "Runtime/ParticleSystem/ParticleSystemOptionalModules.h"
 
 // The stored top-level settings of a particle system.
@@ -49,6 +50,16 @@ struct ParticleSystemRuntimeState
     dynamic_array<ParticleWindForce> windForces{kMemParticles};
     // The collision module's planes for this frame.
     dynamic_array<ParticleCollisionPlane> collisionPlanes{kMemParticles};
+    // This frame's copies of the children's settings: birth, collision, death.
+    dynamic_array<SubEmitterRecord> subEmitterRecords[3] = {dynamic_array<SubEmitterRecord>(kMemParticles),
+                                                            dynamic_array<SubEmitterRecord>(kMemParticles),
+                                                            dynamic_array<SubEmitterRecord>(kMemParticles)};
+    // Events raised while the frame's update runs, executed at its finish.
+    dynamic_array<SubEmitRequest> subEmitQueue{kMemParticles};
+    size_t subEmitQueueCapacity = 0;
+    bool deferSubEmission = false;
+    // Another system's child: it never emits on its own.
+    bool isSubEmitter = false;
 };
 
 // One modular particle effect on a game object: settings, the three modules
@@ -139,11 +150,26 @@ public:
     // The particle update of every listed system, then the end of the frame:
     // systems that stopped and have no particle left leave the list.
     static void UpdateAll();
+    // The same for a frame of `frameTime` seconds.
+    static void UpdateAll(float frameTime);
     static void FinishFrame();
     // "OnParticleCollision" to this system's object and each body hit this
     // frame, one pair per body.
     void SendCollisionMessages();
     static int GetListedCount();
+
+    // The frame's copies of the children's settings; answers their number.
+    int PrepareSubEmitters();
+    // Adds the event's particles to `target`: to its staging buffer, or to
+    // its particles when called after the frame's update.
+    static void EmitFromEvent(ParticleSystem& target, const SubEmitRequest& request, bool intoStaging);
+    // Executes the events the frame's update queued.
+    void FlushSubEmitQueue();
+    // How long a chain of children can keep particles alive after a parent
+    // particle of lifetime `lifetime`.
+    float SubEmitterChainLifetime(float lifetime) const;
+    // How many events the frame may raise, for the queue's size.
+    size_t EstimateDeferredEvents(float frameTime) const;
 
 private:
     // The stored values brought into range.
@@ -151,8 +177,12 @@ private:
     void AddToList();
     void RemoveFromList();
     void StepLoop(float step);
-    void SimulateStep(float step);
+    void SimulateStep(ParticleBuffer& buffer, size_t from, float step);
     void EmitParticles(uint32_t continuous, uint32_t total, float cycleTime, float stepTime, float stepsLeft);
+    // Start values of particles [first, count) and their part of the step.
+    void InitialiseParticles(ParticleBuffer& buffer, size_t first, uint32_t continuous, const EmissionState& emission,
+                             const Matrix4x4f& emitter, const Vector3f& emitterVelocity, float stepTime, float cycleTime, float stepsLeft);
+    float SubEmitterChainLifetime(float lifetime, int depth) const;
     Matrix4x4f EmitterMatrix() const;
 
     // Appends the staging particles to the main buffer.

@@ -297,7 +297,7 @@ void EmissionModule::CheckConsistency()
 }
 
 EmissionModule::Counts EmissionModule::ComputeEmissionCount(EmissionState& state, const Vector3f& emitterVelocity, float p, float t, float dt,
-                                                            float duration)
+                                                            float duration) const
 {
     const float t0 = std::max(p, 0.0f), t1 = std::max(t, 0.0f);
     float amount;

@@ -214,7 +214,7 @@ public:
     };
     // The step from cycle time p to t (t < p: the cycle restarted) of
     // length dt in a cycle of `duration`.
-    Counts ComputeEmissionCount(EmissionState& state, const Vector3f& emitterVelocity, float p, float t, float dt, float duration);
+    Counts ComputeEmissionCount(EmissionState& state, const Vector3f& emitterVelocity, float p, float t, float dt, float duration) const;
     void CheckConsistency();
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)

@@ -8,6 +8,7 @@
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSubEmitters.h"
 
 namespace
 {
@@ -636,7 +637,7 @@ struct ParticleCollisionCandidate
 };
 } // namespace
 
-void CollisionModule::Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state, ParticleBuffer& buffer,
+void CollisionModule::Update(const ParticleSystemSettings& settings, ParticleSystemRuntimeState& state, ParticleBuffer& buffer,
                              size_t first, float dt) const
 {
     const size_t count = buffer.Count();
@@ -751,6 +752,7 @@ void CollisionModule::Update(const ParticleSystemSettings& settings, const Parti
         Vector3f w = (v - n * (2.0f * Dot(v, n))) * keep;
         w = w - n * (bounceLoss * Dot(n, w));
         buffer.velocity[i] = w - buffer.animatedVelocity[i];
+        TriggerCollisionSubEmitters(settings, state, buffer, i);
         buffer.lifetime[i] -= energyLossOnCollision * buffer.startLifetime[i];
         if (buffer.UsesCollisionEvents() && c.colliderId != 0)
         {
@@ -767,7 +769,7 @@ void CollisionModule::Update(const ParticleSystemSettings& settings, const Parti
         {
             const size_t last = buffer.Count() - 1;
             candidates[i] = candidates[last];
-            buffer.Kill(i);
+            KillParticle(settings, state, buffer, i);
             continue;
         }
         ++i;
@@ -797,4 +799,34 @@ int SubModule::GetSubEmitterCount(int kind) const
 {
     ParticleSystem* out[kSlotsPerKind];
     return GetSubEmitters(kind, out);
+}
+
+int SubModule::GetAllSubEmitters(ParticleSystem* out[3 * kSlotsPerKind]) const
+{
+    int count = 0;
+    for (int kind = kBirth; kind <= kDeath; ++kind)
+        count += GetSubEmitters(kind, out + count);
+    return count;
+}
+
+void SubModule::Update(const ParticleSystemSettings& settings, ParticleSystemRuntimeState& state, ParticleBuffer& buffer, size_t first,
+                       size_t end, float dt) const
+{
+    const dynamic_array<SubEmitterRecord>& records = state.subEmitterRecords[kBirth];
+    const size_t n = std::min(records.size(), size_t(buffer.GetEmitAccumulatorCount()));
+    for (size_t r = 0; r < n; ++r)
+    {
+        const SubEmitterRecord& record = records[r];
+        for (size_t j = first; j < end && j < buffer.Count(); ++j)
+        {
+            const float age = std::max(buffer.startLifetime[j] - buffer.lifetime[j] - dt, 0.0f);
+            const float c = age - record.startDelay;
+            if (!(c >= 0.0f && c < record.duration))
+                continue;
+            EmissionState emission;
+            emission.remainder = buffer.emitAccumulator[r][j];
+            TriggerSubEmitter(emission, record, settings, state, buffer, kBirth, int(r), j, c, dt, record.duration);
+            buffer.emitAccumulator[r][j] = emission.remainder;
+        }
+    }
 }

@@ -341,7 +341,7 @@ public:
     static void ReleasePlanes(ParticleSystemRuntimeState& state);
     // Particles [first, count) that hit a plane or a collider in the step
     // are moved out, bounced, slowed, aged or killed.
-    void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state, ParticleBuffer& buffer, size_t first,
+    void Update(const ParticleSystemSettings& settings, ParticleSystemRuntimeState& state, ParticleBuffer& buffer, size_t first,
                 float dt) const;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -382,6 +382,12 @@ public:
     // The live children of a kind, in slot order; answers their count.
     int GetSubEmitters(int kind, ParticleSystem* out[kSlotsPerKind]) const;
     int GetSubEmitterCount(int kind) const;
+    // Birth children, then collision, then death ones, without gaps.
+    int GetAllSubEmitters(ParticleSystem* out[3 * kSlotsPerKind]) const;
+    // Particles [first, end) whose age in the step lies in a birth child's
+    // emission window feed that child.
+    void Update(const ParticleSystemSettings& settings, ParticleSystemRuntimeState& state, ParticleBuffer& buffer, size_t first, size_t end,
+                float dt) const;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
@@ -523,6 +524,158 @@ TEST_F(ParticleSystemTest, SimulateMatchesSteppingAndPrewarmFillsTheCycle)
     // Lifetime 5 at 30 a second: about 150 alive once a whole life has played.
     EXPECT_NEAR(double(prewarmed.GetParticleCount()), 150.0, 3.0);
     EXPECT_EQ(prewarmed.GetState().t, 0.0f) << "the prewarm ends where the cycle starts";
+}
+
+// A parent's events become particles of its children: bursts on death and
+// collision, a continuous stream along a living particle for birth; the
+// frame's update queues them for its finish, a direct update emits them at
+// once, and both give the same count.
+TEST_F(ParticleSystemTest, SubEmittersFireOnBirthCollisionAndDeath)
+{
+    struct Case
+    {
+        const char* what;
+        int kind;
+        float rate, burst, delay;
+        bool queued;
+        float expected, tolerance;
+    };
+    const Case cases[] = {
+        {"death, a burst of 5 per parent", SubModule::kDeath, 0.0f, 5, 0.0f, false, 15.0f, 0.0f},
+        {"death, queued for the finish", SubModule::kDeath, 0.0f, 5, 0.0f, true, 15.0f, 0.0f},
+        {"death, the child's own rate never runs", SubModule::kDeath, 100.0f, 5, 0.0f, true, 15.0f, 0.0f},
+        {"birth, 10 a second over 2 s lives", SubModule::kBirth, 10.0f, 0, 0.0f, false, 60.0f, 3.0f},
+        {"birth, queued", SubModule::kBirth, 10.0f, 0, 0.0f, true, 60.0f, 3.0f},
+        {"birth, after a child's delay of 0.5 s", SubModule::kBirth, 10.0f, 0, 0.5f, true, 45.0f, 3.0f},
+        {"collision, one slide per parent", SubModule::kCollision, 0.0f, 2, 0.0f, true, 6.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ParticleSystem& parent = Make();
+        parent.GetInitialModule().startLifetime.scalar = 2.0f;
+        ParticleSystem& child = Make();
+        child.GetInitialModule().startLifetime.scalar = 10.0f;
+        child.GetSettings().startDelay = c.delay;
+        child.SetEmissionRate(c.rate);
+        if (c.burst > 0)
+        {
+            child.GetEmissionModule().m_BurstCount = 1;
+            child.GetEmissionModule().burstCount[0] = uint16_t(c.burst);
+        }
+        SubModule& sub = parent.GetSubModule();
+        sub.enabled = true;
+        sub.subEmitters[c.kind][0] = &child;
+        if (c.kind == SubModule::kCollision)
+        {
+            GameObject* ground = CreateGameObjectWithComponents("plane", "Transform", nullptr);
+            m_GameObjects.push_back(ground);
+            ground->QueryComponent<Transform>()->SetPosition(Vector3f(0, -0.2f, 0));
+            parent.GetSettings().moveWithTransform = false;
+            parent.QueryComponent<Transform>()->SetRotation(EulerToQuaternion(Vector3f(1.5707964f, 0, 0)));
+            parent.GetInitialModule().startSpeed.scalar = 4.0f;
+            CollisionModule& collision = parent.GetCollisionModule();
+            collision.enabled = true;
+            collision.bounce = 0.0f;
+            collision.planes[0] = ground->QueryComponent<Transform>();
+        }
+        parent.Emit(3);
+        const float frame = 1.0f / 32.0f;
+        for (float done = 0.0f; done < 2.5f; done += frame)
+        {
+            if (c.queued)
+                ParticleSystem::UpdateAll(frame);
+            else
+            {
+                parent.Prepare(frame);
+                parent.UpdateParticles(frame);
+                parent.Finish();
+                if (child.IsListed())
+                {
+                    child.Prepare(frame);
+                    child.UpdateParticles(frame);
+                    child.Finish();
+                }
+            }
+            ParticleSystem::FinishFrame();
+        }
+        EXPECT_EQ(parent.GetParticleCount(), 0u);
+        EXPECT_NEAR(double(child.GetParticleCount()), double(c.expected), double(c.tolerance));
+        EXPECT_TRUE(child.IsPlaying()) << "the first event started the child";
+        EXPECT_TRUE(child.GetState().stopEmitting);
+        EXPECT_TRUE(child.GetState().isSubEmitter);
+        parent.Stop();
+        parent.Clear();
+        child.Stop();
+        child.Clear();
+    }
+}
+
+// Events land where the parent's particle is in the world, whatever space
+// either system simulates in; a frame's queue holds at most 1024 events.
+TEST_F(ParticleSystemTest, SubEmitterEventsLandInTheWorldAndTheQueueIsBounded)
+{
+    for (const bool childLocal : {false, true})
+    {
+        SCOPED_TRACE(childLocal ? "child simulates in its own space" : "child simulates in the world");
+        ParticleSystem& parent = Make();
+        parent.QueryComponent<Transform>()->SetPosition(Vector3f(5, 0, 0));
+        parent.GetInitialModule().startLifetime.scalar = 0.1f;
+        ParticleSystem& child = Make();
+        child.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 2));
+        child.GetSettings().moveWithTransform = childLocal;
+        child.SetEmissionRate(0.0f);
+        child.GetEmissionModule().m_BurstCount = 1;
+        child.GetEmissionModule().burstCount[0] = 1;
+        parent.GetSubModule().enabled = true;
+        parent.GetSubModule().subEmitters[SubModule::kDeath][0] = &child;
+        parent.Emit(1);
+        for (int frame = 0; frame < 8; ++frame)
+        {
+            ParticleSystem::UpdateAll(1.0f / 32.0f);
+            ParticleSystem::FinishFrame();
+        }
+        ASSERT_EQ(child.GetParticleCount(), 1u);
+        const Vector3f expected = childLocal ? Vector3f(5, 0, -2) : Vector3f(5, 0, 0);
+        EXPECT_NEAR(Magnitude(child.GetParticles().position[0] - expected), 0.0f, 1e-4f);
+        parent.Clear();
+        child.Clear();
+    }
+
+    ParticleSystem& parent = Make();
+    parent.GetInitialModule().maxNumParticles = 5000;
+    parent.GetInitialModule().startLifetime.scalar = 0.01f;
+    ParticleSystem& child = Make();
+    child.GetInitialModule().maxNumParticles = 5000;
+    child.SetEmissionRate(0.0f);
+    child.GetEmissionModule().m_BurstCount = 1;
+    child.GetEmissionModule().burstCount[0] = 1;
+    parent.GetSubModule().enabled = true;
+    parent.GetSubModule().subEmitters[SubModule::kDeath][1] = &child;
+    parent.Emit(2000);
+    ParticleSystem::UpdateAll(1.0f / 32.0f);
+    ParticleSystem::FinishFrame();
+    EXPECT_EQ(parent.GetParticleCount(), 0u);
+    EXPECT_EQ(child.GetParticleCount(), 1024u) << "the rest of the frame's events are lost";
+}
+
+// How long a chain of children keeps particles alive, even when systems
+// name each other.
+TEST_F(ParticleSystemTest, SubEmitterChainsAddTheirLifetimesAndStayFinite)
+{
+    ParticleSystem& a = Make();
+    ParticleSystem& b = Make();
+    ParticleSystem& c = Make();
+    b.GetInitialModule().startLifetime.scalar = 2.0f;
+    c.GetInitialModule().startLifetime.scalar = 3.0f;
+    a.GetSubModule().subEmitters[SubModule::kBirth][0] = &b;
+    b.GetSubModule().subEmitters[SubModule::kDeath][0] = &c;
+    EXPECT_FLOAT_EQ(a.SubEmitterChainLifetime(1.0f), 6.0f);
+    c.GetSubModule().subEmitters[SubModule::kCollision][0] = &a;
+    a.GetSubModule().subEmitters[SubModule::kDeath][1] = &a;
+    const float looped = a.SubEmitterChainLifetime(1.0f);
+    EXPECT_TRUE(std::isfinite(looped));
+    EXPECT_GE(looped, 6.0f);
 }
 
 TEST_F(ParticleSystemTest, ConeVolumesFillTheirLengthAndAxesCrossTheDirection)
