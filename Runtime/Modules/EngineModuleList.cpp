@@ -19,6 +19,7 @@
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "game/GameModule.h"
+#include "kits/sprite/SpriteKitModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
 
 namespace
@@ -43,6 +44,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kTextModule,
     &kAudioModule,
     &kAnimationModule,
+    &kSpriteKitModule,
     &kGameModule,
 };
 } // namespace

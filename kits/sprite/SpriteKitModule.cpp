@@ -1,0 +1,10 @@
+#include "kits/sprite/SpriteKitModule.h"
+
+#include "scripting-api/ScriptingAPIModule.h"
+
+const EngineModule* const kSpriteKitModuleNeeds[] = {&kScriptingAPIModule};
+
+const EngineModule kSpriteKitModule = {
+    .name = "SpriteKit",
+    .needs = kSpriteKitModuleNeeds,
+};
