@@ -20,6 +20,16 @@ void VexoLogError(const std::string& message)
     VelkoEngine::Debug::LogError(Trellis::NewString(message.c_str()));
 }
 
+void VexoLogInfo(const std::string& message)
+{
+    if (s_VexoLogSink != nullptr)
+    {
+        s_VexoLogSink("info: " + message);
+        return;
+    }
+    VelkoEngine::Debug::Log(Trellis::NewString(message.c_str()));
+}
+
 VexoLogSink SetVexoLogSink(VexoLogSink sink)
 {
     VexoLogSink previous = s_VexoLogSink;

@@ -1,0 +1,181 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kits/sprite/vexoSpriteDefinition.h"
+
+namespace VexoKit
+{
+struct vexoCameraSettings
+{
+    enum class ProjectionType : int32_t
+    {
+        Orthographic = 0,
+        Perspective = 1,
+    };
+    enum class OrthographicType : int32_t
+    {
+        PixelsPerMeter = 0,
+        OrthographicSize = 1,
+    };
+    enum class OrthographicOrigin : int32_t
+    {
+        BottomLeft = 0,
+        Center = 1,
+    };
+    ProjectionType projection = ProjectionType::Orthographic;
+    float orthographicSize = 10.0f;
+    float orthographicPixelsPerMeter = 100.0f;
+    OrthographicOrigin orthographicOrigin = OrthographicOrigin::Center;
+    OrthographicType orthographicType = OrthographicType::PixelsPerMeter;
+    int32_t transparencySortMode = 0;
+    float fieldOfView = 60.0f;
+    Rect rect = Rect(0, 0, 1, 1);
+};
+
+struct vexoCameraResolutionOverride
+{
+    enum class MatchByType : int32_t
+    {
+        Resolution = 0,
+        AspectRatio = 1,
+        Wildcard = 2,
+    };
+    enum class AutoScaleMode : int32_t
+    {
+        None = 0,
+        FitWidth = 1,
+        FitHeight = 2,
+        FitVisible = 3,
+        StretchToFit = 4,
+        ClosestMultipleOfTwo = 5,
+        PixelPerfect = 6,
+        Fill = 7,
+    };
+    enum class FitMode : int32_t
+    {
+        Constant = 0,
+        Center = 1,
+    };
+    std::string name;
+    MatchByType matchBy = MatchByType::Resolution;
+    int32_t width = 0;
+    int32_t height = 0;
+    float aspectRatioNumerator = 4.0f;
+    float aspectRatioDenominator = 3.0f;
+    float scale = 1.0f;
+    Vector2 offsetPixels;
+    AutoScaleMode autoScaleMode = AutoScaleMode::None;
+    FitMode fitMode = FitMode::Constant;
+
+    static vexoCameraResolutionOverride DefaultOverride();
+    bool Match(int pixelWidth, int pixelHeight) const;
+    void Upgrade(int version);
+};
+
+// The engine camera a kit camera drives (the script API's Camera in the
+// game; a plain record in tests).
+class vexoEngineCameraView
+{
+public:
+    virtual ~vexoEngineCameraView() = default;
+    virtual int PixelWidth() = 0;
+    virtual int PixelHeight() = 0;
+    virtual Rect ViewportRect() = 0;
+    virtual void SetViewportRect(const Rect& rect) = 0;
+    virtual bool Orthographic() = 0;
+    virtual void SetOrthographic(bool value) = 0;
+    virtual float FieldOfView() = 0;
+    virtual void SetFieldOfView(float value) = 0;
+    virtual float Aspect() = 0;
+    virtual float NearClipPlane() = 0;
+    virtual float FarClipPlane() = 0;
+    virtual Matrix4x4 ProjectionMatrix() = 0;
+    virtual void SetProjectionMatrix(const Matrix4x4& matrix) = 0;
+    virtual void ResetProjectionMatrix() = 0;
+    virtual int CullingMask() = 0;
+    virtual void SetTransparencySortMode(int32_t mode) = 0;
+};
+
+// The pixel-exact camera: an orthographic projection in which one world
+// unit is a fixed number of native pixels, scaled and placed on screens of
+// other sizes by the resolution overrides.
+class vexoCamera
+{
+public:
+    static constexpr int CURRENT_VERSION = 1;
+
+    int32_t version = 0;
+    vexoCameraSettings cameraSettings;
+    std::vector<vexoCameraResolutionOverride> resolutionOverride{vexoCameraResolutionOverride::DefaultOverride()};
+    int32_t nativeResolutionWidth = 960;
+    int32_t nativeResolutionHeight = 640;
+    bool viewportClippingEnabled = false;
+    Vector4 viewportRegion = Vector4(0, 0, 100, 100);
+    float zoomFactor = 1.0f;
+    bool forceResolutionInEditor = false;
+    Vector2 forceResolution = Vector2(960, 640);
+    std::string objectName;
+
+    explicit vexoCamera(vexoEngineCameraView* camera = nullptr) : m_Camera(camera) {}
+    ~vexoCamera();
+    vexoCamera(const vexoCamera&) = delete;
+    vexoCamera& operator=(const vexoCamera&) = delete;
+
+    vexoEngineCameraView* VelkoCamera() const;
+    void SetVelkoCamera(vexoEngineCameraView* camera) { m_Camera = camera; }
+
+    vexoCamera* SettingsRoot();
+    vexoCamera* InheritConfig() const { return m_InheritSettings; }
+    void SetInheritConfig(vexoCamera* value);
+    vexoEngineCameraView* ScreenCamera();
+    const vexoCameraResolutionOverride* CurrentResolutionOverride();
+    static vexoCamera* Instance() { return s_Inst; }
+    static const std::vector<vexoCamera*>& AllCameras() { return s_AllCameras; }
+
+    Rect ScreenExtents() const { return m_ScreenExtents; }
+    Rect NativeScreenExtents() const { return m_NativeScreenExtents; }
+    Vector2 TargetResolution() const { return m_TargetResolution; }
+    Vector2 NativeResolution() const { return Vector2(static_cast<float>(nativeResolutionWidth), static_cast<float>(nativeResolutionHeight)); }
+    Vector2 ScreenOffset() const;
+    Vector2 ScreenResolution() const { return Vector2(m_ScreenExtents.x() + m_ScreenExtents.width(), m_ScreenExtents.y() + m_ScreenExtents.height()); }
+    Vector2 ScaledResolution() const { return Vector2(m_ScreenExtents.width(), m_ScreenExtents.height()); }
+    float ZoomFactor() const { return zoomFactor; }
+    void SetZoomFactor(float value) { zoomFactor = value < 0.01f ? 0.01f : value; }
+    float zoomScale() const { return 1.0f / (zoomFactor > 0.001f ? zoomFactor : 0.001f); }
+    void set_zoomScale(float value) { SetZoomFactor(1.0f / (value > 0.001f ? value : 0.001f)); }
+
+    static vexoCamera* CameraForLayer(int layer);
+    float GetSizeAtDistance(float distance);
+    void UpdateCameraMatrix();
+    Matrix4x4 GetProjectionMatrixForOverride(vexoCamera* settings, const vexoCameraResolutionOverride* o, float pixelWidth, float pixelHeight,
+                                             bool halfTexelOffset, Rect& screenExtents, Rect& unscaledScreenExtents);
+    Vector2 GetScaleForOverride(vexoCamera* settings, const vexoCameraResolutionOverride* o, float width, float height);
+    Vector2 GetOffsetForOverride(vexoCamera* settings, const vexoCameraResolutionOverride* o, const Vector2& scale, float width, float height);
+    static Matrix4x4 OrthoOffCenter(const Vector2& scale, float left, float right, float bottom, float top, float zNear, float zFar);
+    Vector2 GetScreenPixelDimensions();
+    void Upgrade();
+
+    // The component's messages.
+    void Awake();
+    void OnEnable();
+    void OnDestroy();
+    void OnPreCull();
+
+private:
+    static vexoCamera* s_Inst;
+    static std::vector<vexoCamera*> s_AllCameras;
+    static void Register(vexoCamera* camera);
+
+    vexoEngineCameraView* m_Camera = nullptr;
+    vexoCamera* m_InheritSettings = nullptr;
+    vexoCamera* m_SettingsRoot = nullptr;
+    Vector2 m_TargetResolution;
+    Rect m_ScreenExtents;
+    Rect m_NativeScreenExtents;
+};
+
+// The size a collection is built for, for a kit camera.
+vexoSpriteCollectionSize CollectionSizeForVexoCamera(vexoCamera& camera);
+} // namespace VexoKit
