@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SkinnedMeshRenderer.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Meshes/MeshesModule.h"
@@ -25,6 +26,7 @@ void RegisterCameraClasses()
     RegisterClassCallbacks_GraphicsSettings();
     RegisterClassCallbacks_Renderer();
     RegisterClassCallbacks_MeshRenderer();
+    RegisterClassCallbacks_SkinnedMeshRenderer();
     RegisterClassCallbacks_Camera();
     RegisterClassCallbacks_LODGroup();
     RegisterClassCallbacks_GUIElement();

@@ -475,6 +475,13 @@ void Mesh::Clear(bool keepVertexLayout)
     SetChannelsDirty(mask, true);
 }
 
+void Mesh::SetBlendShapes(const BlendShapeData& shapes)
+{
+    m_Shapes = shapes;
+    ClearSkinCaches();
+    NotifyUsers(kOnDidModifyMesh);
+}
+
 void Mesh::SetBounds(const AABB& box)
 {
     m_LocalAABB = box;

@@ -340,6 +340,9 @@ class Mesh : public NamedObject
     void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
     uint32_t GetMeshHandle() const { return m_MeshHandle; }
     const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
+    // Set before the vertices: a mesh with blend shapes keeps the channels
+    // they move in a stream of their own.
+    void SetBlendShapes(const BlendShapeData& shapes);
     const std::vector<BoneInfluence>& GetSkin() const { return m_Shared->skin; }
     std::vector<BoneInfluence>& GetSkinForWriting();
     bool AreVerticesDirty() const { return m_VerticesDirty; }

@@ -124,6 +124,7 @@ class PlayerSettings : public GlobalGameManager
     bool GetPrepareIOSForRecording() const { return m_PrepareIOSForRecording; }
     bool GetSubmitAnalytics() const { return m_SubmitAnalytics; }
     bool GetGPUSkinning() const { return m_GPUSkinning; }
+    void SetGPUSkinning(bool on) { m_GPUSkinning = on; }
     bool GetVirtualRealitySupported() const { return m_VirtualRealitySupported; }
     const std::string& GetBundleIdentifier() const { return m_BundleIdentifier; }
     const std::string& GetBundleVersion() const { return m_BundleVersion; }

@@ -14,6 +14,7 @@
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/ShadersModule.h"
@@ -28,6 +29,8 @@ void RegisterCameraTestClasses()
     RegisterClassCallbacks_VisibilityLog();
     // The render loops read the quality level when a test gives them one.
     RegisterClassCallbacks_QualitySettings();
+    // Skinned renderers read whether GPU skinning is allowed.
+    RegisterClassCallbacks_PlayerSettings();
 }
 
 const EngineModule kCameraTestModule = {

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/SkinnedMeshRenderer.h"
+#include "Runtime/Core/Utilities/Checksum.h"
+#include "Runtime/GfxDevice/GLES/BuffersGLES.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
+
+using Velko::Material;
+
+namespace
+{
+// A strip one unit wide and two high standing on the origin: the bottom row
+// on bone 0, the middle row half and half, the top row on bone 1 (rest at
+// y = 1; the bones are game objects of their own at the origin and at y = 1). A blend shape "lift" raises the top row by two units.
+class SkinnedMeshRendererTest : public ForwardDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardDrawTest::SetUp();
+        m_SavedSettings = GetManagerFromContext(ManagerContext::kPlayerSettings);
+        m_Settings = static_cast<PlayerSettings*>(Object::Produce(ClassID::PlayerSettings));
+        m_Assets.push_back(m_Settings);
+        SetManagerPtrInContext(ManagerContext::kPlayerSettings, m_Settings);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kPlayerSettings, m_SavedSettings);
+        ForwardDrawTest::TearDown();
+    }
+
+    Mesh& MakeStrip(bool withBones)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+        m_Assets.insert(m_Assets.begin(), mesh);
+        BlendShapeData shapes;
+        for (uint32_t v : {4u, 5u})
+        {
+            BlendShapeVertex delta;
+            delta.vertex = Vector3f(0.0f, 2.0f, 0.0f);
+            delta.index = v;
+            shapes.vertices.push_back(delta);
+        }
+        MeshBlendShape shape;
+        shape.vertexCount = 2;
+        shapes.shapes = {shape};
+        MeshBlendShapeChannel channel;
+        channel.name = "lift";
+        channel.frameCount = 1;
+        shapes.channels = {channel};
+        shapes.fullWeights = {100.0f};
+        mesh->SetBlendShapes(shapes);
+        if (withBones)
+            mesh->GetSkinForWriting().resize(6);
+        std::vector<Vector3f> positions, normals;
+        for (int row = 0; row < 3; ++row)
+            for (float x : {-0.5f, 0.5f})
+            {
+                positions.emplace_back(x, float(row), 0.0f);
+                normals.emplace_back(0.0f, 0.0f, -1.0f);
+            }
+        mesh->SetVertices(positions.data(), 6);
+        mesh->SetNormals(normals.data(), 6);
+        const uint32_t triangles[12] = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5};
+        mesh->SetTriangles(triangles, 12, 0);
+        if (withBones)
+        {
+            std::vector<BoneInfluence>& skin = mesh->GetSkinForWriting();
+            for (int v = 0; v < 6; ++v)
+            {
+                const int row = v / 2;
+                skin[size_t(v)].weight[0] = row == 1 ? 0.5f : 1.0f;
+                skin[size_t(v)].weight[1] = row == 1 ? 0.5f : 0.0f;
+                skin[size_t(v)].boneIndex[0] = row == 2 ? 1 : 0;
+                skin[size_t(v)].boneIndex[1] = 1;
+            }
+            Matrix4x4f bindPoses[2];
+            bindPoses[1].SetTranslate(Vector3f(0.0f, -1.0f, 0.0f));
+            mesh->SetBindPoses(bindPoses, 2);
+        }
+        return *mesh;
+    }
+
+    SkinnedMeshRenderer& MakeSkinned(Mesh& mesh, Material* material, bool withBones)
+    {
+        GameObject& gameObject = MakeGameObject("skinned");
+        AddComponentsByName(gameObject, "SkinnedMeshRenderer", nullptr);
+        SkinnedMeshRenderer& renderer = *gameObject.QueryComponent<SkinnedMeshRenderer>();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterialInstanceID(material != nullptr ? material->GetInstanceID() : 0, 0);
+        renderer.SetQuality(4);
+        if (withBones)
+        {
+            std::vector<PPtr<Transform>> bones;
+            for (int i = 0; i < 2; ++i)
+            {
+                GameObject& bone = MakeGameObject(i == 0 ? "bone0" : "bone1");
+                Transform* transform = static_cast<Transform*>(bone.GetTransform());
+                transform->SetPosition(Vector3f(0.0f, float(i), 0.0f));
+                bones.emplace_back(transform);
+                m_Bones[i] = transform;
+            }
+            renderer.SetBones(bones);
+        }
+        renderer.SetMesh(PPtr<Mesh>(&mesh));
+        ProcessPendingRendererUpdates();
+        return renderer;
+    }
+
+    Material* SolidMaterial()
+    {
+        return MakeMaterial(MakeShader(SolidColorShaderText("Test/Solid", "Geometry", false).c_str()), ColorRGBAf(1, 1, 1, 1));
+    }
+
+    bool Lit(const std::vector<uint8_t>& frame, const Camera& camera, float x, float y)
+    {
+        const Vector3f screen = camera.WorldToScreenPoint(Vector3f(x, y, 0.0f));
+        return PixelAt(frame, int(screen.x), int(screen.y))[0] > 128;
+    }
+
+    std::vector<float> ReadOutput(SkinnedMeshRenderer& renderer, int floats)
+    {
+        std::vector<float> out(size_t(floats), -99.0f);
+        VertexBuffer* buffer = renderer.GetOutputVertexBuffer();
+        DataBufferGLES* data = buffer != nullptr ? static_cast<VertexBufferGLES*>(buffer)->GetDataBuffer() : nullptr;
+        if (data == nullptr)
+            return out;
+        if (const void* mapped = data->Map(0, floats * 4, GL_MAP_READ_BIT))
+            std::memcpy(out.data(), mapped, out.size() * 4);
+        data->Unmap();
+        return out;
+    }
+
+    PlayerSettings* m_Settings = nullptr;
+    Object* m_SavedSettings = nullptr;
+    Transform* m_Bones[2] = {};
+};
+
+// Bone 1 turns a quarter about z: the top row folds over to the left. The
+// same vertices come from the CPU and from transform feedback, and the frame
+// shows the fold.
+TEST_F(SkinnedMeshRendererTest, ATwoBoneBendDrawsTheSameFromTheCPUAndTheGPU)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 1, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    Mesh& mesh = MakeStrip(true);
+    SkinnedMeshRenderer& renderer = MakeSkinned(mesh, SolidMaterial(), true);
+    ASSERT_EQ(mesh.GetVertexData().GetStream(0).stride, 24u);
+
+    std::vector<uint8_t> frame = RenderFrame();
+    EXPECT_TRUE(Lit(frame, camera, 0.0f, 1.75f));
+    EXPECT_FALSE(Lit(frame, camera, -0.9f, 1.0f));
+    EXPECT_TRUE(renderer.IsOnSkinnedList());
+
+    m_Bones[1]->SetLocalRotation(Quaternionf(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)));
+    std::vector<float> results[2];
+    for (bool gpu : {false, true})
+    {
+        SCOPED_TRACE(gpu);
+        m_Settings->SetGPUSkinning(gpu);
+        PreparedSkin skin;
+        ASSERT_TRUE(renderer.PrepareSkin(kSkinAllowGPU | kSkinKeepOutputBuffer, skin));
+        EXPECT_EQ(skin.onGPU, gpu);
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes();
+        results[gpu] = ReadOutput(renderer, 6 * 6);
+        // Top left (-0.5, 2) turns about (0, 1) to (-1, 0.5); its normal stays.
+        EXPECT_NEAR(results[gpu][4 * 6 + 0], -1.0f, 1e-4f);
+        EXPECT_NEAR(results[gpu][4 * 6 + 1], 0.5f, 1e-4f);
+        EXPECT_NEAR(results[gpu][4 * 6 + 5], -1.0f, 1e-4f);
+        // The middle row moves halfway: (0.5, 1) blends (0.5, 1) and (0, 1.5).
+        EXPECT_NEAR(results[gpu][3 * 6 + 0], 0.25f, 1e-4f);
+        EXPECT_NEAR(results[gpu][3 * 6 + 1], 1.25f, 1e-4f);
+        frame = RenderFrame();
+        EXPECT_FALSE(Lit(frame, camera, 0.0f, 1.75f));
+        EXPECT_TRUE(Lit(frame, camera, -0.9f, 1.0f));
+    }
+    for (size_t i = 0; i < results[0].size(); ++i)
+        EXPECT_NEAR(results[0][i], results[1][i], 1e-4f) << "float " << i;
+}
+
+// A blend shape at half its full weight moves its vertices half the way, with
+// bones and without; weights past the channels are refused.
+TEST_F(SkinnedMeshRendererTest, ABlendShapeAtHalfWeightMovesHalfway)
+{
+    for (bool withBones : {false, true})
+    {
+        SCOPED_TRACE(withBones);
+        Mesh& mesh = MakeStrip(withBones);
+        SkinnedMeshRenderer& renderer = MakeSkinned(mesh, SolidMaterial(), withBones);
+        ASSERT_EQ(renderer.GetBlendShapeCount(), 1u);
+        EXPECT_EQ(renderer.GetBlendShapeWeight(0), 0.0f);
+        renderer.SetBlendShapeWeight(0, 50.0f);
+        EXPECT_EQ(renderer.GetBlendShapeWeights().size(), 1u);
+        EXPECT_EQ(renderer.GetBlendShapeWeight(0), 50.0f);
+        const char kOutOfBounds[] = "Array index (1) is out of bounds (size=1)";
+        const int before = m_Capture.Count(kOutOfBounds);
+        renderer.SetBlendShapeWeight(1, 10.0f);
+        EXPECT_EQ(m_Capture.Count(kOutOfBounds), before + 1);
+        EXPECT_EQ(renderer.GetBlendShapeWeight(1), 0.0f);
+
+        m_Settings->SetGPUSkinning(true);
+        ASSERT_TRUE(renderer.SkinImmediately());
+        const int stride = int(mesh.GetVertexData().GetStream(0).stride) / 4;
+        const std::vector<float> out = ReadOutput(renderer, 6 * stride);
+        EXPECT_NEAR(out[size_t(5 * stride + 1)], 3.0f, 1e-4f);
+        EXPECT_NEAR(out[size_t(4 * stride + 0)], -0.5f, 1e-4f);
+        EXPECT_NEAR(out[size_t(1 * stride + 1)], 0.0f, 1e-4f);
+    }
+}
+} // namespace
+
+namespace
+{
+// Curves name a channel; paths name an index into the weights.
+TEST_F(SkinnedMeshRendererTest, TheBlendShapeBindingFindsChannelsByName)
+{
+    Mesh& mesh = MakeStrip(false);
+    SkinnedMeshRenderer& renderer = MakeSkinned(mesh, nullptr, false);
+    const BlendShapeAnimationBinding& binding = GetBlendShapeAnimationBinding();
+    AnimationGenericBinding generic;
+    EXPECT_FALSE(binding.GenerateBinding("blendShape.lift", true, generic));
+    EXPECT_FALSE(binding.GenerateBinding("m_Lift", false, generic));
+    ASSERT_TRUE(binding.GenerateBinding("blendShape.lift", false, generic));
+    AnimationBoundCurve bound;
+    // The mesh's channel has no name hash yet: nothing binds.
+    EXPECT_EQ(binding.BindValue(renderer, generic, bound), kAnimationBindFailed);
+
+    BlendShapeData shapes = mesh.GetBlendShapes();
+    MeshBlendShapeChannel other = shapes.channels[0];
+    other.name = "squash";
+    shapes.channels.insert(shapes.channels.begin(), other);
+    shapes.fullWeights.insert(shapes.fullWeights.begin(), 100.0f);
+    for (MeshBlendShapeChannel& channel : shapes.channels)
+        channel.nameHash = StandardCRC32(channel.name.data(), channel.name.size());
+    mesh.SetBlendShapes(shapes);
+    renderer.UpdateCachedMesh();
+    ASSERT_EQ(binding.BindValue(renderer, generic, bound), kAnimationBindFloatValue);
+    EXPECT_EQ(bound.boundValue, 1u);
+    bound.target = &renderer;
+    // Setting a weight past the array grows it to the channel count.
+    binding.SetFloatValue(bound, 25.0f);
+    EXPECT_EQ(renderer.GetBlendShapeWeights().size(), 2u);
+    EXPECT_EQ(binding.GetFloatValue(bound), 25.0f);
+
+    EXPECT_EQ(binding.AttributeToPropertyPath(1), "m_BlendShapeWeights.Array.data[1]");
+    EXPECT_EQ(binding.PropertyPathToAttribute(&renderer, "m_BlendShapeWeights.Array.data[1]"), "blendShape.lift");
+    EXPECT_EQ(binding.PropertyPathToAttribute(&renderer, "m_BlendShapeWeights.Array.data[2]"), "");
+    EXPECT_EQ(binding.PropertyPathToAttribute(&renderer, "m_BlendShapeWeights.Array.data[-1]"), "");
+    EXPECT_EQ(binding.PropertyPathToAttribute(&mesh, "m_BlendShapeWeights.Array.data[0]"), "");
+}
+} // namespace
