@@ -14,38 +14,13 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "tests/Runtime/ParticleSystem/ParticleTestSupport.h"
 
 namespace ParticleSystemTestsFile
 {
-// A physics world (its gravity, its colliders) for one test.
-struct ScopedPhysicsWorld
-{
-    ScopedPhysicsWorld()
-    {
-        manager = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager));
-        manager->Reset();
-        SetManagerPtrInContext(ManagerContext::kPhysicsManager, manager);
-        manager->AwakeAfterLoad(kAwakeDefault);
-    }
-    ~ScopedPhysicsWorld()
-    {
-        SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
-        DestroyObjectWithChecks(manager, true);
-    }
-    PhysicsManager* manager = nullptr;
-};
-
-class ParticleSystemTest : public testing::Test
+class ParticleSystemTest : public ParticleObjectsTest
 {
 protected:
-    void TearDown() override
-    {
-        for (GameObject* gameObject : m_GameObjects)
-            DestroyGameObjectHierarchy(*gameObject);
-        for (Object* object : m_Objects)
-            DestroyObjectWithChecks(object, true);
-    }
-
     // A system at rest at the origin: no shape, start speed 0, lifetime 5,
     // one particle a second by default.
     ParticleSystem& Make()
@@ -77,9 +52,6 @@ protected:
             ParticleSystem::FinishFrame();
         }
     }
-
-    std::vector<GameObject*> m_GameObjects;
-    std::vector<Object*> m_Objects;
 };
 
 TEST_F(ParticleSystemTest, EmitsByRateOverTimeByEmitAndUpToTheCap)
@@ -277,29 +249,6 @@ TEST_F(ParticleSystemTest, StartValuesGravityAndTheShapeSpread)
         right |= b.velocity[i].x > 0.5f;
     }
     EXPECT_TRUE(left && right);
-}
-
-// Streams the component out and into a fresh one, through the plain read and
-// through the checked read of its own type tree.
-template <class T> void RoundTrip(T& source, std::vector<Object*>& made, T*& plainCopy, T*& checkedCopy)
-{
-    dynamic_array<uint8_t> bytes;
-    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(source), bytes, 0));
-    plainCopy = static_cast<T*>(Object::Produce(source.GetClassID()));
-    made.push_back(plainCopy);
-    ASSERT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(*plainCopy), bytes, 0));
-
-    TypeTree tree;
-    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
-    static_cast<Object&>(source).VirtualRedirectTransfer(generate);
-    checkedCopy = static_cast<T*>(Object::Produce(source.GetClassID()));
-    made.push_back(checkedCopy);
-    MemoryCacheReader cacher(bytes);
-    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, checkedCopy->GetMemoryLabel());
-    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    static_cast<Object*>(checkedCopy)->VirtualRedirectTransfer(read);
-    read.GetCachedReader().End();
-    EXPECT_FALSE(read.HasReadError());
 }
 
 TEST_F(ParticleSystemTest, StoredFieldsSurviveBothReadsAndAreClamped)
