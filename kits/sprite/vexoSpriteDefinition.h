@@ -53,10 +53,7 @@ struct vexoSpriteDefinition
             position = other.position;
             angle = other.angle;
         }
-        bool CompareTo(const AttachPoint& other) const
-        {
-            return name == other.name && position == other.position && angle == other.angle;
-        }
+        bool CompareTo(const AttachPoint& other) const { return name == other.name && position == other.position && angle == other.angle; }
     };
 
     std::string name;

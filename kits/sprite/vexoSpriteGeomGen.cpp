@@ -76,8 +76,8 @@ bool IsPlainQuad(const vexoSpriteDefinition& def)
     return def.positions.size() == 4 && def.uvs.size() >= 4;
 }
 
-const int32_t kSlicedIndices[54] = {0, 4, 1, 1, 4, 5, 1, 5, 2, 2, 5, 6, 2, 6, 3, 3,  6,  7,  4,  8,  5,  5,  8,  9,  6,  10, 7,
-                                    7, 10, 11, 8, 12, 9, 9, 12, 13, 9, 13, 10, 10, 13, 14, 10, 14, 11, 11, 14, 15, 5, 9,  6, 6, 9, 10};
+const int32_t kSlicedIndices[54] = {0, 4,  1,  1, 4,  5, 1, 5,  2,  2, 5,  6,  2,  6,  3,  3,  6,  7,  4,  8,  5,  5, 8, 9, 6, 10, 7,
+                                    7, 10, 11, 8, 12, 9, 9, 12, 13, 9, 13, 10, 10, 13, 14, 10, 14, 11, 11, 14, 15, 5, 9, 6, 6, 9,  10};
 } // namespace
 
 const Vector3 vexoSpriteGeomGen::boxUnitVertices[8] = {Vector3(-1, -1, -1), Vector3(-1, -1, 1), Vector3(1, -1, -1), Vector3(1, -1, 1),
@@ -122,8 +122,8 @@ void vexoSpriteGeomGen::GetSpriteGeomDesc(int& numVertices, int& numIndices, con
     numIndices = static_cast<int>(def.indices.size());
 }
 
-void vexoSpriteGeomGen::SetSpriteGeom(std::span<Vector3> pos, std::span<Vector2> uv, std::span<Vector3> norm, std::span<Vector4> tang, int offset,
-                                      const vexoSpriteDefinition& def, const Vector3& scale)
+void vexoSpriteGeomGen::SetSpriteGeom(std::span<Vector3> pos, std::span<Vector2> uv, std::span<Vector3> norm, std::span<Vector4> tang,
+                                      int offset, const vexoSpriteDefinition& def, const Vector3& scale)
 {
     int n = static_cast<int>(def.positions.size());
     if (GeomFits(pos, offset, n))
@@ -152,8 +152,9 @@ void vexoSpriteGeomGen::SetSpriteIndices(std::span<int32_t> indices, int offset,
         indices[offset + i] = vStart + def.indices[i];
 }
 
-void vexoSpriteGeomGen::SetSpriteVertexNormals(std::span<const Vector3> pos, const Vector3& pmin, const Vector3& pmax, std::span<const Vector3> spriteNormals,
-                                               std::span<const Vector4> spriteTangents, std::span<Vector3> normals, std::span<Vector4> tangents)
+void vexoSpriteGeomGen::SetSpriteVertexNormals(std::span<const Vector3> pos, const Vector3& pmin, const Vector3& pmax,
+                                               std::span<const Vector3> spriteNormals, std::span<const Vector4> spriteTangents,
+                                               std::span<Vector3> normals, std::span<Vector4> tangents)
 {
     Vector3 size = pmax - pmin;
     bool spreadNormals = spriteNormals.size() == 4;
@@ -171,8 +172,9 @@ void vexoSpriteGeomGen::SetSpriteVertexNormals(std::span<const Vector3> pos, con
         if (spreadTangents && i < tangents.size())
         {
             const Vector4* t = spriteTangents.data();
-            tangents[i] = Vector4(t[0].x * w0 + t[1].x * w1 + t[2].x * w2 + t[3].x * w3, t[0].y * w0 + t[1].y * w1 + t[2].y * w2 + t[3].y * w3,
-                                  t[0].z * w0 + t[1].z * w1 + t[2].z * w2 + t[3].z * w3, t[0].w * w0 + t[1].w * w1 + t[2].w * w2 + t[3].w * w3);
+            tangents[i] =
+                Vector4(t[0].x * w0 + t[1].x * w1 + t[2].x * w2 + t[3].x * w3, t[0].y * w0 + t[1].y * w1 + t[2].y * w2 + t[3].y * w3,
+                        t[0].z * w0 + t[1].z * w1 + t[2].z * w2 + t[3].z * w3, t[0].w * w0 + t[1].w * w1 + t[2].w * w2 + t[3].w * w3);
         }
     }
 }
@@ -197,8 +199,9 @@ void vexoSpriteGeomGen::SetBoxMeshData(std::span<Vector3> pos, std::span<int32_t
         indices[indicesOffset + j] = vStart + list[j];
 }
 
-void vexoSpriteGeomGen::SetSpriteDefinitionMeshData(std::span<Vector3> pos, std::span<int32_t> indices, int posOffset, int indicesOffset, int vStart,
-                                                    const vexoSpriteDefinition& def, const Matrix4x4& mat, const Vector3& baseScale)
+void vexoSpriteGeomGen::SetSpriteDefinitionMeshData(std::span<Vector3> pos, std::span<int32_t> indices, int posOffset, int indicesOffset,
+                                                    int vStart, const vexoSpriteDefinition& def, const Matrix4x4& mat,
+                                                    const Vector3& baseScale)
 {
     int n = static_cast<int>(def.colliderVertices.size());
     if (GeomFits(pos, posOffset, n))
@@ -220,10 +223,10 @@ void vexoSpriteGeomGen::GetSlicedSpriteGeomDesc(int& numVertices, int& numIndice
     numIndices = quad ? (borderOnly ? 48 : 54) : 0;
 }
 
-void vexoSpriteGeomGen::SetSlicedSpriteGeom(std::span<Vector3> pos, std::span<Vector2> uv, int offset, Vector3& boundsCenter, Vector3& boundsExtents,
-                                            const vexoSpriteDefinition& def, const Vector3& scale, const Vector2& dimensions,
-                                            const Vector2& borderBottomLeft, const Vector2& borderTopRight, Anchor anchor, float colliderOffsetZ,
-                                            float colliderExtentZ)
+void vexoSpriteGeomGen::SetSlicedSpriteGeom(std::span<Vector3> pos, std::span<Vector2> uv, int offset, Vector3& boundsCenter,
+                                            Vector3& boundsExtents, const vexoSpriteDefinition& def, const Vector3& scale,
+                                            const Vector2& dimensions, const Vector2& borderBottomLeft, const Vector2& borderTopRight,
+                                            Anchor anchor, float colliderOffsetZ, float colliderExtentZ)
 {
     boundsCenter = Vector3::zero();
     boundsExtents = Vector3::zero();
@@ -247,15 +250,25 @@ void vexoSpriteGeomGen::SetSlicedSpriteGeom(std::span<Vector3> pos, std::span<Ve
     float ax = 0.0f, ay = 0.0f;
     switch (AnchorColumn(anchor))
     {
-    case 1: ax = -std::trunc(dimensions.x * 0.5f); break;
-    case 2: ax = -std::trunc(dimensions.x); break;
-    default: break;
+    case 1:
+        ax = -std::trunc(dimensions.x * 0.5f);
+        break;
+    case 2:
+        ax = -std::trunc(dimensions.x);
+        break;
+    default:
+        break;
     }
     switch (AnchorRow(anchor))
     {
-    case 1: ay = -std::trunc(dimensions.y * 0.5f); break;
-    case 2: ay = -std::trunc(dimensions.y); break;
-    default: break;
+    case 1:
+        ay = -std::trunc(dimensions.y * 0.5f);
+        break;
+    case 2:
+        ay = -std::trunc(dimensions.y);
+        break;
+    default:
+        break;
     }
     ax *= tx;
     ay *= ty;
@@ -279,7 +292,8 @@ void vexoSpriteGeomGen::SetSlicedSpriteGeom(std::span<Vector3> pos, std::span<Ve
     }
 }
 
-void vexoSpriteGeomGen::SetSlicedSpriteIndices(std::span<int32_t> indices, int offset, int vStart, const vexoSpriteDefinition& def, bool borderOnly)
+void vexoSpriteGeomGen::SetSlicedSpriteIndices(std::span<int32_t> indices, int offset, int vStart, const vexoSpriteDefinition& def,
+                                               bool borderOnly)
 {
     if (def.positions.size() != 4)
         return;
@@ -299,9 +313,10 @@ void vexoSpriteGeomGen::GetClippedSpriteGeomDesc(int& numVertices, int& numIndic
     numIndices = quad ? 6 : 0;
 }
 
-void vexoSpriteGeomGen::SetClippedSpriteGeom(std::span<Vector3> pos, std::span<Vector2> uv, int offset, Vector3& boundsCenter, Vector3& boundsExtents,
-                                             const vexoSpriteDefinition& def, const Vector3& scale, const Vector2& clipBottomLeft,
-                                             const Vector2& clipTopRight, float colliderOffsetZ, float colliderExtentZ)
+void vexoSpriteGeomGen::SetClippedSpriteGeom(std::span<Vector3> pos, std::span<Vector2> uv, int offset, Vector3& boundsCenter,
+                                             Vector3& boundsExtents, const vexoSpriteDefinition& def, const Vector3& scale,
+                                             const Vector2& clipBottomLeft, const Vector2& clipTopRight, float colliderOffsetZ,
+                                             float colliderExtentZ)
 {
     boundsCenter = Vector3::zero();
     boundsExtents = Vector3::zero();
@@ -348,7 +363,8 @@ void vexoSpriteGeomGen::SetClippedSpriteIndices(std::span<int32_t> indices, int 
 
 // ---- tiled -----------------------------------------------------------------
 
-void vexoSpriteGeomGen::GetTiledSpriteGeomDesc(int& numVertices, int& numIndices, const vexoSpriteDefinition& def, const Vector2& dimensions)
+void vexoSpriteGeomGen::GetTiledSpriteGeomDesc(int& numVertices, int& numIndices, const vexoSpriteDefinition& def,
+                                               const Vector2& dimensions)
 {
     int nx = 0, ny = 0;
     TileCounts(def, dimensions, nx, ny);
@@ -356,9 +372,9 @@ void vexoSpriteGeomGen::GetTiledSpriteGeomDesc(int& numVertices, int& numIndices
     numIndices = 6 * nx * ny;
 }
 
-void vexoSpriteGeomGen::SetTiledSpriteGeom(std::span<Vector3> pos, std::span<Vector2> uv, int offset, Vector3& boundsCenter, Vector3& boundsExtents,
-                                           const vexoSpriteDefinition& def, const Vector3& scale, const Vector2& dimensions, Anchor anchor,
-                                           float colliderOffsetZ, float colliderExtentZ)
+void vexoSpriteGeomGen::SetTiledSpriteGeom(std::span<Vector3> pos, std::span<Vector2> uv, int offset, Vector3& boundsCenter,
+                                           Vector3& boundsExtents, const vexoSpriteDefinition& def, const Vector3& scale,
+                                           const Vector2& dimensions, Anchor anchor, float colliderOffsetZ, float colliderExtentZ)
 {
     boundsCenter = Vector3::zero();
     boundsExtents = Vector3::zero();
@@ -375,15 +391,25 @@ void vexoSpriteGeomGen::SetTiledSpriteGeom(std::span<Vector3> pos, std::span<Vec
     float ax = 0.0f, ay = 0.0f;
     switch (AnchorColumn(anchor))
     {
-    case 1: ax = -T.x / 2; break;
-    case 2: ax = -T.x; break;
-    default: break;
+    case 1:
+        ax = -T.x / 2;
+        break;
+    case 2:
+        ax = -T.x;
+        break;
+    default:
+        break;
     }
     switch (AnchorRow(anchor))
     {
-    case 1: ay = -T.y / 2; break;
-    case 2: ay = -T.y; break;
-    default: break;
+    case 1:
+        ay = -T.y / 2;
+        break;
+    case 2:
+        ay = -T.y;
+        break;
+    default:
+        break;
     }
     boundsCenter = Vector3(ax + T.x / 2, ay + T.y / 2, colliderOffsetZ);
     boundsExtents = Vector3(T.x / 2, T.y / 2, colliderExtentZ);
@@ -431,7 +457,8 @@ void vexoSpriteGeomGen::SetTiledSpriteGeom(std::span<Vector3> pos, std::span<Vec
     }
 }
 
-void vexoSpriteGeomGen::SetTiledSpriteIndices(std::span<int32_t> indices, int offset, int vStart, const vexoSpriteDefinition& def, const Vector2& dimensions)
+void vexoSpriteGeomGen::SetTiledSpriteIndices(std::span<int32_t> indices, int offset, int vStart, const vexoSpriteDefinition& def,
+                                              const Vector2& dimensions)
 {
     if (def.indices.size() < 6)
         return;

@@ -255,7 +255,8 @@ int vexoSpriteAnimator::FoldFrame(int t, bool& backwards) const
         }
         return f;
     }
-    default: return PositiveMod(t, n);
+    default:
+        return PositiveMod(t, n);
     }
 }
 
@@ -269,12 +270,16 @@ int vexoSpriteAnimator::CurrentFrame() const
     using WrapMode = vexoSpriteAnimationClip::WrapMode;
     switch (m_CurrentClip->wrapMode)
     {
-    case WrapMode::Once: return t < n ? t : n;
+    case WrapMode::Once:
+        return t < n ? t : n;
     case WrapMode::Loop:
     case WrapMode::RandomLoop:
     case WrapMode::LoopSection:
-    case WrapMode::PingPong: return FoldFrame(t, backwards);
-    default: VexoLogError("Unhandled clip wrap mode"); return PositiveMod(t, n);
+    case WrapMode::PingPong:
+        return FoldFrame(t, backwards);
+    default:
+        VexoLogError("Unhandled clip wrap mode");
+        return PositiveMod(t, n);
     }
 }
 
@@ -365,7 +370,8 @@ void vexoSpriteAnimator::UpdateAnimation(float deltaTime)
         ProcessEvents(p, f, d);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -46,11 +46,15 @@ bool vexoCameraResolutionOverride::Match(int pixelWidth, int pixelHeight) const
 {
     switch (matchBy)
     {
-    case MatchByType::Wildcard: return true;
+    case MatchByType::Wildcard:
+        return true;
     case MatchByType::AspectRatio:
-        return ApproximatelyEqual(static_cast<float>(pixelWidth) * aspectRatioDenominator / aspectRatioNumerator, static_cast<float>(pixelHeight));
-    case MatchByType::Resolution: return pixelWidth == width && pixelHeight == height;
-    default: return false;
+        return ApproximatelyEqual(static_cast<float>(pixelWidth) * aspectRatioDenominator / aspectRatioNumerator,
+                                  static_cast<float>(pixelHeight));
+    case MatchByType::Resolution:
+        return pixelWidth == width && pixelHeight == height;
+    default:
+        return false;
     }
 }
 
@@ -89,7 +93,8 @@ vexoCamera* vexoCamera::SettingsRoot()
     {
         if (++steps > kMaxSettingsChain)
         {
-            VexoLogError("vexoCamera '" + objectName + "' - the cameras it inherits its settings from inherit from each other in a loop; using its own settings");
+            VexoLogError("vexoCamera '" + objectName +
+                         "' - the cameras it inherits its settings from inherit from each other in a loop; using its own settings");
             root = this;
             break;
         }
@@ -163,8 +168,10 @@ float vexoCamera::GetSizeAtDistance(float distance)
             return 1.0f / s.orthographicPixelsPerMeter;
         return 2.0f * s.orthographicSize / static_cast<float>(root->nativeResolutionHeight);
     case vexoCameraSettings::ProjectionType::Perspective:
-        return std::tan(cameraSettings.fieldOfView * 0.017453292f * 0.5f) * distance * 2.0f / static_cast<float>(root->nativeResolutionHeight);
-    default: return 1.0f;
+        return std::tan(cameraSettings.fieldOfView * 0.017453292f * 0.5f) * distance * 2.0f /
+               static_cast<float>(root->nativeResolutionHeight);
+    default:
+        return 1.0f;
     }
 }
 
@@ -177,23 +184,35 @@ Vector2 vexoCamera::GetScaleForOverride(vexoCamera* settings, const vexoCameraRe
     float s = 1.0f;
     switch (o->autoScaleMode)
     {
-    case Mode::FitWidth: s = width / n.x; break;
-    case Mode::FitHeight: s = height / n.y; break;
+    case Mode::FitWidth:
+        s = width / n.x;
+        break;
+    case Mode::FitHeight:
+        s = height / n.y;
+        break;
     case Mode::FitVisible:
     case Mode::ClosestMultipleOfTwo:
         s = width / height < n.x / n.y ? width / n.x : height / n.y;
         if (o->autoScaleMode == Mode::ClosestMultipleOfTwo)
             s = s > 1.0f ? std::floor(s) : std::pow(2.0f, std::floor(std::log2(s)));
         break;
-    case Mode::StretchToFit: return Vector2(width / n.x, height / n.y);
-    case Mode::PixelPerfect: s = 1.0f; break;
-    case Mode::Fill: s = std::max(width / n.x, height / n.y); break;
-    default: s = o->scale; break;
+    case Mode::StretchToFit:
+        return Vector2(width / n.x, height / n.y);
+    case Mode::PixelPerfect:
+        s = 1.0f;
+        break;
+    case Mode::Fill:
+        s = std::max(width / n.x, height / n.y);
+        break;
+    default:
+        s = o->scale;
+        break;
     }
     return Vector2(s, s);
 }
 
-Vector2 vexoCamera::GetOffsetForOverride(vexoCamera* settings, const vexoCameraResolutionOverride* o, const Vector2& scale, float width, float height)
+Vector2 vexoCamera::GetOffsetForOverride(vexoCamera* settings, const vexoCameraResolutionOverride* o, const Vector2& scale, float width,
+                                         float height)
 {
     if (o == nullptr)
         return Vector2(0, 0);
@@ -220,8 +239,9 @@ Matrix4x4 vexoCamera::OrthoOffCenter(const Vector2& scale, float left, float rig
     return m;
 }
 
-Matrix4x4 vexoCamera::GetProjectionMatrixForOverride(vexoCamera* settings, const vexoCameraResolutionOverride* o, float pixelWidth, float pixelHeight,
-                                                     bool /*halfTexelOffset*/, Rect& screenExtents, Rect& unscaledScreenExtents)
+Matrix4x4 vexoCamera::GetProjectionMatrixForOverride(vexoCamera* settings, const vexoCameraResolutionOverride* o, float pixelWidth,
+                                                     float pixelHeight, bool /*halfTexelOffset*/, Rect& screenExtents,
+                                                     Rect& unscaledScreenExtents)
 {
     const vexoCameraSettings& S = settings->cameraSettings;
     Vector2 N = settings->NativeResolution();
@@ -281,7 +301,7 @@ Matrix4x4 vexoCamera::GetProjectionMatrixForOverride(vexoCamera* settings, const
     }
 
     float u = S.orthographicType == vexoCameraSettings::OrthographicType::PixelsPerMeter ? 1.0f / S.orthographicPixelsPerMeter
-                                                                                        : 2.0f * S.orthographicSize / N.y;
+                                                                                         : 2.0f * S.orthographicSize / N.y;
     // A stored zoom of 0 (or below the setter's floor) would divide by zero.
     float z = zoomFactor < 0.01f || !std::isfinite(zoomFactor) ? 0.01f : zoomFactor;
     float k = u / z;
@@ -322,7 +342,8 @@ void vexoCamera::UpdateCameraMatrix()
     if (!camera->Orthographic())
         camera->SetOrthographic(true);
     const vexoCameraResolutionOverride* o = root->CurrentResolutionOverride();
-    Matrix4x4 m = GetProjectionMatrixForOverride(root, o, m_TargetResolution.x, m_TargetResolution.y, true, m_ScreenExtents, m_NativeScreenExtents);
+    Matrix4x4 m =
+        GetProjectionMatrixForOverride(root, o, m_TargetResolution.x, m_TargetResolution.y, true, m_ScreenExtents, m_NativeScreenExtents);
     if (camera->ProjectionMatrix() != m)
         camera->SetProjectionMatrix(m);
 }

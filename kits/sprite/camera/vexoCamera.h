@@ -137,9 +137,15 @@ public:
     Rect ScreenExtents() const { return m_ScreenExtents; }
     Rect NativeScreenExtents() const { return m_NativeScreenExtents; }
     Vector2 TargetResolution() const { return m_TargetResolution; }
-    Vector2 NativeResolution() const { return Vector2(static_cast<float>(nativeResolutionWidth), static_cast<float>(nativeResolutionHeight)); }
+    Vector2 NativeResolution() const
+    {
+        return Vector2(static_cast<float>(nativeResolutionWidth), static_cast<float>(nativeResolutionHeight));
+    }
     Vector2 ScreenOffset() const;
-    Vector2 ScreenResolution() const { return Vector2(m_ScreenExtents.x() + m_ScreenExtents.width(), m_ScreenExtents.y() + m_ScreenExtents.height()); }
+    Vector2 ScreenResolution() const
+    {
+        return Vector2(m_ScreenExtents.x() + m_ScreenExtents.width(), m_ScreenExtents.y() + m_ScreenExtents.height());
+    }
     Vector2 ScaledResolution() const { return Vector2(m_ScreenExtents.width(), m_ScreenExtents.height()); }
     float ZoomFactor() const { return zoomFactor; }
     void SetZoomFactor(float value) { zoomFactor = value < 0.01f ? 0.01f : value; }
@@ -149,10 +155,11 @@ public:
     static vexoCamera* CameraForLayer(int layer);
     float GetSizeAtDistance(float distance);
     void UpdateCameraMatrix();
-    Matrix4x4 GetProjectionMatrixForOverride(vexoCamera* settings, const vexoCameraResolutionOverride* o, float pixelWidth, float pixelHeight,
-                                             bool halfTexelOffset, Rect& screenExtents, Rect& unscaledScreenExtents);
+    Matrix4x4 GetProjectionMatrixForOverride(vexoCamera* settings, const vexoCameraResolutionOverride* o, float pixelWidth,
+                                             float pixelHeight, bool halfTexelOffset, Rect& screenExtents, Rect& unscaledScreenExtents);
     Vector2 GetScaleForOverride(vexoCamera* settings, const vexoCameraResolutionOverride* o, float width, float height);
-    Vector2 GetOffsetForOverride(vexoCamera* settings, const vexoCameraResolutionOverride* o, const Vector2& scale, float width, float height);
+    Vector2 GetOffsetForOverride(vexoCamera* settings, const vexoCameraResolutionOverride* o, const Vector2& scale, float width,
+                                 float height);
     static Matrix4x4 OrthoOffCenter(const Vector2& scale, float left, float right, float bottom, float top, float zNear, float zFar);
     Vector2 GetScreenPixelDimensions();
     void Upgrade();

@@ -29,14 +29,16 @@ int HexDigit(char16_t c)
 }
 } // namespace
 
-const Color32 vexoTextGeomGen::channelSelectColors[4] = {Color32(0, 0, 255, 0), Color32(0, 255, 0, 0), Color32(255, 0, 0, 0), Color32(0, 0, 0, 255)};
+const Color32 vexoTextGeomGen::channelSelectColors[4] = {Color32(0, 0, 255, 0), Color32(0, 255, 0, 0), Color32(255, 0, 0, 0),
+                                                         Color32(0, 0, 0, 255)};
 const Color32 vexoTextGeomGen::errorColor = Color32(255, 0, 255, 255);
 Color32 vexoTextGeomGen::meshTopColor = Color32(255, 255, 255, 255);
 Color32 vexoTextGeomGen::meshBottomColor = Color32(255, 255, 255, 255);
 float vexoTextGeomGen::meshGradientTexU = 0.0f;
 int vexoTextGeomGen::curGradientCount = 1;
 
-vexoTextGeomGen::GeomData& vexoTextGeomGen::Data(const vexoTextMeshData& textMeshData, const vexoFontData& fontInst, const std::u16string& formattedText)
+vexoTextGeomGen::GeomData& vexoTextGeomGen::Data(const vexoTextMeshData& textMeshData, const vexoFontData& fontInst,
+                                                 const std::u16string& formattedText)
 {
     s_TextGeomTmpData.textMeshData = &textMeshData;
     s_TextGeomTmpData.fontInst = &fontInst;
@@ -60,11 +62,16 @@ int vexoTextGeomGen::GetInlineStyleCommandLength(char16_t commandChar)
 {
     switch (commandChar)
     {
-    case u'c': return 5;
-    case u'C': return 9;
-    case u'g': return 9;
-    case u'G': return 17;
-    default: return commandChar >= u'0' && commandChar <= u'9' ? 1 : 0;
+    case u'c':
+        return 5;
+    case u'C':
+        return 9;
+    case u'g':
+        return 9;
+    case u'G':
+        return 17;
+    default:
+        return commandChar >= u'0' && commandChar <= u'9' ? 1 : 0;
     }
 }
 
@@ -135,8 +142,10 @@ float vexoTextGeomGen::GetYAnchorForHeight(const GeomData& geomData, float textO
         }
         return y;
     }
-    case 2: return -textOffsetY - L;
-    default: return -L;
+    case 2:
+        return -textOffsetY - L;
+    default:
+        return -L;
     }
 }
 
@@ -146,7 +155,8 @@ float vexoTextGeomGen::GetXAnchorForWidth(const GeomData& geomData, float lineWi
     const vexoFontData& font = *geomData.fontInst;
     switch (static_cast<int>(data.anchor) % 3)
     {
-    case 2: return -lineWidth;
+    case 2:
+        return -lineWidth;
     case 1:
     {
         float x = -0.5f * lineWidth;
@@ -158,7 +168,8 @@ float vexoTextGeomGen::GetXAnchorForWidth(const GeomData& geomData, float lineWi
         }
         return x;
     }
-    default: return 0.0f;
+    default:
+        return 0.0f;
     }
 }
 
@@ -238,10 +249,14 @@ int vexoTextGeomGen::HandleStyleCommand(std::u16string_view command)
     std::u16string_view args = command.substr(1);
     switch (c)
     {
-    case u'c': return 1 + SetColorsFromStyleCommand(args, false, false);
-    case u'C': return 1 + SetColorsFromStyleCommand(args, false, true);
-    case u'g': return 1 + SetColorsFromStyleCommand(args, true, false);
-    case u'G': return 1 + SetColorsFromStyleCommand(args, true, true);
+    case u'c':
+        return 1 + SetColorsFromStyleCommand(args, false, false);
+    case u'C':
+        return 1 + SetColorsFromStyleCommand(args, false, true);
+    case u'g':
+        return 1 + SetColorsFromStyleCommand(args, true, false);
+    case u'G':
+        return 1 + SetColorsFromStyleCommand(args, true, true);
     default:
         if (c >= u'0' && c <= u'9')
         {
@@ -252,8 +267,8 @@ int vexoTextGeomGen::HandleStyleCommand(std::u16string_view command)
     }
 }
 
-int vexoTextGeomGen::SetTextMeshGeom(std::span<Vector3> pos, std::span<Vector2> uv, std::span<Vector2> uv2, std::span<Color32> color, int offset,
-                                     const GeomData& geomData)
+int vexoTextGeomGen::SetTextMeshGeom(std::span<Vector3> pos, std::span<Vector2> uv, std::span<Vector2> uv2, std::span<Color32> color,
+                                     int offset, const GeomData& geomData)
 {
     const vexoTextMeshData& data = *geomData.textMeshData;
     const vexoFontData& font = *geomData.fontInst;

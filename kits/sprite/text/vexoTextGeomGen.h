@@ -3,22 +3,11 @@
 #include <string>
 
 #include "kits/sprite/text/vexoFontData.h"
+#include "scripting-api/Text/TextTypes.h"
 
 namespace VexoKit
 {
-// The engine's text anchor order: upper row first.
-enum class TextAnchor : int32_t
-{
-    UpperLeft = 0,
-    UpperCenter = 1,
-    UpperRight = 2,
-    MiddleLeft = 3,
-    MiddleCenter = 4,
-    MiddleRight = 5,
-    LowerLeft = 6,
-    LowerCenter = 7,
-    LowerRight = 8,
-};
+using VelkoEngine::TextAnchor;
 
 // The settings of a text mesh.
 struct vexoTextMeshData

@@ -39,11 +39,11 @@ struct Recorder : vexoAnimatorSpriteTarget
     void Attach(vexoSpriteAnimator& animator)
     {
         animator.SetTarget(this);
-        animator.AnimationEventTriggered = [](void* user, vexoSpriteAnimator&, vexoSpriteAnimationClip*, int frame) {
-            static_cast<Recorder*>(user)->events.push_back(frame);
-        };
+        animator.AnimationEventTriggered = [](void* user, vexoSpriteAnimator&, vexoSpriteAnimationClip*, int frame)
+        { static_cast<Recorder*>(user)->events.push_back(frame); };
         animator.animationEventUser = this;
-        animator.AnimationCompleted = [](void* user, vexoSpriteAnimator& a, vexoSpriteAnimationClip*) {
+        animator.AnimationCompleted = [](void* user, vexoSpriteAnimator& a, vexoSpriteAnimationClip*)
+        {
             auto* self = static_cast<Recorder*>(user);
             ++self->completions;
             self->playingAtCompletion = a.Playing();

@@ -17,8 +17,9 @@ TEST(SpriteGeomGen, AnchorOffsetsTruncateAndMeasureDownFromTheTop)
         float w, h;
         Vector2 expected;
     } cases[] = {
-        {Anchor::MiddleCenter, 5, 3, Vector2(2, 1)}, {Anchor::LowerRight, 64, 32, Vector2(64, 32)}, {Anchor::UpperLeft, 64, 32, Vector2(0, 0)},
-        {Anchor::LowerLeft, 7, 9, Vector2(0, 9)},    {Anchor::UpperCenter, 7, 9, Vector2(3, 0)},    {Anchor::MiddleRight, 7.9f, 9, Vector2(7, 4)},
+        {Anchor::MiddleCenter, 5, 3, Vector2(2, 1)},    {Anchor::LowerRight, 64, 32, Vector2(64, 32)},
+        {Anchor::UpperLeft, 64, 32, Vector2(0, 0)},     {Anchor::LowerLeft, 7, 9, Vector2(0, 9)},
+        {Anchor::UpperCenter, 7, 9, Vector2(3, 0)},     {Anchor::MiddleRight, 7.9f, 9, Vector2(7, 4)},
         {static_cast<Anchor>(12), 7, 9, Vector2(0, 0)},
     };
     for (const Case& c : cases)
@@ -104,7 +105,8 @@ TEST(SpriteGeomGen, BoxMeshWindingFollowsHandednessOfMatrixAndScale)
     }
     std::vector<Vector3> pos(8);
     std::vector<int32_t> indices(36);
-    vexoSpriteGeomGen::SetBoxMeshData(pos, indices, 0, 0, 0, Vector3(1, 2, 3), Vector3(0.5f, 1, 2), Matrix4x4::identity(), Vector3(2, 1, 1));
+    vexoSpriteGeomGen::SetBoxMeshData(pos, indices, 0, 0, 0, Vector3(1, 2, 3), Vector3(0.5f, 1, 2), Matrix4x4::identity(),
+                                      Vector3(2, 1, 1));
     ExpectVec(pos[0], Vector3(1, 1, 1));
     ExpectVec(pos[7], Vector3(3, 3, 5));
 }
@@ -235,7 +237,8 @@ TEST(ClippedSpriteGeometry, ClipInsideTheTrimmedMarginCollapsesToTheQuadEdge)
     std::vector<Vector3> pos(4);
     std::vector<Vector2> uv(4);
     Vector3 center, extents;
-    vexoSpriteGeomGen::SetClippedSpriteGeom(pos, uv, 0, center, extents, def, Vector3(1, 1, 1), Vector2(0, 0), Vector2(0.2f, 1), 0.0f, 0.5f);
+    vexoSpriteGeomGen::SetClippedSpriteGeom(pos, uv, 0, center, extents, def, Vector3(1, 1, 1), Vector2(0, 0), Vector2(0.2f, 1), 0.0f,
+                                            0.5f);
     EXPECT_FLOAT_EQ(pos[0].x, 10.0f);
     EXPECT_FLOAT_EQ(pos[1].x, 10.0f);
     EXPECT_FLOAT_EQ(extents.x, 0.0f);
@@ -248,7 +251,8 @@ TEST(ClippedSpriteGeometry, TurnedSpritesExchangeTheTextureAxes)
     std::vector<Vector3> pos(4);
     std::vector<Vector2> uv(4);
     Vector3 center, extents;
-    vexoSpriteGeomGen::SetClippedSpriteGeom(pos, uv, 0, center, extents, def, Vector3(1, 1, 1), Vector2(0, 0), Vector2(0.5f, 1), 0.0f, 0.5f);
+    vexoSpriteGeomGen::SetClippedSpriteGeom(pos, uv, 0, center, extents, def, Vector3(1, 1, 1), Vector2(0, 0), Vector2(0.5f, 1), 0.0f,
+                                            0.5f);
     ExpectVec(uv[0], Vector2(0, 0));
     ExpectVec(uv[1], Vector2(0, 0.5f));
     ExpectVec(uv[2], Vector2(1, 0));

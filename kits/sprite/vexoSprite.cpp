@@ -1,0 +1,564 @@
+#include "kits/sprite/vexoSprite.h"
+
+#include <algorithm>
+
+#include "kits/sprite/vexoKitLog.h"
+#include "kits/sprite/vexoSpriteGeomGen.h"
+
+namespace VexoKit
+{
+void vexoMeshBuffers::Clear()
+{
+    vertices.clear();
+    normals.clear();
+    tangents.clear();
+    uv.clear();
+    colors.clear();
+    triangles.clear();
+    bounds = Bounds();
+}
+
+void vexoMeshBuffers::RecalculateBounds()
+{
+    if (vertices.empty())
+    {
+        bounds = Bounds();
+        return;
+    }
+    Vector3 lo = vertices[0], hi = vertices[0];
+    for (const Vector3& v : vertices)
+    {
+        lo = Vector3::Min(lo, v);
+        hi = Vector3::Max(hi, v);
+    }
+    bounds.SetMinMax(lo, hi);
+}
+
+// ---- base ----------------------------------------------------------------
+
+void vexoBaseSprite::InitInstance()
+{
+    if (collectionInst == nullptr && collection != nullptr)
+        collectionInst = collection->inst();
+}
+
+int vexoBaseSprite::ClampedId(int id)
+{
+    int count = collectionInst != nullptr ? static_cast<int>(collectionInst->spriteDefinitions.size()) : 0;
+    if (count == 0)
+        return 0;
+    return std::clamp(id, 0, count - 1);
+}
+
+const vexoSpriteDefinition* vexoBaseSprite::Definition()
+{
+    InitInstance();
+    if (collectionInst == nullptr || _spriteId < 0 || _spriteId >= static_cast<int>(collectionInst->spriteDefinitions.size()))
+        return nullptr;
+    return &collectionInst->spriteDefinitions[static_cast<size_t>(_spriteId)];
+}
+
+vexoSpriteDefinition* vexoBaseSprite::CurrentSprite()
+{
+    return const_cast<vexoSpriteDefinition*>(Definition());
+}
+
+void vexoBaseSprite::CallSpriteChanged()
+{
+    for (const Handler& h : m_SpriteChanged)
+        h.function(h.user, *this);
+}
+
+void vexoBaseSprite::RemoveSpriteChanged(SpriteChangedHandler handler, void* user)
+{
+    for (auto it = m_SpriteChanged.rbegin(); it != m_SpriteChanged.rend(); ++it)
+        if (it->function == handler && it->user == user)
+        {
+            m_SpriteChanged.erase(std::next(it).base());
+            return;
+        }
+}
+
+void vexoBaseSprite::set_spriteId(int value)
+{
+    if (value == _spriteId)
+        return;
+    InitInstance();
+    // A collection without definitions keeps the sprite as it is.
+    if (collectionInst == nullptr || collectionInst->spriteDefinitions.empty())
+        return;
+    value = ClampedId(value);
+    const auto& defs = collectionInst->spriteDefinitions;
+    bool oldValid = _spriteId >= 0 && _spriteId < static_cast<int>(defs.size());
+    const vexoSpriteDefinition& next = defs[static_cast<size_t>(value)];
+    bool cheap = oldValid && GetCurrentVertexCount() == static_cast<int>(next.positions.size()) &&
+                 defs[static_cast<size_t>(_spriteId)].complexGeometry == next.complexGeometry;
+    _spriteId = value;
+    if (cheap)
+        UpdateVertices();
+    else
+        UpdateGeometry();
+    UpdateMaterial();
+    UpdateCollider();
+    CallSpriteChanged();
+}
+
+bool vexoBaseSprite::SetSprite(const std::string& spriteName)
+{
+    int id = collection != nullptr ? collection->GetSpriteIdByName(spriteName, -1) : -1;
+    if (id == -1)
+    {
+        VexoLogError("SetSprite - Sprite not found in collection: " + spriteName);
+        return false;
+    }
+    set_spriteId(id);
+    return true;
+}
+
+void vexoBaseSprite::SetSprite(vexoSpriteCollectionData* newCollection, int newSpriteId)
+{
+    if (newCollection != collection)
+    {
+        collection = newCollection;
+        collectionInst = newCollection != nullptr ? newCollection->inst() : nullptr;
+        _spriteId = -1;
+        set_spriteId(newSpriteId);
+        UpdateMaterial();
+    }
+    else
+        set_spriteId(newSpriteId);
+}
+
+bool vexoBaseSprite::SetSprite(vexoSpriteCollectionData* newCollection, const std::string& spriteName)
+{
+    int id = newCollection != nullptr ? newCollection->GetSpriteIdByName(spriteName, -1) : -1;
+    if (id == -1)
+    {
+        VexoLogError("SetSprite - Sprite not found in collection: " + spriteName);
+        return false;
+    }
+    SetSprite(newCollection, id);
+    return true;
+}
+
+int vexoBaseSprite::GetSpriteIdByName(const std::string& name)
+{
+    InitInstance();
+    return collectionInst != nullptr ? collectionInst->GetSpriteIdByName(name, 0) : 0;
+}
+
+void vexoBaseSprite::set_color(const Color& value)
+{
+    if (value.r == _color.r && value.g == _color.g && value.b == _color.b && value.a == _color.a)
+        return;
+    _color = value;
+    InitInstance();
+    UpdateColors();
+}
+
+void vexoBaseSprite::set_scale(const Vector3& value)
+{
+    if (value == _scale)
+        return;
+    _scale = value;
+    InitInstance();
+    UpdateVertices();
+    UpdateCollider();
+    CallSpriteChanged();
+}
+
+void vexoBaseSprite::SetSortingOrder(int value)
+{
+    if (mesh.sortingOrder == value)
+        return;
+    renderLayer = value;
+    mesh.sortingOrder = value;
+}
+
+Bounds vexoBaseSprite::GetBounds()
+{
+    const vexoSpriteDefinition* def = Definition();
+    if (def == nullptr)
+        return Bounds();
+    Vector3 absScale(std::fabs(_scale.x), std::fabs(_scale.y), std::fabs(_scale.z));
+    return Bounds(Vector3::Scale(def->BoundsCenter(), _scale), Vector3::Scale(def->BoundsSize(), absScale));
+}
+
+Bounds vexoBaseSprite::GetUntrimmedBounds()
+{
+    const vexoSpriteDefinition* def = Definition();
+    if (def == nullptr)
+        return Bounds();
+    Vector3 absScale(std::fabs(_scale.x), std::fabs(_scale.y), std::fabs(_scale.z));
+    return Bounds(Vector3::Scale(def->UntrimmedCenter(), _scale), Vector3::Scale(def->UntrimmedSize(), absScale));
+}
+
+Bounds vexoBaseSprite::AdjustedMeshBounds(Bounds bounds, int layer)
+{
+    Vector3 c = bounds.center();
+    c.z = static_cast<float>(-layer * 0.01);
+    bounds.set_center(c);
+    return bounds;
+}
+
+void vexoBaseSprite::SetColors(std::span<Color32> colors, int count)
+{
+    bool premul = collectionInst != nullptr && collectionInst->premultipliedAlpha;
+    vexoSpriteGeomGen::SetSpriteColors(colors, 0, std::min(count, static_cast<int>(colors.size())), _color, premul);
+}
+
+void vexoBaseSprite::RewriteColorsOrBuild()
+{
+    if (mesh.colors.empty())
+    {
+        Build();
+        return;
+    }
+    SetColors(mesh.colors, static_cast<int>(mesh.colors.size()));
+    ++mesh.colorWrites;
+}
+
+void vexoBaseSprite::UpdateMaterial()
+{
+    const vexoSpriteDefinition* def = Definition();
+    VelkoEngine::Material* m = def != nullptr ? def->materialInst : nullptr;
+    if (mesh.material != m)
+    {
+        mesh.material = m;
+        ++mesh.materialWrites;
+    }
+}
+
+void vexoBaseSprite::ForceBuild()
+{
+    if (collection == nullptr)
+        return;
+    collectionInst = collection->inst();
+    if (_spriteId < 0 || _spriteId >= static_cast<int>(collectionInst->spriteDefinitions.size()))
+        set_spriteId(0);
+    Build();
+    CallSpriteChanged();
+}
+
+void vexoBaseSprite::Awake()
+{
+    if (collection != nullptr)
+        collectionInst = collection->inst();
+    mesh.sortingOrder = renderLayer;
+}
+
+void vexoBaseSprite::MakePixelPerfect(PixelPerfectCamera camera, float size)
+{
+    float s = 1.0f;
+    if (camera == PixelPerfectCamera::Kit && collection != nullptr)
+    {
+        if (collection->version <= 1)
+            VexoLogError("Need to rebuild sprite collection.");
+        s = size * collection->invOrthoSize * collection->halfTargetHeight;
+    }
+    else if (camera == PixelPerfectCamera::Main && collection != nullptr)
+        s = size * collection->invOrthoSize;
+    else
+        VexoLogError("Main camera not found.");
+    auto sign = [](float v) { return v >= 0.0f ? 1.0f : -1.0f; };
+    set_scale(Vector3(s * sign(_scale.x), s * sign(_scale.y), s * sign(_scale.z)));
+}
+
+// ---- plain ---------------------------------------------------------------
+
+void vexoSprite::Awake()
+{
+    vexoBaseSprite::Awake();
+    if (collection != nullptr)
+    {
+        if (_spriteId < 0 || _spriteId >= collection->Count())
+            _spriteId = 0;
+        Build();
+    }
+}
+
+void vexoSprite::SetPositions()
+{
+    const vexoSpriteDefinition* def = Definition();
+    if (def == nullptr)
+        return;
+    size_t n = std::min(def->positions.size(), mesh.vertices.size());
+    for (size_t i = 0; i < n; ++i)
+        mesh.vertices[i] = Vector3::Scale(def->positions[i], _scale);
+    if (!mesh.normals.empty())
+        std::copy_n(def->normals.begin(), std::min(def->normals.size(), mesh.normals.size()), mesh.normals.begin());
+    if (!mesh.tangents.empty())
+        std::copy_n(def->tangents.begin(), std::min(def->tangents.size(), mesh.tangents.size()), mesh.tangents.begin());
+}
+
+void vexoSprite::Build()
+{
+    const vexoSpriteDefinition* def = Definition();
+    if (def == nullptr)
+        return;
+    mesh.Clear();
+    mesh.vertices.resize(def->positions.size());
+    mesh.colors.resize(def->positions.size());
+    mesh.normals.resize(def->normals.size());
+    mesh.tangents.resize(def->tangents.size());
+    SetPositions();
+    SetColors(mesh.colors, static_cast<int>(mesh.colors.size()));
+    mesh.uv = def->uvs;
+    mesh.triangles = def->indices;
+    mesh.bounds = AdjustedMeshBounds(GetBounds(), renderLayer);
+    ++mesh.vertexWrites;
+    ++mesh.colorWrites;
+    ++mesh.triangleWrites;
+    UpdateMaterial();
+    CreateCollider();
+}
+
+void vexoSprite::UpdateGeometry()
+{
+    const vexoSpriteDefinition* def = Definition();
+    if (def == nullptr)
+        return;
+    if (mesh.vertices.size() != def->positions.size())
+    {
+        mesh.vertices.resize(def->positions.size());
+        mesh.colors.resize(def->positions.size());
+    }
+    mesh.normals.resize(def->normals.size());
+    mesh.tangents.resize(def->tangents.size());
+    SetPositions();
+    SetColors(mesh.colors, static_cast<int>(mesh.colors.size()));
+    mesh.uv = def->uvs;
+    mesh.bounds = AdjustedMeshBounds(GetBounds(), renderLayer);
+    mesh.triangles = def->indices;
+    ++mesh.vertexWrites;
+    ++mesh.colorWrites;
+    ++mesh.triangleWrites;
+}
+
+void vexoSprite::UpdateVertices()
+{
+    const vexoSpriteDefinition* def = Definition();
+    if (def == nullptr || mesh.vertices.empty())
+        return;
+    if (def->normals.size() != mesh.normals.size())
+        mesh.normals.resize(def->normals.size());
+    if (def->tangents.size() != mesh.tangents.size())
+        mesh.tangents.resize(def->tangents.size());
+    SetPositions();
+    std::copy_n(def->uvs.begin(), std::min(def->uvs.size(), mesh.uv.size()), mesh.uv.begin());
+    mesh.bounds = AdjustedMeshBounds(GetBounds(), renderLayer);
+    ++mesh.vertexWrites;
+}
+
+void vexoSprite::UpdateColors()
+{
+    if (mesh.colors.empty())
+        return;
+    SetColors(mesh.colors, static_cast<int>(mesh.colors.size()));
+    ++mesh.colorWrites;
+}
+
+// ---- sliced --------------------------------------------------------------
+
+void vexoSlicedSprite::SetBorderOnly(bool value)
+{
+    if (value == _borderOnly)
+        return;
+    _borderOnly = value;
+    if (!mesh.vertices.empty())
+        SetIndices();
+}
+
+void vexoSlicedSprite::SetBorder(float left, float bottom, float right, float top)
+{
+    if (left == borderLeft && bottom == borderBottom && right == borderRight && top == borderTop)
+        return;
+    borderLeft = left;
+    borderBottom = bottom;
+    borderRight = right;
+    borderTop = top;
+    UpdateVertices();
+}
+
+void vexoSlicedSprite::SetIndices()
+{
+    const vexoSpriteDefinition* def = Definition();
+    mesh.triangles.assign(_borderOnly ? 48 : 54, 0);
+    if (def != nullptr)
+        vexoSpriteGeomGen::SetSlicedSpriteIndices(mesh.triangles, 0, 0, *def, _borderOnly);
+    ++mesh.triangleWrites;
+}
+
+void vexoSlicedSprite::SetGeometry()
+{
+    const vexoSpriteDefinition* def = Definition();
+    if (def == nullptr)
+        return;
+    vexoSpriteGeomGen::SetSlicedSpriteGeom(mesh.vertices, mesh.uv, 0, boundsCenter, boundsExtents, *def, _scale, _dimensions,
+                                           Vector2(borderLeft, borderBottom), Vector2(borderRight, borderTop), _anchor, 0.0f, 0.5f);
+    if (!mesh.normals.empty() || !mesh.tangents.empty())
+        vexoSpriteGeomGen::SetSpriteVertexNormals(mesh.vertices, mesh.vertices[0], mesh.vertices[15], def->normals, def->tangents,
+                                                  mesh.normals, mesh.tangents);
+    if (def->positions.size() != 4 || def->complexGeometry)
+        std::fill(mesh.vertices.begin(), mesh.vertices.end(), Vector3());
+}
+
+void vexoSlicedSprite::Build()
+{
+    const vexoSpriteDefinition* def = Definition();
+    if (def == nullptr)
+        return;
+    mesh.Clear();
+    mesh.uv.resize(16);
+    mesh.vertices.resize(16);
+    mesh.colors.resize(16);
+    mesh.normals.resize(def->normals.empty() ? 0 : 16);
+    mesh.tangents.resize(def->tangents.empty() ? 0 : 16);
+    SetIndices();
+    SetGeometry();
+    SetColors(mesh.colors, 16);
+    mesh.RecalculateBounds();
+    mesh.bounds = AdjustedMeshBounds(mesh.bounds, renderLayer);
+    ++mesh.vertexWrites;
+    ++mesh.colorWrites;
+    UpdateCollider();
+    UpdateMaterial();
+}
+
+void vexoSlicedSprite::UpdateVertices()
+{
+    if (mesh.vertices.empty())
+    {
+        Build();
+        return;
+    }
+    SetGeometry();
+    mesh.RecalculateBounds();
+    mesh.bounds = AdjustedMeshBounds(mesh.bounds, renderLayer);
+    ++mesh.vertexWrites;
+    UpdateCollider();
+}
+
+// ---- clipped -------------------------------------------------------------
+
+void vexoClippedSprite::set_clipBottomLeft(const Vector2& value)
+{
+    if (value != _clipBottomLeft)
+    {
+        _clipBottomLeft = value;
+        Build();
+        UpdateCollider();
+    }
+}
+
+void vexoClippedSprite::set_clipTopRight(const Vector2& value)
+{
+    if (value != _clipTopRight)
+    {
+        _clipTopRight = value;
+        Build();
+        UpdateCollider();
+    }
+}
+
+Rect vexoClippedSprite::ClipRect() const
+{
+    return Rect(_clipBottomLeft.x, _clipBottomLeft.y, _clipTopRight.x - _clipBottomLeft.x, _clipTopRight.y - _clipBottomLeft.y);
+}
+
+void vexoClippedSprite::SetClipRect(const Rect& r)
+{
+    set_clipBottomLeft(Vector2(r.x(), r.y()));
+    set_clipTopRight(Vector2(r.x() + r.width(), r.y() + r.height()));
+}
+
+void vexoClippedSprite::Build()
+{
+    const vexoSpriteDefinition* def = Definition();
+    if (def == nullptr)
+        return;
+    mesh.Clear();
+    mesh.vertices.resize(4);
+    mesh.uv.resize(4);
+    mesh.colors.resize(4);
+    mesh.normals.resize(def->normals.empty() ? 0 : 4);
+    mesh.tangents.resize(def->tangents.empty() ? 0 : 4);
+    vexoSpriteGeomGen::SetClippedSpriteGeom(mesh.vertices, mesh.uv, 0, boundsCenter, boundsExtents, *def, _scale, _clipBottomLeft,
+                                            _clipTopRight, 0.0f, 0.5f);
+    if (!mesh.normals.empty() || !mesh.tangents.empty())
+        vexoSpriteGeomGen::SetSpriteVertexNormals(mesh.vertices, mesh.vertices[0], mesh.vertices[3], def->normals, def->tangents,
+                                                  mesh.normals, mesh.tangents);
+    if (def->positions.size() == 4)
+        SetColors(mesh.colors, 4);
+    mesh.triangles.assign(6, 0);
+    vexoSpriteGeomGen::SetClippedSpriteIndices(mesh.triangles, 0, 0, *def);
+    mesh.RecalculateBounds();
+    mesh.bounds = AdjustedMeshBounds(mesh.bounds, renderLayer);
+    ++mesh.vertexWrites;
+    ++mesh.colorWrites;
+    ++mesh.triangleWrites;
+    UpdateCollider();
+    UpdateMaterial();
+}
+
+// ---- tiled ---------------------------------------------------------------
+
+void vexoRectSprite::set_dimensions(const Vector2& value)
+{
+    if (value != _dimensions)
+    {
+        _dimensions = value;
+        UpdateVertices();
+        UpdateCollider();
+    }
+}
+
+void vexoRectSprite::set_anchor(Anchor value)
+{
+    if (value != _anchor)
+    {
+        _anchor = value;
+        UpdateVertices();
+        UpdateCollider();
+    }
+}
+
+void vexoTiledSprite::Build()
+{
+    const vexoSpriteDefinition* def = Definition();
+    if (def == nullptr)
+        return;
+    int nv = 0, ni = 0;
+    vexoSpriteGeomGen::GetTiledSpriteGeomDesc(nv, ni, *def, _dimensions);
+    bool reuse = static_cast<int>(mesh.uv.size()) == nv && static_cast<int>(mesh.triangles.size()) == ni;
+    if (!reuse)
+    {
+        mesh.uv.assign(static_cast<size_t>(nv), Vector2());
+        mesh.vertices.assign(static_cast<size_t>(nv), Vector3());
+        mesh.colors.assign(static_cast<size_t>(nv), Color32());
+        mesh.triangles.assign(static_cast<size_t>(ni), 0);
+    }
+    mesh.normals.resize(def->normals.empty() ? 0 : static_cast<size_t>(nv));
+    mesh.tangents.resize(def->tangents.empty() ? 0 : static_cast<size_t>(nv));
+    vexoSpriteGeomGen::SetTiledSpriteGeom(mesh.vertices, mesh.uv, 0, boundsCenter, boundsExtents, *def, _scale, _dimensions, _anchor, 0.0f,
+                                          0.5f);
+    vexoSpriteGeomGen::SetTiledSpriteIndices(mesh.triangles, 0, 0, *def, _dimensions);
+    if (!def->positions.empty() && (!mesh.normals.empty() || !mesh.tangents.empty()))
+    {
+        Vector2 t = def->texelSize;
+        Vector3 p0 = def->positions[0], p3 = def->positions[def->positions.size() > 3 ? 3 : 0];
+        Vector3 lo(p0.x * _dimensions.x * t.x * _scale.x, p0.y * _dimensions.y * t.y * _scale.y, 0);
+        Vector3 hi(p3.x * _dimensions.x * t.x * _scale.x, p3.y * _dimensions.y * t.y * _scale.y, 0);
+        vexoSpriteGeomGen::SetSpriteVertexNormals(mesh.vertices, lo, hi, def->normals, def->tangents, mesh.normals, mesh.tangents);
+    }
+    SetColors(mesh.colors, nv);
+    mesh.RecalculateBounds();
+    mesh.bounds = AdjustedMeshBounds(mesh.bounds, renderLayer);
+    ++mesh.vertexWrites;
+    ++mesh.colorWrites;
+    ++mesh.triangleWrites;
+    UpdateCollider();
+    UpdateMaterial();
+}
+
+} // namespace VexoKit

@@ -1,0 +1,209 @@
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kits/sprite/vexoSpriteCollectionData.h"
+
+namespace VexoKit
+{
+// A sprite's mesh as the kit writes it; the engine binding copies what was
+// written into the engine mesh. The write counters tell which parts a change
+// touched.
+struct vexoMeshBuffers
+{
+    std::vector<Vector3> vertices;
+    std::vector<Vector3> normals;
+    std::vector<Vector4> tangents;
+    std::vector<Vector2> uv;
+    std::vector<Color32> colors;
+    std::vector<int32_t> triangles;
+    Bounds bounds;
+    VelkoEngine::Material* material = nullptr;
+    int sortingOrder = 0;
+    int vertexWrites = 0;
+    int colorWrites = 0;
+    int triangleWrites = 0;
+    int materialWrites = 0;
+
+    void Clear();
+    void RecalculateBounds();
+};
+
+// The base of every sprite kind: collection and sprite id, colour, scale,
+// render layer; it picks the narrowest rebuild a change needs.
+class vexoBaseSprite
+{
+public:
+    using SpriteChangedHandler = void (*)(void* user, vexoBaseSprite& sprite);
+
+    vexoSpriteCollectionData* collection = nullptr;
+    vexoSpriteCollectionData* collectionInst = nullptr;
+    Color _color = Color(1, 1, 1, 1);
+    Vector3 _scale = Vector3(1, 1, 1);
+    int32_t _spriteId = 0;
+    int32_t renderLayer = 0;
+    vexoMeshBuffers mesh;
+
+    virtual ~vexoBaseSprite() = default;
+
+    vexoSpriteCollectionData* Collection() const { return collection; }
+    void SetCollection(vexoSpriteCollectionData* value)
+    {
+        collection = value;
+        collectionInst = value != nullptr ? value->inst() : nullptr;
+    }
+    Color color() const { return _color; }
+    void set_color(const Color& value);
+    Vector3 scale() const { return _scale; }
+    void set_scale(const Vector3& value);
+    int spriteId() const { return _spriteId; }
+    void set_spriteId(int value);
+    bool FlipX() const { return _scale.x < 0.0f; }
+    void SetFlipX(bool flip) { set_scale(Vector3(std::fabs(_scale.x) * (flip ? -1.0f : 1.0f), _scale.y, _scale.z)); }
+    bool FlipY() const { return _scale.y < 0.0f; }
+    void SetFlipY(bool flip) { set_scale(Vector3(_scale.x, std::fabs(_scale.y) * (flip ? -1.0f : 1.0f), _scale.z)); }
+    int SortingOrder() const { return mesh.sortingOrder; }
+    void SetSortingOrder(int value);
+
+    vexoSpriteDefinition* CurrentSprite();
+    void SetSprite(int newSpriteId) { set_spriteId(newSpriteId); }
+    bool SetSprite(const std::string& spriteName);
+    void SetSprite(vexoSpriteCollectionData* newCollection, int newSpriteId);
+    bool SetSprite(vexoSpriteCollectionData* newCollection, const std::string& spriteName);
+    int GetSpriteIdByName(const std::string& name);
+    Bounds GetBounds();
+    Bounds GetUntrimmedBounds();
+    static Bounds AdjustedMeshBounds(Bounds bounds, int renderLayer);
+
+    void AddSpriteChanged(SpriteChangedHandler handler, void* user) { m_SpriteChanged.push_back({handler, user}); }
+    void RemoveSpriteChanged(SpriteChangedHandler handler, void* user);
+
+    bool UsesSpriteCollection(const vexoSpriteCollectionData* c) const { return collection == c; }
+    virtual void ForceBuild();
+    virtual void Build() = 0;
+    // Which camera the pixel-perfect scale comes from.
+    enum class PixelPerfectCamera
+    {
+        Kit,  // size = the kit camera's size at the sprite's distance
+        Main, // size = the main camera's orthographic size (or perspective scale)
+        None,
+    };
+    // Scales the sprite so that one texel covers one screen pixel.
+    void MakePixelPerfect(PixelPerfectCamera camera, float size);
+
+    // The engine's `Awake`.
+    virtual void Awake();
+
+protected:
+    virtual void UpdateMaterial();
+    virtual void UpdateColors() = 0;
+    virtual void UpdateVertices() = 0;
+    virtual void UpdateGeometry() = 0;
+    virtual int GetCurrentVertexCount() = 0;
+    virtual void UpdateCollider() {}
+    virtual void CreateCollider() {}
+
+    void InitInstance();
+    void SetColors(std::span<Color32> colors, int count);
+    // Kinds that own their whole mesh: colours alone, or a build when none exist.
+    void RewriteColorsOrBuild();
+    void CallSpriteChanged();
+    // The id clamped into the definitions (0 for a collection without any).
+    int ClampedId(int id);
+    // Geometry needs the current definition; null when there is none.
+    const vexoSpriteDefinition* Definition();
+
+private:
+    struct Handler
+    {
+        SpriteChangedHandler function;
+        void* user;
+    };
+    std::vector<Handler> m_SpriteChanged;
+};
+
+// The plain sprite: a definition's own mesh, scaled and coloured.
+class vexoSprite : public vexoBaseSprite
+{
+public:
+    void Awake() override;
+    void Build() override;
+
+protected:
+    void UpdateColors() override;
+    void UpdateVertices() override;
+    void UpdateGeometry() override;
+    int GetCurrentVertexCount() override { return static_cast<int>(mesh.vertices.size()); }
+    void SetPositions();
+};
+
+// A sprite kind sized by a rectangle in the collection's pixels and placed
+// by an anchor.
+class vexoRectSprite : public vexoBaseSprite
+{
+public:
+    Vector2 _dimensions = Vector2(50, 50);
+    Anchor _anchor = Anchor::LowerLeft;
+    Vector3 boundsCenter, boundsExtents;
+
+    void set_dimensions(const Vector2& value);
+    void set_anchor(Anchor value);
+
+protected:
+    void UpdateColors() override { RewriteColorsOrBuild(); }
+};
+
+// Nine-slice: borders keep their size, the centre stretches.
+class vexoSlicedSprite : public vexoRectSprite
+{
+public:
+    bool _borderOnly = false;
+    float borderTop = 0.2f, borderBottom = 0.2f, borderLeft = 0.2f, borderRight = 0.2f;
+
+    void SetBorderOnly(bool value);
+    void SetBorder(float left, float bottom, float right, float top);
+    void Build() override;
+
+protected:
+    void UpdateVertices() override;
+    void UpdateGeometry() override { UpdateVertices(); }
+    int GetCurrentVertexCount() override { return 16; }
+    void SetGeometry();
+    void SetIndices();
+};
+
+// A part of the sprite given as fractions of its untrimmed rectangle.
+class vexoClippedSprite : public vexoBaseSprite
+{
+public:
+    Vector2 _clipBottomLeft = Vector2(0, 0);
+    Vector2 _clipTopRight = Vector2(1, 1);
+    Vector3 boundsCenter, boundsExtents;
+
+    void set_clipBottomLeft(const Vector2& value);
+    void set_clipTopRight(const Vector2& value);
+    Rect ClipRect() const;
+    void SetClipRect(const Rect& r);
+    void Build() override;
+
+protected:
+    void UpdateColors() override { RewriteColorsOrBuild(); }
+    void UpdateVertices() override { Build(); }
+    void UpdateGeometry() override { Build(); }
+    int GetCurrentVertexCount() override { return 4; }
+};
+
+// Copies of the sprite side by side over a rectangle.
+class vexoTiledSprite : public vexoRectSprite
+{
+public:
+    void Build() override;
+
+protected:
+    void UpdateVertices() override { Build(); }
+    void UpdateGeometry() override { Build(); }
+    int GetCurrentVertexCount() override { return 16; }
+};
+} // namespace VexoKit

@@ -1,0 +1,219 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kits/sprite/vexoKitLog.h"
+#include "kits/sprite/vexoSprite.h"
+#include "tests/kits/sprite/SpriteKitTestSupport.h"
+
+namespace SpriteComponentTestsFile
+{
+using namespace SpriteKitTestSupport;
+
+std::vector<std::string>* s_SpriteLog = nullptr;
+
+struct SpriteFixture : testing::Test
+{
+    vexoSpriteCollectionData collection;
+    std::vector<std::string> log;
+    VexoLogSink saved = nullptr;
+    int changes = 0;
+
+    void SetUp() override
+    {
+        s_SpriteLog = &log;
+        saved = SetVexoLogSink([](const std::string& m) { s_SpriteLog->push_back(m); });
+        collection.spriteCollectionName = "actors";
+        collection.version = 3;
+        const char* names[] = {"idle", "walk", "jump"};
+        for (int i = 0; i < 3; ++i)
+        {
+            vexoSpriteDefinition def = MakeQuad(2.0f + i, 2, -1, -1);
+            def.name = names[i];
+            collection.spriteDefinitions.push_back(def);
+        }
+        // A complex one: six vertices.
+        vexoSpriteDefinition hex = MakeQuad(2, 2, -1, -1);
+        hex.name = "hex";
+        hex.complexGeometry = true;
+        hex.positions.push_back(Vector3(0, 2, 0));
+        hex.positions.push_back(Vector3(0, -2, 0));
+        hex.uvs.push_back(Vector2(0.5f, 1));
+        hex.uvs.push_back(Vector2(0.5f, 0));
+        hex.indices = {0, 3, 1, 2, 3, 0, 2, 4, 3, 0, 1, 5};
+        collection.spriteDefinitions.push_back(hex);
+    }
+    void TearDown() override
+    {
+        SetVexoLogSink(saved);
+        s_SpriteLog = nullptr;
+    }
+    void Watch(vexoBaseSprite& sprite)
+    {
+        sprite.AddSpriteChanged([](void* user, vexoBaseSprite&) { ++*static_cast<int*>(user); }, &changes);
+    }
+};
+
+TEST_F(SpriteFixture, SwitchingBetweenQuadsRewritesOnlyVerticesAndUvs)
+{
+    vexoSprite sprite;
+    sprite.collection = &collection;
+    sprite.Awake();
+    Watch(sprite);
+    const Vector3* buffer = sprite.mesh.vertices.data();
+    int triangles = sprite.mesh.triangleWrites, colours = sprite.mesh.colorWrites;
+    sprite.set_spriteId(1);
+    EXPECT_EQ(sprite.mesh.vertices.data(), buffer);
+    EXPECT_EQ(sprite.mesh.triangleWrites, triangles);
+    EXPECT_EQ(sprite.mesh.colorWrites, colours);
+    EXPECT_FLOAT_EQ(sprite.mesh.vertices[3].x, 2.0f);
+    EXPECT_EQ(changes, 1);
+    sprite.set_spriteId(1);
+    EXPECT_EQ(changes, 1) << "the same id changes nothing";
+
+    // Into the complex sprite: the whole mesh.
+    sprite.set_spriteId(99);
+    EXPECT_EQ(sprite.spriteId(), 3);
+    EXPECT_EQ(sprite.mesh.vertices.size(), 6u);
+    EXPECT_EQ(sprite.mesh.triangles.size(), 12u);
+    EXPECT_EQ(sprite.mesh.triangleWrites, triangles + 1);
+    sprite.set_spriteId(-5);
+    EXPECT_EQ(sprite.spriteId(), 0);
+    EXPECT_EQ(sprite.mesh.vertices.size(), 4u);
+}
+
+TEST_F(SpriteFixture, ColoursScaleMirrorAndLayer)
+{
+    vexoSprite sprite;
+    sprite.collection = &collection;
+    sprite.renderLayer = 3;
+    sprite.Awake();
+    EXPECT_NEAR(sprite.mesh.bounds.center().z, -0.03f, 1e-7f);
+    int vertexWrites = sprite.mesh.vertexWrites;
+    sprite.set_color(Color(1, 1, 1, 0.5f));
+    EXPECT_EQ(sprite.mesh.colors[0].r, 255);
+    EXPECT_EQ(sprite.mesh.colors[0].a, 127);
+    EXPECT_EQ(sprite.mesh.vertexWrites, vertexWrites) << "a colour touches only colours";
+    collection.premultipliedAlpha = true;
+    sprite.set_color(Color(1, 1, 1, 0.499f));
+    sprite.set_color(Color(1, 1, 1, 0.5f));
+    EXPECT_EQ(sprite.mesh.colors[2].r, 127);
+
+    sprite.set_scale(Vector3(-1, 1, 1));
+    EXPECT_TRUE(sprite.FlipX());
+    EXPECT_FLOAT_EQ(sprite.mesh.vertices[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(sprite.GetBounds().size().x, 2.0f);
+    collection.spriteDefinitions[0].boundsData[0] = Vector3(0.5f, 0, 0);
+    EXPECT_FLOAT_EQ(sprite.GetBounds().center().x, -0.5f);
+    sprite.SetFlipX(false);
+    EXPECT_FALSE(sprite.FlipX());
+}
+
+TEST_F(SpriteFixture, SetSpriteByNameAndByCollection)
+{
+    vexoSprite sprite;
+    sprite.collection = &collection;
+    sprite.Awake();
+    EXPECT_TRUE(sprite.SetSprite("jump"));
+    EXPECT_EQ(sprite.spriteId(), 2);
+    EXPECT_FALSE(sprite.SetSprite("swim"));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "SetSprite - Sprite not found in collection: swim");
+    EXPECT_EQ(sprite.spriteId(), 2);
+
+    vexoSpriteCollectionData other;
+    other.spriteDefinitions = collection.spriteDefinitions;
+    int triangles = sprite.mesh.triangleWrites;
+    sprite.SetSprite(&other, 2);
+    EXPECT_EQ(sprite.collection, &other);
+    EXPECT_EQ(sprite.mesh.triangleWrites, triangles + 1) << "another collection rebuilds the whole mesh";
+}
+
+TEST_F(SpriteFixture, CollectionLookups)
+{
+    collection.spriteDefinitions.push_back(MakeQuad(1, 1));
+    collection.spriteDefinitions.back().name = "walk";
+    collection.spriteDefinitions.push_back(vexoSpriteDefinition());
+    collection.spriteDefinitions.push_back(vexoSpriteDefinition());
+    EXPECT_EQ(collection.GetSpriteIdByName("walk"), 4);
+    EXPECT_EQ(collection.GetSpriteIdByName(""), 6);
+    EXPECT_FALSE(collection.IsValidSpriteId(6));
+    EXPECT_FALSE(collection.IsValidSpriteId(-1));
+    EXPECT_FALSE(collection.IsValidSpriteId(collection.Count()));
+    EXPECT_TRUE(collection.IsValidSpriteId(0));
+    EXPECT_EQ(collection.GetSpriteIdByName("nothing"), 0);
+    EXPECT_EQ(collection.GetSpriteDefinition("nothing"), nullptr);
+    EXPECT_EQ(collection.FirstValidDefinitionIndex(), 0);
+    collection.InitMaterialIds();
+    EXPECT_FALSE(collection.materialIdsValid);
+    EXPECT_EQ(log, (std::vector<std::string>{"Init material ids failed."}));
+
+    vexoSpriteCollectionSize ppm = vexoSpriteCollectionSize::PixelsPerMeter(100);
+    ppm.orthoSize = 7;
+    EXPECT_FLOAT_EQ(ppm.OrthoSize(), 0.5f);
+    EXPECT_FLOAT_EQ(ppm.TargetHeight(), 100.0f);
+    vexoSpriteCollectionSize ex = vexoSpriteCollectionSize::Explicit(5, 480);
+    EXPECT_FLOAT_EQ(ex.width, 480.0f);
+    EXPECT_FLOAT_EQ(ex.height, 480.0f);
+}
+
+TEST_F(SpriteFixture, PixelPerfectKeepsTheSigns)
+{
+    collection.invOrthoSize = 0.2f;
+    vexoSprite sprite;
+    sprite.collection = &collection;
+    sprite._scale = Vector3(-2, 3, 1);
+    sprite.Awake();
+    sprite.MakePixelPerfect(vexoBaseSprite::PixelPerfectCamera::Main, 5.0f);
+    ExpectVec(sprite.scale(), Vector3(-1, 1, 1));
+    sprite._scale = Vector3(-2, 3, 0);
+    sprite.MakePixelPerfect(vexoBaseSprite::PixelPerfectCamera::None, 0.0f);
+    ExpectVec(sprite.scale(), Vector3(-1, 1, 1));
+    EXPECT_EQ(log.back(), "Main camera not found.");
+    collection.version = 1;
+    collection.halfTargetHeight = 320;
+    sprite.MakePixelPerfect(vexoBaseSprite::PixelPerfectCamera::Kit, 0.01f);
+    EXPECT_EQ(log.back(), "Need to rebuild sprite collection.");
+    EXPECT_NEAR(sprite.scale().y, 0.64f, 1e-5f);
+}
+
+TEST_F(SpriteFixture, SlicedClippedAndTiledKindsBuildTheirMeshes)
+{
+    collection.spriteDefinitions[0] = MakeQuad(32, 32);
+    collection.spriteDefinitions[0].name = "panel";
+    vexoSlicedSprite sliced;
+    sliced.collection = &collection;
+    sliced.Awake();
+    sliced.Build();
+    EXPECT_EQ(sliced.mesh.vertices.size(), 16u);
+    EXPECT_EQ(sliced.mesh.triangles.size(), 54u);
+    int vertexWrites = sliced.mesh.vertexWrites;
+    sliced.SetBorderOnly(true);
+    EXPECT_EQ(sliced.mesh.triangles.size(), 48u);
+    EXPECT_EQ(sliced.mesh.vertexWrites, vertexWrites) << "border only replaces the triangles alone";
+    sliced.SetBorder(0.2f, 0.2f, 0.2f, 0.2f);
+    EXPECT_EQ(sliced.mesh.vertexWrites, vertexWrites);
+    sliced.set_dimensions(Vector2(100, 40));
+    EXPECT_FLOAT_EQ(sliced.mesh.vertices[15].x, 100.0f);
+
+    vexoClippedSprite clipped;
+    clipped.collection = &collection;
+    clipped.Awake();
+    clipped.Build();
+    clipped.set_clipTopRight(Vector2(0.5f, 1));
+    EXPECT_FLOAT_EQ(clipped.mesh.vertices[1].x, 16.0f);
+    EXPECT_EQ(clipped.mesh.triangles, (std::vector<int32_t>{0, 3, 1, 2, 3, 0}));
+
+    vexoTiledSprite tiled;
+    tiled.collection = &collection;
+    tiled.Awake();
+    tiled.set_dimensions(Vector2(100, 40));
+    EXPECT_EQ(tiled.mesh.vertices.size(), 32u);
+    const Vector3* buffer = tiled.mesh.vertices.data();
+    tiled.set_dimensions(Vector2(110, 50));
+    EXPECT_EQ(tiled.mesh.vertices.data(), buffer) << "the same tile count reuses the arrays";
+    tiled.set_dimensions(Vector2(130, 50));
+    EXPECT_EQ(tiled.mesh.vertices.size(), 40u);
+}
+} // namespace SpriteComponentTestsFile
