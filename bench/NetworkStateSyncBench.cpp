@@ -18,6 +18,7 @@
 #include "Runtime/Network/NetworkBitstreamPacker.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
+#include "tests/Support/NetworkTestObjects.h"
 
 namespace
 {
@@ -26,7 +27,7 @@ const double kSendsPerSecond = 15.0;
 
 struct SyncedObject
 {
-    std::unique_ptr<NetworkView> view;
+    TestNetworkView view;
     float position[3] = {};
     float rotation[4] = {0, 0, 0, 1};
     float scale[3] = {1, 1, 1};
@@ -34,7 +35,8 @@ struct SyncedObject
 
 struct SyncPeer
 {
-    NetworkManager manager;
+    TestNetworkManager managerObject;
+    NetworkManager& manager = *managerObject;
     std::vector<std::unique_ptr<SyncedObject>> objects;
     int mode;
 
@@ -45,9 +47,9 @@ struct SyncPeer
                                    std::vector<NetworkView*>& views) {
             objects.push_back(std::make_unique<SyncedObject>());
             SyncedObject& object = *objects.back();
-            object.view = std::make_unique<NetworkView>(manager);
+            object.view = TestNetworkView(manager);
             object.view->SetStateSynchronization(mode);
-            object.view->SetObserved([&object](NetworkBitstreamPacker& packer, const NetworkMessageInfo&) {
+            object.view->SetStateSerializer([&object](NetworkBitstreamPacker& packer, const NetworkMessageInfo&) {
                 packer.SerializeVector3(object.position, 1e-5f);
                 packer.SerializeQuaternion(object.rotation, 1e-4f);
                 packer.SerializeVector3(object.scale, 1e-5f);

@@ -8,6 +8,7 @@
 #include "Runtime/Input/InputModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Network/NetworkModule.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -44,6 +45,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kTextModule,
     &kAudioModule,
     &kAnimationModule,
+    &kNetworkModule,
     &kSpriteKitModule,
     &kGameModule,
 };

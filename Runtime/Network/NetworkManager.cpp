@@ -6,7 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/HierarchyQueries.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Core/Utilities/GUID.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -63,7 +69,21 @@ void UnlinkView(std::vector<NetworkView*>& list, NetworkView& view)
 }
 } // namespace
 
-NetworkManager::NetworkManager()
+NetworkManager* GetNetworkManagerPtr()
+{
+    Object* manager = GetManagerFromContext(ManagerContext::kNetworkManager);
+    return manager != nullptr && manager->IsDerivedFrom<NetworkManager>() ? static_cast<NetworkManager*>(manager) : nullptr;
+}
+
+template <class TransferFunction> void NetworkManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_DebugLevel, "m_DebugLevel");
+    transfer.Transfer(m_Sendrate, "m_Sendrate");
+    transfer.Transfer(m_AssetToPrefab, "m_AssetToPrefab");
+}
+
+NetworkManager::NetworkManager(MemLabelIdentifier label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
     m_StartTime = GetRealtime();
     m_ViewIDAllocator.Initialize(50, 100, 0, -1);
@@ -75,10 +95,107 @@ NetworkManager::~NetworkManager()
 {
     m_ConnectionTester.reset();
     m_Peer.Shutdown(0);
-    // Views outlive nothing of ours; unlink them so they never reach back.
+    DetachViews();
+}
+
+void NetworkManager::CleanupBeforeDestroy()
+{
+    m_ConnectionTester.reset();
+    m_Peer.Shutdown(0);
+    DetachViews();
+    Super::CleanupBeforeDestroy();
+}
+
+void NetworkManager::DetachViews()
+{
+    // The views may outlive the manager: they forget it, untouched otherwise.
+    for (NetworkView* view : m_AllViews)
+        view->ForgetManager(*this);
+    for (NetworkView* view : m_SyncViews)
+        view->ForgetManager(*this);
+    for (NetworkView* view : m_NonSyncViews)
+        view->ForgetManager(*this);
     m_SyncViews.clear();
     m_NonSyncViews.clear();
     m_AllViews.clear();
+}
+
+void NetworkManager::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    // In GUID order, so the first GUID of a prefab wins.
+    m_PrefabToAsset.clear();
+    for (const auto& [guid, prefab] : m_AssetToPrefab)
+        m_PrefabToAsset.emplace(prefab.GetInstanceID(), guid);
+}
+
+void NetworkManager::SetPrefab(const NetworkPrefabGUID& guid, GameObject* prefab)
+{
+    if (prefab == nullptr)
+        m_AssetToPrefab.erase(guid);
+    else
+        m_AssetToPrefab[guid] = PPtr<GameObject>(prefab);
+    AwakeAfterLoad(kAwakeDefault);
+}
+
+GameObject* NetworkManager::GetPrefab(const NetworkPrefabGUID& guid) const
+{
+    auto found = m_AssetToPrefab.find(guid);
+    return found == m_AssetToPrefab.end() ? nullptr : static_cast<GameObject*>(found->second);
+}
+
+bool NetworkManager::GetPrefabGUID(const GameObject& prefab, NetworkPrefabGUID& guid) const
+{
+    auto found = m_PrefabToAsset.find(prefab.GetInstanceID());
+    if (found == m_PrefabToAsset.end())
+        return false;
+    guid = found->second;
+    return true;
+}
+
+bool NetworkManager::InstantiatePrefab(const uint32_t (&guid)[4], uint8_t componentIndex, const float (&position)[3],
+                                       const float (&rotation)[4], std::vector<NetworkView*>& views)
+{
+    if (m_InstantiateHooks.instantiate)
+        return m_InstantiateHooks.instantiate(guid, componentIndex, position, rotation, views);
+    NetworkPrefabGUID key;
+    for (int i = 0; i < 4; ++i)
+        key.data[i] = guid[i];
+    GameObject* prefab = GetPrefab(key);
+    if (prefab == nullptr)
+    {
+        NetworkError("Network.Instantiate: no prefab with GUID %s is known to the network manager.",
+                     GUIDToString(key.data).c_str());
+        return false;
+    }
+    Object* clone = InstantiateObject(*prefab, Vector3f(position[0], position[1], position[2]),
+                                      Quaternionf(rotation[0], rotation[1], rotation[2], rotation[3]));
+    GameObject* cloneObject = clone != nullptr && clone->IsDerivedFrom<GameObject>() ? static_cast<GameObject*>(clone) : nullptr;
+    if (cloneObject == nullptr)
+        return false;
+    std::vector<Component*> found;
+    CollectComponentsDerivedInHierarchy(*cloneObject, ClassID::NetworkView, found);
+    for (Component* component : found)
+    {
+        NetworkView* view = static_cast<NetworkView*>(component);
+        view->SetManager(this);
+        views.push_back(view);
+    }
+    (void)componentIndex;
+    return true;
+}
+
+void NetworkManager::DestroyViewObject(NetworkView& view)
+{
+    if (m_InstantiateHooks.destroy)
+    {
+        m_InstantiateHooks.destroy(view);
+        return;
+    }
+    if (GameObject* gameObject = view.GetGameObjectPtr())
+        DestroyObjectWithChecks(gameObject, false);
+    else
+        DestroyObjectWithChecks(&view, false);
 }
 
 double NetworkManager::GetRealtime() const
@@ -1162,7 +1279,7 @@ bool NetworkManager::InstantiateFromStream(NetKit::BitStream& payload, const Net
         return false;
     }
     std::vector<NetworkView*> views;
-    if (!m_InstantiateHooks.instantiate || !m_InstantiateHooks.instantiate(guid, componentIndex, position, rotation, views))
+    if (!InstantiatePrefab(guid, componentIndex, position, rotation, views))
     {
         NetworkError("Network.Instantiate on the receiving client failed because the asset couldn't be found in the "
                      "project");
@@ -1233,8 +1350,7 @@ void NetworkManager::DestroyViewID(const NetworkViewID& id)
         return;
     }
     int group = view->GetGroup();
-    if (m_InstantiateHooks.destroy)
-        m_InstantiateHooks.destroy(*view);
+    DestroyViewObject(*view);
     NetKit::BitStream payload;
     id.WriteCompact(payload);
     if (m_PeerType == kClient)
@@ -1276,8 +1392,7 @@ void NetworkManager::RPCNetworkDestroy(const NetKit::RPCParameters& call)
     if (NetworkView* view = ViewIDToNetworkView(id))
     {
         group = view->GetGroup();
-        if (m_InstantiateHooks.destroy)
-            m_InstantiateHooks.destroy(*view);
+        DestroyViewObject(*view);
     }
     else
         NetworkError("Couldn't perform remote Network.Destroy because the network view '%s' could not be located.",
@@ -1431,3 +1546,6 @@ void NetworkManager::ProcessProxyRelayed(const NetKit::Packet& packet)
         break;
     }
 }
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
+VELKO_IMPLEMENT_CLASS(NetworkManager)

@@ -3,16 +3,21 @@
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/NetKit/NetKitBitStream.h"
 #include "Platform/NetKit/NetKitPeer.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 
 class ConnectionTester;
+class GameObject;
 class MasterServerInterface;
 class NetworkView;
 
@@ -79,10 +84,34 @@ struct BufferedRPC
     uint32_t bitLength = 0;
 };
 
+// A prefab's asset GUID as four words, ordered word by word.
+struct NetworkPrefabGUID
+{
+    uint32_t data[4] = {};
+
+    DECLARE_SERIALIZE(GUID)
+    friend bool operator<(const NetworkPrefabGUID& a, const NetworkPrefabGUID& b)
+    {
+        for (int i = 0; i < 4; ++i)
+            if (a.data[i] != b.data[i])
+                return a.data[i] < b.data[i];
+        return false;
+    }
+};
+
+template <class TransferFunction> void NetworkPrefabGUID::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(data[0], "data[0]");
+    transfer.Transfer(data[1], "data[1]");
+    transfer.Transfer(data[2], "data[2]");
+    transfer.Transfer(data[3], "data[3]");
+}
+
 // What a networked instantiation needs of the object world: a clone of the
 // prefab named by its GUID (and component index, 255 for the game object),
 // with the clone's network views in hierarchy walk order; and the removal of
-// a view's object. The object-model module fills these in every program.
+// a view's object. Without them the manager clones the prefab its GUID names
+// in the stored prefab table and destroys the view's game object.
 struct NetworkInstantiateHooks
 {
     // Returns false when the prefab cannot be found or cloned.
@@ -94,14 +123,28 @@ struct NetworkInstantiateHooks
 
 // One peer of a multiplayer game over reliable UDP: disconnected, the server,
 // or a client of one server. Owns the kit peer, the players, the RPC buffer,
-// the view-identifier allocator and the lists of views. Main thread only.
-class NetworkManager
+// the view-identifier allocator and the lists of views. The project's one
+// manager lives in its slot of the manager table; tests may make more.
+// Main thread only.
+class NetworkManager : public GlobalGameManager
 {
+    VELKO_DECLARE_OBJECT_CLASS(NetworkManager, GlobalGameManager)
+    VELKO_DECLARE_OBJECT_SERIALIZE(NetworkManager)
+
 public:
-    NetworkManager();
-    ~NetworkManager();
-    NetworkManager(const NetworkManager&) = delete;
-    NetworkManager& operator=(const NetworkManager&) = delete;
+    NetworkManager(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~NetworkManager() override;
+
+    // Leaves the manager table: the peer stops and every view lets go of it.
+    void CleanupBeforeDestroy() override;
+    // Rebuilds the prefab-to-GUID table from the stored GUID-to-prefab one.
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+
+    // Prefabs a networked instantiation may name.
+    void SetPrefab(const NetworkPrefabGUID& guid, GameObject* prefab);
+    GameObject* GetPrefab(const NetworkPrefabGUID& guid) const;
+    // The GUID of a prefab, false when the table has none.
+    bool GetPrefabGUID(const GameObject& prefab, NetworkPrefabGUID& guid) const;
 
     // Listens for up to connections clients on the port (0: any free one).
     // 0 on success, -1 when already running, -3 when the kit could not start.
@@ -261,6 +304,10 @@ private:
     void RPCNetworkDestroy(const NetKit::RPCParameters& call);
     bool SendProgramMessage(const NetKit::BitStream& stream, const NetKit::SystemAddress& target, bool reliable = true);
     double GetRealtime() const;
+    void DetachViews();
+    bool InstantiatePrefab(const uint32_t (&guid)[4], uint8_t componentIndex, const float (&position)[3],
+                           const float (&rotation)[4], std::vector<NetworkView*>& views);
+    void DestroyViewObject(NetworkView& view);
 
     NetKit::Peer m_Peer;
     int m_PeerType = kDisconnected;
@@ -296,4 +343,11 @@ private:
     NetKit::SystemAddress m_FacilitatorAddress{0, 50005};
     NetKit::SystemAddress m_OldMasterServerAddress, m_OldFacilitatorAddress;
     double m_StartTime = 0.0;
+    std::map<NetworkPrefabGUID, PPtr<GameObject>> m_AssetToPrefab;
+    std::map<int32_t, NetworkPrefabGUID> m_PrefabToAsset;
 };
+
+// The manager of the table's slot, null when there is none.
+NetworkManager* GetNetworkManagerPtr();
+
+VELKO_DECLARE_CLASS_CALLBACKS(NetworkManager)

@@ -1,53 +1,180 @@
 #include "Runtime/Network/NetworkView.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Network/NetworkBitstreamPacker.h"
 
-NetworkView::NetworkView(NetworkManager& manager) : m_Manager(manager)
+namespace
 {
-    m_Manager.AddToAllViews(*this);
+NetworkScriptStateSerializer s_ScriptStateSerializer = nullptr;
+
+// Local pose: position and scale within 1e-5, rotation within 1e-4.
+bool SerializeTransformState(Transform& transform, NetworkBitstreamPacker& packer)
+{
+    float position[3] = {}, rotation[4] = {}, scale[3] = {};
+    if (!packer.IsReading())
+    {
+        const Vector3f& p = transform.GetLocalPosition();
+        const Quaternionf& q = transform.GetLocalRotation();
+        const Vector3f& k = transform.GetLocalScale();
+        position[0] = p.x, position[1] = p.y, position[2] = p.z;
+        rotation[0] = q.x, rotation[1] = q.y, rotation[2] = q.z, rotation[3] = q.w;
+        scale[0] = k.x, scale[1] = k.y, scale[2] = k.z;
+    }
+    packer.SerializeVector3(position, 1e-5f);
+    packer.SerializeQuaternion(rotation, 1e-4f);
+    packer.SerializeVector3(scale, 1e-5f);
+    if (packer.IsReading())
+        transform.SetLocalTRS(Vector3f(position[0], position[1], position[2]),
+                              Quaternionf(rotation[0], rotation[1], rotation[2], rotation[3]),
+                              Vector3f(scale[0], scale[1], scale[2]));
+    return packer.HasChanged();
 }
+} // namespace
+
+void SetNetworkScriptStateSerializer(NetworkScriptStateSerializer serializer)
+{
+    s_ScriptStateSerializer = serializer;
+}
+
+NetworkScriptStateSerializer GetNetworkScriptStateSerializer()
+{
+    return s_ScriptStateSerializer;
+}
+
+template <class TransferFunction> void NetworkView::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_StateSynchronization, "m_StateSynchronization");
+    transfer.Transfer(m_Observed, "m_Observed");
+    transfer.Transfer(m_ViewID, "m_ViewID", kMetaFlag0x10);
+}
+
+NetworkView::NetworkView(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 
 NetworkView::~NetworkView()
 {
-    m_Manager.RemoveFromSyncLists(*this);
-    m_Manager.RemoveFromAllViews(*this);
+    if (NetworkManager* manager = m_ListedIn)
+    {
+        manager->RemoveFromSyncLists(*this);
+        manager->RemoveFromAllViews(*this);
+    }
 }
 
-void NetworkView::SetEnabled(bool enabled)
+void NetworkView::InitializeClass() {}
+
+NetworkManager* NetworkView::GetManager() const
 {
-    m_Enabled = enabled;
-    if (!enabled)
-        m_Manager.RemoveFromSyncLists(*this);
-    else if (m_StateSynchronization != kSyncOff)
-        m_Manager.AddToSyncList(*this);
+    return m_OwnManager != nullptr ? m_OwnManager : GetNetworkManagerPtr();
+}
+
+void NetworkView::SetManager(NetworkManager* manager)
+{
+    if (m_ListedIn != nullptr)
+    {
+        m_ListedIn->RemoveFromSyncLists(*this);
+        m_ListedIn->RemoveFromAllViews(*this);
+        m_ListedIn = nullptr;
+    }
+    m_OwnManager = manager;
+    if (NetworkManager* now = GetManager())
+    {
+        m_ListedIn = now;
+        now->AddToAllViews(*this);
+        if (IsAddedToManager())
+            AddToManager();
+    }
+}
+
+void NetworkView::ForgetManager(NetworkManager& manager)
+{
+    if (m_OwnManager == &manager)
+        m_OwnManager = nullptr;
+    if (m_ListedIn == &manager)
+        m_ListedIn = nullptr;
+}
+
+void NetworkView::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    NetworkManager* manager = GetManager();
+    if (manager == nullptr)
+        return;
+    if (m_ListedIn != manager)
+        SetManager(m_OwnManager);
+    if (IsActive())
+        EnsureSceneViewID();
+    if ((int(mode) & 1) != 0 && m_ViewID.m_Type == NetworkViewID::kScene)
+        m_ViewID.SetLevelPrefix(manager->m_LevelPrefix);
+}
+
+void NetworkView::CleanupBeforeDestroy()
+{
+    if (m_ListedIn != nullptr)
+    {
+        m_ListedIn->RemoveFromSyncLists(*this);
+        m_ListedIn->RemoveFromAllViews(*this);
+        m_ListedIn = nullptr;
+    }
+    Super::CleanupBeforeDestroy();
+}
+
+void NetworkView::Reset()
+{
+    Super::Reset();
+    if (static_cast<Component*>(m_Observed) == nullptr)
+        if (GameObject* gameObject = GetGameObjectPtr())
+            m_Observed = gameObject->QueryComponent<Transform>();
+}
+
+void NetworkView::AddToManager()
+{
+    NetworkManager* manager = GetManager();
+    if (manager == nullptr)
+        return;
+    if (m_ListedIn != manager)
+    {
+        SetManager(m_OwnManager);
+        return;
+    }
+    if (m_StateSynchronization != kSyncOff)
+        manager->AddToSyncList(*this);
     else
-        m_Manager.AddToNonSyncList(*this);
+        manager->AddToNonSyncList(*this);
+}
+
+void NetworkView::RemoveFromManager()
+{
+    if (m_ListedIn != nullptr)
+        m_ListedIn->RemoveFromSyncLists(*this);
 }
 
 void NetworkView::SetStateSynchronization(int mode)
 {
     m_StateSynchronization = mode;
-    if (m_Enabled)
-        SetEnabled(true);
+    if (IsAddedToManager())
+        AddToManager();
 }
 
 bool NetworkView::IsMine() const
 {
-    return m_OwningPeerAddress == m_Manager.GetOwnAddress();
+    NetworkManager* manager = Manager();
+    return manager != nullptr && m_OwningPeerAddress == manager->GetOwnAddress();
 }
 
 void NetworkView::AssignViewID(const NetworkViewID& id)
 {
-    m_Manager.NetworkLog("Assigning a view ID: old view ID '%s', new view ID '%s'\n", m_ViewID.Describe().c_str(),
+    Manager()->NetworkLog("Assigning a view ID: old view ID '%s', new view ID '%s'\n", m_ViewID.Describe().c_str(),
                          id.Describe().c_str());
-    if (m_Manager.WasViewIdAllocatedByMe(id))
-        m_OwningPeerAddress = m_Manager.GetOwnAddress();
-    else if (m_Manager.IsServer())
-        m_OwningPeerAddress = m_Manager.GetPlayerAddress(m_Manager.GetOwnerOfViewID(id));
+    if (Manager()->WasViewIdAllocatedByMe(id))
+        m_OwningPeerAddress = Manager()->GetOwnAddress();
+    else if (Manager()->IsServer())
+        m_OwningPeerAddress = Manager()->GetPlayerAddress(Manager()->GetOwnerOfViewID(id));
     else
         m_OwningPeerAddress.binaryAddress = 0;
-    m_ScopeBits.resize(m_Manager.GetPlayerSlotCount(), true);
+    m_ScopeBits.resize(Manager()->GetPlayerSlotCount(), true);
     m_ViewID = id;
 }
 
@@ -55,12 +182,12 @@ void NetworkView::EnsureSceneViewID()
 {
     if (m_ViewID.IsNone())
     {
-        if (m_Manager.GetDebugLevel() >= 1)
+        if (Manager()->GetDebugLevel() >= 1)
             ReportMessage("Allocating scene view ID to new object", 0, "", 0, kLogMode, 0);
-        m_ViewID = m_Manager.NextSceneViewID();
+        m_ViewID = Manager()->NextSceneViewID();
     }
     else
-        m_ViewID = m_Manager.ValidateSceneViewID(this, m_ViewID);
+        m_ViewID = Manager()->ValidateSceneViewID(this, m_ViewID);
 }
 
 void NetworkView::DropConnectionState()
@@ -84,13 +211,13 @@ void NetworkView::SetPlayerScope(int slot, bool inScope)
     if (size_t(slot) < m_ScopeBits.size())
     {
         m_ScopeBits[size_t(slot)] = inScope;
-        m_Manager.NetworkInfo("Scope index %d is now %s scope for %s", slot, inScope ? "in" : "out of",
+        Manager()->NetworkInfo("Scope index %d is now %s scope for %s", slot, inScope ? "in" : "out of",
                               m_ViewID.Describe().c_str());
         return;
     }
     m_ScopeBits.resize(size_t(slot) + 1, true);
     m_ScopeBits[size_t(slot)] = inScope;
-    m_Manager.NetworkInfo("New scope index %d is now %s scope for %s", slot, inScope ? "in" : "out of",
+    Manager()->NetworkInfo("New scope index %d is now %s scope for %s", slot, inScope ? "in" : "out of",
                           m_ViewID.Describe().c_str());
 }
 
@@ -101,7 +228,7 @@ void NetworkView::MarkInitialStateSent(int slot, bool sent)
     if (size_t(slot) < m_InitialStateSentBits.size())
     {
         m_InitialStateSentBits[size_t(slot)] = sent;
-        m_Manager.NetworkInfo("Initial state being sent to index %d", slot);
+        Manager()->NetworkInfo("Initial state being sent to index %d", slot);
         return;
     }
     if (!sent)
@@ -113,7 +240,7 @@ void NetworkView::MarkInitialStateSent(int slot, bool sent)
 bool NetworkView::WriteStateStream(NetKit::BitStream& stream, std::vector<uint8_t>* newBaseline,
                                    const std::vector<uint8_t>* oldBaseline, uint8_t messageID)
 {
-    if (!m_Observed)
+    if (!m_Serializer && static_cast<Component*>(m_Observed) == nullptr)
         return false;
     stream.Reset();
     stream.WriteUInt8(NetKit::kMessageTimestamp);
@@ -121,25 +248,24 @@ bool NetworkView::WriteStateStream(NetKit::BitStream& stream, std::vector<uint8_
     stream.WriteUInt8(messageID);
     if (!m_ViewID.WriteCompact(stream))
     {
-        m_Manager.NetworkError("View ID %s cannot be sent in a state update.", m_ViewID.Describe().c_str());
+        Manager()->NetworkError("View ID %s cannot be sent in a state update.", m_ViewID.Describe().c_str());
         return false;
     }
     NetworkBitstreamPacker packer(stream, newBaseline, oldBaseline ? oldBaseline->data() : nullptr,
                                   oldBaseline ? oldBaseline->size() : 0, false);
     NetworkMessageInfo info;
     info.viewID = m_ViewID;
-    m_Observed(packer, info);
-    return packer.HasChanged();
+    return SerializeObserved(packer, info, false);
 }
 
 void NetworkView::SendState(const NetKit::SystemAddress& address, bool broadcast)
 {
-    std::vector<PlayerTable> players = m_Manager.GetPlayerList();
+    std::vector<PlayerTable> players = Manager()->GetPlayerList();
     std::vector<const PlayerTable*> updates, initials;
     for (const PlayerTable& player : players)
     {
         bool match = broadcast ? !(player.address == address) : player.address == address;
-        bool candidate = match && (m_Manager.IsClient() || m_Manager.MayReceiveGroup(player.address, m_GroupNumber));
+        bool candidate = match && (Manager()->IsClient() || Manager()->MayReceiveGroup(player.address, m_GroupNumber));
         if (!candidate || !IsPlayerInScope(player.slot))
             continue;
         bool sent = player.slot >= 0 && size_t(player.slot) < m_InitialStateSentBits.size() &&
@@ -161,9 +287,9 @@ void NetworkView::SendState(const NetKit::SystemAddress& address, bool broadcast
         if (WriteStateStream(stream, delta ? &baseline : nullptr, delta ? &m_SentBaseline : nullptr, kStateUpdate))
         {
             for (const PlayerTable* player : updates)
-                if (!m_Manager.SendToPlayer(*player, stream.GetData(), stream.GetNumberOfBytesUsed(), delta))
-                    m_Manager.NetworkError("Failed to send state update");
-            m_Manager.NetworkLog("Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
+                if (!Manager()->SendToPlayer(*player, stream.GetData(), stream.GetNumberOfBytesUsed(), delta))
+                    Manager()->NetworkError("Failed to send state update");
+            Manager()->NetworkLog("Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
                                  m_ViewID.Describe().c_str());
             if (delta)
                 m_SentBaseline.swap(baseline);
@@ -175,9 +301,9 @@ void NetworkView::SendState(const NetKit::SystemAddress& address, bool broadcast
         baseline.reserve(m_SentBaseline.size());
         WriteStateStream(stream, delta ? &baseline : nullptr, nullptr, kInitialState);
         for (const PlayerTable* player : initials)
-            if (!m_Manager.SendToPlayer(*player, stream.GetData(), stream.GetNumberOfBytesUsed(), true))
-                m_Manager.NetworkError("Failed to send initial update");
-        m_Manager.NetworkLog("Sending generic initial state update, broadcast %s, view ID '%s'\n",
+            if (!Manager()->SendToPlayer(*player, stream.GetData(), stream.GetNumberOfBytesUsed(), true))
+                Manager()->NetworkError("Failed to send initial update");
+        Manager()->NetworkLog("Sending generic initial state update, broadcast %s, view ID '%s'\n",
                              broadcast ? "on" : "off", m_ViewID.Describe().c_str());
         if (delta)
             m_SentBaseline.swap(baseline);
@@ -194,7 +320,7 @@ void NetworkView::ReadStateStream(NetKit::BitStream& stream, const NetworkMessag
     }
     else if (!m_InitialStateArrived && delta)
     {
-        m_Manager.NetworkError("Received state update for view ID %s but no initial state has ever been sent. Ignoring "
+        Manager()->NetworkError("Received state update for view ID %s but no initial state has ever been sent. Ignoring "
                                "message.\n",
                                m_ViewID.Describe().c_str());
         return;
@@ -203,17 +329,12 @@ void NetworkView::ReadStateStream(NetKit::BitStream& stream, const NetworkMessag
     baseline.reserve(m_ReceivedBaseline.size());
     NetworkBitstreamPacker packer(stream, delta ? &baseline : nullptr, delta ? m_ReceivedBaseline.data() : nullptr,
                                   delta ? m_ReceivedBaseline.size() : 0, true);
-    if (m_Observed)
-        m_Observed(packer, info);
-    else
-        ReportMessage("Receiving state for an object whose network view exists but the observed object no longer "
-                      "exists",
-                      0, "", 0, kLogMode, 0);
-    m_Manager.NetworkLog("Received state update for view ID %s\n", m_ViewID.Describe().c_str());
+    SerializeObserved(packer, info, true);
+    Manager()->NetworkLog("Received state update for view ID %s\n", m_ViewID.Describe().c_str());
     if (!packer.IsOk())
     {
         // A short message would leave the baseline out of step with the sender's.
-        m_Manager.Refuse("State update for view ID %s ended early; its baseline is kept.",
+        Manager()->Refuse("State update for view ID %s ended early; its baseline is kept.",
                          m_ViewID.Describe().c_str());
         return;
     }
@@ -221,22 +342,58 @@ void NetworkView::ReadStateStream(NetKit::BitStream& stream, const NetworkMessag
         m_ReceivedBaseline.swap(baseline);
 }
 
+bool NetworkView::SerializeObserved(NetworkBitstreamPacker& packer, const NetworkMessageInfo& info, bool reading)
+{
+    if (m_Serializer)
+    {
+        m_Serializer(packer, info);
+        return packer.HasChanged();
+    }
+    Component* observed = m_Observed;
+    if (observed == nullptr)
+    {
+        if (reading)
+            ReportMessage("Receiving state for an object whose network view exists but the observed object no longer "
+                          "exists",
+                          0, "", 0, kLogMode, 0);
+        return false;
+    }
+    if (observed->IsDerivedFrom<Transform>())
+        return SerializeTransformState(*static_cast<Transform*>(observed), packer);
+    if (observed->IsDerivedFrom(observed->GetCachedClassID(), ClassID::TrellisBehaviour) && s_ScriptStateSerializer != nullptr)
+        return s_ScriptStateSerializer(*this, *observed, packer, info);
+    if (reading)
+        ReportMessage("Network View synchronization error. Received packet but the observed class is not supported as a "
+                      "synchronization type",
+                      0, "", 0, kErrorMode, GetInstanceID());
+    else
+        Manager()->NetworkError("Network View synchronization of  %s is not supported. Pack the state manually from a "
+                                "script.",
+                                observed->GetClassName());
+    return false;
+}
+
 void NetworkView::SendViewRPC(const std::string& name, int mode, const ArgumentPacker& arguments, int targetPlayer)
 {
-    if (m_Manager.GetPeerType() == kDisconnected)
+    if (Manager() == nullptr || Manager()->GetPeerType() == kDisconnected)
     {
-        m_Manager.NetworkError("Can't send RPC function since no connection was started.");
+        if (Manager() == nullptr)
+        {
+            ReportMessage("Can't send RPC function since no connection was started.", 0, "", 0, kErrorMode, GetInstanceID());
+            return;
+        }
+        Manager()->NetworkError("Can't send RPC function since no connection was started.");
         return;
     }
-    if (!m_Manager.GetSendingEnabled(m_GroupNumber))
+    if (!Manager()->GetSendingEnabled(m_GroupNumber))
     {
-        m_Manager.NetworkInfo("RPC %s is ignored since the group of its network view is disabled.", name.c_str());
+        Manager()->NetworkInfo("RPC %s is ignored since the group of its network view is disabled.", name.c_str());
         return;
     }
     NetKit::BitStream payload;
     if (!m_ViewID.WriteCompact(payload))
     {
-        m_Manager.NetworkError("RPC %s cannot be sent: view ID %s cannot be packed.", name.c_str(),
+        Manager()->NetworkError("RPC %s cannot be sent: view ID %s cannot be packed.", name.c_str(),
                                m_ViewID.Describe().c_str());
         return;
     }
@@ -249,7 +406,7 @@ void NetworkView::SendViewRPC(const std::string& name, int mode, const ArgumentP
     if (!arguments || !arguments(payload))
     {
         // Reported, never dropped in silence.
-        m_Manager.NetworkError("RPC %s could not pack its arguments and was not sent.", name.c_str());
+        Manager()->NetworkError("RPC %s could not pack its arguments and was not sent.", name.c_str());
         return;
     }
     if ((mode & 3) == kRPCAll && m_Invoker)
@@ -261,11 +418,11 @@ void NetworkView::SendViewRPC(const std::string& name, int mode, const ArgumentP
         local.ReadBitsToInt(bits, 3);
         NetworkMessageInfo info;
         info.timeStamp = double(NetworkManager::GetTimestamp()) / 1000.0;
-        info.sender = m_Manager.GetPlayerID();
+        info.sender = Manager()->GetPlayerID();
         info.viewID = m_ViewID;
         m_Invoker(*this, name, local, info);
     }
-    if ((mode & 3) == kRPCSpecificTarget && m_Manager.IsServer())
+    if ((mode & 3) == kRPCSpecificTarget && Manager()->IsServer())
     {
         // The server reaches the player itself, with the target bit cleared as a relay would.
         NetKit::BitStream direct;
@@ -285,10 +442,10 @@ void NetworkView::SendViewRPC(const std::string& name, int mode, const ArgumentP
         std::vector<uint8_t> rest((remaining + 7) / 8);
         source.ReadBits(rest.data(), uint32_t(remaining));
         direct.WriteBits(rest.data(), uint32_t(remaining));
-        m_Manager.PerformRPCSpecificTarget(name, direct, targetPlayer);
+        Manager()->PerformRPCSpecificTarget(name, direct, targetPlayer);
         return;
     }
-    m_Manager.SendRPC(name, mode, payload, m_ViewID, m_GroupNumber);
+    Manager()->SendRPC(name, mode, payload, m_ViewID, m_GroupNumber);
 }
 
 void NetworkView::RegisterViewRPCName(NetworkManager& manager, const std::string& name)
@@ -355,3 +512,6 @@ void NetworkView::ReceiveViewRPC(NetworkManager& manager, const NetKit::RPCParam
         view->m_Invoker(*view, call.functionName, stream, info);
     }
 }
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(NetworkView)
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(NetworkView, &NetworkView::InitializeClass, nullptr, nullptr)

@@ -7,16 +7,32 @@
 
 #include "Platform/NetKit/NetKitBitStream.h"
 #include "Platform/NetKit/NetKitPeer.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkViewID.h"
 
 class NetworkBitstreamPacker;
+class NetworkView;
+
+// Observed components the network library cannot reach itself (script
+// behaviours) are written and read through this slot, filled by the module
+// that knows them. Returns whether anything changed.
+using NetworkScriptStateSerializer = bool (*)(NetworkView& view, Component& observed, NetworkBitstreamPacker& packer,
+                                              const NetworkMessageInfo& info);
+void SetNetworkScriptStateSerializer(NetworkScriptStateSerializer serializer);
+NetworkScriptStateSerializer GetNetworkScriptStateSerializer();
 
 // Names an object on every peer, synchronises its observed state at the
 // manager's send rate, tracks per player slot whether the player is in scope
 // and has had the initial state, and carries the object's remote calls.
-class NetworkView
+// It serves the project's network manager unless given another (tests run
+// several managers in one process).
+class NetworkView : public Behaviour
 {
+    VELKO_DECLARE_OBJECT_CLASS(NetworkView, Behaviour)
+    VELKO_DECLARE_OBJECT_SERIALIZE(NetworkView)
+
 public:
     enum StateSynchronization
     {
@@ -25,9 +41,8 @@ public:
         kUnreliable = 2,
     };
 
-    // Writes or reads the observed component's values through the packer,
-    // which knows the direction. Reading applies the values when the packer
-    // is still ok.
+    // In place of the observed component: writes or reads values through
+    // the packer, which knows the direction.
     using Serializer = std::function<void(NetworkBitstreamPacker& packer, const NetworkMessageInfo& info)>;
     // Appends a call's arguments after the header; false sends nothing.
     using ArgumentPacker = std::function<bool(NetKit::BitStream& payload)>;
@@ -35,17 +50,25 @@ public:
     using RPCInvoker = std::function<void(NetworkView& view, const std::string& name, NetKit::BitStream& arguments,
                                           const NetworkMessageInfo& info)>;
 
-    explicit NetworkView(NetworkManager& manager);
-    ~NetworkView();
-    NetworkView(const NetworkView&) = delete;
-    NetworkView& operator=(const NetworkView&) = delete;
+    NetworkView(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~NetworkView() override;
 
-    // Enabled and active: in the manager's sync or non-sync list.
-    void SetEnabled(bool enabled);
-    bool GetEnabled() const { return m_Enabled; }
+    static void InitializeClass();
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CleanupBeforeDestroy() override;
+    void Reset() override;
+
+    // Null: the manager of the table's slot.
+    void SetManager(NetworkManager* manager);
+    NetworkManager* GetManager() const;
+    // The manager is going away.
+    void ForgetManager(NetworkManager& manager);
+
     void SetStateSynchronization(int mode);
     int GetStateSynchronization() const { return m_StateSynchronization; }
-    void SetObserved(Serializer serializer) { m_Observed = std::move(serializer); }
+    Component* GetObserved() const { return m_Observed; }
+    void SetObserved(Component* observed) { m_Observed = observed; }
+    void SetStateSerializer(Serializer serializer) { m_Serializer = std::move(serializer); }
     void SetRPCInvoker(RPCInvoker invoker) { m_Invoker = std::move(invoker); }
     int GetGroup() const { return m_GroupNumber; }
     void SetGroup(int group) { m_GroupNumber = group; }
@@ -75,11 +98,22 @@ public:
     static void RegisterViewRPCName(NetworkManager& manager, const std::string& name);
     static void ReceiveViewRPC(NetworkManager& manager, const NetKit::RPCParameters& call);
 
+protected:
+    // Enabled and active: in the manager's sync or non-sync list.
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
 private:
-    NetworkManager& m_Manager;
-    bool m_Enabled = false;
+    friend class NetworkManager;
+    // Null only while no manager exists; every caller checks.
+    NetworkManager* Manager() const { return GetManager(); }
+    bool SerializeObserved(NetworkBitstreamPacker& packer, const NetworkMessageInfo& info, bool reading);
+
+    NetworkManager* m_OwnManager = nullptr;
+    NetworkManager* m_ListedIn = nullptr;
     int m_StateSynchronization = kReliableDeltaCompressed;
-    Serializer m_Observed;
+    PPtr<Component> m_Observed;
+    Serializer m_Serializer;
     RPCInvoker m_Invoker;
     NetworkViewID m_ViewID;
     int m_GroupNumber = 0;
@@ -90,3 +124,5 @@ private:
     std::vector<bool> m_ScopeBits;
     bool m_InitialStateArrived = false;
 };
+
+VELKO_DECLARE_CLASS_CALLBACKS(NetworkView)

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/Core/Serialize/SerializeTraits.h"
+
 namespace NetKit
 {
 class BitStream;
@@ -16,6 +18,7 @@ struct NetworkViewID
         kAllocated = 0,
         kScene = 1,
     };
+
     // Largest values the compact form can carry.
     static const uint32_t kMaxSceneNumber = 16383;
     static const uint32_t kMaxLevelPrefix = 32767;
@@ -35,5 +38,14 @@ struct NetworkViewID
     bool ReadCompact(NetKit::BitStream& stream);
     std::string Describe() const;
 
+    // Stored: the number and the kind; the level prefix is not.
+    DECLARE_SERIALIZE(NetworkViewID)
+
     friend bool operator==(const NetworkViewID&, const NetworkViewID&) = default;
 };
+
+template <class TransferFunction> void NetworkViewID::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_ID, "m_ID");
+    transfer.Transfer(m_Type, "m_Type");
+}

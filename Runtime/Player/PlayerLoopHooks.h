@@ -32,7 +32,6 @@ struct PlayerLoopHooks
     PlayerLoopHook GIUpdate;                     // realtime global illumination
     PlayerLoopHook UpdateProceduralMaterials;    // procedural materials
     PlayerLoopHook UpdateWebStreams;             // web streams
-    PlayerLoopHook UpdateNetworkManagers;        // networking: the network manager and the master server
     PlayerLoopHook NetworkStaticUpdate;          // networking: the scripts' static update
     PlayerLoopHook DeliverPluginSendMessages;    // native plug-ins
     PlayerLoopHook CloudServicesUpdate;          // cloud services
@@ -43,7 +42,7 @@ struct PlayerLoopHooks
     PlayerLoopHook VRPostPresent;                // VR
 };
 
-static_assert(sizeof(PlayerLoopHooks) == 32 * sizeof(PlayerLoopHook), "one pointer per hook, no padding");
+static_assert(sizeof(PlayerLoopHooks) == 31 * sizeof(PlayerLoopHook), "one pointer per hook, no padding");
 
 // Zero at load.
 extern PlayerLoopHooks g_PlayerLoopHooks;

@@ -30,7 +30,6 @@ std::vector<std::string> FindEmptyPlayerPlugIns()
     std::vector<std::string> names;
     const PlayerStartupServices& s = s_PlayerStartupServices;
     AddIfEmpty(names, s.FindBundleScene, "FindBundleScene");
-    AddIfEmpty(names, s.ShutdownNetworkConnections, "ShutdownNetworkConnections");
     AddIfEmpty(names, s.NotifyGISceneLoaded, "NotifyGISceneLoaded");
     AddIfEmpty(names, s.SendHardwareStats, "SendHardwareStats");
     AddIfEmpty(names, s.ReleaseHardwareStatsRequest, "ReleaseHardwareStatsRequest");

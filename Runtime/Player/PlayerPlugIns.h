@@ -12,8 +12,6 @@ struct PlayerStartupServices
     // Asset bundles: whether a loaded scene bundle holds a scene of that
     // name; its internal path out. Empty: no bundle scene is found.
     bool (*FindBundleScene)(const std::string& name, std::string& outScenePath);
-    // Networking: the open connections are closed at quit.
-    void (*ShutdownNetworkConnections)();
     // Realtime global illumination: a level finished loading.
     void (*NotifyGISceneLoaded)(const std::string& sceneName);
     // Hardware statistics: sent once the device exists, released at clean-up.

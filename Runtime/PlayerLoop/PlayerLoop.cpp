@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/Network/NetworkModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -71,12 +72,14 @@ struct RunningAreas
     bool particles;
     bool text;
     bool camera;
+    bool network;
 };
 
 RunningAreas FindRunningAreas()
 {
     return RunningAreas{IsEngineModuleRunning(kPhysicsModule), IsEngineModuleRunning(kPhysics2DModule),
-                        IsEngineModuleRunning(kParticleSystemModule), IsEngineModuleRunning(kTextModule), IsEngineModuleRunning(kCameraModule)};
+                        IsEngineModuleRunning(kParticleSystemModule), IsEngineModuleRunning(kTextModule), IsEngineModuleRunning(kCameraModule),
+                        IsEngineModuleRunning(kNetworkModule)};
 }
 
 inline void DelayedCalls(int mode)
@@ -280,7 +283,8 @@ void PlayerLoop(bool batchMode, bool performRendering)
               CallPlayerLoopHook(hooks.AnimationUpdate);
               CallPlayerLoopHook(hooks.AnimatorPostUpdate);
           });
-    CallPlayerLoopHook(hooks.UpdateNetworkManagers);
+    if (areas.network)
+        NetworkManagersUpdate();
     CallPlayerLoopHook(hooks.NetworkStaticUpdate);
 
     // After the script update and the animator, before the late update.

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/EngineStartup.h"
+#include "Runtime/Network/NetworkModule.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/HierarchyQueries.h"
@@ -418,7 +419,8 @@ bool PlayerQuit(bool force)
         audio->StopVideoTextures();
         audio->Quit();
     }
-    CallIfSet(GetPlayerStartupServices().ShutdownNetworkConnections);
+    if (IsEngineModuleRunning(kNetworkModule))
+        NetworkShutdownOnQuit();
     CallIfSet(GetPlayerStartupServices().ResetCursorState);
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Stop();

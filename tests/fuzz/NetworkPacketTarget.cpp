@@ -13,11 +13,15 @@
 
 #include "Platform/NetKit/NetKitBitStream.h"
 #include "Platform/NetKit/NetKitDatabase.h"
+#include "Runtime/BaseClasses/EngineStartup.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkBitstreamPacker.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkModule.h"
 #include "Runtime/Network/NetworkView.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/Support/NetworkTestObjects.h"
 
 namespace
 {
@@ -27,9 +31,10 @@ const NetKit::SystemAddress kOther{0x0100007Fu, 4000};
 // instantiation into a bounded pool.
 struct FuzzNetwork
 {
-    NetworkManager manager;
+    TestNetworkManager managerObject;
+    NetworkManager& manager = *managerObject;
     MasterServerInterface master{manager};
-    std::vector<std::unique_ptr<NetworkView>> views;
+    std::vector<TestNetworkView> views;
     float state[2][3] = {};
 
     FuzzNetwork()
@@ -39,11 +44,11 @@ struct FuzzNetwork
         master.SetAddressSource([] { return std::vector<std::string>{"10.0.0.7"}; });
         for (int i = 0; i < 2; ++i)
         {
-            views.push_back(std::make_unique<NetworkView>(manager));
+            views.push_back(TestNetworkView(manager));
             NetworkView& view = *views.back();
             view.SetStateSynchronization(i == 0 ? NetworkView::kReliableDeltaCompressed : NetworkView::kUnreliable);
             float* values = state[i];
-            view.SetObserved([values](NetworkBitstreamPacker& packer, const NetworkMessageInfo&) {
+            view.SetStateSerializer([values](NetworkBitstreamPacker& packer, const NetworkMessageInfo&) {
                 float value[3] = {values[0], values[1], values[2]};
                 packer.SerializeVector3(value, 1e-5f);
                 bool flag = false;
@@ -64,7 +69,7 @@ struct FuzzNetwork
                                    std::vector<NetworkView*>& out) {
             if (views.size() >= 16)
                 return false;
-            views.push_back(std::make_unique<NetworkView>(manager));
+            views.push_back(TestNetworkView(manager));
             views.back()->SetEnabled(true);
             out.push_back(views.back().get());
             return true;
@@ -101,6 +106,8 @@ std::vector<uint8_t> RPCInput(uint8_t role, const char* name, const NetKit::BitS
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzRuntime();
+    static const EngineModule* const kModules[] = {&kObjectsModule, &kNetworkModule};
+    StartEngine(kModules);
     WriteSeedsIfAsked(*argc, *argv);
     return 0;
 }

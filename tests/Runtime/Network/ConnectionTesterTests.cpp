@@ -12,6 +12,7 @@
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "tests/Support/NetworkTestObjects.h"
 
 namespace
 {
@@ -99,7 +100,8 @@ protected:
     }
 
     TesterService service;
-    NetworkManager manager;
+    TestNetworkManager managerObject;
+    NetworkManager& manager = *managerObject;
 };
 
 TEST_F(ConnectionTesterTest, NatTypesMapToStatuses)

@@ -17,6 +17,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkUtility.h"
+#include "tests/Support/NetworkTestObjects.h"
 
 namespace
 {
@@ -30,7 +31,8 @@ std::vector<std::string> TestAddresses()
 
 struct Game
 {
-    NetworkManager manager;
+    TestNetworkManager managerObject;
+    NetworkManager& manager = *managerObject;
     MasterServerInterface master{manager};
     std::vector<std::string> events;
 

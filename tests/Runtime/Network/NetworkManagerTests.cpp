@@ -15,6 +15,7 @@
 #include "Runtime/Network/NetworkBitstreamPacker.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
+#include "tests/Support/NetworkTestObjects.h"
 
 namespace
 {
@@ -24,11 +25,13 @@ struct TestPeer
 {
     struct Object
     {
-        std::unique_ptr<NetworkView> view;
+        TestNetworkView view;
         float position[3] = {};
     };
 
-    NetworkManager manager;
+    TestNetworkManager managerObject;
+
+    NetworkManager& manager = *managerObject;
     std::vector<std::string> notifications;
     std::vector<std::unique_ptr<Object>> objects;
     std::vector<std::string> calls;
@@ -65,8 +68,8 @@ struct TestPeer
     {
         objects.push_back(std::make_unique<Object>());
         Object& object = *objects.back();
-        object.view = std::make_unique<NetworkView>(manager);
-        object.view->SetObserved([&object](NetworkBitstreamPacker& packer, const NetworkMessageInfo&) {
+        object.view = TestNetworkView(manager);
+        object.view->SetStateSerializer([&object](NetworkBitstreamPacker& packer, const NetworkMessageInfo&) {
             float value[3] = {object.position[0], object.position[1], object.position[2]};
             packer.SerializeVector3(value, 1e-5f);
             if (packer.IsReading() && packer.IsOk())
@@ -384,7 +387,8 @@ TEST(NetworkManagerTest, AFullServerTurnsTheNextClientAwayButCanStillConnectOut)
 
 TEST(NetworkManagerTest, DisconnectedPeerSendsNothingAndReportsUnknownMessages)
 {
-    NetworkManager manager;
+    TestNetworkManager managerObject;
+    NetworkManager& manager = *managerObject;
     std::vector<std::string> seen;
     manager.SetNotificationListener([&](const std::string& message, int, bool) { seen.push_back(message); });
     manager.Disconnect(0, true);

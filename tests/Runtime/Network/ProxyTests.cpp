@@ -17,6 +17,7 @@
 #include "Runtime/Network/NetworkBitstreamPacker.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
+#include "tests/Support/NetworkTestObjects.h"
 
 namespace
 {
@@ -96,10 +97,11 @@ struct TestProxy
 
 struct ProxyPeer
 {
-    NetworkManager manager;
+    TestNetworkManager managerObject;
+    NetworkManager& manager = *managerObject;
     std::vector<std::string> notes;
     std::vector<std::string> calls;
-    std::unique_ptr<NetworkView> view;
+    TestNetworkView view;
     float value[3] = {};
 
     explicit ProxyPeer(const NetKit::SystemAddress& proxy)
@@ -110,8 +112,8 @@ struct ProxyPeer
             notes.push_back(message + " " + std::to_string(argument));
         });
         NetworkView::RegisterViewRPCName(manager, "Call");
-        view = std::make_unique<NetworkView>(manager);
-        view->SetObserved([this](NetworkBitstreamPacker& packer, const NetworkMessageInfo&) {
+        view = TestNetworkView(manager);
+        view->SetStateSerializer([this](NetworkBitstreamPacker& packer, const NetworkMessageInfo&) {
             float copy[3] = {value[0], value[1], value[2]};
             packer.SerializeVector3(copy, 1e-5f);
             if (packer.IsReading() && packer.IsOk())
@@ -195,7 +197,8 @@ TEST_F(ProxyTest, RelayedMessagesFromAnyoneButTheProxyAreRefused)
     ASSERT_EQ(server.manager.InitializeServer(4, 0), 0);
     ASSERT_TRUE(server.manager.ConnectServerToProxy());
     ASSERT_TRUE(PumpUntil([&] { return server.Has("OnServerInitialized -2"); }));
-    NetworkManager direct;
+    TestNetworkManager directObject;
+    NetworkManager& direct = *directObject;
     ASSERT_EQ(direct.ClientConnect("127.0.0.1", server.manager.GetPort(), ""), 0);
     ASSERT_TRUE(PumpUntil([&] {
         direct.NetworkUpdate();

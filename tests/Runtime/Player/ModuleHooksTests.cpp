@@ -184,7 +184,7 @@ TEST(PlayerPlugInsTest, EmptyPointsAreNamedInFieldOrder)
     GetPlayerStartupServices() = PlayerStartupServices();
     GetPlayerShellHooks() = PlayerShellHooks();
     const std::vector<std::string> all = FindEmptyPlayerPlugIns();
-    EXPECT_EQ(all, (std::vector<std::string>{"FindBundleScene", "ShutdownNetworkConnections", "NotifyGISceneLoaded", "SendHardwareStats",
+    EXPECT_EQ(all, (std::vector<std::string>{"FindBundleScene", "NotifyGISceneLoaded", "SendHardwareStats",
                                              "ReleaseHardwareStatsRequest", "ResetCursorState", "NotifyVRPause", "FrameRateChanged",
                                              "DeliverPendingAppEvents", "MarkApplicationPausePending", "GfxInited", "ShellCleanup"}));
     GetPlayerStartupServices().ResetCursorState = &Record<1>;

@@ -36,7 +36,7 @@ void Log(const std::string& entry)
     X(CanvasPrepareWorldCanvases) X(CanvasPrepareCameraCanvases) X(CanvasRenderOverlays) X(CanvasUpdate) \
     X(CanvasUpdateBatches) X(CanvasSendWillRenderCanvases) X(ProcessGUIEvents) X(ClearGUIEventQueue) \
     X(LegacyParticlesUpdate) X(TreeWindUpdate) X(GIUpdate) X(UpdateProceduralMaterials) X(UpdateWebStreams) \
-    X(UpdateNetworkManagers) X(NetworkStaticUpdate) X(DeliverPluginSendMessages) X(CloudServicesUpdate) \
+    X(NetworkStaticUpdate) X(DeliverPluginSendMessages) X(CloudServicesUpdate) \
     X(DeliverGameCenterCallback) X(VRLateUpdateBegin) X(VRFrameBegin) X(VRLateUpdateEnd) X(VRPostPresent)
 // clang-format on
 
@@ -191,7 +191,6 @@ const std::vector<std::string> kRenderedFrame = {
     "AnimatorUpdate",
     "AnimationUpdate",
     "AnimatorPostUpdate",
-    "UpdateNetworkManagers",
     "NetworkStaticUpdate",
     "VRLateUpdateBegin",
     "VRLateUpdateEnd",

@@ -108,7 +108,6 @@ protected:
         PlayerStartupServices& services = GetPlayerStartupServices();
         SetManagerPtrInContext(ManagerContext::kInputManager, &m_Input);
         services.ResetCursorState = [] { s_Log.push_back("ResetCursorState"); };
-        services.ShutdownNetworkConnections = [] { s_Log.push_back("ShutdownNetworkConnections"); };
         GetGlobalCallbackLists().playerCleanup.Register(&RecordPlayerCleanupList);
         s_Log.clear();
     }
@@ -196,7 +195,7 @@ TEST_F(PlayerStateTest, AQuitAsksTheInputManagerThenStopsTheAreas)
     EXPECT_TRUE(PlayerCleanup(false));
     EXPECT_TRUE(m_Input.IsQuitRequested());
     EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
-    EXPECT_EQ(TakeLog(), (Log{"Audio.StopVideoTextures", "Audio.Quit", "ShutdownNetworkConnections", "ResetCursorState", "List14", "Prefs.Sync"}));
+    EXPECT_EQ(TakeLog(), (Log{"Audio.StopVideoTextures", "Audio.Quit", "ResetCursorState", "List14", "Prefs.Sync"}));
 }
 
 TEST_F(PlayerStateTest, WithoutAnAudioModulePauseLevelLoadAndQuitStillRun)
@@ -209,7 +208,7 @@ TEST_F(PlayerStateTest, WithoutAnAudioModulePauseLevelLoadAndQuitStillRun)
     PlayerFinishLevelLoad(2, "level2", nullptr);
     *GetLoadedLevelState() = saved;
     EXPECT_TRUE(PlayerCleanup(true));
-    EXPECT_EQ(TakeLog(), (Log{"ResetCursorState", "Prefs.Sync", "Prefs.Sync", "ShutdownNetworkConnections", "ResetCursorState", "List14", "Prefs.Sync"}));
+    EXPECT_EQ(TakeLog(), (Log{"ResetCursorState", "Prefs.Sync", "Prefs.Sync", "ResetCursorState", "List14", "Prefs.Sync"}));
     EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
 }
 
@@ -236,7 +235,7 @@ TEST_F(PlayerStateTest, AnObjectThatClearsTheRequestCancelsTheQuitUnlessItIsForc
     // A forced quit goes ahead even though the object clears the request.
     EXPECT_TRUE(PlayerQuit(true));
     EXPECT_EQ(heard, 2);
-    EXPECT_EQ(TakeLog(), (Log{"Audio.StopVideoTextures", "Audio.Quit", "ShutdownNetworkConnections", "ResetCursorState"}));
+    EXPECT_EQ(TakeLog(), (Log{"Audio.StopVideoTextures", "Audio.Quit", "ResetCursorState"}));
     DestroyGameObjectHierarchy(*listener);
     QuitCancellingComponent::s_OnQuit = nullptr;
 }

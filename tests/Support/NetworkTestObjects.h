@@ -1,0 +1,69 @@
+#pragma once
+
+// Network managers and views made as the engine makes them (registered
+// objects; a view on its own game object), owned like unique pointers so a
+// test leaves nothing behind.
+#include <utility>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
+
+class TestNetworkManager
+{
+public:
+    TestNetworkManager() : m_Manager(static_cast<NetworkManager*>(Object::Produce(ClassID::NetworkManager))) {}
+    ~TestNetworkManager() { DeleteObjectUnderLock(m_Manager); }
+    TestNetworkManager(const TestNetworkManager&) = delete;
+    TestNetworkManager& operator=(const TestNetworkManager&) = delete;
+
+    NetworkManager& operator*() const { return *m_Manager; }
+    NetworkManager* operator->() const { return m_Manager; }
+
+private:
+    NetworkManager* m_Manager;
+};
+
+class TestNetworkView
+{
+public:
+    TestNetworkView() = default;
+    explicit TestNetworkView(NetworkManager& manager)
+    {
+        m_GameObject = CreateGameObjectWithComponents("Networked", "Transform", "NetworkView", nullptr);
+        m_View = m_GameObject->QueryComponent<NetworkView>();
+        m_View->SetManager(&manager);
+    }
+    ~TestNetworkView() { Release(); }
+    TestNetworkView(TestNetworkView&& other) noexcept { *this = std::move(other); }
+    TestNetworkView& operator=(TestNetworkView&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Release();
+            std::swap(m_GameObject, other.m_GameObject);
+            std::swap(m_View, other.m_View);
+        }
+        return *this;
+    }
+
+    NetworkView* get() const { return m_View; }
+    NetworkView* operator->() const { return m_View; }
+    NetworkView& operator*() const { return *m_View; }
+    GameObject& gameObject() const { return *m_GameObject; }
+
+private:
+    void Release()
+    {
+        if (m_GameObject != nullptr)
+            DestroyObjectWithChecks(m_GameObject, true);
+        m_GameObject = nullptr;
+        m_View = nullptr;
+    }
+
+    GameObject* m_GameObject = nullptr;
+    NetworkView* m_View = nullptr;
+};
