@@ -11,6 +11,7 @@
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ParticleSystem/LegacyParticleAnimator.h"
+#include "Runtime/ParticleSystem/LegacyParticleRenderer.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 
 namespace
@@ -217,6 +218,9 @@ void ParticleEmitter::UpdateParticleSystem(float dt)
         animator->UpdateAnimator(m_Particles, m_Info, dt);
     if (WorldParticleCollider* collider = QueryComponent<WorldParticleCollider>())
         collider->UpdateParticleCollider(m_Particles, m_Info, dt);
+    // Its scene place and bounds follow the particles before the next draw.
+    if (ParticleRenderer* renderer = QueryComponent<ParticleRenderer>())
+        renderer->SetPendingUpdate(true);
 }
 
 void ParticleEmitter::TimedEmit(float dt)

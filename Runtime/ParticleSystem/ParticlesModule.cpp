@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/ParticleSystem/LegacyParticleAnimator.h"
 #include "Runtime/ParticleSystem/LegacyParticleEmitter.h"
+#include "Runtime/ParticleSystem/LegacyParticleRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
@@ -17,6 +18,7 @@ void RegisterParticleSystemClasses()
     // The older component-based effects.
     RegisterClassCallbacks_ParticleAnimator();
     RegisterClassCallbacks_EllipsoidParticleEmitter();
+    RegisterClassCallbacks_ParticleRenderer();
     RegisterClassCallbacks_WorldParticleCollider();
     RegisterClassCallbacks_MeshParticleEmitter();
     RegisterClassCallbacks_ParticleEmitter();

@@ -10,6 +10,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ParticleSystem/LegacyParticleAnimator.h"
 #include "Runtime/ParticleSystem/LegacyParticleEmitter.h"
+#include "Runtime/ParticleSystem/LegacyParticleRenderer.h"
 #include "tests/Runtime/ParticleSystem/ParticleTestSupport.h"
 
 namespace LegacyParticleTestsFile
@@ -370,7 +371,68 @@ TEST_F(LegacyParticleTest, TheWorldColliderBouncesKillsAndAges)
             EXPECT_NEAR(p.position.y, 0.51f * 0.2f, 1e-3f);
         }
         else
-            EXPECT_NEAR(p.position.y, -0.2f - 0.005f, 0.006f); // born up to 0.01 along
+            EXPECT_NEAR(p.position.y, -0.215f, 0.006f); // two steps down, born up to 0.01 along
     }
+}
+// The quads' corners and sheet cells, read from the written vertices.
+TEST_F(LegacyParticleTest, RendererQuadsLimitTheirSizeAndPlayTheSheet)
+{
+    GameObject* gameObject = CreateGameObjectWithComponents("drawn", "Transform", "ParticleRenderer", nullptr);
+    m_GameObjects.push_back(gameObject);
+    ParticleRenderer& renderer = *gameObject->QueryComponent<ParticleRenderer>();
+    LegacyParticleDrawContext context;
+    LegacyParticleVertex v[4];
+    auto one = [](const Vector3f& position, float size, float energy)
+    {
+        LegacyParticleArray particles(kMemTempAlloc);
+        particles.push_back(LegacyParticle{position, Vector3f::zero, size, 0.0f, 0.0f, energy, 1.0f, ColorRGBA32(1, 2, 3, 4)});
+        return particles;
+    };
+
+    // Perspective: the viewport 20 units wide at 20 units away; at most a
+    // quarter of it, so a particle of size 10 is drawn 5 wide.
+    context.limitMul = -0.25f;
+    renderer.WriteQuads(context, one(Vector3f(0, 0, -20), 10.0f, 1.0f), v);
+    EXPECT_FLOAT_EQ(v[1].position.x - v[0].position.x, 5.0f);
+    EXPECT_FLOAT_EQ(v[0].position.y - v[3].position.y, 5.0f);
+    EXPECT_EQ(v[0].color, ColorRGBA32(1, 2, 3, 4));
+    EXPECT_EQ(v[0].normal, Vector3f(0, 0, 1));
+    renderer.WriteQuads(context, one(Vector3f(0, 0, -100), 10.0f, 1.0f), v);
+    EXPECT_FLOAT_EQ(v[1].position.x - v[0].position.x, 10.0f) << "far enough to keep its size";
+
+    // A sheet of 4 × 2 played once over the life.
+    struct Case
+    {
+        float life;
+        float u, v;
+    };
+    const Case cases[] = {{1.0f, 0.0f, 0.5f}, {0.5f, 0.0f, 0.0f}, {0.01f, 0.75f, 0.0f}};
+    renderer.m_XTile = 4;
+    renderer.m_YTile = 2;
+    renderer.BuildFrameTable();
+    ASSERT_EQ(renderer.GetFrameCount(), 8u);
+    context.limitMul = 0.0f;
+    context.limitAdd = 100.0f;
+    for (const Case& c : cases)
+    {
+        renderer.WriteQuads(context, one(Vector3f::zero, 1.0f, c.life), v);
+        EXPECT_FLOAT_EQ(v[3].u, c.u) << c.life;
+        EXPECT_FLOAT_EQ(v[3].v, c.v) << c.life;
+        EXPECT_FLOAT_EQ(v[1].u - v[0].u, 0.25f);
+        EXPECT_FLOAT_EQ(v[0].v - v[3].v, 0.5f);
+    }
+    renderer.m_XTile = renderer.m_YTile = 1;
+    renderer.BuildFrameTable();
+    EXPECT_EQ(renderer.GetFrameCount(), 0u) << "one tile: the whole texture";
+
+    // Sorted: farthest (most negative depth) first, kept in the array.
+    LegacyParticleArray particles(kMemTempAlloc);
+    for (float z : {-1.0f, -5.0f, -3.0f, -9.0f})
+        particles.push_back(LegacyParticle{Vector3f(0, 0, z), Vector3f::zero, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, ColorRGBA32()});
+    ParticleRenderer::SortBackToFront(particles, Matrix4x4f());
+    EXPECT_EQ(particles[0].position.z, -9.0f);
+    EXPECT_EQ(particles[1].position.z, -5.0f);
+    EXPECT_EQ(particles[2].position.z, -3.0f);
+    EXPECT_EQ(particles[3].position.z, -1.0f);
 }
 } // namespace LegacyParticleTestsFile

@@ -16,6 +16,8 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/ParticleSystem/LegacyParticleEmitter.h"
+#include "Runtime/ParticleSystem/LegacyParticleRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Shaders/Material.h"
@@ -207,5 +209,58 @@ TEST_F(ParticleDrawTest, AFireRisesYellowAndFadesRed)
             redder += c.r > c.g + 20 && c.r > 60 ? 1 : 0;
         }
     EXPECT_GT(redder, 10) << "reddish high up";
+}
+// The older effects' renderer draws its emitter's particles: a billboard of
+// the particle's size and colour, a stretched one along its motion, and
+// nothing once the emitter is empty.
+TEST_F(ParticleDrawTest, TheOlderRendererDrawsItsEmittersParticles)
+{
+    MakeCamera();
+    GameObject& gameObject = MakeGameObject("effect", Vector3f::zero);
+    AddComponentsByName(gameObject, "EllipsoidParticleEmitter", "ParticleRenderer", nullptr);
+    EllipsoidParticleEmitter& emitter = *gameObject.QueryComponent<EllipsoidParticleEmitter>();
+    emitter.m_Emit = false;
+    ParticleRenderer& renderer = *gameObject.QueryComponent<ParticleRenderer>();
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterialInstanceID(m_Material->GetInstanceID(), 0);
+    const ColorRGBA32 red(220, 40, 40, 255), white(255, 255, 255, 255), clear(31, 41, 56, 255);
+    auto add = [&](const Vector3f& position, const Vector3f& velocity, float size, ColorRGBA32 color)
+    {
+        emitter.GetParticles().push_back(LegacyParticle{position, velocity, size, 0.0f, 0.0f, 1.0f, 1.0f, color});
+        emitter.GetInfo().Encapsulate(position);
+    };
+    add(Vector3f(-1.5f, 0, 0), Vector3f::zero, 1.0f, red);
+    add(Vector3f(1, 0.5f, 0), Vector3f::zero, 0.5f, white);
+    emitter.UpdateParticleSystem(0.01f);
+    ASSERT_TRUE(renderer.IsPendingUpdate());
+    ProcessPendingRendererUpdates();
+    std::vector<uint8_t> frame = RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
+    // Units to pixels: x = 48 + 16 u, y = 32 + 16 v.
+    EXPECT_TRUE(Near(At(frame, 24, 32), red)) << "the red one's centre";
+    EXPECT_TRUE(Near(At(frame, 18, 26), red)) << "inside its unit square";
+    EXPECT_TRUE(Near(At(frame, 14, 32), clear)) << "beyond its edge";
+    EXPECT_TRUE(Near(At(frame, 64, 40), white)) << "the half-size one";
+    EXPECT_TRUE(Near(At(frame, 64, 46), clear)) << "above the half-size one";
+
+    // Stretched on screen: from the head forward along the motion, length
+    // scale 2 × size 0.5 = one unit, half a unit wide.
+    emitter.GetParticles().clear();
+    emitter.GetInfo().ResetBounds();
+    renderer.m_StretchParticles = int32_t(LegacyParticleRenderMode::ScreenStretch);
+    add(Vector3f::zero, Vector3f(4, 0, 0), 0.5f, white);
+    emitter.UpdateParticleSystem(0.01f);
+    ProcessPendingRendererUpdates();
+    frame = RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
+    EXPECT_TRUE(Near(At(frame, 50, 32), white)) << "just ahead of the head";
+    EXPECT_TRUE(Near(At(frame, 62, 32), white)) << "near the tip";
+    EXPECT_TRUE(Near(At(frame, 68, 32), clear)) << "beyond the tip";
+    EXPECT_TRUE(Near(At(frame, 44, 32), clear)) << "behind the head";
+    EXPECT_TRUE(Near(At(frame, 56, 40), clear)) << "beside it";
+
+    emitter.GetParticles().clear();
+    emitter.UpdateParticleSystem(0.01f);
+    ProcessPendingRendererUpdates();
+    EXPECT_EQ(renderer.GetSceneHandle(), -1) << "out of the scene while empty";
+    EXPECT_TRUE(Near(At(RenderCamerasFrame(*m_Harness.device, kWidth, kHeight), 56, 32), clear));
 }
 } // namespace ParticleDrawTestsFile
