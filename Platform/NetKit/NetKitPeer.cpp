@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <nettle/hmac.h>
+#include <sys/random.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,9 +24,24 @@ enum : uintptr_t
     kPeerIncomingConnected = 3,
     // Turned away because every incoming slot was taken; nothing of it is reported.
     kPeerRefused = 4,
+    // Connected at the socket level but not yet admitted: nothing it sends
+    // but the handshake is read, and nothing of it is reported.
+    kPeerOutgoingHandshake = 5,
+    kPeerIncomingHandshake = 6,
 };
+// The handshake: the server admits a new peer at once or challenges it for
+// the password; the client answers with a keyed hash of the challenge.
+enum : uint8_t
+{
+    kHandshakeChallenge = 1,
+    kHandshakeAnswer = 2,
+    kHandshakeAdmitted = 3,
+};
+const size_t kChallengeLength = 16;
+const size_t kAnswerLength = SHA256_DIGEST_SIZE;
 const enet_uint32 kGracefulDisconnect = 1;
 const enet_uint32 kNoFreeIncomingConnections = 2;
+const enet_uint32 kWrongPassword = 3;
 // Slots beyond the incoming limit, for this peer's own connections out (master
 // server, proxy, facilitator, connection tester).
 const size_t kOutgoingHeadroom = 4;
@@ -131,7 +148,17 @@ bool Peer::Startup(int maxConnections, uint16_t port, const char* bindHost)
     return true;
 }
 
-bool Peer::Connect(const char* host, uint16_t port)
+std::vector<uint8_t> PasswordAnswer(const std::string& password, const uint8_t* challenge, size_t length)
+{
+    hmac_sha256_ctx context;
+    hmac_sha256_set_key(&context, password.size(), reinterpret_cast<const uint8_t*>(password.data()));
+    hmac_sha256_update(&context, length, challenge);
+    std::vector<uint8_t> answer(kAnswerLength);
+    hmac_sha256_digest(&context, answer.size(), answer.data());
+    return answer;
+}
+
+bool Peer::Connect(const char* host, uint16_t port, const std::string& password)
 {
     if (m_Host == nullptr)
         return false;
@@ -143,7 +170,58 @@ bool Peer::Connect(const char* host, uint16_t port)
     if (peer == nullptr)
         return false;
     peer->data = reinterpret_cast<void*>(kPeerOutgoing);
+    m_OutgoingPasswords[peer] = password;
     return true;
+}
+
+void Peer::Admit(ENetPeer* peer)
+{
+    const uint8_t admitted[2] = {kMessageInternal, kHandshakeAdmitted};
+    if (ENetPacket* packet = enet_packet_create(admitted, sizeof admitted, ENET_PACKET_FLAG_RELIABLE))
+        if (enet_peer_send(peer, 0, packet) != 0)
+            enet_packet_destroy(packet);
+    peer->data = reinterpret_cast<void*>(kPeerIncomingConnected);
+    m_Challenges.erase(peer);
+    m_Pending.push_back(EventPacket(peer, kMessageNewIncomingConnection));
+}
+
+void Peer::HandleHandshake(ENetPeer* peer, const uint8_t* data, size_t length)
+{
+    uintptr_t tag = reinterpret_cast<uintptr_t>(peer->data);
+    if (length < 2 || data[0] != kMessageInternal)
+        return;
+    if (tag == kPeerOutgoingHandshake && data[1] == kHandshakeAdmitted && length == 2)
+    {
+        peer->data = reinterpret_cast<void*>(kPeerOutgoingConnected);
+        m_OutgoingPasswords.erase(peer);
+        m_Pending.push_back(EventPacket(peer, kMessageConnectionAccepted));
+    }
+    else if (tag == kPeerOutgoingHandshake && data[1] == kHandshakeChallenge && length == 2 + kChallengeLength)
+    {
+        std::vector<uint8_t> answer = PasswordAnswer(m_OutgoingPasswords[peer], data + 2, kChallengeLength);
+        answer.insert(answer.begin(), {kMessageInternal, kHandshakeAnswer});
+        if (ENetPacket* packet = enet_packet_create(answer.data(), answer.size(), ENET_PACKET_FLAG_RELIABLE))
+            if (enet_peer_send(peer, 0, packet) != 0)
+                enet_packet_destroy(packet);
+    }
+    else if (tag == kPeerIncomingHandshake && data[1] == kHandshakeAnswer && length == 2 + kAnswerLength &&
+             m_Challenges.count(peer) != 0)
+    {
+        const std::vector<uint8_t>& challenge = m_Challenges[peer];
+        std::vector<uint8_t> expected = PasswordAnswer(m_IncomingPassword, challenge.data(), challenge.size());
+        // Every byte compared, so the time taken tells nothing of where they differ.
+        uint8_t difference = 0;
+        for (size_t i = 0; i < kAnswerLength; ++i)
+            difference |= uint8_t(expected[i] ^ data[2 + i]);
+        if (difference == 0)
+            Admit(peer);
+        else
+        {
+            m_Challenges.erase(peer);
+            peer->data = reinterpret_cast<void*>(kPeerRefused);
+            enet_peer_disconnect(peer, kWrongPassword);
+        }
+    }
 }
 
 void Peer::Shutdown(uint32_t blockMilliseconds)
@@ -177,6 +255,8 @@ void Peer::Shutdown(uint32_t blockMilliseconds)
     }
     enet_host_destroy(m_Host);
     m_Host = nullptr;
+    m_Challenges.clear();
+    m_OutgoingPasswords.clear();
     m_BoundAddress = SystemAddress();
     m_Pending.clear();
 }
@@ -240,17 +320,45 @@ void Peer::Pump()
                 enet_peer_disconnect(event.peer, kNoFreeIncomingConnections);
                 break;
             }
-            m_Pending.push_back(EventPacket(
-                event.peer, tag == kPeerOutgoing ? kMessageConnectionAccepted : kMessageNewIncomingConnection));
-            event.peer->data =
-                reinterpret_cast<void*>(tag == kPeerOutgoing ? kPeerOutgoingConnected : kPeerIncomingConnected);
+            if (tag == kPeerOutgoing)
+            {
+                // Reported once the other side admits us.
+                event.peer->data = reinterpret_cast<void*>(kPeerOutgoingHandshake);
+                break;
+            }
+            if (m_IncomingPassword.empty())
+            {
+                Admit(event.peer);
+                break;
+            }
+            {
+                std::vector<uint8_t> challenge(2 + kChallengeLength);
+                challenge[0] = kMessageInternal;
+                challenge[1] = kHandshakeChallenge;
+                if (getrandom(challenge.data() + 2, kChallengeLength, 0) != ssize_t(kChallengeLength))
+                {
+                    // No fresh challenge, no way in.
+                    event.peer->data = reinterpret_cast<void*>(kPeerRefused);
+                    enet_peer_disconnect(event.peer, kWrongPassword);
+                    break;
+                }
+                m_Challenges[event.peer].assign(challenge.begin() + 2, challenge.end());
+                event.peer->data = reinterpret_cast<void*>(kPeerIncomingHandshake);
+                if (ENetPacket* packet = enet_packet_create(challenge.data(), challenge.size(), ENET_PACKET_FLAG_RELIABLE))
+                    if (enet_peer_send(event.peer, 0, packet) != 0)
+                        enet_packet_destroy(packet);
+            }
             break;
         case ENET_EVENT_TYPE_DISCONNECT:
-            if (tag == kPeerOutgoing)
-                m_Pending.push_back(EventPacket(event.peer, kMessageConnectionFailed));
-            else if (tag == kPeerOutgoingConnected && event.data == kNoFreeIncomingConnections)
+            m_Challenges.erase(event.peer);
+            m_OutgoingPasswords.erase(event.peer);
+            if (tag == kPeerOutgoingHandshake && event.data == kNoFreeIncomingConnections)
                 m_Pending.push_back(EventPacket(event.peer, kMessageNoFreeIncomingConnections));
-            else if (tag != kPeerIncoming && tag != kPeerRefused)
+            else if (tag == kPeerOutgoingHandshake && event.data == kWrongPassword)
+                m_Pending.push_back(EventPacket(event.peer, kMessageInvalidPassword));
+            else if (tag == kPeerOutgoing || tag == kPeerOutgoingHandshake)
+                m_Pending.push_back(EventPacket(event.peer, kMessageConnectionFailed));
+            else if (tag != kPeerIncoming && tag != kPeerRefused && tag != kPeerIncomingHandshake)
                 m_Pending.push_back(EventPacket(event.peer, event.data == kGracefulDisconnect
                                                                 ? kMessageDisconnectionNotification
                                                                 : kMessageConnectionLost));
@@ -258,7 +366,9 @@ void Peer::Pump()
             break;
         case ENET_EVENT_TYPE_RECEIVE:
         {
-            if (event.packet->dataLength > 0 && tag != kPeerRefused)
+            if (tag == kPeerOutgoingHandshake || tag == kPeerIncomingHandshake)
+                HandleHandshake(event.peer, event.packet->data, event.packet->dataLength);
+            else if (event.packet->dataLength > 0 && tag != kPeerRefused && event.packet->data[0] != kMessageInternal)
             {
                 Packet packet;
                 packet.sender = FromENet(event.peer->address);

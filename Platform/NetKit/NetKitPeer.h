@@ -25,6 +25,7 @@ enum MessageID : uint8_t
     kMessageNoFreeIncomingConnections = 18,
     kMessageDisconnectionNotification = 19,
     kMessageConnectionLost = 20,
+    kMessageInvalidPassword = 23,
     kMessageTimestamp = 27,
 };
 
@@ -79,7 +80,12 @@ public:
     // Port 0 binds any free port (GetPort tells which). At most maxConnections
     // others may connect in; a few more slots stay free for connecting out.
     bool Startup(int maxConnections, uint16_t port, const char* bindHost = nullptr);
-    bool Connect(const char* host, uint16_t port);
+    // A password the other side may ask for; it never travels itself: the
+    // other side sends a fresh challenge and hears back a keyed hash of it.
+    bool Connect(const char* host, uint16_t port, const std::string& password = std::string());
+    // Peers connecting in must prove they know it; empty lets everyone in.
+    void SetIncomingPassword(const std::string& password) { m_IncomingPassword = password; }
+    bool HasIncomingPassword() const { return !m_IncomingPassword.empty(); }
     // Says goodbye to every connection, waiting at most blockMilliseconds.
     void Shutdown(uint32_t blockMilliseconds);
     bool IsActive() const { return m_Host != nullptr; }
@@ -115,6 +121,9 @@ public:
 
 private:
     void Pump();
+    // The kit's own handshake messages (identifier 1); never handed out.
+    void HandleHandshake(_ENetPeer* peer, const uint8_t* data, size_t length);
+    void Admit(_ENetPeer* peer);
     size_t CountIncoming() const;
     _ENetPeer* FindPeer(const SystemAddress& target) const;
 
@@ -124,6 +133,11 @@ private:
     std::map<std::string, RPCHandler> m_RPCs;
     uint64_t m_BytesSent = 0;
     size_t m_MaxIncoming = 0;
+    std::string m_IncomingPassword;
+    // Per peer in the handshake: the challenge we sent, or the password we
+    // answer a challenge with.
+    std::map<_ENetPeer*, std::vector<uint8_t>> m_Challenges;
+    std::map<_ENetPeer*, std::string> m_OutgoingPasswords;
 };
 
 // The wire form of a named call: identifier, flags (bit 0: time stamp),
@@ -141,6 +155,10 @@ struct DecodedRPC
 };
 // False when the bytes are not exactly one well-formed call.
 bool DecodeRPC(const uint8_t* data, size_t length, DecodedRPC& out);
+
+// The keyed hash a peer answers a password challenge with (HMAC-SHA-256 of
+// the challenge under the password). Exposed for tests.
+std::vector<uint8_t> PasswordAnswer(const std::string& password, const uint8_t* challenge, size_t length);
 
 // "a.b.c.d" to an address in network byte order; false when it is not one.
 bool ParseIPv4(const char* text, uint32_t& binaryAddress);

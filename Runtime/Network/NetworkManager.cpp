@@ -308,7 +308,7 @@ int NetworkManager::ClientConnect(const char* ip, uint16_t port, const std::stri
         server.port = port;
         m_ServerAddress = server;
     }
-    else if (!m_Peer.Connect(ip, port))
+    else if (!m_Peer.Connect(ip, port, password))
     {
         NetworkAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
                     "connections.");
@@ -329,7 +329,8 @@ void NetworkManager::Disconnect(int timeoutMilliseconds, bool resetSecurity)
     m_Peer.Shutdown(uint32_t(std::max(timeoutMilliseconds, 0)));
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendMessageToEveryone("OnDisconnectedFromServer", NetKit::kMessageDisconnectionNotification);
-    (void)resetSecurity;
+    if (resetSecurity)
+        SetIncomingPassword("");
     m_Players.clear();
     m_PeerType = kDisconnected;
     m_MessageQueueRunning = true;
@@ -391,6 +392,9 @@ void NetworkManager::NetworkOnApplicationQuit()
     m_ConnectionTester.reset();
     m_ConnectionTesterStatus = -1;
     m_MaxConnections = 0;
+    m_ProxyAddress = NetKit::SystemAddress{0, 10746};
+    m_UseProxy = false;
+    m_ProxyPassword.clear();
 }
 
 int NetworkManager::TestConnection(bool forceNAT, bool forceTest)
@@ -600,6 +604,14 @@ void NetworkManager::ProcessPacket(const NetKit::Packet& packet)
         else
             NetworkInfo("New connection established (%s)", sender.c_str());
         break;
+    case NetKit::kMessageInvalidPassword:
+        NetworkAlwaysError(m_UseProxy && packet.sender == m_ProxyAddress
+                               ? "The proxy server is using a password and has refused our connection because we did not "
+                                 "set it correctly."
+                               : "The remote system is using a password and has refused our connection because we did not "
+                                 "set the correct password.");
+        SendMessageToEveryone("OnFailedToConnect", NetKit::kMessageInvalidPassword);
+        break;
     case NetKit::kMessageNoFreeIncomingConnections:
         NetworkAlwaysError("The system we attempted to connect to is not accepting new connections.");
         SendMessageToEveryone("OnFailedToConnect", NetKit::kMessageNoFreeIncomingConnections);
@@ -643,7 +655,7 @@ bool NetworkManager::ConnectToProxy()
     ResolveAddress(m_ProxyAddress, m_DefaultServiceHost,
                    "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a "
                    "server.");
-    return m_Peer.Connect(m_ProxyAddress.HostText().c_str(), m_ProxyAddress.port);
+    return m_Peer.Connect(m_ProxyAddress.HostText().c_str(), m_ProxyAddress.port, m_ProxyPassword);
 }
 
 void NetworkManager::ProcessJoinAccepted(const NetKit::Packet& packet)
@@ -746,6 +758,15 @@ void NetworkManager::MsgNewConnection(const NetKit::Packet& packet, const NetKit
     {
         Refuse("Initialization request from %s but this peer is not a server; ignored.",
                packet.sender.ToString().c_str());
+        return;
+    }
+    // The proxy cannot prove a relayed client knows the password, and the
+    // client must not hand it over in the clear: a protected server takes no
+    // relayed players rather than let them past the password.
+    if (relayed && IsPasswordProtected())
+    {
+        Refuse("Relayed join of %s refused: this server uses a password, which a relayed join cannot prove.",
+               address.ToString().c_str());
         return;
     }
     // One record per connection: a repeated request would make a second player of one peer.

@@ -186,8 +186,11 @@ public:
     bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
     void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
     int GetMaxConnections() const { return m_MaxConnections; }
-    // The kit carries no connection password yet; nothing is protected.
-    bool IsPasswordProtected() const { return false; }
+    // Clients must prove they know it (the kit's challenge, never the password
+    // itself on the wire); empty lets everyone in.
+    void SetIncomingPassword(const std::string& password) { m_Peer.SetIncomingPassword(password); }
+    bool IsPasswordProtected() const { return m_Peer.HasIncomingPassword(); }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
     // Packets from the master server's address go to it; it withdraws on disconnect.
     void SetMasterServerInterface(MasterServerInterface* master) { m_MasterServer = master; }
     void ChangeFacilitator(const NetKit::SystemAddress& address);
@@ -338,6 +341,7 @@ private:
     NetKit::SystemAddress m_ConnectionTesterAddress{0, 10737};
     std::string m_DefaultServiceHost = "127.0.0.1";
     bool m_UseProxy = false;
+    std::string m_ProxyPassword;
     NetKit::SystemAddress m_ProxyAddress{0, 10746};
     uint16_t m_RelayPort = 0;
     NetKit::SystemAddress m_FacilitatorAddress{0, 50005};

@@ -222,3 +222,16 @@ TEST_F(ProxyTest, RelayedMessagesFromAnyoneButTheProxyAreRefused)
     EXPECT_EQ(server.manager.GetProxyAddress(), proxyAddress);
 }
 } // namespace
+
+TEST_F(ProxyTest, APasswordProtectedServerTakesNoRelayedPlayers)
+{
+    // A relayed join cannot prove the password, so it would walk past it.
+    server.manager.SetIncomingPassword("open sesame");
+    ASSERT_EQ(server.manager.InitializeServer(4, 0), 0);
+    ASSERT_TRUE(server.manager.ConnectServerToProxy());
+    ASSERT_TRUE(PumpUntil([&] { return server.Has("OnServerInitialized -2"); }));
+    ASSERT_EQ(client.manager.ClientConnect("127.0.0.1", server.manager.GetPort(), "open sesame"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return server.manager.GetRefusedPacketCount() == 1; }));
+    EXPECT_EQ(server.manager.GetConnectionCount(), 0);
+    EXPECT_FALSE(client.manager.IsClient());
+}
