@@ -121,35 +121,8 @@ VELKO_DECLARE_CLASS_CALLBACKS(AnimationClip)
 template <class TransferFunction> void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
 {
     transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
-    if constexpr (TransferFunction::IsGeneratingTypeTree())
-    {
-        kinemo::ClipMuscleConstant prototype;
-        transfer.Transfer(prototype, "m_MuscleClip");
-    }
-    else if constexpr (TransferFunction::IsReading() || TransferFunction::IsWriting())
-    {
-        kinemo::BlobTransferAllocatorScope scope(&m_MuscleClipAllocator);
-        if (m_MuscleClip == nullptr)
-        {
-            // A stored size larger than the data could hold is not reserved.
-            size_t reserve = m_MuscleClipSize;
-            if constexpr (requires { transfer.GetCachedReader().GetRemainingBytes(); })
-            {
-                if (reserve / 8 > transfer.GetCachedReader().GetRemainingBytes())
-                    reserve = 0;
-            }
-            m_MuscleClipAllocator.Reserve(reserve);
-            m_MuscleClip = m_MuscleClipAllocator.Construct<kinemo::ClipMuscleConstant>();
-        }
-        transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
-        if constexpr (TransferFunction::IsReading())
-        {
-            bool readError = false;
-            if constexpr (requires { transfer.HasReadError(); })
-                readError = transfer.HasReadError();
-            CheckReadMuscleClip(readError);
-        }
-    }
+    kinemo::TransferBlobRoot(transfer, m_MuscleClipAllocator, m_MuscleClip, m_MuscleClipSize, "m_MuscleClip",
+                             [this](bool readError) { CheckReadMuscleClip(readError); });
 }
 
 template <class TransferFunction> void AnimationClip::TransferRotationCurves(TransferFunction& transfer)

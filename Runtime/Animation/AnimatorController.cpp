@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimatorController.h"
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 
 RuntimeAnimatorController::RuntimeAnimatorController(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
@@ -12,9 +13,37 @@ void AnimatorController::Build(const kinemo::ControllerDescription& description,
 {
     m_Allocator.Reset();
     m_Controller = kinemo::BuildControllerConstant(description, m_Allocator, nullptr);
+    m_ControllerSize = uint32_t(m_Allocator.GetUsedSize());
     m_AnimationClips.clear();
     for (AnimationClip* clip : clips)
         m_AnimationClips.push_back(clip);
+}
+
+kinemo::ControllerConstant* AnimatorController::MakeEmptyConstant()
+{
+    kinemo::ControllerConstant* constant = m_Allocator.Construct<kinemo::ControllerConstant>();
+    constant->m_Values.Set(m_Allocator.Construct<kinemo::ValueArrayConstant>());
+    constant->m_DefaultValues.Set(m_Allocator.Construct<kinemo::ValueArray>());
+    return constant;
+}
+
+void AnimatorController::DropCorruptConstant(bool readError)
+{
+    std::string error = "the data ends inside it";
+    if (m_Controller == nullptr || (!readError && kinemo::ValidateControllerConstant(*m_Controller, error)))
+        return;
+    const std::string message =
+        std::string("The animator controller '") + GetName() + "' holds a corrupt constant: " + error + ". It is read as an empty controller.";
+    ErrorStringObject(message.c_str(), GetInstanceID());
+    m_Allocator.Reset();
+    m_ControllerSize = 0;
+    m_Controller = MakeEmptyConstant();
+}
+
+std::string AnimatorController::StringFromID(uint32_t id) const
+{
+    auto found = m_TOS.find(id);
+    return found != m_TOS.end() ? found->second : std::string();
 }
 
 AnimationClip* AnimatorController::GetClipForID(uint32_t clipID) const

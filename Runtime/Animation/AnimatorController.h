@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -31,8 +34,46 @@ class RuntimeAnimatorController : public NamedObject
 
 VELKO_DECLARE_CLASS_CALLBACKS(RuntimeAnimatorController)
 
-// A controller made from a description: clip ID k plays the k-th clip of
-// the clip list.
+// Which behaviours of the shared list belong to a state of a layer.
+struct StateKey
+{
+    uint32_t m_StateID = 0;
+    int32_t m_LayerIndex = 0;
+
+    static const char* GetTypeString() { return "StateKey"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_StateID);
+        TRANSFER(m_LayerIndex);
+    }
+};
+
+struct StateRange
+{
+    uint32_t m_StartIndex = 0;
+    uint32_t m_Count = 0;
+
+    static const char* GetTypeString() { return "StateRange"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_StartIndex);
+        TRANSFER(m_Count);
+    }
+};
+
+struct StateMachineBehaviourVectorDescription
+{
+    // Ascending by state, then layer; stored as a map.
+    std::vector<std::pair<StateKey, StateRange>> m_StateMachineBehaviourRanges;
+    std::vector<uint32_t> m_StateMachineBehaviourIndices;
+
+    static const char* GetTypeString() { return "StateMachineBehaviourVectorDescription"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+
+// The compiled state machine of a controller, stored as one block, with the
+// names of its hashes, its clips and its states' behaviours. Clip ID k of the
+// block plays the k-th clip of the clip list.
 class AnimatorController : public RuntimeAnimatorController
 {
     VELKO_DECLARE_OBJECT_CLASS(AnimatorController, RuntimeAnimatorController)
@@ -47,12 +88,27 @@ class AnimatorController : public RuntimeAnimatorController
     const kinemo::ControllerConstant* GetControllerConstant() const override { return m_Controller; }
     AnimationClip* GetClipForID(uint32_t clipID) const override;
     std::vector<AnimationClip*> GetAnimationClips() const override;
+    // The name a hash stands for; empty when the table lacks it.
+    std::string StringFromID(uint32_t id) const;
+    void AddString(uint32_t id, const std::string& name) { m_TOS.emplace(id, name); }
+    uint32_t GetControllerSize() const { return m_ControllerSize; }
+    bool GetMultiThreadedStateMachine() const { return m_MultiThreadedStateMachine; }
 
     std::vector<PPtr<AnimationClip>> m_AnimationClips;
+    StateMachineBehaviourVectorDescription m_StateMachineBehaviourVectorDescription;
+    std::vector<PPtr<Object>> m_StateMachineBehaviours;
 
 private:
+    // A root without layers, state machines or parameters.
+    kinemo::ControllerConstant* MakeEmptyConstant();
+    // A constant read short or pointing outside itself is replaced by an empty one.
+    void DropCorruptConstant(bool readError);
+
     kinemo::memory::ChainedAllocator m_Allocator{4096};
     kinemo::ControllerConstant* m_Controller = nullptr;
+    uint32_t m_ControllerSize = 0;
+    std::map<uint32_t, std::string> m_TOS;
+    bool m_MultiThreadedStateMachine = true;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(AnimatorController)
@@ -94,10 +150,54 @@ private:
 
 VELKO_DECLARE_CLASS_CALLBACKS(AnimatorOverrideController)
 
+// The behaviour ranges in stored order, described and streamed as a map.
+struct StateRangeMapRef
+{
+    std::vector<std::pair<StateKey, StateRange>>& ranges;
+};
+
+template <> struct SerializeTraits<StateRangeMapRef> : SerializeTraitsBase<StateRangeMapRef>
+{
+    static constexpr bool MightContainPPtr() { return false; }
+    static const char* GetTypeString() { return "map"; }
+    template <class TransferFunction> static void Transfer(StateRangeMapRef& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(data.ranges);
+    }
+};
+
+template <class TransferFunction> void StateMachineBehaviourVectorDescription::Transfer(TransferFunction& transfer)
+{
+    StateRangeMapRef ranges{m_StateMachineBehaviourRanges};
+    transfer.Transfer(ranges, "m_StateMachineBehaviourRanges");
+    TRANSFER(m_StateMachineBehaviourIndices);
+}
+
 template <class TransferFunction> void AnimatorController::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    transfer.SetVersion(5);
+    if constexpr (TransferFunction::IsWriting())
+    {
+        if (m_Controller == nullptr)
+            m_Controller = MakeEmptyConstant();
+        m_ControllerSize = uint32_t(m_Allocator.GetUsedSize());
+    }
+    transfer.Transfer(m_ControllerSize, "m_ControllerSize");
+    kinemo::TransferBlobRoot(transfer, m_Allocator, m_Controller, m_ControllerSize, "m_Controller",
+                             [this](bool readError) { DropCorruptConstant(readError); });
+    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+    {
+        if constexpr (TransferFunction::IsReading())
+            m_TOS.clear();
+        transfer.Transfer(m_TOS, "m_TOS");
+    }
     transfer.Transfer(m_AnimationClips, "m_AnimationClips");
+    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+        transfer.Transfer(m_StateMachineBehaviourVectorDescription, "m_StateMachineBehaviourVectorDescription");
+    transfer.Transfer(m_StateMachineBehaviours, "m_StateMachineBehaviours");
+    transfer.Transfer(m_MultiThreadedStateMachine, "m_MultiThreadedStateMachine", TransferMetaFlags(1));
+    transfer.Align();
 }
 
 template <class TransferFunction> void AnimatorOverrideController::Transfer(TransferFunction& transfer)

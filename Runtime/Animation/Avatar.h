@@ -51,34 +51,7 @@ template <class TransferFunction> void Avatar::Transfer(TransferFunction& transf
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_AvatarSize, "m_AvatarSize");
-    if constexpr (TransferFunction::IsGeneratingTypeTree())
-    {
-        kinemo::AvatarConstant prototype;
-        transfer.Transfer(prototype, "m_Avatar");
-    }
-    else if constexpr (TransferFunction::IsReading() || TransferFunction::IsWriting())
-    {
-        kinemo::BlobTransferAllocatorScope scope(&m_Allocator);
-        if (m_Avatar == nullptr)
-        {
-            size_t reserve = m_AvatarSize;
-            if constexpr (requires { transfer.GetCachedReader().GetRemainingBytes(); })
-            {
-                if (reserve / 8 > transfer.GetCachedReader().GetRemainingBytes())
-                    reserve = 0;
-            }
-            m_Allocator.Reserve(reserve);
-            m_Avatar = m_Allocator.Construct<kinemo::AvatarConstant>();
-        }
-        transfer.Transfer(*m_Avatar, "m_Avatar");
-        if constexpr (TransferFunction::IsReading())
-        {
-            bool readError = false;
-            if constexpr (requires { transfer.HasReadError(); })
-                readError = transfer.HasReadError();
-            DropCorruptConstant(readError);
-        }
-    }
+    kinemo::TransferBlobRoot(transfer, m_Allocator, m_Avatar, m_AvatarSize, "m_Avatar", [this](bool readError) { DropCorruptConstant(readError); });
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
         transfer.Transfer(m_TOS, "m_TOS");
 }

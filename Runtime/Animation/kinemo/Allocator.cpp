@@ -50,6 +50,18 @@ ChainedAllocator::Block* ChainedAllocator::AppendBlock(size_t capacity)
     return block;
 }
 
+size_t ChainedAllocator::GetUsedSize() const
+{
+    size_t used = 0;
+    for (const Block* block = m_First; block != nullptr; block = block->next)
+    {
+        if (block == m_Current)
+            return used + size_t(m_Position - block->data);
+        used += block->capacity;
+    }
+    return used;
+}
+
 void* ChainedAllocator::Allocate(size_t size, size_t alignment)
 {
     alignment = std::max<size_t>(alignment, 1);

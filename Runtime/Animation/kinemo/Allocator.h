@@ -69,6 +69,8 @@ public:
     void Reset();
 
     size_t GetBlockCount() const;
+    // Bytes handed out so far, with the unused ends of the earlier blocks.
+    size_t GetUsedSize() const;
     // The start and capacity of block i, for inspection.
     const uint8_t* GetBlockData(size_t index, size_t* capacity) const;
 

@@ -152,6 +152,44 @@ template <class TransferFunction, class T> void TransferOffsetPtr(TransferFuncti
     OffsetPtrRef<T> ref{pointer};
     transfer.Transfer(ref, name);
 }
+
+// The root record of a blob kept in an allocator of its own: described from
+// a default record; read into the record (made first, in one block of the
+// stored size unless the data left could not hold that much) or written from
+// it. After a read, `afterRead` learns whether the data ran short.
+template <class T, class TransferFunction, class AfterRead>
+void TransferBlobRoot(TransferFunction& transfer, memory::ChainedAllocator& allocator, T*& root, size_t storedSize, const char* name,
+                      AfterRead afterRead)
+{
+    if constexpr (TransferFunction::IsGeneratingTypeTree())
+    {
+        T prototype;
+        transfer.Transfer(prototype, name);
+    }
+    else if constexpr (TransferFunction::IsReading() || TransferFunction::IsWriting())
+    {
+        BlobTransferAllocatorScope scope(&allocator);
+        if (root == nullptr)
+        {
+            size_t reserve = storedSize;
+            if constexpr (requires { transfer.GetCachedReader().GetRemainingBytes(); })
+            {
+                if (reserve / 8 > transfer.GetCachedReader().GetRemainingBytes())
+                    reserve = 0;
+            }
+            allocator.Reserve(reserve);
+            root = allocator.template Construct<T>();
+        }
+        transfer.Transfer(*root, name);
+        if constexpr (TransferFunction::IsReading())
+        {
+            bool readError = false;
+            if constexpr (requires { transfer.HasReadError(); })
+                readError = transfer.HasReadError();
+            afterRead(readError);
+        }
+    }
+}
 } // namespace kinemo
 
 template <class T> struct SerializeTraits<kinemo::BlobArrayRef<T>> : SerializeTraitsBase<kinemo::BlobArrayRef<T>>

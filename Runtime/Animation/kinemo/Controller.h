@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Runtime/Animation/kinemo/ValueArray.h"
 
@@ -27,6 +28,24 @@ template <class T> struct BlobArray
     }
 };
 
+template <class TransferFunction, class T> void TransferBlobArray(TransferFunction& transfer, BlobArray<T>& array, const char* name)
+{
+    TransferBlobArray(transfer, array.m_Data, array.m_Count, name);
+}
+
+// A structure the stored form reaches through a link but that lives inside
+// its owner here: streamed the same, described as a link.
+template <class T> struct EmbeddedLinkRef
+{
+    T& target;
+};
+
+template <class TransferFunction, class T> void TransferEmbeddedAsLink(TransferFunction& transfer, T& target, const char* name)
+{
+    EmbeddedLinkRef<T> ref{target};
+    transfer.Transfer(ref, name);
+}
+
 enum ConditionMode
 {
     kConditionIf = 1,
@@ -43,6 +62,14 @@ struct ConditionConstant
     uint32_t m_EventID = 0;
     float m_EventThreshold = 0.0f;
     float m_ExitTime = 0.0f;
+    static const char* GetTypeString() { return "ConditionConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_ConditionMode);
+        TRANSFER(m_EventID);
+        TRANSFER(m_EventThreshold);
+        TRANSFER(m_ExitTime);
+    }
 };
 
 enum InterruptionSource
@@ -62,6 +89,9 @@ struct TransitionConstant
 {
     BlobArray<ConditionConstant> m_ConditionConstantArray;
     uint32_t m_DestinationState = 0;
+    uint32_t m_FullPathID = 0;
+    uint32_t m_ID = 0;
+    uint32_t m_UserID = 0;
     float m_TransitionDuration = 0.0f;
     float m_TransitionOffset = 0.0f;
     float m_ExitTime = 0.0f;
@@ -70,12 +100,37 @@ struct TransitionConstant
     uint32_t m_InterruptionSource = kInterruptNone;
     bool m_OrderedInterruption = false;
     bool m_CanTransitionToSelf = false;
+    static const char* GetTypeString() { return "TransitionConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, m_ConditionConstantArray, "m_ConditionConstantArray");
+        TRANSFER(m_DestinationState);
+        TRANSFER(m_FullPathID);
+        TRANSFER(m_ID);
+        TRANSFER(m_UserID);
+        TRANSFER(m_TransitionDuration);
+        TRANSFER(m_TransitionOffset);
+        TRANSFER(m_ExitTime);
+        TRANSFER(m_HasExitTime);
+        TRANSFER(m_HasFixedDuration);
+        transfer.Align();
+        transfer.Transfer(reinterpret_cast<int32_t&>(m_InterruptionSource), "m_InterruptionSource");
+        TRANSFER(m_OrderedInterruption);
+        TRANSFER(m_CanTransitionToSelf);
+        transfer.Align();
+    }
 };
 
 struct SelectorTransitionConstant
 {
     uint32_t m_Destination = 0;
     BlobArray<ConditionConstant> m_ConditionConstantArray;
+    static const char* GetTypeString() { return "SelectorTransitionConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Destination);
+        TransferBlobArray(transfer, m_ConditionConstantArray, "m_ConditionConstantArray");
+    }
 };
 
 struct SelectorStateConstant
@@ -83,6 +138,14 @@ struct SelectorStateConstant
     BlobArray<SelectorTransitionConstant> m_TransitionConstantArray;
     uint32_t m_FullPathID = 0;
     bool m_IsEntry = false;
+    static const char* GetTypeString() { return "SelectorStateConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, m_TransitionConstantArray, "m_TransitionConstantArray");
+        TRANSFER(m_FullPathID);
+        TRANSFER(m_IsEntry);
+        transfer.Align();
+    }
 };
 
 enum BlendType
@@ -98,16 +161,32 @@ struct float2
 {
     float x = 0.0f;
     float y = 0.0f;
+    static const char* GetTypeString() { return "Vector2f"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(x);
+        TRANSFER(y);
+    }
 };
 
 struct MotionNeighborList
 {
     BlobArray<uint32_t> m_NeighborArray;
+    static const char* GetTypeString() { return "MotionNeighborList"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, m_NeighborArray, "m_NeighborArray");
+    }
 };
 
 struct Blend1dDataConstant
 {
     BlobArray<float> m_ChildThresholdArray;
+    static const char* GetTypeString() { return "Blend1dDataConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, m_ChildThresholdArray, "m_ChildThresholdArray");
+    }
 };
 
 // The pair arrays are indexed by i + j x n for children i and j of n.
@@ -118,12 +197,28 @@ struct Blend2dDataConstant
     BlobArray<float2> m_ChildPairVectorArray;
     BlobArray<float> m_ChildPairAvgMagInvArray;
     BlobArray<MotionNeighborList> m_ChildNeighborListArray;
+    static const char* GetTypeString() { return "Blend2dDataConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, m_ChildPositionArray, "m_ChildPositionArray");
+        TransferBlobArray(transfer, m_ChildMagnitudeArray, "m_ChildMagnitudeArray");
+        TransferBlobArray(transfer, m_ChildPairVectorArray, "m_ChildPairVectorArray");
+        TransferBlobArray(transfer, m_ChildPairAvgMagInvArray, "m_ChildPairAvgMagInvArray");
+        TransferBlobArray(transfer, m_ChildNeighborListArray, "m_ChildNeighborListArray");
+    }
 };
 
 struct BlendDirectDataConstant
 {
     BlobArray<uint32_t> m_ChildBlendEventIDArray;
     bool m_NormalizedBlendValues = false;
+    static const char* GetTypeString() { return "BlendDirectDataConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, m_ChildBlendEventIDArray, "m_ChildBlendEventIDArray");
+        TRANSFER(m_NormalizedBlendValues);
+        transfer.Align();
+    }
 };
 
 struct BlendTreeNodeConstant
@@ -139,17 +234,46 @@ struct BlendTreeNodeConstant
     float m_Duration = 0.0f;
     float m_CycleOffset = 0.0f;
     bool m_Mirror = false;
+    static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        TRANSFER(m_BlendType);
+        TRANSFER(m_BlendEventID);
+        TRANSFER(m_BlendEventYID);
+        TransferBlobArray(transfer, m_ChildIndices, "m_ChildIndices");
+        // Stored as links; kept inside the node here.
+        TransferEmbeddedAsLink(transfer, m_Blend1dData, "m_Blend1dData");
+        TransferEmbeddedAsLink(transfer, m_Blend2dData, "m_Blend2dData");
+        TransferEmbeddedAsLink(transfer, m_BlendDirectData, "m_BlendDirectData");
+        TRANSFER(m_ClipID);
+        TRANSFER(m_Duration);
+        TRANSFER(m_CycleOffset);
+        TRANSFER(m_Mirror);
+        transfer.Align();
+    }
 };
 
 struct BlendTreeConstant
 {
     BlobArray<BlendTreeNodeConstant> m_NodeArray;
+    static const char* GetTypeString() { return "BlendTreeConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, m_NodeArray, "m_NodeArray");
+    }
 };
 
 struct LeafInfoConstant
 {
     BlobArray<uint32_t> m_IDArray;
     uint32_t m_IndexOffset = 0;
+    static const char* GetTypeString() { return "LeafInfoConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, m_IDArray, "m_IDArray");
+        TRANSFER(m_IndexOffset);
+    }
 };
 
 struct StateConstant
@@ -171,6 +295,29 @@ struct StateConstant
     bool m_WriteDefaultValues = true;
     bool m_Loop = false;
     bool m_Mirror = false;
+    static const char* GetTypeString() { return "StateConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        TransferBlobArray(transfer, m_TransitionConstantArray, "m_TransitionConstantArray");
+        TransferBlobArray(transfer, m_BlendTreeConstantIndexArray, "m_BlendTreeConstantIndexArray");
+        TransferBlobArray(transfer, m_LeafInfoArray, "m_LeafInfoArray");
+        TransferBlobArray(transfer, m_BlendTreeConstantArray, "m_BlendTreeConstantArray");
+        TRANSFER(m_NameID);
+        TRANSFER(m_PathID);
+        TRANSFER(m_FullPathID);
+        TRANSFER(m_TagID);
+        TRANSFER(m_SpeedParamID);
+        TRANSFER(m_MirrorParamID);
+        TRANSFER(m_CycleOffsetParamID);
+        TRANSFER(m_Speed);
+        TRANSFER(m_CycleOffset);
+        TRANSFER(m_IKOnFeet);
+        TRANSFER(m_WriteDefaultValues);
+        TRANSFER(m_Loop);
+        TRANSFER(m_Mirror);
+        transfer.Align();
+    }
 };
 
 struct StateMachineConstant
@@ -180,6 +327,15 @@ struct StateMachineConstant
     BlobArray<SelectorStateConstant> m_SelectorStateConstantArray;
     uint32_t m_DefaultState = 0;
     uint32_t m_MotionSetCount = 1;
+    static const char* GetTypeString() { return "StateMachineConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, m_StateConstantArray, "m_StateConstantArray");
+        TransferBlobArray(transfer, m_AnyStateTransitionConstantArray, "m_AnyStateTransitionConstantArray");
+        TransferBlobArray(transfer, m_SelectorStateConstantArray, "m_SelectorStateConstantArray");
+        TRANSFER(m_DefaultState);
+        TRANSFER(m_MotionSetCount);
+    }
 };
 
 // Bit 0 the root, bits 53 and 54 the foot goals; the rest bones and fingers.
@@ -188,6 +344,12 @@ struct HumanPoseMask
     uint32_t word0 = 0xFFFFFFFFu;
     uint32_t word1 = 0xFFFFFFFFu;
     bool Test(int bit) const { return ((bit < 32 ? word0 >> bit : word1 >> (bit - 32)) & 1u) != 0; }
+    static const char* GetTypeString() { return "HumanPoseMask"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(word0);
+        TRANSFER(word1);
+    }
 };
 
 // One transform of a layer's skeleton mask: its path hash and weight.
@@ -195,6 +357,21 @@ struct SkeletonMaskElement
 {
     uint32_t m_PathHash = 0;
     float m_Weight = 0.0f;
+    static const char* GetTypeString() { return "SkeletonMaskElement"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_PathHash);
+        TRANSFER(m_Weight);
+    }
+};
+
+// The stored "SkeletonMask" around a layer's mask elements.
+struct SkeletonMaskView
+{
+    BlobArray<SkeletonMaskElement>* elements;
+
+    static const char* GetTypeString() { return "SkeletonMask"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TransferBlobArray(transfer, *elements, "m_Data"); }
 };
 
 struct LayerConstant
@@ -204,10 +381,26 @@ struct LayerConstant
     HumanPoseMask m_BodyMask;
     // Empty: the layer drives every transform.
     BlobArray<SkeletonMaskElement> m_SkeletonMask;
+    uint32_t m_Binding = 0;
     float m_DefaultWeight = 0.0f;
     bool m_SyncedLayerAffectsTiming = false;
     bool m_IKPass = false;
     uint32_t m_LayerBlendingMode = 0; // 0 override, 1 additive
+    static const char* GetTypeString() { return "LayerConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_StateMachineIndex);
+        TRANSFER(m_StateMachineMotionSetIndex);
+        TRANSFER(m_BodyMask);
+        SkeletonMaskView mask{&m_SkeletonMask};
+        TransferEmbeddedAsLink(transfer, mask, "m_SkeletonMask");
+        TRANSFER(m_Binding);
+        transfer.Transfer(reinterpret_cast<int32_t&>(m_LayerBlendingMode), "(int&)m_LayerBlendingMode");
+        TRANSFER(m_DefaultWeight);
+        TRANSFER(m_IKPass);
+        TRANSFER(m_SyncedLayerAffectsTiming);
+        transfer.Align();
+    }
 };
 
 struct ControllerConstant
@@ -216,5 +409,26 @@ struct ControllerConstant
     BlobArray<StateMachineConstant> m_StateMachineArray;
     OffsetPtr<ValueArrayConstant> m_Values;
     OffsetPtr<ValueArray> m_DefaultValues;
+    static const char* GetTypeString() { return "ControllerConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, m_LayerArray, "m_LayerArray");
+        TransferBlobArray(transfer, m_StateMachineArray, "m_StateMachineArray");
+        TransferOffsetPtr(transfer, m_Values, "m_Values");
+        TransferOffsetPtr(transfer, m_DefaultValues, "m_DefaultValues");
+    }
 };
+// Index checks of a constant read from stored data: false, with what is
+// wrong, when the evaluation would read outside the constant.
+bool ValidateControllerConstant(const ControllerConstant& constant, std::string& error);
 } // namespace kinemo
+
+template <class T> struct SerializeTraits<kinemo::EmbeddedLinkRef<T>> : SerializeTraitsBase<kinemo::EmbeddedLinkRef<T>>
+{
+    static constexpr bool MightContainPPtr() { return false; }
+    static const char* GetTypeString() { return "OffsetPtr"; }
+    template <class TransferFunction> static void Transfer(kinemo::EmbeddedLinkRef<T>& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.target, "data");
+    }
+};

@@ -61,6 +61,17 @@ struct alignas(8) ValueArray
     OffsetPtr<float4> m_QuaternionValues;
     uint32_t m_ScaleCount = 0;
     OffsetPtr<float4> m_ScaleValues;
+
+    static const char* GetTypeString() { return "ValueArray"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, m_BoolValues, m_BoolCount, "m_BoolValues");
+        TransferBlobArray(transfer, m_IntValues, m_IntCount, "m_IntValues");
+        TransferBlobArray(transfer, m_FloatValues, m_FloatCount, "m_FloatValues");
+        TransferBlobArray(transfer, m_PositionValues, m_PositionCount, "m_PositionValues");
+        TransferBlobArray(transfer, m_QuaternionValues, m_QuaternionCount, "m_QuaternionValues");
+        TransferBlobArray(transfer, m_ScaleValues, m_ScaleCount, "m_ScaleValues");
+    }
 };
 
 // One byte per value (non-zero = selected); no bool entries.

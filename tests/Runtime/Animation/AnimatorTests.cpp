@@ -10,6 +10,9 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
 
 using namespace kinemo;
 
@@ -305,4 +308,88 @@ TEST_F(AnimatorTest, CrossFadeBlendsIntoTheState)
     EXPECT_FALSE(m_Animator->IsInTransition(0));
     EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), ComputeCRC32("walk"));
     EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
+}
+
+TEST_F(AnimatorTest, AStoredControllerReadsBackAndPlaysTheSame)
+{
+    AnimatorController& controller = TwoStateController(PositionClip("idle", 1.0f), PositionClip("walk", 3.0f));
+    controller.AddString(ComputeCRC32("idle"), "idle");
+    controller.AddString(ComputeCRC32("walk"), "walk");
+    dynamic_array<uint8_t> buffer;
+    WriteObjectToBuffer(controller, buffer, 0);
+    AnimatorController& read = Make<AnimatorController>();
+    ASSERT_TRUE(ReadObjectFromBuffer(read, buffer, 0));
+    ASSERT_NE(read.GetControllerConstant(), nullptr);
+    EXPECT_EQ(read.GetControllerConstant()->m_StateMachineArray[0].m_StateConstantArray.size(), 2u);
+    EXPECT_EQ(read.StringFromID(ComputeCRC32("walk")), "walk");
+    EXPECT_EQ(read.StringFromID(ComputeCRC32("run")), "");
+    EXPECT_EQ(read.GetAnimationClips().size(), 2u);
+    EXPECT_TRUE(read.GetMultiThreadedStateMachine());
+
+    m_Animator->SetRuntimeAnimatorController(&read);
+    m_Animator->Update(0.1f);
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 1.0f, 1e-4f);
+    float speed = 0.0f;
+    EXPECT_TRUE(m_Animator->GetFloat("speed", speed));
+    EXPECT_EQ(speed, 0.5f);
+    EXPECT_TRUE(m_Animator->SetTrigger("go"));
+    m_Animator->Update(0.1f);
+    m_Animator->Update(0.1f);
+    EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), ComputeCRC32("walk"));
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
+}
+
+// Indices that would lead the evaluation outside the constant make the read
+// refuse it: the controller becomes an empty one, with an error.
+TEST_F(AnimatorTest, CorruptStoredControllersAreReadAsEmptyOnes)
+{
+    struct Corruption
+    {
+        const char* what;
+        void (*apply)(ControllerConstant&);
+    };
+    const Corruption corruptions[] = {
+        {"layer past the state machines", [](ControllerConstant& c) { c.m_LayerArray[0].m_StateMachineIndex = 3; }},
+        {"default state past the states", [](ControllerConstant& c) { c.m_StateMachineArray[0].m_DefaultState = 2; }},
+        {"transition past the states",
+         [](ControllerConstant& c) { c.m_StateMachineArray[0].m_StateConstantArray[0].m_TransitionConstantArray[0].m_DestinationState = 7; }},
+        {"parameter past its values", [](ControllerConstant& c) { c.m_Values->m_ValueArray[1].m_Index = 4; }},
+        {"no motion set", [](ControllerConstant& c) { c.m_StateMachineArray[0].m_MotionSetCount = 0; }},
+    };
+    for (const Corruption& corruption : corruptions)
+    {
+        SCOPED_TRACE(corruption.what);
+        AnimatorController& controller = TwoStateController(PositionClip("idle", 1.0f), PositionClip("walk", 3.0f));
+        controller.SetName("deer");
+        corruption.apply(*const_cast<ControllerConstant*>(controller.GetControllerConstant()));
+        dynamic_array<uint8_t> buffer;
+        WriteObjectToBuffer(controller, buffer, 0);
+        AnimatorController& read = Make<AnimatorController>();
+        testing::internal::CaptureStdout();
+        ReadObjectFromBuffer(read, buffer, 0);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_NE(output.find("The animator controller 'deer' holds a corrupt constant"), std::string::npos) << output;
+        ASSERT_NE(read.GetControllerConstant(), nullptr);
+        EXPECT_EQ(read.GetControllerConstant()->m_LayerArray.size(), 0u);
+        m_Animator->SetRuntimeAnimatorController(&read);
+        m_Animator->Update(0.1f);
+        m_Animator->SetRuntimeAnimatorController(nullptr);
+    }
+}
+
+// A controller never built writes an empty constant, and reads back as one.
+TEST_F(AnimatorTest, AnEmptyControllerWritesAnEmptyConstant)
+{
+    AnimatorController& controller = Make<AnimatorController>();
+    dynamic_array<uint8_t> buffer;
+    WriteObjectToBuffer(controller, buffer, 0);
+    ASSERT_NE(controller.GetControllerConstant(), nullptr);
+    AnimatorController& read = Make<AnimatorController>();
+    ASSERT_TRUE(ReadObjectFromBuffer(read, buffer, 0));
+    ASSERT_NE(read.GetControllerConstant(), nullptr);
+    EXPECT_EQ(read.GetControllerConstant()->m_LayerArray.size(), 0u);
+    ASSERT_NE(read.GetControllerConstant()->m_Values.Get(), nullptr);
+    EXPECT_EQ(read.GetControllerConstant()->m_Values->m_Count, 0u);
+    m_Animator->SetRuntimeAnimatorController(&read);
+    m_Animator->Update(0.1f);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Animation/kinemo/Controller.h"
 #include "Runtime/Animation/kinemo/Human.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
@@ -194,4 +195,37 @@ TEST(KinemoHuman, DefaultsAndNames)
     EXPECT_STREQ(MuscleName(52), "Left Thumb 1 Stretched");
     EXPECT_STREQ(MuscleName(52 + 9), "Left Middle Spread");
     EXPECT_STREQ(MuscleName(91), "Right Little 3 Stretched");
+}
+
+// The stored form of the controller's structures: counts, links as their
+// targets, bools padded to 4 bytes only where the form says.
+TEST(KinemoBlob, ControllerRecordsStreamInTheirStoredLayout)
+{
+    memory::ChainedAllocator allocator(4096);
+    TransitionConstant transition;
+    EXPECT_EQ(Write(transition, allocator).size(), 44u);
+    transition.m_ConditionConstantArray.Allocate(2, allocator);
+    EXPECT_EQ(Write(transition, allocator).size(), 44u + 2u * 16u);
+
+    ValueArray values;
+    values.m_BoolValues.Set(allocator.Construct<uint8_t>(5));
+    values.m_BoolCount = 5;
+    values.m_IntValues.Set(allocator.Construct<int32_t>(1));
+    values.m_IntCount = 1;
+    values.m_IntValues[0] = 9;
+    const dynamic_array<uint8_t> bytes = Write(values, allocator);
+    // Count, five bools, three pad bytes, then the int array's count.
+    ASSERT_EQ(bytes.size(), 4u + 8u + 8u + 4u * 4u);
+    EXPECT_EQ(bytes[9], 0u);
+    EXPECT_EQ(bytes[12], 1u);
+    EXPECT_EQ(bytes[16], 9u);
+
+    // A node keeps its blend data inside itself; it streams as the links would.
+    BlendTreeNodeConstant node;
+    node.m_Blend1dData.m_ChildThresholdArray.Allocate(2, allocator)[1] = 0.5f;
+    const dynamic_array<uint8_t> nodeBytes = Write(node, allocator);
+    BlendTreeNodeConstant back;
+    ASSERT_TRUE(Read(back, nodeBytes, allocator));
+    ASSERT_EQ(back.m_Blend1dData.m_ChildThresholdArray.size(), 2u);
+    EXPECT_EQ(back.m_Blend1dData.m_ChildThresholdArray[1], 0.5f);
 }
