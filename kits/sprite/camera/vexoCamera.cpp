@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kits/sprite/text/vexoTextMesh.h"
 #include "kits/sprite/vexoKitLog.h"
 
 namespace VexoKit
@@ -407,6 +408,7 @@ void vexoCamera::OnDestroy()
 
 void vexoCamera::OnPreCull()
 {
+    vexoUpdateManager::FlushQueues();
     UpdateCameraMatrix();
 }
 

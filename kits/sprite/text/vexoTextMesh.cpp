@@ -1,0 +1,328 @@
+#include "kits/sprite/text/vexoTextMesh.h"
+
+#include <algorithm>
+
+namespace VexoKit
+{
+namespace
+{
+std::vector<vexoTextMesh*> s_TextMeshCommitQueue;
+}
+
+void vexoUpdateManager::QueueCommit(vexoTextMesh* textMesh)
+{
+    s_TextMeshCommitQueue.push_back(textMesh);
+}
+
+void vexoUpdateManager::FlushQueues()
+{
+    // Only those queued when the flush began; later ones are dropped with
+    // the queue.
+    size_t count = s_TextMeshCommitQueue.size();
+    for (size_t i = 0; i < count && i < s_TextMeshCommitQueue.size(); ++i)
+        if (vexoTextMesh* textMesh = s_TextMeshCommitQueue[i])
+            textMesh->DoNotUse__CommitInternal();
+    s_TextMeshCommitQueue.clear();
+}
+
+size_t vexoUpdateManager::QueuedCount()
+{
+    return s_TextMeshCommitQueue.size();
+}
+
+void vexoUpdateManager::Forget(vexoTextMesh* textMesh)
+{
+    std::replace(s_TextMeshCommitQueue.begin(), s_TextMeshCommitQueue.end(), textMesh, static_cast<vexoTextMesh*>(nullptr));
+}
+
+void vexoTextMesh::SetNeedUpdate(int flags)
+{
+    bool wasIdle = updateFlags == UpdateNone;
+    updateFlags |= flags;
+    if (wasIdle)
+        vexoUpdateManager::QueueCommit(this);
+}
+
+void vexoTextMesh::set_font(vexoFontData* value)
+{
+    data.font = value;
+    if (value == nullptr)
+        return;
+    m_FontInst = value->inst();
+    SetNeedUpdate(UpdateText);
+    mesh.material = m_FontInst->materialInst;
+}
+
+void vexoTextMesh::set_formatting(bool value)
+{
+    if (value != data.formatting)
+    {
+        data.formatting = value;
+        SetNeedUpdate(UpdateText);
+    }
+}
+
+void vexoTextMesh::set_wordWrapWidth(int value)
+{
+    if (value != data.wordWrapWidth)
+    {
+        data.wordWrapWidth = value;
+        SetNeedUpdate(UpdateText);
+    }
+}
+
+void vexoTextMesh::set_textureGradient(int value)
+{
+    int count = data.font != nullptr ? data.font->gradientCount : 0;
+    data.textureGradient = count != 0 ? value % count : value;
+    SetNeedUpdate(UpdateText);
+}
+
+void vexoTextMesh::SetSortingOrder(int value)
+{
+    if (mesh.sortingOrder != value)
+    {
+        data.renderLayer = value;
+        mesh.sortingOrder = value;
+    }
+}
+
+void vexoTextMesh::InitInstance()
+{
+    if (m_FontInst == nullptr && data.font != nullptr)
+        m_FontInst = data.font->inst();
+}
+
+void vexoTextMesh::Awake()
+{
+    if (data.font != nullptr)
+        m_FontInst = data.font->inst();
+    updateFlags = UpdateBuffers;
+    if (data.font != nullptr)
+    {
+        Init();
+        mesh.material = m_FontInst->materialInst;
+    }
+    updateFlags = UpdateNone;
+}
+
+void vexoTextMesh::Tint()
+{
+    Color32 top(data.color);
+    Color32 bottom(data.useGradient ? data.color2 : data.color);
+    bool premul = m_FontInst != nullptr && m_FontInst->premultipliedAlpha;
+    size_t n = std::min(untintedColors.size(), mesh.colors.size());
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Color32& u = untintedColors[i];
+        const Color32& t = (i % 4) < 2 ? top : bottom;
+        int r = u.r * t.r / 255, g = u.g * t.g / 255, b = u.b * t.b / 255, a = u.a * t.a / 255;
+        if (premul)
+        {
+            r = a * r / 255;
+            g = a * g / 255;
+            b = a * b / 255;
+        }
+        mesh.colors[i] = Color32(uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a));
+    }
+    ++tintWrites;
+    ++mesh.colorWrites;
+}
+
+void vexoTextMesh::AdjustBounds()
+{
+    mesh.RecalculateBounds();
+    mesh.bounds = vexoBaseSprite::AdjustedMeshBounds(mesh.bounds, data.renderLayer);
+}
+
+void vexoTextMesh::Init(bool force)
+{
+    if (force)
+        updateFlags |= UpdateBuffers;
+    Init();
+}
+
+void vexoTextMesh::Init()
+{
+    if (m_FontInst == nullptr || ((updateFlags & UpdateBuffers) == 0 && !mesh.vertices.empty()))
+        return;
+    m_FontInst->InitDictionary();
+    FormatText();
+    vexoTextGeomGen::GeomData& g = vexoTextGeomGen::Data(data, *m_FontInst, m_FormattedText);
+    int nv = 0, ni = 0;
+    vexoTextGeomGen::GetTextMeshGeomDesc(nv, ni, g);
+    mesh.Clear();
+    mesh.vertices.assign(static_cast<size_t>(nv), Vector3());
+    mesh.uv.assign(static_cast<size_t>(nv), Vector2());
+    mesh.colors.assign(static_cast<size_t>(nv), Color32());
+    untintedColors.assign(static_cast<size_t>(nv), Color32());
+    if (m_FontInst->textureGradients)
+        uv2.assign(static_cast<size_t>(nv), Vector2());
+    mesh.triangles.assign(static_cast<size_t>(ni), 0);
+    int n = vexoTextGeomGen::SetTextMeshGeom(mesh.vertices, mesh.uv, uv2, untintedColors, 0, g);
+    if (m_FontInst->isPacked)
+        mesh.colors = untintedColors;
+    else
+        Tint();
+    vexoTextGeomGen::SetTextMeshIndices(mesh.triangles, 0, 0, g, n);
+    AdjustBounds();
+    ++geometryWrites;
+    ++mesh.vertexWrites;
+    ++mesh.triangleWrites;
+    updateFlags = UpdateNone;
+}
+
+void vexoTextMesh::DoNotUse__CommitInternal()
+{
+    InitInstance();
+    if (m_FontInst == nullptr)
+        return;
+    m_FontInst->InitDictionary();
+    if ((updateFlags & UpdateBuffers) != 0 || mesh.vertices.empty())
+    {
+        Init();
+        updateFlags = UpdateNone;
+        return;
+    }
+    if ((updateFlags & UpdateText) != 0)
+    {
+        FormatText();
+        vexoTextGeomGen::GeomData& g = vexoTextGeomGen::Data(data, *m_FontInst, m_FormattedText);
+        int n = vexoTextGeomGen::SetTextMeshGeom(mesh.vertices, mesh.uv, uv2, untintedColors, 0, g);
+        for (size_t i = static_cast<size_t>(n) * 4; i < mesh.vertices.size(); ++i)
+            mesh.vertices[i] = Vector3();
+        if (m_FontInst->isPacked)
+            mesh.colors = untintedColors;
+        if (data.inlineStyling)
+            updateFlags |= UpdateColors;
+        AdjustBounds();
+        ++geometryWrites;
+        ++mesh.vertexWrites;
+    }
+    if (data.font != nullptr && !data.font->isPacked && (updateFlags & UpdateColors) != 0)
+        Tint();
+    updateFlags = UpdateNone;
+}
+
+std::u16string vexoTextMesh::FormatText(const std::u16string& source)
+{
+    InitInstance();
+    if (m_FontInst == nullptr || !data.formatting || data.wordWrapWidth == 0 ||
+        (m_FontInst->texelSize.x == 0 && m_FontInst->texelSize.y == 0))
+        return source;
+    const vexoFontData& font = *m_FontInst;
+    float W = font.texelSize.x * static_cast<float>(data.wordWrapWidth);
+    std::u16string out;
+    float x = 0.0f, w = 0.0f;
+    size_t ob = 0, sb = 0;
+    bool haveBreak = false, skipNext = false;
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        char16_t c = source[i];
+        int32_t k = 0;
+        const vexoFontChar* g = font.Lookup(c, k);
+        if (c == u'^')
+            k = u'^';
+        if (skipNext)
+        {
+            skipNext = false;
+            continue;
+        }
+        float advance = g != nullptr ? (g->advance + data.spacing) * data.scale.x : 0.0f;
+        if (data.inlineStyling && k == u'^' && i + 1 < source.size())
+        {
+            if (source[i + 1] == u'^')
+            {
+                out.push_back(u'^');
+                skipNext = true;
+            }
+            else
+            {
+                size_t m = static_cast<size_t>(GetInlineStyleCommandLength(source[i + 1]));
+                out.append(source, i, std::min(m + 1, source.size() - i));
+                i += m;
+                continue;
+            }
+        }
+        if (k == u' ')
+        {
+            x += advance;
+            w = x;
+            ob = out.size();
+            sb = i;
+            haveBreak = true;
+        }
+        else if (k == u'\n')
+        {
+            x = 0.0f;
+            w = 0.0f;
+            ob = out.size();
+            sb = i;
+            haveBreak = true;
+        }
+        else
+        {
+            float right = g != nullptr ? g->p1.x * data.scale.x : 0.0f;
+            if (x + right > W)
+            {
+                if (w > 0.0f && haveBreak)
+                {
+                    out.resize(ob + 1);
+                    out.push_back(u'\n');
+                    i = sb;
+                    x = 0.0f;
+                    w = 0.0f;
+                    continue;
+                }
+                out.push_back(u'\n');
+                x = advance;
+            }
+            else
+                x += advance;
+        }
+        out.push_back(static_cast<char16_t>(k));
+    }
+    return out;
+}
+
+int vexoTextMesh::NumTotalCharacters()
+{
+    InitInstance();
+    if ((updateFlags & (UpdateText | UpdateBuffers)) != 0)
+        FormatText();
+    int count = 0;
+    const std::u16string& s = m_FormattedText;
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        char16_t c = s[i];
+        if (c == u'\n' && m_FontInst != nullptr && m_FontInst->Holds(u'\n'))
+            continue;
+        if (data.inlineStyling && c == u'^' && i + 1 < s.size())
+        {
+            if (s[i + 1] == u'^')
+            {
+                ++count;
+                ++i;
+            }
+            else
+                i += static_cast<size_t>(GetInlineStyleCommandLength(s[i + 1]));
+            continue;
+        }
+        ++count;
+    }
+    return count;
+}
+
+Bounds vexoTextMesh::GetEstimatedMeshBoundsForString(const std::u16string& str)
+{
+    InitInstance();
+    if (m_FontInst == nullptr)
+        return Bounds();
+    vexoTextGeomGen::GeomData& g = vexoTextGeomGen::Data(data, *m_FontInst, m_FormattedText);
+    Vector2 d = vexoTextGeomGen::GetMeshDimensionsForString(FormatText(str), g);
+    float oy = vexoTextGeomGen::GetYAnchorForHeight(g, d.y);
+    float ox = vexoTextGeomGen::GetXAnchorForWidth(g, d.x);
+    Vector3 centre(ox + 0.5f * d.x, oy + 0.5f * d.y + (m_FontInst->lineHeight + data.lineSpacing) * data.scale.y, 0.0f);
+    return Bounds(centre, Vector3(d.x, -d.y, 0.0f));
+}
+} // namespace VexoKit

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kits/sprite/text/vexoTextGeomGen.h"
+#include "kits/sprite/vexoSprite.h"
+
+namespace VexoKit
+{
+class vexoTextMesh;
+
+// Commits queued text meshes once a frame (and before every kit camera
+// culls), so any number of changes in a frame costs one rebuild.
+class vexoUpdateManager
+{
+public:
+    static void QueueCommit(vexoTextMesh* textMesh);
+    static void FlushQueues();
+    static size_t QueuedCount();
+    // A text mesh going away leaves an empty entry, skipped by the flush.
+    static void Forget(vexoTextMesh* textMesh);
+};
+
+// A bitmap-font text: `maxChars` quads, rebuilt by what changed.
+class vexoTextMesh
+{
+public:
+    enum UpdateFlags : int
+    {
+        UpdateNone = 0,
+        UpdateText = 1,
+        UpdateColors = 2,
+        UpdateBuffers = 4,
+    };
+
+    vexoTextMeshData data;
+    vexoMeshBuffers mesh;
+    std::vector<Color32> untintedColors;
+    std::vector<Vector2> uv2;
+    int updateFlags = UpdateBuffers;
+    // Geometry rewrites and re-tints, for callers that count rebuilds.
+    int geometryWrites = 0;
+    int tintWrites = 0;
+
+    ~vexoTextMesh() { vexoUpdateManager::Forget(this); }
+
+    const std::u16string& text() const { return data.text; }
+    void set_text(const std::u16string& value)
+    {
+        data.text = value;
+        SetNeedUpdate(UpdateText);
+    }
+    vexoFontData* font() const { return data.font; }
+    void set_font(vexoFontData* value);
+    void set_color(const Color& value)
+    {
+        data.color = value;
+        SetNeedUpdate(UpdateColors);
+    }
+    void set_color2(const Color& value)
+    {
+        data.color2 = value;
+        SetNeedUpdate(UpdateColors);
+    }
+    void set_useGradient(bool value)
+    {
+        data.useGradient = value;
+        SetNeedUpdate(UpdateColors);
+    }
+    void set_anchor(TextAnchor value)
+    {
+        data.anchor = value;
+        SetNeedUpdate(UpdateText);
+    }
+    void set_scale(const Vector3& value)
+    {
+        data.scale = value;
+        SetNeedUpdate(UpdateText);
+    }
+    void set_kerning(bool value)
+    {
+        data.kerning = value;
+        SetNeedUpdate(UpdateText);
+    }
+    void set_inlineStyling(bool value)
+    {
+        data.inlineStyling = value;
+        SetNeedUpdate(UpdateText);
+    }
+    void set_maxChars(int value)
+    {
+        data.maxChars = value;
+        SetNeedUpdate(UpdateBuffers);
+    }
+    void set_formatting(bool value);
+    void set_wordWrapWidth(int value);
+    void set_textureGradient(int value);
+    void SetSortingOrder(int value);
+
+    const std::u16string& FormattedText() const { return m_FormattedText; }
+    void Commit() { vexoUpdateManager::FlushQueues(); }
+    void DoNotUse__CommitInternal();
+    void Init(bool force);
+    void Init();
+    void Awake();
+    void FormatText() { m_FormattedText = FormatText(data.text); }
+    std::u16string FormatText(const std::u16string& source);
+    int NumTotalCharacters();
+    int NumDrawnCharacters() { return std::min(NumTotalCharacters(), data.maxChars); }
+    Bounds GetEstimatedMeshBoundsForString(const std::u16string& str);
+    static int GetInlineStyleCommandLength(char16_t c) { return vexoTextGeomGen::GetInlineStyleCommandLength(c); }
+
+private:
+    void SetNeedUpdate(int flags);
+    void InitInstance();
+    void Tint();
+    void AdjustBounds();
+
+    vexoFontData* m_FontInst = nullptr;
+    std::u16string m_FormattedText;
+};
+} // namespace VexoKit

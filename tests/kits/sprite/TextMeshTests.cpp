@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "kits/sprite/text/vexoTextMesh.h"
+
+namespace TextMeshTestsFile
+{
+using namespace VexoKit;
+
+// Glyphs 0.01 wide per font pixel: 'a' and 'b' 0.4 wide, a space 0.2.
+vexoFontData MakeFont()
+{
+    vexoFontData font;
+    font.version = 2;
+    font.lineHeight = 1.0f;
+    font.texelSize = Vector2(0.01f, 0.01f);
+    font.gradientCount = 4;
+    font.chars.resize(128);
+    for (vexoFontChar& g : font.chars)
+    {
+        g.p0 = Vector3(0, 1, 0);
+        g.p1 = Vector3(0.4f, 0, 0);
+        g.advance = 0.4f;
+    }
+    font.chars[' '].p1 = Vector3(0.2f, 0, 0);
+    font.chars[' '].advance = 0.2f;
+    return font;
+}
+
+struct TextMeshFixture : testing::Test
+{
+    vexoFontData font = MakeFont();
+    vexoTextMesh textMesh;
+    void SetUp() override
+    {
+        textMesh.data.font = &font;
+        textMesh.Awake();
+    }
+    void TearDown() override { vexoUpdateManager::FlushQueues(); }
+};
+
+TEST_F(TextMeshFixture, ChangesInOneFrameCommitOnce)
+{
+    ASSERT_EQ(textMesh.mesh.vertices.size(), 64u);
+    int geometry = textMesh.geometryWrites, tints = textMesh.tintWrites;
+    textMesh.set_text(u"ab");
+    textMesh.set_text(u"abab");
+    textMesh.set_color(Color(1, 0, 0, 1));
+    EXPECT_EQ(vexoUpdateManager::QueuedCount(), 1u);
+    vexoUpdateManager::FlushQueues();
+    EXPECT_EQ(textMesh.geometryWrites, geometry + 1);
+    EXPECT_EQ(textMesh.tintWrites, tints + 1);
+    EXPECT_EQ(textMesh.mesh.colors[0].g, 0);
+    EXPECT_FLOAT_EQ(textMesh.mesh.vertices[13].x, 1.6f);
+
+    textMesh.set_text(u"b");
+    vexoUpdateManager::FlushQueues();
+    EXPECT_EQ(textMesh.tintWrites, tints + 1) << "a text change alone keeps the tint";
+    EXPECT_FLOAT_EQ(textMesh.mesh.vertices[5].x, 0.0f) << "slots past the text collapse";
+}
+
+TEST_F(TextMeshFixture, BuffersGrowWithMaxCharsAndGradientsWrap)
+{
+    textMesh.set_maxChars(32);
+    textMesh.Commit();
+    EXPECT_EQ(textMesh.mesh.vertices.size(), 128u);
+    EXPECT_EQ(textMesh.mesh.triangles.size(), 192u);
+    textMesh.set_textureGradient(5);
+    EXPECT_EQ(textMesh.data.textureGradient, 1);
+}
+
+TEST_F(TextMeshFixture, TheQueueCommitsWhatItHeldWhenTheFlushBegan)
+{
+    vexoTextMesh other;
+    other.data.font = &font;
+    other.Awake();
+    int before = other.geometryWrites;
+    vexoUpdateManager::QueueCommit(&other);
+    other.updateFlags = vexoTextMesh::UpdateText;
+    vexoUpdateManager::QueueCommit(&other);
+    vexoUpdateManager::FlushQueues();
+    EXPECT_EQ(other.geometryWrites, before + 1) << "the second commit finds nothing left to do";
+    {
+        vexoTextMesh gone;
+        gone.data.font = &font;
+        gone.set_text(u"x");
+    }
+    vexoUpdateManager::FlushQueues();
+    EXPECT_EQ(vexoUpdateManager::QueuedCount(), 0u);
+}
+
+TEST_F(TextMeshFixture, WordWrapBreaksAtTheLastSpaceOrInsideALongWord)
+{
+    textMesh.data.formatting = true;
+    textMesh.data.wordWrapWidth = 100;
+    EXPECT_EQ(textMesh.FormatText(u"aa bb"), u"aa \nbb");
+    EXPECT_EQ(textMesh.FormatText(u"abababa"), u"ab\nab\nab\na");
+    textMesh.data.formatting = false;
+    EXPECT_EQ(textMesh.FormatText(u"aa bb"), u"aa bb");
+}
+
+TEST_F(TextMeshFixture, PremultipliedFontsTintWithAlpha)
+{
+    font.premultipliedAlpha = true;
+    textMesh.set_text(u"a");
+    textMesh.set_color(Color(1, 1, 1, 128.0f / 255.0f));
+    textMesh.Commit();
+    EXPECT_EQ(textMesh.mesh.colors[0].r, 128);
+    EXPECT_EQ(textMesh.mesh.colors[0].a, 128);
+    textMesh.data.inlineStyling = true;
+    textMesh.set_text(u"a^^^c0F0Fb");
+    EXPECT_EQ(textMesh.NumTotalCharacters(), 3);
+}
+} // namespace TextMeshTestsFile
