@@ -15,6 +15,7 @@
 #include "Platform/Trellis/TrellisClass.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipBaking.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/AssetLoading/LoadOperations.h"
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/ResourceManager.h"
@@ -32,6 +33,7 @@
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
 #include "tools/content/BlockRecipes.h"
+#include "tools/content/ContentControllers.h"
 #include "tools/content/ContentFields.h"
 #include "tools/content/ContentFonts.h"
 #include "tools/content/ContentMeshes.h"
@@ -61,10 +63,25 @@ public:
         if (!BuildMeshes(error))
             return false;
         BakeAnimationClips();
+        if (!BuildControllers(error))
+            return false;
         return WriteFiles(outputFolder, summary, error);
     }
 
 private:
+    // `@name` as the objects made so far name it.
+    ContentReferenceResolver Resolver() const
+    {
+        return [this](const std::string& name, ContentReference& outReference)
+        {
+            auto found = m_Names.find(name);
+            if (found == m_Names.end())
+                return false;
+            outReference = found->second;
+            return true;
+        };
+    }
+
     static std::string Where(const ContentObject& object) { return ContentLocation(object.source, object.line) + ": "; }
 
     Object* Make(const std::string& path, const ContentObject& description, std::string& error)
@@ -138,14 +155,7 @@ private:
 
     bool SetFields(std::string& error)
     {
-        const ContentReferenceResolver resolve = [this](const std::string& name, ContentReference& outReference)
-        {
-            auto found = m_Names.find(name);
-            if (found == m_Names.end())
-                return false;
-            outReference = found->second;
-            return true;
-        };
+        const ContentReferenceResolver resolve = Resolver();
         // A script component binds its script's class as its script
         // reference is set: by then the scripting manager must be awake (it
         // knows the engine's script classes) and the script asset must know
@@ -196,8 +206,12 @@ private:
                 }
             }
             // A mesh's skyline is built with the meshes, not stored.
+            // So is a controller's state machine, once its clips are baked.
             std::copy_if(description.fields.begin(), description.fields.end(), std::back_inserter(fields),
-                         [&](const ContentField& field) { return field.path != kSkylineField || description.className != "Mesh"; });
+                         [&](const ContentField& field) {
+                             return (field.path != kSkylineField || description.className != "Mesh") &&
+                                    !IsAnimatorControllerRecipeField(description, field);
+                         });
             if (!ApplyContentFields(*built.object, fields, description.source, resolve, error))
                 return false;
             if (TrellisScript* script = dynamic_cast<TrellisScript*>(built.object))
@@ -270,6 +284,16 @@ private:
         for (const BuiltObject& built : m_Objects)
             if (AnimationClip* clip = dynamic_cast<AnimationClip*>(built.object))
                 BakeMuscleClipFromCurves(*clip);
+    }
+
+    bool BuildControllers(std::string& error)
+    {
+        const ContentReferenceResolver resolve = Resolver();
+        for (const BuiltObject& built : m_Objects)
+            if (AnimatorController* controller = dynamic_cast<AnimatorController*>(built.object))
+                if (!BuildAnimatorControllerFromRecipe(*controller, *built.description, resolve, error))
+                    return false;
+        return true;
     }
 
     bool CheckScripts(std::string& error)

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/SerializedFile.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -394,4 +396,60 @@ object AnimationClip walk {
     EXPECT_NEAR(kinemo::SampleClipCurve(*muscle->m_Clip, 0.25f, *memory, 1), 0.5f, 1e-5f);
     kinemo::DestroyClipMemory(memory, allocator);
     DeleteObjectUnderLock(object);
+}
+
+// A controller's recipe names its parameters, states, clips and transitions:
+// read back, it is a stored constant with the names of its hashes.
+TEST_F(ContentBuildTest, AnimatorControllersAreBuiltFromTheirRecipes)
+{
+    ASSERT_TRUE(Build(R"(
+file "controllers.assets"
+object AnimationClip idle at 1 { m_Name = "idle" }
+object AnimationClip walk at 2 { m_Name = "walk" }
+object AnimatorController deer at 3 {
+    m_Name = "deer"
+    parameters = [["go", "trigger"], ["speed", "float", 0.5], ["grounded", "bool", true]]
+    states = [["idle", @idle, ["walk", 0.1, ["go"]], ["walk", 0, ["speed", ">", 1]]],
+              ["walk", @walk, ["idle", 0.25, ["grounded", "!"]]]]
+}
+)")) << m_Error;
+    PathNamePersistentManager& manager = *GetPersistentManager();
+    manager.SetPathRemap("controllers.assets", (m_Folder.Path() / "controllers.assets").string());
+    Object* object = PPtr<Object>::FromInstanceID(manager.GetInstanceIDFromPathAndFileID("controllers.assets", 3)).Get();
+    ASSERT_NE(nullptr, object);
+    ASSERT_EQ(ClassID::AnimatorController, object->GetClassID());
+    AnimatorController& controller = *static_cast<AnimatorController*>(object);
+    const kinemo::ControllerConstant* constant = controller.GetControllerConstant();
+    ASSERT_NE(nullptr, constant);
+    const kinemo::StateMachineConstant& machine = constant->m_StateMachineArray[0];
+    ASSERT_EQ(machine.m_StateConstantArray.size(), 2u);
+    const kinemo::StateConstant& idle = machine.m_StateConstantArray[0];
+    EXPECT_EQ(idle.m_NameID, kinemo::ComputeCRC32("idle"));
+    ASSERT_EQ(idle.m_TransitionConstantArray.size(), 2u);
+    EXPECT_EQ(idle.m_TransitionConstantArray[0].m_DestinationState, 1u);
+    EXPECT_EQ(idle.m_TransitionConstantArray[0].m_TransitionDuration, 0.1f);
+    const kinemo::ConditionConstant& faster = idle.m_TransitionConstantArray[1].m_ConditionConstantArray[0];
+    EXPECT_EQ(faster.m_ConditionMode, uint32_t(kinemo::kConditionGreater));
+    EXPECT_EQ(faster.m_EventThreshold, 1.0f);
+    EXPECT_EQ(machine.m_StateConstantArray[1].m_TransitionConstantArray[0].m_ConditionConstantArray[0].m_ConditionMode,
+              uint32_t(kinemo::kConditionIfNot));
+    EXPECT_EQ(constant->m_Values->m_Count, 3u);
+    EXPECT_EQ(controller.StringFromID(kinemo::ComputeCRC32("speed")), "speed");
+    EXPECT_EQ(controller.StringFromID(kinemo::ComputeCRC32("walk")), "walk");
+    const std::vector<AnimationClip*> clips = controller.GetAnimationClips();
+    ASSERT_EQ(clips.size(), 2u);
+    ASSERT_NE(clips[1], nullptr);
+    EXPECT_STREQ(clips[1]->GetName(), "walk");
+    for (int id = 3; id >= 1; --id)
+        DeleteObjectUnderLock(PPtr<Object>::FromInstanceID(manager.GetInstanceIDFromPathAndFileID("controllers.assets", id)).Get());
+}
+
+TEST_F(ContentBuildTest, AControllerRecipeNamingAMissingStateIsRefused)
+{
+    EXPECT_FALSE(Build(R"(
+file "controllers.assets"
+object AnimationClip idle { m_Name = "idle" }
+object AnimatorController deer { states = [["idle", @idle, ["run", 0.1]]] }
+)"));
+    EXPECT_NE(m_Error.find("no state is named 'run'"), std::string::npos) << m_Error;
 }
