@@ -103,6 +103,10 @@ const size_t kWorkerThreadStackSize = 65536;
 // allocator's layers. Set while the standard allocators live, null otherwise.
 std::atomic<SmallBlockHeap*> s_LabelSmallBlocks[kMemLabelCount];
 
+// The global operators' system-heap allocator outlives shutdown: static
+// destructors still free its blocks, and each is a plain system block.
+BaseAllocator* s_SystemHeapAllocator = nullptr;
+
 inline SmallBlockHeap* LabelSmallBlocks(MemLabelIdentifier label)
 {
     if (static_cast<uint32_t>(label) >= static_cast<uint32_t>(kMemLabelCount))
@@ -169,6 +173,7 @@ void MemoryManager::InitializeDefaultAllocators()
 
     BaseAllocator* newDelete = StaticNew<IphoneNewLabelAllocator>("IOS new_delete");
     m_Labels[kMemNewDelete].allocator = newDelete;
+    s_SystemHeapAllocator = newDelete;
 
     BaseAllocator* gameObject = StaticNew<DefaultAllocator>("ALLOC_GAMEOBJECT");
     m_Labels[kMemBaseObject].allocator = gameObject;
@@ -328,7 +333,11 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, MemLab
         return nullptr;
     }
     if (!IsInitialized())
+    {
+        if (s_SystemHeapAllocator != nullptr && s_SystemHeapAllocator->Contains(ptr))
+            return s_SystemHeapAllocator->Reallocate(ptr, size, static_cast<int>(alignment));
         return m_FallbackAllocator->Reallocate(ptr, size, static_cast<int>(alignment));
+    }
 
     BaseAllocator* allocator = LabelAllocator(label);
     bool directFree = static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount) &&
@@ -374,6 +383,8 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* ptr)
     }
     if (m_FallbackAllocator->Contains(ptr))
         return m_FallbackAllocator;
+    if (m_NumAllocators == 0 && s_SystemHeapAllocator != nullptr && s_SystemHeapAllocator->Contains(ptr))
+        return s_SystemHeapAllocator;
     {
         MutexAutoLock lock(*m_CustomLock);
         for (uintptr_t value : m_CustomAllocators)
@@ -430,7 +441,8 @@ void MemoryManager::ThreadCleanup()
         heap.store(nullptr, std::memory_order_release);
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {
-        m_Allocators[i]->~BaseAllocator();
+        if (m_Allocators[i] != s_SystemHeapAllocator)
+            m_Allocators[i]->~BaseAllocator();
         m_Allocators[i] = nullptr;
     }
     m_NumAllocators = 0;

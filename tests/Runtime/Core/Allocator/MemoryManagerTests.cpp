@@ -450,10 +450,19 @@ TEST(MemoryManagerDeathTest, AfterMainThreadCleanupTheFallbackServes)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     void* beforeCleanup = VELKO_MALLOC(kMemDefault, 64);
     int* viaNew = new int(1);
+    void* systemBlock = VELKO_MALLOC(kMemNewDelete, 64);
     EXPECT_EXIT(
         {
             MemoryManager::ThreadCleanupDefault();
             bool ok = !MM().IsInitialized() && MM().GetRegisteredAllocatorCount() == 0;
+            // The global operators' blocks are still known, so static
+            // destructors that free them after shutdown give them back.
+            BaseAllocator* systemHeap = MM().GetAllocatorContainingPtr(viaNew);
+            ok = ok && systemHeap != nullptr && systemHeap != MM().GetFallbackAllocator();
+            systemBlock = VELKO_REALLOC(kMemNewDelete, systemBlock, 100000);
+            ok = ok && systemBlock != nullptr && systemHeap->Contains(systemBlock);
+            VELKO_FREE(kMemNewDelete, systemBlock);
+            ok = ok && !systemHeap->Contains(systemBlock);
             void* p = VELKO_MALLOC(kMemTexture, 100);
             ok = ok && p != nullptr && MM().GetFallbackAllocator()->Contains(p);
             p = VELKO_REALLOC(kMemTexture, p, 5000);
@@ -467,11 +476,13 @@ TEST(MemoryManagerDeathTest, AfterMainThreadCleanupTheFallbackServes)
             // Blocks of the destroyed allocators may still be freed.
             VELKO_FREE(kMemDefault, beforeCleanup);
             delete viaNew;
+            ok = ok && !systemHeap->Contains(viaNew);
             _exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
     VELKO_FREE(kMemDefault, beforeCleanup);
     delete viaNew;
+    VELKO_FREE(kMemNewDelete, systemBlock);
 }
 
 // A temporary block too large for both the thread stack and a job block ends
