@@ -487,6 +487,13 @@ bool IsFarBlock(int32_t playerBlock, int32_t block)
     return std::abs(playerBlock - block) > 3;
 }
 
+int32_t StartingBlock(bool normalMode, int32_t saveBlock, int32_t playerBlock)
+{
+    if (playerBlock == -1)
+        return -1;
+    return normalMode ? saveBlock : playerBlock;
+}
+
 std::vector<int32_t> BlocksAroundStart(int32_t startBlock)
 {
     if (startBlock == -1)

@@ -160,3 +160,9 @@ BlockRequest RequestOnEnter(int32_t playerBlock, int32_t entered);
 bool IsFarBlock(int32_t playerBlock, int32_t block);
 // The numbers the level's start loads around the starting block.
 std::vector<int32_t> BlocksAroundStart(int32_t startBlock);
+// The block the level starts from: the save point's in the normal mode, the
+// last one entered otherwise. A slot whose deer has entered no block yet
+// ("playerBlock" -1) is a new world in either mode: its save block still
+// reads 0, and loading around it would look for a block 3 that the world
+// makes only when the deer first steps on block 0.
+int32_t StartingBlock(bool normalMode, int32_t saveBlock, int32_t playerBlock);

@@ -44,9 +44,9 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
         _FileLocation = VelkoEngine::Application::persistentDataPath();
         saveNum = CurrentSlot();
         _FileName = Text("SaveData" + std::to_string(saveNum) + ".xml");
-        const int32_t startBlock = PlayerPrefs::GetInt(Text(SlotKey("gameMode", saveNum))) == 1
-                                       ? PlayerPrefs::GetInt(Text(SlotKey("saveBlock", saveNum)))
-                                       : PlayerPrefs::GetInt(Text(SlotKey("playerBlock", saveNum)));
+        const int32_t startBlock = StartingBlock(PlayerPrefs::GetInt(Text(SlotKey("gameMode", saveNum))) == 1,
+                                                 PlayerPrefs::GetInt(Text(SlotKey("saveBlock", saveNum))),
+                                                 PlayerPrefs::GetInt(Text(SlotKey("playerBlock", saveNum))));
         const std::set<int32_t> wholeBlocks = ReadWorld(startBlock >= 1);
         getLastEndPosition();
         co_yield nullptr;

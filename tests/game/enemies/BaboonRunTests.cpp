@@ -42,12 +42,12 @@ std::vector<std::vector<std::pair<int, Position>>> Flights(const std::map<int, P
 }
 
 // The input: a new game, the fawn runs right through the orchard blocks
-// (jumping the brook) into the jungle and stops about 7 short of the first
-// baboon (seed 5: the marker of the second jungle block, x 197).
+// (jumping the brook) into the jungle and stops about 6 short of the first
+// baboon (seed 2: a marker of the second jungle block, x 172).
 const int kFrames = AfterTitle(1650);
 std::string RunToTheBaboon()
 {
-    return AfterTitle("30 key down space\n32 key up space\n90 key down right\n596 key down space\n608 key up space\n1312 key up right\n");
+    return AfterTitle("30 key down space\n32 key up space\n90 key down right\n596 key down space\n608 key up space\n1180 key up right\n");
 }
 } // namespace
 
@@ -69,7 +69,7 @@ TEST(BaboonRun, APerchedBaboonThrowsCoconutsThatComeDownAtTheDeer)
     const fs::path input = scratch.Path() / "baboon.input";
     std::ofstream(input) << RunToTheBaboon();
     const ProcessResult run = RunCommand("VELKO_TRACE_OBJECTS='Player,Baboon(Clone),Coconut(Clone)' " + ScratchHomeEnvironment(scratch.Path() / "home") +
-                                         "'" VELKO_PLAYER_PATH "' -dataPath '" + data.string() + "' -batchmode -fixed-fps 60 -random-seed 5 -frames " +
+                                         "'" VELKO_PLAYER_PATH "' -dataPath '" + data.string() + "' -batchmode -fixed-fps 60 -random-seed 2 -frames " +
                                          std::to_string(kFrames) + " -input-script '" + input.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto trace = ReadTrace(run.output);

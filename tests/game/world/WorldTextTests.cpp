@@ -254,6 +254,17 @@ TEST(WorldText, NewWorldsAndTheBlocksAroundTheStart)
     EXPECT_EQ(BlocksAroundStart(0), (std::vector<int32_t>{0, 1, 2, 3}));
     EXPECT_EQ(BlocksAroundStart(10), (std::vector<int32_t>{7, 8, 9, 10, 11, 12, 13}));
 
+    // A new game in the normal mode reads save block 0 but has entered no
+    // block: it loads nothing, so no block 3 is looked for before the world
+    // makes it.
+    const struct
+    {
+        bool normal;
+        int32_t saveBlock, playerBlock, start;
+    } starts[] = {{true, 0, -1, -1}, {false, 0, -1, -1}, {true, 4, 9, 4}, {false, 4, 9, 9}, {true, 0, 0, 0}, {false, 7, 0, 0}};
+    for (const auto& s : starts)
+        EXPECT_EQ(StartingBlock(s.normal, s.saveBlock, s.playerBlock), s.start) << s.normal << " " << s.saveBlock << " " << s.playerBlock;
+
     const struct
     {
         int32_t player, entered;

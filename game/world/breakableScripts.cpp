@@ -1,0 +1,241 @@
+// Breakable props and treasure blocks: hits wear them down, a break
+// scatters a random handful of items (more with the deer's luck), a prop
+// looted on an earlier visit drops nothing; `objectLife` takes an object
+// away after its time and `objectPusher` lets the deer shove loose bodies.
+#include "game/GameScripts.h"
+#include "game/world/Breakables.h"
+#include "game/world/SlotKeys.h"
+#include "game/world/WorldGenerator.h"
+#include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+
+#include <optional>
+
+namespace
+{
+using namespace WorldScripts;
+
+struct objectHealth : VelkoEngine::TrellisBehaviour
+{
+    int32_t health = 1;
+    bool needsDash = true;
+    bool needsRazorHoof = false;
+    bool destroyOnTouch = false;
+    float destroyDelay = 1.0f;
+    GameObject* deathPrefab = nullptr;
+    GameObjectArray* itemDrop = nullptr;
+    float dropDelay = 0.0f;
+    bool useDropLimit = true;
+    bool exactLimit = false;
+    int32_t dropLimit = 2;
+    bool useCameraShake = false;
+    bool cantUse = false;
+    int32_t saveNum = 0;
+
+    int32_t PoolLength() const { return itemDrop != nullptr ? int32_t(itemDrop->Length()) : 0; }
+
+    void Start()
+    {
+        saveNum = CurrentSlot();
+        dropLimit = SettleDropLimit(useDropLimit, exactLimit, dropLimit, PoolLength(), GetScriptRandom());
+    }
+
+    void Hit(BreakableHit kind, int32_t amount)
+    {
+        BreakableNeeds needs{needsDash, needsRazorHoof};
+        const bool counts = BreakableHitCounts(kind, needs, PlayerPrefs::GetInt(Text(SlotKey("dashPower", saveNum))) != 0);
+        needsDash = needs.needsDash;
+        if (counts)
+            StartCoroutine(reduceHealth(amount));
+    }
+    void gotHit(int32_t amount) { Hit(BreakableHit::kGot, amount); }
+    void networkHit(int32_t amount) { Hit(BreakableHit::kNetwork, amount); }
+    void razorHit(int32_t amount) { Hit(BreakableHit::kRazor, amount); }
+    void projectileHit(int32_t amount) { Hit(BreakableHit::kProjectile, amount); }
+    void turtleBite() { Hit(BreakableHit::kTurtleBite, health); }
+    void networkDamage() {}
+    void alreadyUsed() { cantUse = true; }
+
+    int32_t Luck() { return useDropLimit && !exactLimit ? PlayerPrefs::GetInt(Text(SlotKey("luck", saveNum))) : 0; }
+
+    VelkoEngine::Collider* OwnCollider()
+    {
+        static Trellis::ScriptSystemType* type = EngineType("Collider");
+        return EngineComponent<VelkoEngine::Collider>(this, type);
+    }
+    VelkoEngine::Renderer* OwnRenderer()
+    {
+        static Trellis::ScriptSystemType* type = EngineType("Renderer");
+        return EngineComponent<VelkoEngine::Renderer>(this, type);
+    }
+
+    void Drop(int32_t count)
+    {
+        const int32_t pool = PoolLength();
+        for (int32_t i = 0; i < count && pool > 0; ++i)
+            InstantiateAt(itemDrop->Data()[GetScriptRandom().RangeInt(0, pool)], get_transform()->position());
+    }
+
+    void Shake()
+    {
+        if (useCameraShake)
+            Broadcast(Find("001 - Camera/Gameplay Camera"), "startShaking", Boxed<float>(0.33f));
+    }
+
+    ScriptEnumerator* reduceHealth(int32_t amount)
+    {
+        health -= amount;
+        if (health > 0)
+        {
+            co_yield nullptr;
+            co_return;
+        }
+        const int32_t count = BreakDropCount(dropLimit, Luck(), useDropLimit, exactLimit, cantUse);
+        if (VelkoEngine::Collider* collider = OwnCollider(); Object::op_Implicit(collider))
+            collider->set_enabled(false);
+        if (VelkoEngine::Renderer* renderer = OwnRenderer(); Object::op_Implicit(renderer))
+            renderer->set_enabled(false);
+        InstantiateAt(deathPrefab, get_transform()->position());
+        co_yield VelkoEngine::WaitForSeconds::New(dropDelay);
+        Drop(count);
+        Shake();
+        if (CountTreasureBlock(GetScriptPreferences(), saveNum, NameOf(get_gameObject())))
+            checkTreasureAchieve();
+        doDestroy();
+        co_yield nullptr;
+    }
+
+    // A break that needs no damage.
+    ScriptEnumerator* destroy()
+    {
+        const int32_t luck = Luck();
+        if (VelkoEngine::Collider* collider = OwnCollider(); Object::op_Implicit(collider))
+            collider->set_enabled(false);
+        Shake();
+        if (VelkoEngine::Renderer* renderer = OwnRenderer(); Object::op_Implicit(renderer))
+        {
+            renderer->set_enabled(false);
+            InstantiateAt(deathPrefab, get_transform()->position());
+        }
+        co_yield VelkoEngine::WaitForSeconds::New(dropDelay);
+        Drop(dropLimit + luck);
+        doDestroy();
+        co_yield nullptr;
+    }
+
+    ScriptEnumerator* delay()
+    {
+        co_yield VelkoEngine::WaitForSeconds::New(destroyDelay);
+        StartCoroutine(reduceHealth(health));
+    }
+
+    void OnTriggerEnter(VelkoEngine::Collider* other)
+    {
+        if (!destroyOnTouch || !Object::op_Implicit(other))
+            return;
+        const std::string tag = ToText(other->get_gameObject()->get_tag());
+        if (tag != "Player" && tag != "invisible")
+            return;
+        destroyOnTouch = false;
+        StartCoroutine(delay());
+    }
+
+    void checkTreasureAchieve()
+    {
+        if (PlayerPrefs::GetInt(Text("treasureHunter")) != 0)
+            return;
+        Send(Find("achievementManager"), "completedAchievement", Text("treasureHunter"));
+        PlayerPrefs::SetInt(Text("treasureHunter"), 1);
+    }
+
+    void doDestroy()
+    {
+        InstantiateAt(deathPrefab, get_transform()->position());
+        Object::Destroy(get_gameObject());
+    }
+};
+
+struct objectLife : VelkoEngine::TrellisBehaviour
+{
+    bool completeDestroy = false;
+    float lifeTime = 8.0f;
+    float counter = 0.0f;
+
+    void Update()
+    {
+        counter += VelkoEngine::Time::deltaTime();
+        if (counter <= lifeTime)
+            return;
+        if (completeDestroy)
+            Object::Destroy(get_gameObject());
+        else
+            get_gameObject()->SetActive(false);
+    }
+};
+
+// On the deer: loose bodies it runs into move off at its push speed.
+struct objectPusher : VelkoEngine::TrellisBehaviour
+{
+    float pushPower = 4.0f;
+    Vector3 checkVel;
+
+    void OnControllerColliderHit(VelkoEngine::ControllerColliderHit* hit)
+    {
+        if (hit == nullptr)
+            return;
+        VelkoEngine::Collider* collider = hit->collider();
+        if (!Object::op_Implicit(collider))
+            return;
+        VelkoEngine::Rigidbody* body = collider->attachedRigidbody();
+        if (!Object::op_Implicit(body) || body->isKinematic())
+            return;
+        const Vector3 direction = hit->moveDirection();
+        if (direction.y < -0.3f)
+            return;
+        body->set_velocity(Vector3(direction.x * pushPower, 0.0f, 0.0f));
+    }
+
+    void networkHit(int32_t) {}
+};
+
+const GameScript<objectHealth> s_ObjectHealth("objectHealth", [](auto& c) {
+    c.Field("health", &objectHealth::health);
+    c.Field("needsDash", &objectHealth::needsDash);
+    c.Field("needsRazorHoof", &objectHealth::needsRazorHoof);
+    c.Field("destroyOnTouch", &objectHealth::destroyOnTouch);
+    c.Field("destroyDelay", &objectHealth::destroyDelay);
+    c.Field("deathPrefab", &objectHealth::deathPrefab);
+    c.Field("itemDrop", &objectHealth::itemDrop);
+    c.Field("dropDelay", &objectHealth::dropDelay);
+    c.Field("useDropLimit", &objectHealth::useDropLimit);
+    c.Field("exactLimit", &objectHealth::exactLimit);
+    c.Field("dropLimit", &objectHealth::dropLimit);
+    c.Field("useCameraShake", &objectHealth::useCameraShake);
+    c.Field("cantUse", &objectHealth::cantUse);
+    c.Field("saveNum", &objectHealth::saveNum);
+    c.template Method<&objectHealth::gotHit>("gotHit");
+    c.template Method<&objectHealth::networkHit>("networkHit");
+    c.template Method<&objectHealth::razorHit>("razorHit");
+    c.template Method<&objectHealth::projectileHit>("projectileHit");
+    c.template Method<&objectHealth::turtleBite>("turtleBite");
+    c.template Method<&objectHealth::networkDamage>("networkDamage");
+    c.template Method<&objectHealth::alreadyUsed>("alreadyUsed");
+    c.template Method<&objectHealth::delay>("delay");
+    c.template Method<&objectHealth::destroy>("destroy");
+    c.template Method<&objectHealth::reduceHealth>("reduceHealth");
+    c.template Method<&objectHealth::checkTreasureAchieve>("checkTreasureAchieve");
+    c.template Method<&objectHealth::doDestroy>("doDestroy");
+});
+const GameScript<objectLife> s_ObjectLife("objectLife", [](auto& c) {
+    c.Field("completeDestroy", &objectLife::completeDestroy);
+    c.Field("lifeTime", &objectLife::lifeTime);
+    c.Field("counter", &objectLife::counter);
+});
+const GameScript<objectPusher> s_ObjectPusher("objectPusher", [](auto& c) {
+    c.Field("pushPower", &objectPusher::pushPower);
+    c.Field("checkVel", &objectPusher::checkVel);
+    c.template Method<&objectPusher::networkHit>("networkHit");
+});
+} // namespace

@@ -1,0 +1,91 @@
+// The world's start in the player, as separate processes on the game's
+// content: a new game's deer walking left stops at the rock face where the
+// world begins, and goes down through the hollow oak's door on block 0 into
+// the burrow and back up by the burrow's teleporter; the oak's outside door
+// makes the deer's place its save point. The player logs the deer's
+// position each frame (the world script's trace).
+#include <fstream>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Shell/UserDefaults.h"
+#include "tests/game/PlayerRunSupport.h"
+#include "tests/game/PlayerTrace.h"
+
+namespace DoorRunTestsFile
+{
+using PlayerTrace::Position;
+
+struct DoorRun : PlayerRunSuite
+{
+    // `input` and `frames` count from the player's start; the deer takes
+    // the keys about 390 frames in (the title's fade and the scene's 4.25 s).
+    std::map<int, Position> Deer(const std::string& name, const std::string& input, int frames, std::string* output = nullptr)
+    {
+        const std::filesystem::path home = s_Scratch->Path() / name;
+        const std::filesystem::path script = s_Scratch->Path() / (name + ".input");
+        std::ofstream(script) << input;
+        const ProcessResult traced = RunCommand("VELKO_TRACE_OBJECTS='Player' " + ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH
+                                                "' -dataPath '" + s_Data + "' -batchmode -fixed-fps 60 -random-seed 5 -frames " +
+                                                std::to_string(frames) + " -input-script '" + script.string() + "'");
+        EXPECT_EQ(traced.exitCode, 0) << traced.output;
+        if (output != nullptr)
+            *output = traced.output;
+        return PlayerTrace::ReadTrace(traced.output)["Player"];
+    }
+};
+
+TEST_F(DoorRun, ANewGamesDeerStopsAtTheWorldsLeftEndAndFindsNoMissingBlock)
+{
+    ASSERT_TRUE(s_Built);
+    std::string output;
+    const std::map<int, Position> deer = Deer("wall", "30 key down space\n32 key up space\n140 key down left\n560 key up left\n", 600, &output);
+    ASSERT_FALSE(deer.empty());
+    // Still standing on block 0's ground, its back to the rock face.
+    const Position last = deer.rbegin()->second;
+    EXPECT_GT(last.x, 0.5f);
+    EXPECT_LT(last.x, 2.0f);
+    EXPECT_NEAR(last.y, 2.08f, 0.1f);
+    EXPECT_EQ(output.find("ERROR, NO PREVIOUS BLOCK WAS FOUND."), std::string::npos);
+}
+
+TEST_F(DoorRun, TheOaksDoorTakesTheDeerIntoTheBurrowAndItsTeleporterBringsItBack)
+{
+    ASSERT_TRUE(s_Built);
+    // Run to the oak at x 12, press down, walk right into the burrow's
+    // daylight.
+    const std::map<int, Position> deer = Deer("door",
+                                              "30 key down space\n32 key up space\n140 key down right\n448 key up right\n"
+                                              "480 key down down\n484 key up down\n560 key down right\n640 key up right\n",
+                                              720);
+    ASSERT_FALSE(deer.empty());
+    int down = 0, up = 0;
+    for (const auto& [frame, at] : deer)
+    {
+        if (down == 0 && at.y < -30.0f)
+            down = frame;
+        if (down != 0 && up == 0 && at.y > 0.0f)
+            up = frame;
+    }
+    ASSERT_NE(down, 0) << "the deer never went through the oak's door";
+    // It arrives beside the burrow's arrival mark, after the fade.
+    EXPECT_NEAR(deer.at(down).x, 8.0f, 0.1f);
+    EXPECT_NEAR(deer.at(down).y, -38.0f, 0.2f);
+    EXPECT_GE(down - 480, 20) << "the door waits 0.375 s under its fade";
+    ASSERT_NE(up, 0) << "the burrow's teleporter never brought the deer back";
+    EXPECT_NEAR(deer.at(up).x, 12.0f, 0.1f);
+    EXPECT_NEAR(deer.at(up).y, 2.0f, 0.2f);
+    // On the way it walked the burrow to its far end.
+    EXPECT_GT(deer.at(up - 1).x, 17.0f);
+
+    // A new game is in the normal mode: the oak's door is its save point.
+    UserDefaults keys((s_Scratch->Path() / "door" / "config" / "velko" / "player.prefs").string());
+    PlayerPrefsValue saveBlock, saveX;
+    ASSERT_TRUE(keys.GetValue("saveBlock1", saveBlock));
+    EXPECT_EQ(saveBlock.integer, 0);
+    ASSERT_TRUE(keys.GetValue("saveX1", saveX));
+    EXPECT_NEAR(saveX.real, 11.0, 1.5);
+}
+} // namespace DoorRunTestsFile
