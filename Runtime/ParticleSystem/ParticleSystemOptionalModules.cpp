@@ -206,10 +206,18 @@ template <class Apply> void ForEachCurveValue(const MinMaxCurve& curve, uint32_t
     float scale = 0.0f, offset = 0.0f;
     if (bySpeed)
         ParticleSpeedRange(range, scale, offset);
+    if (form == ParticleCurveForm::Constant)
+    {
+        // Neither the age nor the speed changes a constant.
+        for (size_t i = first; i < end; ++i)
+            apply(i, curve.scalar);
+        return;
+    }
+    const bool random = form != ParticleCurveForm::PolyMax;
     for (size_t i = first; i < end; ++i)
     {
         const float t = bySpeed ? std::clamp(ParticleSpeed(buffer, i) * scale + offset, 0.0f, 1.0f) : ParticleNormalizedAge(buffer, i);
-        const float r = form == ParticleCurveForm::Constant ? 0.0f : ParticleRandom01(buffer.randomSeed[i], key);
+        const float r = random ? ParticleRandom01(buffer.randomSeed[i], key) : 0.0f;
         apply(i, EvaluateParticleCurve(form, curve, t, r));
     }
 }
@@ -268,10 +276,12 @@ void RotationBySpeedModule::CheckConsistency()
 
 void ColorModule::Update(const ParticleBuffer& buffer, ColorRGBA32* colors, size_t first, size_t end) const
 {
+    // Only the two-colour and two-gradient forms blend by a random.
+    const bool random = gradient.minMaxState == kMMCTwoCurves || gradient.minMaxState == kMMCTwoConstants;
     for (size_t i = first; i < end; ++i)
     {
         const uint32_t u = ParticleGradientTime(ParticleNormalizedAge(buffer, i));
-        colors[i] = ModulateParticleColor(colors[i], gradient.Evaluate(u, ParticleRandomByte(buffer.randomSeed[i], kParticleKeyColor)));
+        colors[i] = ModulateParticleColor(colors[i], gradient.Evaluate(u, random ? ParticleRandomByte(buffer.randomSeed[i], kParticleKeyColor) : 0u));
     }
 }
 
@@ -337,10 +347,20 @@ void VelocityModule::Update(const ParticleSystemSettings& settings, const Partic
     const bool convert = GetParticleModuleSpace(settings, state, inWorldSpace, m);
     const MinMaxCurve* curves[3] = {&x, &y, &z};
     const ParticleCurveForm form = ChooseParticleCurveForm(curves, 3);
+    if (form == ParticleCurveForm::Constant)
+    {
+        // One velocity for every particle.
+        Vector3f v(x.scalar, y.scalar, z.scalar);
+        if (convert)
+            v = RotateParticleVector(m, v);
+        for (size_t i = first; i < end; ++i)
+            buffer.animatedVelocity[i] = buffer.animatedVelocity[i] + v;
+        return;
+    }
     for (size_t i = first; i < end; ++i)
     {
         float rx = 0.0f, ry = 0.0f, rz = 0.0f;
-        if (form != ParticleCurveForm::Constant)
+        if (form != ParticleCurveForm::PolyMax)
             ParticleRandom01x3(buffer.randomSeed[i], kParticleKeyVelocity, rx, ry, rz);
         const float t = ParticleNormalizedAge(buffer, i);
         Vector3f v(EvaluateParticleCurve(form, x, t, rx), EvaluateParticleCurve(form, y, t, ry), EvaluateParticleCurve(form, z, t, rz));

@@ -240,10 +240,67 @@ void ParticleSystemRenderer::SortParticles(const ParticleBuffer& particles, cons
         std::stable_sort(order, order + count, [&](uint32_t a, uint32_t b) { return particles.lifetime[a] < particles.lifetime[b]; });
 }
 
+namespace
+{
+// The systems this renderer draws: its own, then, depth first, those of
+// child objects without a renderer of their own (a child with one hides
+// its subtree; a child without a system ends its branch).
+void CollectRenderedSystems(ParticleSystem& system, bool root, dynamic_array<ParticleSystem*>& out)
+{
+    if (!root && system.QueryComponent<ParticleSystemRenderer>() != nullptr)
+        return;
+    out.push_back(&system);
+    Transform* transform = system.QueryComponent<Transform>();
+    if (transform == nullptr)
+        return;
+    for (Transform* child : transform->GetChildren())
+        if (ParticleSystem* childSystem = child != nullptr ? child->QueryComponent<ParticleSystem>() : nullptr)
+            CollectRenderedSystems(*childSystem, false, out);
+}
+
+// Every system's particles in one world-space buffer, with their render data.
+void GatherRenderedParticles(const dynamic_array<ParticleSystem*>& systems, ParticleBuffer& out, ColorRGBA32* colors, float* sizes,
+                             float* frames)
+{
+    size_t at = 0;
+    for (ParticleSystem* system : systems)
+    {
+        const ParticleBuffer& from = system->GetParticles();
+        const size_t n = from.Count();
+        const bool local = system->GetSettings().moveWithTransform;
+        const Transform* transform = system->QueryComponent<Transform>();
+        const Matrix4x4f toWorld = local && transform != nullptr ? transform->GetLocalToWorldMatrixNoScale() : Matrix4x4f();
+        for (size_t i = 0; i < n; ++i)
+        {
+            const size_t k = at + i;
+            out.position[k] = toWorld.MultiplyPoint3(from.position[i]);
+            out.velocity[k] = toWorld.MultiplyVector3(from.velocity[i]);
+            out.animatedVelocity[k] = toWorld.MultiplyVector3(from.animatedVelocity[i]);
+            out.rotation[k] = from.rotation[i];
+            out.size[k] = from.size[i];
+            out.color[k] = from.color[i];
+            out.randomSeed[k] = from.randomSeed[i];
+            out.lifetime[k] = from.lifetime[i];
+            out.startLifetime[k] = from.startLifetime[i];
+        }
+        // The render data of this system's range, shifted to where it landed.
+        system->GetRenderProperties(colors + at, sizes + at, frames != nullptr ? frames + at : nullptr, 0, n);
+        at += n;
+    }
+}
+} // namespace
+
 void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
 {
     ParticleSystem* system = QueryComponent<ParticleSystem>();
-    if (system == nullptr || system->GetParticleCount() == 0)
+    if (system == nullptr)
+        return;
+    dynamic_array<ParticleSystem*> systems(kMemTempAlloc);
+    CollectRenderedSystems(*system, true, systems);
+    size_t rendered = 0;
+    for (ParticleSystem* each : systems)
+        rendered += each->GetParticleCount();
+    if (rendered == 0)
         return;
     RenderManager* manager = GetRenderManagerPtr();
     Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
@@ -251,14 +308,19 @@ void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
     Transform* transform = QueryComponent<Transform>();
     if (camera == nullptr || device == nullptr || transform == nullptr)
         return;
-    const ParticleBuffer& particles = system->GetParticles();
+    // Children without a renderer are drawn here, gathered in the world.
+    const bool gathered = rendered > system->GetParticleCount();
+    ParticleBuffer gatheredParticles;
+    if (gathered)
+        gatheredParticles.Resize(rendered);
+    const ParticleBuffer& particles = gathered ? gatheredParticles : system->GetParticles();
     const size_t count = particles.Count();
 
     ParticleGeometryContext context;
     const Matrix4x4f view = camera->GetWorldToCameraMatrix();
     InvertMatrix3x4(view, context.viewInverse);
     context.modelView = view;
-    if (system->GetSettings().moveWithTransform)
+    if (system->GetSettings().moveWithTransform && !gathered)
         context.modelView *= transform->GetLocalToWorldMatrixNoScale();
     context.cameraVelocity = view.MultiplyVector3(camera->GetVelocity());
     const float w = camera->GetFarPlaneWorldWidth() * m_MaxParticleSize;
@@ -301,7 +363,10 @@ void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
     const bool hasFrames = system->GetUVModule().enabled;
     if (hasFrames)
         frames.resize_uninitialized(count);
-    system->GetRenderProperties(colors.data(), sizes.data(), hasFrames ? frames.data() : nullptr, 0, count);
+    if (gathered)
+        GatherRenderedParticles(systems, gatheredParticles, colors.data(), sizes.data(), hasFrames ? frames.data() : nullptr);
+    else
+        system->GetRenderProperties(colors.data(), sizes.data(), hasFrames ? frames.data() : nullptr, 0, count);
     const bool sorted = m_SortMode != 0;
     if (sorted)
     {

@@ -263,4 +263,47 @@ TEST_F(ParticleDrawTest, TheOlderRendererDrawsItsEmittersParticles)
     EXPECT_EQ(renderer.GetSceneHandle(), -1) << "out of the scene while empty";
     EXPECT_TRUE(Near(At(RenderCamerasFrame(*m_Harness.device, kWidth, kHeight), 56, 32), clear));
 }
+// A child system without a renderer of its own is drawn by its parent's
+// renderer, in the world; one with its own renderer is not, nor its subtree.
+TEST_F(ParticleDrawTest, ChildSystemsWithoutARendererAreDrawnByTheParent)
+{
+    MakeCamera();
+    ParticleSystem& parent = MakeEmitter();
+    GameObject& childObject = MakeGameObject("child", Vector3f::zero);
+    AddComponentsByName(childObject, "ParticleSystem", nullptr);
+    static_cast<Transform*>(childObject.GetTransform())->SetParent(static_cast<Transform*>(parent.GetGameObject().GetTransform()));
+    ParticleSystem& child = *childObject.QueryComponent<ParticleSystem>();
+    child.GetShapeModule().enabled = false;
+    child.GetInitialModule().startSpeed.scalar = 0.0f;
+    child.GetInitialModule().startRotation.scalar = 0.0f;
+    child.GetInitialModule().startSize.scalar = 1.0f;
+    GameObject& hiddenObject = MakeGameObject("own renderer", Vector3f::zero);
+    AddComponentsByName(hiddenObject, "ParticleSystem", "ParticleSystemRenderer", nullptr);
+    static_cast<Transform*>(hiddenObject.GetTransform())->SetParent(static_cast<Transform*>(parent.GetGameObject().GetTransform()));
+    ParticleSystem& hidden = *hiddenObject.QueryComponent<ParticleSystem>();
+    hidden.GetShapeModule().enabled = false;
+    hidden.GetInitialModule().startSpeed.scalar = 0.0f;
+    hidden.GetInitialModule().startSize.scalar = 1.0f;
+    // Both go with their parent.
+    m_GameObjects.resize(m_GameObjects.size() - 2);
+
+    const ColorRGBA32 red(220, 40, 40, 255), green(40, 200, 60, 255), clear(31, 41, 56, 255);
+    // The child simulates in its own space, a unit left of where it sits.
+    static_cast<Transform*>(childObject.GetTransform())->SetPosition(Vector3f(-1.5f, 0, 0));
+    child.GetInitialModule().startColor.maxColor = red;
+    child.Emit(1);
+    static_cast<Transform*>(hiddenObject.GetTransform())->SetPosition(Vector3f(1, 0.5f, 0));
+    hidden.GetInitialModule().startColor.maxColor = green;
+    hidden.Emit(1);
+    ASSERT_EQ(parent.GetParticleCount(), 0u);
+    for (ParticleSystem* each : {&parent, &child, &hidden})
+    {
+        each->UpdateBounds();
+        each->Finish();
+    }
+    ProcessPendingRendererUpdates();
+    const std::vector<uint8_t> frame = RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
+    EXPECT_TRUE(Near(At(frame, 24, 32), red)) << "the child's particle, drawn by the parent";
+    EXPECT_TRUE(Near(At(frame, 64, 40), clear)) << "the child with its own renderer (and no material) is not";
+}
 } // namespace ParticleDrawTestsFile
