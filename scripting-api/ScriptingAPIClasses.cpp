@@ -12,6 +12,7 @@
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Physics2D/Physics2D.h"
 #include "scripting-api/Transform/Transform.h"
+#include "scripting-api/Network/Network.h"
 #include "scripting-api/Resources/Resources.h"
 
 void LinkScriptingAPIClasses()
@@ -25,6 +26,7 @@ void LinkScriptingAPIClasses()
     VelkoEngine::LinkPhysics2DClasses();
     VelkoEngine::LinkTransformClasses();
     VelkoEngine::LinkAudioClasses();
+    VelkoEngine::LinkNetworkClasses();
     LinkApplicationScriptClasses();
     LinkAsyncOperationClasses();
     LinkResourcesClasses();

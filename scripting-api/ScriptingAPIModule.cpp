@@ -18,6 +18,8 @@
 #include "scripting-api/Physics2D/Physics2D.h"
 #include "scripting-api/Rendering/RenderingInternalCalls.h"
 #include "scripting-api/ScriptingAPIClasses.h"
+#include "Runtime/Network/NetworkView.h"
+#include "scripting-api/Network/Network.h"
 #include "scripting-api/Text/Text.h"
 #include "scripting-api/Text/TextInternalCalls.h"
 #include "scripting-api/Transform/Transform.h"
@@ -56,6 +58,7 @@ void RegisterScriptingAPIInternalCalls()
     RegisterPhysicsInternalCalls();
     VelkoEngine::RegisterPhysics2DInternalCalls();
     RegisterAudioInternalCalls();
+    RegisterNetworkInternalCalls();
     RegisterParticleSystemInternalCalls();
     RegisterRenderingInternalCalls();
     LinkRenderingScriptClasses();
@@ -69,11 +72,13 @@ void InstallScriptingAPIConverters()
     VelkoEngine::InstallPhysicsScriptConverters();
     VelkoEngine::InstallPhysics2DScriptConverters(true);
     SetPrimitiveServices(&kPrimitiveServices);
+    SetNetworkScriptStateSerializer(&VelkoEngine::SerializeScriptNetworkState);
 }
 
 void CleanupScriptingAPI()
 {
     SetPrimitiveServices(nullptr);
+    SetNetworkScriptStateSerializer(nullptr);
     VelkoEngine::InstallPhysics2DScriptConverters(false);
 }
 } // namespace

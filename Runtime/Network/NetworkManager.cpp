@@ -156,6 +156,7 @@ bool NetworkManager::GetPrefabGUID(const GameObject& prefab, NetworkPrefabGUID& 
 bool NetworkManager::InstantiatePrefab(const uint32_t (&guid)[4], uint8_t componentIndex, const float (&position)[3],
                                        const float (&rotation)[4], std::vector<NetworkView*>& views)
 {
+    m_LastInstantiated = PPtr<Object>();
     if (m_InstantiateHooks.instantiate)
         return m_InstantiateHooks.instantiate(guid, componentIndex, position, rotation, views);
     NetworkPrefabGUID key;
@@ -181,7 +182,9 @@ bool NetworkManager::InstantiatePrefab(const uint32_t (&guid)[4], uint8_t compon
         view->SetManager(this);
         views.push_back(view);
     }
-    (void)componentIndex;
+    m_LastInstantiated = cloneObject;
+    if (componentIndex != 255 && componentIndex < cloneObject->GetComponentCount())
+        m_LastInstantiated = &cloneObject->GetComponentAtIndex(componentIndex);
     return true;
 }
 

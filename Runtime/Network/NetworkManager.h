@@ -252,6 +252,10 @@ public:
     bool InstantiateFromStream(NetKit::BitStream& payload, const NetKit::SystemAddress& sender, uint64_t timestamp,
                                std::vector<NetworkView*>* views);
     void DestroyViewID(const NetworkViewID& id);
+    // The object the last instantiation here made from a stored prefab: the
+    // clone's game object, or its component the call named. Null after a
+    // failed one or one made through the hooks.
+    Object* GetLastInstantiated() const { return m_LastInstantiated; }
 
     // View lists (views call these as they are enabled and disabled).
     void AddToSyncList(NetworkView& view);
@@ -349,6 +353,7 @@ private:
     double m_StartTime = 0.0;
     std::map<NetworkPrefabGUID, PPtr<GameObject>> m_AssetToPrefab;
     std::map<int32_t, NetworkPrefabGUID> m_PrefabToAsset;
+    PPtr<Object> m_LastInstantiated;
 };
 
 // The manager of the table's slot, null when there is none.

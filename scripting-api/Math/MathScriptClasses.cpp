@@ -12,6 +12,7 @@
 #include "scripting-api/Math/Rect.h"
 #include "scripting-api/Math/SphericalHarmonicsL2.h"
 #include "scripting-api/Math/Vector.h"
+#include "scripting-api/Math/MathBoxing.h"
 #include "scripting-api/ScriptApi.h"
 
 // One registration per value type: the fields in layout order (which is
@@ -28,14 +29,7 @@ using Trellis::kFieldAttrPublic;
 
 constexpr uint32_t kConstant = kFieldAttrPublic | kFieldAttrLiteral | kFieldAttrHasDefault;
 
-// What every value type answers, and the members written with their rows.
-template <class T> void ObjectMembers(Trellis::ClassBuilder<T>& c)
-{
-    c.template Method<static_cast<ScriptingStringPtr (T::*)() const>(&T::ToString)>("ToString");
-    c.template Method<&T::Equals>("Equals");
-    c.template Method<&T::GetHashCode>("GetHashCode");
-    AddScriptApiMethods<T>(c);
-}
+using Detail::ValueTypeMembers;
 
 const ClassRegistrationOf<Vector2> s_Vector2(kEngineImageName, "VelkoEngine", "Vector2",
                                              [](auto& c)
@@ -43,7 +37,7 @@ const ClassRegistrationOf<Vector2> s_Vector2(kEngineImageName, "VelkoEngine", "V
                                                  c.StaticField("kEpsilon", &Vector2::kEpsilon, kConstant);
                                                  c.Field("x", &Vector2::x);
                                                  c.Field("y", &Vector2::y);
-                                                 ObjectMembers(c);
+                                                 ValueTypeMembers(c);
                                              });
 
 const ClassRegistrationOf<Vector3> s_Vector3(kEngineImageName, "VelkoEngine", "Vector3",
@@ -53,7 +47,7 @@ const ClassRegistrationOf<Vector3> s_Vector3(kEngineImageName, "VelkoEngine", "V
                                                  c.Field("x", &Vector3::x);
                                                  c.Field("y", &Vector3::y);
                                                  c.Field("z", &Vector3::z);
-                                                 ObjectMembers(c);
+                                                 ValueTypeMembers(c);
                                              });
 
 const ClassRegistrationOf<Vector4> s_Vector4(kEngineImageName, "VelkoEngine", "Vector4",
@@ -64,7 +58,7 @@ const ClassRegistrationOf<Vector4> s_Vector4(kEngineImageName, "VelkoEngine", "V
                                                  c.Field("y", &Vector4::y);
                                                  c.Field("z", &Vector4::z);
                                                  c.Field("w", &Vector4::w);
-                                                 ObjectMembers(c);
+                                                 ValueTypeMembers(c);
                                              });
 
 const ClassRegistrationOf<Quaternion> s_Quaternion(kEngineImageName, "VelkoEngine", "Quaternion",
@@ -75,7 +69,7 @@ const ClassRegistrationOf<Quaternion> s_Quaternion(kEngineImageName, "VelkoEngin
                                                        c.Field("y", &Quaternion::y);
                                                        c.Field("z", &Quaternion::z);
                                                        c.Field("w", &Quaternion::w);
-                                                       ObjectMembers(c);
+                                                       ValueTypeMembers(c);
                                                    });
 
 const ClassRegistrationOf<Matrix4x4> s_Matrix4x4(kEngineImageName, "VelkoEngine", "Matrix4x4",
@@ -98,7 +92,7 @@ const ClassRegistrationOf<Matrix4x4> s_Matrix4x4(kEngineImageName, "VelkoEngine"
                                                      c.Field("m13", &Matrix4x4::m13);
                                                      c.Field("m23", &Matrix4x4::m23);
                                                      c.Field("m33", &Matrix4x4::m33);
-                                                     ObjectMembers(c);
+                                                     ValueTypeMembers(c);
                                                  });
 
 const ClassRegistrationOf<Rect> s_Rect(kEngineImageName, "VelkoEngine", "Rect",
@@ -108,7 +102,7 @@ const ClassRegistrationOf<Rect> s_Rect(kEngineImageName, "VelkoEngine", "Rect",
                                            c.Field("m_YMin", &Rect::m_YMin, kFieldAttrPrivate);
                                            c.Field("m_Width", &Rect::m_Width, kFieldAttrPrivate);
                                            c.Field("m_Height", &Rect::m_Height, kFieldAttrPrivate);
-                                           ObjectMembers(c);
+                                           ValueTypeMembers(c);
                                        });
 
 const ClassRegistrationOf<Bounds> s_Bounds(kEngineImageName, "VelkoEngine", "Bounds",
@@ -116,7 +110,7 @@ const ClassRegistrationOf<Bounds> s_Bounds(kEngineImageName, "VelkoEngine", "Bou
                                            {
                                                c.Field("m_Center", &Bounds::m_Center, kFieldAttrPrivate);
                                                c.Field("m_Extents", &Bounds::m_Extents, kFieldAttrPrivate);
-                                               ObjectMembers(c);
+                                               ValueTypeMembers(c);
                                            });
 
 const ClassRegistrationOf<Ray> s_Ray(kEngineImageName, "VelkoEngine", "Ray",
@@ -141,7 +135,7 @@ const ClassRegistrationOf<Color> s_Color(kEngineImageName, "VelkoEngine", "Color
                                              c.Field("g", &Color::g);
                                              c.Field("b", &Color::b);
                                              c.Field("a", &Color::a);
-                                             ObjectMembers(c);
+                                             ValueTypeMembers(c);
                                          });
 
 const ClassRegistrationOf<Color32> s_Color32(kEngineImageName, "VelkoEngine", "Color32",

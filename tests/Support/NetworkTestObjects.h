@@ -33,8 +33,9 @@ public:
     TestNetworkView() = default;
     explicit TestNetworkView(NetworkManager& manager)
     {
-        m_GameObject = CreateGameObjectWithComponents("Networked", "Transform", "NetworkView", nullptr);
-        m_View = m_GameObject->QueryComponent<NetworkView>();
+        GameObject* gameObject = CreateGameObjectWithComponents("Networked", "Transform", "NetworkView", nullptr);
+        m_GameObject = gameObject;
+        m_View = gameObject->QueryComponent<NetworkView>();
         m_View->SetManager(&manager);
     }
     ~TestNetworkView() { Release(); }
@@ -53,17 +54,18 @@ public:
     NetworkView* get() const { return m_View; }
     NetworkView* operator->() const { return m_View; }
     NetworkView& operator*() const { return *m_View; }
-    GameObject& gameObject() const { return *m_GameObject; }
+    GameObject& gameObject() const { return *static_cast<GameObject*>(m_GameObject); }
 
 private:
     void Release()
     {
-        if (m_GameObject != nullptr)
-            DestroyObjectWithChecks(m_GameObject, true);
-        m_GameObject = nullptr;
+        // The code under test may have destroyed it already.
+        if (GameObject* gameObject = m_GameObject)
+            DestroyObjectWithChecks(gameObject, true);
+        m_GameObject = PPtr<GameObject>();
         m_View = nullptr;
     }
 
-    GameObject* m_GameObject = nullptr;
+    PPtr<GameObject> m_GameObject;
     NetworkView* m_View = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Network/NetworkModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -43,7 +44,8 @@ const EngineModule kSettingsTestModule = {.name = "SettingsTests", .registerClas
 
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule,
                  &kLoadTestClassesModule, &kSettingsTestModule, &kAudioModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
-                 &kLightingModule, &kCameraModule, &kTextModule, &kSpritesModule, &kParticleSystemModule, &kPhysicsModule, &kPhysics2DModule);
+                 &kLightingModule, &kCameraModule, &kTextModule, &kSpritesModule, &kParticleSystemModule, &kPhysicsModule, &kPhysics2DModule,
+                 &kNetworkModule);
 } // namespace
 
 } // namespace ScriptingAPITestWorldFile
