@@ -20,6 +20,7 @@
 #include "scripting-api/ScriptingAPIClasses.h"
 #include "Runtime/Network/NetworkView.h"
 #include "scripting-api/Network/Network.h"
+#include "scripting-api/Network/WWW.h"
 #include "scripting-api/Text/Text.h"
 #include "scripting-api/Text/TextInternalCalls.h"
 #include "scripting-api/Transform/Transform.h"
@@ -59,6 +60,7 @@ void RegisterScriptingAPIInternalCalls()
     VelkoEngine::RegisterPhysics2DInternalCalls();
     RegisterAudioInternalCalls();
     RegisterNetworkInternalCalls();
+    RegisterWWWInternalCalls();
     RegisterParticleSystemInternalCalls();
     RegisterRenderingInternalCalls();
     LinkRenderingScriptClasses();

@@ -1,0 +1,497 @@
+#include "scripting-api/Network/WWW.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Audio/WWW.h"
+#include "Runtime/Audio/WWWDownload.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Textures/ImageDecoding.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "scripting-api/Math/Random.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/ScriptApi.h"
+
+namespace VelkoEngine
+{
+namespace WWWSupport
+{
+const char* const kUpperHex = "0123456789ABCDEF";
+const char* const kLowerHex = "0123456789abcdef";
+const std::string kURLForbidden = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
+const std::string kQPForbidden = "&;=?\"'%+_";
+
+::WWW& Request(intptr_t handle)
+{
+    if (handle == 0)
+        RaiseNullReferenceException("WWW class has already been disposed.");
+    return *reinterpret_cast<::WWW*>(handle);
+}
+
+
+// A form keeps each value's bytes as a string of one unit per byte, so the
+// collector sees them.
+ScriptingStringPtr BinaryString(const std::string& bytes)
+{
+    std::vector<char16_t> units(bytes.begin(), bytes.end());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        units[i] = char16_t(uint8_t(bytes[i]));
+    return Trellis::NewStringUTF16(units.data(), units.size());
+}
+
+std::string BytesOfBinaryString(const Trellis::ScriptString* text)
+{
+    std::string bytes(size_t(Trellis::GetStringLength(text)), '\0');
+    const char16_t* units = Trellis::GetStringChars(text);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(uint8_t(units[i]));
+    return bytes;
+}
+
+ScriptingArrayPtr NewStrings(size_t length)
+{
+    return ScriptingArrayNew(Trellis::GetStringClass(), int(sizeof(ScriptingStringPtr)), intptr_t(length));
+}
+
+// The array one longer, the old entries kept.
+WWWForm::Strings* Appended(ScriptingArrayPtr array, ScriptingStringPtr value)
+{
+    const size_t length = Trellis::ScriptArrayLength(array);
+    ScriptingArrayPtr grown = NewStrings(length + 1);
+    for (size_t i = 0; i < length; ++i)
+        ScriptingArraySetString(grown, int(i), ScriptingArrayGetString(array, int(i)));
+    ScriptingArraySetString(grown, int(length), value);
+    return static_cast<WWWForm::Strings*>(grown);
+}
+
+std::string TextOf(Trellis::ScriptString* text)
+{
+    return text == nullptr ? std::string() : Trellis::StringToUTF8(text);
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::string Trim(const std::string& text, const char* characters)
+{
+    const size_t first = text.find_first_not_of(characters);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(characters) - first + 1);
+}
+
+// The charset a Content-Type header names, "" for none.
+std::string CharsetOf(const std::string& headers)
+{
+    size_t line = 0;
+    while (line < headers.size())
+    {
+        size_t end = headers.find('\n', line);
+        if (end == std::string::npos)
+            end = headers.size();
+        const std::string text = headers.substr(line, end - line);
+        line = end + 1;
+        const size_t colon = text.find(": ");
+        if (colon == std::string::npos || Lower(text.substr(0, colon)) != "content-type")
+            continue;
+        const std::string value = text.substr(colon + 2);
+        const size_t charset = Lower(value).find("charset");
+        if (charset == std::string::npos)
+            return std::string();
+        const size_t equals = value.find('=', charset);
+        if (equals == std::string::npos)
+            return std::string();
+        std::string name = Trim(Trim(Trim(value.substr(equals + 1), " \t\r"), "'\""), " \t\r");
+        const size_t semicolon = name.find(';');
+        return semicolon == std::string::npos ? name : name.substr(0, semicolon);
+    }
+    return std::string();
+}
+
+ScriptingStringPtr Decode(const std::string& bytes, const std::string& charset)
+{
+    const std::string name = Lower(charset);
+    if (name == "iso-8859-1" || name == "latin1" || name == "us-ascii" || name == "ascii")
+    {
+        std::vector<char16_t> units(bytes.size());
+        const bool ascii = name == "us-ascii" || name == "ascii";
+        for (size_t i = 0; i < bytes.size(); ++i)
+        {
+            const uint8_t b = uint8_t(bytes[i]);
+            units[i] = ascii && b > 0x7F ? u'?' : char16_t(b);
+        }
+        return Trellis::NewStringUTF16(units.data(), units.size());
+    }
+    if (!name.empty() && name != "utf-8" && name != "utf8")
+        ErrorString(("Unsupported encoding: '" + charset + "'").c_str());
+    return ScriptingStringNewLen(bytes.data(), bytes.size());
+}
+} // namespace WWWSupport
+using namespace WWWSupport;
+
+std::string ScriptBytes(ScriptingArrayPtr array)
+{
+    const size_t length = Trellis::ScriptArrayLength(array);
+    std::string bytes(length, '\0');
+    if (length > 0)
+        std::memcpy(bytes.data(), ScriptingArrayElementAddress(array, 0, 1), length);
+    return bytes;
+}
+
+ScriptingArrayPtr NewScriptBytes(const std::string& bytes)
+{
+    ScriptingArrayPtr array = ScriptingArrayNew(Trellis::ClassOf<uint8_t>(), 1, intptr_t(bytes.size()));
+    if (!bytes.empty())
+        std::memcpy(ScriptingArrayElementAddress(array, 0, 1), bytes.data(), bytes.size());
+    return array;
+}
+
+// ---- WWW -------------------------------------------------------------------
+
+VELKO_API_CALL_AS(WWW, "InitWWW", &WWW::InitWWW, void (*)(ScriptingObjectPtr, ICallString, ScriptingArrayPtr, ScriptingArrayPtr))
+void WWW::InitWWW(Trellis::ScriptString* url, ScriptingArrayPtr postData, ScriptingArrayPtr headers)
+{
+    WWWHeaderMap map;
+    const size_t count = Trellis::ScriptArrayLength(headers) / 2 * 2;
+    for (size_t i = 0; i < count; i += 2)
+        map[TextOf(ScriptingArrayGetString(headers, int(i)))] = TextOf(ScriptingArrayGetString(headers, int(i + 1)));
+    const std::string body = postData != nullptr ? ScriptBytes(postData) : std::string();
+    ::WWW* request = CreateWWW(TextOf(url), postData != nullptr ? reinterpret_cast<const uint8_t*>(body.data()) : nullptr,
+                               postData != nullptr ? int32_t(body.size()) : -1, map);
+    if (m_Ptr != 0)
+        DestroyWWW(true);
+    m_Ptr = reinterpret_cast<intptr_t>(request);
+}
+
+VELKO_API_CALL_AS(WWW, "DestroyWWW", &WWW::DestroyWWW, void (*)(ScriptingObjectPtr, bool))
+void WWW::DestroyWWW(bool cancel)
+{
+    ::WWW* request = reinterpret_cast<::WWW*>(m_Ptr);
+    // Emptied first, so nothing reaches a request on its way out.
+    m_Ptr = 0;
+    if (request == nullptr)
+        return;
+    if (cancel)
+        request->Cancel();
+    request->Release();
+}
+
+VELKO_API_GET_CALL_AS(WWW, bool, isDone, bool (*)(ScriptingObjectPtr))
+{
+    return Request(m_Ptr).IsDone();
+}
+
+VELKO_API_GET_CALL_AS(WWW, ScriptingStringPtr, error, ScriptingStringPtr (*)(ScriptingObjectPtr))
+{
+    const std::string text = Request(m_Ptr).GetError();
+    return text.empty() ? nullptr : ScriptingStringNew(text.c_str());
+}
+
+VELKO_API_GET_CALL_AS(WWW, ScriptingStringPtr, responseHeadersString, ScriptingStringPtr (*)(ScriptingObjectPtr))
+{
+    return ScriptingStringNew(Request(m_Ptr).GetResponseHeaders().c_str());
+}
+
+VELKO_API_GET_CALL_AS(WWW, ScriptingArrayPtr, bytes, ScriptingArrayPtr (*)(ScriptingObjectPtr))
+{
+    ::WWW& request = Request(m_Ptr);
+    if (request.GetError().empty() && !request.IsDone())
+        return NewScriptBytes(std::string());
+    request.LockBuffer();
+    const std::string data(reinterpret_cast<const char*>(request.GetBuffer()), request.GetDownloadedBytes());
+    request.UnlockBuffer();
+    return NewScriptBytes(data);
+}
+
+VELKO_API_CALL_AS(WWW, "GetTexture", &WWW::GetTexture, ScriptingObjectPtr (*)(ScriptingObjectPtr, bool))
+VELKO_API_METHOD_ROW(WWW, "GetTexture", &WWW::GetTexture)
+Texture2D* WWW::GetTexture(bool markNonReadable)
+{
+    ::WWW& request = Request(m_Ptr);
+    ::Texture2D* texture = static_cast<::Texture2D*>(::Object::Produce(ClassID::Texture2D));
+    texture->Reset();
+    texture->AwakeAfterLoad(kAwakeCreatedFromCode);
+    if (!request.IsDone())
+        LoadImageIntoTexture(*texture, nullptr, 0, markNonReadable);
+    else
+    {
+        request.LockBuffer();
+        const std::string data(reinterpret_cast<const char*>(request.GetBuffer()), request.GetDownloadedBytes());
+        request.UnlockBuffer();
+        LoadImageIntoTexture(*texture, reinterpret_cast<const uint8_t*>(data.data()), data.size(), markNonReadable);
+    }
+    return static_cast<Texture2D*>(ScriptingWrapperFor(texture));
+}
+
+VELKO_API_METHOD_ROW(WWW, "get_texture", &WWW::texture)
+
+VELKO_API_METHOD(WWW, ScriptingStringPtr, text, (), "get_text")
+{
+    ::WWW& request = Request(m_Ptr);
+    if (!request.IsDone())
+        RaiseVelkoException("WWW is not ready downloading yet");
+    request.LockBuffer();
+    const std::string data(reinterpret_cast<const char*>(request.GetBuffer()), request.GetDownloadedBytes());
+    request.UnlockBuffer();
+    return Decode(data, CharsetOf(request.GetResponseHeaders()));
+}
+
+VELKO_API_METHOD_ROW(WWW, "Dispose", &WWW::Dispose)
+void WWW::Dispose()
+{
+    DestroyWWW(true);
+}
+
+void WWW::Construct(Trellis::ScriptString* url)
+{
+    m_Ptr = 0;
+    InitWWW(url, nullptr, nullptr);
+}
+
+void WWW::Construct(Trellis::ScriptString* url, WWWForm* form)
+{
+    m_Ptr = 0;
+    if (form == nullptr)
+        RaiseNullExceptionForObject(nullptr);
+    InitWWW(url, form->data(), form->FlattenedHeaders());
+}
+
+// ---- WWWTranscoder ---------------------------------------------------------
+
+std::string WWWTranscoder::Encode(const std::string& input, uint8_t escapeChar, uint8_t space, const std::string& forbidden,
+                                  bool uppercase)
+{
+    const char* hex = uppercase ? kUpperHex : kLowerHex;
+    std::string output;
+    output.reserve(input.size() * 2);
+    for (char c : input)
+    {
+        const uint8_t b = uint8_t(c);
+        if (b == 0x20)
+            output += char(space);
+        else if (b < 0x20 || b > 0x7E || forbidden.find(char(b)) != std::string::npos)
+        {
+            output += char(escapeChar);
+            output += hex[b >> 4];
+            output += hex[b & 15];
+        }
+        else
+            output += char(b);
+    }
+    return output;
+}
+
+std::string WWWTranscoder::URLEncode(const std::string& input)
+{
+    return Encode(input, '%', '+', kURLForbidden, false);
+}
+
+std::string WWWTranscoder::QPEncode(const std::string& input)
+{
+    return Encode(input, '=', '_', kQPForbidden, true);
+}
+
+VELKO_API_METHOD_ROW(WWWTranscoder, "Byte2Hex", &WWWTranscoder::Byte2Hex)
+ScriptingArrayPtr WWWTranscoder::Byte2Hex(uint8_t b, ScriptingArrayPtr hexChars)
+{
+    const std::string hex = ScriptBytes(hexChars);
+    if (hex.size() < 16)
+        RaiseArgumentException("hexChars must hold 16 digits");
+    return NewScriptBytes(std::string{hex[b >> 4], hex[b & 15]});
+}
+
+VELKO_API_METHOD_ROW(WWWTranscoder, "URLEncode", (static_cast<ScriptingArrayPtr (*)(ScriptingArrayPtr)>(&WWWTranscoder::URLEncode)))
+ScriptingArrayPtr WWWTranscoder::URLEncode(ScriptingArrayPtr input)
+{
+    return NewScriptBytes(URLEncode(ScriptBytes(input)));
+}
+
+VELKO_API_METHOD_ROW(WWWTranscoder, "QPEncode", (static_cast<ScriptingStringPtr (*)(Trellis::ScriptString*)>(&WWWTranscoder::QPEncode)))
+ScriptingStringPtr WWWTranscoder::QPEncode(Trellis::ScriptString* input)
+{
+    const std::string encoded = QPEncode(TextOf(input));
+    return ScriptingStringNewLen(encoded.data(), encoded.size());
+}
+
+VELKO_API_METHOD_ROW(WWWTranscoder, "Encode",
+                     (static_cast<ScriptingArrayPtr (*)(ScriptingArrayPtr, uint8_t, uint8_t, ScriptingArrayPtr, bool)>(&WWWTranscoder::Encode)))
+ScriptingArrayPtr WWWTranscoder::Encode(ScriptingArrayPtr input, uint8_t escapeChar, uint8_t space, ScriptingArrayPtr forbidden,
+                                        bool uppercase)
+{
+    return NewScriptBytes(Encode(ScriptBytes(input), escapeChar, space, ScriptBytes(forbidden), uppercase));
+}
+
+VELKO_API_METHOD_ROW(WWWTranscoder, "ByteArrayContains", &WWWTranscoder::ByteArrayContains)
+bool WWWTranscoder::ByteArrayContains(ScriptingArrayPtr array, uint8_t b)
+{
+    return ScriptBytes(array).find(char(b)) != std::string::npos;
+}
+
+VELKO_API_METHOD_ROW(WWWTranscoder, "SevenBitClean", (static_cast<bool (*)(ScriptingArrayPtr)>(&WWWTranscoder::SevenBitClean)))
+bool WWWTranscoder::SevenBitClean(ScriptingArrayPtr input)
+{
+    const std::string bytes = ScriptBytes(input);
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) >= 0x20 && uint8_t(c) <= 0x7E; });
+}
+
+VELKO_API_METHOD_ROW(WWWTranscoder, "SevenBitClean", (static_cast<bool (*)(Trellis::ScriptString*)>(&WWWTranscoder::SevenBitClean)))
+bool WWWTranscoder::SevenBitClean(Trellis::ScriptString* input)
+{
+    const std::string bytes = TextOf(input);
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) >= 0x20 && uint8_t(c) <= 0x7E; });
+}
+
+// ---- WWWForm ---------------------------------------------------------------
+
+void WWWForm::Construct()
+{
+    formData = static_cast<Strings*>(NewStrings(0));
+    fieldNames = static_cast<Strings*>(NewStrings(0));
+    fileNames = static_cast<Strings*>(NewStrings(0));
+    types = static_cast<Strings*>(NewStrings(0));
+    containsFiles = false;
+    std::string chosen(40, '0');
+    for (char& c : chosen)
+    {
+        int32_t r = Random::RandomRangeInt(48, 110);
+        if (r >= 58)
+            r += 7;
+        if (r > 90)
+            r += 6;
+        c = char(r);
+    }
+    boundary = static_cast<Trellis::ScriptArrayOf<uint8_t>*>(NewScriptBytes(chosen));
+}
+
+VELKO_API_OVERLOAD(WWWForm, void, AddField, (Trellis::ScriptString * fieldName, Trellis::ScriptString* value), "AddField")
+{
+    if (value == nullptr)
+        RaiseArgumentException("Value cannot be null.\nParameter name: s");
+    formData = Appended(formData, BinaryString(TextOf(value)));
+    fieldNames = Appended(fieldNames, fieldName);
+    fileNames = Appended(fileNames, nullptr);
+    types = Appended(types, ScriptingStringNew("text/plain; charset=\"utf-8\""));
+}
+
+VELKO_API_OVERLOAD(WWWForm, void, AddField, (Trellis::ScriptString * fieldName, int32_t i), "AddField")
+{
+    AddField(fieldName, ScriptingStringNew(std::to_string(i).c_str()));
+}
+
+std::string WWWForm::ContentType() const
+{
+    if (!containsFiles)
+        return "application/x-www-form-urlencoded";
+    return "multipart/form-data; boundary=\"" + ScriptBytes(boundary) + "\"";
+}
+
+VELKO_API_METHOD(WWWForm, ScriptingArrayPtr, data, (), "get_data")
+{
+    std::string body;
+    const size_t count = Trellis::ScriptArrayLength(fieldNames);
+    const std::string mark = ScriptBytes(boundary);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const std::string name = TextOf(ScriptingArrayGetString(fieldNames, int(i)));
+        const std::string value = BytesOfBinaryString(ScriptingArrayGetString(formData, int(i)));
+        if (!containsFiles)
+        {
+            if (i > 0)
+                body += '&';
+            body += WWWTranscoder::URLEncode(name) + "=" + WWWTranscoder::URLEncode(value);
+            continue;
+        }
+        auto announce = [](const std::string& text)
+        {
+            const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) >= 0x20 && uint8_t(c) <= 0x7E; }) &&
+                               text.find("=?") == std::string::npos;
+            return plain ? text : "=?utf-8?Q?" + WWWTranscoder::QPEncode(text) + "?=";
+        };
+        body += "\r\n--" + mark + "\r\nContent-Type: " + TextOf(ScriptingArrayGetString(types, int(i))) +
+                "\r\nContent-disposition: form-data; name=\"" + announce(name) + "\"";
+        if (ScriptingStringPtr fileName = ScriptingArrayGetString(fileNames, int(i)))
+            body += "; filename=\"" + announce(TextOf(fileName)) + "\"";
+        body += "\r\n\r\n" + value;
+    }
+    if (containsFiles)
+        body += "\r\n--" + mark + "--\r\n";
+    return NewScriptBytes(body);
+}
+
+ScriptingArrayPtr WWWForm::FlattenedHeaders()
+{
+    ScriptingArrayPtr flat = NewStrings(2);
+    ScriptingArraySetString(flat, 0, ScriptingStringNew("Content-Type"));
+    ScriptingArraySetString(flat, 1, ScriptingStringNew(ContentType().c_str()));
+    return flat;
+}
+
+// ---- Registration ----------------------------------------------------------
+
+namespace
+{
+template <class T> using Reg = Trellis::ClassRegistrationOf<T>;
+using Trellis::kFieldAttrPrivate;
+
+struct WWWTranscoderTag : Trellis::ScriptObject
+{
+};
+
+const Reg<WWW> s_WWW(kEngineImageName, "VelkoEngine", "WWW",
+                     [](auto& c)
+                     {
+                         c.Field("m_Ptr", &WWW::m_Ptr, kFieldAttrPrivate);
+                         c.template Method<static_cast<void (WWW::*)(Trellis::ScriptString*)>(&WWW::Construct)>(".ctor");
+                         c.template Method<static_cast<void (WWW::*)(Trellis::ScriptString*, WWWForm*)>(&WWW::Construct)>(".ctor");
+                         AddScriptApiMethods<WWW>(c);
+                     });
+
+const Reg<WWWForm> s_WWWForm(kEngineImageName, "VelkoEngine", "WWWForm",
+                             [](auto& c)
+                             {
+                                 c.Sealed();
+                                 c.Field("formData", &WWWForm::formData, kFieldAttrPrivate);
+                                 c.Field("fieldNames", &WWWForm::fieldNames, kFieldAttrPrivate);
+                                 c.Field("fileNames", &WWWForm::fileNames, kFieldAttrPrivate);
+                                 c.Field("types", &WWWForm::types, kFieldAttrPrivate);
+                                 c.Field("boundary", &WWWForm::boundary, kFieldAttrPrivate);
+                                 c.Field("containsFiles", &WWWForm::containsFiles, kFieldAttrPrivate);
+                                 c.template Method<&WWWForm::Construct>(".ctor");
+                                 AddScriptApiMethods<WWWForm>(c);
+                             });
+
+const Reg<WWWTranscoderTag> s_WWWTranscoder(kEngineImageName, "VelkoEngine", "WWWTranscoder",
+                                            [](auto& c)
+                                            {
+                                                c.Sealed();
+                                                AddScriptApiMethods<WWWTranscoder>(c);
+                                            });
+} // namespace
+
+void LinkWWWClasses() {}
+} // namespace VelkoEngine
+
+const InternalCallTable* GetWWWInternalCallTables(int& outCount)
+{
+    static const InternalCallTable tables[] = {
+        ScriptApiInternalCalls<VelkoEngine::WWW>("VelkoEngine.WWW"),
+    };
+    outCount = static_cast<int>(std::size(tables));
+    return tables;
+}
+
+void RegisterWWWInternalCalls()
+{
+    RegisterInternalCallTables(&GetWWWInternalCallTables);
+}
