@@ -135,6 +135,8 @@ void ParticleSystem::CheckConsistency()
 {
     Super::CheckConsistency();
     ValidateStored();
+    // Settings changed from outside may allow or forbid the analytic mode.
+    m_State.supportsProcedural = ComputeSupportsProcedural();
 }
 
 void ParticleSystem::ValidateStored()
@@ -206,6 +208,16 @@ void ParticleSystem::Play(bool allowPrewarm)
 {
     if (!IsActive())
         return;
+    if (m_State.isSubEmitter)
+    {
+        // A child plays only to take its parent's particles.
+        if (m_State.playing)
+            return;
+        m_State.playing = true;
+        m_State.needRestart = true;
+        AddToList();
+        return;
+    }
     m_State.stopEmitting = false;
     m_State.playing = true;
     if (m_State.needRestart)
@@ -222,10 +234,65 @@ void ParticleSystem::Play(bool allowPrewarm)
             m_State.delayT = m_Settings.startDelay;
         m_State.t = 0.0f;
         m_State.numLoops = 0;
+        m_State.invalidateProcedural = false;
         m_State.accumulatedDt = 0.0f;
         m_State.emission = EmissionState();
     }
+    if (m_State.culled && CanUseProcedural())
+    {
+        Cull();
+        return;
+    }
     AddToList();
+}
+
+bool ParticleSystem::CanUseProcedural() const
+{
+    const ParticleSystemRenderer* renderer = QueryComponent<ParticleSystemRenderer>();
+    if (renderer != nullptr && renderer->GetRenderMode() == int32_t(ParticleRenderMode::Stretch))
+        return false;
+    return m_State.supportsProcedural && !m_State.invalidateProcedural;
+}
+
+void ParticleSystem::Cull()
+{
+    if (!IsWorldPlaying())
+        return;
+    m_State.culled = true;
+    Clear();
+    TimeManager* time = GetTimeManagerPtr();
+    m_State.cullTime = time != nullptr ? time->GetCurTime() : 0.0;
+    RemoveFromList();
+}
+
+void ParticleSystem::Uncull()
+{
+    if (!m_State.culled)
+        return;
+    m_State.culled = false;
+    if (!m_State.playing || m_State.stopEmitting || !IsWorldPlaying() || !CanUseProcedural())
+        return;
+    TimeManager* time = GetTimeManagerPtr();
+    const float elapsed = float((time != nullptr ? time->GetCurTime() : 0.0) - m_State.cullTime);
+    if (!m_Settings.looping && elapsed + m_State.t > m_Settings.lengthInSec + m_InitialModule.startLifetime.scalar)
+    {
+        // It would have finished while out of sight.
+        m_State.needRestart = true;
+        m_State.stopEmitting = true;
+        Clear();
+        UpdateBounds();
+        Finish();
+        return;
+    }
+    Simulate(true, elapsed + float(m_State.numLoops) * m_Settings.lengthInSec + m_State.t);
+    Play(true);
+}
+
+void ParticleSystem::BecameInvisible()
+{
+    const ParticleSystemRenderer* renderer = QueryComponent<ParticleSystemRenderer>();
+    if (renderer != nullptr && renderer->GetSceneHandle() != -1 && !m_State.culled && CanUseProcedural())
+        Cull();
 }
 
 float ParticleSystem::GetFixedStep()

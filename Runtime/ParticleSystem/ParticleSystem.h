@@ -60,6 +60,9 @@ struct ParticleSystemRuntimeState
     bool deferSubEmission = false;
     // Another system's child: it never emits on its own.
     bool isSubEmitter = false;
+    // Out of sight and emptied; simulated again when seen.
+    bool culled = false;
+    double cullTime = 0.0;
 };
 
 // One modular particle effect on a game object: settings, the three modules
@@ -124,6 +127,17 @@ public:
     void GetNumTiles(int& x, int& y) const;
     // Whether the module set allows the analytic (procedural) mode.
     bool ComputeSupportsProcedural() const;
+    // The module set allows it, no run-time change forbade it, and the
+    // renderer does not stretch the particles.
+    bool CanUseProcedural() const;
+    // Out of sight: a system that can be brought back by simulating the
+    // time it missed empties itself and leaves the update.
+    void Cull();
+    // Seen again: simulates the time it missed and plays on.
+    void Uncull();
+    // The renderer stopped being visible.
+    void BecameInvisible();
+    bool IsCulled() const { return m_State.culled; }
     // Every simulation-step module over [first, end), in their order.
     void UpdateModules(ParticleBuffer& buffer, size_t first, size_t end, float step);
 

@@ -65,6 +65,20 @@ void ParticleSystemRenderer::CheckConsistency()
     m_NormalDirection = std::clamp(m_NormalDirection, 0.0f, 1.0f);
 }
 
+void ParticleSystemRenderer::RendererBecameVisible()
+{
+    Super::RendererBecameVisible();
+    if (ParticleSystem* system = QueryComponent<ParticleSystem>())
+        system->Uncull();
+}
+
+void ParticleSystemRenderer::RendererBecameInvisible()
+{
+    Super::RendererBecameInvisible();
+    if (ParticleSystem* system = QueryComponent<ParticleSystem>())
+        system->BecameInvisible();
+}
+
 void ParticleSystemRenderer::SetParticleBounds(const Vector3f& min, const Vector3f& max, bool local)
 {
     // A local box moves with the transform, so it is refreshed every time.

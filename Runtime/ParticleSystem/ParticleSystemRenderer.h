@@ -55,6 +55,9 @@ public:
     void CheckConsistency() override;
     void UpdateTransformInfo() override;
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    // The system out of sight is culled, and simulated again when seen.
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
 
     // The particles' box from the system's update, in the system's space
     // (the transform's, without scale, when `local`; else the world's).

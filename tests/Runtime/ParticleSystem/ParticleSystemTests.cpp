@@ -627,6 +627,55 @@ TEST_F(ParticleSystemTest, SubEmitterChainsAddTheirLifetimesAndStayFinite)
     EXPECT_GE(looped, 6.0f);
 }
 
+// Out of sight, a system that can be brought back by simulation empties
+// itself and leaves the update; seen again, it simulates the time it missed.
+// One that stretches its particles or simulates in the world keeps going.
+TEST_F(ParticleSystemTest, OutOfSightSystemsAreCulledAndComeBack)
+{
+    struct Case
+    {
+        const char* what;
+        bool local;
+        int renderMode;
+        bool culls;
+    };
+    const Case cases[] = {
+        {"its own space, billboards", true, int(ParticleRenderMode::Billboard), true},
+        {"stretched", true, int(ParticleRenderMode::Stretch), false},
+        {"in the world", false, int(ParticleRenderMode::Billboard), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ParticleSystem& system = Make();
+        system.GetSettings().moveWithTransform = c.local;
+        system.GetSettings().randomSeed = 9;
+        system.SetEmissionRate(10.0f);
+        system.CheckConsistency();
+        ParticleSystemRenderer& renderer =
+            *static_cast<ParticleSystemRenderer*>(AddComponent(system.GetGameObject(), ClassID::ParticleSystemRenderer, nullptr, nullptr));
+        renderer.SetRenderMode(c.renderMode);
+        ProcessPendingRendererUpdates();
+        ASSERT_NE(renderer.GetSceneHandle(), -1);
+        system.Play();
+        Advance(system, 2.0f);
+        ASSERT_EQ(system.GetParticleCount(), 20u);
+
+        renderer.RendererBecameInvisible();
+        EXPECT_EQ(system.IsCulled(), c.culls);
+        EXPECT_EQ(system.GetParticleCount(), c.culls ? 0u : 20u);
+        EXPECT_EQ(system.IsListed(), !c.culls);
+        renderer.RendererBecameVisible();
+        EXPECT_FALSE(system.IsCulled());
+        EXPECT_TRUE(system.IsPlaying());
+        EXPECT_TRUE(system.IsListed());
+        // Brought back to its state after the same two seconds of play.
+        EXPECT_NEAR(double(system.GetParticleCount()), 20.0, 1.0);
+        system.Stop();
+        system.Clear();
+    }
+}
+
 TEST_F(ParticleSystemTest, ConeVolumesFillTheirLengthAndAxesCrossTheDirection)
 {
     ParticleSystem& system = Make();
