@@ -175,9 +175,15 @@ uint8_t CombineScaleKind(uint8_t parentKind, uint8_t localKind)
     return bits;
 }
 
+// Main thread only, like every other change; constructors and reads may run
+// on the loading thread and leave them alone.
+uint64_t Transform::s_ChangeCount = 0;
+uint64_t Transform::s_PoseVersionCount = 0;
+
 Transform::Transform(MemLabelIdentifier label, ObjectCreationMode mode)
     : Component(label, mode), m_CachedWorldScaleKind(0), m_CacheValid(0), m_HasChanged(1), m_PendingChangeMask(kTRSChanged),
-      m_LocalScaleKind(0), m_WantsChangedMessages(0), m_Children(label), m_Father(nullptr)
+      m_LocalScaleKind(0), m_WantsChangedMessages(0), m_SubtreeQuiet(0), m_Children(label), m_Father(nullptr),
+      m_CheckedAtChange(~uint64_t(0)), m_PoseVersion(0), m_ParentPoseVersion(0), m_NotifiedAtChange(0), m_HasChangedClearedAtChange(0)
 {
 }
 
@@ -217,6 +223,7 @@ void Transform::CheckConsistency()
     // Without a game object (none stored, or left by one): out of the
     // hierarchy too, whose walks expect a game object on every transform.
     // Its children become roots.
+    m_SubtreeQuiet = 0;
     if (GetGameObjectPtr() == nullptr)
     {
         if (m_Father != nullptr)
@@ -225,13 +232,13 @@ void Transform::CheckConsistency()
                 m_Father->RemoveChild(this);
             m_Father = nullptr;
         }
-        m_CacheValid = 0;
+        InvalidateCachedWorldMatrices();
         for (Transform* child : m_Children)
         {
             if (child != nullptr && child->m_Father == this)
             {
                 child->m_Father = nullptr;
-                child->m_CacheValid = 0;
+                child->InvalidateCachedWorldMatrices();
             }
         }
         m_Children.clear();
@@ -247,8 +254,9 @@ void Transform::CheckConsistency()
     }
     m_LocalRotation = NormalizeSafe(m_LocalRotation);
     m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
-    // Only this node: the children read from a file may still loop here.
-    m_CacheValid = 0;
+    // Only this node (its subtree finds out when read): the children read
+    // from a file may still loop here.
+    InvalidateCachedWorldMatrices();
 
     // Parents read from a file may loop (one transform its own ancestor):
     // every walk up or down would never end. Find where the chain above this
@@ -278,7 +286,7 @@ void Transform::CheckConsistency()
         }
         Transform* father = closing->m_Father;
         closing->m_Father = nullptr;
-        closing->m_CacheValid = 0;
+        closing->InvalidateCachedWorldMatrices();
         while (father->FindChild(closing) < father->GetChildrenCount())
             father->RemoveChild(closing);
         const std::string message = "CheckConsistency: Transform " + DescribeLoadedObject(*closing) +
@@ -288,6 +296,8 @@ void Transform::CheckConsistency()
 
     if (m_Father != nullptr && m_Father->FindChild(this) == m_Father->GetChildrenCount())
         m_Father->m_Children.push_back(this);
+    if (m_Father != nullptr)
+        m_Father->ClearQuietUpward();
 
     for (size_t i = 0; i < m_Children.size();)
     {
@@ -339,6 +349,8 @@ uint32_t Transform::GetSupportedMessages()
 void Transform::SupportedMessagesDidChange(uint32_t mask)
 {
     m_WantsChangedMessages = uint8_t(mask & kSupportsTransformChanged);
+    if (m_WantsChangedMessages)
+        ClearQuietUpward();
 }
 
 // --- Hierarchy ---
@@ -382,8 +394,13 @@ bool Transform::SetParent(Transform* newParent, int options)
     if (oldParent != nullptr)
         oldParent->RemoveChild(this);
     if (newParent != nullptr)
+    {
         newParent->m_Children.push_back(this);
+        if (!m_SubtreeQuiet)
+            newParent->ClearQuietUpward();
+    }
     m_Father = newParent;
+    InvalidateCachedWorldMatrices();
 
     if (messages)
     {
@@ -576,8 +593,13 @@ void Transform::SendTransformChanged(int mask)
     s_ParentReevaluatedActivation = false;
     const int merged = m_PendingChangeMask | mask;
     m_PendingChangeMask = 0;
-    m_CacheValid = 0;
+    InvalidateCachedWorldMatrices();
     m_HasChanged = 1;
+    m_NotifiedAtChange = s_ChangeCount;
+    // Nobody below listens and nothing is pending there: the subtree's caches
+    // and changed flags follow lazily from this node's.
+    if (m_SubtreeQuiet && (merged & (kParentChanged | kExternalParentChanged)) == 0)
+        return;
 
     GameObject* gameObject = GetGameObjectPtr();
     if (m_WantsChangedMessages && gameObject != nullptr)
@@ -606,10 +628,48 @@ void Transform::SendTransformChanged(int mask)
         s_ParentReevaluatedActivation = reevaluated;
         m_Children[i]->SendTransformChanged(merged | kPositionChanged);
     }
+    UpdateSubtreeQuiet();
+}
+
+void Transform::UpdateSubtreeQuiet()
+{
+    // After a whole walk: read again, as receivers may have changed the subtree.
+    if (m_WantsChangedMessages || m_PendingChangeMask != 0)
+        return;
+    for (const Transform* child : m_Children)
+        if (!child->m_SubtreeQuiet)
+            return;
+    m_SubtreeQuiet = 1;
+}
+
+void Transform::ClearQuietUpward()
+{
+    // A node that is not quiet has no quiet ancestor.
+    for (Transform* node = this; node != nullptr && node->m_SubtreeQuiet; node = node->m_Father)
+        node->m_SubtreeQuiet = 0;
+}
+
+bool Transform::GetHasChanged() const
+{
+    if (m_HasChanged)
+        return true;
+    for (const Transform* node = this; node != nullptr; node = node->m_Father)
+        if (node->m_NotifiedAtChange > m_HasChangedClearedAtChange)
+            return true;
+    return false;
+}
+
+void Transform::SetHasChanged(bool value)
+{
+    m_HasChanged = value ? 1 : 0;
+    if (!value)
+        m_HasChangedClearedAtChange = s_ChangeCount;
 }
 
 void Transform::FlushPendingChanges()
 {
+    if (m_SubtreeQuiet)
+        return;
     if (m_PendingChangeMask != 0)
     {
         SendTransformChanged(m_PendingChangeMask);
@@ -621,7 +681,7 @@ void Transform::FlushPendingChanges()
 
 void Transform::InvalidateSubtree()
 {
-    m_CacheValid = 0;
+    InvalidateCachedWorldMatrices();
     m_HasChanged = 1;
     for (Transform* child : m_Children)
         child->InvalidateSubtree();
@@ -630,8 +690,41 @@ void Transform::InvalidateSubtree()
 void Transform::InvalidateCachedWorldMatrices() const
 {
     m_CacheValid = 0;
-    for (const Transform* child : m_Children)
-        child->InvalidateCachedWorldMatrices();
+    m_PoseVersion = ++s_PoseVersionCount;
+    ++s_ChangeCount;
+}
+
+bool Transform::IsCacheValid() const
+{
+    CheckPose();
+    return (m_CacheValid & kMatrixCached) != 0;
+}
+
+void Transform::CheckPoseSlow() const
+{
+    // This node and up to 31 unchecked ancestors, checked top-down.
+    const int kMaxEntries = 32;
+    const Transform* chain[kMaxEntries];
+    int count = 0;
+    const Transform* top = this;
+    while (top != nullptr && top->m_CheckedAtChange != s_ChangeCount && count < kMaxEntries)
+    {
+        chain[count++] = top;
+        top = top->m_Father;
+    }
+    if (top != nullptr && top->m_CheckedAtChange != s_ChangeCount)
+        top->CheckPoseSlow();
+    for (int i = count - 1; i >= 0; --i)
+    {
+        const Transform& node = *chain[i];
+        if (node.m_Father != nullptr && node.m_ParentPoseVersion != node.m_Father->m_PoseVersion)
+        {
+            node.m_ParentPoseVersion = node.m_Father->m_PoseVersion;
+            node.m_PoseVersion = ++s_PoseVersionCount;
+            node.m_CacheValid = 0;
+        }
+        node.m_CheckedAtChange = s_ChangeCount;
+    }
 }
 
 void Transform::SendBeforeParentChangedToSubtree()
@@ -651,7 +744,10 @@ void Transform::BroadcastMessageToHierarchy(const MessageIdentifier& message, Me
 void Transform::SetLocalPositionWithoutNotification(const Vector3f& position)
 {
     if (SqrMagnitude(position - m_LocalPosition) > kSilentSetterEpsilon)
+    {
         m_PendingChangeMask |= kPositionChanged;
+        ClearQuietUpward();
+    }
     m_LocalPosition = position;
     InvalidateCachedWorldMatrices();
 }
@@ -659,7 +755,10 @@ void Transform::SetLocalPositionWithoutNotification(const Vector3f& position)
 void Transform::SetLocalRotationWithoutNotification(const Quaternionf& rotation)
 {
     if (SqrMagnitude(m_LocalRotation - rotation) > kSilentSetterEpsilon && SqrMagnitude(m_LocalRotation + rotation) > kSilentSetterEpsilon)
+    {
         m_PendingChangeMask |= kRotationChanged;
+        ClearQuietUpward();
+    }
     m_LocalRotation = rotation;
     InvalidateCachedWorldMatrices();
 }
@@ -669,6 +768,7 @@ void Transform::SetLocalScaleWithoutNotification(const Vector3f& scale)
     if (SqrMagnitude(scale - m_LocalScale) > kSilentSetterEpsilon)
     {
         m_PendingChangeMask |= kScaleChanged;
+        ClearQuietUpward();
         m_LocalScale = scale;
         m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
     }
@@ -745,8 +845,9 @@ Vector3f Transform::GetPosition() const
 {
     if (m_Father == nullptr)
         return CopyVector(m_LocalPosition);
-    // Every change of a local value clears the caches of its subtree, so a
-    // moved tree read parent first computes each node once.
+    // A moved tree read parent first checks and computes each node once,
+    // from its parent's.
+    CheckPose();
     if ((m_CacheValid & kPositionCached) == 0)
         ComputePositionCache();
     return VectorAt(m_CachedWorldPositionFrame + 12);
@@ -914,6 +1015,7 @@ void Transform::ComputeCacheIteratively() const
 
 uint8_t Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
 {
+    CheckPose();
     if ((m_CacheValid & kMatrixCached) == 0)
     {
         // This node and up to 30 invalid ancestors, computed top-down.

@@ -114,8 +114,10 @@ public:
     void InvalidateSubtree();
     void SendBeforeParentChangedToSubtree();
     void BroadcastMessageToHierarchy(const MessageIdentifier& message, MessageData& data);
-    bool GetHasChanged() const { return m_HasChanged != 0; }
-    void SetHasChanged(bool value) { m_HasChanged = value ? 1 : 0; }
+    // True when this transform or an ancestor was changed with notification
+    // since the flag was last cleared.
+    bool GetHasChanged() const;
+    void SetHasChanged(bool value);
     uint8_t GetPendingChangeMask() const { return m_PendingChangeMask; }
 
     // Silent setters: record pending bits, no notification, cache untouched.
@@ -159,7 +161,7 @@ public:
     Matrix4x4f GetLocalToWorldMatrixNoScale() const;
     Matrix4x4f GetWorldToLocalMatrixNoScale() const;
     uint8_t GetWorldScaleMatrix(Matrix4x4f& matrix) const;
-    bool IsCacheValid() const { return (m_CacheValid & kMatrixCached) != 0; }
+    bool IsCacheValid() const;
 
     void SetPosition(const Vector3f& position);
     void SetRotation(const Quaternionf& rotation);
@@ -208,8 +210,27 @@ private:
     // ancestors, each built on its parent's.
     void ComputePositionCache() const;
     [[gnu::noinline]] void ComputePositionCacheWithAncestors() const;
-    // Clears the world-matrix cache of the subtree; no notification.
+    // Marks the world pose of this transform, and so of its subtree, changed;
+    // no notification. Descendants find out when next read (CheckPose).
     void InvalidateCachedWorldMatrices() const;
+    // Makes m_CacheValid of this transform and its ancestors true to their
+    // poses: a node whose parent's pose changed since it was last checked
+    // drops its caches and takes a new pose version.
+    void CheckPose() const
+    {
+        if (m_CheckedAtChange != s_ChangeCount)
+            CheckPoseSlow();
+    }
+    [[gnu::noinline]] void CheckPoseSlow() const;
+    // A transform in the subtree may now want change messages or hold
+    // pending changes: the changes of the ancestors walk it again.
+    void ClearQuietUpward();
+    void UpdateSubtreeQuiet();
+
+    // Bumped by every change of a local value or parent link anywhere; a
+    // transform checked at the current count needs no check.
+    static uint64_t s_ChangeCount;
+    static uint64_t s_PoseVersionCount;
 
 protected:
     Quaternionf m_LocalRotation;
@@ -232,8 +253,21 @@ protected:
     uint8_t m_PendingChangeMask;
     uint8_t m_LocalScaleKind;
     uint8_t m_WantsChangedMessages;
+    // No transform of the subtree wants change messages or holds pending
+    // changes: a move without a parent change need not walk it.
+    uint8_t m_SubtreeQuiet;
     TransformList m_Children;
     Transform* m_Father;
+    // s_ChangeCount when this pose was last checked against the parent's.
+    mutable uint64_t m_CheckedAtChange;
+    // New whenever this world pose may have changed; 0 until the first change.
+    mutable uint64_t m_PoseVersion;
+    // The parent's m_PoseVersion the caches were built on.
+    mutable uint64_t m_ParentPoseVersion;
+    // s_ChangeCount after the last change of this transform sent with
+    // notification, and when its changed flag was last cleared.
+    uint64_t m_NotifiedAtChange;
+    uint64_t m_HasChangedClearedAtChange;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Transform)
@@ -251,7 +285,11 @@ template <class TransferFunction> void Transform::Transfer(TransferFunction& tra
     if constexpr (TransferFunction::IsReading())
     {
         m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
+        // May run on the loading thread: no shared counters here; the pose is
+        // checked again when read, the consistency check announces it.
         m_CacheValid = 0;
+        m_CheckedAtChange = ~uint64_t(0);
+        m_SubtreeQuiet = 0;
     }
 
     if (transfer.IsLeavingOutOwnerReferences())
@@ -276,5 +314,8 @@ template <class TransferFunction> void Transform::Transfer(TransferFunction& tra
         for (const PPtr<Transform>& child : children)
             m_Children.push_back(dynamic_cast<Transform*>(InstanceIDToObjectThreadSafe(child.GetInstanceID(), threaded)));
         m_Father = dynamic_cast<Transform*>(InstanceIDToObjectThreadSafe(father.GetInstanceID(), threaded));
+        m_CacheValid = 0;
+        m_CheckedAtChange = ~uint64_t(0);
+        m_SubtreeQuiet = 0;
     }
 }

@@ -296,6 +296,155 @@ TEST_F(TransformTest, SilentSettersDeliverOnFlush)
     EXPECT_EQ(child.GetPendingChangeMask(), 0);
 }
 
+// Moves of a subtree where nobody listens skip the walk; what the walk did
+// (caches, changed flags, messages of listeners added later, pending bits)
+// must still reach every node.
+class TransformQuietTreeTest : public TransformTest
+{
+protected:
+    // A transform on a game object with no other component: it wants no messages.
+    Transform& MakeQuietNode(const char* name, Transform* parent = nullptr)
+    {
+        GameObject& gameObject = MakeGameObject(name);
+        Transform* transform = static_cast<Transform*>(ProduceObjectHelper<Transform>(kMemBaseObject, kCreateObjectDefault));
+        Object::AllocateInstanceID(transform);
+        Own(transform);
+        transform->Reset();
+        gameObject.AddComponentInternal(transform);
+        if (parent != nullptr)
+        {
+            EXPECT_TRUE(transform->SetParent(parent, kWorldPositionStays));
+        }
+        return *transform;
+    }
+    void SetUp() override
+    {
+        TransformTest::SetUp();
+        root = &MakeQuietNode("root");
+        Transform* parent = root;
+        for (int i = 0; i < 4; ++i)
+        {
+            chain.push_back(&MakeQuietNode(("n" + std::to_string(i)).c_str(), parent));
+            chain.back()->SetLocalTRS(Vector3f(1, float(i), 0), AxisAngle(Vector3f(0, 1, 1), 0.3f * float(i + 1)), Vector3f(1, 2, 1));
+            parent = chain.back();
+        }
+        side = &MakeQuietNode("side", chain[1]);
+        side->SetLocalPosition(Vector3f(0, 0, 2));
+        // One walk marks the subtree quiet.
+        root->SetLocalPosition(Vector3f(0, 0, 0.5f));
+        SceneLog().clear();
+    }
+    void ExpectEveryNodeMatchesItsLocals(const char* step)
+    {
+        std::vector<Transform*> nodes = chain;
+        nodes.push_back(side);
+        for (Transform* node : nodes)
+        {
+            // TransformPoint walks the local values, no cache.
+            const Vector3f walked = node->TransformPoint(Vector3f::zero);
+            ExpectNear(node->GetPosition(), walked, 1e-3f);
+            ExpectNear(node->GetLocalToWorldMatrix().GetPosition(), walked, 1e-3f);
+            if (HasFailure())
+            {
+                ADD_FAILURE() << step << ": " << node->GetName();
+                return;
+            }
+        }
+    }
+
+public:
+    Transform* root = nullptr;
+    std::vector<Transform*> chain;
+    Transform* side = nullptr;
+};
+
+TEST_F(TransformQuietTreeTest, CachedWorldValuesFollowEveryKindOfChange)
+{
+    struct Step
+    {
+        const char* name;
+        void (*apply)(TransformQuietTreeTest& t);
+    };
+    const Step steps[] = {
+        {"root moved", [](TransformQuietTreeTest& t) { t.root->SetLocalPosition(Vector3f(3, 0, 0)); }},
+        {"root moved again", [](TransformQuietTreeTest& t) { t.root->SetLocalRotation(AxisAngle(Vector3f(1, 0, 0), 0.8f)); }},
+        {"middle scaled", [](TransformQuietTreeTest& t) { t.chain[1]->SetLocalScale(Vector3f(2, 1, 3)); }},
+        {"root moved silently", [](TransformQuietTreeTest& t) { t.root->SetLocalPositionWithoutNotification(Vector3f(-2, 1, 0)); }},
+        {"middle moved silently by world",
+         [](TransformQuietTreeTest& t) { t.chain[2]->SetPositionWithoutNotification(Vector3f(4, 4, 4)); }},
+        {"side relinked only", [](TransformQuietTreeTest& t) { EXPECT_TRUE(t.side->SetParent(t.chain[3], kDisableTransformMessage)); }},
+        {"middle reparented keeping its pose", [](TransformQuietTreeTest& t) { EXPECT_TRUE(t.chain[2]->SetParent(t.root)); }},
+        {"side reparented keeping locals", [](TransformQuietTreeTest& t) { EXPECT_TRUE(t.side->SetParent(t.chain[0], 0)); }},
+        {"root moved after all", [](TransformQuietTreeTest& t) { t.root->SetLocalPosition(Vector3f(1, 1, 1)); }},
+    };
+    for (const Step& step : steps)
+    {
+        // Fill every cache, change, read again; then change the root and read
+        // leaf first, so no read builds on a parent read just before.
+        ExpectEveryNodeMatchesItsLocals("before");
+        step.apply(*this);
+        ExpectEveryNodeMatchesItsLocals(step.name);
+        root->SetLocalPosition(root->GetLocalPosition() + Vector3f(0.5f, 0, 0));
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            ExpectNear((*it)->GetPosition(), (*it)->TransformPoint(Vector3f::zero), 1e-3f);
+        if (HasFailure())
+        {
+            ADD_FAILURE() << step.name;
+            return;
+        }
+    }
+}
+
+TEST_F(TransformQuietTreeTest, ChangedFlagsFollowNotifiedMovesOfAncestorsOnly)
+{
+    Transform& leaf = *chain[3];
+    leaf.SetHasChanged(false);
+    side->SetHasChanged(false);
+    EXPECT_FALSE(leaf.GetHasChanged());
+
+    // Silent changes leave the flags alone.
+    root->SetLocalPositionWithoutNotification(Vector3f(7, 0, 0));
+    EXPECT_FALSE(leaf.GetHasChanged());
+
+    chain[2]->SetLocalPosition(Vector3f(0, 9, 0));
+    EXPECT_TRUE(leaf.GetHasChanged());
+    EXPECT_FALSE(side->GetHasChanged()) << "not below the moved node";
+
+    leaf.SetHasChanged(false);
+    EXPECT_FALSE(leaf.GetHasChanged());
+    root->SetLocalPosition(Vector3f(0, 0, 0));
+    EXPECT_TRUE(leaf.GetHasChanged());
+    EXPECT_TRUE(side->GetHasChanged());
+    leaf.SetHasChanged(true);
+    EXPECT_TRUE(leaf.GetHasChanged());
+}
+
+TEST_F(TransformQuietTreeTest, ListenersAndPendingBitsBelowAQuietNodeAreReached)
+{
+    // A listener added deep down hears the next move of the root.
+    Attach(chain[3]->GetGameObject(), kRecordingComponentClassID, "n3");
+    root->SetLocalPosition(Vector3f(2, 0, 0));
+    EXPECT_EQ(FilterContaining("OnTransformChanged"), Lines{"n3 OnTransformChanged int 1"});
+    SceneLog().clear();
+
+    // A listening subtree put below a quiet node is reached too.
+    Transform& heard = MakeNode("heard");
+    Transform& other = MakeQuietNode("other");
+    other.SetLocalPosition(Vector3f(1, 0, 0));
+    EXPECT_TRUE(heard.SetParent(&other, kDisableTransformMessage));
+    SceneLog().clear();
+    other.SetLocalPosition(Vector3f(2, 0, 0));
+    EXPECT_EQ(FilterContaining("OnTransformChanged"), Lines{"heard OnTransformChanged int 1"});
+    SceneLog().clear();
+
+    // Bits a silent setter left below a quiet node go out with the next move
+    // of an ancestor, as the walk always merged them.
+    chain[1]->SetLocalScaleWithoutNotification(Vector3f(1, 1, 5));
+    root->SetLocalPosition(Vector3f(3, 0, 0));
+    EXPECT_EQ(chain[1]->GetPendingChangeMask(), 0);
+    EXPECT_EQ(FilterContaining("OnTransformChanged"), Lines{"n3 OnTransformChanged int 9"});
+}
+
 // --- Scale kinds ---
 
 TEST(TransformScaleKind, LocalKinds)
