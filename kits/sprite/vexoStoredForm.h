@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kits/sprite/animation/vexoSpriteAnimation.h"
+#include "kits/sprite/text/vexoFontData.h"
+#include "kits/sprite/vexoSpriteCollectionData.h"
+
+namespace VexoKit
+{
+// The kit's stored form: a collection, an animation library or a bitmap
+// font as bytes (kept in a text asset by the content builder). Little
+// endian; every count, size and index is checked against what the bytes
+// hold before anything is allocated, and a bad file is refused whole with an
+// error naming it. Materials are stored by index into the collection's
+// material list; animation frames by index into the collections a library
+// is read with.
+std::vector<uint8_t> WriteStoredCollection(const vexoSpriteCollectionData& collection);
+bool ReadStoredCollection(const uint8_t* data, size_t size, const std::string& fileName, vexoSpriteCollectionData& collection,
+                          std::string& error);
+
+std::vector<uint8_t> WriteStoredAnimation(const vexoSpriteAnimation& library,
+                                          const std::vector<const vexoSpriteCollectionData*>& collections);
+bool ReadStoredAnimation(const uint8_t* data, size_t size, const std::string& fileName,
+                         const std::vector<vexoSpriteCollectionData*>& collections, vexoSpriteAnimation& library, std::string& error);
+
+std::vector<uint8_t> WriteStoredFont(const vexoFontData& font);
+bool ReadStoredFont(const uint8_t* data, size_t size, const std::string& fileName, vexoFontData& font, std::string& error);
+} // namespace VexoKit
