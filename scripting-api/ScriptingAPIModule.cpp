@@ -13,6 +13,7 @@
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Input/InputInternalCalls.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
+#include "scripting-api/Animation/Animation.h"
 #include "scripting-api/ParticleSystem/ParticleSystem.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Physics2D/Physics2D.h"
@@ -62,6 +63,7 @@ void RegisterScriptingAPIInternalCalls()
     RegisterNetworkInternalCalls();
     RegisterWWWInternalCalls();
     RegisterParticleSystemInternalCalls();
+    RegisterAnimationInternalCalls();
     RegisterRenderingInternalCalls();
     LinkRenderingScriptClasses();
     RegisterTextInternalCalls();

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "Runtime/Animation/AnimatedField.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Animation/kinemo/RootMotion.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
@@ -413,21 +415,107 @@ bool Animator::Play(const std::string& stateName, int layer, float normalizedTim
 
 bool Animator::CrossFade(const std::string& stateName, float normalizedDuration, int layer, float normalizedTime)
 {
+    return RequestState(ComputeCRC32(stateName.c_str()), layer, normalizedTime, normalizedDuration);
+}
+
+bool Animator::RequestState(uint32_t stateHash, int layer, float normalizedTime, float duration)
+{
     if (!Bind() || layer < 0 || layer >= int(m_GotoRequests.size()))
         return false;
     const LayerConstant& constant = m_Bindings.m_Controller->m_LayerArray[uint32_t(layer)];
     if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
         return false;
-    const uint32_t id = ComputeCRC32(stateName.c_str());
-    if (FindStateIndex(m_Bindings.m_Controller->m_StateMachineArray[constant.m_StateMachineIndex], id) == kNoIndex)
+    if (FindStateIndex(m_Bindings.m_Controller->m_StateMachineArray[constant.m_StateMachineIndex], stateHash) == kNoIndex)
         return false;
     GotoStateRequest& request = m_GotoRequests[size_t(layer)];
     request = GotoStateRequest();
-    request.m_StateID = id;
+    request.m_StateID = stateHash;
     request.m_NormalizedTime = normalizedTime;
-    request.m_TransitionDuration = std::max(normalizedDuration, 0.0f);
+    request.m_TransitionDuration = std::max(duration, 0.0f);
     m_Set->m_Memory->m_StateMachineMemory[constant.m_StateMachineIndex]->m_ActiveGotoState = true;
     return true;
+}
+
+void Animator::GotoState(uint32_t stateHash, int layer, float normalizedTime)
+{
+    if (!Bind())
+        return;
+    const ControllerConstant& controller = *m_Bindings.m_Controller;
+    if (layer == -1)
+    {
+        if (stateHash == 0)
+            layer = 0;
+        for (uint32_t i = 0; layer == -1 && i < controller.m_LayerArray.size(); ++i)
+        {
+            const uint32_t machine = controller.m_LayerArray[i].m_StateMachineIndex;
+            if (machine < controller.m_StateMachineArray.size() && FindStateIndex(controller.m_StateMachineArray[machine], stateHash) != kNoIndex)
+                layer = int(i);
+        }
+        if (layer == -1)
+            ErrorStringObject("Animator.GotoState: State could not be found", GetInstanceID());
+    }
+    if (layer < 0 || layer >= GetLayerCount())
+    {
+        ErrorStringObject("Invalid Layer Index", GetInstanceID());
+        return;
+    }
+    const LayerConstant& constant = controller.m_LayerArray[uint32_t(layer)];
+    if (constant.m_StateMachineIndex >= controller.m_StateMachineArray.size())
+    {
+        ErrorStringObject("Animator.GotoState: Cannot find statemachine", GetInstanceID());
+        return;
+    }
+    if (constant.m_StateMachineMotionSetIndex != 0)
+    {
+        ErrorStringObject("Calling Animator.GotoState on Synchronize layer", GetInstanceID());
+        return;
+    }
+    if (std::isinf(normalizedTime) && normalizedTime < 0.0f)
+    {
+        const StateMachineConstant& machine = controller.m_StateMachineArray[constant.m_StateMachineIndex];
+        const uint32_t current = m_Set->m_Memory->m_StateMachineMemory[constant.m_StateMachineIndex]->m_CurrentStateIndex;
+        if (current < machine.m_StateConstantArray.size())
+        {
+            const StateConstant& state = machine.m_StateConstantArray[current];
+            if (state.m_NameID == stateHash || state.m_PathID == stateHash || state.m_FullPathID == stateHash)
+                return;
+        }
+        normalizedTime = 0.0f;
+    }
+    if (!RequestState(stateHash, layer, normalizedTime, 0.0f))
+        ErrorStringObject("Animator.GotoState: State could not be found", GetInstanceID());
+}
+
+Animator::StateInfo Animator::GetCurrentStateInfo(int layer)
+{
+    StateInfo info;
+    if (!Bind())
+        return info;
+    if (layer < 0 || layer >= GetLayerCount())
+    {
+        ErrorStringObject("Invalid Layer Index", GetInstanceID());
+        return info;
+    }
+    const ControllerConstant& controller = *m_Bindings.m_Controller;
+    const LayerConstant& constant = controller.m_LayerArray[uint32_t(layer)];
+    if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
+    {
+        ErrorStringObject("Animator.GetCurrentAnimatorStateInfo: the layer has no state machine of its own", GetInstanceID());
+        return info;
+    }
+    const StateMachineMemory& memory = *m_Set->m_Memory->m_StateMachineMemory[constant.m_StateMachineIndex];
+    const StateMachineConstant& machine = controller.m_StateMachineArray[constant.m_StateMachineIndex];
+    if (memory.m_CurrentStateIndex >= machine.m_StateConstantArray.size())
+        return info;
+    const StateConstant& state = machine.m_StateConstantArray[memory.m_CurrentStateIndex];
+    info.name = int32_t(state.m_NameID);
+    info.path = int32_t(state.m_PathID);
+    info.fullPath = int32_t(state.m_FullPathID);
+    info.tag = int32_t(state.m_TagID);
+    info.loop = state.m_Loop ? 1 : 0;
+    info.normalizedTime = memory.m_CurrentStatePreviousTime;
+    info.length = memory.m_CurrentStateDuration;
+    return info;
 }
 
 uint32_t Animator::GetCurrentStateNameHash(int layer)

@@ -55,6 +55,22 @@ public:
     // into the state; false as Play.
     bool CrossFade(const std::string& stateName, float normalizedDuration, int layer, float normalizedTime);
     // The name hash of the layer's current state; 0 without a controller.
+    // The script form of Play: a layer of -1 is the first layer holding the
+    // state (layer 0 for the hash 0); a normalized time of -infinity keeps a
+    // state that is already current. Errors are reported, nothing changes.
+    void GotoState(uint32_t stateHash, int layer, float normalizedTime);
+    struct StateInfo
+    {
+        int32_t name = 0;
+        int32_t path = 0;
+        int32_t fullPath = 0;
+        float normalizedTime = 0.0f;
+        float length = 0.0f;
+        int32_t tag = 0;
+        int32_t loop = 0;
+    };
+    // All zero when not bound; "Invalid Layer Index" for a layer not there.
+    StateInfo GetCurrentStateInfo(int layer);
     uint32_t GetCurrentStateNameHash(int layer);
     bool IsInTransition(int layer);
     int GetLayerCount();
@@ -116,6 +132,8 @@ private:
     // The clips this step played fire the events their windows crossed.
     void FireAnimationEvents();
     int32_t FindParameter(const std::string& name, uint32_t type);
+    // Queues the layer's jump to the state; false when it cannot be made.
+    bool RequestState(uint32_t stateHash, int layer, float normalizedTime, float duration);
     void WriteBack();
 
     kinemo::memory::ChainedAllocator m_Allocator{16384};

@@ -2,7 +2,9 @@
 // loading and the scene layer, the scripting bridge with the script runtime, the scripting API's
 // classes and internal calls, the loading tests' classes (the resource tests
 // write their files with them), the settings managers the bindings read and
-// 3D and 2D physics (the mouse events' colliders, the 2D bindings).
+// 3D and 2D physics (the mouse events' colliders, the 2D bindings) and
+// animation (the animator's script calls and events).
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
@@ -45,7 +47,7 @@ const EngineModule kSettingsTestModule = {.name = "SettingsTests", .registerClas
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule,
                  &kLoadTestClassesModule, &kSettingsTestModule, &kAudioModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
                  &kLightingModule, &kCameraModule, &kTextModule, &kSpritesModule, &kParticleSystemModule, &kPhysicsModule, &kPhysics2DModule,
-                 &kNetworkModule);
+                 &kNetworkModule, &kAnimationModule);
 } // namespace
 
 } // namespace ScriptingAPITestWorldFile
