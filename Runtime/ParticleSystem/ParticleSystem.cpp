@@ -11,6 +11,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 
 namespace
@@ -383,6 +384,8 @@ void ParticleSystem::Simulate(bool restart, float time)
     }
     else
         m_State.playing = true;
+    // No world collision queries for the lower qualities while simulating.
+    m_State.collisionBudget = 0;
     Prepare(time);
     UpdateParticles(time, GetFixedStep());
     Finish();
@@ -789,12 +792,63 @@ void ParticleSystem::UpdateAll(float frameTime)
         system->Prepare(frameTime);
         ++i;
     }
+    ScheduleCollisionBudget();
     // The finish may list children its events started; they join the walk.
     const size_t updated = list.size();
     for (size_t k = 0; k < updated; ++k)
         list[k]->UpdateParticles(frameTime);
     for (size_t k = 0; k < list.size(); ++k)
         list[k]->Finish();
+}
+
+void ParticleSystem::ScheduleCollisionBudget()
+{
+    if (s_ActiveParticleSystems == nullptr)
+        return;
+    dynamic_array<ParticleSystem*>& list = *s_ActiveParticleSystems;
+    dynamic_array<ParticleSystem*> budgeted(kMemTempAlloc);
+    for (ParticleSystem* system : list)
+    {
+        ParticleSystemRuntimeState& state = system->m_State;
+        const CollisionModule& collision = system->m_CollisionModule;
+        if (collision.quality != state.collisionQuality)
+        {
+            state.collisionQuality = collision.quality;
+            state.collisionSkip = state.collisionSkipReload = collision.quality == 2 ? 4 : 0;
+        }
+        state.collisionBudget = 0;
+        if (!system->IsActive() || !collision.enabled || collision.type != CollisionModule::kWorld || state.collisionSkip != 0)
+            continue;
+        if (collision.quality == 0)
+            state.collisionBudget = int32_t(std::min<size_t>(system->m_Particles.Count(), size_t(INT32_MAX)));
+        else
+            budgeted.push_back(system);
+    }
+    if (!budgeted.empty())
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        int64_t left = quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 4;
+        const int64_t share = left / int64_t(budgeted.size());
+        for (ParticleSystem* system : budgeted)
+        {
+            const int64_t take = std::min<int64_t>(std::max<int64_t>(share, 0), int64_t(system->m_Particles.Count()));
+            system->m_State.collisionBudget = int32_t(take);
+            left = std::max<int64_t>(left - take, 0);
+        }
+        for (ParticleSystem* system : budgeted)
+        {
+            const int64_t more = std::min<int64_t>(int64_t(system->m_Particles.Count()) - system->m_State.collisionBudget, left);
+            system->m_State.collisionBudget += int32_t(std::max<int64_t>(more, 0));
+            left -= std::max<int64_t>(more, 0);
+        }
+    }
+    // The skip counters tick every frame, so that a low quality system
+    // alone still gets its turn.
+    for (ParticleSystem* system : list)
+    {
+        ParticleSystemRuntimeState& state = system->m_State;
+        state.collisionSkip = state.collisionSkip == 0 ? state.collisionSkipReload : state.collisionSkip - 1;
+    }
 }
 
 void ParticleSystem::SendCollisionMessages()

@@ -60,6 +60,14 @@ struct ParticleSystemRuntimeState
     bool deferSubEmission = false;
     // Another system's child: it never emits on its own.
     bool isSubEmitter = false;
+    // World collision queries left this frame, and the particle the next
+    // batch starts at (the lower qualities cycle through the particles).
+    int32_t collisionBudget = 0;
+    size_t collisionQueryStart = 0;
+    // The low quality queries only one frame in five.
+    int32_t collisionSkip = 0;
+    int32_t collisionSkipReload = 0;
+    int32_t collisionQuality = -1;
     // Out of sight and emptied; simulated again when seen.
     bool culled = false;
     double cullTime = 0.0;
@@ -167,6 +175,10 @@ public:
     // The same for a frame of `frameTime` seconds.
     static void UpdateAll(float frameTime);
     static void FinishFrame();
+    // Shares the frame's world collision queries among the listed systems:
+    // the high quality queries every particle, the others split the
+    // quality level's budget.
+    static void ScheduleCollisionBudget();
     // "OnParticleCollision" to this system's object and each body hit this
     // frame, one pair per body.
     void SendCollisionMessages();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
@@ -645,6 +646,35 @@ void CollisionModule::ReleasePlanes(ParticleSystemRuntimeState& state)
     state.collisionPlanes.clear_dealloc();
 }
 
+uint64_t ParticleCollisionCache::Key(const Vector3f& position, const Vector3f& direction, float voxelSize)
+{
+    const int32_t cell[3] = {int32_t(std::floor(position.x / voxelSize)), int32_t(std::floor(position.y / (4.0f * voxelSize))),
+                             int32_t(std::floor(position.z / voxelSize))};
+    const float ax = std::fabs(direction.x), ay = std::fabs(direction.y), az = std::fabs(direction.z);
+    uint64_t code;
+    if (ax >= ay && ax >= az)
+        code = direction.x > 0.0f ? 0 : 1;
+    else if (ay >= az)
+        code = direction.y > 0.0f ? 2 : 3;
+    else
+        code = direction.z > 0.0f ? 4 : 5;
+    return MurmurHash64(cell, int32_t(sizeof(cell)), 0xDEADBEEF186726FEull) ^ code;
+}
+
+bool ParticleCollisionCache::Find(const Vector3f& position, const Vector3f& direction, float voxelSize, Entry& out) const
+{
+    const auto it = m_Entries.find(Key(position, direction, voxelSize));
+    if (it == m_Entries.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
+void ParticleCollisionCache::InsertOrAssign(const Vector3f& position, const Vector3f& direction, float voxelSize, const Entry& entry)
+{
+    m_Entries[Key(position, direction, voxelSize)] = entry;
+}
+
 namespace
 {
 struct ParticleCollisionCandidate
@@ -681,25 +711,47 @@ void CollisionModule::Update(const ParticleSystemSettings& settings, ParticleSys
     }
     else if (IRaycast* raycast = GetIRaycast())
     {
-        // Every particle's path over the step, in the world.
+        // The lower qualities query a budgeted slice of the particles, along
+        // paths of one fixed length, and take the rest from the cache.
+        const bool cached = quality > 0;
+        const int32_t budget = std::max(state.collisionBudget, 0);
+        size_t start = first, end = count;
+        if (cached)
+        {
+            start = state.collisionQueryStart < count && state.collisionQueryStart >= first ? state.collisionQueryStart : first;
+            end = std::min(count, start + size_t(budget));
+        }
+        const float fixedLength = std::max(voxelSize, 4.0f * voxelSize);
         const bool local = settings.moveWithTransform;
+        // A particle's path over the step, in the world.
+        auto path = [&](size_t i, Vector3f& from, Vector3f& to)
+        {
+            from = buffer.position[i] - (buffer.velocity[i] + buffer.animatedVelocity[i]) * dt;
+            to = buffer.position[i];
+            if (cached)
+            {
+                const Vector3f d = to - from;
+                const float length = Magnitude(d);
+                to = from + (length > 0.0f ? d / length : Vector3f::zero) * fixedLength;
+            }
+            if (local)
+            {
+                from = state.localToWorld.MultiplyPoint3(from);
+                to = state.localToWorld.MultiplyPoint3(to);
+            }
+        };
         std::vector<PhysicsSegment> segments;
-        segments.reserve(count - first);
-        for (size_t i = first; i < count; ++i)
+        segments.reserve(end - start);
+        for (size_t i = start; i < end; ++i)
         {
             PhysicsSegment segment;
             segment.tag = int32_t(i);
-            segment.start = buffer.position[i] - (buffer.velocity[i] + buffer.animatedVelocity[i]) * dt;
-            segment.end = buffer.position[i];
-            if (local)
-            {
-                segment.start = state.localToWorld.MultiplyPoint3(segment.start);
-                segment.end = state.localToWorld.MultiplyPoint3(segment.end);
-            }
+            path(i, segment.start, segment.end);
             segments.push_back(segment);
         }
         std::vector<PhysicsSegmentHit> hits;
-        raycast->IntersectSegments(segments, hits, collidesWith.m_Bits, false);
+        if (!segments.empty())
+            raycast->IntersectSegments(segments, hits, collidesWith.m_Bits, cached);
         for (const PhysicsSegmentHit& hit : hits)
         {
             if (hit.segmentIndex < 0 || size_t(hit.segmentIndex) >= segments.size())
@@ -710,13 +762,42 @@ void CollisionModule::Update(const ParticleSystemSettings& settings, ParticleSys
                 point = state.worldToLocal.MultiplyPoint3(point);
                 normal = state.worldToLocal.MultiplyVector3(normal);
             }
-            ParticleCollisionCandidate& c = candidates[first + size_t(hit.segmentIndex)];
+            ParticleCollisionCandidate& c = candidates[start + size_t(hit.segmentIndex)];
             c.normal = normal;
             c.d = -Dot(point, normal);
-            c.fresh = true;
+            c.fresh = !cached;
             c.colliderId = hit.colliderInstanceID;
             c.bodyId = hit.bodyInstanceID;
             any = true;
+            if (cached)
+            {
+                const PhysicsSegment& segment = segments[size_t(hit.segmentIndex)];
+                cache.InsertOrAssign(segment.start, segment.end - segment.start, voxelSize,
+                                     ParticleCollisionCache::Entry{c.normal, c.d, c.colliderId, c.bodyId});
+            }
+        }
+        state.collisionQueryStart = start + size_t(budget);
+        state.collisionBudget = std::max(budget - int32_t(segments.size()), 0);
+        if (cached)
+        {
+            // The others reuse a plane found in their cell and direction.
+            for (size_t i = first; i < count; ++i)
+            {
+                if (i >= start && i < end)
+                    continue;
+                Vector3f from, to;
+                path(i, from, to);
+                ParticleCollisionCache::Entry entry;
+                if (!cache.Find(from, to - from, voxelSize, entry))
+                    continue;
+                ParticleCollisionCandidate& c = candidates[i];
+                c.normal = entry.normal;
+                c.d = entry.d;
+                c.fresh = false;
+                c.colliderId = entry.colliderId;
+                c.bodyId = entry.bodyId;
+                any = true;
+            }
         }
     }
     if (!any)

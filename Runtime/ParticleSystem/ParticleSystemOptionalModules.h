@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
@@ -313,6 +314,29 @@ struct ParticleCollisionPlane
 };
 
 // Planes or the physics world the particles bounce off, slide along or die on.
+// Planes the world collision found, by voxel cell and travel direction, so
+// that most particles of the lower qualities need no query. Entries are only
+// added or overwritten.
+class ParticleCollisionCache
+{
+public:
+    struct Entry
+    {
+        Vector3f normal;
+        float d = 0.0f;
+        int32_t colliderId = 0;
+        int32_t bodyId = 0;
+    };
+    // Cells are `voxelSize` wide and four times as tall.
+    static uint64_t Key(const Vector3f& position, const Vector3f& direction, float voxelSize);
+    bool Find(const Vector3f& position, const Vector3f& direction, float voxelSize, Entry& out) const;
+    void InsertOrAssign(const Vector3f& position, const Vector3f& direction, float voxelSize, const Entry& entry);
+    size_t Size() const { return m_Entries.size(); }
+
+private:
+    std::unordered_map<uint64_t, Entry> m_Entries;
+};
+
 class CollisionModule : public ParticleSystemModule
 {
 public:
@@ -335,6 +359,8 @@ public:
     int32_t quality = 0;
     float voxelSize = 0.5f;
     bool collisionMessages = false;
+    // The lower qualities' plane cache, kept while the module lives.
+    mutable ParticleCollisionCache cache;
     void CheckConsistency();
     // The frame's planes from the plane transforms, in slot order.
     void PreparePlanes(const ParticleSystemSettings& settings, ParticleSystemRuntimeState& state) const;

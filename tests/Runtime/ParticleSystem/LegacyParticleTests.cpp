@@ -333,14 +333,9 @@ TEST_F(LegacyParticleTest, TheWorldColliderBouncesKillsAndAges)
         {"no layer: never hit", 0.0f, 0.0f, 0u, true, false},
     };
     ScopedPhysicsWorld physics;
-    GameObject* ground = CreateGameObjectWithComponents("ground", "Transform", nullptr);
-    struct GroundGone
-    {
-        GameObject* ground;
-        ~GroundGone() { DestroyGameObjectHierarchy(*ground); }
-    } groundGone{ground};
+    ScopedGround scopedGround;
+    GameObject* ground = scopedGround.ground;
     ground->QueryComponent<Transform>()->SetPosition(Vector3f(0, -0.5f, 0)); // its top at y = 0
-    ASSERT_NE(AddComponent(*ground, ClassID::BoxCollider, nullptr, nullptr), nullptr);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);

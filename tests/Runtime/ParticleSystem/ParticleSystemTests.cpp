@@ -362,16 +362,10 @@ TEST_F(ParticleSystemTest, CollisionWithPlanesAndTheWorld)
         {"world, stopped", CollisionModule::kWorld, 1.0f, 1.0f, 0.0f},
     };
     ScopedPhysicsWorld physics;
-    GameObject* ground = CreateGameObjectWithComponents("ground", "Transform", nullptr);
-    // Gone before the physics world is.
-    struct GroundGone
-    {
-        GameObject* ground;
-        ~GroundGone() { DestroyGameObjectHierarchy(*ground); }
-    } groundGone{ground};
+    ScopedGround scopedGround;
+    GameObject* ground = scopedGround.ground;
     Transform& groundPlace = *ground->QueryComponent<Transform>();
     groundPlace.SetPosition(Vector3f(0, -1.53f, 0)); // a unit box: its top at y = -1.03
-    ASSERT_NE(AddComponent(*ground, ClassID::BoxCollider, nullptr, nullptr), nullptr);
     for (const Case& c : cases)
     {
         ParticleSystem& system = Make();
@@ -394,6 +388,57 @@ TEST_F(ParticleSystemTest, CollisionWithPlanesAndTheWorld)
         EXPECT_GT(system.GetParticles().position[0].y, -1.54f) << c.what << ": it never sank through";
         system.GetCollisionModule().planes[0] = PPtr<Transform>();
     }
+}
+
+// The lower collision qualities share a small query budget and keep the
+// planes they find by cell and direction: particles that were not queried
+// still bounce off the ground a queried neighbour found.
+TEST_F(ParticleSystemTest, LowerCollisionQualitiesQueryABudgetAndReuseCachedPlanes)
+{
+    // Cells are a voxel wide and four tall; the direction picks one of six.
+    EXPECT_EQ(ParticleCollisionCache::Key(Vector3f(0.1f, 0.1f, 0.1f), Vector3f(0, -1, 0), 0.5f),
+              ParticleCollisionCache::Key(Vector3f(0.4f, 1.9f, 0.4f), Vector3f(0.2f, -3, 0), 0.5f));
+    EXPECT_NE(ParticleCollisionCache::Key(Vector3f(0.1f, 0.1f, 0.1f), Vector3f(0, -1, 0), 0.5f),
+              ParticleCollisionCache::Key(Vector3f(0.1f, 2.1f, 0.1f), Vector3f(0, -1, 0), 0.5f));
+    EXPECT_NE(ParticleCollisionCache::Key(Vector3f(0.1f, 0.1f, 0.1f), Vector3f(0, -1, 0), 0.5f),
+              ParticleCollisionCache::Key(Vector3f(0.1f, 0.1f, 0.1f), Vector3f(0, 1, 0), 0.5f));
+
+    ScopedPhysicsWorld physics;
+    ScopedGround scopedGround;
+    GameObject* ground = scopedGround.ground;
+    ground->QueryComponent<Transform>()->SetPosition(Vector3f(0, -1.5f, 0)); // its top at y = -1
+    ground->QueryComponent<Transform>()->SetLocalScale(Vector3f(20, 1, 20));
+
+    ParticleSystem& system = Make();
+    system.GetSettings().moveWithTransform = false;
+    system.QueryComponent<Transform>()->SetRotation(EulerToQuaternion(Vector3f(1.5707964f, 0, 0))); // forward is down
+    system.GetInitialModule().startSpeed.scalar = 4.0f;
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.enabled = true;
+    collision.type = CollisionModule::kWorld;
+    collision.quality = 1;
+    collision.bounce = 0.0f;
+    system.SetEmissionRate(0.0f);
+    system.Emit(12);
+    for (int frame = 0; frame < 16; ++frame)
+    {
+        ParticleSystem::UpdateAll(1.0f / 32.0f);
+        ParticleSystem::FinishFrame();
+    }
+    ASSERT_EQ(system.GetParticleCount(), 12u);
+    EXPECT_GT(collision.cache.Size(), 0u);
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_GT(system.GetParticles().position[i].y, -1.1f) << i << ": it never sank through";
+
+    // The low quality queries one frame in five.
+    collision.quality = 2;
+    std::vector<int32_t> budgets;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        ParticleSystem::ScheduleCollisionBudget();
+        budgets.push_back(system.GetState().collisionBudget);
+    }
+    EXPECT_EQ(budgets, (std::vector<int32_t>{0, 0, 0, 0, 4, 0, 0, 0, 0, 4}));
 }
 
 TEST_F(ParticleSystemTest, CollisionCanKillAndAge)

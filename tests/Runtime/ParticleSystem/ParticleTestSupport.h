@@ -52,6 +52,13 @@ template <class T> void RoundTrip(T& source, std::vector<Object*>& made, T*& pla
     EXPECT_FALSE(read.HasReadError());
 }
 
+// A box collider's game object, gone before the physics world is.
+struct ScopedGround
+{
+    GameObject* ground = CreateGameObjectWithComponents("ground", "Transform", "BoxCollider", nullptr);
+    ~ScopedGround() { DestroyGameObjectHierarchy(*ground); }
+};
+
 // Destroys the game objects and objects a test made.
 class ParticleObjectsTest : public testing::Test
 {
