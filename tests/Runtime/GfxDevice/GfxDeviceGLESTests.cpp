@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/GL/GLSurface.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLES/BuffersGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
@@ -466,6 +467,65 @@ TEST_F(GLESDeviceTest, BufferWritesThroughMappingReachTheDraw)
     EXPECT_EQ(pixel[2], 0);
     m_Device->DeleteVertexBuffer(vb);
     m_Device->EndFrame();
+    m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    m_Device->DestroyGpuProgram(program);
+}
+
+// Every chunk of the dynamic buffer starts at offset 0 on this device: a
+// chunk written after a draw must not change what that draw showed, within a
+// frame and over more frames than buffers wait before reuse. Read back only
+// at the end of each frame, after all its chunks.
+TEST_F(GLESDeviceTest, DynamicChunksDrawWhatWasWrittenForThem)
+{
+    GpuProgram* program = UseColorProgram();
+    GfxRasterDesc noCull;
+    noCull.cullMode = kCullOff;
+    const VertexChannelLayout layout = ColoredLayout();
+    const ChannelAssigns channels = ColoredChannels();
+    DynamicVBO& vbo = m_Device->GetDynamicVBO();
+    const int kColumns = 4;
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        m_Device->BeginFrame();
+        m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        m_Device->SetViewMatrix(Matrix4x4f());
+        m_Device->SetProjectionMatrix(Matrix4x4f());
+        m_Device->SetWorldMatrix(Matrix4x4f());
+        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+        std::vector<uint8_t> reds;
+        for (int column = 0; column < kColumns; ++column)
+        {
+            // One quad per column, its red a function of frame and column;
+            // odd chunks ask for room for more vertices, so sizes change too.
+            const uint8_t red = uint8_t(40 + 50 * column + 3 * frame);
+            reds.push_back(red);
+            const float left = -1.0f + 2.0f * float(column) / kColumns, right = left + 2.0f / kColumns;
+            void* vertexMemory = nullptr;
+            uint16_t* indices = nullptr;
+            ASSERT_TRUE(vbo.GetChunk(sizeof(ColoredVertex), column % 2 ? 8 : 4, 6, kPrimitiveTriangles, &vertexMemory, &indices));
+            ASSERT_NE(vertexMemory, nullptr);
+            ASSERT_NE(indices, nullptr);
+            const ColoredVertex quad[4] = {{left, -1, 0, red, 0, 255, 255},
+                                           {right, -1, 0, red, 0, 255, 255},
+                                           {right, 1, 0, red, 0, 255, 255},
+                                           {left, 1, 0, red, 0, 255, 255}};
+            std::memcpy(vertexMemory, quad, sizeof(quad));
+            const uint16_t quadIndices[6] = {0, 1, 2, 0, 2, 3};
+            std::memcpy(indices, quadIndices, sizeof(quadIndices));
+            vbo.ReleaseChunk(4, 6);
+            vbo.DrawChunk(channels, m_Device->GetVertexDeclaration(layout));
+        }
+        for (int column = 0; column < kColumns; ++column)
+        {
+            uint8_t pixel[4] = {};
+            ReadPixel(column * 64 / kColumns + 8, 16, pixel);
+            EXPECT_EQ(pixel[0], reds[size_t(column)]) << "frame " << frame << ", column " << column;
+            EXPECT_EQ(pixel[2], 255) << "frame " << frame << ", column " << column;
+        }
+        m_Device->EndFrame();
+        if (HasFailure())
+            break;
+    }
     m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
     m_Device->DestroyGpuProgram(program);
 }
