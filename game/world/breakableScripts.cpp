@@ -33,6 +33,9 @@ struct objectHealth : VelkoEngine::TrellisBehaviour
     bool useCameraShake = false;
     bool cantUse = false;
     int32_t saveNum = 0;
+    // Broken once: the hits that land in the same step as the breaking one
+    // (the attack touches it as trigger and as collider) drop nothing more.
+    bool broken = false;
 
     int32_t PoolLength() const { return itemDrop != nullptr ? int32_t(itemDrop->Length()) : 0; }
 
@@ -87,11 +90,12 @@ struct objectHealth : VelkoEngine::TrellisBehaviour
     ScriptEnumerator* reduceHealth(int32_t amount)
     {
         health -= amount;
-        if (health > 0)
+        if (health > 0 || broken)
         {
             co_yield nullptr;
             co_return;
         }
+        broken = true;
         const int32_t count = BreakDropCount(dropLimit, Luck(), useDropLimit, exactLimit, cantUse);
         if (VelkoEngine::Collider* collider = OwnCollider(); Object::op_Implicit(collider))
             collider->set_enabled(false);
@@ -110,6 +114,9 @@ struct objectHealth : VelkoEngine::TrellisBehaviour
     // A break that needs no damage.
     ScriptEnumerator* destroy()
     {
+        if (broken)
+            co_return;
+        broken = true;
         const int32_t luck = Luck();
         if (VelkoEngine::Collider* collider = OwnCollider(); Object::op_Implicit(collider))
             collider->set_enabled(false);

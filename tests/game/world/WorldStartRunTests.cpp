@@ -2,8 +2,10 @@
 // content: a new game's deer walking left stops at the rock face where the
 // world begins, and goes down through the hollow oak's door on block 0 into
 // the burrow and back up by the burrow's teleporter; the oak's outside door
-// makes the deer's place its save point. The player logs the deer's
-// position each frame (the world script's trace).
+// makes the deer's place its save point; the deer's attack breaks the
+// treasure block beside the oak, which scatters its items. The player logs
+// the positions of the objects named in VELKO_TRACE_OBJECTS each frame (the
+// world script's trace).
 #include <fstream>
 #include <map>
 #include <string>
@@ -14,7 +16,7 @@
 #include "tests/game/PlayerRunSupport.h"
 #include "tests/game/PlayerTrace.h"
 
-namespace DoorRunTestsFile
+namespace WorldStartRunTestsFile
 {
 using PlayerTrace::Position;
 
@@ -24,16 +26,22 @@ struct DoorRun : PlayerRunSuite
     // the keys about 390 frames in (the title's fade and the scene's 4.25 s).
     std::map<int, Position> Deer(const std::string& name, const std::string& input, int frames, std::string* output = nullptr)
     {
+        return Trace(name, input, frames, "Player", output)["Player"];
+    }
+
+    std::map<std::string, std::map<int, Position>> Trace(const std::string& name, const std::string& input, int frames,
+                                                         const std::string& objects, std::string* output = nullptr)
+    {
         const std::filesystem::path home = s_Scratch->Path() / name;
         const std::filesystem::path script = s_Scratch->Path() / (name + ".input");
         std::ofstream(script) << input;
-        const ProcessResult traced = RunCommand("VELKO_TRACE_OBJECTS='Player' " + ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH
+        const ProcessResult traced = RunCommand("VELKO_TRACE_OBJECTS='" + objects + "' " + ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH
                                                 "' -dataPath '" + s_Data + "' -batchmode -fixed-fps 60 -random-seed 5 -frames " +
                                                 std::to_string(frames) + " -input-script '" + script.string() + "'");
         EXPECT_EQ(traced.exitCode, 0) << traced.output;
         if (output != nullptr)
             *output = traced.output;
-        return PlayerTrace::ReadTrace(traced.output)["Player"];
+        return PlayerTrace::ReadTrace(traced.output);
     }
 };
 
@@ -88,4 +96,37 @@ TEST_F(DoorRun, TheOaksDoorTakesTheDeerIntoTheBurrowAndItsTeleporterBringsItBack
     ASSERT_TRUE(keys.GetValue("saveX1", saveX));
     EXPECT_NEAR(saveX.real, 11.0, 1.5);
 }
-} // namespace DoorRunTestsFile
+TEST_F(DoorRun, TheDeersAttackBreaksTheTreasureBlockAndItScattersItsItems)
+{
+    ASSERT_TRUE(s_Built);
+    // Run past the oak to the treasure block at x 20, attacking (x) on the way.
+    std::string input = "30 key down space\n32 key up space\n140 key down right\n540 key up right\n";
+    for (int press = 470; press <= 530; press += 20)
+        input += std::to_string(press) + " key down x\n" + std::to_string(press + 4) + " key up x\n";
+    const std::string items[] = {"itemClover(Clone)", "itemPinecone(Clone)", "itemFeather(Clone)", "itemHoneycomb(Clone)"};
+    std::string objects = "Player,treasure-block";
+    for (const std::string& item : items)
+        objects += "," + item;
+    auto trace = Trace("treasure", input, 620, objects);
+    const std::map<int, Position>& block = trace["treasure-block"];
+    ASSERT_FALSE(block.empty()) << "no treasure block by the oak";
+    EXPECT_NEAR(block.begin()->second.x, 20.0f, 0.01f);
+    const int broken = block.rbegin()->first + 1;
+    EXPECT_LT(broken, 600) << "the treasure block was never broken";
+    // Its items come out where it stood, after it went.
+    int dropped = 0;
+    for (const std::string& item : items)
+    {
+        const std::map<int, Position>& at = trace[item];
+        if (at.empty())
+            continue;
+        ++dropped;
+        EXPECT_GE(at.begin()->first, broken - 1) << item;
+        EXPECT_NEAR(at.begin()->second.x, 20.0f, 1.0f) << item;
+    }
+    EXPECT_GE(dropped, 1) << "nothing came out of the treasure block";
+    // The deer was there and hit it.
+    ASSERT_TRUE(trace["Player"].count(broken - 1));
+    EXPECT_NEAR(trace["Player"].at(broken - 1).x, 20.0f, 2.0f);
+}
+} // namespace WorldStartRunTestsFile
