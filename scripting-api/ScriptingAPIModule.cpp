@@ -76,13 +76,14 @@ void InstallScriptingAPIConverters()
     VelkoEngine::InstallPhysicsScriptConverters();
     VelkoEngine::InstallPhysics2DScriptConverters(true);
     SetPrimitiveServices(&kPrimitiveServices);
-    SetNetworkScriptStateSerializer(&VelkoEngine::SerializeScriptNetworkState);
+    GetNetworkObservedSerializers() = {&VelkoEngine::SerializeRigidbodyNetworkState, &VelkoEngine::SerializeAnimationNetworkState,
+                                       &VelkoEngine::SerializeScriptNetworkState};
 }
 
 void CleanupScriptingAPI()
 {
     SetPrimitiveServices(nullptr);
-    SetNetworkScriptStateSerializer(nullptr);
+    GetNetworkObservedSerializers() = NetworkObservedSerializers();
     VelkoEngine::InstallPhysics2DScriptConverters(false);
 }
 } // namespace

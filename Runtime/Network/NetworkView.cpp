@@ -8,7 +8,7 @@
 
 namespace
 {
-NetworkScriptStateSerializer s_ScriptStateSerializer = nullptr;
+NetworkObservedSerializers s_ObservedSerializers;
 
 // Local pose: position and scale within 1e-5, rotation within 1e-4.
 bool SerializeTransformState(Transform& transform, NetworkBitstreamPacker& packer)
@@ -34,14 +34,9 @@ bool SerializeTransformState(Transform& transform, NetworkBitstreamPacker& packe
 }
 } // namespace
 
-void SetNetworkScriptStateSerializer(NetworkScriptStateSerializer serializer)
+NetworkObservedSerializers& GetNetworkObservedSerializers()
 {
-    s_ScriptStateSerializer = serializer;
-}
-
-NetworkScriptStateSerializer GetNetworkScriptStateSerializer()
-{
-    return s_ScriptStateSerializer;
+    return s_ObservedSerializers;
 }
 
 template <class TransferFunction> void NetworkView::Transfer(TransferFunction& transfer)
@@ -358,10 +353,22 @@ bool NetworkView::SerializeObserved(NetworkBitstreamPacker& packer, const Networ
                           0, "", 0, kLogMode, 0);
         return false;
     }
-    if (observed->IsDerivedFrom<Transform>())
+    // In this order; the first kind the observed component is of wins.
+    const int32_t classID = observed->GetCachedClassID();
+    if (IsDerivedFrom(classID, ClassID::Rigidbody))
+    {
+        if (s_ObservedSerializers.rigidbody != nullptr)
+            return s_ObservedSerializers.rigidbody(*this, *observed, packer, info);
+    }
+    else if (observed->IsDerivedFrom<Transform>())
         return SerializeTransformState(*static_cast<Transform*>(observed), packer);
-    if (observed->IsDerivedFrom(observed->GetCachedClassID(), ClassID::TrellisBehaviour) && s_ScriptStateSerializer != nullptr)
-        return s_ScriptStateSerializer(*this, *observed, packer, info);
+    else if (IsDerivedFrom(classID, ClassID::Animation))
+    {
+        if (s_ObservedSerializers.animation != nullptr)
+            return s_ObservedSerializers.animation(*this, *observed, packer, info);
+    }
+    else if (IsDerivedFrom(classID, ClassID::TrellisBehaviour) && s_ObservedSerializers.script != nullptr)
+        return s_ObservedSerializers.script(*this, *observed, packer, info);
     if (reading)
         ReportMessage("Network View synchronization error. Received packet but the observed class is not supported as a "
                       "synchronization type",

@@ -15,13 +15,20 @@
 class NetworkBitstreamPacker;
 class NetworkView;
 
-// Observed components the network library cannot reach itself (script
-// behaviours) are written and read through this slot, filled by the module
-// that knows them. Returns whether anything changed.
-using NetworkScriptStateSerializer = bool (*)(NetworkView& view, Component& observed, NetworkBitstreamPacker& packer,
-                                              const NetworkMessageInfo& info);
-void SetNetworkScriptStateSerializer(NetworkScriptStateSerializer serializer);
-NetworkScriptStateSerializer GetNetworkScriptStateSerializer();
+// Observed components of areas above the network library (rigid bodies,
+// legacy animations, script behaviours) are written and read through these
+// slots, filled by the scripting API's module, which sits above them all.
+// Each returns whether anything changed. An empty slot leaves its kind
+// reported as not supported.
+using NetworkObservedSerializer = bool (*)(NetworkView& view, Component& observed, NetworkBitstreamPacker& packer,
+                                           const NetworkMessageInfo& info);
+struct NetworkObservedSerializers
+{
+    NetworkObservedSerializer rigidbody = nullptr;
+    NetworkObservedSerializer animation = nullptr;
+    NetworkObservedSerializer script = nullptr;
+};
+NetworkObservedSerializers& GetNetworkObservedSerializers();
 
 // Names an object on every peer, synchronises its observed state at the
 // manager's send rate, tracks per player slot whether the player is in scope

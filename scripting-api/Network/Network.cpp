@@ -1,5 +1,7 @@
 #include "scripting-api/Network/Network.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -11,6 +13,10 @@
 #include "Runtime/Network/NetworkBitstreamPacker.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/AnimationStateNetworkProvider.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Scripting/ScriptingArguments.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
@@ -310,6 +316,68 @@ bool SerializeScriptNetworkState(::NetworkView& view, ::Component& component, Ne
     invocation.Invoke(&exception);
     // The script may keep the stream; it can no longer reach the packer.
     stream->m_Ptr = 0;
+    return packer.HasChanged();
+}
+
+bool SerializeRigidbodyNetworkState(::NetworkView& view, ::Component& observed, NetworkBitstreamPacker& packer,
+                                    const ::NetworkMessageInfo& info)
+{
+    (void)view;
+    (void)info;
+    IPhysics* physics = GetIPhysics();
+    if (physics == nullptr)
+        return false;
+    Rigidbody& body = static_cast<Rigidbody&>(observed);
+    RigidbodyState state{};
+    if (!packer.IsReading())
+        physics->GetRigidbodyState(body, state);
+    float position[3] = {state.position.x, state.position.y, state.position.z};
+    float rotation[4] = {state.rotation.x, state.rotation.y, state.rotation.z, state.rotation.w};
+    float velocity[3] = {state.velocity.x, state.velocity.y, state.velocity.z};
+    float spin[3] = {state.angularVelocity.x, state.angularVelocity.y, state.angularVelocity.z};
+    packer.SerializeVector3(position, 1e-5f);
+    packer.SerializeQuaternion(rotation, 1e-4f);
+    packer.SerializeVector3(velocity, 1e-5f);
+    packer.SerializeVector3(spin, 1e-5f);
+    if (packer.IsReading())
+    {
+        state.position = Vector3f(position[0], position[1], position[2]);
+        state.rotation = Quaternionf(rotation[0], rotation[1], rotation[2], rotation[3]);
+        state.velocity = Vector3f(velocity[0], velocity[1], velocity[2]);
+        state.angularVelocity = Vector3f(spin[0], spin[1], spin[2]);
+        physics->SetRigidbodyState(body, state);
+    }
+    return packer.HasChanged();
+}
+
+bool SerializeAnimationNetworkState(::NetworkView& view, ::Component& observed, NetworkBitstreamPacker& packer,
+                                    const ::NetworkMessageInfo& info)
+{
+    (void)view;
+    (void)info;
+    IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
+    if (provider == nullptr)
+        return false;
+    const int count = std::max(provider->GetNetworkAnimationStateCount(observed), 0);
+    std::vector<uint8_t> records(size_t(count) * kNetworkAnimationStateSize, 0);
+    if (!packer.IsReading() && count > 0)
+        provider->GetNetworkAnimationState(observed, records.data(), count);
+    for (int i = 0; i < count; ++i)
+    {
+        uint8_t* record = records.data() + size_t(i) * kNetworkAnimationStateSize;
+        bool enabled = record[0] != 0;
+        float weight = 0.0f, time = 0.0f;
+        std::memcpy(&weight, record + 4, sizeof weight);
+        std::memcpy(&time, record + 8, sizeof time);
+        packer.SerializeBool(enabled);
+        packer.SerializeFloat(weight, 0.01f);
+        packer.SerializeFloat(time, 0.01f);
+        record[0] = enabled ? 1 : 0;
+        std::memcpy(record + 4, &weight, sizeof weight);
+        std::memcpy(record + 8, &time, sizeof time);
+    }
+    if (packer.IsReading() && count > 0)
+        provider->SetNetworkAnimationState(observed, records.data(), count);
     return packer.HasChanged();
 }
 

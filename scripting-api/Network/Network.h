@@ -146,6 +146,14 @@ struct Network
 bool SerializeScriptNetworkState(::NetworkView& view, ::Component& observed, NetworkBitstreamPacker& packer,
                                  const ::NetworkMessageInfo& info);
 
+// A rigid body's position, rotation, velocity and angular velocity through
+// the physics module; a legacy animation's states (enabled, weight, time;
+// their count is not sent) through the animation module's provider.
+bool SerializeRigidbodyNetworkState(::NetworkView& view, ::Component& observed, NetworkBitstreamPacker& packer,
+                                    const ::NetworkMessageInfo& info);
+bool SerializeAnimationNetworkState(::NetworkView& view, ::Component& observed, NetworkBitstreamPacker& packer,
+                                    const ::NetworkMessageInfo& info);
+
 void LinkNetworkClasses();
 } // namespace VelkoEngine
 

@@ -10,6 +10,10 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "scripting-api/Network/Network.h"
@@ -72,6 +76,20 @@ const ExpectedGeneratedCall kNetworkSignatures[] = {
     {B "INTERNAL_CALL_Serializev(VelkoEngine.BitStream,VelkoEngine.Vector3&,System.Single)", "INTERNAL_CALL_Serializev"},
     {B "get_isWriting()", "get_isWriting"},
 };
+
+// One initial state from a view to another, as a peer would receive it;
+// both views synchronise without baselines.
+void PassState(::NetworkView& from, ::NetworkView& to)
+{
+    NetKit::BitStream stream;
+    EXPECT_TRUE(from.WriteStateStream(stream, nullptr, nullptr, kInitialState));
+    NetKit::BitStream in(stream.GetData(), stream.GetNumberOfBytesUsed());
+    uint8_t stamp = 0, id = 0;
+    uint64_t time = 0;
+    ::NetworkViewID viewID;
+    ASSERT_TRUE(in.ReadUInt8(stamp) && in.ReadUInt64(time) && in.ReadUInt8(id) && viewID.ReadCompact(in));
+    to.ReadStateStream(in, ::NetworkMessageInfo{}, kInitialState);
+}
 
 class NetworkBindingTest : public ObjectBindingTest
 {
@@ -174,22 +192,60 @@ TEST_F(NetworkBindingTest, AScriptWritesAndReadsItsStateThroughTheStreamItIsGive
     sent.position = VelkoEngine::Vector3(1, 2, 3);
     sent.flag = true;
 
-    NetKit::BitStream stream;
-    EXPECT_TRUE(writer->WriteStateStream(stream, nullptr, nullptr, kInitialState));
+    PassState(*writer, *reader);
     ASSERT_NE(s_KeptStream, nullptr);
     // Kept past its call, the stream reaches nothing.
     EXPECT_EQ(Raised([] { s_KeptStream->isWriting(); }),
               std::make_pair(std::string("System.NullReferenceException"), std::string("CHECK_PTR")));
-
-    NetKit::BitStream in(stream.GetData(), stream.GetNumberOfBytesUsed());
-    uint8_t stamp = 0, id = 0;
-    uint64_t time = 0;
-    ::NetworkViewID viewID;
-    ASSERT_TRUE(in.ReadUInt8(stamp) && in.ReadUInt64(time) && in.ReadUInt8(id) && viewID.ReadCompact(in));
-    reader->ReadStateStream(in, ::NetworkMessageInfo{}, kInitialState);
     EXPECT_EQ(received.position.x, 1.0f);
     EXPECT_EQ(received.position.z, 3.0f);
     EXPECT_TRUE(received.flag);
     s_KeptStream = nullptr;
+}
+TEST_F(NetworkBindingTest, AnObservedRigidBodyCarriesItsPoseAndMotion)
+{
+    IPhysics* physics = GetIPhysics();
+    ASSERT_NE(physics, nullptr);
+    // A physics world for the test's length, made before the bodies and gone after them.
+    struct World
+    {
+        Object* saved = GetManagerFromContext(ManagerContext::kPhysicsManager);
+        PhysicsManager* manager = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager));
+        World()
+        {
+            manager->Reset();
+            SetManagerPtrInContext(ManagerContext::kPhysicsManager, manager);
+            manager->AwakeAfterLoad(kAwakeDefault);
+        }
+        ~World()
+        {
+            SetManagerPtrInContext(ManagerContext::kPhysicsManager, saved);
+            DestroyObjectWithChecks(manager, true);
+        }
+    } world;
+    TestNetworkManager manager;
+    TestNetworkView writer(*manager), reader(*manager);
+    std::string error;
+    Rigidbody* sent = static_cast<Rigidbody*>(AddComponent(writer.gameObject(), ClassID::Rigidbody, nullptr, &error));
+    Rigidbody* received = static_cast<Rigidbody*>(AddComponent(reader.gameObject(), ClassID::Rigidbody, nullptr, &error));
+    ASSERT_TRUE(sent != nullptr && received != nullptr) << error;
+    writer->SetObserved(sent);
+    reader->SetObserved(received);
+    // Without baselines, as PassState sends.
+    writer->SetStateSynchronization(::NetworkView::kUnreliable);
+    reader->SetStateSynchronization(::NetworkView::kUnreliable);
+    RigidbodyState state{};
+    state.position = Vector3f(1, 2, 3);
+    state.rotation = Quaternionf(0, 0, 0, 1);
+    state.velocity = Vector3f(4, 5, 6);
+    state.angularVelocity = Vector3f(0, 0.5f, 0);
+    physics->SetRigidbodyState(*sent, state);
+
+    PassState(*writer, *reader);
+    RigidbodyState arrived{};
+    physics->GetRigidbodyState(*received, arrived);
+    EXPECT_EQ(arrived.position, Vector3f(1, 2, 3));
+    EXPECT_EQ(arrived.velocity, Vector3f(4, 5, 6));
+    EXPECT_EQ(arrived.angularVelocity, Vector3f(0, 0.5f, 0));
 }
 } // namespace NetworkBindingTestsFile
