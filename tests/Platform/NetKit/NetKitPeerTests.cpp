@@ -40,10 +40,11 @@ TEST(NetKitPeer, ConnectSendAndDisconnectOverLoopback)
     ASSERT_TRUE(client.Startup(1, 0, "127.0.0.1"));
     ASSERT_TRUE(client.Connect("127.0.0.1", server.GetPort()));
 
+    // The server admits the client before the client hears it is accepted.
     Packet accepted, incoming;
+    ASSERT_TRUE(WaitFor(server, client, server, kMessageNewIncomingConnection, incoming));
     ASSERT_TRUE(WaitFor(server, client, client, kMessageConnectionAccepted, accepted));
     EXPECT_EQ(accepted.sender.port, server.GetPort());
-    ASSERT_TRUE(WaitFor(server, client, server, kMessageNewIncomingConnection, incoming));
     EXPECT_EQ(incoming.sender.port, client.GetPort());
     EXPECT_TRUE(server.IsConnected(incoming.sender));
 
@@ -81,8 +82,8 @@ TEST(NetKitPeer, NamedCallsAndStampsCrossTheWire)
     ASSERT_TRUE(client.Startup(1, 0, "127.0.0.1"));
     ASSERT_TRUE(client.Connect("127.0.0.1", server.GetPort()));
     Packet accepted, incoming;
-    ASSERT_TRUE(WaitFor(server, client, client, kMessageConnectionAccepted, accepted));
     ASSERT_TRUE(WaitFor(server, client, server, kMessageNewIncomingConnection, incoming));
+    ASSERT_TRUE(WaitFor(server, client, client, kMessageConnectionAccepted, accepted));
 
     std::vector<uint8_t> got;
     uint32_t bits = 0;
