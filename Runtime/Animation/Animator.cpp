@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Runtime/Animation/AnimatedField.h"
+#include "Runtime/Animation/KinemoAnimation.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/Animation/kinemo/RootMotion.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -196,6 +197,8 @@ bool Animator::Bind()
         Object* target;
         AnimatedField field;
         int32_t parameter;
+        const IAnimationBinding* custom = nullptr;
+        AnimationBoundCurve bound;
     };
     std::vector<Entry> entries;
     auto known = [&](const ValueConstant& value)
@@ -217,7 +220,7 @@ bool Animator::Bind()
                 c += type == kQuaternionType ? 4 : 3;
                 auto found = paths.find(value.m_ID);
                 if (found != paths.end() && !known(value))
-                    entries.push_back({value.m_ID, value.m_TypeID, type, found->second, nullptr, {}, -1});
+                    entries.push_back({value.m_ID, value.m_TypeID, type, found->second, nullptr, {}, -1, nullptr, {}});
                 continue;
             }
             ++c;
@@ -230,7 +233,7 @@ bool Animator::Bind()
                 const ValueArrayConstant* parameters = constant->m_Values.Get();
                 const int32_t p = parameters != nullptr ? FindValueIndex(parameters, property.attribute) : -1;
                 if (p >= 0 && parameters->m_ValueArray[uint32_t(p)].m_Type == kFloatType)
-                    entries.push_back({value.m_ID, value.m_TypeID, kFloatType, nullptr, nullptr, {}, p});
+                    entries.push_back({value.m_ID, value.m_TypeID, kFloatType, nullptr, nullptr, {}, p, nullptr, {}});
                 continue;
             }
             auto found = paths.find(property.path);
@@ -241,9 +244,25 @@ bool Animator::Bind()
                                                                       : owner.QueryComponentDerived(property.classID);
             if (target == nullptr)
                 continue;
+            if (property.customType != 0)
+            {
+                // Bound by the area that registered the kind.
+                const KinemoAnimation* animation = GetKinemoAnimation();
+                const KinemoAnimation::CustomBinding* custom = animation != nullptr ? animation->FindCustomBinding(property.customType) : nullptr;
+                if (custom == nullptr || !Object::IsDerivedFrom(target->GetClassID(), custom->classID))
+                    continue;
+                AnimationGenericBinding generic;
+                generic.attribute = property.attribute;
+                AnimationBoundCurve bound;
+                if (custom->binding->BindValue(*target, generic, bound) != kAnimationBindFloatValue)
+                    continue;
+                bound.target = target;
+                entries.push_back({value.m_ID, value.m_TypeID, kFloatType, nullptr, target, {}, -1, custom->binding, bound});
+                continue;
+            }
             const AnimatedField field = FindAnimatedFieldByHash(*target, property.attribute);
             if (field.kind == AnimatedField::kFloat || field.kind == AnimatedField::kBool)
-                entries.push_back({value.m_ID, value.m_TypeID, kFloatType, nullptr, target, field, -1});
+                entries.push_back({value.m_ID, value.m_TypeID, kFloatType, nullptr, target, field, -1, nullptr, {}});
         }
     }
     m_Values = CreateValueArrayConstant(kFloatType, uint32_t(entries.size()), m_Allocator);
@@ -272,8 +291,10 @@ bool Animator::Bind()
         }
         if (value.m_Type == kFloatType)
         {
-            m_Defaults->m_FloatValues[value.m_Index] = ReadAnimatedField(entries[i].field);
-            m_Fields.push_back({entries[i].target, entries[i].target->GetInstanceID(), entries[i].field, value.m_Index});
+            const Entry& entry = entries[i];
+            m_Defaults->m_FloatValues[value.m_Index] =
+                entry.custom != nullptr ? entry.custom->GetFloatValue(entry.bound) : ReadAnimatedField(entry.field);
+            m_Fields.push_back({entry.target, entry.target->GetInstanceID(), entry.field, value.m_Index, entry.custom, entry.bound});
             continue;
         }
         Transform& transform = *entries[i].transform;
@@ -636,6 +657,11 @@ void Animator::WriteBack()
     Object* last = nullptr;
     for (const BoundField& bound : m_Fields)
     {
+        if (bound.custom != nullptr)
+        {
+            bound.custom->SetFloatValue(bound.bound, values.m_FloatValues[bound.index]);
+            continue;
+        }
         WriteAnimatedField(bound.field, values.m_FloatValues[bound.index]);
         if (bound.target != last && last != nullptr)
             last->AwakeAfterLoad(kAwakeDefault);

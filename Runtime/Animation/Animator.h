@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/kinemo/Evaluation.h"
+#include "Runtime/Camera/RendererAnimationBinding.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 
 class Transform;
@@ -126,6 +127,9 @@ private:
         int32_t instanceID = 0;
         AnimatedField field;
         uint32_t index = 0;
+        // A value another area binds (blend-shape weights): read and written through it.
+        const IAnimationBinding* custom = nullptr;
+        AnimationBoundCurve bound;
     };
 
     kinemo::ValueArray* ParameterValues();

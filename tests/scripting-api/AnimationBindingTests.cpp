@@ -13,6 +13,9 @@
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Animation/Animation.h"
@@ -176,5 +179,57 @@ TEST_F(AnimationBindingTest, BadLayersAndStatesAreReportedAndChangeNothing)
     EXPECT_EQ(TakeReports(), (std::vector<std::string>{"Animator.GotoState: State could not be found", "Invalid Layer Index"}));
     animator.Update(0.1f);
     EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName(Text("idle")));
+}
+// A clip's curve of a blend-shape weight, bound through the kind the skinned
+// renderer registers, drives the weight of the channel named in it.
+TEST_F(AnimationBindingTest, AnAnimatorDrivesABlendShapeWeightByChannelName)
+{
+    GameObject& body = MakeGameObject("body");
+    std::string error;
+    AddComponent(body, ClassID::Transform, nullptr, &error);
+    AddComponent(body, ClassID::SkinnedMeshRenderer, nullptr, &error);
+    static_cast<Transform*>(body.GetTransform())->SetParent(static_cast<Transform*>(m_Deer->GetTransform()));
+    SkinnedMeshRenderer& renderer = *body.QueryComponent<SkinnedMeshRenderer>();
+    Mesh& mesh = Make<Mesh>();
+    BlendShapeData shapes;
+    for (const char* name : {"squash", "lift"})
+    {
+        MeshBlendShapeChannel channel;
+        channel.name = name;
+        channel.nameHash = ComputeCRC32(name);
+        shapes.channels.push_back(channel);
+        shapes.fullWeights.push_back(100.0f);
+    }
+    mesh.SetBlendShapes(shapes);
+    renderer.SetMesh(PPtr<Mesh>(&mesh));
+
+    AnimationClip& clip = Make<AnimationClip>();
+    BakeCurve curve;
+    curve.keys = {{0.0f, 0.0f, 100.0f, 100.0f}, {1.0f, 100.0f, 100.0f, 100.0f}};
+    curve.id = 9001;
+    uint32_t size = 0;
+    ClipMuscleConstant* muscle = BakeMuscleClip({curve}, {}, BakeClipSettings{0.0f, 1.0f, false, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+    clip.SetMuscleClip(muscle, size);
+    GenericBinding& binding = clip.AppendGenericBinding();
+    binding.path = ComputeCRC32("body");
+    binding.attribute = ComputeCRC32("lift");
+    binding.classID = uint16_t(ClassID::SkinnedMeshRenderer);
+    binding.customType = uint8_t(kBindSkinnedMeshBlendShapes);
+
+    ControllerDescription description;
+    StateDescription state;
+    state.nameID = ComputeCRC32("lift");
+    BlendNodeDescription leaf;
+    leaf.clipID = 0;
+    state.tree = {leaf};
+    description.states = {state};
+    AnimatorController& controller = Make<AnimatorController>();
+    controller.Build(description, {&clip});
+    m_Animator->SetRuntimeAnimatorController(&controller);
+    m_Animator->Update(0.0f);
+    m_Animator->Update(0.5f);
+    EXPECT_NEAR(renderer.GetBlendShapeWeight(1), 50.0f, 1e-3f);
+    EXPECT_EQ(renderer.GetBlendShapeWeight(0), 0.0f);
+    m_Animator->SetRuntimeAnimatorController(nullptr);
 }
 } // namespace AnimationBindingTestsFile
