@@ -473,6 +473,13 @@ void ParticleSystem::Prepare(float frameTime)
     if (m_State.playing && frameTime > 1e-4f)
         m_State.emitterVelocity = m_Settings.moveWithTransform ? Vector3f::zero : (m_State.localToWorld.GetPosition() - previous) / frameTime;
     MergeStaging();
+    // Mesh particles turn about their own axes.
+    if (const ParticleSystemRenderer* renderer = QueryComponent<ParticleSystemRenderer>();
+        renderer != nullptr && renderer->GetRenderMode() == int32_t(ParticleRenderMode::Mesh))
+    {
+        m_Particles.UseAxisOfRotation();
+        m_StagingParticles.UseAxisOfRotation();
+    }
     if (m_RotationModule.enabled || m_RotationBySpeedModule.enabled)
     {
         m_Particles.UseRotationalSpeed();

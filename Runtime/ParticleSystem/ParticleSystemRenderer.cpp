@@ -12,6 +12,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/AABB.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/TriangleStrips.h"
+#include "Runtime/ParticleSystem/ParticleSystemOptionalModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 
 ParticleSystemRenderer::ParticleSystemRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -388,6 +390,12 @@ void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
         SortParticles(particles, context.modelView, order.data());
     }
 
+    if (m_RenderMode == int32_t(ParticleRenderMode::Mesh))
+    {
+        const Matrix4x4f toWorld = system->GetSettings().moveWithTransform && !gathered ? transform->GetLocalToWorldMatrixNoScale() : Matrix4x4f();
+        DrawMeshParticles(particles, colors.data(), sizes.data(), toWorld, channels);
+        return;
+    }
     static DefaultVertexFormat s_ParticleVertexFormat(0x8F);
     DynamicVBO& vbo = device->GetDynamicVBO();
     for (size_t first = 0; first < count; first += kMaxParticlesPerChunk)
@@ -403,5 +411,139 @@ void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
         // The vertices are in camera space: the world matrix takes them back.
         device->SetWorldMatrix(camera->GetCameraToWorldMatrix());
         vbo.DrawChunk(channels, s_ParticleVertexFormat.Get());
+    }
+}
+
+namespace
+{
+// One mesh a particle may be drawn as: its streams and triangle-list indices.
+struct ParticleMeshSource
+{
+    uint32_t vertexCount = 0;
+    StrideIterator positions, normals, colors, uvs;
+    std::vector<uint16_t> indices;
+};
+
+// The vertex of mesh particles: position, normal, colour, one uv.
+struct ParticleMeshVertex
+{
+    Vector3f position;
+    Vector3f normal;
+    ColorRGBA32 color;
+    float u, v;
+};
+static_assert(sizeof(ParticleMeshVertex) == 36, "the mesh particle vertex is 36 bytes");
+} // namespace
+
+void ParticleSystemRenderer::DrawMeshParticles(const ParticleBuffer& particles, const ColorRGBA32* colors, const float* sizes,
+                                               const Matrix4x4f& toWorld, const ChannelAssigns& channels) const
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    // The usable meshes, packed in slot order: one submesh with indices and
+    // vertex positions.
+    std::vector<ParticleMeshSource> sources;
+    for (const PPtr<Mesh>& slot : m_Mesh)
+    {
+        const Mesh* mesh = slot;
+        if (mesh == nullptr || mesh->GetSubMeshCount() != 1 || mesh->GetVertexCount() == 0)
+            continue;
+        const SubMesh& sub = mesh->GetSubMesh(0);
+        const uint16_t* indices = mesh->GetSubMeshBuffer16(0);
+        if (indices == nullptr || size_t(sub.firstByte) + size_t(sub.indexCount) * 2 > mesh->GetIndexBuffer().size())
+            continue;
+        ParticleMeshSource source;
+        source.vertexCount = mesh->GetVertexCount();
+        source.positions = mesh->GetChannelIterator(kVertexChannelPosition, kChannelFormatFloat32, 3);
+        source.normals = mesh->GetChannelIterator(kVertexChannelNormal, kChannelFormatFloat32, 3);
+        source.colors = mesh->GetChannelIterator(kVertexChannelColor, kChannelFormatUNorm8, 4);
+        source.uvs = mesh->GetChannelIterator(kVertexChannelTexCoord0, kChannelFormatFloat32, 2);
+        if (source.positions.pointer == nullptr)
+            continue;
+        if (sub.topology == kMeshTopologyTriangles)
+            source.indices.assign(indices, indices + sub.indexCount);
+        else if (sub.topology == kMeshTopologyTriangleStrip)
+        {
+            source.indices.resize(3 * size_t(CountStripTriangles(indices, sub.indexCount)));
+            StripToTriangles(indices, sub.indexCount, source.indices.data());
+        }
+        // Indices past the mesh's vertices are not drawn.
+        bool valid = !source.indices.empty() && source.vertexCount <= 65536;
+        for (uint16_t index : source.indices)
+            valid = valid && index < source.vertexCount;
+        if (valid)
+            sources.push_back(std::move(source));
+    }
+    if (sources.empty())
+        return;
+    const size_t U = sources.size();
+    auto meshOf = [&](size_t i) -> const ParticleMeshSource&
+    {
+        const float r = ParticleRandom01(particles.randomSeed[i], 3159510623u);
+        for (size_t l = 0; l < U; ++l)
+            if (float(l) / float(U) <= r && r <= float(l + 1) / float(U))
+                return sources[l];
+        return sources[0];
+    };
+
+    static DefaultVertexFormat s_MeshParticleVertexFormat(0x0F);
+    DynamicVBO& vbo = device->GetDynamicVBO();
+    const size_t count = particles.Count();
+    const Matrix4x4f view = device->GetViewMatrix();
+    size_t first = 0;
+    while (first < count)
+    {
+        // A batch: as many particles as 16-bit indices and 32,000 indices allow.
+        size_t end = first, vertices = 0, indexCount = 0;
+        while (end < count)
+        {
+            const ParticleMeshSource& mesh = meshOf(end);
+            if (end > first && (indexCount > 31999 || vertices + mesh.vertexCount > 65536))
+                break;
+            vertices += mesh.vertexCount;
+            indexCount += mesh.indices.size();
+            ++end;
+        }
+        void* vertexMemory = nullptr;
+        uint16_t* outIndices = nullptr;
+        if (!vbo.GetChunk(sizeof(ParticleMeshVertex), uint32_t(vertices), uint32_t(indexCount), kPrimitiveTriangles, &vertexMemory, &outIndices))
+            return;
+        ParticleMeshVertex* out = static_cast<ParticleMeshVertex*>(vertexMemory);
+        uint32_t base = 0;
+        for (size_t i = first; i < end; ++i)
+        {
+            const ParticleMeshSource& mesh = meshOf(i);
+            Vector3f axis = particles.UsesAxisOfRotation() ? particles.axisOfRotation[i] : Vector3f(0.0f, 1.0f, 0.0f);
+            const float length = Magnitude(axis);
+            axis = length > 1e-5f ? axis / length : Vector3f(0.0f, 1.0f, 0.0f);
+            const float half = particles.rotation[i] * 0.5f, sh = std::sin(half);
+            Matrix4x4f R;
+            R.SetTR(particles.position[i], Quaternionf(axis.x * sh, axis.y * sh, axis.z * sh, std::cos(half)));
+            Matrix4x4f M = R;
+            for (int k = 0; k < 12; ++k)
+                if (k % 4 != 3)
+                    M.m_Data[k] *= sizes[i];
+            const ColorRGBA32 c = colors[i];
+            for (uint32_t v = 0; v < mesh.vertexCount; ++v, ++out)
+            {
+                out->position = M.MultiplyPoint3(mesh.positions.At<Vector3f>(v));
+                out->normal = mesh.normals.pointer != nullptr ? R.MultiplyVector3(mesh.normals.At<Vector3f>(v)) : Vector3f::zero;
+                const ColorRGBA32 m = mesh.colors.pointer != nullptr ? mesh.colors.At<ColorRGBA32>(v) : ColorRGBA32(255, 255, 255, 255);
+                out->color = ColorRGBA32(uint8_t((c.r * (m.r + 1)) >> 8), uint8_t((c.g * (m.g + 1)) >> 8), uint8_t((c.b * (m.b + 1)) >> 8),
+                                         uint8_t((c.a * (m.a + 1)) >> 8));
+                const float* uv = mesh.uvs.pointer != nullptr ? &mesh.uvs.At<float>(v) : nullptr;
+                out->u = uv != nullptr ? uv[0] : 0.0f;
+                out->v = uv != nullptr ? uv[1] : 0.0f;
+            }
+            for (uint16_t index : mesh.indices)
+                *outIndices++ = uint16_t(index + base);
+            base += mesh.vertexCount;
+        }
+        vbo.ReleaseChunk(uint32_t(vertices), uint32_t(indexCount));
+        device->SetViewMatrix(view);
+        device->SetWorldMatrix(toWorld);
+        vbo.DrawChunk(channels, s_MeshParticleVertexFormat.Get());
+        first = end;
     }
 }

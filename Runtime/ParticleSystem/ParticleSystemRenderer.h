@@ -28,8 +28,7 @@ struct ParticleGeometryContext
     Vector3f up = Vector3f::zero;
 };
 
-// How each particle is drawn; mesh particles are not built yet and are drawn
-// as billboards.
+// How each particle is drawn.
 enum class ParticleRenderMode : int32_t
 {
     Billboard = 0,
@@ -67,6 +66,12 @@ public:
                          const float* frames, const uint32_t* order, size_t first, size_t end, void* out) const;
     // The drawing order of the sort mode (the buffer itself is not reordered).
     void SortParticles(const ParticleBuffer& particles, const Matrix4x4f& modelView, uint32_t* order) const;
+    // Mode 4: a copy of one of the renderer's meshes per particle, turned
+    // about its axis of rotation and scaled by its size, in indexed chunks.
+    // `toWorld` takes the buffer's space to the world.
+    void DrawMeshParticles(const ParticleBuffer& particles, const ColorRGBA32* colors, const float* sizes, const Matrix4x4f& toWorld,
+                           const ChannelAssigns& channels) const;
+    void SetMesh(int slot, Mesh* mesh) { m_Mesh[slot] = mesh; }
     void SetRenderMode(int32_t mode) { m_RenderMode = mode; }
     void SetSortMode(int32_t mode) { m_SortMode = mode; }
     void SetMaxParticleSize(float size) { m_MaxParticleSize = size; }

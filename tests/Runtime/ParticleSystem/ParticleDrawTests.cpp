@@ -16,6 +16,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ParticleSystem/LegacyParticleEmitter.h"
 #include "Runtime/ParticleSystem/LegacyParticleRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -305,5 +306,41 @@ TEST_F(ParticleDrawTest, ChildSystemsWithoutARendererAreDrawnByTheParent)
     const std::vector<uint8_t> frame = RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
     EXPECT_TRUE(Near(At(frame, 24, 32), red)) << "the child's particle, drawn by the parent";
     EXPECT_TRUE(Near(At(frame, 64, 40), clear)) << "the child with its own renderer (and no material) is not";
+}
+// Mesh particles: a copy of the renderer's mesh per particle, scaled by its
+// size and tinted by its colour.
+TEST_F(ParticleDrawTest, MeshParticlesDrawACopyOfTheMeshEach)
+{
+    MakeCamera();
+    ParticleSystem& system = MakeEmitter();
+    Mesh& quad = *static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    // A flat bar, 2 wide and half a unit tall: no billboard has its shape.
+    const Vector3f corners[4] = {{-1, -0.25f, 0}, {1, -0.25f, 0}, {1, 0.25f, 0}, {-1, 0.25f, 0}};
+    quad.SetVertices(corners, 4);
+    const uint32_t triangles[6] = {0, 2, 1, 0, 3, 2};
+    quad.SetTriangles(triangles, 6, 0);
+    ParticleSystemRenderer& renderer = *system.QueryComponent<ParticleSystemRenderer>();
+    renderer.SetRenderMode(int32_t(ParticleRenderMode::Mesh));
+    renderer.SetMesh(0, &quad);
+    const ColorRGBA32 red(220, 40, 40, 255), green(40, 200, 60, 255), clear(31, 41, 56, 255);
+    system.Prepare(0.0f);
+    EmitAt(system, Vector3f(-1.5f, 0, 0), red);
+    system.GetInitialModule().startSize.scalar = 2.0f;
+    EmitAt(system, Vector3f(1, 0.5f, 0), green);
+    ASSERT_EQ(system.GetParticleCount(), 2u);
+    ASSERT_TRUE(system.GetParticles().UsesAxisOfRotation());
+    system.UpdateBounds();
+    system.Finish();
+    ProcessPendingRendererUpdates();
+    const std::vector<uint8_t> frame = RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
+    // Units to pixels: x = 48 + 16 u, y = 32 + 16 v.
+    EXPECT_TRUE(Near(At(frame, 24, 32), red)) << "the red one's centre";
+    EXPECT_TRUE(Near(At(frame, 10, 32), red)) << "its bar's left end";
+    EXPECT_TRUE(Near(At(frame, 24, 38), clear)) << "above its bar";
+    EXPECT_TRUE(Near(At(frame, 6, 32), clear)) << "beyond its end";
+    EXPECT_TRUE(Near(At(frame, 64, 40), green));
+    EXPECT_TRUE(Near(At(frame, 92, 40), green)) << "twice the size: 4 wide";
+    EXPECT_TRUE(Near(At(frame, 64, 50), clear)) << "and one unit tall";
+    DestroyObjectWithChecks(&quad, true);
 }
 } // namespace ParticleDrawTestsFile
