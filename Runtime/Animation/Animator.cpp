@@ -9,6 +9,7 @@
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/Animation/kinemo/RootMotion.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -592,7 +593,15 @@ void Animator::Update(float deltaTime)
     FireAnimationEvents();
     if (m_Set == nullptr)
         return;
-    if (m_ApplyRootMotion && m_Bindings.m_RootMotion)
+    // Scripts that handle "OnAnimatorMove" move the game object themselves.
+    m_RootMotionByScripts = m_Bindings.m_RootMotion && GetGameObject().WillHandleMessage(kOnAnimatorMove);
+    if (m_RootMotionByScripts)
+    {
+        GetGameObject().SendMessage(kOnAnimatorMove);
+        if (m_Set == nullptr)
+            return;
+    }
+    else if (m_ApplyRootMotion && m_Bindings.m_RootMotion)
     {
         const xform& avatar = m_Set->m_Output->m_AvatarX;
         Transform& root = *static_cast<Transform*>(GetGameObject().GetTransform());
@@ -627,7 +636,7 @@ void Animator::WriteBack()
     const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
     std::vector<Transform*> changed;
     const Transform* root = static_cast<Transform*>(GetGameObject().GetTransform());
-    const bool rootMoves = m_ApplyRootMotion && m_Bindings.m_RootMotion;
+    const bool rootMoves = (m_ApplyRootMotion || m_RootMotionByScripts) && m_Bindings.m_RootMotion;
     for (const BoundTransform& bound : m_Transforms)
     {
         // A root moved by root motion keeps that place; its scale is still written.

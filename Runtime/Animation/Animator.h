@@ -147,6 +147,8 @@ private:
     kinemo::ControllerDataSet* m_Set = nullptr;
     std::vector<BoundTransform> m_Transforms;
     std::vector<BoundField> m_Fields;
+    // This step's root motion went to the game object's scripts.
+    bool m_RootMotionByScripts = false;
     // Per controller parameter, the animated value that drives it (-1 none).
     std::vector<int32_t> m_ParameterToValue;
     std::vector<kinemo::GotoStateRequest> m_GotoRequests;

@@ -33,6 +33,19 @@ struct stepListener : VelkoEngine::TrellisBehaviour
     void Call(Trellis::ScriptString* text) { RecordScriptEvent("call " + ScriptingStringToUTF8(text)); }
 };
 
+// Moves its game object itself: the animator leaves the root where it is.
+struct rootMover : VelkoEngine::TrellisBehaviour
+{
+    void OnAnimatorMove() { RecordScriptEvent("move"); }
+};
+
+const Trellis::ClassRegistrationOf<rootMover> s_RootMover("Assembly-CSharp", "", "rootMover",
+                                                          [](auto& c)
+                                                          {
+                                                              c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                              c.template Method<&rootMover::OnAnimatorMove>("OnAnimatorMove");
+                                                          });
+
 const Trellis::ClassRegistrationOf<stepListener> s_StepListener("Assembly-CSharp", "", "stepListener",
                                                                 [](auto& c)
                                                                 {
@@ -114,6 +127,21 @@ protected:
         ClipMuscleConstant* muscle = BakeMuscleClip(curves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
         clip.SetMuscleClip(muscle, size);
         return clip;
+    }
+
+    // One state, named `name`, playing the clip.
+    AnimatorController& OneStateController(AnimationClip& clip, const char* name)
+    {
+        ControllerDescription description;
+        StateDescription state;
+        state.nameID = ComputeCRC32(name);
+        BlendNodeDescription leaf;
+        leaf.clipID = 0;
+        state.tree = {leaf};
+        description.states = {state};
+        AnimatorController& controller = Make<AnimatorController>();
+        controller.Build(description, {&clip});
+        return controller;
     }
 
     VelkoEngine::Animator& Script() { return *static_cast<VelkoEngine::Animator*>(ScriptingWrapperFor(m_Animator)); }
@@ -216,20 +244,39 @@ TEST_F(AnimationBindingTest, AnAnimatorDrivesABlendShapeWeightByChannelName)
     binding.classID = uint16_t(ClassID::SkinnedMeshRenderer);
     binding.customType = uint8_t(kBindSkinnedMeshBlendShapes);
 
-    ControllerDescription description;
-    StateDescription state;
-    state.nameID = ComputeCRC32("lift");
-    BlendNodeDescription leaf;
-    leaf.clipID = 0;
-    state.tree = {leaf};
-    description.states = {state};
-    AnimatorController& controller = Make<AnimatorController>();
-    controller.Build(description, {&clip});
-    m_Animator->SetRuntimeAnimatorController(&controller);
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, "lift"));
     m_Animator->Update(0.0f);
     m_Animator->Update(0.5f);
     EXPECT_NEAR(renderer.GetBlendShapeWeight(1), 50.0f, 1e-3f);
     EXPECT_EQ(renderer.GetBlendShapeWeight(0), 0.0f);
+    m_Animator->SetRuntimeAnimatorController(nullptr);
+}
+// Root motion goes to a script that handles "OnAnimatorMove" instead of
+// moving the game object, even with the animator's own root motion on.
+TEST_F(AnimationBindingTest, RootMotionGoesToAScriptThatMovesItself)
+{
+    AnimationClip& clip = Make<AnimationClip>();
+    BakeCurve z;
+    z.keys = {{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
+    BakeCurve w;
+    w.keys = {{0.0f, 1.0f, 0.0f, 0.0f}};
+    uint32_t size = 0;
+    ClipMuscleConstant* muscle = BakeMuscleClip({z}, {w}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+    muscle->m_IndexArray[2] = 0; // MotionT.z
+    muscle->m_IndexArray[6] = 1; // MotionQ.w
+    clip.SetMuscleClip(muscle, size);
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, "walk"));
+    m_Animator->m_ApplyRootMotion = true;
+    Transform& root = *static_cast<Transform*>(m_Deer->GetTransform());
+
+    m_Animator->Update(0.25f);
+    m_Animator->Update(0.25f);
+    EXPECT_NEAR(root.GetPosition().z, 0.5f, 1e-3f) << "without the script the animator moves the root";
+    AddScript(*m_Deer, "rootMover");
+    m_Animator->Update(0.25f);
+    m_Animator->Update(0.25f);
+    EXPECT_NEAR(root.GetPosition().z, 0.5f, 1e-3f);
+    EXPECT_EQ(ScriptEvents(), (std::vector<std::string>{"move@outside", "move@outside"}));
     m_Animator->SetRuntimeAnimatorController(nullptr);
 }
 } // namespace AnimationBindingTestsFile
