@@ -295,8 +295,9 @@ void ParticleRenderer::WriteQuads(const LegacyParticleDrawContext& context, cons
         if (!m_Frames.empty())
         {
             const float life = particle.startEnergy > 0.0f ? std::clamp(particle.energy / particle.startEnergy, 0.0f, 1.0f) : 0.0f;
-            const float f = (1.0f - life) * frameTotal;
-            const size_t frame = f > 0.0f ? size_t(f) % m_Frames.size() : 0;
+            // Taken modulo the frame count first, so a huge "cycles" stays a frame.
+            const float f = std::fmod((1.0f - life) * frameTotal, float(m_Frames.size()));
+            const size_t frame = f > 0.0f ? std::min(size_t(f), m_Frames.size() - 1) : 0;
             u0 = m_Frames[frame].u;
             v0 = m_Frames[frame].v;
             w = m_Frames[frame].width;

@@ -7,15 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/EngineStartup.h"
-#include "Runtime/BaseClasses/ObjectsModule.h"
-#include "Runtime/Camera/CameraModule.h"
-#include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/ParticleSystem/ParticlesModule.h"
-#include "Runtime/Physics/PhysicsModule.h"
-#include "Runtime/Shaders/ShadersModule.h"
-#include "Runtime/Textures/TexturesModule.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/StreamedObjectFuzz.h"
 
@@ -44,16 +36,6 @@ void EnableEveryModule(ParticleSystem& system)
     system.GetShapeModule().type = ShapeModule::kHemisphere;
 }
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    StartFuzzRuntime();
-    static const EngineModule* const kModules[] = {&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
-                                                   &kCameraModule,  &kPhysicsModule, &kParticleSystemModule};
-    StartEngine(kModules);
-    WriteSeedsIfAsked(*argc, *argv);
-    return 0;
-}
 
 FuzzSeeds VelkoFuzzSeeds()
 {

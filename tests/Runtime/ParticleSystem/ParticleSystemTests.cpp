@@ -40,6 +40,16 @@ protected:
         return system;
     }
 
+    // A child fed one particle by each death of the parent's particles.
+    static void FeedOnDeath(ParticleSystem& parent, ParticleSystem& child, int slot = 0)
+    {
+        child.SetEmissionRate(0.0f);
+        child.GetEmissionModule().m_BurstCount = 1;
+        child.GetEmissionModule().burstCount[0] = 1;
+        parent.GetSubModule().enabled = true;
+        parent.GetSubModule().subEmitters[SubModule::kDeath][slot] = &child;
+    }
+
     // `seconds` of play in frames of `frame` seconds, as the frame's update runs it.
     // The default frame splits into two steps of 1/64 s, exact in binary.
     static void Advance(ParticleSystem& system, float seconds, float frame = 1.0f / 32.0f)
@@ -618,11 +628,7 @@ TEST_F(ParticleSystemTest, SubEmitterEventsLandInTheWorldAndTheQueueIsBounded)
         ParticleSystem& child = Make();
         child.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 2));
         child.GetSettings().moveWithTransform = childLocal;
-        child.SetEmissionRate(0.0f);
-        child.GetEmissionModule().m_BurstCount = 1;
-        child.GetEmissionModule().burstCount[0] = 1;
-        parent.GetSubModule().enabled = true;
-        parent.GetSubModule().subEmitters[SubModule::kDeath][0] = &child;
+        FeedOnDeath(parent, child);
         parent.Emit(1);
         for (int frame = 0; frame < 8; ++frame)
         {
@@ -641,16 +647,33 @@ TEST_F(ParticleSystemTest, SubEmitterEventsLandInTheWorldAndTheQueueIsBounded)
     parent.GetInitialModule().startLifetime.scalar = 0.01f;
     ParticleSystem& child = Make();
     child.GetInitialModule().maxNumParticles = 5000;
-    child.SetEmissionRate(0.0f);
-    child.GetEmissionModule().m_BurstCount = 1;
-    child.GetEmissionModule().burstCount[0] = 1;
-    parent.GetSubModule().enabled = true;
-    parent.GetSubModule().subEmitters[SubModule::kDeath][1] = &child;
+    FeedOnDeath(parent, child, 1);
     parent.Emit(2000);
     ParticleSystem::UpdateAll(1.0f / 32.0f);
     ParticleSystem::FinishFrame();
     EXPECT_EQ(parent.GetParticleCount(), 0u);
     EXPECT_EQ(child.GetParticleCount(), 1024u) << "the rest of the frame's events are lost";
+}
+
+// An event queued in the first of a frame's three steps has waited two
+// steps when the finish executes it; its particles catch up by whole fixed
+// steps of the time manager.
+TEST_F(ParticleSystemTest, QueuedSubEmitterEventsCatchUpTheStepsTheyWaited)
+{
+    ParticleSystem& parent = Make();
+    parent.GetInitialModule().startLifetime.scalar = 0.01f;
+    ParticleSystem& child = Make();
+    child.GetInitialModule().startLifetime.scalar = 10.0f;
+    FeedOnDeath(parent, child);
+    parent.Emit(1);
+    // 0.09 s: three steps of 0.03; the parent particle dies in the first.
+    ParticleSystem::UpdateAll(0.09f);
+    ParticleSystem::FinishFrame();
+    ASSERT_EQ(child.GetParticleCount(), 1u);
+    const float waited = 0.06f, step = ParticleSystem::GetFixedStep();
+    const float caughtUp = step * std::floor(waited / step + 1e-3f);
+    EXPECT_NEAR(child.GetParticles().lifetime[0], 10.0f - caughtUp, step + 1e-4f);
+    EXPECT_LT(child.GetParticles().lifetime[0], 10.0f) << "it caught up";
 }
 
 // How long a chain of children keeps particles alive, even when systems
