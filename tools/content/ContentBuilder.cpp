@@ -36,6 +36,7 @@
 #include "tools/content/ContentControllers.h"
 #include "tools/content/ContentFields.h"
 #include "tools/content/ContentFonts.h"
+#include "tools/content/ContentVexo.h"
 #include "tools/content/ContentMeshes.h"
 #include "tools/content/ContentSprites.h"
 #include "tools/content/ContentTextures.h"
@@ -412,7 +413,8 @@ void StopContentEngine()
 bool ReadAndExpandContent(const std::string& folder, ContentDescription& description, std::string& error)
 {
     return ReadContentDescriptions(folder, description, error) && ExpandTextureRecipes(description, folder, error) &&
-           ExpandSpriteOutlines(description, error) && ExpandSpriteAtlases(description, error) && ExpandFontFiles(description, error);
+           ExpandSpriteOutlines(description, error) && ExpandSpriteAtlases(description, error) && ExpandFontFiles(description, error) &&
+           ExpandVexoRecipes(description, folder, error);
 }
 
 bool ReadContentDescriptions(const std::string& folder, ContentDescription& description, std::string& error)

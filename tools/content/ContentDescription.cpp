@@ -1,6 +1,7 @@
 #include "tools/content/ContentDescription.h"
 
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -500,4 +501,10 @@ bool AssignContentPathIDs(ContentDescription& description, std::string& error)
         }
     }
     return true;
+}
+
+bool IsContentRelativePath(const ContentValue& value)
+{
+    return value.kind == ContentValue::kString && !value.text.empty() && value.text.find("..") == std::string::npos &&
+           !std::filesystem::path(value.text).is_absolute();
 }

@@ -93,5 +93,9 @@ bool ParseContentDescription(const std::string& text, const std::string& source,
 // objects of a file share a pathID or two objects share a name.
 bool AssignContentPathIDs(ContentDescription& description, std::string& error);
 
+// A string value naming a file by a relative path that cannot leave the
+// folder it is read from (no "..", not absolute, not empty).
+bool IsContentRelativePath(const ContentValue& value);
+
 // "<source>:<line>", where messages about an object or field point.
 std::string ContentLocation(const std::string& source, int line);

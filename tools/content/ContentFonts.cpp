@@ -40,8 +40,7 @@ bool ExpandFontFiles(ContentDescription& description, std::string& error)
             const std::string location = ContentLocation(object.source, named->line);
             const std::string& name = named->value.text;
             // Only files of the font packages: no way out of their folder.
-            if (named->value.kind != ContentValue::kString || name.empty() || name.find("..") != std::string::npos ||
-                std::filesystem::path(name).is_absolute())
+            if (!IsContentRelativePath(named->value))
             {
                 error = location + ": fontFile wants a path under " + kFontFolder;
                 return false;

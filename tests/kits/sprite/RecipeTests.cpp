@@ -1,0 +1,59 @@
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "kits/sprite/vexoRecipes.h"
+#include "kits/sprite/vexoStoredForm.h"
+#include "tests/kits/sprite/SpriteKitTestSupport.h"
+
+namespace RecipeTestsFile
+{
+using namespace SpriteKitTestSupport;
+
+std::string ContentText(const char* file)
+{
+    // Appended piece by piece: g++ 12 warns falsely on chained concatenation.
+    std::string path = VELKO_CONTENT_FOLDER;
+    path.append("/kits/sprite/").append(file);
+    std::ifstream stream(path, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+TEST(SpriteKitRecipes, TheDemonstrationRecipesMakeTheirCollectionAndFont)
+{
+    vexoSpriteCollectionData collection;
+    std::string error;
+    ASSERT_TRUE(ParseCollectionRecipe(ContentText("demo.collection"), "demo.collection", collection, error)) << error;
+    EXPECT_EQ(collection.spriteCollectionName, "vexo_demo");
+    ASSERT_EQ(collection.spriteDefinitions.size(), 7u);
+    EXPECT_EQ(collection.GetSpriteIdByName("grass"), 5);
+    // hop0: anchored at its bottom centre, one unit per 16 pixels.
+    ExpectVec(collection.spriteDefinitions[0].positions[0], Vector3(-0.5f, 0, 0));
+    ExpectVec(collection.spriteDefinitions[0].positions[3], Vector3(0.5f, 1, 0));
+    std::vector<uint8_t> stored = WriteStoredCollection(collection);
+    EXPECT_EQ(stored, WriteStoredCollection(collection)) << "the same recipe always writes the same bytes";
+
+    vexoFontData font;
+    ASSERT_TRUE(ParseFontRecipe(ContentText("demo.font"), "demo.font", font, error)) << error;
+    EXPECT_FLOAT_EQ(font.chars['E'].advance, 0.25f);
+    EXPECT_FLOAT_EQ(font.chars['E'].uv0.x, 0.25f);
+    EXPECT_FLOAT_EQ(font.lineHeight, 6.0f / 16.0f);
+}
+
+TEST(SpriteKitRecipes, FaultsNameTheLine)
+{
+    vexoSpriteCollectionData collection;
+    std::string error;
+    EXPECT_FALSE(ParseCollectionRecipe("texture 32 32\nsprite a 0 0 64 8 0 0\n", "r.collection", collection, error));
+    EXPECT_EQ(error, "r.collection:2: sprite 'a' is not inside the texture (give its size first)");
+    EXPECT_FALSE(ParseCollectionRecipe("texture 32 32\nspin a\n", "r.collection", collection, error));
+    EXPECT_EQ(error.rfind("r.collection:2:", 0), 0u);
+    vexoFontData font;
+    EXPECT_FALSE(ParseFontRecipe("texture 8 8\ncells 4 8 3 5 1\nchars \"ABC\"\n", "f.font", font, error));
+    EXPECT_NE(error.find("do not fit"), std::string::npos);
+}
+} // namespace RecipeTestsFile
