@@ -262,3 +262,32 @@ TEST_F(SkinnedMeshRendererTest, TheBlendShapeBindingFindsChannelsByName)
     EXPECT_EQ(binding.PropertyPathToAttribute(&mesh, "m_BlendShapeWeights.Array.data[0]"), "");
 }
 } // namespace
+
+namespace
+{
+// Bounds come from the bones once and are kept while the bones move; with
+// updates when off screen they follow the bones. A bone's box holds its
+// vertices at every blend shape too: bone 1's reaches up to the lifted top row.
+TEST_F(SkinnedMeshRendererTest, BoundsComeFromTheBones)
+{
+    Mesh& mesh = MakeStrip(true);
+    SkinnedMeshRenderer& renderer = MakeSkinned(mesh, nullptr, true);
+    AABB world = renderer.GetWorldAABB();
+    EXPECT_FALSE(renderer.IsBoundsDirty());
+    EXPECT_NEAR(world.m_Center.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(world.m_Extent.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(world.m_Extent.y, 2.0f, 1e-5f);
+
+    // Bone 1 turns a quarter about z: its box (y 1 to 4) folds to x -3 to 0.
+    m_Bones[1]->SetLocalRotation(Quaternionf(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)));
+    renderer.TransformChanged();
+    world = renderer.GetWorldAABB();
+    EXPECT_NEAR(world.m_Center.y, 2.0f, 1e-5f) << "the cached bounds stay";
+    renderer.SetUpdateWhenOffscreen(true);
+    world = renderer.GetWorldAABB();
+    EXPECT_NEAR(world.m_Center.x, -1.25f, 1e-5f);
+    EXPECT_NEAR(world.m_Extent.x, 1.75f, 1e-5f);
+    EXPECT_NEAR(world.m_Center.y, 0.75f, 1e-5f);
+    EXPECT_NEAR(world.m_Extent.y, 0.75f, 1e-5f);
+}
+} // namespace
