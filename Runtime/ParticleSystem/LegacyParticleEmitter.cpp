@@ -125,6 +125,9 @@ void ParticleEmitter::InitializeClass()
 void ParticleEmitter::CleanupClass()
 {
     GetGlobalCallbackLists().levelLoadFinished.Unregister(&ReseedLegacyParticleRandoms);
+    // Emitters that outlive the list must not unlink through it later.
+    while (s_FirstEmitter != nullptr)
+        s_FirstEmitter->Unlink();
     s_FirstEmitter = s_LastEmitter = nullptr;
 }
 
