@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/ParticleSystem/LegacyParticleAnimator.h"
 #include "Runtime/ParticleSystem/LegacyParticleEmitter.h"
 #include "Runtime/ParticleSystem/LegacyParticleRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -342,5 +343,42 @@ TEST_F(ParticleDrawTest, MeshParticlesDrawACopyOfTheMeshEach)
     EXPECT_TRUE(Near(At(frame, 92, 40), green)) << "twice the size: 4 wide";
     EXPECT_TRUE(Near(At(frame, 64, 50), clear)) << "and one unit tall";
     DestroyObjectWithChecks(&quad, true);
+}
+// The older effect whole: an emitter, its animator colouring the particles
+// over their life and its renderer, on a scene object, frame by frame.
+TEST_F(ParticleDrawTest, AnOlderEffectEmitsAnimatesAndDraws)
+{
+    MakeCamera();
+    GameObject& gameObject = MakeGameObject("older effect", Vector3f(1, 0, 0));
+    AddComponentsByName(gameObject, "EllipsoidParticleEmitter", "ParticleAnimator", "ParticleRenderer", nullptr);
+    EllipsoidParticleEmitter& emitter = *gameObject.QueryComponent<EllipsoidParticleEmitter>();
+    emitter.m_Ellipsoid = Vector3f::zero;
+    emitter.minSize = emitter.maxSize = 1.0f;
+    emitter.minEnergy = emitter.maxEnergy = 1.0f;
+    emitter.minEmission = emitter.maxEmission = 1.0f;
+    emitter.m_OneShot = true;
+    emitter.ResetEmitterPosition();
+    ParticleAnimator& animator = *gameObject.QueryComponent<ParticleAnimator>();
+    const ColorRGBA32 young(240, 200, 40, 255), old(40, 60, 220, 255), clear(31, 41, 56, 255);
+    for (int k = 0; k < 5; ++k)
+        animator.colorAnimation[k] = k < 3 ? young : old;
+    ParticleRenderer& renderer = *gameObject.QueryComponent<ParticleRenderer>();
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterialInstanceID(m_Material->GetInstanceID(), 0);
+
+    ParticleEmitter::UpdateAllEmitters(0.05f);
+    ASSERT_EQ(emitter.GetParticles().size(), 1u);
+    ProcessPendingRendererUpdates();
+    // Units to pixels: x = 48 + 16 u, y = 32 + 16 v.
+    EXPECT_TRUE(Near(At(RenderCamerasFrame(*m_Harness.device, kWidth, kHeight), 64, 32), young)) << "young: the first keys";
+    ParticleEmitter::UpdateAllEmitters(0.8f);
+    ProcessPendingRendererUpdates();
+    EXPECT_TRUE(Near(At(RenderCamerasFrame(*m_Harness.device, kWidth, kHeight), 64, 32), old)) << "near its end: the last keys";
+    // One-shot: once it died, the next frame bursts again; stopped, nothing.
+    emitter.m_Emit = false;
+    ParticleEmitter::UpdateAllEmitters(0.5f);
+    ProcessPendingRendererUpdates();
+    EXPECT_TRUE(emitter.GetParticles().empty());
+    EXPECT_TRUE(Near(At(RenderCamerasFrame(*m_Harness.device, kWidth, kHeight), 64, 32), clear));
 }
 } // namespace ParticleDrawTestsFile
