@@ -1,9 +1,9 @@
 // The fill of the game's frames at 1920x1080 on two llvmpipe threads: the
 // player's frame on the title and in the play scene, each against filling
 // the screen once with one opaque textured quad, measured in the same run.
-// Beside them, the play scene's frame at 1136x640 and 600 real-time title
-// frames. Run with LP_NUM_THREADS=2, pinned to two cores:
-//   LP_NUM_THREADS=2 taskset -c 6,7 velko_bench --benchmark_filter='Fill|PlayScene1136|SixHundred'
+// Beside them, the play scene's frame at 1136x640, 600 real-time title
+// frames, and the rainy play scene against the same without weather. Run with LP_NUM_THREADS=2, pinned to two cores:
+//   LP_NUM_THREADS=2 taskset -c 6,7 velko_bench --benchmark_filter='Fill|PlayScene1136|SixHundred|Rainy'
 // The player's frames are read from its exit line: a scene's own frames are
 // the difference of a long and a short run with the same input.
 #include <benchmark/benchmark.h>
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,23 @@ struct FillContent
         data = (scratch.Path() / "Data").string();
         built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + data + "'").exitCode == 0;
     }
+
+    // The game's content with the one line `from` of `file` (under
+    // content/) replaced by `to`.
+    FillContent(const char* file, const std::string& from, const std::string& to)
+    {
+        const std::filesystem::path source = scratch.Path() / "content";
+        std::filesystem::copy(VELKO_CONTENT_FOLDER, source, std::filesystem::copy_options::recursive);
+        std::ifstream in(source / file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find("\n" + from + "\n");
+        if (at == std::string::npos)
+            return;
+        text.replace(at + 1, from.size(), to);
+        std::ofstream(source / file) << text;
+        data = (scratch.Path() / "Data").string();
+        built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + source.string() + "' '" + data + "'").exitCode == 0;
+    }
 };
 
 FillContent& SharedFillContent()
@@ -98,9 +116,9 @@ struct FillTimes
 
 // The average of frames [from, to) of a player run at the size given with
 // the input script given (empty: none); negative on failure.
-FillTimes SceneFrameMs(const std::string& input, int from, int to, const char* size = "1920x1080")
+FillTimes SceneFrameMs(const std::string& input, int from, int to, const char* size = "1920x1080",
+                       FillContent& content = SharedFillContent(), const std::string& extra = std::string())
 {
-    FillContent& content = SharedFillContent();
     if (!content.built)
         return {};
     double totals[2] = {}, cpu[2] = {};
@@ -110,7 +128,7 @@ FillTimes SceneFrameMs(const std::string& input, int from, int to, const char* s
         const std::filesystem::path home = content.scratch.Path() / ("home" + std::to_string(i));
         std::filesystem::remove_all(home);
         std::string command = ScratchHomeEnvironment(home) + "LP_NUM_THREADS=2 '" VELKO_PLAYER_PATH "' -dataPath '" + content.data +
-                              "' -headless -screen-size " + size + " -fixed-fps 60 -frames " + std::to_string(frames[i]);
+                              "' -headless -screen-size " + size + " -fixed-fps 60 -frames " + std::to_string(frames[i]) + " " + extra;
         if (!input.empty())
         {
             const std::filesystem::path script = content.scratch.Path() / "fill.input";
@@ -245,6 +263,42 @@ void BM_FillPlayScene1080pCleared(benchmark::State& state)
     SceneAgainstOpaqueQuad(state, kPlayInput, 420, 540);
 }
 BENCHMARK(BM_FillPlayScene1080pCleared)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Rain over the play scene: the same run with the weather and with its
+// generator switched off, both at 1920x1080, frames 420 to 540 (the deer
+// running over a new world's first blocks). Seed 1 brings rain at once.
+void BM_RainyPlayScene1080p(benchmark::State& state)
+{
+    if (!TwoLlvmpipeThreads(state))
+        return;
+    static FillContent s_WeatherOff("prefabs/weather.content", "        m_Script = @weatherGeneratorScript",
+                                    "        m_Enabled = 0\n        m_Script = @weatherGeneratorScript");
+    FillTimes on, off;
+    on.wallMs = on.cpuMs = off.wallMs = off.cpuMs = 0.0;
+    for (auto _ : state)
+    {
+        const FillTimes rainy = SceneFrameMs(kPlayInput, 420, 540, "1920x1080", SharedFillContent(), "-random-seed 1");
+        const FillTimes dry = SceneFrameMs(kPlayInput, 420, 540, "1920x1080", s_WeatherOff, "-random-seed 1");
+        if (rainy.wallMs < 0.0 || dry.wallMs < 0.0)
+        {
+            state.SkipWithError("the player run failed");
+            return;
+        }
+        state.SetIterationTime(rainy.wallMs * 1e-3);
+        on.wallMs += rainy.wallMs;
+        on.cpuMs += rainy.cpuMs;
+        off.wallMs += dry.wallMs;
+        off.cpuMs += dry.cpuMs;
+    }
+    const double runs = double(state.iterations());
+    state.counters["weather_on_ms"] = on.wallMs / runs;
+    state.counters["weather_off_ms"] = off.wallMs / runs;
+    state.counters["weather_share"] = (on.wallMs - off.wallMs) / on.wallMs;
+    state.counters["weather_on_cpu_ms"] = on.cpuMs / runs;
+    state.counters["weather_off_cpu_ms"] = off.cpuMs / runs;
+    state.counters["weather_cpu_share"] = (on.cpuMs - off.cpuMs) / on.cpuMs;
+}
+BENCHMARK(BM_RainyPlayScene1080p)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The play scene at the headless default size, 1136x640, frames 420 to 540:
 // 60 frames a second leave 16.7 ms a frame.
