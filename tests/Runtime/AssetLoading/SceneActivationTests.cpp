@@ -83,8 +83,19 @@ protected:
 
     void TearDown() override
     {
+        // A load makes the managers its files lack from code; they go with
+        // the test, like the slots that held them.
+        std::vector<Object*> managers;
         for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+        {
+            Object* manager = GetManagerContext().GetManager(slot);
+            if (manager != nullptr && manager->GetClassID() != kLoadTestLevelManagerClassID &&
+                std::find(managers.begin(), managers.end(), manager) == managers.end())
+                managers.push_back(manager);
             GetManagerContext().SetManager(slot, nullptr);
+        }
+        for (Object* manager : managers)
+            DeleteObjectUnderLock(manager);
         ReleasePreloadManager();
         DeleteObjectsOfClasses({ClassID::GameObject, ClassID::Transform, kLoadTestLevelManagerClassID});
         GlobalPersistentManagerTest::TearDown();
