@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kits/sprite/vexoKitLog.h"
+#include "kits/sprite/vexoPixelPerfectHelper.h"
 #include "kits/sprite/vexoSprite.h"
 #include "tests/kits/sprite/SpriteKitTestSupport.h"
 
@@ -176,6 +177,21 @@ TEST_F(SpriteFixture, PixelPerfectKeepsTheSigns)
     sprite.MakePixelPerfect(vexoBaseSprite::PixelPerfectCamera::Kit, 0.01f);
     EXPECT_EQ(log.back(), "Need to rebuild sprite collection.");
     EXPECT_NEAR(sprite.scale().y, 0.64f, 1e-5f);
+}
+
+TEST(PixelPerfectHelper, OrthographicAndPerspectiveFactors)
+{
+    EXPECT_NEAR(vexoPixelPerfectHelper::CalculateScaleForPerspectiveCamera(90, -10), 10.0f, 1e-4f);
+    EXPECT_NEAR(vexoPixelPerfectHelper::CalculateScaleForPerspectiveCamera(90, 10), 10.0f, 1e-4f);
+    vexoPixelPerfectHelper helper;
+    helper.targetResolutionHeight = 320;
+    helper.Setup(true, 5, 60, -10);
+    EXPECT_FLOAT_EQ(helper.scaleK, 10.0f);
+    EXPECT_FLOAT_EQ(helper.scaleD, 0.0f);
+    helper.Setup(false, 5, 90, -10);
+    EXPECT_NEAR(helper.scaleD, 2.0f, 1e-5f);
+    EXPECT_NEAR(helper.scaleK, 20.0f, 1e-4f);
+    EXPECT_FALSE(helper.CameraIsOrtho());
 }
 
 TEST_F(SpriteFixture, SlicedClippedAndTiledKindsBuildTheirMeshes)
