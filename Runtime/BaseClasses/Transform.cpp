@@ -201,7 +201,15 @@ void Transform::Reset()
     m_LocalPosition = Vector3f::zero;
     m_LocalScale = Vector3f::one;
     m_LocalScaleKind = ComputeScaleKind(m_LocalScale);
-    InvalidateCachedWorldMatrices();
+    // A file read may reset a fresh transform on the loading thread: one
+    // outside any hierarchy drops its own caches and touches no shared count.
+    if (m_Father != nullptr || !m_Children.empty())
+        InvalidateCachedWorldMatrices();
+    else
+    {
+        m_CacheValid = 0;
+        m_CheckedAtChange = ~uint64_t(0);
+    }
     m_HasChanged = 1;
     if (GetGameObjectPtr() != nullptr)
         SendTransformChanged(kTRSChanged);
