@@ -403,8 +403,46 @@ void vexoSlicedSprite::SetGeometry()
         std::fill(mesh.vertices.begin(), mesh.vertices.end(), Vector3());
 }
 
+void vexoSlicedSprite::PermanentUpgradeLegacyMode()
+{
+    const vexoSpriteDefinition* def = Definition();
+    if (def == nullptr)
+        return;
+    Vector3 c = def->UntrimmedCenter(), z = def->UntrimmedSize();
+    float x = c.x, y = c.y, w = z.x, h = z.y;
+    struct Match
+    {
+        float ax, ay;
+        Anchor anchor;
+    };
+    const Match matches[] = {
+        {0, -h / 2, Anchor::UpperCenter},     {0, 0, Anchor::MiddleCenter},     {0, h / 2, Anchor::LowerCenter},
+        {-w / 2, -h / 2, Anchor::UpperRight}, {-w / 2, 0, Anchor::MiddleRight}, {-w / 2, h / 2, Anchor::LowerRight},
+        {w / 2, -h / 2, Anchor::UpperLeft},   {w / 2, 0, Anchor::MiddleLeft},   {w / 2, h / 2, Anchor::LowerLeft},
+    };
+    bool found = false;
+    for (const Match& m : matches)
+        if (NearEnough(x, m.ax, w) && NearEnough(y, m.ay, h))
+        {
+            _anchor = m.anchor;
+            found = true;
+            break;
+        }
+    if (!found)
+    {
+        VexoLogError("vexoSlicedSprite (" + objectName +
+                     ") error - Unable to determine anchor upgrading from legacy mode. Please fix this manually.");
+        _anchor = Anchor::MiddleCenter;
+    }
+    _dimensions = Vector2(w / def->texelSize.x * _scale.x, h / def->texelSize.y * _scale.y);
+    _scale = Vector3(1, 1, 1);
+    legacyMode = false;
+}
+
 void vexoSlicedSprite::Build()
 {
+    if (legacyMode)
+        PermanentUpgradeLegacyMode();
     const vexoSpriteDefinition* def = Definition();
     if (def == nullptr)
         return;

@@ -160,11 +160,16 @@ class vexoSlicedSprite : public vexoRectSprite
 {
 public:
     bool _borderOnly = false;
+    // Data of the older layout: size in `_scale`, anchor implied by the bounds.
+    bool legacyMode = false;
+    std::string objectName;
     float borderTop = 0.2f, borderBottom = 0.2f, borderLeft = 0.2f, borderRight = 0.2f;
 
     void SetBorderOnly(bool value);
     void SetBorder(float left, float bottom, float right, float top);
     void Build() override;
+    static bool NearEnough(float value, float target, float size) { return std::fabs(std::fabs(value - target) / size) < 0.01f; }
+    void PermanentUpgradeLegacyMode();
 
 protected:
     void UpdateVertices() override;

@@ -179,6 +179,34 @@ TEST_F(SpriteFixture, PixelPerfectKeepsTheSigns)
     EXPECT_NEAR(sprite.scale().y, 0.64f, 1e-5f);
 }
 
+TEST_F(SpriteFixture, LegacySlicedDataFindsItsAnchorAndSize)
+{
+    // Untrimmed 2 x 2 centred at (-1, 1): the origin at the lower right.
+    vexoSlicedSprite sliced;
+    sliced.collection = &collection;
+    collection.spriteDefinitions[0].untrimmedBoundsData = {Vector3(0, -1, 0), Vector3(2, 2, 0)};
+    collection.spriteDefinitions[0].texelSize = Vector2(0.5f, 0.5f);
+    sliced._scale = Vector3(2, 3, 1);
+    sliced.legacyMode = true;
+    sliced.Awake();
+    sliced.Build();
+    EXPECT_EQ(sliced._anchor, Anchor::UpperCenter);
+    ExpectVec(sliced._dimensions, Vector2(8, 12));
+    ExpectVec(sliced.scale(), Vector3(1, 1, 1));
+    EXPECT_FALSE(sliced.legacyMode);
+
+    vexoSlicedSprite odd;
+    odd.collection = &collection;
+    odd.objectName = "sign";
+    collection.spriteDefinitions[0].untrimmedBoundsData = {Vector3(0.3f, 0.3f, 0), Vector3(2, 2, 0)};
+    odd.legacyMode = true;
+    odd.Awake();
+    odd.Build();
+    EXPECT_EQ(odd._anchor, Anchor::MiddleCenter);
+    EXPECT_EQ(log.back(),
+              "vexoSlicedSprite (sign) error - Unable to determine anchor upgrading from legacy mode. Please fix this manually.");
+}
+
 TEST(PixelPerfectHelper, OrthographicAndPerspectiveFactors)
 {
     EXPECT_NEAR(vexoPixelPerfectHelper::CalculateScaleForPerspectiveCamera(90, -10), 10.0f, 1e-4f);
