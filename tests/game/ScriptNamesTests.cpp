@@ -49,6 +49,7 @@
 #include "game/world/FoodPlants.h"
 #include "game/world/GameMessages.h"
 #include "game/world/Hazards.h"
+#include "game/world/Oxygen.h"
 #include "game/world/Pickups.h"
 #include "game/world/SceneFades.h"
 #include "game/world/Sky.h"
