@@ -10,6 +10,7 @@
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/ParticleSystem/ParticleSystem.h"
+#include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 #include <optional>

@@ -54,6 +54,7 @@
 #include "game/world/SceneFades.h"
 #include "game/world/Sky.h"
 #include "game/world/Statues.h"
+#include "game/world/Switches.h"
 #include "game/world/Weather.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldGenerator.h"
