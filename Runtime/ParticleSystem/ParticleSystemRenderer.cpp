@@ -81,6 +81,11 @@ void ParticleSystemRenderer::RendererBecameInvisible()
         system->BecameInvisible();
 }
 
+void ParticleSystemRenderer::SetMesh(int slot, Mesh* mesh)
+{
+    m_Mesh[slot] = mesh;
+}
+
 void ParticleSystemRenderer::SetParticleBounds(const Vector3f& min, const Vector3f& max, bool local)
 {
     // A local box moves with the transform, so it is refreshed every time.

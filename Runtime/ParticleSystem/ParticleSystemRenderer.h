@@ -71,7 +71,8 @@ public:
     // `toWorld` takes the buffer's space to the world.
     void DrawMeshParticles(const ParticleBuffer& particles, const ColorRGBA32* colors, const float* sizes, const Matrix4x4f& toWorld,
                            const ChannelAssigns& channels) const;
-    void SetMesh(int slot, Mesh* mesh) { m_Mesh[slot] = mesh; }
+    // Out of line: a link to a mesh needs the whole class.
+    void SetMesh(int slot, Mesh* mesh);
     void SetRenderMode(int32_t mode) { m_RenderMode = mode; }
     void SetSortMode(int32_t mode) { m_SortMode = mode; }
     void SetMaxParticleSize(float size) { m_MaxParticleSize = size; }
