@@ -6,6 +6,7 @@
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisObject.h"
 #include "Runtime/Scripting/Coroutine.h"
+#include "Runtime/Scripting/ScriptApi.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -148,8 +149,7 @@ const Trellis::ClassRegistrationOf<VelkoEngine::Coroutine>
                     c.template Parent<YieldInstruction>();
                     c.Sealed();
                     c.Field("m_Ptr", &VelkoEngine::Coroutine::m_Ptr, Trellis::kFieldAttrFamily);
-                    c.template Method<&VelkoEngine::Coroutine::ReleaseCoroutine>("ReleaseCoroutine");
-                    c.template Method<&VelkoEngine::Coroutine::Finalize>("Finalize");
+                    AddScriptApiMethods<VelkoEngine::Coroutine>(c);
                 });
 const Trellis::ClassRegistrationOf<SetupCoroutine>
     s_SetupCoroutine(kEngineImageName, "VelkoEngine", "SetupCoroutine",
@@ -217,6 +217,9 @@ void LinkScriptBehaviourClasses() {}
 
 // ---- Script-side members ---------------------------------------------------------
 
+// Releasing a null coroutine does nothing.
+VELKO_API_NULL_SELF(VelkoEngine::Coroutine, )
+
 namespace VelkoEngine
 {
 Coroutine* TrellisBehaviour::StartCoroutine(ScriptEnumerator* routine)
@@ -239,13 +242,18 @@ void TrellisBehaviour::set_useGUILayout(bool value)
     Native(this).SetUseGUILayout(value);
 }
 
-void Coroutine::ReleaseCoroutine()
+VELKO_API_AS(Coroutine, void, ReleaseCoroutine, (), void (*)(ScriptingObjectPtr))
 {
     // Cleared first, so a second release (or the finaliser after an explicit
     // release) never reaches a record that may be gone by then.
     CoroutineRecord* record = static_cast<CoroutineRecord*>(m_Ptr);
     m_Ptr = nullptr;
     CoroutineReleaseFromScript(record);
+}
+
+VELKO_API(Coroutine, void, Finalize, (), "Finalize")
+{
+    ReleaseCoroutine();
 }
 
 void TrellisBehaviour::StopAllCoroutines()

@@ -166,7 +166,7 @@ struct Coroutine : YieldInstruction
     // Lets the engine's record go; the object then stands for a finished
     // coroutine. The finaliser does the same.
     void ReleaseCoroutine();
-    void Finalize() { ReleaseCoroutine(); }
+    void Finalize();
 };
 
 // Resolves a method by name and calls it with one argument converted by the

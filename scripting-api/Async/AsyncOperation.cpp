@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "scripting-api/Resources/AssetBundle.h"
 #include "scripting-api/Resources/Resources.h"
+#include "scripting-api/ScriptApi.h"
 
 using Trellis::ScriptObject;
 
@@ -19,13 +20,13 @@ namespace
 {
 // ---- Native side -------------------------------------------------------------
 
-// The operation of a script object, or the null-reference error "GetRef".
-::AsyncOperation& GetRef(ScriptingObjectPtr self)
+// The engine's operation of a script object, or the null-reference error
+// "GetRef" (a null object raises the same, below).
+::AsyncOperation& GetRef(VelkoEngine::AsyncOperation* self)
 {
-    void* operation = self != nullptr ? static_cast<VelkoEngine::AsyncOperation*>(self)->m_Ptr : nullptr;
-    if (operation == nullptr)
+    if (self->m_Ptr == nullptr)
         RaiseNullReferenceException("GetRef");
-    return *static_cast<::AsyncOperation*>(operation);
+    return *static_cast<::AsyncOperation*>(self->m_Ptr);
 }
 
 // What coroutines need of an operation they wait on.
@@ -53,36 +54,6 @@ void OperationRelease(void* operation)
 const CoroutineOperationCalls kOperationCalls = {&OperationIsDone, &OperationHasCoroutineCallback, &OperationSetCoroutineCallback,
                                                  &OperationRetain, &OperationRelease};
 
-// ---- Coroutine and behaviour calls -------------------------------------------
-
-void ScriptCoroutineReleaseCoroutine(ScriptingObjectPtr self)
-{
-    if (self != nullptr)
-        static_cast<VelkoEngine::Coroutine*>(self)->ReleaseCoroutine();
-    else
-        CoroutineReleaseFromScript(nullptr);
-}
-
-// ---- The table ---------------------------------------------------------------
-
-// One table per script class: its script-side method names and native functions.
-const InternalCallEntry kAsyncOperationCalls[] = {
-    InternalCall<&ScriptAsyncOperationInternalDestroy>("InternalDestroy"),
-    InternalCall<&ScriptAsyncOperationGetIsDone>("get_isDone"),
-    InternalCall<&ScriptAsyncOperationGetProgress>("get_progress"),
-    InternalCall<&ScriptAsyncOperationGetPriority>("get_priority"),
-    InternalCall<&ScriptAsyncOperationSetPriority>("set_priority"),
-    InternalCall<&ScriptAsyncOperationGetAllowSceneActivation>("get_allowSceneActivation"),
-    InternalCall<&ScriptAsyncOperationSetAllowSceneActivation>("set_allowSceneActivation"),
-};
-const InternalCallEntry kCoroutineCalls[] = {
-    InternalCall<&ScriptCoroutineReleaseCoroutine>("ReleaseCoroutine"),
-};
-const InternalCallTable kTables[] = {
-    MakeInternalCallTable("VelkoEngine.AsyncOperation", kAsyncOperationCalls),
-    MakeInternalCallTable("VelkoEngine.Coroutine", kCoroutineCalls),
-};
-
 // ---- Script classes ----------------------------------------------------------
 
 using namespace VelkoEngine;
@@ -105,14 +76,7 @@ const Reg<VelkoEngine::AsyncOperation>
                      {
                          c.template Parent<YieldInstruction>();
                          c.Field("m_Ptr", &VelkoEngine::AsyncOperation::m_Ptr, kFieldAttrInternal);
-                         c.template Method<&VelkoEngine::AsyncOperation::get_isDone>("get_isDone");
-                         c.template Method<&VelkoEngine::AsyncOperation::get_progress>("get_progress");
-                         c.template Method<&VelkoEngine::AsyncOperation::get_priority>("get_priority");
-                         c.template Method<&VelkoEngine::AsyncOperation::set_priority>("set_priority");
-                         c.template Method<&VelkoEngine::AsyncOperation::get_allowSceneActivation>("get_allowSceneActivation");
-                         c.template Method<&VelkoEngine::AsyncOperation::set_allowSceneActivation>("set_allowSceneActivation");
-                         c.template Method<&VelkoEngine::AsyncOperation::InternalDestroy>("InternalDestroy");
-                         c.template Method<&VelkoEngine::AsyncOperation::Finalize>("Finalize");
+                         AddScriptApiMethods<VelkoEngine::AsyncOperation>(c);
                      });
 const Reg<ResourceRequest> s_ResourceRequest(kEngineImageName, kEngine, "ResourceRequest",
                                              [](auto& c)
@@ -120,7 +84,7 @@ const Reg<ResourceRequest> s_ResourceRequest(kEngineImageName, kEngine, "Resourc
                                                  c.template Parent<VelkoEngine::AsyncOperation>();
                                                  c.Field("m_Path", &ResourceRequest::m_Path, kFieldAttrInternal);
                                                  TypeField<ResourceRequest>(c, "m_Type", &ResourceRequest::m_Type);
-                                                 c.template Method<&ResourceRequest::get_asset>("get_asset");
+                                                 AddScriptApiMethods<ResourceRequest>(c);
                                              });
 const Reg<AssetBundleRequest> s_AssetBundleRequest(kEngineImageName, kEngine, "AssetBundleRequest",
                                                    [](auto& c)
@@ -129,16 +93,14 @@ const Reg<AssetBundleRequest> s_AssetBundleRequest(kEngineImageName, kEngine, "A
                                                        c.Field("m_AssetBundle", &AssetBundleRequest::m_AssetBundle, kFieldAttrInternal);
                                                        c.Field("m_Path", &AssetBundleRequest::m_Path, kFieldAttrInternal);
                                                        TypeField<AssetBundleRequest>(c, "m_Type", &AssetBundleRequest::m_Type);
-                                                       c.template Method<&AssetBundleRequest::get_asset>("get_asset");
-                                                       c.template Method<&AssetBundleRequest::get_allAssets>("get_allAssets");
+                                                       AddScriptApiMethods<AssetBundleRequest>(c);
                                                    });
 const Reg<AssetBundleCreateRequest>
     s_AssetBundleCreateRequest(kEngineImageName, kEngine, "AssetBundleCreateRequest",
                                [](auto& c)
                                {
                                    c.template Parent<VelkoEngine::AsyncOperation>();
-                                   c.template Method<&AssetBundleCreateRequest::get_assetBundle>("get_assetBundle");
-                                   c.template Method<&AssetBundleCreateRequest::DisableCompatibilityChecks>("DisableCompatibilityChecks");
+                                   AddScriptApiMethods<AssetBundleCreateRequest>(c);
                                });
 } // namespace
 
@@ -153,47 +115,13 @@ ScriptingObjectPtr CreateScriptAsyncOperation(::AsyncOperation* operation, Scrip
     return object;
 }
 
-void ScriptAsyncOperationInternalDestroy(ScriptingObjectPtr self)
-{
-    ::AsyncOperation& operation = GetRef(self);
-    // Cleared before the release: a second destroy raises instead of
-    // releasing twice.
-    static_cast<VelkoEngine::AsyncOperation*>(self)->m_Ptr = nullptr;
-    operation.Release();
-}
-
-bool ScriptAsyncOperationGetIsDone(ScriptingObjectPtr self)
-{
-    return GetRef(self).IsDone();
-}
-
-float ScriptAsyncOperationGetProgress(ScriptingObjectPtr self)
-{
-    return GetRef(self).GetProgress();
-}
-
-int32_t ScriptAsyncOperationGetPriority(ScriptingObjectPtr self)
-{
-    return GetRef(self).GetPriority();
-}
-
-void ScriptAsyncOperationSetPriority(ScriptingObjectPtr self, int32_t priority)
-{
-    GetRef(self).SetPriority(priority);
-}
-
-bool ScriptAsyncOperationGetAllowSceneActivation(ScriptingObjectPtr self)
-{
-    return GetRef(self).GetAllowSceneActivation();
-}
-
-void ScriptAsyncOperationSetAllowSceneActivation(ScriptingObjectPtr self, bool allow)
-{
-    GetRef(self).SetAllowSceneActivation(allow);
-}
-
 const InternalCallTable* GetAsyncOperationInternalCallTables(int& outCount)
 {
+    // Built at first use, once the rows are.
+    static const InternalCallTable kTables[] = {
+        ScriptApiInternalCalls<VelkoEngine::AsyncOperation>("VelkoEngine.AsyncOperation"),
+        ScriptApiInternalCalls<VelkoEngine::Coroutine>("VelkoEngine.Coroutine"),
+    };
     outCount = CountOf(kTables);
     return kTables;
 }
@@ -201,62 +129,78 @@ const InternalCallTable* GetAsyncOperationInternalCallTables(int& outCount)
 void LinkAsyncOperationClasses()
 {
     LinkScriptBehaviourClasses();
-    RegisterInternalCallTables(kTables, CountOf(kTables));
+    int count = 0;
+    const InternalCallTable* tables = GetAsyncOperationInternalCallTables(count);
+    RegisterInternalCallTables(tables, count);
     SetCoroutineOperationCalls(&kOperationCalls);
 }
 
 // ---- Script side ---------------------------------------------------------------
 
+// A null operation raises "GetRef", as one without engine side does.
+VELKO_API_NULL_SELF(VelkoEngine::AsyncOperation, RaiseNullReferenceException("GetRef"))
+
 namespace VelkoEngine
 {
-bool AsyncOperation::get_isDone()
+typedef bool (*BoolCall)(ScriptingObjectPtr);
+
+VELKO_API_AS(AsyncOperation, bool, get_isDone, (), BoolCall)
 {
-    return ScriptAsyncOperationGetIsDone(this);
+    return GetRef(this).IsDone();
 }
 
-float AsyncOperation::get_progress()
+VELKO_API_AS(AsyncOperation, float, get_progress, (), float (*)(ScriptingObjectPtr))
 {
-    return ScriptAsyncOperationGetProgress(this);
+    return GetRef(this).GetProgress();
 }
 
-int32_t AsyncOperation::get_priority()
+VELKO_API_AS(AsyncOperation, int32_t, get_priority, (), int32_t (*)(ScriptingObjectPtr))
 {
-    return ScriptAsyncOperationGetPriority(this);
+    return GetRef(this).GetPriority();
 }
 
-void AsyncOperation::set_priority(int32_t priority)
+VELKO_API_AS(AsyncOperation, void, set_priority, (int32_t priority), void (*)(ScriptingObjectPtr, int32_t))
 {
-    ScriptAsyncOperationSetPriority(this, priority);
+    GetRef(this).SetPriority(priority);
 }
 
-bool AsyncOperation::get_allowSceneActivation()
+VELKO_API_AS(AsyncOperation, bool, get_allowSceneActivation, (), BoolCall)
 {
-    return ScriptAsyncOperationGetAllowSceneActivation(this);
+    return GetRef(this).GetAllowSceneActivation();
 }
 
-void AsyncOperation::set_allowSceneActivation(bool allow)
+VELKO_API_AS(AsyncOperation, void, set_allowSceneActivation, (bool allow), void (*)(ScriptingObjectPtr, bool))
 {
-    ScriptAsyncOperationSetAllowSceneActivation(this, allow);
+    GetRef(this).SetAllowSceneActivation(allow);
 }
 
-void AsyncOperation::InternalDestroy()
+VELKO_API_AS(AsyncOperation, void, InternalDestroy, (), void (*)(ScriptingObjectPtr))
 {
-    ScriptAsyncOperationInternalDestroy(this);
+    ::AsyncOperation& operation = GetRef(this);
+    // Cleared before the release: a second destroy raises instead of
+    // releasing twice.
+    m_Ptr = nullptr;
+    operation.Release();
 }
 
-ScriptingObjectWrapper* ResourceRequest::get_asset()
+VELKO_API(AsyncOperation, void, Finalize, (), "Finalize")
+{
+    InternalDestroy();
+}
+
+VELKO_API(ResourceRequest, ScriptingObjectWrapper*, get_asset, (), "get_asset")
 {
     return Resources::Load(m_Path, m_Type);
 }
 
-ScriptingObjectWrapper* AssetBundleRequest::get_asset()
+VELKO_API(AssetBundleRequest, ScriptingObjectWrapper*, get_asset, (), "get_asset")
 {
     if (m_AssetBundle == nullptr)
         throw Trellis::NullReferenceException();
     return m_AssetBundle->LoadAsset(m_Path, m_Type);
 }
 
-Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* AssetBundleRequest::get_allAssets()
+VELKO_API(AssetBundleRequest, Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*, get_allAssets, (), "get_allAssets")
 {
     if (m_AssetBundle == nullptr)
         throw Trellis::NullReferenceException();

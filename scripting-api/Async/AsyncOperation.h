@@ -30,7 +30,7 @@ struct AsyncOperation : YieldInstruction
     // Drops the script's reference; a second call raises "GetRef".
     void InternalDestroy();
     // The finaliser; the runtime's own finaliser does nothing more.
-    void Finalize() { InternalDestroy(); }
+    void Finalize();
 };
 
 // A resource load by path and type.
@@ -67,21 +67,12 @@ struct AssetBundleCreateRequest : AsyncOperation
 
 // ---- Native side -----------------------------------------------------------
 
-// The internal calls behind the members above.
-void ScriptAsyncOperationInternalDestroy(ScriptingObjectPtr self);
-bool ScriptAsyncOperationGetIsDone(ScriptingObjectPtr self);
-float ScriptAsyncOperationGetProgress(ScriptingObjectPtr self);
-int32_t ScriptAsyncOperationGetPriority(ScriptingObjectPtr self);
-void ScriptAsyncOperationSetPriority(ScriptingObjectPtr self, int32_t priority);
-bool ScriptAsyncOperationGetAllowSceneActivation(ScriptingObjectPtr self);
-void ScriptAsyncOperationSetAllowSceneActivation(ScriptingObjectPtr self, bool allow);
-
 // Links the classes, registers the internal calls of the coroutine and
 // asynchronous-operation classes and lets coroutines wait on operations.
 // Before the runtime starts.
 void LinkAsyncOperationClasses();
 
-// The internal-call tables of Coroutine, TrellisBehaviour's coroutine and
-// delayed calls, and the asynchronous operations.
+// The internal-call tables of AsyncOperation and Coroutine, generated from
+// their members.
 struct InternalCallTable;
 const InternalCallTable* GetAsyncOperationInternalCallTables(int& outCount);

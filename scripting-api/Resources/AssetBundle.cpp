@@ -21,9 +21,6 @@ using Trellis::ScriptSystemType;
 const char kAssetBundleLoadAssetSignature[] = "VelkoEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)";
 const char kAssetBundleLoadAssetWithSubAssetsSignature[] =
     "VelkoEngine.AssetBundle::LoadAssetWithSubAssets_Internal(System.String,System.Type)";
-const char kAssetBundleCreateRequestGetAssetBundleSignature[] = "VelkoEngine.AssetBundleCreateRequest::get_assetBundle()";
-const char kAssetBundleCreateRequestDisableCompatibilityChecksSignature[] =
-    "VelkoEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()";
 
 namespace
 {
@@ -38,10 +35,10 @@ Object& GetAssetBundleFromScripting(ScriptingObjectPtr self)
     return *bundle;
 }
 
-AssetBundleCreateRequestOperation* GetCreateRequest(ScriptingObjectPtr self)
+// The request's engine operation; null once the script released it.
+AssetBundleCreateRequestOperation* GetCreateRequest(VelkoEngine::AssetBundleCreateRequest* self)
 {
-    void* operation = self != nullptr ? static_cast<VelkoEngine::AsyncOperation*>(self)->m_Ptr : nullptr;
-    return dynamic_cast<AssetBundleCreateRequestOperation*>(static_cast<AsyncOperation*>(operation));
+    return dynamic_cast<AssetBundleCreateRequestOperation*>(static_cast<AsyncOperation*>(self->m_Ptr));
 }
 
 ScriptingObjectWrapper* AsWrapper(ScriptingObjectPtr object)
@@ -58,13 +55,6 @@ const Trellis::ClassRegistrationOf<AssetBundle> s_AssetBundle(kEngineImageName, 
                                                                   c.Sealed();
                                                                   AddScriptApiMethods<AssetBundle>(c);
                                                               });
-
-// A request's calls answer a null or finished request with nothing, so they
-// keep rows of their own rather than the generated null check.
-const InternalCallEntry kAssetBundleCreateRequestCalls[] = {
-    InternalCall<&ScriptAssetBundleCreateRequestGetAssetBundle>("get_assetBundle"),
-    InternalCall<&ScriptAssetBundleCreateRequestDisableCompatibilityChecks>("DisableCompatibilityChecks"),
-};
 } // namespace
 
 void SetAssetBundleLoadFunctions(const AssetBundleLoadFunctions* functions)
@@ -77,21 +67,8 @@ bool HasAssetBundleLoadFunctions()
     return s_LoadFunctions.load() != nullptr;
 }
 
-// ---- Native entry points -----------------------------------------------------
-
-ScriptingObjectPtr ScriptAssetBundleCreateRequestGetAssetBundle(ScriptingObjectPtr self)
-{
-    AssetBundleCreateRequestOperation* request = GetCreateRequest(self);
-    if (request == nullptr)
-        return nullptr;
-    return ScriptingWrapperFor(request->m_AssetBundle.Get());
-}
-
-void ScriptAssetBundleCreateRequestDisableCompatibilityChecks(ScriptingObjectPtr self)
-{
-    if (AssetBundleCreateRequestOperation* request = GetCreateRequest(self))
-        request->m_CompatibilityChecks = false;
-}
+// A request's calls answer a null or released request with nothing.
+VELKO_API_NULL_SELF(VelkoEngine::AssetBundleCreateRequest, )
 
 // ---- Script side ---------------------------------------------------------------
 
@@ -140,18 +117,20 @@ VELKO_API_AS(AssetBundle, Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*, Load
     return static_cast<Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*>(array);
 }
 
-AssetBundle* AssetBundleCreateRequest::get_assetBundle()
+VELKO_API_AS(AssetBundleCreateRequest, AssetBundle*, get_assetBundle, (), ScriptingObjectPtr (*)(ScriptingObjectPtr))
 {
-    return static_cast<AssetBundle*>(ScriptAssetBundleCreateRequestGetAssetBundle(this));
+    AssetBundleCreateRequestOperation* request = GetCreateRequest(this);
+    return request != nullptr ? static_cast<AssetBundle*>(ScriptingWrapperFor(request->m_AssetBundle.Get())) : nullptr;
 }
 
-void AssetBundleCreateRequest::DisableCompatibilityChecks()
+VELKO_API_AS(AssetBundleCreateRequest, void, DisableCompatibilityChecks, (), void (*)(ScriptingObjectPtr))
 {
-    ScriptAssetBundleCreateRequestDisableCompatibilityChecks(this);
+    if (AssetBundleCreateRequestOperation* request = GetCreateRequest(this))
+        request->m_CompatibilityChecks = false;
 }
 } // namespace VelkoEngine
 
 InternalCallTable GetAssetBundleCreateRequestInternalCalls()
 {
-    return MakeInternalCallTable("VelkoEngine.AssetBundleCreateRequest", kAssetBundleCreateRequestCalls);
+    return ScriptApiInternalCalls<VelkoEngine::AssetBundleCreateRequest>("VelkoEngine.AssetBundleCreateRequest");
 }

@@ -61,11 +61,7 @@ public:
 
 extern const char kAssetBundleLoadAssetSignature[];
 extern const char kAssetBundleLoadAssetWithSubAssetsSignature[];
-extern const char kAssetBundleCreateRequestGetAssetBundleSignature[];
-extern const char kAssetBundleCreateRequestDisableCompatibilityChecksSignature[];
 
-ScriptingObjectPtr ScriptAssetBundleCreateRequestGetAssetBundle(ScriptingObjectPtr self);
-void ScriptAssetBundleCreateRequestDisableCompatibilityChecks(ScriptingObjectPtr self);
-// The request's table (its calls are the two above).
+// The request's table, generated from its members.
 struct InternalCallTable;
 InternalCallTable GetAssetBundleCreateRequestInternalCalls();

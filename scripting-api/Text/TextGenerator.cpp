@@ -24,18 +24,87 @@ Vector4 UIVertex::s_DefaultTangent(1.0f, 0.0f, 0.0f, -1.0f);
 UIVertex UIVertex::simpleVert = {Vector3(0.0f, 0.0f, 0.0f), Vector3::back(),     Color32(255, 255, 255, 255),
                                  Vector2(0.0f, 0.0f),       Vector2(0.0f, 0.0f), Vector4(1.0f, 0.0f, 0.0f, -1.0f)};
 
-bool TextGenerationSettings::CompareColors(const Color& left, const Color& right)
+VELKO_API(CharacterInfo, int32_t, advance, () const, "get_advance")
 {
-    const Color32 a(left), b(right);
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    return int32_t(width);
 }
 
-bool TextGenerationSettings::CompareVector2(const Vector2& left, const Vector2& right)
+VELKO_API(CharacterInfo, int32_t, glyphWidth, () const, "get_glyphWidth")
 {
-    return Mathf::Approximately(left.x, right.x) && Mathf::Approximately(left.y, right.y);
+    return int32_t(vert.m_Width);
 }
 
-bool TextGenerationSettings::Equals(const TextGenerationSettings& other) const
+VELKO_API(CharacterInfo, int32_t, glyphHeight, () const, "get_glyphHeight")
+{
+    return int32_t(-vert.m_Height);
+}
+
+VELKO_API(CharacterInfo, int32_t, bearing, () const, "get_bearing")
+{
+    return int32_t(vert.m_XMin);
+}
+
+VELKO_API(CharacterInfo, int32_t, minX, () const, "get_minX")
+{
+    return int32_t(vert.m_XMin);
+}
+
+VELKO_API(CharacterInfo, int32_t, maxX, () const, "get_maxX")
+{
+    return int32_t(vert.m_XMin + vert.m_Width);
+}
+
+VELKO_API(CharacterInfo, int32_t, minY, () const, "get_minY")
+{
+    return ascent + int32_t(vert.m_YMin + vert.m_Height);
+}
+
+VELKO_API(CharacterInfo, int32_t, maxY, () const, "get_maxY")
+{
+    return ascent + int32_t(vert.m_YMin);
+}
+
+VELKO_API(CharacterInfo, Vector2, uvBottomLeftUnFlipped, () const, "get_uvBottomLeftUnFlipped")
+{
+    return Vector2(uv.m_XMin, uv.m_YMin);
+}
+
+VELKO_API(CharacterInfo, Vector2, uvBottomRightUnFlipped, () const, "get_uvBottomRightUnFlipped")
+{
+    return Vector2(uv.m_XMin + uv.m_Width, uv.m_YMin);
+}
+
+VELKO_API(CharacterInfo, Vector2, uvTopRightUnFlipped, () const, "get_uvTopRightUnFlipped")
+{
+    return Vector2(uv.m_XMin + uv.m_Width, uv.m_YMin + uv.m_Height);
+}
+
+VELKO_API(CharacterInfo, Vector2, uvTopLeftUnFlipped, () const, "get_uvTopLeftUnFlipped")
+{
+    return Vector2(uv.m_XMin, uv.m_YMin + uv.m_Height);
+}
+
+VELKO_API(CharacterInfo, Vector2, uvBottomLeft, () const, "get_uvBottomLeft")
+{
+    return uvBottomLeftUnFlipped();
+}
+
+VELKO_API(CharacterInfo, Vector2, uvBottomRight, () const, "get_uvBottomRight")
+{
+    return flipped ? uvTopLeftUnFlipped() : uvBottomRightUnFlipped();
+}
+
+VELKO_API(CharacterInfo, Vector2, uvTopRight, () const, "get_uvTopRight")
+{
+    return uvTopRightUnFlipped();
+}
+
+VELKO_API(CharacterInfo, Vector2, uvTopLeft, () const, "get_uvTopLeft")
+{
+    return flipped ? uvBottomRightUnFlipped() : uvTopLeftUnFlipped();
+}
+
+VELKO_API(TextGenerationSettings, bool, Equals, (const TextGenerationSettings& other) const, "Equals")
 {
     return CompareColors(color, other.color) && fontSize == other.fontSize && Mathf::Approximately(scaleFactor, other.scaleFactor) &&
            resizeTextMinSize == other.resizeTextMinSize && resizeTextMaxSize == other.resizeTextMaxSize &&
@@ -44,6 +113,17 @@ bool TextGenerationSettings::Equals(const TextGenerationSettings& other) const
            horizontalOverflow == other.horizontalOverflow && verticalOverflow == other.verticalOverflow &&
            CompareVector2(generationExtents, other.generationExtents) && CompareVector2(pivot, other.pivot) &&
            Object::op_Equality(font, other.font);
+}
+
+VELKO_API_METHOD(TextGenerationSettings, bool, CompareColors, (const Color& left, const Color& right), "CompareColors")
+{
+    const Color32 a(left), b(right);
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+VELKO_API_METHOD(TextGenerationSettings, bool, CompareVector2, (const Vector2& left, const Vector2& right), "CompareVector2")
+{
+    return Mathf::Approximately(left.x, right.x) && Mathf::Approximately(left.y, right.y);
 }
 
 namespace
@@ -400,22 +480,7 @@ const TextReg<CharacterInfo> s_CharacterInfo(kEngineImageName, "VelkoEngine", "C
                                                  c.Field("style", &C::style);
                                                  c.Field("flipped", &C::flipped);
                                                  c.Field("ascent", &C::ascent, Trellis::kFieldAttrPrivate);
-                                                 c.template Method<&C::advance>("get_advance");
-                                                 c.template Method<&C::glyphWidth>("get_glyphWidth");
-                                                 c.template Method<&C::glyphHeight>("get_glyphHeight");
-                                                 c.template Method<&C::bearing>("get_bearing");
-                                                 c.template Method<&C::minX>("get_minX");
-                                                 c.template Method<&C::maxX>("get_maxX");
-                                                 c.template Method<&C::minY>("get_minY");
-                                                 c.template Method<&C::maxY>("get_maxY");
-                                                 c.template Method<&C::uvBottomLeftUnFlipped>("get_uvBottomLeftUnFlipped");
-                                                 c.template Method<&C::uvBottomRightUnFlipped>("get_uvBottomRightUnFlipped");
-                                                 c.template Method<&C::uvTopRightUnFlipped>("get_uvTopRightUnFlipped");
-                                                 c.template Method<&C::uvTopLeftUnFlipped>("get_uvTopLeftUnFlipped");
-                                                 c.template Method<&C::uvBottomLeft>("get_uvBottomLeft");
-                                                 c.template Method<&C::uvBottomRight>("get_uvBottomRight");
-                                                 c.template Method<&C::uvTopRight>("get_uvTopRight");
-                                                 c.template Method<&C::uvTopLeft>("get_uvTopLeft");
+                                                 AddScriptApiMethods<C>(c);
                                              });
 
 const TextReg<UIVertex> s_UIVertex(kEngineImageName, "VelkoEngine", "UIVertex",
@@ -467,9 +532,7 @@ const TextReg<TextGenerationSettings> s_TextGenerationSettings(kEngineImageName,
                                                                    c.Field("generationExtents", &S::generationExtents);
                                                                    c.Field("pivot", &S::pivot);
                                                                    c.Field("generateOutOfBounds", &S::generateOutOfBounds);
-                                                                   c.template Method<&S::Equals>("Equals");
-                                                                   c.template Method<&S::CompareColors>("CompareColors");
-                                                                   c.template Method<&S::CompareVector2>("CompareVector2");
+                                                                   AddScriptApiMethods<S>(c);
                                                                });
 
 const TextReg<TextGenerator> s_TextGenerator(kEngineImageName, "VelkoEngine", "TextGenerator",

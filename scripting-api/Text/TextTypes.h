@@ -57,22 +57,23 @@ struct CharacterInfo
     bool flipped = false;
     int32_t ascent = 0;
 
-    int32_t advance() const { return int32_t(width); }
-    int32_t glyphWidth() const { return int32_t(vert.m_Width); }
-    int32_t glyphHeight() const { return int32_t(-vert.m_Height); }
-    int32_t bearing() const { return int32_t(vert.m_XMin); }
-    int32_t minX() const { return int32_t(vert.m_XMin); }
-    int32_t maxX() const { return int32_t(vert.m_XMin + vert.m_Width); }
-    int32_t minY() const { return ascent + int32_t(vert.m_YMin + vert.m_Height); }
-    int32_t maxY() const { return ascent + int32_t(vert.m_YMin); }
-    Vector2 uvBottomLeftUnFlipped() const { return Vector2(uv.m_XMin, uv.m_YMin); }
-    Vector2 uvBottomRightUnFlipped() const { return Vector2(uv.m_XMin + uv.m_Width, uv.m_YMin); }
-    Vector2 uvTopRightUnFlipped() const { return Vector2(uv.m_XMin + uv.m_Width, uv.m_YMin + uv.m_Height); }
-    Vector2 uvTopLeftUnFlipped() const { return Vector2(uv.m_XMin, uv.m_YMin + uv.m_Height); }
-    Vector2 uvBottomLeft() const { return uvBottomLeftUnFlipped(); }
-    Vector2 uvBottomRight() const { return flipped ? uvTopLeftUnFlipped() : uvBottomRightUnFlipped(); }
-    Vector2 uvTopRight() const { return uvTopRightUnFlipped(); }
-    Vector2 uvTopLeft() const { return flipped ? uvBottomRightUnFlipped() : uvTopLeftUnFlipped(); }
+    // The script's read-only properties ("get_advance", ...).
+    int32_t advance() const;
+    int32_t glyphWidth() const;
+    int32_t glyphHeight() const;
+    int32_t bearing() const;
+    int32_t minX() const;
+    int32_t maxX() const;
+    int32_t minY() const;
+    int32_t maxY() const;
+    Vector2 uvBottomLeftUnFlipped() const;
+    Vector2 uvBottomRightUnFlipped() const;
+    Vector2 uvTopRightUnFlipped() const;
+    Vector2 uvTopLeftUnFlipped() const;
+    Vector2 uvBottomLeft() const;
+    Vector2 uvBottomRight() const;
+    Vector2 uvTopRight() const;
+    Vector2 uvTopLeft() const;
 };
 
 // The vertex of generated text, 60 bytes, as the engine's text vertices.

@@ -150,14 +150,13 @@ const struct
     const char* signature;
     const void* function;
 } kSignatures[] = {
-    {"VelkoEngine.AsyncOperation::InternalDestroy()", InternalCallFunctionAddress(&ScriptAsyncOperationInternalDestroy)},
-    {"VelkoEngine.AsyncOperation::get_isDone()", InternalCallFunctionAddress(&ScriptAsyncOperationGetIsDone)},
-    {"VelkoEngine.AsyncOperation::get_progress()", InternalCallFunctionAddress(&ScriptAsyncOperationGetProgress)},
-    {"VelkoEngine.AsyncOperation::get_priority()", InternalCallFunctionAddress(&ScriptAsyncOperationGetPriority)},
-    {"VelkoEngine.AsyncOperation::set_priority(System.Int32)", InternalCallFunctionAddress(&ScriptAsyncOperationSetPriority)},
-    {"VelkoEngine.AsyncOperation::get_allowSceneActivation()", InternalCallFunctionAddress(&ScriptAsyncOperationGetAllowSceneActivation)},
-    {"VelkoEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)",
-     InternalCallFunctionAddress(&ScriptAsyncOperationSetAllowSceneActivation)},
+    {"VelkoEngine.AsyncOperation::InternalDestroy()", nullptr},
+    {"VelkoEngine.AsyncOperation::get_isDone()", nullptr},
+    {"VelkoEngine.AsyncOperation::get_progress()", nullptr},
+    {"VelkoEngine.AsyncOperation::get_priority()", nullptr},
+    {"VelkoEngine.AsyncOperation::set_priority(System.Int32)", nullptr},
+    {"VelkoEngine.AsyncOperation::get_allowSceneActivation()", nullptr},
+    {"VelkoEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)", nullptr},
     {"VelkoEngine.Coroutine::ReleaseCoroutine()", nullptr},
     {"VelkoEngine.Resources::Load(System.String,System.Type)", nullptr},
     {"VelkoEngine.Resources::FindObjectsOfTypeAll(System.Type)", nullptr},
@@ -167,9 +166,8 @@ const struct
     {"VelkoEngine.TextAsset::get_bytes()", nullptr},
     {"VelkoEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)", nullptr},
     {"VelkoEngine.AssetBundle::LoadAssetWithSubAssets_Internal(System.String,System.Type)", nullptr},
-    {"VelkoEngine.AssetBundleCreateRequest::get_assetBundle()", InternalCallFunctionAddress(&ScriptAssetBundleCreateRequestGetAssetBundle)},
-    {"VelkoEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()",
-     InternalCallFunctionAddress(&ScriptAssetBundleCreateRequestDisableCompatibilityChecks)},
+    {"VelkoEngine.AssetBundleCreateRequest::get_assetBundle()", nullptr},
+    {"VelkoEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()", nullptr},
 };
 
 // Every row of both areas' tables, by its full name.
@@ -220,6 +218,8 @@ typedef ScriptingObjectPtr (*LoadCall)(ICallString, ScriptingSystemTypeObjectPtr
 typedef ScriptingObjectPtr (*BundleLoadCall)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr);
 typedef ScriptingArrayPtr (*BundleLoadAllCall)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr);
 const char* const kLoad = "VelkoEngine.Resources::Load";
+const std::string kOperation = "VelkoEngine.AsyncOperation::";
+const std::string kCreateRequest = "VelkoEngine.AssetBundleCreateRequest::";
 
 TEST_F(ScriptAsyncOperationAPITest, EveryEntryPointWithNullObjects)
 {
@@ -233,13 +233,16 @@ TEST_F(ScriptAsyncOperationAPITest, EveryEntryPointWithNullObjects)
         std::function<void()> call;
         const char* raised;
     } cases[] = {
-        {"AsyncOperation::InternalDestroy", [] { ScriptAsyncOperationInternalDestroy(nullptr); }, kGetRef},
-        {"AsyncOperation::get_isDone", [] { ScriptAsyncOperationGetIsDone(nullptr); }, kGetRef},
-        {"AsyncOperation::get_progress", [] { ScriptAsyncOperationGetProgress(nullptr); }, kGetRef},
-        {"AsyncOperation::get_priority", [] { ScriptAsyncOperationGetPriority(nullptr); }, kGetRef},
-        {"AsyncOperation::set_priority", [] { ScriptAsyncOperationSetPriority(nullptr, 1); }, kGetRef},
-        {"AsyncOperation::get_allowSceneActivation", [] { ScriptAsyncOperationGetAllowSceneActivation(nullptr); }, kGetRef},
-        {"AsyncOperation::set_allowSceneActivation", [] { ScriptAsyncOperationSetAllowSceneActivation(nullptr, true); }, kGetRef},
+        {"AsyncOperation::InternalDestroy", [] { CallOf<SelfCall>((kOperation + "InternalDestroy").c_str())(nullptr); }, kGetRef},
+        {"AsyncOperation::get_isDone", [] { CallOf<bool (*)(ScriptingObjectPtr)>((kOperation + "get_isDone").c_str())(nullptr); }, kGetRef},
+        {"AsyncOperation::get_progress", [] { CallOf<float (*)(ScriptingObjectPtr)>((kOperation + "get_progress").c_str())(nullptr); }, kGetRef},
+        {"AsyncOperation::get_priority", [] { CallOf<int32_t (*)(ScriptingObjectPtr)>((kOperation + "get_priority").c_str())(nullptr); }, kGetRef},
+        {"AsyncOperation::set_priority", [] { CallOf<void (*)(ScriptingObjectPtr, int32_t)>((kOperation + "set_priority").c_str())(nullptr, 1); },
+         kGetRef},
+        {"AsyncOperation::get_allowSceneActivation",
+         [] { CallOf<bool (*)(ScriptingObjectPtr)>((kOperation + "get_allowSceneActivation").c_str())(nullptr); }, kGetRef},
+        {"AsyncOperation::set_allowSceneActivation",
+         [] { CallOf<void (*)(ScriptingObjectPtr, bool)>((kOperation + "set_allowSceneActivation").c_str())(nullptr, true); }, kGetRef},
         {"Coroutine::ReleaseCoroutine", [] { CallOf<SelfCall>("VelkoEngine.Coroutine::ReleaseCoroutine()")(nullptr); }, ""},
         {"Resources::Load (null type)", [&] { CallOf<LoadCall>(kLoad)(name, nullptr); }, "System.NullReferenceException: (null)"},
         {"Resources::Load (null path)", [&] { EXPECT_EQ(CallOf<LoadCall>(kLoad)(ICallString{nullptr}, objectType), nullptr); }, ""},
@@ -260,9 +263,9 @@ TEST_F(ScriptAsyncOperationAPITest, EveryEntryPointWithNullObjects)
         {"AssetBundle::LoadAssetWithSubAssets_Internal",
          [&] { CallOf<BundleLoadAllCall>("VelkoEngine.AssetBundle::LoadAssetWithSubAssets_Internal")(nullptr, name, objectType); },
          kNullObject},
-        {"AssetBundleCreateRequest::get_assetBundle", [] { EXPECT_EQ(ScriptAssetBundleCreateRequestGetAssetBundle(nullptr), nullptr); },
-         ""},
-        {"AssetBundleCreateRequest::DisableCompatibilityChecks", [] { ScriptAssetBundleCreateRequestDisableCompatibilityChecks(nullptr); },
+        {"AssetBundleCreateRequest::get_assetBundle",
+         [] { EXPECT_EQ(CallOf<ScriptingObjectPtr (*)(ScriptingObjectPtr)>((kCreateRequest + "get_assetBundle").c_str())(nullptr), nullptr); }, ""},
+        {"AssetBundleCreateRequest::DisableCompatibilityChecks", [] { CallOf<SelfCall>((kCreateRequest + "DisableCompatibilityChecks").c_str())(nullptr); },
          ""},
     };
     for (const auto& c : cases)

@@ -1,4 +1,4 @@
-#include "scripting-api/ScriptApi.h"
+#include "Runtime/Scripting/ScriptApi.h"
 
 namespace ScriptApiDetail
 {
