@@ -6,7 +6,9 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/SceneManager/LevelLoad.h"
 #include "Runtime/Scripting/ScriptingModule.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Shaders/Material.h"
 
 #include "scripting-api/Application/ApplicationBindings.h"
@@ -78,12 +80,14 @@ void InstallScriptingAPIConverters()
     SetPrimitiveServices(&kPrimitiveServices);
     GetNetworkObservedSerializers() = {&VelkoEngine::SerializeRigidbodyNetworkState, &VelkoEngine::SerializeAnimationNetworkState,
                                        &VelkoEngine::SerializeScriptNetworkState};
+    SetDontDestroyOnLoadFunction(&MarkDontDestroyOnLoad);
 }
 
 void CleanupScriptingAPI()
 {
     SetPrimitiveServices(nullptr);
     GetNetworkObservedSerializers() = NetworkObservedSerializers();
+    SetDontDestroyOnLoadFunction(nullptr);
     VelkoEngine::InstallPhysics2DScriptConverters(false);
 }
 } // namespace

@@ -41,6 +41,7 @@
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Shaders/BuiltinShaderValues.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
@@ -128,6 +129,8 @@ void LogEmptyPlayerPlugIns()
         empty.push_back("ScriptStackProvider");
     if (!HasDeviceServices())
         empty.push_back("DeviceServices");
+    if (!HasDontDestroyOnLoadFunction())
+        empty.push_back("DontDestroyOnLoadFunction");
     if (empty.empty())
         return;
     std::string names;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
@@ -89,6 +90,15 @@ template <auto Function> constexpr int KindsOf()
     return Trellis::Detail::FunctionTraits<decltype(Function)>::kStatic ? kScriptApiMethod | kScriptApiInternalCall : kScriptApiMethod;
 }
 
+// A member whose result class this unit only declares (a higher library
+// registers it): the method names that class once it is registered, else
+// Fallback.
+template <class Result, class Class, Result* (Class::*Member)(), class Fallback>
+void AddIncompleteResult(Trellis::ClassBuilderBase& builder, const char* name)
+{
+    AddIncompleteResultMethod<Result, Class, Member>(builder, name, Trellis::ClassOf<Fallback>());
+}
+
 void AddMethods(Trellis::ClassBuilderBase& builder, const ScriptApiRowList& rows);
 std::vector<InternalCallEntry> CollectInternalCalls(const ScriptApiRowList& rows);
 
@@ -104,8 +114,12 @@ template <class To, class From> std::remove_cvref_t<To> Convert(const From& valu
         return value.str;
     else if constexpr (std::is_same_v<T, ICallString>)
         return ICallString{value};
-    else if constexpr (std::is_pointer_v<T> && std::is_pointer_v<F>)
+    else if constexpr (std::is_pointer_v<T> && std::is_pointer_v<F> && requires { static_cast<T>(value); })
         return static_cast<T>(value);
+    else if constexpr (std::is_pointer_v<T> && std::is_pointer_v<F>)
+        // A script class this unit only declares: every script object starts
+        // with the object header, so the address is the same.
+        return reinterpret_cast<T>(value);
     else
     {
         static_assert(sizeof(T) == sizeof(F) && std::is_trivially_copyable_v<T>, "script and engine types share one layout");
@@ -220,7 +234,7 @@ template <auto Function, class R, class... A, class FR, class... FA> struct Stat
 // A class whose internal calls answer a null self with `answer` (a statement,
 // or nothing) instead of the null-reference error; written at file scope
 // before the class's rows, in the one file that holds them.
-#define VELKO_API_NULL_SELF(Class, ...)                                                                                                   \
+#define VELKO_API_NULL_SELF(Class, ...)                                                                                                    \
     template <> struct ScriptApiNullSelf<Class>                                                                                            \
     {                                                                                                                                      \
         static void Answer() { __VA_ARGS__; }                                                                                              \
@@ -261,6 +275,16 @@ template <class Class> InternalCallTable ScriptApiInternalCalls(const char* mana
 
 // The head of a member's definition with its row.
 #define VELKO_API(Class, Ret, name, params, scriptName) VELKO_API_ROW(Class, scriptName, &Class::name) Ret Class::name params
+
+// A parameterless member whose result is a script class only declared here
+// (`Component::get_transform`): its method's result type is that class once
+// registered, else Fallback.
+#define VELKO_API_INCOMPLETE_RESULT(Class, Result, name, Fallback, scriptName)                                                             \
+    static const ScriptApiRow VELKO_API_ROW_VAR(                                                                                           \
+        ScriptApiRowsOf<Class>(),                                                                                                          \
+        (InternalCallEntry{scriptName, nullptr, nullptr, &ScriptApiDetail::AddIncompleteResult<Result, Class, &Class::name, Fallback>}),   \
+        kScriptApiMethod);                                                                                                                 \
+    Result* Class::name()
 
 // Properties: the script-side names are "get_<name>" and "set_<name>".
 #define VELKO_API_GET(Class, Ret, name) VELKO_API(Class, Ret, name, (), "get_" #name)

@@ -5,12 +5,17 @@
 #include "Platform/Trellis/TrellisClass.h"
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisObject.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/Coroutine.h"
+#include "Runtime/Scripting/GetComponentsOfType.h"
+#include "Runtime/Scripting/NativeObjectFor.h"
 #include "Runtime/Scripting/ScriptApi.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/TagConversion.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 
 using Trellis::ScriptObject;
@@ -53,74 +58,31 @@ const Trellis::ClassRegistrationOf<SendMessageOptions>
                              c.EnumValue("DontRequireReceiver", SendMessageOptions::DontRequireReceiver);
                          });
 
-typedef Trellis::ScriptString* MessageName;
-typedef Trellis::ScriptSystemType* SystemType;
-
-const Trellis::ClassRegistrationOf<VelkoEngine::Component> s_Component(
-    kEngineImageName, "VelkoEngine", "Component",
-    [](auto& c)
-    {
-        typedef VelkoEngine::Component C;
-        c.template Parent<ScriptingObjectWrapper>();
-        AddIncompleteResultMethod<VelkoEngine::Transform, C, &C::get_transform>(c, "get_transform", Trellis::ClassOf<C>());
-        AddIncompleteResultMethod<VelkoEngine::GameObject, C, &C::get_gameObject>(c, "get_gameObject",
-                                                                                  Trellis::ClassOf<ScriptingObjectWrapper>());
-        c.template Method<&C::GetComponent>("GetComponent");
-        c.template Method<&C::GetComponentFastPath>("GetComponentFastPath");
-        c.template Method<&C::GetComponentInChildren>("GetComponentInChildren");
-        c.template Method<&C::get_tag>("get_tag");
-        c.template Method<&C::set_tag>("set_tag");
-        c.template Method<&C::CompareTag>("CompareTag");
-        c.template Method<static_cast<void (C::*)(MessageName, ScriptObject*, SendMessageOptions)>(&C::SendMessageUpwards)>(
-            "SendMessageUpwards");
-        c.template Method<static_cast<void (C::*)(MessageName, ScriptObject*)>(&C::SendMessageUpwards)>("SendMessageUpwards");
-        c.template Method<static_cast<void (C::*)(MessageName, SendMessageOptions)>(&C::SendMessageUpwards)>("SendMessageUpwards");
-        c.template Method<static_cast<void (C::*)(MessageName, ScriptObject*, SendMessageOptions)>(&C::SendMessage)>("SendMessage");
-        c.template Method<static_cast<void (C::*)(MessageName, ScriptObject*)>(&C::SendMessage)>("SendMessage");
-        c.template Method<static_cast<void (C::*)(MessageName)>(&C::SendMessage)>("SendMessage");
-        c.template Method<static_cast<void (C::*)(MessageName, SendMessageOptions)>(&C::SendMessage)>("SendMessage");
-        c.template Method<static_cast<void (C::*)(MessageName, ScriptObject*, SendMessageOptions)>(&C::BroadcastMessage)>(
-            "BroadcastMessage");
-        c.template Method<static_cast<void (C::*)(MessageName, ScriptObject*)>(&C::BroadcastMessage)>("BroadcastMessage");
-        c.template Method<static_cast<void (C::*)(MessageName)>(&C::BroadcastMessage)>("BroadcastMessage");
-        c.template Method<static_cast<void (C::*)(MessageName, SendMessageOptions)>(&C::BroadcastMessage)>("BroadcastMessage");
-    });
-const Trellis::ClassRegistrationOf<VelkoEngine::Behaviour>
-    s_Behaviour(kEngineImageName, "VelkoEngine", "Behaviour",
-                [](auto& c)
-                {
-                    c.template Parent<VelkoEngine::Component>();
-                    c.template Method<&VelkoEngine::Behaviour::get_enabled>("get_enabled");
-                    c.template Method<&VelkoEngine::Behaviour::set_enabled>("set_enabled");
-                });
-const Trellis::ClassRegistrationOf<VelkoEngine::TrellisBehaviour>
-    s_TrellisBehaviour(kEngineImageName, "VelkoEngine", "TrellisBehaviour",
-                       [](auto& c)
-                       {
-                           c.template Parent<VelkoEngine::Behaviour>();
-                           c.template Method<&VelkoEngine::TrellisBehaviour::StartCoroutine>("StartCoroutine");
-                           c.template Method<&VelkoEngine::TrellisBehaviour::StopAllCoroutines>("StopAllCoroutines");
-                           c.template Method<&VelkoEngine::TrellisBehaviour::Invoke>("Invoke");
-                           c.template Method<&VelkoEngine::TrellisBehaviour::InvokeRepeating>("InvokeRepeating");
-                           c.template Method<&VelkoEngine::TrellisBehaviour::CancelInvoke>("CancelInvoke");
-                           c.template Method<&VelkoEngine::TrellisBehaviour::CancelAllInvokes>("CancelInvoke");
-                           c.template Method<&VelkoEngine::TrellisBehaviour::GetEnabled>("get_enabled");
-                           c.template Method<&VelkoEngine::TrellisBehaviour::SetEnabled>("set_enabled");
-                           c.template Method<&VelkoEngine::TrellisBehaviour::StartCoroutine_Auto>("StartCoroutine_Auto");
-                           c.template Method<&VelkoEngine::TrellisBehaviour::Internal_CancelInvokeAll>("Internal_CancelInvokeAll");
-                           c.template Method<&VelkoEngine::TrellisBehaviour::set_useGUILayout>("set_useGUILayout");
-                           c.template Method<&VelkoEngine::TrellisBehaviour::print>("print");
-                       });
-const Trellis::ClassRegistrationOf<ScriptableObject>
-    s_ScriptableObject(kEngineImageName, "VelkoEngine", "ScriptableObject",
-                       [](auto& c)
-                       {
-                           c.template Parent<ScriptingObjectWrapper>();
-                           c.template Method<&ScriptableObject::Internal_CreateScriptableObject>("Internal_CreateScriptableObject");
-                           c.template Method<&ScriptableObject::CreateInstance>("CreateInstance");
-                           c.template Method<&ScriptableObject::CreateInstanceFromType>("CreateInstance");
-                           c.template Method<&ScriptableObject::CreateInstanceFromType>("CreateInstanceFromType");
-                       });
+const Trellis::ClassRegistrationOf<VelkoEngine::Component> s_Component(kEngineImageName, "VelkoEngine", "Component",
+                                                                       [](auto& c)
+                                                                       {
+                                                                           c.template Parent<ScriptingObjectWrapper>();
+                                                                           AddScriptApiMethods<VelkoEngine::Component>(c);
+                                                                       });
+const Trellis::ClassRegistrationOf<VelkoEngine::Behaviour> s_Behaviour(kEngineImageName, "VelkoEngine", "Behaviour",
+                                                                       [](auto& c)
+                                                                       {
+                                                                           c.template Parent<VelkoEngine::Component>();
+                                                                           AddScriptApiMethods<VelkoEngine::Behaviour>(c);
+                                                                       });
+const Trellis::ClassRegistrationOf<VelkoEngine::TrellisBehaviour> s_TrellisBehaviour(kEngineImageName, "VelkoEngine", "TrellisBehaviour",
+                                                                                     [](auto& c)
+                                                                                     {
+                                                                                         c.template Parent<VelkoEngine::Behaviour>();
+                                                                                         AddScriptApiMethods<VelkoEngine::TrellisBehaviour>(
+                                                                                             c);
+                                                                                     });
+const Trellis::ClassRegistrationOf<ScriptableObject> s_ScriptableObject(kEngineImageName, "VelkoEngine", "ScriptableObject",
+                                                                        [](auto& c)
+                                                                        {
+                                                                            c.template Parent<ScriptingObjectWrapper>();
+                                                                            AddScriptApiMethods<ScriptableObject>(c);
+                                                                        });
 const Trellis::ClassRegistrationOf<StateMachineBehaviour> s_StateMachineBehaviour(kEngineImageName, "VelkoEngine", "StateMachineBehaviour",
                                                                                   [](auto& c)
                                                                                   {
@@ -142,15 +104,15 @@ const Trellis::ClassRegistrationOf<WaitForFixedUpdate> s_WaitForFixedUpdate(kEng
                                                                             [](auto& c) { c.template Parent<YieldInstruction>(); });
 const Trellis::ClassRegistrationOf<WaitForEndOfFrame> s_WaitForEndOfFrame(kEngineImageName, "VelkoEngine", "WaitForEndOfFrame",
                                                                           [](auto& c) { c.template Parent<YieldInstruction>(); });
-const Trellis::ClassRegistrationOf<VelkoEngine::Coroutine>
-    s_Coroutine(kEngineImageName, "VelkoEngine", "Coroutine",
-                [](auto& c)
-                {
-                    c.template Parent<YieldInstruction>();
-                    c.Sealed();
-                    c.Field("m_Ptr", &VelkoEngine::Coroutine::m_Ptr, Trellis::kFieldAttrFamily);
-                    AddScriptApiMethods<VelkoEngine::Coroutine>(c);
-                });
+const Trellis::ClassRegistrationOf<VelkoEngine::Coroutine> s_Coroutine(kEngineImageName, "VelkoEngine", "Coroutine",
+                                                                       [](auto& c)
+                                                                       {
+                                                                           c.template Parent<YieldInstruction>();
+                                                                           c.Sealed();
+                                                                           c.Field("m_Ptr", &VelkoEngine::Coroutine::m_Ptr,
+                                                                                   Trellis::kFieldAttrFamily);
+                                                                           AddScriptApiMethods<VelkoEngine::Coroutine>(c);
+                                                                       });
 const Trellis::ClassRegistrationOf<SetupCoroutine>
     s_SetupCoroutine(kEngineImageName, "VelkoEngine", "SetupCoroutine",
                      [](auto& c)
@@ -166,12 +128,26 @@ const Trellis::ClassRegistrationOf<SetupCoroutine>
                      });
 
 // The engine side of the script instance, or the null-reference error.
-::TrellisBehaviour& Native(VelkoEngine::TrellisBehaviour* self)
+::TrellisBehaviour& Native(ScriptingObjectPtr self)
 {
-    ::TrellisBehaviour* native = static_cast<::TrellisBehaviour*>(ScriptingObjectGetCachedPtr(self));
-    if (native == nullptr)
-        RaiseNullExceptionForObject(self);
-    return *native;
+    return NativeObjectFor<::TrellisBehaviour>(self);
+}
+
+// The live engine object behind a wrapper, or null.
+::Object* AliveObjectOf(ScriptingObjectPtr wrapper)
+{
+    return static_cast<::Object*>(ScriptingObjectGetCachedPtr(wrapper));
+}
+
+// A component's game object; one without raises the engine error, as
+// reading its transform does.
+::GameObject& AttachedGameObject(ScriptingObjectPtr self)
+{
+    ::Component& component = NativeObjectFor<::Component>(self);
+    ::GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        RaiseVelkoException("The component is not attached to any game object!");
+    return *gameObject;
 }
 } // namespace
 
@@ -222,24 +198,92 @@ VELKO_API_NULL_SELF(VelkoEngine::Coroutine, )
 
 namespace VelkoEngine
 {
-Coroutine* TrellisBehaviour::StartCoroutine(ScriptEnumerator* routine)
+typedef void (*SelfCall)(ScriptingObjectPtr);
+
+VELKO_API(TrellisBehaviour, Coroutine*, StartCoroutine, (ScriptEnumerator * routine), "StartCoroutine")
 {
     return StartCoroutine_Auto(routine);
 }
 
-Coroutine* TrellisBehaviour::StartCoroutine_Auto(ScriptEnumerator* routine)
+VELKO_API_AS(TrellisBehaviour, void, StopAllCoroutines, (), SelfCall)
+{
+    Native(this).StopAllCoroutines();
+}
+
+VELKO_API_AS(TrellisBehaviour, void, Invoke, (ScriptString * methodName, float time),
+             void (*)(ScriptingObjectPtr, ScriptingStringPtr, float))
+{
+    Native(this).InvokeDelayed(ScriptingStringToUTF8(methodName).c_str(), time, 0.0f);
+}
+
+VELKO_API_AS(TrellisBehaviour, void, InvokeRepeating, (ScriptString * methodName, float time, float repeatRate),
+             void (*)(ScriptingObjectPtr, ScriptingStringPtr, float, float))
+{
+    ::TrellisBehaviour& behaviour = Native(this);
+    if (!(repeatRate > 0.00001f) && repeatRate != 0.0f)
+        RaiseVelkoException("Invoke repeat rate has to be larger than 0.00001F)");
+    behaviour.InvokeDelayed(ScriptingStringToUTF8(methodName).c_str(), time, repeatRate);
+}
+
+VELKO_API_AS(TrellisBehaviour, void, CancelInvoke, (ScriptString * methodName), void (*)(ScriptingObjectPtr, ScriptingStringPtr))
+{
+    Native(this).CancelInvoke(ScriptingStringToUTF8(methodName).c_str());
+}
+
+VELKO_API(TrellisBehaviour, void, CancelAllInvokes, (), "CancelInvoke")
+{
+    Internal_CancelInvokeAll();
+}
+
+VELKO_API(TrellisBehaviour, bool, GetEnabled, (), "get_enabled")
+{
+    return Native(this).GetEnabled();
+}
+
+VELKO_API(TrellisBehaviour, void, SetEnabled, (bool enabled), "set_enabled")
+{
+    Native(this).SetEnabled(enabled);
+}
+
+VELKO_API(TrellisBehaviour, Coroutine*, StartCoroutine_Auto, (ScriptEnumerator * routine), "StartCoroutine_Auto")
+{
+    return static_cast<Coroutine*>(Internal_StartCoroutine_Auto(this, routine));
+}
+
+// The routine is checked first, then the behaviour: a null one included, it
+// is the argument error.
+VELKO_API_INTERNAL_NAMED(TrellisBehaviour, ScriptingObjectPtr, Internal_StartCoroutine_Auto,
+                         (ScriptingObjectPtr self, ScriptingObjectPtr routine), "StartCoroutine_Auto")
 {
     if (routine == nullptr)
         RaiseNullReferenceException("(null)");
-    ::TrellisBehaviour* native = static_cast<::TrellisBehaviour*>(ScriptingObjectGetCachedPtr(this));
-    if (native == nullptr || ScriptingObjectGetInstanceID(this) == 0)
+    ::TrellisBehaviour* behaviour = dynamic_cast<::TrellisBehaviour*>(AliveObjectOf(self));
+    if (ScriptingObjectGetInstanceID(self) == 0 || behaviour == nullptr)
         RaiseArgumentException("Coroutines can only be started from a TrellisBehaviour");
-    return static_cast<Coroutine*>(native->StartCoroutineFromEnumerator(routine));
+    return behaviour->StartCoroutineFromEnumerator(routine);
 }
 
-void TrellisBehaviour::set_useGUILayout(bool value)
+VELKO_API_AS(TrellisBehaviour, void, Internal_CancelInvokeAll, (), SelfCall)
+{
+    Native(this).CancelInvokeAll();
+}
+
+VELKO_API_AS(TrellisBehaviour, void, set_useGUILayout, (bool value), void (*)(ScriptingObjectPtr, bool))
 {
     Native(this).SetUseGUILayout(value);
+}
+
+VELKO_API_METHOD(TrellisBehaviour, void, print, (Trellis::ScriptObject * message), "print")
+{
+    // Found by name: the debug class belongs to the scripting API, which
+    // this library does not link.
+    ScriptingClassPtr debug = Trellis::FindClass(Trellis::FindImage(kEngineImageName), "VelkoEngine", "Debug");
+    ScriptingMethodPtr log = debug != nullptr ? ScriptingClassFindMethod(debug, "Log", 1) : nullptr;
+    if (log == nullptr)
+        RaiseMissingInternalCall("VelkoEngine.Debug::Log");
+    ScriptingInvocation call(log);
+    call.Arguments().AddObject(message);
+    call.InvokeNoException();
 }
 
 VELKO_API_AS(Coroutine, void, ReleaseCoroutine, (), void (*)(ScriptingObjectPtr))
@@ -256,70 +300,27 @@ VELKO_API(Coroutine, void, Finalize, (), "Finalize")
     ReleaseCoroutine();
 }
 
-void TrellisBehaviour::StopAllCoroutines()
-{
-    Native(this).StopAllCoroutines();
-}
-
-void TrellisBehaviour::Invoke(ScriptString* methodName, float time)
-{
-    Native(this).InvokeDelayed(ScriptingStringToUTF8(methodName).c_str(), time, 0.0f);
-}
-
-void TrellisBehaviour::InvokeRepeating(ScriptString* methodName, float time, float repeatRate)
-{
-    Native(this).InvokeDelayed(ScriptingStringToUTF8(methodName).c_str(), time, repeatRate);
-}
-
-void TrellisBehaviour::CancelInvoke(ScriptString* methodName)
-{
-    Native(this).CancelInvoke(ScriptingStringToUTF8(methodName).c_str());
-}
-
-void TrellisBehaviour::CancelAllInvokes()
-{
-    Native(this).CancelInvokeAll();
-}
-
-bool TrellisBehaviour::GetEnabled()
-{
-    return Native(this).GetEnabled();
-}
-
-void TrellisBehaviour::SetEnabled(bool enabled)
-{
-    Native(this).SetEnabled(enabled);
-}
-
-void TrellisBehaviour::print(Trellis::ScriptObject* message)
-{
-    // Found by name: the debug class belongs to the scripting API, which
-    // this library does not link.
-    ScriptingClassPtr debug = Trellis::FindClass(Trellis::FindImage(kEngineImageName), "VelkoEngine", "Debug");
-    ScriptingMethodPtr log = debug != nullptr ? ScriptingClassFindMethod(debug, "Log", 1) : nullptr;
-    if (log == nullptr)
-        RaiseMissingInternalCall("VelkoEngine.Debug::Log");
-    ScriptingInvocation call(log);
-    call.Arguments().AddObject(message);
-    call.InvokeNoException();
-}
-
 ScriptableObject::ScriptableObject()
 {
     Internal_CreateScriptableObject(this);
 }
 
-void ScriptableObject::Internal_CreateScriptableObject(ScriptableObject* self)
+VELKO_API_STATIC_AS(ScriptableObject, void, Internal_CreateScriptableObject, (ScriptableObject * self), "Internal_CreateScriptableObject",
+                    "Internal_CreateScriptableObject", void (*)(ScriptingObjectPtr))
 {
     CreateScriptableObjectForInstance(self);
 }
 
-ScriptableObject* ScriptableObject::CreateInstance(ScriptString* className)
+VELKO_API_STATIC_AS(ScriptableObject, ScriptableObject*, CreateInstance, (ScriptString * className), "CreateInstance", "CreateInstance",
+                    ScriptingObjectPtr (*)(ScriptingStringPtr))
 {
     return static_cast<ScriptableObject*>(CreateScriptableObjectByName(ScriptingStringToUTF8(className).c_str()));
 }
 
-ScriptableObject* ScriptableObject::CreateInstanceFromType(ScriptObject* type)
+// Scripts call it by both names.
+VELKO_API_METHOD_ROW(ScriptableObject, "CreateInstance", &ScriptableObject::CreateInstanceFromType)
+VELKO_API_STATIC_AS(ScriptableObject, ScriptableObject*, CreateInstanceFromType, (ScriptObject * type), "CreateInstanceFromType",
+                    "CreateInstanceFromType", ScriptingObjectPtr (*)(ScriptingSystemTypeObjectPtr))
 {
     return static_cast<ScriptableObject*>(CreateScriptableObjectFromType(type));
 }
@@ -338,52 +339,55 @@ ScriptingObjectWrapper* RequireGameObject(Component* component)
         throw Trellis::NullReferenceException();
     return static_cast<ScriptingObjectWrapper*>(gameObject);
 }
-} // namespace
 
-namespace
-{
-ScriptingInternalCall<SelfToObjectCall> s_Component_get_transform("VelkoEngine.Component::get_transform()");
-} // namespace
-
-Transform* Component::get_transform()
-{
-    return reinterpret_cast<Transform*>(s_Component_get_transform.Get()(this));
-}
-
-namespace
-{
-ScriptingInternalCall<SelfToObjectCall> s_Component_get_gameObject("VelkoEngine.Component::get_gameObject()");
-} // namespace
-
-GameObject* Component::get_gameObject()
-{
-    return reinterpret_cast<GameObject*>(s_Component_get_gameObject.Get()(this));
-}
-
-namespace
-{
+// The game object's own calls, which the script API registers.
 ScriptingInternalCall<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr)>
     s_GameObject_GetComponent("VelkoEngine.GameObject::GetComponent(System.Type)");
+ScriptingInternalCall<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_GameObject_get_tag("VelkoEngine.GameObject::get_tag()");
+ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingStringPtr)>
+    s_GameObject_set_tag("VelkoEngine.GameObject::set_tag(System.String)");
 } // namespace
 
-Component* Component::GetComponent(Trellis::ScriptSystemType* type)
+// Transform and GameObject are the script API's: their classes are named
+// once registered.
+VELKO_API_CALL_AS(Component, "get_transform", &Component::get_transform, SelfToObjectCall)
+VELKO_API_INCOMPLETE_RESULT(Component, Transform, get_transform, Component, "get_transform")
+{
+    return reinterpret_cast<Transform*>(TransformWrapperOf(AttachedGameObject(this)));
+}
+
+VELKO_API_CALL_AS(Component, "get_gameObject", &Component::get_gameObject, SelfToObjectCall)
+VELKO_API_INCOMPLETE_RESULT(Component, GameObject, get_gameObject, ScriptingObjectWrapper, "get_gameObject")
+{
+    return reinterpret_cast<GameObject*>(ScriptingWrapperFor(NativeObjectFor<::Component>(this).GetGameObjectPtr()));
+}
+
+VELKO_API(Component, Component*, GetComponent, (Trellis::ScriptSystemType * type), "GetComponent")
 {
     ScriptingObjectWrapper* gameObject = RequireGameObject(this);
     return static_cast<Component*>(s_GameObject_GetComponent.Get()(gameObject, type));
 }
 
-namespace
+VELKO_API(Component, void, GetComponentFastPath, (Trellis::ScriptSystemType * type, void* oneFurtherThanResultValue),
+          "GetComponentFastPath")
 {
-ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr, void*)>
-    s_Component_GetComponentFastPath("VelkoEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)");
-} // namespace
-
-void Component::GetComponentFastPath(Trellis::ScriptSystemType* type, void* oneFurtherThanResultValue)
-{
-    s_Component_GetComponentFastPath.Get()(this, type, oneFurtherThanResultValue);
+    Internal_GetComponentFastPath(this, type, oneFurtherThanResultValue);
 }
 
-Component* Component::GetComponentInChildren(Trellis::ScriptSystemType* t)
+// The slot is cleared before the object is checked, a null one included.
+VELKO_API_INTERNAL_NAMED(Component, void, Internal_GetComponentFastPath,
+                         (ScriptingObjectPtr self, ScriptingSystemTypeObjectPtr type, void* oneFurtherThanResultValue),
+                         "GetComponentFastPath")
+{
+    ScriptingObjectPtr* result = static_cast<ScriptingObjectPtr*>(oneFurtherThanResultValue) - 1;
+    *result = nullptr;
+    ::Component* component = dynamic_cast<::Component*>(AliveObjectOf(self));
+    if (component == nullptr || component->GetGameObjectPtr() == nullptr)
+        RaiseNullExceptionForObject(self);
+    *result = GameObjectGetComponentOfSystemType(component->GetGameObject(), type);
+}
+
+VELKO_API(Component, Component*, GetComponentInChildren, (Trellis::ScriptSystemType * t), "GetComponentInChildren")
 {
     ScriptingObjectWrapper* gameObject = RequireGameObject(this);
     // The game object's own member, as a call on the script object.
@@ -398,131 +402,96 @@ Component* Component::GetComponentInChildren(Trellis::ScriptSystemType* t)
     return static_cast<Component*>(found);
 }
 
-namespace
-{
-ScriptingInternalCall<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_GameObject_get_tag("VelkoEngine.GameObject::get_tag()");
-} // namespace
-
-Trellis::ScriptString* Component::get_tag()
+VELKO_API(Component, Trellis::ScriptString*, get_tag, (), "get_tag")
 {
     ScriptingObjectWrapper* gameObject = RequireGameObject(this);
     return s_GameObject_get_tag.Get()(gameObject);
 }
 
-namespace
-{
-ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingStringPtr)>
-    s_GameObject_set_tag("VelkoEngine.GameObject::set_tag(System.String)");
-} // namespace
-
-void Component::set_tag(Trellis::ScriptString* value)
+VELKO_API(Component, void, set_tag, (Trellis::ScriptString * value), "set_tag")
 {
     ScriptingObjectWrapper* gameObject = RequireGameObject(this);
     s_GameObject_set_tag.Get()(gameObject, value);
 }
 
-namespace
+VELKO_API(Component, bool, CompareTag, (Trellis::ScriptString * tag), "CompareTag")
 {
-ScriptingInternalCall<bool (*)(ScriptingObjectPtr, ScriptingStringPtr)>
-    s_Component_CompareTag("VelkoEngine.Component::CompareTag(System.String)");
-} // namespace
-
-bool Component::CompareTag(Trellis::ScriptString* tag)
-{
-    return s_Component_CompareTag.Get()(this, tag);
+    return Internal_CompareTag(this, tag);
 }
 
-namespace
+// The name first: an undefined tag raises even for a null component.
+VELKO_API_INTERNAL_NAMED(Component, bool, Internal_CompareTag, (ScriptingObjectPtr self, ScriptingStringPtr tag), "CompareTag")
 {
-ScriptingInternalCall<MessageCall>
-    s_Component_SendMessageUpwards("VelkoEngine.Component::SendMessageUpwards(System.String,System.Object,VelkoEngine.SendMessageOptions)");
-} // namespace
-
-void Component::SendMessageUpwards(ScriptString* methodName, ScriptObject* value, SendMessageOptions options)
-{
-    s_Component_SendMessageUpwards.Get()(this, methodName, value, static_cast<int32_t>(options));
+    const uint32_t wanted = TagStringToTag(tag);
+    return AttachedGameObject(self).GetTag() == wanted;
 }
 
-void Component::SendMessageUpwards(ScriptString* methodName, ScriptObject* value)
+VELKO_API_OVERLOAD_AS(Component, void, SendMessageUpwards, (ScriptString * methodName, ScriptObject* value, SendMessageOptions options),
+                      "SendMessageUpwards", "SendMessageUpwards", MessageCall)
+{
+    SendScriptMessage(AttachedGameObject(this), kScriptMessageUpwards, methodName, value, static_cast<int32_t>(options));
+}
+
+VELKO_API_OVERLOAD(Component, void, SendMessageUpwards, (ScriptString * methodName, ScriptObject* value), "SendMessageUpwards")
 {
     SendMessageUpwards(methodName, value, SendMessageOptions::RequireReceiver);
 }
 
-void Component::SendMessageUpwards(ScriptString* methodName, SendMessageOptions options)
+VELKO_API_OVERLOAD(Component, void, SendMessageUpwards, (ScriptString * methodName, SendMessageOptions options), "SendMessageUpwards")
 {
     SendMessageUpwards(methodName, nullptr, options);
 }
 
-namespace
+VELKO_API_OVERLOAD_AS(Component, void, SendMessage, (ScriptString * methodName, ScriptObject* value, SendMessageOptions options),
+                      "SendMessage", "SendMessage", MessageCall)
 {
-ScriptingInternalCall<MessageCall>
-    s_Component_SendMessage("VelkoEngine.Component::SendMessage(System.String,System.Object,VelkoEngine.SendMessageOptions)");
-} // namespace
-
-void Component::SendMessage(ScriptString* methodName, ScriptObject* value, SendMessageOptions options)
-{
-    s_Component_SendMessage.Get()(this, methodName, value, static_cast<int32_t>(options));
+    SendScriptMessage(AttachedGameObject(this), kScriptMessageSend, methodName, value, static_cast<int32_t>(options));
 }
 
-void Component::SendMessage(ScriptString* methodName, ScriptObject* value)
+VELKO_API_OVERLOAD(Component, void, SendMessage, (ScriptString * methodName, ScriptObject* value), "SendMessage")
 {
     SendMessage(methodName, value, SendMessageOptions::RequireReceiver);
 }
 
-void Component::SendMessage(ScriptString* methodName)
+VELKO_API_OVERLOAD(Component, void, SendMessage, (ScriptString * methodName), "SendMessage")
 {
     SendMessage(methodName, nullptr, SendMessageOptions::RequireReceiver);
 }
 
-void Component::SendMessage(ScriptString* methodName, SendMessageOptions options)
+VELKO_API_OVERLOAD(Component, void, SendMessage, (ScriptString * methodName, SendMessageOptions options), "SendMessage")
 {
     SendMessage(methodName, nullptr, options);
 }
 
-namespace
+VELKO_API_OVERLOAD_AS(Component, void, BroadcastMessage, (ScriptString * methodName, ScriptObject* parameter, SendMessageOptions options),
+                      "BroadcastMessage", "BroadcastMessage", MessageCall)
 {
-ScriptingInternalCall<MessageCall>
-    s_Component_BroadcastMessage("VelkoEngine.Component::BroadcastMessage(System.String,System.Object,VelkoEngine.SendMessageOptions)");
-} // namespace
-
-void Component::BroadcastMessage(ScriptString* methodName, ScriptObject* parameter, SendMessageOptions options)
-{
-    s_Component_BroadcastMessage.Get()(this, methodName, parameter, static_cast<int32_t>(options));
+    SendScriptMessage(AttachedGameObject(this), kScriptMessageBroadcast, methodName, parameter, static_cast<int32_t>(options));
 }
 
-void Component::BroadcastMessage(ScriptString* methodName, ScriptObject* parameter)
+VELKO_API_OVERLOAD(Component, void, BroadcastMessage, (ScriptString * methodName, ScriptObject* parameter), "BroadcastMessage")
 {
     BroadcastMessage(methodName, parameter, SendMessageOptions::RequireReceiver);
 }
 
-void Component::BroadcastMessage(ScriptString* methodName)
+VELKO_API_OVERLOAD(Component, void, BroadcastMessage, (ScriptString * methodName), "BroadcastMessage")
 {
     BroadcastMessage(methodName, nullptr, SendMessageOptions::RequireReceiver);
 }
 
-void Component::BroadcastMessage(ScriptString* methodName, SendMessageOptions options)
+VELKO_API_OVERLOAD(Component, void, BroadcastMessage, (ScriptString * methodName, SendMessageOptions options), "BroadcastMessage")
 {
     BroadcastMessage(methodName, nullptr, options);
 }
 
-namespace
+VELKO_API_AS(Behaviour, bool, get_enabled, (), bool (*)(ScriptingObjectPtr))
 {
-ScriptingInternalCall<bool (*)(ScriptingObjectPtr)> s_Behaviour_get_enabled("VelkoEngine.Behaviour::get_enabled()");
-} // namespace
-
-bool Behaviour::get_enabled()
-{
-    return s_Behaviour_get_enabled.Get()(this);
+    return NativeObjectFor<::Behaviour>(this).GetEnabled();
 }
 
-namespace
+VELKO_API_AS(Behaviour, void, set_enabled, (bool value), void (*)(ScriptingObjectPtr, bool))
 {
-ScriptingInternalCall<void (*)(ScriptingObjectPtr, bool)> s_Behaviour_set_enabled("VelkoEngine.Behaviour::set_enabled(System.Boolean)");
-} // namespace
-
-void Behaviour::set_enabled(bool value)
-{
-    s_Behaviour_set_enabled.Get()(this, value);
+    NativeObjectFor<::Behaviour>(this).SetEnabled(value);
 }
 
 WaitForSeconds* WaitForSeconds::New(float seconds)

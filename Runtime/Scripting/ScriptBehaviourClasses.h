@@ -62,12 +62,16 @@ struct Component : Object
     // Writes the component found (or null) into the pointer-sized slot that
     // ends at `oneFurtherThanResultValue`; for the generic getter.
     void GetComponentFastPath(Trellis::ScriptSystemType* type, void* oneFurtherThanResultValue);
+    // Its internal call, which clears the slot before it checks the object.
+    static void Internal_GetComponentFastPath(ScriptingObjectPtr self, ScriptingSystemTypeObjectPtr type, void* oneFurtherThanResultValue);
     // Via the game object's GetComponentInChildren.
     Component* GetComponentInChildren(Trellis::ScriptSystemType* t);
     // Via the game object.
     Trellis::ScriptString* get_tag();
     void set_tag(Trellis::ScriptString* value);
     bool CompareTag(Trellis::ScriptString* tag);
+    // Its internal call, which reads the tag before the component.
+    static bool Internal_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag);
 
     void SendMessageUpwards(Trellis::ScriptString* methodName, Trellis::ScriptObject* value, SendMessageOptions options);
     void SendMessageUpwards(Trellis::ScriptString* methodName, Trellis::ScriptObject* value);
@@ -108,7 +112,9 @@ struct TrellisBehaviour : Behaviour
     // error "(null)", an instance without a live script component the
     // argument error; StartCoroutine is the same call.
     Coroutine* StartCoroutine_Auto(ScriptEnumerator* routine);
-    void Internal_CancelInvokeAll() { CancelAllInvokes(); }
+    // Its internal call: the routine is checked before the behaviour.
+    static ScriptingObjectPtr Internal_StartCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine);
+    void Internal_CancelInvokeAll();
     void set_useGUILayout(bool value);
     // `Log` of the script class Debug with the message.
     static void print(Trellis::ScriptObject* message);

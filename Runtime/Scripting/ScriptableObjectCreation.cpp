@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Scripting/ScriptApi.h"
+#include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -80,31 +82,8 @@ void CreateScriptableObjectForInstance(ScriptingObjectPtr instance)
 
 // ---- Internal calls ------------------------------------------------------------
 
-namespace
-{
-void InternalCreateScriptableObject(ScriptingObjectPtr self)
-{
-    CreateScriptableObjectForInstance(self);
-}
-
-ScriptingObjectPtr CreateInstanceByName(ScriptingStringPtr className)
-{
-    return CreateScriptableObjectByName(ScriptingStringToUTF8(className).c_str());
-}
-
-ScriptingObjectPtr CreateInstanceFromType(ScriptingSystemTypeObjectPtr type)
-{
-    return CreateScriptableObjectFromType(type);
-}
-
-const InternalCallEntry kScriptableObjectCalls[] = {
-    InternalCall<&InternalCreateScriptableObject>("Internal_CreateScriptableObject"),
-    InternalCall<&CreateInstanceByName>("CreateInstance"),
-    InternalCall<&CreateInstanceFromType>("CreateInstanceFromType"),
-};
-} // namespace
-
+// Generated from the script class's members (ScriptBehaviourClasses.cpp).
 InternalCallTable GetScriptableObjectInternalCalls()
 {
-    return MakeInternalCallTable("VelkoEngine.ScriptableObject", kScriptableObjectCalls);
+    return ScriptApiInternalCalls<VelkoEngine::ScriptableObject>("VelkoEngine.ScriptableObject");
 }

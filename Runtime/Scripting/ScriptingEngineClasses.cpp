@@ -5,11 +5,16 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/HierarchyQueries.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Scripting/NativeObjectFor.h"
+#include "Runtime/Scripting/ScriptApi.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 
 const char* const kEngineImageName = "VelkoEngine";
 
@@ -25,16 +30,6 @@ namespace
 
 using VelkoEngine::HideFlags;
 typedef VelkoEngine::Object ScriptObjectClass;
-
-// A member of VelkoEngine::Object registered on the class of its layout,
-// ScriptingObjectWrapper.
-template <auto Fn> void AddObjectMethod(Trellis::ClassBuilderBase& c, const char* name)
-{
-    typedef Trellis::Detail::FunctionTraits<decltype(Fn)> Traits;
-    c.AddMethod(name, Traits::Params(),
-                Trellis::TypeOf<std::remove_cv_t<std::remove_reference_t<typename Traits::Return>>>::Class()->GetType(), Traits::kStatic,
-                &Trellis::Detail::MethodThunk<Fn, ScriptObjectClass>);
-}
 
 const Trellis::ClassRegistrationOf<HideFlags> s_HideFlags(kEngineImageName, "VelkoEngine", "HideFlags",
                                                           [](auto& c)
@@ -57,7 +52,7 @@ const Trellis::ClassRegistrationOf<ScriptingObjectWrapper>
                  c.Field("m_InstanceID", &ScriptingObjectWrapper::m_InstanceID, Trellis::kFieldAttrPrivate);
                  c.Field("m_CachedPtr", &ScriptingObjectWrapper::m_CachedPtr, Trellis::kFieldAttrPrivate);
                  typedef ScriptObjectClass O;
-                 AddObjectMethod<&O::Internal_CloneSingle>(c, "Internal_CloneSingle");
+                 AddScriptApiMethods<O>(c);
                  // With the value types when their classes are there (the engine image
                  // alone has none).
                  Trellis::ScriptClass* vector3 = Trellis::ClassSlot<VelkoEngine::Vector3>::s_Class;
@@ -72,27 +67,6 @@ const Trellis::ClassRegistrationOf<ScriptingObjectWrapper>
                      c.AddMethod("Instantiate", {object, vector3->GetType(), quaternion->GetType()}, object, true,
                                  &Trellis::Detail::MethodThunk<&O::Instantiate, O>);
                  }
-                 AddObjectMethod<static_cast<void (*)(O*, float)>(&O::Destroy)>(c, "Destroy");
-                 AddObjectMethod<static_cast<void (*)(O*)>(&O::Destroy)>(c, "Destroy");
-                 AddObjectMethod<static_cast<void (*)(O*, bool)>(&O::DestroyImmediate)>(c, "DestroyImmediate");
-                 AddObjectMethod<static_cast<void (*)(O*)>(&O::DestroyImmediate)>(c, "DestroyImmediate");
-                 AddObjectMethod<&O::FindObjectsOfType>(c, "FindObjectsOfType");
-                 AddObjectMethod<&O::FindObjectOfType>(c, "FindObjectOfType");
-                 AddObjectMethod<&O::DontDestroyOnLoad>(c, "DontDestroyOnLoad");
-                 AddObjectMethod<&O::get_name>(c, "get_name");
-                 AddObjectMethod<&O::set_name>(c, "set_name");
-                 AddObjectMethod<&O::set_hideFlags>(c, "set_hideFlags");
-                 AddObjectMethod<&O::ToString>(c, "ToString");
-                 AddObjectMethod<&O::GetInstanceID>(c, "GetInstanceID");
-                 AddObjectMethod<&O::GetHashCode>(c, "GetHashCode");
-                 AddObjectMethod<&O::GetCachedPtr>(c, "GetCachedPtr");
-                 AddObjectMethod<&O::IsNativeObjectAlive>(c, "IsNativeObjectAlive");
-                 AddObjectMethod<&O::CompareBaseObjects>(c, "CompareBaseObjects");
-                 AddObjectMethod<&O::Equals>(c, "Equals");
-                 AddObjectMethod<&O::op_Equality>(c, "op_Equality");
-                 AddObjectMethod<&O::op_Inequality>(c, "op_Inequality");
-                 AddObjectMethod<&O::op_Implicit>(c, "op_Implicit");
-                 AddObjectMethod<&O::CheckNullArgument>(c, "CheckNullArgument");
              });
 
 const Trellis::ClassRegistrationOf<VelkoExceptionObject>
@@ -158,30 +132,38 @@ std::string MistypedInternalCallMessage(const char* signature, const Trellis::In
 
 // ---- VelkoEngine.Object ------------------------------------------------------------
 
+namespace
+{
+// The live engine object behind a wrapper, or null.
+::Object* AliveObjectOf(ScriptingObjectPtr wrapper)
+{
+    return static_cast<::Object*>(ScriptingObjectGetCachedPtr(wrapper));
+}
+
+typedef ScriptingObjectPtr (*ObjectToObjectCall)(ScriptingObjectPtr);
+typedef ScriptingStringPtr (*ObjectToStringCall)(ScriptingObjectPtr);
+} // namespace
+
 namespace VelkoEngine
 {
-namespace
+VELKO_API_STATIC_AS(Object, Object*, Internal_CloneSingle, (Object * data), "Internal_CloneSingle", "Internal_CloneSingle",
+                    ObjectToObjectCall)
 {
-typedef ScriptingObjectPtr (*ObjectToObjectCall)(ScriptingObjectPtr);
-typedef ScriptingObjectPtr (*InstantiateCall)(ScriptingObjectPtr, const Vector3f&, const Quaternionf&);
-} // namespace
-
-namespace
-{
-ScriptingInternalCall<ObjectToObjectCall> s_Object_Internal_CloneSingle("VelkoEngine.Object::Internal_CloneSingle(VelkoEngine.Object)");
-} // namespace
-
-Object* Object::Internal_CloneSingle(Object* data)
-{
-    return static_cast<Object*>(s_Object_Internal_CloneSingle.Get()(data));
+    return static_cast<Object*>(ScriptingWrapperFor(CloneObject(NativeObjectFor<::Object>(data))));
 }
 
 namespace
 {
-ScriptingInternalCall<InstantiateCall> s_Object_INTERNAL_CALL_Internal_InstantiateSingle(
-    "VelkoEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(VelkoEngine.Object,VelkoEngine.Vector3&,VelkoEngine.Quaternion&)");
+// The internal call behind Internal_InstantiateSingle takes the engine's
+// layouts, which the value types only declared here cannot be converted to.
+ScriptingObjectPtr InstantiateSingle(ScriptingObjectPtr data, const Vector3f& position, const Quaternionf& rotation)
+{
+    return ScriptingWrapperFor(InstantiateObject(NativeObjectFor<::Object>(data), position, rotation));
+}
 } // namespace
 
+// Its methods are added with the value types' classes (see the registration).
+VELKO_API_INTERNAL_ROW(Object, "INTERNAL_CALL_Internal_InstantiateSingle", &InstantiateSingle)
 Object* Object::Internal_InstantiateSingle(Object* data, const Vector3& pos, const Quaternion& rot)
 {
     // The script value types share the engine's layouts.
@@ -189,7 +171,7 @@ Object* Object::Internal_InstantiateSingle(Object* data, const Vector3& pos, con
     Quaternionf rotation;
     std::memcpy(static_cast<void*>(&position), &pos, sizeof(position));
     std::memcpy(static_cast<void*>(&rotation), &rot, sizeof(rotation));
-    return static_cast<Object*>(s_Object_INTERNAL_CALL_Internal_InstantiateSingle.Get()(data, position, rotation));
+    return static_cast<Object*>(InstantiateSingle(data, position, rotation));
 }
 
 Object* Object::INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3& pos, Quaternion& rot)
@@ -204,50 +186,40 @@ Object* Object::Instantiate(Object* original, const Vector3& position, const Qua
     return Internal_InstantiateSingle(original, position, rotation);
 }
 
-namespace
+VELKO_API_STATIC_OVERLOAD_AS(Object, void, Destroy, (Object*, float), (Object * obj, float t), "Destroy", "Destroy",
+                             void (*)(ScriptingObjectPtr, float))
 {
-ScriptingInternalCall<void (*)(ScriptingObjectPtr, float)>
-    s_Object_Destroy("VelkoEngine.Object::Destroy(VelkoEngine.Object,System.Single)");
-} // namespace
-
-void Object::Destroy(Object* obj, float t)
-{
-    s_Object_Destroy.Get()(obj, t);
+    // A destroyed object keeps its ID, which names nothing any more.
+    DestroyObjectDelayed(ScriptingObjectGetInstanceID(obj), t);
 }
 
+VELKO_API_METHOD_ROW(Object, "Destroy", (static_cast<void (*)(Object*)>(&Object::Destroy)))
 void Object::Destroy(Object* obj)
 {
     Destroy(obj, 0.0f);
 }
 
-namespace
+VELKO_API_STATIC_OVERLOAD_AS(Object, void, DestroyImmediate, (Object*, bool), (Object * obj, bool), "DestroyImmediate", "DestroyImmediate",
+                             void (*)(ScriptingObjectPtr, bool))
 {
-ScriptingInternalCall<void (*)(ScriptingObjectPtr, bool)>
-    s_Object_DestroyImmediate("VelkoEngine.Object::DestroyImmediate(VelkoEngine.Object,System.Boolean)");
-} // namespace
-
-void Object::DestroyImmediate(Object* obj, bool allowDestroyingAssets)
-{
-    s_Object_DestroyImmediate.Get()(obj, allowDestroyingAssets);
+    // Never assets, whatever the script asked.
+    if (::Object* native = AliveObjectOf(obj))
+        DestroyObjectImmediateChecked(native);
 }
 
+VELKO_API_METHOD_ROW(Object, "DestroyImmediate", (static_cast<void (*)(Object*)>(&Object::DestroyImmediate)))
 void Object::DestroyImmediate(Object* obj)
 {
     DestroyImmediate(obj, false);
 }
 
-namespace
+VELKO_API_STATIC_AS(Object, Trellis::ScriptArrayOf<Object*>*, FindObjectsOfType, (Trellis::ScriptSystemType * type), "FindObjectsOfType",
+                    "FindObjectsOfType", ScriptingArrayPtr (*)(ScriptingSystemTypeObjectPtr))
 {
-ScriptingInternalCall<ScriptingArrayPtr (*)(ScriptingSystemTypeObjectPtr)>
-    s_Object_FindObjectsOfType("VelkoEngine.Object::FindObjectsOfType(System.Type)");
-} // namespace
-
-Trellis::ScriptArrayOf<Object*>* Object::FindObjectsOfType(Trellis::ScriptSystemType* type)
-{
-    return static_cast<Trellis::ScriptArrayOf<Object*>*>(s_Object_FindObjectsOfType.Get()(type));
+    return static_cast<Trellis::ScriptArrayOf<Object*>*>(FindAllObjectsOfType(type, kFindSceneObjects));
 }
 
-Object* Object::FindObjectOfType(Trellis::ScriptSystemType* type)
+VELKO_API_METHOD(Object, Object*, FindObjectOfType, (Trellis::ScriptSystemType * type), "FindObjectOfType")
 {
     Trellis::ScriptArrayOf<Object*>* found = FindObjectsOfType(type);
     if (found == nullptr)
@@ -255,65 +227,57 @@ Object* Object::FindObjectOfType(Trellis::ScriptSystemType* type)
     return found->Length() == 0 ? nullptr : found->Data()[0];
 }
 
-namespace
+VELKO_API_STATIC_AS(Object, void, DontDestroyOnLoad, (Object * target), "DontDestroyOnLoad", "DontDestroyOnLoad",
+                    void (*)(ScriptingObjectPtr))
 {
-ScriptingInternalCall<void (*)(ScriptingObjectPtr)> s_Object_DontDestroyOnLoad("VelkoEngine.Object::DontDestroyOnLoad(VelkoEngine.Object)");
-} // namespace
-
-void Object::DontDestroyOnLoad(Object* target)
-{
-    s_Object_DontDestroyOnLoad.Get()(target);
+    if (::Object* native = AliveObjectOf(target))
+        MarkScriptObjectDontDestroyOnLoad(native);
 }
 
-namespace
+VELKO_API_AS(Object, Trellis::ScriptString*, get_name, (), ObjectToStringCall)
 {
-ScriptingInternalCall<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_Object_get_name("VelkoEngine.Object::get_name()");
-} // namespace
-
-Trellis::ScriptString* Object::get_name()
-{
-    return s_Object_get_name.Get()(this);
+    return ScriptingStringNew(NativeObjectFor<::Object>(this).GetName());
 }
 
-namespace
+VELKO_API_AS(Object, void, set_name, (Trellis::ScriptString * value), void (*)(ScriptingObjectPtr, ScriptingStringPtr))
 {
-ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingStringPtr)> s_Object_set_name("VelkoEngine.Object::set_name(System.String)");
-} // namespace
-
-void Object::set_name(Trellis::ScriptString* value)
-{
-    s_Object_set_name.Get()(this, value);
+    ::Object& object = NativeObjectFor<::Object>(this);
+    object.SetName(ScriptingStringToUTF8(value).c_str());
 }
 
-namespace
+VELKO_API_AS(Object, void, set_hideFlags, (HideFlags value), void (*)(ScriptingObjectPtr, int32_t))
 {
-ScriptingInternalCall<void (*)(ScriptingObjectPtr, int32_t)>
-    s_Object_set_hideFlags("VelkoEngine.Object::set_hideFlags(VelkoEngine.HideFlags)");
-} // namespace
-
-void Object::set_hideFlags(HideFlags value)
-{
-    s_Object_set_hideFlags.Get()(this, static_cast<int32_t>(value));
+    NativeObjectFor<::Object>(this).SetHideFlags(static_cast<int32_t>(value));
 }
 
-namespace
+VELKO_API_AS(Object, Trellis::ScriptString*, ToString, (), ObjectToStringCall)
 {
-ScriptingInternalCall<ScriptingStringPtr (*)(ScriptingObjectPtr)> s_Object_ToString("VelkoEngine.Object::ToString()");
-} // namespace
-
-Trellis::ScriptString* Object::ToString()
-{
-    return s_Object_ToString.Get()(this);
+    return ScriptingStringNew(ObjectToString(AliveObjectOf(this)).c_str());
 }
 
-bool Object::IsNativeObjectAlive(Object* o)
+VELKO_API(Object, int32_t, GetInstanceID, () const, "GetInstanceID")
+{
+    return m_InstanceID;
+}
+
+VELKO_API(Object, int32_t, GetHashCode, () const, "GetHashCode")
+{
+    return m_InstanceID;
+}
+
+VELKO_API(Object, void*, GetCachedPtr, () const, "GetCachedPtr")
+{
+    return m_CachedPtr;
+}
+
+VELKO_API_METHOD(Object, bool, IsNativeObjectAlive, (Object * o), "IsNativeObjectAlive")
 {
     if (o == nullptr)
         throw Trellis::NullReferenceException();
     return o->m_CachedPtr != nullptr;
 }
 
-bool Object::CompareBaseObjects(Object* lhs, Object* rhs)
+VELKO_API_METHOD(Object, bool, CompareBaseObjects, (Object * lhs, Object* rhs), "CompareBaseObjects")
 {
     if (lhs == nullptr && rhs == nullptr)
         return true;
@@ -324,13 +288,28 @@ bool Object::CompareBaseObjects(Object* lhs, Object* rhs)
     return lhs->m_InstanceID == rhs->m_InstanceID;
 }
 
-bool Object::Equals(Trellis::ScriptObject* o)
+VELKO_API(Object, bool, Equals, (Trellis::ScriptObject * o), "Equals")
 {
     Object* other = o != nullptr && Trellis::IsInstanceOf(o, Trellis::ClassOf<Object>()) ? static_cast<Object*>(o) : nullptr;
     return CompareBaseObjects(this, other);
 }
 
-void Object::CheckNullArgument(Trellis::ScriptObject* arg, Trellis::ScriptString* message)
+VELKO_API_METHOD(Object, bool, op_Equality, (Object * x, Object* y), "op_Equality")
+{
+    return CompareBaseObjects(x, y);
+}
+
+VELKO_API_METHOD(Object, bool, op_Inequality, (Object * x, Object* y), "op_Inequality")
+{
+    return !CompareBaseObjects(x, y);
+}
+
+VELKO_API_METHOD(Object, bool, op_Implicit, (Object * exists), "op_Implicit")
+{
+    return !CompareBaseObjects(exists, nullptr);
+}
+
+VELKO_API_METHOD(Object, void, CheckNullArgument, (Trellis::ScriptObject * arg, Trellis::ScriptString* message), "CheckNullArgument")
 {
     if (arg == nullptr)
         throw Trellis::ArgumentException(Trellis::StringToUTF8(message).c_str());

@@ -164,18 +164,18 @@ struct Object : ScriptingObjectWrapper
     void set_hideFlags(HideFlags value);
     Trellis::ScriptString* ToString();
 
-    int32_t GetInstanceID() const { return m_InstanceID; }
-    int32_t GetHashCode() const { return m_InstanceID; }
-    void* GetCachedPtr() const { return m_CachedPtr; }
+    int32_t GetInstanceID() const;
+    int32_t GetHashCode() const;
+    void* GetCachedPtr() const;
     // Null raises the null-reference error.
     static bool IsNativeObjectAlive(Object* o);
     static bool CompareBaseObjects(Object* lhs, Object* rhs);
     // An argument that is not an Object counts as null.
     bool Equals(Trellis::ScriptObject* o);
-    static bool op_Equality(Object* x, Object* y) { return CompareBaseObjects(x, y); }
-    static bool op_Inequality(Object* x, Object* y) { return !CompareBaseObjects(x, y); }
+    static bool op_Equality(Object* x, Object* y);
+    static bool op_Inequality(Object* x, Object* y);
     // The truth of an object: not null and not destroyed.
-    static bool op_Implicit(Object* exists) { return !CompareBaseObjects(exists, nullptr); }
+    static bool op_Implicit(Object* exists);
     // Null raises the argument error with the message.
     static void CheckNullArgument(Trellis::ScriptObject* arg, Trellis::ScriptString* message);
 };

@@ -1,4 +1,5 @@
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/NativeObjectFor.h"
 
 #include <atomic>
 #include <cstring>
@@ -345,6 +346,27 @@ void DestroyObjectImmediateChecked(Object* object)
         functions->destroyWithChecks(*object, false);
 }
 
+namespace
+{
+std::atomic<DontDestroyOnLoadFunction> s_DontDestroyOnLoad{nullptr};
+} // namespace
+
+void SetDontDestroyOnLoadFunction(DontDestroyOnLoadFunction function)
+{
+    s_DontDestroyOnLoad.store(function);
+}
+
+bool HasDontDestroyOnLoadFunction()
+{
+    return s_DontDestroyOnLoad.load() != nullptr;
+}
+
+void MarkScriptObjectDontDestroyOnLoad(Object* object)
+{
+    if (DontDestroyOnLoadFunction mark = s_DontDestroyOnLoad.load())
+        mark(object);
+}
+
 // ---- Messages by name ----------------------------------------------------
 
 namespace
@@ -441,4 +463,27 @@ bool SendScriptingMessageUpwards(GameObject& gameObject, const char* methodName,
         currentID = parent->GetInstanceID();
     }
     return received;
+}
+
+ScriptingObjectPtr TransformWrapperOf(GameObject& gameObject)
+{
+    return gameObject.GetComponentCount() > 0 ? ScriptingWrapperFor(gameObject.GetComponentPtrAtIndex(0)) : nullptr;
+}
+
+void SendScriptMessage(GameObject& gameObject, ScriptMessageKind kind, ScriptingStringPtr methodName, ScriptingObjectPtr value,
+                       int32_t options)
+{
+    const std::string name = ScriptingStringToUTF8(methodName);
+    switch (kind)
+    {
+    case kScriptMessageSend:
+        SendScriptingMessage(gameObject, name.c_str(), value, options);
+        break;
+    case kScriptMessageBroadcast:
+        BroadcastScriptingMessage(gameObject, name.c_str(), value, options);
+        break;
+    case kScriptMessageUpwards:
+        SendScriptingMessageUpwards(gameObject, name.c_str(), value, options);
+        break;
+    }
 }

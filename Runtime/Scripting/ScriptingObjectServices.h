@@ -110,6 +110,15 @@ void DestroyObjectDelayed(int32_t instanceID, float delay);
 // Object.DestroyImmediate: never destroys assets, whatever the script asked.
 void DestroyObjectImmediateChecked(Object* object);
 
+// Object.DontDestroyOnLoad: the scene layer keeps the object through the
+// next level load. That layer sits above this library, so the script API
+// fills this in every program that has both; without it nothing is kept.
+// Null removes it.
+typedef void (*DontDestroyOnLoadFunction)(Object* object);
+void SetDontDestroyOnLoadFunction(DontDestroyOnLoadFunction function);
+bool HasDontDestroyOnLoadFunction();
+void MarkScriptObjectDontDestroyOnLoad(Object* object);
+
 // ---- Messages by name ----------------------------------------------------
 
 // The per-component part of a message: on a script component with a script

@@ -7,6 +7,8 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Scripting/ScriptApi.h"
+#include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
@@ -66,7 +68,15 @@ const InternalCallTable* GetInternalCallTables(int& outCount)
 {
     // One table per script class the bridge owns, in order of the managed
     // class name, compared without regard to case.
-    static const InternalCallTable kTables[] = {GetScriptableObjectInternalCalls()};
+    // Built at first use, once the generated rows are.
+    static const InternalCallTable kTables[] = {
+        ScriptApiInternalCalls<VelkoEngine::Behaviour>("VelkoEngine.Behaviour"),
+        ScriptApiInternalCalls<VelkoEngine::Component>("VelkoEngine.Component"),
+        ScriptApiInternalCalls<VelkoEngine::Coroutine>("VelkoEngine.Coroutine"),
+        ScriptApiInternalCalls<VelkoEngine::Object>("VelkoEngine.Object"),
+        GetScriptableObjectInternalCalls(),
+        ScriptApiInternalCalls<VelkoEngine::TrellisBehaviour>("VelkoEngine.TrellisBehaviour"),
+    };
     outCount = CountOf(kTables);
     return kTables;
 }

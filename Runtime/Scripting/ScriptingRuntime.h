@@ -71,8 +71,9 @@ void RegisterInternalCallTables(const InternalCallTable* (*getTables)(int& outCo
 // The full script name of a row.
 std::string InternalCallName(const InternalCallTable& table, const InternalCallEntry& entry);
 
-// The bridge's own tables (ScriptableObject), in order of the managed class
-// name, compared without regard to case.
+// The bridge's own tables (Behaviour, Component, Coroutine, Object,
+// ScriptableObject, TrellisBehaviour), in order of the managed class name,
+// compared without regard to case.
 const InternalCallTable* GetInternalCallTables(int& outCount);
 void RegisterAllInternalCalls();
 

@@ -2,7 +2,6 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
-#include "scripting-api/ScriptApi.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/Device.h"
@@ -10,6 +9,7 @@
 #include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Application/SystemInfo.h"
 #include "scripting-api/Application/UserAuthorizationDialog.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
@@ -48,24 +48,22 @@ const Reg<PlayerPrefsExceptionObject> s_PlayerPrefsException(kEngineImageName, "
                                                              {
                                                                  c.template Parent<Trellis::ScriptExceptionObject>();
                                                                  c.template Throws<PlayerPrefsException>();
-                                                                 c.template Method<&PlayerPrefsExceptionObject::Construct>(".ctor");
+                                                                 AddScriptApiMethods<PlayerPrefsExceptionObject>(c);
                                                              });
 
-const Reg<PlayerPrefsTag>
-    s_PlayerPrefs(kEngineImageName, "VelkoEngine", "PlayerPrefs",
-                  [](auto& c)
-                  {
-                      c.Sealed();
-                      AddScriptApiMethods<PlayerPrefs>(c);
-                  });
+const Reg<PlayerPrefsTag> s_PlayerPrefs(kEngineImageName, "VelkoEngine", "PlayerPrefs",
+                                        [](auto& c)
+                                        {
+                                            c.Sealed();
+                                            AddScriptApiMethods<PlayerPrefs>(c);
+                                        });
 
-const Reg<DebugTag>
-    s_Debug(kEngineImageName, "VelkoEngine", "Debug",
-            [](auto& c)
-            {
-                c.Sealed();
-                AddScriptApiMethods<Debug>(c);
-            });
+const Reg<DebugTag> s_Debug(kEngineImageName, "VelkoEngine", "Debug",
+                            [](auto& c)
+                            {
+                                c.Sealed();
+                                AddScriptApiMethods<Debug>(c);
+                            });
 
 const Reg<LogType> s_LogType(kEngineImageName, "VelkoEngine", "LogType",
                              [](auto& c)
@@ -172,9 +170,7 @@ const Reg<UserAuthorizationDialog>
                                   c.StaticField("height", &UserAuthorizationDialog::height, kConstant);
                                   c.Field("windowRect", &UserAuthorizationDialog::windowRect, Trellis::kFieldAttrPrivate);
                                   c.Field("warningIcon", &UserAuthorizationDialog::warningIcon, Trellis::kFieldAttrPrivate);
-                                  c.template Method<&UserAuthorizationDialog::Start>("Start");
-                                  c.template Method<&UserAuthorizationDialog::OnGUI>("OnGUI");
-                                  c.template Method<&UserAuthorizationDialog::DoUserAuthorizationDialog>("DoUserAuthorizationDialog");
+                                  AddScriptApiMethods<UserAuthorizationDialog>(c);
                               });
 
 // ---- VelkoEngine.iOS ---------------------------------------------------------
@@ -234,14 +230,19 @@ const Reg<iOS::LocalNotification> s_LocalNotification(kEngineImageName, kIOS, "L
                                                           AddScriptApiMethods<iOS::LocalNotification>(c);
                                                       });
 
-const Reg<NotificationServicesTag>
-    s_NotificationServices(kEngineImageName, kIOS, "NotificationServices",
-                           [](auto& c)
-                           {
-                               c.Sealed();
-                               AddScriptApiMethods<iOS::NotificationServices>(c);
-                           });
+const Reg<NotificationServicesTag> s_NotificationServices(kEngineImageName, kIOS, "NotificationServices",
+                                                          [](auto& c)
+                                                          {
+                                                              c.Sealed();
+                                                              AddScriptApiMethods<iOS::NotificationServices>(c);
+                                                          });
 } // namespace
+
+VELKO_API(UserAuthorizationDialog, void, Start, (), "Start") {}
+
+VELKO_API(UserAuthorizationDialog, void, OnGUI, (), "OnGUI") {}
+
+VELKO_API(UserAuthorizationDialog, void, DoUserAuthorizationDialog, (int32_t), "DoUserAuthorizationDialog") {}
 } // namespace VelkoEngine
 
 void LinkApplicationScriptClasses() {}

@@ -28,7 +28,7 @@ std::string Utf8(ScriptString* text)
 }
 } // namespace
 
-void PlayerPrefsExceptionObject::Construct(ScriptString* error)
+VELKO_API(PlayerPrefsExceptionObject, void, Construct, (ScriptString * error), ".ctor")
 {
     _message = error;
 }
@@ -39,7 +39,8 @@ VELKO_API_STATIC_AS(PlayerPrefs, bool, TrySetInt, (ScriptString * key, int32_t v
     return PlayerPrefsSetInt(Utf8(key), value);
 }
 
-VELKO_API_STATIC_AS(PlayerPrefs, bool, TrySetFloat, (ScriptString * key, float value), "TrySetFloat", "TrySetFloat", bool (*)(ICallString, float))
+VELKO_API_STATIC_AS(PlayerPrefs, bool, TrySetFloat, (ScriptString * key, float value), "TrySetFloat", "TrySetFloat",
+                    bool (*)(ICallString, float))
 {
     return PlayerPrefsSetFloat(Utf8(key), value);
 }

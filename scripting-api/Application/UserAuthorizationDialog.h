@@ -20,8 +20,9 @@ struct UserAuthorizationDialog : TrellisBehaviour
     // class stands for it.
     ScriptingObjectWrapper* warningIcon;
 
-    void Start() {}
-    void OnGUI() {}
-    void DoUserAuthorizationDialog(int32_t) {}
+    // The dialog draws nothing here.
+    void Start();
+    void OnGUI();
+    void DoUserAuthorizationDialog(int32_t windowID);
 };
 } // namespace VelkoEngine

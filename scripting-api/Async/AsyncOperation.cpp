@@ -70,14 +70,13 @@ template <class T> void TypeField(Trellis::ClassBuilder<T>& c, const char* name,
     c.AddField(name, Trellis::GetSystemTypeClass()->GetType(), Trellis::Detail::MemberOffset<T>(member), kFieldAttrInternal);
 }
 
-const Reg<VelkoEngine::AsyncOperation>
-    s_AsyncOperation(kEngineImageName, kEngine, "AsyncOperation",
-                     [](auto& c)
-                     {
-                         c.template Parent<YieldInstruction>();
-                         c.Field("m_Ptr", &VelkoEngine::AsyncOperation::m_Ptr, kFieldAttrInternal);
-                         AddScriptApiMethods<VelkoEngine::AsyncOperation>(c);
-                     });
+const Reg<VelkoEngine::AsyncOperation> s_AsyncOperation(kEngineImageName, kEngine, "AsyncOperation",
+                                                        [](auto& c)
+                                                        {
+                                                            c.template Parent<YieldInstruction>();
+                                                            c.Field("m_Ptr", &VelkoEngine::AsyncOperation::m_Ptr, kFieldAttrInternal);
+                                                            AddScriptApiMethods<VelkoEngine::AsyncOperation>(c);
+                                                        });
 const Reg<ResourceRequest> s_ResourceRequest(kEngineImageName, kEngine, "ResourceRequest",
                                              [](auto& c)
                                              {
@@ -95,13 +94,12 @@ const Reg<AssetBundleRequest> s_AssetBundleRequest(kEngineImageName, kEngine, "A
                                                        TypeField<AssetBundleRequest>(c, "m_Type", &AssetBundleRequest::m_Type);
                                                        AddScriptApiMethods<AssetBundleRequest>(c);
                                                    });
-const Reg<AssetBundleCreateRequest>
-    s_AssetBundleCreateRequest(kEngineImageName, kEngine, "AssetBundleCreateRequest",
-                               [](auto& c)
-                               {
-                                   c.template Parent<VelkoEngine::AsyncOperation>();
-                                   AddScriptApiMethods<AssetBundleCreateRequest>(c);
-                               });
+const Reg<AssetBundleCreateRequest> s_AssetBundleCreateRequest(kEngineImageName, kEngine, "AssetBundleCreateRequest",
+                                                               [](auto& c)
+                                                               {
+                                                                   c.template Parent<VelkoEngine::AsyncOperation>();
+                                                                   AddScriptApiMethods<AssetBundleCreateRequest>(c);
+                                                               });
 } // namespace
 
 // ---- Native entry points -----------------------------------------------------
@@ -120,7 +118,6 @@ const InternalCallTable* GetAsyncOperationInternalCallTables(int& outCount)
     // Built at first use, once the rows are.
     static const InternalCallTable kTables[] = {
         ScriptApiInternalCalls<VelkoEngine::AsyncOperation>("VelkoEngine.AsyncOperation"),
-        ScriptApiInternalCalls<VelkoEngine::Coroutine>("VelkoEngine.Coroutine"),
     };
     outCount = CountOf(kTables);
     return kTables;

@@ -67,12 +67,12 @@ struct AssetBundleCreateRequest : AsyncOperation
 
 // ---- Native side -----------------------------------------------------------
 
-// Links the classes, registers the internal calls of the coroutine and
+// Links the classes, registers the internal calls of the
 // asynchronous-operation classes and lets coroutines wait on operations.
 // Before the runtime starts.
 void LinkAsyncOperationClasses();
 
-// The internal-call tables of AsyncOperation and Coroutine, generated from
-// their members.
+// The internal-call table of AsyncOperation, generated from its members
+// (the bridge registers Coroutine's).
 struct InternalCallTable;
 const InternalCallTable* GetAsyncOperationInternalCallTables(int& outCount);

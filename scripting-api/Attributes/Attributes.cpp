@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Lang/ScriptValues.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
@@ -61,27 +62,42 @@ void RequireComponentCtor1(RequireComponent* self, ScriptObject* a)
 {
     self->m_Type0 = AsType(a);
 }
+VELKO_API_METHOD_ROW(RequireComponent, ".ctor", &RequireComponentCtor1)
+
 void RequireComponentCtor2(RequireComponent* self, ScriptObject* a, ScriptObject* b)
 {
     self->Construct2(AsType(a), AsType(b));
 }
+VELKO_API_METHOD_ROW(RequireComponent, ".ctor", &RequireComponentCtor2)
+
 void RequireComponentCtor3(RequireComponent* self, ScriptObject* a, ScriptObject* b, ScriptObject* c)
 {
     self->Construct3(AsType(a), AsType(b), AsType(c));
 }
+VELKO_API_METHOD_ROW(RequireComponent, ".ctor", &RequireComponentCtor3)
+
+// The script class AttributeHelperEngine, which has no C++ members.
+struct AttributeHelperEngineTag : ScriptObject
+{
+};
 
 ScriptObject* ParentDisallowing(ScriptObject* type)
 {
     return AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(AsType(type));
 }
+VELKO_API_METHOD_ROW(AttributeHelperEngineTag, "GetParentTypeDisallowingMultipleInclusion", &ParentDisallowing)
+
 Trellis::ScriptArray* RequiredComponents(ScriptObject* klass)
 {
     return AttributeHelperEngine::GetRequiredComponents(AsType(klass));
 }
+VELKO_API_METHOD_ROW(AttributeHelperEngineTag, "GetRequiredComponents", &RequiredComponents)
+
 bool IsEditorScript(ScriptObject* klass)
 {
     return AttributeHelperEngine::CheckIsEditorScript(AsType(klass));
 }
+VELKO_API_METHOD_ROW(AttributeHelperEngineTag, "CheckIsEditorScript", &IsEditorScript)
 
 template <class T> using Reg = Trellis::ClassRegistrationOf<T>;
 const char* const kEngine = "VelkoEngine";
@@ -104,9 +120,7 @@ const Reg<RequireComponent> s_RequireComponent(kEngineImageName, kEngine, "Requi
                                                    TypeField(c, "m_Type0", &RequireComponent::m_Type0);
                                                    TypeField(c, "m_Type1", &RequireComponent::m_Type1);
                                                    TypeField(c, "m_Type2", &RequireComponent::m_Type2);
-                                                   c.template Method<&RequireComponentCtor1>(".ctor");
-                                                   c.template Method<&RequireComponentCtor2>(".ctor");
-                                                   c.template Method<&RequireComponentCtor3>(".ctor");
+                                                   AddScriptApiMethods<RequireComponent>(c);
                                                });
 const Reg<AddComponentMenu> s_AddComponentMenu(kEngineImageName, kEngine, "AddComponentMenu",
                                                [](auto& c)
@@ -115,14 +129,14 @@ const Reg<AddComponentMenu> s_AddComponentMenu(kEngineImageName, kEngine, "AddCo
                                                    c.Field("m_AddComponentMenu", &AddComponentMenu::m_AddComponentMenu,
                                                            Trellis::kFieldAttrPrivate);
                                                    c.Field("m_Ordering", &AddComponentMenu::m_Ordering, Trellis::kFieldAttrPrivate);
-                                                   c.template Method<&AddComponentMenu::Construct>(".ctor");
+                                                   AddScriptApiMethods<AddComponentMenu>(c);
                                                });
 const Reg<ContextMenu> s_ContextMenu(kEngineImageName, kEngine, "ContextMenu",
                                      [](auto& c)
                                      {
                                          AttributeParent(c);
                                          c.Field("m_ItemName", &ContextMenu::m_ItemName, Trellis::kFieldAttrPrivate);
-                                         c.template Method<&ContextMenu::Construct>(".ctor");
+                                         AddScriptApiMethods<ContextMenu>(c);
                                      });
 const Reg<PropertyAttribute> s_PropertyAttribute(kEngineImageName, kEngine, "PropertyAttribute",
                                                  [](auto& c)
@@ -138,7 +152,7 @@ const Reg<RangeAttribute>
                          c.Sealed();
                          c.Field("min", &RangeAttribute::min, Trellis::kFieldAttrPublic | Trellis::kFieldAttrInitOnly);
                          c.Field("max", &RangeAttribute::max, Trellis::kFieldAttrPublic | Trellis::kFieldAttrInitOnly);
-                         c.template Method<&RangeAttribute::Construct>(".ctor");
+                         AddScriptApiMethods<RangeAttribute>(c);
                      });
 const Reg<MultilineAttribute> s_MultilineAttribute(kEngineImageName, kEngine, "MultilineAttribute",
                                                    [](auto& c)
@@ -147,7 +161,7 @@ const Reg<MultilineAttribute> s_MultilineAttribute(kEngineImageName, kEngine, "M
                                                        c.Sealed();
                                                        c.Field("lines", &MultilineAttribute::lines,
                                                                Trellis::kFieldAttrPublic | Trellis::kFieldAttrInitOnly);
-                                                       c.template Method<&MultilineAttribute::Construct>(".ctor");
+                                                       AddScriptApiMethods<MultilineAttribute>(c);
                                                    });
 const Reg<DefaultValueAttribute> s_DefaultValueAttribute(kEngineImageName, "VelkoEngine.Internal", "DefaultValueAttribute",
                                                          [](auto& c)
@@ -155,10 +169,7 @@ const Reg<DefaultValueAttribute> s_DefaultValueAttribute(kEngineImageName, "Velk
                                                              AttributeParent(c);
                                                              c.Field("DefaultValue", &DefaultValueAttribute::DefaultValue,
                                                                      Trellis::kFieldAttrPrivate);
-                                                             c.template Method<&DefaultValueAttribute::Construct>(".ctor");
-                                                             c.template Method<&DefaultValueAttribute::get_Value>("get_Value");
-                                                             c.template Method<&DefaultValueAttribute::Equals>("Equals");
-                                                             c.template Method<&DefaultValueAttribute::GetHashCode>("GetHashCode");
+                                                             AddScriptApiMethods<DefaultValueAttribute>(c);
                                                          });
 const Reg<FormerlySerializedAsAttribute>
     s_FormerlySerializedAs(kEngineImageName, "VelkoEngine.Serialization", "FormerlySerializedAsAttribute",
@@ -166,7 +177,7 @@ const Reg<FormerlySerializedAsAttribute>
                            {
                                AttributeParent(c);
                                c.Field("m_oldName", &FormerlySerializedAsAttribute::m_oldName, Trellis::kFieldAttrPrivate);
-                               c.template Method<&FormerlySerializedAsAttribute::Construct>(".ctor");
+                               AddScriptApiMethods<FormerlySerializedAsAttribute>(c);
                            });
 const Reg<TypeInferenceRules>
     s_TypeInferenceRules(kEngineImageName, "VelkoEngineInternal", "TypeInferenceRules",
@@ -183,10 +194,7 @@ const Reg<TypeInferenceRuleAttribute> s_TypeInferenceRuleAttribute(kEngineImageN
                                                                        AttributeParent(c);
                                                                        c.Field("_rule", &TypeInferenceRuleAttribute::_rule,
                                                                                Trellis::kFieldAttrPrivate | Trellis::kFieldAttrInitOnly);
-                                                                       c.template Method<&TypeInferenceRuleAttribute::Construct>(".ctor");
-                                                                       c.template Method<&TypeInferenceRuleAttribute::ConstructFromRule>(
-                                                                           ".ctor");
-                                                                       c.template Method<&TypeInferenceRuleAttribute::ToString>("ToString");
+                                                                       AddScriptApiMethods<TypeInferenceRuleAttribute>(c);
                                                                    });
 const Reg<TrellisStructAlignmentAttribute> s_StructAlignment(kEngineImageName, kEngine, "TrellisStructAlignmentAttribute",
                                                              [](auto& c)
@@ -212,9 +220,6 @@ VELKO_PLAIN_ATTRIBUTE(ExcludeFromDocsAttribute)
 VELKO_PLAIN_ATTRIBUTE(DisallowMultipleComponent)
 #undef VELKO_PLAIN_ATTRIBUTE
 
-struct AttributeHelperEngineTag : ScriptObject
-{
-};
 // Created with length 1 on first use and never filled: kept for scripts that
 // read them.
 ScriptObject* s_DisallowMultipleComponentArray = nullptr;
@@ -233,9 +238,7 @@ const Reg<AttributeHelperEngineTag> s_AttributeHelperEngine(
                          &s_ExecuteInEditModeArray, Trellis::kFieldAttrPublic | Trellis::kFieldAttrStatic);
         c.AddStaticField("_requireComponentArray", Trellis::GetArrayClass(Trellis::ClassOf<RequireComponent>())->GetType(),
                          &s_RequireComponentArray, Trellis::kFieldAttrPublic | Trellis::kFieldAttrStatic);
-        c.template Method<&ParentDisallowing>("GetParentTypeDisallowingMultipleInclusion");
-        c.template Method<&RequiredComponents>("GetRequiredComponents");
-        c.template Method<&IsEditorScript>("CheckIsEditorScript");
+        AddScriptApiMethods<AttributeHelperEngineTag>(c);
     });
 
 void EnsureHelperArrays()
@@ -268,19 +271,39 @@ void RequireComponent::Construct3(ScriptSystemType* a, ScriptSystemType* b, Scri
     m_Type2 = c;
 }
 
-void AddComponentMenu::Construct(ScriptString* menuName)
+VELKO_API(AddComponentMenu, void, Construct, (ScriptString * menuName), ".ctor")
 {
     m_AddComponentMenu = menuName;
     m_Ordering = 0;
 }
 
-void RangeAttribute::Construct(float minValue, float maxValue)
+VELKO_API(ContextMenu, void, Construct, (ScriptString * name), ".ctor")
+{
+    m_ItemName = name;
+}
+
+VELKO_API(RangeAttribute, void, Construct, (float minValue, float maxValue), ".ctor")
 {
     min = minValue;
     max = maxValue;
 }
 
-bool DefaultValueAttribute::Equals(ScriptObject* obj) const
+VELKO_API(MultilineAttribute, void, Construct, (int32_t lineCount), ".ctor")
+{
+    lines = lineCount;
+}
+
+VELKO_API(DefaultValueAttribute, void, Construct, (ScriptString * value), ".ctor")
+{
+    DefaultValue = value;
+}
+
+VELKO_API(DefaultValueAttribute, ScriptObject*, get_Value, () const, "get_Value")
+{
+    return DefaultValue;
+}
+
+VELKO_API(DefaultValueAttribute, bool, Equals, (ScriptObject * obj) const, "Equals")
 {
     if (obj == nullptr || !obj->m_Class->IsSubclassOf(Trellis::ClassOf<DefaultValueAttribute>()))
         return false;
@@ -290,19 +313,34 @@ bool DefaultValueAttribute::Equals(ScriptObject* obj) const
     return ObjectEquals(DefaultValue, other);
 }
 
-int32_t DefaultValueAttribute::GetHashCode() const
+VELKO_API(DefaultValueAttribute, int32_t, GetHashCode, () const, "GetHashCode")
 {
     if (DefaultValue == nullptr)
         return ObjectHashCode(Trellis::GetSystemType(m_Class));
     return ObjectHashCode(DefaultValue);
 }
 
-void TypeInferenceRuleAttribute::ConstructFromRule(TypeInferenceRules rule)
+VELKO_API(FormerlySerializedAsAttribute, void, Construct, (ScriptString * oldName), ".ctor")
+{
+    m_oldName = oldName;
+}
+
+VELKO_API(TypeInferenceRuleAttribute, void, Construct, (ScriptString * rule), ".ctor")
+{
+    _rule = rule;
+}
+
+VELKO_API(TypeInferenceRuleAttribute, void, ConstructFromRule, (TypeInferenceRules rule), ".ctor")
 {
     static const char* const kNames[] = {"TypeReferencedByFirstArgument", "TypeReferencedBySecondArgument",
                                          "ArrayOfTypeReferencedByFirstArgument", "TypeOfFirstArgument"};
     int32_t index = static_cast<int32_t>(rule);
     _rule = index >= 0 && index < 4 ? Trellis::NewString(kNames[index]) : Trellis::NewString(std::to_string(index).c_str());
+}
+
+VELKO_API(TypeInferenceRuleAttribute, ScriptString*, ToString, () const, "ToString")
+{
+    return _rule;
 }
 
 RequireComponent* NewRequireComponent(ScriptClass* type0, ScriptClass* type1, ScriptClass* type2)

@@ -39,7 +39,7 @@ struct AddComponentMenu : Attribute
 struct ContextMenu : Attribute
 {
     Trellis::ScriptString* m_ItemName;
-    void Construct(Trellis::ScriptString* name) { m_ItemName = name; }
+    void Construct(Trellis::ScriptString* name);
 };
 
 struct PropertyAttribute : Attribute
@@ -56,14 +56,14 @@ struct RangeAttribute : PropertyAttribute
 struct MultilineAttribute : PropertyAttribute
 {
     int32_t lines;
-    void Construct(int32_t lineCount) { lines = lineCount; }
+    void Construct(int32_t lineCount);
 };
 
 struct DefaultValueAttribute : Attribute
 {
     Trellis::ScriptObject* DefaultValue;
-    void Construct(Trellis::ScriptString* value) { DefaultValue = value; }
-    Trellis::ScriptObject* get_Value() const { return DefaultValue; }
+    void Construct(Trellis::ScriptString* value);
+    Trellis::ScriptObject* get_Value() const;
     bool Equals(Trellis::ScriptObject* obj) const;
     int32_t GetHashCode() const;
 };
@@ -71,7 +71,7 @@ struct DefaultValueAttribute : Attribute
 struct FormerlySerializedAsAttribute : Attribute
 {
     Trellis::ScriptString* m_oldName;
-    void Construct(Trellis::ScriptString* oldName) { m_oldName = oldName; }
+    void Construct(Trellis::ScriptString* oldName);
 };
 
 enum class TypeInferenceRules : int32_t
@@ -85,10 +85,10 @@ enum class TypeInferenceRules : int32_t
 struct TypeInferenceRuleAttribute : Attribute
 {
     Trellis::ScriptString* _rule;
-    void Construct(Trellis::ScriptString* rule) { _rule = rule; }
+    void Construct(Trellis::ScriptString* rule);
     // Stores the name of the enumeration value.
     void ConstructFromRule(TypeInferenceRules rule);
-    Trellis::ScriptString* ToString() const { return _rule; }
+    Trellis::ScriptString* ToString() const;
 };
 
 struct TrellisStructAlignmentAttribute : Attribute

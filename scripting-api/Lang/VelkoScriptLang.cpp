@@ -13,6 +13,7 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
 #include "scripting-api/Lang/ScriptValues.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoScript::Lang
 {
@@ -180,12 +181,17 @@ Array* Array::NewFromItems(ObjectArray* items)
     return array;
 }
 
-void Array::Add(ScriptObject* value)
+VELKO_API_OVERLOAD(Array, void, Add, (ScriptObject * value), "Add")
 {
     ListAppend(list, value);
 }
 
-int32_t Array::AddImpl(ScriptObject* value, ObjectArray* items)
+VELKO_API_OVERLOAD(Array, int32_t, Add, (ScriptObject * value, ObjectArray* items), "Add")
+{
+    return AddImpl(value, items);
+}
+
+VELKO_API(Array, int32_t, AddImpl, (ScriptObject * value, ObjectArray* items), "AddImpl")
 {
     if (items == nullptr)
         VelkoEngine::RaiseArgumentNull("items");
@@ -195,30 +201,30 @@ int32_t Array::AddImpl(ScriptObject* value, ObjectArray* items)
     return list->_size;
 }
 
-void Array::AddRange(ScriptObject* collection)
+VELKO_API(Array, void, AddRange, (ScriptObject * collection), "AddRange")
 {
     if (collection == nullptr)
         VelkoEngine::RaiseArgumentNull("collection");
     Enumerate(collection, [this](ScriptObject* element) { Add(element); });
 }
 
-int32_t Array::push(ScriptObject* value)
+VELKO_API(Array, int32_t, push, (ScriptObject * value), "push")
 {
     Add(value);
     return list->_size;
 }
 
-int32_t Array::get_length() const
+VELKO_API(Array, int32_t, get_length, () const, "get_length")
 {
     return list->_size;
 }
 
-ScriptObject* Array::get_Item(int32_t index) const
+VELKO_API(Array, ScriptObject*, get_Item, (int32_t index) const, "get_Item")
 {
     return ListAt(list, index);
 }
 
-void Array::set_Item(int32_t index, ScriptObject* value)
+VELKO_API(Array, void, set_Item, (int32_t index, ScriptObject* value), "set_Item")
 {
     if (index == INT32_MAX)
         VelkoEngine::RaiseOverflow("Arithmetic operation resulted in an overflow.");
@@ -226,13 +232,13 @@ void Array::set_Item(int32_t index, ScriptObject* value)
     ListAt(list, index) = value;
 }
 
-void Array::EnsureCapacity(int32_t capacity)
+VELKO_API(Array, void, EnsureCapacity, (int32_t capacity), "EnsureCapacity")
 {
     while (capacity > list->_size)
         ListAppend(list, nullptr);
 }
 
-ScriptObject* Array::Coerce(ScriptObject* toType)
+VELKO_API(Array, ScriptObject*, Coerce, (ScriptObject * toType), "Coerce")
 {
     ScriptClass* klass = Trellis::GetClassFromSystemType(toType);
     if (klass != nullptr && klass->IsArray())
@@ -240,7 +246,7 @@ ScriptObject* Array::Coerce(ScriptObject* toType)
     return this;
 }
 
-ScriptArray* Array::ToBuiltin(ScriptObject* type)
+VELKO_API(Array, ScriptArray*, ToBuiltin, (ScriptObject * type), "ToBuiltin")
 {
     ScriptClass* elementClass = Trellis::GetClassFromSystemType(type);
     if (elementClass == nullptr)
@@ -268,32 +274,39 @@ ScriptArray* Array::ToBuiltin(ScriptObject* type)
     return result;
 }
 
-ScriptString* Array::ToString() const
+VELKO_API(Array, ScriptString*, ToString, () const, "ToString")
 {
     return Join(Trellis::NewString(","));
 }
 
-ScriptString* Array::Join(ScriptString* seperator) const
+VELKO_API(Array, ScriptString*, Join, (ScriptString * seperator) const, "Join")
 {
     return NewText(VelkoEngine::JoinObjects(Items(list) != nullptr ? Items(list)->Data() : nullptr, static_cast<size_t>(list->_size),
                                             Trellis::StringToUTF8(seperator)));
 }
 
-bool Extensions::op_Inequality(char16_t lhs, ScriptString* rhs)
+VELKO_API(Array, ScriptString*, join, (ScriptString * seperator) const, "join")
+{
+    return Join(seperator);
+}
+
+VELKO_API(Array, void, OnValidate, (ScriptObject*), "OnValidate") {}
+
+VELKO_API_METHOD(Extensions, bool, op_Inequality, (char16_t lhs, ScriptString* rhs), "op_Inequality")
 {
     if (rhs == nullptr)
         throw Trellis::NullReferenceException();
     return rhs->m_Length != 1 || rhs->m_Chars[0] != lhs;
 }
 
-int32_t Extensions::get_length(ScriptArray* a)
+VELKO_API_METHOD(Extensions, int32_t, get_length, (ScriptArray * a), "get_length")
 {
     if (a == nullptr)
         throw Trellis::NullReferenceException();
     return static_cast<int32_t>(a->m_Length);
 }
 
-int32_t VelkoBuiltins::parseInt(ScriptString* value)
+VELKO_API_METHOD(VelkoBuiltins, int32_t, parseInt, (ScriptString * value), "parseInt")
 {
     std::string text = TrimmedText(value);
     size_t at = 0;
@@ -317,7 +330,7 @@ int32_t VelkoBuiltins::parseInt(ScriptString* value)
     return static_cast<int32_t>(result);
 }
 
-float VelkoBuiltins::parseFloat(ScriptString* value)
+VELKO_API_METHOD(VelkoBuiltins, float, parseFloat, (ScriptString * value), "parseFloat")
 {
     std::string text = TrimmedText(value);
     if (text == "Infinity" || text == "+Infinity")
@@ -379,41 +392,24 @@ struct BuiltinsTag : ScriptObject
 {
 };
 
-const Trellis::ClassRegistrationOf<Array>
-    s_Array(kLangName, kLangName, "Array",
-            [](auto& c)
-            {
-                c.Serializable();
-                c.Field("list", &Array::list, Trellis::kFieldAttrPrivate);
-                c.template Method<static_cast<void (Array::*)(ScriptObject*)>(&Array::Add)>("Add");
-                c.template Method<static_cast<int32_t (Array::*)(ScriptObject*, ObjectArray*)>(&Array::Add)>("Add");
-                c.template Method<&Array::AddImpl>("AddImpl");
-                c.template Method<&Array::AddRange>("AddRange");
-                c.template Method<&Array::push>("push");
-                c.template Method<&Array::get_length>("get_length");
-                c.template Method<&Array::get_Item>("get_Item");
-                c.template Method<&Array::set_Item>("set_Item");
-                c.template Method<&Array::EnsureCapacity>("EnsureCapacity");
-                c.template Method<&Array::Coerce>("Coerce");
-                c.template Method<&Array::ToBuiltin>("ToBuiltin");
-                c.template Method<&Array::ToString>("ToString");
-                c.template Method<&Array::Join>("Join");
-                c.template Method<&Array::join>("join");
-                c.template Method<&Array::OnValidate>("OnValidate");
-            });
+const Trellis::ClassRegistrationOf<Array> s_Array(kLangName, kLangName, "Array",
+                                                  [](auto& c)
+                                                  {
+                                                      c.Serializable();
+                                                      c.Field("list", &Array::list, Trellis::kFieldAttrPrivate);
+                                                      AddScriptApiMethods<Array>(c);
+                                                  });
 const Trellis::ClassRegistrationOf<ExtensionsTag> s_Extensions(kLangName, kLangName, "Extensions",
                                                                [](auto& c)
                                                                {
                                                                    c.Sealed();
-                                                                   c.template Method<&Extensions::op_Inequality>("op_Inequality");
-                                                                   c.template Method<&Extensions::get_length>("get_length");
+                                                                   AddScriptApiMethods<Extensions>(c);
                                                                });
 const Trellis::ClassRegistrationOf<BuiltinsTag> s_Builtins(kLangName, kLangName, "VelkoBuiltins",
                                                            [](auto& c)
                                                            {
                                                                c.Sealed();
-                                                               c.template Method<&VelkoBuiltins::parseInt>("parseInt");
-                                                               c.template Method<&VelkoBuiltins::parseFloat>("parseFloat");
+                                                               AddScriptApiMethods<VelkoBuiltins>(c);
                                                            });
 } // namespace
 

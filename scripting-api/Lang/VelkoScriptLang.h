@@ -28,7 +28,7 @@ struct Array : Trellis::ScriptObject
 
     void Add(Trellis::ScriptObject* value);
     // Appends `value`, then each of `items`; returns the new count.
-    int32_t Add(Trellis::ScriptObject* value, Trellis::ScriptArrayOf<Trellis::ScriptObject*>* items) { return AddImpl(value, items); }
+    int32_t Add(Trellis::ScriptObject* value, Trellis::ScriptArrayOf<Trellis::ScriptObject*>* items);
     int32_t AddImpl(Trellis::ScriptObject* value, Trellis::ScriptArrayOf<Trellis::ScriptObject*>* items);
     void AddRange(Trellis::ScriptObject* collection);
     int32_t push(Trellis::ScriptObject* value);
@@ -44,8 +44,8 @@ struct Array : Trellis::ScriptObject
     Trellis::ScriptArray* ToBuiltin(Trellis::ScriptObject* type);
     Trellis::ScriptString* ToString() const;
     Trellis::ScriptString* Join(Trellis::ScriptString* seperator) const;
-    Trellis::ScriptString* join(Trellis::ScriptString* seperator) const { return Join(seperator); }
-    void OnValidate(Trellis::ScriptObject*) {}
+    Trellis::ScriptString* join(Trellis::ScriptString* seperator) const;
+    void OnValidate(Trellis::ScriptObject*);
 };
 
 struct Extensions

@@ -65,7 +65,7 @@ bool Bounds::IntersectRay(const Ray& ray, float& distance) const
 // Slab test: true with the entry distance (negative when the ray starts
 // inside); distance is written only on a hit.
 VELKO_API_INTERNAL_NAMED(Bounds, bool, Internal_IntersectRay, (const Ray& ray, const Bounds& bounds, float& distance),
-                   "INTERNAL_CALL_Internal_IntersectRay")
+                         "INTERNAL_CALL_Internal_IntersectRay")
 {
     const Vector3f origin = AsNative<Vector3f>(ray.m_Origin);
     const Vector3f direction = AsNative<Vector3f>(ray.m_Direction);
@@ -122,7 +122,7 @@ VELKO_API(Bounds, Vector3, ClosestPoint, (const Vector3& point) const, "ClosestP
     return sum == 0.0f ? point : AsNative<Vector3>(center + clamped);
 }
 
-bool Bounds::Equals(ScriptingObjectPtr other) const
+VELKO_API(Bounds, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
 {
     const Bounds* b = Detail::UnboxAs<Bounds>(other);
     if (b == nullptr)
@@ -136,12 +136,12 @@ bool Bounds::Equals(ScriptingObjectPtr other) const
     return true;
 }
 
-int32_t Bounds::GetHashCode() const
+VELKO_API(Bounds, int32_t, GetHashCode, () const, "GetHashCode")
 {
     return m_Center.GetHashCode() ^ Detail::ShiftLeft(m_Extents.GetHashCode(), 2);
 }
 
-ScriptingStringPtr Bounds::ToString() const
+VELKO_API_OVERLOAD(Bounds, ScriptingStringPtr, ToString, () const, "ToString")
 {
     const float center[] = {m_Center.x, m_Center.y, m_Center.z};
     const float extents[] = {m_Extents.x, m_Extents.y, m_Extents.z};

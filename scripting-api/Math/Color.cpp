@@ -4,29 +4,30 @@
 
 #include "scripting-api/Math/MathBoxing.h"
 #include "scripting-api/Math/MathText.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
 {
-bool Color::Equals(ScriptingObjectPtr other) const
+VELKO_API(Color, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
 {
     const Color* c = Detail::UnboxAs<Color>(other);
     return c != nullptr && Detail::FloatEquals(r, c->r) && Detail::FloatEquals(g, c->g) && Detail::FloatEquals(b, c->b) &&
            Detail::FloatEquals(a, c->a);
 }
 
-int32_t Color::GetHashCode() const
+VELKO_API(Color, int32_t, GetHashCode, () const, "GetHashCode")
 {
     return Vector4(*this).GetHashCode();
 }
 
-ScriptingStringPtr Color::ToString() const
+VELKO_API(Color, ScriptingStringPtr, ToString, () const, "ToString")
 {
     std::string text = "RGBA(" + FormatSingleFixed(r, 3) + ", " + FormatSingleFixed(g, 3) + ", " + FormatSingleFixed(b, 3) + ", " +
                        FormatSingleFixed(a, 3) + ")";
     return Detail::ToScriptString(text);
 }
 
-ScriptingStringPtr Color32::ToString() const
+VELKO_API(Color32, ScriptingStringPtr, ToString, () const, "ToString")
 {
     char buffer[32];
     std::snprintf(buffer, sizeof(buffer), "RGBA(%u, %u, %u, %u)", r, g, b, a);

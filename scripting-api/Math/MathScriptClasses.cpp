@@ -12,7 +12,6 @@
 #include "scripting-api/Math/Rect.h"
 #include "scripting-api/Math/SphericalHarmonicsL2.h"
 #include "scripting-api/Math/Vector.h"
-#include "scripting-api/Math/MathBoxing.h"
 #include "scripting-api/ScriptApi.h"
 
 // One registration per value type: the fields in layout order (which is
@@ -29,15 +28,13 @@ using Trellis::kFieldAttrPublic;
 
 constexpr uint32_t kConstant = kFieldAttrPublic | kFieldAttrLiteral | kFieldAttrHasDefault;
 
-using Detail::ValueTypeMembers;
-
 const ClassRegistrationOf<Vector2> s_Vector2(kEngineImageName, "VelkoEngine", "Vector2",
                                              [](auto& c)
                                              {
                                                  c.StaticField("kEpsilon", &Vector2::kEpsilon, kConstant);
                                                  c.Field("x", &Vector2::x);
                                                  c.Field("y", &Vector2::y);
-                                                 ValueTypeMembers(c);
+                                                 AddScriptApiMethods<Vector2>(c);
                                              });
 
 const ClassRegistrationOf<Vector3> s_Vector3(kEngineImageName, "VelkoEngine", "Vector3",
@@ -47,7 +44,7 @@ const ClassRegistrationOf<Vector3> s_Vector3(kEngineImageName, "VelkoEngine", "V
                                                  c.Field("x", &Vector3::x);
                                                  c.Field("y", &Vector3::y);
                                                  c.Field("z", &Vector3::z);
-                                                 ValueTypeMembers(c);
+                                                 AddScriptApiMethods<Vector3>(c);
                                              });
 
 const ClassRegistrationOf<Vector4> s_Vector4(kEngineImageName, "VelkoEngine", "Vector4",
@@ -58,7 +55,7 @@ const ClassRegistrationOf<Vector4> s_Vector4(kEngineImageName, "VelkoEngine", "V
                                                  c.Field("y", &Vector4::y);
                                                  c.Field("z", &Vector4::z);
                                                  c.Field("w", &Vector4::w);
-                                                 ValueTypeMembers(c);
+                                                 AddScriptApiMethods<Vector4>(c);
                                              });
 
 const ClassRegistrationOf<Quaternion> s_Quaternion(kEngineImageName, "VelkoEngine", "Quaternion",
@@ -69,7 +66,7 @@ const ClassRegistrationOf<Quaternion> s_Quaternion(kEngineImageName, "VelkoEngin
                                                        c.Field("y", &Quaternion::y);
                                                        c.Field("z", &Quaternion::z);
                                                        c.Field("w", &Quaternion::w);
-                                                       ValueTypeMembers(c);
+                                                       AddScriptApiMethods<Quaternion>(c);
                                                    });
 
 const ClassRegistrationOf<Matrix4x4> s_Matrix4x4(kEngineImageName, "VelkoEngine", "Matrix4x4",
@@ -92,7 +89,7 @@ const ClassRegistrationOf<Matrix4x4> s_Matrix4x4(kEngineImageName, "VelkoEngine"
                                                      c.Field("m13", &Matrix4x4::m13);
                                                      c.Field("m23", &Matrix4x4::m23);
                                                      c.Field("m33", &Matrix4x4::m33);
-                                                     ValueTypeMembers(c);
+                                                     AddScriptApiMethods<Matrix4x4>(c);
                                                  });
 
 const ClassRegistrationOf<Rect> s_Rect(kEngineImageName, "VelkoEngine", "Rect",
@@ -102,7 +99,7 @@ const ClassRegistrationOf<Rect> s_Rect(kEngineImageName, "VelkoEngine", "Rect",
                                            c.Field("m_YMin", &Rect::m_YMin, kFieldAttrPrivate);
                                            c.Field("m_Width", &Rect::m_Width, kFieldAttrPrivate);
                                            c.Field("m_Height", &Rect::m_Height, kFieldAttrPrivate);
-                                           ValueTypeMembers(c);
+                                           AddScriptApiMethods<Rect>(c);
                                        });
 
 const ClassRegistrationOf<Bounds> s_Bounds(kEngineImageName, "VelkoEngine", "Bounds",
@@ -110,7 +107,7 @@ const ClassRegistrationOf<Bounds> s_Bounds(kEngineImageName, "VelkoEngine", "Bou
                                            {
                                                c.Field("m_Center", &Bounds::m_Center, kFieldAttrPrivate);
                                                c.Field("m_Extents", &Bounds::m_Extents, kFieldAttrPrivate);
-                                               ValueTypeMembers(c);
+                                               AddScriptApiMethods<Bounds>(c);
                                            });
 
 const ClassRegistrationOf<Ray> s_Ray(kEngineImageName, "VelkoEngine", "Ray",
@@ -118,7 +115,7 @@ const ClassRegistrationOf<Ray> s_Ray(kEngineImageName, "VelkoEngine", "Ray",
                                      {
                                          c.Field("m_Origin", &Ray::m_Origin, kFieldAttrPrivate);
                                          c.Field("m_Direction", &Ray::m_Direction, kFieldAttrPrivate);
-                                         c.template Method<&Ray::ToString>("ToString");
+                                         AddScriptApiMethods<Ray>(c);
                                      });
 
 const ClassRegistrationOf<Plane> s_Plane(kEngineImageName, "VelkoEngine", "Plane",
@@ -135,7 +132,7 @@ const ClassRegistrationOf<Color> s_Color(kEngineImageName, "VelkoEngine", "Color
                                              c.Field("g", &Color::g);
                                              c.Field("b", &Color::b);
                                              c.Field("a", &Color::a);
-                                             ValueTypeMembers(c);
+                                             AddScriptApiMethods<Color>(c);
                                          });
 
 const ClassRegistrationOf<Color32> s_Color32(kEngineImageName, "VelkoEngine", "Color32",
@@ -145,7 +142,7 @@ const ClassRegistrationOf<Color32> s_Color32(kEngineImageName, "VelkoEngine", "C
                                                  c.Field("g", &Color32::g);
                                                  c.Field("b", &Color32::b);
                                                  c.Field("a", &Color32::a);
-                                                 c.template Method<&Color32::ToString>("ToString");
+                                                 AddScriptApiMethods<Color32>(c);
                                              });
 
 typedef Rendering::SphericalHarmonicsL2 SH;
@@ -162,8 +159,7 @@ const ClassRegistrationOf<SH>
                                for (int i = 0; i < 27; ++i)
                                    c.AddField(kNames[i], Trellis::TypeOf<float>::Class()->GetType(),
                                               static_cast<int32_t>(Trellis::kObjectHeaderSize + i * sizeof(float)), kFieldAttrPrivate);
-                               c.template Method<&SH::Equals>("Equals");
-                               c.template Method<&SH::GetHashCode>("GetHashCode");
+                               AddScriptApiMethods<SH>(c);
                            });
 
 // The layouts that cross into the engine by address.

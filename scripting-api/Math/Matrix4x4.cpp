@@ -181,7 +181,7 @@ VELKO_API_STATIC_AS(Matrix4x4, Matrix4x4, Perspective, (float fov, float aspect,
     return AsNative<Matrix4x4>(m);
 }
 
-bool Matrix4x4::Equals(ScriptingObjectPtr other) const
+VELKO_API(Matrix4x4, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
 {
     const Matrix4x4* m = Detail::UnboxAs<Matrix4x4>(other);
     if (m == nullptr)
@@ -197,13 +197,13 @@ bool Matrix4x4::Equals(ScriptingObjectPtr other) const
     return true;
 }
 
-int32_t Matrix4x4::GetHashCode() const
+VELKO_API(Matrix4x4, int32_t, GetHashCode, () const, "GetHashCode")
 {
     return GetColumn(0).GetHashCode() ^ ShiftLeft(GetColumn(1).GetHashCode(), 2) ^ (GetColumn(2).GetHashCode() >> 2) ^
            (GetColumn(3).GetHashCode() >> 1);
 }
 
-ScriptingStringPtr Matrix4x4::ToString() const
+VELKO_API_OVERLOAD(Matrix4x4, ScriptingStringPtr, ToString, () const, "ToString")
 {
     return Detail::ToScriptString(MatrixText(*this, nullptr, true));
 }

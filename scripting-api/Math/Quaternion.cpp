@@ -96,19 +96,19 @@ VELKO_API_STATIC_AS(Quaternion, Quaternion, Inverse, (const Quaternion& rotation
     return AsNative<Quaternion>(Conjugate(FloatsFromScript<Quaternionf>(rotation)));
 }
 
-ScriptingStringPtr Quaternion::ToString() const
+VELKO_API(Quaternion, ScriptingStringPtr, ToString, () const, "ToString")
 {
     const float c[] = {x, y, z, w};
     return Detail::ToScriptString(Detail::VectorText(c, 4));
 }
 
-bool Quaternion::Equals(ScriptingObjectPtr other) const
+VELKO_API(Quaternion, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
 {
     const Quaternion* q = Detail::UnboxAs<Quaternion>(other);
     return q != nullptr && FloatEquals(x, q->x) && FloatEquals(y, q->y) && FloatEquals(z, q->z) && FloatEquals(w, q->w);
 }
 
-int32_t Quaternion::GetHashCode() const
+VELKO_API(Quaternion, int32_t, GetHashCode, () const, "GetHashCode")
 {
     return FloatBits(x) ^ ShiftLeft(FloatBits(y), 2) ^ (FloatBits(z) >> 2) ^ (FloatBits(w) >> 1);
 }

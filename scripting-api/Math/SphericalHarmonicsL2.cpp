@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "scripting-api/Math/MathBoxing.h"
 #include "scripting-api/Math/MathCallSlot.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine::Rendering
 {
@@ -75,13 +76,13 @@ void SphericalHarmonicsL2::AddDirectionalLight(const Vector3& direction, const C
     *this = Detail::AsNative<ScriptSH>(sh);
 }
 
-bool SphericalHarmonicsL2::Equals(ScriptingObjectPtr other) const
+VELKO_API(SphericalHarmonicsL2, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
 {
     const ScriptSH* sh = Detail::UnboxAs<ScriptSH>(other);
     return sh != nullptr && *this == *sh;
 }
 
-int32_t SphericalHarmonicsL2::GetHashCode() const
+VELKO_API(SphericalHarmonicsL2, int32_t, GetHashCode, () const, "GetHashCode")
 {
     uint32_t hash = 17;
     for (float ScriptSH::*coefficient : kCoefficients)

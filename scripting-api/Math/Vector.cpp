@@ -19,19 +19,19 @@ using Detail::UnboxAs;
 
 // ---- Vector2 -------------------------------------------------------------
 
-ScriptingStringPtr Vector2::ToString() const
+VELKO_API(Vector2, ScriptingStringPtr, ToString, () const, "ToString")
 {
     const float c[] = {x, y};
     return Detail::ToScriptString(Detail::VectorText(c, 2));
 }
 
-bool Vector2::Equals(ScriptingObjectPtr other) const
+VELKO_API(Vector2, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
 {
     const Vector2* v = UnboxAs<Vector2>(other);
     return v != nullptr && FloatEquals(x, v->x) && FloatEquals(y, v->y);
 }
 
-int32_t Vector2::GetHashCode() const
+VELKO_API(Vector2, int32_t, GetHashCode, () const, "GetHashCode")
 {
     return FloatBits(x) ^ ShiftLeft(FloatBits(y), 2);
 }
@@ -56,7 +56,7 @@ float Vector3::Angle(const Vector3& from, const Vector3& to)
     return std::acos(d) * Detail::kRad2Deg;
 }
 
-ScriptingStringPtr Vector3::ToString() const
+VELKO_API_OVERLOAD(Vector3, ScriptingStringPtr, ToString, () const, "ToString")
 {
     const float c[] = {x, y, z};
     return Detail::ToScriptString(Detail::VectorText(c, 3));
@@ -68,13 +68,13 @@ ScriptingStringPtr Vector3::ToString(ScriptingStringPtr format) const
     return Detail::ToScriptString(Detail::VectorText(c, 3, format));
 }
 
-bool Vector3::Equals(ScriptingObjectPtr other) const
+VELKO_API(Vector3, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
 {
     const Vector3* v = UnboxAs<Vector3>(other);
     return v != nullptr && FloatEquals(x, v->x) && FloatEquals(y, v->y) && FloatEquals(z, v->z);
 }
 
-int32_t Vector3::GetHashCode() const
+VELKO_API(Vector3, int32_t, GetHashCode, () const, "GetHashCode")
 {
     return FloatBits(x) ^ ShiftLeft(FloatBits(y), 2) ^ (FloatBits(z) >> 2);
 }
@@ -98,19 +98,19 @@ float Vector4::operator[](int index) const
     }
 }
 
-ScriptingStringPtr Vector4::ToString() const
+VELKO_API(Vector4, ScriptingStringPtr, ToString, () const, "ToString")
 {
     const float c[] = {x, y, z, w};
     return Detail::ToScriptString(Detail::VectorText(c, 4));
 }
 
-bool Vector4::Equals(ScriptingObjectPtr other) const
+VELKO_API(Vector4, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
 {
     const Vector4* v = UnboxAs<Vector4>(other);
     return v != nullptr && FloatEquals(x, v->x) && FloatEquals(y, v->y) && FloatEquals(z, v->z) && FloatEquals(w, v->w);
 }
 
-int32_t Vector4::GetHashCode() const
+VELKO_API(Vector4, int32_t, GetHashCode, () const, "GetHashCode")
 {
     return FloatBits(x) ^ ShiftLeft(FloatBits(y), 2) ^ (FloatBits(z) >> 2) ^ (FloatBits(w) >> 1);
 }

@@ -57,15 +57,25 @@ std::string Utf8(Trellis::ScriptString* text)
 
 // ---- NetworkPlayer ---------------------------------------------------------
 
-ScriptingStringPtr NetworkPlayer::ToString() const
+VELKO_API_METHOD(NetworkPlayer, NetworkPlayer, unassigned, (), "get_unassigned")
+{
+    return NetworkPlayer{};
+}
+
+VELKO_API(NetworkPlayer, ScriptingStringPtr, ToString, () const, "ToString")
 {
     return ScriptingStringNew(std::to_string(index).c_str());
 }
 
-bool NetworkPlayer::Equals(ScriptingObjectPtr other) const
+VELKO_API(NetworkPlayer, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
 {
     const NetworkPlayer* player = Detail::UnboxAs<NetworkPlayer>(other);
     return player != nullptr && player->index == index;
+}
+
+VELKO_API(NetworkPlayer, int32_t, GetHashCode, () const, "GetHashCode")
+{
+    return index;
 }
 
 // ---- NetworkViewID ---------------------------------------------------------
@@ -93,16 +103,23 @@ VELKO_API_METHOD(NetworkViewID, bool, isMine, () const, "get_isMine")
     return Internal_IsMine(*this);
 }
 
-ScriptingStringPtr NetworkViewID::ToString() const
+VELKO_API(NetworkViewID, ScriptingStringPtr, ToString, () const, "ToString")
 {
     return Internal_GetString(*this);
 }
 
-bool NetworkViewID::Equals(ScriptingObjectPtr other) const
+VELKO_API(NetworkViewID, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
 {
     const NetworkViewID* id = Detail::UnboxAs<NetworkViewID>(other);
     return id != nullptr && Internal_Compare(*this, *id);
 }
+
+VELKO_API(NetworkViewID, int32_t, GetHashCode, () const, "GetHashCode")
+{
+    return a ^ b ^ c;
+}
+
+VELKO_API(RPC, void, Construct, (), ".ctor") {}
 
 // ---- BitStream -------------------------------------------------------------
 
@@ -393,8 +410,6 @@ struct NetworkTag : Trellis::ScriptObject
 {
 };
 
-using Detail::ValueTypeMembers;
-
 const Reg<RPCMode> s_RPCMode(kEngineImageName, "VelkoEngine", "RPCMode",
                              [](auto& c)
                              {
@@ -426,8 +441,7 @@ const Reg<NetworkPlayer> s_NetworkPlayer(kEngineImageName, "VelkoEngine", "Netwo
                                          [](auto& c)
                                          {
                                              c.Field("index", &NetworkPlayer::index, kFieldAttrPrivate);
-                                             c.template Method<&NetworkPlayer::unassigned>("get_unassigned");
-                                             ValueTypeMembers(c);
+                                             AddScriptApiMethods<NetworkPlayer>(c);
                                          });
 
 const Reg<NetworkViewID> s_NetworkViewID(kEngineImageName, "VelkoEngine", "NetworkViewID",
@@ -436,7 +450,7 @@ const Reg<NetworkViewID> s_NetworkViewID(kEngineImageName, "VelkoEngine", "Netwo
                                              c.Field("a", &NetworkViewID::a, kFieldAttrPrivate);
                                              c.Field("b", &NetworkViewID::b, kFieldAttrPrivate);
                                              c.Field("c", &NetworkViewID::c, kFieldAttrPrivate);
-                                             ValueTypeMembers(c);
+                                             AddScriptApiMethods<NetworkViewID>(c);
                                          });
 
 const Reg<NetworkMessageInfo> s_NetworkMessageInfo(kEngineImageName, "VelkoEngine", "NetworkMessageInfo",
@@ -451,7 +465,7 @@ const Reg<RPC> s_RPC(kEngineImageName, "VelkoEngine", "RPC",
                      [](auto& c)
                      {
                          c.SetParent(Trellis::FindClass(Trellis::GetCoreLibraryImage(), "System", "Attribute"));
-                         c.template Method<&RPC::Construct>(".ctor");
+                         AddScriptApiMethods<RPC>(c);
                      });
 
 const Reg<BitStream> s_BitStream(kEngineImageName, "VelkoEngine", "BitStream",

@@ -53,8 +53,8 @@ struct NetworkPlayer
 {
     int32_t index = -1;
 
-    static NetworkPlayer unassigned() { return NetworkPlayer{}; }
-    int32_t GetHashCode() const { return index; }
+    static NetworkPlayer unassigned();
+    int32_t GetHashCode() const;
     ScriptingStringPtr ToString() const;
     // True only for a boxed NetworkPlayer of the same number.
     bool Equals(ScriptingObjectPtr other) const;
@@ -70,7 +70,7 @@ struct NetworkViewID
     bool isMine() const;
     ScriptingStringPtr ToString() const;
     bool Equals(ScriptingObjectPtr other) const;
-    int32_t GetHashCode() const { return a ^ b ^ c; }
+    int32_t GetHashCode() const;
 
     // The internal calls the members go through, each taking the value first.
     static bool Internal_IsMine(const NetworkViewID& value);
@@ -89,7 +89,7 @@ struct NetworkMessageInfo
 // Marks script methods a view may call by name; no effect of its own.
 struct RPC : Attribute
 {
-    void Construct() {}
+    void Construct();
 };
 
 // Given to a script's "OnSerializeNetworkView": writes or reads values

@@ -253,13 +253,13 @@ void WWW::Dispose()
     DestroyWWW(true);
 }
 
-void WWW::Construct(Trellis::ScriptString* url)
+VELKO_API_OVERLOAD(WWW, void, Construct, (Trellis::ScriptString * url), ".ctor")
 {
     m_Ptr = 0;
     InitWWW(url, nullptr, nullptr);
 }
 
-void WWW::Construct(Trellis::ScriptString* url, WWWForm* form)
+VELKO_API_OVERLOAD(WWW, void, Construct, (Trellis::ScriptString * url, WWWForm* form), ".ctor")
 {
     m_Ptr = 0;
     if (form == nullptr)
@@ -354,7 +354,7 @@ bool WWWTranscoder::SevenBitClean(Trellis::ScriptString* input)
 
 // ---- WWWForm ---------------------------------------------------------------
 
-void WWWForm::Construct()
+VELKO_API(WWWForm, void, Construct, (), ".ctor")
 {
     formData = static_cast<Strings*>(NewStrings(0));
     fieldNames = static_cast<Strings*>(NewStrings(0));
@@ -452,8 +452,6 @@ const Reg<WWW> s_WWW(kEngineImageName, "VelkoEngine", "WWW",
                      [](auto& c)
                      {
                          c.Field("m_Ptr", &WWW::m_Ptr, kFieldAttrPrivate);
-                         c.template Method<static_cast<void (WWW::*)(Trellis::ScriptString*)>(&WWW::Construct)>(".ctor");
-                         c.template Method<static_cast<void (WWW::*)(Trellis::ScriptString*, WWWForm*)>(&WWW::Construct)>(".ctor");
                          AddScriptApiMethods<WWW>(c);
                      });
 
@@ -467,7 +465,6 @@ const Reg<WWWForm> s_WWWForm(kEngineImageName, "VelkoEngine", "WWWForm",
                                  c.Field("types", &WWWForm::types, kFieldAttrPrivate);
                                  c.Field("boundary", &WWWForm::boundary, kFieldAttrPrivate);
                                  c.Field("containsFiles", &WWWForm::containsFiles, kFieldAttrPrivate);
-                                 c.template Method<&WWWForm::Construct>(".ctor");
                                  AddScriptApiMethods<WWWForm>(c);
                              });
 

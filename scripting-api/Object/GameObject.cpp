@@ -63,18 +63,13 @@ const Trellis::ClassRegistrationOf<PrimitiveType> s_PrimitiveType(kEngineImageNa
                                                                       c.EnumValue("Quad", PrimitiveType::Quad);
                                                                   });
 
-const Trellis::ClassRegistrationOf<GameObject>
-    s_GameObject(kEngineImageName, "VelkoEngine", "GameObject",
-                 [](auto& c)
-                 {
-                     c.template Parent<ScriptingObjectWrapper>();
-                     c.Sealed();
-                     AddScriptApiMethods<GameObject>(c);
-                     // Its result class is named by hand: Transform is
-                     // not complete here.
-                     AddIncompleteResultMethod<Transform, GameObject, &GameObject::get_transform>(c, "get_transform",
-                                                                                                  Trellis::ClassOf<Component>());
-                 });
+const Trellis::ClassRegistrationOf<GameObject> s_GameObject(kEngineImageName, "VelkoEngine", "GameObject",
+                                                            [](auto& c)
+                                                            {
+                                                                c.template Parent<ScriptingObjectWrapper>();
+                                                                c.Sealed();
+                                                                AddScriptApiMethods<GameObject>(c);
+                                                            });
 } // namespace
 
 void LinkGameObjectScriptClass() {}
@@ -157,7 +152,8 @@ VELKO_API(GameObject, void, GetComponentFastPath, (SystemType type, void* oneFur
 
 // The slot is cleared before the object is checked, a null one included.
 VELKO_API_INTERNAL_NAMED(GameObject, void, Internal_GetComponentFastPath,
-                   (ScriptingObjectPtr self, ScriptingSystemTypeObjectPtr type, void* oneFurtherThanResultValue), "GetComponentFastPath")
+                         (ScriptingObjectPtr self, ScriptingSystemTypeObjectPtr type, void* oneFurtherThanResultValue),
+                         "GetComponentFastPath")
 {
     ScriptingObjectPtr* result = static_cast<ScriptingObjectPtr*>(oneFurtherThanResultValue) - 1;
     *result = nullptr;
@@ -217,8 +213,9 @@ VELKO_API_AS(GameObject, Trellis::ScriptArray*, GetComponentsInternal,
     return static_cast<ScriptingArrayPtr>(GetComponentsOfTypeImplementation(query));
 }
 
+// Transform is not complete here: its class is named once registered.
 VELKO_API_CALL_AS(GameObject, "get_transform", &GameObject::get_transform, ScriptingObjectPtr (*)(ScriptingObjectPtr))
-Transform* GameObject::get_transform()
+VELKO_API_INCOMPLETE_RESULT(GameObject, Transform, get_transform, Component, "get_transform")
 {
     return reinterpret_cast<Transform*>(TransformWrapperOf(EngineGameObject(this)));
 }

@@ -5,9 +5,9 @@
 // Start-up of the script classes Object, Component, Behaviour,
 // TrellisBehaviour, GameObject, LayerMask and TrackedReference.
 
-// The internal calls of Behaviour, Component, GameObject, LayerMask, Object
-// and TrellisBehaviour: one table per script class, ordered by managed class
-// name.
+// The internal calls of GameObject and LayerMask: one table per script
+// class, ordered by managed class name (the bridge registers Object,
+// Component, Behaviour and TrellisBehaviour).
 const InternalCallTable* GetObjectInternalCallTables(int& outCount);
 InternalCallTable GetGameObjectInternalCalls();
 namespace VelkoEngine

@@ -157,7 +157,6 @@ const struct
     {"VelkoEngine.AsyncOperation::set_priority(System.Int32)", nullptr},
     {"VelkoEngine.AsyncOperation::get_allowSceneActivation()", nullptr},
     {"VelkoEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)", nullptr},
-    {"VelkoEngine.Coroutine::ReleaseCoroutine()", nullptr},
     {"VelkoEngine.Resources::Load(System.String,System.Type)", nullptr},
     {"VelkoEngine.Resources::FindObjectsOfTypeAll(System.Type)", nullptr},
     {"VelkoEngine.Resources::UnloadAsset(VelkoEngine.Object)", nullptr},
@@ -235,10 +234,12 @@ TEST_F(ScriptAsyncOperationAPITest, EveryEntryPointWithNullObjects)
     } cases[] = {
         {"AsyncOperation::InternalDestroy", [] { CallOf<SelfCall>((kOperation + "InternalDestroy").c_str())(nullptr); }, kGetRef},
         {"AsyncOperation::get_isDone", [] { CallOf<bool (*)(ScriptingObjectPtr)>((kOperation + "get_isDone").c_str())(nullptr); }, kGetRef},
-        {"AsyncOperation::get_progress", [] { CallOf<float (*)(ScriptingObjectPtr)>((kOperation + "get_progress").c_str())(nullptr); }, kGetRef},
-        {"AsyncOperation::get_priority", [] { CallOf<int32_t (*)(ScriptingObjectPtr)>((kOperation + "get_priority").c_str())(nullptr); }, kGetRef},
-        {"AsyncOperation::set_priority", [] { CallOf<void (*)(ScriptingObjectPtr, int32_t)>((kOperation + "set_priority").c_str())(nullptr, 1); },
+        {"AsyncOperation::get_progress", [] { CallOf<float (*)(ScriptingObjectPtr)>((kOperation + "get_progress").c_str())(nullptr); },
          kGetRef},
+        {"AsyncOperation::get_priority", [] { CallOf<int32_t (*)(ScriptingObjectPtr)>((kOperation + "get_priority").c_str())(nullptr); },
+         kGetRef},
+        {"AsyncOperation::set_priority",
+         [] { CallOf<void (*)(ScriptingObjectPtr, int32_t)>((kOperation + "set_priority").c_str())(nullptr, 1); }, kGetRef},
         {"AsyncOperation::get_allowSceneActivation",
          [] { CallOf<bool (*)(ScriptingObjectPtr)>((kOperation + "get_allowSceneActivation").c_str())(nullptr); }, kGetRef},
         {"AsyncOperation::set_allowSceneActivation",
@@ -264,9 +265,11 @@ TEST_F(ScriptAsyncOperationAPITest, EveryEntryPointWithNullObjects)
          [&] { CallOf<BundleLoadAllCall>("VelkoEngine.AssetBundle::LoadAssetWithSubAssets_Internal")(nullptr, name, objectType); },
          kNullObject},
         {"AssetBundleCreateRequest::get_assetBundle",
-         [] { EXPECT_EQ(CallOf<ScriptingObjectPtr (*)(ScriptingObjectPtr)>((kCreateRequest + "get_assetBundle").c_str())(nullptr), nullptr); }, ""},
-        {"AssetBundleCreateRequest::DisableCompatibilityChecks", [] { CallOf<SelfCall>((kCreateRequest + "DisableCompatibilityChecks").c_str())(nullptr); },
+         []
+         { EXPECT_EQ(CallOf<ScriptingObjectPtr (*)(ScriptingObjectPtr)>((kCreateRequest + "get_assetBundle").c_str())(nullptr), nullptr); },
          ""},
+        {"AssetBundleCreateRequest::DisableCompatibilityChecks",
+         [] { CallOf<SelfCall>((kCreateRequest + "DisableCompatibilityChecks").c_str())(nullptr); }, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RaisedBy(c.call), c.raised) << c.entry;

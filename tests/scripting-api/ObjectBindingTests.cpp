@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRuntime.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "scripting-api/Math/Quaternion.h"
 #include "scripting-api/Math/Vector.h"
@@ -19,7 +22,8 @@
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ObjectTestWorld.h"
 
-namespace ObjectBindingTestsFile {
+namespace ObjectBindingTestsFile
+{
 
 namespace
 {
@@ -83,9 +87,23 @@ TEST(ObjectInternalCalls, EveryScriptNameResolves)
 {
     for (const char* signature : kSignatures)
         EXPECT_NE(Trellis::LookupInternalCall(signature), nullptr) << signature;
-    int count = 0;
-    const InternalCallTable* tables = GetObjectInternalCallTables(count);
-    ExpectOneRowPerCall(tables, count, std::size(kSignatures));
+    // The bridge registers Object, Component, Behaviour and TrellisBehaviour,
+    // the script API the rest; together, in name order.
+    std::vector<InternalCallTable> tables;
+    for (auto get : {&GetInternalCallTables, &GetObjectInternalCallTables})
+    {
+        int count = 0;
+        const InternalCallTable* list = get(count);
+        for (int t = 0; t < count; ++t)
+        {
+            const std::string name = list[t].managedClassName;
+            if (name != "VelkoEngine.ScriptableObject" && name != "VelkoEngine.Coroutine")
+                tables.push_back(list[t]);
+        }
+    }
+    std::sort(tables.begin(), tables.end(),
+              [](const InternalCallTable& a, const InternalCallTable& b) { return StrICmp(a.managedClassName, b.managedClassName) < 0; });
+    ExpectOneRowPerCall(tables.data(), int(tables.size()), std::size(kSignatures));
 }
 
 template <class Function> Function Native(const char* name)
