@@ -174,8 +174,10 @@ TEST_F(NetworkBindingTest, TheStaticClassAnswersForTheProjectsManager)
     const int before = CountConsole("no network view is attached");
     VelkoEngine::Network::Destroy(Wrap<VelkoEngine::GameObject>(plain));
     EXPECT_EQ(CountConsole("no network view is attached"), before + 1);
+    // The destroy takes the view with its object: its id is read before.
+    const NetworkViewID id = view->CurrentViewID();
     VelkoEngine::Network::Destroy(Wrap<VelkoEngine::GameObject>(view.gameObject()));
-    EXPECT_EQ(manager->ViewIDToNetworkView(view->CurrentViewID()), nullptr);
+    EXPECT_EQ(manager->ViewIDToNetworkView(id), nullptr);
 
     manager->Disconnect(0, true);
     SetManagerPtrInContext(ManagerContext::kNetworkManager, saved);
