@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Platform/GL/GLSurface.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/DrawBatcher.h"
@@ -22,11 +21,12 @@
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "bench/SpriteBenchDevice.h"
 
 namespace
 {
 const int kSpriteCount = 5000;
-const int kFrameWidth = 1920, kFrameHeight = 1080;
+const int kFrameWidth = SpriteBenchDevice::kWidth, kFrameHeight = SpriteBenchDevice::kHeight;
 
 // Texture times vertex colour, premultiplied, as sprites draw.
 const char kBenchSpriteShader[] = R"(Shader "Bench/Sprite" {
@@ -70,48 +70,28 @@ void main() { vec4 c = texture(_MainTex, xlv_uv) * xlv_color; _fragColor = vec4(
 
 struct SpriteBenchFixture
 {
-    GLSurface* surface = nullptr;
-    GfxDeviceGLES* device = nullptr;
-    Shader* shader = nullptr;
+    SpriteBenchDevice& d = GetSpriteBenchDevice();
     Velko::Material* material = nullptr;
     Texture2D* atlas = nullptr;
     std::vector<Sprite*> sprites;
     std::vector<SpriteRenderer*> renderers;
     std::vector<Matrix4x4f> matrices;
     Matrix4x4f projection;
-    std::string error;
 
     SpriteBenchFixture()
     {
-        surface = CreateHeadlessGLSurface(kFrameWidth, kFrameHeight, 3, error);
-        if (surface == nullptr)
+        material = d.MakeMaterial(kBenchSpriteShader, "the sprite shader");
+        if (material == nullptr)
             return;
-        SetMainGLSurface(surface);
-        device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
-        if (device == nullptr)
-            return;
-        SetGfxDevice(device);
-        InitializeShaderSystem();
-        shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
-        if (!shader->SetScriptAndParse(kBenchSpriteShader))
-        {
-            error = "the sprite shader does not build";
-            return;
-        }
-        material = Velko::Material::CreateMaterial(shader, 0);
         // A 256 x 256 atlas of 16 x 16 cells of varied colours.
-        atlas = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
-        atlas->CreateStorage(256, 256, kTexFormatRGBA32, 0, 1);
-        uint8_t* texels = atlas->GetSharedData()->GetData();
-        for (int i = 0; i < 256 * 256; ++i)
-        {
-            const int x = i % 256, y = i / 256;
-            texels[i * 4 + 0] = uint8_t(x);
-            texels[i * 4 + 1] = uint8_t(y);
-            texels[i * 4 + 2] = uint8_t((x / 16 + y / 16) * 8);
-            texels[i * 4 + 3] = 255;
-        }
-        atlas->Apply(false, false);
+        atlas = d.MakeAtlas(256, 256,
+                            [](int x, int y, uint8_t* texel)
+                            {
+                                texel[0] = uint8_t(x);
+                                texel[1] = uint8_t(y);
+                                texel[2] = uint8_t((x / 16 + y / 16) * 8);
+                                texel[3] = 255;
+                            });
         for (int cell = 0; cell < 256; ++cell)
         {
             Sprite* sprite = static_cast<Sprite*>(Object::Produce(ClassID::Sprite));
@@ -141,12 +121,7 @@ SpriteBenchFixture& SpriteFixture()
 bool SpriteBenchReady(benchmark::State& state)
 {
     SpriteBenchFixture& f = SpriteFixture();
-    if (f.device == nullptr || f.material == nullptr)
-    {
-        state.SkipWithError(("no OpenGL ES device: " + f.error).c_str());
-        return false;
-    }
-    return true;
+    return f.d.Ready(state, f.material);
 }
 
 void BM_SpriteRenderer5000(benchmark::State& state)
@@ -154,7 +129,7 @@ void BM_SpriteRenderer5000(benchmark::State& state)
     if (!SpriteBenchReady(state))
         return;
     SpriteBenchFixture& f = SpriteFixture();
-    GfxDeviceGLES& device = *f.device;
+    GfxDeviceGLES& device = *f.d.device;
     SetGfxDevice(&device);
     device.InvalidateState();
     for (auto _ : state)
@@ -190,42 +165,10 @@ void BM_RawGLESSprites5000(benchmark::State& state)
     if (!SpriteBenchReady(state))
         return;
     SpriteBenchFixture& f = SpriteFixture();
-    ApiLayerGLES& gl = f.device->GetApi();
-    // The material's pass makes the program current; the rest is raw GLES.
-    f.material->SetPass(0, GetGlobalShaderState());
-    GLint programName = 0;
-    gl.glGetIntegerv(GL_CURRENT_PROGRAM, &programName);
-    const GLuint program = GLuint(programName);
-    GLuint vbo = 0, ibo = 0, vao = 0, texture = 0;
-    gl.glGenVertexArrays(1, &vao);
-    gl.glBindVertexArray(vao);
-    gl.glGenBuffers(1, &vbo);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    gl.glBufferData(GL_ARRAY_BUFFER, 4 * 24, nullptr, GL_STREAM_DRAW);
-    gl.glGenBuffers(1, &ibo);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
-    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
-    const GLint positionAttrib = gl.glGetAttribLocation(program, "_glesVertex");
-    const GLint colorAttrib = gl.glGetAttribLocation(program, "_glesColor");
-    const GLint uvAttrib = gl.glGetAttribLocation(program, "_glesMultiTexCoord0");
-    gl.glEnableVertexAttribArray(GLuint(positionAttrib));
-    gl.glEnableVertexAttribArray(GLuint(colorAttrib));
-    gl.glEnableVertexAttribArray(GLuint(uvAttrib));
-    gl.glVertexAttribPointer(GLuint(positionAttrib), 3, GL_FLOAT, GL_FALSE, 24, nullptr);
-    gl.glVertexAttribPointer(GLuint(colorAttrib), 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<const void*>(12));
-    gl.glVertexAttribPointer(GLuint(uvAttrib), 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(16));
-    texture = f.device->GetNativeTextureName(f.atlas->GetTextureID());
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, texture);
-    gl.glUseProgram(program);
-    const GLint mvp = gl.glGetUniformLocation(program, "glstate_matrix_mvp");
-    gl.glDisable(GL_CULL_FACE);
-    gl.glDisable(GL_DEPTH_TEST);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.glViewport(0, 0, kFrameWidth, kFrameHeight);
+    SpriteBenchPass pass = BindSpriteBenchPass(f.d, *f.material, *f.atlas, 4 * 24, quad, sizeof(quad), GL_ONE);
+    ApiLayerGLES& gl = f.d.device->GetApi();
+    const GLint mvp = gl.glGetUniformLocation(pass.program, "glstate_matrix_mvp");
     struct RawVertex
     {
         float x, y, z;
@@ -253,10 +196,7 @@ void BM_RawGLESSprites5000(benchmark::State& state)
         }
         gl.glFinish();
     }
-    gl.glDeleteBuffers(1, &vbo);
-    gl.glDeleteBuffers(1, &ibo);
-    gl.glDeleteVertexArrays(1, &vao);
-    f.device->InvalidateState();
+    UnbindSpriteBenchPass(f.d, pass);
     state.counters["sprites"] = kSpriteCount;
 }
 BENCHMARK(BM_RawGLESSprites5000)->Unit(benchmark::kMillisecond);

@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform/GL/GLSurface.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "bench/SpriteBenchDevice.h"
 #include "kits/sprite/SpriteCollectionGenerator.h"
 #include "kits/sprite/animation/vexoSpriteAnimator.h"
 #include "kits/sprite/vexoSprite.h"
@@ -27,7 +24,7 @@ namespace
 using namespace VexoKit;
 
 const int kVexoSpriteCount = 10000;
-const int kVexoFrameWidth = 1920, kVexoFrameHeight = 1080;
+const int kVexoFrameWidth = SpriteBenchDevice::kWidth, kVexoFrameHeight = SpriteBenchDevice::kHeight;
 
 struct VexoBenchVertex
 {
@@ -45,8 +42,7 @@ struct VexoBenchTarget final : vexoAnimatorSpriteTarget
 
 struct VexoBenchFixture
 {
-    GLSurface* surface = nullptr;
-    GfxDeviceGLES* device = nullptr;
+    SpriteBenchDevice& d = GetSpriteBenchDevice();
     Velko::Material* material = nullptr;
     Texture2D* atlas = nullptr;
     vexoSpriteCollectionData collection;
@@ -56,42 +52,24 @@ struct VexoBenchFixture
     std::vector<std::unique_ptr<vexoSpriteAnimator>> animators;
     std::vector<Vector2> placements;
     std::vector<VexoBenchVertex> vertices;
-    std::string error;
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLint mvp = -1;
+    std::vector<uint32_t> indices;
+    SpriteBenchPass pass;
 
     VexoBenchFixture()
     {
-        surface = CreateHeadlessGLSurface(kVexoFrameWidth, kVexoFrameHeight, 3, error);
-        if (surface == nullptr)
+        material = d.MakeMaterial(ReadContentShaderText("vexo-BlendVertexColor.shader").c_str(), "the kit's shader");
+        if (material == nullptr)
             return;
-        SetMainGLSurface(surface);
-        device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
-        if (device == nullptr)
-            return;
-        SetGfxDevice(device);
-        InitializeShaderSystem();
-        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
-        if (!shader->SetScriptAndParse(ReadContentShaderText("vexo-BlendVertexColor.shader")))
-        {
-            error = "the kit's shader does not build";
-            return;
-        }
-        material = Velko::Material::CreateMaterial(shader, 0);
         // Four 16 x 16 frames side by side.
-        atlas = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
-        atlas->CreateStorage(64, 16, kTexFormatRGBA32, 0, 1);
-        uint8_t* texels = atlas->GetSharedData()->GetData();
-        for (int i = 0; i < 64 * 16; ++i)
-        {
-            const int x = i % 64, y = i / 64;
-            const bool inside = (x % 16 - 8) * (x % 16 - 8) + (y - 8) * (y - 8) < 40;
-            texels[i * 4 + 0] = uint8_t(60 * (x / 16) + 40);
-            texels[i * 4 + 1] = uint8_t(4 * y + 100);
-            texels[i * 4 + 2] = 60;
-            texels[i * 4 + 3] = inside ? 255 : 0;
-        }
-        atlas->Apply(false, false);
+        atlas = d.MakeAtlas(64, 16,
+                            [](int x, int y, uint8_t* texel)
+                            {
+                                const bool inside = (x % 16 - 8) * (x % 16 - 8) + (y - 8) * (y - 8) < 40;
+                                texel[0] = uint8_t(60 * (x / 16) + 40);
+                                texel[1] = uint8_t(4 * y + 100);
+                                texel[2] = 60;
+                                texel[3] = inside ? 255 : 0;
+                            });
 
         std::vector<Rect> regions;
         std::vector<Vector2> anchors;
@@ -124,57 +102,25 @@ struct VexoBenchFixture
         vertices.resize(size_t(kVexoSpriteCount) * 4);
     }
 
-    // The one vertex buffer, its indices and the pass state both sides draw with.
+    // The one vertex buffer, its indices and the pass state both sides draw
+    // with. 40,000 vertices: past what 16-bit indices reach.
     void BindForDrawing()
     {
-        SetGfxDevice(device);
-        ApiLayerGLES& gl = device->GetApi();
-        material->SetPass(0, GetGlobalShaderState());
-        GLint programName = 0;
-        gl.glGetIntegerv(GL_CURRENT_PROGRAM, &programName);
-        const GLuint program = GLuint(programName);
-        gl.glGenVertexArrays(1, &vao);
-        gl.glBindVertexArray(vao);
-        gl.glGenBuffers(1, &vbo);
-        gl.glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(VexoBenchVertex)), nullptr, GL_STREAM_DRAW);
-        // 40,000 vertices: past what 16-bit indices reach.
-        std::vector<uint32_t> indices32;
-        indices32.reserve(size_t(kVexoSpriteCount) * 6);
-        for (uint32_t i = 0; i < uint32_t(kVexoSpriteCount); ++i)
-            for (uint32_t k : {0u, 3u, 1u, 2u, 3u, 0u})
-                indices32.push_back(4 * i + k);
-        gl.glGenBuffers(1, &ibo);
-        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices32.size() * 4), indices32.data(), GL_STATIC_DRAW);
-        const GLint positionAttrib = gl.glGetAttribLocation(program, "_glesVertex");
-        const GLint colorAttrib = gl.glGetAttribLocation(program, "_glesColor");
-        const GLint uvAttrib = gl.glGetAttribLocation(program, "_glesMultiTexCoord0");
-        gl.glEnableVertexAttribArray(GLuint(positionAttrib));
-        gl.glEnableVertexAttribArray(GLuint(colorAttrib));
-        gl.glEnableVertexAttribArray(GLuint(uvAttrib));
-        gl.glVertexAttribPointer(GLuint(positionAttrib), 3, GL_FLOAT, GL_FALSE, sizeof(VexoBenchVertex), nullptr);
-        gl.glVertexAttribPointer(GLuint(colorAttrib), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(VexoBenchVertex),
-                                 reinterpret_cast<const void*>(12));
-        gl.glVertexAttribPointer(GLuint(uvAttrib), 2, GL_FLOAT, GL_FALSE, sizeof(VexoBenchVertex), reinterpret_cast<const void*>(16));
-        gl.glActiveTexture(GL_TEXTURE0);
-        gl.glBindTexture(GL_TEXTURE_2D, device->GetNativeTextureName(atlas->GetTextureID()));
-        gl.glUseProgram(program);
-        mvp = gl.glGetUniformLocation(program, "glstate_matrix_mvp");
+        if (indices.empty())
+            for (uint32_t i = 0; i < uint32_t(kVexoSpriteCount); ++i)
+                for (uint32_t k : {0u, 3u, 1u, 2u, 3u, 0u})
+                    indices.push_back(4 * i + k);
+        pass = BindSpriteBenchPass(d, *material, *atlas, vertices.size() * sizeof(VexoBenchVertex), indices.data(), indices.size() * 4,
+                                   GL_SRC_ALPHA);
+        ApiLayerGLES& gl = d.device->GetApi();
         Matrix4x4f projection;
         projection.SetOrtho(0, float(kVexoFrameWidth), 0, float(kVexoFrameHeight), -1, 100);
-        gl.glUniformMatrix4fv(mvp, 1, GL_FALSE, projection.GetPtr());
-        gl.glDisable(GL_CULL_FACE);
-        gl.glDisable(GL_DEPTH_TEST);
-        gl.glEnable(GL_BLEND);
-        gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl.glViewport(0, 0, kVexoFrameWidth, kVexoFrameHeight);
+        gl.glUniformMatrix4fv(gl.glGetUniformLocation(pass.program, "glstate_matrix_mvp"), 1, GL_FALSE, projection.GetPtr());
     }
 
     void DrawFrame()
     {
-        ApiLayerGLES& gl = device->GetApi();
+        ApiLayerGLES& gl = d.device->GetApi();
         gl.glClearColor(0, 0, 0, 1);
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         gl.glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(VexoBenchVertex)), vertices.data());
@@ -182,14 +128,7 @@ struct VexoBenchFixture
         gl.glFinish();
     }
 
-    void Unbind()
-    {
-        ApiLayerGLES& gl = device->GetApi();
-        gl.glDeleteBuffers(1, &vbo);
-        gl.glDeleteBuffers(1, &ibo);
-        gl.glDeleteVertexArrays(1, &vao);
-        device->InvalidateState();
-    }
+    void Unbind() { UnbindSpriteBenchPass(d, pass); }
 };
 
 VexoBenchFixture& VexoFixture()
@@ -201,12 +140,7 @@ VexoBenchFixture& VexoFixture()
 bool VexoBenchReady(benchmark::State& state)
 {
     VexoBenchFixture& f = VexoFixture();
-    if (f.device == nullptr || f.material == nullptr)
-    {
-        state.SkipWithError(("no OpenGL ES device: " + f.error).c_str());
-        return false;
-    }
-    return true;
+    return f.d.Ready(state, f.material);
 }
 
 void BM_VexoAnimatedSprites10000(benchmark::State& state)

@@ -207,6 +207,18 @@ void vexoBaseSprite::SetColors(std::span<Color32> colors, int count)
     vexoSpriteGeomGen::SetSpriteColors(colors, 0, std::min(count, static_cast<int>(colors.size())), _color, premul);
 }
 
+void vexoBaseSprite::FinishMeshWrite(int writes)
+{
+    mesh.RecalculateBounds();
+    mesh.bounds = AdjustedMeshBounds(mesh.bounds, renderLayer);
+    mesh.vertexWrites += (writes & kVertexWrite) != 0 ? 1 : 0;
+    mesh.colorWrites += (writes & kColorWrite) != 0 ? 1 : 0;
+    mesh.triangleWrites += (writes & kTriangleWrite) != 0 ? 1 : 0;
+    UpdateCollider();
+    if ((writes & kMaterialUpdate) != 0)
+        UpdateMaterial();
+}
+
 void vexoBaseSprite::RewriteColorsOrBuild()
 {
     if (mesh.colors.empty())
@@ -455,12 +467,7 @@ void vexoSlicedSprite::Build()
     SetIndices();
     SetGeometry();
     SetColors(mesh.colors, 16);
-    mesh.RecalculateBounds();
-    mesh.bounds = AdjustedMeshBounds(mesh.bounds, renderLayer);
-    ++mesh.vertexWrites;
-    ++mesh.colorWrites;
-    UpdateCollider();
-    UpdateMaterial();
+    FinishMeshWrite(kVertexWrite | kColorWrite | kMaterialUpdate);
 }
 
 void vexoSlicedSprite::UpdateVertices()
@@ -471,32 +478,19 @@ void vexoSlicedSprite::UpdateVertices()
         return;
     }
     SetGeometry();
-    mesh.RecalculateBounds();
-    mesh.bounds = AdjustedMeshBounds(mesh.bounds, renderLayer);
-    ++mesh.vertexWrites;
-    UpdateCollider();
+    FinishMeshWrite(kVertexWrite);
 }
 
 // ---- clipped -------------------------------------------------------------
 
 void vexoClippedSprite::set_clipBottomLeft(const Vector2& value)
 {
-    if (value != _clipBottomLeft)
-    {
-        _clipBottomLeft = value;
-        Build();
-        UpdateCollider();
-    }
+    ChangeThenRebuild(_clipBottomLeft, value, &vexoClippedSprite::Build);
 }
 
 void vexoClippedSprite::set_clipTopRight(const Vector2& value)
 {
-    if (value != _clipTopRight)
-    {
-        _clipTopRight = value;
-        Build();
-        UpdateCollider();
-    }
+    ChangeThenRebuild(_clipTopRight, value, &vexoClippedSprite::Build);
 }
 
 Rect vexoClippedSprite::ClipRect() const
@@ -530,35 +524,19 @@ void vexoClippedSprite::Build()
         SetColors(mesh.colors, 4);
     mesh.triangles.assign(6, 0);
     vexoSpriteGeomGen::SetClippedSpriteIndices(mesh.triangles, 0, 0, *def);
-    mesh.RecalculateBounds();
-    mesh.bounds = AdjustedMeshBounds(mesh.bounds, renderLayer);
-    ++mesh.vertexWrites;
-    ++mesh.colorWrites;
-    ++mesh.triangleWrites;
-    UpdateCollider();
-    UpdateMaterial();
+    FinishMeshWrite(kAllMeshWrites);
 }
 
 // ---- tiled ---------------------------------------------------------------
 
 void vexoRectSprite::set_dimensions(const Vector2& value)
 {
-    if (value != _dimensions)
-    {
-        _dimensions = value;
-        UpdateVertices();
-        UpdateCollider();
-    }
+    ChangeThenRebuild(_dimensions, value, &vexoRectSprite::UpdateVertices);
 }
 
 void vexoRectSprite::set_anchor(Anchor value)
 {
-    if (value != _anchor)
-    {
-        _anchor = value;
-        UpdateVertices();
-        UpdateCollider();
-    }
+    ChangeThenRebuild(_anchor, value, &vexoRectSprite::UpdateVertices);
 }
 
 void vexoTiledSprite::Build()
@@ -590,13 +568,7 @@ void vexoTiledSprite::Build()
         vexoSpriteGeomGen::SetSpriteVertexNormals(mesh.vertices, lo, hi, def->normals, def->tangents, mesh.normals, mesh.tangents);
     }
     SetColors(mesh.colors, nv);
-    mesh.RecalculateBounds();
-    mesh.bounds = AdjustedMeshBounds(mesh.bounds, renderLayer);
-    ++mesh.vertexWrites;
-    ++mesh.colorWrites;
-    ++mesh.triangleWrites;
-    UpdateCollider();
-    UpdateMaterial();
+    FinishMeshWrite(kAllMeshWrites);
 }
 
 } // namespace VexoKit

@@ -110,6 +110,27 @@ protected:
     // Kinds that own their whole mesh: colours alone, or a build when none exist.
     void RewriteColorsOrBuild();
     void CallSpriteChanged();
+    // What a rebuild of a kind that owns its whole mesh ends with: bounds
+    // from the vertices, moved by the render layer, the write counters it
+    // names, the colliders, and the material when asked.
+    enum MeshWrite
+    {
+        kVertexWrite = 1,
+        kColorWrite = 2,
+        kTriangleWrite = 4,
+        kMaterialUpdate = 8,
+        kAllMeshWrites = 15,
+    };
+    void FinishMeshWrite(int writes);
+    // A setter of a shape field: on a change, the rebuild it needs, then the colliders.
+    template <class T, class Kind> void ChangeThenRebuild(T& field, const T& value, void (Kind::*rebuild)())
+    {
+        if (value == field)
+            return;
+        field = value;
+        (static_cast<Kind*>(this)->*rebuild)();
+        UpdateCollider();
+    }
     // The id clamped into the definitions (0 for a collection without any).
     int ClampedId(int id);
     // Geometry needs the current definition; null when there is none.
