@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -241,6 +242,12 @@ TEST(WorldGenerator, TwoHundredBlocksChainAcrossBiomesAndComeBack)
 
     // One end position only, the last one.
     EXPECT_EQ(world.text.find("<lastEndPosition>"), world.text.rfind("<lastEndPosition>"));
+
+    // Before its first quest a new game has no quest block to look for: its
+    // quest rolls say so and roll again, and the chain went on regardless.
+    const auto stuck = std::count(world.log.begin(), world.log.end(), "GOT STUCK WHEN LOOKING FOR QUEST. GAME BREAKING");
+    EXPECT_GT(stuck, 0);
+    EXPECT_EQ(stuck, std::count(world.log.begin(), world.log.end(), "Started looking for a quest block..."));
 }
 
 TEST(WorldGenerator, ARestartContinuesTheRun)

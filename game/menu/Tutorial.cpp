@@ -1,0 +1,116 @@
+#include "game/menu/Tutorial.h"
+
+TutorialScheme ChooseTutorialScheme(bool controllerConnected, int32_t swipeSet, int32_t buttonSet)
+{
+    if (controllerConnected)
+        return TutorialScheme::kController;
+    if (buttonSet == 1)
+        return TutorialScheme::kButtons;
+    return swipeSet == 0 ? TutorialScheme::kSwipe : TutorialScheme::kTouchOther;
+}
+
+TutorialHint TutorialHintFor(int32_t hint, TutorialScheme scheme)
+{
+    const bool controller = scheme == TutorialScheme::kController;
+    TutorialHint h;
+    h.setsText = true;
+    auto lines = [&](const char* a, const char* b) {
+        h.line1 = a;
+        h.line2 = b;
+    };
+    switch (hint)
+    {
+    case 1:
+        h.chained = 5;
+        controller ? lines("Press Y to open inventory", "and manage items and powers.")
+                   : lines("Press stats in the top left", "corner to open inventory.");
+        break;
+    case 2:
+        if (controller)
+            lines("To attack, move toward an", "enemy and press the X Button.");
+        else if (scheme == TutorialScheme::kSwipe)
+            lines("To attack, swipe left or", "right in middle of screen.");
+        else if (scheme == TutorialScheme::kButtons)
+        {
+            lines("To attack, move toward an", "enemy and press S button.");
+            h.flashTarget = "GUI/skill-mobile";
+            h.flashMessage = "doFlash";
+        }
+        else
+            h.setsText = false;
+        break;
+    case 3:
+        controller ? lines("Press down on controller to", "eat food and replenish hunger.")
+                   : lines("Tap middle of screen", "eat food and replenish hunger.");
+        break;
+    case 4:
+        controller ? lines("Press down on controller to", "interact with others.") : lines("Tap middle of screen", "interact with others.");
+        break;
+    case 5:
+        h.chained = 6;
+        lines("Assign items and powers to 1-6", "slots in inventory.");
+        break;
+    case 6:
+        if (controller)
+            lines("Use bumpers to select items", "and powers. Press B to use.");
+        else
+        {
+            lines("Press 1-6 to select items and", "powers. Press button to use.");
+            h.flashTarget = "GUI/power-mobile";
+            h.flashMessage = "doTextureFlash";
+        }
+        break;
+    case 7:
+        h.chained = 8;
+        lines("You respawn as the baby if you", "die! Keep them alive!");
+        break;
+    case 8:
+        controller ? lines("Press down with controller next", "to a baby to make them sit.")
+                   : lines("While next to a baby, tap middle", "of screen to make them sit");
+        break;
+    case 9:
+        h.chained = 10;
+        lines("Assign powers to one of the", "assign slots in inventory.");
+        break;
+    case 10:
+        controller ? lines("Use bumpers to select powers,", "then Press B to use.")
+                   : lines("Click gold arrow below, select", "slot to choose items/powers.");
+        break;
+    case 11:
+        lines("You found your first relic!", "These can be placed in altars.");
+        break;
+    case 12:
+        lines("You'll respawn once a player", "mates with a deer.");
+        break;
+    default:
+        h.setsText = false;
+        break;
+    }
+    return h;
+}
+
+TutorialFade::Event TutorialFade::Step(float deltaTime)
+{
+    Event event = kNone;
+    if (fadeIn)
+    {
+        background += deltaTime * 1.5f;
+        text += deltaTime * 3.0f;
+        if (background >= 0.5f)
+        {
+            fadeIn = false;
+            event = kShown;
+        }
+    }
+    if (fadeOut)
+    {
+        background -= deltaTime * 1.5f;
+        text -= deltaTime * 3.0f;
+        if (background <= 0.0f)
+        {
+            fadeOut = false;
+            event = kHidden;
+        }
+    }
+    return event;
+}

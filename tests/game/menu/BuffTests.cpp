@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "game/menu/Buffs.h"
+
+namespace BuffTestsFile
+{
+// The row after `seconds` of frames of `step` seconds.
+void RunRow(BuffRow& row, float seconds, float step = 0.05f)
+{
+    for (float t = 0.0f; t < seconds - 1e-4f; t += step)
+        row.Step(step);
+}
+
+TEST(Buffs, TimersOverFakeTime)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<int32_t> items; // used at time 0, in order
+        float after;                // seconds later
+        std::vector<int32_t> pictures;
+        bool firstBlinking;
+    } cases[] = {
+        {"clover runs 30 s", {2}, 26.5f, {0}, false},
+        {"clover blinks in its last 3 s", {2}, 27.5f, {0}, true},
+        {"clover is gone after 30 s", {2}, 30.05f, {}, false},
+        {"clover twice keeps one icon", {2, 2}, 1.0f, {0}, false},
+        {"a 20 s effect blinks after 17 s", {6}, 17.1f, {1}, true},
+        {"a 20 s effect is gone after 20 s", {6}, 20.05f, {}, false},
+        {"the first expiring moves the others up", {3, 7, 17}, 20.05f, {2, 7}, false},
+        {"three effects fill three places", {2, 6, 7}, 0.5f, {0, 1, 2}, false},
+        {"an item without an effect shows nothing", {1, 9, 0}, 0.5f, {}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BuffRow row;
+        for (int32_t item : c.items)
+            row.Add(item);
+        RunRow(row, c.after);
+        std::vector<int32_t> pictures;
+        for (int32_t p : row.picture)
+            if (p >= 0)
+                pictures.push_back(p);
+        EXPECT_EQ(pictures, c.pictures);
+        if (!c.pictures.empty())
+        {
+            // Blinking: the icon is hidden in some frame of the next 0.2 s.
+            bool hidden = false;
+            for (int i = 0; i < 4; ++i)
+            {
+                row.Step(0.05f);
+                hidden = hidden || !row.shown[0];
+            }
+            EXPECT_EQ(hidden, c.firstBlinking);
+        }
+    }
+}
+
+TEST(Buffs, AShownEffectRestartsAndANinthIsNotShown)
+{
+    BuffRow row;
+    EXPECT_EQ(row.Add(2), 0);
+    RunRow(row, 10.0f);
+    EXPECT_EQ(row.Add(2), 0);
+    EXPECT_FLOAT_EQ(row.counter[0], 30.0f);
+    const int32_t items[] = {3, 4, 5, 6, 7, 11, 17};
+    for (int32_t item : items)
+        row.Add(item);
+    EXPECT_EQ(row.Occupied(), 8);
+    EXPECT_EQ(row.Add(18), -1);
+    EXPECT_EQ(row.Occupied(), 8);
+    // The places keep the order they were used in.
+    EXPECT_EQ(row.picture[7], 7);
+    EXPECT_FLOAT_EQ(row.counter[7], 60.0f);
+}
+} // namespace BuffTestsFile

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "game/menu/Tutorial.h"
+
+namespace TutorialTestsFile
+{
+using S = TutorialScheme;
+
+TEST(Tutorial, TheSchemeAndTheHintsWording)
+{
+    EXPECT_EQ(ChooseTutorialScheme(true, 0, 1), S::kController);
+    EXPECT_EQ(ChooseTutorialScheme(false, 0, 0), S::kSwipe);
+    EXPECT_EQ(ChooseTutorialScheme(false, 0, 1), S::kButtons) << "buttons override swipe";
+    EXPECT_EQ(ChooseTutorialScheme(false, 1, 0), S::kTouchOther);
+
+    const struct
+    {
+        int32_t hint;
+        S scheme;
+        const char* line1;
+        int32_t chained;
+        const char* flash;
+    } hints[] = {
+        {1, S::kController, "Press Y to open inventory", 5, ""},
+        {1, S::kSwipe, "Press stats in the top left", 5, ""},
+        {2, S::kSwipe, "To attack, swipe left or", 0, ""},
+        {2, S::kButtons, "To attack, move toward an", 0, "GUI/skill-mobile"},
+        {3, S::kButtons, "Tap middle of screen", 0, ""},
+        {5, S::kController, "Assign items and powers to 1-6", 6, ""},
+        {6, S::kSwipe, "Press 1-6 to select items and", 0, "GUI/power-mobile"},
+        {6, S::kController, "Use bumpers to select items", 0, ""},
+        {7, S::kSwipe, "You respawn as the baby if you", 8, ""},
+        {9, S::kController, "Assign powers to one of the", 10, ""},
+        {10, S::kSwipe, "Click gold arrow below, select", 0, ""},
+        {11, S::kSwipe, "You found your first relic!", 0, ""},
+        {12, S::kController, "You'll respawn once a player", 0, ""},
+    };
+    for (const auto& h : hints)
+    {
+        const TutorialHint hint = TutorialHintFor(h.hint, h.scheme);
+        EXPECT_TRUE(hint.setsText) << h.hint;
+        EXPECT_EQ(hint.line1, h.line1) << h.hint;
+        EXPECT_EQ(hint.chained, h.chained) << h.hint;
+        EXPECT_STREQ(hint.flashTarget, h.flash) << h.hint;
+    }
+    EXPECT_FALSE(TutorialHintFor(2, S::kTouchOther).setsText);
+    EXPECT_FALSE(TutorialHintFor(13, S::kController).setsText);
+    EXPECT_EQ(TutorialHintFor(4, S::kController).line2, "interact with others.");
+}
+
+TEST(Tutorial, TheBoxFadesInInAThirdOfASecondAndOutTheSame)
+{
+    TutorialFade fade;
+    fade.fadeIn = true;
+    int frames = 0;
+    TutorialFade::Event event = TutorialFade::kNone;
+    while (event == TutorialFade::kNone && frames < 1000)
+    {
+        event = fade.Step(1.0f / 60.0f);
+        ++frames;
+    }
+    EXPECT_EQ(event, TutorialFade::kShown);
+    EXPECT_NEAR(frames, 20, 1);
+    EXPECT_NEAR(fade.text, 1.0f, 0.06f);
+    fade.fadeOut = true;
+    frames = 0;
+    do
+    {
+        event = fade.Step(1.0f / 60.0f);
+        ++frames;
+    } while (event == TutorialFade::kNone && frames < 1000);
+    EXPECT_EQ(event, TutorialFade::kHidden);
+    EXPECT_NEAR(frames, 20, 1);
+}
+} // namespace TutorialTestsFile
