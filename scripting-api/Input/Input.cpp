@@ -5,6 +5,7 @@
 
 #include "Platform/Trellis/TrellisClass.h"
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
@@ -30,7 +31,10 @@ enum KeyQuery
 
 bool QueryKey(int key, KeyQuery query)
 {
-    const InputManager* input = GetInputManagerPtr();
+    // The manager table itself never moves; its input slot is read on every
+    // query, so a manager replaced by a reload is the one asked.
+    static const ManagerContext& s_InputKeyContext = GetManagerContext();
+    const InputManager* input = static_cast<const InputManager*>(s_InputKeyContext.m_Managers[ManagerContext::kInputManager]);
     if (input == nullptr)
         return false;
     switch (query)

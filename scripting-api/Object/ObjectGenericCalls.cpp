@@ -1,11 +1,13 @@
-// The engine calls behind the generic getters, through the same internal
-// calls the script members use.
+// The engine calls behind the generic getters: the script members
+// themselves.
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Object/ObjectBindings.h"
+#include "scripting-api/Transform/Transform.h"
 
 namespace VelkoEngine
 {
@@ -57,15 +59,9 @@ Trellis::ScriptObject* CloneSingle(Trellis::ScriptObject* original)
     return Object::Internal_CloneSingle(static_cast<Object*>(original));
 }
 
-namespace
-{
-ScriptingInternalCall<ScriptingObjectPtr (*)(ScriptingSystemTypeObjectPtr)>
-    s_ScriptableObject_CreateInstanceFromType("VelkoEngine.ScriptableObject::CreateInstanceFromType(System.Type)");
-} // namespace
-
 Trellis::ScriptObject* CreateInstance(Trellis::ScriptClass* type)
 {
-    return s_ScriptableObject_CreateInstanceFromType.Get()(Trellis::GetSystemType(type));
+    return ScriptableObject::CreateInstanceFromType(Trellis::GetSystemType(type));
 }
 
 Trellis::ScriptObject* GetGameObject(Trellis::ScriptObject* component)
@@ -82,15 +78,11 @@ Trellis::ScriptObject* GetTransform(Trellis::ScriptObject* gameObject)
     return reinterpret_cast<Trellis::ScriptObject*>(static_cast<GameObject*>(gameObject)->get_transform());
 }
 
-namespace
-{
-ScriptingInternalCall<ScriptingObjectPtr (*)(ScriptingObjectPtr)>
-    s_Transform_get_parentInternal("VelkoEngine.Transform::get_parentInternal()");
-} // namespace
-
 Trellis::ScriptObject* GetParent(Trellis::ScriptObject* transform)
 {
-    return s_Transform_get_parentInternal.Get()(transform);
+    if (transform == nullptr)
+        RaiseNullExceptionForObject(nullptr);
+    return reinterpret_cast<Trellis::ScriptObject*>(static_cast<Transform*>(transform)->parentInternal());
 }
 
 GenericEngineCalls MakeCalls()
