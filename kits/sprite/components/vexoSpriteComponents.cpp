@@ -1,0 +1,586 @@
+#include "kits/sprite/components/vexoSpriteComponents.h"
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Shaders/Material.h"
+#include "kits/sprite/vexoEngineBinding.h"
+#include "kits/sprite/vexoKitLog.h"
+#include "kits/sprite/vexoStoredForm.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/ScriptApi.h"
+
+namespace VexoScripts
+{
+using VexoKit::VexoLogError;
+
+namespace
+{
+template <class T> T* NativeOf(Trellis::ScriptObject* wrapper)
+{
+    return wrapper != nullptr ? dynamic_cast<T*>(static_cast<Object*>(ScriptingObjectGetCachedPtr(wrapper))) : nullptr;
+}
+
+std::string AssetName(VelkoEngine::TextAsset* asset)
+{
+    ::Object* native = NativeOf<::Object>(asset);
+    return native != nullptr ? std::string(native->GetName()) : std::string("(no text asset)");
+}
+
+std::string Utf8(Trellis::ScriptString* s)
+{
+    return Trellis::StringToUTF8(s);
+}
+
+// The stored form's bytes, or false with the reason.
+bool StoredBytes(VelkoEngine::TextAsset* asset, const char* what, Trellis::ScriptArrayOf<uint8_t>*& bytes)
+{
+    bytes = asset != nullptr && NativeOf<::Object>(asset) != nullptr ? asset->get_bytes() : nullptr;
+    if (bytes == nullptr)
+        VexoLogError(std::string(what) + " has no stored data");
+    return bytes != nullptr;
+}
+} // namespace
+
+// ---- collection ------------------------------------------------------------
+
+VexoKit::vexoSpriteCollectionData* vexoSpriteCollectionData::Data()
+{
+    if (m_Data != nullptr || m_ReadFailed)
+        return m_Data.get();
+    m_ReadFailed = true;
+    Trellis::ScriptArrayOf<uint8_t>* bytes = nullptr;
+    if (!StoredBytes(storedData, "vexoSpriteCollectionData", bytes))
+        return nullptr;
+    auto data = std::make_unique<VexoKit::vexoSpriteCollectionData>();
+    if (materials != nullptr)
+        for (size_t i = 0; i < materials->Length(); ++i)
+            data->materials.push_back(materials->At(i));
+    std::string error;
+    if (!VexoKit::ReadStoredCollection(bytes->Data(), bytes->Length(), AssetName(storedData), *data, error))
+    {
+        VexoLogError(error);
+        return nullptr;
+    }
+    m_ReadFailed = false;
+    m_Data = std::move(data);
+    return m_Data.get();
+}
+
+VELKO_API(vexoSpriteCollectionData, int32_t, Count, (), "get_Count")
+{
+    VexoKit::vexoSpriteCollectionData* data = Data();
+    return data != nullptr ? data->Count() : 0;
+}
+
+VELKO_API(vexoSpriteCollectionData, int32_t, GetSpriteIdByName, (Trellis::ScriptString * name), "GetSpriteIdByName")
+{
+    VexoKit::vexoSpriteCollectionData* data = Data();
+    return data != nullptr ? data->GetSpriteIdByName(Utf8(name)) : 0;
+}
+
+// ---- sprites -----------------------------------------------------------------
+
+void vexoBaseSprite::WakeBody()
+{
+    VexoKit::vexoBaseSprite& body = *m_Body;
+    body.collection = collection != nullptr ? collection->Data() : nullptr;
+    body.collectionInst = nullptr;
+    body._color = _color;
+    body._scale = _scale;
+    body._spriteId = _spriteId;
+    body.renderLayer = renderLayer;
+    body.Awake();
+    PushMesh();
+}
+
+void vexoBaseSprite::PullFields()
+{
+    _color = m_Body->_color;
+    _scale = m_Body->_scale;
+    _spriteId = m_Body->_spriteId;
+    renderLayer = m_Body->renderLayer;
+}
+
+void vexoBaseSprite::PushMesh()
+{
+    ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this);
+    GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
+    if (gameObject == nullptr)
+        return;
+    const VexoKit::vexoMeshBuffers& buffers = m_Body->mesh;
+    MeshFilter* filter = gameObject->QueryComponent<MeshFilter>();
+    if (filter != nullptr)
+    {
+        Mesh* mesh = filter->GetSharedMesh();
+        // The sprite owns its mesh, which is never saved.
+        if (mesh == nullptr || mesh->GetName() != std::string("vexoSprite"))
+        {
+            mesh = static_cast<Mesh*>(::Object::Produce(ClassID::Mesh));
+            mesh->SetName("vexoSprite");
+            mesh->SetHideFlags(::Object::kDontSave);
+            filter->SetSharedMesh(PPtr<Mesh>(mesh));
+            m_SeenWrites[0] = -1;
+        }
+        const int writes[4] = {buffers.vertexWrites, buffers.colorWrites, buffers.triangleWrites, buffers.materialWrites};
+        if (writes[0] != m_SeenWrites[0] || writes[1] != m_SeenWrites[1] || writes[2] != m_SeenWrites[2])
+        {
+            VexoKit::ApplyToEngineMesh(buffers, *mesh);
+            filter->SetSharedMesh(PPtr<Mesh>(mesh));
+        }
+        std::copy(writes, writes + 4, m_SeenWrites);
+    }
+    if (MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>())
+    {
+        if (Velko::Material* material = NativeOf<Velko::Material>(buffers.material))
+        {
+            if (renderer->GetMaterialCount() != 1)
+                renderer->SetMaterialCount(1);
+            renderer->SetMaterialInstanceID(material->GetInstanceID(), 0);
+        }
+        if (renderer->GetSortingOrder() != buffers.sortingOrder)
+            renderer->SetSortingOrder(static_cast<int16_t>(buffers.sortingOrder));
+    }
+}
+
+void vexoBaseSprite::Release()
+{
+    ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this);
+    GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
+    MeshFilter* filter = gameObject != nullptr ? gameObject->QueryComponent<MeshFilter>() : nullptr;
+    Mesh* mesh = filter != nullptr ? filter->GetSharedMesh() : nullptr;
+    if (mesh != nullptr && mesh->GetName() == std::string("vexoSprite"))
+    {
+        filter->SetSharedMesh(PPtr<Mesh>());
+        DestroyObjectWithChecks(mesh, true);
+    }
+}
+
+VELKO_API(vexoBaseSprite, VelkoEngine::Color, color, (), "get_color")
+{
+    return m_Body->color();
+}
+
+VELKO_API(vexoBaseSprite, void, set_color, (const VelkoEngine::Color& value), "set_color")
+{
+    ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.set_color(value); });
+}
+
+VELKO_API(vexoBaseSprite, VelkoEngine::Vector3, scale, (), "get_scale")
+{
+    return m_Body->scale();
+}
+
+VELKO_API(vexoBaseSprite, void, set_scale, (const VelkoEngine::Vector3& value), "set_scale")
+{
+    ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.set_scale(value); });
+}
+
+VELKO_API(vexoBaseSprite, int32_t, spriteId, (), "get_spriteId")
+{
+    return m_Body->spriteId();
+}
+
+VELKO_API(vexoBaseSprite, void, set_spriteId, (int32_t value), "set_spriteId")
+{
+    ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.set_spriteId(value); });
+}
+
+VELKO_API(vexoBaseSprite, bool, FlipX, (), "get_FlipX")
+{
+    return m_Body->FlipX();
+}
+
+VELKO_API(vexoBaseSprite, void, set_FlipX, (bool value), "set_FlipX")
+{
+    ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.SetFlipX(value); });
+}
+
+VELKO_API(vexoBaseSprite, bool, FlipY, (), "get_FlipY")
+{
+    return m_Body->FlipY();
+}
+
+VELKO_API(vexoBaseSprite, void, set_FlipY, (bool value), "set_FlipY")
+{
+    ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.SetFlipY(value); });
+}
+
+VELKO_API(vexoBaseSprite, int32_t, SortingOrder, (), "get_SortingOrder")
+{
+    return m_Body->SortingOrder();
+}
+
+VELKO_API(vexoBaseSprite, void, set_SortingOrder, (int32_t value), "set_SortingOrder")
+{
+    ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.SetSortingOrder(value); });
+}
+
+VELKO_API_ROW(vexoBaseSprite, "SetSprite", (static_cast<void (vexoBaseSprite::*)(int32_t)>(&vexoBaseSprite::SetSprite)))
+void vexoBaseSprite::SetSprite(int32_t newSpriteId)
+{
+    set_spriteId(newSpriteId);
+}
+
+VELKO_API_ROW(vexoBaseSprite, "SetSprite", (static_cast<bool (vexoBaseSprite::*)(Trellis::ScriptString*)>(&vexoBaseSprite::SetSprite)))
+bool vexoBaseSprite::SetSprite(Trellis::ScriptString* name)
+{
+    bool found = false;
+    ChangeBody([&](VexoKit::vexoBaseSprite& body) { found = body.SetSprite(Utf8(name)); });
+    return found;
+}
+
+VELKO_API_ROW(vexoBaseSprite, "SetSprite",
+              (static_cast<void (vexoBaseSprite::*)(vexoSpriteCollectionData*, int32_t)>(&vexoBaseSprite::SetSprite)))
+void vexoBaseSprite::SetSprite(vexoSpriteCollectionData* newCollection, int32_t newSpriteId)
+{
+    collection = newCollection;
+    ChangeBody([&](VexoKit::vexoBaseSprite& body)
+               { body.SetSprite(newCollection != nullptr ? newCollection->Data() : nullptr, newSpriteId); });
+}
+
+VELKO_API_ROW(vexoBaseSprite, "SetSprite",
+              (static_cast<bool (vexoBaseSprite::*)(vexoSpriteCollectionData*, Trellis::ScriptString*)>(&vexoBaseSprite::SetSprite)))
+bool vexoBaseSprite::SetSprite(vexoSpriteCollectionData* newCollection, Trellis::ScriptString* name)
+{
+    bool found = false;
+    ChangeBody([&](VexoKit::vexoBaseSprite& body)
+               { found = body.SetSprite(newCollection != nullptr ? newCollection->Data() : nullptr, Utf8(name)); });
+    if (found)
+        collection = newCollection;
+    return found;
+}
+
+VELKO_API(vexoBaseSprite, int32_t, GetSpriteIdByName, (Trellis::ScriptString * name), "GetSpriteIdByName")
+{
+    return m_Body->GetSpriteIdByName(Utf8(name));
+}
+
+VELKO_API(vexoBaseSprite, VelkoEngine::Bounds, GetBounds, (), "GetBounds")
+{
+    return m_Body->GetBounds();
+}
+
+VELKO_API(vexoBaseSprite, VelkoEngine::Bounds, GetUntrimmedBounds, (), "GetUntrimmedBounds")
+{
+    return m_Body->GetUntrimmedBounds();
+}
+
+VELKO_API(vexoBaseSprite, void, Build, (), "Build")
+{
+    m_Body->Build();
+    PushMesh();
+}
+
+VELKO_API(vexoBaseSprite, void, ForceBuild, (), "ForceBuild")
+{
+    ChangeBody([](VexoKit::vexoBaseSprite& body) { body.ForceBuild(); });
+}
+
+VELKO_API(vexoBaseSprite, bool, UsesSpriteCollection, (vexoSpriteCollectionData * value), "UsesSpriteCollection")
+{
+    return value == collection;
+}
+
+void vexoSprite::Awake()
+{
+    WakeBody();
+}
+
+void vexoSlicedSprite::Awake()
+{
+    m_Model._dimensions = _dimensions;
+    m_Model._anchor = static_cast<VexoKit::Anchor>(_anchor);
+    m_Model._borderOnly = _borderOnly;
+    m_Model.legacyMode = legacyMode;
+    m_Model.SetBorder(borderLeft, borderBottom, borderRight, borderTop);
+    WakeBody();
+    m_Model.Build();
+    PushMesh();
+}
+
+VELKO_API(vexoSlicedSprite, void, set_dimensions, (const VelkoEngine::Vector2& value), "set_dimensions")
+{
+    m_Model.set_dimensions(value);
+    _dimensions = m_Model._dimensions;
+    PushMesh();
+}
+
+VELKO_API(vexoSlicedSprite, void, SetBorder, (float left, float bottom, float right, float top), "SetBorder")
+{
+    m_Model.SetBorder(left, bottom, right, top);
+    borderLeft = left;
+    borderBottom = bottom;
+    borderRight = right;
+    borderTop = top;
+    PushMesh();
+}
+
+void vexoClippedSprite::Awake()
+{
+    m_Model._clipBottomLeft = _clipBottomLeft;
+    m_Model._clipTopRight = _clipTopRight;
+    WakeBody();
+    m_Model.Build();
+    PushMesh();
+}
+
+VELKO_API(vexoClippedSprite, void, set_ClipRect, (const VelkoEngine::Rect& value), "set_ClipRect")
+{
+    m_Model.SetClipRect(value);
+    _clipBottomLeft = m_Model._clipBottomLeft;
+    _clipTopRight = m_Model._clipTopRight;
+    PushMesh();
+}
+
+void vexoTiledSprite::Awake()
+{
+    m_Model._dimensions = _dimensions;
+    m_Model._anchor = static_cast<VexoKit::Anchor>(_anchor);
+    WakeBody();
+    m_Model.Build();
+    PushMesh();
+}
+
+VELKO_API(vexoTiledSprite, void, set_dimensions, (const VelkoEngine::Vector2& value), "set_dimensions")
+{
+    m_Model.set_dimensions(value);
+    _dimensions = m_Model._dimensions;
+    PushMesh();
+}
+
+// ---- animation -----------------------------------------------------------------
+
+VexoKit::vexoSpriteAnimation* vexoSpriteAnimation::Data()
+{
+    if (m_Data != nullptr || m_ReadFailed)
+        return m_Data.get();
+    m_ReadFailed = true;
+    Trellis::ScriptArrayOf<uint8_t>* bytes = nullptr;
+    if (!StoredBytes(storedData, "vexoSpriteAnimation", bytes))
+        return nullptr;
+    std::vector<VexoKit::vexoSpriteCollectionData*> models;
+    if (collections != nullptr)
+        for (size_t i = 0; i < collections->Length(); ++i)
+            models.push_back(collections->At(i) != nullptr ? collections->At(i)->Data() : nullptr);
+    auto data = std::make_unique<VexoKit::vexoSpriteAnimation>();
+    std::string error;
+    if (!VexoKit::ReadStoredAnimation(bytes->Data(), bytes->Length(), AssetName(storedData), models, *data, error))
+    {
+        VexoLogError(error);
+        return nullptr;
+    }
+    m_ReadFailed = false;
+    m_Data = std::move(data);
+    return m_Data.get();
+}
+
+vexoSpriteCollectionData* vexoSpriteAnimation::ComponentOf(const VexoKit::vexoSpriteCollectionData* model)
+{
+    if (collections != nullptr)
+        for (size_t i = 0; i < collections->Length(); ++i)
+            if (collections->At(i) != nullptr && collections->At(i)->m_Data.get() == model)
+                return collections->At(i);
+    return nullptr;
+}
+
+void vexoAnimatorTarget::SetSprite(VexoKit::vexoSpriteCollectionData* collection, int spriteId)
+{
+    vexoBaseSprite* sprite = owner->Sprite();
+    if (sprite == nullptr)
+        return;
+    if (collection != nullptr && owner->library != nullptr)
+        if (vexoSpriteCollectionData* component = owner->library->ComponentOf(collection))
+            sprite->collection = component;
+    sprite->ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.SetSprite(collection, spriteId); });
+}
+
+vexoBaseSprite* vexoSpriteAnimator::Sprite()
+{
+    if (m_Sprite == nullptr)
+        if (::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this))
+            if (GameObject* gameObject = self->GetGameObjectPtr())
+                for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+                    if (auto* behaviour = dynamic_cast<::TrellisBehaviour*>(&gameObject->GetComponentAtIndex(i)))
+                        if (ScriptingObjectPtr instance = behaviour->GetInstance())
+                            if (Trellis::IsInstanceOf(instance, Trellis::ClassOf<vexoBaseSprite>()))
+                            {
+                                m_Sprite = static_cast<vexoBaseSprite*>(instance);
+                                break;
+                            }
+    return m_Sprite;
+}
+
+bool vexoSpriteAnimator::Bind()
+{
+    m_Target.owner = this;
+    m_Model.library = library != nullptr ? library->Data() : nullptr;
+    m_Model.defaultClipId = defaultClipId;
+    m_Model.playAutomatically = playAutomatically;
+    return m_Model.library != nullptr;
+}
+
+void vexoSpriteAnimator::Awake()
+{
+    Bind();
+    Sprite();
+}
+
+void vexoSpriteAnimator::Start()
+{
+    Bind();
+    m_Model.Start();
+}
+
+void vexoSpriteAnimator::LateUpdate()
+{
+    m_Model.UpdateAnimation(VelkoEngine::Time::deltaTime());
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "Play", (static_cast<void (vexoSpriteAnimator::*)()>(&vexoSpriteAnimator::Play)))
+void vexoSpriteAnimator::Play()
+{
+    Bind();
+    m_Model.Play();
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "Play", (static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*)>(&vexoSpriteAnimator::Play)))
+void vexoSpriteAnimator::Play(Trellis::ScriptString* name)
+{
+    Bind();
+    m_Model.Play(Utf8(name));
+}
+
+VELKO_API(vexoSpriteAnimator, void, PlayFromFrame, (Trellis::ScriptString * name, int32_t frame), "PlayFromFrame")
+{
+    Bind();
+    m_Model.PlayFromFrame(Utf8(name), frame);
+}
+
+VELKO_API(vexoSpriteAnimator, void, Stop, (), "Stop")
+{
+    m_Model.Stop();
+}
+
+VELKO_API(vexoSpriteAnimator, void, StopAndResetFrame, (), "StopAndResetFrame")
+{
+    m_Model.StopAndResetFrame();
+}
+
+VELKO_API(vexoSpriteAnimator, void, Pause, (), "Pause")
+{
+    m_Model.Pause();
+}
+
+VELKO_API(vexoSpriteAnimator, void, Resume, (), "Resume")
+{
+    m_Model.Resume();
+}
+
+VELKO_API(vexoSpriteAnimator, bool, Playing, (), "get_Playing")
+{
+    return m_Model.Playing();
+}
+
+VELKO_API(vexoSpriteAnimator, bool, IsPlaying, (Trellis::ScriptString * name), "IsPlaying")
+{
+    return m_Model.IsPlaying(Utf8(name));
+}
+
+VELKO_API(vexoSpriteAnimator, int32_t, CurrentFrame, (), "get_CurrentFrame")
+{
+    return m_Model.CurrentFrame();
+}
+
+VELKO_API(vexoSpriteAnimator, void, SetFrame, (int32_t frame), "SetFrame")
+{
+    m_Model.SetFrame(frame);
+}
+
+// ---- registrations ---------------------------------------------------------------
+
+namespace
+{
+template <class T, class Parent = VelkoEngine::TrellisBehaviour> using KitScript = ScriptBehaviourRegistration<T, Parent>;
+
+const KitScript<vexoSpriteCollectionData> s_VexoCollectionScript(kVexoAssemblyName, "", "vexoSpriteCollectionData",
+                                                                 [](auto& c)
+                                                                 {
+                                                                     c.Field("storedData", &vexoSpriteCollectionData::storedData);
+                                                                     c.Field("materials", &vexoSpriteCollectionData::materials);
+                                                                     AddScriptApiMethods<vexoSpriteCollectionData>(c);
+                                                                 });
+
+const KitScript<vexoBaseSprite> s_VexoBaseSpriteScript(kVexoAssemblyName, "", "vexoBaseSprite",
+                                                       [](auto& c)
+                                                       {
+                                                           c.Abstract();
+                                                           c.Field("collection", &vexoBaseSprite::collection);
+                                                           c.Field("_color", &vexoBaseSprite::_color);
+                                                           c.Field("_scale", &vexoBaseSprite::_scale);
+                                                           c.Field("_spriteId", &vexoBaseSprite::_spriteId);
+                                                           c.Field("renderLayer", &vexoBaseSprite::renderLayer);
+                                                           AddScriptApiMethods<vexoBaseSprite>(c);
+                                                       });
+
+const KitScript<vexoSprite, vexoBaseSprite> s_VexoSpriteScript(kVexoAssemblyName, "", "vexoSprite");
+
+const KitScript<vexoSlicedSprite, vexoBaseSprite> s_VexoSlicedScript(kVexoAssemblyName, "", "vexoSlicedSprite",
+                                                                     [](auto& c)
+                                                                     {
+                                                                         c.Field("_dimensions", &vexoSlicedSprite::_dimensions);
+                                                                         c.Field("_anchor", &vexoSlicedSprite::_anchor);
+                                                                         c.Field("_borderOnly", &vexoSlicedSprite::_borderOnly);
+                                                                         c.Field("legacyMode", &vexoSlicedSprite::legacyMode);
+                                                                         c.Field("borderTop", &vexoSlicedSprite::borderTop);
+                                                                         c.Field("borderBottom", &vexoSlicedSprite::borderBottom);
+                                                                         c.Field("borderLeft", &vexoSlicedSprite::borderLeft);
+                                                                         c.Field("borderRight", &vexoSlicedSprite::borderRight);
+                                                                         AddScriptApiMethods<vexoSlicedSprite>(c);
+                                                                     });
+
+const KitScript<vexoClippedSprite, vexoBaseSprite> s_VexoClippedScript(kVexoAssemblyName, "", "vexoClippedSprite",
+                                                                       [](auto& c)
+                                                                       {
+                                                                           c.Field("_clipBottomLeft", &vexoClippedSprite::_clipBottomLeft);
+                                                                           c.Field("_clipTopRight", &vexoClippedSprite::_clipTopRight);
+                                                                           AddScriptApiMethods<vexoClippedSprite>(c);
+                                                                       });
+
+const KitScript<vexoTiledSprite, vexoBaseSprite> s_VexoTiledScript(kVexoAssemblyName, "", "vexoTiledSprite",
+                                                                   [](auto& c)
+                                                                   {
+                                                                       c.Field("_dimensions", &vexoTiledSprite::_dimensions);
+                                                                       c.Field("_anchor", &vexoTiledSprite::_anchor);
+                                                                       AddScriptApiMethods<vexoTiledSprite>(c);
+                                                                   });
+
+const KitScript<vexoSpriteAnimation> s_VexoAnimationScript(kVexoAssemblyName, "", "vexoSpriteAnimation",
+                                                           [](auto& c)
+                                                           {
+                                                               c.Field("storedData", &vexoSpriteAnimation::storedData);
+                                                               c.Field("collections", &vexoSpriteAnimation::collections);
+                                                           });
+
+const KitScript<vexoSpriteAnimator> s_VexoAnimatorScript(kVexoAssemblyName, "", "vexoSpriteAnimator",
+                                                         [](auto& c)
+                                                         {
+                                                             c.Field("library", &vexoSpriteAnimator::library);
+                                                             c.Field("defaultClipId", &vexoSpriteAnimator::defaultClipId);
+                                                             c.Field("playAutomatically", &vexoSpriteAnimator::playAutomatically);
+                                                             c.Field("_sprite", &vexoSpriteAnimator::m_Sprite,
+                                                                     Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
+                                                             AddScriptApiMethods<vexoSpriteAnimator>(c);
+                                                         });
+} // namespace
+
+void RegisterSpriteKitScripts() {}
+} // namespace VexoScripts

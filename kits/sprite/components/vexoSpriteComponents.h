@@ -1,0 +1,198 @@
+#pragma once
+
+#include <memory>
+
+#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "kits/sprite/animation/vexoSpriteAnimator.h"
+#include "kits/sprite/vexoSprite.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/Resources/Resources.h"
+
+// The kit's script components: what scenes hold. Each keeps its stored
+// fields under their own names and drives a model of the kit (a plain class
+// under VexoKit) made from them when the engine wakes it. Script classes may
+// not be polymorphic, so the model is a member, never a base.
+namespace VexoScripts
+{
+// The assembly the kit's script classes belong to, as stored scripts name it.
+inline constexpr const char* kVexoAssemblyName = "Assembly-CSharp-firstpass.dll";
+
+// Atlas materials and the ready-made sprite meshes, read from the kit's
+// stored form in a text asset; the materials its sprites name by index.
+struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
+{
+    VelkoEngine::TextAsset* storedData = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Material*>* materials = nullptr;
+
+    // The model, read on first use; null (reported once) when the stored
+    // form is missing or refused.
+    VexoKit::vexoSpriteCollectionData* Data();
+    int32_t Count();
+    int32_t GetSpriteIdByName(Trellis::ScriptString* name);
+
+    std::unique_ptr<VexoKit::vexoSpriteCollectionData> m_Data;
+    bool m_ReadFailed = false;
+};
+
+// The sprite the model shows on the engine mesh this component owns.
+struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
+{
+    vexoSpriteCollectionData* collection = nullptr;
+    VelkoEngine::Color _color = VelkoEngine::Color(1, 1, 1, 1);
+    VelkoEngine::Vector3 _scale = VelkoEngine::Vector3(1, 1, 1);
+    int32_t _spriteId = 0;
+    int32_t renderLayer = 0;
+
+    VelkoEngine::Color color();
+    void set_color(const VelkoEngine::Color& value);
+    VelkoEngine::Vector3 scale();
+    void set_scale(const VelkoEngine::Vector3& value);
+    int32_t spriteId();
+    void set_spriteId(int32_t value);
+    bool FlipX();
+    void set_FlipX(bool value);
+    bool FlipY();
+    void set_FlipY(bool value);
+    int32_t SortingOrder();
+    void set_SortingOrder(int32_t value);
+    vexoSpriteCollectionData* Collection() { return collection; }
+    void SetSprite(int32_t newSpriteId);
+    bool SetSprite(Trellis::ScriptString* name);
+    void SetSprite(vexoSpriteCollectionData* newCollection, int32_t newSpriteId);
+    bool SetSprite(vexoSpriteCollectionData* newCollection, Trellis::ScriptString* name);
+    int32_t GetSpriteIdByName(Trellis::ScriptString* name);
+    VelkoEngine::Bounds GetBounds();
+    VelkoEngine::Bounds GetUntrimmedBounds();
+    void Build();
+    void ForceBuild();
+    bool UsesSpriteCollection(vexoSpriteCollectionData* value);
+
+    // The kind's model, set by the kind's constructor.
+    VexoKit::vexoBaseSprite* m_Body = nullptr;
+    // What the engine mesh last took from the model's write counters.
+    int m_SeenWrites[4] = {-1, -1, -1, -1};
+
+    // Stored fields into the model, the model's wake-up, the mesh out.
+    void WakeBody();
+    // The model's writes since the last push, into the engine mesh and renderer.
+    void PushMesh();
+    // The model's state back into the stored fields after a change.
+    void PullFields();
+    void Release();
+    // A change through the model, then the fields and the mesh after it.
+    template <class F> void ChangeBody(F&& change)
+    {
+        change(*m_Body);
+        PullFields();
+        PushMesh();
+    }
+};
+
+struct vexoSprite : vexoBaseSprite
+{
+    VexoKit::vexoSprite m_Model;
+    vexoSprite() { m_Body = &m_Model; }
+    void Awake();
+    void OnDestroy() { Release(); }
+};
+
+// The kinds sized by a rectangle of the collection's pixels.
+struct vexoSlicedSprite : vexoBaseSprite
+{
+    VelkoEngine::Vector2 _dimensions = VelkoEngine::Vector2(50, 50);
+    int32_t _anchor = 0;
+    bool _borderOnly = false;
+    bool legacyMode = false;
+    float borderTop = 0.2f, borderBottom = 0.2f, borderLeft = 0.2f, borderRight = 0.2f;
+
+    VexoKit::vexoSlicedSprite m_Model;
+    vexoSlicedSprite() { m_Body = &m_Model; }
+    void Awake();
+    void OnDestroy() { Release(); }
+    VelkoEngine::Vector2 dimensions() { return m_Model._dimensions; }
+    void set_dimensions(const VelkoEngine::Vector2& value);
+    void SetBorder(float left, float bottom, float right, float top);
+};
+
+struct vexoClippedSprite : vexoBaseSprite
+{
+    VelkoEngine::Vector2 _clipBottomLeft = VelkoEngine::Vector2(0, 0);
+    VelkoEngine::Vector2 _clipTopRight = VelkoEngine::Vector2(1, 1);
+
+    VexoKit::vexoClippedSprite m_Model;
+    vexoClippedSprite() { m_Body = &m_Model; }
+    void Awake();
+    void OnDestroy() { Release(); }
+    VelkoEngine::Rect ClipRect() { return m_Model.ClipRect(); }
+    void set_ClipRect(const VelkoEngine::Rect& value);
+};
+
+struct vexoTiledSprite : vexoBaseSprite
+{
+    VelkoEngine::Vector2 _dimensions = VelkoEngine::Vector2(50, 50);
+    int32_t _anchor = 0;
+
+    VexoKit::vexoTiledSprite m_Model;
+    vexoTiledSprite() { m_Body = &m_Model; }
+    void Awake();
+    void OnDestroy() { Release(); }
+    VelkoEngine::Vector2 dimensions() { return m_Model._dimensions; }
+    void set_dimensions(const VelkoEngine::Vector2& value);
+};
+
+// An animation library, read from its stored form against the collections
+// its frames name.
+struct vexoSpriteAnimation : VelkoEngine::TrellisBehaviour
+{
+    VelkoEngine::TextAsset* storedData = nullptr;
+    Trellis::ScriptArrayOf<vexoSpriteCollectionData*>* collections = nullptr;
+
+    VexoKit::vexoSpriteAnimation* Data();
+    // The component of the collection a frame shows, or null.
+    vexoSpriteCollectionData* ComponentOf(const VexoKit::vexoSpriteCollectionData* model);
+
+    std::unique_ptr<VexoKit::vexoSpriteAnimation> m_Data;
+    bool m_ReadFailed = false;
+};
+
+// The animator shows its frames on the sprite of its game object.
+struct vexoAnimatorTarget final : VexoKit::vexoAnimatorSpriteTarget
+{
+    struct vexoSpriteAnimator* owner = nullptr;
+    void SetSprite(VexoKit::vexoSpriteCollectionData* collection, int spriteId) override;
+};
+
+struct vexoSpriteAnimator : VelkoEngine::TrellisBehaviour
+{
+    vexoSpriteAnimation* library = nullptr;
+    int32_t defaultClipId = 0;
+    bool playAutomatically = false;
+
+    void Play();
+    void Play(Trellis::ScriptString* name);
+    void PlayFromFrame(Trellis::ScriptString* name, int32_t frame);
+    void Stop();
+    void StopAndResetFrame();
+    void Pause();
+    void Resume();
+    bool Playing();
+    bool IsPlaying(Trellis::ScriptString* name);
+    int32_t CurrentFrame();
+    void SetFrame(int32_t frame);
+
+    void Awake();
+    void Start();
+    void LateUpdate();
+
+    vexoAnimatorTarget m_Target;
+    VexoKit::vexoSpriteAnimator m_Model{&m_Target};
+    vexoBaseSprite* m_Sprite = nullptr;
+
+    vexoBaseSprite* Sprite();
+    bool Bind();
+};
+
+// The registrations above are static objects; the module calls this so the
+// linker keeps their unit in every program.
+void RegisterSpriteKitScripts();
+} // namespace VexoScripts

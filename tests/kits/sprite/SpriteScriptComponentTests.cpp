@@ -1,0 +1,208 @@
+// The kit's script components in a scene: stored fields in, the engine mesh
+// out, the script methods by name, the animator in the late update.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/TextAsset.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "kits/sprite/components/vexoSpriteComponents.h"
+#include "kits/sprite/vexoKitLog.h"
+#include "kits/sprite/vexoStoredForm.h"
+#include "tests/game/ScriptWorld.h"
+#include "tests/kits/sprite/SpriteKitTestSupport.h"
+
+namespace SpriteScriptComponentTestsFile
+{
+using namespace SpriteKitTestSupport;
+using GameScriptWorld::ScriptField;
+using GameScriptWorld::ScriptWorld;
+
+std::vector<std::string>* s_ComponentLog = nullptr;
+
+struct SpriteScriptFixture : testing::Test
+{
+    ScriptWorld world;
+    std::vector<std::string> log;
+    VexoLogSink savedSink = nullptr;
+    std::vector<Object*> assets;
+
+    void SetUp() override
+    {
+        s_ComponentLog = &log;
+        savedSink = SetVexoLogSink([](const std::string& m) { s_ComponentLog->push_back(m); });
+    }
+    void TearDown() override
+    {
+        for (Object* asset : assets)
+            DestroyObjectWithChecks(asset, true);
+        SetVexoLogSink(savedSink);
+        s_ComponentLog = nullptr;
+    }
+
+    // A text asset holding stored bytes, as the content builder writes them.
+    VelkoEngine::TextAsset* StoredAsset(const std::vector<uint8_t>& bytes, const char* name)
+    {
+        auto* asset = static_cast<::TextAsset*>(Object::Produce(ClassID::TextAsset));
+        asset->SetName(name);
+        asset->SetScript(std::string(bytes.begin(), bytes.end()));
+        assets.push_back(asset);
+        return static_cast<VelkoEngine::TextAsset*>(ScriptingWrapperFor(asset));
+    }
+
+    // A game object whose components are added before it wakes, so the
+    // stored fields are in place when Awake runs (as a loaded scene's are).
+    GameObject& MakeInactive(const char* name, std::initializer_list<const char*> engineComponents)
+    {
+        GameObject& gameObject = world.Make(name);
+        gameObject.Deactivate(kNormalDeactivate);
+        for (const char* component : engineComponents)
+            AddComponentsByName(gameObject, component, nullptr);
+        return gameObject;
+    }
+
+    template <class T> T* AddKitScript(GameObject& gameObject, const char* className)
+    {
+        ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(VexoScripts::kVexoAssemblyName), "", className);
+        EXPECT_NE(klass, nullptr) << className;
+        std::string error;
+        auto* behaviour = dynamic_cast<::TrellisBehaviour*>(AddComponent(gameObject, ClassID::TrellisBehaviour, klass, &error));
+        EXPECT_EQ(error, "");
+        return behaviour != nullptr ? static_cast<T*>(behaviour->GetInstance()) : nullptr;
+    }
+
+    // Two quads of other sizes, "small" and "wide".
+    VexoScripts::vexoSpriteCollectionData* Collection()
+    {
+        vexoSpriteCollectionData model;
+        model.version = 3;
+        model.spriteCollectionName = "actors";
+        model.spriteDefinitions = {MakeQuad(2, 2), MakeQuad(4, 2, -2, 0)};
+        model.spriteDefinitions[0].name = "small";
+        model.spriteDefinitions[1].name = "wide";
+        GameObject& holder = MakeInactive("collection", {});
+        auto* collection = AddKitScript<VexoScripts::vexoSpriteCollectionData>(holder, "vexoSpriteCollectionData");
+        collection->storedData = StoredAsset(WriteStoredCollection(model), "actors");
+        holder.Activate();
+        return collection;
+    }
+
+    static std::vector<Vector3f> MeshVertices(GameObject& gameObject)
+    {
+        Mesh* mesh = gameObject.QueryComponent<MeshFilter>()->GetSharedMesh();
+        std::vector<Vector3f> vertices(mesh != nullptr ? mesh->GetVertexCount() : 0);
+        if (!vertices.empty())
+            mesh->GetVertices(vertices.data());
+        return vertices;
+    }
+};
+
+TEST_F(SpriteScriptFixture, ASpriteWakesFromItsStoredFieldsAndDrawsTheirMeshScaled)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    GameObject& gameObject = MakeInactive("sprite", {"MeshFilter", "MeshRenderer"});
+    auto* sprite = AddKitScript<VexoScripts::vexoSprite>(gameObject, "vexoSprite");
+    sprite->collection = collection;
+    sprite->_spriteId = 1;
+    sprite->_scale = Vector3(2, 1, 1);
+    sprite->renderLayer = 3;
+    gameObject.Activate();
+
+    const std::vector<Vector3f> v = MeshVertices(gameObject);
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[0], Vector3f(-4, 0, 0));
+    EXPECT_EQ(v[3], Vector3f(4, 2, 0));
+    EXPECT_EQ(gameObject.QueryComponent<MeshRenderer>()->GetSortingOrder(), 3);
+    // Bounds moved back by the render layer.
+    EXPECT_FLOAT_EQ(gameObject.QueryComponent<MeshFilter>()->GetSharedMesh()->GetBounds().m_Center.z, -0.03f);
+
+    // A name the collection lacks: reported, nothing changes.
+    EXPECT_FALSE(sprite->SetSprite(Trellis::NewString("tall")));
+    EXPECT_EQ(log, std::vector<std::string>{"SetSprite - Sprite not found in collection: tall"});
+    EXPECT_TRUE(sprite->SetSprite(Trellis::NewString("small")));
+    EXPECT_EQ(sprite->_spriteId, 0);
+    EXPECT_EQ(MeshVertices(gameObject)[3], Vector3f(4, 2, 0));
+    sprite->set_FlipX(true);
+    EXPECT_EQ(sprite->_scale.x, -2.0f);
+    EXPECT_EQ(MeshVertices(gameObject)[3], Vector3f(-4, 2, 0));
+}
+
+// The script side sees the kit's members under their script names, the
+// four forms of SetSprite among them.
+TEST_F(SpriteScriptFixture, TheSpriteClassesCarryTheirMethodsAndStoredFields)
+{
+    const Trellis::ScriptImage* image = Trellis::FindImage(VexoScripts::kVexoAssemblyName);
+    ASSERT_NE(image, nullptr);
+    ScriptingClassPtr base = Trellis::FindClass(image, "", "vexoBaseSprite");
+    ASSERT_NE(base, nullptr);
+    int setSprite = 0;
+    std::vector<std::string> names;
+    for (Trellis::ScriptMethod* method : base->GetMethods())
+    {
+        setSprite += std::string(method->GetName()) == "SetSprite" ? 1 : 0;
+        names.push_back(method->GetName());
+    }
+    EXPECT_EQ(setSprite, 4);
+    for (const char* name : {"get_color", "set_color", "set_scale", "set_spriteId", "get_FlipX", "Build", "ForceBuild", "GetBounds"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    std::vector<std::string> fields;
+    for (Trellis::ScriptField* field : base->GetFields())
+        fields.push_back(field->GetName());
+    EXPECT_EQ(fields, (std::vector<std::string>{"collection", "_color", "_scale", "_spriteId", "renderLayer"}));
+    for (const char* kind : {"vexoSprite", "vexoSlicedSprite", "vexoClippedSprite", "vexoTiledSprite"})
+    {
+        ScriptingClassPtr klass = Trellis::FindClass(image, "", kind);
+        ASSERT_NE(klass, nullptr) << kind;
+        EXPECT_EQ(klass->GetParent(), base) << kind;
+    }
+}
+
+// The animator plays automatically and switches its sprite's frames in
+// the late update; the engine mesh follows.
+TEST_F(SpriteScriptFixture, AnAnimatorPlaysItsDefaultClipOnItsSprite)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    vexoSpriteAnimation library;
+    vexoSpriteAnimationClip& clip = library.AddClip("hop");
+    clip.fps = 10;
+    clip.AddFrame(collection->Data(), 0);
+    clip.AddFrame(collection->Data(), 1);
+    GameObject& libraryHolder = MakeInactive("library", {});
+    auto* animation = AddKitScript<VexoScripts::vexoSpriteAnimation>(libraryHolder, "vexoSpriteAnimation");
+    animation->storedData = StoredAsset(WriteStoredAnimation(library, {collection->Data()}), "hops");
+    auto* collections = static_cast<Trellis::ScriptArrayOf<VexoScripts::vexoSpriteCollectionData*>*>(
+        Trellis::NewArray(Trellis::ClassOf<VexoScripts::vexoSpriteCollectionData>(), 1));
+    collections->At(0) = collection;
+    animation->collections = collections;
+    libraryHolder.Activate();
+
+    GameObject& gameObject = MakeInactive("hopper", {"MeshFilter", "MeshRenderer"});
+    auto* sprite = AddKitScript<VexoScripts::vexoSprite>(gameObject, "vexoSprite");
+    sprite->collection = collection;
+    auto* animator = AddKitScript<VexoScripts::vexoSpriteAnimator>(gameObject, "vexoSpriteAnimator");
+    animator->library = animation;
+    animator->playAutomatically = true;
+    gameObject.Activate();
+
+    // The clock's first two frames are its start-up steps; then each 0.1 s
+    // frame at 10 frames a second shows the other sprite.
+    std::vector<int> shown;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        world.RunFrame(0.1);
+        GetLateBehaviourManager().Update();
+        shown.push_back(sprite->_spriteId);
+    }
+    EXPECT_NE(shown[2], shown[3]);
+    EXPECT_NE(shown[3], shown[4]);
+    EXPECT_TRUE(animator->Playing());
+    EXPECT_EQ(MeshVertices(gameObject)[0], Vector3f(-2, 0, 0));
+    animator->StopAndResetFrame();
+    EXPECT_FALSE(animator->Playing());
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+} // namespace SpriteScriptComponentTestsFile
