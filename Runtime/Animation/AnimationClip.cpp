@@ -228,7 +228,7 @@ void AnimationClip::DecompressRotationCurves(const std::vector<CompressedAnimati
     }
 }
 
-void AnimationClip::FireEventsInWindow(Component& receiver, const void* stateInfo, const void* clipInfo, bool includeFrom, bool reverse, float from,
+void AnimationClip::FireEventsInWindow(Component& receiver, const AnimatorStateRecord* stateInfo, const AnimatorClipRecord* clipInfo, bool includeFrom, bool reverse, float from,
                                        float to)
 {
     ForEachEventInWindow(m_Events, includeFrom, reverse, from, to,

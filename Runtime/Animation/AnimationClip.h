@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/AnimationClipCurves.h"
 #include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationEventFiring.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/kinemo/Allocator.h"
 #include "Runtime/Animation/kinemo/ClipMuscle.h"
@@ -70,7 +71,7 @@ class AnimationClip : public Motion
     bool HasEvents() const { return !m_Events.empty(); }
     // Fires the events the window from -> to crosses on the receiver's game
     // object, with the animator's state and clip records.
-    void FireEventsInWindow(Component& receiver, const void* stateInfo, const void* clipInfo, bool includeFrom, bool reverse, float from, float to);
+    void FireEventsInWindow(Component& receiver, const AnimatorStateRecord* stateInfo, const AnimatorClipRecord* clipInfo, bool includeFrom, bool reverse, float from, float to);
     // Null when there is none or its stored size is 0.
     kinemo::ClipMuscleConstant* GetValidMuscleClip() const;
     kinemo::ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClip; }

@@ -1,11 +1,13 @@
 #include "Runtime/Animation/AnimationEventFiring.h"
 
+#include <cstring>
 #include <string>
 
 #include "Platform/Trellis/TrellisClass.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
@@ -13,9 +15,51 @@
 
 namespace
 {
+ScriptingClassPtr EngineScriptClass(const char* name)
+{
+    return FindScriptingClass(kEngineImageName, "VelkoEngine", name);
+}
+
+// Where the event came from and what it carries, for a method that takes the
+// whole event.
+struct EventSender
+{
+    AnimationState* legacyState;
+    const AnimatorStateRecord* stateInfo;
+    const AnimatorClipRecord* clipInfo;
+};
+
+ScriptingObjectPtr NewScriptAnimationEvent(ScriptingClassPtr klass, const AnimationEvent& event, const EventSender& sender)
+{
+    AnimationEventScriptRecord record;
+    record.time = event.time;
+    record.functionName = ScriptingStringNew(event.functionName.c_str());
+    record.stringParameter = ScriptingStringNew(event.data.c_str());
+    record.objectReferenceParameter = ScriptingWrapperFor(event.objectReferenceParameter.Get());
+    record.floatParameter = event.floatParameter;
+    record.intParameter = event.intParameter;
+    record.messageOptions = event.messageOptions;
+    if (sender.legacyState != nullptr)
+    {
+        record.source = kAnimationEventLegacy;
+        record.stateSender = NewScriptAnimationState(*sender.legacyState);
+    }
+    else if (sender.stateInfo != nullptr || sender.clipInfo != nullptr)
+    {
+        record.source = kAnimationEventAnimator;
+        if (sender.stateInfo != nullptr)
+            record.animatorStateInfo = *sender.stateInfo;
+        if (sender.clipInfo != nullptr)
+            record.animatorClipInfo = *sender.clipInfo;
+    }
+    ScriptingObjectPtr object = ScriptingObjectNew(klass);
+    std::memcpy(reinterpret_cast<char*>(object) + sizeof(Trellis::ScriptObject), &record, sizeof(record));
+    return object;
+}
+
 // Adds the event's argument in the form of the method's one parameter;
 // false when no argument form fits.
-bool AddEventArgument(ScriptingInvocation& invocation, ScriptingTypePtr parameter, AnimationEvent& event)
+bool AddEventArgument(ScriptingInvocation& invocation, ScriptingTypePtr parameter, AnimationEvent& event, const EventSender& sender)
 {
     ScriptingArguments& arguments = invocation.Arguments();
     const int code = ScriptingTypeGetTypeCode(parameter);
@@ -31,14 +75,30 @@ bool AddEventArgument(ScriptingInvocation& invocation, ScriptingTypePtr paramete
         arguments.AddObject(ScriptingWrapperFor(event.objectReferenceParameter.Get()));
     else if (klass != nullptr && ScriptingClassIsEnum(klass))
         arguments.AddStruct(&event.intParameter);
+    else if (klass != nullptr && klass == EngineScriptClass("AnimationEvent"))
+        arguments.AddObject(NewScriptAnimationEvent(klass, event, sender));
     else
         return false;
     return true;
 }
 } // namespace
 
-bool FireAnimationEvent(AnimationEvent& event, Component& component, Object*, const void*, const void*)
+ScriptingObjectPtr NewScriptAnimationState(AnimationState& state)
 {
+    const ScriptingClassPtr stateClass = EngineScriptClass("AnimationState");
+    if (stateClass == nullptr)
+        return nullptr;
+    // A tracked reference: the state's address right after the header.
+    ScriptingObjectPtr object = ScriptingObjectNew(stateClass);
+    AnimationState* address = &state;
+    std::memcpy(reinterpret_cast<char*>(object) + sizeof(Trellis::ScriptObject), &address, sizeof(address));
+    return object;
+}
+
+bool FireAnimationEvent(AnimationEvent& event, Component& component, AnimationState* legacyState, const AnimatorStateRecord* stateInfo,
+                        const AnimatorClipRecord* clipInfo)
+{
+    const EventSender sender{legacyState, stateInfo, clipInfo};
     GameObject* gameObject = component.GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return false;
@@ -56,7 +116,7 @@ bool FireAnimationEvent(AnimationEvent& event, Component& component, Object*, co
         invocation.logContext = behaviour->GetInstanceID();
         invocation.logException = true;
         const int parameters = ScriptingMethodGetParamCount(method);
-        if (parameters > 1 || (parameters == 1 && !AddEventArgument(invocation, ScriptingMethodGetParamType(method, 0), event)))
+        if (parameters > 1 || (parameters == 1 && !AddEventArgument(invocation, ScriptingMethodGetParamType(method, 0), event, sender)))
         {
             const std::string message = "Failed to call AnimationEvent " + event.functionName + " of class " + behaviour->GetScriptClassName() +
                                         ".\nThe function must have either 0 or 1 parameters and the parameter can only be: string, float, int, "

@@ -243,7 +243,7 @@ bool AnimationState::FireEvents(bool forward, float target)
         if (forward ? event.time > target : event.time < target)
             return true;
         const float wrappedBefore = m_WrappedTime;
-        FireAnimationEvent(event, *m_Owner, nullptr, nullptr, nullptr);
+        FireAnimationEvent(event, *m_Owner, this, nullptr, nullptr);
         if (GetCursor() == 0)
         {
             m_EventIndex += step;

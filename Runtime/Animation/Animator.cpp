@@ -508,6 +508,43 @@ void Animator::GotoState(uint32_t stateHash, int layer, float normalizedTime)
         ErrorStringObject("Animator.GotoState: State could not be found", GetInstanceID());
 }
 
+void Animator::FillStateInfo(StateInfo& info, const kinemo::StateConstant& state, float normalizedTime, float length)
+{
+    info.name = int32_t(state.m_NameID);
+    info.path = int32_t(state.m_PathID);
+    info.fullPath = int32_t(state.m_FullPathID);
+    info.tag = int32_t(state.m_TagID);
+    info.loop = state.m_Loop ? 1 : 0;
+    info.normalizedTime = normalizedTime;
+    info.length = length;
+}
+
+Animator::StateInfo Animator::StateInfoOfPlay(const ClipPlayRecord& play)
+{
+    StateInfo info;
+    if (play.m_LayerIndex < 0 || play.m_LayerIndex >= GetLayerCount())
+        return info;
+    const ControllerConstant& controller = *m_Bindings.m_Controller;
+    const LayerConstant& constant = controller.m_LayerArray[uint32_t(play.m_LayerIndex)];
+    if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
+        return info;
+    const StateMachineMemory& memory = *m_Set->m_Memory->m_StateMachineMemory[constant.m_StateMachineIndex];
+    const StateMachineConstant& machine = controller.m_StateMachineArray[constant.m_StateMachineIndex];
+    for (uint32_t i = 0; i < machine.m_StateConstantArray.size(); ++i)
+    {
+        const StateConstant& state = machine.m_StateConstantArray[i];
+        if (state.m_FullPathID != play.m_StatePathHash)
+            continue;
+        // The state a transition leads to has times of its own.
+        if (memory.m_InTransition && i == memory.m_NextStateIndex && i != memory.m_CurrentStateIndex)
+            FillStateInfo(info, state, memory.m_NextStatePreviousTime, memory.m_NextStateDuration);
+        else
+            FillStateInfo(info, state, memory.m_CurrentStatePreviousTime, memory.m_CurrentStateDuration);
+        break;
+    }
+    return info;
+}
+
 Animator::StateInfo Animator::GetCurrentStateInfo(int layer)
 {
     StateInfo info;
@@ -529,14 +566,8 @@ Animator::StateInfo Animator::GetCurrentStateInfo(int layer)
     const StateMachineConstant& machine = controller.m_StateMachineArray[constant.m_StateMachineIndex];
     if (memory.m_CurrentStateIndex >= machine.m_StateConstantArray.size())
         return info;
-    const StateConstant& state = machine.m_StateConstantArray[memory.m_CurrentStateIndex];
-    info.name = int32_t(state.m_NameID);
-    info.path = int32_t(state.m_PathID);
-    info.fullPath = int32_t(state.m_FullPathID);
-    info.tag = int32_t(state.m_TagID);
-    info.loop = state.m_Loop ? 1 : 0;
-    info.normalizedTime = memory.m_CurrentStatePreviousTime;
-    info.length = memory.m_CurrentStateDuration;
+    FillStateInfo(info, machine.m_StateConstantArray[memory.m_CurrentStateIndex], memory.m_CurrentStatePreviousTime,
+                  memory.m_CurrentStateDuration);
     return info;
 }
 
@@ -626,7 +657,8 @@ void Animator::FireAnimationEvents()
         if (clip == nullptr || !clip->HasEvents())
             continue;
         const AnimatorClipRecord record{clip->GetInstanceID(), play.m_Weight};
-        clip->FireEventsInWindow(*this, nullptr, &record, play.m_FirstEval != 0, play.m_Speed < 0.0f, play.m_PreviousTime, play.m_Time);
+        const StateInfo state = StateInfoOfPlay(play);
+        clip->FireEventsInWindow(*this, &state, &record, play.m_FirstEval != 0, play.m_Speed < 0.0f, play.m_PreviousTime, play.m_Time);
     }
     SetDisableImmediateDestruction(disabled);
 }

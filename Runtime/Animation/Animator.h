@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimatedField.h"
+#include "Runtime/Animation/AnimationEventFiring.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/kinemo/Evaluation.h"
@@ -12,13 +13,6 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 
 class Transform;
-
-// What an animation event of an animator's clip carries about the clip.
-struct AnimatorClipRecord
-{
-    int32_t clipInstanceID = 0;
-    float weight = 0.0f;
-};
 
 // Plays a controller on its game object's hierarchy: the controller's
 // clips are bound by transform path to the hierarchy, evaluated through the
@@ -60,16 +54,7 @@ public:
     // state (layer 0 for the hash 0); a normalized time of -infinity keeps a
     // state that is already current. Errors are reported, nothing changes.
     void GotoState(uint32_t stateHash, int layer, float normalizedTime);
-    struct StateInfo
-    {
-        int32_t name = 0;
-        int32_t path = 0;
-        int32_t fullPath = 0;
-        float normalizedTime = 0.0f;
-        float length = 0.0f;
-        int32_t tag = 0;
-        int32_t loop = 0;
-    };
+    typedef AnimatorStateRecord StateInfo;
     // All zero when not bound; "Invalid Layer Index" for a layer not there.
     StateInfo GetCurrentStateInfo(int layer);
     uint32_t GetCurrentStateNameHash(int layer);
@@ -135,6 +120,9 @@ private:
     kinemo::ValueArray* ParameterValues();
     // The clips this step played fire the events their windows crossed.
     void FireAnimationEvents();
+    static void FillStateInfo(StateInfo& info, const kinemo::StateConstant& state, float normalizedTime, float length);
+    // The state whose clip the play record is, as scripts see it.
+    StateInfo StateInfoOfPlay(const kinemo::ClipPlayRecord& play);
     int32_t FindParameter(const std::string& name, uint32_t type);
     // Queues the layer's jump to the state; false when it cannot be made.
     bool RequestState(uint32_t stateHash, int layer, float normalizedTime, float duration);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/kinemo/ClipBuilder.h"
@@ -32,6 +34,28 @@ struct stepListener : VelkoEngine::TrellisBehaviour
     void Footstep(float strength) { RecordScriptEvent("footstep " + std::to_string(int(strength * 10.0f))); }
     void Call(Trellis::ScriptString* text) { RecordScriptEvent("call " + ScriptingStringToUTF8(text)); }
 };
+
+// Takes the whole event and records where it came from.
+struct eventReader : VelkoEngine::TrellisBehaviour
+{
+    void Footstep(VelkoEngine::AnimationEvent* event)
+    {
+        std::string line = "event " + ScriptingStringToUTF8(event->m_FunctionName) + " " + std::to_string(int(event->m_FloatParameter * 10.0f));
+        if (event->isFiredByLegacy())
+            line += " legacy " + ScriptingStringToUTF8(event->animationState()->name());
+        if (event->isFiredByAnimator())
+            line += " animator " + std::to_string(event->animatorStateInfo().m_Name == int32_t(kinemo::ComputeCRC32("walk"))) + " " +
+                    std::to_string(event->animatorClipInfo().m_Weight);
+        RecordScriptEvent(line);
+    }
+};
+
+const Trellis::ClassRegistrationOf<eventReader> s_EventReader("Assembly-CSharp", "", "eventReader",
+                                                              [](auto& c)
+                                                              {
+                                                                  c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                                  c.template Method<&eventReader::Footstep>("Footstep");
+                                                              });
 
 // Moves its game object itself: the animator leaves the root where it is.
 struct rootMover : VelkoEngine::TrellisBehaviour
@@ -278,5 +302,216 @@ TEST_F(AnimationBindingTest, RootMotionGoesToAScriptThatMovesItself)
     EXPECT_NEAR(root.GetPosition().z, 0.5f, 1e-3f);
     EXPECT_EQ(ScriptEvents(), (std::vector<std::string>{"move@outside", "move@outside"}));
     m_Animator->SetRuntimeAnimatorController(nullptr);
+}
+// An event method taking the whole event gets the animator's state and clip.
+TEST_F(AnimationBindingTest, AnEventMethodTakingTheWholeEventGetsTheAnimatorsRecord)
+{
+    AddScript(*m_Deer, "eventReader");
+    VelkoEngine::Animator& animator = Script();
+    animator.Update(0.01f);
+    animator.Play(Text("walk"), 0, 0.0f);
+    animator.Update(0.1f);
+    animator.Update(0.5f);
+    EXPECT_EQ(ScriptEvents(), (std::vector<std::string>{"event Footstep 25 animator 1 1.000000@outside"}));
+    EXPECT_EQ(TakeReports(), std::vector<std::string>{});
+}
+
+// A new event knows no source: the getters that need one log and answer
+// what is stored.
+TEST_F(AnimationBindingTest, ANewEventHasNoSourceAndItsSourceGettersSaySo)
+{
+    auto* event = Trellis::New<VelkoEngine::AnimationEvent>();
+    event->Construct();
+    EXPECT_FALSE(event->isFiredByLegacy());
+    EXPECT_FALSE(event->isFiredByAnimator());
+    EXPECT_EQ(ScriptingStringToUTF8(event->functionName()), "");
+    TakeReports();
+    EXPECT_EQ(event->animationState(), nullptr);
+    EXPECT_EQ(event->animatorClipInfo().m_ClipInstanceID, 0);
+    EXPECT_EQ(TakeReports(), (std::vector<std::string>{
+                                 "AnimationEvent was not fired by Animation component, you shouldn't use AnimationEvent.animationState",
+                                 "AnimationEvent was not fired by Animator component, you shouldn't use AnimationEvent.animatorClipInfo"}));
+    // The engine copies its record whole after the header.
+    const char* base = reinterpret_cast<const char*>(event);
+    EXPECT_EQ(reinterpret_cast<const char*>(&event->m_StateSender) - base,
+              ptrdiff_t(sizeof(Trellis::ScriptObject) + offsetof(AnimationEventScriptRecord, stateSender)));
+    EXPECT_EQ(reinterpret_cast<const char*>(&event->m_AnimatorClipInfo) - base,
+              ptrdiff_t(sizeof(Trellis::ScriptObject) + offsetof(AnimationEventScriptRecord, animatorClipInfo)));
+    event->set_time(0.5f);
+    const int32_t hash = event->GetHash();
+    event->set_time(0.25f);
+    EXPECT_NE(event->GetHash(), hash);
+    event->set_functionName(nullptr);
+    EXPECT_EQ(RaisedBy([&] { event->GetHash(); }), "System.NullReferenceException");
+}
+
+TEST(AnimationValueTypes, HashesOfStateAndTransitionInfo)
+{
+    using VelkoEngine::Animator;
+    const int32_t run = Animator::StringToHash(Text("run"));
+    VelkoEngine::AnimatorStateInfo state;
+    state.m_Path = run;
+    EXPECT_TRUE(state.IsName(Text("run")));
+    EXPECT_EQ(state.nameHash(), run);
+    EXPECT_EQ(state.shortNameHash(), 0);
+    EXPECT_FALSE(state.IsName(Text("walk")));
+    VelkoEngine::AnimatorTransitionInfo transition;
+    transition.m_FullPath = run;
+    transition.m_TransitionType = 2;
+    EXPECT_TRUE(transition.IsName(Text("run")));
+    EXPECT_FALSE(transition.IsUserName(Text("run")));
+    EXPECT_TRUE(transition.entry());
+    EXPECT_FALSE(transition.exit());
+    // A name whose CRC-32 is 2^31 or more is a negative hash.
+    EXPECT_LT(Animator::StringToHash(Text("walk")), 0) << "CRC-32 of walk is " << kinemo::ComputeCRC32("walk");
+}
+
+// Curves: keys sorted at construction, the empty curve, and the index and
+// handle errors in their order.
+TEST_F(AnimationBindingTest, CurvesSortTheirKeysAndReportBadIndicesAndHandles)
+{
+    using VelkoEngine::AnimationCurve;
+    using VelkoEngine::Keyframe;
+    auto* keys = static_cast<Trellis::ScriptArrayOf<Keyframe>*>(ScriptingArrayNew(Trellis::ClassOf<Keyframe>(), sizeof(Keyframe), 3));
+    keys->Data()[0] = Keyframe(2.0f, 4.0f);
+    keys->Data()[1] = Keyframe(1.0f, 2.0f);
+    keys->Data()[2] = Keyframe(0.0f, 0.0f, 2.0f, 2.0f);
+    AnimationCurve* curve = AnimationCurve::New(keys);
+    ASSERT_EQ(curve->length(), 3);
+    Trellis::ScriptArrayOf<Keyframe>* sorted = curve->keys();
+    ASSERT_EQ(sorted->Length(), 3u);
+    EXPECT_EQ(sorted->Data()[0].time(), 0.0f);
+    EXPECT_EQ(sorted->Data()[2].time(), 2.0f);
+    EXPECT_EQ(curve->get_Item(1).m_Value, 2.0f);
+    EXPECT_NEAR(curve->Evaluate(2.5f), 4.0f, 1e-5f) << "clamped after the last key";
+
+    using GetKey = Keyframe (*)(ScriptingObjectPtr, int32_t);
+    GetKey getKey = RegisteredCall<GetKey>("VelkoEngine.AnimationCurve::GetKey_Internal");
+    ASSERT_NE(getKey, nullptr);
+    EXPECT_EQ(RaisedBy([&] { getKey(nullptr, -1); }), "System.IndexOutOfRangeException: GetKey");
+    EXPECT_EQ(RaisedBy([&] { getKey(nullptr, 0); }), "System.NullReferenceException: GetRef");
+    EXPECT_EQ(RaisedBy([&] { getKey(curve, 3); }), "System.IndexOutOfRangeException: GetKey");
+    EXPECT_EQ(getKey(curve, 2).m_Value, 4.0f);
+
+    AnimationCurve* empty = AnimationCurve::New(nullptr);
+    EXPECT_EQ(empty->length(), 0);
+    EXPECT_EQ(empty->keys()->Length(), 0u);
+    EXPECT_EQ(empty->Evaluate(1.0f), 0.0f);
+
+    empty->Finalize();
+    AnimationCurve* unbacked = empty;
+    EXPECT_EQ(RaisedBy([&] { unbacked->Evaluate(0.0f); }), "System.NullReferenceException: GetRef");
+    using Cleanup = void (*)(ScriptingObjectPtr);
+    Cleanup cleanup = RegisteredCall<Cleanup>("VelkoEngine.AnimationCurve::Cleanup");
+    ASSERT_NE(cleanup, nullptr);
+    cleanup(nullptr);
+    cleanup(unbacked);
+    for (const char* name : {"VelkoEngine.AnimationCurve::Init", "VelkoEngine.AnimationCurve::Evaluate", "VelkoEngine.AnimationCurve::get_length",
+                             "VelkoEngine.AnimationCurve::GetKeys", "VelkoEngine.AnimationState::get_time", "VelkoEngine.AnimationState::set_time",
+                             "VelkoEngine.AnimationState::get_speed", "VelkoEngine.AnimationState::set_speed",
+                             "VelkoEngine.AnimationState::get_length", "VelkoEngine.AnimationState::set_layer",
+                             "VelkoEngine.AnimationState::get_clip", "VelkoEngine.AnimationState::get_name",
+                             "VelkoEngine.Animation::GetState", "VelkoEngine.Animation::GetStateAtIndex"})
+        EXPECT_NE(RegisteredCall<void (*)()>(name), nullptr) << name;
+}
+
+// The legacy component's states as tracked references: by name, by index,
+// through the enumerator; their members reach the engine's state.
+double s_LegacyNow = 0.0;
+double LegacyClock()
+{
+    return s_LegacyNow;
+}
+
+class LegacyStateBindingTest : public AnimationBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationBindingTest::SetUp();
+        s_LegacyNow = 0.0;
+        SetAnimationClock(&LegacyClock);
+        std::string error;
+        AddComponent(*m_Deer, ClassID::Animation, nullptr, &error);
+        m_Animation = m_Deer->QueryComponent<::Animation>();
+        ASSERT_NE(m_Animation, nullptr) << error;
+        for (const char* name : {"graze", "trot", "leap"})
+        {
+            AnimationClip& clip = Make<AnimationClip>();
+            clip.SetName(name);
+            Vector3Curve still;
+            still.path = "nothing";
+            still.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f::zero));
+            still.curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f::zero));
+            clip.m_PositionCurves.push_back(still);
+            clip.AwakeAfterLoad(kAwakeCreatedFromCode);
+            clip.m_Legacy = true;
+            clip.m_WrapMode = kWrapLoop;
+            AnimationEvent step;
+            step.time = 0.05f;
+            step.functionName = "Footstep";
+            step.floatParameter = 1.5f;
+            clip.m_Events = {step};
+            m_Animation->AddClip(clip, name);
+            m_LegacyClips.push_back(&clip);
+        }
+    }
+    void TearDown() override
+    {
+        AnimationBindingTest::TearDown();
+        SetAnimationClock(nullptr);
+    }
+    void Advance(double to)
+    {
+        s_LegacyNow = to;
+        m_Animation->UpdateAnimation(to);
+    }
+    std::vector<AnimationClip*> m_LegacyClips;
+    VelkoEngine::Animation& Legacy() { return *static_cast<VelkoEngine::Animation*>(ScriptingWrapperFor(m_Animation)); }
+    ::Animation* m_Animation = nullptr;
+};
+
+TEST_F(LegacyStateBindingTest, StatesAreFoundByNameIndexAndEnumerator)
+{
+    VelkoEngine::Animation& animation = Legacy();
+    ASSERT_EQ(animation.GetStateCount(), 3);
+    VelkoEngine::AnimationState* trot = animation.get_Item(Text("trot"));
+    ASSERT_NE(trot, nullptr);
+    EXPECT_EQ(ScriptingStringToUTF8(trot->name()), "trot");
+    EXPECT_EQ(animation.GetState(Text("Trot")), nullptr) << "names match exactly";
+    EXPECT_EQ(trot->clip(), ScriptingWrapperFor(m_LegacyClips[1]));
+    EXPECT_NEAR(trot->length(), 1.0f, 1e-5f);
+    trot->set_speed(2.0f);
+    EXPECT_EQ(m_Animation->GetState("trot")->GetSpeed(), 2.0f);
+    // The unwrapped time, not the looped one.
+    trot->set_time(1.5f);
+    EXPECT_EQ(trot->time(), 1.5f);
+    trot->set_layer(3);
+    EXPECT_EQ(m_Animation->GetState("trot")->GetLayer(), 3);
+
+    std::vector<std::string> walked;
+    VelkoEngine::Animation::Enumerator* it = animation.GetEnumerator();
+    EXPECT_EQ(RaisedBy([&] { it->Current(); }), "VelkoEngine.VelkoException: Animation State out of bounds!");
+    while (it->MoveNext())
+        walked.push_back(ScriptingStringToUTF8(it->Current()->name()));
+    EXPECT_EQ(walked, (std::vector<std::string>{"graze", "trot", "leap"}));
+    EXPECT_EQ(RaisedBy([&] { animation.GetStateAtIndex(3); }), "VelkoEngine.VelkoException: Animation State out of bounds!");
+    EXPECT_EQ(RaisedBy([&] { animation.GetStateAtIndex(-1); }), "VelkoEngine.VelkoException: Animation State out of bounds!");
+
+    auto* detached = Trellis::New<VelkoEngine::AnimationState>();
+    EXPECT_EQ(RaisedBy([&] { detached->time(); }), "System.NullReferenceException: GetRef");
+    using GetTime = float (*)(ScriptingObjectPtr);
+    GetTime getTime = RegisteredCall<GetTime>("VelkoEngine.AnimationState::get_time");
+    ASSERT_NE(getTime, nullptr);
+    EXPECT_EQ(RaisedBy([&] { getTime(nullptr); }), "System.NullReferenceException: GetRef");
+}
+
+TEST_F(LegacyStateBindingTest, ALegacyEventCarriesItsStateToAMethodTakingTheEvent)
+{
+    AddScript(*m_Deer, "eventReader");
+    ASSERT_TRUE(m_Animation->Play("leap", 0));
+    Advance(0.0);
+    Advance(0.1);
+    EXPECT_EQ(ScriptEvents(), (std::vector<std::string>{"event Footstep 15 legacy leap@outside"}));
 }
 } // namespace AnimationBindingTestsFile
