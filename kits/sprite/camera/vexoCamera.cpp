@@ -69,6 +69,11 @@ void vexoCameraResolutionOverride::Upgrade(int fromVersion)
 
 vexoCamera::~vexoCamera()
 {
+    Forget();
+}
+
+void vexoCamera::Forget()
+{
     OnDestroy();
     if (s_Inst == this)
         s_Inst = nullptr;

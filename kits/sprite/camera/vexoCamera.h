@@ -169,6 +169,9 @@ public:
     void OnEnable();
     void OnDestroy();
     void OnPreCull();
+    // Out of the kit's camera lists, as a destroyed camera is (the component
+    // goes long before its model is collected).
+    void Forget();
 
 private:
     static vexoCamera* s_Inst;

@@ -29,50 +29,44 @@ template <class T> T* NativeOf(Trellis::ScriptObject* wrapper)
     return wrapper != nullptr ? dynamic_cast<T*>(static_cast<Object*>(ScriptingObjectGetCachedPtr(wrapper))) : nullptr;
 }
 
-std::string AssetName(VelkoEngine::TextAsset* asset)
-{
-    ::Object* native = NativeOf<::Object>(asset);
-    return native != nullptr ? std::string(native->GetName()) : std::string("(no text asset)");
-}
-
 std::string Utf8(Trellis::ScriptString* s)
 {
     return Trellis::StringToUTF8(s);
 }
 
-// The stored form's bytes, or false with the reason.
-bool StoredBytes(VelkoEngine::TextAsset* asset, const char* what, Trellis::ScriptArrayOf<uint8_t>*& bytes)
-{
-    bytes = asset != nullptr && NativeOf<::Object>(asset) != nullptr ? asset->get_bytes() : nullptr;
-    if (bytes == nullptr)
-        VexoLogError(std::string(what) + " has no stored data");
-    return bytes != nullptr;
-}
 } // namespace
+
+bool ReadStoredModel(VelkoEngine::TextAsset* asset, const char* what, const StoredModelReader& read)
+{
+    ::Object* native = NativeOf<::Object>(asset);
+    Trellis::ScriptArrayOf<uint8_t>* bytes = native != nullptr ? asset->get_bytes() : nullptr;
+    if (bytes == nullptr)
+    {
+        VexoLogError(std::string(what) + " has no stored data");
+        return false;
+    }
+    std::string error;
+    if (!read(bytes->Data(), bytes->Length(), native->GetName(), error))
+    {
+        VexoLogError(error);
+        return false;
+    }
+    return true;
+}
 
 // ---- collection ------------------------------------------------------------
 
 VexoKit::vexoSpriteCollectionData* vexoSpriteCollectionData::Data()
 {
-    if (m_Data != nullptr || m_ReadFailed)
-        return m_Data.get();
-    m_ReadFailed = true;
-    Trellis::ScriptArrayOf<uint8_t>* bytes = nullptr;
-    if (!StoredBytes(storedData, "vexoSpriteCollectionData", bytes))
-        return nullptr;
-    auto data = std::make_unique<VexoKit::vexoSpriteCollectionData>();
-    if (materials != nullptr)
-        for (size_t i = 0; i < materials->Length(); ++i)
-            data->materials.push_back(materials->At(i));
-    std::string error;
-    if (!VexoKit::ReadStoredCollection(bytes->Data(), bytes->Length(), AssetName(storedData), *data, error))
-    {
-        VexoLogError(error);
-        return nullptr;
-    }
-    m_ReadFailed = false;
-    m_Data = std::move(data);
-    return m_Data.get();
+    return StoredModel(storedData, "vexoSpriteCollectionData", m_Data, m_ReadFailed,
+                       [&](auto& data)
+                       {
+                           if (materials != nullptr)
+                               for (size_t i = 0; i < materials->Length(); ++i)
+                                   data.materials.push_back(materials->At(i));
+                           return [&](const uint8_t* bytes, size_t size, const std::string& name, std::string& error)
+                           { return VexoKit::ReadStoredCollection(bytes, size, name, data, error); };
+                       });
 }
 
 VELKO_API(vexoSpriteCollectionData, int32_t, Count, (), "get_Count")
@@ -110,33 +104,35 @@ void vexoBaseSprite::PullFields()
     renderLayer = m_Body->renderLayer;
 }
 
-void vexoBaseSprite::PushMesh()
+// The mesh a kit component owns is named so, and never saved.
+constexpr const char* kKitMeshName = "vexoMesh";
+
+void PushKitMesh(Trellis::ScriptObject* component, const VexoKit::vexoMeshBuffers& buffers, int (&seen)[4])
 {
-    ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this);
+    ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(component);
     GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
     if (gameObject == nullptr)
         return;
-    const VexoKit::vexoMeshBuffers& buffers = m_Body->mesh;
     MeshFilter* filter = gameObject->QueryComponent<MeshFilter>();
     if (filter != nullptr)
     {
         Mesh* mesh = filter->GetSharedMesh();
-        // The sprite owns its mesh, which is never saved.
-        if (mesh == nullptr || mesh->GetName() != std::string("vexoSprite"))
+        // A mesh of its own, made on first need.
+        if (mesh == nullptr || mesh->GetName() != std::string(kKitMeshName))
         {
             mesh = static_cast<Mesh*>(::Object::Produce(ClassID::Mesh));
-            mesh->SetName("vexoSprite");
+            mesh->SetName(kKitMeshName);
             mesh->SetHideFlags(::Object::kDontSave);
             filter->SetSharedMesh(PPtr<Mesh>(mesh));
-            m_SeenWrites[0] = -1;
+            seen[0] = -1;
         }
         const int writes[4] = {buffers.vertexWrites, buffers.colorWrites, buffers.triangleWrites, buffers.materialWrites};
-        if (writes[0] != m_SeenWrites[0] || writes[1] != m_SeenWrites[1] || writes[2] != m_SeenWrites[2])
+        if (writes[0] != seen[0] || writes[1] != seen[1] || writes[2] != seen[2])
         {
             VexoKit::ApplyToEngineMesh(buffers, *mesh);
             filter->SetSharedMesh(PPtr<Mesh>(mesh));
         }
-        std::copy(writes, writes + 4, m_SeenWrites);
+        std::copy(writes, writes + 4, seen);
     }
     if (MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>())
     {
@@ -151,17 +147,27 @@ void vexoBaseSprite::PushMesh()
     }
 }
 
-void vexoBaseSprite::Release()
+void ReleaseKitMesh(Trellis::ScriptObject* component)
 {
-    ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this);
+    ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(component);
     GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
     MeshFilter* filter = gameObject != nullptr ? gameObject->QueryComponent<MeshFilter>() : nullptr;
     Mesh* mesh = filter != nullptr ? filter->GetSharedMesh() : nullptr;
-    if (mesh != nullptr && mesh->GetName() == std::string("vexoSprite"))
+    if (mesh != nullptr && mesh->GetName() == std::string(kKitMeshName))
     {
         filter->SetSharedMesh(PPtr<Mesh>());
         DestroyObjectWithChecks(mesh, true);
     }
+}
+
+void vexoBaseSprite::PushMesh()
+{
+    PushKitMesh(this, m_Body->mesh, m_SeenWrites);
+}
+
+void vexoBaseSprite::Release()
+{
+    ReleaseKitMesh(this);
 }
 
 VELKO_API(vexoBaseSprite, VelkoEngine::Color, color, (), "get_color")
@@ -361,26 +367,16 @@ VELKO_API(vexoTiledSprite, void, set_dimensions, (const VelkoEngine::Vector2& va
 
 VexoKit::vexoSpriteAnimation* vexoSpriteAnimation::Data()
 {
-    if (m_Data != nullptr || m_ReadFailed)
-        return m_Data.get();
-    m_ReadFailed = true;
-    Trellis::ScriptArrayOf<uint8_t>* bytes = nullptr;
-    if (!StoredBytes(storedData, "vexoSpriteAnimation", bytes))
-        return nullptr;
-    std::vector<VexoKit::vexoSpriteCollectionData*> models;
-    if (collections != nullptr)
-        for (size_t i = 0; i < collections->Length(); ++i)
-            models.push_back(collections->At(i) != nullptr ? collections->At(i)->Data() : nullptr);
-    auto data = std::make_unique<VexoKit::vexoSpriteAnimation>();
-    std::string error;
-    if (!VexoKit::ReadStoredAnimation(bytes->Data(), bytes->Length(), AssetName(storedData), models, *data, error))
-    {
-        VexoLogError(error);
-        return nullptr;
-    }
-    m_ReadFailed = false;
-    m_Data = std::move(data);
-    return m_Data.get();
+    return StoredModel(storedData, "vexoSpriteAnimation", m_Data, m_ReadFailed,
+                       [&](auto& data)
+                       {
+                           std::vector<VexoKit::vexoSpriteCollectionData*> models;
+                           if (collections != nullptr)
+                               for (size_t i = 0; i < collections->Length(); ++i)
+                                   models.push_back(collections->At(i) != nullptr ? collections->At(i)->Data() : nullptr);
+                           return [&data, models](const uint8_t* bytes, size_t size, const std::string& name, std::string& error)
+                           { return VexoKit::ReadStoredAnimation(bytes, size, name, models, data, error); };
+                       });
 }
 
 vexoSpriteCollectionData* vexoSpriteAnimation::ComponentOf(const VexoKit::vexoSpriteCollectionData* model)

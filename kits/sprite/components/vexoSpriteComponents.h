@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "kits/sprite/animation/vexoSpriteAnimator.h"
@@ -16,6 +18,26 @@ namespace VexoScripts
 {
 // The assembly the kit's script classes belong to, as stored scripts name it.
 inline constexpr const char* kVexoAssemblyName = "Assembly-CSharp-firstpass.dll";
+
+// Reads a stored form's bytes from the text asset; false, and the error
+// reported, when the asset is missing or the reader refuses the bytes.
+using StoredModelReader = std::function<bool(const uint8_t* bytes, size_t size, const std::string& name, std::string& error)>;
+bool ReadStoredModel(VelkoEngine::TextAsset* asset, const char* what, const StoredModelReader& read);
+
+// The model of a stored form, read on first use and kept; null (reported
+// once) when it cannot be read. `prepare` readies a new model and answers
+// the reader to fill it with.
+template <class Model, class Prepare>
+Model* StoredModel(VelkoEngine::TextAsset* asset, const char* what, std::unique_ptr<Model>& model, bool& failed, Prepare&& prepare)
+{
+    if (model != nullptr || failed)
+        return model.get();
+    auto read = std::make_unique<Model>();
+    failed = !ReadStoredModel(asset, what, prepare(*read));
+    if (!failed)
+        model = std::move(read);
+    return model.get();
+}
 
 // Atlas materials and the ready-made sprite meshes, read from the kit's
 // stored form in a text asset; the materials its sprites name by index.
@@ -192,7 +214,16 @@ struct vexoSpriteAnimator : VelkoEngine::TrellisBehaviour
     bool Bind();
 };
 
+// The model's writes since the last push (`seen`: the write counters it
+// took last), into the engine mesh the component owns on its game object's
+// mesh filter (made on first need); the material and sorting order onto its
+// renderer. Released (destroyed) by the component's OnDestroy.
+void PushKitMesh(Trellis::ScriptObject* component, const VexoKit::vexoMeshBuffers& buffers, int (&seen)[4]);
+void ReleaseKitMesh(Trellis::ScriptObject* component);
+
 // The registrations above are static objects; the module calls this so the
 // linker keeps their unit in every program.
 void RegisterSpriteKitScripts();
+// The same for the text and camera components' unit.
+void RegisterTextKitScripts();
 } // namespace VexoScripts

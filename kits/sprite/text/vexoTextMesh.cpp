@@ -21,7 +21,11 @@ void vexoUpdateManager::FlushQueues()
     size_t count = s_TextMeshCommitQueue.size();
     for (size_t i = 0; i < count && i < s_TextMeshCommitQueue.size(); ++i)
         if (vexoTextMesh* textMesh = s_TextMeshCommitQueue[i])
+        {
             textMesh->DoNotUse__CommitInternal();
+            if (textMesh->committed != nullptr)
+                textMesh->committed(textMesh->committedUser);
+        }
     s_TextMeshCommitQueue.clear();
 }
 

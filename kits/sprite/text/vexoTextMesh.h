@@ -42,6 +42,9 @@ public:
     // Geometry rewrites and re-tints, for callers that count rebuilds.
     int geometryWrites = 0;
     int tintWrites = 0;
+    // Told after each commit of a flush (the component hands the mesh on).
+    void (*committed)(void* user) = nullptr;
+    void* committedUser = nullptr;
 
     ~vexoTextMesh() { vexoUpdateManager::Forget(this); }
 

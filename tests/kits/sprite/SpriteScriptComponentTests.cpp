@@ -7,10 +7,12 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/TextAsset.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
+#include "kits/sprite/components/vexoTextComponents.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoStoredForm.h"
 #include "tests/game/ScriptWorld.h"
@@ -30,6 +32,7 @@ struct SpriteScriptFixture : testing::Test
     std::vector<std::string> log;
     VexoLogSink savedSink = nullptr;
     std::vector<Object*> assets;
+    std::vector<int32_t> objects;
 
     void SetUp() override
     {
@@ -38,6 +41,11 @@ struct SpriteScriptFixture : testing::Test
     }
     void TearDown() override
     {
+        // Destroyed as a scene's objects are, so the components' OnDestroy
+        // releases the meshes they made.
+        for (int32_t id : objects)
+            if (Object* gameObject = Object::IDToPointer(id))
+                DestroyObjectWithChecks(gameObject, true);
         for (Object* asset : assets)
             DestroyObjectWithChecks(asset, true);
         SetVexoLogSink(savedSink);
@@ -59,6 +67,7 @@ struct SpriteScriptFixture : testing::Test
     GameObject& MakeInactive(const char* name, std::initializer_list<const char*> engineComponents)
     {
         GameObject& gameObject = world.Make(name);
+        objects.push_back(gameObject.GetInstanceID());
         gameObject.Deactivate(kNormalDeactivate);
         for (const char* component : engineComponents)
             AddComponentsByName(gameObject, component, nullptr);
@@ -203,6 +212,84 @@ TEST_F(SpriteScriptFixture, AnAnimatorPlaysItsDefaultClipOnItsSprite)
     EXPECT_EQ(MeshVertices(gameObject)[0], Vector3f(-2, 0, 0));
     animator->StopAndResetFrame();
     EXPECT_FALSE(animator->Playing());
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// A text mesh reads its settings from its one stored record and its font
+// from the font component; a new text commits in the late update.
+TEST_F(SpriteScriptFixture, ATextMeshDrawsItsStoredTextAndCommitsChangesInTheLateUpdate)
+{
+    vexoFontData font;
+    font.version = 2;
+    font.lineHeight = 1.0f;
+    font.texelSize = Vector2(0.01f, 0.01f);
+    font.chars.resize(128);
+    for (vexoFontChar& g : font.chars)
+    {
+        g.p0 = Vector3(0, 1, 0);
+        g.p1 = Vector3(0.4f, 0, 0);
+        g.advance = 0.5f;
+    }
+    GameObject& fontHolder = MakeInactive("font", {});
+    auto* fontData = AddKitScript<VexoScripts::vexoFontData>(fontHolder, "vexoFontData");
+    fontData->storedData = StoredAsset(WriteStoredFont(font), "glyphs");
+    fontHolder.Activate();
+
+    GameObject& gameObject = MakeInactive("label", {"MeshFilter", "MeshRenderer"});
+    auto* textMesh = AddKitScript<VexoScripts::vexoTextMesh>(gameObject, "vexoTextMesh");
+    VexoScripts::vexoTextMeshData& record = textMesh->Record();
+    record.font = fontData;
+    record.text = Trellis::NewString("ab");
+    record.maxChars = 3;
+    gameObject.Activate();
+
+    std::vector<Vector3f> v = MeshVertices(gameObject);
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_FLOAT_EQ(v[4].x, 0.5f) << "the second glyph one advance on";
+    EXPECT_FLOAT_EQ(v[8].x, 0.0f) << "the spare slot collapsed";
+
+    textMesh->set_text(Trellis::NewString("abc"));
+    EXPECT_FLOAT_EQ(MeshVertices(gameObject)[8].x, 0.0f) << "nothing drawn before the commit";
+    GetLateBehaviourManager().Update();
+    EXPECT_FLOAT_EQ(MeshVertices(gameObject)[8].x, 1.0f);
+    EXPECT_EQ(textMesh->NumDrawnCharacters(), 3);
+    EXPECT_EQ(Trellis::StringToUTF8(textMesh->text()), "abc");
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// The camera component drives the engine camera of its object with the
+// projection of its stored settings, on each pre-cull.
+TEST_F(SpriteScriptFixture, ThePixelCameraComponentSetsItsEngineCamerasProjection)
+{
+    GameObject& gameObject = MakeInactive("camera", {"Camera"});
+    auto* camera = AddKitScript<VexoScripts::vexoCamera>(gameObject, "vexoCamera");
+    camera->version = 1;
+    camera->cameraSettings = Trellis::New<VexoScripts::vexoCameraSettings>();
+    camera->cameraSettings->orthographicOrigin = 0;
+    camera->cameraSettings->orthographicPixelsPerMeter = 16;
+    camera->nativeResolutionWidth = 160;
+    camera->nativeResolutionHeight = 104;
+    gameObject.Activate();
+    camera->OnPreCull();
+    EXPECT_EQ(camera->TargetResolution(), Vector2(float(gameObject.QueryComponent<Camera>()->GetPixelRect().width),
+                                                  float(gameObject.QueryComponent<Camera>()->GetPixelRect().height)));
+    const Matrix4x4f& projection = gameObject.QueryComponent<Camera>()->GetProjectionMatrix();
+    // An orthographic projection over the screen's extents in world units.
+    const Rect extents = camera->ScreenExtents();
+    ASSERT_GT(extents.width(), 0.0f);
+    EXPECT_NEAR(projection.Get(0, 0), 2.0f / extents.width(), 1e-5f);
+    EXPECT_NEAR(projection.Get(1, 1), 2.0f / extents.height(), 1e-5f);
+    // With no stored overrides, the default one fits the native 160 x 104
+    // pixels into the screen, 16 pixels a unit.
+    const Vector2 screen = camera->TargetResolution();
+    const float scale = std::min(screen.x / 160.0f, screen.y / 104.0f);
+    EXPECT_NEAR(extents.width(), screen.x / scale / 16.0f, 1e-3f);
+    EXPECT_NEAR(extents.height(), screen.y / scale / 16.0f, 1e-3f);
+    // Destroyed, it leaves the kit's cameras.
+    objects.clear();
+    DestroyObjectWithChecks(&gameObject, true);
+    EXPECT_EQ(VexoKit::vexoCamera::Instance(), nullptr);
+    EXPECT_TRUE(VexoKit::vexoCamera::AllCameras().empty());
     EXPECT_TRUE(log.empty()) << log.front();
 }
 } // namespace SpriteScriptComponentTestsFile

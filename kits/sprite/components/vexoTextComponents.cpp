@@ -1,0 +1,327 @@
+#include "kits/sprite/components/vexoTextComponents.h"
+
+#include <string>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "kits/sprite/vexoEngineBinding.h"
+#include "kits/sprite/vexoKitLog.h"
+#include "kits/sprite/vexoStoredForm.h"
+#include "scripting-api/ScriptApi.h"
+
+namespace VexoScripts
+{
+namespace
+{
+std::u16string Utf16Of(Trellis::ScriptString* s)
+{
+    return s != nullptr ? std::u16string(Trellis::GetStringChars(s), size_t(Trellis::GetStringLength(s))) : std::u16string();
+}
+
+::TrellisBehaviour* NativeBehaviourOf(Trellis::ScriptObject* component)
+{
+    return dynamic_cast<::TrellisBehaviour*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(component)));
+}
+} // namespace
+
+// ---- font ----------------------------------------------------------------------
+
+VexoKit::vexoFontData* vexoFontData::Data()
+{
+    return StoredModel(storedData, "vexoFontData", m_Data, m_ReadFailed,
+                       [&](auto& data)
+                       {
+                           return [&](const uint8_t* bytes, size_t size, const std::string& name, std::string& error)
+                           {
+                               if (!VexoKit::ReadStoredFont(bytes, size, name, data, error))
+                                   return false;
+                               data.material = material;
+                               data.materialInst = nullptr;
+                               return true;
+                           };
+                       });
+}
+
+// ---- text mesh -------------------------------------------------------------------
+
+vexoTextMeshData& vexoTextMesh::Record()
+{
+    if (data == nullptr)
+        data = Trellis::New<vexoTextMeshData>();
+    return *data;
+}
+
+void vexoTextMesh::Awake()
+{
+    const vexoTextMeshData& r = Record();
+    VexoKit::vexoTextMeshData& d = m_Model.data;
+    d.version = r.version;
+    d.font = r.font != nullptr ? r.font->Data() : nullptr;
+    d.text = Utf16Of(r.text);
+    d.color = r.color;
+    d.color2 = r.color2;
+    d.useGradient = r.useGradient;
+    d.textureGradient = r.textureGradient;
+    d.anchor = static_cast<VelkoEngine::TextAnchor>(r.anchor);
+    d.renderLayer = r.renderLayer;
+    d.scale = r.scale;
+    d.kerning = r.kerning;
+    d.maxChars = r.maxChars;
+    d.inlineStyling = r.inlineStyling;
+    d.formatting = r.formatting;
+    d.wordWrapWidth = r.wordWrapWidth;
+    d.spacing = r.spacing;
+    d.lineSpacing = r.lineSpacing;
+    m_Model.mesh.sortingOrder = r.renderLayer;
+    m_Model.committed = [](void* user) { static_cast<vexoTextMesh*>(user)->PushMesh(); };
+    m_Model.committedUser = this;
+    m_Model.Awake();
+    PushMesh();
+}
+
+void vexoTextMesh::LateUpdate()
+{
+    // Text meshes changed this frame commit together, once.
+    VexoKit::vexoUpdateManager::FlushQueues();
+}
+
+void vexoTextMesh::OnDestroy()
+{
+    VexoKit::vexoUpdateManager::Forget(&m_Model);
+    m_Model.committed = nullptr;
+    ReleaseKitMesh(this);
+}
+
+VELKO_API(vexoTextMesh, Trellis::ScriptString*, text, (), "get_text")
+{
+    return Record().text != nullptr ? Record().text : Trellis::NewString("");
+}
+
+VELKO_API(vexoTextMesh, void, set_text, (Trellis::ScriptString * value), "set_text")
+{
+    Record().text = value;
+    m_Model.set_text(Utf16Of(value));
+}
+
+VELKO_API(vexoTextMesh, VelkoEngine::Color, color, (), "get_color")
+{
+    return m_Model.data.color;
+}
+
+VELKO_API(vexoTextMesh, void, set_color, (const VelkoEngine::Color& value), "set_color")
+{
+    Record().color = value;
+    m_Model.set_color(value);
+}
+
+VELKO_API(vexoTextMesh, void, set_scale, (const VelkoEngine::Vector3& value), "set_scale")
+{
+    Record().scale = value;
+    m_Model.set_scale(value);
+}
+
+VELKO_API(vexoTextMesh, void, set_maxChars, (int32_t value), "set_maxChars")
+{
+    Record().maxChars = value;
+    m_Model.set_maxChars(value);
+}
+
+VELKO_API(vexoTextMesh, void, Commit, (), "Commit")
+{
+    m_Model.Commit();
+}
+
+VELKO_API(vexoTextMesh, int32_t, NumDrawnCharacters, (), "NumDrawnCharacters")
+{
+    return m_Model.NumDrawnCharacters();
+}
+
+// ---- camera ----------------------------------------------------------------------
+
+void vexoCamera::Bind()
+{
+    if (cameraSettings == nullptr)
+        cameraSettings = Trellis::New<vexoCameraSettings>();
+    const vexoCameraSettings& s = *cameraSettings;
+    VexoKit::vexoCameraSettings& m = m_Model.cameraSettings;
+    m.projection = static_cast<VexoKit::vexoCameraSettings::ProjectionType>(s.projection);
+    m.orthographicSize = s.orthographicSize;
+    m.orthographicPixelsPerMeter = s.orthographicPixelsPerMeter;
+    m.orthographicOrigin = static_cast<VexoKit::vexoCameraSettings::OrthographicOrigin>(s.orthographicOrigin);
+    m.orthographicType = static_cast<VexoKit::vexoCameraSettings::OrthographicType>(s.orthographicType);
+    m.transparencySortMode = s.transparencySortMode;
+    m.fieldOfView = s.fieldOfView;
+    m.rect = s.rect;
+    // No stored list: the one default override.
+    if (resolutionOverride != nullptr)
+    {
+        m_Model.resolutionOverride.clear();
+        for (size_t i = 0; i < resolutionOverride->Length(); ++i)
+            if (const vexoCameraResolutionOverride* o = resolutionOverride->At(i))
+            {
+                VexoKit::vexoCameraResolutionOverride r;
+                r.name = Trellis::StringToUTF8(o->name);
+                r.matchBy = static_cast<VexoKit::vexoCameraResolutionOverride::MatchByType>(o->matchBy);
+                r.width = o->width;
+                r.height = o->height;
+                r.aspectRatioNumerator = o->aspectRatioNumerator;
+                r.aspectRatioDenominator = o->aspectRatioDenominator;
+                r.scale = o->scale;
+                r.offsetPixels = o->offsetPixels;
+                r.autoScaleMode = static_cast<VexoKit::vexoCameraResolutionOverride::AutoScaleMode>(o->autoScaleMode);
+                r.fitMode = static_cast<VexoKit::vexoCameraResolutionOverride::FitMode>(o->fitMode);
+                m_Model.resolutionOverride.push_back(r);
+            }
+    }
+    m_Model.version = version;
+    m_Model.nativeResolutionWidth = nativeResolutionWidth;
+    m_Model.nativeResolutionHeight = nativeResolutionHeight;
+    m_Model.viewportClippingEnabled = viewportClippingEnabled;
+    m_Model.viewportRegion = viewportRegion;
+    m_Model.zoomFactor = zoomFactor;
+    m_Model.forceResolutionInEditor = forceResolutionInEditor;
+    m_Model.forceResolution = forceResolution;
+    m_Model.SetInheritConfig(inheritSettings != nullptr && inheritSettings != this ? &inheritSettings->m_Model : nullptr);
+    if (m_View == nullptr)
+        if (::TrellisBehaviour* self = NativeBehaviourOf(this))
+            if (GameObject* gameObject = self->GetGameObjectPtr())
+                if (Camera* camera = gameObject->QueryComponent<Camera>())
+                {
+                    m_View = std::make_unique<VexoKit::vexoEngineCamera>(*camera);
+                    m_Model.SetVelkoCamera(m_View.get());
+                }
+    ::TrellisBehaviour* self = NativeBehaviourOf(this);
+    m_Model.objectName = self != nullptr ? self->GetName() : "";
+}
+
+void vexoCamera::Awake()
+{
+    Bind();
+    m_Model.Awake();
+    version = m_Model.version;
+}
+
+void vexoCamera::OnEnable()
+{
+    m_Model.OnEnable();
+}
+
+void vexoCamera::OnPreCull()
+{
+    m_Model.OnPreCull();
+}
+
+void vexoCamera::OnDestroy()
+{
+    m_Model.Forget();
+    m_Model.SetVelkoCamera(nullptr);
+}
+
+VELKO_API(vexoCamera, void, set_ZoomFactor, (float value), "set_ZoomFactor")
+{
+    m_Model.SetZoomFactor(value);
+    zoomFactor = m_Model.zoomFactor;
+}
+
+VELKO_API_METHOD_ROW(vexoCamera, "get_ZoomFactor", &vexoCamera::ZoomFactor)
+VELKO_API_METHOD_ROW(vexoCamera, "get_ScreenExtents", &vexoCamera::ScreenExtents)
+VELKO_API_METHOD_ROW(vexoCamera, "get_TargetResolution", &vexoCamera::TargetResolution)
+
+// ---- registrations ---------------------------------------------------------------
+
+namespace
+{
+const ScriptBehaviourRegistration<vexoFontData> s_VexoFontScript(kVexoAssemblyName, "", "vexoFontData",
+                                                                 [](auto& c)
+                                                                 {
+                                                                     c.Field("storedData", &vexoFontData::storedData);
+                                                                     c.Field("material", &vexoFontData::material);
+                                                                 });
+
+const Trellis::ClassRegistrationOf<vexoTextMeshData>
+    s_VexoTextMeshDataScript(kVexoAssemblyName, "", "vexoTextMeshData",
+                             [](auto& c)
+                             {
+                                 c.Serializable();
+                                 c.Field("version", &vexoTextMeshData::version);
+                                 c.Field("font", &vexoTextMeshData::font);
+                                 c.Field("text", &vexoTextMeshData::text);
+                                 c.Field("color", &vexoTextMeshData::color);
+                                 c.Field("color2", &vexoTextMeshData::color2);
+                                 c.Field("useGradient", &vexoTextMeshData::useGradient);
+                                 c.Field("textureGradient", &vexoTextMeshData::textureGradient);
+                                 c.Field("anchor", &vexoTextMeshData::anchor);
+                                 c.Field("renderLayer", &vexoTextMeshData::renderLayer);
+                                 c.Field("scale", &vexoTextMeshData::scale);
+                                 c.Field("kerning", &vexoTextMeshData::kerning);
+                                 c.Field("maxChars", &vexoTextMeshData::maxChars);
+                                 c.Field("inlineStyling", &vexoTextMeshData::inlineStyling);
+                                 c.Field("formatting", &vexoTextMeshData::formatting);
+                                 c.Field("wordWrapWidth", &vexoTextMeshData::wordWrapWidth);
+                                 c.Field("spacing", &vexoTextMeshData::spacing);
+                                 c.Field("lineSpacing", &vexoTextMeshData::lineSpacing);
+                             });
+
+const ScriptBehaviourRegistration<vexoTextMesh> s_VexoTextMeshScript(kVexoAssemblyName, "", "vexoTextMesh",
+                                                                     [](auto& c)
+                                                                     {
+                                                                         c.Field("data", &vexoTextMesh::data);
+                                                                         AddScriptApiMethods<vexoTextMesh>(c);
+                                                                     });
+
+const Trellis::ClassRegistrationOf<vexoCameraSettings>
+    s_VexoCameraSettingsScript(kVexoAssemblyName, "", "vexoCameraSettings",
+                               [](auto& c)
+                               {
+                                   c.Serializable();
+                                   c.Field("projection", &vexoCameraSettings::projection);
+                                   c.Field("orthographicSize", &vexoCameraSettings::orthographicSize);
+                                   c.Field("orthographicPixelsPerMeter", &vexoCameraSettings::orthographicPixelsPerMeter);
+                                   c.Field("orthographicOrigin", &vexoCameraSettings::orthographicOrigin);
+                                   c.Field("orthographicType", &vexoCameraSettings::orthographicType);
+                                   c.Field("transparencySortMode", &vexoCameraSettings::transparencySortMode);
+                                   c.Field("fieldOfView", &vexoCameraSettings::fieldOfView);
+                                   c.Field("rect", &vexoCameraSettings::rect);
+                               });
+
+const Trellis::ClassRegistrationOf<vexoCameraResolutionOverride>
+    s_VexoOverrideScript(kVexoAssemblyName, "", "vexoCameraResolutionOverride",
+                         [](auto& c)
+                         {
+                             c.Serializable();
+                             c.Field("name", &vexoCameraResolutionOverride::name);
+                             c.Field("matchBy", &vexoCameraResolutionOverride::matchBy);
+                             c.Field("width", &vexoCameraResolutionOverride::width);
+                             c.Field("height", &vexoCameraResolutionOverride::height);
+                             c.Field("aspectRatioNumerator", &vexoCameraResolutionOverride::aspectRatioNumerator);
+                             c.Field("aspectRatioDenominator", &vexoCameraResolutionOverride::aspectRatioDenominator);
+                             c.Field("scale", &vexoCameraResolutionOverride::scale);
+                             c.Field("offsetPixels", &vexoCameraResolutionOverride::offsetPixels);
+                             c.Field("autoScaleMode", &vexoCameraResolutionOverride::autoScaleMode);
+                             c.Field("fitMode", &vexoCameraResolutionOverride::fitMode);
+                         });
+
+const ScriptBehaviourRegistration<vexoCamera>
+    s_VexoCameraScript(kVexoAssemblyName, "", "vexoCamera",
+                       [](auto& c)
+                       {
+                           c.Field("version", &vexoCamera::version);
+                           c.Field("cameraSettings", &vexoCamera::cameraSettings);
+                           c.Field("resolutionOverride", &vexoCamera::resolutionOverride);
+                           c.Field("inheritSettings", &vexoCamera::inheritSettings);
+                           c.Field("nativeResolutionWidth", &vexoCamera::nativeResolutionWidth);
+                           c.Field("nativeResolutionHeight", &vexoCamera::nativeResolutionHeight);
+                           c.Field("viewportClippingEnabled", &vexoCamera::viewportClippingEnabled);
+                           c.Field("viewportRegion", &vexoCamera::viewportRegion);
+                           c.Field("zoomFactor", &vexoCamera::zoomFactor);
+                           c.Field("forceResolutionInEditor", &vexoCamera::forceResolutionInEditor);
+                           c.Field("forceResolution", &vexoCamera::forceResolution);
+                           AddScriptApiMethods<vexoCamera>(c);
+                       });
+} // namespace
+
+void RegisterTextKitScripts() {}
+} // namespace VexoScripts

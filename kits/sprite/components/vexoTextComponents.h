@@ -1,0 +1,128 @@
+#pragma once
+
+#include <memory>
+
+#include "kits/sprite/camera/vexoCamera.h"
+#include "kits/sprite/components/vexoSpriteComponents.h"
+#include "kits/sprite/text/vexoTextMesh.h"
+
+// The bitmap font, the text mesh and the pixel-exact camera as script
+// components (see vexoSpriteComponents.h).
+namespace VexoScripts
+{
+// A bitmap font read from the kit's stored form, drawn with `material`.
+struct vexoFontData : VelkoEngine::TrellisBehaviour
+{
+    VelkoEngine::TextAsset* storedData = nullptr;
+    VelkoEngine::Material* material = nullptr;
+
+    VexoKit::vexoFontData* Data();
+
+    std::unique_ptr<VexoKit::vexoFontData> m_Data;
+    bool m_ReadFailed = false;
+};
+
+// The text mesh's stored settings, one serializable record.
+struct vexoTextMeshData : Trellis::ScriptObject
+{
+    int32_t version = 0;
+    vexoFontData* font = nullptr;
+    Trellis::ScriptString* text = nullptr;
+    VelkoEngine::Color color = VelkoEngine::Color(1, 1, 1, 1);
+    VelkoEngine::Color color2 = VelkoEngine::Color(1, 1, 1, 1);
+    bool useGradient = false;
+    int32_t textureGradient = 0;
+    int32_t anchor = static_cast<int32_t>(VelkoEngine::TextAnchor::LowerLeft);
+    int32_t renderLayer = 0;
+    VelkoEngine::Vector3 scale = VelkoEngine::Vector3(1, 1, 1);
+    bool kerning = false;
+    int32_t maxChars = 16;
+    bool inlineStyling = false;
+    bool formatting = false;
+    int32_t wordWrapWidth = 0;
+    float spacing = 0.0f;
+    float lineSpacing = 0.0f;
+};
+
+struct vexoTextMesh : VelkoEngine::TrellisBehaviour
+{
+    vexoTextMeshData* data = nullptr;
+
+    Trellis::ScriptString* text();
+    void set_text(Trellis::ScriptString* value);
+    VelkoEngine::Color color();
+    void set_color(const VelkoEngine::Color& value);
+    void set_scale(const VelkoEngine::Vector3& value);
+    void set_maxChars(int32_t value);
+    void Commit();
+    int32_t NumDrawnCharacters();
+
+    void Awake();
+    void LateUpdate();
+    void OnDestroy();
+
+    VexoKit::vexoTextMesh m_Model;
+    int m_SeenWrites[4] = {-1, -1, -1, -1};
+
+    vexoTextMeshData& Record();
+    void PushMesh() { PushKitMesh(this, m_Model.mesh, m_SeenWrites); }
+};
+
+// The pixel-exact camera's stored settings.
+struct vexoCameraSettings : Trellis::ScriptObject
+{
+    int32_t projection = 0;
+    float orthographicSize = 10.0f;
+    float orthographicPixelsPerMeter = 100.0f;
+    int32_t orthographicOrigin = 1;
+    int32_t orthographicType = 0;
+    int32_t transparencySortMode = 0;
+    float fieldOfView = 60.0f;
+    VelkoEngine::Rect rect = VelkoEngine::Rect(0, 0, 1, 1);
+};
+
+struct vexoCameraResolutionOverride : Trellis::ScriptObject
+{
+    Trellis::ScriptString* name = nullptr;
+    int32_t matchBy = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    float aspectRatioNumerator = 4.0f;
+    float aspectRatioDenominator = 3.0f;
+    float scale = 1.0f;
+    VelkoEngine::Vector2 offsetPixels;
+    int32_t autoScaleMode = 0;
+    int32_t fitMode = 0;
+};
+
+struct vexoCamera : VelkoEngine::TrellisBehaviour
+{
+    int32_t version = 0;
+    vexoCameraSettings* cameraSettings = nullptr;
+    Trellis::ScriptArrayOf<vexoCameraResolutionOverride*>* resolutionOverride = nullptr;
+    vexoCamera* inheritSettings = nullptr;
+    int32_t nativeResolutionWidth = 960;
+    int32_t nativeResolutionHeight = 640;
+    bool viewportClippingEnabled = false;
+    VelkoEngine::Vector4 viewportRegion = VelkoEngine::Vector4(0, 0, 100, 100);
+    float zoomFactor = 1.0f;
+    bool forceResolutionInEditor = false;
+    VelkoEngine::Vector2 forceResolution = VelkoEngine::Vector2(960, 640);
+
+    float ZoomFactor() { return m_Model.ZoomFactor(); }
+    void set_ZoomFactor(float value);
+    VelkoEngine::Rect ScreenExtents() { return m_Model.ScreenExtents(); }
+    VelkoEngine::Vector2 TargetResolution() { return m_Model.TargetResolution(); }
+
+    void Awake();
+    void OnEnable();
+    void OnPreCull();
+    void OnDestroy();
+
+    VexoKit::vexoCamera m_Model;
+    std::unique_ptr<VexoKit::vexoEngineCameraView> m_View;
+
+    // The stored fields into the model (the inherited camera's too).
+    void Bind();
+};
+} // namespace VexoScripts
