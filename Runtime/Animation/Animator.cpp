@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "Runtime/Animation/AnimatedField.h"
@@ -15,6 +16,12 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Scripting/TrellisScriptCache.h"
 
 using namespace kinemo;
 
@@ -56,6 +63,10 @@ Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviou
 
 Animator::~Animator()
 {
+    // Objects are not destroyed from a destructor; a deactivation destroyed
+    // the clones before.
+    m_Behaviours.clear();
+    m_BehaviourOwned.clear();
     Unbind();
 }
 
@@ -163,6 +174,7 @@ void Animator::Unbind()
     m_ParameterToValue.clear();
     m_GotoRequests.clear();
     m_Allocator.Reset();
+    DestroyBehaviours();
 }
 
 bool Animator::Bind()
@@ -341,7 +353,143 @@ bool Animator::Bind()
     m_Set = CreateControllerDataSet(m_Bindings, m_Allocator);
     m_GotoRequests.assign(constant->m_LayerArray.size(), GotoStateRequest());
     m_Set->m_Input->m_GotoRequests = m_GotoRequests.empty() ? nullptr : m_GotoRequests.data();
+    InstantiateBehaviours();
     return true;
+}
+
+void Animator::InstantiateBehaviours()
+{
+    DestroyBehaviours();
+    RuntimeAnimatorController* controller = m_Controller;
+    const std::vector<PPtr<Object>>* behaviours = controller != nullptr ? controller->GetBehaviours() : nullptr;
+    if (behaviours == nullptr)
+        return;
+    for (const PPtr<Object>& reference : *behaviours)
+    {
+        Object* source = reference;
+        TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(source);
+        const TrellisScriptCache* cache = behaviour != nullptr ? behaviour->GetMethodCache() : nullptr;
+        if (source == nullptr || (cache != nullptr && cache->IsSharedBetweenAnimators()))
+        {
+            // A missing one keeps its entry; a shared one is everyone's.
+            m_Behaviours.push_back(reference.GetInstanceID());
+            m_BehaviourOwned.push_back(false);
+            continue;
+        }
+        Object* clone = CloneObject(*source);
+        TrellisBehaviour* instance = dynamic_cast<TrellisBehaviour*>(clone);
+        if (clone != nullptr)
+            clone->SetHideFlags(61);
+        m_Behaviours.push_back(instance != nullptr ? instance->GetInstanceID() : 0);
+        m_BehaviourOwned.push_back(clone != nullptr);
+        if (clone != nullptr && instance == nullptr)
+            DestroyObjectWithChecks(clone, true);
+    }
+}
+
+void Animator::DestroyBehaviours()
+{
+    std::vector<int32_t> behaviours;
+    behaviours.swap(m_Behaviours);
+    std::vector<bool> owned;
+    owned.swap(m_BehaviourOwned);
+    for (size_t i = 0; i < behaviours.size(); ++i)
+        if (owned[i] && behaviours[i] != 0)
+            DestroyObjectWithChecks(Object::IDToPointer(behaviours[i]), true);
+}
+
+bool Animator::SendBehaviourMessages(uint32_t mask)
+{
+    if (m_Behaviours.empty() || m_Set == nullptr)
+        return false;
+    const ControllerConstant& controller = *m_Bindings.m_Controller;
+    bool delivered = false;
+    for (uint32_t machine = 0; machine < m_Set->m_Memory->m_StateMachineCount && m_Set != nullptr; ++machine)
+    {
+        const StateMachineOutput& output = *m_Set->m_Scratch->m_StateMachineOutput[machine];
+        const StateOutput parts[2] = {output.m_Current, output.m_Next};
+        for (uint32_t layer = 0; layer < controller.m_LayerArray.size() && m_Set != nullptr; ++layer)
+        {
+            if (controller.m_LayerArray[layer].m_StateMachineIndex != machine)
+                continue;
+            for (const StateOutput& part : parts)
+            {
+                if (part.m_Flags == kStateMessageNone || (part.m_Flags & mask) == 0 || m_Set == nullptr)
+                    continue;
+                ClipPlayRecord play;
+                play.m_LayerIndex = int32_t(layer);
+                play.m_StatePathHash = part.m_FullPathID;
+                const StateInfo info = StateInfoOfPlay(play);
+                for (uint32_t message : {uint32_t(kOnStateEnter), uint32_t(kOnStateExit), uint32_t(kOnStateUpdate), uint32_t(kOnStateMove),
+                                         uint32_t(kOnStateIK)})
+                    if ((part.m_Flags & mask & message) != 0 && m_Set != nullptr)
+                        delivered |= DispatchBehaviourMessage(part.m_FullPathID, int(layer), info, message);
+            }
+        }
+    }
+    return delivered;
+}
+
+bool Animator::DispatchBehaviourMessage(uint32_t stateKey, int layer, const StateInfo& info, uint32_t message)
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    const StateMachineBehaviourVectorDescription* description = controller != nullptr ? controller->GetBehaviourDescription() : nullptr;
+    if (description == nullptr)
+        return false;
+    const auto& ranges = description->m_StateMachineBehaviourRanges;
+    const auto found = std::lower_bound(ranges.begin(), ranges.end(), std::make_pair(stateKey, layer),
+                                        [](const std::pair<StateKey, StateRange>& entry, const std::pair<uint32_t, int>& key)
+                                        {
+                                            return entry.first.m_StateID != key.first ? entry.first.m_StateID < key.first
+                                                                                      : entry.first.m_LayerIndex < key.second;
+                                        });
+    if (found == ranges.end() || found->first.m_StateID != stateKey || found->first.m_LayerIndex != layer)
+        return false;
+    int entry = -1;
+    switch (message)
+    {
+    case kOnStateEnter: entry = kScriptOnStateEnter; break;
+    case kOnStateExit: entry = kScriptOnStateEnter + 1; break;
+    case kOnStateUpdate: entry = kScriptOnStateEnter + 2; break;
+    case kOnStateMove: entry = kScriptOnStateEnter + 3; break;
+    case kOnStateIK: entry = kScriptOnStateEnter + 4; break;
+    default:
+    {
+        char text[48];
+        std::snprintf(text, sizeof(text), "Unknow Message ID: %x", message);
+        WarningStringObject(text, GetInstanceID());
+    }
+        return false;
+    }
+    bool delivered = false;
+    const StateRange range = found->second;
+    for (uint32_t i = range.m_StartIndex; i < range.m_StartIndex + range.m_Count && i < description->m_StateMachineBehaviourIndices.size(); ++i)
+    {
+        // A behaviour that rebinds or destroys the animator ends the walk.
+        if (m_Set == nullptr)
+            break;
+        const uint32_t index = description->m_StateMachineBehaviourIndices[i];
+        if (index >= m_Behaviours.size())
+            continue;
+        TrellisBehaviour* behaviour = dynamic_cast<TrellisBehaviour*>(Object::IDToPointer(m_Behaviours[index]));
+        if (behaviour == nullptr || behaviour->GetInstance() == nullptr || !behaviour->GetEnabled())
+            continue;
+        ScriptingMethodPtr method = behaviour->GetMethod(entry);
+        if (method == nullptr)
+            continue;
+        ScriptingInvocation invocation(method);
+        invocation.object = behaviour->GetInstance();
+        invocation.logContext = behaviour->GetInstanceID();
+        invocation.logException = true;
+        invocation.Arguments().AddObject(ScriptingWrapperFor(this));
+        StateInfo argument = info;
+        invocation.Arguments().AddStruct(&argument);
+        invocation.Arguments().AddInt(layer);
+        ScriptingExceptionPtr exception = nullptr;
+        invocation.Invoke(&exception);
+        delivered |= exception == nullptr;
+    }
+    return delivered;
 }
 
 ValueArray* Animator::ParameterValues()
@@ -622,6 +770,14 @@ void Animator::Update(float deltaTime)
     m_Set->m_Input->m_LinearVelocityBlending = m_LinearVelocityBlending;
     EvaluateController(*m_Set, deltaTime * m_Speed);
     FireAnimationEvents();
+    if (m_Set == nullptr)
+        return;
+    {
+        const bool disabled = GetDisableImmediateDestruction();
+        SetDisableImmediateDestruction(true);
+        SendBehaviourMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate);
+        SetDisableImmediateDestruction(disabled);
+    }
     if (m_Set == nullptr)
         return;
     // Scripts that handle "OnAnimatorMove" move the game object themselves.

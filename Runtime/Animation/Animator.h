@@ -140,6 +140,16 @@ private:
     // Per controller parameter, the animated value that drives it (-1 none).
     std::vector<int32_t> m_ParameterToValue;
     std::vector<kinemo::GotoStateRequest> m_GotoRequests;
+    // The states' behaviours for this animator: clones of the controller's,
+    // or the controller's own when shared between animators (0: not loaded).
+    std::vector<int32_t> m_Behaviours;
+    std::vector<bool> m_BehaviourOwned;
+    void InstantiateBehaviours();
+    void DestroyBehaviours();
+    // The messages of `mask` (enter, exit, update) the last evaluation left
+    // for each layer's current and next state; true when one was delivered.
+    bool SendBehaviourMessages(uint32_t mask);
+    bool DispatchBehaviourMessage(uint32_t stateKey, int layer, const StateInfo& info, uint32_t message);
     bool m_InList = false;
 };
 

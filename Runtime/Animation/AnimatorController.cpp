@@ -96,6 +96,18 @@ std::vector<AnimationClip*> AnimatorOverrideController::GetAnimationClips() cons
     return clips;
 }
 
+const std::vector<PPtr<Object>>* AnimatorOverrideController::GetBehaviours() const
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    return controller != nullptr && controller != this ? controller->GetBehaviours() : nullptr;
+}
+
+const StateMachineBehaviourVectorDescription* AnimatorOverrideController::GetBehaviourDescription() const
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    return controller != nullptr && controller != this ? controller->GetBehaviourDescription() : nullptr;
+}
+
 void AnimatorOverrideController::SetOverride(AnimationClip& original, AnimationClip* replacement)
 {
     for (AnimationClipOverride& entry : m_Clips)

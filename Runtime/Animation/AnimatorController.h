@@ -14,6 +14,8 @@
 
 // What an animator plays: the controller constant (layers, state machines,
 // parameters) and the clips its leaves name by clip ID.
+struct StateMachineBehaviourVectorDescription;
+
 class RuntimeAnimatorController : public NamedObject
 {
     VELKO_DECLARE_OBJECT_CLASS(RuntimeAnimatorController, NamedObject)
@@ -30,6 +32,10 @@ class RuntimeAnimatorController : public NamedObject
         return nullptr;
     }
     virtual std::vector<AnimationClip*> GetAnimationClips() const { return {}; }
+    // The states' behaviours (script objects) and which of them each state of
+    // a layer has; null when the controller has none.
+    virtual const std::vector<PPtr<Object>>* GetBehaviours() const { return nullptr; }
+    virtual const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const { return nullptr; }
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(RuntimeAnimatorController)
@@ -88,6 +94,8 @@ class AnimatorController : public RuntimeAnimatorController
     const kinemo::ControllerConstant* GetControllerConstant() const override { return m_Controller; }
     AnimationClip* GetClipForID(uint32_t clipID) const override;
     std::vector<AnimationClip*> GetAnimationClips() const override;
+    const std::vector<PPtr<Object>>* GetBehaviours() const override { return &m_StateMachineBehaviours; }
+    const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const override { return &m_StateMachineBehaviourVectorDescription; }
     // The name a hash stands for; empty when the table lacks it.
     std::string StringFromID(uint32_t id) const;
     void AddString(uint32_t id, const std::string& name) { m_TOS.emplace(id, name); }
@@ -138,6 +146,9 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     const kinemo::ControllerConstant* GetControllerConstant() const override;
     AnimationClip* GetClipForID(uint32_t clipID) const override;
     std::vector<AnimationClip*> GetAnimationClips() const override;
+    // The overridden controller's.
+    const std::vector<PPtr<Object>>* GetBehaviours() const override;
+    const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const override;
     // Null `replacement` removes the override of `original`.
     void SetOverride(AnimationClip& original, AnimationClip* replacement);
 

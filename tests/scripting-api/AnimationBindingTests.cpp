@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/SkinnedMeshRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Animation/Animation.h"
@@ -55,6 +56,30 @@ const Trellis::ClassRegistrationOf<eventReader> s_EventReader("Assembly-CSharp",
                                                               {
                                                                   c.template Parent<VelkoEngine::TrellisBehaviour>();
                                                                   c.template Method<&eventReader::Footstep>("Footstep");
+                                                              });
+
+// A state's behaviour: logs the messages it gets with the state's name hash.
+struct stateLogger : VelkoEngine::StateMachineBehaviour
+{
+    void Log(const char* what, VelkoEngine::AnimatorStateInfo info, int32_t layer)
+    {
+        const char* name = info.m_FullPath == int32_t(kinemo::ComputeCRC32("idle"))   ? "idle"
+                           : info.m_FullPath == int32_t(kinemo::ComputeCRC32("walk")) ? "walk"
+                                                                                      : "?";
+        RecordScriptEvent(std::string(what) + " " + name + " " + std::to_string(layer));
+    }
+    void OnStateEnter(VelkoEngine::Animator*, VelkoEngine::AnimatorStateInfo info, int32_t layer) { Log("enter", info, layer); }
+    void OnStateExit(VelkoEngine::Animator*, VelkoEngine::AnimatorStateInfo info, int32_t layer) { Log("exit", info, layer); }
+    void OnStateUpdate(VelkoEngine::Animator*, VelkoEngine::AnimatorStateInfo info, int32_t layer) { Log("update", info, layer); }
+};
+
+const Trellis::ClassRegistrationOf<stateLogger> s_StateLogger("Assembly-CSharp", "", "stateLogger",
+                                                              [](auto& c)
+                                                              {
+                                                                  c.template Parent<VelkoEngine::StateMachineBehaviour>();
+                                                                  c.template Method<&stateLogger::OnStateEnter>("OnStateEnter");
+                                                                  c.template Method<&stateLogger::OnStateExit>("OnStateExit");
+                                                                  c.template Method<&stateLogger::OnStateUpdate>("OnStateUpdate");
                                                               });
 
 // Moves its game object itself: the animator leaves the root where it is.
@@ -274,6 +299,38 @@ TEST_F(AnimationBindingTest, AnAnimatorDrivesABlendShapeWeightByChannelName)
     EXPECT_NEAR(renderer.GetBlendShapeWeight(1), 50.0f, 1e-3f);
     EXPECT_EQ(renderer.GetBlendShapeWeight(0), 0.0f);
     m_Animator->SetRuntimeAnimatorController(nullptr);
+}
+// The controller's behaviours on "walk" (the first disabled) are cloned for
+// the animator; the enabled clone gets enter, update and exit with the
+// state's info and layer, the controller's own object nothing.
+TEST_F(AnimationBindingTest, StateBehavioursGetEnterUpdateAndExit)
+{
+    AnimatorController& controller = static_cast<AnimatorController&>(*m_Animator->GetRuntimeAnimatorController());
+    for (bool enabled : {false, true})
+    {
+        TrellisBehaviour& behaviour = *static_cast<TrellisBehaviour*>(Object::Produce(ClassID::TrellisBehaviour, 0, kMemBaseObject));
+        m_Owned.push_back(behaviour.GetInstanceID());
+        behaviour.RebuildScriptInstance(FindScriptingClass("Assembly-CSharp", "", "stateLogger"));
+        behaviour.SetEnabled(enabled);
+        controller.m_StateMachineBehaviours.push_back(PPtr<Object>(&behaviour));
+    }
+    controller.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges = {{StateKey{ComputeCRC32("walk"), 0}, StateRange{0, 2}}};
+    controller.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices = {0, 1};
+    m_Animator->SetRuntimeAnimatorController(&controller);
+
+    VelkoEngine::Animator& animator = Script();
+    animator.Update(0.01f);
+    EXPECT_TRUE(ScriptEvents().empty()) << "idle has no behaviours";
+    animator.Play(Text("walk"), 0, 0.0f);
+    animator.Update(0.1f);
+    animator.Update(0.1f);
+    animator.Play(Text("idle"), 0, 0.0f);
+    animator.Update(0.1f);
+    EXPECT_EQ(ScriptEvents(), (std::vector<std::string>{"enter walk 0@outside", "update walk 0@outside", "exit walk 0@outside"}));
+    // Unbinding destroys the clones, not the controller's objects.
+    m_Animator->SetRuntimeAnimatorController(nullptr);
+    for (const PPtr<Object>& behaviour : controller.m_StateMachineBehaviours)
+        EXPECT_NE(static_cast<Object*>(behaviour), nullptr);
 }
 // Root motion goes to a script that handles "OnAnimatorMove" instead of
 // moving the game object, even with the animator's own root motion on.
