@@ -5,6 +5,7 @@
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Diagnostics/StackTraceUtility.h"
+#include "scripting-api/Json/SimpleJson.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
 #include "scripting-api/Lang/VelkoScriptLang.h"
 #include "scripting-api/Object/ObjectBindings.h"
@@ -21,6 +22,7 @@ void LinkScriptingAPIClasses()
     VelkoEngine::LinkStackTraceClasses();
     VelkoEngine::LinkAttributeClasses();
     VelkoScript::Lang::LinkLanguageClasses();
+    SimpleJson::LinkJsonClasses();
     VelkoEngine::LinkCollisionClasses();
     VelkoEngine::LinkPhysicsClasses();
     VelkoEngine::LinkPhysics2DClasses();

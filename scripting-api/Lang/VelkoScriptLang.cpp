@@ -12,6 +12,7 @@
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
+#include "scripting-api/Lang/ScriptCollections.h"
 #include "scripting-api/Lang/ScriptValues.h"
 #include "scripting-api/ScriptApi.h"
 
@@ -28,14 +29,33 @@ typedef Trellis::ScriptArrayOf<ScriptObject*> ObjectArray;
 
 const char* const kLangName = "VelkoScript.Lang";
 
-ScriptList* NewObjectList()
-{
-    return static_cast<ScriptList*>(Trellis::NewObject(Trellis::GetListClass(Trellis::GetSystemObjectClass())));
-}
-
 ObjectArray* Items(const ScriptList* list)
 {
     return static_cast<ObjectArray*>(list->_items);
+}
+
+// The list class the class is or derives from, else null.
+const ScriptClass* ListClassOf(const ScriptClass* klass)
+{
+    for (; klass != nullptr; klass = klass->GetParent())
+        if (klass->GetGenericDefinition() == Trellis::GetOpenListClass())
+            return klass;
+    return nullptr;
+}
+
+// Element `index` of a runtime array of `elementClass`, boxed for values.
+ScriptObject* ElementObject(ScriptArray* array, ScriptClass* elementClass, size_t index)
+{
+    char* address = static_cast<char*>(Trellis::ScriptArrayData(array)) + index * static_cast<size_t>(elementClass->GetValueSize());
+    if (elementClass->IsValueType())
+        return Trellis::Box(elementClass, address);
+    return *reinterpret_cast<ScriptObject**>(address);
+}
+} // namespace
+
+ScriptList* NewObjectList()
+{
+    return static_cast<ScriptList*>(Trellis::NewObject(Trellis::GetListClass(Trellis::GetSystemObjectClass())));
 }
 
 void ListAppend(ScriptList* list, ScriptObject* value)
@@ -64,30 +84,15 @@ ScriptObject*& ListAt(const ScriptList* list, int32_t index)
     return Items(list)->Data()[index];
 }
 
-bool IsListClass(const ScriptClass* klass)
-{
-    return klass->GetGenericDefinition() == Trellis::GetOpenListClass();
-}
-
 bool IsEnumerable(const ScriptObject* value)
 {
     if (value == nullptr)
         return false;
     const ScriptClass* klass = value->m_Class;
-    return klass == Trellis::GetStringClass() || klass->IsArray() || IsListClass(klass) || klass->IsSubclassOf(Trellis::ClassOf<Array>());
+    return klass == Trellis::GetStringClass() || klass->IsArray() || ListClassOf(klass) != nullptr || klass->IsSubclassOf(Trellis::ClassOf<Array>());
 }
 
-// Element `index` of a runtime array of `elementClass`, boxed for values.
-ScriptObject* ElementObject(ScriptArray* array, ScriptClass* elementClass, size_t index)
-{
-    char* address = static_cast<char*>(Trellis::ScriptArrayData(array)) + index * static_cast<size_t>(elementClass->GetValueSize());
-    if (elementClass->IsValueType())
-        return Trellis::Box(elementClass, address);
-    return *reinterpret_cast<ScriptObject**>(address);
-}
-
-// Calls `add` for each element of an enumerable in order.
-template <class Add> void Enumerate(ScriptObject* collection, Add add)
+void ForEachElement(ScriptObject* collection, ElementVisitor add, void* context)
 {
     ScriptClass* klass = collection->m_Class;
     if (klass == Trellis::GetStringClass())
@@ -96,20 +101,20 @@ template <class Add> void Enumerate(ScriptObject* collection, Add add)
         for (int32_t i = 0; i < text->m_Length; ++i)
         {
             char16_t c = text->m_Chars[i];
-            add(Trellis::Box(Trellis::ClassOf<char16_t>(), &c));
+            add(Trellis::Box(Trellis::ClassOf<char16_t>(), &c), context);
         }
     }
     else if (klass->IsArray())
     {
         auto* array = static_cast<ScriptArray*>(collection);
         for (size_t i = 0; i < Trellis::ScriptArrayLength(array); ++i)
-            add(ElementObject(array, klass->GetElementClass(), i));
+            add(ElementObject(array, klass->GetElementClass(), i), context);
     }
-    else if (IsListClass(klass))
+    else if (const ScriptClass* listClass = ListClassOf(klass))
     {
         auto* list = static_cast<ScriptList*>(collection);
         for (int32_t i = 0; i < list->_size; ++i)
-            add(ElementObject(list->_items, klass->GetElementClass(), static_cast<size_t>(i)));
+            add(ElementObject(list->_items, listClass->GetElementClass(), static_cast<size_t>(i)), context);
     }
     else if (klass->IsSubclassOf(Trellis::ClassOf<Array>()))
     {
@@ -120,7 +125,7 @@ template <class Add> void Enumerate(ScriptObject* collection, Add add)
         if (count != 0)
             std::memcpy(snapshot->Data(), Items(list)->Data(), static_cast<size_t>(count) * sizeof(ScriptObject*));
         for (int32_t i = 0; i < count; ++i)
-            add(snapshot->Data()[i]);
+            add(snapshot->Data()[i], context);
     }
     else
     {
@@ -128,6 +133,8 @@ template <class Add> void Enumerate(ScriptObject* collection, Add add)
     }
 }
 
+namespace
+{
 ScriptString* NewText(const std::string& text)
 {
     return Trellis::NewStringLen(text.data(), text.size());

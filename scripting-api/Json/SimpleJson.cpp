@@ -1,0 +1,650 @@
+#include "scripting-api/Json/SimpleJson.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Platform/Trellis/TrellisClass.h"
+#include "Platform/Trellis/TrellisException.h"
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "scripting-api/Json/JsonText.h"
+#include "scripting-api/Json/ThreadSafeDictionary.h"
+#include "scripting-api/Lang/RuntimeErrors.h"
+#include "scripting-api/Lang/ScriptCollections.h"
+#include "scripting-api/Math/MathText.h"
+#include "scripting-api/ScriptApi.h"
+
+namespace SimpleJson
+{
+namespace
+{
+using Trellis::ScriptClass;
+using Trellis::ScriptList;
+using Trellis::ScriptObject;
+using Trellis::ScriptString;
+using VelkoScript::Lang::ListAppend;
+using VelkoScript::Lang::ListAt;
+using VelkoScript::Lang::NewObjectList;
+
+// The writer's text builder starts with room for this many units.
+constexpr size_t kJsonBuilderCapacity = 2000;
+
+std::u16string KeyText(const ScriptString* key)
+{
+    if (key == nullptr)
+        VelkoEngine::RaiseArgumentNull("key");
+    return std::u16string(key->m_Chars, size_t(key->m_Length));
+}
+
+ScriptString* NewText(const std::u16string& text)
+{
+    return Trellis::NewStringUTF16(text.data(), text.size());
+}
+
+[[noreturn]] void RaiseKeyNotFound()
+{
+    Trellis::Raise(Trellis::MakeException(Trellis::GetCoreLibraryImage(), "System.Collections.Generic", "KeyNotFoundException",
+                                          "The given key was not present in the dictionary."));
+}
+
+// Values the reader makes, on the script heap (held in locals on the stack,
+// where the collector sees them).
+struct ScriptValueBuilder
+{
+    using Value = ScriptObject*;
+    Value Object() { return JsonObject::New(); }
+    void Member(Value& object, std::u16string&& key, Value&& value) { static_cast<JsonObject*>(object)->Set(std::move(key), value); }
+    Value Array() { return JsonArray::New(); }
+    void Element(Value& array, Value&& value) { static_cast<JsonArray*>(array)->Add(value); }
+    Value String(std::u16string&& text) { return NewText(text); }
+    Value Integer(int64_t value) { return Trellis::Box(Trellis::ClassOf<int64_t>(), &value); }
+    Value Float(double value) { return Trellis::Box(Trellis::ClassOf<double>(), &value); }
+    Value Boolean(bool value) { return Trellis::Box(Trellis::ClassOf<bool>(), &value); }
+    Value Null() { return nullptr; }
+};
+
+// ---- Writer ------------------------------------------------------------------
+
+ScriptObject* s_CurrentJsonSerializerStrategy = nullptr;
+PocoJsonSerializerStrategy* s_PocoJsonSerializerStrategy = nullptr;
+
+// The strategy's own TrySerializeNonPrimitiveObject (a script class may
+// implement the interface itself).
+Trellis::ScriptMethod* FindStrategyMethod(const ScriptClass* klass)
+{
+    for (; klass != nullptr; klass = klass->GetParent())
+        if (Trellis::ScriptMethod* method = klass->FindOwnMethod("TrySerializeNonPrimitiveObject", 2))
+            if (method->IsInstance())
+                return method;
+    return nullptr;
+}
+
+class Writer
+{
+public:
+    Writer(ScriptObject* strategy, std::u16string& out) : m_Strategy(strategy), m_Out(out) {}
+
+    bool Value(ScriptObject* value)
+    {
+        // Deeper than a reader would take back, or a value that holds itself.
+        if (m_Depth >= JsonText::kMaxDepth)
+            return false;
+        ++m_Depth;
+        bool written = WriteValue(value);
+        --m_Depth;
+        return written;
+    }
+
+private:
+    bool WriteValue(ScriptObject* value)
+    {
+        if (value == nullptr)
+        {
+            m_Out += u"null";
+            return true;
+        }
+        ScriptClass* klass = value->m_Class;
+        if (klass == Trellis::GetStringClass())
+        {
+            auto* text = static_cast<ScriptString*>(value);
+            JsonText::AppendQuoted(m_Out, text->m_Chars, size_t(text->m_Length));
+            return true;
+        }
+        if (klass->IsSubclassOf(Trellis::ClassOf<JsonObject>()))
+            return WriteObject(static_cast<JsonObject*>(value));
+        if (VelkoScript::Lang::IsEnumerable(value))
+            return WriteArray(value);
+        if (klass->GetKind() == Trellis::kClassValueType && WriteNumberOrBoolean(value))
+            return true;
+        ScriptObject* output = nullptr;
+        if (!TrySerializeNonPrimitive(value, output))
+            return false;
+        Value(output);
+        return true;
+    }
+
+    bool WriteObject(JsonObject* object)
+    {
+        m_Out.push_back('{');
+        int32_t count = object->get_Count();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (i > 0)
+                m_Out.push_back(',');
+            ScriptString* key = object->KeyAt(i);
+            JsonText::AppendQuoted(m_Out, key->m_Chars, size_t(key->m_Length));
+            m_Out.push_back(':');
+            if (!Value(object->ValueAt(i)))
+                return false;
+        }
+        m_Out.push_back('}');
+        return true;
+    }
+
+    bool WriteArray(ScriptObject* collection)
+    {
+        m_Out.push_back('[');
+        bool first = true;
+        bool written = true;
+        VelkoScript::Lang::Enumerate(collection,
+                                     [&](ScriptObject* element)
+                                     {
+                                         if (!written)
+                                             return;
+                                         if (!first)
+                                             m_Out.push_back(',');
+                                         first = false;
+                                         written = Value(element);
+                                     });
+        if (!written)
+            return false;
+        m_Out.push_back(']');
+        return true;
+    }
+
+    bool WriteNumberOrBoolean(ScriptObject* value)
+    {
+        const void* data = Trellis::Unbox(value);
+        char buffer[32];
+        switch (value->m_Class->GetType()->GetTypeCode())
+        {
+        case Trellis::kTypeBoolean:
+            m_Out += *static_cast<const bool*>(data) ? u"true" : u"false";
+            return true;
+        case Trellis::kTypeI4:
+            std::snprintf(buffer, sizeof(buffer), "%d", *static_cast<const int32_t*>(data));
+            break;
+        case Trellis::kTypeU4:
+            std::snprintf(buffer, sizeof(buffer), "%u", *static_cast<const uint32_t*>(data));
+            break;
+        case Trellis::kTypeI8:
+            std::snprintf(buffer, sizeof(buffer), "%lld", static_cast<long long>(*static_cast<const int64_t*>(data)));
+            break;
+        case Trellis::kTypeU8:
+            std::snprintf(buffer, sizeof(buffer), "%llu", static_cast<unsigned long long>(*static_cast<const uint64_t*>(data)));
+            break;
+        case Trellis::kTypeR4:
+            JsonText::AppendASCII(m_Out, VelkoEngine::FormatSingle(*static_cast<const float*>(data), nullptr));
+            return true;
+        case Trellis::kTypeR8:
+            JsonText::AppendASCII(m_Out, JsonText::RoundTripText(*static_cast<const double*>(data)));
+            return true;
+        case Trellis::kTypeI1:
+            JsonText::AppendASCII(m_Out, JsonText::RoundTripText(*static_cast<const int8_t*>(data)));
+            return true;
+        case Trellis::kTypeU1:
+            JsonText::AppendASCII(m_Out, JsonText::RoundTripText(*static_cast<const uint8_t*>(data)));
+            return true;
+        case Trellis::kTypeI2:
+            JsonText::AppendASCII(m_Out, JsonText::RoundTripText(*static_cast<const int16_t*>(data)));
+            return true;
+        case Trellis::kTypeU2:
+            JsonText::AppendASCII(m_Out, JsonText::RoundTripText(*static_cast<const uint16_t*>(data)));
+            return true;
+        default:
+            return false;
+        }
+        JsonText::AppendASCII(m_Out, buffer);
+        return true;
+    }
+
+    bool TrySerializeNonPrimitive(ScriptObject* value, ScriptObject*& output)
+    {
+        if (m_Strategy == nullptr)
+            throw Trellis::NullReferenceException();
+        Trellis::ScriptMethod* method = FindStrategyMethod(m_Strategy->m_Class);
+        if (method == nullptr)
+            throw Trellis::NullReferenceException();
+        void* args[] = {value, &output};
+        ScriptObject* result = Trellis::Invoke(method, m_Strategy, args, nullptr);
+        return result != nullptr && *static_cast<bool*>(Trellis::Unbox(result));
+    }
+
+    ScriptObject* m_Strategy;
+    std::u16string& m_Out;
+    int m_Depth = 0;
+};
+
+// ---- Members of plain script objects ------------------------------------------
+
+// Reads one member of an object: a getter method or a field.
+struct MemberGetter
+{
+    std::u16string name;
+    const Trellis::ScriptMethod* getter = nullptr;
+    const Trellis::ScriptField* field = nullptr;
+
+    ScriptObject* Read(ScriptObject* source) const
+    {
+        if (getter != nullptr)
+            return Trellis::Invoke(getter, source, nullptr, nullptr);
+        ScriptClass* fieldClass = field->GetType()->GetClass();
+        char* address = reinterpret_cast<char*>(source) + field->GetOffset();
+        if (source->m_Class->IsValueType())
+            address = static_cast<char*>(Trellis::Unbox(source)) + (field->GetOffset() - Trellis::kObjectHeaderSize);
+        if (field->GetType()->IsReference())
+            return *reinterpret_cast<ScriptObject**>(address);
+        return Trellis::Box(fieldClass, address);
+    }
+};
+using MemberGetters = std::vector<MemberGetter>;
+
+std::u16string MemberName(const char* utf8)
+{
+    return Trellis::UTF8ToUTF16(utf8, std::strlen(utf8));
+}
+
+void PutGetter(MemberGetters& getters, MemberGetter getter)
+{
+    for (MemberGetter& existing : getters)
+        if (existing.name == getter.name)
+        {
+            existing = std::move(getter);
+            return;
+        }
+    getters.push_back(std::move(getter));
+}
+
+// Readable properties (instance getters without parameters), then public
+// instance fields, from the class up through its parents; a later member of
+// the same name replaces the earlier one.
+MemberGetters GetterValueFactory(ScriptClass* const& type, void*)
+{
+    MemberGetters getters;
+    for (const ScriptClass* klass = type; klass != nullptr; klass = klass->GetParent())
+        for (const Trellis::ScriptMethod* method : klass->GetMethods())
+        {
+            const char* name = method->GetName();
+            if (std::strncmp(name, "get_", 4) != 0 || name[4] == '\0' || !method->IsInstance() || method->GetParamCount() != 0 ||
+                method->IsAbstract() || method->GetReturnType() == nullptr ||
+                method->GetReturnType()->GetClass() == Trellis::GetVoidClass())
+                continue;
+            MemberGetter getter;
+            getter.name = MemberName(name + 4);
+            getter.getter = method;
+            PutGetter(getters, std::move(getter));
+        }
+    for (const ScriptClass* klass = type; klass != nullptr; klass = klass->GetParent())
+        for (const Trellis::ScriptField* field : klass->GetFields())
+        {
+            if (field->IsStatic() || (field->GetFlags() & Trellis::kFieldAttrAccessMask) != Trellis::kFieldAttrPublic)
+                continue;
+            MemberGetter getter;
+            getter.name = MemberName(field->GetName());
+            getter.field = field;
+            PutGetter(getters, std::move(getter));
+        }
+    return getters;
+}
+} // namespace
+
+struct PocoJsonSerializerStrategy::Caches
+{
+    ThreadSafeDictionary<ScriptClass*, MemberGetters> getCache{&GetterValueFactory, nullptr};
+};
+
+// ---- JsonObject ---------------------------------------------------------------
+
+JsonObject::JsonObject() : _keys(NewObjectList()), _values(NewObjectList()) {}
+
+JsonObject* JsonObject::New()
+{
+    return Trellis::New<JsonObject>();
+}
+
+ScriptObject* JsonObject::Find(const std::u16string& key, bool* found) const
+{
+    auto at = m_Index.find(key);
+    if (found != nullptr)
+        *found = at != m_Index.end();
+    return at != m_Index.end() ? ValueAt(at->second) : nullptr;
+}
+
+void JsonObject::Set(std::u16string key, ScriptObject* value)
+{
+    auto at = m_Index.find(key);
+    if (at != m_Index.end())
+    {
+        ListAt(_values, at->second) = value;
+        return;
+    }
+    ListAppend(_keys, NewText(key));
+    ListAppend(_values, value);
+    m_Index.emplace(std::move(key), _keys->_size - 1);
+}
+
+ScriptString* JsonObject::KeyAt(int32_t index) const
+{
+    return static_cast<ScriptString*>(ListAt(_keys, index));
+}
+
+ScriptObject* JsonObject::ValueAt(int32_t index) const
+{
+    return ListAt(_values, index);
+}
+
+VELKO_API(JsonObject, void, Add, (ScriptString * key, ScriptObject* value), "Add")
+{
+    std::u16string text = KeyText(key);
+    if (m_Index.count(text) != 0)
+        VelkoEngine::RaiseArgument("An element with the same key already exists in the dictionary.");
+    Set(std::move(text), value);
+}
+
+VELKO_API(JsonObject, bool, Remove, (ScriptString * key), "Remove")
+{
+    auto at = m_Index.find(KeyText(key));
+    if (at == m_Index.end())
+        return false;
+    int32_t removed = at->second;
+    m_Index.erase(at);
+    for (ScriptList* list : {_keys, _values})
+    {
+        ScriptObject** items = static_cast<Trellis::ScriptArrayOf<ScriptObject*>*>(list->_items)->Data();
+        std::memmove(items + removed, items + removed + 1, size_t(list->_size - removed - 1) * sizeof(ScriptObject*));
+        items[--list->_size] = nullptr;
+        ++list->_version;
+    }
+    for (auto& entry : m_Index)
+        if (entry.second > removed)
+            --entry.second;
+    return true;
+}
+
+VELKO_API(JsonObject, bool, TryGetValue, (ScriptString * key, ScriptObject*& value), "TryGetValue")
+{
+    bool found = false;
+    value = Find(KeyText(key), &found);
+    return found;
+}
+
+VELKO_API(JsonObject, ScriptObject*, get_Item, (ScriptString * key), "get_Item")
+{
+    bool found = false;
+    ScriptObject* value = Find(KeyText(key), &found);
+    if (!found)
+        RaiseKeyNotFound();
+    return value;
+}
+
+VELKO_API(JsonObject, void, set_Item, (ScriptString * key, ScriptObject* value), "set_Item")
+{
+    Set(KeyText(key), value);
+}
+
+VELKO_API(JsonObject, bool, ContainsKey, (ScriptString * key), "ContainsKey")
+{
+    return m_Index.count(KeyText(key)) != 0;
+}
+
+VELKO_API(JsonObject, Trellis::ScriptArrayOf<ScriptString*>*, get_Keys, (), "get_Keys")
+{
+    auto* keys = static_cast<Trellis::ScriptArrayOf<ScriptString*>*>(Trellis::NewArray(Trellis::GetStringClass(), _keys->_size));
+    for (int32_t i = 0; i < _keys->_size; ++i)
+        keys->Data()[i] = KeyAt(i);
+    return keys;
+}
+
+VELKO_API(JsonObject, Trellis::ScriptArrayOf<ScriptObject*>*, get_Values, (), "get_Values")
+{
+    auto* values = static_cast<Trellis::ScriptArrayOf<ScriptObject*>*>(Trellis::NewArray(Trellis::GetSystemObjectClass(), _values->_size));
+    for (int32_t i = 0; i < _values->_size; ++i)
+        values->Data()[i] = ValueAt(i);
+    return values;
+}
+
+VELKO_API(JsonObject, int32_t, get_Count, (), "get_Count")
+{
+    return _keys->_size;
+}
+
+VELKO_API_ROW(JsonObject, "get_IsReadOnly", &JsonObject::get_IsReadOnly)
+
+VELKO_API(JsonObject, void, Clear, (), "Clear")
+{
+    _keys = NewObjectList();
+    _values = NewObjectList();
+    m_Index.clear();
+}
+
+VELKO_API(JsonObject, ScriptString*, ToString, (), "ToString")
+{
+    return SimpleJson::SerializeObject(this);
+}
+
+// ---- JsonArray ----------------------------------------------------------------
+
+JsonArray* JsonArray::New()
+{
+    return static_cast<JsonArray*>(Trellis::NewObject(Trellis::ClassOf<JsonArray>()));
+}
+
+VELKO_API(JsonArray, void, Add, (ScriptObject * value), "Add")
+{
+    ListAppend(this, value);
+}
+
+VELKO_API(JsonArray, int32_t, get_Count, (), "get_Count")
+{
+    return _size;
+}
+
+VELKO_API(JsonArray, ScriptObject*, get_Item, (int32_t index), "get_Item")
+{
+    return ListAt(this, index);
+}
+
+VELKO_API(JsonArray, ScriptString*, ToString, (), "ToString")
+{
+    ScriptString* text = SimpleJson::SerializeObject(this);
+    return text != nullptr ? text : Trellis::NewString("");
+}
+
+// ---- PocoJsonSerializerStrategy -------------------------------------------------
+
+PocoJsonSerializerStrategy::PocoJsonSerializerStrategy() : m_Caches(std::make_unique<Caches>()) {}
+PocoJsonSerializerStrategy::~PocoJsonSerializerStrategy() = default;
+
+VELKO_API(PocoJsonSerializerStrategy, bool, TrySerializeNonPrimitiveObject, (ScriptObject * input, ScriptObject*& output),
+          "TrySerializeNonPrimitiveObject")
+{
+    return TrySerializeKnownTypes(input, output) || TrySerializeUnknownTypes(input, output);
+}
+
+VELKO_API(PocoJsonSerializerStrategy, bool, TrySerializeKnownTypes, (ScriptObject * input, ScriptObject*& output), "TrySerializeKnownTypes")
+{
+    output = nullptr;
+    if (input == nullptr || !input->m_Class->IsEnum())
+        return false;
+    output = SerializeEnum(input);
+    return true;
+}
+
+VELKO_API(PocoJsonSerializerStrategy, bool, TrySerializeUnknownTypes, (ScriptObject * input, ScriptObject*& output),
+          "TrySerializeUnknownTypes")
+{
+    output = nullptr;
+    if (input == nullptr)
+        VelkoEngine::RaiseArgumentNull("input");
+    ScriptClass* type = input->m_Class;
+    if (type->GetFullName().empty() || type->IsGeneric())
+        return false;
+    JsonObject* object = JsonObject::New();
+    for (const MemberGetter& getter : m_Caches->getCache.Get(type))
+    {
+        ScriptString* name = MapClrMemberNameToJsonFieldName(NewText(getter.name));
+        object->Set(KeyText(name), getter.Read(input));
+    }
+    output = object;
+    return true;
+}
+
+VELKO_API(PocoJsonSerializerStrategy, ScriptObject*, SerializeEnum, (ScriptObject * value), "SerializeEnum")
+{
+    double number = 0.0;
+    if (value != nullptr)
+    {
+        const void* data = Trellis::Unbox(value);
+        switch (value->m_Class->GetElementClass() != nullptr ? value->m_Class->GetElementClass()->GetType()->GetTypeCode()
+                                                             : Trellis::kTypeI4)
+        {
+        case Trellis::kTypeI1:
+            number = *static_cast<const int8_t*>(data);
+            break;
+        case Trellis::kTypeU1:
+            number = *static_cast<const uint8_t*>(data);
+            break;
+        case Trellis::kTypeI2:
+            number = *static_cast<const int16_t*>(data);
+            break;
+        case Trellis::kTypeU2:
+            number = *static_cast<const uint16_t*>(data);
+            break;
+        case Trellis::kTypeU4:
+            number = *static_cast<const uint32_t*>(data);
+            break;
+        case Trellis::kTypeI8:
+            number = double(*static_cast<const int64_t*>(data));
+            break;
+        case Trellis::kTypeU8:
+            number = double(*static_cast<const uint64_t*>(data));
+            break;
+        default:
+            number = *static_cast<const int32_t*>(data);
+            break;
+        }
+    }
+    return Trellis::Box(Trellis::ClassOf<double>(), &number);
+}
+
+VELKO_API(PocoJsonSerializerStrategy, ScriptString*, MapClrMemberNameToJsonFieldName, (ScriptString * clrPropertyName),
+          "MapClrMemberNameToJsonFieldName")
+{
+    return clrPropertyName;
+}
+
+// ---- SimpleJson -----------------------------------------------------------------
+
+VELKO_API_METHOD(SimpleJson, bool, TryDeserializeObject, (ScriptString * json, ScriptObject*& obj), "TryDeserializeObject")
+{
+    obj = nullptr;
+    if (json == nullptr)
+        return true;
+    ScriptValueBuilder builder;
+    JsonText::Reader<ScriptValueBuilder> reader(json->m_Chars, size_t(json->m_Length), builder);
+    ScriptObject* value = nullptr;
+    if (!reader.Read(value))
+    {
+        if (reader.GetFault() == JsonText::ReadFault::TooDeep)
+            WarningString(FormatString("JSON nested deeper than %d levels (at character %zu) was not read", JsonText::kMaxDepth,
+                                       reader.GetFaultOffset())
+                              .c_str());
+        return false;
+    }
+    obj = value;
+    return true;
+}
+
+VELKO_API_METHOD_ROW(SimpleJson, "SerializeObject", (static_cast<ScriptString* (*)(ScriptObject*)>(&SimpleJson::SerializeObject)))
+ScriptString* SimpleJson::SerializeObject(ScriptObject* json)
+{
+    return SerializeObject(json, get_CurrentJsonSerializerStrategy());
+}
+
+VELKO_API_METHOD_ROW(SimpleJson, "SerializeObject",
+                     (static_cast<ScriptString* (*)(ScriptObject*, ScriptObject*)>(&SimpleJson::SerializeObject)))
+ScriptString* SimpleJson::SerializeObject(ScriptObject* json, ScriptObject* jsonSerializerStrategy)
+{
+    std::u16string text;
+    text.reserve(kJsonBuilderCapacity);
+    Writer writer(jsonSerializerStrategy, text);
+    return writer.Value(json) ? NewText(text) : nullptr;
+}
+
+VELKO_API_METHOD(SimpleJson, ScriptObject*, get_CurrentJsonSerializerStrategy, (), "get_CurrentJsonSerializerStrategy")
+{
+    if (s_CurrentJsonSerializerStrategy == nullptr)
+        s_CurrentJsonSerializerStrategy = get_PocoJsonSerializerStrategy();
+    return s_CurrentJsonSerializerStrategy;
+}
+
+VELKO_API_METHOD(SimpleJson, PocoJsonSerializerStrategy*, get_PocoJsonSerializerStrategy, (), "get_PocoJsonSerializerStrategy")
+{
+    if (s_PocoJsonSerializerStrategy == nullptr)
+        s_PocoJsonSerializerStrategy = Trellis::New<PocoJsonSerializerStrategy>();
+    return s_PocoJsonSerializerStrategy;
+}
+
+// ---- Registration -----------------------------------------------------------------
+
+namespace
+{
+const char* const kJsonNamespace = "SimpleJson";
+
+struct IJsonSerializerStrategyTag : ScriptObject
+{
+};
+struct SimpleJsonTag : ScriptObject
+{
+};
+
+const Trellis::ClassRegistrationOf<IJsonSerializerStrategyTag>
+    s_IJsonSerializerStrategy(kEngineImageName, kJsonNamespace, "IJsonSerializerStrategy", [](auto& c) { c.Interface(); });
+const Trellis::ClassRegistrationOf<JsonObject> s_JsonObject(kEngineImageName, kJsonNamespace, "JsonObject",
+                                                            [](auto& c)
+                                                            {
+                                                                c.Field("_keys", &JsonObject::_keys, Trellis::kFieldAttrPrivate);
+                                                                c.Field("_values", &JsonObject::_values, Trellis::kFieldAttrPrivate);
+                                                                AddScriptApiMethods<JsonObject>(c);
+                                                            });
+const Trellis::ClassRegistrationOf<JsonArray> s_JsonArray(kEngineImageName, kJsonNamespace, "JsonArray",
+                                                          [](auto& c)
+                                                          {
+                                                              c.SetParent(Trellis::GetListClass(Trellis::GetSystemObjectClass()));
+                                                              AddScriptApiMethods<JsonArray>(c);
+                                                          });
+const Trellis::ClassRegistrationOf<PocoJsonSerializerStrategy>
+    s_PocoJsonSerializerStrategyClass(kEngineImageName, kJsonNamespace, "PocoJsonSerializerStrategy",
+                                      [](auto& c)
+                                      {
+                                          c.template Implements<IJsonSerializerStrategyTag>();
+                                          AddScriptApiMethods<PocoJsonSerializerStrategy>(c);
+                                      });
+const Trellis::ClassRegistrationOf<SimpleJsonTag>
+    s_SimpleJson(kEngineImageName, kJsonNamespace, "SimpleJson",
+                 [](auto& c)
+                 {
+                     c.Sealed();
+                     c.StaticField("_currentJsonSerializerStrategy", &s_CurrentJsonSerializerStrategy, Trellis::kFieldAttrPrivate);
+                     c.StaticField("_pocoJsonSerializerStrategy", &s_PocoJsonSerializerStrategy, Trellis::kFieldAttrPrivate);
+                     AddScriptApiMethods<SimpleJson>(c);
+                 });
+} // namespace
+
+void LinkJsonClasses() {}
+} // namespace SimpleJson

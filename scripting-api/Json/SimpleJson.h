@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "Platform/Trellis/TrellisObject.h"
+
+// The script library's JSON (namespace "SimpleJson"): text read into
+// JsonObject, JsonArray, strings, 64-bit integers, doubles, booleans and
+// null, and any value written back as text, plain script objects through
+// their public fields and readable properties.
+namespace SimpleJson
+{
+// A dictionary from string to value that enumerates in the order keys were
+// first added. The keys and values live in two script lists; a native index
+// finds a key's position.
+struct JsonObject : Trellis::ScriptObject
+{
+    Trellis::ScriptList* _keys;
+    Trellis::ScriptList* _values;
+    std::unordered_map<std::u16string, int32_t> m_Index;
+
+    JsonObject();
+    static JsonObject* New();
+
+    // A key already present raises the argument error; a null key the
+    // null-argument error.
+    void Add(Trellis::ScriptString* key, Trellis::ScriptObject* value);
+    bool Remove(Trellis::ScriptString* key);
+    bool TryGetValue(Trellis::ScriptString* key, Trellis::ScriptObject*& value);
+    // A missing key raises "The given key was not present in the dictionary."
+    Trellis::ScriptObject* get_Item(Trellis::ScriptString* key);
+    void set_Item(Trellis::ScriptString* key, Trellis::ScriptObject* value);
+    bool ContainsKey(Trellis::ScriptString* key);
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* get_Keys();
+    Trellis::ScriptArrayOf<Trellis::ScriptObject*>* get_Values();
+    int32_t get_Count();
+    bool get_IsReadOnly() { return false; }
+    void Clear();
+    Trellis::ScriptString* ToString();
+
+    // For C++ callers: the value of a key (null when absent, `found` false),
+    // and the member set or replaced.
+    Trellis::ScriptObject* Find(const std::u16string& key, bool* found = nullptr) const;
+    void Set(std::u16string key, Trellis::ScriptObject* value);
+    Trellis::ScriptString* KeyAt(int32_t index) const;
+    Trellis::ScriptObject* ValueAt(int32_t index) const;
+};
+
+// A list of values (a List`1 of System.Object) written as a JSON array.
+struct JsonArray : Trellis::ScriptList
+{
+    static JsonArray* New();
+    void Add(Trellis::ScriptObject* value);
+    int32_t get_Count();
+    // An index outside the list raises the out-of-range error.
+    Trellis::ScriptObject* get_Item(int32_t index);
+    // The JSON text, or "" when a value cannot be written.
+    Trellis::ScriptString* ToString();
+};
+
+// Turns values the writer has no rule for into ones it has.
+struct PocoJsonSerializerStrategy : Trellis::ScriptObject
+{
+    struct Caches;
+    std::unique_ptr<Caches> m_Caches;
+
+    PocoJsonSerializerStrategy();
+    ~PocoJsonSerializerStrategy();
+
+    bool TrySerializeNonPrimitiveObject(Trellis::ScriptObject* input, Trellis::ScriptObject*& output);
+    // Enum values become numbers; the runtime has no date, GUID or URI types.
+    bool TrySerializeKnownTypes(Trellis::ScriptObject* input, Trellis::ScriptObject*& output);
+    // A JsonObject of the input's readable properties, then public fields.
+    bool TrySerializeUnknownTypes(Trellis::ScriptObject* input, Trellis::ScriptObject*& output);
+    // The value as a boxed double.
+    Trellis::ScriptObject* SerializeEnum(Trellis::ScriptObject* value);
+    Trellis::ScriptString* MapClrMemberNameToJsonFieldName(Trellis::ScriptString* clrPropertyName);
+};
+
+struct SimpleJson
+{
+    // The text's first value into `obj`; false for malformed text. Null text
+    // gives null and true. Nesting deeper than the reader's limit fails
+    // with a warning naming the limit.
+    static bool TryDeserializeObject(Trellis::ScriptString* json, Trellis::ScriptObject*& obj);
+    // The text of the value, or null when some part of it cannot be written
+    // (a value nested past the limit, a cycle, a strategy's refusal).
+    static Trellis::ScriptString* SerializeObject(Trellis::ScriptObject* json);
+    static Trellis::ScriptString* SerializeObject(Trellis::ScriptObject* json, Trellis::ScriptObject* jsonSerializerStrategy);
+    static Trellis::ScriptObject* get_CurrentJsonSerializerStrategy();
+    static PocoJsonSerializerStrategy* get_PocoJsonSerializerStrategy();
+};
+
+void LinkJsonClasses();
+} // namespace SimpleJson

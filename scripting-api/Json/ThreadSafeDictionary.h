@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// A cache filled by a factory and read without a lock: readers see one
+// complete map, never one being changed; a writer copies the map, adds its
+// pair and publishes the copy. When threads race on one key the factory may
+// run more than once; the first value stored wins and every caller gets it.
+// Replaced maps are kept until the dictionary goes, since a reader may still
+// be walking one.
+template <class Key, class Value, class Hash = std::hash<Key>> class ThreadSafeDictionary
+{
+public:
+    using Map = std::unordered_map<Key, Value, Hash>;
+    using Factory = Value (*)(const Key&, void* context);
+
+    ThreadSafeDictionary(Factory factory, void* context) : m_Factory(factory), m_Context(context) {}
+    ThreadSafeDictionary(const ThreadSafeDictionary&) = delete;
+    ThreadSafeDictionary& operator=(const ThreadSafeDictionary&) = delete;
+
+    const Value& Get(const Key& key)
+    {
+        if (const Map* map = m_Current.load(std::memory_order_acquire))
+        {
+            auto found = map->find(key);
+            if (found != map->end())
+                return found->second;
+        }
+        Value made = m_Factory(key, m_Context);
+        std::lock_guard<std::mutex> lock(m_Lock);
+        const Map* current = m_Current.load(std::memory_order_relaxed);
+        if (current != nullptr)
+        {
+            auto found = current->find(key);
+            if (found != current->end())
+                return found->second;
+        }
+        auto next = current != nullptr ? std::make_unique<Map>(*current) : std::make_unique<Map>();
+        const Value& stored = next->emplace(key, std::move(made)).first->second;
+        m_Current.store(next.get(), std::memory_order_release);
+        m_Maps.push_back(std::move(next));
+        return stored;
+    }
+
+    size_t GetCount() const
+    {
+        const Map* map = m_Current.load(std::memory_order_acquire);
+        return map != nullptr ? map->size() : 0;
+    }
+
+private:
+    Factory m_Factory;
+    void* m_Context;
+    std::mutex m_Lock;
+    std::atomic<const Map*> m_Current{nullptr};
+    std::vector<std::unique_ptr<Map>> m_Maps;
+};
