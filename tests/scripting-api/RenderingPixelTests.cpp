@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/kinemo/ClipBuilder.h"
+#include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -12,6 +19,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/SkinnedMeshRenderer.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Images/ImageReference.h"
 #include "Runtime/Images/TextureFormat.h"
@@ -25,6 +33,7 @@
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "tests/Support/SkinnedStrip.h"
 #include "tests/scripting-api/RenderingTestSupport.h"
 
 namespace RenderingPixelTestsFile
@@ -166,6 +175,117 @@ TEST_F(RenderingPixelTest, AScriptRecoloursTheBackgroundAndAMaterial)
     EXPECT_EQ(Pixel(after, 2, 2), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(Pixel(after, kPixelWidth / 2, kPixelHeight / 2), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(shared->color().g, 1.0f);
+}
+
+// An animator turns the upper bone of a skinned strip a quarter about z over
+// a second: the frames drawn on the device show the strip upright, bent and
+// folded over to the left. With VELKO_SAVE_FRAMES set the frames are written
+// there.
+TEST_F(RenderingPixelTest, AnAnimatorBendsASkinnedStripOnTheDevice)
+{
+    using namespace kinemo;
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    m_Assets.push_back(shader);
+    ASSERT_TRUE(shader->SetScriptAndParse(kScriptSolidShader));
+    VelkoEngine::Material* material = VelkoEngine::Material::New(static_cast<VelkoEngine::Shader*>(ScriptingWrapperFor(shader)));
+    m_Assets.push_back(NativeOf<Object>(material));
+    material->set_color(VelkoEngine::Color(1.0f, 0.8f, 0.2f, 1.0f));
+
+    GameObject& eye = Make("Eye", "Camera");
+    static_cast<Transform*>(eye.GetTransform())->SetPosition(Vector3f(0, 1, -5));
+    auto* camera = static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(eye.QueryComponent<Camera>()));
+    camera->set_clearFlags(VelkoEngine::CameraClearFlags::SolidColor);
+    camera->set_backgroundColor(VelkoEngine::Color(0.1f, 0.1f, 0.3f, 1.0f));
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(2.0f);
+
+    GameObject& rig = Make("rig", "Animator");
+    Transform& rigTransform = *static_cast<Transform*>(rig.GetTransform());
+    // The rig's children go with it.
+    GameObject& bone0 = *CreateGameObjectWithComponents("bone0", "Transform", nullptr);
+    GameObject& bone1 = *CreateGameObjectWithComponents("bone1", "Transform", nullptr);
+    Transform& lower = *static_cast<Transform*>(bone0.GetTransform());
+    Transform& upper = *static_cast<Transform*>(bone1.GetTransform());
+    lower.SetParent(&rigTransform);
+    upper.SetParent(&lower);
+    upper.SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
+    GameObject& body = *CreateGameObjectWithComponents("body", "Transform", "SkinnedMeshRenderer", nullptr);
+    static_cast<Transform*>(body.GetTransform())->SetParent(&rigTransform);
+
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    m_Assets.insert(m_Assets.begin(), mesh);
+    FillSkinnedStrip(*mesh, true);
+    SkinnedMeshRenderer& skinned = *body.QueryComponent<SkinnedMeshRenderer>();
+    static_cast<VelkoEngine::Renderer*>(ScriptingWrapperFor(&skinned))->set_sharedMaterial(material);
+    skinned.SetQuality(4);
+    skinned.SetBones({PPtr<Transform>(&lower), PPtr<Transform>(&upper)});
+    skinned.SetMesh(PPtr<Mesh>(mesh));
+
+    // Rotation keys every quarter second, slopes from the turn's rate.
+    AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(ClassID::AnimationClip));
+    m_Assets.push_back(clip);
+    std::vector<BakeCurve> rotation(4);
+    const float rate = 0.25f * float(M_PI); // half-angle radians a second
+    for (int k = 0; k <= 4; ++k)
+    {
+        const float t = 0.25f * float(k), half = rate * t;
+        const float values[4] = {0.0f, 0.0f, std::sin(half), std::cos(half)};
+        const float slopes[4] = {0.0f, 0.0f, rate * std::cos(half), -rate * std::sin(half)};
+        for (int axis = 0; axis < 4; ++axis)
+            rotation[size_t(axis)].keys.push_back({t, values[axis], slopes[axis], slopes[axis]});
+    }
+    for (int axis = 0; axis < 4; ++axis)
+    {
+        rotation[size_t(axis)].id = ComputeCRC32("bone0/bone1");
+        rotation[size_t(axis)].typeID = GetBuiltinValueID(kBuiltinQuaternionX + axis);
+        rotation[size_t(axis)].type = kQuaternionType;
+    }
+    uint32_t size = 0;
+    ClipMuscleConstant* muscle = BakeMuscleClip(rotation, {}, BakeClipSettings{0.0f, 1.0f, false, 0.0f}, clip->GetMuscleClipAllocator(), &size);
+    clip->SetMuscleClip(muscle, size);
+    ControllerDescription description;
+    StateDescription bend;
+    bend.nameID = ComputeCRC32("bend");
+    BlendNodeDescription leaf;
+    leaf.clipID = 0;
+    bend.tree = {leaf};
+    description.states = {bend};
+    AnimatorController* controller = static_cast<AnimatorController*>(Object::Produce(ClassID::AnimatorController));
+    m_Assets.push_back(controller);
+    controller->Build(description, {clip});
+    Animator& animator = *rig.QueryComponent<Animator>();
+    animator.SetRuntimeAnimatorController(controller);
+    ProcessPendingRendererUpdates();
+
+    const Camera& native = *eye.QueryComponent<Camera>();
+    auto lit = [&](const std::vector<uint8_t>& frame, float x, float y)
+    {
+        const Vector3f screen = native.WorldToScreenPoint(Vector3f(x, y, 0.0f));
+        return Pixel(frame, int(screen.x), int(screen.y))[0] > 128;
+    };
+    std::vector<std::vector<uint8_t>> frames;
+    for (float step : {0.0f, 0.5f, 0.5f})
+    {
+        // The frame's order: animation, then skinning, then the cameras.
+        animator.Update(step);
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes();
+        frames.push_back(Render(camera));
+    }
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        for (size_t i = 0; i < frames.size(); ++i)
+            WriteFramePng((std::string(folder) + "/animated_skin_" + std::to_string(i) + ".png").c_str(), frames[i]);
+    EXPECT_NEAR(upper.GetLocalRotation().z, std::sqrt(0.5f), 1e-3f) << "the animator turned the bone";
+    // Upright: the top of the strip is drawn, nothing left of it.
+    EXPECT_TRUE(lit(frames[0], 0.0f, 1.75f));
+    EXPECT_FALSE(lit(frames[0], -0.9f, 1.0f));
+    // Half-way the upper bone stands at 45 degrees; at the end it lies flat to
+    // the left: the top-left corner (-0.5, 2) turns about (0, 1) to (-1, 0.5).
+    EXPECT_FALSE(lit(frames[1], 0.0f, 1.9f));
+    EXPECT_TRUE(lit(frames[1], -0.6f, 1.6f));
+    EXPECT_FALSE(lit(frames[2], 0.0f, 1.75f));
+    EXPECT_TRUE(lit(frames[2], -0.9f, 1.0f));
+    EXPECT_TRUE(lit(frames[2], 0.0f, 0.25f)) << "the lower bone stays";
+    animator.SetRuntimeAnimatorController(nullptr);
 }
 
 TEST_F(RenderingPixelTest, TexturePixelsSetByAScriptReachTheImage)

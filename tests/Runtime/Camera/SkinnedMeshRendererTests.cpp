@@ -16,14 +16,14 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
+#include "tests/Support/SkinnedStrip.h"
 
 using Velko::Material;
 
 namespace
 {
-// A strip one unit wide and two high standing on the origin: the bottom row
-// on bone 0, the middle row half and half, the top row on bone 1 (rest at
-// y = 1; the bones are game objects of their own at the origin and at y = 1). A blend shape "lift" raises the top row by two units.
+// The skinned strip (tests/Support/SkinnedStrip.h); the bones are game
+// objects of their own at the origin and at y = 1.
 class SkinnedMeshRendererTest : public ForwardDrawTest
 {
 protected:
@@ -45,51 +45,7 @@ protected:
     {
         Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
         m_Assets.insert(m_Assets.begin(), mesh);
-        BlendShapeData shapes;
-        for (uint32_t v : {4u, 5u})
-        {
-            BlendShapeVertex delta;
-            delta.vertex = Vector3f(0.0f, 2.0f, 0.0f);
-            delta.index = v;
-            shapes.vertices.push_back(delta);
-        }
-        MeshBlendShape shape;
-        shape.vertexCount = 2;
-        shapes.shapes = {shape};
-        MeshBlendShapeChannel channel;
-        channel.name = "lift";
-        channel.frameCount = 1;
-        shapes.channels = {channel};
-        shapes.fullWeights = {100.0f};
-        mesh->SetBlendShapes(shapes);
-        if (withBones)
-            mesh->GetSkinForWriting().resize(6);
-        std::vector<Vector3f> positions, normals;
-        for (int row = 0; row < 3; ++row)
-            for (float x : {-0.5f, 0.5f})
-            {
-                positions.emplace_back(x, float(row), 0.0f);
-                normals.emplace_back(0.0f, 0.0f, -1.0f);
-            }
-        mesh->SetVertices(positions.data(), 6);
-        mesh->SetNormals(normals.data(), 6);
-        const uint32_t triangles[12] = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5};
-        mesh->SetTriangles(triangles, 12, 0);
-        if (withBones)
-        {
-            std::vector<BoneInfluence>& skin = mesh->GetSkinForWriting();
-            for (int v = 0; v < 6; ++v)
-            {
-                const int row = v / 2;
-                skin[size_t(v)].weight[0] = row == 1 ? 0.5f : 1.0f;
-                skin[size_t(v)].weight[1] = row == 1 ? 0.5f : 0.0f;
-                skin[size_t(v)].boneIndex[0] = row == 2 ? 1 : 0;
-                skin[size_t(v)].boneIndex[1] = 1;
-            }
-            Matrix4x4f bindPoses[2];
-            bindPoses[1].SetTranslate(Vector3f(0.0f, -1.0f, 0.0f));
-            mesh->SetBindPoses(bindPoses, 2);
-        }
+        FillSkinnedStrip(*mesh, withBones);
         return *mesh;
     }
 
