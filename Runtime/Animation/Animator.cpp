@@ -430,6 +430,16 @@ bool Animator::SendBehaviourMessages(uint32_t mask)
     return delivered;
 }
 
+bool Animator::SendBehaviourMessagesSafely(uint32_t mask)
+{
+    // Behaviours may destroy objects: not before the walk is over.
+    const bool disabled = GetDisableImmediateDestruction();
+    SetDisableImmediateDestruction(true);
+    const bool delivered = SendBehaviourMessages(mask);
+    SetDisableImmediateDestruction(disabled);
+    return delivered;
+}
+
 bool Animator::DispatchBehaviourMessage(uint32_t stateKey, int layer, const StateInfo& info, uint32_t message)
 {
     RuntimeAnimatorController* controller = m_Controller;
@@ -772,23 +782,23 @@ void Animator::Update(float deltaTime)
     FireAnimationEvents();
     if (m_Set == nullptr)
         return;
-    {
-        const bool disabled = GetDisableImmediateDestruction();
-        SetDisableImmediateDestruction(true);
-        SendBehaviourMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate);
-        SetDisableImmediateDestruction(disabled);
-    }
+    SendBehaviourMessagesSafely(kOnStateEnter | kOnStateExit | kOnStateUpdate);
     if (m_Set == nullptr)
         return;
-    // Scripts that handle "OnAnimatorMove" move the game object themselves.
-    m_RootMotionByScripts = m_Bindings.m_RootMotion && GetGameObject().WillHandleMessage(kOnAnimatorMove);
-    if (m_RootMotionByScripts)
+    // The move phase: scripts that handle "OnAnimatorMove", or states'
+    // behaviours that handle the move, move the game object themselves.
+    bool handled = m_Bindings.m_RootMotion && GetGameObject().WillHandleMessage(kOnAnimatorMove);
+    if (handled)
     {
         GetGameObject().SendMessage(kOnAnimatorMove);
         if (m_Set == nullptr)
             return;
     }
-    else if (m_ApplyRootMotion && m_Bindings.m_RootMotion)
+    handled |= SendBehaviourMessagesSafely(kOnStateMove);
+    if (m_Set == nullptr)
+        return;
+    m_RootMotionByScripts = handled;
+    if (!handled && m_ApplyRootMotion && m_Bindings.m_RootMotion)
     {
         const xform& avatar = m_Set->m_Output->m_AvatarX;
         Transform& root = *static_cast<Transform*>(GetGameObject().GetTransform());

@@ -149,6 +149,8 @@ private:
     // The messages of `mask` (enter, exit, update) the last evaluation left
     // for each layer's current and next state; true when one was delivered.
     bool SendBehaviourMessages(uint32_t mask);
+    // The same with immediate destruction held off.
+    bool SendBehaviourMessagesSafely(uint32_t mask);
     bool DispatchBehaviourMessage(uint32_t stateKey, int layer, const StateInfo& info, uint32_t message);
     bool m_InList = false;
 };

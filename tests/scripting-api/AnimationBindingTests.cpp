@@ -71,6 +71,7 @@ struct stateLogger : VelkoEngine::StateMachineBehaviour
     void OnStateEnter(VelkoEngine::Animator*, VelkoEngine::AnimatorStateInfo info, int32_t layer) { Log("enter", info, layer); }
     void OnStateExit(VelkoEngine::Animator*, VelkoEngine::AnimatorStateInfo info, int32_t layer) { Log("exit", info, layer); }
     void OnStateUpdate(VelkoEngine::Animator*, VelkoEngine::AnimatorStateInfo info, int32_t layer) { Log("update", info, layer); }
+    void OnStateMove(VelkoEngine::Animator*, VelkoEngine::AnimatorStateInfo info, int32_t layer) { Log("move", info, layer); }
 };
 
 const Trellis::ClassRegistrationOf<stateLogger> s_StateLogger("Assembly-CSharp", "", "stateLogger",
@@ -80,6 +81,7 @@ const Trellis::ClassRegistrationOf<stateLogger> s_StateLogger("Assembly-CSharp",
                                                                   c.template Method<&stateLogger::OnStateEnter>("OnStateEnter");
                                                                   c.template Method<&stateLogger::OnStateExit>("OnStateExit");
                                                                   c.template Method<&stateLogger::OnStateUpdate>("OnStateUpdate");
+                                                                  c.template Method<&stateLogger::OnStateMove>("OnStateMove");
                                                               });
 
 // Moves its game object itself: the animator leaves the root where it is.
@@ -301,8 +303,8 @@ TEST_F(AnimationBindingTest, AnAnimatorDrivesABlendShapeWeightByChannelName)
     m_Animator->SetRuntimeAnimatorController(nullptr);
 }
 // The controller's behaviours on "walk" (the first disabled) are cloned for
-// the animator; the enabled clone gets enter, update and exit with the
-// state's info and layer, the controller's own object nothing.
+// the animator; the enabled clone gets enter, update, exit and the move
+// phase with the state's info and layer, the controller's own object nothing.
 TEST_F(AnimationBindingTest, StateBehavioursGetEnterUpdateAndExit)
 {
     AnimatorController& controller = static_cast<AnimatorController&>(*m_Animator->GetRuntimeAnimatorController());
@@ -326,7 +328,9 @@ TEST_F(AnimationBindingTest, StateBehavioursGetEnterUpdateAndExit)
     animator.Update(0.1f);
     animator.Play(Text("idle"), 0, 0.0f);
     animator.Update(0.1f);
-    EXPECT_EQ(ScriptEvents(), (std::vector<std::string>{"enter walk 0@outside", "update walk 0@outside", "exit walk 0@outside"}));
+    // Each step's move phase follows its enter, update or exit.
+    EXPECT_EQ(ScriptEvents(), (std::vector<std::string>{"enter walk 0@outside", "move walk 0@outside", "update walk 0@outside",
+                                                         "move walk 0@outside", "exit walk 0@outside", "move walk 0@outside"}));
     // Unbinding destroys the clones, not the controller's objects.
     m_Animator->SetRuntimeAnimatorController(nullptr);
     for (const PPtr<Object>& behaviour : controller.m_StateMachineBehaviours)
