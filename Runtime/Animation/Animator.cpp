@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -121,16 +122,23 @@ template <class Delta> void UpdateListed(bool fixedStep, Delta delta)
 {
     if (s_Animators == nullptr)
         return;
-    const std::vector<Animator*> animators = *s_Animators;
-    for (Animator* animator : animators)
+    std::vector<Animator*> animators;
+    std::vector<float> deltas;
+    for (Animator* animator : *s_Animators)
     {
         if ((animator->m_UpdateMode == Animator::kUpdateAnimatePhysics) != fixedStep)
             continue;
-        if (std::find(s_Animators->begin(), s_Animators->end(), animator) != s_Animators->end())
-            animator->Update(delta(*animator));
+        animators.push_back(animator);
+        deltas.push_back(delta(*animator));
     }
+    Animator::UpdateAnimators(animators.data(), deltas.data(), int(animators.size()));
 }
 } // namespace
+
+bool Animator::IsListed(const Animator* animator)
+{
+    return s_Animators != nullptr && std::find(s_Animators->begin(), s_Animators->end(), animator) != s_Animators->end();
+}
 
 void Animator::UpdateAll()
 {
@@ -753,8 +761,52 @@ bool Animator::IsInTransition(int layer)
 
 void Animator::Update(float deltaTime)
 {
+    Animator* self = this;
+    UpdateAnimators(&self, &deltaTime, 1);
+}
+
+namespace
+{
+struct EvaluationBatch
+{
+    Animator** animators;
+    const float* deltas;
+    const uint8_t* prepared;
+};
+} // namespace
+
+void Animator::EvaluateJob(void* userData, unsigned index)
+{
+    const EvaluationBatch& batch = *static_cast<const EvaluationBatch*>(userData);
+    if (batch.prepared[index] != 0)
+        batch.animators[index]->EvaluateStep(batch.deltas[index]);
+}
+
+void Animator::UpdateAnimators(Animator** animators, const float* deltas, int count)
+{
+    // Binding and everything that reads the scene on the main thread; the
+    // evaluation of each animator's own data as one job each; events,
+    // script messages and the writes back on the main thread again.
+    std::vector<uint8_t> prepared(size_t(count), 0);
+    for (int i = 0; i < count; ++i)
+        prepared[size_t(i)] = animators[i]->PrepareStep() ? 1 : 0;
+    EvaluationBatch batch{animators, deltas, prepared.data()};
+    JobFence fence;
+    ScheduleJobForEach(fence, &Animator::EvaluateJob, &batch, count, nullptr);
+    SyncFence(fence);
+    for (int i = 0; i < count; ++i)
+    {
+        // An earlier animator's scripts may have destroyed or unbound this one.
+        if (prepared[size_t(i)] == 0 || (count > 1 && !IsListed(animators[i])))
+            continue;
+        animators[i]->FinishStep();
+    }
+}
+
+bool Animator::PrepareStep()
+{
     if (!Bind())
-        return;
+        return false;
     // A target destroyed since binding: bind again.
     bool gone = false;
     for (const BoundTransform& bound : m_Transforms)
@@ -765,7 +817,7 @@ void Animator::Update(float deltaTime)
     {
         Unbind();
         if (!Bind())
-            return;
+            return false;
     }
     if (m_Bindings.m_RootMotion)
     {
@@ -778,7 +830,21 @@ void Animator::Update(float deltaTime)
         m_Set->m_Output->m_AvatarX.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
     }
     m_Set->m_Input->m_LinearVelocityBlending = m_LinearVelocityBlending;
+    m_Evaluated = false;
+    return true;
+}
+
+void Animator::EvaluateStep(float deltaTime)
+{
     EvaluateController(*m_Set, deltaTime * m_Speed);
+    m_Evaluated = true;
+}
+
+void Animator::FinishStep()
+{
+    if (m_Set == nullptr || !m_Evaluated)
+        return;
+    m_Evaluated = false;
     FireAnimationEvents();
     if (m_Set == nullptr)
         return;

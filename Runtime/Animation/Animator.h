@@ -63,6 +63,10 @@ public:
 
     // One evaluation step of `deltaTime` seconds, written into the hierarchy.
     void Update(float deltaTime);
+    // One step of each animator with its own time step: the evaluations run
+    // as one job batch on the engine's job queue, everything that touches
+    // the scene or calls scripts on the main thread around it.
+    static void UpdateAnimators(Animator** animators, const float* deltas, int count);
     // Every enabled animator of the frame's update modes, with the frame's
     // scaled or unscaled delta; and those of the physics step, with the fixed delta.
     static void UpdateAll();
@@ -120,6 +124,15 @@ private:
     kinemo::ValueArray* ParameterValues();
     // The clips this step played fire the events their windows crossed.
     void FireAnimationEvents();
+    // The three phases of a step: binding and the scene's reads (main
+    // thread), the evaluation of this animator's own data (any thread), then
+    // events, messages and writes (main thread).
+    bool PrepareStep();
+    void EvaluateStep(float deltaTime);
+    void FinishStep();
+    static void EvaluateJob(void* userData, unsigned index);
+    static bool IsListed(const Animator* animator);
+    bool m_Evaluated = false;
     static void FillStateInfo(StateInfo& info, const kinemo::StateConstant& state, float normalizedTime, float length);
     // The state whose clip the play record is, as scripts see it.
     StateInfo StateInfoOfPlay(const kinemo::ClipPlayRecord& play);

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -289,6 +290,37 @@ TEST_F(AnimatorTest, TheUpdateModeChoosesTheFrameOrThePhysicsStep)
     EXPECT_EQ(Bone().GetLocalPosition().x, 0.0f);
     Animator::UpdateAll();
     EXPECT_NEAR(Bone().GetLocalPosition().x, 1.0f, 1e-4f);
+}
+
+// Many animators evaluated as one job batch on the engine's queue come out
+// as when each steps alone: each plays its own clip to its own place.
+TEST_F(AnimatorTest, AnimatorsEvaluatedAsJobsOnTheQueueEachReachTheirOwnPose)
+{
+    const bool ownQueue = GetJobQueue() == nullptr;
+    CreateJobQueue();
+    std::vector<GameObject*> rigs;
+    std::vector<Transform*> bones;
+    std::vector<Animator*> animators;
+    std::vector<float> deltas;
+    for (int i = 0; i < 12; ++i)
+    {
+        GameObject* rig = CreateGameObjectWithComponents("rig", "Transform", "Animator", nullptr);
+        GameObject* bone = CreateGameObjectWithComponents("bone", "Transform", nullptr);
+        static_cast<Transform*>(bone->GetTransform())->SetParent(static_cast<Transform*>(rig->GetTransform()));
+        Animator* animator = rig->QueryComponent<Animator>();
+        animator->SetRuntimeAnimatorController(&TwoStateController(PositionClip("idle", float(i)), PositionClip("walk", 3.0f)));
+        rigs.push_back(rig);
+        bones.push_back(static_cast<Transform*>(bone->GetTransform()));
+        animators.push_back(animator);
+        deltas.push_back(0.1f);
+    }
+    Animator::UpdateAnimators(animators.data(), deltas.data(), int(animators.size()));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(bones[size_t(i)]->GetLocalPosition().x, float(i), 1e-4f) << i;
+    for (GameObject* rig : rigs)
+        DestroyGameObjectHierarchy(*rig);
+    if (ownQueue)
+        DestroyJobQueue();
 }
 
 TEST_F(AnimatorTest, CrossFadeBlendsIntoTheState)
