@@ -181,6 +181,7 @@ void Animator::Unbind()
     m_Fields.clear();
     m_ParameterToValue.clear();
     m_GotoRequests.clear();
+    m_ClipObjectReferences.clear();
     m_Allocator.Reset();
     DestroyBehaviours();
 }
@@ -245,9 +246,12 @@ bool Animator::Bind()
                 continue;
             }
             ++c;
-            if (value.m_Type != kFloatType || generic >= clip->m_GenericBindings.size() || known(value))
+            if ((value.m_Type != kFloatType && value.m_Type != kInt32Type) || generic >= clip->m_GenericBindings.size() || known(value))
                 continue;
             const GenericBinding& property = clip->m_GenericBindings[generic];
+            // Integer values are object references, and only those bind.
+            if ((value.m_Type == kInt32Type) != (property.isPPtrCurve != 0))
+                continue;
             if (property.classID == kAnimatorCurveClassID)
             {
                 // A curve of the animator's own float parameter of that name.
@@ -275,12 +279,16 @@ bool Animator::Bind()
                 AnimationGenericBinding generic;
                 generic.attribute = property.attribute;
                 AnimationBoundCurve bound;
-                if (custom->binding->BindValue(*target, generic, bound) != kAnimationBindFloatValue)
+                const int32_t kind = custom->binding->BindValue(*target, generic, bound);
+                // A float binding for a float value, an object binding for a reference.
+                if (kind == kAnimationBindFailed || (kind == kAnimationBindFloatValue) != (value.m_Type == kFloatType))
                     continue;
                 bound.target = target;
-                entries.push_back({value.m_ID, value.m_TypeID, kFloatType, nullptr, target, {}, -1, custom->binding, bound});
+                entries.push_back({value.m_ID, value.m_TypeID, value.m_Type, nullptr, target, {}, -1, custom->binding, bound});
                 continue;
             }
+            if (value.m_Type != kFloatType)
+                continue;
             const AnimatedField field = FindAnimatedFieldByHash(*target, property.attribute);
             if (field.kind == AnimatedField::kFloat || field.kind == AnimatedField::kBool)
                 entries.push_back({value.m_ID, value.m_TypeID, kFloatType, nullptr, target, field, -1, nullptr, {}});
@@ -308,6 +316,13 @@ bool Animator::Bind()
             if (m_ParameterToValue.empty())
                 m_ParameterToValue.assign(constant->m_Values->m_Count, -1);
             m_ParameterToValue[size_t(entries[i].parameter)] = int32_t(i);
+            continue;
+        }
+        if (value.m_Type == kInt32Type)
+        {
+            const Entry& entry = entries[i];
+            m_Defaults->m_IntValues[value.m_Index] = entry.custom->GetPPtrValue(entry.bound);
+            m_Fields.push_back({entry.target, entry.target->GetInstanceID(), entry.field, value.m_Index, entry.custom, entry.bound, true});
             continue;
         }
         if (value.m_Type == kFloatType)
@@ -350,6 +365,7 @@ bool Animator::Bind()
     m_Bindings.m_DefaultValues = m_Defaults;
     m_Bindings.m_ParameterToValue = m_ParameterToValue.empty() ? nullptr : m_ParameterToValue.data();
     m_Bindings.m_Clips = CreateClipEvaluationSet(constant, uint32_t(order.size()), m_Allocator);
+    m_ClipObjectReferences.reserve(order.size());
     for (size_t i = 0; i < order.size(); ++i)
     {
         ClipRecord& record = m_Bindings.m_Clips->m_Clips[i];
@@ -357,6 +373,14 @@ bool Animator::Bind()
         AnimationClip* clip = controller->GetClipForID(order[i]);
         record.m_Clip = clip != nullptr ? clip->GetValidMuscleClip() : nullptr;
         BuildClipBinding(record, *m_Values, m_Allocator);
+        if (clip != nullptr && !clip->m_PPtrCurveMapping.empty())
+        {
+            std::vector<int32_t>& references = m_ClipObjectReferences.emplace_back();
+            for (const PPtr<Object>& reference : clip->m_PPtrCurveMapping)
+                references.push_back(reference.GetInstanceID());
+            record.m_Binding.m_ObjectReferences = references.data();
+            record.m_Binding.m_ObjectReferenceCount = uint32_t(references.size());
+        }
     }
     m_Set = CreateControllerDataSet(m_Bindings, m_Allocator);
     m_GotoRequests.assign(constant->m_LayerArray.size(), GotoStateRequest());
@@ -930,6 +954,13 @@ void Animator::WriteBack()
     Object* last = nullptr;
     for (const BoundField& bound : m_Fields)
     {
+        if (bound.objectReference)
+        {
+            const int32_t instanceID = values.m_IntValues[bound.index];
+            if (bound.custom->GetPPtrValue(bound.bound) != instanceID)
+                bound.custom->SetPPtrValue(bound.bound, instanceID);
+            continue;
+        }
         if (bound.custom != nullptr)
         {
             bound.custom->SetFloatValue(bound.bound, values.m_FloatValues[bound.index]);

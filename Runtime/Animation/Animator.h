@@ -119,7 +119,11 @@ private:
         // A value another area binds (blend-shape weights): read and written through it.
         const IAnimationBinding* custom = nullptr;
         AnimationBoundCurve bound;
+        // An object reference (an instance ID among the integer values).
+        bool objectReference = false;
     };
+    // Per bound clip: the instance IDs of its object-reference table.
+    std::vector<std::vector<int32_t>> m_ClipObjectReferences;
 
     kinemo::ValueArray* ParameterValues();
     // The clips this step played fire the events their windows crossed.

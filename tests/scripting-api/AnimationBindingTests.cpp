@@ -19,6 +19,8 @@
 #include "Runtime/Camera/SkinnedMeshRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Animation/Animation.h"
@@ -335,6 +337,45 @@ TEST_F(AnimationBindingTest, StateBehavioursGetEnterUpdateAndExit)
     m_Animator->SetRuntimeAnimatorController(nullptr);
     for (const PPtr<Object>& behaviour : controller.m_StateMachineBehaviours)
         EXPECT_NE(static_cast<Object*>(behaviour), nullptr);
+}
+// A clip's object-reference curve, bound through the sprite renderer's
+// binding, swaps the renderer's sprite: its values index the clip's table.
+TEST_F(AnimationBindingTest, AnAnimatorSwapsASpriteThroughAnObjectReferenceCurve)
+{
+    GameObject& body = MakeGameObject("body");
+    std::string error;
+    AddComponent(body, ClassID::Transform, nullptr, &error);
+    AddComponent(body, ClassID::SpriteRenderer, nullptr, &error);
+    static_cast<Transform*>(body.GetTransform())->SetParent(static_cast<Transform*>(m_Deer->GetTransform()));
+    SpriteRenderer& renderer = *body.QueryComponent<SpriteRenderer>();
+    Sprite& standing = Make<Sprite>();
+    Sprite& leaping = Make<Sprite>();
+    Sprite& before = Make<Sprite>();
+    renderer.SetSprite(PPtr<Sprite>(&before));
+
+    AnimationClip& clip = Make<AnimationClip>();
+    BakeCurve frames;
+    frames.keys = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f, 0.0f}, {0.501f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};
+    frames.id = 9002;
+    frames.type = kInt32Type;
+    uint32_t size = 0;
+    ClipMuscleConstant* muscle = BakeMuscleClip({frames}, {}, BakeClipSettings{0.0f, 1.0f, false, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+    clip.SetMuscleClip(muscle, size);
+    GenericBinding& binding = clip.AppendGenericBinding();
+    binding.path = ComputeCRC32("body");
+    binding.attribute = ComputeCRC32("m_Sprite");
+    binding.classID = uint16_t(ClassID::SpriteRenderer);
+    binding.customType = uint8_t(kBindSpriteRendererSprite);
+    binding.isPPtrCurve = 1;
+    clip.m_PPtrCurveMapping = {PPtr<Object>(&standing), PPtr<Object>(&leaping)};
+
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, "leap"));
+    m_Animator->Update(0.0f);
+    m_Animator->Update(0.25f);
+    EXPECT_EQ(renderer.GetSprite().GetInstanceID(), standing.GetInstanceID());
+    m_Animator->Update(0.5f);
+    EXPECT_EQ(renderer.GetSprite().GetInstanceID(), leaping.GetInstanceID());
+    m_Animator->SetRuntimeAnimatorController(nullptr);
 }
 // Root motion goes to a script that handles "OnAnimatorMove" instead of
 // moving the game object, even with the animator's own root motion on.

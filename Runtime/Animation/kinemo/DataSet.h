@@ -16,6 +16,11 @@ struct ClipBinding
     int16_t* m_ScaleBindings = nullptr;
     int16_t* m_FloatBindings = nullptr;
     int16_t* m_IntBindings = nullptr;
+    // The clip's object-reference table: its integer values are indices into
+    // it and come out as the instance IDs it holds (0 outside it). Null: the
+    // integers come out as they are.
+    const int32_t* m_ObjectReferences = nullptr;
+    uint32_t m_ObjectReferenceCount = 0;
 };
 
 struct ClipRecord

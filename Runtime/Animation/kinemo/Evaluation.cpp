@@ -96,7 +96,13 @@ void BindClipValues(const ValueArray& defaults, const float* v, const ClipBindin
     BindPart(binding.m_FloatBindings, defaults.m_FloatValues, destination.m_FloatValues, leafMask.m_FloatValues, destination.m_FloatCount,
              unboundFlag, [v](int16_t c) { return v[c]; });
     BindPart(binding.m_IntBindings, defaults.m_IntValues, destination.m_IntValues, leafMask.m_IntValues, destination.m_IntCount, unboundFlag,
-             [v](int16_t c) { return int32_t(v[c]); });
+             [v, &binding](int16_t c)
+             {
+                 const int32_t value = int32_t(v[c]);
+                 if (binding.m_ObjectReferences == nullptr)
+                     return value;
+                 return value >= 0 && uint32_t(value) < binding.m_ObjectReferenceCount ? binding.m_ObjectReferences[value] : 0;
+             });
 }
 
 struct LayerContext
