@@ -14,6 +14,7 @@
 #include "scripting-api/Physics2D/Physics2D.h"
 #include "scripting-api/Transform/Transform.h"
 #include "scripting-api/Network/Network.h"
+#include "scripting-api/Network/NetworkMatch.h"
 #include "scripting-api/Resources/Resources.h"
 
 void LinkScriptingAPIClasses()
@@ -29,6 +30,7 @@ void LinkScriptingAPIClasses()
     VelkoEngine::LinkTransformClasses();
     VelkoEngine::LinkAudioClasses();
     VelkoEngine::LinkNetworkClasses();
+    VelkoEngine::Networking::Match::LinkNetworkMatchClasses();
     LinkApplicationScriptClasses();
     LinkAsyncOperationClasses();
     LinkResourcesClasses();

@@ -60,6 +60,24 @@ bool ParseInteger(const char16_t* units, size_t count, int64_t& value)
     return true;
 }
 
+bool ParseUnsigned(const char16_t* units, size_t count, uint64_t& value)
+{
+    if (count == 0)
+        return false;
+    uint64_t magnitude = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (!IsDigitUnit(units[i]))
+            return false;
+        uint64_t digit = uint64_t(units[i] - '0');
+        if (magnitude > (UINT64_MAX - digit) / 10)
+            return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    value = magnitude;
+    return true;
+}
+
 bool ParseFloat(const char16_t* units, size_t count, double& value)
 {
     bool negative = false;

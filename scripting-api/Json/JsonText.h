@@ -42,6 +42,8 @@ enum class ReadFault
 // The text of a number run as a 64-bit integer: one sign at the start or
 // the end, digits, no overflow. False for anything else.
 bool ParseInteger(const char16_t* units, size_t count, int64_t& value);
+// Digits only, up to 2^64 - 1.
+bool ParseUnsigned(const char16_t* units, size_t count, uint64_t& value);
 // The text of a number run as a finite 64-bit float: a sign at the start or
 // the end, digits with an optional point, an optional exponent with its own
 // sign. False for anything else or a value out of range.
@@ -67,6 +69,10 @@ public:
     using Value = typename Builder::Value;
 
     Reader(const char16_t* units, size_t count, Builder& builder) : m_Units(units), m_Count(count), m_Builder(builder) {}
+
+    // Plain digit runs above the largest signed integer (up to 2^64 - 1)
+    // become the builder's Unsigned values instead of failing the read.
+    void AllowWideUnsigned() { m_WideUnsigned = true; }
 
     // The first value of the text; false (and a fault) when it is malformed.
     bool Read(Value& value)
@@ -407,9 +413,15 @@ private:
             return m_Builder.Float(value);
         }
         int64_t value = 0;
-        if (!ParseInteger(m_Units + start, m_At - start, value))
-            return Fail();
-        return m_Builder.Integer(value);
+        if (ParseInteger(m_Units + start, m_At - start, value))
+            return m_Builder.Integer(value);
+        if constexpr (requires(Builder & b) { b.Unsigned(uint64_t()); })
+        {
+            uint64_t wide = 0;
+            if (m_WideUnsigned && ParseUnsigned(m_Units + start, m_At - start, wide))
+                return m_Builder.Unsigned(wide);
+        }
+        return Fail();
     }
 
     const char16_t* m_Units;
@@ -418,5 +430,6 @@ private:
     Builder& m_Builder;
     ReadFault m_Fault = ReadFault::None;
     size_t m_FaultOffset = 0;
+    bool m_WideUnsigned = false;
 };
 } // namespace JsonText

@@ -63,6 +63,7 @@ struct ScriptValueBuilder
     void Element(Value& array, Value&& value) { static_cast<JsonArray*>(array)->Add(value); }
     Value String(std::u16string&& text) { return NewText(text); }
     Value Integer(int64_t value) { return Trellis::Box(Trellis::ClassOf<int64_t>(), &value); }
+    Value Unsigned(uint64_t value) { return Trellis::Box(Trellis::ClassOf<uint64_t>(), &value); }
     Value Float(double value) { return Trellis::Box(Trellis::ClassOf<double>(), &value); }
     Value Boolean(bool value) { return Trellis::Box(Trellis::ClassOf<bool>(), &value); }
     Value Null() { return nullptr; }
@@ -550,13 +551,17 @@ VELKO_API(PocoJsonSerializerStrategy, ScriptString*, MapClrMemberNameToJsonField
 
 // ---- SimpleJson -----------------------------------------------------------------
 
-VELKO_API_METHOD(SimpleJson, bool, TryDeserializeObject, (ScriptString * json, ScriptObject*& obj), "TryDeserializeObject")
+namespace
+{
+bool ReadJsonText(ScriptString* json, ScriptObject*& obj, bool wideIds)
 {
     obj = nullptr;
     if (json == nullptr)
         return true;
     ScriptValueBuilder builder;
     JsonText::Reader<ScriptValueBuilder> reader(json->m_Chars, size_t(json->m_Length), builder);
+    if (wideIds)
+        reader.AllowWideUnsigned();
     ScriptObject* value = nullptr;
     if (!reader.Read(value))
     {
@@ -568,6 +573,17 @@ VELKO_API_METHOD(SimpleJson, bool, TryDeserializeObject, (ScriptString * json, S
     }
     obj = value;
     return true;
+}
+} // namespace
+
+VELKO_API_METHOD(SimpleJson, bool, TryDeserializeObject, (ScriptString * json, ScriptObject*& obj), "TryDeserializeObject")
+{
+    return ReadJsonText(json, obj, false);
+}
+
+bool TryDeserializeWithWideIds(ScriptString* json, ScriptObject*& obj)
+{
+    return ReadJsonText(json, obj, true);
 }
 
 VELKO_API_METHOD_ROW(SimpleJson, "SerializeObject", (static_cast<ScriptString* (*)(ScriptObject*)>(&SimpleJson::SerializeObject)))

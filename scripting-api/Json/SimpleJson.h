@@ -94,5 +94,10 @@ struct SimpleJson
     static PocoJsonSerializerStrategy* get_PocoJsonSerializerStrategy();
 };
 
+// TryDeserializeObject for callers whose integers may reach 2^64 - 1 (ids):
+// a plain digit run too large for a 64-bit signed integer is read as a
+// boxed UInt64 instead of failing the whole text.
+bool TryDeserializeWithWideIds(Trellis::ScriptString* json, Trellis::ScriptObject*& obj);
+
 void LinkJsonClasses();
 } // namespace SimpleJson

@@ -68,6 +68,13 @@ public:
         return "http://" + credentials + host + ":" + std::to_string(m_Port) + path;
     }
 
+    // What every path under "/json/reply/" answers (200 OK).
+    void SetJsonAnswer(const std::string& body)
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_JsonAnswer = body;
+    }
+
     std::vector<Request> Requests()
     {
         std::lock_guard<std::mutex> lock(m_Lock);
@@ -176,6 +183,15 @@ private:
                 else
                     Send(connection, Response("401 Unauthorized", "", "WWW-Authenticate: Basic realm=\"deer\"\r\n"));
             }
+            else if (path.rfind("/json/reply/", 0) == 0)
+            {
+                std::string answer;
+                {
+                    std::lock_guard<std::mutex> lock(m_Lock);
+                    answer = m_JsonAnswer;
+                }
+                Send(connection, Response("200 OK", answer, "Content-Type: application/json\r\n"));
+            }
             else if (path == "/elsewhere")
                 Send(connection, Response("302 Found", "", "Location: " + Url("/auth", "localhost") + "\r\n"));
             else if (path == "/unsized")
@@ -214,6 +230,7 @@ private:
     std::vector<std::thread> m_Workers;
     std::mutex m_Lock;
     std::vector<Request> m_Requests;
+    std::string m_JsonAnswer;
 };
 
 } // namespace HttpKitTests
