@@ -18,6 +18,7 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
@@ -64,6 +65,7 @@ Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviou
 
 Animator::~Animator()
 {
+    ReleaseCullingRenderers();
     // Objects are not destroyed from a destructor; a deactivation destroyed
     // the clones before.
     m_Behaviours.clear();
@@ -95,7 +97,67 @@ void Animator::AwakeAfterLoad(AwakeFromLoadMode mode)
 void Animator::Deactivate(DeactivateOperation operation)
 {
     Unbind();
+    ReleaseCullingRenderers();
     Super::Deactivate(operation);
+}
+
+void Animator::InitializeCulling()
+{
+    ReleaseCullingRenderers();
+    if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActiveInHierarchy())
+        return;
+    if (m_CullingMode == kCullAlwaysAnimate)
+    {
+        m_Visible = true;
+        return;
+    }
+    // Depth first: each transform, then its children in order.
+    std::vector<Transform*> stack{static_cast<Transform*>(GetGameObject().GetTransform())};
+    while (!stack.empty())
+    {
+        Transform* transform = stack.back();
+        stack.pop_back();
+        if (Renderer* renderer = static_cast<Renderer*>(transform->GetGameObject().QueryComponentDerived(ClassID::Renderer)))
+        {
+            m_CullingRenderers.push_back(renderer);
+            renderer->AddEvent(&Animator::OnCullingRendererEvent, this);
+        }
+        for (int c = transform->GetChildrenCount(); c-- > 0;)
+            stack.push_back(&transform->GetChild(c));
+    }
+    m_Visible = AnyCullingRendererVisible();
+}
+
+void Animator::ReleaseCullingRenderers()
+{
+    for (Renderer* renderer : m_CullingRenderers)
+        renderer->RemoveEvent(&Animator::OnCullingRendererEvent, this);
+    m_CullingRenderers.clear();
+}
+
+bool Animator::AnyCullingRendererVisible() const
+{
+    return std::any_of(m_CullingRenderers.begin(), m_CullingRenderers.end(), [](const Renderer* r) { return r->IsVisible(); });
+}
+
+void Animator::OnCullingRendererEvent(void* userData, Object* sender, int eventCode)
+{
+    Animator& animator = *static_cast<Animator*>(userData);
+    if (eventCode == kObjectBecameVisible)
+        animator.m_Visible = true;
+    else if (eventCode == kObjectBecameInvisible)
+        animator.m_Visible = animator.AnyCullingRendererVisible();
+    else if (eventCode == kObjectWillBeDestroyed)
+    {
+        auto& list = animator.m_CullingRenderers;
+        auto found = std::find(list.begin(), list.end(), sender);
+        if (found != list.end())
+        {
+            *found = list.back();
+            list.pop_back();
+        }
+        animator.m_Visible = animator.m_CullingMode == kCullAlwaysAnimate || animator.AnyCullingRendererVisible();
+    }
 }
 
 void Animator::AddToManager()
@@ -386,6 +448,7 @@ bool Animator::Bind()
     m_GotoRequests.assign(constant->m_LayerArray.size(), GotoStateRequest());
     m_Set->m_Input->m_GotoRequests = m_GotoRequests.empty() ? nullptr : m_GotoRequests.data();
     InstantiateBehaviours();
+    InitializeCulling();
     return true;
 }
 
@@ -831,6 +894,9 @@ bool Animator::PrepareStep()
 {
     if (!Bind())
         return false;
+    // Completely culled while no renderer of the hierarchy is visible.
+    if (m_CullingMode == kCullCompletely && !m_Visible)
+        return false;
     // A target destroyed since binding: bind again.
     bool gone = false;
     for (const BoundTransform& bound : m_Transforms)
@@ -894,6 +960,9 @@ void Animator::FinishStep()
         Transform& root = *static_cast<Transform*>(GetGameObject().GetTransform());
         root.SetPositionAndRotation(Vector3f(avatar.t.x, avatar.t.y, avatar.t.z), Quaternionf(avatar.q.x, avatar.q.y, avatar.q.z, avatar.q.w));
     }
+    // Culled for the writes while no renderer of the hierarchy is visible.
+    if (m_CullingMode == kCullUpdateTransforms && !m_Visible)
+        return;
     WriteBack();
 }
 

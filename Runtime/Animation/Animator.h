@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 
 class Transform;
+class Renderer;
 
 // Plays a controller on its game object's hierarchy: the controller's
 // clips are bound by transform path to the hierarchy, evaluated through the
@@ -88,7 +89,16 @@ public:
     // Not used yet: the avatar (skeleton, human) is not bound.
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
+    // 0 always animate; 1 without a visible renderer skip the writes; 2
+    // without one skip the whole step.
     int32_t m_CullingMode = 0;
+    enum
+    {
+        kCullAlwaysAnimate = 0,
+        kCullUpdateTransforms = 1,
+        kCullCompletely = 2,
+    };
+    bool IsVisible() const { return m_Visible; }
     int32_t m_UpdateMode = kUpdateNormal;
     // The clips' motion curves move the game object.
     bool m_ApplyRootMotion = false;
@@ -122,6 +132,14 @@ private:
         // An object reference (an instance ID among the integer values).
         bool objectReference = false;
     };
+    // Culling: the first renderer of each game object of the hierarchy, whose
+    // visibility events keep the visible flag (modes 1 and 2).
+    std::vector<Renderer*> m_CullingRenderers;
+    bool m_Visible = true;
+    void InitializeCulling();
+    void ReleaseCullingRenderers();
+    bool AnyCullingRendererVisible() const;
+    static void OnCullingRendererEvent(void* userData, Object* sender, int eventCode);
     // Per bound clip: the instance IDs of its object-reference table.
     std::vector<std::vector<int32_t>> m_ClipObjectReferences;
 

@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/SkinnedMeshRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Animation/Animation.h"
+#include "tests/Support/HeldPositionClip.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 
@@ -375,6 +377,60 @@ TEST_F(AnimationBindingTest, AnAnimatorSwapsASpriteThroughAnObjectReferenceCurve
     EXPECT_EQ(renderer.GetSprite().GetInstanceID(), standing.GetInstanceID());
     m_Animator->Update(0.5f);
     EXPECT_EQ(renderer.GetSprite().GetInstanceID(), leaping.GetInstanceID());
+    m_Animator->SetRuntimeAnimatorController(nullptr);
+}
+// Culling follows the visibility of the hierarchy's renderers: mode 2 skips
+// the whole step while none is visible, mode 1 only the writes; without a
+// renderer the animator counts as invisible; a destroyed renderer leaves.
+TEST_F(AnimationBindingTest, CullingModesFollowTheRenderersVisibility)
+{
+    GameObject& bone = MakeGameObject("bone");
+    std::string error;
+    AddComponent(bone, ClassID::Transform, nullptr, &error);
+    Transform& boneTransform = *static_cast<Transform*>(bone.GetTransform());
+    boneTransform.SetParent(static_cast<Transform*>(m_Deer->GetTransform()));
+    AnimationClip& clip = Make<AnimationClip>();
+    BakeHeldPositionClip(clip, "bone", 2.0f);
+    AnimatorController& controller = OneStateController(clip, "stand");
+
+    struct Case
+    {
+        int mode;
+        bool withRenderer;
+        bool visible;
+        bool moved;
+    };
+    const Case cases[] = {{0, false, false, true}, {1, false, false, false}, {2, false, false, false}, {1, true, false, false},
+                          {1, true, true, true},   {2, true, false, false},  {2, true, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " renderer " << c.withRenderer << " visible " << c.visible);
+        if (c.withRenderer)
+        {
+            ASSERT_NE(AddComponent(bone, ClassID::MeshRenderer, nullptr, &error), nullptr) << error;
+        }
+        Renderer* renderer = static_cast<Renderer*>(bone.QueryComponentDerived(ClassID::Renderer));
+        m_Animator->m_CullingMode = c.mode;
+        // A new binding takes the mode and the renderers.
+        m_Animator->SetRuntimeAnimatorController(&controller);
+        m_Animator->Update(0.0f);
+        if (renderer != nullptr)
+        {
+            if (c.visible)
+                renderer->RendererBecameVisible();
+            else
+                renderer->RendererBecameInvisible();
+        }
+        EXPECT_EQ(m_Animator->IsVisible(), c.mode == 0 || c.visible);
+        boneTransform.SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        m_Animator->Update(0.1f);
+        EXPECT_EQ(boneTransform.GetLocalPosition().x, c.moved ? 2.0f : 0.0f);
+        if (renderer != nullptr)
+        {
+            DestroyObjectWithChecks(renderer, true);
+            EXPECT_FALSE(m_Animator->IsVisible());
+        }
+    }
     m_Animator->SetRuntimeAnimatorController(nullptr);
 }
 // Root motion goes to a script that handles "OnAnimatorMove" instead of

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
+#include "tests/Support/HeldPositionClip.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -49,18 +50,7 @@ protected:
     {
         AnimationClip& clip = Make<AnimationClip>();
         clip.SetName(name);
-        std::vector<BakeCurve> curves(3);
-        const float values[3] = {x, 0.0f, 0.0f};
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            curves[size_t(axis)].keys = {{0.0f, values[axis], 0.0f, 0.0f}, {1.0f, values[axis], 0.0f, 0.0f}};
-            curves[size_t(axis)].id = ComputeCRC32("bone");
-            curves[size_t(axis)].typeID = GetBuiltinValueID(kBuiltinPositionX + axis);
-            curves[size_t(axis)].type = kPositionType;
-        }
-        uint32_t size = 0;
-        ClipMuscleConstant* muscle = BakeMuscleClip(curves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
-        clip.SetMuscleClip(muscle, size);
+        BakeHeldPositionClip(clip, "bone", x);
         return clip;
     }
 
