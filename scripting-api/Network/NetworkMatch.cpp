@@ -20,6 +20,7 @@
 #include "scripting-api/Lang/RuntimeErrors.h"
 #include "scripting-api/Lang/ScriptCollections.h"
 #include "scripting-api/Network/WWW.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine::Networking
 {
@@ -64,6 +65,7 @@ ScriptObject* s_dictTokens = nullptr;
 int32_t Utility::s_randomSourceComponent = 0;
 Types::AppID Utility::s_programAppID = Types::AppID::Invalid;
 
+VELKO_API_METHOD_ROW(Utility, "GetSourceID", &Utility::GetSourceID)
 Types::SourceID Utility::GetSourceID()
 {
     std::u16string text = Trellis::UTF8ToUTF16("", 0);
@@ -82,16 +84,19 @@ Types::SourceID Utility::GetSourceID()
     return Types::SourceID(uint64_t(int64_t(int32_t(hash))));
 }
 
+VELKO_API_METHOD_ROW(Utility, "SetAppID", &Utility::SetAppID)
 void Utility::SetAppID(Types::AppID newAppID)
 {
     s_programAppID = newAppID;
 }
 
+VELKO_API_METHOD_ROW(Utility, "GetAppID", &Utility::GetAppID)
 Types::AppID Utility::GetAppID()
 {
     return s_programAppID;
 }
 
+VELKO_API_METHOD_ROW(Utility, "GetAccessTokenForNetwork", &Utility::GetAccessTokenForNetwork)
 Types::NetworkAccessToken* Utility::GetAccessTokenForNetwork(Types::NetworkID netId)
 {
     if (s_dictTokens == nullptr)
@@ -126,6 +131,7 @@ NetworkAccessToken* NetworkAccessToken::New()
     return Trellis::New<NetworkAccessToken>();
 }
 
+VELKO_API_ROW(NetworkAccessToken, "GetByteString", &NetworkAccessToken::GetByteString)
 ScriptString* NetworkAccessToken::GetByteString()
 {
     return NewMatchText(Base64(array->Data(), array->Length()));
@@ -362,12 +368,29 @@ template <class Request> Request* Checked(Request* request)
 
 // ---- Requests ---------------------------------------------------------------------
 
+VELKO_API(Request, Types::SourceID, get_sourceId, (), "get_sourceId")
+{
+    return Types::SourceID::Invalid;
+}
+
+VELKO_API(Request, Types::AppID, get_appId, (), "get_appId")
+{
+    return Types::AppID::Invalid;
+}
+
+VELKO_API(Request, int32_t, get_domain, (), "get_domain")
+{
+    return 0;
+}
+
+VELKO_API_ROW(Request, "ToString", &Request::ToString)
 ScriptString* Request::ToString()
 {
     return Formatted("[" + m_Class->GetFullName() + "]-SourceID:0x" + Types::IdHex(uint64_t(get_sourceId()), 16) + ",AppID:0x" +
                      Types::IdHex(uint64_t(get_appId()), 16) + ",domain:" + std::to_string(get_domain()));
 }
 
+VELKO_API_ROW(CreateMatchRequest, "ToString", &CreateMatchRequest::ToString)
 ScriptString* CreateMatchRequest::ToString()
 {
     return Formatted("[" + MatchText(Request::ToString()) + "]-name:" + MatchText(name) + ",size:" + std::to_string(size) +
@@ -375,21 +398,25 @@ ScriptString* CreateMatchRequest::ToString()
                      ",matchAttributes.Count:" + std::to_string(CountOf(matchAttributes)));
 }
 
+VELKO_API_ROW(JoinMatchRequest, "ToString", &JoinMatchRequest::ToString)
 ScriptString* JoinMatchRequest::ToString()
 {
     return Formatted("[" + MatchText(Request::ToString()) + "]-networkId:0x" + Hex64(networkId) + ",HasPassword:" + Password(password));
 }
 
+VELKO_API_ROW(DestroyMatchRequest, "ToString", &DestroyMatchRequest::ToString)
 ScriptString* DestroyMatchRequest::ToString()
 {
     return Formatted("[" + MatchText(Request::ToString()) + "]-networkId:0x" + Hex64(networkId));
 }
 
+VELKO_API_ROW(DropConnectionRequest, "ToString", &DropConnectionRequest::ToString)
 ScriptString* DropConnectionRequest::ToString()
 {
     return Formatted("[" + MatchText(Request::ToString()) + "]-networkId:0x" + Hex64(networkId) + ",nodeId:0x" + Hex16(nodeId));
 }
 
+VELKO_API_ROW(ListMatchRequest, "ToString", &ListMatchRequest::ToString)
 ScriptString* ListMatchRequest::ToString()
 {
     return Formatted("[" + MatchText(Request::ToString()) + "]-pageSize:" + std::to_string(pageSize) +
@@ -400,27 +427,32 @@ ScriptString* ListMatchRequest::ToString()
 
 // ---- Responses ----------------------------------------------------------------------
 
+VELKO_API_METHOD_ROW(ResponseBase, "ParseJSONString", &ResponseBase::ParseJSONString)
 ScriptString* ResponseBase::ParseJSONString(ScriptString* name, ScriptObject*, SimpleJson::JsonObject* dict)
 {
     ScriptObject* value = Member(name, dict);
     return value != nullptr && value->m_Class == Trellis::GetStringClass() ? static_cast<ScriptString*>(value) : nullptr;
 }
 
+VELKO_API_METHOD_ROW(ResponseBase, "ParseJSONInt32", &ResponseBase::ParseJSONInt32)
 int32_t ResponseBase::ParseJSONInt32(ScriptString* name, ScriptObject*, SimpleJson::JsonObject* dict)
 {
     return ConvertBoxed<int32_t>(Member(name, dict), "an Int32");
 }
 
+VELKO_API_METHOD_ROW(ResponseBase, "ParseJSONUInt16", &ResponseBase::ParseJSONUInt16)
 uint16_t ResponseBase::ParseJSONUInt16(ScriptString* name, ScriptObject*, SimpleJson::JsonObject* dict)
 {
     return ConvertBoxed<uint16_t>(Member(name, dict), "a UInt16");
 }
 
+VELKO_API_METHOD_ROW(ResponseBase, "ParseJSONUInt64", &ResponseBase::ParseJSONUInt64)
 uint64_t ResponseBase::ParseJSONUInt64(ScriptString* name, ScriptObject*, SimpleJson::JsonObject* dict)
 {
     return ConvertBoxed<uint64_t>(Member(name, dict), "a UInt64");
 }
 
+VELKO_API_METHOD_ROW(ResponseBase, "ParseJSONBool", &ResponseBase::ParseJSONBool)
 bool ResponseBase::ParseJSONBool(ScriptString* name, ScriptObject*, SimpleJson::JsonObject* dict)
 {
     return BoolOf(Member(name, dict));
@@ -446,6 +478,7 @@ template <class T> Trellis::ScriptList* ResponseBase::ParseJSONList(ScriptString
     return list;
 }
 
+VELKO_API_ROW(Response, "Parse", &Response::Parse)
 void Response::Parse(ScriptObject* obj)
 {
     SimpleJson::JsonObject* dict = DictionaryOf(obj);
@@ -457,6 +490,7 @@ void Response::Parse(ScriptObject* obj)
         RaiseFormat(("FAILURE Returned from server: " + MatchText(extendedInfo)).c_str());
 }
 
+VELKO_API_ROW(Response, "ToString", &Response::ToString)
 ScriptString* Response::ToString()
 {
     return Formatted("[" + m_Class->GetFullName() + "]-success:" + BoolText(success) + "-extendedInfo:" + MatchText(extendedInfo));
@@ -482,6 +516,27 @@ ScriptString* MatchConnectionResponse::ToString()
                      ",networkId:0x" + Hex64(networkId) + ",nodeId:0x" + Hex16(nodeId) + ",usingRelay:" + BoolText(usingRelay));
 }
 
+VELKO_API(CreateMatchResponse, void, Parse, (ScriptObject * obj), "Parse")
+{
+    MatchConnectionResponse::Parse(obj);
+}
+
+VELKO_API(CreateMatchResponse, ScriptString*, ToString, (), "ToString")
+{
+    return MatchConnectionResponse::ToString();
+}
+
+VELKO_API(JoinMatchResponse, void, Parse, (ScriptObject * obj), "Parse")
+{
+    MatchConnectionResponse::Parse(obj);
+}
+
+VELKO_API(JoinMatchResponse, ScriptString*, ToString, (), "ToString")
+{
+    return MatchConnectionResponse::ToString();
+}
+
+VELKO_API_ROW(MatchDirectConnectInfo, "Parse", &MatchDirectConnectInfo::Parse)
 void MatchDirectConnectInfo::Parse(ScriptObject* obj)
 {
     SimpleJson::JsonObject* dict = DictionaryOf(obj);
@@ -492,12 +547,14 @@ void MatchDirectConnectInfo::Parse(ScriptObject* obj)
     privateAddress = ParseJSONString(Key("privateAddress"), obj, dict);
 }
 
+VELKO_API_ROW(MatchDirectConnectInfo, "ToString", &MatchDirectConnectInfo::ToString)
 ScriptString* MatchDirectConnectInfo::ToString()
 {
     return Formatted("[" + m_Class->GetFullName() + "]-nodeId:" + Types::IdText(uint64_t(nodeId), 0) +
                      ",publicAddress:" + MatchText(publicAddress) + ",privateAddress:" + MatchText(privateAddress));
 }
 
+VELKO_API_ROW(MatchDesc, "Parse", &MatchDesc::Parse)
 void MatchDesc::Parse(ScriptObject* obj)
 {
     SimpleJson::JsonObject* dict = DictionaryOf(obj);
@@ -511,6 +568,7 @@ void MatchDesc::Parse(ScriptObject* obj)
     directConnectInfos = ParseJSONList<MatchDirectConnectInfo>(Key("directConnectInfos"), obj, dict);
 }
 
+VELKO_API_ROW(MatchDesc, "ToString", &MatchDesc::ToString)
 ScriptString* MatchDesc::ToString()
 {
     return Formatted("[" + m_Class->GetFullName() + "]-networkId:0x" + Hex64(networkId) + ",name:" + MatchText(name) +
@@ -519,6 +577,7 @@ ScriptString* MatchDesc::ToString()
                      std::to_string(CountOf(matchAttributes)) + ",directConnectInfos.Count:" + std::to_string(CountOf(directConnectInfos)));
 }
 
+VELKO_API_ROW(ListMatchResponse, "Parse", &ListMatchResponse::Parse)
 void ListMatchResponse::Parse(ScriptObject* obj)
 {
     Response::Parse(obj);
@@ -528,6 +587,7 @@ void ListMatchResponse::Parse(ScriptObject* obj)
     matches = ParseJSONList<MatchDesc>(Key("matches"), obj, dict);
 }
 
+VELKO_API_ROW(ListMatchResponse, "ToString", &ListMatchResponse::ToString)
 ScriptString* ListMatchResponse::ToString()
 {
     return Formatted("[" + MatchText(Response::ToString()) + "]-matches.Count:" + std::to_string(CountOf(matches)));
@@ -584,6 +644,17 @@ NetworkMatch::NetworkMatch() : m_BaseUri(Trellis::NewString(kMatchmakingDefaultB
                                  kMatchmakingSettingsPage + ")."));
 }
 
+VELKO_API(NetworkMatch, ScriptString*, get_baseUri, (), "get_baseUri")
+{
+    return m_BaseUri;
+}
+
+VELKO_API(NetworkMatch, void, set_baseUri, (ScriptString * value), "set_baseUri")
+{
+    m_BaseUri = value;
+}
+
+VELKO_API_METHOD_ROW(NetworkMatch, "SetProgramAppID", &NetworkMatch::SetProgramAppID)
 void NetworkMatch::SetProgramAppID(Types::AppID programAppID)
 {
     Utility::SetAppID(programAppID);
@@ -721,11 +792,17 @@ Coroutine* SendMatchRequest(NetworkMatch* match, const char* operation, const ch
 }
 } // namespace
 
+VELKO_API_ROW(
+    NetworkMatch, "CreateMatch",
+    (static_cast<Coroutine* (NetworkMatch::*)(CreateMatchRequest*, ResponseDelegate<CreateMatchResponse>*)>(&NetworkMatch::CreateMatch)))
 Coroutine* NetworkMatch::CreateMatch(CreateMatchRequest* req, ResponseDelegate<CreateMatchResponse>* callback)
 {
     return SendMatchRequest(this, "Create", "/json/reply/CreateMatchRequest", req, callback);
 }
 
+VELKO_API_ROW(NetworkMatch, "CreateMatch",
+              (static_cast<Coroutine* (NetworkMatch::*)(ScriptString*, uint32_t, bool, ScriptString*,
+                                                        ResponseDelegate<CreateMatchResponse>*)>(&NetworkMatch::CreateMatch)))
 Coroutine* NetworkMatch::CreateMatch(ScriptString* matchName, uint32_t matchSize, bool matchAdvertise, ScriptString* matchPassword,
                                      ResponseDelegate<CreateMatchResponse>* callback)
 {
@@ -737,11 +814,17 @@ Coroutine* NetworkMatch::CreateMatch(ScriptString* matchName, uint32_t matchSize
     return CreateMatch(req, callback);
 }
 
+VELKO_API_ROW(
+    NetworkMatch, "JoinMatch",
+    (static_cast<Coroutine* (NetworkMatch::*)(JoinMatchRequest*, ResponseDelegate<JoinMatchResponse>*)>(&NetworkMatch::JoinMatch)))
 Coroutine* NetworkMatch::JoinMatch(JoinMatchRequest* req, ResponseDelegate<JoinMatchResponse>* callback)
 {
     return SendMatchRequest(this, "Join", "/json/reply/JoinMatchRequest", req, callback);
 }
 
+VELKO_API_ROW(
+    NetworkMatch, "JoinMatch",
+    (static_cast<Coroutine* (NetworkMatch::*)(NetworkID, ScriptString*, ResponseDelegate<JoinMatchResponse>*)>(&NetworkMatch::JoinMatch)))
 Coroutine* NetworkMatch::JoinMatch(NetworkID netId, ScriptString* matchPassword, ResponseDelegate<JoinMatchResponse>* callback)
 {
     JoinMatchRequest* req = Trellis::New<JoinMatchRequest>();
@@ -750,11 +833,16 @@ Coroutine* NetworkMatch::JoinMatch(NetworkID netId, ScriptString* matchPassword,
     return JoinMatch(req, callback);
 }
 
+VELKO_API_ROW(
+    NetworkMatch, "DestroyMatch",
+    (static_cast<Coroutine* (NetworkMatch::*)(DestroyMatchRequest*, ResponseDelegate<BasicResponse>*)>(&NetworkMatch::DestroyMatch)))
 Coroutine* NetworkMatch::DestroyMatch(DestroyMatchRequest* req, ResponseDelegate<BasicResponse>* callback)
 {
     return SendMatchRequest(this, "Destroy", "/json/reply/DestroyMatchRequest", req, callback);
 }
 
+VELKO_API_ROW(NetworkMatch, "DestroyMatch",
+              (static_cast<Coroutine* (NetworkMatch::*)(NetworkID, ResponseDelegate<BasicResponse>*)>(&NetworkMatch::DestroyMatch)))
 Coroutine* NetworkMatch::DestroyMatch(NetworkID netId, ResponseDelegate<BasicResponse>* callback)
 {
     DestroyMatchRequest* req = Trellis::New<DestroyMatchRequest>();
@@ -762,11 +850,17 @@ Coroutine* NetworkMatch::DestroyMatch(NetworkID netId, ResponseDelegate<BasicRes
     return DestroyMatch(req, callback);
 }
 
+VELKO_API_ROW(
+    NetworkMatch, "DropConnection",
+    (static_cast<Coroutine* (NetworkMatch::*)(DropConnectionRequest*, ResponseDelegate<BasicResponse>*)>(&NetworkMatch::DropConnection)))
 Coroutine* NetworkMatch::DropConnection(DropConnectionRequest* req, ResponseDelegate<BasicResponse>* callback)
 {
     return SendMatchRequest(this, "DropConnection", "/json/reply/DropConnectionRequest", req, callback);
 }
 
+VELKO_API_ROW(
+    NetworkMatch, "DropConnection",
+    (static_cast<Coroutine* (NetworkMatch::*)(NetworkID, NodeID, ResponseDelegate<BasicResponse>*)>(&NetworkMatch::DropConnection)))
 Coroutine* NetworkMatch::DropConnection(NetworkID netId, NodeID dropNodeId, ResponseDelegate<BasicResponse>* callback)
 {
     DropConnectionRequest* req = Trellis::New<DropConnectionRequest>();
@@ -775,11 +869,17 @@ Coroutine* NetworkMatch::DropConnection(NetworkID netId, NodeID dropNodeId, Resp
     return DropConnection(req, callback);
 }
 
+VELKO_API_ROW(
+    NetworkMatch, "ListMatches",
+    (static_cast<Coroutine* (NetworkMatch::*)(ListMatchRequest*, ResponseDelegate<ListMatchResponse>*)>(&NetworkMatch::ListMatches)))
 Coroutine* NetworkMatch::ListMatches(ListMatchRequest* req, ResponseDelegate<ListMatchResponse>* callback)
 {
     return SendMatchRequest(this, "ListMatches", "/json/reply/ListMatchRequest", req, callback);
 }
 
+VELKO_API_ROW(NetworkMatch, "ListMatches",
+              (static_cast<Coroutine* (NetworkMatch::*)(int32_t, int32_t, ScriptString*, ResponseDelegate<ListMatchResponse>*)>(
+                  &NetworkMatch::ListMatches)))
 Coroutine* NetworkMatch::ListMatches(int32_t startPageNumber, int32_t resultPageSize, ScriptString* matchNameFilter,
                                      ResponseDelegate<ListMatchResponse>* callback)
 {
@@ -822,35 +922,30 @@ const MatchReg<NodeID> s_NodeID(kEngineImageName, kTypesNamespace, "NodeID", [](
 const MatchReg<NetworkAccessToken> s_NetworkAccessToken(kEngineImageName, kTypesNamespace, "NetworkAccessToken",
                                                         [](auto& c)
                                                         {
+                                                            AddScriptApiMethods<NetworkAccessToken>(c);
                                                             c.Field("array", &NetworkAccessToken::array);
-                                                            c.template Method<&NetworkAccessToken::GetByteString>("GetByteString");
                                                         });
 const MatchReg<UtilityTag> s_Utility(kEngineImageName, "VelkoEngine.Networking", "Utility",
                                      [](auto& c)
                                      {
+                                         AddScriptApiMethods<Utility>(c);
                                          c.Sealed();
                                          c.StaticField("s_randomSourceComponent", &Utility::s_randomSourceComponent,
                                                        Trellis::kFieldAttrPrivate);
                                          c.StaticField("s_programAppID", &Utility::s_programAppID, Trellis::kFieldAttrPrivate);
                                          c.StaticField("s_dictTokens", &s_dictTokens, Trellis::kFieldAttrPrivate);
-                                         c.template Method<&Utility::GetSourceID>("GetSourceID");
-                                         c.template Method<&Utility::SetAppID>("SetAppID");
-                                         c.template Method<&Utility::GetAppID>("GetAppID");
-                                         c.template Method<&Utility::GetAccessTokenForNetwork>("GetAccessTokenForNetwork");
                                      });
 
 const MatchReg<Request> s_Request(kEngineImageName, kMatchNamespace, "Request",
                                   [](auto& c)
                                   {
+                                      AddScriptApiMethods<Request>(c);
                                       c.Field("version", &Request::version);
-                                      c.template Method<&Request::get_sourceId>("get_sourceId");
-                                      c.template Method<&Request::get_appId>("get_appId");
-                                      c.template Method<&Request::get_domain>("get_domain");
-                                      c.template Method<&Request::ToString>("ToString");
                                   });
 const MatchReg<CreateMatchRequest> s_CreateMatchRequest(kEngineImageName, kMatchNamespace, "CreateMatchRequest",
                                                         [](auto& c)
                                                         {
+                                                            AddScriptApiMethods<CreateMatchRequest>(c);
                                                             c.template Parent<Request>();
                                                             c.Field("name", &CreateMatchRequest::name);
                                                             c.Field("size", &CreateMatchRequest::size);
@@ -858,64 +953,58 @@ const MatchReg<CreateMatchRequest> s_CreateMatchRequest(kEngineImageName, kMatch
                                                             c.Field("password", &CreateMatchRequest::password);
                                                             c.Field("matchAttributes", &CreateMatchRequest::matchAttributes,
                                                                     Trellis::kFieldAttrPrivate);
-                                                            c.template Method<&CreateMatchRequest::ToString>("ToString");
                                                         });
 const MatchReg<JoinMatchRequest> s_JoinMatchRequest(kEngineImageName, kMatchNamespace, "JoinMatchRequest",
                                                     [](auto& c)
                                                     {
+                                                        AddScriptApiMethods<JoinMatchRequest>(c);
                                                         c.template Parent<Request>();
                                                         c.Field("networkId", &JoinMatchRequest::networkId);
                                                         c.Field("password", &JoinMatchRequest::password);
-                                                        c.template Method<&JoinMatchRequest::ToString>("ToString");
                                                     });
 const MatchReg<DestroyMatchRequest> s_DestroyMatchRequest(kEngineImageName, kMatchNamespace, "DestroyMatchRequest",
                                                           [](auto& c)
                                                           {
+                                                              AddScriptApiMethods<DestroyMatchRequest>(c);
                                                               c.template Parent<Request>();
                                                               c.Field("networkId", &DestroyMatchRequest::networkId);
-                                                              c.template Method<&DestroyMatchRequest::ToString>("ToString");
                                                           });
 const MatchReg<DropConnectionRequest> s_DropConnectionRequest(kEngineImageName, kMatchNamespace, "DropConnectionRequest",
                                                               [](auto& c)
                                                               {
+                                                                  AddScriptApiMethods<DropConnectionRequest>(c);
                                                                   c.template Parent<Request>();
                                                                   c.Field("networkId", &DropConnectionRequest::networkId);
                                                                   c.Field("nodeId", &DropConnectionRequest::nodeId);
-                                                                  c.template Method<&DropConnectionRequest::ToString>("ToString");
                                                               });
 const MatchReg<ListMatchRequest> s_ListMatchRequest(
     kEngineImageName, kMatchNamespace, "ListMatchRequest",
     [](auto& c)
     {
+        AddScriptApiMethods<ListMatchRequest>(c);
         c.template Parent<Request>();
         c.Field("pageSize", &ListMatchRequest::pageSize);
         c.Field("pageNum", &ListMatchRequest::pageNum);
         c.Field("nameFilter", &ListMatchRequest::nameFilter);
         c.Field("matchAttributeFilterLessThan", &ListMatchRequest::matchAttributeFilterLessThan, Trellis::kFieldAttrPrivate);
         c.Field("matchAttributeFilterGreaterThan", &ListMatchRequest::matchAttributeFilterGreaterThan, Trellis::kFieldAttrPrivate);
-        c.template Method<&ListMatchRequest::ToString>("ToString");
     });
 
 const MatchReg<IResponseTag> s_IResponse(kEngineImageName, kMatchNamespace, "IResponse", [](auto& c) { c.Interface(); });
 const MatchReg<ResponseBase> s_ResponseBase(kEngineImageName, kMatchNamespace, "ResponseBase",
                                             [](auto& c)
                                             {
+                                                AddScriptApiMethods<ResponseBase>(c);
                                                 c.Abstract();
-                                                c.template Method<&ResponseBase::ParseJSONString>("ParseJSONString");
-                                                c.template Method<&ResponseBase::ParseJSONInt32>("ParseJSONInt32");
-                                                c.template Method<&ResponseBase::ParseJSONUInt16>("ParseJSONUInt16");
-                                                c.template Method<&ResponseBase::ParseJSONUInt64>("ParseJSONUInt64");
-                                                c.template Method<&ResponseBase::ParseJSONBool>("ParseJSONBool");
                                             });
 const MatchReg<Response> s_Response(kEngineImageName, kMatchNamespace, "Response",
                                     [](auto& c)
                                     {
+                                        AddScriptApiMethods<Response>(c);
                                         c.template Parent<ResponseBase>();
                                         c.template Implements<IResponseTag>();
                                         c.Field("success", &Response::success);
                                         c.Field("extendedInfo", &Response::extendedInfo);
-                                        c.template Method<&Response::Parse>("Parse");
-                                        c.template Method<&Response::ToString>("ToString");
                                     });
 const MatchReg<BasicResponse> s_BasicResponse(kEngineImageName, kMatchNamespace, "BasicResponse",
                                               [](auto& c) { c.template Parent<Response>(); });
@@ -923,14 +1012,13 @@ const MatchReg<BasicResponse> s_BasicResponse(kEngineImageName, kMatchNamespace,
 template <class R> void ConnectionResponseMembers(Trellis::ClassBuilder<R>& c)
 {
     c.template Parent<BasicResponse>();
+    AddScriptApiMethods<R>(c);
     c.Field("address", &R::address);
     c.Field("port", &R::port);
     c.Field("networkId", &R::networkId);
     c.Field("accessTokenString", &R::accessTokenString);
     c.Field("nodeId", &R::nodeId);
     c.Field("usingRelay", &R::usingRelay);
-    c.template Method<&R::Parse>("Parse");
-    c.template Method<&R::ToString>("ToString");
 }
 
 const MatchReg<CreateMatchResponse> s_CreateMatchResponse(kEngineImageName, kMatchNamespace, "CreateMatchResponse",
@@ -940,16 +1028,16 @@ const MatchReg<JoinMatchResponse> s_JoinMatchResponse(kEngineImageName, kMatchNa
 const MatchReg<MatchDirectConnectInfo> s_MatchDirectConnectInfo(kEngineImageName, kMatchNamespace, "MatchDirectConnectInfo",
                                                                 [](auto& c)
                                                                 {
+                                                                    AddScriptApiMethods<MatchDirectConnectInfo>(c);
                                                                     c.template Parent<ResponseBase>();
                                                                     c.Field("nodeId", &MatchDirectConnectInfo::nodeId);
                                                                     c.Field("publicAddress", &MatchDirectConnectInfo::publicAddress);
                                                                     c.Field("privateAddress", &MatchDirectConnectInfo::privateAddress);
-                                                                    c.template Method<&MatchDirectConnectInfo::Parse>("Parse");
-                                                                    c.template Method<&MatchDirectConnectInfo::ToString>("ToString");
                                                                 });
 const MatchReg<MatchDesc> s_MatchDesc(kEngineImageName, kMatchNamespace, "MatchDesc",
                                       [](auto& c)
                                       {
+                                          AddScriptApiMethods<MatchDesc>(c);
                                           c.template Parent<ResponseBase>();
                                           c.Field("networkId", &MatchDesc::networkId);
                                           c.Field("name", &MatchDesc::name);
@@ -960,16 +1048,13 @@ const MatchReg<MatchDesc> s_MatchDesc(kEngineImageName, kMatchNamespace, "MatchD
                                           c.Field("matchAttributes", &MatchDesc::matchAttributes);
                                           c.Field("hostNodeId", &MatchDesc::hostNodeId);
                                           c.Field("directConnectInfos", &MatchDesc::directConnectInfos);
-                                          c.template Method<&MatchDesc::Parse>("Parse");
-                                          c.template Method<&MatchDesc::ToString>("ToString");
                                       });
 const MatchReg<ListMatchResponse> s_ListMatchResponse(kEngineImageName, kMatchNamespace, "ListMatchResponse",
                                                       [](auto& c)
                                                       {
+                                                          AddScriptApiMethods<ListMatchResponse>(c);
                                                           c.template Parent<BasicResponse>();
                                                           c.Field("matches", &ListMatchResponse::matches);
-                                                          c.template Method<&ListMatchResponse::Parse>("Parse");
-                                                          c.template Method<&ListMatchResponse::ToString>("ToString");
                                                       });
 
 template <class T> void ResponseDelegateMembers(Trellis::ClassBuilder<ResponseDelegate<T>>& c)
@@ -993,39 +1078,13 @@ const MatchReg<ResponseDelegate<ListMatchResponse>> s_ListMatchDelegate(kEngineI
                                                                         "NetworkMatch/ResponseDelegate`1[ListMatchResponse]",
                                                                         [](auto& c) { ResponseDelegateMembers(c); });
 
-const MatchReg<NetworkMatch> s_NetworkMatch(
-    kEngineImageName, kMatchNamespace, "NetworkMatch",
-    [](auto& c)
-    {
-        c.template Parent<TrellisBehaviour>();
-        c.Field("m_BaseUri", &NetworkMatch::m_BaseUri, Trellis::kFieldAttrPrivate);
-        c.template Method<&NetworkMatch::get_baseUri>("get_baseUri");
-        c.template Method<&NetworkMatch::set_baseUri>("set_baseUri");
-        using CreateCallback = ResponseDelegate<CreateMatchResponse>*;
-        using JoinCallback = ResponseDelegate<JoinMatchResponse>*;
-        using BasicCallback = ResponseDelegate<BasicResponse>*;
-        using ListCallback = ResponseDelegate<ListMatchResponse>*;
-        c.template Method<static_cast<Coroutine* (NetworkMatch::*)(ScriptString*, uint32_t, bool, ScriptString*, CreateCallback)>(
-            &NetworkMatch::CreateMatch)>("CreateMatch");
-        c.template Method<static_cast<Coroutine* (NetworkMatch::*)(CreateMatchRequest*, CreateCallback)>(&NetworkMatch::CreateMatch)>(
-            "CreateMatch");
-        c.template Method<static_cast<Coroutine* (NetworkMatch::*)(NetworkID, ScriptString*, JoinCallback)>(&NetworkMatch::JoinMatch)>(
-            "JoinMatch");
-        c.template Method<static_cast<Coroutine* (NetworkMatch::*)(JoinMatchRequest*, JoinCallback)>(&NetworkMatch::JoinMatch)>(
-            "JoinMatch");
-        c.template Method<static_cast<Coroutine* (NetworkMatch::*)(NetworkID, BasicCallback)>(&NetworkMatch::DestroyMatch)>("DestroyMatch");
-        c.template Method<static_cast<Coroutine* (NetworkMatch::*)(DestroyMatchRequest*, BasicCallback)>(&NetworkMatch::DestroyMatch)>(
-            "DestroyMatch");
-        c.template Method<static_cast<Coroutine* (NetworkMatch::*)(NetworkID, NodeID, BasicCallback)>(&NetworkMatch::DropConnection)>(
-            "DropConnection");
-        c.template Method<static_cast<Coroutine* (NetworkMatch::*)(DropConnectionRequest*, BasicCallback)>(&NetworkMatch::DropConnection)>(
-            "DropConnection");
-        c.template Method<static_cast<Coroutine* (NetworkMatch::*)(int32_t, int32_t, ScriptString*, ListCallback)>(
-            &NetworkMatch::ListMatches)>("ListMatches");
-        c.template Method<static_cast<Coroutine* (NetworkMatch::*)(ListMatchRequest*, ListCallback)>(&NetworkMatch::ListMatches)>(
-            "ListMatches");
-        c.template Method<&NetworkMatch::SetProgramAppID>("SetProgramAppID");
-    });
+const MatchReg<NetworkMatch> s_NetworkMatch(kEngineImageName, kMatchNamespace, "NetworkMatch",
+                                            [](auto& c)
+                                            {
+                                                AddScriptApiMethods<NetworkMatch>(c);
+                                                c.template Parent<TrellisBehaviour>();
+                                                c.Field("m_BaseUri", &NetworkMatch::m_BaseUri, Trellis::kFieldAttrPrivate);
+                                            });
 } // namespace
 } // namespace VelkoEngine::Networking
 

@@ -85,9 +85,10 @@ struct Request : Trellis::ScriptObject
     int32_t version;
 
     Request() : version(1) {}
-    Types::SourceID get_sourceId() { return Types::SourceID::Invalid; }
-    Types::AppID get_appId() { return Types::AppID::Invalid; }
-    int32_t get_domain() { return 0; }
+    // Nothing in the API sets them: the operations send Utility's values.
+    Types::SourceID get_sourceId();
+    Types::AppID get_appId();
+    int32_t get_domain();
     Trellis::ScriptString* ToString();
 };
 
@@ -177,14 +178,14 @@ struct MatchConnectionResponse : BasicResponse
 
 struct CreateMatchResponse : MatchConnectionResponse
 {
-    void Parse(Trellis::ScriptObject* obj) { MatchConnectionResponse::Parse(obj); }
-    Trellis::ScriptString* ToString() { return MatchConnectionResponse::ToString(); }
+    void Parse(Trellis::ScriptObject* obj);
+    Trellis::ScriptString* ToString();
 };
 
 struct JoinMatchResponse : MatchConnectionResponse
 {
-    void Parse(Trellis::ScriptObject* obj) { MatchConnectionResponse::Parse(obj); }
-    Trellis::ScriptString* ToString() { return MatchConnectionResponse::ToString(); }
+    void Parse(Trellis::ScriptObject* obj);
+    Trellis::ScriptString* ToString();
 };
 
 struct MatchDirectConnectInfo : ResponseBase
@@ -240,8 +241,8 @@ struct NetworkMatch : TrellisBehaviour
     // application id.
     NetworkMatch();
 
-    Trellis::ScriptString* get_baseUri() { return m_BaseUri; }
-    void set_baseUri(Trellis::ScriptString* value) { m_BaseUri = value; }
+    Trellis::ScriptString* get_baseUri();
+    void set_baseUri(Trellis::ScriptString* value);
 
     Coroutine* CreateMatch(Trellis::ScriptString* matchName, uint32_t matchSize, bool matchAdvertise, Trellis::ScriptString* matchPassword,
                            ResponseDelegate<CreateMatchResponse>* callback);

@@ -30,7 +30,8 @@ struct JsonFuzzNode
     int64_t integer = 0;
     double number = 0.0;
     std::u16string text;
-    std::vector<std::pair<std::u16string, JsonFuzzNode>> members;
+    std::vector<std::u16string> keys;
+    std::vector<JsonFuzzNode> values;
     std::unordered_map<std::u16string, size_t> index;
     std::vector<JsonFuzzNode> elements;
 };
@@ -49,11 +50,12 @@ struct JsonFuzzBuilder
         auto found = object.index.find(key);
         if (found != object.index.end())
         {
-            object.members[found->second].second = std::move(value);
+            object.values[found->second] = std::move(value);
             return;
         }
-        object.index.emplace(key, object.members.size());
-        object.members.emplace_back(std::move(key), std::move(value));
+        object.index.emplace(key, object.keys.size());
+        object.keys.push_back(std::move(key));
+        object.values.push_back(std::move(value));
     }
     Value Array()
     {
@@ -124,13 +126,13 @@ void WriteJsonFuzzNode(const JsonFuzzNode& node, std::u16string& out)
         break;
     case JsonFuzzNode::kObject:
         out.push_back('{');
-        for (size_t i = 0; i < node.members.size(); ++i)
+        for (size_t i = 0; i < node.keys.size(); ++i)
         {
             if (i > 0)
                 out.push_back(',');
-            JsonText::AppendQuoted(out, node.members[i].first.data(), node.members[i].first.size());
+            JsonText::AppendQuoted(out, node.keys[i].data(), node.keys[i].size());
             out.push_back(':');
-            WriteJsonFuzzNode(node.members[i].second, out);
+            WriteJsonFuzzNode(node.values[i], out);
         }
         out.push_back('}');
         break;

@@ -258,3 +258,42 @@ TEST_F(NetworkMatchTest, APostSendsTheFormWithItsContentTypeAndAcceptsJson)
     EXPECT_NE(requests[0].body.find("&networkId=9"), std::string::npos);
 }
 } // namespace NetworkMatchTestsFile
+
+namespace NetworkMatchTestsFile
+{
+TEST(NetworkMatchClasses, AreRegisteredWithTheirMembers)
+{
+    Trellis::ScriptImage* image = Trellis::FindImage("VelkoEngine");
+    ASSERT_NE(image, nullptr);
+    struct Member
+    {
+        const char* nameSpace;
+        const char* className;
+        const char* method;
+        int params;
+    };
+    const Member members[] = {
+        {"VelkoEngine.Networking", "Utility", "GetSourceID", 0},
+        {"VelkoEngine.Networking", "Utility", "GetAccessTokenForNetwork", 1},
+        {"VelkoEngine.Networking.Types", "NetworkAccessToken", "GetByteString", 0},
+        {"VelkoEngine.Networking.Match", "Request", "get_domain", 0},
+        {"VelkoEngine.Networking.Match", "ListMatchRequest", "ToString", 0},
+        {"VelkoEngine.Networking.Match", "ResponseBase", "ParseJSONUInt16", 3},
+        {"VelkoEngine.Networking.Match", "JoinMatchResponse", "Parse", 1},
+        {"VelkoEngine.Networking.Match", "MatchDesc", "ToString", 0},
+        {"VelkoEngine.Networking.Match", "NetworkMatch", "CreateMatch", 5},
+        {"VelkoEngine.Networking.Match", "NetworkMatch", "CreateMatch", 2},
+        {"VelkoEngine.Networking.Match", "NetworkMatch", "DropConnection", 3},
+        {"VelkoEngine.Networking.Match", "NetworkMatch", "set_baseUri", 1},
+        {"VelkoEngine.Networking.Match", "NetworkMatch/ResponseDelegate`1[ListMatchResponse]", "Invoke", 1},
+    };
+    for (const Member& member : members)
+    {
+        Trellis::ScriptClass* klass = Trellis::FindClass(image, member.nameSpace, member.className);
+        ASSERT_NE(klass, nullptr) << member.className;
+        EXPECT_NE(klass->FindOwnMethod(member.method, member.params), nullptr) << member.className << "." << member.method;
+    }
+    EXPECT_TRUE(Trellis::FindClass(image, "VelkoEngine.Networking.Match", "CreateMatchResponse")
+                    ->IsSubclassOf(Trellis::FindClass(image, "VelkoEngine.Networking.Match", "IResponse")));
+}
+} // namespace NetworkMatchTestsFile
