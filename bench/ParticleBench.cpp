@@ -43,7 +43,7 @@ MinMaxCurve ShrinkingSize()
 // A world-space system at rest holding `count` particles that outlive the run.
 ParticleSystem& MakeSystem(GameObject*& gameObject, size_t count)
 {
-    gameObject = CreateGameObjectWithComponents("bench particles", "Transform", "ParticleSystem", "ParticleSystemRenderer", nullptr);
+    gameObject = CreateGameObjectWithComponents("bench particles", "Transform", "ParticleSystem", nullptr);
     ParticleSystem& system = *gameObject->QueryComponent<ParticleSystem>();
     system.Stop();
     system.Clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -21,6 +22,8 @@ namespace
 dynamic_array<ParticleSystem*>* s_ActiveParticleSystems = nullptr;
 
 constexpr float kMaxParticleStep = 0.03f;
+// The fixed steps the fast-forward counts emission over, at most.
+constexpr float kMaxFastForwardCountSteps = 50000.0f;
 
 float ParticleStepFor(float t)
 {
@@ -93,6 +96,8 @@ VELKO_IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
 
 void ParticleSystem::InitializeClass()
 {
+    RegisterMessageHandler(ClassID::ParticleSystem, kOnDidModifyMesh, &ParticleSystem::OnShapeMeshChanged, 0);
+    RegisterMessageHandler(ClassID::ParticleSystem, kOnDidModifyMeshDelete, &ParticleSystem::OnShapeMeshDeleted, ClassID::Mesh);
     if (s_ActiveParticleSystems == nullptr)
     {
         s_ActiveParticleSystems = VELKO_NEW(dynamic_array<ParticleSystem*>, kMemParticles)(kMemParticles);
@@ -132,6 +137,44 @@ void ParticleSystem::Reset()
     m_SubModule = SubModule();
 }
 
+void ParticleSystem::PostReset()
+{
+    Super::PostReset();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || gameObject->QueryComponent<ParticleSystemRenderer>() != nullptr)
+        return;
+    std::string error;
+    Component* added = AddComponent(*gameObject, ClassID::ParticleSystemRenderer, nullptr, &error);
+    if (!error.empty())
+        ReportMessage(error.c_str(), 0, __FILE__, __LINE__, 4, GetInstanceID());
+    else if (ParticleSystemRenderer* renderer = dynamic_cast<ParticleSystemRenderer*>(added))
+        renderer->SetMaterialCount(0);
+}
+
+void ParticleSystem::CleanupBeforeDestroy()
+{
+    m_ShapeMeshUser.Clear();
+    Super::CleanupBeforeDestroy();
+}
+
+void ParticleSystem::BindShapeMesh()
+{
+    m_ShapeMeshUser.Clear();
+    if (Mesh* mesh = m_ShapeModule.m_Mesh)
+        mesh->GetUserList().AddUser(m_ShapeMeshUser);
+    m_ShapeModule.RebuildMeshCaches();
+}
+
+void ParticleSystem::OnShapeMeshChanged(Component* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->m_ShapeModule.RebuildMeshCaches();
+}
+
+void ParticleSystem::OnShapeMeshDeleted(Component* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->m_ShapeModule.ClearMesh();
+}
+
 void ParticleSystem::CheckConsistency()
 {
     Super::CheckConsistency();
@@ -159,6 +202,7 @@ void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
     Super::AwakeAfterLoad(mode);
     m_InitialModule.Reseed(m_Settings);
     m_ShapeModule.Reseed(m_Settings);
+    BindShapeMesh();
     if (GetGameObjectPtr() != nullptr && mode != kAwakeDefault && IsActive())
     {
         Transform& transform = *QueryComponent<Transform>();
@@ -174,6 +218,7 @@ void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
 void ParticleSystem::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
+    m_ShapeMeshUser.Clear();
     m_State.needRestart = true;
     m_State.stopEmitting = true;
     Clear();
@@ -321,7 +366,9 @@ bool ParticleSystem::ComputeFastForward(float T, float& span)
     else
     {
         sign = skip < 0.0f ? -1.0f : 1.0f;
-        S = skip;
+        // Raised by whole cycles until not negative, in one go: a long life
+        // over a short cycle would take millions of additions.
+        S = skip < 0.0f ? skip + D * std::ceil(-skip / D) : skip;
         while (S < 0.0f)
             S += D;
         E = S + std::fabs(skip);
@@ -337,6 +384,12 @@ bool ParticleSystem::ComputeFastForward(float T, float& span)
     float remainder = 0.0f;
     if (S + 1e-4f < E)
     {
+        // Only the carried fraction of a particle comes out of this count:
+        // beyond a bound, whole cycles are left out rather than counted a
+        // step at a time for minutes.
+        const float longest = kMaxFastForwardCountSteps * step;
+        if (E - S > longest)
+            S += D * std::floor((E - S - longest) / D);
         float r = S;
         for (;;)
         {
@@ -384,10 +437,11 @@ void ParticleSystem::Simulate(bool restart, float time)
     }
     else
         m_State.playing = true;
+    const bool procedural = restart && CanUseProcedural();
     // No world collision queries for the lower qualities while simulating.
     m_State.collisionBudget = 0;
     Prepare(time);
-    UpdateParticles(time, GetFixedStep());
+    UpdateParticles(time, GetFixedStep(), procedural);
     Finish();
     m_State.playing = false;
     m_State.needRestart = false;
@@ -411,6 +465,7 @@ void ParticleSystem::Clear()
 {
     m_Particles.Resize(0);
     m_StagingParticles.Resize(0);
+    m_State.emissionReplay.clear();
     if (m_State.stopEmitting)
     {
         m_State.playing = false;
@@ -589,7 +644,7 @@ bool ParticleSystem::ComputeSupportsProcedural() const
     return true;
 }
 
-void ParticleSystem::UpdateParticles(float frameTime, float fixedStep)
+void ParticleSystem::UpdateParticles(float frameTime, float fixedStep, bool replay)
 {
     const float t = std::max(m_Settings.speed, 0.0f) * frameTime;
     const float step = fixedStep > 0.0f ? fixedStep : ParticleStepFor(t);
@@ -608,12 +663,74 @@ void ParticleSystem::UpdateParticles(float frameTime, float fixedStep)
                 m_EmissionModule.ComputeEmissionCount(m_State.emission, m_State.emitterVelocity, from, to, t, m_Settings.lengthInSec);
             EmitParticles(n.continuous, n.continuous, to, t, 0.0f);
         }
-        StepLoop(step);
+        StepLoop(step, replay);
+        if (replay)
+            ReplayEmissions();
     }
     UpdateBounds();
 }
 
-void ParticleSystem::StepLoop(float s)
+void ParticleSystem::RecordEmission(uint32_t continuous, uint32_t total, float cycleTime, float step)
+{
+    int64_t sum = 0;
+    for (const EmissionRecord& record : m_State.emissionReplay)
+        sum += record.count;
+    const int64_t limit = std::min<int64_t>(std::max(m_InitialModule.maxNumParticles, 0), int64_t(total) + sum);
+    if (limit <= sum)
+        return;
+    EmissionRecord record;
+    record.cycleTime = cycleTime;
+    record.remainder = m_State.emission.remainder;
+    record.gap = m_State.emission.interval * step;
+    record.count = int32_t(limit - sum);
+    record.continuous = continuous;
+    m_State.emissionReplay.push_back(record);
+}
+
+void ParticleSystem::ReplayEmissions()
+{
+    ParticleBuffer& buffer = m_Particles;
+    buffer.Resize(0);
+    const Matrix4x4f emitter = EmitterMatrix();
+    const Vector3f G = m_InitialModule.GetGravity(m_Settings, m_State);
+    dynamic_array<EmissionRecord>& records = m_State.emissionReplay;
+    size_t r = 0;
+    while (r < records.size())
+    {
+        const EmissionRecord& record = records[r];
+        const size_t first = buffer.Count();
+        m_InitialModule.StartRecorded(m_Settings, buffer, emitter, record);
+        if (buffer.Count() == first)
+        {
+            // All of it died: the last record takes its place.
+            records[r] = records.back();
+            records.pop_back();
+            continue;
+        }
+        if (m_ShapeModule.enabled)
+            m_ShapeModule.ApplyToNewParticles(emitter, m_State, buffer, first);
+        const float normalized = record.cycleTime / m_Settings.lengthInSec;
+        for (size_t i = first; i < buffer.Count(); ++i)
+        {
+            const uint64_t k = i - first;
+            const float speed = m_InitialModule.startSpeed.Evaluate(normalized, ParticleRandom01(buffer.randomSeed[i], kParticleKeyStartSpeed));
+            const Vector3f v = buffer.velocity[i] * speed;
+            const float spread = k < record.continuous ? 1.0f : 0.0f;
+            const float tau = record.age + (float(k) + record.remainder) * record.gap * spread;
+            buffer.position[i] = buffer.position[i] + v * tau + G * (0.5f * tau * tau);
+            buffer.velocity[i] = v + G * tau;
+        }
+        ++r;
+    }
+    if (m_RotationModule.enabled)
+        m_RotationModule.UpdateProcedural(buffer);
+    if (m_VelocityModule.enabled)
+        m_VelocityModule.UpdateProcedural(m_Settings, m_State, buffer);
+    if (m_ForceModule.enabled)
+        m_ForceModule.ApplyProcedural(m_Settings, m_State, buffer);
+}
+
+void ParticleSystem::StepLoop(float s, bool replay)
 {
     ParticleSystemRuntimeState& state = m_State;
     if (state.delayT > 0.0f)
@@ -646,15 +763,22 @@ void ParticleSystem::StepLoop(float s)
             state.needRestart = true;
             state.stopEmitting = true;
         }
-        SimulateStep(m_Particles, 0, s);
+        if (replay)
+            for (EmissionRecord& record : state.emissionReplay)
+                record.age += s;
+        else
+            SimulateStep(m_Particles, 0, s);
         if (m_EmissionModule.m_Type == EmissionModule::kEmitOverTime && !state.stopEmitting && m_EmissionModule.enabled)
         {
             const EmissionModule::Counts n = m_EmissionModule.ComputeEmissionCount(state.emission, state.emitterVelocity, from, to, s, length);
-            EmitParticles(n.continuous, n.total, to, s, std::floor(all / s) - float(k) - 1.0f);
+            if (replay)
+                RecordEmission(n.continuous, n.total, to, s);
+            else
+                EmitParticles(n.continuous, n.total, to, s, std::floor(all / s) - float(k) - 1.0f);
         }
         state.accumulatedDt -= s;
         MergeStaging();
-        if (m_ExternalForcesModule.enabled && state.accumulatedDt >= s)
+        if (!replay && m_ExternalForcesModule.enabled && state.accumulatedDt >= s)
             UpdateBounds();
         ++k;
     }
@@ -742,12 +866,18 @@ void ParticleSystem::UpdateBounds()
         m_State.minBounds = m_State.maxBounds = Vector3f::zero;
         return;
     }
-    Vector3f lo = buffer.position[0], hi = buffer.position[0];
-    for (size_t i = 1; i < buffer.Count(); ++i)
+    Vector3f lo, hi;
+    if (CanUseProcedural())
+        ComputeProceduralBounds(lo, hi);
+    else
     {
-        const Vector3f& p = buffer.position[i];
-        lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-        hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        lo = hi = buffer.position[0];
+        for (size_t i = 1; i < buffer.Count(); ++i)
+        {
+            const Vector3f& p = buffer.position[i];
+            lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        }
     }
     float r = 0.71f * m_InitialModule.startSize.GetMax();
     if (m_SizeModule.enabled)
@@ -757,6 +887,47 @@ void ParticleSystem::UpdateBounds()
     r = std::max(r, 0.0f);
     m_State.minBounds = lo - Vector3f(r, r, r);
     m_State.maxBounds = hi + Vector3f(r, r, r);
+}
+
+void ParticleSystem::ComputeProceduralBounds(Vector3f& lo, Vector3f& hi) const
+{
+    auto add = [&](const Vector3f& p)
+    {
+        lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    };
+    lo = hi = Vector3f::zero;
+    float lifeLo, L, s0, s1;
+    m_InitialModule.startLifetime.GetRange(lifeLo, L);
+    m_InitialModule.startSpeed.GetRange(s0, s1);
+    add(Vector3f(0.0f, 0.0f, L * s0));
+    add(Vector3f(0.0f, 0.0f, L * s1));
+    if (m_ShapeModule.enabled)
+    {
+        Vector3f shapeLo, shapeHi;
+        m_ShapeModule.GetBounds(m_State.emitterScale, L * s0, L * s1, shapeLo, shapeHi);
+        add(shapeLo);
+        add(shapeHi);
+    }
+    const Vector3f gravity = m_InitialModule.GetGravity(m_Settings, m_State);
+    for (int a = 0; a < 3; ++a)
+    {
+        const float g = 0.5f * L * L * gravity[a];
+        (g > 0.0f ? hi[a] : lo[a]) += g;
+    }
+    Vector3f moveLo, moveHi;
+    if (m_VelocityModule.enabled)
+    {
+        m_VelocityModule.GetVelocityBounds(m_State.localToWorld, L, moveLo, moveHi);
+        lo = lo + moveLo;
+        hi = hi + moveHi;
+    }
+    if (m_ForceModule.enabled)
+    {
+        m_ForceModule.GetBounds(L, m_State.localToWorld, moveLo, moveHi);
+        lo = lo + moveLo;
+        hi = hi + moveHi;
+    }
 }
 
 void ParticleSystem::Finish()

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/ObjectUserList.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
@@ -71,6 +72,8 @@ struct ParticleSystemRuntimeState
     // Out of sight and emptied; simulated again when seen.
     bool culled = false;
     double cullTime = 0.0;
+    // The steps' emissions while the analytic mode records them.
+    dynamic_array<EmissionRecord> emissionReplay{kMemParticles};
 };
 
 // One modular particle effect on a game object: settings, the three modules
@@ -87,6 +90,9 @@ public:
     ~ParticleSystem() override;
 
     void Reset() override;
+    // Added from code: a system with nothing to draw it gets a renderer.
+    void PostReset() override;
+    void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
     void Deactivate(DeactivateOperation operation) override;
@@ -152,9 +158,10 @@ public:
     // Takes the transform's pose; the emitter velocity from how far it moved.
     void Prepare(float frameTime);
     // Advances the particles by `frameTime` (times the playback speed) in
-    // steps of at most 0.03 seconds.
     // steps of at most 0.03 seconds, or of `fixedStep` when it is above 0.
-    void UpdateParticles(float frameTime, float fixedStep = 0.0f);
+    // With `replay`, the steps only record their emissions, and the
+    // particles are rebuilt from them analytically at the end.
+    void UpdateParticles(float frameTime, float fixedStep = 0.0f, bool replay = false);
     // Brings the system to its state after `time` seconds of play and
     // leaves it paused; a restart starts the cycle anew and simulates only
     // the last stretch a particle can live through.
@@ -168,6 +175,9 @@ public:
     void Finish();
     // The bounds of the particles in simulation space, grown by their size.
     void UpdateBounds();
+    // The box every particle the analytic mode can make stays in, from the
+    // start values and the modules' ranges alone.
+    void ComputeProceduralBounds(Vector3f& lo, Vector3f& hi) const;
 
     // The particle update of every listed system, then the end of the frame:
     // systems that stopped and have no particle left leave the list.
@@ -202,7 +212,11 @@ private:
     void ValidateStored();
     void AddToList();
     void RemoveFromList();
-    void StepLoop(float step);
+    void StepLoop(float step, bool replay);
+    void RecordEmission(uint32_t continuous, uint32_t total, float cycleTime, float step);
+    // The particles of the recorded emissions that still live, with their
+    // motion since birth in closed form.
+    void ReplayEmissions();
     void SimulateStep(ParticleBuffer& buffer, size_t from, float step);
     void EmitParticles(uint32_t continuous, uint32_t total, float cycleTime, float stepTime, float stepsLeft);
     // Start values of particles [first, count) and their part of the step.
@@ -213,6 +227,10 @@ private:
 
     // Appends the staging particles to the main buffer.
     void MergeStaging();
+    // Listens to the shape's mesh and copies it again.
+    void BindShapeMesh();
+    static void OnShapeMeshChanged(Component* receiver, int, MessageData&);
+    static void OnShapeMeshDeleted(Component* receiver, int, MessageData&);
 
     ParticleBuffer m_Particles;
     // Particles other systems' events add while this one may be updating.
@@ -236,6 +254,8 @@ private:
     CollisionModule m_CollisionModule;
     SubModule m_SubModule;
     int32_t m_ListIndex = -1;
+    // In the shape mesh's user list, so that its changes reach the shape.
+    UserListNode m_ShapeMeshUser{this};
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(ParticleSystem)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
@@ -63,6 +64,18 @@ public:
     bool enabled;
 };
 
+// One step's emission as the analytic mode records it: when, how long
+// ago, and how its continuous particles spread over the step.
+struct EmissionRecord
+{
+    float cycleTime = 0.0f;
+    float age = 0.0f;
+    float remainder = 0.0f;
+    float gap = 0.0f;
+    int32_t count = 0;
+    uint64_t continuous = 0;
+};
+
 // The start values of every new particle, gravity in every step and the
 // particle cap; owns the system's random generator.
 class InitialModule : public ParticleSystemModule
@@ -85,6 +98,10 @@ public:
     void Reseed(const ParticleSystemSettings& settings);
     // Start values of particles [first, count) at the cycle time.
     void Start(const ParticleSystemSettings& settings, ParticleBuffer& buffer, const Matrix4x4f& emitterMatrix, size_t first, float cycleTime);
+    // The still living particles of one recorded emission, appended with
+    // the lifetime they have left.
+    void StartRecorded(const ParticleSystemSettings& settings, ParticleBuffer& buffer, const Matrix4x4f& emitterMatrix,
+                       const EmissionRecord& record);
     // Gravity for the step; animated velocity cleared.
     void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state, ParticleBuffer& buffer, size_t first,
                 size_t end, float step) const;
@@ -107,6 +124,20 @@ public:
         transfer.Transfer(maxNumParticles, "maxNumParticles");
         enabled = true;
     }
+};
+
+// A vertex of the shape's emission mesh, copied out of the mesh.
+struct ShapeMeshVertex
+{
+    Vector3f position;
+    Vector3f normal;
+    ColorRGBA32 color;
+};
+
+struct ShapeMeshTriangle
+{
+    float area;
+    uint16_t index[3];
 };
 
 // Where a new particle starts and which way it leaves.
@@ -144,12 +175,28 @@ public:
     PPtr<Mesh> m_Mesh;
     bool randomDirection = false;
     ParticleRandom random;
+    // The emission mesh as placement reads it: null when it cannot be used;
+    // its vertices and its triangles, largest first.
+    const Mesh* mesh = nullptr;
+    dynamic_array<ShapeMeshVertex> vertices{kMemParticles};
+    dynamic_array<ShapeMeshTriangle> triangles{kMemParticles};
+    float totalArea = 0.0f;
+    Vector3f meshMin = Vector3f::zero, meshMax = Vector3f::zero;
 
     void Reseed(const ParticleSystemSettings& settings);
+    // Copies the stored mesh's vertices and triangles; a mesh of lines or
+    // points is not used.
+    void RebuildMeshCaches();
+    // The mesh went away: nothing more is placed on it until a rebuild.
+    void ClearMesh() { mesh = nullptr; }
     // Shapes particles [first, count): position offset and direction, the
     // speed each had kept.
     void ApplyToNewParticles(const Matrix4x4f& emitterMatrix, const ParticleSystemRuntimeState& state, ParticleBuffer& buffer, size_t first);
     void CheckConsistency();
+    // A box around every place a particle can reach from the shape when it
+    // travels between a and b along the shape's directions (a, b: the
+    // longest life times the smallest and largest start speed).
+    void GetBounds(const Vector3f& scale, float a, float b, Vector3f& lo, Vector3f& hi) const;
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -176,6 +223,8 @@ public:
 private:
     // A shape-space position and direction for one particle.
     void Draw(Vector3f& p, Vector3f& d);
+    // A place on the mesh: its position, normal and colour.
+    void DrawOnMesh(Vector3f& p, Vector3f& d, ColorRGBA32& color);
 };
 
 // The emission state a step's count carries on.

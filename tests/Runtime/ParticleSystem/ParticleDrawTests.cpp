@@ -63,7 +63,8 @@ protected:
     ParticleSystem& MakeEmitter()
     {
         GameObject& gameObject = MakeGameObject("emitter", Vector3f::zero);
-        AddComponentsByName(gameObject, "ParticleSystem", "ParticleSystemRenderer", nullptr);
+        // The system brings its renderer along.
+        AddComponentsByName(gameObject, "ParticleSystem", nullptr);
         ParticleSystem& system = *gameObject.QueryComponent<ParticleSystem>();
         system.GetSettings().moveWithTransform = false;
         system.GetShapeModule().enabled = false;
@@ -273,6 +274,8 @@ TEST_F(ParticleDrawTest, ChildSystemsWithoutARendererAreDrawnByTheParent)
     ParticleSystem& parent = MakeEmitter();
     GameObject& childObject = MakeGameObject("child", Vector3f::zero);
     AddComponentsByName(childObject, "ParticleSystem", nullptr);
+    DestroyObjectWithChecks(childObject.QueryComponent<ParticleSystemRenderer>(), true);
+    ASSERT_EQ(childObject.QueryComponent<ParticleSystemRenderer>(), nullptr);
     static_cast<Transform*>(childObject.GetTransform())->SetParent(static_cast<Transform*>(parent.GetGameObject().GetTransform()));
     ParticleSystem& child = *childObject.QueryComponent<ParticleSystem>();
     child.GetShapeModule().enabled = false;
@@ -280,7 +283,7 @@ TEST_F(ParticleDrawTest, ChildSystemsWithoutARendererAreDrawnByTheParent)
     child.GetInitialModule().startRotation.scalar = 0.0f;
     child.GetInitialModule().startSize.scalar = 1.0f;
     GameObject& hiddenObject = MakeGameObject("own renderer", Vector3f::zero);
-    AddComponentsByName(hiddenObject, "ParticleSystem", "ParticleSystemRenderer", nullptr);
+    AddComponentsByName(hiddenObject, "ParticleSystem", nullptr);
     static_cast<Transform*>(hiddenObject.GetTransform())->SetParent(static_cast<Transform*>(parent.GetGameObject().GetTransform()));
     ParticleSystem& hidden = *hiddenObject.QueryComponent<ParticleSystem>();
     hidden.GetShapeModule().enabled = false;

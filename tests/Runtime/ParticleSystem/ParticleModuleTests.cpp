@@ -247,4 +247,37 @@ TEST(ParticleModules, CollisionSettingsAreClamped)
     EXPECT_EQ(collision.energyLossOnCollision, 1.0f);
     EXPECT_EQ(collision.particleRadius, 0.01f);
 }
+// Stored curves of non-numbers, an infinite emitter speed or a runaway rate
+// give a count the cap can handle; a non-number once became a count.
+TEST(ParticleModules, EmissionCountsStayFiniteOnBadRates)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case
+    {
+        int type;
+        float rate;
+        Vector3f emitterVelocity;
+        float remainder;
+        uint32_t continuous;
+    } cases[] = {
+        {EmissionModule::kEmitOverTime, nan, Vector3f::zero, 0.0f, 0},
+        {EmissionModule::kEmitOverTime, 10.0f, Vector3f::zero, nan, 1},
+        {EmissionModule::kEmitOverTime, 1e30f, Vector3f::zero, 0.0f, 1000000000},
+        {EmissionModule::kEmitOverDistance, 10.0f, Vector3f(inf, 0, 0), 0.0f, 1000000000},
+        {EmissionModule::kEmitOverDistance, 0.0f, Vector3f(inf, 0, 0), 0.0f, 0},
+        {EmissionModule::kEmitOverDistance, 10.0f, Vector3f(nan, 0, 0), 0.0f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        EmissionModule emission;
+        emission.m_Type = c.type;
+        emission.rate.scalar = c.rate;
+        emission.rate.BuildPolynomials();
+        EmissionState state;
+        state.remainder = c.remainder;
+        const EmissionModule::Counts counts = emission.ComputeEmissionCount(state, c.emitterVelocity, 0.0f, 0.1f, 0.1f, 5.0f);
+        EXPECT_EQ(counts.continuous, c.continuous) << c.type << " " << c.rate << " " << c.remainder;
+        EXPECT_TRUE(std::isfinite(state.remainder) && std::isfinite(state.interval));
+    }
+}
 } // namespace ParticleModuleTestsFile

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -491,6 +493,8 @@ TEST_F(ParticleSystemTest, SimulateMatchesSteppingAndPrewarmFillsTheCycle)
     };
     ParticleSystem& simulated = Make();
     configure(simulated);
+    // Stretched particles are stepped, never rebuilt analytically.
+    simulated.QueryComponent<ParticleSystemRenderer>()->SetRenderMode(int32_t(ParticleRenderMode::Stretch));
     simulated.Simulate(true, 1.0f);
     EXPECT_FALSE(simulated.IsPlaying()) << "left paused";
 
@@ -528,6 +532,19 @@ TEST_F(ParticleSystemTest, SimulateMatchesSteppingAndPrewarmFillsTheCycle)
     // Lifetime 5 at 30 a second: about 150 alive once a whole life has played.
     EXPECT_NEAR(double(prewarmed.GetParticleCount()), 150.0, 3.0);
     EXPECT_EQ(prewarmed.GetState().t, 0.0f) << "the prewarm ends where the cycle starts";
+
+    // A life far longer than the cycle: the skipped time lands inside one
+    // cycle, and the count of the skipped emission stays bounded.
+    ParticleSystem& longLived = Make();
+    longLived.GetSettings().lengthInSec = 0.1f;
+    longLived.GetSettings().prewarm = true;
+    longLived.GetInitialModule().startLifetime.scalar = 100000.0f;
+    longLived.CheckConsistency();
+    float longSpan = 0.0f;
+    ASSERT_TRUE(longLived.ComputeFastForward(3.0f, longSpan));
+    EXPECT_GE(longLived.GetState().t, 0.0f);
+    EXPECT_LT(longLived.GetState().t, 0.1f);
+    EXPECT_TRUE(std::isfinite(longLived.GetState().emission.remainder));
 }
 
 // A parent's events become particles of its children: bursts on death and
@@ -720,8 +737,7 @@ TEST_F(ParticleSystemTest, OutOfSightSystemsAreCulledAndComeBack)
         system.GetSettings().randomSeed = 9;
         system.SetEmissionRate(10.0f);
         system.CheckConsistency();
-        ParticleSystemRenderer& renderer =
-            *static_cast<ParticleSystemRenderer*>(AddComponent(system.GetGameObject(), ClassID::ParticleSystemRenderer, nullptr, nullptr));
+        ParticleSystemRenderer& renderer = *system.QueryComponent<ParticleSystemRenderer>();
         renderer.SetRenderMode(c.renderMode);
         ProcessPendingRendererUpdates();
         ASSERT_NE(renderer.GetSceneHandle(), -1);
@@ -766,5 +782,297 @@ TEST_F(ParticleSystemTest, ConeVolumesFillTheirLengthAndAxesCrossTheDirection)
         beyondHalf = beyondHalf || p.z > 1.0f;
     }
     EXPECT_TRUE(beyondHalf) << "spread along the length";
+}
+// A system added from code comes with the renderer that draws it, without
+// materials; the renderer is not added twice.
+TEST_F(ParticleSystemTest, AddedFromCodeItBringsItsRenderer)
+{
+    ParticleSystem& system = Make();
+    const ParticleSystemRenderer* renderer = system.QueryComponent<ParticleSystemRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetMaterialCount(), 0);
+    system.PostReset();
+    int renderers = 0;
+    GameObject& gameObject = system.GetGameObject();
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        renderers += dynamic_cast<ParticleSystemRenderer*>(&gameObject.GetComponentAtIndex(i)) != nullptr ? 1 : 0;
+    EXPECT_EQ(renderers, 1);
+}
+
+// The analytic mode rebuilds, from the recorded emissions alone, the
+// particles that stepping the same time makes: same count, same start
+// values, the same places up to the integration error.
+TEST_F(ParticleSystemTest, ProceduralSimulateRebuildsWhatSteppingMakes)
+{
+    struct Case
+    {
+        const char* what;
+        float gravity;
+        bool velocity, force, rotation;
+        float tolerance;
+    } cases[] = {
+        {"straight lines", 0.0f, false, false, false, 1e-3f},
+        {"gravity", 0.5f, false, false, false, 0.08f},
+        {"velocity, force and spin curves", 0.0f, true, true, true, 0.08f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto configure = [&](ParticleSystem& system)
+        {
+            system.GetSettings().randomSeed = 7;
+            system.GetShapeModule().enabled = true;
+            system.GetShapeModule().type = ShapeModule::kSphere;
+            system.GetInitialModule().startSpeed.scalar = 2.0f;
+            system.GetInitialModule().startLifetime.scalar = 1.5f;
+            system.GetInitialModule().gravityModifier = c.gravity;
+            system.GetEmissionModule().rate.scalar = 40.0f;
+            system.GetEmissionModule().m_BurstCount = 1;
+            system.GetEmissionModule().burstCount[0] = 5;
+            system.GetEmissionModule().burstTime[0] = 4.5f;
+            system.GetVelocityModule().enabled = c.velocity;
+            system.GetVelocityModule().x.scalar = 1.0f;
+            system.GetVelocityModule().x.BuildPolynomials();
+            system.GetForceModule().enabled = c.force;
+            system.GetForceModule().y.scalar = 2.0f;
+            system.GetForceModule().y.BuildPolynomials();
+            system.GetRotationModule().enabled = c.rotation;
+            system.CheckConsistency();
+        };
+        ScopedPhysicsWorld physics;
+        ParticleSystem& analytic = Make();
+        configure(analytic);
+        ASSERT_TRUE(analytic.CanUseProcedural());
+        analytic.Simulate(true, 4.9f);
+        EXPECT_FALSE(analytic.GetState().emissionReplay.empty()) << "the emissions were recorded";
+
+        ParticleSystem& stepped = Make();
+        configure(stepped);
+        // Stretched particles cannot be rebuilt: this one steps.
+        stepped.QueryComponent<ParticleSystemRenderer>()->SetRenderMode(int32_t(ParticleRenderMode::Stretch));
+        ASSERT_FALSE(stepped.CanUseProcedural());
+        stepped.Simulate(true, 4.9f);
+        EXPECT_TRUE(stepped.GetState().emissionReplay.empty());
+
+        ASSERT_GT(analytic.GetParticleCount(), 50u);
+        ASSERT_EQ(analytic.GetParticleCount(), stepped.GetParticleCount());
+        const ParticleBuffer& a = analytic.GetParticles();
+        const ParticleBuffer& b = stepped.GetParticles();
+        // Both orders are shuffled by deaths: particles pair up by seed.
+        std::map<uint32_t, size_t> bySeed;
+        for (size_t j = 0; j < b.Count(); ++j)
+            bySeed[b.randomSeed[j]] = j;
+        for (size_t i = 0; i < a.Count(); ++i)
+        {
+            ASSERT_EQ(bySeed.count(a.randomSeed[i]), 1u) << i;
+            const size_t j = bySeed[a.randomSeed[i]];
+            EXPECT_NEAR(a.lifetime[i], b.lifetime[j], 1e-3f) << i;
+            EXPECT_LT(Magnitude(a.position[i] - b.position[j]), c.tolerance) << i;
+            EXPECT_LT(Magnitude((a.velocity[i] + a.animatedVelocity[i]) - (b.velocity[j] + b.animatedVelocity[j])), c.tolerance * 2.0f) << i;
+            if (c.rotation)
+            {
+                EXPECT_NEAR(a.rotation[i], b.rotation[j], 0.05f) << i;
+            }
+        }
+        // The box from the start values holds every particle.
+        analytic.UpdateBounds();
+        const Vector3f lo = analytic.GetState().minBounds, hi = analytic.GetState().maxBounds;
+        for (size_t i = 0; i < a.Count(); ++i)
+            for (int k = 0; k < 3; ++k)
+            {
+                EXPECT_GE(a.position[i][k], lo[k]) << i;
+                EXPECT_LE(a.position[i][k], hi[k]) << i;
+            }
+        // A normal update goes on from the rebuilt particles.
+        analytic.Play();
+        Advance(analytic, 0.25f);
+        EXPECT_GT(analytic.GetParticleCount(), 50u);
+    }
+}
+
+// A record of ten spread particles whose four oldest outlived their life
+// rebuilds six, and takes sixteen draws; one that rebuilds nothing leaves
+// the list.
+TEST_F(ParticleSystemTest, RecordedEmissionsRebuildOnlyTheLiving)
+{
+    ParticleSystemSettings settings;
+    InitialModule initial;
+    initial.startLifetime.scalar = 1.0f;
+    initial.startLifetime.BuildPolynomials();
+    EmissionRecord record;
+    record.age = 0.5f;
+    record.remainder = 0.0f;
+    record.gap = 0.1f;
+    record.count = 10;
+    record.continuous = 10;
+    initial.random.Seed(3);
+    ParticleRandom expected;
+    expected.Seed(3);
+    for (int i = 0; i < 16; ++i)
+        expected.NextWord();
+    ParticleBuffer buffer;
+    initial.StartRecorded(settings, buffer, Matrix4x4f(), record);
+    ASSERT_EQ(buffer.Count(), 6u);
+    EXPECT_EQ(initial.random.w, expected.w);
+    EXPECT_FLOAT_EQ(buffer.lifetime[0], 0.5f);
+    EXPECT_FLOAT_EQ(buffer.lifetime[5], 0.0f);
+    EXPECT_FLOAT_EQ(buffer.startLifetime[5], 1.0f);
+
+    ParticleSystem& system = Make();
+    system.GetInitialModule().startLifetime.scalar = 0.1f;
+    system.GetSettings().randomSeed = 5;
+    system.GetEmissionModule().rate.scalar = 50.0f;
+    system.CheckConsistency();
+    system.Simulate(true, 3.0f);
+    // Only the last tenth of a second's emissions still have particles.
+    EXPECT_NEAR(double(system.GetParticleCount()), 5.0, 1.0);
+    size_t recorded = 0;
+    for (const EmissionRecord& kept : system.GetState().emissionReplay)
+        recorded += size_t(kept.count);
+    EXPECT_LE(system.GetState().emissionReplay.size(), 8u);
+    EXPECT_GE(recorded, system.GetParticleCount());
+}
+
+// The shape's box holds every place and path of a particle for the
+// lifetime and speeds given.
+TEST_F(ParticleSystemTest, ShapeBoundsHoldEveryParticle)
+{
+    const int types[] = {ShapeModule::kSphere,     ShapeModule::kHemisphereShell, ShapeModule::kCone,          ShapeModule::kBox,
+                         ShapeModule::kConeShell,  ShapeModule::kConeVolume,      ShapeModule::kConeVolumeShell, ShapeModule::kCircle,
+                         ShapeModule::kCircleEdge, ShapeModule::kSingleSidedEdge};
+    for (int type : types)
+        for (bool random : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "type " << type << (random ? " random" : ""));
+            ParticleSystem& system = Make();
+            system.GetSettings().randomSeed = 11;
+            ShapeModule& shape = system.GetShapeModule();
+            shape.enabled = true;
+            shape.type = type;
+            shape.randomDirection = random;
+            shape.radius = 1.5f;
+            shape.angle = 30.0f;
+            shape.length = 2.0f;
+            shape.boxX = 1.0f;
+            shape.boxY = 2.0f;
+            shape.boxZ = 3.0f;
+            system.GetInitialModule().startSpeed.scalar = 1.0f;
+            system.GetInitialModule().startLifetime.scalar = 1.0f;
+            system.CheckConsistency();
+            system.Emit(200);
+            Vector3f lo, hi;
+            shape.GetBounds(Vector3f::one, 0.0f, 1.0f, lo, hi);
+            const ParticleBuffer& particles = system.GetParticles();
+            for (size_t i = 0; i < particles.Count(); ++i)
+            {
+                // Where it starts and where a whole life at speed 1 takes it.
+                for (const Vector3f& p : {particles.position[i], particles.position[i] + particles.velocity[i]})
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        EXPECT_GE(p[k], lo[k] - 1e-4f) << i << " axis " << k;
+                        EXPECT_LE(p[k], hi[k] + 1e-4f) << i << " axis " << k;
+                    }
+            }
+            system.Clear();
+        }
+}
+// Mesh shapes: vertices, triangles by area and the two edges of a triangle
+// that placement uses, tinted by the mesh's colours; a changed mesh is
+// copied again, a mesh of lines or a deleted one leaves particles at the
+// emitter.
+TEST_F(ParticleSystemTest, MeshShapesPlaceOnVerticesTrianglesAndEdges)
+{
+    Mesh& mesh = *static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    m_Objects.push_back(&mesh);
+    // A big triangle (area 2) and a small one (area 0.5), up along +y.
+    const Vector3f corners[6] = {{0, 0, 0}, {2, 0, 0}, {0, 0, 2}, {5, 0, 0}, {6, 0, 0}, {5, 0, 1}};
+    const Vector3f up[6] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+    const ColorRGBA32 red(255, 0, 0, 255);
+    const ColorRGBA32 reds[6] = {red, red, red, red, red, red};
+    mesh.SetVertices(corners, 6);
+    mesh.SetNormals(up, 6);
+    mesh.SetColors32(reds, 6);
+    const uint32_t indices[6] = {3, 4, 5, 0, 1, 2};
+    mesh.SetTriangles(indices, 6, 0);
+
+    ParticleSystem& system = Make();
+    system.GetSettings().randomSeed = 4;
+    ShapeModule& shape = system.GetShapeModule();
+    shape.enabled = true;
+    shape.type = ShapeModule::kMesh;
+    shape.m_Mesh = &mesh;
+    system.GetInitialModule().startSpeed.scalar = 1.0f;
+    system.AwakeAfterLoad(kAwakeDefault);
+    ASSERT_EQ(shape.triangles.size(), 2u);
+    EXPECT_FLOAT_EQ(shape.triangles[0].area, 2.0f) << "largest first";
+    EXPECT_FLOAT_EQ(shape.totalArea, 2.5f);
+
+    struct Case
+    {
+        int placement;
+        const char* what;
+    } cases[] = {{0, "vertices"}, {1, "edges"}, {2, "triangles"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        shape.placementMode = c.placement;
+        system.Emit(400);
+        const ParticleBuffer& particles = system.GetParticles();
+        ASSERT_EQ(particles.Count(), 400u);
+        int onBig = 0;
+        for (size_t i = 0; i < particles.Count(); ++i)
+        {
+            const Vector3f& p = particles.position[i];
+            EXPECT_EQ(particles.color[i], ColorRGBA32(255, 0, 0, 255)) << i;
+            EXPECT_NEAR(particles.velocity[i].y, 1.0f, 1e-5f) << i;
+            EXPECT_NEAR(p.y, 0.0f, 1e-6f);
+            const bool big = p.x <= 2.0f + 1e-4f;
+            onBig += big ? 1 : 0;
+            if (c.placement == 0)
+            {
+                bool atVertex = false;
+                for (const Vector3f& corner : corners)
+                    atVertex = atVertex || p == corner;
+                EXPECT_TRUE(atVertex) << i;
+            }
+            if (c.placement == 1)
+            {
+                // The edges from the first and the second vertex to the third.
+                const bool onEdge = big ? (std::fabs(p.x) < 1e-4f || std::fabs(p.x + p.z - 2.0f) < 1e-4f)
+                                        : (std::fabs(p.x - 5.0f) < 1e-4f || std::fabs(p.x - 5.0f + p.z - 1.0f) < 1e-4f);
+                EXPECT_TRUE(onEdge) << i << " at " << p.x << ", " << p.z;
+            }
+        }
+        if (c.placement != 0)
+        {
+            EXPECT_NEAR(double(onBig) / 400.0, 0.8, 0.07) << "picked by area";
+        }
+        system.Clear();
+    }
+
+    // The mesh tells its users when it changes.
+    const Vector3f moved[6] = {{0, 3, 0}, {2, 3, 0}, {0, 3, 2}, {5, 3, 0}, {6, 3, 0}, {5, 3, 1}};
+    mesh.SetVertices(moved, 6);
+    system.Emit(20);
+    for (size_t i = 0; i < system.GetParticleCount(); ++i)
+        EXPECT_NEAR(system.GetParticles().position[i].y, 3.0f, 1e-5f);
+    system.Clear();
+
+    // Lines are not placed on: particles start at the emitter.
+    const uint32_t line[2] = {0, 1};
+    mesh.SetTriangles(line, 2, 0, kMeshTopologyLines);
+    EXPECT_EQ(shape.mesh, nullptr);
+    system.Emit(5);
+    for (size_t i = 0; i < system.GetParticleCount(); ++i)
+        EXPECT_EQ(system.GetParticles().position[i], Vector3f::zero);
+    system.Clear();
+
+    mesh.SetTriangles(indices, 6, 0);
+    EXPECT_EQ(shape.mesh, &mesh);
+    DestroyObjectWithChecks(&mesh, true);
+    m_Objects.pop_back();
+    EXPECT_EQ(shape.mesh, nullptr);
+    system.Emit(5);
+    EXPECT_EQ(system.GetParticleCount(), 5u);
 }
 } // namespace ParticleSystemTestsFile
