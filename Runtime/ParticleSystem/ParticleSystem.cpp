@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -22,6 +23,12 @@ namespace
 dynamic_array<ParticleSystem*>* s_ActiveParticleSystems = nullptr;
 
 constexpr float kMaxParticleStep = 0.03f;
+// The frame's update of the systems that do not query the physics world:
+// one job each; the frame's finish waits for them.
+JobFence s_UpdateFence;
+bool s_JobsPending = false;
+dynamic_array<ParticleSystem*>* s_JobSystems = nullptr;
+
 // The fixed steps the fast-forward counts emission over, at most.
 constexpr float kMaxFastForwardCountSteps = 50000.0f;
 
@@ -43,6 +50,8 @@ ParticleSystem::ParticleSystem(MemLabelIdentifier label, ObjectCreationMode mode
 
 ParticleSystem::~ParticleSystem()
 {
+    // No job may still step it; the others finish at the next sync.
+    WaitForJobs();
     RemoveFromList();
 }
 
@@ -103,10 +112,19 @@ void ParticleSystem::InitializeClass()
         s_ActiveParticleSystems = VELKO_NEW(dynamic_array<ParticleSystem*>, kMemParticles)(kMemParticles);
         s_ActiveParticleSystems->reserve(32);
     }
+    if (s_JobSystems == nullptr)
+        s_JobSystems = VELKO_NEW(dynamic_array<ParticleSystem*>, kMemParticles)(kMemParticles);
 }
 
 void ParticleSystem::CleanupClass()
 {
+    WaitForJobs();
+    s_JobsPending = false;
+    if (s_JobSystems != nullptr)
+    {
+        VELKO_DELETE(s_JobSystems, kMemParticles);
+        s_JobSystems = nullptr;
+    }
     if (s_ActiveParticleSystems == nullptr)
         return;
     for (ParticleSystem* system : *s_ActiveParticleSystems)
@@ -218,6 +236,7 @@ void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
 void ParticleSystem::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
+    SyncJobs();
     m_ShapeMeshUser.Clear();
     m_State.needRestart = true;
     m_State.stopEmitting = true;
@@ -252,6 +271,7 @@ int ParticleSystem::GetListedCount()
 
 void ParticleSystem::Play(bool allowPrewarm)
 {
+    SyncJobs();
     if (!IsActive())
         return;
     if (m_State.isSubEmitter)
@@ -409,6 +429,7 @@ bool ParticleSystem::ComputeFastForward(float T, float& span)
 
 void ParticleSystem::Simulate(bool restart, float time)
 {
+    SyncJobs();
     if (restart)
     {
         m_InitialModule.Reseed(m_Settings);
@@ -450,12 +471,14 @@ void ParticleSystem::Simulate(bool restart, float time)
 
 void ParticleSystem::Stop()
 {
+    SyncJobs();
     m_State.needRestart = true;
     m_State.stopEmitting = true;
 }
 
 void ParticleSystem::Pause()
 {
+    SyncJobs();
     m_State.playing = false;
     m_State.needRestart = false;
     RemoveFromList();
@@ -463,6 +486,7 @@ void ParticleSystem::Pause()
 
 void ParticleSystem::Clear()
 {
+    SyncJobs();
     m_Particles.Resize(0);
     m_StagingParticles.Resize(0);
     m_State.emissionReplay.clear();
@@ -477,6 +501,7 @@ void ParticleSystem::Emit(int count)
 {
     if (count < 1)
         return;
+    SyncJobs();
     if (IsActive())
     {
         m_State.playing = true;
@@ -500,6 +525,7 @@ void ParticleSystem::Emit(int count)
 
 void ParticleSystem::SetEmissionRate(float rate)
 {
+    SyncJobs();
     m_State.invalidateProcedural = true;
     m_EmissionModule.rate.scalar = rate;
     m_EmissionModule.rate.BuildPolynomials();
@@ -507,6 +533,7 @@ void ParticleSystem::SetEmissionRate(float rate)
 
 void ParticleSystem::SetStartSize(float size)
 {
+    SyncJobs();
     m_InitialModule.startSize.scalar = size;
     m_InitialModule.startSize.BuildPolynomials();
 }
@@ -518,6 +545,8 @@ Matrix4x4f ParticleSystem::EmitterMatrix() const
 
 void ParticleSystem::Prepare(float frameTime)
 {
+    // The update may run as a job: it reads no component but its own.
+    m_ProceduralBounds = CanUseProcedural();
     const Vector3f previous = m_State.localToWorld.GetPosition();
     if (Transform* transform = QueryComponent<Transform>())
     {
@@ -667,7 +696,7 @@ void ParticleSystem::UpdateParticles(float frameTime, float fixedStep, bool repl
         if (replay)
             ReplayEmissions();
     }
-    UpdateBounds();
+    UpdateBounds(m_ProceduralBounds);
 }
 
 void ParticleSystem::RecordEmission(uint32_t continuous, uint32_t total, float cycleTime, float step)
@@ -779,7 +808,7 @@ void ParticleSystem::StepLoop(float s, bool replay)
         state.accumulatedDt -= s;
         MergeStaging();
         if (!replay && m_ExternalForcesModule.enabled && state.accumulatedDt >= s)
-            UpdateBounds();
+            UpdateBounds(m_ProceduralBounds);
         ++k;
     }
 }
@@ -860,6 +889,11 @@ void ParticleSystem::InitialiseParticles(ParticleBuffer& buffer, size_t first, u
 
 void ParticleSystem::UpdateBounds()
 {
+    UpdateBounds(CanUseProcedural());
+}
+
+void ParticleSystem::UpdateBounds(bool procedural)
+{
     const ParticleBuffer& buffer = m_Particles;
     if (buffer.Count() == 0)
     {
@@ -867,7 +901,7 @@ void ParticleSystem::UpdateBounds()
         return;
     }
     Vector3f lo, hi;
-    if (CanUseProcedural())
+    if (procedural)
         ComputeProceduralBounds(lo, hi);
     else
     {
@@ -951,8 +985,41 @@ void ParticleSystem::UpdateAll()
     UpdateAll(time != nullptr ? time->GetDeltaTime() : 0.0f);
 }
 
+void ParticleSystem::WaitForJobs()
+{
+    if (!s_UpdateFence.IsEmpty())
+        SyncFence(s_UpdateFence);
+}
+
+void ParticleSystem::SyncJobs()
+{
+    if (!s_JobsPending)
+        return;
+    WaitForJobs();
+    s_JobsPending = false;
+    if (s_ActiveParticleSystems == nullptr)
+        return;
+    // The finish may list children its events started; they join the walk.
+    dynamic_array<ParticleSystem*>& list = *s_ActiveParticleSystems;
+    for (size_t k = 0; k < list.size(); ++k)
+        list[k]->Finish();
+}
+
+bool ParticleSystem::AreJobsPending()
+{
+    return s_JobsPending;
+}
+
+void ParticleSystem::UpdateJob(void* userData, unsigned index)
+{
+    ParticleSystem& system = *static_cast<ParticleSystem**>(userData)[index];
+    system.UpdateParticles(system.m_JobDeltaTime);
+}
+
 void ParticleSystem::UpdateAll(float frameTime)
 {
+    // Last frame's update is finished before this one starts.
+    SyncJobs();
     if (frameTime < 1e-4f || s_ActiveParticleSystems == nullptr)
         return;
     dynamic_array<ParticleSystem*>& list = *s_ActiveParticleSystems;
@@ -971,12 +1038,29 @@ void ParticleSystem::UpdateAll(float frameTime)
         ++i;
     }
     ScheduleCollisionBudget();
-    // The finish may list children its events started; they join the walk.
-    const size_t updated = list.size();
-    for (size_t k = 0; k < updated; ++k)
-        list[k]->UpdateParticles(frameTime);
-    for (size_t k = 0; k < list.size(); ++k)
-        list[k]->Finish();
+    // Systems that query the physics world step here, before the hook
+    // returns; the others step as jobs, each touching only itself (events
+    // for other systems wait in its queue until the finish).
+    dynamic_array<ParticleSystem*>& jobs = *s_JobSystems;
+    jobs.clear();
+    for (ParticleSystem* system : list)
+    {
+        if (system->m_CollisionModule.enabled && system->m_CollisionModule.type == CollisionModule::kWorld)
+            system->UpdateParticles(frameTime);
+        else
+        {
+            system->m_JobDeltaTime = frameTime;
+            jobs.push_back(system);
+        }
+    }
+    s_JobsPending = true;
+    if (jobs.empty())
+        return;
+    if (GetJobQueue() != nullptr)
+        ScheduleJobForEach(s_UpdateFence, &ParticleSystem::UpdateJob, jobs.data(), int(jobs.size()), nullptr);
+    else
+        for (ParticleSystem* system : jobs)
+            system->UpdateParticles(frameTime);
 }
 
 void ParticleSystem::ScheduleCollisionBudget()
@@ -1057,6 +1141,7 @@ void ParticleSystem::SendCollisionMessages()
 
 void ParticleSystem::FinishFrame()
 {
+    SyncJobs();
     if (s_ActiveParticleSystems == nullptr)
         return;
     dynamic_array<ParticleSystem*>& list = *s_ActiveParticleSystems;

@@ -179,12 +179,17 @@ public:
     // start values and the modules' ranges alone.
     void ComputeProceduralBounds(Vector3f& lo, Vector3f& hi) const;
 
-    // The particle update of every listed system, then the end of the frame:
-    // systems that stopped and have no particle left leave the list.
+    // The particle update of every listed system: prepared here, stepped
+    // here or as jobs, finished at the first sync. The end of the frame
+    // syncs; systems that stopped and have no particle left leave the list.
     static void UpdateAll();
     // The same for a frame of `frameTime` seconds.
     static void UpdateAll(float frameTime);
     static void FinishFrame();
+    // Waits for the frame's update jobs and finishes every listed system:
+    // whatever reads or changes particles on the main thread calls it first.
+    static void SyncJobs();
+    static bool AreJobsPending();
     // Shares the frame's world collision queries among the listed systems:
     // the high quality queries every particle, the others split the
     // quality level's budget.
@@ -212,6 +217,9 @@ private:
     void ValidateStored();
     void AddToList();
     void RemoveFromList();
+    static void WaitForJobs();
+    void UpdateBounds(bool procedural);
+    static void UpdateJob(void* userData, unsigned index);
     void StepLoop(float step, bool replay);
     void RecordEmission(uint32_t continuous, uint32_t total, float cycleTime, float step);
     // The particles of the recorded emissions that still live, with their
@@ -254,6 +262,10 @@ private:
     CollisionModule m_CollisionModule;
     SubModule m_SubModule;
     int32_t m_ListIndex = -1;
+    // The frame time its update job steps.
+    float m_JobDeltaTime = 1.0f;
+    // Whether this frame's bounds take the analytic form, taken when prepared.
+    bool m_ProceduralBounds = false;
     // In the shape mesh's user list, so that its changes reach the shape.
     UserListNode m_ShapeMeshUser{this};
 };

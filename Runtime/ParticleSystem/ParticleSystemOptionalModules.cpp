@@ -308,8 +308,9 @@ void ColorBySpeedModule::CheckConsistency()
 void UVModule::CheckConsistency()
 {
     animationType = std::clamp(animationType, 0, 1);
-    tilesX = tilesX < 2 ? 1 : tilesX;
-    tilesY = tilesY < 2 ? 1 : tilesY;
+    // At most 32767 a side, so that the frame count fits an int.
+    tilesX = tilesX < 2 ? 1 : std::min(tilesX, kMaxSheetTiles);
+    tilesY = tilesY < 2 ? 1 : std::min(tilesY, kMaxSheetTiles);
     // A NaN or a fraction plays the sheet once.
     cycles = cycles >= 2.0f ? std::floor(std::min(cycles, 1e6f)) : 1.0f;
     rowIndex = std::clamp(rowIndex, 0, tilesY - 1);

@@ -158,6 +158,7 @@ public:
 class UVModule : public ParticleSystemModule
 {
 public:
+    static constexpr int32_t kMaxSheetTiles = 32767;
     enum
     {
         kWholeSheet = 0,

@@ -99,6 +99,8 @@ void ParticleSystemRenderer::SetParticleBounds(const Vector3f& min, const Vector
 
 void ParticleSystemRenderer::UpdateTransformInfo()
 {
+    // The bounds come from the finished update.
+    ParticleSystem::SyncJobs();
     Transform* transform = QueryComponent<Transform>();
     if (transform == nullptr)
         return;
@@ -124,6 +126,13 @@ struct ParticleVertex
     float nextU, nextV, blend, unused;
 };
 static_assert(sizeof(ParticleVertex) == 52, "the particle vertex is 52 bytes");
+
+// The billboards' vertex: position, normal, colour, uv and the next frame's.
+VertexDeclaration* ParticleVertexFormat()
+{
+    static DefaultVertexFormat s_ParticleVertexFormat(0x8F);
+    return s_ParticleVertexFormat.Get();
+}
 
 struct ParticleSheetRect
 {
@@ -311,48 +320,79 @@ void GatherRenderedParticles(const dynamic_array<ParticleSystem*>& systems, Part
 }
 } // namespace
 
-void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
+// What a renderer draws this frame: the particles (its system's own or
+// gathered with its renderer-less children), the geometry context and the
+// render data, sorted when asked.
+struct ParticleSystemRenderer::DrawData
+{
+    const ParticleBuffer* particles = nullptr;
+    ParticleBuffer gathered;
+    bool local = false;
+    ParticleGeometryContext context;
+    // Parentheses: braces would make a one-element list of the label.
+    dynamic_array<ColorRGBA32> colors = dynamic_array<ColorRGBA32>(kMemTempAlloc);
+    dynamic_array<float> sizes = dynamic_array<float>(kMemTempAlloc);
+    dynamic_array<float> frames = dynamic_array<float>(kMemTempAlloc);
+    dynamic_array<uint32_t> order = dynamic_array<uint32_t>(kMemTempAlloc);
+    size_t count = 0;
+
+    void Write(const ParticleSystemRenderer& renderer, size_t first, size_t end, void* out) const
+    {
+        renderer.WriteBillboards(context, *particles, colors.data(), sizes.data(), frames.empty() ? nullptr : frames.data(),
+                                 order.empty() ? nullptr : order.data(), first, end, out);
+    }
+};
+
+size_t ParticleSystemRenderer::CountRenderedParticles() const
 {
     ParticleSystem* system = QueryComponent<ParticleSystem>();
     if (system == nullptr)
-        return;
+        return 0;
+    dynamic_array<ParticleSystem*> systems(kMemTempAlloc);
+    CollectRenderedSystems(*system, true, systems);
+    size_t rendered = 0;
+    for (ParticleSystem* each : systems)
+        rendered += each->GetParticleCount();
+    return rendered;
+}
+
+bool ParticleSystemRenderer::PrepareDraw(Camera& camera, DrawData& data) const
+{
+    ParticleSystem* system = QueryComponent<ParticleSystem>();
+    Transform* transform = QueryComponent<Transform>();
+    if (system == nullptr || transform == nullptr)
+        return false;
     dynamic_array<ParticleSystem*> systems(kMemTempAlloc);
     CollectRenderedSystems(*system, true, systems);
     size_t rendered = 0;
     for (ParticleSystem* each : systems)
         rendered += each->GetParticleCount();
     if (rendered == 0)
-        return;
-    RenderManager* manager = GetRenderManagerPtr();
-    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    GfxDevice* device = GetGfxDevicePtr();
-    Transform* transform = QueryComponent<Transform>();
-    if (camera == nullptr || device == nullptr || transform == nullptr)
-        return;
+        return false;
     // Children without a renderer are drawn here, gathered in the world.
     const bool gathered = rendered > system->GetParticleCount();
-    ParticleBuffer gatheredParticles;
     if (gathered)
-        gatheredParticles.Resize(rendered);
-    const ParticleBuffer& particles = gathered ? gatheredParticles : system->GetParticles();
-    const size_t count = particles.Count();
+        data.gathered.Resize(rendered);
+    data.particles = gathered ? &data.gathered : &system->GetParticles();
+    data.local = system->GetSettings().moveWithTransform && !gathered;
+    const size_t count = data.count = data.particles->Count();
 
-    ParticleGeometryContext context;
-    const Matrix4x4f view = camera->GetWorldToCameraMatrix();
+    ParticleGeometryContext& context = data.context;
+    const Matrix4x4f view = camera.GetWorldToCameraMatrix();
     InvertMatrix3x4(view, context.viewInverse);
     context.modelView = view;
-    if (system->GetSettings().moveWithTransform && !gathered)
+    if (data.local)
         context.modelView *= transform->GetLocalToWorldMatrixNoScale();
-    context.cameraVelocity = view.MultiplyVector3(camera->GetVelocity());
-    const float w = camera->GetFarPlaneWorldWidth() * m_MaxParticleSize;
-    if (camera->GetOrthographic())
+    context.cameraVelocity = view.MultiplyVector3(camera.GetVelocity());
+    const float w = camera.GetFarPlaneWorldWidth() * m_MaxParticleSize;
+    if (camera.GetOrthographic())
     {
         context.sizeMul = 0.0f;
         context.sizeAdd = w;
     }
     else
     {
-        context.sizeMul = -w / camera->GetFar();
+        context.sizeMul = -w / camera.GetFar();
         context.sizeAdd = 0.0f;
     }
     system->GetNumTiles(context.tilesX, context.tilesY);
@@ -376,47 +416,121 @@ void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
     context.faceNormal = context.viewInverse.MultiplyVector3(face) * std::sin(a);
 
     // What is drawn: colours and sizes after the modules, sheet frames.
-    dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
-    dynamic_array<float> sizes(kMemTempAlloc), frames(kMemTempAlloc);
-    dynamic_array<uint32_t> order(kMemTempAlloc);
-    colors.resize_uninitialized(count);
-    sizes.resize_uninitialized(count);
+    data.colors.resize_uninitialized(count);
+    data.sizes.resize_uninitialized(count);
     const bool hasFrames = system->GetUVModule().enabled;
     if (hasFrames)
-        frames.resize_uninitialized(count);
+        data.frames.resize_uninitialized(count);
+    float* frames = hasFrames ? data.frames.data() : nullptr;
     if (gathered)
-        GatherRenderedParticles(systems, gatheredParticles, colors.data(), sizes.data(), hasFrames ? frames.data() : nullptr);
+        GatherRenderedParticles(systems, data.gathered, data.colors.data(), data.sizes.data(), frames);
     else
-        system->GetRenderProperties(colors.data(), sizes.data(), hasFrames ? frames.data() : nullptr, 0, count);
-    const bool sorted = m_SortMode != 0;
-    if (sorted)
+        system->GetRenderProperties(data.colors.data(), data.sizes.data(), frames, 0, count);
+    if (m_SortMode != 0)
     {
-        order.resize_uninitialized(count);
-        SortParticles(particles, context.modelView, order.data());
+        data.order.resize_uninitialized(count);
+        SortParticles(*data.particles, context.modelView, data.order.data());
     }
+    return true;
+}
 
+void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
+{
+    ParticleSystem::SyncJobs();
+    RenderManager* manager = GetRenderManagerPtr();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    GfxDevice* device = GetGfxDevicePtr();
+    DrawData data;
+    if (camera == nullptr || device == nullptr || !PrepareDraw(*camera, data))
+        return;
     if (m_RenderMode == int32_t(ParticleRenderMode::Mesh))
     {
-        const Matrix4x4f toWorld = system->GetSettings().moveWithTransform && !gathered ? transform->GetLocalToWorldMatrixNoScale() : Matrix4x4f();
-        DrawMeshParticles(particles, colors.data(), sizes.data(), toWorld, channels);
+        const Matrix4x4f toWorld = data.local ? QueryComponent<Transform>()->GetLocalToWorldMatrixNoScale() : Matrix4x4f();
+        DrawMeshParticles(*data.particles, data.colors.data(), data.sizes.data(), toWorld, channels);
         return;
     }
-    static DefaultVertexFormat s_ParticleVertexFormat(0x8F);
     DynamicVBO& vbo = device->GetDynamicVBO();
-    for (size_t first = 0; first < count; first += kMaxParticlesPerChunk)
+    for (size_t first = 0; first < data.count; first += kMaxParticlesPerChunk)
     {
-        const size_t n = std::min<size_t>(kMaxParticlesPerChunk, count - first);
+        const size_t n = std::min<size_t>(kMaxParticlesPerChunk, data.count - first);
         void* memory = nullptr;
         // Without a chunk the rest is not drawn this frame.
         if (!vbo.GetChunk(sizeof(ParticleVertex), uint32_t(4 * n), 0, kPrimitiveQuads, &memory, nullptr))
             return;
-        WriteBillboards(context, particles, colors.data(), sizes.data(), hasFrames ? frames.data() : nullptr, sorted ? order.data() : nullptr,
-                        first, first + n, memory);
+        data.Write(*this, first, first + n, memory);
         vbo.ReleaseChunk(uint32_t(4 * n), 0);
         // The vertices are in camera space: the world matrix takes them back.
         device->SetWorldMatrix(camera->GetCameraToWorldMatrix());
-        vbo.DrawChunk(channels, s_ParticleVertexFormat.Get());
+        vbo.DrawChunk(channels, ParticleVertexFormat());
     }
+}
+
+void ParticleSystemRenderer::RenderMultiple(const BatchInstanceList& list, const ChannelAssigns& channels)
+{
+    ParticleSystem::SyncJobs();
+    // Runs of renderers whose particles fit one chunk share one draw.
+    std::vector<const ParticleSystemRenderer*> run;
+    size_t total = 0;
+    int i = 0;
+    while (i < list.count)
+    {
+        // Only particle renderers join a particle renderer's run.
+        ParticleSystemRenderer& renderer = *static_cast<ParticleSystemRenderer*>(list.instances[i].renderer);
+        if (renderer.QueryComponent<ParticleSystem>() == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        const size_t n = renderer.CountRenderedParticles();
+        if (total + n <= kMaxParticlesPerChunk)
+        {
+            run.push_back(&renderer);
+            total += n;
+            ++i;
+            continue;
+        }
+        if (!run.empty())
+        {
+            // The run is drawn and this renderer starts the next one.
+            DrawParticleBatch(run, total, channels);
+            run.clear();
+            total = 0;
+            continue;
+        }
+        renderer.Render(list.instances[i].subsetIndex, channels);
+        ++i;
+    }
+    if (!run.empty())
+        DrawParticleBatch(run, total, channels);
+}
+
+void ParticleSystemRenderer::DrawParticleBatch(const std::vector<const ParticleSystemRenderer*>& run, size_t total, const ChannelAssigns& channels)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    GfxDevice* device = GetGfxDevicePtr();
+    if (camera == nullptr || device == nullptr || total == 0)
+        return;
+    DynamicVBO& vbo = device->GetDynamicVBO();
+    void* memory = nullptr;
+    if (!vbo.GetChunk(sizeof(ParticleVertex), uint32_t(4 * total), 0, kPrimitiveQuads, &memory, nullptr))
+        return;
+    size_t written = 0;
+    for (const ParticleSystemRenderer* renderer : run)
+    {
+        DrawData data;
+        if (!renderer->PrepareDraw(*camera, data) || written + data.count > total)
+            continue;
+        data.Write(*renderer, 0, data.count, static_cast<ParticleVertex*>(memory) + 4 * written);
+        written += data.count;
+    }
+    vbo.ReleaseChunk(uint32_t(4 * written), 0);
+    if (written == 0)
+        return;
+    device->SetWorldMatrix(camera->GetCameraToWorldMatrix());
+    vbo.DrawChunk(channels, ParticleVertexFormat());
+    if (run.size() >= 2)
+        device->AddDynamicBatchStats(int(2 * written), int(4 * written), int(run.size()));
 }
 
 namespace

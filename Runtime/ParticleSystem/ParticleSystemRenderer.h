@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
+class Camera;
 class Mesh;
 class ParticleBuffer;
 
@@ -54,6 +56,11 @@ public:
     void CheckConsistency() override;
     void UpdateTransformInfo() override;
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    // Mesh particles draw alone; billboards of a run share a chunk.
+    bool CanBatch() const override { return m_RenderMode != int32_t(ParticleRenderMode::Mesh); }
+    void RenderMultiple(const BatchInstanceList& list, const ChannelAssigns& channels) override;
+    // Its system's particles and those of its renderer-less children.
+    size_t CountRenderedParticles() const;
     // The system out of sight is culled, and simulated again when seen.
     void RendererBecameVisible() override;
     void RendererBecameInvisible() override;
@@ -90,6 +97,12 @@ public:
     };
 
 private:
+    struct DrawData;
+    // False when there is nothing to draw.
+    bool PrepareDraw(Camera& camera, DrawData& data) const;
+    // The billboards of a run of renderers in one chunk and one draw.
+    static void DrawParticleBatch(const std::vector<const ParticleSystemRenderer*>& run, size_t total, const ChannelAssigns& channels);
+
     int32_t m_RenderMode = 0;
     int32_t m_SortMode = 0;
     float m_MaxParticleSize = 0.5f;

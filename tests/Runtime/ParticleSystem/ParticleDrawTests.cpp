@@ -384,4 +384,58 @@ TEST_F(ParticleDrawTest, AnOlderEffectEmitsAnimatesAndDraws)
     EXPECT_TRUE(emitter.GetParticles().empty());
     EXPECT_TRUE(Near(At(RenderCamerasFrame(*m_Harness.device, kWidth, kHeight), 64, 32), clear));
 }
+// Renderers that share a material draw as runs of at most one chunk: three
+// of 1000 particles in one draw and one batch, two of 3000 in a draw each,
+// one of 6000 alone in two chunks.
+TEST_F(ParticleDrawTest, RenderersSharingAMaterialDrawInRunsOfOneChunk)
+{
+    MakeCamera();
+    struct Case
+    {
+        std::vector<int> counts;
+        uint32_t batches;
+        uint32_t batchedObjects;
+    };
+    const Case cases[] = {{{1000, 1000, 1000}, 1, 3}, {{3000, 3000}, 0, 0}, {{6000}, 0, 0}};
+    const ColorRGBA32 colors[3] = {ColorRGBA32(220, 40, 40, 255), ColorRGBA32(40, 200, 60, 255), ColorRGBA32(40, 60, 220, 255)};
+    const ColorRGBA32 clear(31, 41, 56, 255);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.counts.size());
+        std::vector<ParticleSystem*> systems;
+        for (size_t k = 0; k < c.counts.size(); ++k)
+        {
+            ParticleSystem& system = MakeEmitter();
+            system.GetInitialModule().maxNumParticles = c.counts[k];
+            system.GetInitialModule().startLifetime.scalar = 100.0f;
+            static_cast<Transform*>(system.GetGameObject().GetTransform())->SetPosition(Vector3f(-2.0f + 2.0f * float(k), 0, 0));
+            system.GetInitialModule().startColor.maxColor = colors[k];
+            system.Emit(c.counts[k]);
+            ASSERT_EQ(system.GetParticleCount(), size_t(c.counts[k]));
+            system.UpdateBounds();
+            system.Finish();
+            systems.push_back(&system);
+        }
+        ProcessPendingRendererUpdates();
+        m_Harness.device->ResetFrameStats();
+        const std::vector<uint8_t> frame = RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
+        const auto& counters = m_Harness.device->GetFrameStats().GetCounters();
+        EXPECT_EQ(counters.dynamicBatches, c.batches);
+        EXPECT_EQ(counters.dynamicBatchedObjects, c.batchedObjects);
+        if (c.batches == 1)
+        {
+            EXPECT_EQ(counters.dynamicBatchedPrimitives, 6000u);
+            EXPECT_EQ(counters.dynamicBatchedVertices, 12000u);
+        }
+        // Every system's particles are on screen: x = 48 + 16 u.
+        for (size_t k = 0; k < systems.size(); ++k)
+            EXPECT_TRUE(Near(At(frame, 16 + 32 * int(k), 32), colors[k])) << k;
+        EXPECT_TRUE(Near(At(frame, 48, 8), clear));
+        for (ParticleSystem* system : systems)
+        {
+            DestroyGameObjectHierarchy(system->GetGameObject());
+            m_GameObjects.pop_back();
+        }
+    }
+}
 } // namespace ParticleDrawTestsFile

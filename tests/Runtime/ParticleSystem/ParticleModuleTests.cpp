@@ -128,6 +128,16 @@ TEST(ParticleModules, SheetPositions)
     bad.CheckConsistency();
     EXPECT_EQ(bad.cycles, 1.0f);
     EXPECT_EQ(bad.frameOverTime.scalar, 0.0f);
+    // A sheet so large its frame count overflowed an int plays as the
+    // largest one allowed.
+    bad.tilesX = 1065353216;
+    bad.tilesY = 1065353216;
+    bad.CheckConsistency();
+    EXPECT_EQ(bad.tilesX, UVModule::kMaxSheetTiles);
+    EXPECT_EQ(bad.tilesY, UVModule::kMaxSheetTiles);
+    bad.Update(buffer, &s, 0, 1);
+    EXPECT_GE(s, 0.0f);
+    EXPECT_LE(s, 1.0f);
 }
 
 TEST(ParticleModules, ClampVelocity)

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -1074,5 +1075,75 @@ TEST_F(ParticleSystemTest, MeshShapesPlaceOnVerticesTrianglesAndEdges)
     EXPECT_EQ(shape.mesh, nullptr);
     system.Emit(5);
     EXPECT_EQ(system.GetParticleCount(), 5u);
+}
+// The frame's update steps systems as jobs when the job queue runs: the same
+// particles as on the main thread, finished at the first sync (an entry
+// point or the end of the frame), with a parent's events reaching its child
+// only then.
+TEST_F(ParticleSystemTest, JobsStepTheSameParticlesAsTheMainThread)
+{
+    auto run = [&](bool jobs, std::vector<Vector3f>& positions, size_t& childCount)
+    {
+        const bool made = jobs && GetJobQueue() == nullptr;
+        if (made)
+            CreateJobQueue();
+        std::vector<ParticleSystem*> systems;
+        for (int k = 0; k < 6; ++k)
+        {
+            ParticleSystem& system = Make();
+            system.GetSettings().randomSeed = 20 + uint32_t(k);
+            system.GetShapeModule().enabled = true;
+            system.GetInitialModule().startSpeed.scalar = 1.0f + float(k);
+            system.GetInitialModule().gravityModifier = 0.3f;
+            system.SetEmissionRate(40.0f);
+            system.GetVelocityModule().enabled = true;
+            system.GetVelocityModule().y.scalar = 0.5f;
+            system.GetVelocityModule().y.BuildPolynomials();
+            system.CheckConsistency();
+            system.GetInitialModule().Reseed(system.GetSettings());
+            system.GetShapeModule().Reseed(system.GetSettings());
+            systems.push_back(&system);
+        }
+        ParticleSystem& child = Make();
+        FeedOnDeath(*systems[0], child);
+        systems[0]->GetInitialModule().startLifetime.scalar = 0.2f;
+        for (ParticleSystem* system : systems)
+            system->Play();
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            ParticleSystem::UpdateAll(1.0f / 30.0f);
+            EXPECT_TRUE(ParticleSystem::AreJobsPending());
+            if (frame == 20)
+            {
+                // An entry point finishes the frame's update first.
+                systems[1]->Emit(1);
+                EXPECT_FALSE(ParticleSystem::AreJobsPending());
+            }
+            ParticleSystem::FinishFrame();
+            EXPECT_FALSE(ParticleSystem::AreJobsPending());
+        }
+        for (ParticleSystem* system : systems)
+            for (size_t i = 0; i < system->GetParticleCount(); ++i)
+                positions.push_back(system->GetParticles().position[i]);
+        childCount = child.GetParticleCount();
+        for (ParticleSystem* system : systems)
+        {
+            system->Stop();
+            system->Clear();
+        }
+        child.Stop();
+        child.Clear();
+        if (made)
+            DestroyJobQueue();
+    };
+    ScopedPhysicsWorld physics;
+    std::vector<Vector3f> onJobs, onMain;
+    size_t childOnJobs = 0, childOnMain = 0;
+    run(true, onJobs, childOnJobs);
+    run(false, onMain, childOnMain);
+    ASSERT_GT(onMain.size(), 200u);
+    EXPECT_EQ(onJobs, onMain);
+    EXPECT_GT(childOnMain, 0u);
+    EXPECT_EQ(childOnJobs, childOnMain);
 }
 } // namespace ParticleSystemTestsFile
