@@ -469,6 +469,10 @@ VELKO_API_ROW(AnimatorTransitionInfo, "get_anyState", &AnimatorTransitionInfo::a
 VELKO_API_ROW(AnimatorTransitionInfo, "get_entry", &AnimatorTransitionInfo::entry)
 VELKO_API_ROW(AnimatorTransitionInfo, "get_exit", &AnimatorTransitionInfo::exit)
 VELKO_API_ROW(Keyframe, "get_time", &Keyframe::time)
+VELKO_API_ROW(HumanBone, "get_boneName", &HumanBone::boneName)
+VELKO_API_ROW(HumanBone, "set_boneName", &HumanBone::set_boneName)
+VELKO_API_ROW(HumanBone, "get_humanName", &HumanBone::humanName)
+VELKO_API_ROW(HumanBone, "set_humanName", &HumanBone::set_humanName)
 
 VELKO_API_STATIC_AS(Animator, int32_t, StringToHash, (Trellis::ScriptString * name), "StringToHash", "StringToHash", int32_t (*)(ICallString))
 {
@@ -570,6 +574,33 @@ const Trellis::ClassRegistrationOf<AnimationState> s_AnimationState(kEngineImage
                                                                         c.template Parent<TrackedReference>();
                                                                         AddScriptApiMethods<AnimationState>(c);
                                                                     });
+const Trellis::ClassRegistrationOf<HumanLimit> s_HumanLimit(kEngineImageName, "VelkoEngine", "HumanLimit",
+                                                            [](auto& c)
+                                                            {
+                                                                c.Field("m_Min", &HumanLimit::m_Min, Trellis::kFieldAttrPrivate);
+                                                                c.Field("m_Max", &HumanLimit::m_Max, Trellis::kFieldAttrPrivate);
+                                                                c.Field("m_Center", &HumanLimit::m_Center, Trellis::kFieldAttrPrivate);
+                                                                c.Field("m_AxisLength", &HumanLimit::m_AxisLength, Trellis::kFieldAttrPrivate);
+                                                                c.Field("m_UseDefaultValues", &HumanLimit::m_UseDefaultValues,
+                                                                        Trellis::kFieldAttrPrivate);
+                                                            });
+const Trellis::ClassRegistrationOf<HumanBone> s_HumanBone(kEngineImageName, "VelkoEngine", "HumanBone",
+                                                          [](auto& c)
+                                                          {
+                                                              c.Field("m_BoneName", &HumanBone::m_BoneName, Trellis::kFieldAttrPrivate);
+                                                              c.Field("m_HumanName", &HumanBone::m_HumanName, Trellis::kFieldAttrPrivate);
+                                                              c.Field("limit", &HumanBone::limit);
+                                                              AddScriptApiMethods<HumanBone>(c);
+                                                          });
+const Trellis::ClassRegistrationOf<SkeletonBone> s_SkeletonBone(kEngineImageName, "VelkoEngine", "SkeletonBone",
+                                                                [](auto& c)
+                                                                {
+                                                                    c.Field("name", &SkeletonBone::name);
+                                                                    c.Field("position", &SkeletonBone::position);
+                                                                    c.Field("rotation", &SkeletonBone::rotation);
+                                                                    c.Field("scale", &SkeletonBone::scale);
+                                                                    c.Field("transformModified", &SkeletonBone::transformModified);
+                                                                });
 const Trellis::ClassRegistrationOf<AnimationEventSource> s_AnimationEventSource(kEngineImageName, "VelkoEngine", "AnimationEventSource",
                                                                                 [](auto& c)
                                                                                 {

@@ -4,6 +4,8 @@
 
 #include "Platform/Trellis/TrellisObject.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "scripting-api/Math/Quaternion.h"
+#include "scripting-api/Math/Vector.h"
 #include "scripting-api/Object/TrackedReference.h"
 
 namespace Trellis
@@ -221,6 +223,39 @@ struct AnimationEvent : Trellis::ScriptObject
     AnimatorClipInfo animatorClipInfo();
     // The function name's hash times 33 plus the time's bits.
     int32_t GetHash();
+};
+
+// The limits of a human bone's muscles.
+struct HumanLimit
+{
+    Vector3 m_Min;
+    Vector3 m_Max;
+    Vector3 m_Center;
+    float m_AxisLength = 0.0f;
+    int32_t m_UseDefaultValues = 0;
+};
+
+// A bone of the model and the human bone it stands for.
+struct HumanBone
+{
+    Trellis::ScriptString* m_BoneName = nullptr;
+    Trellis::ScriptString* m_HumanName = nullptr;
+    HumanLimit limit;
+
+    Trellis::ScriptString* boneName() { return m_BoneName; }
+    void set_boneName(Trellis::ScriptString* value) { m_BoneName = value; }
+    Trellis::ScriptString* humanName() { return m_HumanName; }
+    void set_humanName(Trellis::ScriptString* value) { m_HumanName = value; }
+};
+
+// A bone of the skeleton with its rest pose.
+struct SkeletonBone
+{
+    Trellis::ScriptString* name = nullptr;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    int32_t transformModified = 0;
 };
 
 struct Animator : Behaviour

@@ -503,6 +503,21 @@ TEST_F(AnimationBindingTest, ANewEventHasNoSourceAndItsSourceGettersSaySo)
     EXPECT_EQ(RaisedBy([&] { event->GetHash(); }), "System.NullReferenceException");
 }
 
+TEST(AnimationValueTypes, BoneDescriptionsAreScriptValueTypes)
+{
+    VelkoEngine::HumanBone bone;
+    bone.set_boneName(Text("Hips"));
+    bone.set_humanName(Text("hips"));
+    EXPECT_EQ(ScriptingStringToUTF8(bone.boneName()), "Hips");
+    EXPECT_EQ(ScriptingStringToUTF8(bone.humanName()), "hips");
+    for (const char* name : {"HumanBone", "HumanLimit", "SkeletonBone"})
+    {
+        ScriptingClassPtr klass = FindScriptingClass(kEngineImageName, "VelkoEngine", name);
+        ASSERT_NE(klass, nullptr) << name;
+        EXPECT_TRUE(ScriptingClassIsValueType(klass)) << name;
+    }
+}
+
 TEST(AnimationValueTypes, HashesOfStateAndTransitionInfo)
 {
     using VelkoEngine::Animator;
