@@ -73,8 +73,20 @@ Animator::~Animator()
     Unbind();
 }
 
+namespace
+{
+// A renderer added beside the animator joins the culling list.
+void AnimatorDidAddComponent(Component* receiver, int, MessageData& data)
+{
+    Component* added = data.GetPointer<Component>();
+    if (added != nullptr && added->IsDerivedFrom<Renderer>())
+        static_cast<Animator*>(receiver)->InitializeCulling();
+}
+} // namespace
+
 void Animator::InitializeClass()
 {
+    RegisterMessageHandler(ClassID::Animator, kOnDidAddComponent, &AnimatorDidAddComponent, ClassID::Component);
     s_Animators = new std::vector<Animator*>();
     GetPlayerLoopHooks().AnimatorUpdate = &Animator::UpdateAll;
     GetPlayerLoopHooks().AnimatorFixedUpdate = &Animator::FixedUpdateAll;

@@ -99,6 +99,8 @@ public:
         kCullCompletely = 2,
     };
     bool IsVisible() const { return m_Visible; }
+    // Collects the hierarchy's renderers afresh and follows their visibility.
+    void InitializeCulling();
     int32_t m_UpdateMode = kUpdateNormal;
     // The clips' motion curves move the game object.
     bool m_ApplyRootMotion = false;
@@ -136,7 +138,6 @@ private:
     // visibility events keep the visible flag (modes 1 and 2).
     std::vector<Renderer*> m_CullingRenderers;
     bool m_Visible = true;
-    void InitializeCulling();
     void ReleaseCullingRenderers();
     bool AnyCullingRendererVisible() const;
     static void OnCullingRendererEvent(void* userData, Object* sender, int eventCode);

@@ -431,6 +431,13 @@ TEST_F(AnimationBindingTest, CullingModesFollowTheRenderersVisibility)
             EXPECT_FALSE(m_Animator->IsVisible());
         }
     }
+    // A renderer added beside the animator joins the list at once.
+    m_Animator->m_CullingMode = 2;
+    m_Animator->Update(0.0f);
+    EXPECT_FALSE(m_Animator->IsVisible());
+    ASSERT_NE(AddComponent(*m_Deer, ClassID::MeshRenderer, nullptr, &error), nullptr) << error;
+    static_cast<Renderer*>(m_Deer->QueryComponentDerived(ClassID::Renderer))->RendererBecameVisible();
+    EXPECT_TRUE(m_Animator->IsVisible());
     m_Animator->SetRuntimeAnimatorController(nullptr);
 }
 // Root motion goes to a script that handles "OnAnimatorMove" instead of
