@@ -886,6 +886,8 @@ void Animator::UpdateAnimators(Animator** animators, const float* deltas, int co
     // Binding and everything that reads the scene on the main thread; the
     // evaluation of each animator's own data as one job each; events,
     // script messages and the writes back on the main thread again.
+    if (count <= 0)
+        return;
     std::vector<uint8_t> prepared(size_t(count), 0);
     for (int i = 0; i < count; ++i)
         prepared[size_t(i)] = animators[i]->PrepareStep() ? 1 : 0;
