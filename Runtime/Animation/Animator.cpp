@@ -140,6 +140,20 @@ void Animator::InitializeCulling()
     m_Visible = AnyCullingRendererVisible();
 }
 
+void Animator::CatchUpOnBecomingVisible()
+{
+    // A culled animator coming into view is brought up to date at once with
+    // the frame's step: all of it when it was skipped whole, else its writes.
+    TimeManager* time = GetTimeManagerPtr();
+    const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    if (m_CullingMode == kCullAlwaysAnimate || !IsWorldPlaying() || delta == 0.0f || !IsListed(this) || !Bind())
+        return;
+    if (m_CullingMode == kCullCompletely)
+        Update(delta);
+    else
+        WriteBack();
+}
+
 void Animator::ReleaseCullingRenderers()
 {
     for (Renderer* renderer : m_CullingRenderers)
@@ -156,7 +170,12 @@ void Animator::OnCullingRendererEvent(void* userData, Object* sender, int eventC
 {
     Animator& animator = *static_cast<Animator*>(userData);
     if (eventCode == kObjectBecameVisible)
+    {
+        const bool wasVisible = animator.m_Visible;
         animator.m_Visible = true;
+        if (!wasVisible)
+            animator.CatchUpOnBecomingVisible();
+    }
     else if (eventCode == kObjectBecameInvisible)
         animator.m_Visible = animator.AnyCullingRendererVisible();
     else if (eventCode == kObjectWillBeDestroyed)

@@ -139,6 +139,7 @@ private:
     std::vector<Renderer*> m_CullingRenderers;
     bool m_Visible = true;
     void ReleaseCullingRenderers();
+    void CatchUpOnBecomingVisible();
     bool AnyCullingRendererVisible() const;
     static void OnCullingRendererEvent(void* userData, Object* sender, int eventCode);
     // Per bound clip: the instance IDs of its object-reference table.

@@ -14,6 +14,8 @@
 #include "Runtime/Animation/kinemo/ClipBuilder.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Renderer.h"
@@ -431,13 +433,28 @@ TEST_F(AnimationBindingTest, CullingModesFollowTheRenderersVisibility)
             EXPECT_FALSE(m_Animator->IsVisible());
         }
     }
-    // A renderer added beside the animator joins the list at once.
+    // A renderer added beside the animator joins the list at once; coming
+    // into view while listed, the animator catches up with the frame's step
+    // at once (a time manager of the test's own, on a fake clock, gives it).
     m_Animator->m_CullingMode = 2;
     m_Animator->Update(0.0f);
     EXPECT_FALSE(m_Animator->IsVisible());
     ASSERT_NE(AddComponent(*m_Deer, ClassID::MeshRenderer, nullptr, &error), nullptr) << error;
+    Object* savedTime = GetManagerFromContext(ManagerContext::kTimeManager);
+    TimeManager& time = *static_cast<TimeManager*>(Object::Produce(ClassID::TimeManager));
+    double now = 10.0;
+    time.SetTimeSource([](void* clock) { return *static_cast<double*>(clock); }, &now);
+    time.ResetTime(true);
+    now += 0.1;
+    time.Update();
+    SetManagerPtrInContext(ManagerContext::kTimeManager, &time);
+    boneTransform.SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
     static_cast<Renderer*>(m_Deer->QueryComponentDerived(ClassID::Renderer))->RendererBecameVisible();
     EXPECT_TRUE(m_Animator->IsVisible());
+    EXPECT_GT(time.GetDeltaTime(), 0.0f);
+    EXPECT_EQ(boneTransform.GetLocalPosition().x, 2.0f) << "brought up to date on coming into view";
+    SetManagerPtrInContext(ManagerContext::kTimeManager, savedTime);
+    DestroyObjectWithChecks(&time, true);
     m_Animator->SetRuntimeAnimatorController(nullptr);
 }
 // Root motion goes to a script that handles "OnAnimatorMove" instead of
