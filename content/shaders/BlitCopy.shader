@@ -28,7 +28,7 @@ void main() {
 }
 #endif
 #ifdef FRAGMENT
-precision mediump float;
+precision highp float;
 in vec2 xlv_uv;
 uniform sampler2D _MainTex;
 out vec4 _fragColor;

@@ -24,7 +24,7 @@ uniform mat4 glstate_matrix_mvp;
 void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
 #endif
 #ifdef FRAGMENT
-precision mediump float;
+precision highp float;
 uniform vec4 _Color;
 out vec4 _fragColor;
 void main() { _fragColor = _Color; }
@@ -50,7 +50,7 @@ uniform mat4 glstate_matrix_mvp;
 void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
 #endif
 #ifdef FRAGMENT
-precision mediump float;
+precision highp float;
 uniform vec4 _Color;
 out vec4 _fragColor;
 void main() { _fragColor = _Color; }
@@ -76,7 +76,7 @@ uniform mat4 glstate_matrix_mvp;
 void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
 #endif
 #ifdef FRAGMENT
-precision mediump float;
+precision highp float;
 uniform vec4 _Color;
 out vec4 _fragColor;
 void main() { _fragColor = _Color; }
@@ -102,7 +102,7 @@ uniform mat4 glstate_matrix_mvp;
 void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
 #endif
 #ifdef FRAGMENT
-precision mediump float;
+precision highp float;
 uniform vec4 _Color;
 out vec4 _fragColor;
 void main() { _fragColor = _Color; }
@@ -128,7 +128,7 @@ uniform mat4 glstate_matrix_mvp;
 void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
 #endif
 #ifdef FRAGMENT
-precision mediump float;
+precision highp float;
 uniform vec4 _Color;
 out vec4 _fragColor;
 void main() { _fragColor = _Color; }
@@ -154,7 +154,7 @@ uniform mat4 glstate_matrix_mvp;
 void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
 #endif
 #ifdef FRAGMENT
-precision mediump float;
+precision highp float;
 uniform vec4 _Color;
 out vec4 _fragColor;
 void main() { _fragColor = _Color; }
@@ -180,7 +180,7 @@ uniform mat4 glstate_matrix_mvp;
 void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
 #endif
 #ifdef FRAGMENT
-precision mediump float;
+precision highp float;
 uniform vec4 _Color;
 out vec4 _fragColor;
 void main() { _fragColor = _Color; }
@@ -206,7 +206,7 @@ uniform mat4 glstate_matrix_mvp;
 void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
 #endif
 #ifdef FRAGMENT
-precision mediump float;
+precision highp float;
 uniform vec4 _Color;
 out vec4 _fragColor;
 void main() { _fragColor = _Color; }

@@ -50,7 +50,7 @@ void main() {
 }
 #endif
 #ifdef FRAGMENT
-precision mediump float;
+precision highp float;
 in vec2 xlv_uv;
 in vec3 xlv_light;
 in float xlv_fog;

@@ -37,7 +37,7 @@ void main() {
 }
 #endif
 #ifdef FRAGMENT
-precision mediump float;
+precision highp float;
 in vec2 xlv_uv;
 flat in vec4 xlv_tint;
 uniform sampler2D _MainTex;

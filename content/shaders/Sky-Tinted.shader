@@ -37,7 +37,7 @@ void main() {
 }
 #endif
 #ifdef FRAGMENT
-precision mediump float;
+precision highp float;
 in vec2 xlv_uv;
 in vec4 xlv_color;
 uniform sampler2D _MainTex;

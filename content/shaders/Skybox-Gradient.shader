@@ -31,7 +31,7 @@ void main() {
 }
 #endif
 #ifdef FRAGMENT
-precision mediump float;
+precision highp float;
 in vec3 xlv_dir;
 uniform vec4 _SkyTopColor;
 uniform vec4 _SkyHorizonColor;

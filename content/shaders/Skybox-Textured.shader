@@ -36,7 +36,7 @@ void main() {
 }
 #endif
 #ifdef FRAGMENT
-precision mediump float;
+precision highp float;
 in vec3 xlv_uvw;
 uniform sampler2D _MainTex;
 uniform vec4 _Tint;
