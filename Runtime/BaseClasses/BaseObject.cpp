@@ -574,6 +574,14 @@ Object* InstanceIDToObject(int32_t instanceID)
     return LoadObjectByInstanceID(instanceID);
 }
 
+Object* RefuseReferenceOfOtherClass(int32_t instanceID, const Object& found, int32_t expectedClassID)
+{
+    ReportMessageOnce(FormatString("A reference to an object of class '%s' names instance ID %d, an object of class '%s'; it reads as none",
+                                   Object::ClassIDToString(expectedClassID).c_str(), instanceID, found.GetClassName()),
+                      kErrorMode, instanceID);
+    return nullptr;
+}
+
 Object* InstanceIDToObjectThreadSafe(int32_t instanceID, bool threaded)
 {
     if (!threaded)

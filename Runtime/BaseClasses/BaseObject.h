@@ -111,8 +111,12 @@ public:
     void SetIsPersistent(bool persistent);
     // The registered name of the class in the flags word.
     const char* GetClassName() const;
-    // Whether the object's class is T or derives from it.
-    template <class T> bool IsDerivedFrom() const { return IsDerivedFrom(GetCachedClassID(), T::GetClassIDStatic()); }
+    // Whether the object's class is T or derives from it: one bit of the
+    // registry's matrix, read in place (every reference dereference asks).
+    template <class T> bool IsDerivedFrom() const
+    {
+        return GetClassRegistry().IsDerivedFrom(GetCachedClassID(), T::GetClassIDStatic());
+    }
 
     // Lock-free: the field is published after the wrapper is bound, so a
     // non-null answer is a wrapper whose object fields are already set.
@@ -260,6 +264,10 @@ Object* InstanceIDToObject(int32_t instanceID);
 // Threaded: the persistent manager's read under its own locks; otherwise the
 // plain dereference.
 Object* InstanceIDToObjectThreadSafe(int32_t instanceID, bool threaded);
+// A stored reference whose ID names an object of another class than the
+// reference's (a damaged file): reports it once per object and expected
+// class, and returns null, which the reference then yields.
+Object* RefuseReferenceOfOtherClass(int32_t instanceID, const Object& found, int32_t expectedClassID);
 
 // Immediate destruction is refused while set (callback runners set it).
 void SetDisableImmediateDestruction(bool disable);

@@ -2,16 +2,30 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/PersistentManager.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Core/Serialize/TransferBase.h"
 
+// Whether an object found for a reference of class T may be handed out as a
+// T: its class is T or derives from T. Stored IDs come from files, which can
+// name any object; the check is one bit of the class registry's matrix.
+template <class T> T* AsReferencedClass(int32_t instanceID, Object* object)
+{
+    if constexpr (!std::is_same_v<std::remove_cv_t<T>, Object>)
+    {
+        if (object != nullptr && !object->IsDerivedFrom<T>()) [[unlikely]]
+            return static_cast<T*>(RefuseReferenceOfOtherClass(instanceID, *object, T::GetClassIDStatic()));
+    }
+    return static_cast<T*>(object);
+}
+
 // A persistent reference: the instance ID of the referenced object, 0 for
 // none. Dereferencing finds the object in the instance-ID table, or loads it
-// from its file; the class in the type documents what is expected and is not
-// checked. Main thread only.
+// from its file; an object of another class than T (or one derived from it)
+// reads as none. Main thread only.
 template <class T> class PPtr
 {
 public:
@@ -28,7 +42,7 @@ public:
     int32_t GetInstanceID() const { return m_InstanceID; }
     void SetInstanceID(int32_t instanceID) { m_InstanceID = instanceID; }
 
-    T* Get() const { return static_cast<T*>(InstanceIDToObject(m_InstanceID)); }
+    T* Get() const { return AsReferencedClass<T>(m_InstanceID, InstanceIDToObject(m_InstanceID)); }
     operator T*() const { return Get(); }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
@@ -69,7 +83,7 @@ public:
     // Resolves an instance ID to the pointer (loading thread: threaded).
     void SetInstanceID(int32_t instanceID, bool threaded)
     {
-        m_Target = static_cast<T*>(InstanceIDToObjectThreadSafe(instanceID, threaded));
+        m_Target = AsReferencedClass<T>(instanceID, InstanceIDToObjectThreadSafe(instanceID, threaded));
     }
 
     static std::string GetTypeString() { return PPtr<T>::GetTypeString(); }

@@ -98,6 +98,55 @@ TEST(PPtr, NullAndRunTimeObjects)
     EXPECT_EQ(PPtr<EditorExtension>::GetTypeString(), "PPtr<EditorExtension>");
 }
 
+TEST(PPtr, AnObjectOfAnotherClassReadsAsNoneWithOneReport)
+{
+    // A damaged file can store any instance ID in a reference; handing out
+    // the object it names as the reference's class would be a wrong cast.
+    TestAsset* asset = ProduceTest<TestAsset>();
+    TestDerivedAsset* derived = ProduceTest<TestDerivedAsset>();
+    TestSiblingAsset* sibling = ProduceTest<TestSiblingAsset>();
+    struct Case
+    {
+        Object* found;
+        Object* asAsset;
+        Object* asDerived;
+        Object* asEditorExtension;
+    };
+    const Case cases[] = {
+        {asset, asset, nullptr, asset},
+        {derived, derived, derived, derived},
+        {sibling, nullptr, nullptr, sibling},
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t id = c.found->GetInstanceID();
+        ReportCapture capture;
+        EXPECT_EQ(PPtr<TestAsset>::FromInstanceID(id).Get(), c.asAsset) << c.found->GetClassName();
+        EXPECT_EQ(PPtr<TestDerivedAsset>::FromInstanceID(id).Get(), c.asDerived) << c.found->GetClassName();
+        EXPECT_EQ(PPtr<EditorExtension>::FromInstanceID(id).Get(), c.asEditorExtension) << c.found->GetClassName();
+        EXPECT_EQ(PPtr<Object>::FromInstanceID(id).Get(), c.found);
+        // The same refusal again is not reported again.
+        EXPECT_EQ(PPtr<TestDerivedAsset>::FromInstanceID(id).Get(), c.asDerived);
+
+        ImmediatePtr<TestDerivedAsset> immediate;
+        immediate.SetInstanceID(id, false);
+        EXPECT_EQ(immediate.Get(), c.asDerived);
+
+        const int refusals = (c.asAsset == nullptr) + (c.asDerived == nullptr);
+        const std::vector<ReportCapture::Report> reports = capture.Take();
+        ASSERT_EQ(int(reports.size()), refusals) << c.found->GetClassName();
+        for (const ReportCapture::Report& report : reports)
+        {
+            EXPECT_EQ(report.instanceID, id);
+            EXPECT_NE(report.message.find(std::string("an object of class '") + c.found->GetClassName() + "'"), std::string::npos)
+                << report.message;
+        }
+    }
+    DeleteObjectUnderLock(asset);
+    DeleteObjectUnderLock(derived);
+    DeleteObjectUnderLock(sibling);
+}
+
 TEST(PPtr, NegativeIDsNeverReachThePersistentManager)
 {
     CountingPersistentManager manager;

@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/InMemoryPersistentManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "tests/Runtime/BaseClasses/ObjectTestSupport.h"
@@ -280,6 +281,22 @@ TEST_F(FileReferenceTransfer, ImmediateReferencesLoadWhatTheyRead)
 
     // Null reads as null without asking anyone.
     EXPECT_EQ(ReadReference<ImmediatePtr<TestAsset>>(LocationBytes(0, 0), kReadWriteFromSerializedFile).Get(), nullptr);
+}
+
+TEST_F(FileReferenceTransfer, ImmediateReferencesRefuseAStoredObjectOfAnotherClass)
+{
+    // A damaged file whose reference names an object of a sibling class.
+    m_Manager->AddStoredObject("level0", 31, kTestSiblingAssetClassID);
+    m_Manager->AddStoredObject("level0", 32, kTestSiblingAssetClassID);
+    // Each run gets the same stored IDs; the refusal reports once per ID.
+    ClearReportMessageOnce();
+    ReportCapture capture;
+    EXPECT_EQ(ReadReference<ImmediatePtr<TestAsset>>(LocationBytes(0, 31), kReadWriteFromSerializedFile).Get(), nullptr);
+    EXPECT_EQ(ReadReference<ImmediatePtr<TestAsset>>(LocationBytes(0, 32), kReadWriteFromSerializedFile | kThreadedReferenceRead).Get(),
+              nullptr);
+    EXPECT_EQ(capture.Take().size(), 2u);
+    // Read as its own class's base, the same object is taken.
+    EXPECT_NE(ReadReference<ImmediatePtr<EditorExtension>>(LocationBytes(0, 31), kReadWriteFromSerializedFile).Get(), nullptr);
 }
 
 TEST(ReferenceTransfer, WithoutAPersistentManagerFileReferencesAreNull)
