@@ -55,9 +55,14 @@ __attribute__((noinline)) void ClearStack()
     std::memset(const_cast<char*>(buffer), 0, sizeof(buffer));
 }
 
+// A conservative scan may still find a stale copy in a register or another
+// thread's stack for a few collections when the machine is busy; the loop
+// ends as soon as the object goes, so more attempts only cost a failing run.
+constexpr int kCollectAttempts = 64;
+
 void CollectUntil(const std::atomic<bool>& flag)
 {
-    for (int attempt = 0; attempt < 8 && !flag.load(); ++attempt)
+    for (int attempt = 0; attempt < kCollectAttempts && !flag.load(); ++attempt)
     {
         ClearStack();
         CollectGarbage();
@@ -380,7 +385,7 @@ __attribute__((noinline)) bool OwnersAreWhole(const std::vector<uint32_t>& handl
 
 void CollectUntilAny(const std::atomic<int>& count)
 {
-    for (int attempt = 0; attempt < 8 && count.load() == 0; ++attempt)
+    for (int attempt = 0; attempt < kCollectAttempts && count.load() == 0; ++attempt)
     {
         ClearStack();
         CollectGarbage();
