@@ -386,11 +386,16 @@ bool ParticleSystem::ComputeFastForward(float T, float& span)
     else
     {
         sign = skip < 0.0f ? -1.0f : 1.0f;
-        // Raised by whole cycles until not negative, in one go: a long life
-        // over a short cycle would take millions of additions.
-        S = skip < 0.0f ? skip + D * std::ceil(-skip / D) : skip;
-        while (S < 0.0f)
-            S += D;
+        // Raised by whole cycles until not negative, in one exact step: a
+        // long life over a short cycle would take millions of additions,
+        // and a huge one would never change by one cycle.
+        S = skip;
+        if (S < 0.0f)
+        {
+            S = std::fmod(S, D);
+            if (S < 0.0f)
+                S += D;
+        }
         E = S + std::fabs(skip);
     }
     m_State.t = std::fmod(S, D);

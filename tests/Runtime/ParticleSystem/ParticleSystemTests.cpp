@@ -546,6 +546,11 @@ TEST_F(ParticleSystemTest, SimulateMatchesSteppingAndPrewarmFillsTheCycle)
     EXPECT_GE(longLived.GetState().t, 0.0f);
     EXPECT_LT(longLived.GetState().t, 0.1f);
     EXPECT_TRUE(std::isfinite(longLived.GetState().emission.remainder));
+    // A life set from code beyond every clamp: one cycle no longer changes
+    // the times, and the fast-forward gives up instead of spinning.
+    longLived.GetInitialModule().startLifetime.scalar = 1e30f;
+    longLived.GetInitialModule().startLifetime.BuildPolynomials();
+    EXPECT_FALSE(longLived.ComputeFastForward(3.0f, longSpan));
 }
 
 // A parent's events become particles of its children: bursts on death and
