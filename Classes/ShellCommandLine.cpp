@@ -68,6 +68,7 @@ const std::vector<ShellSwitch>& GetShellSwitches()
         {"audio-out", "FILE", "write the sound the player makes into the WAV file FILE"},
         {"screenshot", "FILE", "save a frame the player shows as the PNG file FILE (the last frame unless -screenshot-frame)"},
         {"screenshot-frame", "N", "the frame -screenshot saves, counted from 1"},
+        {"scene", "NAME", "open the build's scene NAME in place of the first one (to look at one scene alone)"},
         {"random-seed", "N", "seed the scripts' random numbers with N instead of the clock, so a run repeats"},
         {"screen-size", "WxH", "the window's size in points, or the headless view's in pixels (defaults 960x540, 1136x640)"},
         {"state-hash", "", "print one hash of the scene's transforms and the saved keys at exit, to compare runs"},

@@ -32,6 +32,7 @@
 #include "Runtime/Core/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Core/Strings/PathUtilities.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -333,6 +334,19 @@ void PlayerLoadFirstScene()
     Object* manager = GetManagerFromContext(ManagerContext::kRuntimeInitializeOnLoadManager);
     if (manager != nullptr && Object::IsDerivedFrom(manager->GetClassID(), RuntimeInitializeOnLoadManager::GetClassIDStatic()))
         ExecuteRuntimeInitializeOnLoadMethods(static_cast<RuntimeInitializeOnLoadManager*>(manager));
+    // "-scene NAME": that scene of the build replaces the first one before
+    // its first frame (the first scene's kept objects stay), so one scene
+    // can be looked at alone. A name the build lacks is reported, and the
+    // first scene goes on.
+    const std::string scene = GetFirstCommandLineValue("scene");
+    std::string scenePath, sharedAssetsPath;
+    int index = -1;
+    if (!scene.empty() && ResolveLevelToLoad(scene, -1, scenePath, sharedAssetsPath, index))
+        if (LoadSceneOperation* operation = CreateLoadSceneOperation(scenePath, sharedAssetsPath, index, kSceneLoadReplace, true))
+        {
+            GetPreloadManager().WaitForAllOperations();
+            operation->Release();
+        }
 }
 
 void LoadApplication()

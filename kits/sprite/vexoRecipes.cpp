@@ -1,6 +1,8 @@
 #include "kits/sprite/vexoRecipes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -171,6 +173,59 @@ bool ParseFontRecipe(const std::string& text, const std::string& source, vexoFon
         g.uv1 = Vector3((x0 + glyphW) / width, 1.0f - (top + glyphH) / height, 0);
         g.advance = advance * s;
     }
+    return true;
+}
+
+bool AnimationRecipeCollection(const std::string& text, const std::string& source, std::string& path, std::string& error)
+{
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number)
+    {
+        std::vector<std::string> w = RecipeWords(line);
+        if (!w.empty() && w[0] == "collection" && w.size() == 2)
+        {
+            path = w[1];
+            return true;
+        }
+    }
+    return RecipeFault(source, 1, "an animation names its collection: collection <recipe>", error);
+}
+
+bool ParseAnimationRecipe(const std::string& text, const std::string& source, vexoSpriteCollectionData& collection,
+                          vexoSpriteAnimation& library, std::string& error)
+{
+    using WrapMode = vexoSpriteAnimationClip::WrapMode;
+    const std::pair<const char*, WrapMode> modes[] = {
+        {"loop", WrapMode::Loop}, {"once", WrapMode::Once}, {"pingpong", WrapMode::PingPong}, {"single", WrapMode::Single}};
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number)
+    {
+        std::vector<std::string> w = RecipeWords(line);
+        if (w.empty() || (w[0] == "collection" && w.size() == 2))
+            continue;
+        if (w[0] != "clip" || w.size() < 5)
+            return RecipeFault(source, number, "'" + line + "' is not an animation recipe line", error);
+        std::vector<float> fps;
+        if (!RecipeNumbers({w[0], w[2]}, 1, fps) || fps[0] <= 0)
+            return RecipeFault(source, number, "a clip's frames a second are a number above 0", error);
+        auto mode = std::find_if(std::begin(modes), std::end(modes), [&](const auto& m) { return w[3] == m.first; });
+        if (mode == std::end(modes))
+            return RecipeFault(source, number, "'" + w[3] + "' is no wrap mode (loop, once, pingpong, single)", error);
+        vexoSpriteAnimationClip& clip = library.AddClip(w[1]);
+        clip.fps = fps[0];
+        clip.wrapMode = mode->second;
+        for (size_t i = 4; i < w.size(); ++i)
+        {
+            const int id = collection.GetSpriteIdByName(w[i], -1);
+            if (id < 0)
+                return RecipeFault(source, number, "the collection has no sprite '" + w[i] + "'", error);
+            clip.AddFrame(&collection, id);
+        }
+    }
+    if (library.clips.empty())
+        return RecipeFault(source, 1, "the animation has no clip", error);
     return true;
 }
 } // namespace VexoKit

@@ -40,7 +40,22 @@ TEST(SpriteKitRecipes, TheDemonstrationRecipesMakeTheirCollectionAndFont)
     vexoFontData font;
     ASSERT_TRUE(ParseFontRecipe(ContentText("demo.font"), "demo.font", font, error)) << error;
     EXPECT_FLOAT_EQ(font.chars['E'].advance, 0.25f);
-    EXPECT_FLOAT_EQ(font.chars['E'].uv0.x, 0.25f);
+    EXPECT_FLOAT_EQ(font.chars['E'].uv0.x, 0.2f);
+    EXPECT_FLOAT_EQ(font.chars[' '].advance, 0.25f) << "the space has its empty cell";
+
+    // The animation names its collection's recipe, then its clips by sprite name.
+    const std::string animation = ContentText("demo.animation");
+    std::string collectionPath;
+    ASSERT_TRUE(AnimationRecipeCollection(animation, "demo.animation", collectionPath, error)) << error;
+    EXPECT_EQ(collectionPath, "kits/sprite/demo.collection");
+    vexoSpriteAnimation library;
+    ASSERT_TRUE(ParseAnimationRecipe(animation, "demo.animation", collection, library, error)) << error;
+    vexoSpriteAnimationClip* hop = library.GetClipByName("hop");
+    ASSERT_NE(hop, nullptr);
+    EXPECT_FLOAT_EQ(hop->fps, 8.0f);
+    ASSERT_EQ(hop->FrameCount(), 4);
+    EXPECT_EQ(hop->GetFrame(3)->spriteId, 3);
+    EXPECT_EQ(hop->GetFrame(3)->spriteCollection, &collection);
     EXPECT_FLOAT_EQ(font.lineHeight, 6.0f / 16.0f);
 }
 
@@ -55,5 +70,12 @@ TEST(SpriteKitRecipes, FaultsNameTheLine)
     vexoFontData font;
     EXPECT_FALSE(ParseFontRecipe("texture 8 8\ncells 4 8 3 5 1\nchars \"ABC\"\n", "f.font", font, error));
     EXPECT_NE(error.find("do not fit"), std::string::npos);
+    vexoSpriteAnimation library;
+    EXPECT_FALSE(ParseAnimationRecipe("clip run 8 loop walk\n", "a.animation", collection, library, error));
+    EXPECT_EQ(error, "a.animation:1: the collection has no sprite 'walk'");
+    EXPECT_FALSE(ParseAnimationRecipe("clip run 8 sideways a\n", "a.animation", collection, library, error));
+    EXPECT_EQ(error, "a.animation:1: 'sideways' is no wrap mode (loop, once, pingpong, single)");
+    std::string path;
+    EXPECT_FALSE(AnimationRecipeCollection("clip run 8 loop a\n", "a.animation", path, error));
 }
 } // namespace RecipeTestsFile

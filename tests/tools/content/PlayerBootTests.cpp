@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include <png.h>
+
 #include "tests/Support/ChildProcess.h"
 
 namespace
@@ -60,6 +62,23 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // A screenshot's pixels as RGB rows from the bottom (x, y as the screen
+    // counts them); empty when it cannot be read.
+    static std::vector<uint8_t> ReadShot(const std::filesystem::path& path, int& width, int& height)
+    {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str()))
+            return {};
+        image.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+        width = int(image.width);
+        height = int(image.height);
+        if (!png_image_finish_read(&image, nullptr, pixels.data(), -int(image.width) * 3, nullptr))
+            return {};
+        return pixels;
     }
 
     static size_t Count(const std::string& text, const std::string& part)
@@ -144,7 +163,8 @@ TEST_F(PlayerBootTest, UnderAnXServerThePlayerRunsInAWindowAndExitsWithZero)
     EXPECT_EQ(std::string::npos, result.output.find("couldn't open play stream")) << result.output;
     if (!std::filesystem::exists("/dev/snd"))
     {
-        EXPECT_NE(std::string::npos, result.output.find("No sound device could be opened: the sound is off (-audio-out FILE writes it to a WAV file)"))
+        EXPECT_NE(std::string::npos,
+                  result.output.find("No sound device could be opened: the sound is off (-audio-out FILE writes it to a WAV file)"))
             << result.output;
     }
 }
@@ -157,8 +177,9 @@ TEST_F(PlayerBootTest, WithoutMainDataThePlayerPrintsTheStartUpMessagesAndExitsW
     EXPECT_NE(std::string::npos, result.output.find("No mainData file was found, quitting player!\n   engine intialization failed\n"))
         << result.output;
     // A new user learns where the player looked and how to fill it.
-    EXPECT_NE(std::string::npos, result.output.find("No game data in '" + Data().string() +
-                                                    "': build it with ./velko content, or give the folder that holds it with -dataPath DIR"))
+    EXPECT_NE(std::string::npos,
+              result.output.find("No game data in '" + Data().string() +
+                                 "': build it with ./velko content, or give the folder that holds it with -dataPath DIR"))
         << result.output;
     EXPECT_EQ(std::string::npos, result.output.find(kStartedLine)) << result.output;
 }
@@ -223,4 +244,38 @@ TEST(ContentBuilderProcessTest, OnlyTheBuilderCarriesTheFileWriter)
     };
     EXPECT_TRUE(carriesWriter(VELKO_CONTENT_BUILDER_PATH));
     EXPECT_FALSE(carriesWriter(VELKO_PLAYER_PATH));
+}
+
+// The sprite kit's demonstration scene, opened alone: its components wake
+// from their stored fields, and at an odd screen size the pixel-exact camera
+// puts the native origin, the grass's first texel, on screen pixel (1, 2).
+TEST_F(PlayerBootTest, TheSpriteKitDemonstrationSceneDrawsPixelExactThroughThePlayer)
+{
+    const std::filesystem::path shot = m_Scratch.Path() / "vexo_demo.png";
+    const ProcessResult result =
+        RunPlayerUnder("", "-headless -fixed-fps 60 -frames 20 -screen-size 161x107 -scene vexoDemo -screenshot '" + shot.string() +
+                               "' -screenshot-frame 15");
+    EXPECT_EQ(0, result.exitCode) << result.output;
+    EXPECT_FALSE(ReportsError(result.output)) << result.output;
+    for (const char* report : {"has no stored data", "Upgraded from version", "not found in collection"})
+        EXPECT_EQ(std::string::npos, result.output.find(report)) << result.output;
+    int width = 0, height = 0;
+    const std::vector<uint8_t> pixels = ReadShot(shot, width, height);
+    ASSERT_EQ(width, 161) << result.output;
+    ASSERT_EQ(height, 107);
+    auto at = [&](int x, int y)
+    {
+        const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const std::vector<int> sky{140, 191, 242}, grass{0x5a, 0xa0, 0x3c};
+    EXPECT_EQ(at(1, 2), grass) << "the native origin";
+    EXPECT_EQ(at(0, 2), sky) << "left of it";
+    EXPECT_EQ(at(1, 1), sky) << "below it";
+    EXPECT_EQ(at(160, 2), grass) << "the grass tiled along 160 pixels";
+    // The panel's light frame from native (80, 66); the title's V, its top
+    // left texel at native (8, 98) with the sky above it.
+    EXPECT_EQ(at(81, 68), (std::vector<int>{0xdc, 0xc8, 0x96})) << "the sliced panel's corner";
+    EXPECT_EQ(at(9, 100), (std::vector<int>{255, 255, 255})) << "the title's V";
+    EXPECT_EQ(at(9, 101), sky) << "above the V";
 }
