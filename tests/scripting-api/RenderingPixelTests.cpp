@@ -171,7 +171,8 @@ TEST_F(RenderingPixelTest, AScriptRecoloursTheBackgroundAndAMaterial)
     m_Assets.push_back(NativeOf<Object>(renderer->material()));
     camera->set_backgroundColor(VelkoEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
     const std::vector<uint8_t> after = Render(camera);
-    WriteFramePng("script_recolour.actual.png", after);
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng((std::string(folder) + "/script_recolour.png").c_str(), after);
     EXPECT_EQ(Pixel(after, 2, 2), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(Pixel(after, kPixelWidth / 2, kPixelHeight / 2), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(shared->color().g, 1.0f);
