@@ -130,7 +130,7 @@ struct KitOverlapFilter : btOverlapFilterCallback
             return true;
         if (!a->IsDynamic() && !b->IsDynamic())
             return false;
-        return KitAllTriggers(a) != KitAllTriggers(b);
+        return KitAllTriggers(a) || KitAllTriggers(b);
     }
 };
 
@@ -241,8 +241,6 @@ uintptr_t Scene::Impl::FilterPair(const btCollisionObject* o0, const btCollision
     uint32_t attributes0 = AttributesOf(a0, s0);
     uint32_t attributes1 = AttributesOf(a1, s1);
     bool trigger = ((attributes0 | attributes1) & kFilterObjectTrigger) != 0;
-    if ((attributes0 & attributes1 & kFilterObjectTrigger) != 0)
-        return kPairCached | kPairSuppressed; // trigger against trigger is never reported
     uint32_t pairFlags = trigger ? (kPairNotifyTouchFound | kPairNotifyTouchLost) : (kPairSolveContact | kPairDetectDiscreteContact);
     if (desc.filterShader != nullptr)
     {
@@ -546,7 +544,9 @@ void Scene::Impl::CollectEvents()
                     continue;
                 if (trigger)
                 {
-                    if (point.getDistance() > 0.0f || s0->IsTrigger() == s1->IsTrigger())
+                    // Two triggers meet as well (a volume carried by a moving
+                    // body entering a static one); the first is then the trigger.
+                    if (point.getDistance() > 0.0f || (!s0->IsTrigger() && !s1->IsTrigger()))
                         continue;
                     ShapePairKey key = s0->IsTrigger() ? ShapePairKey{s0, s1} : ShapePairKey{s1, s0};
                     if (current.count(key) == 0)

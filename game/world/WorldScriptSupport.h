@@ -78,6 +78,18 @@ inline std::string NameOf(VelkoEngine::Object* object)
     return VelkoEngine::Object::op_Implicit(object) ? ToText(object->get_name()) : std::string();
 }
 
+// The tag of the object `component` sits on, or empty.
+inline std::string ObjectTag(VelkoEngine::Component* component)
+{
+    return VelkoEngine::Object::op_Implicit(component) ? ToText(component->get_gameObject()->get_tag()) : std::string();
+}
+
+// The deer counts as the deer also while invisible.
+inline bool TagIsDeer(const std::string& tag)
+{
+    return tag == "Player" || tag == "invisible";
+}
+
 // A new copy of `prefab` at `position`, unrotated; null when the prefab is
 // missing.
 inline VelkoEngine::GameObject* InstantiateAt(VelkoEngine::GameObject* prefab, const VelkoEngine::Vector3& position)
@@ -105,5 +117,26 @@ inline Trellis::ScriptSystemType* ControllerType()
 template <class T> T* EngineComponent(VelkoEngine::Component* behaviour, Trellis::ScriptSystemType* type)
 {
     return type != nullptr ? static_cast<T*>(behaviour->GetComponent(type)) : nullptr;
+}
+
+// `object`'s component of engine class `className`, or null.
+template <class T> T* ComponentOf(VelkoEngine::GameObject* object, const char* className)
+{
+    Trellis::ScriptSystemType* type = EngineType(className);
+    if (!VelkoEngine::Object::op_Implicit(object) || type == nullptr)
+        return nullptr;
+    return static_cast<T*>(object->GetComponent(type));
+}
+
+// Whether `other` (a collider met by a trigger) is the deer's.
+inline bool EnteredByDeer(VelkoEngine::Component* other)
+{
+    return VelkoEngine::Object::op_Implicit(other) && TagIsDeer(ObjectTag(other));
+}
+
+// `self`'s component of engine class `className`, or null.
+template <class T> T* OwnComponent(VelkoEngine::Component* self, const char* className)
+{
+    return EngineComponent<T>(self, EngineType(className));
 }
 } // namespace WorldScripts

@@ -20,11 +20,6 @@ namespace
 using namespace WorldScripts;
 using VelkoEngine::AudioSource;
 
-template <class T> T* OwnComponent(VelkoEngine::Component* self, const char* className)
-{
-    return EngineComponent<T>(self, EngineType(className));
-}
-
 AudioSource* AudioOf(GameObject* object)
 {
     static Trellis::ScriptSystemType* type = EngineType("AudioSource");

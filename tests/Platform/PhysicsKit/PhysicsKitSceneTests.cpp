@@ -177,6 +177,31 @@ TEST_F(KitScene, KinematicActorEntersStaticTrigger)
     EXPECT_TRUE(log.Has("trigger removed"));
 }
 
+// A trigger carried by a moving body (the deer's air bar) meets a static
+// trigger volume (the water): the pair is found and lost like any other.
+TEST_F(KitScene, KinematicTriggerEntersAndLeavesStaticTrigger)
+{
+    RigidActor* volume = scene.CreateStaticActor(At(0, 0, 0));
+    Shape* water = volume->CreateShape(Geometry::Box(Vector3f(1, 1, 1)), &material);
+    water->SetTrigger(true);
+    water->userData = const_cast<char*>("water");
+    RigidActor* carried = scene.CreateDynamicActor(At(5, 0, 0));
+    carried->SetKinematic(true);
+    Shape* bar = carried->CreateShape(Geometry::Sphere(0.5f), &material);
+    bar->SetTrigger(true);
+    bar->userData = const_cast<char*>("bar");
+    Step(2);
+    EXPECT_TRUE(log.lines.empty());
+    carried->SetKinematicTarget(At(0, 0, 0));
+    Step(2);
+    ASSERT_EQ(log.Count("trigger found"), 1u);
+    EXPECT_TRUE(log.Has("trigger found water-bar") || log.Has("trigger found bar-water"));
+    carried->SetKinematicTarget(At(5, 0, 0));
+    Step(2);
+    EXPECT_EQ(log.Count("trigger lost"), 1u);
+    EXPECT_EQ(log.Count("contact"), 0u) << "two triggers never touch as solids";
+}
+
 TEST_F(KitScene, FilterShaderSeesTriggerAndKinematicAttributes)
 {
     struct Seen

@@ -5,6 +5,7 @@
 // starts in the jungle, the markers spawn only baboons, and baboons come out
 // for a fawn. The player logs the positions of the deer and the coconuts
 // each frame (the world script's trace), which the test reads.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 using PlayerTrace::Position;
 using PlayerTrace::ReadTrace;
 using PlayerTrace::ReplaceLine;
+using TraceByName = std::map<std::string, std::map<int, Position>>;
 
 // Runs of consecutive frames: each is one coconut's flight.
 std::vector<std::vector<std::pair<int, Position>>> Flights(const std::map<int, Position>& frames)
@@ -42,13 +44,35 @@ std::vector<std::vector<std::pair<int, Position>>> Flights(const std::map<int, P
 }
 
 // The input: a new game, the fawn runs right through the orchard blocks
-// (jumping the brook) into the jungle and stops about 6 short of the first
-// baboon (seed 2: a marker of the second jungle block, x 172).
-const int kFrames = AfterTitle(1650);
-std::string RunToTheBaboon()
+// (jumping the brook) into the jungle; with `stopAt` it stops there.
+std::string RunRight(int stopAt = 0)
 {
-    return AfterTitle("30 key down space\n32 key up space\n90 key down right\n596 key down space\n608 key up space\n1180 key up right\n");
+    std::string script = "30 key down space\n32 key up space\n90 key down right\n596 key down space\n608 key up space\n";
+    script = AfterTitle(script);
+    if (stopAt > 0)
+        script += std::to_string(stopAt) + " key up right\n";
+    return script;
 }
+
+// Where the deer, running on, comes within `distance` of the first baboon
+// ahead of it: the frame, or 0 when it never does. The world is made as the
+// deer goes, so the baboon is looked for in the world itself.
+int FrameShortOfTheFirstBaboon(TraceByName& trace, float distance)
+{
+    const std::map<int, Position>& deer = trace["Player"];
+    float baboonX = 1e9f;
+    for (const auto& [frame, at] : trace["Baboon(Clone)"])
+        if (deer.count(frame) && at.x > deer.at(frame).x + distance)
+            baboonX = std::min(baboonX, at.x);
+    for (const auto& [frame, at] : deer)
+        if (at.x >= baboonX - distance)
+            return frame;
+    return 0;
+}
+
+// The scout's run, and how long the deer watches the baboon once stopped.
+const int kScoutFrames = AfterTitle(2400);
+const int kWatchFrames = 470;
 } // namespace
 
 TEST(BaboonRun, APerchedBaboonThrowsCoconutsThatComeDownAtTheDeer)
@@ -66,11 +90,22 @@ TEST(BaboonRun, APerchedBaboonThrowsCoconutsThatComeDownAtTheDeer)
     const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + data.string() + "'");
     ASSERT_EQ(built.exitCode, 0) << built.output;
 
-    const fs::path input = scratch.Path() / "baboon.input";
-    std::ofstream(input) << RunToTheBaboon();
-    const ProcessResult run = RunCommand("VELKO_TRACE_OBJECTS='Player,Baboon(Clone),Coconut(Clone)' " + ScratchHomeEnvironment(scratch.Path() / "home") +
-                                         "'" VELKO_PLAYER_PATH "' -dataPath '" + data.string() + "' -batchmode -fixed-fps 60 -random-seed 2 -frames " +
-                                         std::to_string(kFrames) + " -input-script '" + input.string() + "'");
+    auto play = [&](const std::string& name, const std::string& script, int frames) {
+        const fs::path input = scratch.Path() / (name + ".input");
+        std::ofstream(input) << script;
+        return RunCommand("VELKO_TRACE_OBJECTS='Player,Baboon(Clone),Coconut(Clone)' " + ScratchHomeEnvironment(scratch.Path() / name) + "'" VELKO_PLAYER_PATH
+                          "' -dataPath '" + data.string() + "' -batchmode -fixed-fps 60 -random-seed 2 -frames " + std::to_string(frames) +
+                          " -input-script '" + input.string() + "'");
+    };
+    // First the deer runs on past the baboons, to find where the first one
+    // sits; then the same run again, stopping about 6 short of it.
+    const ProcessResult scout = play("scout", RunRight(), kScoutFrames);
+    ASSERT_EQ(scout.exitCode, 0) << scout.output;
+    auto scouted = ReadTrace(scout.output);
+    ASSERT_FALSE(scouted["Baboon(Clone)"].empty()) << "no baboon in the jungle";
+    const int stop = FrameShortOfTheFirstBaboon(scouted, 7.5f);
+    ASSERT_GT(stop, 0) << "the deer never came near a baboon";
+    const ProcessResult run = play("baboon", RunRight(stop), stop + kWatchFrames);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto trace = ReadTrace(run.output);
     const std::map<int, Position>& deer = trace["Player"];

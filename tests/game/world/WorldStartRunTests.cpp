@@ -3,10 +3,12 @@
 // world begins, and goes down through the hollow oak's door on block 0 into
 // the burrow and back up by the burrow's teleporter; the oak's outside door
 // makes the deer's place its save point; the deer's attack breaks the
-// treasure block beside the oak, which scatters its items. The player logs
+// treasure block beside the oak, which scatters its items; the deer shoves
+// a loose stone block along the ground. The player logs
 // the positions of the objects named in VELKO_TRACE_OBJECTS each frame (the
 // world script's trace).
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -128,5 +130,64 @@ TEST_F(DoorRun, TheDeersAttackBreaksTheTreasureBlockAndItScattersItsItems)
     // The deer was there and hit it.
     ASSERT_TRUE(trace["Player"].count(broken - 1));
     EXPECT_NEAR(trace["Player"].at(broken - 1).x, 20.0f, 2.0f);
+}
+
+// The orchard's puzzle block has a loose stone block; this run puts one on
+// a copy of block 0, where a new game's deer runs into it at once.
+TEST(PushRun, TheDeerShovesAStoneBlockThatSlidesNoFasterThanAWalkAndNeverRises)
+{
+    ScratchFolder scratch;
+    const std::filesystem::path content = scratch.Path() / "content";
+    std::filesystem::copy(VELKO_CONTENT_FOLDER, content, std::filesystem::copy_options::recursive);
+    std::ofstream(content / "prefabs" / "traps.content", std::ios::app) << R"(
+file "level1"
+
+gameobject "Stone Block" {
+    component Transform {
+        m_Father = @orchard_save_large01_placed0_transform
+        m_LocalPosition = [8, 0.8, 0.5]
+        m_LocalScale = [1.5, 1.5, 1]
+    }
+    component BoxCollider {
+        m_Size = [1, 1, 2]
+    }
+    component Rigidbody {
+        m_Mass = 2
+        m_UseGravity = true
+        m_Constraints = 120
+    }
+    component TrellisBehaviour {
+        m_Script = @blockDustScript
+    }
+}
+)";
+    const std::filesystem::path data = scratch.Path() / "Data";
+    const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + data.string() + "'");
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    const std::filesystem::path input = scratch.Path() / "push.input";
+    std::ofstream(input) << "30 key down space\n32 key up space\n140 key down right\n560 key up right\n";
+    const ProcessResult run = RunCommand("VELKO_TRACE_OBJECTS='Player,Stone Block' " + ScratchHomeEnvironment(scratch.Path() / "home") + "'" VELKO_PLAYER_PATH
+                                         "' -dataPath '" + data.string() + "' -batchmode -fixed-fps 60 -random-seed 5 -frames 600 -input-script '" +
+                                         input.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto trace = PlayerTrace::ReadTrace(run.output);
+    const std::map<int, Position>& block = trace["Stone Block"];
+    ASSERT_FALSE(block.empty()) << "no stone block on block 0";
+    const Position start = block.begin()->second;
+    EXPECT_NEAR(start.x, 8.0f, 0.01f);
+    const Position end = block.rbegin()->second;
+    EXPECT_GT(end.x, start.x + 3.0f) << "the deer never pushed the block";
+    // Held to 3 a second (a frame's step and a little), never lifted.
+    for (auto it = std::next(block.begin()); it != block.end(); ++it)
+    {
+        const Position before = std::prev(it)->second;
+        SCOPED_TRACE(it->first);
+        EXPECT_LE(it->second.x - before.x, 3.0f / 60.0f + 0.01f);
+        EXPECT_LE(it->second.y, start.y + 0.01f);
+    }
+    // The deer went along behind it.
+    const Position deer = trace["Player"].rbegin()->second;
+    EXPECT_LT(deer.x, end.x);
+    EXPECT_GT(deer.x, end.x - 3.0f);
 }
 } // namespace WorldStartRunTestsFile
