@@ -5,6 +5,7 @@
 // controller, not by physics.
 #include "game/GameScripts.h"
 #include "game/world/Pickups.h"
+#include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Math/Random.h"
@@ -197,6 +198,47 @@ const GameScript<itemPickup, pickupBase> s_ItemPickup("itemPickup", [](auto& c) 
     c.template Method<&itemPickup::networkPickup>("networkPickup");
     c.template Method<&itemPickup::pickupItem>("pickupItem");
     c.template Method<&itemPickup::dropVelocity>("dropVelocity");
+});
+
+// The matches: popped out like an item, taken once; the slot remembers.
+struct matchesPickup : itemPickup
+{
+    int32_t saveNum = 0;
+
+    ScriptEnumerator* Start()
+    {
+        saveNum = CurrentSlot();
+        PopOut();
+        Collider* self = FirstCollider(get_gameObject());
+        IgnoreTagged(self, "pickup");
+        IgnoreTagged(self, "Player");
+        IgnoreTagged(self, "invisible");
+        cam = Find("001 - Camera/Gameplay Camera");
+        co_yield VelkoEngine::WaitForSeconds::New(0.5f);
+        canPickup = true;
+    }
+
+    void OnTriggerEnter(Collider* other)
+    {
+        if (TakenBy(other))
+            pickupItem();
+    }
+
+    // Single play: whoever touched it is this machine's deer.
+    void networkPickup(bool) { pickupItem(); }
+
+    void pickupItem()
+    {
+        PlayerPrefs::SetInt(Text(SlotKey("matchesPickup", saveNum)), 1);
+        ShowNotice();
+        Taken(takeParticle);
+    }
+};
+
+const GameScript<matchesPickup, itemPickup> s_MatchesPickup("matchesPickup", [](auto& c) {
+    c.Field("saveNum", &matchesPickup::saveNum);
+    c.template Method<&matchesPickup::networkPickup>("networkPickup");
+    c.template Method<&matchesPickup::pickupItem>("pickupItem");
 });
 
 struct essencePickup : pickupBase

@@ -1,4 +1,4 @@
-// The train's scene: a robber who gets up, follows the deer, jumps when it
+// The train's scene: the train's loop, a robber who gets up, follows the deer, jumps when it
 // leaves and dies on landing, the passenger who speaks once he is dead, and
 // a hermit thrown through the air.
 #include <cmath>
@@ -6,6 +6,7 @@
 #include "game/GameScripts.h"
 #include "game/world/Train.h"
 #include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Animation/Animation.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
@@ -27,6 +28,31 @@ void EnableTalking(GameObject* object, bool enabled)
     if (Object::op_Implicit(talking))
         talking->set_enabled(enabled);
 }
+
+// The train's loop stops or starts as the deer comes by.
+struct trainTrigger : VelkoEngine::TrellisBehaviour
+{
+    bool starts = false;
+    bool stops = false;
+    GameObject* target = nullptr;
+
+    void OnTriggerEnter(Collider* other)
+    {
+        if (!EnteredByDeer(other))
+            return;
+        auto* animation = ComponentOf<VelkoEngine::Animation>(target, "Animation");
+        VelkoEngine::AnimationState* loop = Object::op_Implicit(animation) ? animation->get_Item(Text("train-loop")) : nullptr;
+        if (loop == nullptr)
+        {
+            PrintError("trainTrigger: no \"train-loop\" on the train");
+            return;
+        }
+        if (stops)
+            loop->set_speed(0.0f);
+        if (starts)
+            loop->set_speed(1.0f);
+    }
+};
 
 struct robberAnimator : VelkoEngine::TrellisBehaviour
 {
@@ -235,6 +261,11 @@ struct thrownHermit : VelkoEngine::TrellisBehaviour
     }
 };
 
+const GameScript<trainTrigger> s_TrainTrigger("trainTrigger", [](auto& c) {
+    c.Field("starts", &trainTrigger::starts);
+    c.Field("stops", &trainTrigger::stops);
+    c.Field("target", &trainTrigger::target);
+});
 const GameScript<robberAnimator> s_RobberAnimator("robberAnimator", [](auto& c) {
     c.Field("standTextures", &robberAnimator::standTextures);
     c.Field("idleTextures", &robberAnimator::idleTextures);
