@@ -576,8 +576,10 @@ void RigidActor::SetDamping(float linear, float angular)
 {
     if (btRigidBody* body = KitBody(this))
     {
-        // Bullet damps by a fraction per second, clamped to 0..1.
-        body->setDamping(std::min(std::max(linear, 0.0f), 1.0f), std::min(std::max(angular, 0.0f), 1.0f));
+        // A damping of D slows a body as e^(-D t); Bullet takes the fraction
+        // lost per second, which is 1 - e^(-D) (a damping of 1 is not a stop).
+        auto fraction = [](float damping) { return 1.0f - std::exp(-std::max(damping, 0.0f)); };
+        body->setDamping(fraction(linear), fraction(angular));
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -349,4 +350,16 @@ TEST(PhysicsKitMemory, BulletAllocatesUnderThePhysicsLabelAndGivesItAllBack)
         EXPECT_GT(allocator->GetAllocatedMemorySize(), before);
     }
     EXPECT_EQ(before, allocator->GetAllocatedMemorySize());
+}
+// A damping of 1 slows a sliding body to about e^-1 of its speed in a
+// second; it does not stop it.
+TEST_F(KitScene, ADampingOfOneSlowsASlidingBodyWithoutStoppingIt)
+{
+    RigidActor* box = Box("box", 0.0f);
+    box->SetGravityEnabled(false);
+    box->SetDamping(1.0f, 0.05f);
+    box->SetLinearVelocity(Vector3f(4, 0, 0));
+    Step(50);
+    EXPECT_NEAR(box->GetLinearVelocity().x, 4.0f * std::exp(-1.0f), 0.1f);
+    EXPECT_GT(box->GetGlobalPose().p.x, 2.0f);
 }

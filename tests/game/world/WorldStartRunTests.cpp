@@ -132,8 +132,8 @@ TEST_F(DoorRun, TheDeersAttackBreaksTheTreasureBlockAndItScattersItsItems)
     EXPECT_NEAR(trace["Player"].at(broken - 1).x, 20.0f, 2.0f);
 }
 
-// The orchard's puzzle block has a loose stone block; this run puts one on
-// a copy of block 0, where a new game's deer runs into it at once.
+// A cliff block has a loose stone block; this run puts one on a copy of
+// block 0 past the treasure block, where a new game's deer soon runs into it.
 TEST(PushRun, TheDeerShovesAStoneBlockThatSlidesNoFasterThanAWalkAndNeverRises)
 {
     ScratchFolder scratch;
@@ -142,10 +142,10 @@ TEST(PushRun, TheDeerShovesAStoneBlockThatSlidesNoFasterThanAWalkAndNeverRises)
     std::ofstream(content / "prefabs" / "traps.content", std::ios::app) << R"(
 file "level1"
 
-gameobject "Stone Block" {
+gameobject "PushedStone" {
     component Transform {
         m_Father = @orchard_save_large01_placed0_transform
-        m_LocalPosition = [8, 0.8, 0.5]
+        m_LocalPosition = [24, 0.8, 0.5]
         m_LocalScale = [1.5, 1.5, 1]
     }
     component BoxCollider {
@@ -165,26 +165,38 @@ gameobject "Stone Block" {
     const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + data.string() + "'");
     ASSERT_EQ(built.exitCode, 0) << built.output;
     const std::filesystem::path input = scratch.Path() / "push.input";
-    std::ofstream(input) << "30 key down space\n32 key up space\n140 key down right\n560 key up right\n";
-    const ProcessResult run = RunCommand("VELKO_TRACE_OBJECTS='Player,Stone Block' " + ScratchHomeEnvironment(scratch.Path() / "home") + "'" VELKO_PLAYER_PATH
-                                         "' -dataPath '" + data.string() + "' -batchmode -fixed-fps 60 -random-seed 5 -frames 600 -input-script '" +
+    std::ofstream(input) << "30 key down space\n32 key up space\n140 key down right\n700 key up right\n";
+    const ProcessResult run = RunCommand("VELKO_TRACE_OBJECTS='Player,PushedStone' " + ScratchHomeEnvironment(scratch.Path() / "home") + "'" VELKO_PLAYER_PATH
+                                         "' -dataPath '" + data.string() + "' -batchmode -fixed-fps 60 -random-seed 5 -frames 720 -input-script '" +
                                          input.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto trace = PlayerTrace::ReadTrace(run.output);
-    const std::map<int, Position>& block = trace["Stone Block"];
+    const std::map<int, Position>& block = trace["PushedStone"];
     ASSERT_FALSE(block.empty()) << "no stone block on block 0";
     const Position start = block.begin()->second;
-    EXPECT_NEAR(start.x, 8.0f, 0.01f);
+    EXPECT_NEAR(start.x, 24.0f, 0.01f);
     const Position end = block.rbegin()->second;
     EXPECT_GT(end.x, start.x + 3.0f) << "the deer never pushed the block";
-    // Held to 3 a second (a frame's step and a little), never lifted.
+    // Pushed at the deer's push speed (4 a second, held to 3 where the
+    // block's own frame comes after the push), never lifted: at most one
+    // physics step of 0.02 s at 4 a frame, and far slower than the deer's 11.
+    int firstMoved = 0, lastMoved = 0;
     for (auto it = std::next(block.begin()); it != block.end(); ++it)
     {
         const Position before = std::prev(it)->second;
         SCOPED_TRACE(it->first);
-        EXPECT_LE(it->second.x - before.x, 3.0f / 60.0f + 0.01f);
+        EXPECT_LE(it->second.x - before.x, 4.0f * 0.02f + 0.001f);
         EXPECT_LE(it->second.y, start.y + 0.01f);
+        if (it->second.x > before.x + 1e-4f)
+        {
+            firstMoved = firstMoved == 0 ? it->first : firstMoved;
+            lastMoved = it->first;
+        }
     }
+    ASSERT_GT(lastMoved, firstMoved);
+    const float speed = (block.at(lastMoved).x - block.at(firstMoved - 1).x) * 60.0f / float(lastMoved - firstMoved + 1);
+    EXPECT_GT(speed, 2.5f);
+    EXPECT_LE(speed, 4.0f);
     // The deer went along behind it.
     const Position deer = trace["Player"].rbegin()->second;
     EXPECT_LT(deer.x, end.x);
