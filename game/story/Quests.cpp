@@ -28,11 +28,9 @@ bool QuestPassed(const QuestProgress& progress, int32_t questId, int32_t stage)
     return progress.num > questId || (progress.num == questId && progress.stage > stage);
 }
 
-bool QuestGiverCanTalk(const QuestProgress& progress, int32_t questId, int32_t completedStage, int32_t flag)
+bool QuestGiverCanTalk(const QuestProgress& progress, int32_t questId, int32_t completedStage)
 {
-    if (progress.num > questId || (progress.num == questId && progress.stage >= completedStage))
-        return false;
-    return flag != 1;
+    return !(progress.num > questId || (progress.num == questId && progress.stage >= completedStage));
 }
 
 bool QuestTalkerWithdrawn(const QuestProgress& progress, int32_t questId, int32_t questStage)

@@ -23,8 +23,11 @@ void SetQuestFlag(SlotPreferences& preferences, int32_t slot, const std::string&
 // or the same quest at a higher stage. Items, triggers and the witch go.
 bool QuestPassed(const QuestProgress& progress, int32_t questId, int32_t stage);
 
-// A quest giver still gives its first or completed dialogue.
-bool QuestGiverCanTalk(const QuestProgress& progress, int32_t questId, int32_t completedStage, int32_t flag);
+// A quest giver still gives its first or completed dialogue until the slot
+// reaches its completed stage. A delivered item (flag 1) alone does not end
+// it: a game saved between the delivery and the return would lose the
+// reward and the completed stage.
+bool QuestGiverCanTalk(const QuestProgress& progress, int32_t questId, int32_t completedStage);
 
 // A talking character of a questline whose quest or stage is unset, or
 // whose stage the slot has passed, keeps its item and speaks only its post

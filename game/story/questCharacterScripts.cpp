@@ -47,7 +47,7 @@ struct npcManager : QuestTalker
     {
         StartTalker();
         state = Flag();
-        canTalk = QuestGiverCanTalk(Progress(), questId, completedStage, state);
+        canTalk = QuestGiverCanTalk(Progress(), questId, completedStage);
     }
 
     void Update()

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Shell/UserDefaults.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/game/TitleFade.h"
 
@@ -65,3 +66,18 @@ struct PlayerRunSuite : testing::Test
     inline static std::string s_Data;
     inline static bool s_Built = false;
 };
+
+// Writes whole-number keys into the preferences file `prefs`, as a prepared
+// slot needs them; false when the file could not be written.
+inline bool SetIntKeys(const std::string& prefs, std::initializer_list<std::pair<const char*, int64_t>> values)
+{
+    UserDefaults keys(prefs);
+    for (const auto& [key, number] : values)
+    {
+        PlayerPrefsValue value;
+        value.typeCode = "q";
+        value.integer = number;
+        keys.SetValue(key, value);
+    }
+    return keys.Synchronize();
+}

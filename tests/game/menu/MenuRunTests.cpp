@@ -117,23 +117,12 @@ TEST_F(MenuRun, InventoryScreenWithStacksPowersAndSkills)
     // with a few stacks, a dark and a light power and two skills.
     const ProcessResult first = Play("inventoryStart", "30 key down space\n32 key up space\n", AfterTitle(120));
     ASSERT_EQ(0, first.exitCode) << first.output;
-    {
-        UserDefaults keys((Home() / "config" / "velko" / "player.prefs").string());
-        const std::pair<const char*, int64_t> values[] = {
+    ASSERT_TRUE(SetIntKeys((Home() / "config" / "velko" / "player.prefs").string(), {
             {"slot1Id1", 2},  {"slot1Amount1", 5}, {"slot2Id1", 12},        {"slot2Amount1", 1},        {"slot7Id1", 19},
             {"slot7Amount1", 3}, {"assign1Id1", 5}, {"assign1Amount1", 2}, {"assign2Id1", 106},        {"assign2Amount1", 1},
             {"darkPowerRank1", 1}, {"lightPowerRank1", 1}, {"deerType1", 1}, {"jumpPower1", 1}, {"dashPower1", 1},
-            {"playerBlock1", 1}, {"days1", 3},
-        };
-        for (const auto& [key, number] : values)
-        {
-            PlayerPrefsValue value;
-            value.typeCode = "q";
-            value.integer = number;
-            keys.SetValue(key, value);
-        }
-        ASSERT_TRUE(keys.Synchronize());
-    }
+            {"playerBlock1", 1}, {"days1", 3}
+    }));
     // Continue, wait out the screen's lock, open it with "i" and move the
     // selector from the Clover to the Falcon Egg, whose description shows.
     const ProcessResult shown = Play("inventory",

@@ -21,7 +21,8 @@ TEST(QuestRules, WhoMayStillTalkAndWhatIsPassed)
         {{4, 1}, 3, 2, 0, false, false, true},
         {{4, 3}, 3, 2, 0, false, true, true},
         {{2, 9}, 3, 2, 0, true, false, false},
-        {{3, 1}, 3, 2, 1, false, false, false},
+        {{3, 1}, 3, 2, 1, true, false, false},
+        {{0, 0}, 3, 2, 1, true, false, false},
         // an unset quest or stage withdraws a talker
         {{0, 0}, 0, 2, 0, true, true, false},
         {{0, 0}, 3, 0, 0, true, true, false},
@@ -29,7 +30,7 @@ TEST(QuestRules, WhoMayStillTalkAndWhatIsPassed)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.progress.num << "," << c.progress.stage << " quest " << c.questId << " stage " << c.stage);
-        EXPECT_EQ(QuestGiverCanTalk(c.progress, c.questId, c.stage, c.flag), c.giverTalks);
+        EXPECT_EQ(QuestGiverCanTalk(c.progress, c.questId, c.stage), c.giverTalks) << "flag " << c.flag;
         EXPECT_EQ(QuestTalkerWithdrawn(c.progress, c.questId, c.stage), c.talkerWithdrawn);
         EXPECT_EQ(QuestPassed(c.progress, c.questId, c.stage), c.passed);
     }
