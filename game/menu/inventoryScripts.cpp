@@ -606,14 +606,15 @@ void InventoryScriptView::ItemAmountText(int32_t slot, int32_t amount)
 {
     GUIText* text = ElementAt(owner.itemText, slot - 1);
     SetText(text, ItemBar::AmountText(amount));
-    Show(text, amount > 1);
+    // A pickup while the screen is closed changes the count, not what shows.
+    Show(text, amount > 1 && owner.usingInventory);
 }
 
 void InventoryScriptView::BarAmountText(int32_t slot, int32_t amount)
 {
     GUIText* text = ElementAt(owner.assignText, slot - 1);
     SetText(text, ItemBar::AmountText(amount));
-    Show(text, amount > 1);
+    Show(text, amount > 1 && owner.usingInventory);
 }
 
 void InventoryScriptView::BarSlot(int32_t index, int32_t entry, int32_t amount)

@@ -54,6 +54,7 @@ struct journalManager : VelkoEngine::TrellisBehaviour
     bool canMoveUp = true;
     bool canMoveDown = true;
     int32_t saveNum = 0;
+    bool openingFrame = false;
 
     int32_t QuestNum() { return PlayerPrefs::GetInt(Text(SlotKey("questNum", saveNum))); }
 
@@ -92,6 +93,9 @@ struct journalManager : VelkoEngine::TrellisBehaviour
 
     void turnOnJournal()
     {
+        // The press that opened the journal is still down this frame; it
+        // must not close it again.
+        openingFrame = true;
         journalOn = true;
         VelkoEngine::Time::set_timeScale(0.0f);
         ShowAll(true);
@@ -179,6 +183,11 @@ struct journalManager : VelkoEngine::TrellisBehaviour
     {
         if (!journalOn)
             return;
+        if (openingFrame)
+        {
+            openingFrame = false;
+            return;
+        }
         const float v = Input::GetAxis("p1vertical");
         if (v < 0.0f && canMoveUp)
         {

@@ -71,6 +71,7 @@ struct optionsManager : VelkoEngine::TrellisBehaviour
     float lastVolumePos = 0.0f;
     float volumePos = 0.0f;
     bool canShadow = true;
+    bool confirmPressed = false;
 
     OptionValues Values() const { return {sunshaftSet, bloomSet, vignetteSet, swipeSet, buttonSet, tutorialSet, volumeSet}; }
 
@@ -145,11 +146,12 @@ struct optionsManager : VelkoEngine::TrellisBehaviour
         Show(volumeBg, shown);
         Show(volumeSlider, shown);
         Show(version, shown);
-        Show(back, shown);
+        ShowWithLabel(back, shown);
     }
 
     void turnOnOptions()
     {
+        confirmPressed = false;
         usingOptions = true;
         controllerPos = 1;
         updatePos();
@@ -208,8 +210,13 @@ struct optionsManager : VelkoEngine::TrellisBehaviour
             Move(1);
         if (Input::GetButtonDown("key1jump"))
             Move(-1);
-        if (Input::GetButtonUp("p1jump") || Input::GetButtonUp("key1skill"))
+        // The press that opened the panel is not a choice: its release is
+        // heard only after a press while the panel is open.
+        if (Input::GetButtonDown("p1jump") || Input::GetButtonDown("key1skill"))
+            confirmPressed = true;
+        if ((Input::GetButtonUp("p1jump") || Input::GetButtonUp("key1skill")) && confirmPressed)
         {
+            confirmPressed = false;
             updateCheckbox(controllerPos);
             if (controllerPos == kBackRow)
                 StartCoroutine(backToMenu());

@@ -40,23 +40,6 @@ size_t WorldLines(const std::filesystem::path& path)
     return lines;
 }
 
-// The screenshot's pixels, bottom row first, cut to the rectangles the
-// menus draw in (fractions of the frame), the rest blanked: the world
-// behind belongs to other parts of the game.
-std::vector<uint8_t> Keep(std::vector<uint8_t> pixels, int width, int height, std::initializer_list<std::array<float, 4>> boxes)
-{
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const float fx = (float(x) + 0.5f) / float(width), fy = (float(y) + 0.5f) / float(height);
-            bool kept = false;
-            for (const auto& box : boxes)
-                kept = kept || (fx >= box[0] && fx <= box[2] && fy >= box[1] && fy <= box[3]);
-            if (!kept)
-                std::fill_n(pixels.begin() + (size_t(y) * width + x) * 4, 4, uint8_t(0));
-        }
-    return pixels;
-}
 
 TEST_F(MenuRun, NewGameSaveRestartAndContinue)
 {
