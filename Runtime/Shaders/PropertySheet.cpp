@@ -121,6 +121,8 @@ void PropertySheet::ResolveCompanions(int id, TextureProperty& property)
         if (IsGfxDevice() && IsBuiltinVectorName(companion.c_str(), &builtin))
         {
             *slots[i] = GetGfxDevice().GetBuiltinVector(builtin).GetPtr();
+            property.deviceSlots = static_cast<uint8_t>(property.deviceSlots | (1u << i));
+            m_CompanionDevice = GetGfxDevicePtr();
             continue;
         }
         const int companionId = FastPropertyName::FindOrCreate(companion.c_str());
@@ -129,8 +131,30 @@ void PropertySheet::ResolveCompanions(int id, TextureProperty& property)
     }
 }
 
+// A sheet outlives the device (the global one lives for the program): when
+// the device is replaced, companions in the old device's table would be
+// written after it was freed, so they are looked up again in the new one.
+void PropertySheet::DropCompanionsOfAnOldDevice()
+{
+    if (m_CompanionDevice == nullptr || m_CompanionDevice == GetGfxDevicePtr())
+        return;
+    m_CompanionDevice = nullptr;
+    for (auto& [id, property] : m_Textures)
+    {
+        if (property.deviceSlots == 0)
+            continue;
+        float** slots[3] = {&property.scaleOffset, &property.texelSize, &property.decode};
+        for (int i = 0; i < 3; ++i)
+            if ((property.deviceSlots & (1u << i)) != 0)
+                *slots[i] = nullptr;
+        property.deviceSlots = 0;
+        ResolveCompanions(id, property);
+    }
+}
+
 PropertySheet::TextureProperty& PropertySheet::GetOrCreateTextureProperty(int id)
 {
+    DropCompanionsOfAnOldDevice();
     auto it = m_Textures.find(id);
     if (it != m_Textures.end())
         return it->second;
@@ -144,6 +168,7 @@ PropertySheet::TextureProperty& PropertySheet::GetOrCreateTextureProperty(int id
 
 PropertySheet::TextureProperty* PropertySheet::GetTextureProperty(int id)
 {
+    DropCompanionsOfAnOldDevice();
     auto it = m_Textures.find(id);
     return it == m_Textures.end() ? nullptr : &it->second;
 }

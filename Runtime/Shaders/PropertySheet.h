@@ -31,6 +31,9 @@ public:
         float* scaleOffset = nullptr;
         float* texelSize = nullptr;
         float* decode = nullptr;
+        // Bit i set: companion i (scale-offset, texel size, decode) lives in
+        // the device's built-in table, which goes with the device.
+        uint8_t deviceSlots = 0;
     };
 
     // Where a lookup found its value.
@@ -95,6 +98,7 @@ private:
     static bool FindInSheets(const PropertySheet* sheet, const GlobalShaderState& global, std::map<int, T> PropertySheet::*values, int id,
                              T& out, int& source);
     void ResolveCompanions(int id, TextureProperty& property);
+    void DropCompanionsOfAnOldDevice();
     void SetTextureInternal(int id, ShaderTextureSource* texture, bool withScaleOffset, const float* scaleOffset);
 
     std::atomic<int> m_RefCount{1};
@@ -102,6 +106,8 @@ private:
     std::map<int, Vector4f> m_Vectors;
     std::map<int, Matrix4x4f> m_Matrices;
     std::map<int, TextureProperty> m_Textures;
+    // The device whose built-in table the companions point into.
+    const void* m_CompanionDevice = nullptr;
     std::set<int> m_GammaSpace;
     std::map<int, void*> m_Buffers;
 };

@@ -84,6 +84,32 @@ TEST_F(PropertySheetTest, BuiltinCompanionsWriteTheDeviceTable)
     EXPECT_EQ(Vec(sheet, "_DitherMaskLOD_ST"), Vector4f(1, 1, 0, 0));
 }
 
+// The global sheet outlives devices: a sheet that kept pointers into the
+// first device's table wrote into freed memory once a second device replaced it.
+TEST_F(PropertySheetTest, BuiltinCompanionsFollowAReplacedDevice)
+{
+    PropertySheet sheet;
+    FakeTexture first(7, kTexDim2D, 64, 32);
+    sheet.SetTexture(Id("_DitherMaskLOD"), &first);
+    int index = -1;
+    ASSERT_TRUE(IsBuiltinVectorName("_DitherMaskLOD_TexelSize", &index));
+    {
+        GfxDeviceNull replacement;
+        SetGfxDevice(&replacement);
+        FakeTexture second(8, kTexDim2D, 16, 8);
+        sheet.SetTexture(Id("_DitherMaskLOD"), &second);
+        EXPECT_EQ(replacement.GetBuiltinVector(index), Vector4f(1.0f / 16, 1.0f / 8, 16, 8));
+        const PropertySheet::TextureProperty* property = sheet.GetTextureProperty(Id("_DitherMaskLOD"));
+        ASSERT_NE(property, nullptr);
+        EXPECT_EQ(property->texelSize, replacement.GetBuiltinVector(index).GetPtr());
+        SetGfxDevice(&m_Device);
+    }
+    EXPECT_EQ(m_Device.GetBuiltinVector(index), Vector4f(1.0f / 64, 1.0f / 32, 64, 32)) << "the first device was written after it was replaced";
+    FakeTexture third(9, kTexDim2D, 4, 2);
+    sheet.SetTexture(Id("_DitherMaskLOD"), &third);
+    EXPECT_EQ(m_Device.GetBuiltinVector(index), Vector4f(1.0f / 4, 1.0f / 2, 4, 2));
+}
+
 TEST_F(PropertySheetTest, SettingATextureRegistersAndMovesBetweenTextures)
 {
     PropertySheet sheet;
