@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -412,10 +413,14 @@ TEST(AudioKitOutput, WavFileOutputWritesWhatWasMixedInRealTime)
     EXPECT_EQ(2, decoded.channels);
     EXPECT_EQ(kOutputRate, decoded.frequency);
     EXPECT_GT(decoded.frames, kOutputRate / 5);
+    // The mixer runs from init, so a loaded machine may write silence before
+    // the sound starts; the level is measured from the sound's first sample.
+    const auto first = std::find_if(decoded.samples.begin(), decoded.samples.end(), [](float v) { return v != 0.0f; });
+    ASSERT_NE(decoded.samples.end(), first) << "nothing was heard";
     double sum = 0;
-    for (float v : decoded.samples)
-        sum += double(v) * v;
-    EXPECT_NEAR(0.35, std::sqrt(sum / double(decoded.samples.size())), 0.05);
+    for (auto it = first; it != decoded.samples.end(); ++it)
+        sum += double(*it) * *it;
+    EXPECT_NEAR(0.35, std::sqrt(sum / double(decoded.samples.end() - first)), 0.05);
 }
 
 // A run at a fixed frame rate: the file holds whole blocks up to the game

@@ -334,7 +334,9 @@ TEST(SmallBlocks, SizesHeadersAndOwnership)
         // A slab's blocks need no padding; where the sanitizer replaces the
         // heap there are no slabs, and the system's blocks may carry it.
         if (!VELKO_SANITIZER_HEAP)
+        {
             EXPECT_EQ(0u, HeaderOf(p) & 1);
+        }
         std::memset(p, 0x5A, size);
         EXPECT_TRUE(allocator.Contains(p));
         EXPECT_FALSE(allocator.Contains(p + 16));
