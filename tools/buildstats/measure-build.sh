@@ -51,6 +51,7 @@ loc=$(cd "$work" && git -C "$root" ls-files --cached --others --exclude-standard
     '*.cpp' '*.cc' '*.c' '*.h' '*.hpp' '*.inl' | (xargs -d '\n' cat 2>/dev/null || true) | wc -l)
 
 export CCACHE_DISABLE=1
+load_start=$(cut -d' ' -f1 /proc/loadavg)
 timefile="$work/.time"
 log="$work/.build.log"
 cd "$work"
@@ -68,6 +69,7 @@ else
         cmake --build --preset "$preset" -j "$jobs" "${target_args[@]}" "$@" >"$log" 2>&1 || status=$?
 fi
 read -r wall user sys < <(tail -1 "$timefile")
+load_end=$(cut -d' ' -f1 /proc/loadavg)
 
 cpu=$(echo "$user + $sys" | bc)
 per_kloc=$(echo "scale=3; $cpu * 1000 / $loc" | bc)
@@ -76,20 +78,22 @@ printf 'measured:        %s (cores %s, -j%s, ccache off, fresh tree)\n' "$what" 
 printf 'exit status:     %s\n' "$status"
 printf 'wall time:       %s s (%d min %02d s)\n' "$wall" "$(( ${wall%.*} / 60 ))" "$(( ${wall%.*} % 60 ))"
 printf 'CPU time:        %s s (user %s, system %s)\n' "$cpu" "$user" "$sys"
+printf 'machine load:    %s at the start, %s at the end (one-minute average)\n' "$load_start" "$load_end"
 printf 'lines of code:   %s\n' "$loc"
 printf 'CPU s per kLOC:  %s\n' "$per_kloc"
 # The least wall time the same work takes on two free cores.
 two_core=$(echo "$cpu / 2" | bc)
 printf '2-core estimate: at least %s s (%d min %02d s)\n' "$two_core" "$(( two_core / 60 ))" "$(( two_core % 60 ))"
-# The slowest steps, from every Ninja log in the tree.
-for ninja_log in $(find "$work/build" -name .ninja_log 2>/dev/null); do
-    echo "slowest steps in ${ninja_log#"$work"/}:"
-    awk -F'\t' 'NR > 1 { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' "$ninja_log" | sort -rn | head -8
-done
 if [ "$status" -ne 0 ]; then
     echo "measure-build: the build failed; last lines of its log:" >&2
     tail -30 "$log" >&2
 fi
+# The slowest steps, from every Ninja log in the tree. (head closes the pipe
+# early; under pipefail that must not end the script.)
+for ninja_log in $(find "$work/build" -name .ninja_log 2>/dev/null); do
+    echo "slowest steps in ${ninja_log#"$work"/}:"
+    awk -F'\t' 'NR > 1 { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' "$ninja_log" | sort -rn | head -8 || true
+done
 if [ "$keep" -eq 1 ]; then
     echo "tree kept in $work"
 fi
