@@ -23,28 +23,49 @@ using TrellisTests::Derived;
 
 namespace
 {
-void MarkFinalized(void*, void* flag)
+// Counts the watched objects of one run that were freed. The tests repeat
+// and shuffle, and the collector may run a finalizer of an earlier run late:
+// it must neither write into a frame that has gone nor count for a later run,
+// so each run counts in a static slot of its own.
+constexpr uintptr_t kTallySlots = 4096;
+std::atomic<int> s_Tallies[kTallySlots];
+std::atomic<uintptr_t> s_NextTally{0};
+
+class Tally
 {
-    static_cast<std::atomic<bool>*>(flag)->store(true);
+public:
+    Tally() : m_Slot(s_NextTally.fetch_add(1) % kTallySlots) { s_Tallies[m_Slot] = 0; }
+    int Count() const { return s_Tallies[m_Slot].load(); }
+    std::atomic<int>* Counter() const { return &s_Tallies[m_Slot]; }
+    void* Tag() const { return reinterpret_cast<void*>(m_Slot); }
+
+private:
+    uintptr_t m_Slot;
+};
+
+void CountFinalized(void*, void* slot)
+{
+    s_Tallies[reinterpret_cast<uintptr_t>(slot)].fetch_add(1);
 }
 
 // Made in a frame of its own so that no pointer to the object is left in the
 // caller's frame.
-__attribute__((noinline)) ScriptObject* NewWatchedObject(std::atomic<bool>* finalized)
+__attribute__((noinline)) ScriptObject* NewWatchedObject(const Tally& finalized)
 {
     ScriptObject* object = NewObject(ClassOf<Base>());
-    GC_register_finalizer(object, &MarkFinalized, finalized, nullptr, nullptr);
+    GC_register_finalizer(object, &CountFinalized, finalized.Tag(), nullptr, nullptr);
     return object;
 }
 
-__attribute__((noinline)) uint32_t NewPinnedWatchedObject(std::atomic<bool>* finalized)
+__attribute__((noinline)) void NewPinnedAndUnpinnedObjects(int count, const Tally& pinnedFinalized,
+                                                           const Tally& unpinnedFinalized,
+                                                           std::vector<uint32_t>& handles)
 {
-    return NewPinnedHandle(NewWatchedObject(finalized));
-}
-
-__attribute__((noinline)) void NewUnpinnedWatchedObject(std::atomic<bool>* finalized)
-{
-    NewWatchedObject(finalized);
+    for (int i = 0; i < count; ++i)
+    {
+        handles.push_back(NewPinnedHandle(NewWatchedObject(pinnedFinalized)));
+        NewWatchedObject(unpinnedFinalized);
+    }
 }
 
 // Overwrites dead stack so that stale copies of pointers do not keep objects
@@ -60,9 +81,9 @@ __attribute__((noinline)) void ClearStack()
 // ends as soon as the object goes, so more attempts only cost a failing run.
 constexpr int kCollectAttempts = 64;
 
-void CollectUntil(const std::atomic<bool>& flag)
+void CollectUntil(const Tally& finalized, int atLeast = 1)
 {
-    for (int attempt = 0; attempt < kCollectAttempts && !flag.load(); ++attempt)
+    for (int attempt = 0; attempt < kCollectAttempts && finalized.Count() < atLeast; ++attempt)
     {
         ClearStack();
         CollectGarbage();
@@ -79,23 +100,30 @@ __attribute__((noinline)) bool HandleHoldsABase(uint32_t handle)
 
 TEST(TrellisCollector, PinnedHandleKeepsItsObjectWhileAnUnpinnedOneIsCollected)
 {
-    static std::atomic<bool> pinnedFinalized;
-    static std::atomic<bool> unpinnedFinalized;
-    pinnedFinalized = false;
-    unpinnedFinalized = false;
-    uint32_t handle = NewPinnedWatchedObject(&pinnedFinalized);
-    NewUnpinnedWatchedObject(&unpinnedFinalized);
-    ASSERT_NE(handle, 0u);
+    // Many objects, not one: the scan is conservative, and a stale word that
+    // an earlier test left in memory may keep any single object alive. A
+    // handle table that still rooted freed objects would keep all of them.
+    constexpr int kObjects = 16;
+    constexpr int kStaleAllowance = 2;
+    const Tally pinnedFinalized;
+    const Tally unpinnedFinalized;
+    std::vector<uint32_t> handles;
+    NewPinnedAndUnpinnedObjects(kObjects, pinnedFinalized, unpinnedFinalized, handles);
+    ASSERT_EQ(std::count(handles.begin(), handles.end(), 0u), 0);
 
-    CollectUntil(unpinnedFinalized);
-    EXPECT_TRUE(unpinnedFinalized.load());
-    EXPECT_FALSE(pinnedFinalized.load());
-    EXPECT_TRUE(HandleHoldsABase(handle));
+    CollectUntil(unpinnedFinalized, kObjects - kStaleAllowance);
+    EXPECT_GE(unpinnedFinalized.Count(), kObjects - kStaleAllowance);
+    EXPECT_EQ(pinnedFinalized.Count(), 0) << "a pinned object was collected";
+    for (uint32_t handle : handles)
+        EXPECT_TRUE(HandleHoldsABase(handle));
 
-    FreeHandle(handle);
-    EXPECT_FALSE(HandleHoldsABase(handle));
-    CollectUntil(pinnedFinalized);
-    EXPECT_TRUE(pinnedFinalized.load());
+    for (uint32_t handle : handles)
+    {
+        FreeHandle(handle);
+        EXPECT_FALSE(HandleHoldsABase(handle));
+    }
+    CollectUntil(pinnedFinalized, kObjects - kStaleAllowance);
+    EXPECT_GE(pinnedFinalized.Count(), kObjects - kStaleAllowance);
 }
 
 TEST(TrellisCollector, HandlesAreReusedAndBadHandlesAreHarmless)
@@ -115,8 +143,8 @@ TEST(TrellisCollector, HandlesAreReusedAndBadHandlesAreHarmless)
 
 namespace
 {
-__attribute__((noinline)) void FillNativeVectors(gc_vector<ScriptObject*>* traced, std::atomic<bool>* tracedFinalized,
-                                                 std::atomic<bool>* plainFinalized, std::vector<ScriptObject*>* plain)
+__attribute__((noinline)) void FillNativeVectors(gc_vector<ScriptObject*>* traced, const Tally& tracedFinalized,
+                                                 const Tally& plainFinalized, std::vector<ScriptObject*>* plain)
 {
     traced->push_back(NewWatchedObject(tracedFinalized));
     plain->push_back(NewWatchedObject(plainFinalized));
@@ -130,24 +158,22 @@ __attribute__((noinline)) bool FirstIsABase(const gc_vector<ScriptObject*>& obje
 
 TEST(TrellisCollector, GcAllocatorKeepsObjectsHeldFromNativeMemory)
 {
-    static std::atomic<bool> tracedFinalized;
-    static std::atomic<bool> plainFinalized;
-    tracedFinalized = false;
-    plainFinalized = false;
+    const Tally tracedFinalized;
+    const Tally plainFinalized;
     // Both containers live in native memory, out of the collector's sight.
     auto* traced = new gc_vector<ScriptObject*>();
     auto* plain = new std::vector<ScriptObject*>();
-    FillNativeVectors(traced, &tracedFinalized, &plainFinalized, plain);
+    FillNativeVectors(traced, tracedFinalized, plainFinalized, plain);
 
     CollectUntil(plainFinalized);
-    EXPECT_TRUE(plainFinalized.load()) << "a plain vector does not keep its objects";
-    EXPECT_FALSE(tracedFinalized.load());
+    EXPECT_EQ(plainFinalized.Count(), 1) << "a plain vector does not keep its objects";
+    EXPECT_EQ(tracedFinalized.Count(), 0);
     EXPECT_TRUE(FirstIsABase(*traced));
 
     delete traced;
     delete plain;
     CollectUntil(tracedFinalized);
-    EXPECT_TRUE(tracedFinalized.load());
+    EXPECT_EQ(tracedFinalized.Count(), 1);
 }
 
 TEST(TrellisCollector, AttachedThreadsAllocateWhileOthersCollect)
@@ -198,14 +224,14 @@ TEST(TrellisCollector, AttachedThreadsAllocateWhileOthersCollect)
 // collects: the object lives, and the thread is attached from then on.
 TEST(TrellisCollector, AnObjectMadeOnAThreadThatNeverAttachedLivesThroughCollections)
 {
-    std::atomic<bool> finalized{false};
+    const Tally finalized;
     std::atomic<int> step{0};
     bool attachedAfter = false;
     bool stillABase = false;
     std::thread loader(
         [&]
         {
-            ScriptObject* volatile held = NewWatchedObject(&finalized);
+            ScriptObject* volatile held = NewWatchedObject(finalized);
             attachedAfter = GetCurrentThread() != nullptr;
             step.store(1);
             while (step.load() != 2)
@@ -218,7 +244,7 @@ TEST(TrellisCollector, AnObjectMadeOnAThreadThatNeverAttachedLivesThroughCollect
     step.store(2);
     loader.join();
     EXPECT_TRUE(attachedAfter);
-    EXPECT_FALSE(finalized.load()) << "collected while its thread held it";
+    EXPECT_EQ(finalized.Count(), 0) << "collected while its thread held it";
     EXPECT_TRUE(stillABase);
 }
 
@@ -383,15 +409,6 @@ __attribute__((noinline)) bool OwnersAreWhole(const std::vector<uint32_t>& handl
                        });
 }
 
-void CollectUntilAny(const std::atomic<int>& count)
-{
-    for (int attempt = 0; attempt < kCollectAttempts && count.load() == 0; ++attempt)
-    {
-        ClearStack();
-        CollectGarbage();
-        GC_invoke_finalizers();
-    }
-}
 } // namespace
 
 TEST(TrellisCollector, MembersWithDestructorsAreDestroyedWhenTheObjectIsCollected)
@@ -399,25 +416,23 @@ TEST(TrellisCollector, MembersWithDestructorsAreDestroyedWhenTheObjectIsCollecte
     for (bool byScriptConstructor : {false, true})
     {
         SCOPED_TRACE(byScriptConstructor ? "script constructor" : "New");
-        // One counter per pass: an object of the first pass may be freed late.
-        static std::atomic<int> destroyedByPass[2];
-        std::atomic<int>& destroyed = destroyedByPass[byScriptConstructor];
-        destroyed = 0;
+        // One tally per pass: an object of the first pass may be freed late.
+        const Tally destroyed;
         std::vector<uint32_t> handles;
-        NewOwners(&destroyed, byScriptConstructor, handles);
+        NewOwners(destroyed.Counter(), byScriptConstructor, handles);
         ASSERT_EQ(static_cast<int>(handles.size()), kOwners);
 
         ClearStack();
         CollectGarbage();
         GC_invoke_finalizers();
-        EXPECT_EQ(destroyed.load(), 0) << "held objects keep their members";
+        EXPECT_EQ(destroyed.Count(), 0) << "held objects keep their members";
         EXPECT_TRUE(OwnersAreWhole(handles));
 
         for (uint32_t handle : handles)
             FreeHandle(handle);
         handles.clear();
-        CollectUntilAny(destroyed);
+        CollectUntil(destroyed);
         // The scan is conservative: a stale word may keep one alive.
-        EXPECT_GT(destroyed.load(), kOwners / 2);
+        EXPECT_GT(destroyed.Count(), kOwners / 2);
     }
 }
