@@ -32,6 +32,7 @@ public:
     void ResetProjectionMatrix() override;
     int CullingMask() override;
     void SetTransparencySortMode(int32_t mode) override;
+    Camera& EngineCamera() const { return m_Camera; }
 
 private:
     Camera& m_Camera;

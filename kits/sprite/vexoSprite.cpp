@@ -4,6 +4,7 @@
 
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoSpriteGeomGen.h"
+#include "scripting-api/Math/Mathf.h"
 
 namespace VexoKit
 {
@@ -259,6 +260,69 @@ void vexoBaseSprite::Awake()
     mesh.sortingOrder = renderLayer;
 }
 
+void vexoBaseSprite::UpdateCollider()
+{
+    if (colliders != nullptr)
+        if (const vexoSpriteDefinition* def = Definition())
+            vexoSpriteColliders::Update(*colliders, *def, _scale);
+}
+
+void vexoBaseSprite::CreateCollider()
+{
+    if (colliders != nullptr)
+        if (const vexoSpriteDefinition* def = Definition())
+            vexoSpriteColliders::Create(*colliders, *def, _scale, NeedBoxCollider(), meshColliderPositions);
+}
+
+void vexoBaseSprite::CreateSimpleBoxCollider()
+{
+    if (colliders != nullptr)
+        if (const vexoSpriteDefinition* def = Definition())
+            vexoSpriteColliders::CreateSimpleBox(*colliders, *def);
+}
+
+void vexoBaseSprite::ColliderDepth(float& offsetZ, float& extentZ)
+{
+    offsetZ = 0.0f;
+    extentZ = 0.5f;
+    if (colliders != nullptr && colliders->Box3DPresent())
+    {
+        offsetZ = colliders->Box3DCenter().z;
+        extentZ = colliders->Box3DSize().z * 0.5f;
+    }
+}
+
+void vexoBaseSprite::UpdateRectCollider(bool createBoxCollider, const Vector3& boundsCenter, const Vector3& boundsExtents)
+{
+    if (createBoxCollider && colliders != nullptr)
+        if (const vexoSpriteDefinition* def = Definition())
+            vexoSpriteColliders::UpdateRectBox(*colliders, *def, boundsCenter, boundsExtents);
+}
+
+bool vexoBaseSprite::ReshapeBounds(const Vector3&, const Vector3&, Vector3&)
+{
+    return false;
+}
+
+bool vexoBaseSprite::ReshapeByScale(const Vector3& dMin, const Vector3& dMax, Vector3& moveTo)
+{
+    const vexoSpriteDefinition* def = Definition();
+    if (def == nullptr)
+        return false;
+    const Vector3 c = def->UntrimmedCenter(), z = def->UntrimmedSize();
+    if (z.x == 0.0f || z.y == 0.0f)
+        return false;
+    const Vector3 m = Vector3::Scale(c - z * 0.5f, _scale);
+    const Vector3 size = Vector3::Scale(z, _scale) + dMax - dMin;
+    const float kx = size.x / z.x, ky = size.y / z.y;
+    const Vector3 q(VelkoEngine::Mathf::Approximately(_scale.x, 0.0f) ? 0.0f : m.x * kx / _scale.x,
+                    VelkoEngine::Mathf::Approximately(_scale.y, 0.0f) ? 0.0f : m.y * ky / _scale.y, 0.0f);
+    moveTo = m + dMin - q;
+    moveTo.z = 0.0f;
+    set_scale(Vector3(kx, ky, _scale.z));
+    return true;
+}
+
 void vexoBaseSprite::MakePixelPerfect(PixelPerfectCamera camera, float size)
 {
     float s = 1.0f;
@@ -278,15 +342,49 @@ void vexoBaseSprite::MakePixelPerfect(PixelPerfectCamera camera, float size)
 
 // ---- plain ---------------------------------------------------------------
 
+bool vexoBaseSprite::BuildFromCollection()
+{
+    if (collection == nullptr)
+        return false;
+    if (_spriteId < 0 || _spriteId >= collection->Count())
+        _spriteId = 0;
+    Build();
+    return true;
+}
+
+void vexoBaseSprite::TakeObjectBoxes()
+{
+    if (colliders != nullptr)
+        colliders->TakeObjectBoxes();
+}
+
 void vexoSprite::Awake()
 {
     vexoBaseSprite::Awake();
-    if (collection != nullptr)
-    {
-        if (_spriteId < 0 || _spriteId >= collection->Count())
-            _spriteId = 0;
-        Build();
-    }
+    BuildFromCollection();
+}
+
+// The sliced kind sizes the object's own boxes from its first build on; the
+// tiled kind looks them up only after it (so that build sizes only boxes
+// the sprite already held).
+void vexoSlicedSprite::Awake()
+{
+    vexoBaseSprite::Awake();
+    TakeObjectBoxes();
+    BuildFromCollection();
+}
+
+void vexoClippedSprite::Awake()
+{
+    vexoBaseSprite::Awake();
+    BuildFromCollection();
+}
+
+void vexoTiledSprite::Awake()
+{
+    vexoBaseSprite::Awake();
+    if (BuildFromCollection())
+        TakeObjectBoxes();
 }
 
 void vexoSprite::SetPositions()
@@ -406,8 +504,10 @@ void vexoSlicedSprite::SetGeometry()
     const vexoSpriteDefinition* def = Definition();
     if (def == nullptr)
         return;
+    float offsetZ = 0, extentZ = 0;
+    ColliderDepth(offsetZ, extentZ);
     vexoSpriteGeomGen::SetSlicedSpriteGeom(mesh.vertices, mesh.uv, 0, boundsCenter, boundsExtents, *def, _scale, _dimensions,
-                                           Vector2(borderLeft, borderBottom), Vector2(borderRight, borderTop), _anchor, 0.0f, 0.5f);
+                                           Vector2(borderLeft, borderBottom), Vector2(borderRight, borderTop), _anchor, offsetZ, extentZ);
     if (!mesh.normals.empty() || !mesh.tangents.empty())
         vexoSpriteGeomGen::SetSpriteVertexNormals(mesh.vertices, mesh.vertices[0], mesh.vertices[15], def->normals, def->tangents,
                                                   mesh.normals, mesh.tangents);
@@ -515,8 +615,10 @@ void vexoClippedSprite::Build()
     mesh.colors.resize(4);
     mesh.normals.resize(def->normals.empty() ? 0 : 4);
     mesh.tangents.resize(def->tangents.empty() ? 0 : 4);
+    float offsetZ = 0, extentZ = 0;
+    ColliderDepth(offsetZ, extentZ);
     vexoSpriteGeomGen::SetClippedSpriteGeom(mesh.vertices, mesh.uv, 0, boundsCenter, boundsExtents, *def, _scale, _clipBottomLeft,
-                                            _clipTopRight, 0.0f, 0.5f);
+                                            _clipTopRight, offsetZ, extentZ);
     if (!mesh.normals.empty() || !mesh.tangents.empty())
         vexoSpriteGeomGen::SetSpriteVertexNormals(mesh.vertices, mesh.vertices[0], mesh.vertices[3], def->normals, def->tangents,
                                                   mesh.normals, mesh.tangents);
@@ -532,6 +634,44 @@ void vexoClippedSprite::Build()
 void vexoRectSprite::set_dimensions(const Vector2& value)
 {
     ChangeThenRebuild(_dimensions, value, &vexoRectSprite::UpdateVertices);
+}
+
+void vexoRectSprite::SetCreateBoxCollider(bool value)
+{
+    if (value == _createBoxCollider)
+        return;
+    _createBoxCollider = value;
+    UpdateCollider();
+}
+
+void vexoClippedSprite::SetCreateBoxCollider(bool value)
+{
+    if (value == _createBoxCollider)
+        return;
+    _createBoxCollider = value;
+    UpdateCollider();
+}
+
+bool vexoRectSprite::ReshapeBounds(const Vector3& dMin, const Vector3& dMax, Vector3& moveTo)
+{
+    const vexoSpriteDefinition* def = Definition();
+    if (def == nullptr)
+        return false;
+    const float ux = def->texelSize.x * _scale.x, uy = def->texelSize.y * _scale.y;
+    if (ux == 0.0f || uy == 0.0f)
+        return false;
+    const Vector3 size(_dimensions.x * ux, _dimensions.y * uy, 0.0f);
+    const float fx = 0.5f * static_cast<float>(std::max(AnchorColumn(_anchor), 0));
+    const float fy = 0.5f * static_cast<float>(std::max(AnchorRow(_anchor), 0));
+    const Vector3 m(-fx * size.x, -fy * size.y, 0.0f);
+    const Vector3 grown = size + dMax - dMin;
+    const Vector2 d(grown.x / ux, grown.y / uy);
+    const Vector3 q(VelkoEngine::Mathf::Approximately(_dimensions.x, 0.0f) ? 0.0f : m.x * d.x / _dimensions.x,
+                    VelkoEngine::Mathf::Approximately(_dimensions.y, 0.0f) ? 0.0f : m.y * d.y / _dimensions.y, 0.0f);
+    moveTo = m + dMin - q;
+    moveTo.z = 0.0f;
+    set_dimensions(d);
+    return true;
 }
 
 void vexoRectSprite::set_anchor(Anchor value)
@@ -556,8 +696,10 @@ void vexoTiledSprite::Build()
     }
     mesh.normals.resize(def->normals.empty() ? 0 : static_cast<size_t>(nv));
     mesh.tangents.resize(def->tangents.empty() ? 0 : static_cast<size_t>(nv));
-    vexoSpriteGeomGen::SetTiledSpriteGeom(mesh.vertices, mesh.uv, 0, boundsCenter, boundsExtents, *def, _scale, _dimensions, _anchor, 0.0f,
-                                          0.5f);
+    float offsetZ = 0, extentZ = 0;
+    ColliderDepth(offsetZ, extentZ);
+    vexoSpriteGeomGen::SetTiledSpriteGeom(mesh.vertices, mesh.uv, 0, boundsCenter, boundsExtents, *def, _scale, _dimensions, _anchor,
+                                          offsetZ, extentZ);
     vexoSpriteGeomGen::SetTiledSpriteIndices(mesh.triangles, 0, 0, *def, _dimensions);
     if (!def->positions.empty() && (!mesh.normals.empty() || !mesh.tangents.empty()))
     {

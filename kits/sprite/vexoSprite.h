@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kits/sprite/vexoSpriteCollectionData.h"
+#include "kits/sprite/vexoSpriteColliders.h"
 
 namespace VexoKit
 {
@@ -45,6 +46,10 @@ public:
     int32_t _spriteId = 0;
     int32_t renderLayer = 0;
     vexoMeshBuffers mesh;
+    // The game object's physics components (none: no colliders are kept).
+    vexoColliderHost* colliders = nullptr;
+    // The scaled vertices of the 3D mesh collider the sprite made.
+    std::vector<Vector3> meshColliderPositions;
 
     virtual ~vexoBaseSprite() = default;
 
@@ -90,20 +95,42 @@ public:
         Main, // size = the main camera's orthographic size (or perspective scale)
         None,
     };
+    // Replaces the other physics' box by a box of the definition's physics.
+    void CreateSimpleBoxCollider();
     // Scales the sprite so that one texel covers one screen pixel.
     void MakePixelPerfect(PixelPerfectCamera camera, float size);
 
+    // Resizes the sprite by moving the minimum and maximum corners of its
+    // rectangle. True when it did: `moveTo` is then the local point the
+    // game object's position moves to (so the edge not dragged stays put).
+    // Nothing is done where a size divides by zero.
+    virtual bool ReshapeBounds(const Vector3& dMin, const Vector3& dMax, Vector3& moveTo);
+
     // The engine's `Awake`.
     virtual void Awake();
+    // The box fields still empty become the game object's own boxes.
+    void TakeObjectBoxes();
 
 protected:
+    // Wakes the sprite on its collection: an id outside it becomes 0, then
+    // a build. False without a collection.
+    bool BuildFromCollection();
     virtual void UpdateMaterial();
     virtual void UpdateColors() = 0;
     virtual void UpdateVertices() = 0;
     virtual void UpdateGeometry() = 0;
     virtual int GetCurrentVertexCount() = 0;
-    virtual void UpdateCollider() {}
-    virtual void CreateCollider() {}
+    virtual void UpdateCollider();
+    virtual void CreateCollider();
+    virtual bool NeedBoxCollider() { return false; }
+    // The depth the rectangle kinds give their collider box: the 3D box's
+    // own when one is kept, else 0 and 0.5.
+    void ColliderDepth(float& offsetZ, float& extentZ);
+    // The rectangle kinds' box, sized to their rectangle when they keep one.
+    void UpdateRectCollider(bool createBoxCollider, const Vector3& boundsCenter, const Vector3& boundsExtents);
+
+    // The plain and clipped kinds reshape through their scale.
+    bool ReshapeByScale(const Vector3& dMin, const Vector3& dMax, Vector3& moveTo);
 
     void InitInstance();
     void SetColors(std::span<Color32> colors, int count);
@@ -149,10 +176,16 @@ private:
 class vexoSprite : public vexoBaseSprite
 {
 public:
+    // The legacy animated sprite's wish for a 3D box whatever the
+    // definition says.
+    bool createCollider = false;
+
     void Awake() override;
     void Build() override;
+    bool ReshapeBounds(const Vector3& dMin, const Vector3& dMax, Vector3& moveTo) override { return ReshapeByScale(dMin, dMax, moveTo); }
 
 protected:
+    bool NeedBoxCollider() override { return createCollider; }
     void UpdateColors() override;
     void UpdateVertices() override;
     void UpdateGeometry() override;
@@ -167,13 +200,19 @@ class vexoRectSprite : public vexoBaseSprite
 public:
     Vector2 _dimensions = Vector2(50, 50);
     Anchor _anchor = Anchor::LowerLeft;
+    bool _createBoxCollider = false;
     Vector3 boundsCenter, boundsExtents;
 
     void set_dimensions(const Vector2& value);
     void set_anchor(Anchor value);
+    void SetCreateBoxCollider(bool value);
+    // Through the dimensions, the anchored corner kept.
+    bool ReshapeBounds(const Vector3& dMin, const Vector3& dMax, Vector3& moveTo) override;
 
 protected:
     void UpdateColors() override { RewriteColorsOrBuild(); }
+    void UpdateCollider() override { UpdateRectCollider(_createBoxCollider, boundsCenter, boundsExtents); }
+    void CreateCollider() override { UpdateCollider(); }
 };
 
 // Nine-slice: borders keep their size, the centre stretches.
@@ -188,6 +227,7 @@ public:
 
     void SetBorderOnly(bool value);
     void SetBorder(float left, float bottom, float right, float top);
+    void Awake() override;
     void Build() override;
     static bool NearEnough(float value, float target, float size) { return std::fabs(std::fabs(value - target) / size) < 0.01f; }
     void PermanentUpgradeLegacyMode();
@@ -206,25 +246,32 @@ class vexoClippedSprite : public vexoBaseSprite
 public:
     Vector2 _clipBottomLeft = Vector2(0, 0);
     Vector2 _clipTopRight = Vector2(1, 1);
+    bool _createBoxCollider = false;
     Vector3 boundsCenter, boundsExtents;
 
     void set_clipBottomLeft(const Vector2& value);
     void set_clipTopRight(const Vector2& value);
     Rect ClipRect() const;
     void SetClipRect(const Rect& r);
+    void SetCreateBoxCollider(bool value);
+    void Awake() override;
     void Build() override;
+    bool ReshapeBounds(const Vector3& dMin, const Vector3& dMax, Vector3& moveTo) override { return ReshapeByScale(dMin, dMax, moveTo); }
 
 protected:
     void UpdateColors() override { RewriteColorsOrBuild(); }
     void UpdateVertices() override { Build(); }
     void UpdateGeometry() override { Build(); }
     int GetCurrentVertexCount() override { return 4; }
+    void UpdateCollider() override { UpdateRectCollider(_createBoxCollider, boundsCenter, boundsExtents); }
+    void CreateCollider() override { UpdateCollider(); }
 };
 
 // Copies of the sprite side by side over a rectangle.
 class vexoTiledSprite : public vexoRectSprite
 {
 public:
+    void Awake() override;
     void Build() override;
 
 protected:

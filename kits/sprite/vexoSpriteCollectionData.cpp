@@ -1,6 +1,7 @@
 #include "kits/sprite/vexoSpriteCollectionData.h"
 
 #include "kits/sprite/vexoKitLog.h"
+#include "kits/sprite/vexoSystem.h"
 
 namespace VexoKit
 {
@@ -16,8 +17,39 @@ void vexoSpriteCollectionData::Init()
         def.materialInst = def.material;
 }
 
+vexoSpriteCollectionData* vexoSpriteCollectionData::inst()
+{
+    if (platformSpecificData == nullptr)
+    {
+        platformSpecificData = this;
+        if (hasPlatformData && !spriteCollectionPlatformGUIDs.empty())
+        {
+            const std::string& platform = vexoSystem::CurrentPlatform();
+            std::string guid;
+            for (size_t i = 0; i < spriteCollectionPlatforms.size(); ++i)
+                if (spriteCollectionPlatforms[i] == platform)
+                {
+                    guid = i < spriteCollectionPlatformGUIDs.size() ? spriteCollectionPlatformGUIDs[i] : std::string();
+                    break;
+                }
+            if (guid.empty())
+                guid = spriteCollectionPlatformGUIDs[0];
+            if (auto* loaded = static_cast<vexoSpriteCollectionData*>(vexoSystem::LoadResourceByGUID(guid)))
+                platformSpecificData = loaded;
+            else
+                VexoLogError("vexoSpriteCollectionData '" + spriteCollectionName + "' - unable to load its collection for platform '" +
+                             platform + "' (" + guid + "); using its own sprites");
+        }
+    }
+    platformSpecificData->Init();
+    return platformSpecificData;
+}
+
 void vexoSpriteCollectionData::ResetPlatformData()
 {
+    if (platformSpecificData != nullptr && platformSpecificData != this)
+        platformSpecificData->ResetPlatformData();
+    platformSpecificData = nullptr;
     materialInsts.clear();
     m_Initialised = false;
 }

@@ -33,12 +33,17 @@ public:
     std::string dataGuid;
     bool Transient = false;
 
-    // The instance to use: platform variants are not built, so this one.
-    vexoSpriteCollectionData* inst()
-    {
-        Init();
-        return this;
-    }
+    // Variants by platform: the names and the resource GUIDs of their
+    // collections, loaded through the kit system.
+    bool hasPlatformData = false;
+    std::vector<std::string> spriteCollectionPlatforms;
+    std::vector<std::string> spriteCollectionPlatformGUIDs;
+    // The resolved instance, possibly the collection itself.
+    vexoSpriteCollectionData* platformSpecificData = nullptr;
+
+    // The instance to use on the current platform, initialised. A variant
+    // that cannot be loaded is reported and the collection itself is used.
+    vexoSpriteCollectionData* inst();
     int Count() { return static_cast<int>(inst()->spriteDefinitions.size()); }
     int GetSpriteIdByName(const std::string& name) { return GetSpriteIdByName(name, 0); }
     int GetSpriteIdByName(const std::string& name, int defaultValue);

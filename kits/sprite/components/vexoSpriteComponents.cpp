@@ -3,17 +3,28 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HierarchyQueries.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Texture.h"
+#include "kits/sprite/SpriteCollectionGenerator.h"
 #include "kits/sprite/vexoEngineBinding.h"
 #include "kits/sprite/vexoKitLog.h"
+#include "kits/sprite/vexoPixelPerfectHelper.h"
+#include "kits/sprite/vexoSpriteGeomGen.h"
 #include "kits/sprite/vexoStoredForm.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/ScriptApi.h"
@@ -92,6 +103,9 @@ void vexoBaseSprite::WakeBody()
     body._scale = _scale;
     body._spriteId = _spriteId;
     body.renderLayer = renderLayer;
+    m_Colliders.owner = this;
+    m_Colliders.Wake();
+    body.colliders = &m_Colliders;
     body.Awake();
     PushMesh();
 }
@@ -102,6 +116,8 @@ void vexoBaseSprite::PullFields()
     _scale = m_Body->_scale;
     _spriteId = m_Body->_spriteId;
     renderLayer = m_Body->renderLayer;
+    if (m_Rect != nullptr && m_StoredDimensions != nullptr)
+        *m_StoredDimensions = m_Rect->_dimensions;
 }
 
 // The mesh a kit component owns is named so, and never saved.
@@ -168,6 +184,7 @@ void vexoBaseSprite::PushMesh()
 void vexoBaseSprite::Release()
 {
     ReleaseKitMesh(this);
+    m_Colliders.Release();
 }
 
 VELKO_API(vexoBaseSprite, VelkoEngine::Color, color, (), "get_color")
@@ -193,6 +210,61 @@ VELKO_API(vexoBaseSprite, void, set_scale, (const VelkoEngine::Vector3& value), 
 VELKO_API(vexoBaseSprite, int32_t, spriteId, (), "get_spriteId")
 {
     return m_Body->spriteId();
+}
+
+VELKO_API(vexoBaseSprite, void, CreateSimpleBoxCollider, (), "CreateSimpleBoxCollider")
+{
+    m_Body->CreateSimpleBoxCollider();
+}
+
+bool PixelPerfectSizeFor(::GameObject& gameObject, float& size, bool& kitCamera)
+{
+    const Transform* own = gameObject.QueryComponent<Transform>();
+    const float z = own != nullptr ? own->GetPosition().z : 0.0f;
+    VexoKit::vexoCamera* camera = VexoKit::vexoCamera::CameraForLayer(static_cast<int>(gameObject.GetLayer()));
+    if (auto* view = camera != nullptr ? dynamic_cast<VexoKit::vexoEngineCamera*>(camera->VelkoCamera()) : nullptr)
+    {
+        const Transform* at = view->EngineCamera().QueryComponent<Transform>();
+        size = camera->GetSizeAtDistance(z - (at != nullptr ? at->GetPosition().z : 0.0f));
+        kitCamera = true;
+        return true;
+    }
+    kitCamera = false;
+    auto* main = dynamic_cast<Camera*>(FindMainCamera());
+    if (main == nullptr)
+    {
+        size = 1.0f;
+        return false;
+    }
+    const Transform* at = main->QueryComponent<Transform>();
+    size = main->GetOrthographic() ? main->GetOrthographicSize()
+                                   : VexoKit::vexoPixelPerfectHelper::CalculateScaleForPerspectiveCamera(
+                                         main->GetFieldOfView(), z - (at != nullptr ? at->GetPosition().z : 0.0f));
+    return true;
+}
+
+VELKO_API(vexoBaseSprite, void, MakePixelPerfect, (), "MakePixelPerfect")
+{
+    ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this);
+    GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
+    if (gameObject == nullptr)
+        return;
+    float size = 1.0f;
+    bool kit = false;
+    using Camera = VexoKit::vexoBaseSprite::PixelPerfectCamera;
+    const Camera camera = !PixelPerfectSizeFor(*gameObject, size, kit) ? Camera::None : kit ? Camera::Kit : Camera::Main;
+    ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.MakePixelPerfect(camera, size); });
+}
+
+VELKO_API(vexoBaseSprite, void, ReshapeBounds, (const VelkoEngine::Vector3& dMin, const VelkoEngine::Vector3& dMax), "ReshapeBounds")
+{
+    VelkoEngine::Vector3 moveTo;
+    bool reshaped = false;
+    ChangeBody([&](VexoKit::vexoBaseSprite& body) { reshaped = body.ReshapeBounds(dMin, dMax, moveTo); });
+    ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this);
+    GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
+    if (Transform* transform = reshaped && gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr)
+        transform->SetPosition(transform->TransformPoint(Vector3f(moveTo.x, moveTo.y, moveTo.z)));
 }
 
 VELKO_API(vexoBaseSprite, void, set_spriteId, (int32_t value), "set_spriteId")
@@ -303,14 +375,24 @@ void vexoSprite::Awake()
 
 void vexoSlicedSprite::Awake()
 {
+    m_Model._createBoxCollider = _createBoxCollider;
     m_Model._dimensions = _dimensions;
     m_Model._anchor = static_cast<VexoKit::Anchor>(_anchor);
     m_Model._borderOnly = _borderOnly;
     m_Model.legacyMode = legacyMode;
     m_Model.SetBorder(borderLeft, borderBottom, borderRight, borderTop);
     WakeBody();
-    m_Model.Build();
-    PushMesh();
+}
+
+VELKO_API(vexoSlicedSprite, bool, CreateBoxCollider, (), "get_CreateBoxCollider")
+{
+    return m_Model._createBoxCollider;
+}
+
+VELKO_API(vexoSlicedSprite, void, set_CreateBoxCollider, (bool value), "set_CreateBoxCollider")
+{
+    m_Model.SetCreateBoxCollider(value);
+    _createBoxCollider = m_Model._createBoxCollider;
 }
 
 VELKO_API(vexoSlicedSprite, void, set_dimensions, (const VelkoEngine::Vector2& value), "set_dimensions")
@@ -332,11 +414,21 @@ VELKO_API(vexoSlicedSprite, void, SetBorder, (float left, float bottom, float ri
 
 void vexoClippedSprite::Awake()
 {
+    m_Model._createBoxCollider = _createBoxCollider;
     m_Model._clipBottomLeft = _clipBottomLeft;
     m_Model._clipTopRight = _clipTopRight;
     WakeBody();
-    m_Model.Build();
-    PushMesh();
+}
+
+VELKO_API(vexoClippedSprite, bool, CreateBoxCollider, (), "get_CreateBoxCollider")
+{
+    return m_Model._createBoxCollider;
+}
+
+VELKO_API(vexoClippedSprite, void, set_CreateBoxCollider, (bool value), "set_CreateBoxCollider")
+{
+    m_Model.SetCreateBoxCollider(value);
+    _createBoxCollider = m_Model._createBoxCollider;
 }
 
 VELKO_API(vexoClippedSprite, void, set_ClipRect, (const VelkoEngine::Rect& value), "set_ClipRect")
@@ -349,11 +441,21 @@ VELKO_API(vexoClippedSprite, void, set_ClipRect, (const VelkoEngine::Rect& value
 
 void vexoTiledSprite::Awake()
 {
+    m_Model._createBoxCollider = _createBoxCollider;
     m_Model._dimensions = _dimensions;
     m_Model._anchor = static_cast<VexoKit::Anchor>(_anchor);
     WakeBody();
-    m_Model.Build();
-    PushMesh();
+}
+
+VELKO_API(vexoTiledSprite, bool, CreateBoxCollider, (), "get_CreateBoxCollider")
+{
+    return m_Model._createBoxCollider;
+}
+
+VELKO_API(vexoTiledSprite, void, set_CreateBoxCollider, (bool value), "set_CreateBoxCollider")
+{
+    m_Model.SetCreateBoxCollider(value);
+    _createBoxCollider = m_Model._createBoxCollider;
 }
 
 VELKO_API(vexoTiledSprite, void, set_dimensions, (const VelkoEngine::Vector2& value), "set_dimensions")
@@ -503,6 +605,326 @@ VELKO_API(vexoSpriteAnimator, void, SetFrame, (int32_t frame), "SetFrame")
 
 // ---- registrations ---------------------------------------------------------------
 
+// ---- factories ------------------------------------------------------------------
+
+namespace
+{
+// A new kit component of the class on the game object, or null (reported).
+ScriptingObjectPtr AddKitComponent(::GameObject& gameObject, ScriptingClassPtr klass)
+{
+    std::string error;
+    auto* added = dynamic_cast<::TrellisBehaviour*>(AddComponent(gameObject, ClassID::TrellisBehaviour, klass, &error));
+    if (added == nullptr || added->GetInstance() == nullptr)
+    {
+        VexoLogError("Unable to add a kit component to '" + std::string(gameObject.GetName()) + "': " + error);
+        return nullptr;
+    }
+    return added->GetInstance();
+}
+
+::GameObject* NativeGameObject(VelkoEngine::GameObject* gameObject)
+{
+    return NativeOf<::GameObject>(gameObject);
+}
+
+// The first frame of the library's clip, or null.
+const VexoKit::vexoSpriteAnimationFrame* FirstFrameOf(vexoSpriteAnimation* library, int32_t clipId)
+{
+    VexoKit::vexoSpriteAnimation* data = library != nullptr ? library->Data() : nullptr;
+    VexoKit::vexoSpriteAnimationClip* clip = data != nullptr ? data->GetClipById(clipId) : nullptr;
+    return clip != nullptr && clip->FrameCount() > 0 ? (*clip->frames)[0].get() : nullptr;
+}
+} // namespace
+
+vexoBaseSprite* AddSpriteOfClass(::GameObject& gameObject, ScriptingClassPtr klass, vexoSpriteCollectionData* collection, int32_t spriteId)
+{
+    auto* sprite = static_cast<vexoBaseSprite*>(AddKitComponent(gameObject, klass));
+    if (sprite == nullptr)
+        return nullptr;
+    sprite->m_Body->_spriteId = -1;
+    sprite->SetSprite(collection, spriteId);
+    sprite->Build();
+    return sprite;
+}
+
+vexoBaseSprite* AddSpriteOfClass(::GameObject& gameObject, ScriptingClassPtr klass, vexoSpriteCollectionData* collection,
+                                 const std::string& name)
+{
+    VexoKit::vexoSpriteCollectionData* data = collection != nullptr ? collection->Data() : nullptr;
+    int32_t id = data != nullptr ? data->GetSpriteIdByName(name, -1) : -1;
+    if (id == -1)
+    {
+        VexoLogError("Unable to find sprite named " + name + " in sprite collection " +
+                     (data != nullptr ? data->spriteCollectionName : ""));
+        return nullptr;
+    }
+    return AddSpriteOfClass(gameObject, klass, collection, id);
+}
+
+VELKO_API_METHOD_ROW(
+    vexoSprite, "AddComponent",
+    (static_cast<vexoSprite* (*)(VelkoEngine::GameObject*, vexoSpriteCollectionData*, int32_t)>(&vexoSprite::AddComponent)))
+vexoSprite* vexoSprite::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, int32_t spriteId)
+{
+    ::GameObject* native = NativeGameObject(gameObject);
+    return native != nullptr ? AddSpriteComponent<vexoSprite>(*native, collection, spriteId) : nullptr;
+}
+
+VELKO_API_METHOD_ROW(
+    vexoSprite, "AddComponent",
+    (static_cast<vexoSprite* (*)(VelkoEngine::GameObject*, vexoSpriteCollectionData*, Trellis::ScriptString*)>(&vexoSprite::AddComponent)))
+vexoSprite* vexoSprite::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, Trellis::ScriptString* name)
+{
+    ::GameObject* native = NativeGameObject(gameObject);
+    return native != nullptr ? AddSpriteComponent<vexoSprite>(*native, collection, Utf8(name)) : nullptr;
+}
+
+VELKO_API_METHOD_ROW(vexoAnimatedSprite, "AddComponent", &vexoAnimatedSprite::AddComponent)
+vexoAnimatedSprite* vexoAnimatedSprite::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteAnimation* library, int32_t clipId)
+{
+    ::GameObject* native = NativeGameObject(gameObject);
+    auto* sprite =
+        native != nullptr ? static_cast<vexoAnimatedSprite*>(AddKitComponent(*native, Trellis::ClassOf<vexoAnimatedSprite>())) : nullptr;
+    if (sprite == nullptr)
+        return nullptr;
+    if (const VexoKit::vexoSpriteAnimationFrame* frame = FirstFrameOf(library, clipId))
+        sprite->SetSprite(library->ComponentOf(frame->spriteCollection), frame->spriteId);
+    sprite->anim = library;
+    return sprite;
+}
+
+VELKO_API_METHOD_ROW(vexoSpriteAnimator, "AddComponent", &vexoSpriteAnimator::AddComponent)
+vexoSpriteAnimator* vexoSpriteAnimator::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteAnimation* library, int32_t clipId)
+{
+    ::GameObject* native = NativeGameObject(gameObject);
+    auto* animator =
+        native != nullptr ? static_cast<vexoSpriteAnimator*>(AddKitComponent(*native, Trellis::ClassOf<vexoSpriteAnimator>())) : nullptr;
+    if (animator == nullptr)
+        return nullptr;
+    animator->library = library;
+    if (const VexoKit::vexoSpriteAnimationFrame* frame = FirstFrameOf(library, clipId))
+        animator->m_Target.SetSprite(frame->spriteCollection, frame->spriteId);
+    return animator;
+}
+
+// ---- sprite from a texture -----------------------------------------------------
+
+VexoKit::vexoSpriteCollectionSize vexoSpriteCollectionSize::Model() const
+{
+    VexoKit::vexoSpriteCollectionSize size;
+    size.type = static_cast<VexoKit::vexoSpriteCollectionSize::Type>(type);
+    size.orthoSize = orthoSize;
+    size.pixelsPerMeter = pixelsPerMeter;
+    size.width = width;
+    size.height = height;
+    return size;
+}
+
+VELKO_API(vexoSpriteFromTexture, vexoBaseSprite*, Sprite, (), "get_Sprite")
+{
+    if (NativeOf<::Object>(_sprite) != nullptr)
+        return _sprite;
+    _sprite = nullptr;
+    ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this);
+    ::GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
+    if (gameObject == nullptr)
+        return nullptr;
+    for (int i = 0; i < gameObject->GetComponentCount() && _sprite == nullptr; ++i)
+        if (auto* behaviour = dynamic_cast<::TrellisBehaviour*>(&gameObject->GetComponentAtIndex(i)))
+            if (ScriptingObjectPtr instance = behaviour->GetInstance())
+                if (Trellis::IsInstanceOf(instance, Trellis::ClassOf<vexoBaseSprite>()))
+                    _sprite = static_cast<vexoBaseSprite*>(instance);
+    if (_sprite == nullptr)
+    {
+        VexoLogError("vexoSpriteFromTexture - Missing sprite object. Creating.");
+        _sprite = static_cast<vexoBaseSprite*>(AddKitComponent(*gameObject, Trellis::ClassOf<vexoSprite>()));
+    }
+    return _sprite;
+}
+
+VELKO_API_ROW(vexoSpriteFromTexture, "get_HasSpriteCollection", &vexoSpriteFromTexture::HasSpriteCollection)
+
+VELKO_API(vexoSpriteFromTexture, void, Create, (vexoSpriteCollectionSize * size, VelkoEngine::Texture* newTexture, int32_t newAnchor),
+          "Create")
+{
+    Clear();
+    auto* native = NativeOf<::Texture>(newTexture);
+    if (native == nullptr)
+        return;
+    if (size == nullptr || size != spriteCollectionSize)
+    {
+        // A record of its own, copied (a new one holds the defaults).
+        auto* copy = Trellis::New<vexoSpriteCollectionSize>();
+        if (size != nullptr)
+        {
+            copy->type = size->type;
+            copy->orthoSize = size->orthoSize;
+            copy->pixelsPerMeter = size->pixelsPerMeter;
+            copy->width = size->width;
+            copy->height = size->height;
+        }
+        spriteCollectionSize = copy;
+    }
+    texture = newTexture;
+    anchor = newAnchor;
+
+    const std::string textureName = native->GetName();
+    ::GameObject* holder =
+        CreateGameObjectWithHideFlags(("vexoSpriteFromTexture - " + textureName).c_str(), true, ::Object::kDontSave, "Transform", nullptr);
+    auto* collection = holder != nullptr
+                           ? static_cast<vexoSpriteCollectionData*>(AddKitComponent(*holder, Trellis::ClassOf<vexoSpriteCollectionData>()))
+                           : nullptr;
+    if (collection == nullptr)
+        return;
+    const std::string name = "SpriteFromTexture " + textureName;
+    Velko::Material* material =
+        Velko::Material::CreateMaterial(Shader::Find("vexo/BlendVertexColor"), ::Object::kDontSave | ::Object::kHideInInspector);
+    material->SetName(name.c_str());
+    material->SetTexture(ShaderPropertyID("_MainTex"), native);
+    const float w = static_cast<float>(native->GetDataWidth()), h = static_cast<float>(native->GetDataHeight());
+    auto model = std::make_unique<VexoKit::vexoSpriteCollectionData>();
+    VexoKit::vexoRuntime::SpriteCollectionGenerator::CreateFromTexture(
+        *model, static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(material)), spriteCollectionSize->Model(),
+        VelkoEngine::Vector2(w, h), {"unnamed"}, {VelkoEngine::Rect(0, 0, w, h)}, {},
+        {VexoKit::vexoSpriteGeomGen::GetAnchorOffset(static_cast<VexoKit::Anchor>(anchor), w, h)}, {false});
+    model->spriteCollectionName = name;
+    collection->m_Data = std::move(model);
+    spriteCollection = collection;
+    if (vexoBaseSprite* sprite = Sprite())
+        sprite->SetSprite(collection, 0);
+}
+
+VELKO_API(vexoSpriteFromTexture, void, Clear, (), "Clear")
+{
+    if (spriteCollection == nullptr)
+        return;
+    VexoKit::vexoSpriteCollectionData* data = spriteCollection->m_Data.get();
+    if (data != nullptr && !data->spriteDefinitions.empty())
+        if (auto* material = NativeOf<::Object>(data->spriteDefinitions[0].material))
+            DestroyObjectWithChecks(material, true);
+    ::TrellisBehaviour* holder = NativeOf<::TrellisBehaviour>(spriteCollection);
+    if (::GameObject* gameObject = holder != nullptr ? holder->GetGameObjectPtr() : nullptr)
+        DestroyObjectWithChecks(gameObject, true);
+    spriteCollection = nullptr;
+}
+
+VELKO_API(vexoSpriteFromTexture, void, ForceBuild, (), "ForceBuild")
+{
+    Clear();
+    Create(spriteCollectionSize, texture, anchor);
+}
+
+void vexoSpriteFromTexture::Awake()
+{
+    Create(spriteCollectionSize, texture, anchor);
+}
+
+void vexoSpriteFromTexture::OnDestroy()
+{
+    Clear();
+    ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this);
+    ::GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
+    if (MeshRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<MeshRenderer>() : nullptr)
+        if (renderer->GetMaterialCount() > 0)
+            renderer->SetMaterialInstanceID(0, 0);
+}
+
+// ---- legacy animated sprite ---------------------------------------------------
+
+void vexoAnimatedSprite::Awake()
+{
+    m_Model.createCollider = createCollider;
+    vexoSprite::Awake();
+}
+
+VELKO_API(vexoAnimatedSprite, vexoSpriteAnimator*, Animator, (), "get_Animator")
+{
+    if (NativeOf<::Object>(_animator) != nullptr)
+        return _animator;
+    _animator = nullptr;
+    ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this);
+    GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
+    if (gameObject == nullptr)
+        return nullptr;
+    for (int i = 0; i < gameObject->GetComponentCount() && _animator == nullptr; ++i)
+        if (auto* behaviour = dynamic_cast<::TrellisBehaviour*>(&gameObject->GetComponentAtIndex(i)))
+            if (ScriptingObjectPtr instance = behaviour->GetInstance())
+                if (Trellis::IsInstanceOf(instance, Trellis::ClassOf<vexoSpriteAnimator>()))
+                    _animator = static_cast<vexoSpriteAnimator*>(instance);
+    if (_animator != nullptr)
+        return _animator;
+    // Made from this sprite's settings; one found is used as it stands.
+    _animator = static_cast<vexoSpriteAnimator*>(AddKitComponent(*gameObject, Trellis::ClassOf<vexoSpriteAnimator>()));
+    if (_animator == nullptr)
+        return nullptr;
+    _animator->library = anim;
+    _animator->defaultClipId = clipId;
+    _animator->playAutomatically = playAutomatically;
+    return _animator;
+}
+
+VELKO_API_ROW(vexoAnimatedSprite, "Play", (static_cast<void (vexoAnimatedSprite::*)()>(&vexoAnimatedSprite::Play)))
+void vexoAnimatedSprite::Play()
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->Play();
+}
+
+VELKO_API_ROW(vexoAnimatedSprite, "Play", (static_cast<void (vexoAnimatedSprite::*)(Trellis::ScriptString*)>(&vexoAnimatedSprite::Play)))
+void vexoAnimatedSprite::Play(Trellis::ScriptString* name)
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->Play(name);
+}
+
+VELKO_API(vexoAnimatedSprite, void, PlayFromFrame, (Trellis::ScriptString * name, int32_t frame), "PlayFromFrame")
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->PlayFromFrame(name, frame);
+}
+
+VELKO_API(vexoAnimatedSprite, void, Stop, (), "Stop")
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->Stop();
+}
+
+VELKO_API(vexoAnimatedSprite, void, StopAndResetFrame, (), "StopAndResetFrame")
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->StopAndResetFrame();
+}
+
+VELKO_API(vexoAnimatedSprite, void, Pause, (), "Pause")
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->Pause();
+}
+
+VELKO_API(vexoAnimatedSprite, void, Resume, (), "Resume")
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->Resume();
+}
+
+VELKO_API(vexoAnimatedSprite, bool, Playing, (), "get_Playing")
+{
+    vexoSpriteAnimator* animator = Animator();
+    return animator != nullptr && animator->Playing();
+}
+
+VELKO_API(vexoAnimatedSprite, bool, IsPlaying, (Trellis::ScriptString * name), "IsPlaying")
+{
+    vexoSpriteAnimator* animator = Animator();
+    return animator != nullptr && animator->IsPlaying(name);
+}
+
+VELKO_API(vexoAnimatedSprite, void, SetFrame, (int32_t frame), "SetFrame")
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->SetFrame(frame);
+}
+
 namespace
 {
 template <class T, class Parent = VelkoEngine::TrellisBehaviour> using KitScript = ScriptBehaviourRegistration<T, Parent>;
@@ -540,6 +962,8 @@ const KitScript<vexoSlicedSprite, vexoBaseSprite> s_VexoSlicedScript(kVexoAssemb
                                                                          c.Field("borderBottom", &vexoSlicedSprite::borderBottom);
                                                                          c.Field("borderLeft", &vexoSlicedSprite::borderLeft);
                                                                          c.Field("borderRight", &vexoSlicedSprite::borderRight);
+                                                                         c.Field("_createBoxCollider",
+                                                                                 &vexoSlicedSprite::_createBoxCollider);
                                                                          AddScriptApiMethods<vexoSlicedSprite>(c);
                                                                      });
 
@@ -548,6 +972,8 @@ const KitScript<vexoClippedSprite, vexoBaseSprite> s_VexoClippedScript(kVexoAsse
                                                                        {
                                                                            c.Field("_clipBottomLeft", &vexoClippedSprite::_clipBottomLeft);
                                                                            c.Field("_clipTopRight", &vexoClippedSprite::_clipTopRight);
+                                                                           c.Field("_createBoxCollider",
+                                                                                   &vexoClippedSprite::_createBoxCollider);
                                                                            AddScriptApiMethods<vexoClippedSprite>(c);
                                                                        });
 
@@ -556,6 +982,7 @@ const KitScript<vexoTiledSprite, vexoBaseSprite> s_VexoTiledScript(kVexoAssembly
                                                                    {
                                                                        c.Field("_dimensions", &vexoTiledSprite::_dimensions);
                                                                        c.Field("_anchor", &vexoTiledSprite::_anchor);
+                                                                       c.Field("_createBoxCollider", &vexoTiledSprite::_createBoxCollider);
                                                                        AddScriptApiMethods<vexoTiledSprite>(c);
                                                                    });
 
@@ -576,6 +1003,44 @@ const KitScript<vexoSpriteAnimator> s_VexoAnimatorScript(kVexoAssemblyName, "", 
                                                                      Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                                              AddScriptApiMethods<vexoSpriteAnimator>(c);
                                                          });
+
+const KitScript<vexoAnimatedSprite, vexoSprite>
+    s_VexoAnimatedSpriteScript(kVexoAssemblyName, "", "vexoAnimatedSprite",
+                               [](auto& c)
+                               {
+                                   c.Field("_animator", &vexoAnimatedSprite::_animator);
+                                   c.Field("anim", &vexoAnimatedSprite::anim);
+                                   c.Field("clipId", &vexoAnimatedSprite::clipId);
+                                   c.Field("playAutomatically", &vexoAnimatedSprite::playAutomatically);
+                                   c.Field("createCollider", &vexoAnimatedSprite::createCollider);
+                                   AddScriptApiMethods<vexoAnimatedSprite>(c);
+                               });
+
+const Trellis::ClassRegistrationOf<vexoSpriteCollectionSize>
+    s_VexoCollectionSizeScript(kVexoAssemblyName, "", "vexoSpriteCollectionSize",
+                               [](auto& c)
+                               {
+                                   c.Serializable();
+                                   c.Field("type", &vexoSpriteCollectionSize::type);
+                                   c.Field("orthoSize", &vexoSpriteCollectionSize::orthoSize);
+                                   c.Field("pixelsPerMeter", &vexoSpriteCollectionSize::pixelsPerMeter);
+                                   c.Field("width", &vexoSpriteCollectionSize::width);
+                                   c.Field("height", &vexoSpriteCollectionSize::height);
+                               });
+
+const KitScript<vexoSpriteFromTexture>
+    s_VexoSpriteFromTextureScript(kVexoAssemblyName, "", "vexoSpriteFromTexture",
+                                  [](auto& c)
+                                  {
+                                      c.Field("texture", &vexoSpriteFromTexture::texture);
+                                      c.Field("spriteCollectionSize", &vexoSpriteFromTexture::spriteCollectionSize);
+                                      c.Field("anchor", &vexoSpriteFromTexture::anchor);
+                                      c.Field("spriteCollection", &vexoSpriteFromTexture::spriteCollection,
+                                              Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
+                                      c.Field("_sprite", &vexoSpriteFromTexture::_sprite,
+                                              Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
+                                      AddScriptApiMethods<vexoSpriteFromTexture>(c);
+                                  });
 } // namespace
 
 void RegisterSpriteKitScripts() {}

@@ -6,7 +6,9 @@
 
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "kits/sprite/animation/vexoSpriteAnimator.h"
+#include "kits/sprite/components/vexoEngineColliders.h"
 #include "kits/sprite/vexoSprite.h"
+#include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Resources/Resources.h"
 
@@ -89,8 +91,19 @@ struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
     void ForceBuild();
     bool UsesSpriteCollection(vexoSpriteCollectionData* value);
 
+    void CreateSimpleBoxCollider();
+    void MakePixelPerfect();
+    // Resizes by the rectangle's corners, moving the game object.
+    void ReshapeBounds(const VelkoEngine::Vector3& dMin, const VelkoEngine::Vector3& dMax);
+
     // The kind's model, set by the kind's constructor.
     VexoKit::vexoBaseSprite* m_Body = nullptr;
+    // The rectangle kinds' model and stored dimensions, pulled with the
+    // base's fields (a reshape through the base changes them).
+    VexoKit::vexoRectSprite* m_Rect = nullptr;
+    VelkoEngine::Vector2* m_StoredDimensions = nullptr;
+    // The game object's physics components, as the model keeps them.
+    vexoEngineColliders m_Colliders;
     // What the engine mesh last took from the model's write counters.
     int m_SeenWrites[4] = {-1, -1, -1, -1};
 
@@ -112,6 +125,9 @@ struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
 
 struct vexoSprite : vexoBaseSprite
 {
+    static vexoSprite* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, int32_t spriteId);
+    static vexoSprite* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, Trellis::ScriptString* name);
+
     VexoKit::vexoSprite m_Model;
     vexoSprite() { m_Body = &m_Model; }
     void Awake();
@@ -121,6 +137,7 @@ struct vexoSprite : vexoBaseSprite
 // The kinds sized by a rectangle of the collection's pixels.
 struct vexoSlicedSprite : vexoBaseSprite
 {
+    bool _createBoxCollider = false;
     VelkoEngine::Vector2 _dimensions = VelkoEngine::Vector2(50, 50);
     int32_t _anchor = 0;
     bool _borderOnly = false;
@@ -128,9 +145,15 @@ struct vexoSlicedSprite : vexoBaseSprite
     float borderTop = 0.2f, borderBottom = 0.2f, borderLeft = 0.2f, borderRight = 0.2f;
 
     VexoKit::vexoSlicedSprite m_Model;
-    vexoSlicedSprite() { m_Body = &m_Model; }
+    vexoSlicedSprite()
+    {
+        m_Body = m_Rect = &m_Model;
+        m_StoredDimensions = &_dimensions;
+    }
     void Awake();
     void OnDestroy() { Release(); }
+    bool CreateBoxCollider();
+    void set_CreateBoxCollider(bool value);
     VelkoEngine::Vector2 dimensions() { return m_Model._dimensions; }
     void set_dimensions(const VelkoEngine::Vector2& value);
     void SetBorder(float left, float bottom, float right, float top);
@@ -138,6 +161,7 @@ struct vexoSlicedSprite : vexoBaseSprite
 
 struct vexoClippedSprite : vexoBaseSprite
 {
+    bool _createBoxCollider = false;
     VelkoEngine::Vector2 _clipBottomLeft = VelkoEngine::Vector2(0, 0);
     VelkoEngine::Vector2 _clipTopRight = VelkoEngine::Vector2(1, 1);
 
@@ -145,19 +169,28 @@ struct vexoClippedSprite : vexoBaseSprite
     vexoClippedSprite() { m_Body = &m_Model; }
     void Awake();
     void OnDestroy() { Release(); }
+    bool CreateBoxCollider();
+    void set_CreateBoxCollider(bool value);
     VelkoEngine::Rect ClipRect() { return m_Model.ClipRect(); }
     void set_ClipRect(const VelkoEngine::Rect& value);
 };
 
 struct vexoTiledSprite : vexoBaseSprite
 {
+    bool _createBoxCollider = false;
     VelkoEngine::Vector2 _dimensions = VelkoEngine::Vector2(50, 50);
     int32_t _anchor = 0;
 
     VexoKit::vexoTiledSprite m_Model;
-    vexoTiledSprite() { m_Body = &m_Model; }
+    vexoTiledSprite()
+    {
+        m_Body = m_Rect = &m_Model;
+        m_StoredDimensions = &_dimensions;
+    }
     void Awake();
     void OnDestroy() { Release(); }
+    bool CreateBoxCollider();
+    void set_CreateBoxCollider(bool value);
     VelkoEngine::Vector2 dimensions() { return m_Model._dimensions; }
     void set_dimensions(const VelkoEngine::Vector2& value);
 };
@@ -212,7 +245,94 @@ struct vexoSpriteAnimator : VelkoEngine::TrellisBehaviour
 
     vexoBaseSprite* Sprite();
     bool Bind();
+    // Added to a game object that holds a sprite, showing the first frame
+    // of the clip without playing.
+    static vexoSpriteAnimator* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteAnimation* library, int32_t clipId);
 };
+
+// Older scenes' sprite that held its own animation settings: it forwards
+// to an animator on its game object, made from those settings when the
+// object has none.
+struct vexoAnimatedSprite : vexoSprite
+{
+    vexoSpriteAnimator* _animator = nullptr;
+    vexoSpriteAnimation* anim = nullptr;
+    int32_t clipId = 0;
+    bool playAutomatically = false;
+    bool createCollider = false;
+
+    void Awake();
+    void Start() { Animator(); }
+    void OnEnable() { Animator(); }
+    // The animator it forwards to, found or made first.
+    vexoSpriteAnimator* Animator();
+    // Added to the game object showing the first frame of the clip; the
+    // library is kept for the animator it makes.
+    static vexoAnimatedSprite* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteAnimation* library, int32_t clipId);
+    void Play();
+    void Play(Trellis::ScriptString* name);
+    void PlayFromFrame(Trellis::ScriptString* name, int32_t frame);
+    void Stop();
+    void StopAndResetFrame();
+    void Pause();
+    void Resume();
+    bool Playing();
+    bool IsPlaying(Trellis::ScriptString* name);
+    void SetFrame(int32_t frame);
+};
+
+// The size a run-time collection is built for, as components store it.
+struct vexoSpriteCollectionSize : Trellis::ScriptObject
+{
+    int32_t type = static_cast<int32_t>(VexoKit::vexoSpriteCollectionSize::Type::PixelsPerMeter);
+    float orthoSize = 10.0f;
+    float pixelsPerMeter = 100.0f;
+    float width = 960.0f;
+    float height = 640.0f;
+
+    VexoKit::vexoSpriteCollectionSize Model() const;
+};
+
+// A whole texture shown as one sprite, through a collection built for it
+// on a hidden game object of its own (never saved, rebuilt on demand).
+struct vexoSpriteFromTexture : VelkoEngine::TrellisBehaviour
+{
+    VelkoEngine::Texture* texture = nullptr;
+    vexoSpriteCollectionSize* spriteCollectionSize = nullptr;
+    int32_t anchor = static_cast<int32_t>(VexoKit::Anchor::MiddleCenter);
+    vexoSpriteCollectionData* spriteCollection = nullptr;
+    vexoBaseSprite* _sprite = nullptr;
+
+    // The object's sprite, added (and said so) when it has none.
+    vexoBaseSprite* Sprite();
+    bool HasSpriteCollection() { return spriteCollection != nullptr; }
+    void Create(vexoSpriteCollectionSize* size, VelkoEngine::Texture* newTexture, int32_t newAnchor);
+    void Clear();
+    void ForceBuild();
+    void Awake();
+    void OnDestroy();
+};
+
+// Factories: a sprite of kind T added to the game object, showing the
+// collection's sprite (by id, or by name: null and the error reported when
+// the collection has no such sprite). Null when it cannot be added.
+vexoBaseSprite* AddSpriteOfClass(::GameObject& gameObject, ScriptingClassPtr klass, vexoSpriteCollectionData* collection, int32_t spriteId);
+vexoBaseSprite* AddSpriteOfClass(::GameObject& gameObject, ScriptingClassPtr klass, vexoSpriteCollectionData* collection,
+                                 const std::string& name);
+template <class T> T* AddSpriteComponent(::GameObject& gameObject, vexoSpriteCollectionData* collection, int32_t spriteId)
+{
+    return static_cast<T*>(AddSpriteOfClass(gameObject, Trellis::ClassOf<T>(), collection, spriteId));
+}
+template <class T> T* AddSpriteComponent(::GameObject& gameObject, vexoSpriteCollectionData* collection, const std::string& name)
+{
+    return static_cast<T*>(AddSpriteOfClass(gameObject, Trellis::ClassOf<T>(), collection, name));
+}
+
+// What the game object is made pixel-exact against: the kit camera of its
+// layer (`kitCamera`, `size` its size at the object's distance), else the
+// engine's main camera (its orthographic size or perspective scale). False
+// when there is neither.
+bool PixelPerfectSizeFor(::GameObject& gameObject, float& size, bool& kitCamera);
 
 // The model's writes since the last push (`seen`: the write counters it
 // took last), into the engine mesh the component owns on its game object's

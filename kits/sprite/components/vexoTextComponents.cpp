@@ -3,9 +3,11 @@
 #include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "kits/sprite/vexoEngineBinding.h"
 #include "kits/sprite/vexoKitLog.h"
@@ -134,6 +136,19 @@ VELKO_API(vexoTextMesh, void, Commit, (), "Commit")
     m_Model.Commit();
 }
 
+VELKO_API(vexoTextMesh, void, MakePixelPerfect, (), "MakePixelPerfect")
+{
+    ::TrellisBehaviour* self = NativeBehaviourOf(this);
+    GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
+    if (gameObject == nullptr)
+        return;
+    float size = 1.0f;
+    bool kit = false;
+    PixelPerfectSizeFor(*gameObject, size, kit);
+    m_Model.MakePixelPerfect(size, kit);
+    Record().scale = m_Model.data.scale;
+}
+
 VELKO_API(vexoTextMesh, int32_t, NumDrawnCharacters, (), "NumDrawnCharacters")
 {
     return m_Model.NumDrawnCharacters();
@@ -230,6 +245,91 @@ VELKO_API_METHOD_ROW(vexoCamera, "get_ZoomFactor", &vexoCamera::ZoomFactor)
 VELKO_API_METHOD_ROW(vexoCamera, "get_ScreenExtents", &vexoCamera::ScreenExtents)
 VELKO_API_METHOD_ROW(vexoCamera, "get_TargetResolution", &vexoCamera::TargetResolution)
 
+// ---- camera anchor ----------------------------------------------------------------
+
+VELKO_API(vexoCameraAnchor, int32_t, AnchorPoint, (), "get_AnchorPoint")
+{
+    VexoKit::vexoCameraAnchor model;
+    model.anchor = anchor;
+    model._anchorPoint = static_cast<VexoKit::Anchor>(_anchorPoint);
+    _anchorPoint = static_cast<int32_t>(model.AnchorPoint());
+    anchor = model.anchor;
+    return _anchorPoint;
+}
+
+VELKO_API_ROW(vexoCameraAnchor, "set_AnchorPoint", &vexoCameraAnchor::set_AnchorPoint)
+
+VELKO_API(vexoCameraAnchor, VelkoEngine::Camera*, AnchorCamera, (), "get_AnchorCamera")
+{
+    if (m_LegacyCamera != nullptr)
+    {
+        ::TrellisBehaviour* legacy = NativeBehaviourOf(m_LegacyCamera);
+        GameObject* gameObject = legacy != nullptr ? legacy->GetGameObjectPtr() : nullptr;
+        ::Camera* camera = gameObject != nullptr ? gameObject->QueryComponent<::Camera>() : nullptr;
+        _anchorCamera = static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(camera));
+        m_LegacyCamera = nullptr;
+    }
+    return _anchorCamera;
+}
+
+VELKO_API(vexoCameraAnchor, void, set_AnchorCamera, (VelkoEngine::Camera * value), "set_AnchorCamera")
+{
+    _anchorCamera = value;
+    _anchorCameraCached = nullptr;
+}
+
+VELKO_API(vexoCameraAnchor, vexoCamera*, AnchorVexoCamera, (), "get_AnchorVexoCamera")
+{
+    if (_anchorCameraCached != _anchorCamera)
+    {
+        _anchorVexoCamera = nullptr;
+        ::Object* native = _anchorCamera != nullptr ? static_cast<::Object*>(ScriptingObjectGetCachedPtr(_anchorCamera)) : nullptr;
+        auto* camera = dynamic_cast<::Camera*>(native);
+        GameObject* gameObject = camera != nullptr ? camera->GetGameObjectPtr() : nullptr;
+        for (int i = 0; gameObject != nullptr && i < gameObject->GetComponentCount() && _anchorVexoCamera == nullptr; ++i)
+            if (auto* behaviour = dynamic_cast<::TrellisBehaviour*>(&gameObject->GetComponentAtIndex(i)))
+                if (ScriptingObjectPtr instance = behaviour->GetInstance())
+                    if (Trellis::IsInstanceOf(instance, Trellis::ClassOf<vexoCamera>()))
+                        _anchorVexoCamera = static_cast<vexoCamera*>(instance);
+        _anchorCameraCached = _anchorCamera;
+    }
+    return _anchorVexoCamera;
+}
+
+VELKO_API(vexoCameraAnchor, void, UpdateTransform, (), "UpdateTransform")
+{
+    VelkoEngine::Camera* wrapper = AnchorCamera();
+    auto* camera = wrapper != nullptr ? dynamic_cast<::Camera*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(wrapper))) : nullptr;
+    ::TrellisBehaviour* self = NativeBehaviourOf(this);
+    GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
+    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    if (camera == nullptr || transform == nullptr)
+        return;
+    VexoKit::vexoCameraAnchor model;
+    model._anchorPoint = static_cast<VexoKit::Anchor>(AnchorPoint());
+    model.anchorToNativeBounds = anchorToNativeBounds;
+    model.offset = offset;
+    vexoCamera* kit = AnchorVexoCamera();
+    const Rectf pixels = camera->GetPixelRect();
+    const Vector3f local = transform->GetLocalPosition();
+    bool isLocal = false;
+    const VelkoEngine::Vector3 p = model.AnchoredPosition(kit != nullptr ? &kit->m_Model : nullptr, static_cast<int>(pixels.width),
+                                                          static_cast<int>(pixels.height), local.z, isLocal);
+    const Vector3f placed(p.x, p.y, p.z);
+    // Written only on a change, so a still layout leaves its transforms alone.
+    if (isLocal)
+    {
+        if (!(local == placed))
+            transform->SetLocalPosition(placed);
+        return;
+    }
+    const Vector3f world = camera->ScreenToWorldPoint(placed);
+    if (!(transform->GetPosition() == world))
+        transform->SetPosition(world);
+}
+
+VELKO_API_ROW(vexoCameraAnchor, "ForceUpdateTransform", &vexoCameraAnchor::ForceUpdateTransform)
+
 // ---- registrations ---------------------------------------------------------------
 
 namespace
@@ -321,6 +421,19 @@ const ScriptBehaviourRegistration<vexoCamera>
                            c.Field("forceResolution", &vexoCamera::forceResolution);
                            AddScriptApiMethods<vexoCamera>(c);
                        });
+
+const ScriptBehaviourRegistration<vexoCameraAnchor> s_VexoCameraAnchorScript(kVexoAssemblyName, "", "vexoCameraAnchor",
+                                                                             [](auto& c)
+                                                                             {
+                                                                                 c.Field("anchor", &vexoCameraAnchor::anchor);
+                                                                                 c.Field("_anchorPoint", &vexoCameraAnchor::_anchorPoint);
+                                                                                 c.Field("anchorToNativeBounds",
+                                                                                         &vexoCameraAnchor::anchorToNativeBounds);
+                                                                                 c.Field("offset", &vexoCameraAnchor::offset);
+                                                                                 c.Field("vexoCamera", &vexoCameraAnchor::m_LegacyCamera);
+                                                                                 c.Field("_anchorCamera", &vexoCameraAnchor::_anchorCamera);
+                                                                                 AddScriptApiMethods<vexoCameraAnchor>(c);
+                                                                             });
 } // namespace
 
 void RegisterTextKitScripts() {}

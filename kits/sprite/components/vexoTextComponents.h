@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "kits/sprite/camera/vexoCamera.h"
+#include "kits/sprite/camera/vexoCameraAnchor.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/text/vexoTextMesh.h"
+#include "scripting-api/Rendering/Camera.h"
 
 // The bitmap font, the text mesh and the pixel-exact camera as script
 // components (see vexoSpriteComponents.h).
@@ -53,6 +55,7 @@ struct vexoTextMesh : VelkoEngine::TrellisBehaviour
     VelkoEngine::Color color();
     void set_color(const VelkoEngine::Color& value);
     void set_scale(const VelkoEngine::Vector3& value);
+    void MakePixelPerfect();
     void set_maxChars(int32_t value);
     void Commit();
     int32_t NumDrawnCharacters();
@@ -124,5 +127,29 @@ struct vexoCamera : VelkoEngine::TrellisBehaviour
 
     // The stored fields into the model (the inherited camera's too).
     void Bind();
+};
+
+// Keeps its object on one of nine points of a camera's visible area.
+struct vexoCameraAnchor : VelkoEngine::TrellisBehaviour
+{
+    int32_t anchor = -1;
+    int32_t _anchorPoint = static_cast<int32_t>(VexoKit::Anchor::UpperLeft);
+    bool anchorToNativeBounds = false;
+    VelkoEngine::Vector2 offset;
+    // Stored as "vexoCamera": the kit camera older data named.
+    vexoCamera* m_LegacyCamera = nullptr;
+    VelkoEngine::Camera* _anchorCamera = nullptr;
+    VelkoEngine::Camera* _anchorCameraCached = nullptr;
+    vexoCamera* _anchorVexoCamera = nullptr;
+
+    int32_t AnchorPoint();
+    void set_AnchorPoint(int32_t value) { _anchorPoint = value; }
+    VelkoEngine::Camera* AnchorCamera();
+    void set_AnchorCamera(VelkoEngine::Camera* value);
+    vexoCamera* AnchorVexoCamera();
+    void UpdateTransform();
+    void ForceUpdateTransform() { UpdateTransform(); }
+    void Start() { UpdateTransform(); }
+    void LateUpdate() { UpdateTransform(); }
 };
 } // namespace VexoScripts

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kits/sprite/vexoKitLog.h"
+
 namespace VexoKit
 {
 namespace
@@ -315,6 +317,23 @@ int vexoTextMesh::NumTotalCharacters()
         ++count;
     }
     return count;
+}
+
+void vexoTextMesh::MakePixelPerfect(float size, bool kitCamera)
+{
+    InitInstance();
+    if (m_FontInst == nullptr)
+        return;
+    float s = size * m_FontInst->invOrthoSize;
+    if (kitCamera)
+    {
+        if (m_FontInst->version <= 0)
+            VexoLogError("Need to rebuild font.");
+        s *= m_FontInst->halfTargetHeight;
+    }
+    auto sign = [](float v) { return v >= 0.0f ? 1.0f : -1.0f; };
+    const Vector3 old = data.scale;
+    set_scale(Vector3(sign(old.x) * s, sign(old.y) * s, sign(old.z) * s));
 }
 
 Bounds vexoTextMesh::GetEstimatedMeshBoundsForString(const std::u16string& str)

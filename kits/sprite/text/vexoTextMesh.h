@@ -112,6 +112,10 @@ public:
     int NumTotalCharacters();
     int NumDrawnCharacters() { return std::min(NumTotalCharacters(), data.maxChars); }
     Bounds GetEstimatedMeshBoundsForString(const std::u16string& str);
+    // Scales the text so one font texel covers one screen pixel: `size` is
+    // the kit camera's size at the text's distance when `kitCamera`, else
+    // the main camera's orthographic size or perspective scale (1 without).
+    void MakePixelPerfect(float size, bool kitCamera);
     static int GetInlineStyleCommandLength(char16_t c) { return vexoTextGeomGen::GetInlineStyleCommandLength(c); }
 
 private:

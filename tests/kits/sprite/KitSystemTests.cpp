@@ -1,8 +1,11 @@
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "kits/sprite/vexoKitLog.h"
+#include "kits/sprite/vexoSpriteCollectionData.h"
 #include "kits/sprite/vexoSystem.h"
 
 namespace KitSystemTestsFile
@@ -57,5 +60,51 @@ TEST_F(KitSystemFixture, EndGroupClearsTheLabelAndKeepsUndo)
     vexoUtil::EndGroup();
     EXPECT_TRUE(vexoUtil::UndoEnabled());
     EXPECT_TRUE(vexoUtil::Label().empty());
+}
+// A collection split by platform shows the variant of the current platform
+// (the first listed when none matches); one that cannot be loaded is
+// reported and the collection itself is used.
+TEST_F(KitSystemFixture, ACollectionResolvesToTheVariantOfTheCurrentPlatform)
+{
+    static vexoSpriteCollectionData s_Small, s_Large;
+    s_Small.spriteDefinitions.assign(1, vexoSpriteDefinition());
+    s_Large.spriteDefinitions.assign(2, vexoSpriteDefinition());
+    s_Small.ResetPlatformData();
+    s_Large.ResetPlatformData();
+    vexoSystem::SetResourceLoader([](const std::string& path) -> void*
+                                  { return path == "vexo/vexo_small"   ? &s_Small
+                                           : path == "vexo/vexo_large" ? &s_Large
+                                                                       : nullptr; });
+    struct Case
+    {
+        const char* platform;
+        std::vector<std::string> guids;
+        vexoSpriteCollectionData* expected; // null: the collection itself
+    };
+    const Case cases[] = {
+        {"2x", {"small", "large"}, &s_Large},   {"4x", {"small", "large"}, &s_Small},  {"2x", {"small", ""}, &s_Small},
+        {"2x", {"missing", "large"}, &s_Large}, {"1x", {"missing", "large"}, nullptr},
+    };
+    static std::vector<std::string>* s_Log = nullptr;
+    std::vector<std::string> log;
+    s_Log = &log;
+    VexoLogSink saved = SetVexoLogSink([](const std::string& m) { s_Log->push_back(m); });
+    for (const Case& c : cases)
+    {
+        vexoSystem::SetCurrentPlatform(c.platform);
+        vexoSpriteCollectionData split;
+        split.spriteCollectionName = "leaves";
+        split.hasPlatformData = true;
+        split.spriteCollectionPlatforms = {"1x", "2x"};
+        split.spriteCollectionPlatformGUIDs = c.guids;
+        log.clear();
+        EXPECT_EQ(split.inst(), c.expected != nullptr ? c.expected : &split) << c.platform << " " << c.guids[0];
+        EXPECT_EQ(log.size(), c.expected != nullptr ? 0u : 1u);
+        EXPECT_EQ(split.Count(), c.expected != nullptr ? int(c.expected->spriteDefinitions.size()) : 0);
+        split.ResetPlatformData();
+        EXPECT_EQ(split.platformSpecificData, nullptr);
+    }
+    SetVexoLogSink(saved);
+    s_Log = nullptr;
 }
 } // namespace KitSystemTestsFile

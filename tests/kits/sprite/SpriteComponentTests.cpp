@@ -260,4 +260,60 @@ TEST_F(SpriteFixture, SlicedClippedAndTiledKindsBuildTheirMeshes)
     tiled.set_dimensions(Vector2(130, 50));
     EXPECT_EQ(tiled.mesh.vertices.size(), 40u);
 }
+
+// Dragging a corner of the rectangle: the plain kind grows through its
+// scale, the rectangle kinds through their dimensions; the object moves so
+// the edges not dragged stay where they were.
+TEST_F(SpriteFixture, ReshapingKeepsTheEdgesNotDragged)
+{
+    struct Case
+    {
+        const char* kind;
+        Anchor anchor;
+        Vector2 dimensions;
+        Vector3 dMin, dMax, moveTo;
+        Vector3 size; // scale (plain) or dimensions (x, y) after
+    };
+    const Case cases[] = {
+        {"plain", Anchor::LowerLeft, Vector2(), Vector3(0, 0, 0), Vector3(2, 0, 0), Vector3(1, 0, 0), Vector3(2, 1, 1)},
+        {"plain", Anchor::LowerLeft, Vector2(), Vector3(-2, 0, 0), Vector3(0, 0, 0), Vector3(-1, 0, 0), Vector3(2, 1, 1)},
+        {"plain", Anchor::LowerLeft, Vector2(), Vector3(0, -1, 0), Vector3(0, 1, 0), Vector3(0, 0, 0), Vector3(1, 2, 1)},
+        {"sliced", Anchor::LowerLeft, Vector2(2, 1), Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 0, 0), Vector3(3, 1, 0)},
+        {"sliced", Anchor::MiddleCenter, Vector2(4, 2), Vector3(-1, 0, 0), Vector3(0, 0, 0), Vector3(-0.5f, 0, 0), Vector3(5, 2, 0)},
+        {"tiled", Anchor::UpperRight, Vector2(4, 2), Vector3(0, 0, 0), Vector3(0, 1, 0), Vector3(0, 1, 0), Vector3(4, 3, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.kind) + " anchor " + std::to_string(int(c.anchor)));
+        vexoSprite plain;
+        vexoSlicedSprite sliced;
+        vexoTiledSprite tiled;
+        vexoBaseSprite& sprite = c.kind[0] == 'p'   ? static_cast<vexoBaseSprite&>(plain)
+                                 : c.kind[0] == 's' ? static_cast<vexoBaseSprite&>(sliced)
+                                                    : static_cast<vexoBaseSprite&>(tiled);
+        vexoRectSprite* rect = c.kind[0] == 's' ? static_cast<vexoRectSprite*>(&sliced) : c.kind[0] == 't' ? &tiled : nullptr;
+        if (rect != nullptr)
+        {
+            rect->_dimensions = c.dimensions;
+            rect->_anchor = c.anchor;
+        }
+        sprite.collection = &collection;
+        sprite.Awake();
+        Vector3 moveTo(9, 9, 9);
+        ASSERT_TRUE(sprite.ReshapeBounds(c.dMin, c.dMax, moveTo));
+        ExpectVec(moveTo, c.moveTo, "moved to");
+        if (rect != nullptr)
+            ExpectVec(rect->_dimensions, Vector2(c.size.x, c.size.y), "dimensions");
+        else
+            ExpectVec(sprite.scale(), c.size, "scale");
+    }
+    // A texel size of zero would divide by zero: nothing changes.
+    collection.spriteDefinitions[0].texelSize = Vector2(0, 1);
+    vexoSlicedSprite flat;
+    flat.collection = &collection;
+    flat.Awake();
+    Vector3 moveTo;
+    EXPECT_FALSE(flat.ReshapeBounds(Vector3(), Vector3(1, 1, 0), moveTo));
+    EXPECT_EQ(flat._dimensions, Vector2(50, 50));
+}
 } // namespace SpriteComponentTestsFile

@@ -7,13 +7,19 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/TextAsset.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoTextComponents.h"
 #include "kits/sprite/vexoKitLog.h"
+#include "kits/sprite/vexoSpriteCollectionSource.h"
 #include "kits/sprite/vexoStoredForm.h"
 #include "tests/game/ScriptWorld.h"
 #include "tests/kits/sprite/SpriteKitTestSupport.h"
@@ -100,6 +106,41 @@ struct SpriteScriptFixture : testing::Test
         return collection;
     }
 
+    // One clip "hop" at 10 frames a second over the collection's two sprites.
+    VexoScripts::vexoSpriteAnimation* HopLibrary(VexoScripts::vexoSpriteCollectionData* collection)
+    {
+        vexoSpriteAnimation library;
+        vexoSpriteAnimationClip& clip = library.AddClip("hop");
+        clip.fps = 10;
+        clip.AddFrame(collection->Data(), 0);
+        clip.AddFrame(collection->Data(), 1);
+        GameObject& libraryHolder = MakeInactive("library", {});
+        auto* animation = AddKitScript<VexoScripts::vexoSpriteAnimation>(libraryHolder, "vexoSpriteAnimation");
+        animation->storedData = StoredAsset(WriteStoredAnimation(library, {collection->Data()}), "hops");
+        auto* collections = static_cast<Trellis::ScriptArrayOf<VexoScripts::vexoSpriteCollectionData*>*>(
+            Trellis::NewArray(Trellis::ClassOf<VexoScripts::vexoSpriteCollectionData>(), 1));
+        collections->At(0) = collection;
+        animation->collections = collections;
+        libraryHolder.Activate();
+        return animation;
+    }
+
+    // A kit camera on the (inactive) object: 16 pixels a unit, a native
+    // 160 x 104, origin lower left; woken and past its first pre-cull.
+    VexoScripts::vexoCamera* KitCamera(GameObject& gameObject)
+    {
+        auto* camera = AddKitScript<VexoScripts::vexoCamera>(gameObject, "vexoCamera");
+        camera->version = 1;
+        camera->cameraSettings = Trellis::New<VexoScripts::vexoCameraSettings>();
+        camera->cameraSettings->orthographicOrigin = 0;
+        camera->cameraSettings->orthographicPixelsPerMeter = 16;
+        camera->nativeResolutionWidth = 160;
+        camera->nativeResolutionHeight = 104;
+        gameObject.Activate();
+        camera->OnPreCull();
+        return camera;
+    }
+
     static std::vector<Vector3f> MeshVertices(GameObject& gameObject)
     {
         Mesh* mesh = gameObject.QueryComponent<MeshFilter>()->GetSharedMesh();
@@ -175,19 +216,7 @@ TEST_F(SpriteScriptFixture, TheSpriteClassesCarryTheirMethodsAndStoredFields)
 TEST_F(SpriteScriptFixture, AnAnimatorPlaysItsDefaultClipOnItsSprite)
 {
     VexoScripts::vexoSpriteCollectionData* collection = Collection();
-    vexoSpriteAnimation library;
-    vexoSpriteAnimationClip& clip = library.AddClip("hop");
-    clip.fps = 10;
-    clip.AddFrame(collection->Data(), 0);
-    clip.AddFrame(collection->Data(), 1);
-    GameObject& libraryHolder = MakeInactive("library", {});
-    auto* animation = AddKitScript<VexoScripts::vexoSpriteAnimation>(libraryHolder, "vexoSpriteAnimation");
-    animation->storedData = StoredAsset(WriteStoredAnimation(library, {collection->Data()}), "hops");
-    auto* collections = static_cast<Trellis::ScriptArrayOf<VexoScripts::vexoSpriteCollectionData*>*>(
-        Trellis::NewArray(Trellis::ClassOf<VexoScripts::vexoSpriteCollectionData>(), 1));
-    collections->At(0) = collection;
-    animation->collections = collections;
-    libraryHolder.Activate();
+    VexoScripts::vexoSpriteAnimation* animation = HopLibrary(collection);
 
     GameObject& gameObject = MakeInactive("hopper", {"MeshFilter", "MeshRenderer"});
     auto* sprite = AddKitScript<VexoScripts::vexoSprite>(gameObject, "vexoSprite");
@@ -262,15 +291,7 @@ TEST_F(SpriteScriptFixture, ATextMeshDrawsItsStoredTextAndCommitsChangesInTheLat
 TEST_F(SpriteScriptFixture, ThePixelCameraComponentSetsItsEngineCamerasProjection)
 {
     GameObject& gameObject = MakeInactive("camera", {"Camera"});
-    auto* camera = AddKitScript<VexoScripts::vexoCamera>(gameObject, "vexoCamera");
-    camera->version = 1;
-    camera->cameraSettings = Trellis::New<VexoScripts::vexoCameraSettings>();
-    camera->cameraSettings->orthographicOrigin = 0;
-    camera->cameraSettings->orthographicPixelsPerMeter = 16;
-    camera->nativeResolutionWidth = 160;
-    camera->nativeResolutionHeight = 104;
-    gameObject.Activate();
-    camera->OnPreCull();
+    auto* camera = KitCamera(gameObject);
     EXPECT_EQ(camera->TargetResolution(), Vector2(float(gameObject.QueryComponent<Camera>()->GetPixelRect().width),
                                                   float(gameObject.QueryComponent<Camera>()->GetPixelRect().height)));
     const Matrix4x4f& projection = gameObject.QueryComponent<Camera>()->GetProjectionMatrix();
@@ -291,5 +312,222 @@ TEST_F(SpriteScriptFixture, ThePixelCameraComponentSetsItsEngineCamerasProjectio
     EXPECT_EQ(VexoKit::vexoCamera::Instance(), nullptr);
     EXPECT_TRUE(VexoKit::vexoCamera::AllCameras().empty());
     EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// The sprite keeps the object's 2D colliders in step with what it shows;
+// woken again on an object that holds them, it takes them, adding none.
+TEST_F(SpriteScriptFixture, ASpriteAddsAndReusesItsObjectsTwoDimensionalColliders)
+{
+    vexoSpriteCollectionData model;
+    model.version = 3;
+    model.spriteDefinitions = {MakeQuad(2, 2), MakeQuad(2, 2)};
+    model.spriteDefinitions[0].physicsEngine = vexoSpriteDefinition::PhysicsEngine::Physics2D;
+    model.spriteDefinitions[0].colliderType = vexoSpriteDefinition::ColliderType::Box;
+    model.spriteDefinitions[0].colliderVertices = {Vector3(1, 1, 0), Vector3(1, 0.5f, 0.5f)};
+    model.spriteDefinitions[1].physicsEngine = vexoSpriteDefinition::PhysicsEngine::Physics2D;
+    model.spriteDefinitions[1].colliderType = vexoSpriteDefinition::ColliderType::Mesh;
+    model.spriteDefinitions[1].polygonCollider2D.resize(2);
+    for (vexoCollider2DData& outline : model.spriteDefinitions[1].polygonCollider2D)
+        outline.points = {Vector2(0, 0), Vector2(2, 0), Vector2(0, 2)};
+    GameObject& holder = MakeInactive("collection", {});
+    auto* collection = AddKitScript<VexoScripts::vexoSpriteCollectionData>(holder, "vexoSpriteCollectionData");
+    collection->storedData = StoredAsset(WriteStoredCollection(model), "shapes");
+    holder.Activate();
+
+    auto countOf = [](GameObject& gameObject, auto* kind)
+    {
+        int n = 0;
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+            n += dynamic_cast<decltype(kind)>(&gameObject.GetComponentAtIndex(i)) != nullptr ? 1 : 0;
+        return n;
+    };
+    GameObject& gameObject = MakeInactive("crate", {"MeshFilter", "MeshRenderer"});
+    auto* sprite = AddKitScript<VexoScripts::vexoSprite>(gameObject, "vexoSprite");
+    sprite->collection = collection;
+    sprite->_scale = Vector3(-1, 1, 1);
+    gameObject.Activate();
+    BoxCollider2D* box = gameObject.QueryComponent<BoxCollider2D>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetSize(), Vector2f(2, 1));
+    EXPECT_EQ(box->GetOffset(), Vector2f(-1, 1));
+    sprite->set_spriteId(1);
+    EXPECT_FALSE(box->GetEnabled());
+    ASSERT_EQ(countOf(gameObject, static_cast<PolygonCollider2D*>(nullptr)), 2);
+    EXPECT_EQ(gameObject.QueryComponent<PolygonCollider2D>()->GetPaths()[0][1], Vector2f(-2, 0));
+
+    // A second sprite on the same object (as a reloaded scene's) takes the
+    // object's polygons and box instead of adding more.
+    gameObject.Deactivate(kNormalDeactivate);
+    auto* again = AddKitScript<VexoScripts::vexoSprite>(gameObject, "vexoSprite");
+    again->collection = collection;
+    again->_spriteId = 1;
+    gameObject.Activate();
+    EXPECT_EQ(countOf(gameObject, static_cast<PolygonCollider2D*>(nullptr)), 2);
+    again->set_spriteId(0);
+    EXPECT_EQ(countOf(gameObject, static_cast<BoxCollider2D*>(nullptr)), 1);
+    EXPECT_TRUE(box->GetEnabled());
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// The older animated sprite makes an animator from its own settings when
+// its object has none, and uses one already there unchanged.
+TEST_F(SpriteScriptFixture, ALegacyAnimatedSpriteForwardsToAnAnimatorItMakesOrFinds)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    VexoScripts::vexoSpriteAnimation* animation = HopLibrary(collection);
+    GameObject& gameObject = MakeInactive("old hopper", {"MeshFilter", "MeshRenderer"});
+    auto* sprite = AddKitScript<VexoScripts::vexoAnimatedSprite>(gameObject, "vexoAnimatedSprite");
+    sprite->collection = collection;
+    sprite->anim = animation;
+    sprite->playAutomatically = true;
+    gameObject.Activate();
+    VexoScripts::vexoSpriteAnimator* animator = sprite->_animator;
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->library, animation);
+    EXPECT_TRUE(animator->playAutomatically);
+    std::vector<int> shown;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        world.RunFrame(0.1);
+        GetLateBehaviourManager().Update();
+        shown.push_back(sprite->_spriteId);
+    }
+    EXPECT_NE(shown[3], shown[4]);
+    EXPECT_TRUE(sprite->Playing());
+    sprite->StopAndResetFrame();
+    EXPECT_FALSE(animator->Playing());
+
+    GameObject& other = MakeInactive("other hopper", {"MeshFilter", "MeshRenderer"});
+    auto* own = AddKitScript<VexoScripts::vexoSpriteAnimator>(other, "vexoSpriteAnimator");
+    own->defaultClipId = 7;
+    auto* second = AddKitScript<VexoScripts::vexoAnimatedSprite>(other, "vexoAnimatedSprite");
+    second->collection = collection;
+    second->anim = animation;
+    other.Activate();
+    EXPECT_EQ(second->Animator(), own);
+    EXPECT_EQ(own->library, nullptr) << "an animator found is used as it stands";
+    EXPECT_EQ(own->defaultClipId, 7);
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// The factories add a sprite of any kind showing the named or numbered
+// sprite; an unknown name adds nothing and says which collection lacked it.
+TEST_F(SpriteScriptFixture, TheFactoriesAddASpriteShowingTheAskedSprite)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    GameObject& gameObject = MakeInactive("made", {"MeshFilter", "MeshRenderer"});
+    gameObject.Activate();
+    auto* wrapper = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&gameObject));
+    VexoScripts::vexoSprite* sprite = VexoScripts::vexoSprite::AddComponent(wrapper, collection, Trellis::NewString("wide"));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->_spriteId, 1);
+    EXPECT_EQ(sprite->collection, collection);
+    EXPECT_EQ(MeshVertices(gameObject)[0], Vector3f(-2, 0, 0));
+    EXPECT_EQ(VexoScripts::vexoSprite::AddComponent(wrapper, collection, Trellis::NewString("tall")), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"Unable to find sprite named tall in sprite collection actors"}));
+
+    GameObject& strip = MakeInactive("strip", {"MeshFilter", "MeshRenderer"});
+    strip.Activate();
+    auto* tiled = VexoScripts::AddSpriteComponent<VexoScripts::vexoTiledSprite>(strip, collection, 0);
+    ASSERT_NE(tiled, nullptr);
+    EXPECT_EQ(tiled->_spriteId, 0);
+    EXPECT_EQ(MeshVertices(strip).size(), 4u * 25u * 25u) << "50 x 50 pixels of a 2 x 2 sprite: 25 x 25 tiles";
+}
+
+// An anchor of older data names the kit camera and the old corner order:
+// both convert on first use, and the object sits on the camera's visible
+// lower right corner, the offset in native pixels.
+TEST_F(SpriteScriptFixture, ACameraAnchorPinsItsObjectToTheKitCamerasCorner)
+{
+    GameObject& cameraObject = MakeInactive("camera", {"Camera"});
+    auto* camera = KitCamera(cameraObject);
+
+    GameObject& pinned = MakeInactive("pinned", {});
+    pinned.QueryComponent<Transform>()->SetLocalPosition(Vector3f(0, 0, 3));
+    auto* anchor = AddKitScript<VexoScripts::vexoCameraAnchor>(pinned, "vexoCameraAnchor");
+    anchor->anchor = 8;
+    anchor->offset = Vector2(-16, 0);
+    anchor->m_LegacyCamera = camera;
+    pinned.Activate();
+    anchor->UpdateTransform();
+    EXPECT_EQ(anchor->anchor, -1);
+    EXPECT_EQ(anchor->_anchorPoint, int32_t(VexoKit::Anchor::LowerRight));
+    EXPECT_EQ(anchor->m_LegacyCamera, nullptr);
+    ASSERT_NE(anchor->AnchorCamera(), nullptr);
+    EXPECT_EQ(anchor->AnchorVexoCamera(), camera);
+    const Rect extents = camera->ScreenExtents();
+    const float pixel = camera->m_Model.GetSizeAtDistance(1.0f);
+    const Vector3f placed = pinned.QueryComponent<Transform>()->GetLocalPosition();
+    EXPECT_NEAR(placed.x, extents.x() + extents.width() - 16 * pixel, 1e-4f);
+    EXPECT_NEAR(placed.y, extents.y(), 1e-4f);
+    EXPECT_EQ(placed.z, 3.0f);
+
+    // Without a camera the transform is left alone.
+    GameObject& loose = MakeInactive("loose", {});
+    loose.QueryComponent<Transform>()->SetLocalPosition(Vector3f(5, 6, 7));
+    auto* free = AddKitScript<VexoScripts::vexoCameraAnchor>(loose, "vexoCameraAnchor");
+    loose.Activate();
+    free->UpdateTransform();
+    EXPECT_EQ(loose.QueryComponent<Transform>()->GetLocalPosition(), Vector3f(5, 6, 7));
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// A whole texture becomes one sprite through a collection of its own on a
+// hidden object; the object gets a sprite when it has none, and clearing
+// takes the collection's object away.
+TEST_F(SpriteScriptFixture, ASpriteFromATextureShowsItWholeFromACollectionOfItsOwn)
+{
+    auto* leaf = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    assets.push_back(leaf);
+    leaf->SetName("leaf");
+    ASSERT_TRUE(leaf->CreateStorage(8, 4, kTexFormatRGBA32, 0, 1));
+    GameObject& gameObject = MakeInactive("leaf sprite", {"MeshFilter", "MeshRenderer"});
+    auto* fromTexture = AddKitScript<VexoScripts::vexoSpriteFromTexture>(gameObject, "vexoSpriteFromTexture");
+    fromTexture->texture = static_cast<VelkoEngine::Texture*>(ScriptingWrapperFor(leaf));
+    fromTexture->anchor = int32_t(VexoKit::Anchor::LowerLeft);
+    gameObject.Activate();
+    EXPECT_EQ(log, (std::vector<std::string>{"vexoSpriteFromTexture - Missing sprite object. Creating."}));
+    ASSERT_TRUE(fromTexture->HasSpriteCollection());
+    VexoKit::vexoSpriteCollectionData* data = fromTexture->spriteCollection->Data();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->spriteCollectionName, "SpriteFromTexture leaf");
+    ASSERT_EQ(data->spriteDefinitions.size(), 1u);
+    EXPECT_EQ(data->spriteDefinitions[0].name, "unnamed");
+    // The lower left corner on the origin, twice as wide as high.
+    std::vector<Vector3f> vertices = MeshVertices(gameObject);
+    ASSERT_EQ(vertices.size(), 4u);
+    EXPECT_EQ(vertices[0], Vector3f(0, 0, 0));
+    EXPECT_NEAR(vertices[3].x, 2 * vertices[3].y, 1e-6f);
+    EXPECT_GT(vertices[3].y, 0.0f);
+
+    ::TrellisBehaviour* holder =
+        dynamic_cast<::TrellisBehaviour*>(static_cast<Object*>(ScriptingObjectGetCachedPtr(fromTexture->spriteCollection)));
+    ASSERT_NE(holder, nullptr);
+    const int32_t holderID = holder->GetGameObjectPtr()->GetInstanceID();
+    EXPECT_EQ(holder->GetGameObjectPtr()->GetHideFlags(), Object::kDontSave);
+    fromTexture->ForceBuild();
+    EXPECT_EQ(Object::IDToPointer(holderID), nullptr) << "rebuilt from scratch";
+    ASSERT_TRUE(fromTexture->HasSpriteCollection());
+    fromTexture->Clear();
+    EXPECT_FALSE(fromTexture->HasSpriteCollection());
+    // Without a texture nothing is built.
+    fromTexture->Create(nullptr, nullptr, 0);
+    EXPECT_FALSE(fromTexture->HasSpriteCollection());
+}
+
+// A font source is named after its font description, marked while it has
+// no font data.
+TEST_F(SpriteScriptFixture, AFontSourceIsNamedAfterItsFontAndMarkedInactiveWithoutData)
+{
+    VexoKit::vexoSpriteCollectionFont font;
+    font.bmFont = StoredAsset({}, "pixel");
+    EXPECT_EQ(font.Name(), "Empty") << "no texture yet";
+    font.texture = StoredAsset({}, "pixel atlas");
+    EXPECT_EQ(font.Name(), "pixel (Inactive)");
+    font.data = font.texture;
+    EXPECT_EQ(font.Name(), "pixel");
+    VexoKit::vexoSpriteSheetSource sheet;
+    sheet.texture = font.texture;
+    EXPECT_EQ(sheet.Name(), "pixel atlas");
 }
 } // namespace SpriteScriptComponentTestsFile

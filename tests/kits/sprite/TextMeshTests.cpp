@@ -1,6 +1,10 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "kits/sprite/text/vexoTextMesh.h"
+#include "kits/sprite/vexoKitLog.h"
 
 namespace TextMeshTestsFile
 {
@@ -109,5 +113,29 @@ TEST_F(TextMeshFixture, PremultipliedFontsTintWithAlpha)
     textMesh.data.inlineStyling = true;
     textMesh.set_text(u"a^^^c0F0Fb");
     EXPECT_EQ(textMesh.NumTotalCharacters(), 3);
+}
+
+// Pixel-exact text keeps the signs of its scale; the kit camera's size
+// counts the font's target height, and a font never rebuilt says so.
+TEST_F(TextMeshFixture, PixelPerfectTextKeepsItsSignsAndWarnsOfAnOldFont)
+{
+    static std::vector<std::string>* s_Log = nullptr;
+    std::vector<std::string> log;
+    s_Log = &log;
+    VexoLogSink saved = SetVexoLogSink([](const std::string& m) { s_Log->push_back(m); });
+    font.invOrthoSize = 0.2f;
+    font.halfTargetHeight = 3.0f;
+    textMesh.set_scale(Vector3(-2, 3, 1));
+    textMesh.MakePixelPerfect(5.0f, false);
+    EXPECT_EQ(textMesh.data.scale, Vector3(-1, 1, 1));
+    textMesh.MakePixelPerfect(5.0f, true);
+    EXPECT_EQ(textMesh.data.scale, Vector3(-3, 3, 3));
+    EXPECT_TRUE(log.empty());
+    font.version = 0;
+    textMesh.MakePixelPerfect(1.0f, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"Need to rebuild font."}));
+    EXPECT_FLOAT_EQ(textMesh.data.scale.y, 0.6f) << "and still scales";
+    SetVexoLogSink(saved);
+    s_Log = nullptr;
 }
 } // namespace TextMeshTestsFile
