@@ -4,11 +4,13 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AvatarPoseSkinning.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/KinemoAnimation.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Camera/AnimatorSkinning.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 
@@ -34,6 +36,10 @@ void StartAnimationEarly()
     kinemo::BuildMuscleCurveTable();
     // Other areas register their custom bindings while their classes start.
     CreateKinemoAnimation();
+    // Skinned meshes whose bones have no transforms follow an animator's pose.
+    GetAnimatorSkinningHooks().skinBones = &SkinBonesFromAnimatorPose;
+    GetAnimatorSkinningHooks().resolveNodes = [](Animator& animator, const uint32_t* hashes, int count, uint16_t* out)
+    { return animator.ResolveSkeletonNodes(hashes, count, out); };
     s_NetworkProvider = new AnimationStateNetworkProvider();
     SetIAnimationStateNetworkProvider(s_NetworkProvider);
     // Data stored under the constants' former field names.
@@ -46,6 +52,7 @@ void StartAnimationEarly()
 
 void CleanupAnimation()
 {
+    GetAnimatorSkinningHooks() = AnimatorSkinningHooks();
     SetIAnimationStateNetworkProvider(nullptr);
     delete s_NetworkProvider;
     s_NetworkProvider = nullptr;

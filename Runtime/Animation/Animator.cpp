@@ -6,6 +6,8 @@
 #include <map>
 
 #include "Runtime/Animation/AnimatedField.h"
+#include "Runtime/Animation/AnimatorManager.h"
+#include "Runtime/Animation/AvatarPoseSkinning.h"
 #include "Runtime/Animation/KinemoAnimation.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/Animation/kinemo/RootMotion.h"
@@ -29,7 +31,6 @@ using namespace kinemo;
 
 namespace
 {
-std::vector<Animator*>* s_Animators = nullptr;
 // Curves of the animator's own parameters, not of a scene property.
 const uint16_t kAnimatorCurveClassID = 95;
 
@@ -87,23 +88,47 @@ void AnimatorDidAddComponent(Component* receiver, int, MessageData& data)
 void Animator::InitializeClass()
 {
     RegisterMessageHandler(ClassID::Animator, kOnDidAddComponent, &AnimatorDidAddComponent, ClassID::Component);
-    s_Animators = new std::vector<Animator*>();
-    GetPlayerLoopHooks().AnimatorUpdate = &Animator::UpdateAll;
-    GetPlayerLoopHooks().AnimatorFixedUpdate = &Animator::FixedUpdateAll;
+    InitializeAnimatorManager();
 }
 
 void Animator::CleanupClass()
 {
-    GetPlayerLoopHooks().AnimatorUpdate = nullptr;
-    GetPlayerLoopHooks().AnimatorFixedUpdate = nullptr;
-    delete s_Animators;
-    s_Animators = nullptr;
+    CleanupAnimatorManager();
 }
 
 void Animator::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Unbind();
     Super::AwakeAfterLoad(mode);
+    // Listed under another update mode than its own (loaded over): out of both.
+    AnimatorManager* manager = GetAnimatorManager();
+    const bool fixed = m_UpdateMode == kUpdateAnimatePhysics;
+    if (manager != nullptr && (fixed ? m_ManagerIndex != -1 : m_FixedManagerIndex != -1))
+        manager->RemoveAnimator(*this);
+    UpdateManagerMembership();
+}
+
+void Animator::UpdateManagerMembership()
+{
+    AnimatorManager* manager = GetAnimatorManager();
+    if (manager == nullptr)
+        return;
+    const bool wanted = HasController() && IsAddedToManager();
+    if (IsListed() && !wanted)
+        manager->RemoveAnimator(*this);
+    else if (!IsListed() && wanted)
+        manager->AddAnimator(*this);
+}
+
+void Animator::SetUpdateMode(int32_t mode)
+{
+    if (mode == m_UpdateMode)
+        return;
+    AnimatorManager* manager = GetAnimatorManager();
+    if (manager != nullptr)
+        manager->RemoveAnimator(*this);
+    m_UpdateMode = mode;
+    UpdateManagerMembership();
 }
 
 void Animator::Deactivate(DeactivateOperation operation)
@@ -146,12 +171,10 @@ void Animator::CatchUpOnBecomingVisible()
     // the frame's step: all of it when it was skipped whole, else its writes.
     TimeManager* time = GetTimeManagerPtr();
     const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
-    if (m_CullingMode == kCullAlwaysAnimate || !IsWorldPlaying() || delta == 0.0f || !IsListed(this) || !Bind())
+    if (m_CullingMode == kCullAlwaysAnimate || !IsWorldPlaying() || delta == 0.0f || !IsListed() || !Bind())
         return;
-    if (m_CullingMode == kCullCompletely)
-        Update(delta);
-    else
-        WriteBack();
+    Animator* self = this;
+    UpdateAnimators(&self, 1, m_CullingMode == kCullCompletely ? kFirstPass | kSecondPass : kSecondPass, delta, 0.0f);
 }
 
 void Animator::ReleaseCullingRenderers()
@@ -193,65 +216,21 @@ void Animator::OnCullingRendererEvent(void* userData, Object* sender, int eventC
 
 void Animator::AddToManager()
 {
-    if (s_Animators != nullptr && !m_InList)
-    {
-        s_Animators->push_back(this);
-        m_InList = true;
-    }
+    if (AnimatorManager* manager = GetAnimatorManager(); manager != nullptr && !IsListed())
+        manager->AddAnimator(*this);
 }
 
 void Animator::RemoveFromManager()
 {
-    if (s_Animators != nullptr && m_InList)
-        s_Animators->erase(std::find(s_Animators->begin(), s_Animators->end(), this));
-    m_InList = false;
-}
-
-namespace
-{
-// Every listed animator the filter takes, with its delta; an animator's
-// update may add or remove animators, so a copy is walked.
-template <class Delta> void UpdateListed(bool fixedStep, Delta delta)
-{
-    if (s_Animators == nullptr)
-        return;
-    std::vector<Animator*> animators;
-    std::vector<float> deltas;
-    for (Animator* animator : *s_Animators)
-    {
-        if ((animator->m_UpdateMode == Animator::kUpdateAnimatePhysics) != fixedStep)
-            continue;
-        animators.push_back(animator);
-        deltas.push_back(delta(*animator));
-    }
-    Animator::UpdateAnimators(animators.data(), deltas.data(), int(animators.size()));
-}
-} // namespace
-
-bool Animator::IsListed(const Animator* animator)
-{
-    return s_Animators != nullptr && std::find(s_Animators->begin(), s_Animators->end(), animator) != s_Animators->end();
-}
-
-void Animator::UpdateAll()
-{
-    TimeManager* time = GetTimeManagerPtr();
-    const float scaled = time != nullptr ? time->GetDeltaTime() : 0.0f;
-    const float unscaled = time != nullptr ? time->GetUnscaledDeltaTime() : 0.0f;
-    UpdateListed(false, [&](const Animator& animator) { return animator.m_UpdateMode == kUpdateUnscaledTime ? unscaled : scaled; });
-}
-
-void Animator::FixedUpdateAll()
-{
-    TimeManager* time = GetTimeManagerPtr();
-    const float fixed = time != nullptr ? time->GetFixedDeltaTime() : 0.0f;
-    UpdateListed(true, [&](const Animator&) { return fixed; });
+    if (AnimatorManager* manager = GetAnimatorManager())
+        manager->RemoveAnimator(*this);
 }
 
 void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controller)
 {
     Unbind();
     m_Controller = controller;
+    UpdateManagerMembership();
 }
 
 void Animator::Unbind()
@@ -276,7 +255,107 @@ void Animator::Unbind()
     m_GotoRequests.clear();
     m_ClipObjectReferences.clear();
     m_Allocator.Reset();
+    m_HasOutput = false;
+    m_AvatarRoot = nullptr;
+    m_AvatarRootID = 0;
+    m_SkeletonTransforms.clear();
+    m_SkeletonTransformIDs.clear();
+    m_SkeletonPose.clear();
+    m_SkeletonPoseReady = false;
     DestroyBehaviours();
+}
+
+const kinemo::Skeleton* Animator::AvatarSkeleton() const
+{
+    const Avatar* avatar = m_Avatar;
+    const AvatarConstant* constant = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
+    if (constant == nullptr || constant->m_AvatarSkeleton.IsNull() || constant->m_AvatarSkeleton->m_Count == 0)
+        return nullptr;
+    return constant->m_AvatarSkeleton.Get();
+}
+
+Transform* Animator::GetAvatarRoot()
+{
+    if (m_AvatarRoot != nullptr && Object::IDToPointer(m_AvatarRootID) == m_AvatarRoot)
+        return m_AvatarRoot;
+    m_AvatarRoot = nullptr;
+    if (GetGameObjectPtr() == nullptr)
+        return nullptr;
+    Transform& own = *static_cast<Transform*>(GetGameObject().GetTransform());
+    m_AvatarRoot = &own;
+    if (const Skeleton* skeleton = AvatarSkeleton())
+    {
+        const AvatarConstant& constant = *static_cast<const Avatar*>(m_Avatar)->GetAvatarConstant();
+        const uint32_t* names = constant.m_SkeletonNameIDCount >= skeleton->m_Count ? constant.m_SkeletonNameIDArray.Get() : nullptr;
+        if (Transform* found = FindAvatarRoot(*skeleton, names, own, m_HasTransformHierarchy))
+            m_AvatarRoot = found;
+    }
+    m_AvatarRootID = m_AvatarRoot->GetInstanceID();
+    return m_AvatarRoot;
+}
+
+void Animator::BindSkeleton()
+{
+    m_SkeletonTransforms.clear();
+    m_SkeletonTransformIDs.clear();
+    const Skeleton* skeleton = AvatarSkeleton();
+    Transform* root = skeleton != nullptr ? GetAvatarRoot() : nullptr;
+    if (root == nullptr)
+        return;
+    std::map<uint32_t, Transform*> paths;
+    CollectTransformPaths(*root, paths);
+    for (uint32_t node = 0; node < skeleton->m_Count; ++node)
+    {
+        auto found = paths.find(skeleton->m_ID[node]);
+        Transform* transform = found != paths.end() ? found->second : nullptr;
+        m_SkeletonTransforms.push_back(transform);
+        m_SkeletonTransformIDs.push_back(transform != nullptr ? transform->GetInstanceID() : 0);
+    }
+}
+
+void Animator::UpdateSkeletonPose()
+{
+    const Skeleton* skeleton = AvatarSkeleton();
+    if (skeleton == nullptr)
+        return;
+    if (m_SkeletonTransforms.size() != skeleton->m_Count)
+        BindSkeleton();
+    m_SkeletonPose.assign(m_SkeletonTransforms.size(), xform());
+    for (size_t node = 0; node < m_SkeletonTransforms.size(); ++node)
+    {
+        // A node without a live transform keeps the identity.
+        Transform* transform = m_SkeletonTransforms[node];
+        if (transform == nullptr || Object::IDToPointer(m_SkeletonTransformIDs[node]) != transform)
+            continue;
+        const Vector3f p = transform->GetPosition();
+        const Quaternionf q = transform->GetRotation();
+        const Vector3f s = transform->GetWorldScaleLossy();
+        m_SkeletonPose[node].t = float4(p.x, p.y, p.z, 0.0f);
+        m_SkeletonPose[node].q = float4(q.x, q.y, q.z, q.w);
+        m_SkeletonPose[node].s = float4(s.x, s.y, s.z, 0.0f);
+    }
+    m_SkeletonPoseReady = true;
+}
+
+const std::vector<kinemo::xform>* Animator::GetSkeletonPoseOutput() const
+{
+    return m_SkeletonPoseReady ? &m_SkeletonPose : nullptr;
+}
+
+bool Animator::ResolveSkeletonNodes(const uint32_t* hashes, int count, uint16_t* out)
+{
+    const Skeleton* skeleton = AvatarSkeleton();
+    if (skeleton == nullptr)
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        const int32_t node = FindSkeletonNode(*skeleton, hashes[i]);
+        // Nodes are addressed in 16 bits.
+        if (node < 0 || node > 0xFFFF)
+            return false;
+        out[i] = uint16_t(node);
+    }
+    return true;
 }
 
 bool Animator::Bind()
@@ -880,14 +959,14 @@ bool Animator::IsInTransition(int layer)
 void Animator::Update(float deltaTime)
 {
     Animator* self = this;
-    UpdateAnimators(&self, &deltaTime, 1);
+    UpdateAnimators(&self, 1, kFirstPass | kSecondPass, deltaTime, 0.0f);
 }
 
 namespace
 {
 struct EvaluationBatch
 {
-    Animator** animators;
+    Animator* const* animators;
     const float* deltas;
     const uint8_t* prepared;
 };
@@ -900,26 +979,49 @@ void Animator::EvaluateJob(void* userData, unsigned index)
         batch.animators[index]->EvaluateStep(batch.deltas[index]);
 }
 
-void Animator::UpdateAnimators(Animator** animators, const float* deltas, int count)
+void Animator::UpdateAnimators(Animator* const* input, int count, int passes, float delta, float unscaledDelta)
 {
-    // Binding and everything that reads the scene on the main thread; the
-    // evaluation of each animator's own data as one job each; events,
-    // script messages and the writes back on the main thread again.
     if (count <= 0)
         return;
-    std::vector<uint8_t> prepared(size_t(count), 0);
+    // Scripts called from a pass may add, remove or destroy animators: the
+    // pass walks its own copy and skips any that died or left the lists
+    // (an animator updated alone by a script need not be listed).
+    std::vector<Animator*> animators(input, input + count);
+    std::vector<int32_t> ids(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        prepared[size_t(i)] = animators[i]->PrepareStep() ? 1 : 0;
-    EvaluationBatch batch{animators, deltas, prepared.data()};
-    JobFence fence;
-    ScheduleJobForEach(fence, &Animator::EvaluateJob, &batch, count, nullptr);
-    SyncFence(fence);
-    for (int i = 0; i < count; ++i)
+        ids[size_t(i)] = animators[size_t(i)]->GetInstanceID();
+    const bool playing = IsWorldPlaying();
+    auto stillThere = [&](int i)
     {
-        // An earlier animator's scripts may have destroyed or unbound this one.
-        if (prepared[size_t(i)] == 0 || (count > 1 && !IsListed(animators[i])))
-            continue;
-        animators[i]->FinishStep();
+        Animator* animator = animators[size_t(i)];
+        return Object::IDToPointer(ids[size_t(i)]) == animator && (count == 1 || animator->IsListed());
+    };
+    if ((passes & kFirstPass) != 0)
+    {
+        // Binding and everything that reads the scene on the main thread; the
+        // evaluation of each animator's own data as one job each; events,
+        // script messages and the move phase on the main thread again.
+        std::vector<float> deltas(static_cast<size_t>(count));
+        std::vector<uint8_t> prepared(size_t(count), 0);
+        for (int i = 0; i < count; ++i)
+        {
+            Animator* animator = animators[size_t(i)];
+            deltas[size_t(i)] = animator->m_UpdateMode == kUpdateUnscaledTime && playing ? unscaledDelta : delta;
+            prepared[size_t(i)] = stillThere(i) && animator->PrepareStep() ? 1 : 0;
+        }
+        EvaluationBatch batch{animators.data(), deltas.data(), prepared.data()};
+        JobFence fence;
+        ScheduleJobForEach(fence, &Animator::EvaluateJob, &batch, unsigned(count), nullptr);
+        SyncFence(fence);
+        for (int i = 0; i < count; ++i)
+            if (prepared[size_t(i)] != 0 && stillThere(i))
+                animators[size_t(i)]->FinishStep();
+    }
+    if ((passes & kSecondPass) != 0)
+    {
+        for (int i = 0; i < count; ++i)
+            if (stillThere(i))
+                animators[size_t(i)]->WriteStep();
     }
 }
 
@@ -993,10 +1095,21 @@ void Animator::FinishStep()
         Transform& root = *static_cast<Transform*>(GetGameObject().GetTransform());
         root.SetPositionAndRotation(Vector3f(avatar.t.x, avatar.t.y, avatar.t.z), Quaternionf(avatar.q.x, avatar.q.y, avatar.q.z, avatar.q.w));
     }
-    // Culled for the writes while no renderer of the hierarchy is visible.
-    if (m_CullingMode == kCullUpdateTransforms && !m_Visible)
+    m_HasOutput = true;
+}
+
+void Animator::WriteStep()
+{
+    // Culled for the writes while no renderer of the hierarchy is visible;
+    // nothing to write before a first evaluation.
+    if (m_Set == nullptr || !m_HasOutput || (m_CullingMode != kCullAlwaysAnimate && !m_Visible))
         return;
+    // Handlers may destroy objects: not before the writes are over.
+    const bool disabled = GetDisableImmediateDestruction();
+    SetDisableImmediateDestruction(true);
     WriteBack();
+    UpdateSkeletonPose();
+    SetDisableImmediateDestruction(disabled);
 }
 
 void Animator::FireAnimationEvents()

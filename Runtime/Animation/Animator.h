@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/AnimatedField.h"
 #include "Runtime/Animation/AnimationEventFiring.h"
+#include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/kinemo/Evaluation.h"
@@ -64,14 +65,18 @@ public:
 
     // One evaluation step of `deltaTime` seconds, written into the hierarchy.
     void Update(float deltaTime);
-    // One step of each animator with its own time step: the evaluations run
+    enum Pass
+    {
+        // State machines, evaluation, events, behaviour messages, root motion.
+        kFirstPass = 1,
+        // The writes of the evaluated values into the scene.
+        kSecondPass = 2,
+    };
+    // One step of the animators, the passes of `passes`: the evaluations run
     // as one job batch on the engine's job queue, everything that touches
-    // the scene or calls scripts on the main thread around it.
-    static void UpdateAnimators(Animator** animators, const float* deltas, int count);
-    // Every enabled animator of the frame's update modes, with the frame's
-    // scaled or unscaled delta; and those of the physics step, with the fixed delta.
-    static void UpdateAll();
-    static void FixedUpdateAll();
+    // the scene or calls scripts on the main thread around it. Unscaled
+    // animators advance by `unscaledDelta` while the world plays.
+    static void UpdateAnimators(Animator* const* animators, int count, int passes, float delta, float unscaledDelta);
 
     // Binds the controller to the hierarchy when it is not bound; false
     // when there is nothing to play.
@@ -86,8 +91,19 @@ public:
         kUpdateUnscaledTime = 2,   // unscaled frame time
     };
 
-    // Not used yet: the avatar (skeleton, human) is not bound.
+    // Its skeleton gives the pose skinned meshes without bone transforms
+    // follow (the human part is not used).
     PPtr<Avatar> m_Avatar;
+    // The avatar skeleton's pose as the last write left it: per node the
+    // world translation, rotation and scale. Null without an avatar
+    // skeleton or before the first write.
+    const std::vector<kinemo::xform>* GetSkeletonPoseOutput() const;
+    // The transform standing for the skeleton's root (found when the
+    // animator binds; its own transform when none matches).
+    Transform* GetAvatarRoot();
+    // The skeleton nodes of path hashes below the avatar root; false without
+    // a skeleton or when a hash is not in it.
+    bool ResolveSkeletonNodes(const uint32_t* hashes, int count, uint16_t* out);
     PPtr<RuntimeAnimatorController> m_Controller;
     // 0 always animate; 1 without a visible renderer skip the writes; 2
     // without one skip the whole step.
@@ -102,6 +118,14 @@ public:
     // Collects the hierarchy's renderers afresh and follows their visibility.
     void InitializeCulling();
     int32_t m_UpdateMode = kUpdateNormal;
+    // Moves the animator to the manager's list of the new mode.
+    void SetUpdateMode(int32_t mode);
+    bool HasController() const { return m_Controller.GetInstanceID() != 0; }
+    // Positions in the manager's frame and fixed lists (-1: not there);
+    // only the manager writes them.
+    int32_t m_ManagerIndex = -1;
+    int32_t m_FixedManagerIndex = -1;
+    bool IsListed() const { return m_ManagerIndex != -1 || m_FixedManagerIndex != -1; }
     // The clips' motion curves move the game object.
     bool m_ApplyRootMotion = false;
     bool m_LinearVelocityBlending = false;
@@ -154,8 +178,11 @@ private:
     bool PrepareStep();
     void EvaluateStep(float deltaTime);
     void FinishStep();
+    // The second pass: the evaluated values into the scene.
+    void WriteStep();
     static void EvaluateJob(void* userData, unsigned index);
-    static bool IsListed(const Animator* animator);
+    // In a manager list exactly when enabled, active and with a controller.
+    void UpdateManagerMembership();
     bool m_Evaluated = false;
     static void FillStateInfo(StateInfo& info, const kinemo::StateConstant& state, float normalizedTime, float length);
     // The state whose clip the play record is, as scripts see it.
@@ -189,7 +216,22 @@ private:
     // The same with immediate destruction held off.
     bool SendBehaviourMessagesSafely(uint32_t mask);
     bool DispatchBehaviourMessage(uint32_t stateKey, int layer, const StateInfo& info, uint32_t message);
-    bool m_InList = false;
+    // An evaluation since binding left values to write.
+    bool m_HasOutput = false;
+    // The avatar skeleton's nodes bound to transforms, and their pose.
+    const kinemo::Skeleton* AvatarSkeleton() const;
+    void BindSkeleton();
+    void UpdateSkeletonPose();
+    Transform* m_AvatarRoot = nullptr;
+    int32_t m_AvatarRootID = 0;
+    std::vector<Transform*> m_SkeletonTransforms;
+    std::vector<int32_t> m_SkeletonTransformIDs;
+    std::vector<kinemo::xform> m_SkeletonPose;
+    bool m_SkeletonPoseReady = false;
+    // The recorder stays idle: nothing here switches it to record (2) or
+    // playback (1), and it has no frame storage.
+    AvatarPlayback m_AvatarPlayback{kMemAnimation};
+    int32_t m_RecorderMode = 0;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Animator)

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/AnimatorSkinning.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -55,6 +56,12 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreatio
     : Super(kRendererSkinnedMesh, label, mode), m_Mesh(this)
 {
     m_SkinnedNode.owner = this;
+}
+
+AnimatorSkinningHooks& GetAnimatorSkinningHooks()
+{
+    static AnimatorSkinningHooks hooks;
+    return hooks;
 }
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()

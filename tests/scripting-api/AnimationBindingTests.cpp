@@ -27,6 +27,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Animation/Animation.h"
+#include "tests/Support/FakeTimeManager.h"
 #include "tests/Support/HeldPositionClip.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
@@ -440,21 +441,14 @@ TEST_F(AnimationBindingTest, CullingModesFollowTheRenderersVisibility)
     m_Animator->Update(0.0f);
     EXPECT_FALSE(m_Animator->IsVisible());
     ASSERT_NE(AddComponent(*m_Deer, ClassID::MeshRenderer, nullptr, &error), nullptr) << error;
-    Object* savedTime = GetManagerFromContext(ManagerContext::kTimeManager);
-    TimeManager& time = *static_cast<TimeManager*>(Object::Produce(ClassID::TimeManager));
-    double now = 10.0;
-    time.SetTimeSource([](void* clock) { return *static_cast<double*>(clock); }, &now);
-    time.ResetTime(true);
-    now += 0.1;
-    time.Update();
-    SetManagerPtrInContext(ManagerContext::kTimeManager, &time);
+    ScopedFakeTimeManager fakeTime;
+    fakeTime.Advance(0.1);
+    TimeManager& time = fakeTime.Get();
     boneTransform.SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
     static_cast<Renderer*>(m_Deer->QueryComponentDerived(ClassID::Renderer))->RendererBecameVisible();
     EXPECT_TRUE(m_Animator->IsVisible());
     EXPECT_GT(time.GetDeltaTime(), 0.0f);
     EXPECT_EQ(boneTransform.GetLocalPosition().x, 2.0f) << "brought up to date on coming into view";
-    SetManagerPtrInContext(ManagerContext::kTimeManager, savedTime);
-    DestroyObjectWithChecks(&time, true);
     m_Animator->SetRuntimeAnimatorController(nullptr);
 }
 // Root motion goes to a script that handles "OnAnimatorMove" instead of

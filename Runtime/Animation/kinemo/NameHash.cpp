@@ -56,6 +56,18 @@ uint32_t ComputeCRC32(const void* bytes, size_t length)
     return StandardCRC32(bytes, length);
 }
 
+uint32_t ContinueCRC32(uint32_t state, const void* bytes, size_t length)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < length; ++i)
+    {
+        state ^= p[i];
+        for (int bit = 0; bit < 8; ++bit)
+            state = (state >> 1) ^ (0xEDB88320u & (0u - (state & 1u)));
+    }
+    return state;
+}
+
 void BuildMuscleCurveTable()
 {
     const char* const axes[7] = {"T.x", "T.y", "T.z", "Q.x", "Q.y", "Q.z", "Q.w"};

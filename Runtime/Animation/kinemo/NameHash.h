@@ -14,6 +14,12 @@ inline uint32_t ComputeCRC32(std::string_view text)
     return ComputeCRC32(text.data(), text.size());
 }
 
+// The running state of the same CRC-32 (not complemented), continued over
+// more bytes: paths are hashed a name at a time. 0xFFFFFFFF is the empty
+// text; the hash is the complement of the final state.
+uint32_t ContinueCRC32(uint32_t state, const void* bytes, size_t length);
+const uint32_t kCRC32Start = 0xFFFFFFFFu;
+
 enum
 {
     kMuscleCurveSlotCount = 134,

@@ -4,6 +4,10 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorManager.h"
+#include "Runtime/Animation/AvatarPoseSkinning.h"
+#include "Runtime/Camera/AnimatorSkinning.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Animation/kinemo/ClipBuilder.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
@@ -11,6 +15,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
+#include "tests/Support/FakeTimeManager.h"
 #include "tests/Support/HeldPositionClip.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
@@ -264,22 +269,102 @@ TEST_F(AnimatorTest, RootMotionMovesTheGameObject)
     EXPECT_NEAR(root.GetPosition().z, 0.5f, 1e-3f);
 }
 
-TEST_F(AnimatorTest, TheUpdateModeChoosesTheFrameOrThePhysicsStep)
+// The manager lists an animator by update mode once it is enabled, active
+// and has a controller; each keeps its own index, and removal swaps the last
+// animator into the freed place.
+TEST_F(AnimatorTest, TheManagerListsAnimatorsByUpdateModeWithTheirOwnIndices)
 {
+    AnimatorManager& manager = *GetAnimatorManager();
+    const size_t before = manager.GetAnimators().size();
+    EXPECT_FALSE(m_Animator->IsListed()) << "no controller, not listed";
+    AnimatorController& controller = TwoStateController(PositionClip("idle", 1.0f), PositionClip("walk", 3.0f));
+    std::vector<GameObject*> rigs;
+    std::vector<Animator*> animators;
+    for (int i = 0; i < 3; ++i)
+    {
+        rigs.push_back(CreateGameObjectWithComponents("rig", "Transform", "Animator", nullptr));
+        animators.push_back(rigs.back()->QueryComponent<Animator>());
+        animators.back()->SetRuntimeAnimatorController(&controller);
+        ASSERT_EQ(animators.back()->m_ManagerIndex, int32_t(before + size_t(i)));
+        EXPECT_EQ(manager.GetAnimators()[size_t(animators.back()->m_ManagerIndex)], animators.back());
+    }
+    // The middle one leaves: the last takes its place and its index.
+    animators[1]->SetEnabled(false);
+    EXPECT_EQ(animators[1]->m_ManagerIndex, -1);
+    EXPECT_EQ(animators[2]->m_ManagerIndex, int32_t(before + 1));
+    EXPECT_EQ(manager.GetAnimators()[before + 1], animators[2]);
+    EXPECT_EQ(manager.GetAnimators().size(), before + 2);
+    // Animating with physics moves it to the fixed list only.
+    animators[0]->SetUpdateMode(Animator::kUpdateAnimatePhysics);
+    EXPECT_EQ(animators[0]->m_ManagerIndex, -1);
+    ASSERT_NE(animators[0]->m_FixedManagerIndex, -1);
+    EXPECT_EQ(manager.GetFixedAnimators()[size_t(animators[0]->m_FixedManagerIndex)], animators[0]);
+    EXPECT_EQ(animators[2]->m_ManagerIndex, int32_t(before)) << "the last took the freed place";
+    // An inactive game object, or losing the controller, takes it out.
+    rigs[2]->SetActive(false);
+    EXPECT_FALSE(animators[2]->IsListed());
+    animators[0]->SetRuntimeAnimatorController(nullptr);
+    EXPECT_FALSE(animators[0]->IsListed());
+    EXPECT_EQ(manager.GetAnimators().size(), before);
+    for (GameObject* rig : rigs)
+        DestroyGameObjectHierarchy(*rig);
+}
+
+// Each pass runs over its own list with its own time step: the fixed ones
+// around the physics step, the frame ones after the scripts; evaluating
+// moves the state on, only the write pass touches the scene.
+TEST_F(AnimatorTest, ThePassesEvaluateAndWriteTheirListWithTheirTimeStep)
+{
+    ScopedFakeTimeManager fakeTime;
+    fakeTime.Get().SetFixedDeltaTime(0.02f);
+    // Past the frames after a reset and after a pause, which take set steps.
+    fakeTime.Advance(0.1);
+    fakeTime.Advance(0.1);
+    AnimatorManager& manager = *GetAnimatorManager();
     AnimatorController& controller = TwoStateController(PositionClip("idle", 1.0f), PositionClip("walk", 3.0f));
     m_Animator->SetRuntimeAnimatorController(&controller);
-    m_Animator->m_UpdateMode = Animator::kUpdateAnimatePhysics;
-    Animator::UpdateAll();
-    EXPECT_EQ(Bone().GetLocalPosition().x, 0.0f);
-    Animator::FixedUpdateAll();
-    EXPECT_NEAR(Bone().GetLocalPosition().x, 1.0f, 1e-4f);
-
-    Bone().SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
-    m_Animator->m_UpdateMode = Animator::kUpdateUnscaledTime;
-    Animator::FixedUpdateAll();
-    EXPECT_EQ(Bone().GetLocalPosition().x, 0.0f);
-    Animator::UpdateAll();
-    EXPECT_NEAR(Bone().GetLocalPosition().x, 1.0f, 1e-4f);
+    struct Case
+    {
+        const char* what;
+        int32_t mode;
+        float timeScale;
+        void (AnimatorManager::*evaluate)();
+        void (AnimatorManager::*write)();
+        float expectedStep; // seconds the state moves on; < 0 the passes do not run
+    };
+    // The paused cases last: the game clock lags the real one after them.
+    const Case cases[] = {
+        {"frame, normal", Animator::kUpdateNormal, 1.0f, &AnimatorManager::UpdateEvaluate, &AnimatorManager::UpdateWrite, 0.1f},
+        {"frame, unscaled", Animator::kUpdateUnscaledTime, 1.0f, &AnimatorManager::UpdateEvaluate, &AnimatorManager::UpdateWrite, 0.1f},
+        {"physics, fixed step", Animator::kUpdateAnimatePhysics, 1.0f, &AnimatorManager::FixedUpdateEvaluate, &AnimatorManager::FixedUpdateWrite, 0.02f},
+        {"physics, not in the frame", Animator::kUpdateAnimatePhysics, 1.0f, &AnimatorManager::UpdateEvaluate, &AnimatorManager::UpdateWrite, -1.0f},
+        {"normal, not in the fixed step", Animator::kUpdateNormal, 1.0f, &AnimatorManager::FixedUpdateEvaluate, &AnimatorManager::FixedUpdateWrite, -1.0f},
+        {"paused, normal gets 0", Animator::kUpdateNormal, 0.0f, &AnimatorManager::UpdateEvaluate, &AnimatorManager::UpdateWrite, 0.0f},
+        {"paused, unscaled goes on", Animator::kUpdateUnscaledTime, 0.0f, &AnimatorManager::UpdateEvaluate, &AnimatorManager::UpdateWrite, 0.1f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Animator->SetUpdateMode(c.mode);
+        fakeTime.Get().SetTimeScale(c.timeScale);
+        fakeTime.Advance(0.1);
+        m_Animator->Update(0.0f);
+        const float before = m_Animator->GetCurrentStateInfo(0).normalizedTime;
+        Bone().SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        (manager.*c.evaluate)();
+        EXPECT_EQ(Bone().GetLocalPosition().x, 0.0f) << "evaluating writes nothing";
+        const float step = m_Animator->GetCurrentStateInfo(0).normalizedTime - before;
+        (manager.*c.write)();
+        if (c.expectedStep < 0.0f)
+        {
+            EXPECT_EQ(step, 0.0f);
+            EXPECT_EQ(Bone().GetLocalPosition().x, 0.0f);
+            continue;
+        }
+        EXPECT_NEAR(step, c.expectedStep, 1e-5f);
+        EXPECT_NEAR(Bone().GetLocalPosition().x, 1.0f, 1e-4f) << "written by the write pass";
+    }
+    fakeTime.Get().SetTimeScale(1.0f);
 }
 
 // Many animators evaluated as one job batch on the engine's queue come out
@@ -291,7 +376,6 @@ TEST_F(AnimatorTest, AnimatorsEvaluatedAsJobsOnTheQueueEachReachTheirOwnPose)
     std::vector<GameObject*> rigs;
     std::vector<Transform*> bones;
     std::vector<Animator*> animators;
-    std::vector<float> deltas;
     for (int i = 0; i < 12; ++i)
     {
         GameObject* rig = CreateGameObjectWithComponents("rig", "Transform", "Animator", nullptr);
@@ -302,9 +386,8 @@ TEST_F(AnimatorTest, AnimatorsEvaluatedAsJobsOnTheQueueEachReachTheirOwnPose)
         rigs.push_back(rig);
         bones.push_back(static_cast<Transform*>(bone->GetTransform()));
         animators.push_back(animator);
-        deltas.push_back(0.1f);
     }
-    Animator::UpdateAnimators(animators.data(), deltas.data(), int(animators.size()));
+    Animator::UpdateAnimators(animators.data(), int(animators.size()), Animator::kFirstPass | Animator::kSecondPass, 0.1f, 0.0f);
     for (int i = 0; i < 12; ++i)
         EXPECT_NEAR(bones[size_t(i)]->GetLocalPosition().x, float(i), 1e-4f) << i;
     for (GameObject* rig : rigs)
@@ -414,4 +497,77 @@ TEST_F(AnimatorTest, AnEmptyControllerWritesAnEmptyConstant)
     EXPECT_EQ(read.GetControllerConstant()->m_Values->m_Count, 0u);
     m_Animator->SetRuntimeAnimatorController(&read);
     m_Animator->Update(0.1f);
+}
+
+// Skinned meshes without bone transforms follow the pose of the animator's
+// avatar skeleton: the matrices come from the nodes' poses, with the mesh
+// data also through the root node's inverse and the bind poses.
+TEST_F(AnimatorTest, BonesSkinnedFromTheAnimatorsPose)
+{
+    Avatar& avatar = Make<Avatar>();
+    {
+        memory::ChainedAllocator& allocator = avatar.GetConstantAllocator();
+        Skeleton* skeleton = CreateSkeleton(2, 0, allocator);
+        skeleton->m_Node[0].m_ParentId = -1;
+        skeleton->m_Node[1].m_ParentId = 0;
+        skeleton->m_ID[0] = ComputeCRC32("");
+        skeleton->m_ID[1] = ComputeCRC32("bone");
+        SkeletonPose* pose = CreateSkeletonPose(skeleton, allocator);
+        avatar.SetAvatarConstant(CreateAvatarConstant(skeleton, pose, pose, nullptr, nullptr, -1, xform(), allocator), 4096);
+    }
+    const uint32_t hashes[3] = {ComputeCRC32("bone"), ComputeCRC32(""), ComputeCRC32("tail")};
+    uint16_t nodes[3] = {9, 9, 9};
+    EXPECT_FALSE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes)) << "no avatar yet";
+    m_Animator->m_Avatar = &avatar;
+    ASSERT_TRUE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes));
+    EXPECT_EQ(nodes[0], 1);
+    EXPECT_EQ(nodes[1], 0);
+    EXPECT_FALSE(m_Animator->ResolveSkeletonNodes(hashes, 3, nodes)) << "a hash not in the skeleton";
+
+    auto skin = [&](SharedMeshData* meshData, std::vector<Matrix4x4f>& output)
+    {
+        output.assign(2, Matrix4x4f());
+        AnimatorSkinJob* job = new AnimatorSkinJob();
+        job->animator = m_Animator;
+        job->boneNodeIndices = new uint16_t[2]{1, 0};
+        job->rootNodeIndex = 0;
+        job->boneCount = 2;
+        job->meshData = meshData;
+        job->output = output.data();
+        SkinBonesFromAnimatorPose(job);
+    };
+    // Before a write there is no pose: identity, and the error.
+    std::vector<Matrix4x4f> output;
+    testing::internal::CaptureStdout();
+    skin(nullptr, output);
+    const std::string message = testing::internal::GetCapturedStdout();
+    EXPECT_NE(message.find("no animated pose. thread failure."), std::string::npos) << message;
+    EXPECT_EQ(output[0].GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+
+    Transform& root = *static_cast<Transform*>(m_Root->GetTransform());
+    root.SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    root.SetRotation(Quaternionf(0.0f, 0.0f, 0.70710678f, 0.70710678f));
+    m_Animator->SetRuntimeAnimatorController(&TwoStateController(PositionClip("idle", 1.5f), PositionClip("walk", 3.0f)));
+    m_Animator->Update(0.1f);
+    EXPECT_EQ(m_Animator->GetAvatarRoot(), &root);
+    // Without mesh data: the bones' world matrices, the bone at (2, 1.5) turned a quarter.
+    skin(nullptr, output);
+    EXPECT_NEAR(output[0].GetPosition().x, 2.0f, 1e-5f);
+    EXPECT_NEAR(output[0].GetPosition().y, 1.5f, 1e-5f);
+    EXPECT_NEAR(output[0].MultiplyVector3(Vector3f(1.0f, 0.0f, 0.0f)).y, 1.0f, 1e-5f);
+    EXPECT_NEAR(output[1].GetPosition().x, 2.0f, 1e-5f);
+    // With mesh data: back into the root's space, then the bind pose after.
+    SharedMeshData* meshData = new SharedMeshData();
+    meshData->bindPoses.resize(2);
+    meshData->bindPoses[0].matrix.SetTranslate(Vector3f(0.0f, -1.0f, 0.0f));
+    meshData->AddRef();
+    skin(meshData, output);
+    EXPECT_EQ(meshData->GetRefCount(), 1) << "the job released its reference";
+    meshData->Release();
+    EXPECT_NEAR(output[0].GetPosition().x, 1.5f, 1e-5f);
+    EXPECT_NEAR(output[0].GetPosition().y, -1.0f, 1e-5f);
+    EXPECT_NEAR(output[0].MultiplyVector3(Vector3f(1.0f, 0.0f, 0.0f)).x, 1.0f, 1e-5f);
+    EXPECT_NEAR(output[1].GetPosition().x, 0.0f, 1e-5f);
+    m_Animator->m_Avatar = nullptr;
+    m_Animator->SetRuntimeAnimatorController(nullptr);
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+class Animator;
+class SharedMeshData;
+class Matrix4x4f;
+
+// The bone matrices of a skinned mesh whose bones have no transforms of
+// their own, from the animated pose of the animator above it. Made by the
+// renderer; the skinning hook frees it.
+struct AnimatorSkinJob
+{
+    Animator* animator = nullptr;
+    // Per bone, the skeleton node whose pose drives it (owned by the record).
+    uint16_t* boneNodeIndices = nullptr;
+    int32_t rootNodeIndex = 0;
+    int32_t boneCount = 0;
+    // When set (a reference the record holds): the root's inverse and the
+    // bind poses are applied, and the reference is released at the end.
+    SharedMeshData* meshData = nullptr;
+    Matrix4x4f* output = nullptr;
+};
+
+// Filled by the animation module at start-up, cleared at shutdown.
+struct AnimatorSkinningHooks
+{
+    // Writes job->output and frees the record.
+    void (*skinBones)(AnimatorSkinJob* job) = nullptr;
+    // The skeleton nodes of path hashes below the animator's avatar root;
+    // false when the animator has no skeleton or one hash is not in it.
+    bool (*resolveNodes)(Animator& animator, const uint32_t* hashes, int count, uint16_t* out) = nullptr;
+};
+AnimatorSkinningHooks& GetAnimatorSkinningHooks();
