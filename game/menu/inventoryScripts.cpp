@@ -119,6 +119,8 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     bool inventoryOn = false;
     bool inventoryLocked = true;
     bool usingInventory = false;
+    // The screen is drawn: its selector is not hidden under the journal.
+    bool screenShown = false;
     float unlockIn = 4.0f;
     GameObject* target = nullptr;
     GameObject* pauseObj = nullptr;
@@ -181,6 +183,7 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     void ShowScreen(bool shown)
     {
         Model(); // the relays draw for this component
+        screenShown = shown;
         Show(screenPicture, shown);
         Show(darken, shown);
         Show(closeButton, shown);
@@ -549,7 +552,9 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
             if (Alive(mouseText))
                 mouseText->get_transform()->set_position(Vector3(position.x + 0.02f, position.y - 0.03f, position.z + 1.0f));
         }
-        if (inventoryOn && usingInventory)
+        // While the journal opened from the screen covers it, the keys are
+        // the journal's: the hidden selector stays where it was.
+        if (inventoryOn && usingInventory && screenShown)
             ReadDirections();
         // A run away from the start unlocks the screen early.
         if (inventoryLocked && Alive(target))

@@ -85,6 +85,15 @@ inline bool SetIntKeys(const std::string& prefs, std::initializer_list<std::pair
     return keys.Synchronize();
 }
 
+// Writes real-number keys (a stored place) into `prefs`, as SetIntKeys.
+inline bool SetFloatKeys(const std::string& prefs, std::initializer_list<std::pair<const char*, double>> values)
+{
+    UserDefaults keys(prefs);
+    for (const auto& [key, number] : values)
+        keys.SetValue(key, PlayerPrefsValue::Float(float(number)));
+    return keys.Synchronize();
+}
+
 // The screenshot's pixels, bottom row first, cut to the rectangles the
 // menus draw in (fractions of the frame), the rest blanked: the world
 // behind belongs to other parts of the game.
