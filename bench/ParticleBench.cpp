@@ -191,7 +191,7 @@ void BM_ParticleBillboards_Renderer(benchmark::State& state)
     const ParticleGeometryContext context = BillboardContext();
     for (auto _ : state)
     {
-        renderer.WriteBillboards(context, system.GetParticles(), colors.data(), sizes.data(), nullptr, nullptr, 0, count, vertices.data());
+        renderer.WriteBillboards(context, system.GetParticles(), colors.data(), sizes.data(), nullptr, 0, count, vertices.data());
         benchmark::DoNotOptimize(vertices.data());
     }
     state.counters["billboards"] = double(count);

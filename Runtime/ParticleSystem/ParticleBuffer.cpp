@@ -100,6 +100,42 @@ void ParticleBuffer::Kill(size_t index)
     Resize(last);
 }
 
+size_t ParticleBuffer::ExternalFloatsPerParticle() const
+{
+    return 3 + 3 + 3 + 1 + (m_UsesRotationalSpeed ? 1 : 0) + 1 + 1 + 1 + 1 + 1 + (m_UsesAxisOfRotation ? 3 : 0) + size_t(m_EmitAccumulatorCount);
+}
+
+namespace
+{
+// The next `count` elements of the block as the array's view.
+template <class T> void AttachSlice(dynamic_array<T>& array, float*& block, size_t count)
+{
+    static_assert(sizeof(T) % sizeof(float) == 0 && alignof(T) <= alignof(float), "a slice is whole floats");
+    T* first = reinterpret_cast<T*>(block);
+    array.assign_external(first, first + count);
+    block += count * (sizeof(T) / sizeof(float));
+}
+} // namespace
+
+void ParticleBuffer::AttachExternal(float* block, size_t count)
+{
+    AttachSlice(position, block, count);
+    AttachSlice(velocity, block, count);
+    AttachSlice(animatedVelocity, block, count);
+    AttachSlice(rotation, block, count);
+    if (m_UsesRotationalSpeed)
+        AttachSlice(rotationalSpeed, block, count);
+    AttachSlice(size, block, count);
+    AttachSlice(color, block, count);
+    AttachSlice(randomSeed, block, count);
+    AttachSlice(lifetime, block, count);
+    AttachSlice(startLifetime, block, count);
+    if (m_UsesAxisOfRotation)
+        AttachSlice(axisOfRotation, block, count);
+    for (int i = 0; i < m_EmitAccumulatorCount; ++i)
+        AttachSlice(emitAccumulator[i], block, count);
+}
+
 void ParticleBuffer::UseAxisOfRotation()
 {
     if (m_UsesAxisOfRotation)

@@ -28,7 +28,9 @@ class ParticleBuffer
 public:
     enum
     {
-        kMaxEmitAccumulators = 2
+        kMaxEmitAccumulators = 2,
+        // Floats per particle of an external block with every array in use.
+        kMaxExternalFloatsPerParticle = 21
     };
 
     ParticleBuffer();
@@ -43,6 +45,12 @@ public:
     void Append(const ParticleBuffer& from, size_t at, bool withAxis, bool withAccumulators);
     // Removes the particle; the last one takes its index.
     void Kill(size_t index);
+    // Every array becomes a view into `block`, which holds `count` particles
+    // array after array (ExternalFloatsPerParticle floats each, in the
+    // member order; the optional arrays only when in use). The buffer never
+    // frees the block; a later growth copies into owned storage.
+    void AttachExternal(float* block, size_t count);
+    size_t ExternalFloatsPerParticle() const;
 
     void UseAxisOfRotation();
     void UseRotationalSpeed();

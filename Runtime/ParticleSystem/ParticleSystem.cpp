@@ -565,10 +565,7 @@ void ParticleSystem::Prepare(float frameTime)
     // Mesh particles turn about their own axes.
     if (const ParticleSystemRenderer* renderer = QueryComponent<ParticleSystemRenderer>();
         renderer != nullptr && renderer->GetRenderMode() == int32_t(ParticleRenderMode::Mesh))
-    {
-        m_Particles.UseAxisOfRotation();
-        m_StagingParticles.UseAxisOfRotation();
-    }
+        ParticleSystemRenderer::EnsureAxisOfRotation(*this);
     if (m_RotationModule.enabled || m_RotationBySpeedModule.enabled)
     {
         m_Particles.UseRotationalSpeed();
@@ -624,6 +621,12 @@ void ParticleSystem::UpdateModules(ParticleBuffer& buffer, size_t first, size_t 
         m_ClampVelocityModule.Update(m_Settings, m_State, buffer, first, end);
     if (m_RotationBySpeedModule.enabled)
         m_RotationBySpeedModule.Update(buffer, first, end);
+}
+
+void ParticleSystem::UseAxisOfRotation()
+{
+    m_Particles.UseAxisOfRotation();
+    m_StagingParticles.UseAxisOfRotation();
 }
 
 void ParticleSystem::GetRenderProperties(ColorRGBA32* colors, float* sizes, float* frames, size_t first, size_t end) const

@@ -114,6 +114,10 @@ public:
     bool IsListed() const { return m_ListIndex >= 0; }
     size_t GetParticleCount() const { return m_Particles.Count(); }
     const ParticleBuffer& GetParticles() const { return m_Particles; }
+    // The renderer's sort reorders the particles in place.
+    ParticleBuffer& GetMutableParticles() { return m_Particles; }
+    // Mesh particles turn about their own axes: both buffers get the array.
+    void UseAxisOfRotation();
     ParticleSystemSettings& GetSettings() { return m_Settings; }
     const ParticleSystemRuntimeState& GetState() const { return m_State; }
     InitialModule& GetInitialModule() { return m_InitialModule; }

@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUIGeometry.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Meshes/AABB.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/TriangleStrips.h"
@@ -23,7 +28,27 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemLabelIdentifier label, ObjectC
 
 ParticleSystemRenderer::~ParticleSystemRenderer() = default;
 
-VELKO_IMPLEMENT_CLASS(ParticleSystemRenderer)
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(ParticleSystemRenderer, &ParticleSystemRenderer::InitializeClass, nullptr, nullptr)
+
+namespace
+{
+void HandleMeshDeleted(Component* receiver, int, MessageData& data)
+{
+    static_cast<ParticleSystemRenderer*>(receiver)->ForgetMesh(data.GetPointer<Mesh>());
+}
+
+void HandleMeshChanged(Component* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystemRenderer*>(receiver)->RebuildMeshCache();
+}
+} // namespace
+
+void ParticleSystemRenderer::InitializeClass()
+{
+    RegisterMessageHandler(ClassID::ParticleSystemRenderer, kOnDidModifyMeshDelete, &HandleMeshDeleted, ClassID::Mesh);
+    // Changed indices or vertices: the cached triangle lists follow them.
+    RegisterMessageHandler(ClassID::ParticleSystemRenderer, kOnDidModifyMesh, &HandleMeshChanged, 0);
+}
 
 template <class TransferFunction> void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
 {
@@ -58,6 +83,20 @@ void ParticleSystemRenderer::Reset()
     for (PPtr<Mesh>& mesh : m_Mesh)
         mesh = PPtr<Mesh>();
     m_BoundsMin = m_BoundsMax = Vector3f::zero;
+    RebuildMeshCache();
+}
+
+void ParticleSystemRenderer::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    RebuildMeshCache();
+}
+
+void ParticleSystemRenderer::CleanupBeforeDestroy()
+{
+    for (UserListNode& node : m_MeshUsers)
+        node.Clear();
+    Super::CleanupBeforeDestroy();
 }
 
 void ParticleSystemRenderer::CheckConsistency()
@@ -84,6 +123,64 @@ void ParticleSystemRenderer::RendererBecameInvisible()
 void ParticleSystemRenderer::SetMesh(int slot, Mesh* mesh)
 {
     m_Mesh[slot] = mesh;
+    RebuildMeshCache();
+}
+
+void ParticleSystemRenderer::RebuildMeshCache()
+{
+    for (int j = 0; j < 4; ++j)
+    {
+        m_UsableMeshes[j] = nullptr;
+        m_MeshUsers[j].Clear();
+    }
+    int usable = 0;
+    for (int j = 0; j < 4; ++j)
+    {
+        Mesh* mesh = m_Mesh[j];
+        if (mesh == nullptr)
+            continue;
+        if (mesh->GetSubMeshCount() != 1)
+        {
+            m_MeshIndices[j].clear();
+            continue;
+        }
+        const int i = usable++;
+        std::vector<uint16_t>& out = m_MeshIndices[i];
+        out.clear();
+        const SubMesh& sub = mesh->GetSubMesh(0);
+        const uint16_t* indices = mesh->GetSubMeshBuffer16(0);
+        // Indices are read only inside the index buffer.
+        if (indices != nullptr && size_t(sub.firstByte) + size_t(sub.indexCount) * 2 <= mesh->GetIndexBuffer().size())
+        {
+            if (sub.topology == kMeshTopologyTriangles)
+                out.assign(indices, indices + sub.indexCount);
+            else if (sub.topology == kMeshTopologyTriangleStrip)
+            {
+                out.resize(3 * size_t(CountStripTriangles(indices, sub.indexCount)));
+                StripToTriangles(indices, sub.indexCount, out.data());
+            }
+        }
+        m_MeshMaxIndex[i] = 0;
+        for (uint16_t index : out)
+            m_MeshMaxIndex[i] = std::max<uint32_t>(m_MeshMaxIndex[i], index);
+        m_UsableMeshes[i] = mesh;
+        // One link per mesh, however many slots name it.
+        bool linked = false;
+        for (int k = 0; k < i; ++k)
+            linked = linked || m_MeshUsers[k].GetList() == &mesh->GetUserList();
+        if (!linked)
+            mesh->GetUserList().AddUser(m_MeshUsers[i]);
+    }
+}
+
+void ParticleSystemRenderer::ForgetMesh(const Mesh* mesh)
+{
+    for (int j = 0; j < 4; ++j)
+        if (m_UsableMeshes[j] == mesh)
+        {
+            m_UsableMeshes[j] = nullptr;
+            m_MeshUsers[j].Clear();
+        }
 }
 
 void ParticleSystemRenderer::SetParticleBounds(const Vector3f& min, const Vector3f& max, bool local)
@@ -158,15 +255,13 @@ Vector3f NormalizedOrZero(const Vector3f& v)
 } // namespace
 
 void ParticleSystemRenderer::WriteBillboards(const ParticleGeometryContext& context, const ParticleBuffer& particles, const ColorRGBA32* colors,
-                                             const float* sizes, const float* frames, const uint32_t* order, size_t first, size_t end,
-                                             void* out) const
+                                             const float* sizes, const float* frames, size_t first, size_t end, void* out) const
 {
     ParticleVertex* v = static_cast<ParticleVertex*>(out);
     const Matrix4x4f& mv = context.modelView;
     const Matrix4x4f& viewInverse = context.viewInverse;
-    for (size_t n = first; n < end; ++n)
+    for (size_t i = first; i < end; ++i)
     {
-        const size_t i = order != nullptr ? order[n] : n;
         const Vector3f P = mv.MultiplyPoint3(particles.position[i]);
         float s = sizes[i];
         const float limit = context.sizeAdd + context.sizeMul * P.z;
@@ -249,25 +344,69 @@ void ParticleSystemRenderer::WriteBillboards(const ParticleGeometryContext& cont
     }
 }
 
-void ParticleSystemRenderer::SortParticles(const ParticleBuffer& particles, const Matrix4x4f& modelView, uint32_t* order) const
+namespace
+{
+// A float key as a 32-bit integer: truncated, bounded to the integer range
+// (a far particle must not overflow), NaN as 0.
+int32_t ParticleSortKey(float value)
+{
+    if (!(value == value))
+        return 0;
+    return int32_t(std::clamp(value, -2147483520.0f, 2147483520.0f));
+}
+
+struct ParticleSortPair
+{
+    uint32_t index;
+    int32_t key;
+};
+} // namespace
+
+void ParticleSystemRenderer::SortParticles(ParticleBuffer& particles, const Matrix4x4f& modelView, ColorRGBA32* colors, float* sizes,
+                                           float* frames) const
 {
     const size_t count = particles.Count();
+    if (m_SortMode < 1 || m_SortMode > 3 || count < 2)
+        return;
+    // Ascending keys: the farthest (most negative camera-space depth)
+    // first; by age, the youngest (mode 2) or the oldest (mode 3) first.
+    dynamic_array<ParticleSortPair> pairs(kMemTempAlloc);
+    pairs.resize_uninitialized(count);
     for (size_t i = 0; i < count; ++i)
-        order[i] = uint32_t(i);
-    if (m_SortMode == 1)
     {
-        // Farthest first: the most negative camera-space depth.
-        dynamic_array<float> depth(kMemTempAlloc);
-        depth.resize_uninitialized(count);
-        for (size_t i = 0; i < count; ++i)
-            depth[i] = modelView.MultiplyPoint3(particles.position[i]).z;
-        std::stable_sort(order, order + count, [&](uint32_t a, uint32_t b) { return depth[a] < depth[b]; });
+        float key;
+        if (m_SortMode == 1)
+        {
+            const Vector3f& p = particles.position[i];
+            key = (modelView.Get(2, 0) * p.x + modelView.Get(2, 1) * p.y + modelView.Get(2, 2) * p.z) * 40000.0f;
+        }
+        else
+        {
+            const float age = particles.startLifetime[i] - particles.lifetime[i];
+            key = m_SortMode == 2 ? age * 40000.0f : age * -40000.0f;
+        }
+        pairs[i] = ParticleSortPair{uint32_t(i), ParticleSortKey(key)};
     }
-    else if (m_SortMode == 2)
-        // Oldest on top: the youngest (most lifetime left) drawn first.
-        std::stable_sort(order, order + count, [&](uint32_t a, uint32_t b) { return particles.lifetime[a] > particles.lifetime[b]; });
-    else if (m_SortMode == 3)
-        std::stable_sort(order, order + count, [&](uint32_t a, uint32_t b) { return particles.lifetime[a] < particles.lifetime[b]; });
+    std::sort(pairs.begin(), pairs.end(), [](const ParticleSortPair& a, const ParticleSortPair& b) { return a.key < b.key; });
+    // Each particle's destination, then cycles of swaps put every particle
+    // (all its arrays) there in one pass.
+    dynamic_array<uint32_t> destination(kMemTempAlloc);
+    destination.resize_uninitialized(count);
+    for (size_t p = 0; p < count; ++p)
+        destination[pairs[p].index] = uint32_t(p);
+    for (size_t i = 0; i < count; ++i)
+        while (destination[i] != i)
+        {
+            const size_t j = destination[i];
+            particles.Swap(i, j);
+            if (colors != nullptr)
+                std::swap(colors[i], colors[j]);
+            if (sizes != nullptr)
+                std::swap(sizes[i], sizes[j]);
+            if (frames != nullptr)
+                std::swap(frames[i], frames[j]);
+            std::swap(destination[i], destination[j]);
+        }
 }
 
 namespace
@@ -312,6 +451,8 @@ void GatherRenderedParticles(const dynamic_array<ParticleSystem*>& systems, Part
             out.randomSeed[k] = from.randomSeed[i];
             out.lifetime[k] = from.lifetime[i];
             out.startLifetime[k] = from.startLifetime[i];
+            if (out.UsesAxisOfRotation())
+                out.axisOfRotation[k] = from.UsesAxisOfRotation() ? toWorld.MultiplyVector3(from.axisOfRotation[i]) : Vector3f(0.0f, 1.0f, 0.0f);
         }
         // The render data of this system's range, shifted to where it landed.
         system->GetRenderProperties(colors + at, sizes + at, frames != nullptr ? frames + at : nullptr, 0, n);
@@ -325,7 +466,9 @@ void GatherRenderedParticles(const dynamic_array<ParticleSystem*>& systems, Part
 // render data, sorted when asked.
 struct ParticleSystemRenderer::DrawData
 {
-    const ParticleBuffer* particles = nullptr;
+    ParticleBuffer* particles = nullptr;
+    // The gathered particles are views into one block.
+    dynamic_array<float> block = dynamic_array<float>(kMemTempAlloc);
     ParticleBuffer gathered;
     bool local = false;
     ParticleGeometryContext context;
@@ -333,13 +476,11 @@ struct ParticleSystemRenderer::DrawData
     dynamic_array<ColorRGBA32> colors = dynamic_array<ColorRGBA32>(kMemTempAlloc);
     dynamic_array<float> sizes = dynamic_array<float>(kMemTempAlloc);
     dynamic_array<float> frames = dynamic_array<float>(kMemTempAlloc);
-    dynamic_array<uint32_t> order = dynamic_array<uint32_t>(kMemTempAlloc);
     size_t count = 0;
 
     void Write(const ParticleSystemRenderer& renderer, size_t first, size_t end, void* out) const
     {
-        renderer.WriteBillboards(context, *particles, colors.data(), sizes.data(), frames.empty() ? nullptr : frames.data(),
-                                 order.empty() ? nullptr : order.data(), first, end, out);
+        renderer.WriteBillboards(context, *particles, colors.data(), sizes.data(), frames.empty() ? nullptr : frames.data(), first, end, out);
     }
 };
 
@@ -354,6 +495,14 @@ size_t ParticleSystemRenderer::CountRenderedParticles() const
     for (ParticleSystem* each : systems)
         rendered += each->GetParticleCount();
     return rendered;
+}
+
+void ParticleSystemRenderer::EnsureAxisOfRotation(ParticleSystem& system)
+{
+    dynamic_array<ParticleSystem*> systems(kMemTempAlloc);
+    CollectRenderedSystems(system, true, systems);
+    for (ParticleSystem* each : systems)
+        each->UseAxisOfRotation();
 }
 
 bool ParticleSystemRenderer::PrepareDraw(Camera& camera, DrawData& data) const
@@ -371,9 +520,18 @@ bool ParticleSystemRenderer::PrepareDraw(Camera& camera, DrawData& data) const
         return false;
     // Children without a renderer are drawn here, gathered in the world.
     const bool gathered = rendered > system->GetParticleCount();
+    const bool meshes = m_RenderMode == int32_t(ParticleRenderMode::Mesh);
+    if (meshes)
+        EnsureAxisOfRotation(*system);
     if (gathered)
-        data.gathered.Resize(rendered);
-    data.particles = gathered ? &data.gathered : &system->GetParticles();
+    {
+        if (meshes)
+            data.gathered.UseAxisOfRotation();
+        // Room for the largest layout, as every gathering buffer has.
+        data.block.resize_uninitialized(rendered * ParticleBuffer::kMaxExternalFloatsPerParticle);
+        data.gathered.AttachExternal(data.block.data(), rendered);
+    }
+    data.particles = gathered ? &data.gathered : &system->GetMutableParticles();
     data.local = system->GetSettings().moveWithTransform && !gathered;
     const size_t count = data.count = data.particles->Count();
 
@@ -423,13 +581,16 @@ bool ParticleSystemRenderer::PrepareDraw(Camera& camera, DrawData& data) const
         data.frames.resize_uninitialized(count);
     float* frames = hasFrames ? data.frames.data() : nullptr;
     if (gathered)
-        GatherRenderedParticles(systems, data.gathered, data.colors.data(), data.sizes.data(), frames);
-    else
-        system->GetRenderProperties(data.colors.data(), data.sizes.data(), frames, 0, count);
-    if (m_SortMode != 0)
     {
-        data.order.resize_uninitialized(count);
-        SortParticles(*data.particles, context.modelView, data.order.data());
+        // The render data travels with the sorted particles.
+        GatherRenderedParticles(systems, data.gathered, data.colors.data(), data.sizes.data(), frames);
+        SortParticles(data.gathered, context.modelView, data.colors.data(), data.sizes.data(), frames);
+    }
+    else
+    {
+        // The system's own particles are sorted in place, then coloured.
+        SortParticles(*data.particles, context.modelView, nullptr, nullptr, nullptr);
+        system->GetRenderProperties(data.colors.data(), data.sizes.data(), frames, 0, count);
     }
     return true;
 }
@@ -443,6 +604,8 @@ void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
     DrawData data;
     if (camera == nullptr || device == nullptr || !PrepareDraw(*camera, data))
         return;
+    if (const PropertyBlock* block = GetCustomPropertiesIfAny())
+        device->ApplyPropertyBlock(*block);
     if (m_RenderMode == int32_t(ParticleRenderMode::Mesh))
     {
         const Matrix4x4f toWorld = data.local ? QueryComponent<Transform>()->GetLocalToWorldMatrixNoScale() : Matrix4x4f();
@@ -511,6 +674,9 @@ void ParticleSystemRenderer::DrawParticleBatch(const std::vector<const ParticleS
     GfxDevice* device = GetGfxDevicePtr();
     if (camera == nullptr || device == nullptr || total == 0)
         return;
+    // The run shares one draw: the first renderer's own properties hold for it.
+    if (const PropertyBlock* block = run.front()->GetCustomPropertiesIfAny())
+        device->ApplyPropertyBlock(*block);
     DynamicVBO& vbo = device->GetDynamicVBO();
     void* memory = nullptr;
     if (!vbo.GetChunk(sizeof(ParticleVertex), uint32_t(4 * total), 0, kPrimitiveQuads, &memory, nullptr))
@@ -535,23 +701,43 @@ void ParticleSystemRenderer::DrawParticleBatch(const std::vector<const ParticleS
 
 namespace
 {
-// One mesh a particle may be drawn as: its streams and triangle-list indices.
+// One mesh a particle may be drawn as: its streams (a constant with stride 0
+// where the mesh has none) and its cached triangle list.
 struct ParticleMeshSource
 {
     uint32_t vertexCount = 0;
-    StrideIterator positions, normals, colors, uvs;
-    std::vector<uint16_t> indices;
+    StrideIterator positions, normals, tangents, colors;
+    StrideIterator uvs[4];
+    int uvDimension[4] = {};
+    const std::vector<uint16_t>* indices = nullptr;
 };
 
-// The vertex of mesh particles: position, normal, colour, one uv.
-struct ParticleMeshVertex
+// Stand-ins of absent streams, read with stride 0.
+float s_ZeroStream[4] = {};
+ColorRGBA32 s_WhiteStream(255, 255, 255, 255);
+
+StrideIterator ConstantStream(void* value)
 {
-    Vector3f position;
-    Vector3f normal;
-    ColorRGBA32 color;
-    float u, v;
-};
-static_assert(sizeof(ParticleMeshVertex) == 36, "the mesh particle vertex is 36 bytes");
+    StrideIterator it;
+    it.pointer = static_cast<uint8_t*>(value);
+    it.stride = 0;
+    return it;
+}
+
+StrideIterator StreamOr(const StrideIterator& it, void* fallback)
+{
+    return it.pointer != nullptr ? it : ConstantStream(fallback);
+}
+
+ChannelInfo ParticleMeshChannel(uint32_t offset, uint8_t format, uint8_t dimension)
+{
+    ChannelInfo info;
+    info.stream = 0;
+    info.offset = uint8_t(offset);
+    info.format = format;
+    info.dimension = dimension;
+    return info;
+}
 } // namespace
 
 void ParticleSystemRenderer::DrawMeshParticles(const ParticleBuffer& particles, const ColorRGBA32* colors, const float* sizes,
@@ -560,43 +746,88 @@ void ParticleSystemRenderer::DrawMeshParticles(const ParticleBuffer& particles, 
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
-    // The usable meshes, packed in slot order: one submesh with indices and
-    // vertex positions.
-    std::vector<ParticleMeshSource> sources;
-    for (const PPtr<Mesh>& slot : m_Mesh)
+    const uint32_t wanted = channels.sourceMask;
+    // The cached meshes in order, up to the first that cannot be drawn.
+    ParticleMeshSource sources[4];
+    size_t U = 0;
+    for (int j = 0; j < 4; ++j)
     {
-        const Mesh* mesh = slot;
-        if (mesh == nullptr || mesh->GetSubMeshCount() != 1 || mesh->GetVertexCount() == 0)
-            continue;
-        const SubMesh& sub = mesh->GetSubMesh(0);
-        const uint16_t* indices = mesh->GetSubMeshBuffer16(0);
-        if (indices == nullptr || size_t(sub.firstByte) + size_t(sub.indexCount) * 2 > mesh->GetIndexBuffer().size())
-            continue;
-        ParticleMeshSource source;
+        const Mesh* mesh = m_UsableMeshes[j];
+        if (mesh == nullptr || m_MeshIndices[j].empty())
+            break;
+        ParticleMeshSource& source = sources[U];
         source.vertexCount = mesh->GetVertexCount();
         source.positions = mesh->GetChannelIterator(kVertexChannelPosition, kChannelFormatFloat32, 3);
-        source.normals = mesh->GetChannelIterator(kVertexChannelNormal, kChannelFormatFloat32, 3);
-        source.colors = mesh->GetChannelIterator(kVertexChannelColor, kChannelFormatUNorm8, 4);
-        source.uvs = mesh->GetChannelIterator(kVertexChannelTexCoord0, kChannelFormatFloat32, 2);
-        if (source.positions.pointer == nullptr)
-            continue;
-        if (sub.topology == kMeshTopologyTriangles)
-            source.indices.assign(indices, indices + sub.indexCount);
-        else if (sub.topology == kMeshTopologyTriangleStrip)
+        // A mesh that lost vertices since its indices were cached is not drawn.
+        if (source.vertexCount == 0 || source.vertexCount > 65536 || m_MeshMaxIndex[j] >= source.vertexCount || source.positions.pointer == nullptr)
+            break;
+        source.normals = StreamOr(mesh->GetChannelIterator(kVertexChannelNormal, kChannelFormatFloat32, 3), s_ZeroStream);
+        source.tangents = StreamOr(mesh->GetChannelIterator(kVertexChannelTangent, kChannelFormatFloat32, 4), s_ZeroStream);
+        source.colors = StreamOr(mesh->GetChannelIterator(kVertexChannelColor, kChannelFormatUNorm8, 4), &s_WhiteStream);
+        const VertexData& vertexData = mesh->GetVertexData();
+        for (int k = 0; k < 4; ++k)
         {
-            source.indices.resize(3 * size_t(CountStripTriangles(indices, sub.indexCount)));
-            StripToTriangles(indices, sub.indexCount, source.indices.data());
+            const int channel = kVertexChannelTexCoord0 + k;
+            const ChannelInfo& info = vertexData.GetChannel(channel);
+            if ((wanted & (1u << channel)) == 0 || info.format != kChannelFormatFloat32 || info.dimension == 0)
+                continue;
+            source.uvs[k] = mesh->GetChannelIterator(channel, kChannelFormatFloat32, 1);
+            source.uvDimension[k] = source.uvs[k].pointer != nullptr ? std::min<int>(info.dimension, 4) : 0;
         }
-        // Indices past the mesh's vertices are not drawn.
-        bool valid = !source.indices.empty() && source.vertexCount <= 65536;
-        for (uint16_t index : source.indices)
-            valid = valid && index < source.vertexCount;
-        if (valid)
-            sources.push_back(std::move(source));
+        source.indices = &m_MeshIndices[j];
+        ++U;
     }
-    if (sources.empty())
+    if (U == 0)
         return;
-    const size_t U = sources.size();
+
+    // The layout: the default channel order, each texture coordinate as wide
+    // as the widest source's, as many sets as the highest one supplied.
+    int uvDimension[4] = {2, 2, 2, 2};
+    int uvSets = 0;
+    for (size_t l = 0; l < U; ++l)
+        for (int k = 0; k < 4; ++k)
+            if (sources[l].uvDimension[k] > 0)
+            {
+                uvDimension[k] = std::max(uvDimension[k], sources[l].uvDimension[k]);
+                uvSets = std::max(uvSets, k + 1);
+            }
+    const uint32_t selector = (wanted & 0x82u) | ((wanted >> 6) & 2u);
+    if (selector != 0 && selector != 2 && selector != 130)
+    {
+        ReportMessage("Invalid normalTangentMask", 0, "", 776, kErrorMode, 0);
+        return;
+    }
+    const bool withNormal = (selector & 2u) != 0, withTangent = (selector & 0x80u) != 0;
+    VertexChannelLayout layout;
+    uint32_t offset = 0;
+    const uint32_t positionOffset = offset;
+    layout.channels[kShaderChannelVertex] = ParticleMeshChannel(offset, kChannelFormatFloat, 3);
+    offset += 12;
+    const uint32_t normalOffset = offset;
+    if (withNormal)
+    {
+        layout.channels[kShaderChannelNormal] = ParticleMeshChannel(offset, kChannelFormatFloat, 3);
+        offset += 12;
+    }
+    const uint32_t colorOffset = offset;
+    layout.channels[kShaderChannelColor] = ParticleMeshChannel(offset, kChannelFormatColor, 4);
+    offset += 4;
+    uint32_t uvOffset[4] = {};
+    for (int k = 0; k < uvSets; ++k)
+    {
+        uvOffset[k] = offset;
+        layout.channels[kShaderChannelTexCoord0 + k] = ParticleMeshChannel(offset, kChannelFormatFloat, uint8_t(uvDimension[k]));
+        offset += 4 * uint32_t(uvDimension[k]);
+    }
+    const uint32_t tangentOffset = offset;
+    if (withTangent)
+    {
+        layout.channels[kShaderChannelTangent] = ParticleMeshChannel(offset, kChannelFormatFloat, 4);
+        offset += 16;
+    }
+    const uint32_t stride = offset;
+    VertexDeclaration* declaration = device->GetVertexDeclaration(layout);
+
     auto meshOf = [&](size_t i) -> const ParticleMeshSource&
     {
         const float r = ParticleRandom01(particles.randomSeed[i], 3159510623u);
@@ -606,7 +837,6 @@ void ParticleSystemRenderer::DrawMeshParticles(const ParticleBuffer& particles, 
         return sources[0];
     };
 
-    static DefaultVertexFormat s_MeshParticleVertexFormat(0x0F);
     DynamicVBO& vbo = device->GetDynamicVBO();
     const size_t count = particles.Count();
     const Matrix4x4f view = device->GetViewMatrix();
@@ -621,14 +851,14 @@ void ParticleSystemRenderer::DrawMeshParticles(const ParticleBuffer& particles, 
             if (end > first && (indexCount > 31999 || vertices + mesh.vertexCount > 65536))
                 break;
             vertices += mesh.vertexCount;
-            indexCount += mesh.indices.size();
+            indexCount += mesh.indices->size();
             ++end;
         }
         void* vertexMemory = nullptr;
         uint16_t* outIndices = nullptr;
-        if (!vbo.GetChunk(sizeof(ParticleMeshVertex), uint32_t(vertices), uint32_t(indexCount), kPrimitiveTriangles, &vertexMemory, &outIndices))
+        if (!vbo.GetChunk(stride, uint32_t(vertices), uint32_t(indexCount), kPrimitiveTriangles, &vertexMemory, &outIndices))
             return;
-        ParticleMeshVertex* out = static_cast<ParticleMeshVertex*>(vertexMemory);
+        uint8_t* out = static_cast<uint8_t*>(vertexMemory);
         uint32_t base = 0;
         for (size_t i = first; i < end; ++i)
         {
@@ -644,25 +874,43 @@ void ParticleSystemRenderer::DrawMeshParticles(const ParticleBuffer& particles, 
                 if (k % 4 != 3)
                     M.m_Data[k] *= sizes[i];
             const ColorRGBA32 c = colors[i];
-            for (uint32_t v = 0; v < mesh.vertexCount; ++v, ++out)
+            for (uint32_t v = 0; v < mesh.vertexCount; ++v, out += stride)
             {
-                out->position = M.MultiplyPoint3(mesh.positions.At<Vector3f>(v));
-                out->normal = mesh.normals.pointer != nullptr ? R.MultiplyVector3(mesh.normals.At<Vector3f>(v)) : Vector3f::zero;
-                const ColorRGBA32 m = mesh.colors.pointer != nullptr ? mesh.colors.At<ColorRGBA32>(v) : ColorRGBA32(255, 255, 255, 255);
-                out->color = ColorRGBA32(uint8_t((c.r * (m.r + 1)) >> 8), uint8_t((c.g * (m.g + 1)) >> 8), uint8_t((c.b * (m.b + 1)) >> 8),
-                                         uint8_t((c.a * (m.a + 1)) >> 8));
-                const float* uv = mesh.uvs.pointer != nullptr ? &mesh.uvs.At<float>(v) : nullptr;
-                out->u = uv != nullptr ? uv[0] : 0.0f;
-                out->v = uv != nullptr ? uv[1] : 0.0f;
+                const Vector3f position = M.MultiplyPoint3(mesh.positions.At<Vector3f>(v));
+                memcpy(out + positionOffset, &position, sizeof(position));
+                if (withNormal)
+                {
+                    const Vector3f normal = R.MultiplyVector3(mesh.normals.At<Vector3f>(v));
+                    memcpy(out + normalOffset, &normal, sizeof(normal));
+                }
+                const ColorRGBA32 m = mesh.colors.At<ColorRGBA32>(v);
+                const ColorRGBA32 color(uint8_t((c.r * (m.r + 1)) >> 8), uint8_t((c.g * (m.g + 1)) >> 8), uint8_t((c.b * (m.b + 1)) >> 8),
+                                        uint8_t((c.a * (m.a + 1)) >> 8));
+                memcpy(out + colorOffset, &color, sizeof(color));
+                for (int k = 0; k < uvSets; ++k)
+                {
+                    // The mesh's components, then zeros up to the layout's width.
+                    float uv[4] = {};
+                    if (mesh.uvDimension[k] > 0)
+                        memcpy(uv, &mesh.uvs[k].At<float>(v), sizeof(float) * size_t(mesh.uvDimension[k]));
+                    memcpy(out + uvOffset[k], uv, sizeof(float) * size_t(uvDimension[k]));
+                }
+                if (withTangent)
+                {
+                    const float* t = &mesh.tangents.At<float>(v);
+                    const Vector3f turned = R.MultiplyVector3(Vector3f(t[0], t[1], t[2]));
+                    const float tangent[4] = {turned.x, turned.y, turned.z, t[3]};
+                    memcpy(out + tangentOffset, tangent, sizeof(tangent));
+                }
             }
-            for (uint16_t index : mesh.indices)
+            for (uint16_t index : *mesh.indices)
                 *outIndices++ = uint16_t(index + base);
             base += mesh.vertexCount;
         }
         vbo.ReleaseChunk(uint32_t(vertices), uint32_t(indexCount));
         device->SetViewMatrix(view);
         device->SetWorldMatrix(toWorld);
-        vbo.DrawChunk(channels, s_MeshParticleVertexFormat.Get());
+        vbo.DrawChunk(channels, declaration);
         first = end;
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/BaseClasses/ObjectUserList.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
@@ -10,6 +11,7 @@
 class Camera;
 class Mesh;
 class ParticleBuffer;
+class ParticleSystem;
 
 // What one draw's billboards share: the matrices, the on-screen size limit,
 // the sheet's tiles and the normals' make-up.
@@ -54,6 +56,9 @@ public:
 
     void Reset() override;
     void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CleanupBeforeDestroy() override;
+    static void InitializeClass();
     void UpdateTransformInfo() override;
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     // Mesh particles draw alone; billboards of a run share a chunk.
@@ -68,18 +73,31 @@ public:
     // The particles' box from the system's update, in the system's space
     // (the transform's, without scale, when `local`; else the world's).
     void SetParticleBounds(const Vector3f& min, const Vector3f& max, bool local);
-    // Four vertices per particle [first, end) (in `order` when given) into `out`.
+    // Four vertices per particle [first, end) into `out`.
     void WriteBillboards(const ParticleGeometryContext& context, const ParticleBuffer& particles, const ColorRGBA32* colors, const float* sizes,
-                         const float* frames, const uint32_t* order, size_t first, size_t end, void* out) const;
-    // The drawing order of the sort mode (the buffer itself is not reordered).
-    void SortParticles(const ParticleBuffer& particles, const Matrix4x4f& modelView, uint32_t* order) const;
+                         const float* frames, size_t first, size_t end, void* out) const;
+    // Reorders the particles into the drawing order of the sort mode, the
+    // render arrays that are not null alongside. `modelView` takes the
+    // buffer's positions to camera space.
+    void SortParticles(ParticleBuffer& particles, const Matrix4x4f& modelView, ColorRGBA32* colors, float* sizes, float* frames) const;
+    // Mesh particles turn about their own axes: the system and the
+    // renderer-less children this renderer draws get the arrays.
+    static void EnsureAxisOfRotation(ParticleSystem& system);
     // Mode 4: a copy of one of the renderer's meshes per particle, turned
     // about its axis of rotation and scaled by its size, in indexed chunks.
     // `toWorld` takes the buffer's space to the world.
     void DrawMeshParticles(const ParticleBuffer& particles, const ColorRGBA32* colors, const float* sizes, const Matrix4x4f& toWorld,
                            const ChannelAssigns& channels) const;
-    // Out of line: a link to a mesh needs the whole class.
+    // Sets a mesh slot and rebuilds the mesh cache.
     void SetMesh(int slot, Mesh* mesh);
+    // The usable meshes (one submesh, indices within their vertices) packed
+    // to the front in slot order, each with its triangle list, and a link
+    // in its user list so that it tells this renderer when it goes.
+    void RebuildMeshCache();
+    // The mesh is gone: its cache entries are cleared and unlinked; mode 4
+    // draws the entries before the first cleared one.
+    void ForgetMesh(const Mesh* mesh);
+    const Mesh* GetUsableMesh(int entry) const { return m_UsableMeshes[entry]; }
     void SetRenderMode(int32_t mode) { m_RenderMode = mode; }
     void SetSortMode(int32_t mode) { m_SortMode = mode; }
     void SetMaxParticleSize(float size) { m_MaxParticleSize = size; }
@@ -112,6 +130,11 @@ private:
     float m_SortingFudge = 0.0f;
     float m_NormalDirection = 1.0f;
     PPtr<Mesh> m_Mesh[4];
+    Mesh* m_UsableMeshes[4] = {};
+    UserListNode m_MeshUsers[4]{UserListNode{this}, UserListNode{this}, UserListNode{this}, UserListNode{this}};
+    std::vector<uint16_t> m_MeshIndices[4];
+    // The largest index of each entry: a mesh that shrank below it is not drawn.
+    uint32_t m_MeshMaxIndex[4] = {};
     Vector3f m_BoundsMin = Vector3f::zero;
     Vector3f m_BoundsMax = Vector3f::zero;
     bool m_BoundsLocal = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
@@ -244,5 +245,81 @@ TEST(ParticleBuffer, KillMovesTheLastParticleAndOptionalArraysFollow)
     ParticleBuffer empty;
     buffer.Append(empty, 3, true, true);
     EXPECT_EQ(buffer.Count(), 3u);
+}
+
+// An external block holds the arrays one after another, the optional ones
+// only when in use; the buffer writes through it, never frees it, and
+// copies out of it before growing.
+TEST(ParticleBuffer, AttachExternalViewsOneBlockInArrayOrder)
+{
+    struct Case
+    {
+        bool rotationalSpeed, axis;
+        int accumulators;
+        size_t floats;
+    };
+    const Case cases[] = {{false, false, 0, 15}, {true, false, 0, 16}, {false, true, 1, 19}, {true, true, 2, 21}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.floats);
+        ParticleBuffer buffer;
+        if (c.rotationalSpeed)
+            buffer.UseRotationalSpeed();
+        if (c.axis)
+            buffer.UseAxisOfRotation();
+        buffer.SetEmitAccumulatorCount(c.accumulators);
+        ASSERT_EQ(buffer.ExternalFloatsPerParticle(), c.floats);
+        const size_t n = 3;
+        // One float past the layout shows nothing is written beyond it.
+        std::vector<float> block(n * c.floats + 1, -7.0f);
+        buffer.AttachExternal(block.data(), n);
+        ASSERT_EQ(buffer.Count(), n);
+        const float* at = block.data();
+        auto expectSlice = [&](const void* data, size_t floats, const char* what)
+        {
+            EXPECT_EQ(data, static_cast<const void*>(at)) << what;
+            at += floats;
+        };
+        expectSlice(buffer.position.data(), 3 * n, "position");
+        expectSlice(buffer.velocity.data(), 3 * n, "velocity");
+        expectSlice(buffer.animatedVelocity.data(), 3 * n, "animated velocity");
+        expectSlice(buffer.rotation.data(), n, "rotation");
+        if (c.rotationalSpeed)
+            expectSlice(buffer.rotationalSpeed.data(), n, "rotational speed");
+        expectSlice(buffer.size.data(), n, "size");
+        expectSlice(buffer.color.data(), n, "colour");
+        expectSlice(buffer.randomSeed.data(), n, "seed");
+        expectSlice(buffer.lifetime.data(), n, "lifetime");
+        expectSlice(buffer.startLifetime.data(), n, "start lifetime");
+        if (c.axis)
+            expectSlice(buffer.axisOfRotation.data(), 3 * n, "axis");
+        for (int k = 0; k < c.accumulators; ++k)
+            expectSlice(buffer.emitAccumulator[k].data(), n, "accumulator");
+        EXPECT_EQ(at, block.data() + n * c.floats);
+        EXPECT_FALSE(buffer.position.owns_data());
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            buffer.position[i] = Vector3f(float(i), 0, 0);
+            buffer.randomSeed[i] = uint32_t(10 + i);
+            buffer.lifetime[i] = float(i);
+            if (c.accumulators > 0)
+                buffer.emitAccumulator[c.accumulators - 1][i] = 0.25f;
+        }
+        EXPECT_EQ(block[3], 1.0f) << "the second position's x";
+        EXPECT_EQ(block.back(), -7.0f);
+        buffer.Kill(0);
+        EXPECT_EQ(buffer.randomSeed[0], 12u);
+        // Growing leaves the block: the particles are copied, the block is not freed.
+        buffer.Resize(4);
+        EXPECT_TRUE(buffer.position.owns_data());
+        EXPECT_NE(static_cast<const void*>(buffer.position.data()), static_cast<const void*>(block.data()));
+        EXPECT_EQ(buffer.position[1], Vector3f(1, 0, 0));
+        EXPECT_EQ(buffer.lifetime[0], 2.0f);
+        if (c.accumulators > 0)
+        {
+            EXPECT_EQ(buffer.emitAccumulator[c.accumulators - 1][1], 0.25f);
+        }
+    }
 }
 } // namespace MinMaxCurveTestsFile

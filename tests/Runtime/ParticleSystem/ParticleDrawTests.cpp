@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,7 +16,9 @@
 #include "Runtime/Camera/MaterialRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ParticleSystem/LegacyParticleAnimator.h"
@@ -431,6 +435,303 @@ TEST_F(ParticleDrawTest, RenderersSharingAMaterialDrawInRunsOfOneChunk)
         for (size_t k = 0; k < systems.size(); ++k)
             EXPECT_TRUE(Near(At(frame, 16 + 32 * int(k), 32), colors[k])) << k;
         EXPECT_TRUE(Near(At(frame, 48, 8), clear));
+        for (ParticleSystem* system : systems)
+        {
+            DestroyGameObjectHierarchy(system->GetGameObject());
+            m_GameObjects.pop_back();
+        }
+    }
+}
+// Three particles on one spot: the sort mode decides which is drawn last,
+// on top, whether they are the system's own or gathered with a child's
+// (whose render colours then travel with them).
+TEST_F(ParticleDrawTest, TheSortModeDecidesWhichParticleIsOnTop)
+{
+    MakeCamera();
+    const ColorRGBA32 red(220, 40, 40, 255), green(40, 200, 60, 255), blue(40, 60, 220, 255);
+    struct Case
+    {
+        bool gathered;
+        int mode;
+        ColorRGBA32 top;
+    };
+    // Red: oldest and nearest; green: youngest; blue: the last in the buffer.
+    const Case cases[] = {{false, 0, blue}, {false, 1, red}, {false, 2, red}, {false, 3, green},
+                          {true, 0, blue},  {true, 1, red},  {true, 2, red},  {true, 3, green}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "gathered " << c.gathered << " mode " << c.mode);
+        ParticleSystem& system = MakeEmitter();
+        system.GetInitialModule().startLifetime.scalar = 5.0f;
+        system.QueryComponent<ParticleSystemRenderer>()->SetSortMode(c.mode);
+        ParticleSystem* blueOwner = &system;
+        if (c.gathered)
+        {
+            GameObject& childObject = MakeGameObject("child", Vector3f::zero);
+            AddComponentsByName(childObject, "ParticleSystem", nullptr);
+            DestroyObjectWithChecks(childObject.QueryComponent<ParticleSystemRenderer>(), true);
+            static_cast<Transform*>(childObject.GetTransform())->SetParent(static_cast<Transform*>(system.GetGameObject().GetTransform()));
+            m_GameObjects.pop_back();
+            blueOwner = childObject.QueryComponent<ParticleSystem>();
+            blueOwner->GetSettings().moveWithTransform = false;
+            blueOwner->GetShapeModule().enabled = false;
+            blueOwner->GetInitialModule().startSpeed.scalar = 0.0f;
+            blueOwner->GetInitialModule().startSize.scalar = 1.0f;
+            blueOwner->GetInitialModule().startLifetime.scalar = 5.0f;
+        }
+        // The camera looks along +z from z = -10.
+        EmitAt(system, Vector3f(0, 0, -1), red);
+        EmitAt(system, Vector3f(0, 0, 0), green);
+        EmitAt(*blueOwner, Vector3f(0, 0, 1), blue);
+        static_cast<Transform*>(system.GetGameObject().GetTransform())->SetPosition(Vector3f::zero);
+        auto age = [](ParticleSystem& owner, size_t i, float years) { owner.GetMutableParticles().lifetime[i] = 5.0f - years; };
+        age(system, 0, 0.3f);
+        age(system, 1, 0.1f);
+        age(*blueOwner, blueOwner == &system ? 2 : 0, 0.2f);
+        for (ParticleSystem* each : {&system, blueOwner})
+        {
+            each->UpdateBounds();
+            each->Finish();
+        }
+        ProcessPendingRendererUpdates();
+        const std::vector<uint8_t> frame = RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
+        const ColorRGBA32 top = At(frame, 48, 32);
+        EXPECT_TRUE(Near(top, c.top)) << int(top.r) << " " << int(top.g) << " " << int(top.b);
+        DestroyGameObjectHierarchy(system.GetGameObject());
+        m_GameObjects.pop_back();
+    }
+}
+
+// Sorting reorders every array of the buffer and the render arrays with it;
+// keys beyond the integer range are bounded and NaN depths sort as 0.
+TEST_F(ParticleDrawTest, SortingReordersTheBufferAndItsRenderArrays)
+{
+    ParticleSystemRenderer& renderer = *static_cast<ParticleSystemRenderer*>(Object::Produce(ClassID::ParticleSystemRenderer));
+    const float depths[] = {2.0f, -1e6f, 0.5f, std::nanf(""), -3.0f};
+    const size_t n = std::size(depths);
+    ParticleBuffer buffer;
+    buffer.UseAxisOfRotation();
+    buffer.Resize(n);
+    std::vector<ColorRGBA32> colors(n);
+    std::vector<float> sizes(n), frames(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        buffer.position[i] = Vector3f(float(i), 0, depths[i]);
+        buffer.velocity[i] = buffer.animatedVelocity[i] = buffer.axisOfRotation[i] = Vector3f(0, float(i), 0);
+        buffer.rotation[i] = buffer.size[i] = float(i);
+        buffer.color[i] = ColorRGBA32(uint8_t(i), 0, 0, 255);
+        buffer.randomSeed[i] = uint32_t(i);
+        buffer.startLifetime[i] = 10.0f;
+        buffer.lifetime[i] = 10.0f - float(i);
+        colors[i] = ColorRGBA32(0, uint8_t(i), 0, 255);
+        sizes[i] = frames[i] = float(i);
+    }
+    struct Case
+    {
+        int mode;
+        std::vector<uint32_t> order;
+    };
+    // Mode 1 under the identity: ascending camera-space depth (farthest first).
+    const Case cases[] = {{1, {1, 4, 3, 2, 0}}, {2, {0, 1, 2, 3, 4}}, {3, {4, 3, 2, 1, 0}}, {0, {4, 3, 2, 1, 0}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        renderer.SetSortMode(c.mode);
+        renderer.SortParticles(buffer, Matrix4x4f(), colors.data(), sizes.data(), frames.data());
+        for (size_t p = 0; p < n; ++p)
+        {
+            const uint32_t i = c.order[p];
+            EXPECT_EQ(buffer.randomSeed[p], i) << p;
+            EXPECT_EQ(buffer.position[p].x, float(i));
+            EXPECT_EQ(buffer.axisOfRotation[p].y, float(i));
+            EXPECT_EQ(buffer.lifetime[p], 10.0f - float(i));
+            EXPECT_EQ(buffer.color[p].r, i);
+            EXPECT_EQ(colors[p].g, i);
+            EXPECT_EQ(sizes[p], float(i));
+            EXPECT_EQ(frames[p], float(i));
+        }
+    }
+    DestroyObjectWithChecks(&renderer, true);
+}
+// A flat bar mesh, 2 wide and half a unit tall.
+Mesh& MakeBarMesh()
+{
+    Mesh& bar = *static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    const Vector3f corners[4] = {{-1, -0.25f, 0}, {1, -0.25f, 0}, {1, 0.25f, 0}, {-1, 0.25f, 0}};
+    bar.SetVertices(corners, 4);
+    const uint32_t triangles[6] = {0, 2, 1, 0, 3, 2};
+    bar.SetTriangles(triangles, 6, 0);
+    return bar;
+}
+
+// The mesh cache packs the usable meshes to the front in slot order, links
+// each mesh once, follows a changed mesh, and forgets a deleted one: mesh
+// mode then draws nothing while the first entry is empty.
+TEST_F(ParticleDrawTest, TheMeshCachePacksUsableMeshesAndForgetsDeletedOnes)
+{
+    MakeCamera();
+    ParticleSystem& system = MakeEmitter();
+    ParticleSystemRenderer& renderer = *system.QueryComponent<ParticleSystemRenderer>();
+    renderer.SetRenderMode(int32_t(ParticleRenderMode::Mesh));
+    Mesh& first = MakeBarMesh();
+    Mesh& second = MakeBarMesh();
+    Mesh& twoParts = MakeBarMesh();
+    twoParts.SetSubMeshCount(2);
+    renderer.SetMesh(0, &first);
+    renderer.SetMesh(1, &twoParts);
+    renderer.SetMesh(2, &second);
+    renderer.SetMesh(3, &first);
+    EXPECT_EQ(renderer.GetUsableMesh(0), &first);
+    EXPECT_EQ(renderer.GetUsableMesh(1), &second) << "the two-part mesh is passed over";
+    EXPECT_EQ(renderer.GetUsableMesh(2), &first);
+    EXPECT_EQ(renderer.GetUsableMesh(3), nullptr);
+    EXPECT_EQ(first.GetUserList().GetCount(), 1u) << "one link for two slots";
+    EXPECT_EQ(twoParts.GetUserList().GetCount(), 0u);
+
+    const ColorRGBA32 red(220, 40, 40, 255), clear(31, 41, 56, 255);
+    system.Prepare(0.0f);
+    EmitAt(system, Vector3f::zero, red);
+    system.UpdateBounds();
+    system.Finish();
+    ProcessPendingRendererUpdates();
+    // Units to pixels: x = 48 + 16 u, y = 32 + 16 v.
+    EXPECT_TRUE(Near(At(RenderCamerasFrame(*m_Harness.device, kWidth, kHeight), 60, 32), red)) << "the bar";
+    // A new triangle covers the bar's left end: the cache follows.
+    const uint32_t leftTriangle[3] = {0, 3, 1};
+    first.SetTriangles(leftTriangle, 3, 0);
+    second.SetTriangles(leftTriangle, 3, 0);
+    const std::vector<uint8_t> changed = RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
+    EXPECT_TRUE(Near(At(changed, 36, 32), red)) << "left of the centre";
+    EXPECT_TRUE(Near(At(changed, 60, 34), clear)) << "the right end's upper half is gone";
+
+    DestroyObjectWithChecks(&first, true);
+    EXPECT_EQ(renderer.GetUsableMesh(0), nullptr);
+    EXPECT_EQ(renderer.GetUsableMesh(1), &second);
+    EXPECT_TRUE(Near(At(RenderCamerasFrame(*m_Harness.device, kWidth, kHeight), 36, 32), clear)) << "the first entry is empty";
+    DestroyObjectWithChecks(&renderer, true);
+    EXPECT_EQ(second.GetUserList().GetCount(), 0u) << "a destroyed renderer leaves the mesh's list";
+    DestroyObjectWithChecks(&second, true);
+    DestroyObjectWithChecks(&twoParts, true);
+}
+
+// What a shader asks of mesh particles beyond the first texture
+// coordinates: more sets, wider ones, tangents turned with the particle.
+const char* const kMeshChannelsShader = R"(Shader "Test/MeshChannels" {
+SubShader {
+    Cull Off
+    ZWrite Off
+    Pass {
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "color" Color
+                Bind "texcoord1" TexCoord1
+                Bind "texcoord2" TexCoord2
+                Bind "tangent" TexCoord3
+                Matrix 0 [glstate_matrix_mvp]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord1;
+in vec4 _glesMultiTexCoord2;
+in vec4 _glesTANGENT;
+uniform mat4 glstate_matrix_mvp;
+out vec4 xlv_color;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_color = vec4(_glesMultiTexCoord1.x, _glesMultiTexCoord2.z, _glesTANGENT.x + _glesTANGENT.w, _glesColor.a);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in vec4 xlv_color;
+out vec4 _fragColor;
+void main() {
+    _fragColor = vec4(xlv_color.rgb, 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
+TEST_F(ParticleDrawTest, MeshParticlesCarryTheExtraChannelsAShaderAsksFor)
+{
+    MakeCamera();
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(shader->SetScriptAndParse(kMeshChannelsShader));
+    Material* material = Material::CreateMaterial(shader, 0);
+    ParticleSystem& system = MakeEmitter();
+    ParticleSystemRenderer& renderer = *system.QueryComponent<ParticleSystemRenderer>();
+    renderer.SetMaterialInstanceID(material->GetInstanceID(), 0);
+    renderer.SetRenderMode(int32_t(ParticleRenderMode::Mesh));
+    Mesh& bar = MakeBarMesh();
+    const Vector2f uv1[4] = {{0.75f, 0}, {0.75f, 0}, {0.75f, 0}, {0.75f, 0}};
+    bar.SetUV(1, uv1, 4);
+    // A third set of three components: the layout widens to hold it.
+    const float uv2[12] = {0, 0, 0.5f, 0, 0, 0.5f, 0, 0, 0.5f, 0, 0, 0.5f};
+    bar.SetUVChannel(2, uv2, 3, 4);
+    // The tangent's x turns with the particle; w is copied.
+    const Vector4f tangents[4] = {{1, 0, 0, -0.75f}, {1, 0, 0, -0.75f}, {1, 0, 0, -0.75f}, {1, 0, 0, -0.75f}};
+    bar.SetTangents(tangents, 4);
+    renderer.SetMesh(0, &bar);
+    struct Case
+    {
+        float rotation;
+        ColorRGBA32 expected;
+    };
+    // Turned half a turn about its axis (z), the tangent's x is −1: blue goes to 0.
+    const Case cases[] = {{0.0f, ColorRGBA32(191, 128, 64, 255)}, {3.1415927f, ColorRGBA32(191, 128, 0, 255)}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rotation);
+        system.Clear();
+        system.Prepare(0.0f);
+        system.GetInitialModule().startRotation.scalar = c.rotation;
+        EmitAt(system, Vector3f::zero, ColorRGBA32(255, 255, 255, 255));
+        system.UpdateBounds();
+        system.Finish();
+        ProcessPendingRendererUpdates();
+        const ColorRGBA32 seen = At(RenderCamerasFrame(*m_Harness.device, kWidth, kHeight), 48, 32);
+        EXPECT_TRUE(Near(seen, c.expected)) << int(seen.r) << " " << int(seen.g) << " " << int(seen.b);
+    }
+    DestroySceneObjects(m_GameObjects);
+    DestroyObjectWithChecks(&bar, true);
+    DestroyObjectWithChecks(material, true);
+    DestroyObjectWithChecks(shader, true);
+}
+
+// A renderer's own properties tint its particles, drawn alone or as the
+// first of a run.
+TEST_F(ParticleDrawTest, ARenderersOwnPropertiesTintItsParticles)
+{
+    MakeCamera();
+    const ColorRGBA32 white(255, 255, 255, 255);
+    for (int renderers : {1, 2})
+    {
+        SCOPED_TRACE(renderers);
+        std::vector<ParticleSystem*> systems;
+        for (int k = 0; k < renderers; ++k)
+        {
+            ParticleSystem& system = MakeEmitter();
+            static_cast<Transform*>(system.GetGameObject().GetTransform())->SetPosition(Vector3f(-1.0f + 2.0f * float(k), 0, 0));
+            system.GetInitialModule().startColor.maxColor = white;
+            system.Emit(1);
+            ParticleSystemRenderer& renderer = *system.QueryComponent<ParticleSystemRenderer>();
+            const float half[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+            renderer.GetCustomProperties().AddVector(FastPropertyName::FindOrCreate("_Color"), half);
+            renderer.GetCustomProperties().ComputeHash();
+            system.UpdateBounds();
+            system.Finish();
+            systems.push_back(&system);
+        }
+        ProcessPendingRendererUpdates();
+        const std::vector<uint8_t> frame = RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
+        for (int k = 0; k < renderers; ++k)
+            EXPECT_TRUE(Near(At(frame, 32 + 32 * k, 32), ColorRGBA32(255, 128, 64, 255))) << k;
         for (ParticleSystem* system : systems)
         {
             DestroyGameObjectHierarchy(system->GetGameObject());
