@@ -739,4 +739,84 @@ TEST_F(ParticleDrawTest, ARenderersOwnPropertiesTintItsParticles)
         }
     }
 }
+// The billboard vertex as the renderer writes it (52 bytes).
+struct WrittenVertex
+{
+    Vector3f position;
+    Vector3f normal;
+    ColorRGBA32 color;
+    float u, v;
+    float nextU, nextV, blend, unused;
+};
+static_assert(sizeof(WrittenVertex) == 52, "the billboard vertex is 52 bytes");
+
+// One particle's quad by mode: corners, texture coordinates of the sheet
+// frame and the next, the size limit, and the normals' make-up.
+TEST(ParticleGeometry, OneParticlesQuadByMode)
+{
+    struct Case
+    {
+        const char* what;
+        ParticleRenderMode mode;
+        Vector3f position, velocity;
+        float size, rotation, frame;
+        float sizeMul, faceZ, cornerWeight;
+        Vector3f corner0, corner1, corner2;
+        float u0, v0, nextU0, nextV0, blend;
+        Vector3f normal0;
+    };
+    const float d = 0.35355339f; // 0.5 / √2
+    const Case cases[] = {
+        {"square", ParticleRenderMode::Billboard, {0, 0, -5}, {}, 1, 0, -1, 0, 1, 0, {-0.5f, 0.5f, -5}, {0.5f, 0.5f, -5}, {0.5f, -0.5f, -5}, 0, 1, 0, 1, 0, {0, 0, 1}},
+        {"2 x 2 sheet, frame 0.6", ParticleRenderMode::Billboard, {0, 0, -5}, {}, 1, 0, 0.6f, 0, 1, 0, {-0.5f, 0.5f, -5}, {0.5f, 0.5f, -5}, {0.5f, -0.5f, -5}, 0, 0.5f, 0.5f, 0.5f, 0.4f, {0, 0, 1}},
+        {"the last frame's next lies below the sheet", ParticleRenderMode::Billboard, {0, 0, -5}, {}, 1, 0, 0.99f, 0, 1, 0, {-0.5f, 0.5f, -5}, {0.5f, 0.5f, -5}, {0.5f, -0.5f, -5}, 0.5f, 0.5f, 0, 0, 0.96f, {0, 0, 1}},
+        {"limited at its depth", ParticleRenderMode::Billboard, {0, 0, -5}, {}, 2, 0, -1, -0.1f, 1, 0, {-0.25f, 0.25f, -5}, {0.25f, 0.25f, -5}, {0.25f, -0.25f, -5}, 0, 1, 0, 1, 0, {0, 0, 1}},
+        {"behind the camera it keeps its size", ParticleRenderMode::Billboard, {0, 0, 5}, {}, 2, 0, -1, -0.1f, 1, 0, {-1, 1, 5}, {1, 1, 5}, {1, -1, 5}, 0, 1, 0, 1, 0, {0, 0, 1}},
+        {"spherical normals along the corners", ParticleRenderMode::Billboard, {0, 0, -5}, {}, 1, 0, -1, 0, 0, 0.70710677f, {-0.5f, 0.5f, -5}, {0.5f, 0.5f, -5}, {0.5f, -0.5f, -5}, 0, 1, 0, 1, 0, {-0.70710677f, 0.70710677f, 0}},
+        {"a still stretched particle collapses along x", ParticleRenderMode::Stretch, {0, 0, -5}, {}, 1, 0, -1, 0, 1, 0, {0.5f, 0, -5}, {0.5f, 0, -5}, {-0.5f, 0, -5}, 0, 1, 0, 1, 0, {0, 0, 1}},
+        {"stretched back along the motion", ParticleRenderMode::Stretch, {0, 0, -5}, {4, 0, 0}, 0.5f, 0, -1, 0, 1, 0, {0, -0.25f, -5}, {-1, -0.25f, -5}, {-1, 0.25f, -5}, 0, 1, 0, 1, 0, {0, 0, 1}},
+        {"horizontal: a square of side 0.707", ParticleRenderMode::HorizontalBillboard, {0, 0, 0}, {}, 1, 0, -1, 0, 1, 0, {-d, 0, d}, {d, 0, d}, {d, 0, -d}, 0, 1, 0, 1, 0, {0, 0, 1}},
+    };
+    ParticleSystemRenderer& renderer = *static_cast<ParticleSystemRenderer*>(Object::Produce(ClassID::ParticleSystemRenderer));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        renderer.SetRenderMode(int32_t(c.mode));
+        ParticleBuffer buffer;
+        buffer.Resize(1);
+        buffer.position[0] = c.position;
+        buffer.velocity[0] = c.velocity;
+        buffer.animatedVelocity[0] = Vector3f::zero;
+        buffer.rotation[0] = c.rotation;
+        ParticleGeometryContext context;
+        // Unlimited: an orthographic limit far above every size.
+        context.sizeMul = c.sizeMul;
+        context.sizeAdd = c.sizeMul == 0.0f ? 100.0f : 0.0f;
+        context.faceNormal = Vector3f(0, 0, c.faceZ);
+        context.cornerWeight = c.cornerWeight;
+        // The view is the identity: the horizontal square's axes are world -x and +z.
+        context.right = Vector3f(-1, 0, 0);
+        context.up = Vector3f(0, 0, 1);
+        const bool sheet = c.frame >= 0.0f;
+        context.tilesX = context.tilesY = sheet ? 2 : 1;
+        context.frameCount = float(context.tilesX * context.tilesY);
+        const ColorRGBA32 color(10, 20, 30, 40);
+        const float size = c.size, frame = c.frame;
+        WrittenVertex v[4];
+        renderer.WriteBillboards(context, buffer, &color, &size, sheet ? &frame : nullptr, 0, 1, v);
+        const Vector3f expected[3] = {c.corner0, c.corner1, c.corner2};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_LT(Magnitude(v[k].position - expected[k]), 1e-4f) << "corner " << k << ": " << v[k].position.x << " " << v[k].position.y << " " << v[k].position.z;
+        // The fourth corner closes the quad opposite the second.
+        EXPECT_LT(Magnitude(v[3].position + v[1].position - v[0].position - v[2].position), 1e-4f);
+        EXPECT_NEAR(v[0].u, c.u0, 1e-5f);
+        EXPECT_NEAR(v[0].v, c.v0, 1e-5f);
+        EXPECT_NEAR(v[0].nextU, c.nextU0, 1e-5f);
+        EXPECT_NEAR(v[0].nextV, c.nextV0, 1e-5f);
+        EXPECT_NEAR(v[0].blend, c.blend, 1e-4f);
+        EXPECT_LT(Magnitude(v[0].normal - c.normal0), 1e-4f) << v[0].normal.x << " " << v[0].normal.y << " " << v[0].normal.z;
+        EXPECT_EQ(v[2].color.a, 40);
+    }
+    DestroyObjectWithChecks(&renderer, true);
+}
 } // namespace ParticleDrawTestsFile
