@@ -50,6 +50,13 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
             Die();
     }
 
+    // The powers ask for the energy; the answer comes at once.
+    void returnEnergy()
+    {
+        if (condition)
+            Send(get_gameObject(), "powerWithEnergy", Boxed(condition->Energy()));
+    }
+
     void Die() { StartCoroutine(DeathSequence()); }
 
     // The fawn furthest to the right (at x above 0) takes over a death.
@@ -190,6 +197,7 @@ const GameScript<playerHealth> s_PlayerHealth("playerHealth", [](auto& c) {
     c.template Method<&playerHealth::usedHoneycomb>("usedHoneycomb");
     c.template Method<&playerHealth::usedHazel>("usedHazel");
     c.template Method<&playerHealth::usedPinecone>("usedPinecone");
+    c.template Method<&playerHealth::returnEnergy>("returnEnergy");
     c.template Method<&playerHealth::savePassiveGame>("savePassiveGame");
 });
 } // namespace

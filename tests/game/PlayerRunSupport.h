@@ -65,6 +65,16 @@ struct PlayerRunSuite : testing::Test
 
     static std::string Shot(const std::string& name) { return (s_Scratch->Path() / (name + ".png")).string(); }
 
+    // The preferences file of the home folder `home`, and a whole-number key
+    // of it (-999 when absent).
+    static std::string PrefsFile(const std::filesystem::path& home) { return (home / "config" / "velko" / "player.prefs").string(); }
+    static int64_t IntKeyOf(const std::string& prefs, const char* key)
+    {
+        UserDefaults keys(prefs);
+        PlayerPrefsValue value;
+        return keys.GetValue(key, value) ? value.integer : -999;
+    }
+
     inline static ScratchFolder* s_Scratch = nullptr;
     inline static std::string s_Data;
     inline static bool s_Built = false;

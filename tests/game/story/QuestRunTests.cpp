@@ -16,14 +16,8 @@ struct QuestRun : PlayerRunSuite
         return PlayIn(s_Scratch->Path(), name, input, frames, shotFrame);
     }
 
-    static std::string Prefs(const char* home = "") { return (s_Scratch->Path() / home / "config" / "velko" / "player.prefs").string(); }
-
-    static int64_t IntKey(const char* key)
-    {
-        UserDefaults keys(Prefs());
-        PlayerPrefsValue value;
-        return keys.GetValue(key, value) ? value.integer : -999;
-    }
+    static std::string Prefs(const char* home = "") { return PrefsFile(s_Scratch->Path() / home); }
+    static int64_t IntKey(const char* key) { return IntKeyOf(Prefs(), key); }
 };
 
 TEST_F(QuestRun, TheHermitsQuestFromFirstWordsToReward)

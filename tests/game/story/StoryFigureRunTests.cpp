@@ -13,14 +13,8 @@ namespace
 struct StoryFigureRun : PlayerRunSuite
 {
     static std::filesystem::path Home(const char* name) { return s_Scratch->Path() / name; }
-    static std::string Prefs(const char* name) { return (Home(name) / "config" / "velko" / "player.prefs").string(); }
-
-    static int64_t IntKey(const char* name, const char* key)
-    {
-        UserDefaults keys(Prefs(name));
-        PlayerPrefsValue value;
-        return keys.GetValue(key, value) ? value.integer : -999;
-    }
+    static std::string Prefs(const char* name) { return PrefsFile(Home(name)); }
+    static int64_t IntKey(const char* name, const char* key) { return IntKeyOf(Prefs(name), key); }
 
     // A new game in slot 1, then its world and place as a continued game
     // standing on block `block` at x `x`, at quest `quest` stage `stage`.
