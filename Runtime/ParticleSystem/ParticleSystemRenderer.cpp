@@ -258,13 +258,20 @@ void ParticleSystemRenderer::WriteBillboards(const ParticleGeometryContext& cont
                                              const float* sizes, const float* frames, size_t first, size_t end, void* out) const
 {
     ParticleVertex* v = static_cast<ParticleVertex*>(out);
-    const Matrix4x4f& mv = context.modelView;
-    const Matrix4x4f& viewInverse = context.viewInverse;
+    // Locals: the colour bytes written below may alias anything reached
+    // through a pointer, which would reload it for every particle.
+    const Matrix4x4f mv = context.modelView;
+    const Matrix4x4f viewInverse = context.viewInverse;
+    const Vector3f faceNormal = context.faceNormal;
+    const float sizeAdd = context.sizeAdd, sizeMul = context.sizeMul, cornerWeight = context.cornerWeight;
+    const int32_t mode = m_RenderMode;
+    const Vector3f* positions = particles.position.data();
+    const float* rotations = particles.rotation.data();
     for (size_t i = first; i < end; ++i)
     {
-        const Vector3f P = mv.MultiplyPoint3(particles.position[i]);
+        const Vector3f P = mv.MultiplyPoint3(positions[i]);
         float s = sizes[i];
-        const float limit = context.sizeAdd + context.sizeMul * P.z;
+        const float limit = sizeAdd + sizeMul * P.z;
         if (limit >= 0.0f && limit < s)
             s = limit;
         const float h = s * 0.5f;
@@ -283,7 +290,7 @@ void ParticleSystemRenderer::WriteBillboards(const ParticleGeometryContext& cont
         Vector3f corner[4], d0, d1;
         float cornerU[4] = {uv.uMin, uv.uMax, uv.uMax, uv.uMin};
         float nextU[4] = {next.uMin, next.uMax, next.uMax, next.uMin};
-        if (m_RenderMode == int32_t(ParticleRenderMode::Stretch))
+        if (mode == int32_t(ParticleRenderMode::Stretch))
         {
             const Vector3f velocity = mv.MultiplyVector3(particles.velocity[i] + particles.animatedVelocity[i]) -
                                       context.cameraVelocity * m_CameraVelocityScale;
@@ -304,10 +311,9 @@ void ParticleSystemRenderer::WriteBillboards(const ParticleGeometryContext& cont
             corner[3] = P - side * h;
             d0 = d1 = side;
         }
-        else if (m_RenderMode == int32_t(ParticleRenderMode::HorizontalBillboard) ||
-                 m_RenderMode == int32_t(ParticleRenderMode::VerticalBillboard))
+        else if (mode == int32_t(ParticleRenderMode::HorizontalBillboard) || mode == int32_t(ParticleRenderMode::VerticalBillboard))
         {
-            const float phi = particles.rotation[i] + 0.7853982f;
+            const float phi = rotations[i] + 0.7853982f;
             const float sp = std::sin(phi), cp = std::cos(phi);
             d0 = context.right * cp + context.up * sp;
             d1 = context.up * cp - context.right * sp;
@@ -318,7 +324,7 @@ void ParticleSystemRenderer::WriteBillboards(const ParticleGeometryContext& cont
         }
         else
         {
-            const float st = std::sin(particles.rotation[i]), ct = std::cos(particles.rotation[i]);
+            const float st = std::sin(rotations[i]), ct = std::cos(rotations[i]);
             d0 = Vector3f(st - ct, st + ct, 0.0f);
             d1 = Vector3f(st + ct, ct - st, 0.0f);
             corner[0] = P + d0 * h;
@@ -332,7 +338,7 @@ void ParticleSystemRenderer::WriteBillboards(const ParticleGeometryContext& cont
         for (int k = 0; k < 4; ++k, ++v)
         {
             v->position = corner[k];
-            v->normal = context.faceNormal + viewInverse.MultiplyVector3(dirs[k]) * context.cornerWeight;
+            v->normal = faceNormal + viewInverse.MultiplyVector3(dirs[k]) * cornerWeight;
             v->color = colors[i];
             v->u = cornerU[k];
             v->v = cornerV[k];
