@@ -56,8 +56,32 @@ vexoTextMeshData& vexoTextMesh::Record()
     return *data;
 }
 
+void vexoTextMesh::UpgradeData()
+{
+    vexoTextMeshData& r = Record();
+    if (r.version == 1)
+        return;
+    r.font = _font;
+    r.text = _text;
+    r.color = _color;
+    r.color2 = _color2;
+    r.useGradient = _useGradient;
+    r.textureGradient = _textureGradient;
+    r.anchor = _anchor;
+    r.scale = _scale;
+    r.kerning = _kerning;
+    r.maxChars = _maxChars;
+    r.inlineStyling = _inlineStyling;
+    r.formatting = _formatting;
+    r.wordWrapWidth = _wordWrapWidth;
+    r.spacing = spacing;
+    r.lineSpacing = lineSpacing;
+    r.version = 1;
+}
+
 void vexoTextMesh::Awake()
 {
+    UpgradeData();
     const vexoTextMeshData& r = Record();
     VexoKit::vexoTextMeshData& d = m_Model.data;
     d.version = r.version;
@@ -99,34 +123,40 @@ void vexoTextMesh::OnDestroy()
 
 VELKO_API(vexoTextMesh, Trellis::ScriptString*, text, (), "get_text")
 {
+    UpgradeData();
     return Record().text != nullptr ? Record().text : Trellis::NewString("");
 }
 
 VELKO_API(vexoTextMesh, void, set_text, (Trellis::ScriptString * value), "set_text")
 {
+    UpgradeData();
     Record().text = value;
     m_Model.set_text(Utf16Of(value));
 }
 
 VELKO_API(vexoTextMesh, VelkoEngine::Color, color, (), "get_color")
 {
+    UpgradeData();
     return m_Model.data.color;
 }
 
 VELKO_API(vexoTextMesh, void, set_color, (const VelkoEngine::Color& value), "set_color")
 {
+    UpgradeData();
     Record().color = value;
     m_Model.set_color(value);
 }
 
 VELKO_API(vexoTextMesh, void, set_scale, (const VelkoEngine::Vector3& value), "set_scale")
 {
+    UpgradeData();
     Record().scale = value;
     m_Model.set_scale(value);
 }
 
 VELKO_API(vexoTextMesh, void, set_maxChars, (int32_t value), "set_maxChars")
 {
+    UpgradeData();
     Record().maxChars = value;
     m_Model.set_maxChars(value);
 }
@@ -138,6 +168,7 @@ VELKO_API(vexoTextMesh, void, Commit, (), "Commit")
 
 VELKO_API(vexoTextMesh, void, MakePixelPerfect, (), "MakePixelPerfect")
 {
+    UpgradeData();
     ::TrellisBehaviour* self = NativeBehaviourOf(this);
     GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
     if (gameObject == nullptr)
@@ -369,6 +400,21 @@ const ScriptBehaviourRegistration<vexoTextMesh> s_VexoTextMeshScript(kVexoAssemb
                                                                      [](auto& c)
                                                                      {
                                                                          c.Field("data", &vexoTextMesh::data);
+                                                                         c.Field("_font", &vexoTextMesh::_font);
+                                                                         c.Field("_text", &vexoTextMesh::_text);
+                                                                         c.Field("_color", &vexoTextMesh::_color);
+                                                                         c.Field("_color2", &vexoTextMesh::_color2);
+                                                                         c.Field("_useGradient", &vexoTextMesh::_useGradient);
+                                                                         c.Field("_textureGradient", &vexoTextMesh::_textureGradient);
+                                                                         c.Field("_anchor", &vexoTextMesh::_anchor);
+                                                                         c.Field("_scale", &vexoTextMesh::_scale);
+                                                                         c.Field("_kerning", &vexoTextMesh::_kerning);
+                                                                         c.Field("_maxChars", &vexoTextMesh::_maxChars);
+                                                                         c.Field("_inlineStyling", &vexoTextMesh::_inlineStyling);
+                                                                         c.Field("_formatting", &vexoTextMesh::_formatting);
+                                                                         c.Field("_wordWrapWidth", &vexoTextMesh::_wordWrapWidth);
+                                                                         c.Field("spacing", &vexoTextMesh::spacing);
+                                                                         c.Field("lineSpacing", &vexoTextMesh::lineSpacing);
                                                                          AddScriptApiMethods<vexoTextMesh>(c);
                                                                      });
 

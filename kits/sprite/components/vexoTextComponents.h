@@ -49,6 +49,25 @@ struct vexoTextMeshData : Trellis::ScriptObject
 struct vexoTextMesh : VelkoEngine::TrellisBehaviour
 {
     vexoTextMeshData* data = nullptr;
+    // The settings as older data stored them on the component itself; read
+    // only by UpgradeData, into `data`, while its version is not 1.
+    vexoFontData* _font = nullptr;
+    Trellis::ScriptString* _text = nullptr;
+    VelkoEngine::Color _color = VelkoEngine::Color(1, 1, 1, 1);
+    VelkoEngine::Color _color2 = VelkoEngine::Color(1, 1, 1, 1);
+    bool _useGradient = false;
+    int32_t _textureGradient = 0;
+    int32_t _anchor = static_cast<int32_t>(VelkoEngine::TextAnchor::LowerLeft);
+    VelkoEngine::Vector3 _scale = VelkoEngine::Vector3(1, 1, 1);
+    bool _kerning = false;
+    int32_t _maxChars = 16;
+    bool _inlineStyling = false;
+    bool _formatting = false;
+    int32_t _wordWrapWidth = 0;
+    float spacing = 0.0f;
+    float lineSpacing = 0.0f;
+
+    void UpgradeData();
 
     Trellis::ScriptString* text();
     void set_text(Trellis::ScriptString* value);

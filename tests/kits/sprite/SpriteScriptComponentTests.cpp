@@ -267,6 +267,7 @@ TEST_F(SpriteScriptFixture, ATextMeshDrawsItsStoredTextAndCommitsChangesInTheLat
     GameObject& gameObject = MakeInactive("label", {"MeshFilter", "MeshRenderer"});
     auto* textMesh = AddKitScript<VexoScripts::vexoTextMesh>(gameObject, "vexoTextMesh");
     VexoScripts::vexoTextMeshData& record = textMesh->Record();
+    record.version = 1;
     record.font = fontData;
     record.text = Trellis::NewString("ab");
     record.maxChars = 3;
@@ -529,5 +530,25 @@ TEST_F(SpriteScriptFixture, AFontSourceIsNamedAfterItsFontAndMarkedInactiveWitho
     VexoKit::vexoSpriteSheetSource sheet;
     sheet.texture = font.texture;
     EXPECT_EQ(sheet.Name(), "pixel atlas");
+}
+
+// Older data kept the settings on the component: while the record's
+// version is not 1 they are copied into it, once.
+TEST_F(SpriteScriptFixture, ATextMeshOfOlderDataTakesItsSettingsFromTheLegacyFields)
+{
+    GameObject& gameObject = MakeInactive("legacy label", {"MeshFilter", "MeshRenderer"});
+    auto* textMesh = AddKitScript<VexoScripts::vexoTextMesh>(gameObject, "vexoTextMesh");
+    textMesh->_text = Trellis::NewString("old");
+    textMesh->_maxChars = 5;
+    textMesh->_anchor = 4;
+    textMesh->Record().text = Trellis::NewString("ignored");
+    gameObject.Activate();
+    EXPECT_EQ(textMesh->Record().version, 1);
+    EXPECT_EQ(Trellis::StringToUTF8(textMesh->text()), "old");
+    EXPECT_EQ(textMesh->Record().maxChars, 5);
+    EXPECT_EQ(textMesh->Record().anchor, 4);
+    textMesh->_text = Trellis::NewString("again");
+    textMesh->UpgradeData();
+    EXPECT_EQ(Trellis::StringToUTF8(textMesh->text()), "old") << "upgraded once";
 }
 } // namespace SpriteScriptComponentTestsFile

@@ -278,4 +278,11 @@ TEST_F(PlayerBootTest, TheSpriteKitDemonstrationSceneDrawsPixelExactThroughThePl
     EXPECT_EQ(at(81, 68), (std::vector<int>{0xdc, 0xc8, 0x96})) << "the sliced panel's corner";
     EXPECT_EQ(at(9, 100), (std::vector<int>{255, 255, 255})) << "the title's V";
     EXPECT_EQ(at(9, 101), sky) << "above the V";
+    // The font texture shown whole from a run-time collection, centred on
+    // native (128, 52): its V's top left texel, sky left of it.
+    EXPECT_EQ(at(119, 56), (std::vector<int>{255, 255, 255})) << "the whole texture's V";
+    EXPECT_EQ(at(118, 56), sky) << "left of the texture";
+    // The ball pinned to the lower right corner, 10 pixels in and 20 up.
+    EXPECT_EQ(at(150, 29), (std::vector<int>{170, 180, 42})) << "the pinned ball";
+    EXPECT_EQ(at(150, 36), sky) << "above the pinned ball";
 }
