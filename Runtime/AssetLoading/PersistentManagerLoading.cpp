@@ -15,6 +15,18 @@ namespace
 const char kRecursiveSerializationMessage[] =
     "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# classes may not load "
     "objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See stacktrace.)";
+
+// The scene file this thread is reading, or -1.
+thread_local int32_t t_SceneFileRead = -1;
+
+struct SceneFileReadScope
+{
+    explicit SceneFileReadScope(int32_t fileIndex) : previous(t_SceneFileRead) { t_SceneFileRead = fileIndex; }
+    ~SceneFileReadScope() { t_SceneFileRead = previous; }
+    SceneFileReadScope(const SceneFileReadScope&) = delete;
+    SceneFileReadScope& operator=(const SceneFileReadScope&) = delete;
+    const int32_t previous;
+};
 } // namespace
 
 void PathNamePersistentManager::LockIntegration()
@@ -162,6 +174,22 @@ Object* PathNamePersistentManager::LoadObjectByInstanceID(int32_t instanceID)
         return nullptr;
     if (Object* registered = FindRegisteredObject(instanceID))
         return registered;
+    if (t_SceneFileRead != -1)
+    {
+        // A scene's objects wait for its activation, which wakes them together
+        // once the current scene is gone. One finished on its own while the
+        // scene is read (a damaged reference naming it) would join the current
+        // scene instead, and go with it, along with the components it lists
+        // that the activation still holds.
+        MutexAutoLock lock(m_MainLock);
+        int32_t fileIndex;
+        int64_t pathID;
+        if (InstanceIDToLocation(instanceID, fileIndex, pathID) && fileIndex == t_SceneFileRead)
+        {
+            ErrorString(kRecursiveSerializationMessage);
+            return nullptr;
+        }
+    }
     LockIntegration();
     if (Object* finished = FinishQueuedObject(instanceID))
         return finished;
@@ -283,6 +311,8 @@ bool PathNamePersistentManager::LoadFileCompletelyThreaded(const std::string& pa
     SerializedFile* file = GetStream(fileIndex);
     if (file == nullptr)
         return true;
+    // Preallocated IDs are a scene's, read for its activation.
+    SceneFileReadScope sceneRead(preallocateIDs ? fileIndex : t_SceneFileRead);
 
     if (count == -1)
     {

@@ -97,7 +97,7 @@ protected:
         for (Object* manager : managers)
             DeleteObjectUnderLock(manager);
         ReleasePreloadManager();
-        DeleteObjectsOfClasses({ClassID::GameObject, ClassID::Transform, kLoadTestLevelManagerClassID});
+        DeleteObjectsOfClasses({ClassID::GameObject, ClassID::Transform, kLoadTestLevelManagerClassID, kLoadTestDereferencingClassID});
         GlobalPersistentManagerTest::TearDown();
     }
 
@@ -533,6 +533,40 @@ TEST_F(DamagedSceneTest, TransformsThatAreEachOthersParentAreCutApart)
     ASSERT_TRUE(loadedA != nullptr && loadedB != nullptr);
     EXPECT_EQ(nullptr, GetTransformOf(*loadedA)->GetParent());
     EXPECT_EQ(GetTransformOf(*loadedA), GetTransformOf(*loadedB)->GetParent());
+    ExpectSceneDestroyedCompletely();
+}
+
+// An object of the scene that names an earlier game object of the same file
+// and dereferences it while it is read: the game object joined the current
+// scene on its own, before the components it lists, and the teardown of the
+// current scene took it and its transform, which the activation then used.
+TEST_F(DamagedSceneTest, ReferenceFollowedDuringTheReadLeavesTheSceneWhole)
+{
+    const std::string path = m_Folder.Path("early reference");
+    GameObject& holder = MakeAt<GameObject>(path, 10, ClassID::GameObject);
+    // Read after the object that names the game object, as a later pathID.
+    Transform& transform = MakeAt<Transform>(path, 30, ClassID::Transform);
+    LoadTestDereferencing& follower = MakeAt<LoadTestDereferencing>(path, 20, kLoadTestDereferencingClassID);
+    holder.SetName("Early");
+    holder.AddComponentEntry(&transform);
+    holder.SetActive(true);
+    follower.m_Reference.SetInstanceID(holder.GetInstanceID());
+    Write(path, {{10, &holder}, {20, &follower}, {30, &transform}});
+
+    // The dereference reads as none, as any made during a read.
+    const std::vector<std::string> reports = LoadScene(path);
+    EXPECT_TRUE(Contains(reports, "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
+                                  "classes may not load objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See "
+                                  "stacktrace.)"))
+        << testing::PrintToString(reports);
+    GameObject* loaded = FindLoaded("Early");
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_EQ(1, loaded->GetComponentCount());
+    Transform* loadedTransform = GetTransformOf(*loaded);
+    ASSERT_NE(nullptr, loadedTransform);
+    EXPECT_EQ(loadedTransform, Object::IDToPointer(loadedTransform->GetInstanceID()));
+    EXPECT_EQ(loaded, loadedTransform->GetGameObjectPtr());
+    EXPECT_TRUE(loaded->IsActiveInHierarchy());
     ExpectSceneDestroyedCompletely();
 }
 
