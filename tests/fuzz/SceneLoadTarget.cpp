@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "tests/fuzz/FuzzPlayerWorld.h"
 #include "tests/fuzz/FuzzScene.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -83,6 +84,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     StartFuzzRuntime();
     s_ScenePath = StartFuzzPlayerWorld() + "/fuzzScene";
     WriteSeedsIfAsked(*argc, *argv);
+    // The content build's script objects are collected, their destructors
+    // freeing what they hold: the leak checker does not see into the
+    // collector's heap and took the blocks of uncollected ones for leaks.
+    ScriptingGCCollect();
     return 0;
 }
 
@@ -118,5 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DestroyLeftovers(before);
     CleanupPersistentManager();
     std::remove(s_ScenePath.c_str());
+    // The input's script objects, likewise.
+    ScriptingGCCollect();
     return 0;
 }
