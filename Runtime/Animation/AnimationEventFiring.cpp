@@ -95,6 +95,13 @@ ScriptingObjectPtr NewScriptAnimationState(AnimationState& state)
     return object;
 }
 
+void AimAtBehaviour(ScriptingInvocation& invocation, TrellisBehaviour& behaviour)
+{
+    invocation.object = behaviour.GetInstance();
+    invocation.logContext = behaviour.GetInstanceID();
+    invocation.logException = true;
+}
+
 bool FireAnimationEvent(AnimationEvent& event, Component& component, AnimationState* legacyState, const AnimatorStateRecord* stateInfo,
                         const AnimatorClipRecord* clipInfo)
 {
@@ -112,9 +119,7 @@ bool FireAnimationEvent(AnimationEvent& event, Component& component, AnimationSt
         if (method == nullptr)
             continue;
         ScriptingInvocation invocation(method);
-        invocation.object = behaviour->GetInstance();
-        invocation.logContext = behaviour->GetInstanceID();
-        invocation.logException = true;
+        AimAtBehaviour(invocation, *behaviour);
         const int parameters = ScriptingMethodGetParamCount(method);
         if (parameters > 1 || (parameters == 1 && !AddEventArgument(invocation, ScriptingMethodGetParamType(method, 0), event, sender)))
         {

@@ -8,6 +8,8 @@
 
 class Component;
 class AnimationState;
+class TrellisBehaviour;
+class ScriptingInvocation;
 
 // The current state of an animator layer as scripts see it; hashes are the
 // CRC-32 of the names.
@@ -61,6 +63,10 @@ struct AnimationEventScriptRecord
 // animator's state and clip records are its own (null otherwise).
 bool FireAnimationEvent(AnimationEvent& event, Component& component, AnimationState* legacyState, const AnimatorStateRecord* stateInfo,
                         const AnimatorClipRecord* clipInfo);
+
+// Aims the invocation at the behaviour's script object; an exception is
+// logged against the behaviour.
+void AimAtBehaviour(ScriptingInvocation& invocation, TrellisBehaviour& behaviour);
 
 // A new script tracked reference to the legacy state (null when the script
 // classes have no AnimationState).

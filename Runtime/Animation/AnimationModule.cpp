@@ -38,8 +38,8 @@ void StartAnimationEarly()
     CreateKinemoAnimation();
     // Skinned meshes whose bones have no transforms follow an animator's pose.
     GetAnimatorSkinningHooks().skinBones = &SkinBonesFromAnimatorPose;
-    GetAnimatorSkinningHooks().resolveNodes = [](Animator& animator, const uint32_t* hashes, int count, uint16_t* out)
-    { return animator.ResolveSkeletonNodes(hashes, count, out); };
+    GetAnimatorSkinningHooks().resolveNodes = [](Component& animator, const uint32_t* hashes, int count, uint16_t* out)
+    { return static_cast<Animator&>(animator).ResolveSkeletonNodes(hashes, count, out); };
     s_NetworkProvider = new AnimationStateNetworkProvider();
     SetIAnimationStateNetworkProvider(s_NetworkProvider);
     // Data stored under the constants' former field names.

@@ -693,9 +693,7 @@ bool Animator::DispatchBehaviourMessage(uint32_t stateKey, int layer, const Stat
         if (method == nullptr)
             continue;
         ScriptingInvocation invocation(method);
-        invocation.object = behaviour->GetInstance();
-        invocation.logContext = behaviour->GetInstanceID();
-        invocation.logException = true;
+        AimAtBehaviour(invocation, *behaviour);
         invocation.Arguments().AddObject(ScriptingWrapperFor(this));
         StateInfo argument = info;
         invocation.Arguments().AddStruct(&argument);

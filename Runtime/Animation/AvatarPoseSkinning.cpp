@@ -119,7 +119,7 @@ Transform* FindAvatarRoot(const Skeleton& skeleton, const uint32_t* nodeNameHash
 
 void SkinBonesFromAnimatorPose(AnimatorSkinJob* job)
 {
-    const std::vector<xform>* pose = job->animator != nullptr ? job->animator->GetSkeletonPoseOutput() : nullptr;
+    const std::vector<xform>* pose = job->animator != nullptr ? static_cast<const Animator*>(job->animator)->GetSkeletonPoseOutput() : nullptr;
     Matrix4x4f rootInverse;
     if (pose == nullptr)
     {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class Animator;
+class Component;
 class SharedMeshData;
 class Matrix4x4f;
 
@@ -11,7 +11,8 @@ class Matrix4x4f;
 // renderer; the skinning hook frees it.
 struct AnimatorSkinJob
 {
-    Animator* animator = nullptr;
+    // The animator (a component of the animation module).
+    Component* animator = nullptr;
     // Per bone, the skeleton node whose pose drives it (owned by the record).
     uint16_t* boneNodeIndices = nullptr;
     int32_t rootNodeIndex = 0;
@@ -29,6 +30,6 @@ struct AnimatorSkinningHooks
     void (*skinBones)(AnimatorSkinJob* job) = nullptr;
     // The skeleton nodes of path hashes below the animator's avatar root;
     // false when the animator has no skeleton or one hash is not in it.
-    bool (*resolveNodes)(Animator& animator, const uint32_t* hashes, int count, uint16_t* out) = nullptr;
+    bool (*resolveNodes)(Component& animator, const uint32_t* hashes, int count, uint16_t* out) = nullptr;
 };
 AnimatorSkinningHooks& GetAnimatorSkinningHooks();

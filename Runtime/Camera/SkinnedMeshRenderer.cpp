@@ -66,6 +66,7 @@ AnimatorSkinningHooks& GetAnimatorSkinningHooks()
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
+    UnbindAnimator();
     m_SkinnedNode.Unlink();
     m_Mesh.Unlink();
     ReleaseDeviceObjects();
@@ -139,10 +140,12 @@ void SkinnedMeshRenderer::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
     m_SkinnedNode.Unlink();
+    UnbindAnimator();
 }
 
 void SkinnedMeshRenderer::WillDestroyComponent()
 {
+    UnbindAnimator();
     m_SkinnedNode.Unlink();
     m_Mesh.Unlink();
     ReleaseDeviceObjects();
@@ -182,7 +185,10 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
     m_Mesh.UpdateCachedMesh();
     Mesh* mesh = m_Mesh.GetCachedMesh();
     if (mesh != before)
+    {
+        UnbindAnimator();
         TransformChanged();
+    }
     m_BlendShapeCount = mesh != nullptr ? uint32_t(mesh->GetBlendShapes().channels.size()) : 0;
 }
 
@@ -194,6 +200,7 @@ void SkinnedMeshRenderer::MeshDeleted()
 
 void SkinnedMeshRenderer::SetBones(const std::vector<PPtr<Transform>>& bones)
 {
+    UnbindAnimator();
     m_Bones = bones;
     m_DirtyAABB = true;
     TransformChanged();
@@ -294,8 +301,92 @@ void SkinnedMeshRenderer::RendererBecameInvisible()
     Super::RendererBecameInvisible();
 }
 
+void SkinnedMeshRenderer::UnbindAnimator() const
+{
+    if (m_BoundAnimator != nullptr)
+        m_BoundAnimator->RemoveEvent(&SkinnedMeshRenderer::OnAnimatorEvent, const_cast<SkinnedMeshRenderer*>(this));
+    m_BoundAnimator = nullptr;
+    m_BoundBoneNodes.clear();
+    m_RootBoneNode = 0;
+}
+
+void SkinnedMeshRenderer::OnAnimatorEvent(void* userData, Object*, int eventCode)
+{
+    if (eventCode == kObjectWillBeDestroyed)
+        static_cast<SkinnedMeshRenderer*>(userData)->UnbindAnimator();
+}
+
+bool SkinnedMeshRenderer::BindToAnimator() const
+{
+    UnbindAnimator();
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr || GetGameObjectPtr() == nullptr)
+        return false;
+    const AnimatorSkinningHooks& hooks = GetAnimatorSkinningHooks();
+    if (hooks.skinBones == nullptr || hooks.resolveNodes == nullptr)
+        return false;
+    // The animator on this game object or the nearest one above; without
+    // one the bones simply do not move the mesh (and nothing is reported).
+    Transform* own = static_cast<Transform*>(GetGameObject().GetTransform());
+    Transform* holder = own;
+    Component* animator = nullptr;
+    for (; holder != nullptr && animator == nullptr; holder = animator == nullptr ? holder->GetParent() : holder)
+        animator = holder->GetGameObject().QueryComponentDerived(ClassID::Animator);
+    if (animator == nullptr)
+        return false;
+    const std::vector<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    if (hashes.size() != mesh->GetBindPoseCount())
+    {
+        ErrorStringObject("Bones do not match bindpose.", mesh->GetInstanceID());
+        return false;
+    }
+    Component& bound = *animator;
+    int32_t rootNode = 0;
+    if (holder != own)
+    {
+        uint32_t rootHash = mesh->GetRootBoneNameHash();
+        if (rootHash == 0)
+        {
+            const std::string path = own->GetTransformPath(holder);
+            rootHash = StandardCRC32(path.data(), path.size());
+        }
+        uint16_t node = 0;
+        if (rootHash == 0 || !hooks.resolveNodes(bound, &rootHash, 1, &node))
+            return false;
+        rootNode = node;
+    }
+    std::vector<uint16_t> nodes(hashes.size());
+    if (nodes.empty() || !hooks.resolveNodes(bound, hashes.data(), int(hashes.size()), nodes.data()))
+        return false;
+    m_BoundAnimator = &bound;
+    m_BoundBoneNodes = std::move(nodes);
+    m_RootBoneNode = rootNode;
+    animator->AddEvent(&SkinnedMeshRenderer::OnAnimatorEvent, const_cast<SkinnedMeshRenderer*>(this));
+    return true;
+}
+
+bool SkinnedMeshRenderer::UsesAnimatorBones() const
+{
+    return m_Bones.empty() && (m_BoundAnimator != nullptr || BindToAnimator());
+}
+
 bool SkinnedMeshRenderer::GetBoneMatrices(Matrix4x4f* out, int count) const
 {
+    if (count > 0 && UsesAnimatorBones())
+    {
+        if (size_t(count) > m_BoundBoneNodes.size())
+            return false;
+        // The bones' poses alone: the root and the bind poses are applied by the caller.
+        AnimatorSkinJob* job = new AnimatorSkinJob();
+        job->animator = m_BoundAnimator;
+        job->boneNodeIndices = new uint16_t[size_t(count)];
+        std::copy(m_BoundBoneNodes.begin(), m_BoundBoneNodes.begin() + count, job->boneNodeIndices);
+        job->rootNodeIndex = m_RootBoneNode;
+        job->boneCount = count;
+        job->output = out;
+        GetAnimatorSkinningHooks().skinBones(job);
+        return true;
+    }
     if (count <= 0 || size_t(count) > m_Bones.size())
         return false;
     bool any = false;
@@ -464,7 +555,7 @@ bool SkinnedMeshRenderer::PrepareSkin(int flags, PreparedSkin& out)
         ErrorStringObject("Bone influences do not match bones.", GetInstanceID());
         return false;
     }
-    const bool useBones = boneCount > 0 && !mesh->GetSkin().empty() && !m_Bones.empty();
+    const bool useBones = boneCount > 0 && !mesh->GetSkin().empty() && (!m_Bones.empty() || UsesAnimatorBones());
     if (!useBones)
         boneCount = 0;
     const bool applyShapes = useBones ? activeShapes > 0 : !mesh->GetBlendShapes().channels.empty();

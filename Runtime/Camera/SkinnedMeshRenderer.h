@@ -11,6 +11,7 @@
 #include "Runtime/Meshes/MeshRendererMesh.h"
 #include "Runtime/Meshes/Skinning.h"
 
+class Component;
 class Mesh;
 class Transform;
 struct VertexBuffer;
@@ -87,8 +88,15 @@ public:
     void SetBlendShapeWeight(uint32_t index, float value);
     const std::vector<float>& GetBlendShapeWeights() const { return m_BlendShapeWeights; }
 
-    // One world matrix a bone (the first `count` bones); false when none resolves.
+    // One world matrix a bone (the first `count` bones); false when none
+    // resolves. Without bone transforms, the bones' poses from the animator
+    // above (bound on first use).
     bool GetBoneMatrices(Matrix4x4f* out, int count) const;
+    // Bones without transforms: the animator on the game object or above
+    // whose avatar skeleton holds the mesh's bone path hashes.
+    bool BindToAnimator() const;
+    void UnbindAnimator() const;
+    Component* GetBoundAnimator() const { return m_BoundAnimator; }
     // root x bone world x bind pose, per bone.
     bool CalculateSkinMatrices(const Matrix4x4f& root, Matrix4x4f* out, int count) const;
     // The skin of this frame, or false when the renderer cannot be skinned.
@@ -132,6 +140,12 @@ private:
     std::vector<uint8_t> m_CPUSkinBuffer;
     void* m_PoseBuffer = nullptr;
     SkinnedListNode m_SkinnedNode;
+    // A cache of the animator binding, made on first use.
+    mutable Component* m_BoundAnimator = nullptr;
+    mutable std::vector<uint16_t> m_BoundBoneNodes;
+    mutable int32_t m_RootBoneNode = 0;
+    static void OnAnimatorEvent(void* userData, Object* sender, int eventCode);
+    bool UsesAnimatorBones() const;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(SkinnedMeshRenderer)

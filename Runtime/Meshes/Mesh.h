@@ -309,6 +309,12 @@ class Mesh : public NamedObject
     const void* GetBoneInfluences(int bonesPerVertex);
     void SetBindPoses(const Matrix4x4f* poses, uint32_t count);
     uint32_t GetBindPoseCount() const { return uint32_t(m_Shared->bindPoses.size()); }
+    // Path hashes of the bones (and the root bone) below an animator's avatar
+    // root: a renderer without bone transforms finds its skeleton nodes by them.
+    const std::vector<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    void SetBoneNameHashes(const std::vector<uint32_t>& hashes) { m_BoneNameHashes = hashes; }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
     void ClearSkinCaches();
 
     // --- Queries ---

@@ -6,27 +6,36 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/Mesh.h"
 
+// One channel of one full-weight (100) frame moving the vertices of `deltas`.
+inline BlendShapeData OneFrameBlendShape(const char* name, const std::vector<BlendShapeVertex>& deltas)
+{
+    BlendShapeData shapes;
+    shapes.vertices = deltas;
+    MeshBlendShape shape;
+    shape.vertexCount = uint32_t(deltas.size());
+    shapes.shapes = {shape};
+    MeshBlendShapeChannel channel;
+    channel.name = name;
+    channel.frameCount = 1;
+    shapes.channels = {channel};
+    shapes.fullWeights = {100.0f};
+    return shapes;
+}
+
 // A strip one unit wide and two high standing on the origin: the bottom row
 // on bone 0, the middle row half and half, the top row on bone 1 (rest at
 // y = 1). A blend shape "lift" raises the top row by two units.
 inline void FillSkinnedStrip(Mesh& mesh, bool withBones)
 {
-    BlendShapeData shapes;
+    std::vector<BlendShapeVertex> deltas;
     for (uint32_t v : {4u, 5u})
     {
         BlendShapeVertex delta;
         delta.vertex = Vector3f(0.0f, 2.0f, 0.0f);
         delta.index = v;
-        shapes.vertices.push_back(delta);
+        deltas.push_back(delta);
     }
-    MeshBlendShape shape;
-    shape.vertexCount = 2;
-    shapes.shapes = {shape};
-    MeshBlendShapeChannel channel;
-    channel.name = "lift";
-    channel.frameCount = 1;
-    shapes.channels = {channel};
-    shapes.fullWeights = {100.0f};
+    const BlendShapeData shapes = OneFrameBlendShape("lift", deltas);
     mesh.SetBlendShapes(shapes);
     if (withBones)
         mesh.GetSkinForWriting().resize(6);

@@ -28,6 +28,7 @@
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Animation/Animation.h"
 #include "tests/Support/FakeTimeManager.h"
+#include "tests/Support/BoneAvatar.h"
 #include "tests/Support/HeldPositionClip.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
@@ -705,4 +706,59 @@ TEST_F(LegacyStateBindingTest, ALegacyEventCarriesItsStateToAMethodTakingTheEven
     Advance(0.1);
     EXPECT_EQ(ScriptEvents(), (std::vector<std::string>{"event Footstep 15 legacy leap@outside"}));
 }
+// A skinned renderer without bone transforms below an animator with an
+// avatar takes its bone matrices from the animator's skeleton pose, its bones
+// found by their path hashes in the skeleton.
+TEST_F(AnimationBindingTest, ASkinnedRendererWithoutBoneTransformsFollowsTheAnimatorsPose)
+{
+    Avatar& avatar = Make<Avatar>();
+    FillRootAndBoneAvatar(avatar);
+    Transform& root = *static_cast<Transform*>(m_Deer->GetTransform());
+    GameObject& bone = MakeGameObject("bone");
+    GameObject& body = MakeGameObject("body");
+    std::string error;
+    AddComponent(bone, ClassID::Transform, nullptr, &error);
+    AddComponent(body, ClassID::Transform, nullptr, &error);
+    static_cast<Transform*>(bone.GetTransform())->SetParent(&root);
+    static_cast<Transform*>(body.GetTransform())->SetParent(&root);
+    SkinnedMeshRenderer* renderer = static_cast<SkinnedMeshRenderer*>(AddComponent(body, ClassID::SkinnedMeshRenderer, nullptr, &error));
+    ASSERT_NE(renderer, nullptr) << error;
+    Mesh& mesh = Make<Mesh>();
+    const Matrix4x4f bindPoses[2];
+    mesh.SetBindPoses(bindPoses, 2);
+    renderer->SetMesh(&mesh);
+
+    root.SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    m_Animator->m_Avatar = &avatar;
+    AnimationClip& held = Make<AnimationClip>();
+    BakeHeldPositionClip(held, "bone", 1.5f);
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(held, "held"));
+    m_Animator->Update(0.1f);
+
+    Matrix4x4f matrices[2];
+    mesh.SetBoneNameHashes({ComputeCRC32("bone")});
+    TakeReports();
+    EXPECT_FALSE(renderer->GetBoneMatrices(matrices, 2));
+    EXPECT_EQ(TakeReports(), (std::vector<std::string>{"Bones do not match bindpose."}));
+    mesh.SetBoneNameHashes({ComputeCRC32("bone"), ComputeCRC32("")});
+    mesh.SetRootBoneNameHash(ComputeCRC32("bone"));
+    ASSERT_TRUE(renderer->GetBoneMatrices(matrices, 2));
+    EXPECT_EQ(renderer->GetBoundAnimator(), m_Animator);
+    EXPECT_NEAR(matrices[0].GetPosition().x, 3.5f, 1e-5f);
+    EXPECT_NEAR(matrices[1].GetPosition().x, 2.0f, 1e-5f);
+    // The pose follows the next step.
+    root.SetPosition(Vector3f(-1.0f, 0.0f, 0.0f));
+    m_Animator->Update(0.1f);
+    ASSERT_TRUE(renderer->GetBoneMatrices(matrices, 2));
+    EXPECT_NEAR(matrices[0].GetPosition().x, 0.5f, 1e-5f);
+    // The animator going away unbinds the renderer.
+    m_Animator->m_Avatar = nullptr;
+    m_Animator->SetRuntimeAnimatorController(nullptr);
+    DestroyObjectWithChecks(m_Animator, true);
+    m_Animator = nullptr;
+    EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
+    EXPECT_FALSE(renderer->GetBoneMatrices(matrices, 2));
+}
+
 } // namespace AnimationBindingTestsFile
+

@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "tests/Support/FakeTimeManager.h"
+#include "tests/Support/BoneAvatar.h"
 #include "tests/Support/HeldPositionClip.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
@@ -505,16 +506,7 @@ TEST_F(AnimatorTest, AnEmptyControllerWritesAnEmptyConstant)
 TEST_F(AnimatorTest, BonesSkinnedFromTheAnimatorsPose)
 {
     Avatar& avatar = Make<Avatar>();
-    {
-        memory::ChainedAllocator& allocator = avatar.GetConstantAllocator();
-        Skeleton* skeleton = CreateSkeleton(2, 0, allocator);
-        skeleton->m_Node[0].m_ParentId = -1;
-        skeleton->m_Node[1].m_ParentId = 0;
-        skeleton->m_ID[0] = ComputeCRC32("");
-        skeleton->m_ID[1] = ComputeCRC32("bone");
-        SkeletonPose* pose = CreateSkeletonPose(skeleton, allocator);
-        avatar.SetAvatarConstant(CreateAvatarConstant(skeleton, pose, pose, nullptr, nullptr, -1, xform(), allocator), 4096);
-    }
+    FillRootAndBoneAvatar(avatar);
     const uint32_t hashes[3] = {ComputeCRC32("bone"), ComputeCRC32(""), ComputeCRC32("tail")};
     uint16_t nodes[3] = {9, 9, 9};
     EXPECT_FALSE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes)) << "no avatar yet";

@@ -5,6 +5,7 @@
 
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Skinning.h"
+#include "tests/Support/SkinnedStrip.h"
 
 namespace
 {
@@ -109,19 +110,10 @@ TEST(Skinning, BlendShapesApplyBeforeTheBones)
 {
     const std::vector<Vertex> source = Strip();
     const std::vector<Matrix4x4f> bones = BentSkinMatrices();
-    BlendShapeData shapes;
     BlendShapeVertex delta;
     delta.vertex = Vector3f(0.0f, 0.0f, 2.0f);
     delta.index = 5; // the top right vertex rises 2 along z at full weight
-    shapes.vertices = {delta};
-    MeshBlendShape shape;
-    shape.vertexCount = 1;
-    shapes.shapes = {shape};
-    MeshBlendShapeChannel channel;
-    channel.name = "lift";
-    channel.frameCount = 1;
-    shapes.channels = {channel};
-    shapes.fullWeights = {100.0f};
+    const BlendShapeData shapes = OneFrameBlendShape("lift", {delta});
     std::vector<int32_t> influences;
     for (size_t v = 0; v < source.size(); ++v)
         influences.push_back(BoneOfRow(int(v / 2)));
