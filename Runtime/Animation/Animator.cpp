@@ -1017,10 +1017,55 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
     }
     if ((passes & kSecondPass) != 0)
     {
+        // Animators with a humanoid avatar hear of their IK layers before
+        // the writes, layer by layer across all of them.
+        std::vector<int> human;
+        int layers = 0;
+        for (int i = 0; i < count; ++i)
+            if (stillThere(i) && animators[size_t(i)]->WillWrite() && animators[size_t(i)]->HasHumanAvatar())
+            {
+                human.push_back(i);
+                layers = std::max(layers, animators[size_t(i)]->GetLayerCount());
+            }
+        for (int layer = 0; layer < layers; ++layer)
+            for (int i : human)
+                if (stillThere(i) && animators[size_t(i)]->IsBound() && animators[size_t(i)]->LayerHasIKPass(layer))
+                    animators[size_t(i)]->DispatchAnimatorIK(layer);
         for (int i = 0; i < count; ++i)
             if (stillThere(i))
                 animators[size_t(i)]->WriteStep();
     }
+}
+
+bool Animator::WillWrite() const
+{
+    return m_Set != nullptr && m_HasOutput && (m_CullingMode == kCullAlwaysAnimate || m_Visible);
+}
+
+bool Animator::HasHumanAvatar() const
+{
+    const Avatar* avatar = m_Avatar;
+    return avatar != nullptr && avatar->IsHuman();
+}
+
+bool Animator::LayerHasIKPass(int layer)
+{
+    return layer >= 0 && layer < GetLayerCount() && m_Bindings.m_Controller->m_LayerArray[uint32_t(layer)].m_IKPass;
+}
+
+void Animator::DispatchAnimatorIK(int layer)
+{
+    const bool disabled = GetDisableImmediateDestruction();
+    SetDisableImmediateDestruction(true);
+    if (GetGameObject().WillHandleMessage(kOnAnimatorIK))
+    {
+        MessageData data;
+        data.SetInt(layer);
+        GetGameObject().SendMessageAny(kOnAnimatorIK, data);
+    }
+    if (m_Set != nullptr)
+        SendBehaviourMessages(kOnStateIK);
+    SetDisableImmediateDestruction(disabled);
 }
 
 bool Animator::PrepareStep()

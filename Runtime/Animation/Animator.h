@@ -180,6 +180,13 @@ private:
     void FinishStep();
     // The second pass: the evaluated values into the scene.
     void WriteStep();
+    // Something evaluated to write, and not culled for the writes.
+    bool WillWrite() const;
+    bool HasHumanAvatar() const;
+    bool LayerHasIKPass(int layer);
+    // "OnAnimatorIK" (the layer) to the game object's scripts, then the
+    // states' behaviours' IK message.
+    void DispatchAnimatorIK(int layer);
     static void EvaluateJob(void* userData, unsigned index);
     // In a manager list exactly when enabled, active and with a controller.
     void UpdateManagerMembership();

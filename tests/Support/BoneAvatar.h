@@ -2,10 +2,12 @@
 
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/kinemo/AvatarConstant.h"
+#include "Runtime/Animation/kinemo/Human.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 
-// A generic avatar of two skeleton nodes: the root and "bone" below it.
-inline void FillRootAndBoneAvatar(Avatar& avatar)
+// An avatar of two skeleton nodes, the root and "bone" below it; humanoid
+// with a human of that one bone.
+inline void FillRootAndBoneAvatar(Avatar& avatar, bool humanoid = false)
 {
     kinemo::memory::ChainedAllocator& allocator = avatar.GetConstantAllocator();
     kinemo::Skeleton* skeleton = kinemo::CreateSkeleton(2, 0, allocator);
@@ -14,5 +16,15 @@ inline void FillRootAndBoneAvatar(Avatar& avatar)
     skeleton->m_ID[0] = kinemo::ComputeCRC32("");
     skeleton->m_ID[1] = kinemo::ComputeCRC32("bone");
     kinemo::SkeletonPose* pose = kinemo::CreateSkeletonPose(skeleton, allocator);
-    avatar.SetAvatarConstant(kinemo::CreateAvatarConstant(skeleton, pose, pose, nullptr, nullptr, -1, kinemo::xform(), allocator), 4096);
+    kinemo::Human* human = nullptr;
+    if (humanoid)
+    {
+        human = allocator.Construct<kinemo::Human>();
+        kinemo::Skeleton* humanSkeleton = kinemo::CreateSkeleton(1, 0, allocator);
+        humanSkeleton->m_Node[0].m_ParentId = -1;
+        humanSkeleton->m_ID[0] = skeleton->m_ID[1];
+        human->m_Skeleton.Set(humanSkeleton);
+        human->m_HumanBoneIndex[kinemo::kHips] = 0;
+    }
+    avatar.SetAvatarConstant(kinemo::CreateAvatarConstant(skeleton, pose, pose, human, nullptr, -1, kinemo::xform(), allocator), 4096);
 }

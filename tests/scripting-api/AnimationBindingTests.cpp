@@ -105,6 +105,19 @@ const Trellis::ClassRegistrationOf<rootMover> s_RootMover("Assembly-CSharp", "",
                                                               c.template Method<&rootMover::OnAnimatorMove>("OnAnimatorMove");
                                                           });
 
+// Hears of each IK layer of a humanoid animator.
+struct ikListener : VelkoEngine::TrellisBehaviour
+{
+    void OnAnimatorIK(int32_t layer) { RecordScriptEvent("ik " + std::to_string(layer)); }
+};
+
+const Trellis::ClassRegistrationOf<ikListener> s_IKListener("Assembly-CSharp", "", "ikListener",
+                                                            [](auto& c)
+                                                            {
+                                                                c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                                c.template Method<&ikListener::OnAnimatorIK>("OnAnimatorIK");
+                                                            });
+
 const Trellis::ClassRegistrationOf<stepListener> s_StepListener("Assembly-CSharp", "", "stepListener",
                                                                 [](auto& c)
                                                                 {
@@ -758,6 +771,44 @@ TEST_F(AnimationBindingTest, ASkinnedRendererWithoutBoneTransformsFollowsTheAnim
     m_Animator = nullptr;
     EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
     EXPECT_FALSE(renderer->GetBoneMatrices(matrices, 2));
+}
+
+// Before its writes a humanoid animator calls "OnAnimatorIK" with each
+// layer that asks for an IK pass; a generic one never does.
+TEST_F(AnimationBindingTest, HumanoidAnimatorsCallTheirScriptsOnEachIKLayer)
+{
+    AddScript(*m_Deer, "ikListener");
+    Avatar& humanoid = Make<Avatar>();
+    FillRootAndBoneAvatar(humanoid, true);
+    Avatar& generic = Make<Avatar>();
+    FillRootAndBoneAvatar(generic);
+    ASSERT_TRUE(humanoid.IsHuman());
+    AnimatorController& controller = OneStateController(Clip("pose"), "pose");
+    LayerConstant& layer = const_cast<ControllerConstant*>(controller.GetControllerConstant())->m_LayerArray[0];
+    struct Case
+    {
+        const char* what;
+        Avatar* avatar;
+        bool ikPass;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"humanoid, IK layer", &humanoid, true, {"ik 0@outside"}},
+        {"humanoid, no IK pass", &humanoid, false, {}},
+        {"generic avatar", &generic, true, {}},
+        {"no avatar", nullptr, true, {}},
+    };
+    m_Animator->SetRuntimeAnimatorController(&controller);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Animator->m_Avatar = c.avatar;
+        layer.m_IKPass = c.ikPass;
+        ScriptEvents().clear();
+        m_Animator->Update(0.1f);
+        EXPECT_EQ(ScriptEvents(), c.expected);
+    }
+    m_Animator->m_Avatar = nullptr;
 }
 
 } // namespace AnimationBindingTestsFile
