@@ -80,6 +80,7 @@ void InstallScriptingAPIConverters()
     SetPrimitiveServices(&kPrimitiveServices);
     GetNetworkObservedSerializers() = {&VelkoEngine::SerializeRigidbodyNetworkState, &VelkoEngine::SerializeAnimationNetworkState,
                                        &VelkoEngine::SerializeScriptNetworkState};
+    GetNetworkScriptCalls() = {&VelkoEngine::InvokeScriptRPC, &VelkoEngine::RegisterScriptRPCNames};
     SetDontDestroyOnLoadFunction(&MarkDontDestroyOnLoad);
 }
 
@@ -87,6 +88,7 @@ void CleanupScriptingAPI()
 {
     SetPrimitiveServices(nullptr);
     GetNetworkObservedSerializers() = NetworkObservedSerializers();
+    GetNetworkScriptCalls() = NetworkScriptCalls();
     SetDontDestroyOnLoadFunction(nullptr);
     VelkoEngine::InstallPhysics2DScriptConverters(false);
 }

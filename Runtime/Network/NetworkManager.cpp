@@ -267,6 +267,7 @@ int NetworkManager::InitializeServer(int connections, uint16_t listenPort, const
         NetworkError("Failed to initialize network interface. Is the listen port already in use?");
         return -1;
     }
+    RegisterScriptRPCNames();
     if (!m_Peer.Startup(std::max(connections, 1), listenPort, bindHost))
     {
         NetworkAlwaysError("Failed to initialize network interface. Is the listen port already in use?");
@@ -287,6 +288,7 @@ int NetworkManager::InitializeServer(int connections, uint16_t listenPort, const
 
 int NetworkManager::ClientConnect(const char* ip, uint16_t port, const std::string& password)
 {
+    RegisterScriptRPCNames();
     if (!m_Peer.IsActive() && !m_Peer.Startup(1, 0, nullptr))
     {
         NetworkAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
@@ -1139,6 +1141,12 @@ void NetworkManager::RegisterInternalRPCs()
     RegisterRPC("__RPCReceiveViewIDBatch", [this](const NetKit::RPCParameters& call) { RPCReceiveViewIDBatch(call); });
     RegisterRPC("__RPCRequestViewIDBatch", [this](const NetKit::RPCParameters& call) { RPCRequestViewIDBatch(call); });
     RegisterRPC("__RPCNetworkDestroy", [this](const NetKit::RPCParameters& call) { RPCNetworkDestroy(call); });
+}
+
+void NetworkManager::RegisterScriptRPCNames()
+{
+    if (auto registerNames = GetNetworkScriptCalls().registerNames)
+        registerNames(*this);
 }
 
 NetworkViewID NetworkManager::AllocateViewID()

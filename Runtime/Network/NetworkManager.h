@@ -273,6 +273,8 @@ public:
 
     // Gated logs: errors at debug level 0 and above, information at 1, detail at 2.
     void NetworkError(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    // A message from the network refused: warned and counted.
+    void Refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void NetworkInfo(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     void NetworkLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
@@ -302,8 +304,9 @@ private:
     bool CallRPCToServer(const std::string& name, const uint8_t* payload, uint32_t bits, uint64_t timestamp);
     bool SendToPlayer(const PlayerTable& player, const uint8_t* data, size_t length, bool reliable);
     int AllocatePlayerSlot();
-    void Refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void RegisterInternalRPCs();
+    // The names scripts can be called by, through the scripts' slot.
+    void RegisterScriptRPCNames();
     void GatedReport(int minimumLevel, int mode, const char* format, va_list args) const;
     void RPCRequestViewIDBatch(const NetKit::RPCParameters& call);
     void RPCReceiveViewIDBatch(const NetKit::RPCParameters& call);

@@ -9,6 +9,7 @@
 namespace
 {
 NetworkObservedSerializers s_ObservedSerializers;
+NetworkScriptCalls s_ScriptCalls;
 
 // Local pose: position and scale within 1e-5, rotation within 1e-4.
 bool SerializeTransformState(Transform& transform, NetworkBitstreamPacker& packer)
@@ -37,6 +38,18 @@ bool SerializeTransformState(Transform& transform, NetworkBitstreamPacker& packe
 NetworkObservedSerializers& GetNetworkObservedSerializers()
 {
     return s_ObservedSerializers;
+}
+
+NetworkScriptCalls& GetNetworkScriptCalls()
+{
+    return s_ScriptCalls;
+}
+
+bool HasNetworkScriptHooks()
+{
+    const NetworkObservedSerializers& observed = s_ObservedSerializers;
+    return observed.rigidbody != nullptr && observed.animation != nullptr && observed.script != nullptr &&
+           s_ScriptCalls.invoke != nullptr && s_ScriptCalls.registerNames != nullptr;
 }
 
 template <class TransferFunction> void NetworkView::Transfer(TransferFunction& transfer)
@@ -416,7 +429,7 @@ void NetworkView::SendViewRPC(const std::string& name, int mode, const ArgumentP
         Manager()->NetworkError("RPC %s could not pack its arguments and was not sent.", name.c_str());
         return;
     }
-    if ((mode & 3) == kRPCAll && m_Invoker)
+    if ((mode & 3) == kRPCAll)
     {
         NetKit::BitStream local(payload.GetData(), payload.GetNumberOfBytesUsed());
         NetworkViewID skip;
@@ -427,7 +440,7 @@ void NetworkView::SendViewRPC(const std::string& name, int mode, const ArgumentP
         info.timeStamp = double(NetworkManager::GetTimestamp()) / 1000.0;
         info.sender = Manager()->GetPlayerID();
         info.viewID = m_ViewID;
-        m_Invoker(*this, name, local, info);
+        RunCall(name, local, info);
     }
     if ((mode & 3) == kRPCSpecificTarget && Manager()->IsServer())
     {
@@ -510,14 +523,19 @@ void NetworkView::ReceiveViewRPC(NetworkManager& manager, const NetKit::RPCParam
     relay.SetDataBits(call.input, call.numberOfBitsOfData);
     manager.PerformRPCRelay(call.functionName, int(mode), id, view->GetGroup(), call.remoteTimestamp, call.sender,
                             relay);
-    if (view->m_Invoker)
-    {
-        NetworkMessageInfo info;
-        info.timeStamp = double(call.remoteTimestamp) / 1000.0;
-        info.sender = manager.GetIndexFromSystemAddress(call.sender);
-        info.viewID = id;
-        view->m_Invoker(*view, call.functionName, stream, info);
-    }
+    NetworkMessageInfo info;
+    info.timeStamp = double(call.remoteTimestamp) / 1000.0;
+    info.sender = manager.GetIndexFromSystemAddress(call.sender);
+    info.viewID = id;
+    view->RunCall(call.functionName, stream, info);
+}
+
+void NetworkView::RunCall(const std::string& name, NetKit::BitStream& arguments, const NetworkMessageInfo& info)
+{
+    if (m_Invoker)
+        m_Invoker(*this, name, arguments, info);
+    else if (s_ScriptCalls.invoke != nullptr)
+        s_ScriptCalls.invoke(*this, name, arguments, info);
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(NetworkView)

@@ -30,6 +30,21 @@ struct NetworkObservedSerializers
 };
 NetworkObservedSerializers& GetNetworkObservedSerializers();
 
+// Remote calls of script behaviours, through slots the scripting API's module
+// fills: a call arriving at a view without a call runner of its own runs on
+// its game object's scripts, and the names scripts can be called by are made
+// known to a manager when it starts a server or connects. Empty slots leave
+// script calls unrun (logged at start-up).
+struct NetworkScriptCalls
+{
+    // False when no script of the view's object took the call.
+    bool (*invoke)(NetworkView& view, const std::string& name, NetKit::BitStream& arguments,
+                   const NetworkMessageInfo& info) = nullptr;
+    void (*registerNames)(NetworkManager& manager) = nullptr;
+};
+NetworkScriptCalls& GetNetworkScriptCalls();
+bool HasNetworkScriptHooks();
+
 // Names an object on every peer, synchronises its observed state at the
 // manager's send rate, tracks per player slot whether the player is in scope
 // and has had the initial state, and carries the object's remote calls.
@@ -115,6 +130,8 @@ private:
     // Null only while no manager exists; every caller checks.
     NetworkManager* Manager() const { return GetManager(); }
     bool SerializeObserved(NetworkBitstreamPacker& packer, const NetworkMessageInfo& info, bool reading);
+    // The view's own call runner, else the scripts' slot.
+    void RunCall(const std::string& name, NetKit::BitStream& arguments, const NetworkMessageInfo& info);
 
     NetworkManager* m_OwnManager = nullptr;
     NetworkManager* m_ListedIn = nullptr;

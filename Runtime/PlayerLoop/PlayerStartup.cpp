@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/Network/NetworkModule.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/HierarchyQueries.h"
@@ -132,6 +133,8 @@ void LogEmptyPlayerPlugIns()
         empty.push_back("DeviceServices");
     if (!HasDontDestroyOnLoadFunction())
         empty.push_back("DontDestroyOnLoadFunction");
+    if (IsEngineModuleRunning(kNetworkModule) && !HasNetworkScriptHooks())
+        empty.push_back("NetworkScriptHooks");
     if (empty.empty())
         return;
     std::string names;

@@ -9,6 +9,7 @@
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Input/Input.h"
+#include "scripting-api/Network/Network.h"
 
 namespace
 {
@@ -294,7 +295,7 @@ const GameScript<sceneFader> s_SceneFader("sceneFader", [](auto& c) {
     c.template Method<&sceneFader::doDeleteFade>("doDeleteFade");
     c.template Method<&sceneFader::doEndFade>("doEndFade");
     c.template Method<&sceneFader::deerReturnFade>("deerReturnFade");
-    c.template Method<&sceneFader::networkFade>("networkFade");
+    c.template Method<&sceneFader::networkFade>("networkFade").template Attribute<VelkoEngine::RPC>();
     c.template Method<&sceneFader::loadGameOver>("loadGameOver");
     c.template Method<&sceneFader::loadMenu>("loadMenu");
 });

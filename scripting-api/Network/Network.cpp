@@ -173,11 +173,21 @@ VELKO_API_OVERLOAD(BitStream, void, Serialize, (Vector3 & value, float maxDelta)
 VELKO_API_INTERNAL(NetworkView, void, Internal_RPC,
                    (NetworkView * view, Trellis::ScriptString* name, int32_t mode, Trellis::ScriptArrayOf<Trellis::ScriptObject*>* args))
 {
-    (void)args;
     ::NetworkView& native = NativeObjectFor<::NetworkView>(view);
-    // No packing of script arguments exists: the view reports the call as
-    // not sent.
-    native.SendViewRPC(Utf8(name), mode, ::NetworkView::ArgumentPacker());
+    const std::string callName = Utf8(name);
+    if (NetworkManager* manager = native.GetManager())
+        ::NetworkView::RegisterViewRPCName(*manager, callName);
+    // An argument of a kind that cannot travel leaves the packer false: the
+    // view reports the call as not sent.
+    native.SendViewRPC(callName, mode,
+                       [args, &callName](NetKit::BitStream& payload)
+                       {
+                           std::string problem;
+                           if (PackScriptRPCArguments(payload, args, problem))
+                               return true;
+                           ErrorString(("RPC " + callName + ": " + problem).c_str());
+                           return false;
+                       });
 }
 
 VELKO_API_CALL_AS(NetworkView, "Internal_GetViewID", &NetworkView::Internal_GetViewID, void (*)(ScriptingObjectPtr, NetworkViewID&))
@@ -396,6 +406,308 @@ bool SerializeAnimationNetworkState(::NetworkView& view, ::Component& observed, 
     if (packer.IsReading() && count > 0)
         provider->SetNetworkAnimationState(observed, records.data(), count);
     return packer.HasChanged();
+}
+
+// ---- Remote calls of scripts -----------------------------------------------
+
+namespace ScriptRPCDetail
+{
+// The kinds of argument a call carries; each travels as its kind's byte and
+// its value.
+enum ArgumentKind : uint8_t
+{
+    kArgInt = 1,
+    kArgFloat,
+    kArgBool,
+    kArgVector3,
+    kArgQuaternion,
+    kArgString,
+    kArgViewID,
+    kArgPlayer,
+};
+
+// One place of the runner's ten is the message info's.
+constexpr uint32_t kMaxArguments = 9;
+constexpr uint32_t kMaxStringBytes = 4096;
+
+struct Argument
+{
+    ArgumentKind kind = kArgInt;
+    int32_t number = 0;
+    float floats[4] = {};
+    bool flag = false;
+    NetworkViewID viewID{};
+    NetworkPlayer player{};
+    ScriptingStringPtr text = nullptr;
+    ScriptingClassPtr klass = nullptr;
+
+    // What a method's parameter of this kind is handed.
+    void* Address()
+    {
+        switch (kind)
+        {
+        case kArgInt:
+            return &number;
+        case kArgBool:
+            return &flag;
+        case kArgViewID:
+            return &viewID;
+        case kArgPlayer:
+            return &player;
+        case kArgString:
+            return text;
+        default:
+            return floats;
+        }
+    }
+};
+
+ScriptingClassPtr ClassOfKind(ArgumentKind kind)
+{
+    switch (kind)
+    {
+    case kArgInt:
+        return Trellis::ClassOf<int32_t>();
+    case kArgFloat:
+        return Trellis::ClassOf<float>();
+    case kArgBool:
+        return Trellis::ClassOf<bool>();
+    case kArgVector3:
+        return Trellis::ClassOf<Vector3>();
+    case kArgQuaternion:
+        return Trellis::ClassOf<Quaternion>();
+    case kArgString:
+        return Trellis::GetStringClass();
+    case kArgViewID:
+        return Trellis::ClassOf<NetworkViewID>();
+    case kArgPlayer:
+        return Trellis::ClassOf<NetworkPlayer>();
+    }
+    return nullptr;
+}
+
+bool ReadArgument(NetKit::BitStream& stream, Argument& argument)
+{
+    uint8_t kind = 0;
+    if (!stream.ReadUInt8(kind) || kind < kArgInt || kind > kArgPlayer)
+        return false;
+    argument.kind = ArgumentKind(kind);
+    argument.klass = ClassOfKind(argument.kind);
+    switch (argument.kind)
+    {
+    case kArgInt:
+        return stream.ReadInt32(argument.number);
+    case kArgFloat:
+        return stream.ReadFloat(argument.floats[0]);
+    case kArgBool:
+        return stream.ReadBit(argument.flag);
+    case kArgVector3:
+    case kArgQuaternion:
+        for (int i = 0; i < (argument.kind == kArgVector3 ? 3 : 4); ++i)
+            if (!stream.ReadFloat(argument.floats[i]))
+                return false;
+        return true;
+    case kArgString:
+    {
+        uint32_t length = 0;
+        if (!stream.ReadUInt32(length) || length > kMaxStringBytes || length * 8 > stream.GetNumberOfUnreadBits())
+            return false;
+        std::string bytes(length, '\0');
+        if (length > 0 && !stream.ReadBits(reinterpret_cast<uint8_t*>(bytes.data()), length * 8))
+            return false;
+        argument.text = ScriptingStringNewLen(bytes.data(), bytes.size());
+        return true;
+    }
+    case kArgViewID:
+    {
+        ::NetworkViewID id;
+        if (!id.ReadCompact(stream))
+            return false;
+        argument.viewID = FromNative(id);
+        return true;
+    }
+    case kArgPlayer:
+        return stream.ReadInt32(argument.player.index);
+    }
+    return false;
+}
+
+// The method of the class or its parents that is marked as callable and takes
+// exactly these arguments, with or without the message info after them.
+ScriptingMethodPtr FindCallable(ScriptingClassPtr klass, const std::string& name, const std::vector<Argument>& arguments,
+                                bool& withInfo)
+{
+    ScriptingClassPtr mark = Trellis::ClassOf<RPC>();
+    ScriptingClassPtr info = Trellis::ClassOf<NetworkMessageInfo>();
+    for (; klass != nullptr; klass = klass->GetParent())
+        for (Trellis::ScriptMethod* method : klass->GetMethods())
+        {
+            if (method->IsStatic() || name != method->GetName() || !method->HasAttribute(mark))
+                continue;
+            const size_t count = size_t(method->GetParamCount());
+            if (count != arguments.size() && count != arguments.size() + 1)
+                continue;
+            bool fits = true;
+            for (size_t i = 0; i < count && fits; ++i)
+            {
+                const Trellis::ScriptType* type = method->GetParamType(int(i));
+                ScriptingClassPtr wanted = i < arguments.size() ? arguments[i].klass : info;
+                fits = !type->IsByRef() && type->GetClass() == wanted;
+            }
+            if (fits)
+            {
+                withInfo = count > arguments.size();
+                return method;
+            }
+        }
+    return nullptr;
+}
+} // namespace ScriptRPCDetail
+using namespace ScriptRPCDetail;
+
+bool PackScriptRPCArguments(NetKit::BitStream& payload, Trellis::ScriptArrayOf<Trellis::ScriptObject*>* args,
+                            std::string& problem)
+{
+    const size_t count = Trellis::ScriptArrayLength(args);
+    if (count > kMaxArguments)
+    {
+        problem = "a call carries at most " + std::to_string(kMaxArguments) + " arguments";
+        return false;
+    }
+    NetKit::BitStream packed;
+    packed.WriteUInt8(uint8_t(count));
+    for (size_t i = 0; i < count; ++i)
+    {
+        Trellis::ScriptObject* value = ScriptingArrayGetObject(args, int(i));
+        ScriptingClassPtr klass = value != nullptr ? Trellis::GetObjectClass(value) : nullptr;
+        ArgumentKind kind = kArgInt;
+        for (; kind <= kArgPlayer; kind = ArgumentKind(kind + 1))
+            if (klass != nullptr && klass == ClassOfKind(kind))
+                break;
+        if (kind > kArgPlayer)
+        {
+            problem = "argument " + std::to_string(i) + " is " +
+                      (klass != nullptr ? "a " + klass->GetFullName() : std::string("null")) +
+                      ", which a remote call cannot carry";
+            return false;
+        }
+        packed.WriteUInt8(kind);
+        switch (kind)
+        {
+        case kArgInt:
+            packed.WriteInt32(*static_cast<int32_t*>(Trellis::Unbox(value)));
+            break;
+        case kArgFloat:
+            packed.WriteFloat(*static_cast<float*>(Trellis::Unbox(value)));
+            break;
+        case kArgBool:
+            packed.WriteBit(*static_cast<bool*>(Trellis::Unbox(value)));
+            break;
+        case kArgVector3:
+        case kArgQuaternion:
+        {
+            const float* floats = static_cast<const float*>(Trellis::Unbox(value));
+            for (int f = 0; f < (kind == kArgVector3 ? 3 : 4); ++f)
+                packed.WriteFloat(floats[f]);
+            break;
+        }
+        case kArgString:
+        {
+            const std::string text = Trellis::StringToUTF8(static_cast<Trellis::ScriptString*>(value));
+            if (text.size() > kMaxStringBytes)
+            {
+                problem = "argument " + std::to_string(i) + " is a text longer than " + std::to_string(kMaxStringBytes) +
+                          " bytes";
+                return false;
+            }
+            packed.WriteUInt32(uint32_t(text.size()));
+            packed.WriteBits(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size() * 8));
+            break;
+        }
+        case kArgViewID:
+            if (!ToNative(*static_cast<NetworkViewID*>(Trellis::Unbox(value))).WriteCompact(packed))
+            {
+                problem = "argument " + std::to_string(i) + " is a view identifier that cannot be packed";
+                return false;
+            }
+            break;
+        case kArgPlayer:
+            packed.WriteInt32(static_cast<NetworkPlayer*>(Trellis::Unbox(value))->index);
+            break;
+        }
+    }
+    payload.WriteBits(packed.GetData(), uint32_t(packed.GetNumberOfBitsUsed()));
+    return true;
+}
+
+bool InvokeScriptRPC(::NetworkView& view, const std::string& name, NetKit::BitStream& stream,
+                     const ::NetworkMessageInfo& info)
+{
+    NetworkManager* manager = view.GetManager();
+    uint8_t count = 0;
+    std::vector<Argument> arguments;
+    bool readable = stream.ReadUInt8(count) && count <= kMaxArguments;
+    for (uint32_t i = 0; readable && i < count; ++i)
+    {
+        arguments.emplace_back();
+        readable = ReadArgument(stream, arguments.back());
+    }
+    if (!readable)
+    {
+        if (manager != nullptr)
+            manager->Refuse("Malformed arguments of RPC '%s'; not run.", name.c_str());
+        return false;
+    }
+    NetworkMessageInfo scriptInfo;
+    scriptInfo.m_TimeStamp = info.timeStamp;
+    scriptInfo.m_Sender.index = info.sender;
+    scriptInfo.m_ViewID = FromNative(info.viewID);
+    ::GameObject* object = view.GetGameObjectPtr();
+    bool ran = false;
+    for (int c = 0; object != nullptr && c < object->GetComponentCount(); ++c)
+    {
+        ::Component* component = object->GetComponentPtrAtIndex(c);
+        if (component == nullptr || !component->IsDerivedFrom<::TrellisBehaviour>())
+            continue;
+        ::TrellisBehaviour& behaviour = static_cast<::TrellisBehaviour&>(*component);
+        ScriptingObjectPtr instance = behaviour.GetInstance();
+        bool withInfo = false;
+        ScriptingMethodPtr method = instance != nullptr ? FindCallable(behaviour.GetClass(), name, arguments, withInfo) : nullptr;
+        if (method == nullptr)
+            continue;
+        ScriptingInvocation invocation(method);
+        invocation.object = instance;
+        invocation.logContext = behaviour.GetInstanceID();
+        for (Argument& argument : arguments)
+        {
+            if (argument.kind == kArgString)
+                invocation.Arguments().AddObject(argument.text);
+            else
+                invocation.Arguments().AddStruct(argument.Address());
+        }
+        if (withInfo)
+            invocation.Arguments().AddStruct(&scriptInfo);
+        ScriptingExceptionPtr exception = nullptr;
+        invocation.Invoke(&exception);
+        ran = true;
+        // The script may have destroyed the object.
+        object = view.GetGameObjectPtr();
+    }
+    if (!ran && manager != nullptr)
+        manager->NetworkError("RPC '%s' was not run: no script of '%s' marks a method of that name for remote calls "
+                              "with these arguments",
+                              name.c_str(), object != nullptr ? object->GetName() : "");
+    return ran;
+}
+
+void RegisterScriptRPCNames(NetworkManager& manager)
+{
+    ScriptingClassPtr mark = Trellis::ClassOf<RPC>();
+    for (Trellis::ScriptImage* image : Trellis::GetImages())
+        for (Trellis::ScriptClass* klass : image->GetClasses())
+            for (Trellis::ScriptMethod* method : klass->GetMethods())
+                if (method->HasAttribute(mark))
+                    ::NetworkView::RegisterViewRPCName(manager, method->GetName());
 }
 
 // ---- Registration ----------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/Trellis/TrellisObject.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
@@ -11,6 +12,11 @@
 struct InternalCallTable;
 class Component;
 class NetworkBitstreamPacker;
+class NetworkManager;
+namespace NetKit
+{
+class BitStream;
+}
 class NetworkView;
 struct NetworkMessageInfo;
 
@@ -153,6 +159,20 @@ bool SerializeRigidbodyNetworkState(::NetworkView& view, ::Component& observed, 
                                     const ::NetworkMessageInfo& info);
 bool SerializeAnimationNetworkState(::NetworkView& view, ::Component& observed, NetworkBitstreamPacker& packer,
                                     const ::NetworkMessageInfo& info);
+
+// Remote calls of scripts. The arguments travel as a count (at most 9), then
+// per argument its kind's byte and its value: int, float, bool, Vector3,
+// Quaternion, text (at most 4096 bytes of UTF-8), view identifier, player.
+// Another kind leaves `problem` said and nothing packed.
+bool PackScriptRPCArguments(NetKit::BitStream& payload, Trellis::ScriptArrayOf<Trellis::ScriptObject*>* args,
+                            std::string& problem);
+// Runs a received call on every script of the view's object whose method of
+// that name is marked [RPC] and takes exactly these arguments (the message
+// info may follow); unmarked methods are never run from the network.
+bool InvokeScriptRPC(::NetworkView& view, const std::string& name, NetKit::BitStream& arguments,
+                     const ::NetworkMessageInfo& info);
+// Makes every marked method's name known to the manager.
+void RegisterScriptRPCNames(NetworkManager& manager);
 
 void LinkNetworkClasses();
 } // namespace VelkoEngine

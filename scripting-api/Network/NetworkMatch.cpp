@@ -719,15 +719,10 @@ WWWForm* NetworkMatch::FormOf(ListMatchRequest* req)
 
 WWW* NetworkMatch::Post(const std::string& target, WWWForm* form)
 {
-    auto* formHeaders = static_cast<Trellis::ScriptArrayOf<ScriptString*>*>(form->FlattenedHeaders());
-    size_t count = formHeaders != nullptr ? formHeaders->Length() : 0;
-    auto* headers = static_cast<Trellis::ScriptArrayOf<ScriptString*>*>(Trellis::NewArray(Trellis::GetStringClass(), intptr_t(count + 2)));
-    for (size_t i = 0; i < count; ++i)
-        headers->Data()[i] = formHeaders->Data()[i];
-    headers->Data()[count] = Trellis::NewString("Accept");
-    headers->Data()[count + 1] = Trellis::NewString("application/json");
+    StringDictionary* headers = form->headers();
+    headers->Put("Accept", "application/json");
     WWW* client = Trellis::New<WWW>();
-    client->InitWWW(NewMatchText(target), form->data(), headers);
+    client->InitWWW(NewMatchText(target), form->data(), WWW::FlattenedHeadersFrom(headers));
     return client;
 }
 

@@ -16,6 +16,9 @@
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "scripting-api/Lang/RuntimeErrors.h"
+#include "scripting-api/Lang/ScriptValues.h"
+#include "scripting-api/Lang/TextEncoding.h"
 #include "scripting-api/Math/Random.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/ScriptApi.h"
@@ -28,6 +31,8 @@ const char* const kUpperHex = "0123456789ABCDEF";
 const char* const kLowerHex = "0123456789abcdef";
 const std::string kURLForbidden = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
 const std::string kQPForbidden = "&;=?\"'%+_";
+// The dictionary class belongs to the core library.
+const char* const kDictionaryImage = "mscorlib";
 
 ::WWW& Request(intptr_t handle)
 {
@@ -91,52 +96,42 @@ std::string Trim(const std::string& text, const char* characters)
     return text.substr(first, text.find_last_not_of(characters) - first + 1);
 }
 
-// The charset a Content-Type header names, "" for none.
-std::string CharsetOf(const std::string& headers)
+// The charset a Content-Type value names, "" for none.
+std::string CharsetOf(const std::string& value)
 {
-    size_t line = 0;
-    while (line < headers.size())
-    {
-        size_t end = headers.find('\n', line);
-        if (end == std::string::npos)
-            end = headers.size();
-        const std::string text = headers.substr(line, end - line);
-        line = end + 1;
-        const size_t colon = text.find(": ");
-        if (colon == std::string::npos || Lower(text.substr(0, colon)) != "content-type")
-            continue;
-        const std::string value = text.substr(colon + 2);
-        const size_t charset = Lower(value).find("charset");
-        if (charset == std::string::npos)
-            return std::string();
-        const size_t equals = value.find('=', charset);
-        if (equals == std::string::npos)
-            return std::string();
-        std::string name = Trim(Trim(Trim(value.substr(equals + 1), " \t\r"), "'\""), " \t\r");
-        const size_t semicolon = name.find(';');
-        return semicolon == std::string::npos ? name : name.substr(0, semicolon);
-    }
-    return std::string();
+    const size_t charset = Lower(value).find("charset");
+    if (charset == std::string::npos)
+        return std::string();
+    const size_t equals = value.find('=', charset);
+    if (equals == std::string::npos)
+        return std::string();
+    std::string name = Trim(Trim(Trim(value.substr(equals + 1), " \t\r\n"), "'\""), " \t\r\n");
+    const size_t semicolon = name.find(';');
+    return semicolon == std::string::npos ? name : name.substr(0, semicolon);
 }
 
-ScriptingStringPtr Decode(const std::string& bytes, const std::string& charset)
+// Lines as a text reader gives them: ended by CR, LF or CR LF.
+std::vector<std::string> Lines(const std::string& text)
 {
-    const std::string name = Lower(charset);
-    if (name == "iso-8859-1" || name == "latin1" || name == "us-ascii" || name == "ascii")
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size())
     {
-        std::vector<char16_t> units(bytes.size());
-        const bool ascii = name == "us-ascii" || name == "ascii";
-        for (size_t i = 0; i < bytes.size(); ++i)
-        {
-            const uint8_t b = uint8_t(bytes[i]);
-            units[i] = ascii && b > 0x7F ? u'?' : char16_t(b);
-        }
-        return Trellis::NewStringUTF16(units.data(), units.size());
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
-    if (!name.empty() && name != "utf-8" && name != "utf8")
-        ErrorString(("Unsupported encoding: '" + charset + "'").c_str());
-    return ScriptingStringNewLen(bytes.data(), bytes.size());
+    return lines;
 }
+
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+
 } // namespace WWWSupport
 using namespace WWWSupport;
 
@@ -244,7 +239,87 @@ VELKO_API_METHOD(WWW, ScriptingStringPtr, text, (), "get_text")
     request.LockBuffer();
     const std::string data(reinterpret_cast<const char*>(request.GetBuffer()), request.GetDownloadedBytes());
     request.UnlockBuffer();
-    return Decode(data, CharsetOf(request.GetResponseHeaders()));
+    return GetTextEncoder()->Decode(data);
+}
+
+VELKO_API_METHOD(WWW, StringDictionary*, responseHeaders, (), "get_responseHeaders")
+{
+    ::WWW& request = Request(m_Ptr);
+    if (!request.IsDone())
+        RaiseVelkoException("WWW is not finished downloading yet");
+    return ParseHTTPHeaderString(ScriptingStringNew(request.GetResponseHeaders().c_str()));
+}
+
+VELKO_API_METHOD(WWW, TextEncoding*, GetTextEncoder, (), "GetTextEncoder")
+{
+    const std::string name = CharsetOf(responseHeaders()->Get("CONTENT-TYPE"));
+    if (name.empty())
+        return TextEncoding::get_UTF8();
+    if (TextEncoding* encoding = TextEncoding::Find(name))
+        return encoding;
+    LogString(("Unsupported encoding: '" + name + "'").c_str());
+    return TextEncoding::get_UTF8();
+}
+
+VELKO_API_METHOD(WWW, TextEncoding*, DefaultEncoding, (), "get_DefaultEncoding")
+{
+    return TextEncoding::get_ASCII();
+}
+
+VELKO_API_METHOD(WWW, StringDictionary*, ParseHTTPHeaderString, (Trellis::ScriptString * input), "ParseHTTPHeaderString")
+{
+    if (input == nullptr)
+        RaiseArgument("input was null to ParseHTTPHeaderString");
+    StringDictionary* headers = StringDictionary::New();
+    const std::vector<std::string> lines = Lines(TextOf(input));
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        if (i == 0 && lines[i].compare(0, 4, "HTTP") == 0)
+        {
+            headers->Put("STATUS", lines[i]);
+            continue;
+        }
+        const size_t colon = lines[i].find(": ");
+        if (colon != std::string::npos)
+            headers->Put(Upper(lines[i].substr(0, colon)), lines[i].substr(colon + 2));
+    }
+    return headers;
+}
+
+VELKO_API_METHOD(WWW, ScriptingArrayPtr, FlattenedHeadersFrom, (SimpleJson::JsonObject * headers), "FlattenedHeadersFrom")
+{
+    if (headers == nullptr)
+        return nullptr;
+    const int32_t count = headers->get_Count();
+    ScriptingArrayPtr flat = NewStrings(size_t(count) * 2);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptingArraySetString(flat, i * 2, headers->KeyAt(i));
+        Trellis::ScriptObject* value = headers->ValueAt(i);
+        ScriptingArraySetString(flat, i * 2 + 1,
+                                value == nullptr ? nullptr : ScriptingStringNew(VelkoEngine::ObjectToText(value).c_str()));
+    }
+    return flat;
+}
+
+// ---- StringDictionary ------------------------------------------------------
+
+StringDictionary* StringDictionary::New()
+{
+    return Trellis::New<StringDictionary>();
+}
+
+std::string StringDictionary::Get(const std::string& key) const
+{
+    Trellis::ScriptString* text = ScriptingStringNew(key.c_str());
+    Trellis::ScriptObject* value =
+        Find(std::u16string(Trellis::GetStringChars(text), size_t(Trellis::GetStringLength(text))));
+    return value == nullptr ? std::string() : VelkoEngine::ObjectToText(value);
+}
+
+void StringDictionary::Put(const std::string& key, const std::string& value)
+{
+    set_Item(ScriptingStringNew(key.c_str()), ScriptingStringNew(value.c_str()));
 }
 
 VELKO_API_METHOD_ROW(WWW, "Dispose", &WWW::Dispose)
@@ -264,7 +339,7 @@ VELKO_API_OVERLOAD(WWW, void, Construct, (Trellis::ScriptString * url, WWWForm* 
     m_Ptr = 0;
     if (form == nullptr)
         RaiseNullExceptionForObject(nullptr);
-    InitWWW(url, form->data(), form->FlattenedHeaders());
+    InitWWW(url, form->data(), FlattenedHeadersFrom(form->headers()));
 }
 
 // ---- WWWTranscoder ---------------------------------------------------------
@@ -324,6 +399,15 @@ ScriptingStringPtr WWWTranscoder::QPEncode(Trellis::ScriptString* input)
     return ScriptingStringNewLen(encoded.data(), encoded.size());
 }
 
+VELKO_API_METHOD_ROW(WWWTranscoder, "QPEncode",
+                     (static_cast<ScriptingStringPtr (*)(Trellis::ScriptString*, TextEncoding*)>(&WWWTranscoder::QPEncode)))
+ScriptingStringPtr WWWTranscoder::QPEncode(Trellis::ScriptString* input, TextEncoding* encoding)
+{
+    if (encoding == nullptr)
+        RaiseNullExceptionForObject(nullptr);
+    return TextEncoding::get_ASCII()->Decode(QPEncode(encoding->Encode(input)));
+}
+
 VELKO_API_METHOD_ROW(WWWTranscoder, "Encode",
                      (static_cast<ScriptingArrayPtr (*)(ScriptingArrayPtr, uint8_t, uint8_t, ScriptingArrayPtr, bool)>(&WWWTranscoder::Encode)))
 ScriptingArrayPtr WWWTranscoder::Encode(ScriptingArrayPtr input, uint8_t escapeChar, uint8_t space, ScriptingArrayPtr forbidden,
@@ -348,7 +432,16 @@ bool WWWTranscoder::SevenBitClean(ScriptingArrayPtr input)
 VELKO_API_METHOD_ROW(WWWTranscoder, "SevenBitClean", (static_cast<bool (*)(Trellis::ScriptString*)>(&WWWTranscoder::SevenBitClean)))
 bool WWWTranscoder::SevenBitClean(Trellis::ScriptString* input)
 {
-    const std::string bytes = TextOf(input);
+    return SevenBitClean(input, TextEncoding::get_UTF8());
+}
+
+VELKO_API_METHOD_ROW(WWWTranscoder, "SevenBitClean",
+                     (static_cast<bool (*)(Trellis::ScriptString*, TextEncoding*)>(&WWWTranscoder::SevenBitClean)))
+bool WWWTranscoder::SevenBitClean(Trellis::ScriptString* input, TextEncoding* encoding)
+{
+    if (encoding == nullptr)
+        RaiseNullExceptionForObject(nullptr);
+    const std::string bytes = encoding->Encode(input);
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) >= 0x20 && uint8_t(c) <= 0x7E; });
 }
 
@@ -376,12 +469,27 @@ VELKO_API(WWWForm, void, Construct, (), ".ctor")
 
 VELKO_API_OVERLOAD(WWWForm, void, AddField, (Trellis::ScriptString * fieldName, Trellis::ScriptString* value), "AddField")
 {
+    AddField(fieldName, value, TextEncoding::get_UTF8());
+}
+
+VELKO_API_OVERLOAD(WWWForm, void, AddField,
+                   (Trellis::ScriptString * fieldName, Trellis::ScriptString* value, TextEncoding* encoding), "AddField")
+{
+    if (encoding == nullptr)
+        RaiseNullExceptionForObject(nullptr);
     if (value == nullptr)
         RaiseArgumentException("Value cannot be null.\nParameter name: s");
-    formData = Appended(formData, BinaryString(TextOf(value)));
+    formData = Appended(formData, BinaryString(encoding->Encode(value)));
     fieldNames = Appended(fieldNames, fieldName);
     fileNames = Appended(fileNames, nullptr);
-    types = Appended(types, ScriptingStringNew("text/plain; charset=\"utf-8\""));
+    types = Appended(types, ScriptingStringNew(("text/plain; charset=\"" + std::string(encoding->WebName()) + "\"").c_str()));
+}
+
+VELKO_API_METHOD(WWWForm, StringDictionary*, headers, (), "get_headers")
+{
+    StringDictionary* made = StringDictionary::New();
+    made->Put("Content-Type", ContentType());
+    return made;
 }
 
 VELKO_API_OVERLOAD(WWWForm, void, AddField, (Trellis::ScriptString * fieldName, int32_t i), "AddField")
@@ -429,14 +537,6 @@ VELKO_API_METHOD(WWWForm, ScriptingArrayPtr, data, (), "get_data")
     return NewScriptBytes(body);
 }
 
-ScriptingArrayPtr WWWForm::FlattenedHeaders()
-{
-    ScriptingArrayPtr flat = NewStrings(2);
-    ScriptingArraySetString(flat, 0, ScriptingStringNew("Content-Type"));
-    ScriptingArraySetString(flat, 1, ScriptingStringNew(ContentType().c_str()));
-    return flat;
-}
-
 // ---- Registration ----------------------------------------------------------
 
 namespace
@@ -467,6 +567,10 @@ const Reg<WWWForm> s_WWWForm(kEngineImageName, "VelkoEngine", "WWWForm",
                                  c.Field("containsFiles", &WWWForm::containsFiles, kFieldAttrPrivate);
                                  AddScriptApiMethods<WWWForm>(c);
                              });
+
+const Reg<StringDictionary> s_StringDictionary(kDictionaryImage, "System.Collections.Generic",
+                                               "Dictionary`2[System.String,System.String]",
+                                               [](auto& c) { c.template Parent<SimpleJson::JsonObject>(); });
 
 const Reg<WWWTranscoderTag> s_WWWTranscoder(kEngineImageName, "VelkoEngine", "WWWTranscoder",
                                             [](auto& c)

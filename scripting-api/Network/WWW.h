@@ -5,6 +5,12 @@
 
 #include "Platform/Trellis/TrellisObject.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "scripting-api/Json/SimpleJson.h"
+
+namespace VelkoScript::Lang
+{
+struct TextEncoding;
+}
 
 struct InternalCallTable;
 
@@ -16,6 +22,17 @@ namespace VelkoEngine
 {
 struct Texture2D;
 struct WWWForm;
+using VelkoScript::Lang::TextEncoding;
+
+// Header names to values, in the order they were first set: the script
+// runtime's dictionary of string to string.
+struct StringDictionary : SimpleJson::JsonObject
+{
+    static StringDictionary* New();
+    // The value's text, "" when absent.
+    std::string Get(const std::string& key) const;
+    void Put(const std::string& key, const std::string& value);
+};
 
 struct WWW : Trellis::ScriptObject
 {
@@ -33,9 +50,20 @@ struct WWW : Trellis::ScriptObject
     // Null while there is no error.
     ScriptingStringPtr error();
     ScriptingStringPtr responseHeadersString();
-    // The bytes decoded by the response's charset (UTF-8 unless it names
-    // ISO-8859-1 or US-ASCII); raises before the request is done.
+    // The bytes decoded by GetTextEncoder; raises before the request is done.
     ScriptingStringPtr text();
+    // The header block read by ParseHTTPHeaderString; raises before the
+    // request is done.
+    StringDictionary* responseHeaders();
+    // The charset the Content-Type header names; UTF-8 when none, or when
+    // the name is one no encoding has (logged).
+    TextEncoding* GetTextEncoder();
+    static TextEncoding* DefaultEncoding();
+    // A first line starting "HTTP" under "STATUS", then "Name: value" lines
+    // under the upper-cased name; a later line replaces an earlier one.
+    static StringDictionary* ParseHTTPHeaderString(Trellis::ScriptString* input);
+    // Name, value, name, value ... in the dictionary's order; null gives null.
+    static ScriptingArrayPtr FlattenedHeadersFrom(SimpleJson::JsonObject* headers);
     Texture2D* texture() { return GetTexture(false); }
     Texture2D* GetTexture(bool markNonReadable);
 
@@ -53,12 +81,15 @@ struct WWWTranscoder
     static ScriptingArrayPtr URLEncode(ScriptingArrayPtr input);
     // Upper-case hex digits; a space becomes '_'. The text's UTF-8 bytes.
     static ScriptingStringPtr QPEncode(Trellis::ScriptString* input);
+    // The same on the text's bytes in the encoding, read back as ASCII.
+    static ScriptingStringPtr QPEncode(Trellis::ScriptString* input, TextEncoding* encoding);
     static ScriptingArrayPtr Encode(ScriptingArrayPtr input, uint8_t escapeChar, uint8_t space, ScriptingArrayPtr forbidden,
                                     bool uppercase);
     static bool ByteArrayContains(ScriptingArrayPtr array, uint8_t b);
     // Every byte within 0x20..0x7E.
     static bool SevenBitClean(ScriptingArrayPtr input);
     static bool SevenBitClean(Trellis::ScriptString* input);
+    static bool SevenBitClean(Trellis::ScriptString* input, TextEncoding* encoding);
 
     // The same on engine bytes, for the form.
     static std::string Encode(const std::string& input, uint8_t escapeChar, uint8_t space, const std::string& forbidden,
@@ -86,9 +117,11 @@ struct WWWForm : Trellis::ScriptObject
     // A null value raises the argument-null error; the lists stay parallel.
     void AddField(Trellis::ScriptString* fieldName, Trellis::ScriptString* value);
     void AddField(Trellis::ScriptString* fieldName, int32_t i);
+    // The value's bytes in the encoding, typed with its web name.
+    void AddField(Trellis::ScriptString* fieldName, Trellis::ScriptString* value, TextEncoding* encoding);
     ScriptingArrayPtr data();
-    // "Content-Type" and its value, as the flat name-value list a request takes.
-    ScriptingArrayPtr FlattenedHeaders();
+    // A new dictionary each call: "Content-Type" and ContentType().
+    StringDictionary* headers();
     std::string ContentType() const;
 };
 

@@ -3,7 +3,11 @@
 // and read through its BitStream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Platform/NetKit/NetKitBitStream.h"
 #include "Platform/Trellis/TrellisRegistration.h"
@@ -52,6 +56,52 @@ const Trellis::ClassRegistrationOf<netState> s_NetState("NetworkBindingTests", "
                                                             c.template Method<&netState::OnSerializeNetworkView>(
                                                                 "OnSerializeNetworkView");
                                                         });
+
+// Takes remote calls: two marked methods and one that is not marked.
+std::vector<std::string> s_Calls;
+
+struct rpcTaker : VelkoEngine::TrellisBehaviour
+{
+    void Hit(int32_t count, float speed, bool flag, VelkoEngine::Vector3 at, Trellis::ScriptString* text)
+    {
+        s_Calls.push_back("Hit " + std::to_string(count) + " " + std::to_string(speed) + " " + (flag ? "true" : "false") +
+                          " " + std::to_string(at.x) + "," + std::to_string(at.z) + " " + Trellis::StringToUTF8(text));
+    }
+    void Stamp(int32_t value, VelkoEngine::NetworkMessageInfo info)
+    {
+        s_Calls.push_back("Stamp " + std::to_string(value) + " from " + std::to_string(info.m_Sender.index));
+    }
+    void Turn(VelkoEngine::Quaternion q, VelkoEngine::NetworkViewID id, VelkoEngine::NetworkPlayer player)
+    {
+        s_Calls.push_back("Turn " + std::to_string(q.w) + " " + std::to_string(id.b) + " " + std::to_string(player.index));
+    }
+    void Secret(int32_t value) { s_Calls.push_back("Secret " + std::to_string(value)); }
+};
+
+const Trellis::ClassRegistrationOf<rpcTaker> s_RpcTaker("NetworkBindingTests", "NetTests", "rpcTaker",
+                                                        [](auto& c)
+                                                        {
+                                                            c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                            c.template Method<&rpcTaker::Hit>("Hit").template Attribute<VelkoEngine::RPC>();
+                                                            c.template Method<&rpcTaker::Stamp>("Stamp").template Attribute<VelkoEngine::RPC>();
+                                                            c.template Method<&rpcTaker::Turn>("Turn").template Attribute<VelkoEngine::RPC>();
+                                                            c.template Method<&rpcTaker::Secret>("Secret");
+                                                        });
+
+Trellis::ScriptArrayOf<Trellis::ScriptObject*>* Arguments(std::initializer_list<Trellis::ScriptObject*> items)
+{
+    auto* array = static_cast<Trellis::ScriptArrayOf<Trellis::ScriptObject*>*>(
+        Trellis::NewArray(Trellis::GetSystemObjectClass(), items.size()));
+    size_t i = 0;
+    for (Trellis::ScriptObject* item : items)
+        array->Data()[i++] = item;
+    return array;
+}
+
+template <class T> Trellis::ScriptObject* Boxed(T value)
+{
+    return Trellis::Box(Trellis::ClassOf<T>(), &value);
+}
 
 #define ID "VelkoEngine.NetworkViewID::"
 #define V "VelkoEngine.NetworkView::"
@@ -102,6 +152,40 @@ protected:
         EXPECT_EQ(error, "");
         view.SetObserved(component);
         return *static_cast<netState*>(static_cast<::TrellisBehaviour*>(component)->GetInstance());
+    }
+
+    VelkoEngine::NetworkView* AddTaker(TestNetworkView& view)
+    {
+        ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage("NetworkBindingTests"), "NetTests", "rpcTaker");
+        std::string error;
+        EXPECT_NE(AddComponent(view.gameObject(), ClassID::TrellisBehaviour, klass, &error), nullptr) << error;
+        return Wrap<VelkoEngine::NetworkView>(*view.get());
+    }
+
+    // Runs both peers' frames until the condition holds, at most three seconds.
+    template <class Condition> static bool PumpUntil(NetworkManager& a, NetworkManager& b, Condition condition)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            a.NetworkUpdate();
+            b.NetworkUpdate();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    static bool Seen(const std::string& call)
+    {
+        return std::count(s_Calls.begin(), s_Calls.end(), call) > 0;
+    }
+
+    void TearDown() override
+    {
+        s_Calls.clear();
+        ObjectBindingTest::TearDown();
     }
 };
 } // namespace
@@ -167,8 +251,10 @@ TEST_F(NetworkBindingTest, TheStaticClassAnswersForTheProjectsManager)
     auto* script = Wrap<VelkoEngine::NetworkView>(view.gameObject().GetComponentAtIndex(1));
     EXPECT_EQ(script->viewID().b, int32_t(view->CurrentViewID().m_ID));
     EXPECT_TRUE(script->isMine());
-    // No packing of script arguments exists: reported, nothing sent.
+    // Nothing on the object takes the call: reported.
+    const int unrun = CountConsole("was not run");
     script->RPC(Text("Hit"), VelkoEngine::RPCMode::All, nullptr);
+    EXPECT_EQ(CountConsole("was not run"), unrun + 1);
 
     GameObject& plain = MakeNode("Plain");
     const int before = CountConsole("no network view is attached");
@@ -249,5 +335,121 @@ TEST_F(NetworkBindingTest, AnObservedRigidBodyCarriesItsPoseAndMotion)
     EXPECT_EQ(arrived.position, Vector3f(1, 2, 3));
     EXPECT_EQ(arrived.velocity, Vector3f(4, 5, 6));
     EXPECT_EQ(arrived.angularVelocity, Vector3f(0, 0.5f, 0));
+}
+
+TEST_F(NetworkBindingTest, ScriptCallsCarryTheirArgumentsToMarkedMethodsOnBothPeers)
+{
+    TestNetworkManager server, client;
+    ASSERT_EQ(server->InitializeServer(2, 0), 0);
+    ASSERT_EQ(client->ClientConnect("127.0.0.1", server->GetPort(), ""), 0);
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return client->IsClient(); }));
+    // One object on both peers, named by the server's identifier.
+    TestNetworkView hostView(*server), clientView(*client);
+    const NetworkViewID id = server->AllocateViewID();
+    hostView->AssignViewID(id);
+    clientView->AssignViewID(id);
+    VelkoEngine::NetworkView* onHost = AddTaker(hostView);
+    VelkoEngine::NetworkView* onClient = AddTaker(clientView);
+
+    const std::string hit = "Hit 7 2.500000 true 1.000000,3.000000 d\u00e9j\u00e0";
+    onClient->RPC(Text("Hit"), VelkoEngine::RPCMode::All,
+                  Arguments({Boxed<int32_t>(7), Boxed(2.5f), Boxed(true), Boxed(VelkoEngine::Vector3(1, 2, 3)),
+                             Text("d\u00e9j\u00e0")}));
+    // All runs at once on the caller, then on the server.
+    EXPECT_EQ(s_Calls, std::vector<std::string>{hit});
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return s_Calls.size() == 2; }));
+    EXPECT_EQ(s_Calls.back(), hit);
+
+    onHost->RPC(Text("Stamp"), VelkoEngine::RPCMode::Others, Arguments({Boxed<int32_t>(42)}));
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return Seen("Stamp 42 from 0"); }));
+    onHost->RPC(Text("Turn"), VelkoEngine::RPCMode::Others,
+                Arguments({Boxed(VelkoEngine::Quaternion(0, 0, 0, 1)), Boxed(VelkoEngine::NetworkViewID{0, 9, 0}),
+                           Boxed(VelkoEngine::NetworkPlayer{1})}));
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return Seen("Turn 1.000000 9 1"); }));
+
+    // A method not marked for remote calls is never run from the network
+    // (its name is not even known to the server), nor is a marked one whose
+    // parameters the arguments do not fit.
+    const int unrun = CountConsole("was not run");
+    const int unknown = CountConsole("'Secret' is not registered");
+    onClient->RPC(Text("Secret"), VelkoEngine::RPCMode::Server, Arguments({Boxed<int32_t>(1)}));
+    onClient->RPC(Text("Stamp"), VelkoEngine::RPCMode::Server, Arguments({Boxed(1.5f)}));
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] {
+        return CountConsole("was not run") == unrun + 1 && CountConsole("'Secret' is not registered") == unknown + 1;
+    }));
+    EXPECT_FALSE(Seen("Secret 1"));
+
+    client->Disconnect(0, true);
+    server->Disconnect(0, true);
+}
+
+TEST_F(NetworkBindingTest, ScriptCallsThatCannotTravelAreReportedAndNotSent)
+{
+    TestNetworkManager server;
+    ASSERT_EQ(server->InitializeServer(2, 0), 0);
+    TestNetworkView view(*server);
+    view->AssignViewID(server->AllocateViewID());
+    VelkoEngine::NetworkView* script = AddTaker(view);
+    GameObject& plain = MakeNode("Plain");
+    struct Case
+    {
+        const char* what;
+        Trellis::ScriptArrayOf<Trellis::ScriptObject*>* args;
+        const char* report;
+    };
+    const std::string longText(5000, 'x');
+    const Case cases[] = {
+        {"a null argument", Arguments({nullptr}), "is null"},
+        {"an object", Arguments({WrapperOf(plain)}), "VelkoEngine.GameObject"},
+        {"a double", Arguments({Boxed(2.0)}), "System.Double"},
+        {"ten arguments", Arguments({Boxed(1), Boxed(2), Boxed(3), Boxed(4), Boxed(5), Boxed(6), Boxed(7), Boxed(8), Boxed(9), Boxed(10)}),
+         "at most 9"},
+        {"a long text", Arguments({Text(longText.c_str())}), "longer than 4096"},
+    };
+    for (const Case& c : cases)
+    {
+        const int reports = CountConsole(c.report);
+        const int unsent = CountConsole("could not pack its arguments");
+        script->RPC(Text("Hit"), VelkoEngine::RPCMode::All, c.args);
+        EXPECT_EQ(CountConsole(c.report), reports + 1) << c.what;
+        EXPECT_EQ(CountConsole("could not pack its arguments"), unsent + 1) << c.what;
+    }
+    // Nothing ran locally either.
+    EXPECT_TRUE(s_Calls.empty());
+    server->Disconnect(0, true);
+}
+
+TEST_F(NetworkBindingTest, MalformedScriptCallArgumentsAreRefusedUnrun)
+{
+    TestNetworkManager server;
+    TestNetworkView view(*server);
+    AddTaker(view);
+    auto stream = [](std::initializer_list<uint8_t> bytes)
+    {
+        NetKit::BitStream out;
+        for (uint8_t b : bytes)
+            out.WriteUInt8(b);
+        return out;
+    };
+    const struct
+    {
+        const char* what;
+        NetKit::BitStream bytes;
+    } cases[] = {
+        {"no count", stream({})},
+        {"too many", stream({10})},
+        {"unknown kind", stream({1, 99})},
+        {"short int", stream({1, 1, 0, 0})},
+        {"text past the end", stream({1, 6, 0, 0, 0x10, 0, 'a'})},
+        {"text over the bound", stream({1, 6, 0, 0, 0x20, 0})},
+    };
+    for (const auto& c : cases)
+    {
+        const int refused = server->GetRefusedPacketCount();
+        NetKit::BitStream in(c.bytes.GetData(), c.bytes.GetNumberOfBytesUsed());
+        EXPECT_FALSE(VelkoEngine::InvokeScriptRPC(*view, "Secret", in, ::NetworkMessageInfo{})) << c.what;
+        EXPECT_EQ(server->GetRefusedPacketCount(), refused + 1) << c.what;
+    }
+    EXPECT_TRUE(s_Calls.empty());
 }
 } // namespace NetworkBindingTestsFile

@@ -6,9 +6,12 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "scripting-api/Lang/TextEncoding.h"
 #include "scripting-api/Network/WWW.h"
 #include "tests/Platform/HttpKit/LoopbackHttpServer.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
@@ -18,7 +21,9 @@ namespace WWWBindingTestsFile
 {
 namespace
 {
+using VelkoEngine::StringDictionary;
 using VelkoEngine::WWW;
+using VelkoScript::Lang::TextEncoding;
 using VelkoEngine::WWWForm;
 using VelkoEngine::WWWTranscoder;
 
@@ -151,6 +156,122 @@ TEST_F(WWWBindingTest, ARequestGivesItsBytesTextHeadersAndErrorsAndEndsWithDispo
     WWW* stalled = Download(server.Url("/stall"));
     EXPECT_EQ(ScriptBytes(stalled->bytes()), "");
     EXPECT_EQ(Raised([stalled] { stalled->text(); }).second, "WWW is not ready downloading yet");
+    stalled->Dispose();
+}
+
+TEST_F(WWWBindingTest, HeaderTextReadsIntoADictionaryOfUpperCasedNames)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::pair<std::string, std::string>> entries;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nX-A: 1\r\nx-a: 2\r\nbroken line\r\n",
+         {{"STATUS", "HTTP/1.1 200 OK"}, {"CONTENT-TYPE", "text/html"}, {"X-A", "2"}}},
+        // A first line without the status is a header like the others.
+        {"Content-Type: a: b\nHTTP/1.0 500 x", {{"CONTENT-TYPE", "a: b"}}},
+        {"", {}},
+        {"A:B\rC: \r\n\r\nD:  d ", {{"C", ""}, {"D", " d "}}},
+    };
+    for (const Case& c : cases)
+    {
+        StringDictionary* headers = WWW::ParseHTTPHeaderString(ScriptingStringNew(c.text));
+        ASSERT_EQ(headers->get_Count(), int32_t(c.entries.size())) << c.text;
+        for (size_t i = 0; i < c.entries.size(); ++i)
+        {
+            EXPECT_EQ(Utf8Of(headers->KeyAt(int32_t(i))), c.entries[i].first) << c.text;
+            EXPECT_EQ(headers->Get(c.entries[i].first), c.entries[i].second) << c.text;
+        }
+    }
+    EXPECT_EQ(Raised([] { WWW::ParseHTTPHeaderString(nullptr); }),
+              std::make_pair(std::string("System.ArgumentException"), std::string("input was null to ParseHTTPHeaderString")));
+
+    EXPECT_EQ(WWW::FlattenedHeadersFrom(nullptr), nullptr);
+    StringDictionary* pairs = StringDictionary::New();
+    pairs->Put("b", "2");
+    pairs->Put("a", "1");
+    pairs->Put("b", "3");
+    ScriptingArrayPtr flat = WWW::FlattenedHeadersFrom(pairs);
+    ASSERT_EQ(ScriptingArraySize(flat), 4);
+    EXPECT_EQ(Utf8Of(ScriptingArrayGetString(flat, 0)) + Utf8Of(ScriptingArrayGetString(flat, 1)) +
+                  Utf8Of(ScriptingArrayGetString(flat, 2)) + Utf8Of(ScriptingArrayGetString(flat, 3)),
+              "b3a1");
+}
+
+TEST_F(WWWBindingTest, EncodingsTurnTextIntoTheirBytesAndBack)
+{
+    // "café€": the euro sign has no byte in the two one-byte encodings.
+    const char16_t units[] = {u'c', u'a', u'f', u'\u00e9', u'\u20ac'};
+    Trellis::ScriptString* text = Trellis::NewStringUTF16(units, 5);
+    struct Case
+    {
+        const char* name;
+        const char* webName;
+        std::string bytes;
+        std::string readBack;
+    };
+    const Case cases[] = {
+        {"UTF-8", "utf-8", "caf\xc3\xa9\xe2\x82\xac", "caf\xc3\xa9\xe2\x82\xac"},
+        {"us-ascii", "us-ascii", "caf??", "caf??"},
+        {"Latin1", "iso-8859-1", "caf\xe9?", "caf\xc3\xa9?"},
+        {"ISO-8859-1", "iso-8859-1", "caf\xe9?", "caf\xc3\xa9?"},
+    };
+    for (const Case& c : cases)
+    {
+        TextEncoding* encoding = TextEncoding::GetEncoding(ScriptingStringNew(c.name));
+        EXPECT_EQ(Utf8Of(encoding->get_WebName()), c.webName) << c.name;
+        ScriptingArrayPtr bytes = encoding->GetBytes(text);
+        EXPECT_EQ(ScriptBytes(bytes), c.bytes) << c.name;
+        EXPECT_EQ(Utf8Of(encoding->GetString(bytes)), c.readBack) << c.name;
+    }
+    // Bytes above 0x7F read as ASCII are not characters of it.
+    EXPECT_EQ(Utf8Of(TextEncoding::get_ASCII()->GetString(NewScriptBytes("a\xe9"))), "a?");
+    EXPECT_EQ(TextEncoding::get_UTF8(), TextEncoding::GetEncoding(ScriptingStringNew("utf8")));
+    EXPECT_EQ(WWW::DefaultEncoding(), TextEncoding::get_ASCII());
+    EXPECT_EQ(Raised([] { TextEncoding::GetEncoding(ScriptingStringNew("koi8-r")); }),
+              std::make_pair(std::string("System.ArgumentException"), std::string("'koi8-r' is not a supported encoding name.")));
+    EXPECT_EQ(Raised([] { TextEncoding::GetEncoding(nullptr); }).first, "System.ArgumentNullException");
+
+    // Forms and the transcoder take the encoding they are given.
+    TextEncoding* latin1 = TextEncoding::Find("latin1");
+    WWWForm* form = NewForm();
+    form->AddField(ScriptingStringNew("name"), text, latin1);
+    EXPECT_EQ(ScriptBytes(form->data()), "name=caf%e9%3f");
+    EXPECT_EQ(Utf8Of(ScriptingArrayGetString(form->types, 0)), "text/plain; charset=\"iso-8859-1\"");
+    EXPECT_EQ(Raised([form, text] { form->AddField(ScriptingStringNew("x"), text, nullptr); }).first,
+              "System.NullReferenceException");
+    StringDictionary* headers = form->headers();
+    EXPECT_EQ(headers->get_Count(), 1);
+    EXPECT_EQ(headers->Get("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_NE(form->headers(), headers);
+    EXPECT_EQ(Utf8Of(WWWTranscoder::QPEncode(text, latin1)), "caf=E9=3F");
+    EXPECT_EQ(Utf8Of(WWWTranscoder::QPEncode(text, TextEncoding::get_UTF8())), "caf=C3=A9=E2=82=AC");
+    EXPECT_TRUE(WWWTranscoder::SevenBitClean(text, TextEncoding::get_ASCII()));
+    EXPECT_FALSE(WWWTranscoder::SevenBitClean(text, latin1));
+}
+
+TEST_F(WWWBindingTest, AResponseIsDecodedByTheCharsetItsHeadersName)
+{
+    HttpKitTests::LoopbackHttpServer server;
+    WWW* latin1 = Download(server.Url("/latin1"));
+    ASSERT_TRUE(WaitDone(*latin1));
+    EXPECT_EQ(Utf8Of(latin1->text()), "caf\xc3\xa9");
+    EXPECT_EQ(Utf8Of(latin1->GetTextEncoder()->get_WebName()), "iso-8859-1");
+    EXPECT_EQ(latin1->responseHeaders()->Get("STATUS"), "HTTP/1.1 200 OK");
+    EXPECT_EQ(latin1->responseHeaders()->Get("CONTENT-LENGTH"), "4");
+    latin1->Dispose();
+
+    // A charset no encoding has is logged and read as UTF-8.
+    WWW* other = Download(server.Url("/koi8"));
+    ASSERT_TRUE(WaitDone(*other));
+    const int before = CountConsole("Unsupported encoding: 'koi8-r'");
+    EXPECT_EQ(Utf8Of(other->text()), "caf\xc3\xa9");
+    EXPECT_EQ(CountConsole("Unsupported encoding: 'koi8-r'"), before + 1);
+    other->Dispose();
+
+    WWW* stalled = Download(server.Url("/stall"));
+    EXPECT_EQ(Raised([stalled] { stalled->responseHeaders(); }).second, "WWW is not finished downloading yet");
     stalled->Dispose();
 }
 } // namespace WWWBindingTestsFile

@@ -192,6 +192,10 @@ private:
                 }
                 Send(connection, Response("200 OK", answer, "Content-Type: application/json\r\n"));
             }
+            else if (path == "/latin1")
+                Send(connection, Response("200 OK", "caf\xe9", "Content-Type: text/plain; charset= \"ISO-8859-1\"\r\n"));
+            else if (path == "/koi8")
+                Send(connection, Response("200 OK", "caf\xc3\xa9", "Content-Type: text/plain; Charset=koi8-r\r\n"));
             else if (path == "/elsewhere")
                 Send(connection, Response("302 Found", "", "Location: " + Url("/auth", "localhost") + "\r\n"));
             else if (path == "/unsized")
