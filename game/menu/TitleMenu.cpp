@@ -7,7 +7,7 @@
 #include "game/world/WorldText.h"
 
 NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& persistentFolder, int32_t slot,
-                           const std::function<void()>& flush)
+                           const std::function<void()>& flush, NewWorldKind world)
 {
     NewGameResult result;
     preferences.SetInt(kSaveNumKey, slot);
@@ -25,8 +25,18 @@ NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& pers
     preferences.SlotRewritten(slot);
     if (flush)
         flush();
-    result.ok = WriteWorldFile(path, NewWorldText(NewWorldKind::kNewGame), result.error);
+    result.ok = WriteWorldFile(path, NewWorldText(world), result.error);
     return result;
+}
+
+NewGameResult WriteFreshMultiplayerData(SlotPreferences& preferences, const std::string& persistentFolder,
+                                        bool clearEnemyCount, const std::function<void()>& flush)
+{
+    const int32_t slot = kMultiplayerSlot;
+    preferences.SetInt(SlotKey("clientId", slot), 0);
+    if (clearEnemyCount)
+        preferences.SetInt(SlotKey("enemyCount", slot), 0);
+    return WriteNewGame(preferences, persistentFolder, slot, flush, NewWorldKind::kMultiplayer);
 }
 
 bool TitleMenu::HoldsGame(SlotPreferences& preferences, int32_t slot)

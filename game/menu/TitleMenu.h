@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "game/world/WorldText.h"
+
 class SlotPreferences;
 
 // What the title menu shows, as the menu's state machine asks for it. The
@@ -53,7 +55,13 @@ struct NewGameResult
 // between the two leaves a slot that reads as empty, never a fresh world
 // under an old game's keys. "gameMode" is written by the caller before.
 NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& persistentFolder, int32_t slot,
-                           const std::function<void()>& flush);
+                           const std::function<void()>& flush, NewWorldKind world = NewWorldKind::kNewGame);
+
+// Slot 0, the one a multiplayer game plays in, made fresh the same way with
+// the multiplayer world (a save block, then an uncommon one), its "clientId"
+// cleared and, for the lobby's own reset, its enemy counter "enemyCount0".
+NewGameResult WriteFreshMultiplayerData(SlotPreferences& preferences, const std::string& persistentFolder,
+                                        bool clearEnemyCount, const std::function<void()>& flush);
 
 // The title scene's menu, its slot row and the game-mode choice, driven by
 // keys, a controller and the pointer.

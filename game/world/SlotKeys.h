@@ -11,6 +11,8 @@
 // place number between two name parts ("slot3Id2").
 
 inline constexpr const char* kSaveNumKey = "saveNum";
+// A multiplayer game always plays in this slot.
+inline constexpr int32_t kMultiplayerSlot = 0;
 
 std::string SlotKey(const char* name, int32_t slot);
 // "slot" + place + "Id" + slot and the like; `part` is "Id" or "Amount".

@@ -356,4 +356,64 @@ TEST(NewGameWriteTest, AWorldThatCannotBeWrittenLeavesAnEmptySlot)
     // The slot reads as empty, so Continue never loads the missing world.
     EXPECT_FALSE(TitleMenu::HoldsGame(preferences, 1));
 }
+
+TEST(FreshMultiplayerDataTest, EveryKeyOfSlotZeroIsWrittenThenTheWorldReplacedByThreeBlocks)
+{
+    ScratchFolder scratch;
+    const std::filesystem::path world = scratch.Path() / "SaveData0.xml";
+    struct Key
+    {
+        std::string name;
+        float before;
+        float after;
+    };
+    // Ints and floats of slot 0 as a previous multiplayer game left them; the
+    // last rows are keys the game keeps beyond the lobby's own list.
+    const Key ints[] = {{"saveNum", 2, 0},          {"playerBlock0", 12, -1}, {"health0", 3, 10},       {"deerType0", 4, 0},
+                        {"questNum0", 5, 0},        {"lastKill0", 7, 0},      {"slot1Id0", 9, 0},       {"slot15Amount0", 4, 0},
+                        {"assign1Id0", 3, 0},       {"assign6Amount0", 2, 0}, {"days0", 30, 0},         {"antlerPower0", 1, 0},
+                        {"firstBaby0", 1, 0},       {"clientId0", 1, 0},      {"rescueDeer0", 1, 0},    {"lifeEssence0", 3, 0},
+                        {"babyDeerCount0", 2, 0},   {"choseHuman0", 1, 0},    {"matchesPickup0", 1, 0}, {"eggCount0", 6, 0},
+                        {"playerBlock1", 6, 6},     {"health2", 4, 4},        {"slot1Id1", 8, 8}};
+    const Key floats[] = {{"hunger0", 2.5f, 10},  {"energy0", 1, 10},    {"darkKarma0", 40, 0}, {"playerX0", 120, 0},
+                          {"startTime0", 0.6f, 0}, {"moonGoTime0", 3, 0}, {"lightKarma1", 9, 9}};
+    for (const bool lobby : {false, true})
+    {
+        {
+            std::ofstream old(world);
+            for (int block = 0; block < 40; ++block)
+                old << "<" << block << "><type>meadow-common01(Clone)</type><x>" << block * 37 << "</x><y>0</y><z>0</z></"
+                    << block << ">\n";
+        }
+        MemoryPreferences preferences;
+        for (const Key& key : ints)
+            preferences.ints[key.name] = int32_t(key.before);
+        for (const Key& key : floats)
+            preferences.floats[key.name] = key.before;
+        preferences.strings["lastWeatherUsed0"] = "rain";
+        preferences.strings["sunDay0"] = "noon";
+        preferences.strings["currentBiome2"] = "desert";
+        preferences.ints["enemyCount0"] = 5;
+
+        std::string worldAtFlush;
+        const NewGameResult result =
+            WriteFreshMultiplayerData(preferences, scratch.Path().string(), lobby, [&] { worldAtFlush = ReadText(world); });
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_TRUE(result.worldFileExisted);
+        // The keys were flushed before the world was replaced.
+        EXPECT_NE(worldAtFlush.find("</39>"), std::string::npos);
+        EXPECT_EQ(ReadText(world), "<0><type>orchard-save-large01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
+                                   "<1><type>orchard-uncommon-large01(Clone)</type><x>37</x><y>0</y><z>0</z></1>\n"
+                                   "<2><type>orchard-common-large02(Clone)</type><x>74</x><y>0</y><z>0</z></2>\n");
+        for (const Key& key : ints)
+            EXPECT_EQ(preferences.ints[key.name], int32_t(key.after)) << key.name;
+        for (const Key& key : floats)
+            EXPECT_EQ(preferences.floats[key.name], key.after) << key.name;
+        EXPECT_EQ(preferences.strings["lastWeatherUsed0"], "");
+        EXPECT_EQ(preferences.strings["sunDay0"], "");
+        EXPECT_EQ(preferences.strings["currentBiome2"], "desert");
+        // Only the lobby's own reset clears the enemy counter.
+        EXPECT_EQ(preferences.ints["enemyCount0"], lobby ? 0 : 5);
+    }
+}
 } // namespace
