@@ -133,7 +133,7 @@ struct ParallelFor
     }
 };
 
-std::vector<float> MakeFloats()
+std::vector<float> MakeLoopFloats()
 {
     std::vector<float> data(kFloats);
     for (int i = 0; i < kFloats; ++i)
@@ -145,7 +145,7 @@ std::vector<float> MakeFloats()
 void BM_FloatLoop_OneThread(benchmark::State& state)
 {
     const Kernel kernel = kKernels[state.range(0)];
-    std::vector<float> data = MakeFloats();
+    std::vector<float> data = MakeLoopFloats();
     for (auto _ : state)
     {
         kernel(data.data(), 0, data.size());
@@ -159,7 +159,7 @@ BENCHMARK(BM_FloatLoop_OneThread)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark
 void BM_FloatLoop_ParallelFor(benchmark::State& state)
 {
     MainQueueScope queue;
-    std::vector<float> data = MakeFloats();
+    std::vector<float> data = MakeLoopFloats();
     ParallelFor work;
     work.kernel = kKernels[state.range(0)];
     work.data = data.data();

@@ -18,7 +18,7 @@
 namespace
 {
 constexpr int32_t kSteps = 1000000;
-constexpr float kStep = 0.001f;
+constexpr float kMoveStep = 0.001f;
 
 // The game script: one call moves the transform kSteps times.
 struct transformPositionBench : Trellis::ScriptObject
@@ -28,7 +28,7 @@ struct transformPositionBench : Trellis::ScriptObject
         for (int32_t i = 0; i < steps; ++i)
         {
             VelkoEngine::Vector3 position = transform->position();
-            position.x += kStep;
+            position.x += kMoveStep;
             transform->set_position(position);
         }
     }
@@ -96,7 +96,7 @@ void BM_TransformPositionNative(benchmark::State& state)
         for (int32_t i = 0; i < kSteps; ++i)
         {
             Vector3f position = transform.GetPosition();
-            position.x += kStep;
+            position.x += kMoveStep;
             transform.SetPosition(position);
         }
     }

@@ -67,7 +67,7 @@ endfunction()
 # cannot share a unit sets the source property VELKO_COMPILE_ALONE (see
 # CONTRIBUTING.md).
 option(VELKO_GROUPED "Compile sources in per-folder groups" ON)
-set(VELKO_GROUP_SIZE 8 CACHE STRING "Most sources in one compiled group")
+set(VELKO_GROUP_SIZE 32 CACHE STRING "Most sources in one compiled group")
 
 # velko_source_groups(<target> [USING_ALONE]): groups the target's sources;
 # call it from the folder that created the target, after its sources are
@@ -236,9 +236,14 @@ function(velko_layer_check)
 endfunction()
 
 # velko_test(<target> <folder> [UNGROUPED] [DEPENDS <libs>...] [LABELS <labels>...]
+#            [APART <gtest filters>...]
 #            [TSAN <paths>... [TSAN_DEPENDS <libs or sources>...]]
 #            [ASAN <paths>... [ASAN_DEPENDS <libs or sources>...]])
 # UNGROUPED: the binary compiles file by file.
+# APART: where the binary runs as one test (VELKO_TEST_WHOLE_BINARIES), the
+# tests each filter selects run as a test of their own, <target>.<n>, and
+# the binary's test runs the rest, so that parallel test jobs share a long
+# binary. They start first.
 # One test binary per area, from every test source under tests/<folder>,
 # which mirrors the source folder it tests.
 # The thread-sanitizer tree builds and runs only the tests whose code runs
@@ -252,7 +257,7 @@ endfunction()
 # binaries that name them: the tests of the code that reads outside data.
 # Every other tree builds the whole binary.
 function(velko_test target folder)
-    cmake_parse_arguments(ARG "UNGROUPED" "" "DEPENDS;LABELS;TSAN;TSAN_DEPENDS;ASAN;ASAN_DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "UNGROUPED" "" "DEPENDS;LABELS;APART;TSAN;TSAN_DEPENDS;ASAN;ASAN_DEPENDS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
     set(depends ${ARG_DEPENDS})
@@ -339,7 +344,21 @@ function(velko_test target folder)
     if(VELKO_TEST_WHOLE_BINARIES AND NOT tsan_subset)
         # One process per binary: a test that leaves the engine in a state
         # the next one trips over fails here, and start-ups are paid once.
-        add_test(NAME ${target} COMMAND ${target})
+        set(rest "")
+        set(index 0)
+        foreach(filter ${ARG_APART})
+            add_test(NAME ${target}.${index} COMMAND ${target} --gtest_filter=${filter})
+            set_tests_properties(${target}.${index} PROPERTIES LABELS ${label} TIMEOUT 900 COST 1000)
+            string(APPEND rest ":${filter}")
+            math(EXPR index "${index} + 1")
+        endforeach()
+        if(rest)
+            string(SUBSTRING "${rest}" 1 -1 rest)
+            add_test(NAME ${target} COMMAND ${target} --gtest_filter=-${rest})
+            set_tests_properties(${target} PROPERTIES COST 900)
+        else()
+            add_test(NAME ${target} COMMAND ${target})
+        endif()
         set_tests_properties(${target} PROPERTIES LABELS ${label} TIMEOUT 900)
     else()
         gtest_discover_tests(${target}

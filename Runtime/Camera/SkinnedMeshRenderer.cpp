@@ -36,12 +36,12 @@ SkinnedListNode& SkinnedListHead()
     return s_Head;
 }
 
-void HandleMeshDeleted(Component* receiver, int, MessageData&)
+void HandleSkinnedMeshDeleted(Component* receiver, int, MessageData&)
 {
     static_cast<SkinnedMeshRenderer*>(receiver)->MeshDeleted();
 }
 
-void HandleMeshModified(Component*, int, MessageData&) {}
+void HandleSkinnedMeshModified(Component*, int, MessageData&) {}
 
 constexpr uint32_t kSkinChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTangent);
 
@@ -104,8 +104,8 @@ void SkinnedMeshRenderer::InitializeClass()
 {
     RegisterAllowNameConversion("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
     RegisterAllowNameConversion("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
-    RegisterMessageHandler(ClassID::SkinnedMeshRenderer, kOnDidModifyMeshDelete, &HandleMeshDeleted, ClassID::Mesh);
-    RegisterMessageHandler(ClassID::SkinnedMeshRenderer, kOnDidModifyMesh, &HandleMeshModified, 0);
+    RegisterMessageHandler(ClassID::SkinnedMeshRenderer, kOnDidModifyMeshDelete, &HandleSkinnedMeshDeleted, ClassID::Mesh);
+    RegisterMessageHandler(ClassID::SkinnedMeshRenderer, kOnDidModifyMesh, &HandleSkinnedMeshModified, 0);
     SkinnedListHead();
     if (IAnimation* animation = GetIAnimation())
         animation->RegisterCustomBinding(int32_t(ClassID::SkinnedMeshRenderer), kBindSkinnedMeshBlendShapes, GetBlendShapeAnimationBinding());

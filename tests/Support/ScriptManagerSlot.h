@@ -4,6 +4,13 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 
+// Puts a new manager of class T into a context slot that holds none.
+template <class T> void ProduceManagerIfMissing(int slot)
+{
+    if (GetManagerFromContext(slot) == nullptr)
+        SetManagerPtrInContext(slot, Object::Produce(T::GetClassIDStatic()));
+}
+
 // The script manager binds engine classes to their script classes. A test
 // that finds none in its slot puts one there and takes it away again.
 inline Object* MakeScriptManagerIfMissing()

@@ -25,26 +25,21 @@
 #include "Runtime/Scripting/TrellisManager.h"
 #include "game/GameScripts.h"
 #include "tests/Support/DeleteWithComponents.h"
+#include "tests/Support/ScriptManagerSlot.h"
 
 namespace GameScriptWorld
 {
-template <class T> inline void ProduceManager(int slot)
-{
-    if (GetManagerFromContext(slot) == nullptr)
-        SetManagerPtrInContext(slot, Object::Produce(T::GetClassIDStatic()));
-}
-
 class ScriptWorld
 {
 public:
     ScriptWorld()
     {
-        ProduceManager<TimeManager>(ManagerContext::kTimeManager);
-        ProduceManager<DelayedCallManager>(ManagerContext::kDelayedCallManager);
+        ProduceManagerIfMissing<TimeManager>(ManagerContext::kTimeManager);
+        ProduceManagerIfMissing<DelayedCallManager>(ManagerContext::kDelayedCallManager);
         if (GetTagManagerPtr() == nullptr)
         {
             // The game's tags, numbered from 20000 as its data gives them.
-            ProduceManager<TagManager>(ManagerContext::kTagManager);
+            ProduceManagerIfMissing<TagManager>(ManagerContext::kTagManager);
             GetTagManager().ApplyStoredVocabulary({"Enemy", "Friendly", "invisible"}, std::vector<std::string>(32), {});
         }
         GetManagerContext().InitializeClassIDs();

@@ -12,9 +12,9 @@ using namespace VelkoEngine;
 
 // Engine objects stand in as addresses; the wrapper function names them.
 int s_Bodies[4];
-Object* Body(int index)
+::Object* Body(int index)
 {
-    return reinterpret_cast<Object*>(&s_Bodies[index]);
+    return reinterpret_cast<::Object*>(&s_Bodies[index]);
 }
 
 struct Tagged : Trellis::ScriptObject
@@ -23,7 +23,7 @@ struct Tagged : Trellis::ScriptObject
 };
 const Trellis::ClassRegistrationOf<Tagged> s_Tagged("CollisionTests", "Tests", "Tagged", [](auto& c) { c.Field("id", &Tagged::id); });
 
-ScriptingObjectPtr TaggedWrapper(Object* object)
+ScriptingObjectPtr TaggedWrapper(::Object* object)
 {
     Tagged* wrapper = Trellis::New<Tagged>();
     wrapper->id = static_cast<int32_t>(reinterpret_cast<int*>(object) - s_Bodies);

@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/TrellisScript.h"
 #include "scripting-api/Async/AsyncOperationNative.h"
 #include "tests/Support/DeleteWithComponents.h"
+#include "tests/Support/ScriptManagerSlot.h"
 
 int TestOperation::s_Deleted = 0;
 
@@ -28,12 +29,6 @@ Object* s_SavedScriptingManager = nullptr;
 ScriptingEngineServices* s_SavedServicesOfWorld = nullptr;
 const char* s_Phase = "outside";
 
-template <class T> void ProduceManager(int slot)
-{
-    if (GetManagerFromContext(slot) == nullptr)
-        SetManagerPtrInContext(slot, Object::Produce(T::GetClassIDStatic()));
-}
-
 } // namespace
 
 void StartScriptAPITestWorld()
@@ -43,8 +38,8 @@ void StartScriptAPITestWorld()
         return;
     s_Started = true;
 
-    ProduceManager<TimeManager>(ManagerContext::kTimeManager);
-    ProduceManager<DelayedCallManager>(ManagerContext::kDelayedCallManager);
+    ProduceManagerIfMissing<TimeManager>(ManagerContext::kTimeManager);
+    ProduceManagerIfMissing<DelayedCallManager>(ManagerContext::kDelayedCallManager);
     GetManagerContext().InitializeClassIDs();
 
     s_ScriptingManager = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));

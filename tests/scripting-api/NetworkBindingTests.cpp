@@ -126,6 +126,10 @@ const ExpectedGeneratedCall kNetworkSignatures[] = {
     {B "INTERNAL_CALL_Serializev(VelkoEngine.BitStream,VelkoEngine.Vector3&,System.Single)", "INTERNAL_CALL_Serializev"},
     {B "get_isWriting()", "get_isWriting"},
 };
+#undef ID
+#undef V
+#undef N
+#undef B
 
 // One initial state from a view to another, as a peer would receive it;
 // both views synchronise without baselines.

@@ -1,6 +1,7 @@
 #include "tests/scripting-api/ObjectTestWorld.h"
 
 #include "tests/Support/DeleteWithComponents.h"
+#include "tests/Support/ScriptManagerSlot.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -35,13 +36,6 @@ int CaptureConsole(int, const char* format, va_list args)
     std::vsnprintf(buffer, sizeof(buffer), format, args);
     s_Console += buffer;
     return 0;
-}
-
-template <class T> T* ProduceManager(int slot)
-{
-    T* manager = static_cast<T*>(Object::Produce(T::GetClassIDStatic()));
-    SetManagerPtrInContext(slot, manager);
-    return manager;
 }
 
 // The children and parent of a transform, for the searches that walk them,
@@ -89,10 +83,8 @@ void StartObjectWorld()
         return;
     s_Started = true;
 
-    if (GetManagerFromContext(ManagerContext::kTimeManager) == nullptr)
-        ProduceManager<TimeManager>(ManagerContext::kTimeManager);
-    if (GetManagerFromContext(ManagerContext::kDelayedCallManager) == nullptr)
-        ProduceManager<DelayedCallManager>(ManagerContext::kDelayedCallManager);
+    ProduceManagerIfMissing<TimeManager>(ManagerContext::kTimeManager);
+    ProduceManagerIfMissing<DelayedCallManager>(ManagerContext::kDelayedCallManager);
     GetManagerContext().InitializeClassIDs();
 
     AddStandIn("VelkoEngine.Transform::get_childCount", &StandInChildCount);

@@ -82,7 +82,7 @@ template <class Reference> Reference ReadReference(const std::vector<uint8_t>& b
 // ---------------------------------------------------------------------------
 // Type trees
 
-struct ExpectedNode
+struct ExpectedTreeNode
 {
     const char* type;
     const char* name;
@@ -91,9 +91,9 @@ struct ExpectedNode
     uint32_t metaFlags;
 };
 
-std::vector<ExpectedNode> NodesOf(const TypeTree& tree)
+std::vector<ExpectedTreeNode> TreeNodesOf(const TypeTree& tree)
 {
-    std::vector<ExpectedNode> nodes;
+    std::vector<ExpectedTreeNode> nodes;
     for (size_t i = 0; i < tree.GetNodeCount(); ++i)
     {
         const TypeTreeIterator it(&tree, i);
@@ -102,9 +102,9 @@ std::vector<ExpectedNode> NodesOf(const TypeTree& tree)
     return nodes;
 }
 
-void ExpectNodes(const TypeTree& tree, const std::vector<ExpectedNode>& expected)
+void ExpectTreeNodes(const TypeTree& tree, const std::vector<ExpectedTreeNode>& expected)
 {
-    const std::vector<ExpectedNode> actual = NodesOf(tree);
+    const std::vector<ExpectedTreeNode> actual = TreeNodesOf(tree);
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
     {
@@ -134,7 +134,7 @@ TEST(ObjectTypeTree, SlotOpensBaseNamedAfterTheClassAroundItsFields)
         DeleteObjectUnderLock(object);
 
         // clang-format off
-        ExpectNodes(tree, {
+        ExpectTreeNodes(tree, {
             {c.className,              "Base",        0, 28, 0},
             {"int",                    "m_Value",     1, 4,  0},
             {"PPtr<EditorExtension>",  "m_Reference", 1, 12, 0},

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Runtime/Math/Color.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/Camera/GoldenImage.h"
@@ -35,6 +37,13 @@ protected:
     // bottom row first, four bytes each.
     std::vector<uint8_t> RenderFrame();
     static const uint8_t* PixelAt(const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[size_t((y * kWidth + x) * 4)]; }
+    // The pixel's colour channels within the tolerance (llvmpipe's rounding).
+    static void ExpectColor(const uint8_t* pixel, int r, int g, int b, int tolerance = 2)
+    {
+        EXPECT_NEAR(pixel[0], r, tolerance);
+        EXPECT_NEAR(pixel[1], g, tolerance);
+        EXPECT_NEAR(pixel[2], b, tolerance);
+    }
 
     GfxReportCapture m_Capture;
     GLESDeviceHarness m_Harness;

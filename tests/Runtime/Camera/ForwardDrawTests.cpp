@@ -62,13 +62,6 @@ void main() {
     }
 }
 })";
-
-void ExpectColor(const uint8_t* pixel, int r, int g, int b, int tolerance = 2)
-{
-    EXPECT_NEAR(pixel[0], r, tolerance);
-    EXPECT_NEAR(pixel[1], g, tolerance);
-    EXPECT_NEAR(pixel[2], b, tolerance);
-}
 } // namespace
 
 TEST_F(ForwardDrawTest, MeshRendererDrawsItsFiltersMeshThroughTheCamera)

@@ -46,12 +46,8 @@ void DrawFilter(Behaviour& component, RenderTexture* source, RenderTexture* dest
         Blit(source, destination);
 }
 
-void ExpectColor(const uint8_t* pixel, int r, int g, int b, int tolerance = 3)
-{
-    EXPECT_NEAR(pixel[0], r, tolerance);
-    EXPECT_NEAR(pixel[1], g, tolerance);
-    EXPECT_NEAR(pixel[2], b, tolerance);
-}
+// Filtered frames pass through one more blit's rounding.
+constexpr int kFilterTolerance = 3;
 
 class ImageFilterTest : public ForwardDrawTest
 {
@@ -116,8 +112,8 @@ TEST_F(ImageFilterTest, FiltersRunInComponentOrderWhateverTheOrderAdded)
 
     const std::vector<uint8_t> frame = RenderFrame();
     // Red halved, then inverted; the blue clear likewise.
-    ExpectColor(PixelAt(frame, kWidth / 2, kHeight / 2), 128, 255, 255);
-    ExpectColor(PixelAt(frame, 1, 1), 255, 255, 128);
+    ExpectColor(PixelAt(frame, kWidth / 2, kHeight / 2), 128, 255, 255, kFilterTolerance);
+    ExpectColor(PixelAt(frame, 1, 1), 255, 255, 128, kFilterTolerance);
     ASSERT_EQ(s_Calls.size(), 2u);
     EXPECT_FALSE(s_Calls[0].toBackBuffer);
     EXPECT_TRUE(s_Calls[1].toBackBuffer) << "the last filter draws into the camera's own target";
@@ -127,7 +123,7 @@ TEST_F(ImageFilterTest, FiltersRunInComponentOrderWhateverTheOrderAdded)
     camera.GetImageFilters().Remove(&Layer(camera), &DrawFilter);
     s_Calls.clear();
     const std::vector<uint8_t> inverted = RenderFrame();
-    ExpectColor(PixelAt(inverted, kWidth / 2, kHeight / 2), 0, 255, 255);
+    ExpectColor(PixelAt(inverted, kWidth / 2, kHeight / 2), 0, 255, 255, kFilterTolerance);
     EXPECT_EQ(s_Calls.size(), 1u);
 }
 
@@ -141,9 +137,9 @@ TEST_F(ImageFilterTest, OpaqueFiltersRunBeforeTransparentGeometry)
 
     const std::vector<uint8_t> frame = RenderFrame();
     // Red inverted to cyan, then the green glass over it, unfiltered.
-    ExpectColor(PixelAt(frame, kWidth / 2, kHeight / 2), 0, 255, 128);
-    ExpectColor(PixelAt(frame, kWidth / 2 + 9, kHeight / 2), 0, 255, 255);
-    ExpectColor(PixelAt(frame, 1, 1), 255, 255, 0);
+    ExpectColor(PixelAt(frame, kWidth / 2, kHeight / 2), 0, 255, 128, kFilterTolerance);
+    ExpectColor(PixelAt(frame, kWidth / 2 + 9, kHeight / 2), 0, 255, 255, kFilterTolerance);
+    ExpectColor(PixelAt(frame, 1, 1), 255, 255, 0, kFilterTolerance);
 }
 
 TEST_F(ImageFilterTest, AnHDRChainTurnsLowRangeAtTheFilterThatSaysSo)
@@ -164,7 +160,7 @@ TEST_F(ImageFilterTest, AnHDRChainTurnsLowRangeAtTheFilterThatSaysSo)
 
     const std::vector<uint8_t> frame = RenderFrame();
     gGraphicsCaps.supportsRenderTextureFormat[hdr] = listed;
-    ExpectColor(PixelAt(frame, kWidth / 2, kHeight / 2), 255, 0, 0);
+    ExpectColor(PixelAt(frame, kWidth / 2, kHeight / 2), 255, 0, 0, kFilterTolerance);
     ASSERT_EQ(s_Calls.size(), 3u);
     EXPECT_EQ(s_Calls[0].sourceFormat, hdr);
     EXPECT_NE(s_Calls[0].destinationFormat, hdr);
@@ -197,12 +193,12 @@ TEST_F(ImageFilterTest, ACameraWithATargetTextureDrawsIntoIt)
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
     uint8_t screen[4];
     ASSERT_TRUE(device.CaptureScreenshot(kWidth / 2, kHeight / 2, 1, 1, screen));
-    ExpectColor(screen, 0, 255, 0);
+    ExpectColor(screen, 0, 255, 0, kFilterTolerance);
     RenderTextureSetActiveHelper(target, 0, -1, 0);
     uint8_t texels[32 * 16 * 4];
     ASSERT_TRUE(device.CaptureScreenshot(0, 0, 32, 16, texels));
-    ExpectColor(&texels[(8 * 32 + 16) * 4], 255, 0, 0);
-    ExpectColor(&texels[(1 * 32 + 1) * 4], 0, 0, 255);
+    ExpectColor(&texels[(8 * 32 + 16) * 4], 255, 0, 0, kFilterTolerance);
+    ExpectColor(&texels[(1 * 32 + 1) * 4], 0, 0, 255, kFilterTolerance);
 
     // A plain copy without a source takes the camera's part of the target.
     RenderTexture* copy = GetTemporaryRenderTexture(GetRenderBufferManager(), 32, 16, 0, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
@@ -211,8 +207,8 @@ TEST_F(ImageFilterTest, ACameraWithATargetTextureDrawsIntoIt)
     Blit(nullptr, copy);
     RenderTextureSetActiveHelper(copy, 0, -1, 0);
     ASSERT_TRUE(device.CaptureScreenshot(0, 0, 32, 16, texels));
-    ExpectColor(&texels[(8 * 32 + 16) * 4], 255, 0, 0);
-    ExpectColor(&texels[(1 * 32 + 1) * 4], 0, 0, 255);
+    ExpectColor(&texels[(8 * 32 + 16) * 4], 255, 0, 0, kFilterTolerance);
+    ExpectColor(&texels[(1 * 32 + 1) * 4], 0, 0, 255, kFilterTolerance);
     RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
     ReleaseTemporaryRenderTexture(GetRenderBufferManager(), copy);
     device.EndFrame();

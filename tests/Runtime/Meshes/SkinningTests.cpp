@@ -10,7 +10,7 @@
 namespace
 {
 // position, normal, tangent: 40 bytes a vertex.
-struct Vertex
+struct SkinVertex
 {
     float position[3];
     float normal[3];
@@ -19,9 +19,9 @@ struct Vertex
 
 // A quad strip two units high: the bottom row on bone 0, the middle row
 // shared half and half, the top row on bone 1.
-std::vector<Vertex> Strip()
+std::vector<SkinVertex> Strip()
 {
-    std::vector<Vertex> vertices;
+    std::vector<SkinVertex> vertices;
     for (int row = 0; row < 3; ++row)
         for (float x : {-0.5f, 0.5f})
             vertices.push_back({{x, float(row), 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, -1.0f}});
@@ -50,7 +50,7 @@ int BoneOfRow(int row)
 // cannot share the middle row, so it puts it on bone 0).
 TEST(Skinning, ATwoBoneBendMovesPositionsNormalsAndTangents)
 {
-    const std::vector<Vertex> source = Strip();
+    const std::vector<SkinVertex> source = Strip();
     const std::vector<Matrix4x4f> bones = BentSkinMatrices();
     std::vector<int32_t> one;
     std::vector<BoneInfluence2> two;
@@ -77,7 +77,7 @@ TEST(Skinning, ATwoBoneBendMovesPositionsNormalsAndTangents)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.bonesPerVertex);
-        std::vector<Vertex> out(source.size());
+        std::vector<SkinVertex> out(source.size());
         SkinMeshInfo info;
         info.bonesPerVertex = c.bonesPerVertex;
         info.influences = c.influences;
@@ -85,7 +85,7 @@ TEST(Skinning, ATwoBoneBendMovesPositionsNormalsAndTangents)
         info.boneMatrices = bones.data();
         info.source = reinterpret_cast<const uint8_t*>(source.data());
         info.destination = reinterpret_cast<uint8_t*>(out.data());
-        info.sourceStride = info.destinationStride = sizeof(Vertex);
+        info.sourceStride = info.destinationStride = sizeof(SkinVertex);
         info.normalOffset = 12;
         info.tangentOffset = 24;
         info.hasNormals = info.hasTangents = true;
@@ -108,7 +108,7 @@ TEST(Skinning, ATwoBoneBendMovesPositionsNormalsAndTangents)
 
 TEST(Skinning, BlendShapesApplyBeforeTheBones)
 {
-    const std::vector<Vertex> source = Strip();
+    const std::vector<SkinVertex> source = Strip();
     const std::vector<Matrix4x4f> bones = BentSkinMatrices();
     BlendShapeVertex delta;
     delta.vertex = Vector3f(0.0f, 0.0f, 2.0f);
@@ -122,7 +122,7 @@ TEST(Skinning, BlendShapesApplyBeforeTheBones)
     for (bool withBones : {false, true})
     {
         SCOPED_TRACE(withBones);
-        std::vector<Vertex> out(source.size());
+        std::vector<SkinVertex> out(source.size());
         SkinMeshInfo info;
         info.bonesPerVertex = 1;
         info.influences = withBones ? influences.data() : nullptr;
@@ -133,7 +133,7 @@ TEST(Skinning, BlendShapesApplyBeforeTheBones)
         info.blendShapes = &shapes;
         info.source = reinterpret_cast<const uint8_t*>(source.data());
         info.destination = reinterpret_cast<uint8_t*>(out.data());
-        info.sourceStride = info.destinationStride = sizeof(Vertex);
+        info.sourceStride = info.destinationStride = sizeof(SkinVertex);
         info.vertexCount = int32_t(source.size());
         DeformSkinnedMesh(info);
         EXPECT_NEAR(out[5].position[2], 1.0f, 1e-5f);

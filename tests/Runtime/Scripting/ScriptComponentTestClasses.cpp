@@ -13,7 +13,6 @@ const char* TakeNextScriptLabel();
 
 namespace
 {
-const char* const kGameAssembly = "Assembly-CSharp";
 
 void Log(Trellis::ScriptObject* self, const std::string& what)
 {

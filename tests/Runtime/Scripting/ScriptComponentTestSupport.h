@@ -13,6 +13,9 @@
 
 class Transform;
 
+// The image the game's test scripts belong to.
+inline constexpr const char* kGameAssembly = "Assembly-CSharp";
+
 // What the test scripts did, in order: "<label>.<method>[ <detail>]".
 std::vector<std::string>& ScriptLog();
 void LogScript(Trellis::ScriptObject* self, const char* what);

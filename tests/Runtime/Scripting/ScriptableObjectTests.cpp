@@ -25,7 +25,6 @@ using Trellis::ClassRegistrationOf;
 
 namespace
 {
-const char* const kGameAssembly = "Assembly-CSharp";
 typedef std::vector<std::string> Lines;
 
 // ---- Script classes ------------------------------------------------------------
