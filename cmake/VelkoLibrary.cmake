@@ -69,12 +69,9 @@ endfunction()
 option(VELKO_GROUPED "Compile sources in per-folder groups" ON)
 set(VELKO_GROUP_SIZE 32 CACHE STRING "Most sources in one compiled group")
 
-# velko_source_groups(<target> [USING_ALONE]): groups the target's sources;
-# call it from the folder that created the target, after its sources are
-# known. USING_ALONE compiles every source with a file-scope using-directive
-# on its own.
+# velko_source_groups(<target>): groups the target's sources; call it from
+# the folder that created the target, after its sources are known.
 function(velko_source_groups target)
-    cmake_parse_arguments(ARG "USING_ALONE" "" "" ${ARGN})
     if(NOT VELKO_GROUPED)
         return()
     endif()
@@ -100,9 +97,7 @@ function(velko_source_groups target)
         if(using_directives)
             get_filename_component(stem ${path} NAME_WE)
             file(STRINGS ${path} own_namespace REGEX "^namespace ${stem}File {$" LIMIT_COUNT 1)
-            if(NOT own_namespace AND ARG_USING_ALONE)
-                continue()
-            elseif(NOT own_namespace)
+            if(NOT own_namespace)
                 list(SORT using_directives)
                 list(REMOVE_DUPLICATES using_directives)
                 string(MD5 directives "${using_directives}")
@@ -305,8 +300,7 @@ function(velko_test target folder)
     target_link_libraries(${target} PRIVATE velko_test_main ${depends})
     velko_use_pch(${target} TEST)
     if(NOT ARG_UNGROUPED)
-        # Test files keep their helpers apart by namespace, not by directive.
-        velko_source_groups(${target} USING_ALONE)
+        velko_source_groups(${target})
     endif()
     if(tsan_subset)
         # Sources that tests/CMakeLists.txt adds to the whole binary later
