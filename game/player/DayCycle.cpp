@@ -16,6 +16,11 @@ DayCycle::DayCycle(DayCycleSettings settings, SlotPreferences& preferences, DayC
 {
 }
 
+bool DayCycle::IsNight(float k)
+{
+    return k < 0.25f || k >= 0.75f;
+}
+
 void DayCycle::SetBlendValue(float value)
 {
     m_Blend = std::clamp(value, 0.0f, 1.0f);
@@ -52,6 +57,10 @@ void DayCycle::Start(int32_t slot, const std::string& sceneName, bool lightPrese
         m_Settings.timePerDay = 86400.0f;
     }
     Advance(0.0f);
+    // A start by day finds the world in its daylight already: announcing it
+    // would count a day at every new game and every load.
+    if (!IsNight(m_Blend))
+        m_DoDay = false;
 }
 
 void DayCycle::Blend(DayKeyTime from, DayKeyTime to, float t)
@@ -121,15 +130,16 @@ void DayCycle::Update(float dt)
     if (m_Settings.workingCycle)
         Advance(dt);
     const float k = m_Blend;
+    const bool night = IsNight(k);
     // Each change of day is announced once: the two flags alternate.
-    if (m_DoNight && k > 0.55f)
+    if (m_DoNight && night)
     {
         if (m_Events != nullptr)
             m_Events->Broadcast("Generators", "doNight");
         m_DoDay = true;
         m_DoNight = false;
     }
-    if (m_DoDay && k < 0.2f)
+    if (m_DoDay && !night)
     {
         if (m_Events != nullptr)
         {

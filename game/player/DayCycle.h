@@ -103,6 +103,10 @@ public:
     float SecondsPerDay() const { return m_Settings.timePerDay; }
     const DayLook& Look() const { return m_Look; }
     void SetSkyboxValid(bool valid) { m_SkyboxValid = valid; }
+    // Night while the sky is darker than halfway (its blend, 1 at noon and 0
+    // at midnight, below a half): from 18:00 to 06:00. A new day is counted
+    // at dawn.
+    static bool IsNight(float k);
 
 private:
     void Blend(DayKeyTime from, DayKeyTime to, float t);

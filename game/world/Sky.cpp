@@ -172,3 +172,8 @@ ObjectFade::Event ObjectFade::Step(float& alpha, float deltaTime)
     }
     return event;
 }
+
+float NightShadeAlpha(float daylight, float darkest)
+{
+    return darkest * std::clamp((0.6f - daylight) / 0.4f, 0.0f, 1.0f);
+}

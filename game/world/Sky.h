@@ -148,3 +148,9 @@ struct ObjectFade
     // The sprite's alpha after `deltaTime`, with what happened.
     Event Step(float& alpha, float deltaTime);
 };
+
+// The land's shade at night, over everything the camera sees in front of
+// the sky: from the sky's daylight (its blend, 1 at noon and 0 at
+// midnight), none while the sky is brighter than 0.6, `darkest` once it is
+// at 0.2 or darker, in between in proportion.
+float NightShadeAlpha(float daylight, float darkest);

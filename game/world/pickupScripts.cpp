@@ -205,17 +205,12 @@ struct matchesPickup : itemPickup
 {
     int32_t saveNum = 0;
 
+    // The item's start (pop out, pass through the deer and the other
+    // pickups, ready after half a second), for this slot.
     ScriptEnumerator* Start()
     {
         saveNum = CurrentSlot();
-        PopOut();
-        Collider* self = FirstCollider(get_gameObject());
-        IgnoreTagged(self, "pickup");
-        IgnoreTagged(self, "Player");
-        IgnoreTagged(self, "invisible");
-        cam = Find("001 - Camera/Gameplay Camera");
-        co_yield VelkoEngine::WaitForSeconds::New(0.5f);
-        canPickup = true;
+        return itemPickup::Start();
     }
 
     void OnTriggerEnter(Collider* other)

@@ -185,6 +185,23 @@ struct stars : VelkoEngine::TrellisBehaviour
     }
 };
 
+// A shade over the land, the props and the animals in front of the camera:
+// as the sky darkens towards night, so does everything under it.
+struct nightShade : VelkoEngine::TrellisBehaviour
+{
+    float darkest = 0.6f;
+
+    void Update()
+    {
+        VelkoEngine::Material* sky = VelkoEngine::RenderSettings::skybox();
+        if (!Object::op_Implicit(sky))
+            return;
+        const float alpha = NightShadeAlpha(sky->GetFloat(Text("_Blend")), darkest);
+        if (alpha != MaterialAlpha(this))
+            SetMaterialAlpha(this, alpha);
+    }
+};
+
 struct parallax : VelkoEngine::TrellisBehaviour
 {
     bool canScroll = false;
@@ -372,6 +389,7 @@ const GameScript<sun> s_Sun("sun", [](auto& c) {
     c.template Method<&sun::doNight>("doNight");
 });
 
+const GameScript<nightShade> s_NightShade("nightShade", [](auto& c) { c.Field("darkest", &nightShade::darkest); });
 const GameScript<stars> s_Stars("stars", [](auto& c) {
     c.Field("speed", &stars::speed);
     c.Field("doingDay", &stars::doingDay);

@@ -173,16 +173,42 @@ ContentObject RecipeGroundVisual(const std::string& groundTransform, double leng
     return visual;
 }
 
+// How far behind the ground a backdrop stands: behind the block's props,
+// in front of the sky's far layers.
+const double kBackdropZ = 14.0;
+
+// A picture behind the block: the quad at (x, y) of the block, `width` by
+// `height`, kBackdropZ behind it.
+ContentObject RecipeBackdrop(const std::string& rootTransform, double x, double y, double width, double height, const std::string& quad,
+                             const std::string& material, const std::string& source, int line)
+{
+    ContentObject backdrop = RecipeGroundVisual(rootTransform, width, height, quad, material, source, line);
+    backdrop.gameObjectName = "Backdrop";
+    for (ContentField& field : backdrop.components[0].fields)
+    {
+        if (field.path == "m_LocalPosition")
+            field.value.items = {RecipeNumber(RecipeNumberText(x), line), RecipeNumber(RecipeNumberText(y), line),
+                                 RecipeNumber(RecipeNumberText(kBackdropZ), line)};
+    }
+    return backdrop;
+}
+
 // What a block's ground looks like: the quad mesh and the material, both
 // empty when the block's biome has no ground material.
 struct RecipeGroundLook
 {
     std::string quad;
     std::string material;
+    // The earth and rock under the ground's face, down past the screen's
+    // bottom; none when empty.
+    std::string earthMaterial;
 };
 
 const double kGroundThickness = 2.0;
 const double kGroundDepth = 4.0;
+// How far the earth reaches below a ground box: past the bottom of the play
+// camera's view wherever the deer stands or falls into a gap.
+const double kEarthDepth = 24.0;
 
 // One ground box named "Ground" whose top edge runs from (x0, y0) to
 // (x1, y1), hanging `thickness` below it, with its drawn face.
@@ -217,6 +243,18 @@ void AddRecipeGroundBox(std::vector<ContentObject>& objects, const std::string& 
     objects.push_back(std::move(ground));
     if (!look.material.empty())
         objects.push_back(RecipeGroundVisual(groundTransform, length, thickness, look.quad, look.material, source, line));
+    if (!look.earthMaterial.empty())
+    {
+        // The earth hangs under the face, as long as it, turned with the box.
+        ContentObject earth = RecipeGroundVisual(groundTransform, length, kEarthDepth, look.quad, look.earthMaterial, source, line);
+        earth.gameObjectName = "Ground Earth";
+        for (ContentField& field : earth.components[0].fields)
+        {
+            if (field.path == "m_LocalPosition")
+                field.value = RecipePosition("0", RecipeNumberText(-(thickness + kEarthDepth) / 2.0), line);
+        }
+        objects.push_back(std::move(earth));
+    }
 }
 
 // What a block may set into its ground besides gaps: water and quicksand
@@ -381,7 +419,9 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
     std::vector<std::pair<std::string, std::vector<std::string>>> candidates;
     // Ground looks by biome, the name's part before its first '-'.
     std::string quad;
-    std::vector<std::pair<std::string, std::string>> groundMaterials;
+    std::vector<std::pair<std::string, RecipeGroundLook>> groundLooks;
+    // Backdrops by biome: the material and the height.
+    std::vector<std::pair<std::string, std::pair<std::string, double>>> backdrops;
     std::map<std::string, std::string> surfaces;
     int lineNumber = 0;
     for (std::string line; std::getline(lines, line);)
@@ -460,15 +500,28 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
             file->objects.push_back(std::move(material));
             continue;
         }
-        // "ground <biome> <material>": the look of that biome's ground.
-        if (keyword == "ground" && parts.size() == 3)
+        // "ground <biome> <material> [<earth material>]": the look of that
+        // biome's ground, and of the earth under it.
+        if (keyword == "ground" && (parts.size() == 3 || parts.size() == 4))
         {
             if (quad.empty())
             {
                 error = where + "a ground look needs a 'quad' before it";
                 return false;
             }
-            groundMaterials.emplace_back(parts[1], parts[2]);
+            groundLooks.emplace_back(parts[1], RecipeGroundLook{quad, parts[2], parts.size() == 4 ? parts[3] : std::string()});
+            continue;
+        }
+        // "backdrop <biome> <material> <height>": a picture behind each of
+        // that biome's blocks, as wide as the block, standing on its ground.
+        if (keyword == "backdrop" && parts.size() == 4)
+        {
+            if (quad.empty() || !IsRecipeNumber(parts[3]) || std::strtod(parts[3].c_str(), nullptr) <= 0.0)
+            {
+                error = where + "a backdrop is: backdrop <biome> <material> <height>, with a height above 0, after a 'quad'";
+                return false;
+            }
+            backdrops.emplace_back(parts[1], std::make_pair(parts[2], std::strtod(parts[3].c_str(), nullptr)));
             continue;
         }
         // "surface <water|quicksand|ice> <material>": how that terrain looks.
@@ -505,8 +558,8 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         else if (keyword != "block")
         {
             error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', "
-                            "'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', 'ground <biome> <material>', "
-                            "'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'";
+                            "'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', "
+                            "'ground <biome> <material> [<earth material>]', 'backdrop <biome> <material> <height>', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'";
             return false;
         }
         const bool placed = keyword == "placed";
@@ -636,10 +689,19 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         }
         RecipeGroundLook look;
         const std::string biome = name.substr(0, name.find('-'));
-        for (const auto& [lookBiome, material] : groundMaterials)
+        for (const auto& [lookBiome, biomeLook] : groundLooks)
         {
             if (lookBiome == biome)
-                look = RecipeGroundLook{quad, material};
+                look = biomeLook;
+        }
+        for (const auto& [backdropBiome, backdrop] : backdrops)
+        {
+            if (backdropBiome != biome)
+                continue;
+            const double startX = std::strtod(parts[2].c_str(), nullptr), endX = std::strtod(parts[4].c_str(), nullptr);
+            const double lowY = std::min(std::strtod(parts[3].c_str(), nullptr), std::strtod(parts[5].c_str(), nullptr));
+            file->objects.push_back(RecipeBackdrop(rootTransform, (startX + endX) / 2.0, lowY - kGroundThickness + backdrop.second / 2.0,
+                                                   endX - startX, backdrop.second, quad, backdrop.first, source, lineNumber));
         }
         AddRecipeGround(file->objects, rootTransform, std::strtod(parts[2].c_str(), nullptr), std::strtod(parts[3].c_str(), nullptr),
                         std::strtod(parts[4].c_str(), nullptr), std::strtod(parts[5].c_str(), nullptr), std::move(gaps), terrains, look,

@@ -14,6 +14,10 @@ namespace
 {
 // Desktop GL's limit, absent from the ES headers.
 constexpr GLenum kGLMaxTransformFeedbackBuffers = 0x8E70;
+// The vertex colour's attribute. A mesh without colours draws white under a
+// shader that multiplies by them: GL's own default is black, and after a
+// draw from a colour array the value left behind is undefined.
+constexpr int kColorAttribute = 1;
 } // namespace
 
 namespace
@@ -517,6 +521,7 @@ void ApiLayerGLES::ResetState()
     m_EnabledAttributes = 0;
     for (AttributeState& attribute : m_Attributes)
         attribute = AttributeState();
+    glVertexAttrib4f(kColorAttribute, 1.0f, 1.0f, 1.0f, 1.0f);
     m_ActiveUnit = -1;
     for (GLuint& texture : m_BoundTextures)
         texture = kGLInvalidName;
@@ -631,6 +636,8 @@ void ApiLayerGLES::DisableVertexAttribute(int location)
         return;
     m_EnabledAttributes &= ~bit;
     glDisableVertexAttribArray(location);
+    if (location == kColorAttribute)
+        glVertexAttrib4f(kColorAttribute, 1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 void ApiLayerGLES::ActiveTexture(int unit)

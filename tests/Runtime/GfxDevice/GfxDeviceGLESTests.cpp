@@ -58,8 +58,9 @@ protected:
         m_Device = m_Harness.device;
     }
 
-    // A quad over the given clip-space square, drawn with one colour.
-    void DrawQuad(float left, float bottom, float right, float top, const uint8_t color[4])
+    // A quad over the given clip-space square, drawn with one colour, or
+    // from a mesh without colours when `withColors` is false.
+    void DrawQuad(float left, float bottom, float right, float top, const uint8_t color[4], bool withColors = true)
     {
         const ColoredVertex vertices[4] = {{left, bottom, 0, color[0], color[1], color[2], color[3]},
                                            {right, bottom, 0, color[0], color[1], color[2], color[3]},
@@ -70,7 +71,9 @@ protected:
         IndexBuffer* ib = m_Device->CreateIndexBuffer();
         m_Device->UpdateVertexBuffer(vb, 0, 0, sizeof(vertices), vertices);
         m_Device->UpdateIndexBuffer(ib, 0, 0, sizeof(indices), indices);
-        const VertexChannelLayout layout = ColoredLayout();
+        VertexChannelLayout layout = ColoredLayout();
+        if (!withColors)
+            layout.channels[kShaderChannelColor] = ChannelInfo{};
         const ChannelAssigns channels = ColoredChannels();
         const VertexStreamSource stream = ColoredStream(vb);
         DrawBuffersRange range;
@@ -248,6 +251,35 @@ TEST_F(GLESDeviceTest, DrawsAnIndexedQuadWithAProgram)
     EXPECT_EQ(stats.drawCalls, 1u);
     EXPECT_EQ(stats.primitives, 2u);
     EXPECT_EQ(stats.vertices, 4u);
+    m_Device->EndFrame();
+    m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    m_Device->DestroyGpuProgram(program);
+}
+
+// A mesh without colours under a program that multiplies by them draws
+// white, both as the first draw and after a draw from a colour array (GL's
+// own default is black: the cutscenes' sprite quads drew as silhouettes).
+TEST_F(GLESDeviceTest, AMeshWithoutColoursDrawsWhite)
+{
+    GpuProgram* program = BeginVertexColorDrawing(*m_Device);
+    const uint8_t unused[4] = {0, 0, 0, 0};
+    const uint8_t green[4] = {0, 255, 0, 255};
+    DrawQuad(-1.0f, -1.0f, -0.5f, 1.0f, unused, false);
+    DrawQuad(-0.5f, -1.0f, 0.5f, 1.0f, green);
+    DrawQuad(0.5f, -1.0f, 1.0f, 1.0f, unused, false);
+    const struct
+    {
+        int x;
+        uint8_t r, g, b;
+    } expected[] = {{4, 255, 255, 255}, {32, 0, 255, 0}, {60, 255, 255, 255}};
+    for (const auto& e : expected)
+    {
+        uint8_t pixel[4] = {};
+        ReadPixel(e.x, 16, pixel);
+        EXPECT_EQ(pixel[0], e.r) << e.x;
+        EXPECT_EQ(pixel[1], e.g) << e.x;
+        EXPECT_EQ(pixel[2], e.b) << e.x;
+    }
     m_Device->EndFrame();
     m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
     m_Device->DestroyGpuProgram(program);

@@ -108,9 +108,11 @@ TEST(DayCycleTest, OwnDayLengthByUnit)
     }
 }
 
-// A day of 24 s: each change of day is announced once, the day keeps turning
-// and the hour is stored once a second.
-TEST(DayCycleTest, ChangesOfDayAreAnnouncedOnce)
+// A day of 24 s from the new game's hour: each change of day is announced
+// once, night falls as the sky turns darker than halfway and the day comes
+// back as it turns lighter; the day keeps turning and the hour is stored
+// once a second.
+TEST(DayCycleTest, ChangesOfDayAreAnnouncedOnceAsTheSkyCrossesHalfway)
 {
     for (bool lightPresent : {true, false})
     {
@@ -120,18 +122,66 @@ TEST(DayCycleTest, ChangesOfDayAreAnnouncedOnce)
         DayCycleSettings settings = KeyedSettings();
         settings.insertOwnTime = true;
         settings.timePerDay = 24.0f;
-        settings.startTime = 6.0f;
+        settings.startTime = 8.0f;
         DayCycle cycle(settings, preferences, &events);
         cycle.Start(1, "mainLevel", lightPresent, true);
         EXPECT_EQ(events.errors.size(), lightPresent ? 0u : 1u);
+        std::vector<float> hours;
+        std::vector<float> skyBlends;
         for (int frame = 0; frame < 24 * 2 * 50; ++frame) // two days at 50 frames a second
+        {
+            const size_t before = events.sent.size();
             cycle.Update(0.02f);
+            if (events.sent.size() != before)
+            {
+                hours.push_back(24.0f * cycle.BlendValue());
+                skyBlends.push_back(cycle.Look().skyBlend);
+            }
+        }
         const std::vector<std::string> expected = {"Generators/doNight", "Generators/doDay", "GUI/addDay",
                                                    "Generators/doNight", "Generators/doDay", "GUI/addDay"};
         EXPECT_EQ(events.sent, expected);
-        EXPECT_NEAR(cycle.BlendValue(), 0.25f, 0.01f) << "the day went on";
-        EXPECT_NEAR(preferences.floats["startTime1"], 6.0f, 1.1f);
+        ASSERT_EQ(hours.size(), 4u);
+        for (size_t i = 0; i < hours.size(); ++i)
+        {
+            const bool night = i % 2 == 0;
+            EXPECT_NEAR(hours[i], night ? 18.0f : 6.0f, 0.05f) << i;
+            if (night)
+                EXPECT_LE(skyBlends[i], 0.5f) << "no night under a light sky";
+            else
+                EXPECT_GE(skyBlends[i], 0.5f) << "no day under a dark sky";
+        }
+        EXPECT_NEAR(cycle.BlendValue(), 8.0f / 24.0f, 0.01f) << "the day went on";
+        EXPECT_NEAR(preferences.floats["startTime1"], 8.0f, 1.1f);
         EXPECT_EQ(events.errors.size(), lightPresent ? 0u : 1u) << "reported once, not every frame";
+    }
+}
+
+// What the first frame announces for the hour a game starts or loads at: a
+// start by day says nothing (the world is in daylight already) and never
+// counts a day; a start at night brings the night at once.
+TEST(DayCycleTest, TheFirstFrameAnnouncesOnlyANight)
+{
+    const struct
+    {
+        float hour;
+        bool night;
+    } cases[] = {{0.0f, true}, {3.0f, true}, {5.9f, true}, {6.0f, false}, {8.0f, false},
+                 {12.0f, false}, {17.9f, false}, {18.0f, true}, {23.5f, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.hour);
+        MemoryPreferences preferences;
+        DayEvents events;
+        DayCycleSettings settings = KeyedSettings();
+        settings.workingCycle = false;
+        settings.startTime = c.hour;
+        DayCycle cycle(settings, preferences, &events);
+        cycle.Start(1, "mainMenu", true, true);
+        for (int frame = 0; frame < 10; ++frame)
+            cycle.Update(0.02f);
+        EXPECT_EQ(events.sent, c.night ? std::vector<std::string>{"Generators/doNight"} : std::vector<std::string>{});
+        EXPECT_EQ(DayCycle::IsNight(c.hour / 24.0f), c.night);
     }
 }
 
@@ -146,7 +196,7 @@ TEST(DayCycleTest, StandingTimeStillStoresAndAnnounces)
     cycle.Start(4, "mainLevel", true, true);
     for (int frame = 0; frame < 120; ++frame)
         cycle.Update(0.02f);
-    EXPECT_EQ(events.sent, (std::vector<std::string>{"Generators/doDay", "GUI/addDay"}));
+    EXPECT_EQ(events.sent, (std::vector<std::string>{"Generators/doNight"}));
     EXPECT_FLOAT_EQ(preferences.floats["startTime4"], 3.0f);
 }
 

@@ -266,3 +266,13 @@ TEST(SkyScriptTest, SkyLayersAreGameScripts)
     });
 }
 } // namespace SkyTestsFile
+
+TEST(SkyBody, TheNightShadeDeepensAsTheSkyDarkens)
+{
+    const struct
+    {
+        float daylight, alpha;
+    } cases[] = {{1.0f, 0.0f}, {0.6f, 0.0f}, {0.4f, 0.3f}, {0.2f, 0.6f}, {0.0f, 0.6f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(NightShadeAlpha(c.daylight, 0.6f), c.alpha, 1e-5f) << c.daylight;
+}

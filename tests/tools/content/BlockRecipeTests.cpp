@@ -151,7 +151,9 @@ TEST(BlockRecipes, FaultsNameTheLine)
         {"file \"f\"\nscript s\nblock a 0 0 1 0 Food 1 2\n", "b.blocks:3: a block with content markers needs a 'spawner' before it"},
         {"file \"f\"\nscript s\nplaced a 0 0 1 0 0 1 0\n",
          "b.blocks:3: a placed block is: placed <name> <x> <y> <number> <start x> ..., after a 'parent'"},
-        {"files \"f\"\n", "b.blocks:1: expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', 'ground <biome> <material>', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'"},
+        {"files \"f\"\n", "b.blocks:1: expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', 'ground <biome> <material> [<earth material>]', 'backdrop <biome> <material> <height>', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'"},
+        {"file \"f\"\nquad q\nbackdrop orchard m 0\n", "b.blocks:3: a backdrop is: backdrop <biome> <material> <height>, with a height above 0, after a 'quad'"},
+        {"file \"f\"\nbackdrop orchard m 14\n", "b.blocks:2: a backdrop is: backdrop <biome> <material> <height>, with a height above 0, after a 'quad'"},
     };
     for (const auto& test : cases)
     {
@@ -161,6 +163,49 @@ TEST(BlockRecipes, FaultsNameTheLine)
         EXPECT_EQ(error, test.error);
     }
 }
+// A biome's earth hangs under each of its ground boxes, as long as the box
+// and deep enough to reach past the screen's bottom, and none under a gap;
+// its backdrop stands behind each of its blocks, as wide as the block, from
+// the lower end's ground face up. Other biomes get neither.
+TEST(BlockRecipes, EarthHangsUnderTheGroundAndABackdropStandsBehindEachBlockOfItsBiome)
+{
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseBlockRecipes("file \"f\"\nscript s\nquad q\nground cliff grass earth\nbackdrop cliff crags 14\nground cave rock\n"
+                                  "block cliff-gap  0.5 0  37.5 -2  Gap 10 14\nblock cave-exit01  0.5 0  37.5 0\n",
+                                  "b.blocks", description, error))
+        << error;
+    std::map<std::string, std::vector<const ContentObject*>> named;
+    for (const ContentObject& object : description.files[0].objects)
+        named[object.gameObjectName].push_back(&object);
+    ASSERT_EQ(named["Ground"].size(), 3u);
+    ASSERT_EQ(named["Ground Visual"].size(), 3u);
+    ASSERT_EQ(named["Ground Earth"].size(), 2u) << "under the cliff's two boxes only";
+    const double boxLengths[] = {std::hypot(9.5, 2.0 * 9.5 / 37.0), std::hypot(23.5, 2.0 * 23.5 / 37.0)};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const ContentObject& transform = named["Ground Earth"][i]->components[0];
+        EXPECT_EQ(FieldOf(transform, "m_Father")->value.text, named["Ground"][i]->components[0].name);
+        EXPECT_EQ(named["Ground"][i]->components[0].name, "cliff_gap_transform_ground" + std::to_string(i));
+        const ContentValue& scale = FieldOf(transform, "m_LocalScale")->value;
+        EXPECT_NEAR(NumberAt(scale, 0), boxLengths[i], 1e-3);
+        EXPECT_GE(NumberAt(scale, 1), 20.0);
+        // Its top meets the face's bottom edge, 1 below the box's middle.
+        EXPECT_NEAR(NumberAt(FieldOf(transform, "m_LocalPosition")->value, 1) + NumberAt(scale, 1) / 2.0, -1.0, 1e-4);
+        EXPECT_EQ(FieldOf(named["Ground Earth"][i]->components[2], "m_Materials")->value.items[0].text, "earth");
+    }
+    ASSERT_EQ(named["Backdrop"].size(), 1u) << "the cave has no backdrop line";
+    const ContentObject& backdrop = named["Backdrop"][0]->components[0];
+    EXPECT_EQ(FieldOf(backdrop, "m_Father")->value.text, "cliff_gap_transform");
+    const ContentValue& at = FieldOf(backdrop, "m_LocalPosition")->value;
+    const ContentValue& size = FieldOf(backdrop, "m_LocalScale")->value;
+    EXPECT_NEAR(NumberAt(at, 0), 19.0, 1e-4);
+    EXPECT_NEAR(NumberAt(size, 0), 37.0, 1e-4);
+    EXPECT_NEAR(NumberAt(at, 1) - NumberAt(size, 1) / 2.0, -4.0, 1e-4) << "from the lower end's ground face";
+    EXPECT_GT(NumberAt(at, 2), 5.0) << "behind the block";
+    EXPECT_EQ(FieldOf(named["Backdrop"][0]->components[2], "m_Materials")->value.items[0].text, "crags");
+}
+
 // A candidates line fills that list of the spawner on the blocks after it.
 TEST(BlockRecipes, CandidateListsReachTheSpawnersAfterThem)
 {
