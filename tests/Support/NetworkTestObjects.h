@@ -5,6 +5,8 @@
 // test leaves nothing behind.
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -69,3 +71,17 @@ private:
     PPtr<GameObject> m_GameObject;
     NetworkView* m_View = nullptr;
 };
+
+// One initial state from a view to another, as a peer would receive it;
+// both views synchronise without baselines.
+inline void PassState(NetworkView& from, NetworkView& to)
+{
+    NetKit::BitStream stream;
+    EXPECT_TRUE(from.WriteStateStream(stream, nullptr, nullptr, kInitialState));
+    NetKit::BitStream in(stream.GetData(), stream.GetNumberOfBytesUsed());
+    uint8_t stamp = 0, id = 0;
+    uint64_t time = 0;
+    NetworkViewID viewID;
+    ASSERT_TRUE(in.ReadUInt8(stamp) && in.ReadUInt64(time) && in.ReadUInt8(id) && viewID.ReadCompact(in));
+    to.ReadStateStream(in, NetworkMessageInfo{}, kInitialState);
+}

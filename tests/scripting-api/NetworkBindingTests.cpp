@@ -131,20 +131,6 @@ const ExpectedGeneratedCall kNetworkSignatures[] = {
 #undef N
 #undef B
 
-// One initial state from a view to another, as a peer would receive it;
-// both views synchronise without baselines.
-void PassState(::NetworkView& from, ::NetworkView& to)
-{
-    NetKit::BitStream stream;
-    EXPECT_TRUE(from.WriteStateStream(stream, nullptr, nullptr, kInitialState));
-    NetKit::BitStream in(stream.GetData(), stream.GetNumberOfBytesUsed());
-    uint8_t stamp = 0, id = 0;
-    uint64_t time = 0;
-    ::NetworkViewID viewID;
-    ASSERT_TRUE(in.ReadUInt8(stamp) && in.ReadUInt64(time) && in.ReadUInt8(id) && viewID.ReadCompact(in));
-    to.ReadStateStream(in, ::NetworkMessageInfo{}, kInitialState);
-}
-
 class NetworkBindingTest : public ObjectBindingTest
 {
 protected:
