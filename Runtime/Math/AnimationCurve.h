@@ -211,7 +211,8 @@ public:
     // The segment (lhs, rhs) holding t, starting the search at the cache's
     // index. A time equal to a key's selects the segment starting there; a
     // time at or after the last key gives lhs = rhs = last. Callers pass
-    // times at or after the first key.
+    // times at or after the first key; keys out of time order (a damaged
+    // file) still give indices inside the curve.
     void FindSegment(const Cache& cache, float t, int& lhs, int& rhs) const
     {
         const int n = GetKeyCount();
@@ -245,7 +246,7 @@ public:
         }
         auto it = std::upper_bound(m_Curve.begin(), m_Curve.end(), t, [](float time, const Keyframe& k) { return time < k.time; });
         int u = int(it - m_Curve.begin());
-        lhs = u - 1;
+        lhs = std::max(u - 1, 0);
         rhs = std::min(u, n - 1);
     }
 

@@ -283,6 +283,29 @@ TEST(AnimationCurveTest, FindSegmentAgreesWithAnyHint)
     }
 }
 
+// Keys out of time order come only from damaged data; every evaluation must
+// still read inside the curve and answer one of its values.
+TEST(AnimationCurveTest, KeysOutOfTimeOrderStayInsideTheCurve)
+{
+    for (int mode : {0, 1, 2, 5})
+    {
+        AnimationCurve curve = MakeCurve({Key(2.35e-38f, 1), Key(-0.37f, 2)}, mode, mode);
+        for (float t : {-0.37f, -1.0f, 0.0f, 0.5f, 3.0f})
+        {
+            for (int hint = -1; hint <= 2; ++hint)
+            {
+                AnimationCurve::Cache cache;
+                cache.index = hint;
+                int lhs = -5, rhs = -5;
+                curve.FindSegment(cache, t, lhs, rhs);
+                EXPECT_TRUE(lhs >= 0 && lhs < 2 && rhs >= 0 && rhs < 2) << t << " hint " << hint << ": " << lhs << ", " << rhs;
+            }
+            for (float value : {curve.EvaluateUncached(t), curve.Evaluate(t), curve.EvaluateClamped(t)})
+                EXPECT_TRUE(std::isfinite(value)) << "mode " << mode << " t = " << t << ": " << value;
+        }
+    }
+}
+
 TEST(AnimationCurveTest, BuildSegmentCacheWithAnOffset)
 {
     AnimationCurve curve = MakeSampleCurve(WrapClamp, WrapClamp);
