@@ -143,16 +143,24 @@ TEST(TrellisCollector, HandlesAreReusedAndBadHandlesAreHarmless)
 
 namespace
 {
+// Many objects, not one: a stale word may keep any single one alive.
+constexpr int kNativeHeld = 16;
+constexpr int kNativeStaleAllowance = 2;
+
 __attribute__((noinline)) void FillNativeVectors(gc_vector<ScriptObject*>* traced, const Tally& tracedFinalized,
                                                  const Tally& plainFinalized, std::vector<ScriptObject*>* plain)
 {
-    traced->push_back(NewWatchedObject(tracedFinalized));
-    plain->push_back(NewWatchedObject(plainFinalized));
+    for (int i = 0; i < kNativeHeld; ++i)
+    {
+        traced->push_back(NewWatchedObject(tracedFinalized));
+        plain->push_back(NewWatchedObject(plainFinalized));
+    }
 }
 
-__attribute__((noinline)) bool FirstIsABase(const gc_vector<ScriptObject*>& objects)
+__attribute__((noinline)) bool AllAreBases(const gc_vector<ScriptObject*>& objects)
 {
-    return !objects.empty() && objects[0]->m_Class == ClassOf<Base>();
+    return objects.size() == size_t(kNativeHeld) &&
+           std::all_of(objects.begin(), objects.end(), [](ScriptObject* o) { return o->m_Class == ClassOf<Base>(); });
 }
 } // namespace
 
@@ -165,15 +173,15 @@ TEST(TrellisCollector, GcAllocatorKeepsObjectsHeldFromNativeMemory)
     auto* plain = new std::vector<ScriptObject*>();
     FillNativeVectors(traced, tracedFinalized, plainFinalized, plain);
 
-    CollectUntil(plainFinalized);
-    EXPECT_EQ(plainFinalized.Count(), 1) << "a plain vector does not keep its objects";
+    CollectUntil(plainFinalized, kNativeHeld - kNativeStaleAllowance);
+    EXPECT_GE(plainFinalized.Count(), kNativeHeld - kNativeStaleAllowance) << "a plain vector does not keep its objects";
     EXPECT_EQ(tracedFinalized.Count(), 0);
-    EXPECT_TRUE(FirstIsABase(*traced));
+    EXPECT_TRUE(AllAreBases(*traced));
 
     delete traced;
     delete plain;
-    CollectUntil(tracedFinalized);
-    EXPECT_EQ(tracedFinalized.Count(), 1);
+    CollectUntil(tracedFinalized, kNativeHeld - kNativeStaleAllowance);
+    EXPECT_GE(tracedFinalized.Count(), kNativeHeld - kNativeStaleAllowance);
 }
 
 TEST(TrellisCollector, AttachedThreadsAllocateWhileOthersCollect)
