@@ -114,7 +114,10 @@ function(velko_source_groups target)
         math(EXPR index "${count_${key}} / ${VELKO_GROUP_SIZE}")
         math(EXPR count_${key} "${count_${key}} + 1")
         list(APPEND keys ${key}_${index})
-        string(APPEND content_${key}_${index} "#include \"${path}\"\n")
+        # Relative to the group's folder, so that trees of the same sources in
+        # other places share the compiler cache.
+        file(RELATIVE_PATH included ${CMAKE_CURRENT_BINARY_DIR}/Grouped ${path})
+        string(APPEND content_${key}_${index} "#include \"${included}\"\n")
         list(APPEND grouped ${source})
         if(directives)
             list(APPEND using_keys ${key})
